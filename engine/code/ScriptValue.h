@@ -1,0 +1,283 @@
+// Script values: the 16-byte tagged value behind every variable, argument,
+// result, array element and object slot, with its two reference-counted
+// payloads (shared strings and copy-on-write two-dimensional arrays).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class ZNObjectBase;  // script objects; defined by the object model
+struct ScriptValue;
+
+// ---------------------------------------------------------------------------
+// Kinds and flags
+
+// The low 24 bits of the kind word; the upper 8 bits belong to other layers
+// and every kind test masks them off.
+enum ScriptValueKind : uint32_t {
+    kKindReal = 0,
+    kKindString = 1,
+    kKindArray = 2,
+    kKindPtr = 3,
+    kKindVec3 = 4,
+    kKindUndefined = 5,
+    kKindObject = 6,
+    kKindInt32 = 7,
+    kKindVec4 = 8,
+    kKindVec44 = 9,
+    kKindInt64 = 10,
+    kKindAccessor = 11,
+    kKindNull = 12,
+    kKindBool = 13,
+    kKindIterator = 14,
+    kKindUnset = 0x00ffffff,
+};
+inline constexpr uint32_t kKindMask = 0x00ffffffu;
+
+enum ScriptValueFlags : uint32_t {
+    // On a ptr value: the value owns the native object and deletes it on release.
+    kValueFlagOwnsNative = 0x8,
+};
+
+// True when a value of this kind word must be released before it is
+// overwritten (kinds 1 to 4). One masked compare, so callers skip the call for
+// numbers, integers, booleans, undefined and objects.
+inline constexpr bool ScriptValue_IsReleasable(uint32_t kindWord) {
+    return ((kindWord - 1u) & kKindMask) < 4u;
+}
+
+// True when copying a value of this kind is a plain 16-byte copy: no
+// reference to take, no owner to set, no barrier to report.
+inline constexpr bool ScriptValue_CopiesPlain(uint32_t kindWord) {
+    const uint32_t k = kindWord & kKindMask;
+    return k > kKindObject || ((0x4Eu >> k) & 1u) == 0;  // not 1, 2, 3 or 6
+}
+
+// ---------------------------------------------------------------------------
+// Native objects held by ptr values
+
+// Base of every native object a ptr value can own (flag kValueFlagOwnsNative):
+// releasing the owning value deletes it through the virtual destructor.
+class NativeObject {
+public:
+    virtual ~NativeObject() = 0;
+
+protected:
+    NativeObject() = default;
+    NativeObject(const NativeObject&) = default;
+    NativeObject& operator=(const NativeObject&) = default;
+};
+inline NativeObject::~NativeObject() = default;
+
+// ---------------------------------------------------------------------------
+// Shared strings
+
+// One record per distinct string payload. The record comes from the general
+// heap, its text from the memory manager.
+struct SharedString {
+    char* text;        // NUL-terminated; may be null
+    int32_t refCount;  // values holding the record
+    int32_t length;    // bytes without the terminator; 0 for a null text
+
+    // A new record from the general heap, all fields zero (null on exhaustion).
+    static SharedString* Create();
+
+    // Copies the text (may be null); refcount 1. Returns this record.
+    SharedString* Init(const char* source);
+    // A text block of n+1 bytes for the caller to fill (terminated at n);
+    // refcount 1. A negative n counts as 0.
+    SharedString* InitWithLength(int32_t n);
+    // Drops one reference; the last one frees the text and the record.
+    void Release();
+};
+
+// A copy of the text in a block of the memory manager; null for null.
+char* String_Duplicate(const char* text);
+// The same, also storing the byte length (0 for null) when outLength is given.
+char* String_DuplicateWithLength(const char* text, int32_t* outLength);
+// The one shared static empty text.
+const char* String_Empty();
+
+// ---------------------------------------------------------------------------
+// Arrays
+
+// A two-dimensional index (i, j) travels packed as i*32000 + j; the runtime
+// splits it with truncating division, so the second dimension holds at most
+// 32000 entries. NoArrayIndex means the whole value rather than an element.
+inline constexpr int32_t kArrayIndexStride = 32000;
+inline constexpr int32_t NoArrayIndex = INT32_MIN;
+
+inline constexpr int32_t ArrayIndex_Pack(int32_t i, int32_t j) {
+    // Wraps like the 32-bit arithmetic of compiled code instead of overflowing.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(i) * kArrayIndexStride + j));
+}
+inline constexpr void ArrayIndex_Split(int32_t index, int32_t& i, int32_t& j) {
+    i = index / kArrayIndexStride;
+    j = index % kArrayIndexStride;
+}
+
+struct ScriptArrayRow {
+    int32_t length;       // elements in this row
+    ScriptValue* values;  // `length` values, a block of the memory manager; null when empty
+};
+
+struct ScriptArray {
+    int32_t refCount;      // values holding the array
+    ScriptArrayRow* rows;  // rowCount row records
+    union {
+        // The value that may write the array in place (copy-on-write guard);
+        // null when none. Compared only, never read through.
+        const ScriptValue* owner;
+        // Link of the tear-down list while a dead array is being destroyed.
+        ScriptArray* destroyLink;
+    };
+    uint32_t visitMark;  // stamp of the last value-to-text pass that visited it
+    int32_t rowCount;    // first dimension
+};
+
+// A new empty array: refcount 1, the given owner, no rows.
+ScriptArray* ScriptArray_Create(const ScriptValue* owner);
+// A deep copy for copy-on-write owned by newOwner; the source loses the
+// writer's reference (it survives: another value still holds it).
+ScriptArray* ScriptArray_CopyForWrite(ScriptArray* array, const ScriptValue* newOwner);
+// The address of element [i][j], growing the rows and the row as needed (new
+// elements read as real 0). No copy-on-write. Null for a negative index or
+// when memory runs out.
+ScriptValue* ScriptArray_GrowTo(ScriptArray* array, int32_t i, int32_t j);
+// Stores a copy of source at the packed index of the array that arrayValue
+// holds, growing as needed. A negative index stores nothing and records the
+// failure in ArrayIndexFailure.
+void ScriptArray_SetElement(ScriptValue& arrayValue, const ScriptValue& source, int32_t index);
+
+// The last failed indexed access, read by the variable-access error path.
+struct ArrayIndexFailureRecord {
+    int32_t failed;     // 1 after a failure, 0 after a successful indexed access
+    int32_t first;      // i
+    int32_t second;     // j
+    int32_t rowCount;   // 0 when there was no array
+    int32_t rowLength;  // -1 when the row does not exist
+};
+extern ArrayIndexFailureRecord ArrayIndexFailure;
+
+// ---------------------------------------------------------------------------
+// The value
+
+struct ScriptValue {
+    union {
+        double real;     // kinds 0 and 13
+        int64_t i64;     // kind 10; kind 7 keeps its int32 sign-extended here
+        int32_t i32;     // kind 7 (low word)
+        uint64_t bits;   // the whole payload
+        void* ptr;       // kinds 3 and 14: the whole pointer
+        NativeObject* native;  // kind 3 with kValueFlagOwnsNative
+        SharedString* str;     // kind 1, may be null
+        ScriptArray* arr;      // kind 2, may be null
+        ZNObjectBase* obj;     // kind 6
+    };
+    uint32_t flags;
+    uint32_t kind;  // ScriptValueKind in the low 24 bits
+
+    uint32_t Kind() const { return kind & kKindMask; }
+    bool IsReleasable() const { return ScriptValue_IsReleasable(kind); }
+
+    // Releases what the value owns (kinds 1 to 3); the kind is left as it is.
+    void Free() {
+        if (ScriptValue_IsReleasable(kind)) FreeSlow();
+    }
+    // Value assignment: the destination's old content is released, strings
+    // and arrays are shared by reference. Safe when the source lives inside
+    // what the destination releases.
+    ScriptValue& Assign(const ScriptValue& source) {
+        if (!ScriptValue_IsReleasable(kind) && ScriptValue_CopiesPlain(source.kind)) {
+            *this = source;
+            return *this;
+        }
+        if (Kind() == kKindString && source.Kind() == kKindString) {
+            // String over string: a string record holds no values, so dropping
+            // the old one cannot free the source. Take the new reference first
+            // (both may be the same record).
+            SharedString* incoming = source.str;
+            SharedString* outgoing = str;
+            if (incoming) ++incoming->refCount;
+            str = incoming;
+            flags = source.flags;
+            kind = source.kind;
+            if (outgoing) outgoing->Release();
+            return *this;
+        }
+        return AssignSlow(source);
+    }
+    // Copies into storage that holds nothing (nothing is released first).
+    void CopyFrom(const ScriptValue& source) {
+        if (ScriptValue_CopiesPlain(source.kind)) {
+            *this = source;
+            return;
+        }
+        if (source.Kind() == kKindString) {
+            *this = source;
+            if (str) ++str->refCount;
+            return;
+        }
+        CopyFromSlow(source);
+    }
+    ScriptValue& InitUnset() {
+        bits = 0;
+        flags = 0;
+        kind = kKindUnset;
+        return *this;
+    }
+
+    // Strings.
+    const char* GetStringText() const { return (Kind() == kKindString && str) ? str->text : nullptr; }
+    void SetString(const char* text);                 // releases first; copies text (may be null)
+    void SetStringRecord(const SharedString* prepared);  // releases first; takes over prepared->text
+    void SetNewString(const char* text);              // on raw storage; copies text
+
+    // Plain stores; each releases the old content first and clears the flags.
+    void SetReal(double d) { Store(kKindReal).real = d; }
+    void SetBool(bool b) { Store(kKindBool).real = b ? 1.0 : 0.0; }
+    void SetInt32(int32_t v) { Store(kKindInt32).i64 = v; }
+    void SetInt64(int64_t v) { Store(kKindInt64).i64 = v; }
+    void SetUndefined() { Store(kKindUndefined).bits = 0; }
+    void SetPtr(void* p) { Store(kKindPtr).ptr = p; }
+    // A ptr value that owns the native object (deleted when the value releases it).
+    void SetOwnedNative(NativeObject* object);
+    // An object value; reported to the collector's write barrier.
+    void SetObject(ZNObjectBase* object);
+
+    // Arrays. Indices are packed (see ArrayIndex_Pack).
+    // Read access: raises an error and returns this value when it holds no
+    // array, null for an index out of bounds (after the error).
+    ScriptValue* ArrayElement(int32_t index);
+    // Quiet read access for built-in arguments: null when there is no such
+    // element; only an unset value raises an error.
+    ScriptValue* ArrayElementArg(int32_t index) const;
+    // Write access: makes the value an array, copies a shared array it does
+    // not own, and grows to reach the element. Null (nothing written) for a
+    // negative index; callers must test it.
+    ScriptValue* ArrayElementForWrite(int32_t index);
+
+    // Variables: this value receives slot (or its element at index); false
+    // with real 0 and ArrayIndexFailure filled when the element is missing.
+    bool GetVariable(ScriptValue& slot, int32_t index);
+    // This value (the slot) takes source, or stores it at the element index.
+    void SetVariable(const ScriptValue& source, int32_t index);
+
+private:
+    void FreeSlow();
+    ScriptValue& AssignSlow(const ScriptValue& source);
+    void CopyFromSlow(const ScriptValue& source);
+    ScriptValue& Store(uint32_t newKind) {
+        Free();
+        flags = 0;
+        kind = newKind;
+        return *this;
+    }
+};
+
+static_assert(sizeof(ScriptValue) == 16, "a script value is 16 bytes");
+static_assert(offsetof(ScriptValue, flags) == 8 && offsetof(ScriptValue, kind) == 12, "payload, flags, kind");
+
+// The kind's name as errors and type queries print it ("number", "string", ...,
+// "method" for a callable object, "unknown" for unset and unknown kinds).
+const char* ScriptValue_KindName(const ScriptValue& value);

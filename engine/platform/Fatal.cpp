@@ -1,0 +1,55 @@
+// Default fatal and debug-output handlers.
+#include "engine/platform/Fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void DefaultFatal(const char* text) {
+    std::fputs(text, stderr);
+    if (*text && text[__builtin_strlen(text) - 1] != '\n') std::fputc('\n', stderr);
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+void DefaultOutput(const char* text) { std::fputs(text, stdout); }
+
+FatalHandler g_fatal = DefaultFatal;
+DebugOutputHook g_output = DefaultOutput;
+
+}  // namespace
+
+FatalHandler Fatal_SetHandler(FatalHandler handler) {
+    FatalHandler old = g_fatal;
+    g_fatal = handler ? handler : DefaultFatal;
+    return old;
+}
+
+void Fatal_Report(const char* fmt, ...) {
+    char buf[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    g_fatal(buf);
+}
+
+DebugOutputHook DebugOutput_SetHook(DebugOutputHook hook) {
+    DebugOutputHook old = g_output;
+    g_output = hook ? hook : DefaultOutput;
+    return old;
+}
+
+void DebugConsole_OutputV(const char* fmt, va_list args) {
+    char buf[4096];
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    g_output(buf);
+}
+
+void DebugConsole_Output(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    DebugConsole_OutputV(fmt, args);
+    va_end(args);
+}
