@@ -158,6 +158,7 @@ struct State {
     int64_t totalBytes = 0;
     int64_t totalBlocks = 0;
     MemoryManager::OutOfMemoryHandler oom = nullptr;
+    size_t lastFailedSize = 0;
 };
 
 constinit State g_state;
@@ -418,6 +419,10 @@ void* MemoryManager::Alloc(size_t size, const char* file, int line, bool clear) 
         MemoryManagerLock lock;
         block = AllocInternal(size, clear);
     }
+    if (!block) {
+        MemoryManagerLock lock;
+        g_state.lastFailedSize = size;
+    }
     if (!block && g_state.oom) {
         char text[1024];
         std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
@@ -522,6 +527,11 @@ bool MemoryManager::IsAllocated(const void* ptr) {
     if (!ptr) return false;
     MemoryManagerLock lock;
     return g_state.large.Find(reinterpret_cast<uintptr_t>(ptr)) != nullptr;
+}
+
+size_t MemoryManager::LastFailedSize() {
+    MemoryManagerLock lock;
+    return g_state.lastFailedSize;
 }
 
 int64_t MemoryManager::TotalBytes() {

@@ -39,6 +39,7 @@ struct MemoryManager {
     // Out-of-memory handler: receives the message text and the fatal flag.
     using OutOfMemoryHandler = void (*)(const char* text, int fatal);
     static void SetOutOfMemoryHandler(OutOfMemoryHandler handler);
+    static size_t LastFailedSize();   // size of the last request that could not be served
 
     // Diagnostics.
     static int64_t TotalBytes();      // bytes in large blocks in use
