@@ -69,7 +69,7 @@ void CopyValueOwnerless(ScriptValue& dst, const ScriptValue& src) {
     const uint32_t kind = src.Kind();
     if (kind == kKindObject || kind == kKindArray) {
         ScriptValue copy = src;
-        if (kind == kKindArray && copy.arr) ++copy.arr->refCount;  // before dst lets go of the same array
+        if (kind == kKindArray && copy.arr) RefCount_Increment(copy.arr->refCount);  // before dst lets go of the same array
         dst.Free();
         dst = copy;
         if (kind == kKindObject && dst.obj) GC_WriteBarrier(nullptr, dst.obj);

@@ -39,7 +39,7 @@ void DestroyArrays(ScriptArray* first) {
                 if (e.Kind() == kKindArray) {
                     if (ScriptArray* inner = e.arr) {
                         if (inner->owner == &e) inner->owner = nullptr;
-                        if (inner->refCount-- <= 1) {
+                        if (RefCount_Decrement(inner->refCount) <= 1) {
                             inner->destroyLink = pending;
                             pending = inner;
                         }
@@ -63,16 +63,16 @@ void DestroyArrays(ScriptArray* first) {
 void ReleaseArray(ScriptArray* a, const ScriptValue* holder) {
     MemoryManagerLock lock;
     if (a->owner == holder) a->owner = nullptr;
-    if (a->refCount-- <= 1) DestroyArrays(a);
+    if (RefCount_Decrement(a->refCount) <= 1) DestroyArrays(a);
 }
 
 inline void TakeReference(const ScriptValue& v) {
     switch (v.Kind()) {
         case kKindString:
-            if (v.str) ++v.str->refCount;
+            if (v.str) RefCount_Increment(v.str->refCount);
             break;
         case kKindArray:
-            if (v.arr) ++v.arr->refCount;
+            if (v.arr) RefCount_Increment(v.arr->refCount);
             break;
         default:
             break;
@@ -105,6 +105,7 @@ inline void Install(ScriptValue& dst, const ScriptValue& snap, const ScriptValue
             dst.flags &= ~static_cast<uint32_t>(kValueFlagOwnsNative);
             break;
         case kKindObject:
+        case kKindAccessor:
             dst.obj = snap.obj;
             if (dst.obj) GC_WriteBarrier(GC_CurrentOwner(), dst.obj);
             break;
@@ -173,7 +174,7 @@ SharedString* SharedString::InitWithLength(int32_t n) {
 
 void SharedString::Release() {
     MemoryManagerLock lock;
-    if (--refCount == 0) {
+    if (RefCount_Decrement(refCount) == 1) {
         MM_FREE(text);
         text = nullptr;
         length = 0;

@@ -50,7 +50,28 @@ inline constexpr bool ScriptValue_IsReleasable(uint32_t kindWord) {
 // reference to take, no owner to set, no barrier to report.
 inline constexpr bool ScriptValue_CopiesPlain(uint32_t kindWord) {
     const uint32_t k = kindWord & kKindMask;
-    return k > kKindObject || ((0x4Eu >> k) & 1u) == 0;  // not 1, 2, 3 or 6
+    // Not 1, 2, 3, 6 or 11: accessor values carry a function object the collector traces.
+    return k > kKindIterator || ((0x84Eu >> k) & 1u) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reference counts of strings and arrays
+
+// Set once the collector's worker thread runs: it releases values while the
+// main thread copies them, so counts then change atomically. Until then plain
+// arithmetic is enough (every decrement also holds "MemoryManagerMutex").
+inline bool g_ValueRefCountsShared = false;
+
+inline void RefCount_Increment(int32_t& count) {
+    if (__builtin_expect(g_ValueRefCountsShared, false))
+        __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
+    else
+        ++count;
+}
+// Drops one reference; returns the count before the drop.
+inline int32_t RefCount_Decrement(int32_t& count) {
+    if (__builtin_expect(g_ValueRefCountsShared, false)) return __atomic_fetch_sub(&count, 1, __ATOMIC_ACQ_REL);
+    return count--;
 }
 
 // ---------------------------------------------------------------------------
@@ -198,7 +219,7 @@ struct ScriptValue {
             // (both may be the same record).
             SharedString* incoming = source.str;
             SharedString* outgoing = str;
-            if (incoming) ++incoming->refCount;
+            if (incoming) RefCount_Increment(incoming->refCount);
             str = incoming;
             flags = source.flags;
             kind = source.kind;
@@ -215,7 +236,7 @@ struct ScriptValue {
         }
         if (source.Kind() == kKindString) {
             *this = source;
-            if (str) ++str->refCount;
+            if (str) RefCount_Increment(str->refCount);
             return;
         }
         CopyFromSlow(source);

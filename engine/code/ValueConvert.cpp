@@ -213,7 +213,7 @@ struct RenderFrame {
 // on the way may drop the script's last one.
 bool EnterArray(FrameStack<RenderFrame, 16>& stack, ScriptArray* a) {
     if (!stack.Push(RenderFrame{a, a->visitMark, 0, 0, false})) return false;
-    ++a->refCount;
+    RefCount_Increment(a->refCount);
     a->visitMark = NextStamp();
     return true;
 }

@@ -298,6 +298,26 @@ TEST_F(ScriptValueTest, AssigningANestedArrayOutOfItsContainerLeavesNoStaleOwner
     EXPECT_EQ(nested->owner, &a.v);
 }
 
+TEST_F(ScriptValueTest, SharedReferenceCountsStayExact) {
+    // Once the collector's worker runs, counts change atomically; the results match.
+    const bool old = g_ValueRefCountsShared;
+    g_ValueRefCountsShared = true;
+    Var a, b, c;
+    a.v.SetString("shared");
+    b.v.Assign(a.v);
+    c.v.CopyFrom(b.v);
+    EXPECT_EQ(a.v.str->refCount, 3);
+    c.v.Free();
+    b.v.SetReal(1);
+    EXPECT_EQ(a.v.str->refCount, 1);
+    a.v.ArrayElementForWrite(ArrayIndex_Pack(0, 0));
+    b.v.Assign(a.v);
+    EXPECT_EQ(a.v.arr->refCount, 2);
+    b.v.Free();
+    EXPECT_EQ(a.v.arr->refCount, 1);
+    g_ValueRefCountsShared = old;
+}
+
 TEST_F(ScriptValueTest, CopiesOfKindsWithoutReferencesKeepTheWholePayload) {
     ScriptValue accessor{};
     accessor.kind = kKindAccessor;
@@ -396,8 +416,13 @@ TEST_F(ScriptValueTest, ObjectStoresPassTheWriteBarrier) {
     ScriptValue nullObject{};
     nullObject.kind = kKindObject;
     d.v.Assign(nullObject);  // a null object is not reported
+    ScriptValue accessor{};
+    accessor.kind = kKindAccessor;  // its payload is a function object the collector traces
+    accessor.obj = object;
+    Var e;
+    e.v.Assign(accessor);
 
-    ASSERT_EQ(g_barrierCalls.size(), 3u);
+    ASSERT_EQ(g_barrierCalls.size(), 4u);
     for (const BarrierCall& c : g_barrierCalls) {
         EXPECT_EQ(c.container, FakeOwner());
         EXPECT_EQ(c.stored, object);
