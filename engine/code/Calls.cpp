@@ -2,6 +2,8 @@
 // with its error, and the call-stack listing built-in.
 #include "engine/code/Calls.h"
 
+#include "engine/code/ScriptArguments.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -48,7 +50,10 @@ ScriptValue& CallScriptByIndex(CInstance* self, CInstance* other, ScriptValue& r
         Error_Runtime("CallScriptByIndex: script index %d does not exist (%d scripts)", scriptIndex, g_scriptCount);
         return result;
     }
-    if (ScriptFunction function = g_scriptFunctions[scriptIndex]) function(self, other, &result, argc, args);
+    if (ScriptFunction function = g_scriptFunctions[scriptIndex]) {
+        ScriptArgumentsScope arguments(argc, args);  // what argument0.. and argument_count read
+        function(self, other, &result, argc, args);
+    }
     return result;
 }
 

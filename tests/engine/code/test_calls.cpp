@@ -9,6 +9,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
+#include "engine/code/ScriptArguments.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
@@ -185,6 +186,7 @@ struct ScriptCallSeen {
     uint32_t resultKindOnEntry = 0;
     double resultOnEntry = -1;
     CInstance* self = nullptr;
+    ScriptArgumentFrame frame;  // what the argument variables saw during the call
 };
 ScriptCallSeen g_script;
 
@@ -195,6 +197,7 @@ ScriptValue* ScriptReturningSeven(CInstance* self, CInstance*, ScriptValue* resu
     g_script.resultKindOnEntry = result->kind;
     g_script.resultOnEntry = result->real;
     g_script.self = self;
+    g_script.frame = g_ScriptArguments;
     result->SetReal(7);
     return result;
 }
@@ -219,6 +222,9 @@ TEST_F(CallsTest, ScriptCallPassesArgumentsThroughAndStartsFromRealZero) {
     EXPECT_EQ(g_script.resultKindOnEntry, static_cast<uint32_t>(kKindReal));
     EXPECT_EQ(g_script.resultOnEntry, 0);
     EXPECT_EQ(g_script.self, self);
+    EXPECT_EQ(g_script.frame.count, 1);
+    EXPECT_EQ(g_script.frame.At(0), &a);
+    EXPECT_EQ(g_ScriptArguments.count, 0) << "the caller's frame comes back";
     EXPECT_EQ(result.real, 7);
     EXPECT_TRUE(g_errors.empty());
 }

@@ -1,0 +1,23 @@
+// Instance motion: the speed vector held as direction and speed and as
+// horizontal and vertical speed (each setter recomputes the other form),
+// friction and gravity, and following a path. The CInstance members are
+// declared with the instance record; paths are reached through PathGeometry.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "engine/object/PathGeometry.h"
+
+// A value this close to an integer is snapped to it, so that speeds and
+// directions computed through sine and cosine land on whole numbers.
+inline constexpr float kMotionSnapEpsilon = 0.0001f;
+float Motion_Snap(float v);
+
+// What a path does when the instance reaches one of its ends.
+enum PathEndAction : int32_t {
+    kPathEndStop = 0,
+    kPathEndRestart = 1,
+    kPathEndContinue = 2,  // start again from where it ended
+    kPathEndReverse = 3,
+};

@@ -1,0 +1,655 @@
+// Maps: key hashing and identity, bucket-order iteration, the ds_map_*
+// built-ins (adding, setting, replacing, deleting, marks and owned
+// structures, copies), bucket counts, the builders of event maps, the
+// compiled accessor entry and the secure form.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/code/ScriptValue.h"
+#include "engine/function/DsList.h"
+#include "engine/function/DsMap.h"
+#include "engine/function/DsTables.h"
+#include "engine/io/Checksums.h"
+#include "engine/platform/MemoryManager.h"
+
+// Helpers defined in test_ds_tables.cpp.
+namespace dstest {
+void Begin();
+void End();
+ScriptValue Real(double d);
+ScriptValue Text(const char* text);
+ScriptValue Call(const char* name, std::vector<ScriptValue> args);
+double CallReal(const char* name, std::vector<ScriptValue> args);
+std::string CallText(const char* name, std::vector<ScriptValue> args);
+std::vector<std::string> TakeReports();
+std::vector<std::string> TakeFatals();
+bool Contains(const std::string& text, const std::string& part);
+}  // namespace dstest
+
+using namespace dstest;
+
+namespace {
+
+ScriptValue Int32(int32_t i) {
+    ScriptValue v{};
+    v.SetInt32(i);
+    return v;
+}
+ScriptValue Int64(int64_t i) {
+    ScriptValue v{};
+    v.SetInt64(i);
+    return v;
+}
+ScriptValue Bool(bool b) {
+    ScriptValue v{};
+    v.SetBool(b);
+    return v;
+}
+ScriptValue Undefined() {
+    ScriptValue v{};
+    v.SetUndefined();
+    return v;
+}
+
+// The key (or value) a built-in handed back, as text for comparisons:
+// numbers as "n:<value>", strings as "s:<text>", undefined as "undefined".
+std::string Describe(ScriptValue v) {
+    std::string s;
+    switch (v.kind) {
+        case kKindReal:
+            s = "n:" + std::to_string(v.real);
+            break;
+        case kKindString:
+            s = std::string("s:") + (v.GetStringText() ? v.GetStringText() : "");
+            break;
+        case kKindUndefined:
+            s = "undefined";
+            break;
+        default:
+            s = "kind " + std::to_string(v.kind);
+            break;
+    }
+    v.Free();
+    return s;
+}
+
+class DsMap : public ::testing::Test {
+protected:
+    void SetUp() override { Begin(); }
+    void TearDown() override {
+        DsMap_SetSecureServices(nullptr);
+        End();
+    }
+    double NewMap() { return CallReal("ds_map_create", {}); }
+    std::string Value(double m, ScriptValue key) { return Describe(Call("ds_map_find_value", {Real(m), key})); }
+    // Keys in iteration order, through find_first / find_next.
+    std::vector<std::string> Keys(double m) {
+        std::vector<std::string> keys;
+        ScriptValue k = Call("ds_map_find_first", {Real(m)});
+        while (k.Kind() != kKindUndefined && keys.size() < 1000) {
+            ScriptValue copy{};
+            copy.CopyFrom(k);
+            keys.push_back(Describe(copy));
+            ScriptValue next = Call("ds_map_find_next", {Real(m), k});
+            k = next;
+        }
+        return keys;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Hash and identity
+
+TEST_F(DsMap, KeyHashIsTheUninvertedCrcRegister) {
+    ScriptValue a = Text("a");
+    ScriptValue b = Text("b");
+    EXPECT_EQ(DsMap_HashValue(a) & 255u, 188u);
+    EXPECT_EQ(DsMap_HashValue(b) & 255u, 6u);
+    EXPECT_EQ(DsMap_HashValue(Real(1)) & 255u, 22u);
+    EXPECT_EQ(DsMap_HashValue(a), CRC32_Text("a"));
+    const double one = 1.0;
+    EXPECT_EQ(DsMap_HashValue(Real(1)), CRC32_Bytes(&one, sizeof one));
+    ScriptValue empty = Text("");
+    EXPECT_EQ(DsMap_HashValue(empty), 0xFFFFFFFFu);
+    EXPECT_EQ(DsMap_HashValue(Undefined()), 0u);
+    // Texts of every length from 1 to 40 through the word steps and the tails.
+    const std::string source = "The quick brown fox jumps over the lazy dog";
+    for (size_t n = 1; n <= 40; ++n) {
+        const std::string t = source.substr(0, n);
+        ScriptValue v = Text(t.c_str());
+        EXPECT_EQ(DsMap_HashValue(v), CRC32_Text(t.c_str())) << n;
+        EXPECT_EQ(DsMap_HashBytes(t.data(), n), CRC32_Bytes(t.data(), n)) << n;
+        v.Free();
+    }
+    a.Free();
+    b.Free();
+    empty.Free();
+}
+
+TEST_F(DsMap, NumberKindsShareAKey) {
+    const double m = NewMap();
+    Call("ds_map_add", {Real(m), Real(3), Text("three")}).Free();
+    EXPECT_EQ(Value(m, Int32(3)), "s:three");
+    EXPECT_EQ(Value(m, Int64(3)), "s:three");
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Int64(3), Real(0)}), 0);
+    Call("ds_map_add", {Real(m), Bool(true), Text("yes")}).Free();
+    EXPECT_EQ(Value(m, Real(1)), "s:yes");
+    Call("ds_map_add", {Real(m), Undefined(), Text("u")}).Free();
+    EXPECT_EQ(Value(m, Undefined()), "s:u");
+    EXPECT_TRUE(TakeFatals().empty());
+}
+
+TEST_F(DsMap, NullKeyRaisesTheConversionError) {
+    const double m = NewMap();
+    ScriptValue null{};
+    null.kind = kKindNull;
+    Call("ds_map_add", {Real(m), null, Real(1)}).Free();
+    std::vector<std::string> fatals = TakeFatals();
+    ASSERT_EQ(fatals.size(), 1u);
+    EXPECT_EQ(fatals[0], "REAL argument incorrect type 12");
+}
+
+TEST_F(DsMap, RealAndTextKeysDiffer) {
+    const double m = NewMap();
+    Call("ds_map_add", {Real(m), Real(1), Text("real")}).Free();
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Text("1"), Text("text")}), 1);
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Real(1.000000001), Text("near")}), 1);
+    EXPECT_EQ(CallReal("ds_map_size", {Real(m)}), 3);
+    EXPECT_EQ(Value(m, Real(1)), "s:real");
+    EXPECT_EQ(Value(m, Text("1")), "s:text");
+    EXPECT_EQ(Value(m, Real(1.000000001)), "s:near");
+}
+
+TEST_F(DsMap, IterationFollowsBucketThenChainOrder) {
+    const double m = NewMap();
+    Call("ds_map_add", {Real(m), Text("a"), Real(1)}).Free();
+    Call("ds_map_add", {Real(m), Real(1), Real(2)}).Free();
+    Call("ds_map_add", {Real(m), Text("b"), Real(3)}).Free();
+    EXPECT_EQ(Keys(m), (std::vector<std::string>{"s:b", "n:1.000000", "s:a"}));
+    EXPECT_EQ(Describe(Call("ds_map_find_first", {Real(m)})), "s:b");
+    EXPECT_EQ(Describe(Call("ds_map_find_last", {Real(m)})), "s:a");
+    EXPECT_EQ(Describe(Call("ds_map_find_previous", {Real(m), Text("a")})), "n:1.000000");
+    EXPECT_EQ(Describe(Call("ds_map_find_previous", {Real(m), Text("b")})), "undefined");
+    EXPECT_EQ(Describe(Call("ds_map_find_next", {Real(m), Text("a")})), "undefined");
+    EXPECT_EQ(Describe(Call("ds_map_find_next", {Real(m), Text("zz")})), "undefined");
+    // The walk compares within the precision: 1.000000001 finds the key 1.
+    EXPECT_EQ(Describe(Call("ds_map_find_next", {Real(m), Real(1.000000001)})), "s:a");
+}
+
+TEST_F(DsMap, SameBucketKeepsInsertionOrder) {
+    CDS_HashMap* map = DsMap_Get(DsMap_Create(1));  // one bucket: one chain
+    for (const char* k : {"x", "y", "z"}) {
+        ScriptValue key = Text(k);
+        map->Add(key, Real(0));
+        key.Free();
+    }
+    std::string order;
+    for (const DsMapNode* n = map->FirstNode(); n; n = map->NextNode(n)) order += n->entry.key.GetStringText();
+    EXPECT_EQ(order, "xyz");
+    EXPECT_STREQ(map->FindLast()->key.GetStringText(), "z");
+}
+
+TEST_F(DsMap, EmptyMapWalks) {
+    const double m = NewMap();
+    for (const char* name : {"ds_map_find_first", "ds_map_find_last"})
+        EXPECT_EQ(Describe(Call(name, {Real(m)})), "undefined") << name;
+    EXPECT_EQ(Describe(Call("ds_map_find_value", {Real(m), Text("k")})), "undefined");
+}
+
+// ---------------------------------------------------------------------------
+// Adding, setting, replacing, deleting
+
+TEST_F(DsMap, AddKeepsReplaceAdds) {
+    const double m = NewMap();
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Text("k"), Real(1)}), 1);
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Text("k"), Real(2)}), 0);
+    EXPECT_EQ(Value(m, Text("k")), "n:1.000000");
+    EXPECT_EQ(CallReal("ds_map_replace", {Real(m), Text("new"), Real(5)}), 0);  // added all the same
+    EXPECT_EQ(Value(m, Text("new")), "n:5.000000");
+    EXPECT_EQ(CallReal("ds_map_replace", {Real(m), Text("k"), Real(9)}), 1);
+    EXPECT_EQ(Value(m, Text("k")), "n:9.000000");
+    EXPECT_EQ(CallReal("ds_map_exists", {Real(m), Text("k")}), 1);
+    EXPECT_EQ(CallReal("ds_map_exists", {Real(m), Text("K")}), 0);
+    EXPECT_EQ(CallReal("ds_map_empty", {Real(m)}), 0);
+}
+
+TEST_F(DsMap, SetPreAndSetPost) {
+    const double m = NewMap();
+    EXPECT_EQ(Describe(Call("ds_map_set_post", {Real(m), Text("k"), Real(1)})), "n:1.000000");
+    EXPECT_EQ(Describe(Call("ds_map_set_post", {Real(m), Text("k"), Real(2)})), "n:1.000000");
+    EXPECT_EQ(Value(m, Text("k")), "n:2.000000");
+    EXPECT_EQ(Describe(Call("ds_map_set_pre", {Real(m), Text("k"), Text("three")})), "s:three");
+    EXPECT_EQ(Value(m, Text("k")), "s:three");
+    Call("ds_map_set", {Real(m), Text("k"), Real(4)}).Free();
+    EXPECT_EQ(Value(m, Text("k")), "n:4.000000");
+    EXPECT_EQ(CallReal("ds_map_size", {Real(m)}), 1);
+    // set_pre sets its result before the handle test.
+    EXPECT_EQ(Describe(Call("ds_map_set_pre", {Real(99), Text("k"), Real(7)})), "n:7.000000");
+    EXPECT_EQ(TakeReports().size(), 1u);
+}
+
+TEST_F(DsMap, SetPostHandsBackTheStoredMark) {
+    const double m = NewMap();
+    const double l = CallReal("ds_list_create", {});
+    Call("ds_map_add_list", {Real(m), Text("k"), Real(l)}).Free();
+    ScriptValue old = Call("ds_map_set_post", {Real(m), Text("k"), Real(0)});
+    EXPECT_EQ(old.kind, kKindReal | kDsMarkList);
+    EXPECT_EQ(old.real, l);
+}
+
+// Two different texts with the same hash: deleting one must leave the other.
+TEST_F(DsMap, DeleteComparesTheKeyNotOnlyItsHash) {
+    // Eight random letters: differences spread over all 64 bits, so a
+    // 32-bit collision turns up after some tens of thousands of texts.
+    std::unordered_map<uint32_t, std::string> seen;
+    std::string first, second;
+    uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 1000000 && first.empty(); ++i) {
+        std::string text(8, 'a');
+        for (char& c : text) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            c = static_cast<char>('a' + x % 26);
+        }
+        const uint32_t h = DsMap_HashBytes(text.data(), text.size());
+        auto [it, inserted] = seen.emplace(h, text);
+        if (!inserted && it->second != text) {
+            first = it->second;
+            second = text;
+        }
+    }
+    ASSERT_FALSE(first.empty());
+    const double m = NewMap();
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Text(first.c_str()), Real(1)}), 1);
+    EXPECT_EQ(CallReal("ds_map_add", {Real(m), Text(second.c_str()), Real(2)}), 1);
+    Call("ds_map_delete", {Real(m), Text(second.c_str())}).Free();
+    EXPECT_EQ(Value(m, Text(first.c_str())), "n:1.000000");
+    EXPECT_EQ(Value(m, Text(second.c_str())), "undefined");
+    Call("ds_map_delete", {Real(m), Text("absent")}).Free();
+    EXPECT_EQ(CallReal("ds_map_size", {Real(m)}), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Owned lists and maps
+
+TEST_F(DsMap, AddListWantsAPlainNumber) {
+    const double m = NewMap();
+    const double l = CallReal("ds_list_create", {});
+    struct Case {
+        ScriptValue value;
+        const char* name;
+        double result;
+    } cases[] = {
+        {Int32(static_cast<int32_t>(l)), "ds_map_add_list", 0},  // int32 kind: rejected
+        {Real(l + 5), "ds_map_add_list", 0},                     // no such list
+        {Real(m + 10), "ds_map_add_map", 0},                     // no such map
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(CallReal(c.name, {Real(m), Text("k"), c.value}), c.result) << c.name;
+        std::vector<std::string> reports = TakeReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(Contains(reports[0], std::string(c.name) == "ds_map_add_list" ? "Invalid list index for value"
+                                                                                 : "Invalid map index for value"))
+            << reports[0];
+    }
+    EXPECT_EQ(CallReal("ds_map_size", {Real(m)}), 0);
+    // The replace form takes any number kind.
+    EXPECT_EQ(CallReal("ds_map_replace_list", {Real(m), Text("k"), Int32(static_cast<int32_t>(l))}), 0);
+    EXPECT_TRUE(TakeReports().empty());
+    CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(m));
+    ScriptValue key = Text("k");
+    EXPECT_EQ(map->Find(key)->value.kind, kKindInt32 | kDsMarkList);
+    key.Free();
+}
+
+TEST_F(DsMap, ReplaceFormsRewriteTheTopBits) {
+    const double m = NewMap();
+    const double other = NewMap();
+    const double l = CallReal("ds_list_create", {});
+    ScriptValue v = Real(other);
+    v.kind |= 0x30000000u | kDsMarkList;  // stray bits 28, 29 and a list mark
+    EXPECT_EQ(CallReal("ds_map_replace_map", {Real(m), Text("k"), v}), 0);
+    CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(m));
+    ScriptValue key = Text("k");
+    EXPECT_EQ(map->Find(key)->value.kind, kKindReal | kDsMarkMap);
+    ScriptValue w = Real(l);
+    w.kind |= kDsMarkMap;
+    EXPECT_EQ(CallReal("ds_map_replace_list", {Real(m), Text("k"), w}), 1);
+    EXPECT_EQ(map->Find(key)->value.kind, kKindReal | kDsMarkList);
+    key.Free();
+
+    EXPECT_EQ(CallReal("ds_map_replace_map", {Real(m), Text("k"), Real(m)}), 0);
+    std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(Contains(reports[0], "Unable to use same map for replace"));
+    EXPECT_EQ(CallReal("ds_map_replace_map", {Real(m), Text("k"), Real(40)}), 0);
+    reports = TakeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(Contains(reports[0], "Invalid map index for value"));
+}
+
+TEST_F(DsMap, OwnedListDiesOnlyWithItsMap) {
+    struct Case {
+        const char* action;
+        bool destroyed;
+    } cases[] = {{"clear", true}, {"destroy", true}, {"delete", false}, {"replace", false}, {"copy", false}};
+    for (const Case& c : cases) {
+        const double m = NewMap();
+        const double l = CallReal("ds_list_create", {});
+        ASSERT_EQ(CallReal("ds_map_add_list", {Real(m), Text("k"), Real(l)}), 1);
+        const std::string a = c.action;
+        if (a == "clear") Call("ds_map_clear", {Real(m)}).Free();
+        if (a == "destroy") Call("ds_map_destroy", {Real(m)}).Free();
+        if (a == "delete") Call("ds_map_delete", {Real(m), Text("k")}).Free();
+        if (a == "replace") Call("ds_map_replace", {Real(m), Text("k"), Real(0)}).Free();
+        if (a == "copy") {
+            const double empty = NewMap();
+            Call("ds_map_copy", {Real(m), Real(empty)}).Free();
+        }
+        EXPECT_EQ(CallReal("ds_exists", {Real(l), Real(kDsTypeList)}), c.destroyed ? 0 : 1) << c.action;
+    }
+}
+
+TEST_F(DsMap, AddListOnAnExistingKeyDoesNotOwn) {
+    const double m = NewMap();
+    const double l = CallReal("ds_list_create", {});
+    Call("ds_map_add", {Real(m), Text("k"), Real(1)}).Free();
+    EXPECT_EQ(CallReal("ds_map_add_list", {Real(m), Text("k"), Real(l)}), 0);
+    Call("ds_map_clear", {Real(m)}).Free();
+    EXPECT_EQ(CallReal("ds_exists", {Real(l), Real(kDsTypeList)}), 1);
+}
+
+TEST_F(DsMap, FindValueOfAMarkedEntryIsThePlainNumber) {
+    const double m = NewMap();
+    const double inner = NewMap();
+    Call("ds_map_add_map", {Real(m), Text("k"), Real(inner)}).Free();
+    ScriptValue v = Call("ds_map_find_value", {Real(m), Text("k")});
+    EXPECT_EQ(v.kind, static_cast<uint32_t>(kKindReal));
+    EXPECT_EQ(v.real, inner);
+}
+
+// ---------------------------------------------------------------------------
+// Copies and bucket counts
+
+TEST_F(DsMap, CopyOntoItselfAndAcrossBucketCounts) {
+    const double m = NewMap();
+    for (const char* k : {"a", "b", "c", "d"}) Call("ds_map_add", {Real(m), Text(k), Text(k)}).Free();
+    const std::vector<std::string> before = Keys(m);
+    Call("ds_map_copy", {Real(m), Real(m)}).Free();
+    EXPECT_EQ(Keys(m), before);
+
+    const double small = CallReal("ds_map_create", {Real(2)});
+    Call("ds_map_add", {Real(small), Text("gone"), Real(0)}).Free();
+    Call("ds_map_copy", {Real(small), Real(m)}).Free();
+    EXPECT_EQ(CallReal("ds_map_size", {Real(small)}), 4);
+    EXPECT_EQ(Value(small, Text("gone")), "undefined");
+    for (const char* k : {"a", "b", "c", "d"}) EXPECT_EQ(Value(small, Text(k)), std::string("s:") + k);
+    // Two buckets: the keys come by (hash & 1), each bucket in the source's order.
+    std::vector<std::string> expected;
+    for (uint32_t bucket = 0; bucket < 2; ++bucket)
+        for (const std::string& k : before) {
+            ScriptValue key = Text(k.substr(2).c_str());
+            if ((DsMap_HashValue(key) & 1u) == bucket) expected.push_back(k);
+            key.Free();
+        }
+    EXPECT_EQ(Keys(small), expected);
+}
+
+TEST_F(DsMap, BucketCountsThatCannotIndexOutside) {
+    struct Case {
+        double requested;
+        int32_t buckets;
+    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {3, 3}, {256, 256}, {1e8, CDS_HashMap::kMaxBuckets}};
+    for (const Case& c : cases) {
+        const double m = CallReal("ds_map_create", {Real(c.requested)});
+        CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(m));
+        ASSERT_NE(map, nullptr) << c.requested;
+        EXPECT_EQ(map->BucketCount(), c.buckets);
+        char key[16];
+        for (int i = 0; i < 50; ++i) {
+            std::snprintf(key, sizeof key, "key%d", i);
+            Call("ds_map_add", {Real(m), Text(key), Real(i)}).Free();
+        }
+        EXPECT_EQ(Keys(m).size(), 50u) << c.requested;
+        EXPECT_EQ(Value(m, Text("key7")), "n:7.000000");
+        Call("ds_map_destroy", {Real(m)}).Free();
+    }
+    // Two arguments: the default 256.
+    const double m = CallReal("ds_map_create", {Real(4), Real(4)});
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(m))->BucketCount(), 256);
+}
+
+TEST_F(DsMap, BadHandleResults) {
+    ScriptValue r = Call("ds_map_size", {Real(30)});
+    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindUndefined));
+    EXPECT_EQ(TakeReports().size(), 1u);
+    EXPECT_EQ(CallReal("ds_map_add", {Real(30), Text("k"), Real(1)}), 0);
+    EXPECT_EQ(CallReal("ds_map_replace_list", {Real(30), Text("k"), Real(1)}), 0);
+    EXPECT_EQ(TakeReports().size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// Builders and direct entries
+
+TEST_F(DsMap, CreateFromPairsKeepsTheFirstValue) {
+    const int32_t h = DsMap_CreateFromPairs(3, "status", 1.0, static_cast<const char*>(nullptr), "url", 0.0,
+                                            "http://x", "status", 2.0, static_cast<const char*>(nullptr));
+    CDS_HashMap* map = DsMap_Get(h);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->BucketCount(), 256);
+    EXPECT_EQ(map->Size(), 2);
+    EXPECT_EQ(Value(h, Text("status")), "n:1.000000");
+    EXPECT_EQ(Value(h, Text("url")), "s:http://x");
+
+    const DsMapPair pairs[] = {{"a", 1, nullptr}, {"a", 2, nullptr}, {"b", 0, "t"}};
+    const int32_t h2 = DsMap_CreateFromPairArray(pairs, 3);
+    EXPECT_EQ(Value(h2, Text("a")), "n:1.000000");
+    EXPECT_EQ(Value(h2, Text("b")), "s:t");
+}
+
+TEST_F(DsMap, PairAddersCheckWhatTheyMust) {
+    const int32_t h = DsMap_Create();
+    EXPECT_TRUE(DsMap_AddPairs(h, "x", 1));
+    EXPECT_TRUE(DsMap_AddPairs(h, "x", 2));  // true although the key was there
+    EXPECT_FALSE(DsMap_AddPairs(h, nullptr, 1));
+    EXPECT_FALSE(DsMap_AddPairs(h + 1, "x", 1));
+    EXPECT_TRUE(DsMap_AddString(h, "s", "text"));
+    EXPECT_TRUE(DsMap_AddReal(h, "r", 4));
+    EXPECT_FALSE(DsMap_AddReal(h + 1, "r", 4));
+    EXPECT_EQ(Value(h, Text("x")), "n:1.000000");
+    EXPECT_EQ(Value(h, Text("s")), "s:text");
+    EXPECT_TRUE(TakeReports().empty());
+    CDS_HashMap* map = DsMap_Get(h);
+    EXPECT_FALSE(map->AddKeyValue("r", 0, "again"));
+}
+
+TEST_F(DsMap, AsyncMapHelpersRunTheBuiltins) {
+    const int32_t h = static_cast<int32_t>(AsyncMap_Create());
+    const int32_t l = DsList_Create();
+    AsyncMap_AddReal(h, "real", 1.5);
+    AsyncMap_AddInt(h, "int", 7);
+    AsyncMap_AddInt64(h, "int64", 1LL << 40);
+    AsyncMap_AddString(h, "text", "hello");
+    AsyncMap_AddList(h, "list", l);
+    AsyncMap_AddReal(h, "real", 9);  // add: the first value stays
+    CDS_HashMap* map = DsMap_Get(h);
+    ASSERT_EQ(map->Size(), 5);
+    EXPECT_EQ(Value(h, Text("real")), "n:1.500000");
+    EXPECT_EQ(Value(h, Text("int")), "n:7.000000");
+    ScriptValue k = Text("int64");
+    EXPECT_EQ(map->Find(k)->value.kind, static_cast<uint32_t>(kKindInt64));
+    EXPECT_EQ(map->Find(k)->value.i64, 1LL << 40);
+    k.Free();
+    k = Text("list");
+    EXPECT_EQ(map->Find(k)->value.kind, kKindReal | kDsMarkList);
+    k.Free();
+    AsyncMap_Clear(h);
+    EXPECT_EQ(map->Size(), 0);
+    EXPECT_FALSE(Ds_Exists(l, kDsTypeList));
+    EXPECT_TRUE(TakeReports().empty());
+    AsyncMap_AddReal(h + 1, "x", 1);
+    EXPECT_EQ(TakeReports().size(), 1u);
+    DsMap_DestroyDirect(h);
+    EXPECT_FALSE(Ds_Exists(h, kDsTypeMap));
+}
+
+TEST_F(DsMap, CompiledAccessorAssignmentStoresTheNewValue) {
+    const int32_t h = DsMap_Create();
+    ScriptValue key = Text("k");
+    EXPECT_TRUE(DsMap_SetDirect(h, key, Real(1)));
+    EXPECT_TRUE(DsMap_SetDirect(h, key, Real(2)));
+    EXPECT_EQ(Value(h, Text("k")), "n:2.000000");
+    EXPECT_EQ(DsMap_Get(h)->Size(), 1);
+    EXPECT_FALSE(DsMap_SetDirect(h + 4, key, Real(1)));
+    std::vector<std::string> fatals = TakeFatals();
+    ASSERT_EQ(fatals.size(), 1u);
+    EXPECT_EQ(fatals[0], "Data structure with index " + std::to_string(h + 4) + ", does not exist");
+    key.Free();
+}
+
+// ---------------------------------------------------------------------------
+// Secure form
+
+struct FakeStore {
+    std::string file;
+    bool written = false;
+    std::string machine = "machine-one";
+};
+FakeStore g_store;
+
+char* FakeEncode(int32_t handle) {
+    CDS_HashMap* map = DsMap_Get(handle);
+    if (!map) return nullptr;
+    // A stand-in encoder: the keys and numbers of a flat map.
+    std::string json = "{";
+    for (const DsMapNode* n = map->FirstNode(); n; n = map->NextNode(n)) {
+        if (json.size() > 1) json += ",";
+        json += std::string("\"") + n->entry.key.GetStringText() + "\":" + std::to_string(static_cast<int>(n->entry.value.real));
+    }
+    json += "}";
+    return String_Duplicate(json.c_str());
+}
+int32_t FakeDecode(const char* text) {
+    if (!text || text[0] != '{') return -1;
+    const int32_t h = DsMap_Create();
+    // Only what the stand-in encoder writes: "key":n pairs.
+    const char* p = text + 1;
+    while (*p == '"') {
+        const char* end = std::strchr(p + 1, '"');
+        if (!end) return -1;
+        const std::string key(p + 1, end);
+        const int v = std::atoi(end + 2);
+        DsMap_AddReal(h, key.c_str(), v);
+        p = std::strpbrk(end, ",}");
+        if (!p || *p == '}') break;
+        ++p;
+    }
+    return h;
+}
+bool FakeWrite(const char*, const void* bytes, int64_t length) {
+    g_store.file.assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
+    g_store.written = true;
+    return true;
+}
+uint8_t* FakeRead(const char*, int64_t* length) {
+    if (!g_store.written) return nullptr;
+    auto* block = static_cast<uint8_t*>(MM_ALLOC(g_store.file.size() + 1, true));
+    std::memcpy(block, g_store.file.data(), g_store.file.size());
+    *length = static_cast<int64_t>(g_store.file.size());
+    return block;
+}
+const char* FakeMachine() { return g_store.machine.c_str(); }
+
+void InstallFakeServices() {
+    g_store = FakeStore{};
+    DsMapSecureServices s;
+    s.encodeMap = &FakeEncode;
+    s.decodeToMap = &FakeDecode;
+    s.writeSaveFile = &FakeWrite;
+    s.readSaveFile = &FakeRead;
+    s.machineId = &FakeMachine;
+    DsMap_SetSecureServices(&s);
+}
+
+std::string Base64(const std::string& bytes) {
+    char* e = DsBase64_Encode(bytes.data(), static_cast<int64_t>(bytes.size()));
+    std::string s = e;
+    MM_FREE(e);
+    return s;
+}
+
+TEST_F(DsMap, Base64RoundTrips) {
+    struct Case {
+        std::string plain;
+        const char* encoded;
+    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("{ }\0", 4), "eyB9AA=="}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Base64(c.plain), c.encoded);
+        int64_t n = -1;
+        uint8_t* d = DsBase64_Decode(c.encoded, static_cast<int64_t>(std::strlen(c.encoded)), &n);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(d), static_cast<size_t>(n)), c.plain);
+        MM_FREE(d);
+    }
+    int64_t n = -1;
+    uint8_t* d = DsBase64_Decode("Zm9v*Zm9v", 9, &n);  // stops at a character outside the alphabet
+    EXPECT_EQ(n, 3);
+    MM_FREE(d);
+}
+
+TEST_F(DsMap, SecureFileRoundTripsOnOneMachineOnly) {
+    InstallFakeServices();
+    const double m = NewMap();
+    Call("ds_map_add", {Real(m), Text("score"), Real(12)}).Free();
+    EXPECT_EQ(CallReal("ds_map_secure_save", {Real(m), Text("save.dat")}), 0);
+    ASSERT_TRUE(g_store.written);
+    char digest[kSecureMapDigestLength + 1];
+    SecureMap_DeviceDigest(digest);
+    EXPECT_EQ(std::strlen(digest), 80u);
+    for (char c : std::string(digest)) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+    EXPECT_EQ(g_store.file.substr(0, 80), digest);
+    EXPECT_EQ(g_store.file.substr(80), Base64(std::string("{\"score\":12}") + '\0'));
+
+    const double loaded = CallReal("ds_map_secure_load", {Text("save.dat")});
+    ASSERT_GE(loaded, 0);
+    EXPECT_NE(loaded, m);
+    EXPECT_EQ(Value(loaded, Text("score")), "n:12.000000");
+
+    // Another machine, or a changed digest: -1.
+    g_store.machine = "machine-two";
+    EXPECT_EQ(CallReal("ds_map_secure_load", {Text("save.dat")}), -1);
+    g_store.machine = "machine-one";
+    g_store.file[3] = g_store.file[3] == '0' ? '1' : '0';
+    EXPECT_EQ(CallReal("ds_map_secure_load", {Text("save.dat")}), -1);
+    g_store.file = g_store.file.substr(0, 40);  // shorter than the digest
+    EXPECT_EQ(CallReal("ds_map_secure_load", {Text("save.dat")}), -1);
+}
+
+TEST_F(DsMap, SecureSaveOfABadHandleWritesAnEmptyObject) {
+    InstallFakeServices();
+    EXPECT_EQ(CallReal("ds_map_secure_save", {Real(55), Text("x")}), 0);
+    EXPECT_TRUE(TakeReports().empty());
+    char digest[kSecureMapDigestLength + 1];
+    SecureMap_DeviceDigest(digest);
+    EXPECT_EQ(g_store.file, std::string(digest) + "eyB9AA==");
+    const double loaded = CallReal("ds_map_secure_load", {Text("x")});
+    ASSERT_GE(loaded, 0);
+    EXPECT_EQ(CallReal("ds_map_size", {Real(loaded)}), 0);
+}
+
+TEST_F(DsMap, SecureLoadWithoutAFileOrParse) {
+    InstallFakeServices();
+    EXPECT_EQ(CallReal("ds_map_secure_load", {Text("missing")}), -1);
+    char digest[kSecureMapDigestLength + 1];
+    SecureMap_DeviceDigest(digest);
+    g_store.file = std::string(digest) + Base64(std::string("not json") + '\0');
+    g_store.written = true;
+    EXPECT_EQ(CallReal("ds_map_secure_load", {Text("x")}), -1);
+    EXPECT_EQ(CallReal("ds_map_secure_load_buffer", {Real(0)}), -1);  // no buffer service
+}
+
+}  // namespace
