@@ -1,0 +1,239 @@
+// Reading and writing an instance variable by id (a slot that exists, and one
+// that does not) against the same accesses on a std::unordered_map<int,
+// ScriptValue> in the same run. Goal: at most half the map's time. Prints the
+// ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/code/ScriptValue.h"
+#include "engine/code/VariableNames.h"
+#include "engine/object/Instance.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+constexpr int kVariables = 32;  // variables an instance holds
+constexpr int kAccesses = 1024;  // accesses per iteration
+
+// Ids in a scattered order, so neither side gains from a predictable walk:
+// present ones name slots 0..31, missing ones slots 32..63.
+std::vector<int32_t> Ids(bool present) {
+    std::vector<int32_t> ids(kAccesses);
+    uint32_t x = 12345;
+    for (int k = 0; k < kAccesses; ++k) {
+        x = x * 1103515245u + 12345u;
+        const int32_t slot = static_cast<int32_t>((x >> 16) % kVariables) + (present ? 0 : kVariables);
+        ids[k] = kVariableIdBase + slot;
+    }
+    return ids;
+}
+
+ScriptValue Real(double d) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    return v;
+}
+
+// One instance whose variables hold numbers. Game instances keep their
+// variables in the slot map; with `flat` the instance is given a slot array
+// instead, as objects that keep one have (the flat-array road of the same call).
+struct InstanceFixture {
+    CInstance* instance;
+    explicit InstanceFixture(bool flat = false) {
+        MemoryManager::Init();
+        Object_SetInstanceVariableCount(2 * kVariables);
+        instance = new CInstance(0.0f, 0.0f, 100000, 0, false);
+        if (flat) {
+            auto* slots = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * kVariables, true));
+            for (int s = 0; s < kVariables; ++s) slots[s].InitUnset();
+            instance->slots = slots;
+            instance->slotCount = kVariables;
+            instance->capacity = kVariables;
+        }
+        for (int s = 0; s < kVariables; ++s) Variable_SetValue_Direct(instance, kVariableIdBase + s, NoArrayIndex, Real(s));
+    }
+    ~InstanceFixture() { delete instance; }
+};
+
+struct MapFixture {
+    std::unordered_map<int, ScriptValue> map;
+    MapFixture() {
+        for (int s = 0; s < kVariables; ++s) map[kVariableIdBase + s] = Real(s);
+    }
+};
+
+// Reads feed each value into a running check word, as code that uses them would.
+void BM_MapReadHit(benchmark::State& state) {
+    MapFixture f;
+    const std::vector<int32_t> ids = Ids(true);
+    ScriptValue result = Real(0);
+    for (auto _ : state) {
+        uint64_t check = 0;
+        for (int32_t id : ids) {
+            auto it = f.map.find(id);
+            if (it != f.map.end()) result.Assign(it->second);
+            check ^= result.bits;
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_VariableReadHit(benchmark::State& state) {
+    InstanceFixture f(state.range(0) != 0);
+    const std::vector<int32_t> ids = Ids(true);
+    ScriptValue result = Real(0);
+    CInstance* instance = f.instance;
+    benchmark::DoNotOptimize(instance);
+    for (auto _ : state) {
+        uint64_t check = 0;
+        for (int32_t id : ids) {
+            if (Variable_GetValue_Direct(instance, id, NoArrayIndex, result)) check ^= result.bits;
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_MapReadMiss(benchmark::State& state) {
+    MapFixture f;
+    const std::vector<int32_t> ids = Ids(false);
+    ScriptValue result = Real(0);
+    for (auto _ : state) {
+        for (int32_t id : ids) {
+            auto it = f.map.find(id);
+            benchmark::DoNotOptimize(it != f.map.end());
+            if (it != f.map.end()) result.Assign(it->second);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_VariableReadMiss(benchmark::State& state) {
+    InstanceFixture f(state.range(0) != 0);
+    const std::vector<int32_t> ids = Ids(false);
+    ScriptValue result = Real(0);
+    for (auto _ : state) {
+        for (int32_t id : ids) benchmark::DoNotOptimize(Variable_GetValue_Direct(f.instance, id, NoArrayIndex, result));
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_MapWriteHit(benchmark::State& state) {
+    MapFixture f;
+    const std::vector<int32_t> ids = Ids(true);
+    const ScriptValue value = Real(3.0);
+    for (auto _ : state) {
+        for (int32_t id : ids) {
+            auto it = f.map.find(id);
+            if (it != f.map.end()) it->second.Assign(value);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_VariableWriteHit(benchmark::State& state) {
+    InstanceFixture f(state.range(0) != 0);
+    const std::vector<int32_t> ids = Ids(true);
+    const ScriptValue value = Real(3.0);
+    for (auto _ : state) {
+        for (int32_t id : ids) benchmark::DoNotOptimize(Variable_SetValue_Direct(f.instance, id, NoArrayIndex, value));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+// A write to a variable the instance does not hold yet creates it: each
+// iteration writes every missing slot once, then drops them again.
+void BM_MapWriteMiss(benchmark::State& state) {
+    MapFixture f;
+    const ScriptValue value = Real(3.0);
+    for (auto _ : state) {
+        for (int s = kVariables; s < 2 * kVariables; ++s) f.map[kVariableIdBase + s].Assign(value);
+        for (int s = kVariables; s < 2 * kVariables; ++s) f.map.erase(kVariableIdBase + s);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kVariables);
+}
+
+void BM_VariableWriteMiss(benchmark::State& state) {
+    InstanceFixture f;
+    const ScriptValue value = Real(3.0);
+    for (auto _ : state) {
+        for (int s = kVariables; s < 2 * kVariables; ++s)
+            benchmark::DoNotOptimize(Variable_SetValue_Direct(f.instance, kVariableIdBase + s, NoArrayIndex, value));
+        SlotMap* map = f.instance->slotMap;
+        for (int s = kVariables; s < 2 * kVariables; ++s) {
+            const int i = map->FindSlot(s);
+            ScriptValue* cell = map->m_slots[i].value;
+            map->RemoveAt(i);
+            ValueCellPool::Give(cell);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kVariables);
+}
+
+// Argument 0: the instance's slot map; 1: a flat slot array.
+BENCHMARK(BM_MapReadHit);
+BENCHMARK(BM_VariableReadHit)->Arg(0)->Arg(1);
+BENCHMARK(BM_MapReadMiss);
+BENCHMARK(BM_VariableReadMiss)->Arg(0)->Arg(1);
+BENCHMARK(BM_MapWriteHit);
+BENCHMARK(BM_VariableWriteHit)->Arg(0)->Arg(1);
+BENCHMARK(BM_MapWriteMiss);
+BENCHMARK(BM_VariableWriteMiss);
+
+// Console output as usual, keeping each benchmark's best time per iteration
+// (with --benchmark_repetitions the least disturbed run counts).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            const double t = r.GetAdjustedRealTime();
+            auto it = m_times.find(name);
+            if (it == m_times.end() || t < it->second) m_times[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* name, const char* baseline) const {
+        auto n = m_times.find(name), b = m_times.find(baseline);
+        if (n == m_times.end() || b == m_times.end() || b->second <= 0) return;
+        const double ratio = n->second / b->second;
+        std::printf("ratio %-24s / %-16s = %.2f (goal <= 0.50%s)\n", name, baseline, ratio,
+                    ratio <= 0.5 ? "" : ", missed");
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Each pair makes the same accesses per iteration, so the time ratio is per access.
+    reporter.PrintRatio("BM_VariableReadHit/0", "BM_MapReadHit");
+    reporter.PrintRatio("BM_VariableReadMiss/0", "BM_MapReadMiss");
+    reporter.PrintRatio("BM_VariableWriteHit/0", "BM_MapWriteHit");
+    reporter.PrintRatio("BM_VariableWriteMiss", "BM_MapWriteMiss");
+    reporter.PrintRatio("BM_VariableReadHit/1", "BM_MapReadHit");
+    reporter.PrintRatio("BM_VariableReadMiss/1", "BM_MapReadMiss");
+    reporter.PrintRatio("BM_VariableWriteHit/1", "BM_MapWriteHit");
+    benchmark::Shutdown();
+    return 0;
+}
