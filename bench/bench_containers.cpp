@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/platform/Hash.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/ProbeHashMap.h"
@@ -128,21 +129,9 @@ BENCHMARK(BM_TextProbe);
 // Prints each engine table's time over std::unordered_map's; at most 1.0 is the goal.
 int main(int argc, char** argv) {
     MemoryManager::Init();
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        double Ratio(const char* mine, const char* base) {
-            return times.count(mine) && times[base] > 0 ? times[mine] / times[base] : 0.0;
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio ProbeHashMap/unordered_map (int keys) = %.3f\n", reporter.Ratio("BM_IntProbe", "BM_IntStd"));
-    std::printf("ratio Hash/unordered_map (int keys) = %.3f\n", reporter.Ratio("BM_IntChained", "BM_IntStd"));
-    std::printf("ratio StringHash/unordered_map (text keys) = %.3f\n", reporter.Ratio("BM_TextProbe", "BM_TextStd"));
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        r.PrintRatio("ProbeHashMap/unordered_map (int keys)", "BM_IntProbe", "BM_IntStd", 1.0);
+        r.PrintRatio("Hash/unordered_map (int keys)", "BM_IntChained", "BM_IntStd", 1.0);
+        r.PrintRatio("StringHash/unordered_map (text keys)", "BM_TextProbe", "BM_TextStd", 1.0);
+    });
 }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
@@ -300,30 +301,15 @@ DS_BENCH(BM_ListFind_Ds);
 // on a busy machine.
 int main(int argc, char** argv) {
     MemoryManager::Init();
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                if (r.run_type == Run::RT_Aggregate) continue;
-                const std::string name = r.benchmark_name();
-                const double t = r.GetAdjustedRealTime();
-                if (!times.count(name) || t < times[name]) times[name] = t;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        const char* families[] = {"MapFindNumber", "MapFindText", "MapSetNumber", "MapSetText",
+                                  "MapDeleteNumber", "MapDeleteText", "ListAdd", "ListFind"};
+        for (const char* f : families) {
+            for (int n : kSizes) {
+                const std::string size = "/" + std::to_string(n);
+                r.PrintRatio(std::string(f) + " ds/std, " + std::to_string(n) + " keys",
+                             std::string("BM_") + f + "_Ds" + size, std::string("BM_") + f + "_Std" + size);
             }
         }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* families[] = {"MapFindNumber", "MapFindText", "MapSetNumber", "MapSetText",
-                              "MapDeleteNumber", "MapDeleteText", "ListAdd", "ListFind"};
-    for (const char* f : families) {
-        for (int n : kSizes) {
-            const std::string mine = std::string("BM_") + f + "_Ds/" + std::to_string(n);
-            const std::string base = std::string("BM_") + f + "_Std/" + std::to_string(n);
-            if (!reporter.times.count(mine) || !reporter.times.count(base) || reporter.times[base] <= 0) continue;
-            std::printf("ratio %s ds/std, %d keys = %.3f\n", f, n, reporter.times[mine] / reporter.times[base]);
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/function/DsGrid.h"
 #include "engine/platform/MemoryManager.h"
@@ -206,22 +207,10 @@ BENCHMARK(BM_GridGetMean);
 // Prints each grid operation's time over the plain loop's.
 int main(int argc, char** argv) {
     MemoryManager::Init();
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        for (const char* op : {"SetRegion", "AddRegion", "MultiplyRegion", "GetSum", "GetMax", "GetMean"}) {
+            r.PrintRatio(std::string("ds_grid/std::vector<double> (") + op + ")", std::string("BM_Grid") + op,
+                         std::string("BM_Plain") + op);
         }
-        double Ratio(const std::string& mine, const std::string& base) {
-            return times.count(mine) && times[base] > 0 ? times[mine] / times[base] : 0.0;
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* op : {"SetRegion", "AddRegion", "MultiplyRegion", "GetSum", "GetMax", "GetMean"}) {
-        std::printf("ratio ds_grid/std::vector<double> (%s) = %.3f\n", op,
-                    reporter.Ratio(std::string("BM_Grid") + op, std::string("BM_Plain") + op));
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

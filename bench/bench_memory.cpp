@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -65,21 +66,9 @@ BENCHMARK(BM_MemoryManager);
 
 }  // namespace
 
-// Prints the ratio (memory manager time / glibc time) after the table; at most 1.0 is the goal.
+// Prints the ratio (memory manager time / glibc time); at most 1.0 is the goal.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        double glibc = 0, mm = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) {
-                if (r.benchmark_name().find("BM_Glibc") == 0) glibc = r.GetAdjustedRealTime();
-                if (r.benchmark_name().find("BM_MemoryManager") == 0) mm = r.GetAdjustedRealTime();
-            }
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.glibc > 0) std::printf("ratio memory_manager/glibc = %.3f\n", reporter.mm / reporter.glibc);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        r.PrintRatio("memory_manager/glibc", "BM_MemoryManager", "BM_Glibc", 1.0);
+    });
 }

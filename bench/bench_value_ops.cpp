@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueCompare.h"
 #include "engine/code/ValueConvert.h"
@@ -166,22 +167,10 @@ BENCHMARK(BM_TextValue);
 // Prints each value operation's time over the plain-number baseline.
 int main(int argc, char** argv) {
     MemoryManager::Init();
-    benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        double Ratio(const char* mine, const char* base) {
-            return times.count(mine) && times[base] > 0 ? times[mine] / times[base] : 0.0;
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio value/raw (real add) = %.3f\n", reporter.Ratio("BM_AddValue", "BM_AddRaw"));
-    std::printf("ratio value/raw (int32 add) = %.3f\n", reporter.Ratio("BM_AddInt32Value", "BM_AddInt32Raw"));
-    std::printf("ratio value/raw (compare) = %.3f\n", reporter.Ratio("BM_CompareValue", "BM_CompareRaw"));
-    std::printf("ratio value/snprintf (number text) = %.3f\n", reporter.Ratio("BM_TextValue", "BM_TextRaw"));
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        r.PrintRatio("value/raw (real add)", "BM_AddValue", "BM_AddRaw");
+        r.PrintRatio("value/raw (int32 add)", "BM_AddInt32Value", "BM_AddInt32Raw");
+        r.PrintRatio("value/raw (compare)", "BM_CompareValue", "BM_CompareRaw");
+        r.PrintRatio("value/snprintf (number text)", "BM_TextValue", "BM_TextRaw");
+    });
 }

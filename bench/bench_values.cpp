@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -130,37 +131,15 @@ BENCHMARK(BM_SharedPtrCopy);
 BENCHMARK(BM_ValueCopyString);
 BENCHMARK(BM_ValueCopyArray);
 
-// Console output as usual, keeping each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* name, const char* baseline) const {
-        auto n = m_times.find(name), b = m_times.find(baseline);
-        if (n == m_times.end() || b == m_times.end() || b->second <= 0) return;
-        std::printf("ratio %-22s / %-20s = %.2f\n", name, baseline, n->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     // Same number of copies per iteration in each pair, so the time ratio is per copy.
-    reporter.PrintRatio("BM_ValueAssignString", "BM_SharedPtrAssign");
-    reporter.PrintRatio("BM_ValueAssignArray", "BM_SharedPtrAssign");
-    reporter.PrintRatio("BM_ValueAssignNumber", "BM_SharedPtrAssign");
-    reporter.PrintRatio("BM_ValueCopyString", "BM_SharedPtrCopy");
-    reporter.PrintRatio("BM_ValueCopyArray", "BM_SharedPtrCopy");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        r.PrintRatio("BM_ValueAssignString / BM_SharedPtrAssign", "BM_ValueAssignString", "BM_SharedPtrAssign");
+        r.PrintRatio("BM_ValueAssignArray / BM_SharedPtrAssign", "BM_ValueAssignArray", "BM_SharedPtrAssign");
+        r.PrintRatio("BM_ValueAssignNumber / BM_SharedPtrAssign", "BM_ValueAssignNumber", "BM_SharedPtrAssign");
+        r.PrintRatio("BM_ValueCopyString / BM_SharedPtrCopy", "BM_ValueCopyString", "BM_SharedPtrCopy");
+        r.PrintRatio("BM_ValueCopyArray / BM_SharedPtrCopy", "BM_ValueCopyArray", "BM_SharedPtrCopy");
+    });
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/VariableNames.h"
 #include "engine/object/Instance.h"
@@ -192,48 +193,18 @@ BENCHMARK(BM_VariableWriteHit)->Arg(0)->Arg(1);
 BENCHMARK(BM_MapWriteMiss);
 BENCHMARK(BM_VariableWriteMiss);
 
-// Console output as usual, keeping each benchmark's best time per iteration
-// (with --benchmark_repetitions the least disturbed run counts).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.function_name;
-            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-            const double t = r.GetAdjustedRealTime();
-            auto it = m_times.find(name);
-            if (it == m_times.end() || t < it->second) m_times[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* name, const char* baseline) const {
-        auto n = m_times.find(name), b = m_times.find(baseline);
-        if (n == m_times.end() || b == m_times.end() || b->second <= 0) return;
-        const double ratio = n->second / b->second;
-        std::printf("ratio %-24s / %-16s = %.2f (goal <= 0.50%s)\n", name, baseline, ratio,
-                    ratio <= 0.5 ? "" : ", missed");
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     // Each pair makes the same accesses per iteration, so the time ratio is per access.
-    reporter.PrintRatio("BM_VariableReadHit/0", "BM_MapReadHit");
-    reporter.PrintRatio("BM_VariableReadMiss/0", "BM_MapReadMiss");
-    reporter.PrintRatio("BM_VariableWriteHit/0", "BM_MapWriteHit");
-    reporter.PrintRatio("BM_VariableWriteMiss", "BM_MapWriteMiss");
-    reporter.PrintRatio("BM_VariableReadHit/1", "BM_MapReadHit");
-    reporter.PrintRatio("BM_VariableReadMiss/1", "BM_MapReadMiss");
-    reporter.PrintRatio("BM_VariableWriteHit/1", "BM_MapWriteHit");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        const char* pairs[][2] = {{"BM_VariableReadHit/0", "BM_MapReadHit"},
+                                  {"BM_VariableReadMiss/0", "BM_MapReadMiss"},
+                                  {"BM_VariableWriteHit/0", "BM_MapWriteHit"},
+                                  {"BM_VariableWriteMiss", "BM_MapWriteMiss"},
+                                  {"BM_VariableReadHit/1", "BM_MapReadHit"},
+                                  {"BM_VariableReadMiss/1", "BM_MapReadMiss"},
+                                  {"BM_VariableWriteHit/1", "BM_MapWriteHit"}};
+        for (const auto& p : pairs) r.PrintRatio(std::string(p[0]) + " / " + p[1], p[0], p[1], 0.5);
+    });
 }

@@ -1,58 +1,120 @@
-// The game's executable. Until the runner can start a game, it shows that the
-// engine's core is alive: the allocator and the script values.
+// The game's executable: hands the compiled function table to the runner.
+// Until the game's own scripts are compiled in, the table holds the demo
+// game's functions (tools/demo builds the matching data file).
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/code/Console.h"
+#include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/platform/MemoryManager.h"
+#include "engine/code/VariableNames.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/runner/CodeLink.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/RoomTable.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerCode.h"
+#include "engine/runner/RunnerMain.h"
+#include "tools/demo/DemoLayout.h"
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = "0.2.0";
 
-void PrintValue(const char* name, ScriptValue& v) {
-    if (v.Kind() == kKindString) {
-        std::printf("  %s = \"%s\" (%s, references: %d)\n", name, v.GetStringText(), ScriptValue_KindName(v), v.str->refCount);
-    } else if (v.Kind() == kKindArray) {
-        std::printf("  %s = array of %d rows (references: %d)\n", name, v.arr->rowCount, v.arr->refCount);
-    } else {
-        std::printf("  %s = %g (%s)\n", name, v.real, ScriptValue_KindName(v));
+// What the game prints goes to the main console, as show_debug_message does.
+void Say(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* fmt, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    Console_Output()->Output("%s\n", line);
+}
+
+// The global variable demo_count lives in the global instance, like every
+// global of compiled game code.
+ScriptValue* DemoCount() {
+    ZNObjectBase* global = Runner_GlobalInstance();
+    if (!global) return nullptr;
+    ScriptValue* slot = global->VarSlot(Variable_GetSlotIndex(global, "demo_count"));
+    if (slot && slot->Kind() != kKindReal) slot->SetReal(0);
+    return slot;
+}
+
+int CountValue() {
+    const ScriptValue* count = DemoCount();
+    return count ? static_cast<int>(count->real) : 0;
+}
+
+void TellRoom(const char* what) {
+    const int32_t index = Runner_CurrentRoomIndex();
+    const Room* room = Room_Get(index);
+    if (!room) return;
+    char text[256];
+    std::snprintf(text, sizeof text, "Room %s starts at frame %d (%d x %d, %d frames per second)%s", Room_GetName(index),
+                  Runner_Common().frameCounter, room->width, room->height, room->speed, what);
+    Say("%s", text);
+}
+
+ScriptValue* DemoHello(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    const GameHeader& header = GameHeader_Get();
+    Say("Hello from %s!", header.gameName ? header.gameName : "a nameless game");
+    result->SetReal(1);
+    return result;
+}
+
+void DemoCountUp(CInstance*, CInstance*) {
+    if (ScriptValue* count = DemoCount()) {
+        count->SetReal(count->real + 1);
+        Say("demo_count is now %d", static_cast<int>(count->real));
     }
 }
 
-int Demo() {
-    MemoryManager::Init();
-    ScriptValue a, b, grid, copy;
-    a.InitUnset();
-    b.InitUnset();
-    grid.InitUnset();
-    copy.InitUnset();
+void DemoRoomStart(CInstance*, CInstance*) { TellRoom(""); }
 
-    std::printf("Strings are shared on assignment:\n");
-    a.SetString("quack");
-    b.Assign(a);
-    PrintValue("a", a);
-    PrintValue("b", b);
+void DemoNextRoom(CInstance*, CInstance*) {
+    const int32_t next = Room_Next(Runner_CurrentRoomIndex());
+    if (next >= 0) {
+        TellRoom(", on to the next room");
+        PendingRoom = next;
+    } else {
+        TellRoom(", the last room");
+        Game_EndWithExitCode(0, nullptr);
+    }
+}
 
-    std::printf("Arrays are copied when a second holder writes:\n");
-    ScriptValue seven;
-    seven.InitUnset();
-    seven.SetReal(7);
-    grid.SetVariable(seven, ArrayIndex_Pack(2, 5));
-    copy.Assign(grid);
-    PrintValue("grid", grid);
-    copy.SetVariable(a, ArrayIndex_Pack(0, 0));
-    PrintValue("grid", grid);
-    PrintValue("copy", copy);
-    ScriptValue* cell = grid.ArrayElement(ArrayIndex_Pack(2, 5));
-    std::printf("  grid[2][5] = %g, grid[2][4] = %g\n", cell->real, grid.ArrayElement(ArrayIndex_Pack(2, 4))->real);
+void DemoEndGame(CInstance*, CInstance*) {
+    TellRoom(", the end");
+    Game_EndWithExitCode(0, nullptr);
+}
 
-    a.Free();
-    b.Free();
-    grid.Free();
-    copy.Free();
-    MemoryManager::DumpTotal();
-    return 0;
+void DemoEndWithCount(CInstance*, CInstance*) {
+    ScriptValue code;
+    code.InitUnset();
+    code.SetReal(CountValue());
+    ScriptValue* args[1] = {&code};
+    Say("game_end(%d)", CountValue());
+    Game_EndWithExitCode(1, args);
+}
+
+void DemoGoodbye(CInstance*, CInstance*) { Say("Goodbye after %d frames.", static_cast<int>(Runner_Common().frameCounter)); }
+
+const ScriptTableEntry kDemoTable[kDemoCodeCount] = {
+    {kDemoCodeNames[kDemoHello], DemoHello, nullptr},
+    {kDemoCodeNames[kDemoCount], nullptr, DemoCountUp},
+    {kDemoCodeNames[kDemoRoomStart], nullptr, DemoRoomStart},
+    {kDemoCodeNames[kDemoNextRoom], nullptr, DemoNextRoom},
+    {kDemoCodeNames[kDemoEndGame], nullptr, DemoEndGame},
+    {kDemoCodeNames[kDemoEndWithCount], nullptr, DemoEndWithCount},
+    {kDemoCodeNames[kDemoGoodbye], nullptr, DemoGoodbye},
+};
+
+void FillLink(CodeLinkRecord* record) {
+    record->codeCount = kDemoCodeCount;
+    record->functions = kDemoTable;
 }
 
 }  // namespace
@@ -64,6 +126,5 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    std::printf("runner %s: no game loader yet; showing the value runtime\n", kVersion);
-    return Demo();
+    return Runner_Main(argc, argv, FillLink);
 }

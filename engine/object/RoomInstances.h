@@ -3,14 +3,22 @@
 // object- and depth-change lists, the activation switches, the instance id
 // counter and the gate to the collision spatial index.
 //
-// Room is a deliberately small stand-in that holds only what instances need;
-// the full room record (layers, views, backgrounds) replaces it later, and the
+// Room is the one room record of the engine. The instance side (the two
+// lists and the physics world) is what this module uses; the rest of the
+// record (settings, template, tiles, created ids) is built, copied and freed
+// by the room module (engine/room/Room.h). The record's settings part is the
+// RoomSettings block that the room built-in variables change in place. The
 // spatial index is reached only through SpatialIndex_* below.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/object/Instance.h"
+#include "engine/variable/VariableServices.h"
+
+class CCode;
+struct RoomTemplate;
+struct RoomTile;
 
 // A room's instance list: doubly linked through CInstance::next/prev, sort
 // depth ascending from first to last; equal depths keep insertion order.
@@ -27,10 +35,34 @@ struct InstanceList {
     bool Contains(const CInstance* instance) const;
 };
 
-struct Room {
+struct Room : RoomSettings {
     InstanceList activeInstances;
     InstanceList inactiveInstances;   // deactivated instances
     PhysicsWorld* physicsWorld = nullptr;
+
+    // --- the rest of the record (engine/room/Room.h) ---------------------------
+    char* name = nullptr;                  // owned
+    int32_t tileCache = -1;                // index of the last tile found by id
+    bool clearDisplayBuffer = false;       // with views: clear the window first
+    bool clearViewBackground = false;
+    char* creationCodeName = nullptr;      // owned; "" when set from the data file
+    int32_t creationCode = -1;             // the data file's code index, -1 none
+    CCode* creationCodeEntry = nullptr;    // its code record (owned by the code table)
+    bool physics = false;                  // the room has a physics world
+    float gravityX = 0.0f;
+    float gravityY = 0.0f;
+    float pixelsToMetres = 0.1f;
+    bool inactiveOwnsInstances = true;     // clearing the deactivated list deletes them
+    int32_t* createdIds = nullptr;         // ids made from the template at room start
+    int32_t createdCount = 0;
+    int32_t createdCapacity = 0;
+    RoomTemplate* roomTemplate = nullptr;  // placed instances and tiles
+    bool ownsTemplate = false;             // the template is freed with the room
+    RoomTile* tiles = nullptr;             // run-time legacy tiles
+    int32_t tileCount = 0;
+    int32_t tileCapacity = 0;
+    int16_t roomFormat = 0;                // above 1: the data file entry has layers
+    uint32_t layerListOffset = 0;          // file offset of that layer list, 0 none
 };
 
 inline Room* CurrentRoom = nullptr;

@@ -1,0 +1,68 @@
+// Shared by the benchmark programs: console output as usual, plus each
+// benchmark's best time per iteration, so a program can print its time
+// against a baseline measured in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            // With --benchmark_repetitions the least disturbed run counts.
+            const std::string name = r.benchmark_name();
+            const double t = r.GetAdjustedRealTime();
+            auto it = m_times.find(name);
+            if (it == m_times.end() || t < it->second) m_times[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    bool Has(const std::string& name) const { return m_times.count(name) != 0; }
+    double Time(const std::string& name) const {
+        auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second;
+    }
+    // The time of the benchmark `family` whatever its suffix ("/real_time", arguments); 0 when it did not run.
+    double FamilyTime(const std::string& family) const {
+        for (const auto& [name, t] : m_times)
+            if (name == family || name.rfind(family + "/", 0) == 0) return t;
+        return 0.0;
+    }
+    // name's time over baseline's; 0 when either did not run.
+    double Ratio(const std::string& name, const std::string& baseline) const {
+        const double b = Time(baseline);
+        return Has(name) && b > 0 ? Time(name) / b : 0.0;
+    }
+    // One line "ratio <label> = x.xxx", with the goal when one is given (goal > 0).
+    void PrintRatio(const std::string& label, const std::string& name, const std::string& baseline,
+                    double goal = 0) const {
+        if (!Has(name) || !Has(baseline)) return;
+        const double r = Ratio(name, baseline);
+        if (goal > 0)
+            std::printf("ratio %s = %.3f (goal <= %.2f%s)\n", label.c_str(), r, goal, r <= goal ? "" : ", missed");
+        else
+            std::printf("ratio %s = %.3f\n", label.c_str(), r);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+// main() for a benchmark program: runs the benchmarks, then `report` prints its ratios.
+template <typename Report>
+int RunBenchmarks(int argc, char** argv, Report report) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

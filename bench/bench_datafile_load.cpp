@@ -1,0 +1,207 @@
+// Loading a game data file of about 100 MB (texture pages, page rectangles,
+// strings, sprites, objects, scripts) against a plain read of the same file
+// into memory. Prints the ratio of the load throughput to the read throughput
+// (against a read into a malloc block and into a memory-manager block, as the
+// loader reads); at least 0.5 is the goal.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/platform/Fatal.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/GameData.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/runner/ResourceTables.h"
+#include "engine/runner/ScriptTable.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/TextureChunk.h"
+#include "tools/datafile/GameDescription.h"
+#include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteResources.h"
+
+namespace {
+
+constexpr int kPages = 24;          // about 4 MB each
+constexpr int kPageSize = 1024;
+constexpr int kRegions = 60000;
+constexpr int kSprites = 6000;      // 10 frames each
+constexpr int kObjects = 3000;
+constexpr int kScripts = 2000;
+constexpr int kLanguageKeys = 30000;
+
+std::vector<std::string> g_codeNames;
+std::vector<ScriptTableEntry> g_rows;
+
+void FillLink(CodeLinkRecord* r) {
+    r->codeCount = static_cast<int32_t>(g_rows.size());
+    r->functions = g_rows.data();
+}
+
+void Quiet(const char*) {}
+
+// The file, written once to a temporary path.
+struct BenchFile {
+    std::string path;
+    size_t size = 0;
+    BenchFile() {
+        // Noise compresses badly, so each page is about as large as its pixels.
+        std::vector<uint8_t> pixels(size_t(kPageSize) * kPageSize * 4);
+        uint32_t x = 12345;
+        for (auto& p : pixels) p = uint8_t((x = x * 1664525u + 1013904223u) >> 24);
+        std::vector<uint8_t> png;
+        if (!Png_EncodeRGBA(pixels.data(), kPageSize, kPageSize, &png)) std::abort();
+
+        GameDescription d;
+        d.header.gameName = "bench";
+        for (int i = 0; i < kScripts + kObjects; ++i) g_codeNames.push_back("code_" + std::to_string(i));
+        d.codeNames = g_codeNames;
+        for (int i = 0; i < kPages; ++i) d.texturePages.push_back({"page" + std::to_string(i), 0, 0, png});
+        for (int i = 0; i < kRegions; ++i) {
+            TextureRegionDesc r;
+            r.name = "region" + std::to_string(i);
+            r.x = int16_t(i % 1000);
+            r.width = r.targetWidth = r.fullWidth = 16;
+            r.height = r.targetHeight = r.fullHeight = 16;
+            r.page = "page" + std::to_string(i % kPages);
+            d.textureRegions.push_back(r);
+        }
+        LanguagesDesc lang;
+        LanguageDesc english{"English", "GB", {}}, german{"Deutsch", "DE", {}};
+        for (int i = 0; i < kLanguageKeys; ++i) {
+            lang.keys.push_back("text_key_" + std::to_string(i));
+            english.texts.push_back("English text number " + std::to_string(i));
+            german.texts.push_back("Deutscher Text Nummer " + std::to_string(i));
+        }
+        lang.languages = {english, german};
+        d.languages = lang;
+
+        ResourceSections s;
+        for (int i = 0; i < kScripts; ++i) s.scripts.push_back({"script_" + std::to_string(i), false, {}});
+        for (int i = 0; i < kSprites; ++i) {
+            SpriteDesc sp;
+            sp.name = "spr_" + std::to_string(i);
+            sp.width = sp.height = 16;
+            for (int f = 0; f < 10; ++f) sp.frames.push_back("region" + std::to_string((i * 10 + f) % kRegions));
+            s.sprites.push_back(std::move(sp));
+        }
+        for (int i = 0; i < kObjects; ++i) {
+            ObjectDesc o;
+            o.name = "o_" + std::to_string(i);
+            o.sprite = "spr_" + std::to_string(i % kSprites);
+            if (i > 0) o.parent = "o_" + std::to_string(i / 2);
+            ObjectEventDesc create;
+            create.type = 0;
+            create.code = g_codeNames[size_t(kScripts + i)];
+            ObjectEventDesc step;
+            step.type = 3;
+            step.code = g_codeNames[size_t(kScripts + i)];
+            o.events = {create, step};
+            s.objects.push_back(std::move(o));
+        }
+        AddResourceSections(d, s);
+
+        char tmpl[] = "/tmp/bench_datafile_XXXXXX";
+        const int fd = mkstemp(tmpl);
+        if (fd < 0) std::abort();
+        close(fd);
+        path = tmpl;
+        std::string errors;
+        if (!WriteGameDataFile(d, path, &errors)) {
+            std::fprintf(stderr, "%s", errors.c_str());
+            std::abort();
+        }
+        std::vector<uint8_t> bytes;
+        DataWriter_ReadFile(path, &bytes);
+        size = bytes.size();
+        for (const auto& name : g_codeNames) g_rows.push_back({name.c_str(), nullptr, nullptr});
+    }
+    ~BenchFile() { std::remove(path.c_str()); }
+};
+
+BenchFile& File() {
+    static BenchFile file;
+    return file;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    BenchFile& f = File();
+    for (auto _ : state) {
+        FILE* in = std::fopen(f.path.c_str(), "rb");
+        uint8_t* buffer = static_cast<uint8_t*>(std::malloc(f.size));
+        if (!in || std::fread(buffer, 1, f.size, in) != f.size) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(buffer);
+        std::fclose(in);
+        // Freeing is left out of both measurements (the load frees its tables untimed too).
+        state.PauseTiming();
+        std::free(buffer);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.size));
+}
+
+// The same read into a memory-manager block, as the loader reads: the block's
+// offset inside its page changes how fast the kernel copies, so this is the
+// stricter baseline.
+void BM_PlainReadEngineBlock(benchmark::State& state) {
+    BenchFile& f = File();
+    for (auto _ : state) {
+        FILE* in = std::fopen(f.path.c_str(), "rb");
+        uint8_t* buffer = static_cast<uint8_t*>(MM_ALLOC(f.size, false));
+        if (!in || std::fread(buffer, 1, f.size, in) != f.size) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(buffer);
+        std::fclose(in);
+        state.PauseTiming();
+        MM_FREE(buffer);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.size));
+}
+
+void BM_Load(benchmark::State& state) {
+    BenchFile& f = File();
+    DebugOutputHook previous = DebugOutput_SetHook(Quiet);
+    GameData_Config().gamePath = f.path.c_str();
+    GameData_Config().linkFill = FillLink;
+    Code_SetSource({CodeMode::kCompiled, g_rows.data(), int32_t(g_rows.size()), int32_t(g_rows.size()), nullptr});
+    Resources_RegisterChunks();
+    for (auto _ : state) {
+        RunnerLoadGame();
+        Code_Load(GameData_Image(), GameData_ImageSize());
+        if (!LoadGameData() || Texture_PageCount() != kPages || Sprite_Count() != kSprites ||
+            Object_Count() != kObjects)
+            state.SkipWithError("the load failed");
+        state.PauseTiming();
+        Object_FreeAll();
+        Script_FreeAll();
+        Sprite_FreeAll();
+        GameData_Release();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.size));
+    DebugOutput_SetHook(previous);
+}
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadEngineBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+// Prints the ratio (load throughput / plain-read throughput) after the table.
+int main(int argc, char** argv) {
+    std::printf("file: %.1f MB\n", double(File().size) / 1e6);
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        const double load = r.FamilyTime("BM_Load");
+        if (load <= 0) return;
+        std::printf("ratio load/read throughput = %.3f\n", r.FamilyTime("BM_PlainRead") / load);
+        std::printf("ratio load/read-into-engine-block throughput = %.3f (goal >= 0.50)\n",
+                    r.FamilyTime("BM_PlainReadEngineBlock") / load);
+    });
+}

@@ -1,0 +1,230 @@
+// Ini file parsing and lookups.
+#include "engine/io/IniFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/code/IntegerHelpers.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+char* CopyRange(const char* p, size_t n) {
+    char* s = static_cast<char*>(MM_ALLOC(n + 1, false));
+    if (n) std::memcpy(s, p, n);
+    s[n] = 0;
+    return s;
+}
+
+char* ReadPlainFile(const char* fileName, size_t* length) {
+    FILE* f = std::fopen(fileName, "rb");
+    if (!f) return nullptr;
+    char* text = nullptr;
+    size_t size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long end = std::ftell(f);
+        if (end >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            size = static_cast<size_t>(end);
+            text = static_cast<char*>(MM_ALLOC(size + 1, false));
+            if (std::fread(text, 1, size, f) != size) {
+                MM_FREE(text);
+                text = nullptr;
+            } else {
+                text[size] = 0;
+            }
+        }
+    }
+    std::fclose(f);
+    *length = text ? size : 0;
+    return text;
+}
+
+IniFile::TextReader g_reader = ReadPlainFile;
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
+
+}  // namespace
+
+void IniFile::SetTextReader(TextReader reader) { g_reader = reader ? reader : ReadPlainFile; }
+
+IniFile::IniFile() = default;
+
+IniFile::IniFile(const char* fileName, bool readNow) {
+    if (fileName) m_fileName = CopyRange(fileName, std::strlen(fileName));
+    if (readNow && m_fileName) m_text = g_reader(m_fileName, &m_length);
+    Parse();
+}
+
+IniFile::~IniFile() {
+    FreeAll();
+    MM_FREE(m_fileName);
+}
+
+void IniFile::FreeAll() {
+    for (IniSection* s = m_sections; s;) {
+        for (IniKey* k = s->keys; k;) {
+            IniKey* next = k->next;
+            MM_FREE(k->name);
+            MM_FREE(k->value);
+            MM_FREE(k);
+            k = next;
+        }
+        IniSection* next = s->next;
+        MM_FREE(s->name);
+        MM_FREE(s);
+        s = next;
+    }
+    m_sections = nullptr;
+    MM_FREE(m_text);
+    m_text = nullptr;
+    m_length = 0;
+}
+
+void IniFile::Clear() {
+    FreeAll();
+    MM_FREE(m_fileName);
+    m_fileName = nullptr;
+    m_cursor = 0;
+    m_line = 0;
+}
+
+void IniFile::OpenFromString(const char* text) {
+    Clear();
+    if (!text) text = "";
+    m_length = std::strlen(text);
+    m_text = CopyRange(text, m_length);
+    Parse();
+}
+
+bool IniFile::IsBlank() const { return m_cursor < m_length && IsBlankChar(m_text[m_cursor]); }
+
+void IniFile::SkipBlanks() {
+    while (IsBlank()) {
+        const char c = m_text[m_cursor];
+        if (c == '#' || c == ';') {
+            while (m_cursor < m_length && m_text[m_cursor] != '\r' && m_text[m_cursor] != '\n') ++m_cursor;
+            if (m_cursor < m_length) ++m_cursor;  // the one line end that closes the comment
+            ++m_line;
+        } else {
+            if (c == '\n') ++m_line;
+            ++m_cursor;
+        }
+    }
+}
+
+IniSection* IniFile::ParseSection() {
+    SkipBlanks();
+    while (m_cursor < m_length && m_text[m_cursor] != '[') ++m_cursor;
+    if (m_cursor >= m_length) return nullptr;
+    const size_t start = m_cursor + 1;
+    size_t end = start;
+    while (end < m_length && m_text[end] != ']') ++end;
+    if (end >= m_length) {
+        m_cursor = m_length;
+        return nullptr;
+    }
+    auto* s = static_cast<IniSection*>(MM_ALLOC(sizeof(IniSection), true));
+    s->name = CopyRange(m_text + start, end - start);
+    m_cursor = end + 1;
+    return s;
+}
+
+IniKey* IniFile::ParseKey() {
+    SkipBlanks();
+    if (m_cursor >= m_length || m_text[m_cursor] == '[') return nullptr;
+    const size_t nameStart = m_cursor;
+    size_t eq = nameStart;
+    while (eq < m_length && m_text[eq] != '=') ++eq;
+    if (eq >= m_length) {
+        m_cursor = m_length;
+        return nullptr;
+    }
+    size_t nameEnd = eq;
+    while (nameEnd > nameStart && IsBlankChar(m_text[nameEnd - 1])) --nameEnd;
+    m_cursor = eq + 1;
+    const int lineBefore = m_line;
+    SkipBlanks();
+    if (m_line != lineBefore) return nullptr;  // nothing but blanks or a comment after "="
+
+    const char* value = m_text + m_cursor;
+    size_t valueLength = 0;
+    if (m_cursor < m_length && (m_text[m_cursor] == '"' || m_text[m_cursor] == '\'')) {
+        const char quote = m_text[m_cursor++];
+        const size_t start = m_cursor;
+        while (m_cursor < m_length && m_text[m_cursor] != quote && m_text[m_cursor] != '\r' && m_text[m_cursor] != '\n')
+            ++m_cursor;
+        value = m_text + start;
+        valueLength = m_cursor - start;
+        while (m_cursor < m_length && m_text[m_cursor] != '\r' && m_text[m_cursor] != '\n') ++m_cursor;
+    } else {
+        const size_t start = m_cursor;
+        while (m_cursor < m_length) {
+            const char c = m_text[m_cursor];
+            if (c == '\r' || c == '\n' || c == '#' || c == ';') break;
+            ++m_cursor;
+        }
+        size_t end = m_cursor;
+        while (end > start && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t')) --end;
+        value = m_text + start;
+        valueLength = end - start;
+    }
+    auto* k = static_cast<IniKey*>(MM_ALLOC(sizeof(IniKey), true));
+    k->name = CopyRange(m_text + nameStart, nameEnd - nameStart);
+    k->value = CopyRange(value, valueLength);
+    return k;
+}
+
+bool IniFile::Parse() {
+    if (!m_text && m_fileName) m_text = g_reader(m_fileName, &m_length);
+    if (!m_text) return false;
+    m_cursor = 0;
+    m_line = 0;
+    if (m_length >= 3 && static_cast<unsigned char>(m_text[0]) == 0xEF &&
+        static_cast<unsigned char>(m_text[1]) == 0xBB && static_cast<unsigned char>(m_text[2]) == 0xBF)
+        m_cursor = 3;
+    IniSection* current = ParseSection();
+    if (current) {
+        current->next = m_sections;
+        m_sections = current;
+    }
+    while (current && m_cursor < m_length) {
+        if (IniKey* k = ParseKey()) {
+            k->next = current->keys;
+            current->keys = k;
+        } else if (m_cursor < m_length && m_text[m_cursor] == '[') {
+            IniSection* s = ParseSection();
+            if (!s) break;
+            s->next = m_sections;
+            m_sections = s;
+            current = s;
+        }
+    }
+    MM_FREE(m_text);
+    m_text = nullptr;
+    return true;
+}
+
+IniSection* IniFile::FindSection(const char* name) const {
+    if (!name) return nullptr;
+    for (IniSection* s = m_sections; s; s = s->next)
+        if (std::strcmp(s->name, name) == 0) return s;
+    return nullptr;
+}
+
+IniKey* IniFile::FindKey(const char* section, const char* key) const {
+    IniSection* s = FindSection(section);
+    if (!s || !key) return nullptr;
+    for (IniKey* k = s->keys; k; k = k->next)
+        if (std::strcmp(k->name, key) == 0) return k;
+    return nullptr;
+}
+
+const char* IniFile::ReadString(const char* section, const char* key, const char* defaultValue) const {
+    const IniKey* k = FindKey(section, key);
+    return k ? k->value : defaultValue;
+}
+
+int IniFile::ReadInt(const char* section, const char* key, int defaultValue) const {
+    const IniKey* k = FindKey(section, key);
+    return k ? String_ToLong32(k->value, nullptr, 10) : defaultValue;
+}

@@ -1,0 +1,213 @@
+// The collision-event pass.
+#include "engine/room/CollisionEvents.h"
+
+#include "engine/object/RoomInstances.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/room/EventObjectLists.h"
+#include "engine/room/RoomEvents.h"
+#include "engine/room/SpatialIndex.h"
+
+namespace {
+
+constexpr int kCheckLink = 1;
+constexpr int32_t kMinimumPairCapacity = 64;
+
+CollisionInstancePair* s_pairs = nullptr;
+int32_t s_pairCount = 0;
+int32_t s_pairCapacity = 0;
+
+CollisionProfilerPush s_profilerPush = nullptr;
+CollisionProfilerPop s_profilerPop = nullptr;
+
+// Instances that have searched during the current pass. Those whose mask
+// animates go on the second list and are queued again for the next frame.
+struct ListHead {
+    InstanceLink link;
+    ListHead() {
+        link.Reset();
+        link.instance = nullptr;
+    }
+};
+ListHead s_searched;
+ListHead s_searchedAgain;
+
+bool HasSearched(const CInstance* instance) {
+    const void* owner = instance->spatialLinks[kCheckLink].owner;
+    return owner == &s_searched.link || owner == &s_searchedAgain.link;
+}
+
+bool IsLive(const CInstance* instance) {
+    return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
+}
+
+bool HasCollisionEvent(CollisionObjects* objects, const CInstance* instance, int32_t otherObject) {
+    return objects && instance->objectDef && objects->HasEvent(instance->objectDef, kEventCollision, otherObject);
+}
+
+// The mask follows the image: the pair may start or stop colliding without a move.
+bool MaskAnimates(const CInstance* instance) {
+    if (!(instance->instanceFlags & kInstancePrecise)) return false;
+    const SpriteShape* shape = Instance_FindSprite(instance->CollisionSpriteIndex());
+    return shape && shape->frameCount > 1;
+}
+
+void GoBack(CInstance* instance) {
+    instance->SetPosition(instance->xprevious, instance->yprevious);
+    if (InstancePathTimeline* path = instance->pathTimeline) path->path_position = path->path_positionprevious;
+}
+
+struct ProfileScope {
+    ProfileScope() {
+        if (s_profilerPush) s_profilerPush(kProfilerGroupEngine, kProfilerSectionCollisionPass);
+    }
+    ~ProfileScope() {
+        if (s_profilerPush && s_profilerPop) s_profilerPop();
+    }
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+};
+
+void SearchPairs() {
+    InstanceLink& check = SpatialIndex_CollisionCheckList();
+    const InstanceRTree* tree = SpatialIndex_EnsureTree();
+    while (check.next != &check) {
+        CInstance* instance = check.next->instance;
+        if (!IsLive(instance)) {
+            InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+            continue;
+        }
+        if (tree) {
+            const InstanceBBox& b = instance->bbox;
+            const int32_t min[2] = {b.left < b.right ? b.left : b.right, b.top < b.bottom ? b.top : b.bottom};
+            const int32_t max[2] = {b.left < b.right ? b.right : b.left, b.top < b.bottom ? b.bottom : b.top};
+            int32_t hits = 0;
+            tree->Search(min, max, hits, Collision_PairCallback, instance);
+        }
+        // Moving it off the check list marks it as having searched.
+        InstanceLinkList_PushBack(MaskAnimates(instance) ? s_searchedAgain.link : s_searched.link,
+                                  instance->spatialLinks[kCheckLink]);
+    }
+    ++Collision_PassStamp;
+    InstanceLinkList_Clear(s_searched.link);
+    InstanceLink& again = s_searchedAgain.link;
+    while (again.next != &again) InstanceLinkList_PushBack(check, *again.next);
+}
+
+// Without the index: every enabled pair of the table, each instance of A
+// against each instance of B. Instances made by the events of this walk wait
+// for the next frame.
+void WalkPairTable() {
+    CollisionObjects* objects = Collision_Objects();
+    if (!objects) return;
+    const int32_t pairCount = CollisionPairs_Count();
+    for (int32_t p = 0; p < pairCount; ++p) {
+        // Read afresh: an event may rebuild the table.
+        if (p >= CollisionPairs_Count()) break;
+        const CollisionPair pair = CollisionPairs_Get()[p];
+        if (!pair.enabled || !pair.definitionA || !pair.definitionB) continue;
+        const int64_t serial = InstancePassCounter++;
+        const int32_t countA = objects->InstanceCount(pair.definitionA, false);
+        for (int32_t i = 0; i < countA; ++i) {
+            CInstance* a = objects->InstanceAt(pair.definitionA, false, i);
+            if (!a || !IsLive(a) || a->creationStamp > serial) continue;
+            const int32_t countB = objects->InstanceCount(pair.definitionB, false);
+            // An object colliding with itself meets each pair of its instances
+            // once, as the index does, not once from each side.
+            const int32_t firstB = pair.definitionA == pair.definitionB ? i + 1 : 0;
+            for (int32_t j = firstB; j < countB; ++j) {
+                CInstance* b = objects->InstanceAt(pair.definitionB, false, j);
+                if (!b || !IsLive(b) || b->creationStamp > serial) continue;
+                // The instance may have died in an earlier event of this walk.
+                if (!IsLive(a)) break;
+                Collision_ProcessPair(a, b);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void CollisionPass_SetProfilerHooks(CollisionProfilerPush push, CollisionProfilerPop pop) {
+    s_profilerPush = push;
+    s_profilerPop = pop;
+}
+
+int32_t Collision_PairCount() { return s_pairCount; }
+const CollisionInstancePair* Collision_Pairs() { return s_pairs; }
+
+void Collision_FreePairList() {
+    MM_FREE(s_pairs);
+    s_pairs = nullptr;
+    s_pairCount = 0;
+    s_pairCapacity = 0;
+}
+
+void Collision_AddPair(CInstance* a, CInstance* b) {
+    if (s_pairCount == s_pairCapacity) {
+        int32_t capacity = s_pairCapacity * 2;
+        if (capacity < kMinimumPairCapacity) capacity = kMinimumPairCapacity;
+        auto* grown = static_cast<CollisionInstancePair*>(
+            MM_ALLOC(sizeof(CollisionInstancePair) * static_cast<size_t>(capacity), false));
+        if (!grown) return;
+        for (int32_t i = 0; i < s_pairCount; ++i) grown[i] = s_pairs[i];
+        MM_FREE(s_pairs);
+        s_pairs = grown;
+        s_pairCapacity = capacity;
+    }
+    s_pairs[s_pairCount++] = {a, b};
+}
+
+bool Collision_PairCallback(CInstance* found, void* context) {
+    auto* searching = static_cast<CInstance*>(context);
+    ++Collision_HitCounter;
+    // Seen from the other side already, or the searcher itself.
+    if (found == searching || HasSearched(found)) return true;
+    CollisionObjects* objects = Collision_Objects();
+    if (!HasCollisionEvent(objects, searching, found->objectIndex) &&
+        !HasCollisionEvent(objects, found, searching->objectIndex))
+        return true;
+    Collision_AddPair(searching, found);
+    return true;
+}
+
+void Collision_ProcessPair(CInstance* a, CInstance* b) {
+    if (!a || !b || a->IsDeactivated() || b->IsDeactivated()) return;
+    if (!a->CollideInstance(b, true)) return;
+    ++Collision_PairCounter;
+    SpatialIndex_QueueCollisionCheck(b);
+    if (a->IsSolid() || b->IsSolid()) {
+        GoBack(a);
+        GoBack(b);
+    }
+    RoomEvents_Perform(a, b, kEventCollision, b->objectIndex);
+    RoomEvents_Perform(b, a, kEventCollision, a->objectIndex);
+    if (a->IsSolid() || b->IsSolid()) {
+        a->StepPath();
+        b->StepPath();
+        a->SetPosition(a->x + a->hspeed, a->y + a->vspeed);
+        b->SetPosition(b->x + b->hspeed, b->y + b->vspeed);
+        if (a->CollideInstance(b, true)) {
+            GoBack(a);
+            GoBack(b);
+        }
+    }
+}
+
+void Collision_HandleEvents() {
+    ProfileScope profile;
+    s_pairCount = 0;
+    Collision_HitCounter = 0;
+    Collision_PairCounter = 0;
+    if (!FastCollision) {
+        WalkPairTable();
+        return;
+    }
+    SpatialIndex_RefreshMoved();
+    SearchPairs();
+    // Events may add pairs for the next frame only: the count is taken now.
+    const int32_t count = s_pairCount;
+    for (int32_t i = 0; i < count; ++i) {
+        const CollisionInstancePair pair = s_pairs[i];
+        Collision_ProcessPair(pair.a, pair.b);
+    }
+}

@@ -1,0 +1,165 @@
+// Per-event object lists and the collision pair table.
+#include "engine/room/EventObjectLists.h"
+
+#include "engine/object/RoomInstances.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/room/SpatialIndex.h"
+
+namespace {
+
+CollisionPair* s_pairs = nullptr;
+int32_t s_pairCount = 0;
+int32_t s_pairCapacity = 0;
+
+bool InTable(int32_t type, int32_t subtype) {
+    return static_cast<uint32_t>(type) < static_cast<uint32_t>(kObjectEventTypes) &&
+           static_cast<uint32_t>(subtype) < static_cast<uint32_t>(kObjectEventSubtypes);
+}
+
+// Lists grow five entries at a time: most events have few objects.
+void Append(int32_t slot, int32_t objectIndex) {
+    ObjectEventList& list = ObjectEventLists[slot];
+    int32_t& count = ObjectEventCounts[slot];
+    if (count >= list.capacity) {
+        const int32_t capacity = count + 5;
+        auto* grown = static_cast<int32_t*>(MM_REALLOC(list.objects, sizeof(int32_t) * static_cast<size_t>(capacity)));
+        if (!grown) return;
+        list.objects = grown;
+        list.capacity = capacity;
+    }
+    list.objects[count++] = objectIndex;
+}
+
+bool AppendPair(const CollisionPair& pair) {
+    if (s_pairCount >= s_pairCapacity) {
+        const int32_t capacity = s_pairCount + 5;
+        auto* grown = static_cast<CollisionPair*>(MM_REALLOC(s_pairs, sizeof(CollisionPair) * static_cast<size_t>(capacity)));
+        if (!grown) return false;
+        s_pairs = grown;
+        s_pairCapacity = capacity;
+    }
+    s_pairs[s_pairCount++] = pair;
+    return true;
+}
+
+void Mark(CollisionObjects* objects, ObjectDef* definition) {
+    if (!definition) return;
+    const uint32_t flags = objects->Flags(definition);
+    if (flags & kObjectCollisionEvents) return;
+    objects->SetFlags(definition, flags | kObjectCollisionEvents);
+    // A rebuild while a room runs (an object's events or parent changed):
+    // the object's instances must be in the tree and checked, or those that
+    // stand still would never meet anything.
+    if (!FastCollision || !(flags & kObjectCollisionsEnabled)) return;
+    const int32_t count = objects->InstanceCount(definition, false);
+    for (int32_t i = 0; i < count; ++i) {
+        CInstance* instance = objects->InstanceAt(definition, false, i);
+        if (!instance || (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated))) continue;
+        SpatialIndex_InsertDirect(instance);
+        SpatialIndex_QueueCollisionCheck(instance);
+    }
+}
+
+}  // namespace
+
+int32_t ObjectLists_Count(int32_t type, int32_t subtype) {
+    return InTable(type, subtype) ? ObjectEventCounts[type * kObjectEventSubtypes + subtype] : 0;
+}
+
+const int32_t* ObjectLists_Objects(int32_t type, int32_t subtype) {
+    return InTable(type, subtype) ? ObjectEventLists[type * kObjectEventSubtypes + subtype].objects : nullptr;
+}
+
+int32_t CollisionPairs_Count() { return s_pairCount; }
+const CollisionPair* CollisionPairs_Get() { return s_pairs; }
+
+void ObjectLists_BuildForType(int32_t type, int32_t highestSubtype) {
+    if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kObjectEventTypes)) return;
+    int32_t* counts = &ObjectEventCounts[type * kObjectEventSubtypes];
+    for (int32_t i = 0; i < kObjectEventSubtypes; ++i) counts[i] = 0;
+    CollisionObjects* objects = Collision_Objects();
+    if (!objects) return;
+    if (highestSubtype >= kObjectEventSubtypes) highestSubtype = kObjectEventSubtypes - 1;
+    const int32_t objectCount = objects->Count();
+    for (int32_t subtype = 0; subtype <= highestSubtype; ++subtype) {
+        for (int32_t index = 0; index < objectCount; ++index) {
+            ObjectDef* definition = objects->Find(index);
+            if (definition && objects->HasEvent(definition, type, subtype))
+                Append(type * kObjectEventSubtypes + subtype, index);
+        }
+    }
+}
+
+void ObjectLists_BuildCollisionPairs() {
+    s_pairCount = 0;
+    CollisionObjects* objects = Collision_Objects();
+    if (!objects) return;
+    const int32_t objectCount = objects->Count();
+
+    bool anyPhysics = false;
+    for (int32_t index = 0; index < objectCount && !anyPhysics; ++index)
+        if (ObjectDef* definition = objects->Find(index)) anyPhysics = objects->UsesPhysics(definition);
+    const bool pairTable = (ObjectLists_FeatureFlags >> kFeatureBitCollisionPairTable) & 1;
+
+    if (!pairTable && !anyPhysics && FastCollision) {
+        // The index finds the pairs itself; only the marks are needed.
+        for (int32_t a = 0; a < objectCount; ++a) {
+            ObjectDef* definitionA = objects->Find(a);
+            if (!definitionA) continue;
+            for (int32_t b = 0; b < objectCount; ++b) {
+                if (!objects->HasEvent(definitionA, kEventCollision, b)) continue;
+                Mark(objects, definitionA);
+                Mark(objects, objects->Find(b));
+            }
+        }
+        return;
+    }
+
+    for (int32_t a = 0; a < objectCount; ++a) {
+        ObjectDef* definitionA = objects->Find(a);
+        if (!definitionA) continue;
+        for (int32_t b = 0; b < objectCount; ++b) {
+            if (!objects->HasEvent(definitionA, kEventCollision, b)) continue;
+            // One entry per unordered pair: the first meeting stores it.
+            const int32_t low = a < b ? a : b;
+            const int32_t high = a < b ? b : a;
+            bool known = false;
+            for (int32_t i = 0; i < s_pairCount && !known; ++i) {
+                const int32_t storedLow = s_pairs[i].objectA < s_pairs[i].objectB ? s_pairs[i].objectA : s_pairs[i].objectB;
+                const int32_t storedHigh = s_pairs[i].objectA < s_pairs[i].objectB ? s_pairs[i].objectB : s_pairs[i].objectA;
+                known = storedLow == low && storedHigh == high;
+            }
+            if (known) continue;
+            ObjectDef* definitionB = objects->Find(b);
+            if (!AppendPair({a, b, definitionA, definitionB, 1})) return;
+            Mark(objects, definitionA);
+            Mark(objects, definitionB);
+        }
+    }
+}
+
+void ObjectLists_Rebuild() {
+    struct TypeRange {
+        int32_t type;
+        int32_t highestSubtype;  // -1: the type's counts are only cleared
+    };
+    static constexpr TypeRange kTypes[] = {
+        {0, 0},    {1, 0},   {2, 12},   {3, 16},   {4, -1},   {5, 128}, {6, 128},
+        {7, 128},  {8, 77},  {9, 128},  {10, 128}, {13, 128}, {14, 0},
+    };
+    for (const TypeRange& range : kTypes) ObjectLists_BuildForType(range.type, range.highestSubtype);
+    ObjectLists_BuildCollisionPairs();
+}
+
+void ObjectLists_Free() {
+    for (int32_t slot = 0; slot < kObjectEventTypes * kObjectEventSubtypes; ++slot) {
+        MM_FREE(ObjectEventLists[slot].objects);
+        ObjectEventLists[slot].objects = nullptr;
+        ObjectEventLists[slot].capacity = 0;
+        ObjectEventCounts[slot] = 0;
+    }
+    MM_FREE(s_pairs);
+    s_pairs = nullptr;
+    s_pairCount = 0;
+    s_pairCapacity = 0;
+}

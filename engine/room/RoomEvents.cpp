@@ -1,0 +1,41 @@
+// The event-dispatch hook of the room code.
+#include "engine/room/RoomEvents.h"
+
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
+
+namespace {
+RoomEventDispatcher* g_dispatcher = nullptr;
+}
+
+RoomEventDispatcher* RoomEvents_SetDispatcher(RoomEventDispatcher* dispatcher) {
+    RoomEventDispatcher* old = g_dispatcher;
+    g_dispatcher = dispatcher;
+    return old;
+}
+
+RoomEventDispatcher* RoomEvents_Dispatcher() { return g_dispatcher; }
+
+void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+    if (g_dispatcher && self) g_dispatcher->Perform(self, other, type, subtype);
+}
+
+bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype) {
+    return g_dispatcher && instance && g_dispatcher->HasEvent(instance, type, subtype);
+}
+
+void RoomEvents_PerformOnAll(int32_t type, int32_t subtype) {
+    Room* room = CurrentRoom;
+    if (!room || !g_dispatcher) return;
+    // Instances made by the events themselves carry a later stamp and are
+    // left out; destroyed instances stay linked until the purge, so the next
+    // link taken before an event stays valid.
+    const int64_t pass = InstancePassCounter++;
+    for (CInstance* instance = room->activeInstances.first; instance;) {
+        CInstance* next = instance->next;
+        if (instance->creationStamp <= pass &&
+            (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0)
+            g_dispatcher->Perform(instance, instance, type, subtype);
+        instance = next;
+    }
+}

@@ -1,0 +1,40 @@
+// How the room code runs object events. Events are performed by the frame's
+// event dispatch, which sits above this module: it installs a dispatcher here
+// (tests install one that records the calls). Without one, no event runs.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+
+// Event types and the subtypes of the "other" events the room code runs.
+inline constexpr int32_t kEventCreate = 0;
+inline constexpr int32_t kEventDestroy = 1;
+inline constexpr int32_t kEventOther = 7;
+inline constexpr int32_t kEventCleanUp = 12;
+inline constexpr int32_t kEventPreCreate = 14;
+inline constexpr int32_t kOtherGameStart = 2;
+inline constexpr int32_t kOtherGameEnd = 3;
+inline constexpr int32_t kOtherRoomStart = 4;
+inline constexpr int32_t kOtherRoomEnd = 5;
+
+class RoomEventDispatcher {
+public:
+    virtual ~RoomEventDispatcher() = default;
+    // Performs the event of the instance's object (inherited ones included)
+    // with `other` as the other instance; nothing when the object has none.
+    virtual void Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) = 0;
+    // True when the instance's object has the event (inherited ones included).
+    virtual bool HasEvent(CInstance* instance, int32_t type, int32_t subtype) = 0;
+};
+
+// Returns the previous dispatcher; null removes it.
+RoomEventDispatcher* RoomEvents_SetDispatcher(RoomEventDispatcher* dispatcher);
+RoomEventDispatcher* RoomEvents_Dispatcher();
+
+void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
+bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype);
+// Performs the event on every live instance of the current room's active list
+// (itself as other), in list order. Instances made by these events are not
+// visited; the next instance is taken before each event runs.
+void RoomEvents_PerformOnAll(int32_t type, int32_t subtype);

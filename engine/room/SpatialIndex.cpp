@@ -1,0 +1,918 @@
+// The R-tree of instance boxes and the index of the current room built on it.
+#include "engine/room/SpatialIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "engine/platform/MemoryManager.h"
+
+// ---------------------------------------------------------------------------
+// R-tree
+
+namespace {
+
+template <class Rect>
+[[gnu::always_inline]] inline Rect CombineRects(const Rect& a, const Rect& b) {
+    Rect r;
+    r.min[0] = std::min(a.min[0], b.min[0]);
+    r.min[1] = std::min(a.min[1], b.min[1]);
+    r.max[0] = std::max(a.max[0], b.max[0]);
+    r.max[1] = std::max(a.max[1], b.max[1]);
+    return r;
+}
+
+// Widened before the subtraction so that boxes spanning the whole int32 range
+// give a finite area instead of an overflow.
+template <class AreaType, class Rect>
+[[gnu::always_inline]] inline AreaType RectArea(const Rect& r) {
+    return static_cast<AreaType>(static_cast<int64_t>(r.max[0]) - r.min[0]) *
+           static_cast<AreaType>(static_cast<int64_t>(r.max[1]) - r.min[1]);
+}
+
+// The area of the rectangle covering both.
+template <class AreaType, class Rect>
+[[gnu::always_inline]] inline AreaType CombinedArea(const Rect& a, const Rect& b) {
+    const int64_t w = static_cast<int64_t>(std::max(a.max[0], b.max[0])) - std::min(a.min[0], b.min[0]);
+    const int64_t h = static_cast<int64_t>(std::max(a.max[1], b.max[1])) - std::min(a.min[1], b.min[1]);
+    return static_cast<AreaType>(w) * static_cast<AreaType>(h);
+}
+
+// Bit i set when branch i of the node overlaps the rectangle. Evaluated
+// without early exits: the answers are too random for branch prediction.
+template <class Node, class Rect>
+[[gnu::always_inline]] inline uint32_t OverlapMask(const Node* node, const Rect& rect) {
+    uint32_t mask = 0;
+    for (int i = 0; i < node->count; ++i) {
+        const Rect& r = node->branch[i].rect;
+        const bool overlap = (rect.min[0] <= r.max[0]) & (r.min[0] <= rect.max[0]) & (rect.min[1] <= r.max[1]) &
+                             (r.min[1] <= rect.max[1]);
+        mask |= static_cast<uint32_t>(overlap) << i;
+    }
+    return mask;
+}
+
+// A node is about to be read: all of its lines are asked for at once.
+template <class Node>
+[[gnu::always_inline]] inline void Prefetch(const Node* node) {
+    const char* p = reinterpret_cast<const char*>(node);
+    for (size_t offset = 0; offset < sizeof(Node); offset += 64) __builtin_prefetch(p + offset);
+}
+
+// Nodes waiting to be visited by a search: at most five siblings left over
+// per level, and far fewer than 64 levels.
+constexpr int kSearchStack = 512;
+
+}  // namespace
+
+#define RTREE_TEMPLATE template <class DataType, class ElemType, class AreaType, int TMaxNodes, int TMinNodes>
+#define RTREE_QUAL RTree<DataType, ElemType, AreaType, TMaxNodes, TMinNodes>
+
+RTREE_TEMPLATE
+RTREE_QUAL::RTree(int32_t poolBlockSize) : m_blockSize(poolBlockSize > 0 ? poolBlockSize : 1024) {
+    if (ReserveNodes(1)) {
+        m_root = AllocNode();
+        m_root->level = 0;
+    }
+}
+
+RTREE_TEMPLATE
+RTREE_QUAL::~RTree() {
+    FreePool();
+    MM_FREE(m_found);
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::FreePool() {
+    for (int32_t i = 0; i < m_blockCount; ++i) MM_FREE(m_blocks[i]);
+    MM_FREE(m_blocks);
+    m_blocks = nullptr;
+    m_blockCount = 0;
+    m_blockCapacity = 0;
+    m_nextInBlock = 0;
+    m_freeList = nullptr;
+    m_freeCount = 0;
+    m_root = nullptr;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::ReserveNodes(int32_t count) {
+    for (;;) {
+        const int32_t inBlock = m_blockCount > 0 ? m_blockSize - m_nextInBlock : 0;
+        if (m_freeCount + inBlock >= count) return true;
+        // The rest of the last block goes to the free list, then a new block
+        // is appended; nodes already handed out stay where they are.
+        if (m_blockCount == m_blockCapacity) {
+            const int32_t capacity = m_blockCapacity > 0 ? m_blockCapacity * 2 : 8;
+            auto** blocks = static_cast<Node**>(MM_ALLOC(sizeof(Node*) * static_cast<size_t>(capacity), true));
+            if (!blocks) return false;
+            for (int32_t i = 0; i < m_blockCount; ++i) blocks[i] = m_blocks[i];
+            MM_FREE(m_blocks);
+            m_blocks = blocks;
+            m_blockCapacity = capacity;
+        }
+        auto* block = static_cast<Node*>(MM_ALLOC(sizeof(Node) * static_cast<size_t>(m_blockSize), false));
+        if (!block) return false;
+        if (m_blockCount > 0) {
+            Node* last = m_blocks[m_blockCount - 1];
+            while (m_nextInBlock < m_blockSize) FreeNode(&last[m_nextInBlock++]);
+        }
+        m_blocks[m_blockCount++] = block;
+        m_nextInBlock = 0;
+    }
+}
+
+RTREE_TEMPLATE
+typename RTREE_QUAL::Node* RTREE_QUAL::AllocNode() {
+    Node* node;
+    if (m_freeList) {
+        node = m_freeList;
+        m_freeList = node->branch[0].child;
+        --m_freeCount;
+    } else {
+        // ReserveNodes has made room before every operation that takes nodes.
+        node = &m_blocks[m_blockCount - 1][m_nextInBlock++];
+    }
+    node->count = 0;
+    node->level = -1;
+    return node;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::FreeNode(Node* node) {
+    node->count = 0;
+    node->level = -1;
+    node->branch[0].child = m_freeList;
+    m_freeList = node;
+    ++m_freeCount;
+}
+
+RTREE_TEMPLATE
+int32_t RTREE_QUAL::FreeNodeCount() const { return m_freeCount; }
+
+RTREE_TEMPLATE
+typename RTREE_QUAL::Rect RTREE_QUAL::RootCover() const {
+    Rect cover{};
+    if (!m_root || m_root->count == 0) return cover;
+    cover = m_root->branch[0].rect;
+    for (int i = 1; i < m_root->count; ++i) cover = CombineRects(cover, m_root->branch[i].rect);
+    return cover;
+}
+
+RTREE_TEMPLATE
+int32_t RTREE_QUAL::CountRec(const Node* node) const {
+    if (node->IsLeaf()) return node->count;
+    int32_t n = 0;
+    for (int i = 0; i < node->count; ++i) n += CountRec(node->branch[i].child);
+    return n;
+}
+
+RTREE_TEMPLATE
+int32_t RTREE_QUAL::Count() const { return m_root ? CountRec(m_root) : 0; }
+
+// --- insertion --------------------------------------------------------------
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType data) {
+    if (!m_root) {
+        if (!ReserveNodes(1)) return false;
+        m_root = AllocNode();
+        m_root->level = 0;
+    }
+    // A split per level plus a new root at most.
+    if (!ReserveNodes(m_root->level + 2)) return false;
+    Branch branch;
+    branch.rect.min[0] = min[0];
+    branch.rect.min[1] = min[1];
+    branch.rect.max[0] = max[0];
+    branch.rect.max[1] = max[1];
+    branch.data = data;
+    InsertRect(branch, 0);
+    return true;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::InsertRect(const Branch& branch, int level) {
+    Node* newNode = nullptr;
+    if (!InsertRectRec(branch, m_root, &newNode, level)) return;
+    // The root split: a new root one level up holds both halves.
+    Node* newRoot = AllocNode();
+    newRoot->level = m_root->level + 1;
+    Branch half;
+    half.rect = m_root->branch[0].rect;
+    for (int i = 1; i < m_root->count; ++i) half.rect = CombineRects(half.rect, m_root->branch[i].rect);
+    half.child = m_root;
+    AddBranch(half, newRoot, nullptr);
+    half.rect = newNode->branch[0].rect;
+    for (int i = 1; i < newNode->count; ++i) half.rect = CombineRects(half.rect, newNode->branch[i].rect);
+    half.child = newNode;
+    AddBranch(half, newRoot, nullptr);
+    m_root = newRoot;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::InsertRectRec(const Branch& branch, Node* node, Node** newNode, int level) {
+    if (node->level > level) {
+        const int index = PickBranch(branch.rect, node);
+        Node* otherNode = nullptr;
+        Node* child = node->branch[index].child;
+        if (!InsertRectRec(branch, child, &otherNode, level)) {
+            node->branch[index].rect = CombineRects(branch.rect, node->branch[index].rect);
+            return false;
+        }
+        Rect cover = child->branch[0].rect;
+        for (int i = 1; i < child->count; ++i) cover = CombineRects(cover, child->branch[i].rect);
+        node->branch[index].rect = cover;
+        Branch added;
+        added.rect = otherNode->branch[0].rect;
+        for (int i = 1; i < otherNode->count; ++i) added.rect = CombineRects(added.rect, otherNode->branch[i].rect);
+        added.child = otherNode;
+        return AddBranch(added, node, newNode);
+    }
+    return AddBranch(branch, node, newNode);
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::AddBranch(const Branch& branch, Node* node, Node** newNode) {
+    if (node->count < TMaxNodes) {
+        node->branch[node->count++] = branch;
+        return false;
+    }
+    SplitNode(node, branch, newNode);
+    return true;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::DisconnectBranch(Node* node, int index) {
+    node->branch[index] = node->branch[node->count - 1];
+    --node->count;
+}
+
+RTREE_TEMPLATE
+int RTREE_QUAL::PickBranch(const Rect& rect, const Node* node) const {
+    // The least enlargement wins, then the smaller area, then the earlier
+    // branch. Areas and enlargements are never negative, so the pair orders
+    // like one integer of their two bit patterns; that keeps the choice out
+    // of a chain of float compares.
+    if constexpr (std::is_same_v<AreaType, float>) {
+        uint64_t bestKey = ~uint64_t(0);
+        int best = 0;
+        for (int i = 0; i < node->count; ++i) {
+            const Rect& current = node->branch[i].rect;
+            const float area = RectArea<float>(current);
+            const float increase = CombinedArea<float>(rect, current) - area;
+            uint32_t increaseBits, areaBits;
+            std::memcpy(&increaseBits, &increase, sizeof increaseBits);
+            std::memcpy(&areaBits, &area, sizeof areaBits);
+            const uint64_t key = (static_cast<uint64_t>(increaseBits) << 32) | areaBits;
+            best = key < bestKey ? i : best;
+            bestKey = key < bestKey ? key : bestKey;
+        }
+        return best;
+    } else {
+        int best = 0;
+        AreaType bestArea = RectArea<AreaType>(node->branch[0].rect);
+        AreaType bestIncrease = CombinedArea<AreaType>(rect, node->branch[0].rect) - bestArea;
+        for (int i = 1; i < node->count; ++i) {
+            const Rect& current = node->branch[i].rect;
+            const AreaType area = RectArea<AreaType>(current);
+            const AreaType increase = CombinedArea<AreaType>(rect, current) - area;
+            if (increase < bestIncrease || (increase == bestIncrease && area < bestArea)) {
+                best = i;
+                bestArea = area;
+                bestIncrease = increase;
+            }
+        }
+        return best;
+    }
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::SplitNode(Node* node, const Branch& branch, Node** newNode) {
+    constexpr int kTotal = TMaxNodes + 1;
+    Branch buf[kTotal];
+    for (int i = 0; i < TMaxNodes; ++i) buf[i] = node->branch[i];
+    buf[TMaxNodes] = branch;
+    Rect cover = buf[0].rect;
+    for (int i = 1; i < kTotal; ++i) cover = CombineRects(cover, buf[i].rect);
+    const AreaType coverArea = RectArea<AreaType>(cover);
+
+    int partition[kTotal];
+    bool taken[kTotal];
+    AreaType area[kTotal];
+    int groupCount[2] = {0, 0};
+    Rect groupCover[2]{};
+    AreaType groupArea[2] = {0, 0};
+    for (int i = 0; i < kTotal; ++i) {
+        partition[i] = -1;
+        taken[i] = false;
+        area[i] = RectArea<AreaType>(buf[i].rect);
+    }
+    auto classify = [&](int index, int group) {
+        partition[index] = group;
+        taken[index] = true;
+        groupCover[group] = groupCount[group] == 0 ? buf[index].rect : CombineRects(buf[index].rect, groupCover[group]);
+        groupArea[group] = RectArea<AreaType>(groupCover[group]);
+        ++groupCount[group];
+    };
+
+    // Seeds: the pair that would waste the most area together.
+    int seed0 = 0, seed1 = 1;
+    AreaType worst = -coverArea - 1;
+    for (int i = 0; i < kTotal - 1; ++i) {
+        for (int j = i + 1; j < kTotal; ++j) {
+            const AreaType waste = CombinedArea<AreaType>(buf[i].rect, buf[j].rect) - area[i] - area[j];
+            if (waste > worst) {
+                worst = waste;
+                seed0 = i;
+                seed1 = j;
+            }
+        }
+    }
+    classify(seed0, 0);
+    classify(seed1, 1);
+
+    while (groupCount[0] + groupCount[1] < kTotal && groupCount[0] < kTotal - TMinNodes &&
+           groupCount[1] < kTotal - TMinNodes) {
+        AreaType biggestDiff = -1;
+        int chosen = -1;
+        int betterGroup = 0;
+        for (int i = 0; i < kTotal; ++i) {
+            if (taken[i]) continue;
+            const AreaType growth0 = CombinedArea<AreaType>(buf[i].rect, groupCover[0]) - groupArea[0];
+            const AreaType growth1 = CombinedArea<AreaType>(buf[i].rect, groupCover[1]) - groupArea[1];
+            AreaType diff = growth1 - growth0;
+            int group = 0;
+            if (diff < 0) {
+                group = 1;
+                diff = -diff;
+            }
+            if (chosen < 0 || diff > biggestDiff) {
+                biggestDiff = diff;
+                chosen = i;
+                betterGroup = group;
+            } else if (diff == biggestDiff && groupCount[group] < groupCount[betterGroup]) {
+                chosen = i;
+                betterGroup = group;
+            }
+        }
+        classify(chosen, betterGroup);
+    }
+    // One group needs all the rest to reach its minimum.
+    if (groupCount[0] + groupCount[1] < kTotal) {
+        const int group = groupCount[0] >= kTotal - TMinNodes ? 1 : 0;
+        for (int i = 0; i < kTotal; ++i)
+            if (!taken[i]) classify(i, group);
+    }
+
+    Node* other = AllocNode();
+    other->level = node->level;
+    node->count = 0;
+    for (int i = 0; i < kTotal; ++i) {
+        Node* into = partition[i] == 0 ? node : other;
+        into->branch[into->count++] = buf[i];
+    }
+    *newNode = other;
+}
+
+// --- deletion -----------------------------------------------------------------
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::Remove(const ElemType min[2], const ElemType max[2], DataType data) {
+    if (!m_root) return false;
+    Rect rect;
+    rect.min[0] = min[0];
+    rect.min[1] = min[1];
+    rect.max[0] = max[0];
+    rect.max[1] = max[1];
+    ReinsertList reinsert;
+    reinsert.count = 0;
+    if (!RemoveRectRec(rect, data, m_root, reinsert)) return false;
+    // The cut nodes' branches are set aside and the nodes returned first, so
+    // that putting the branches back can reuse them.
+    constexpr int kMaxKept = static_cast<int>(sizeof(reinsert.nodes) / sizeof(reinsert.nodes[0])) * TMinNodes;
+    Branch kept[kMaxKept];
+    int keptLevel[kMaxKept];
+    int keptCount = 0;
+    for (int n = 0; n < reinsert.count; ++n) {
+        Node* cut = reinsert.nodes[n];
+        for (int i = 0; i < cut->count && keptCount < kMaxKept; ++i) {
+            kept[keptCount] = cut->branch[i];
+            keptLevel[keptCount++] = cut->level;
+        }
+        FreeNode(cut);
+    }
+    for (int k = 0; k < keptCount; ++k) {
+        // Only when memory has run out is a branch lost here.
+        if (ReserveNodes(m_root->level + 2)) InsertRect(kept[k], keptLevel[k]);
+    }
+    if (m_root->count == 1 && !m_root->IsLeaf()) {
+        Node* only = m_root->branch[0].child;
+        FreeNode(m_root);
+        m_root = only;
+    }
+    return true;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert) {
+    if (node->IsLeaf()) {
+        for (int i = 0; i < node->count; ++i) {
+            if (node->branch[i].data == data) {
+                DisconnectBranch(node, i);
+                return true;
+            }
+        }
+        return false;
+    }
+    const uint32_t overlapping = OverlapMask(node, rect);
+    for (uint32_t mask = overlapping; mask != 0; mask &= mask - 1) Prefetch(node->branch[__builtin_ctz(mask)].child);
+    for (uint32_t mask = overlapping; mask != 0; mask &= mask - 1) {
+        const int i = __builtin_ctz(mask);
+        Node* child = node->branch[i].child;
+        if (!RemoveRectRec(rect, data, child, reinsert)) continue;
+        if (child->count >= TMinNodes) {
+            Rect cover = child->branch[0].rect;
+            for (int k = 1; k < child->count; ++k) cover = CombineRects(cover, child->branch[k].rect);
+            node->branch[i].rect = cover;
+        } else {
+            if (reinsert.count < static_cast<int>(sizeof(reinsert.nodes) / sizeof(reinsert.nodes[0])))
+                reinsert.nodes[reinsert.count++] = child;
+            DisconnectBranch(node, i);
+        }
+        return true;
+    }
+    return false;
+}
+
+// --- search -------------------------------------------------------------------
+
+RTREE_TEMPLATE
+void RTREE_QUAL::GrowFound() const {
+    const int32_t capacity = m_foundCapacity > 0 ? m_foundCapacity * 2 : 256;
+    auto* grown = static_cast<DataType*>(MM_ALLOC(sizeof(DataType) * static_cast<size_t>(capacity), false));
+    if (!grown) return;  // the entry is dropped: memory has run out
+    for (int32_t i = 0; i < m_foundCount; ++i) grown[i] = m_found[i];
+    MM_FREE(m_found);
+    m_found = grown;
+    m_foundCapacity = capacity;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::Deliver(int32_t start, Callback callback, void* context) const {
+    bool completed = true;
+    // The buffer may grow (and move) under a nested search, so it is read
+    // afresh for every entry.
+    for (int32_t i = start; i < m_foundCount; ++i) {
+        if (callback && !callback(m_found[i], context)) {
+            completed = false;
+            break;
+        }
+    }
+    m_foundCount = start;
+    return completed;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::SearchRec(const Node* node, const Rect& rect) const {
+    // Depth first with branch 0 first, as a recursive walk would go, but on
+    // an explicit stack.
+    const Node* stack[kSearchStack];
+    int top = 0;
+    stack[top++] = node;
+    while (top > 0) {
+        const Node* n = stack[--top];
+        uint32_t mask = OverlapMask(n, rect);
+        if (n->IsLeaf()) {
+            for (; mask != 0; mask &= mask - 1) Gather(n->branch[__builtin_ctz(mask)].data);
+            continue;
+        }
+        // Pushed last to first, so that branch 0 is visited first.
+        for (; mask != 0 && top < kSearchStack; mask &= ~(1u << (31 - __builtin_clz(mask)))) {
+            const Node* child = n->branch[31 - __builtin_clz(mask)].child;
+            Prefetch(child);
+            stack[top++] = child;
+        }
+    }
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::Search(const ElemType min[2], const ElemType max[2], int32_t& hits, Callback callback,
+                        void* context) const {
+    if (!m_root) return true;
+    Rect rect;
+    rect.min[0] = min[0];
+    rect.min[1] = min[1];
+    rect.max[0] = max[0];
+    rect.max[1] = max[1];
+    const int32_t start = m_foundCount;
+    SearchRec(m_root, rect);
+    // Each entry handed over counts, up to the one that ends the search.
+    int32_t delivered = m_foundCount - start;
+    if (!callback) {
+        hits += delivered;
+        m_foundCount = start;
+        return true;
+    }
+    struct Counter {
+        Callback callback;
+        void* context;
+        int32_t calls;
+    } counter{callback, context, 0};
+    const bool completed = Deliver(
+        start,
+        [](DataType data, void* c) {
+            auto* k = static_cast<Counter*>(c);
+            ++k->calls;
+            return k->callback(data, k->context);
+        },
+        &counter);
+    delivered = counter.calls;
+    hits += delivered;
+    return completed;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const {
+    const float endX = x + dx;
+    const float endY = y + dy;
+    const float loY = std::min(y, endY);
+    const float hiY = std::max(y, endY);
+    for (int i = 0; i < node->count; ++i) {
+        const Rect& r = node->branch[i].rect;
+        // Pixel columns and rows [min, max + 1) of the rectangle.
+        const float minX = static_cast<float>(r.min[0]);
+        const float maxX1 = static_cast<float>(static_cast<double>(r.max[0]) + 1.0);
+        const float minY = static_cast<float>(r.min[1]);
+        const float maxY1 = static_cast<float>(static_cast<double>(r.max[1]) + 1.0);
+        if (!(x < maxX1 && minX <= endX && loY < maxY1 && minY <= hiY)) continue;
+        // The line clipped to the rectangle's columns still has to reach its
+        // rows, within the leeway the instance line test allows itself.
+        if (dx > 0.0f) {
+            const float x0 = std::max(x, minX);
+            const float x1 = std::min(endX, maxX1);
+            const float slope = dy / dx;
+            const float y0 = y + slope * (x0 - x);
+            const float y1 = y + slope * (x1 - x);
+            if (!(std::min(y0, y1) - margin < maxY1 && minY <= std::max(y0, y1) + margin)) continue;
+        }
+        if (node->IsLeaf())
+            Gather(node->branch[i].data);
+        else
+            SearchLineRec(node->branch[i].child, x, y, dx, dy, margin);
+    }
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::SearchLine(float x, float y, float dx, float dy, int32_t& hits, Callback callback,
+                            void* context) const {
+    if (!m_root) return true;
+    if (dx < 0.0f) {
+        x += dx;
+        y += dy;
+        dx = -dx;
+        dy = -dy;
+    }
+    // The instance line test clips with a slope of (dy + 1) / (dx + 1), and
+    // re-derives it after clipping the start; its clipped points stray from
+    // the true line by at most this much.
+    float margin = 2.0f;
+    if (dx > 0.0f) margin += std::fabs(dy / dx) + 2.0f * std::fabs(dx - dy) / (dx + 1.0f);
+    if (!std::isfinite(margin)) margin = INFINITY;
+    const int32_t start = m_foundCount;
+    SearchLineRec(m_root, x, y, dx, dy, margin);
+    struct Counter {
+        Callback callback;
+        void* context;
+        int32_t calls;
+    } counter{callback, context, 0};
+    if (!callback) {
+        hits += m_foundCount - start;
+        m_foundCount = start;
+        return true;
+    }
+    const bool completed = Deliver(
+        start,
+        [](DataType data, void* c) {
+            auto* k = static_cast<Counter*>(c);
+            ++k->calls;
+            return k->callback(data, k->context);
+        },
+        &counter);
+    hits += counter.calls;
+    return completed;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::ForEachRec(const Node* node, void (*visit)(DataType, void*), void* context) const {
+    for (int i = 0; i < node->count; ++i) {
+        if (node->IsLeaf())
+            visit(node->branch[i].data, context);
+        else
+            ForEachRec(node->branch[i].child, visit, context);
+    }
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::ForEach(void (*visit)(DataType data, void* context), void* context) const {
+    if (m_root) ForEachRec(m_root, visit, context);
+}
+
+template class RTree<CInstance*, int32_t, float, 6, 2>;
+
+#undef RTREE_TEMPLATE
+#undef RTREE_QUAL
+
+// ---------------------------------------------------------------------------
+// The index of the current room
+
+namespace {
+
+CollisionObjects* s_objects = nullptr;
+InstanceRTree* s_tree = nullptr;
+
+constexpr int kMovedLink = 0;
+constexpr int kCheckLink = 1;
+
+struct ListHead {
+    InstanceLink link;
+    ListHead() {
+        link.Reset();
+        link.instance = nullptr;
+    }
+};
+ListHead s_movedHead;
+ListHead s_checkHead;
+
+uint32_t ObjectFlagsOf(const CInstance* instance) {
+    return s_objects && instance->objectDef ? s_objects->Flags(instance->objectDef) : 0;
+}
+
+bool IsLive(const CInstance* instance) {
+    return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
+}
+
+struct NormalBox {
+    int32_t min[2];
+    int32_t max[2];
+};
+
+NormalBox Normalise(const InstanceBBox& b) {
+    return {{std::min(b.left, b.right), std::min(b.top, b.bottom)}, {std::max(b.left, b.right), std::max(b.top, b.bottom)}};
+}
+
+// Takes the instance's entry out by the given box; a box that went stale
+// since insertion falls back to the whole tree.
+void RemoveEntry(CInstance* instance, const NormalBox& box) {
+    if (!s_tree) return;
+    if (s_tree->Remove(box.min, box.max, instance)) return;
+    const InstanceRTree::Rect cover = s_tree->RootCover();
+    s_tree->Remove(cover.min, cover.max, instance);
+}
+
+void MarkMovedImpl(CInstance* instance) {
+    if (!FastCollision || !instance) return;
+    const uint32_t flags = ObjectFlagsOf(instance);
+    if ((flags & (kObjectCollisionEvents | kObjectIndexed)) || instance->IsSolid())
+        InstanceLinkList_PushFront(s_movedHead.link, instance->spatialLinks[kMovedLink]);
+    SpatialIndex_QueueCollisionCheck(instance);
+}
+
+void RemoveInstanceImpl(CInstance* instance) {
+    if (!instance) return;
+    // Done whether or not the index is on: a link or entry left behind would
+    // outlive the instance.
+    if (s_tree && (instance->instanceFlags & kInstanceInSpatialIndex)) RemoveEntry(instance, Normalise(instance->bbox));
+    instance->instanceFlags &= ~kInstanceInSpatialIndex;
+    InstanceLinkList_Unlink(instance->spatialLinks[kMovedLink]);
+    InstanceLinkList_Unlink(instance->spatialLinks[kCheckLink]);
+}
+
+void AddInstanceImpl(CInstance* instance) {
+    if (!FastCollision || !instance) return;
+    SpatialIndex_EnsureTree();
+    instance->ComputeBoundingBox(true);
+    SpatialIndex_QueueCollisionCheck(instance);
+}
+
+class RoomSpatialIndex final : public SpatialIndex {
+public:
+    void MarkMoved(CInstance* instance) override { MarkMovedImpl(instance); }
+    void RemoveInstance(CInstance* instance) override { RemoveInstanceImpl(instance); }
+    void AddInstance(CInstance* instance) override { AddInstanceImpl(instance); }
+    void Update(CInstance* instance, const InstanceBBox& previous) override {
+        SpatialIndex_UpdateInstance(instance, previous);
+    }
+};
+RoomSpatialIndex s_gate;
+
+void ClearInTreeFlag(CInstance* instance, void*) { instance->instanceFlags &= ~kInstanceInSpatialIndex; }
+
+}  // namespace
+
+CollisionObjects* Collision_SetObjects(CollisionObjects* objects) {
+    CollisionObjects* old = s_objects;
+    s_objects = objects;
+    return old;
+}
+CollisionObjects* Collision_Objects() { return s_objects; }
+
+// --- lists ----------------------------------------------------------------------
+
+void InstanceLinkList_Init(InstanceLink& head) {
+    head.Reset();
+    head.instance = nullptr;
+}
+
+void InstanceLinkList_Unlink(InstanceLink& link) {
+    if (!link.IsLinked()) return;
+    link.prev->next = link.next;
+    link.next->prev = link.prev;
+    link.Reset();
+}
+
+void InstanceLinkList_PushFront(InstanceLink& head, InstanceLink& link) {
+    InstanceLinkList_Unlink(link);
+    link.next = head.next;
+    link.prev = &head;
+    head.next->prev = &link;
+    head.next = &link;
+    link.owner = &head;
+}
+
+void InstanceLinkList_PushBack(InstanceLink& head, InstanceLink& link) {
+    InstanceLinkList_Unlink(link);
+    link.prev = head.prev;
+    link.next = &head;
+    head.prev->next = &link;
+    head.prev = &link;
+    link.owner = &head;
+}
+
+void InstanceLinkList_Clear(InstanceLink& head) {
+    InstanceLink* link = head.next;
+    while (link != &head) {
+        InstanceLink* next = link->next;
+        link->Reset();
+        link = next;
+    }
+    head.next = &head;
+    head.prev = &head;
+}
+
+InstanceLink& SpatialIndex_MovedList() { return s_movedHead.link; }
+InstanceLink& SpatialIndex_CollisionCheckList() { return s_checkHead.link; }
+bool SpatialIndex_IsMoved(const CInstance* instance) {
+    return instance->spatialLinks[kMovedLink].owner == &s_movedHead.link;
+}
+bool SpatialIndex_IsQueued(const CInstance* instance) {
+    return instance->spatialLinks[kCheckLink].owner == &s_checkHead.link;
+}
+
+// --- tree life cycle --------------------------------------------------------------
+
+InstanceRTree* SpatialIndex_Tree() { return s_tree; }
+
+InstanceRTree* SpatialIndex_EnsureTree() {
+    if (!s_tree) {
+        void* block = MM_ALLOC(sizeof(InstanceRTree), false);
+        if (!block) return nullptr;
+        s_tree = new (block) InstanceRTree(1024);
+    }
+    return s_tree;
+}
+
+void SpatialIndex_DeleteTree() {
+    if (!s_tree) return;
+    // Whatever the tree held is out of it now; a flag left set would stop
+    // the instance from ever being inserted into the next tree.
+    s_tree->ForEach(ClearInTreeFlag, nullptr);
+    s_tree->~InstanceRTree();
+    MM_FREE(s_tree);
+    s_tree = nullptr;
+}
+
+void SpatialIndex_Install() { SpatialIndex_Set(&s_gate); }
+
+void SpatialIndex_Shutdown() {
+    SpatialIndex_DeleteTree();
+    InstanceLinkList_Clear(s_movedHead.link);
+    InstanceLinkList_Clear(s_checkHead.link);
+    if (SpatialIndex_Get() == &s_gate) SpatialIndex_Set(nullptr);
+}
+
+void SpatialIndex_Reset() {
+    SpatialIndex_Install();
+    SpatialIndex_DeleteTree();
+    SpatialIndex_EnsureTree();
+    InstanceLinkList_Clear(s_movedHead.link);
+    InstanceLinkList_Clear(s_checkHead.link);
+}
+
+void SpatialIndex_Rebuild(bool clearObjectMarks) {
+    SpatialIndex_Install();
+    SpatialIndex_DeleteTree();
+    SpatialIndex_EnsureTree();
+    if (!CurrentRoom) return;
+    if (clearObjectMarks && s_objects) {
+        const int32_t count = s_objects->Count();
+        for (int32_t i = 0; i < count; ++i)
+            if (ObjectDef* def = s_objects->Find(i)) s_objects->SetFlags(def, s_objects->Flags(def) & ~kObjectIndexed);
+    }
+    for (CInstance* instance = CurrentRoom->activeInstances.first; instance; instance = instance->next) {
+        instance->instanceFlags = (instance->instanceFlags & ~kInstanceInSpatialIndex) | kInstanceBBoxDirty;
+        MarkMovedImpl(instance);
+        if (IsLive(instance) && (ObjectFlagsOf(instance) & kObjectCollisionsEnabled)) instance->ComputeBoundingBox(true);
+    }
+    for (CInstance* instance = CurrentRoom->inactiveInstances.first; instance; instance = instance->next)
+        instance->instanceFlags &= ~kInstanceInSpatialIndex;
+}
+
+// --- per instance -------------------------------------------------------------------
+
+bool SpatialIndex_IsIndexable(const CInstance* instance) {
+    if (!FastCollision || !instance) return false;
+    if (!(instance->instanceFlags & kInstanceInSpatialIndex) && !IsLive(instance)) return false;
+    const uint32_t flags = ObjectFlagsOf(instance);
+    if (!(flags & kObjectCollisionsEnabled)) return false;
+    return SpatialIndex_AllIndexed || (flags & (kObjectCollisionEvents | kObjectIndexed)) || instance->IsSolid();
+}
+
+void SpatialIndex_QueueCollisionCheck(CInstance* instance) {
+    if (!FastCollision || !instance) return;
+    if (ObjectFlagsOf(instance) & kObjectCollisionEvents)
+        InstanceLinkList_PushFront(s_checkHead.link, instance->spatialLinks[kCheckLink]);
+}
+
+void SpatialIndex_UpdateInstance(CInstance* instance, const InstanceBBox& previous) {
+    if (!instance) return;
+    const bool inTree = (instance->instanceFlags & kInstanceInSpatialIndex) != 0;
+    if (!SpatialIndex_IsIndexable(instance)) {
+        // An instance whose object stopped colliding leaves the tree rather
+        // than staying there under a box that no longer moves with it.
+        if (inTree && FastCollision && s_tree) {
+            RemoveEntry(instance, Normalise(previous));
+            instance->instanceFlags &= ~kInstanceInSpatialIndex;
+        }
+        return;
+    }
+    if (!SpatialIndex_EnsureTree()) return;
+    const NormalBox current = Normalise(instance->bbox);
+    const NormalBox before = Normalise(previous);
+    if (inTree) {
+        if (current.min[0] == before.min[0] && current.min[1] == before.min[1] && current.max[0] == before.max[0] &&
+            current.max[1] == before.max[1])
+            return;
+        RemoveEntry(instance, before);
+    }
+    if (s_tree->Insert(current.min, current.max, instance))
+        instance->instanceFlags |= kInstanceInSpatialIndex;
+    else
+        instance->instanceFlags &= ~kInstanceInSpatialIndex;
+}
+
+void SpatialIndex_InsertDirect(CInstance* instance) {
+    if (!instance || (instance->instanceFlags & kInstanceInSpatialIndex)) return;
+    if (!SpatialIndex_EnsureTree()) return;
+    if (instance->instanceFlags & kInstanceBBoxDirty) instance->ComputeBoundingBox(false);
+    const NormalBox box = Normalise(instance->bbox);
+    if (s_tree->Insert(box.min, box.max, instance)) instance->instanceFlags |= kInstanceInSpatialIndex;
+}
+
+void SpatialIndex_RefreshMoved() {
+    // The list is taken over whole first: an instance marked moved again while
+    // its box is refreshed waits for the next refresh instead of looping here.
+    InstanceLink& moved = s_movedHead.link;
+    if (moved.next == &moved) return;
+    InstanceLink head;
+    head.instance = nullptr;
+    head.owner = nullptr;
+    head.next = moved.next;
+    head.prev = moved.prev;
+    head.next->prev = &head;
+    head.prev->next = &head;
+    moved.next = &moved;
+    moved.prev = &moved;
+    while (head.next != &head) {
+        InstanceLink* link = head.next;
+        CInstance* instance = link->instance;
+        InstanceLinkList_Unlink(*link);
+        if (!IsLive(instance)) continue;
+        if (CSkeletonAnimation* state = instance->GetSkeleton()) {
+            const InstanceBBox previous = instance->bbox;
+            InstanceSprites* sprites = Instance_Sprites();
+            const SpritePlacement at{instance->image_index, instance->x,           instance->y,
+                                     instance->image_xscale, instance->image_yscale, instance->image_angle};
+            InstanceBBox box;
+            if (sprites && sprites->SkeletonBoundingBox(state, instance, at, box)) {
+                instance->bbox = box;
+                instance->instanceFlags = (instance->instanceFlags & ~kInstanceBBoxDirty) | kInstancePrecise;
+            }
+            SpatialIndex_UpdateInstance(instance, previous);
+        } else {
+            instance->ComputeBoundingBox(true);
+        }
+    }
+}

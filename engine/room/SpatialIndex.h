@@ -1,0 +1,224 @@
+// The collision spatial index: an R-tree of the current room's instance
+// bounding boxes, the moved list (boxes refreshed only when the tree is about
+// to be used) and the collision-check list (instances whose object has
+// collision events). Instances without collision events enter the tree lazily,
+// the first time a query needs them.
+//
+// The instance code reaches the index through the gate of RoomInstances.h
+// (SpatialIndex_MarkMoved, _RemoveInstance, _AddInstance, _Update); the room
+// code calls SpatialIndex_Reset, SpatialIndex_DeleteTree and
+// SpatialIndex_Rebuild. The index is on while FastCollision is set.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
+
+// ---------------------------------------------------------------------------
+// Object definitions as the collision code sees them. The object table
+// installs one; without one no object has flags, events or instances.
+
+// Object-definition flag bits read and written here.
+inline constexpr uint32_t kObjectCollisionEvents = 0x8;      // has, or is the target of, a collision event
+inline constexpr uint32_t kObjectCollisionsEnabled = 0x10;   // cleared by object_set_collisions(false)
+inline constexpr uint32_t kObjectIndexed = 0x20;             // its instances go into the tree
+inline constexpr int32_t kEventCollision = 4;
+
+class CollisionObjects {
+public:
+    virtual ~CollisionObjects() = default;
+    // Object indices run from 0 to Count() - 1; Find gives null for a gap.
+    virtual int32_t Count() = 0;
+    virtual ObjectDef* Find(int32_t objectIndex) = 0;
+    virtual uint32_t Flags(const ObjectDef* definition) = 0;
+    virtual void SetFlags(ObjectDef* definition, uint32_t flags) = 0;
+    // The event (type, subtype) of the object, inherited ones included.
+    virtual bool HasEvent(const ObjectDef* definition, int32_t type, int32_t subtype) = 0;
+    // True when the definition is the object itself or one of its descendants.
+    virtual bool InheritsFrom(const ObjectDef* definition, int32_t objectIndex) = 0;
+    virtual bool UsesPhysics(const ObjectDef* definition) = 0;
+    // The object's instance lists in order: its own instances, or its own and
+    // those of its descendants. Index runs from 0 to the count - 1.
+    virtual int32_t InstanceCount(const ObjectDef* definition, bool withDescendants) = 0;
+    virtual CInstance* InstanceAt(const ObjectDef* definition, bool withDescendants, int32_t index) = 0;
+};
+CollisionObjects* Collision_SetObjects(CollisionObjects* objects);  // returns the previous one
+CollisionObjects* Collision_Objects();                              // may be null
+
+// ---------------------------------------------------------------------------
+// R-tree (quadratic split). Coordinates are inclusive integer corners; areas
+// are computed in AreaType. Nodes come from a pool of blocks that is freed
+// only with the tree.
+
+template <class DataType, class ElemType, class AreaType, int TMaxNodes, int TMinNodes>
+class RTree {
+    static_assert(TMinNodes >= 1 && TMaxNodes >= 2 * TMinNodes, "a split must give both halves their minimum");
+    static_assert(std::is_trivially_copyable_v<DataType>, "data is stored in a union with child links");
+
+public:
+    static constexpr int kMaxNodes = TMaxNodes;
+    static constexpr int kMinNodes = TMinNodes;
+
+    struct Rect {
+        ElemType min[2];
+        ElemType max[2];
+    };
+    struct Node;
+    struct Branch {
+        Rect rect;
+        union {
+            Node* child;    // internal nodes
+            DataType data;  // leaves
+        };
+    };
+    struct Node {
+        int32_t count;
+        int32_t level;  // 0 for a leaf
+        Branch branch[TMaxNodes];
+        bool IsLeaf() const { return level == 0; }
+    };
+
+    // Returns false to end the whole search.
+    using Callback = bool (*)(DataType data, void* context);
+
+    explicit RTree(int32_t poolBlockSize = 1024);
+    ~RTree();
+    RTree(const RTree&) = delete;
+    RTree& operator=(const RTree&) = delete;
+
+    // False only when memory ran out (the tree is left unchanged).
+    bool Insert(const ElemType min[2], const ElemType max[2], DataType data);
+    // False when no leaf overlapping the rectangle holds the data.
+    bool Remove(const ElemType min[2], const ElemType max[2], DataType data);
+    // Every entry whose rectangle overlaps (edges inclusive) adds one to hits
+    // and is handed to the callback when there is one. False when the
+    // callback ended the search.
+    bool Search(const ElemType min[2], const ElemType max[2], int32_t& hits, Callback callback,
+                void* context) const;
+    // The entries whose rectangle the segment from (x, y) to (x + dx, y + dy)
+    // may cross (a superset of the instances the line test accepts).
+    bool SearchLine(float x, float y, float dx, float dy, int32_t& hits, Callback callback, void* context) const;
+    // Every entry, in tree order.
+    void ForEach(void (*visit)(DataType data, void* context), void* context) const;
+
+    const Node* Root() const { return m_root; }
+    int32_t RootLevel() const { return m_root ? m_root->level : 0; }
+    // The rectangle covering every entry (all zero for an empty tree).
+    Rect RootCover() const;
+    int32_t Count() const;           // entries
+    int32_t PoolBlockCount() const { return m_blockCount; }
+    int32_t FreeNodeCount() const;   // nodes on the pool's free list
+
+private:
+    // Nodes cut from the tree by a deletion, whose branches go back in. At
+    // most one per level, and a tree of int32 boxes is far below 64 levels.
+    struct ReinsertList {
+        Node* nodes[64];
+        int count;
+    };
+
+    Node* AllocNode();
+    void FreeNode(Node* node);
+    void FreePool();
+
+    // Makes sure the pool can hand out `count` nodes without failing.
+    bool ReserveNodes(int32_t count);
+    void InsertRect(const Branch& branch, int level);
+    bool InsertRectRec(const Branch& branch, Node* node, Node** newNode, int level);
+    bool AddBranch(const Branch& branch, Node* node, Node** newNode);
+    void DisconnectBranch(Node* node, int index);
+    int PickBranch(const Rect& rect, const Node* node) const;
+    void SplitNode(Node* node, const Branch& branch, Node** newNode);
+    bool RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert);
+    void SearchRec(const Node* node, const Rect& rect) const;
+    void SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const;
+    // Hands the gathered entries from `start` on to the callback and drops them.
+    bool Deliver(int32_t start, Callback callback, void* context) const;
+    void Gather(DataType data) const {
+        if (m_foundCount == m_foundCapacity) {
+            GrowFound();
+            if (m_foundCount == m_foundCapacity) return;
+        }
+        m_found[m_foundCount++] = data;
+    }
+    void GrowFound() const;
+    void ForEachRec(const Node* node, void (*visit)(DataType, void*), void* context) const;
+    int32_t CountRec(const Node* node) const;
+
+    Node* m_root = nullptr;
+    // Node pool.
+    int32_t m_blockSize;
+    Node** m_blocks = nullptr;
+    int32_t m_blockCount = 0;
+    int32_t m_blockCapacity = 0;
+    int32_t m_nextInBlock = 0;  // next unused node of the last block
+    Node* m_freeList = nullptr;  // linked through branch[0].child
+    int32_t m_freeCount = 0;
+    // Entries found by a search, handed to the callback only once the walk is
+    // over: a callback may refresh a box, which changes the tree. Searches
+    // started from a callback gather after the outer one's entries.
+    mutable DataType* m_found = nullptr;
+    mutable int32_t m_foundCount = 0;
+    mutable int32_t m_foundCapacity = 0;
+};
+
+// The tree of instance boxes (explicitly instantiated in SpatialIndex.cpp).
+using InstanceRTree = RTree<CInstance*, int32_t, float, 6, 2>;
+extern template class RTree<CInstance*, int32_t, float, 6, 2>;
+
+// ---------------------------------------------------------------------------
+// The index of the current room
+
+// The program's one tree, or null when none is made yet.
+InstanceRTree* SpatialIndex_Tree();
+// The tree, made when missing (null only when memory ran out).
+InstanceRTree* SpatialIndex_EnsureTree();
+
+// Installs the index behind the RoomInstances gate (the runner does this at
+// start-up; Reset and Rebuild install it too). Shutdown deletes the tree,
+// empties both lists and removes the gate.
+void SpatialIndex_Install();
+void SpatialIndex_Shutdown();
+
+// Deletes the tree, makes a new one, and empties the moved and collision-check
+// lists. Room end, game end and restart.
+void SpatialIndex_Reset();
+// Deletes the tree without making a new one (the big purge drops it before
+// deleting instances and rebuilds after). Every instance the tree held loses
+// its in-tree flag.
+void SpatialIndex_DeleteTree();
+// Deletes and recreates the tree and inserts the current room's active,
+// indexable instances. With clearObjectMarks the indexed mark (0x20) is
+// cleared on every object first. Room reset, game load, big purge.
+void SpatialIndex_Rebuild(bool clearObjectMarks);
+
+// The instance goes to the front of the collision-check list when its object
+// takes part in collision events.
+void SpatialIndex_QueueCollisionCheck(CInstance* instance);
+// The box changed from `previous` to the instance's current box: the tree
+// entry follows when the instance is indexable.
+void SpatialIndex_UpdateInstance(CInstance* instance, const InstanceBBox& previous);
+// Refreshes the boxes of every moved, live instance; the moved list ends empty.
+void SpatialIndex_RefreshMoved();
+
+// The instance may live in the tree (see the rules in SpatialIndex.cpp).
+bool SpatialIndex_IsIndexable(const CInstance* instance);
+// Inserts a live instance that is not in the tree yet (box recomputed first
+// when dirty, without tree update). Used by the query preparation.
+void SpatialIndex_InsertDirect(CInstance* instance);
+
+// The two lists, for the collision pass and for tests.
+InstanceLink& SpatialIndex_MovedList();           // head of the moved list
+InstanceLink& SpatialIndex_CollisionCheckList();  // head of the collision-check list
+bool SpatialIndex_IsMoved(const CInstance* instance);
+bool SpatialIndex_IsQueued(const CInstance* instance);
+
+// Intrusive list helpers over InstanceLink heads (circular, head included).
+void InstanceLinkList_Init(InstanceLink& head);
+void InstanceLinkList_PushFront(InstanceLink& head, InstanceLink& link);
+void InstanceLinkList_PushBack(InstanceLink& head, InstanceLink& link);
+void InstanceLinkList_Unlink(InstanceLink& link);
+// Unlinks every link of the list (each made to point to itself).
+void InstanceLinkList_Clear(InstanceLink& head);

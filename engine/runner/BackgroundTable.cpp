@@ -1,0 +1,84 @@
+// The background table and the loader's BGND entry reader.
+#include "engine/runner/BackgroundTable.h"
+
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/ResourceTables.h"
+
+namespace {
+
+ResourceTable<BackgroundImage> g_backgrounds("background");
+
+// Texture page entry: eleven 16-bit fields; the full size is the 9th and 10th.
+constexpr uint64_t kPageEntryBytes = 22;
+constexpr uint64_t kPageFullWidth = 16;
+constexpr uint64_t kPageFullHeight = 18;
+
+}  // namespace
+
+void BackgroundImage::Clear() {
+    transparent = smooth = preload = false;
+    pageEntry = 0;
+    width = height = 0;
+    entryVersion = 0;
+    tileWidth = tileHeight = borderX = borderY = columns = 0;
+    framesPerTile = tileCount = 0;
+    frameTime = 0;
+    tileIds = 0;
+}
+
+bool BackgroundImage::ReadEntry(DataReader& file, uint64_t entry) {
+    Clear();
+    transparent = file.Bool32(entry + 4, "background entry");
+    smooth = file.Bool32(entry + 8);
+    preload = file.Bool32(entry + 12);
+    pageEntry = file.U32(entry + 16);
+    entryVersion = file.I32(entry + 20);
+    if (file.Failed()) return false;
+    if (pageEntry != 0) {
+        if (!file.Check(pageEntry, kPageEntryBytes, "background page entry")) return false;
+        width = file.I16(pageEntry + kPageFullWidth);
+        height = file.I16(pageEntry + kPageFullHeight);
+    }
+    if (entryVersion > 1 && GameData_MajorAbove1()) {
+        tileWidth = file.I32(entry + 24, "background tileset");
+        tileHeight = file.I32(entry + 28);
+        borderX = file.I32(entry + 32);
+        borderY = file.I32(entry + 36);
+        columns = file.I32(entry + 40);
+        framesPerTile = file.I32(entry + 44);
+        tileCount = file.I32(entry + 48);
+        frameTime = file.I64(entry + 56);
+        if (file.Failed()) return false;
+        if (tileCount < 0 || framesPerTile < 0)
+            return file.Fail("background tileset: %d tiles of %d frames", tileCount, framesPerTile);
+        const uint64_t ids = uint64_t(tileCount) * uint64_t(framesPerTile);
+        if (!file.CheckArray(entry + 64, ids, 4, "background tile ids")) return false;
+        tileIds = entry + 64;
+    }
+    return true;
+}
+
+bool Background_Load(DataChunk& chunk) {
+    return Resource_ReadList(
+        chunk, "background list",
+        [](int32_t count) {
+            g_backgrounds.FreeAll();
+            return g_backgrounds.SetCount(count);
+        },
+        [&chunk](int32_t i, uint64_t entry) {
+            BackgroundImage* b = new BackgroundImage();
+            g_backgrounds.Set(i, b, nullptr);
+            if (!b->ReadEntry(chunk.file, entry)) return false;
+            g_backgrounds.SetName(i, chunk.file.StringRef(entry, "background name"));
+            return !chunk.file.Failed();
+        });
+}
+
+BackgroundImage* Background_Get(int32_t index) { return g_backgrounds.Get(index); }
+bool Background_IsValid(int32_t index) { return g_backgrounds.IsValid(index); }
+const char* Background_GetName(int32_t index) { return g_backgrounds.GetName(index); }
+int32_t Background_FindIndex(const char* name) { return g_backgrounds.FindFirst(name); }
+int32_t Background_Count() { return g_backgrounds.Count(); }
+int32_t Background_New() { return g_backgrounds.Append(new BackgroundImage()); }
+bool Background_Delete(int32_t index) { return g_backgrounds.Delete(index); }
+void Background_FreeAll() { g_backgrounds.FreeAll(); }

@@ -1,0 +1,242 @@
+// The command line, the launch URL and the Windows section of options.ini.
+#include "engine/runner/CommandLine.h"
+
+#include <cstring>
+
+#include "engine/code/IntegerHelpers.h"
+#include "engine/code/RunState.h"
+#include "engine/io/IniFile.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/RunnerConsoles.h"
+#include "engine/runner/RunnerPaths.h"
+#include "engine/runner/Timing.h"
+
+namespace {
+
+RunnerSettings g_settings;
+char g_token[kCommandLineTokenMax + 1];
+char* g_arguments[kArgumentListMax];
+int32_t g_argumentCount = 0;
+
+void ReplaceText(char** slot, const char* text) {
+    if (*slot) MM_FREE(*slot);
+    *slot = text ? String_Duplicate(text) : nullptr;
+}
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) < static_cast<unsigned char>('!'); }
+
+void AppendArgument(const char* token) {
+    if (g_argumentCount >= kArgumentListMax) return;
+    g_arguments[g_argumentCount++] = String_Duplicate(token);
+}
+
+// The launch URL's arguments: the token without "tkplayer://" or "tkplayer:"
+// and without one trailing slash.
+void StoreLaunchUrl(const char* token) {
+    const char* rest = token + std::strlen("tkplayer:");
+    if (std::strncmp(rest, "//", 2) == 0) rest += 2;
+    size_t n = std::strlen(rest);
+    if (n > 0 && rest[n - 1] == '/') --n;
+    char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
+    std::memcpy(copy, rest, n);
+    copy[n] = 0;
+    if (g_settings.launchArguments) MM_FREE(g_settings.launchArguments);
+    g_settings.launchArguments = copy;
+}
+
+}  // namespace
+
+RunnerSettings& Runner_Settings() { return g_settings; }
+
+void Runner_ResetSettings() {
+    RunnerSettings& s = g_settings;
+    char** owned[] = {&s.exitTarget,   &s.dir,        &s.zndebugPath,     &s.recordFile,     &s.playbackFile,
+                      &s.outputFile,   &s.debugOutputFile, &s.profileDumpFile, &s.launchArguments};
+    for (char** slot : owned) ReplaceText(slot, nullptr);
+    s = RunnerSettings{};
+    Runner_ClearArguments();
+}
+
+int32_t Runner_ArgumentCount() { return g_argumentCount; }
+const char* Runner_Argument(int32_t index) {
+    return (index >= 0 && index < g_argumentCount) ? g_arguments[index] : nullptr;
+}
+void Runner_ClearArguments() {
+    for (int32_t i = 0; i < g_argumentCount; ++i) MM_FREE(g_arguments[i]);
+    g_argumentCount = 0;
+}
+
+const char* Runner_CurrentToken() { return g_token; }
+
+const char* Runner_NextCommandLineToken(const char* position) {
+    g_token[0] = 0;
+    while (*position && IsBlank(*position)) ++position;
+    if (!*position) return position;
+    bool quoted = false;
+    size_t n = 0;
+    bool tooLong = false;
+    for (; *position && (quoted || !IsBlank(*position)); ++position) {
+        if (*position == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (n < static_cast<size_t>(kCommandLineTokenMax)) {
+            g_token[n++] = *position;
+        } else {
+            tooLong = true;
+        }
+    }
+    // A cut token could name a different file than the one meant; refuse it whole.
+    g_token[tooLong ? 0 : n] = 0;
+    AppendArgument(g_token);
+    return position;
+}
+
+void Runner_ParseCommandLine(const char* commandLine) {
+    RunnerSettings& s = g_settings;
+    s.debugMode = false;
+    s.externalCallsOff = false;
+    s.recordInput = false;
+    s.playbackInput = false;
+    s.noAudio = false;
+    s.inAWindow = false;
+    DebugFlags = 0;
+    s.codeExecution = true;
+    if (!commandLine) return;
+
+    Runner_ClearArguments();
+    const char* p = commandLine;
+    // Reads an option's value into a copy; an option at the end of the line takes "".
+    auto value = [&p]() -> const char* {
+        p = Runner_NextCommandLineToken(p);
+        return g_token;
+    };
+    while (*p) {
+        p = Runner_NextCommandLineToken(p);
+        if (!g_token[0] && !*p) break;
+        const char* t = g_token;
+        if (std::strcmp(t, "-debug") == 0) {
+            if (!Runner_DataFilePath()) {
+                s.debugMode = true;
+                DebugFlags = kDebugFlagTimings;
+            }
+        } else if (std::strcmp(t, "-trace") == 0) {
+            s.trace = true;
+        } else if (std::strcmp(t, "-vmtrace") == 0) {
+            s.vmTrace = true;
+        } else if (std::strcmp(t, "-ext") == 0) {
+            s.externalCallsOff = true;
+        } else if (std::strcmp(t, "-noerrors") == 0) {
+            g_ErrorsShown = false;
+        } else if (std::strcmp(t, "-oldexec") == 0) {
+            s.codeExecution = false;
+        } else if (std::strcmp(t, "-noaudio") == 0) {
+            s.noAudio = true;
+        } else if (std::strcmp(t, "-inawindow") == 0) {
+            s.inAWindow = true;
+        } else if (std::strcmp(t, "-game") == 0) {
+            Runner_SetDataFilePath(value());
+        } else if (std::strcmp(t, "-exit") == 0) {
+            ReplaceText(&s.exitTarget, value());
+        } else if (std::strcmp(t, "-dir") == 0) {
+            ReplaceText(&s.dir, value());
+        } else if (std::strcmp(t, "-zndebugpath") == 0) {
+            ReplaceText(&s.zndebugPath, value());
+        } else if (std::strcmp(t, "-record") == 0) {
+            s.recordInput = true;
+            ReplaceText(&s.recordFile, value());
+        } else if (std::strcmp(t, "-playback") == 0) {
+            s.playbackInput = true;
+            ReplaceText(&s.playbackFile, value());
+        } else if (std::strcmp(t, "-steam") == 0) {
+            s.sandboxMode = true;
+        } else if (std::strcmp(t, "-software") == 0) {
+            s.software = true;
+        } else if (std::strcmp(t, "-intel") == 0) {
+            s.intelFlag1 = true;
+            s.intelFlag2 = true;
+        } else if (std::strcmp(t, "-audiodebug") == 0) {
+            DebugFlags += kDebugFlagAudio;
+        } else if (std::strcmp(t, "-networkdebug") == 0) {
+            s.networkDebug = true;
+        } else if (std::strcmp(t, "-vanillaGFX") == 0) {
+            s.vanillaGFX = true;
+        } else if (std::strcmp(t, "-output") == 0) {
+            ReplaceText(&s.outputFile, value());
+            RunnerConsoles_Apply();
+        } else if (std::strcmp(t, "-debugoutput") == 0) {
+            ReplaceText(&s.debugOutputFile, value());
+            RunnerConsoles_Apply();
+        } else if (std::strcmp(t, "-headless") == 0) {
+            g_Headless = true;
+        } else if (std::strcmp(t, "-profiledump") == 0) {
+            ReplaceText(&s.profileDumpFile, value());
+            s.profileDumpInterval = String_ToLong32(value(), nullptr, 10);
+        } else if (std::strncmp(t, "tkplayer:", std::strlen("tkplayer:")) == 0) {
+            StoreLaunchUrl(t);
+        } else if (std::strcmp(t, "-sleepmargin") == 0) {
+            Timing_SetSleepMargin(String_ToLong32(value(), nullptr, 10));
+            s.sleepMarginSetByCommandLine = true;
+        } else if (std::strcmp(t, "-multivb") == 0) {
+            s.vertexBufferMethod = kVertexBufferMulti;
+            s.vertexBufferSetByCommandLine = true;
+        } else if (std::strcmp(t, "-novb") == 0) {
+            s.vertexBufferMethod = kVertexBufferNone;
+            s.vertexBufferSetByCommandLine = true;
+        } else if (std::strcmp(t, "-compresstextures") == 0) {
+            s.compressTextures = true;
+        } else if (std::strcmp(t, "-manualvsync") == 0) {
+            s.manualVsync = true;
+            s.manualVsyncSetByCommandLine = true;
+        } else if (std::strcmp(t, "-nodirectinput") == 0) {
+            s.noDirectInput = true;
+        }
+    }
+}
+
+bool Runner_JoinArguments(int argc, char** argv, char** outCommandLine, const char** badArgument) {
+    *outCommandLine = nullptr;
+    if (badArgument) *badArgument = nullptr;
+    size_t total = 1;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strchr(argv[i], '"')) {
+            if (badArgument) *badArgument = argv[i];
+            return false;
+        }
+        total += std::strlen(argv[i]) + 3;
+    }
+    char* line = static_cast<char*>(MM_ALLOC(total, false));
+    char* out = line;
+    for (int i = 0; i < argc; ++i) {
+        const char* a = argv[i];
+        bool quote = *a == 0;
+        for (const char* c = a; *c && !quote; ++c) quote = IsBlank(*c);
+        if (i > 0) *out++ = ' ';
+        if (quote) *out++ = '"';
+        const size_t n = std::strlen(a);
+        std::memcpy(out, a, n);
+        out += n;
+        if (quote) *out++ = '"';
+    }
+    *out = 0;
+    *outCommandLine = line;
+    return true;
+}
+
+const char* Runner_LaunchArguments() { return g_settings.launchArguments ? g_settings.launchArguments : ""; }
+
+void Options_ReadWindowsSection(IniFile* ini) {
+    if (!ini) return;
+    RunnerSettings& s = g_settings;
+    if (!s.vertexBufferSetByCommandLine && ini->FindKey("Windows", "VertexBufferMethod")) {
+        const int32_t method = ini->ReadInt("Windows", "VertexBufferMethod", kVertexBufferDefault);
+        if (method >= kVertexBufferDefault && method <= kVertexBufferNone) s.vertexBufferMethod = method;
+    }
+    if (!s.manualVsyncSetByCommandLine && ini->ReadInt("Windows", "AlternateSyncMethod", 0) != 0) s.manualVsync = true;
+    if (!s.sleepMarginSetByCommandLine && ini->FindKey("Windows", "SleepMargin")) {
+        const int32_t margin = ini->ReadInt("Windows", "SleepMargin", kTimingDefaultSleepMargin);
+        Timing_SetSleepMargin(margin < 0 ? 0 : margin);
+    }
+}

@@ -1,0 +1,99 @@
+// The runner's command line: the one tokenizer (blanks separate, a double
+// quote toggles quoting and is dropped), the options it applies to the
+// run-wide settings, the launch URL, and the Windows section of options.ini
+// that the same settings come from when the command line is silent.
+#pragma once
+
+#include <cstdint>
+
+class IniFile;
+
+// The longest token: longer ones are refused (they read as an empty token).
+inline constexpr int32_t kCommandLineTokenMax = 4095;
+// The most tokens ArgumentList keeps; later tokens are still applied.
+inline constexpr int32_t kArgumentListMax = 4096;
+
+// Vertex-buffer methods of -multivb, -novb and options.ini.
+inline constexpr int32_t kVertexBufferDefault = 0;
+inline constexpr int32_t kVertexBufferMulti = 1;
+inline constexpr int32_t kVertexBufferNone = 2;
+
+// Settings the command line writes. The first group is cleared at the start
+// of every parse; the rest keep their values from one pass of the restart
+// loop to the next, like the engine switches they feed (g_Headless,
+// g_ErrorsShown, the sleep margin, ...).
+struct RunnerSettings {
+    // Cleared by every parse.
+    bool debugMode = false;         // -debug
+    bool externalCallsOff = false;  // -ext
+    bool recordInput = false;       // -record
+    bool playbackInput = false;     // -playback
+    bool noAudio = false;           // -noaudio
+    bool inAWindow = false;         // -inawindow
+    bool codeExecution = true;      // cleared by -oldexec
+
+    // Kept across passes.
+    bool trace = false;             // -trace
+    bool vmTrace = false;           // -vmtrace
+    bool software = false;          // -software
+    bool intelFlag1 = false;        // -intel
+    bool intelFlag2 = false;
+    bool networkDebug = false;      // -networkdebug
+    bool vanillaGFX = false;        // -vanillaGFX
+    bool compressTextures = false;  // -compresstextures
+    bool manualVsync = false;       // -manualvsync, options.ini AlternateSyncMethod
+    bool manualVsyncSetByCommandLine = false;
+    bool noDirectInput = false;     // -nodirectinput
+    bool sandboxMode = false;       // -steam (the header's flag is ORed in at load)
+    int32_t vertexBufferMethod = kVertexBufferDefault;
+    bool vertexBufferSetByCommandLine = false;
+    bool sleepMarginSetByCommandLine = false;
+    int32_t profileDumpInterval = 0;  // seconds
+
+    // Owned texts (memory-manager copies), null when not given.
+    char* exitTarget = nullptr;       // -exit
+    char* dir = nullptr;              // -dir
+    char* zndebugPath = nullptr;      // -zndebugpath
+    char* recordFile = nullptr;       // -record
+    char* playbackFile = nullptr;     // -playback
+    char* outputFile = nullptr;       // -output
+    char* debugOutputFile = nullptr;  // -debugoutput
+    char* profileDumpFile = nullptr;  // -profiledump
+    char* launchArguments = nullptr;  // the tkplayer: URL without its prefix
+};
+
+RunnerSettings& Runner_Settings();
+// Frees the owned texts and returns every setting to its initial value.
+void Runner_ResetSettings();
+
+// ArgumentList: every token of the last parse, values included.
+int32_t Runner_ArgumentCount();
+const char* Runner_Argument(int32_t index);  // null outside the list
+void Runner_ClearArguments();
+
+// Copies the next token of the text into the shared token buffer, appends a
+// copy to ArgumentList and returns the position after it. At the end of the
+// text the buffer is empty and the end is returned.
+const char* Runner_NextCommandLineToken(const char* position);
+// The shared token buffer (the last token read).
+const char* Runner_CurrentToken();
+
+// Resets the per-parse settings, then applies every option of the command
+// line in order (exact, case-sensitive names; unknown tokens are ignored but
+// kept in ArgumentList). A null command line only resets. The data file path
+// of the runner is read (-debug) and written (-game).
+void Runner_ParseCommandLine(const char* commandLine);
+
+// main's arguments joined into one command line for the tokenizer: each
+// argument that is empty or holds a blank or control character is quoted.
+// The tokenizer cannot carry a double quote, so an argument holding one is
+// refused: false, and *badArgument points at it. The result is a new
+// memory-manager text (the caller frees it).
+bool Runner_JoinArguments(int argc, char** argv, char** outCommandLine, const char** badArgument);
+
+// The launch arguments of a tkplayer: URL, or "" when none was given.
+const char* Runner_LaunchArguments();
+
+// Section Windows of options.ini (null: nothing). Each key is read only when
+// the command line did not give its counterpart.
+void Options_ReadWindowsSection(IniFile* ini);

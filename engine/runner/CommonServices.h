@@ -1,0 +1,108 @@
+// Run-wide services the frame and the built-ins share: the run defaults set at
+// start and cleared after every pass (captions, score, lives, health, ...),
+// the debug flags, the per-frame timing markers and the debug overlay's
+// bookkeeping (frame rate statistics, its switch menu and the tap sequences
+// that open it). The overlay's drawing belongs to the graphics layer.
+#pragma once
+
+#include <cstdint>
+
+// DebugFlags bits.
+inline constexpr uint32_t kDebugFlagMenu = 0x1;       // overlay menu shown
+inline constexpr uint32_t kDebugFlagTimings = 0x2;    // FPS readout and timing bars
+inline constexpr uint32_t kDebugFlagSwitches = 0x8;   // menu switches active
+inline constexpr uint32_t kDebugFlagAudio = 0x10;     // audio debug page
+inline constexpr uint32_t kDebugFlagGraphics = 0x20;  // graphics debug page
+inline uint32_t DebugFlags = 0;
+
+inline constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xfeeedeadu);
+
+// The run defaults (Common_Init) that live in the runner; the score, lives,
+// health, their captions and the cursor sprite are the game-state values of
+// the built-in variables (GameStateVariables.h), set and freed with these.
+struct RunCommon {
+    bool debuggerPaused = false;
+    bool quitRequested = false;
+    int32_t currentView = 0;
+    int32_t frameCounter = 0;
+    bool automaticDrawing = true;
+    int32_t gameId = 0;
+    int32_t applicationSurface = kNoApplicationSurface;
+    int32_t applicationSurfaceWidth = -1;
+    int32_t applicationSurfaceHeight = -1;
+    bool applicationSurfaceAutoDraw = true;
+    bool applicationSurfaceResizePending = false;
+    char* lastLoadFile = nullptr;  // file name of the last load request (owned)
+};
+RunCommon& Runner_Common();
+
+// Sets the run defaults (the three captions "Score: '", "Lives: " and
+// "Health: " made anew, score 0, lives -1, health 100, ...) and RunState 0.
+void Common_Init();
+// Frees the captions, the last load file name, the data file path, the
+// working directory and the game-folder cache, releases the global instance
+// and returns every other common value to its default.
+void Common_Shutdown();
+
+// ---------------------------------------------------------------------------
+// Timing markers
+
+inline constexpr int32_t kTimingMarkerMax = 1024;
+
+struct TimingMarker {
+    uint64_t start;  // microseconds
+    uint64_t end;
+    uint32_t colour;  // ARGB
+    const char* name;
+};
+
+// Opens a marker (after DebugOverlay_ResetTimings when no marker set is open
+// for this frame); the 1025th marker of a frame is not recorded.
+void TimingMarker_Begin(uint32_t colour, const char* name);
+// Closes the innermost open marker; nothing when none is open.
+void TimingMarker_End();
+int32_t TimingMarker_Count();
+const TimingMarker* TimingMarker_Get(int32_t index);
+int32_t TimingMarker_OpenCount();
+
+// Empties the markers, notes the frame start, clears the graphics layer's
+// per-frame counters and opens "Total" (0xff000080).
+void DebugOverlay_ResetTimings();
+uint64_t DebugOverlay_FrameStart();
+
+// ---------------------------------------------------------------------------
+// Debug overlay
+
+struct DebugOverlayStats {
+    int32_t fps = 0;          // of the last frame
+    int32_t minFps = 0;       // after the first 100 frames
+    int32_t maxFps = 0;
+    double averageFps = 0.0;  // (fps + average) / 2 per frame
+    int32_t frames = 0;
+};
+const DebugOverlayStats& DebugOverlay_Stats();
+void DebugOverlay_ResetStats();
+
+// After each drawn frame: closes "Total", updates the statistics and handles
+// the overlay's mouse input.
+void DebugOverlay_EndFrame();
+// The overlay's answer to the frame's left click, if any (from the input layer).
+void DebugOverlay_HandleInput();
+
+// One left click at (x, y) in the overlay's coordinates over an overlay of
+// width × height: the CLOSE box and the switches while the menu shows, else
+// the tap sequences.
+void DebugOverlay_Click(float x, float y, float width, float height);
+// True when (x, y) lies strictly inside the rectangle.
+bool DebugOverlay_PointInRect(float px, float py, float x, float y, float w, float h);
+
+// A tap of a sequence: a cell of the 10 × 10 grid and how many cells off a tap may land.
+struct DebugOverlayTap {
+    int8_t column;
+    int8_t row;
+    int8_t tolerance;
+};
+inline constexpr int32_t kDebugOverlayShowSteps = 7;
+inline constexpr int32_t kDebugOverlaySwitchSteps = 8;
+extern const DebugOverlayTap kDebugOverlayShowSequence[kDebugOverlayShowSteps];
+extern const DebugOverlayTap kDebugOverlaySwitchSequence[kDebugOverlaySwitchSteps];

@@ -1,0 +1,34 @@
+// The end of every drawn frame: the main window, created hidden, is shown
+// when the first frame is ready, and the finished frame texture is copied
+// onto the whole back buffer as one textured rectangle before the swap.
+// Both go through the graphics and window interfaces of RunnerHost.h.
+#pragma once
+
+#include <cstdint>
+
+// 1 at process start; cleared by the first reveal; set again by Runner_Shutdown
+// so that a restarted runner shows its new window on its first frame.
+inline uint8_t g_WindowHidden = 1;
+
+// Header info flag bit 14: the window is shown once instead of ten times.
+inline constexpr uint32_t kInfoQuickReveal = 1u << 14;
+
+// Shows the window when it is still hidden (ten times, or once with the
+// quick-reveal flag: show, repaint, pump messages). True when it revealed the
+// window now, false when it was already shown.
+bool Display_RevealWindow(uint32_t infoFlags);
+bool Display_RevealWindow();  // with the header's info flags
+
+// One vertex of the blit: position, colour, texture coordinates (24 bytes).
+struct BlitVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(BlitVertex) == 24, "the blit's vertex stride is 24 bytes");
+
+inline constexpr int32_t kPrimitiveTriangleStrip = 5;
+
+// Copies the frame texture onto the whole back buffer, then puts back the
+// matrices, render states, viewport and render target it changed.
+void Display_BlitFrame();

@@ -1,0 +1,258 @@
+// Event dispatch, nesting guard, event context and the object table adapter.
+#include "engine/runner/Events.h"
+
+#include <cstring>
+
+#include "engine/code/CodeEntry.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
+#include "engine/code/RuntimeError.h"
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/room/RoomEvents.h"
+#include "engine/room/SpatialIndex.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/variable/VariableServices.h"
+
+namespace {
+
+constexpr int32_t kTypeCreate = 0;
+constexpr int32_t kTypeDestroy = 1;
+constexpr int32_t kTypeAlarm = 2;
+constexpr int32_t kTypeOther = 7;
+constexpr int32_t kTypeCleanUp = 12;
+constexpr int32_t kTypePreCreate = 14;
+
+// One object's own instances; a memory-manager block.
+struct InstanceArray {
+    CInstance** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+InstanceArray* g_lists = nullptr;
+int32_t g_listCount = 0;
+
+InstanceArray* ListFor(int32_t objectIndex, bool grow) {
+    if (objectIndex < 0) return nullptr;
+    if (objectIndex >= g_listCount) {
+        if (!grow) return nullptr;
+        int32_t n = g_listCount ? g_listCount : 16;
+        while (n <= objectIndex) n *= 2;
+        void* block = MM_REALLOC(g_lists, sizeof(InstanceArray) * static_cast<size_t>(n));
+        if (!block) return nullptr;
+        g_lists = static_cast<InstanceArray*>(block);
+        // ReAlloc zero-fills what it adds: new lists start empty.
+        g_listCount = n;
+    }
+    return &g_lists[objectIndex];
+}
+
+void ListAdd(int32_t objectIndex, CInstance* instance) {
+    InstanceArray* list = ListFor(objectIndex, true);
+    if (!list) return;
+    for (int32_t i = list->count - 1; i >= 0 && i >= list->count - 4; --i)
+        if (list->items[i] == instance) return;  // the usual re-add right after a join
+    if (list->count == list->capacity) {
+        const int32_t n = list->capacity ? list->capacity * 2 : 16;
+        void* block = MM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(n));
+        if (!block) return;
+        list->items = static_cast<CInstance**>(block);
+        list->capacity = n;
+    }
+    list->items[list->count++] = instance;
+}
+
+void ListRemove(int32_t objectIndex, CInstance* instance) {
+    InstanceArray* list = ListFor(objectIndex, false);
+    if (!list) return;
+    for (int32_t i = list->count - 1; i >= 0; --i) {
+        if (list->items[i] != instance) continue;
+        std::memmove(&list->items[i], &list->items[i + 1], sizeof(CInstance*) * static_cast<size_t>(list->count - i - 1));
+        --list->count;
+        return;
+    }
+}
+
+// The runner's object table as instances, the collision code and the room
+// code's event hook see it.
+class RunnerObjectTable final : public InstanceObjects, public CollisionObjects, public RoomEventDispatcher {
+public:
+    // InstanceObjects
+    ObjectDef* Find(int32_t objectIndex) override { return Object_Get(objectIndex); }
+    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
+        out = InstanceObjectInfo{};
+        out.name = d->Name();
+        out.spriteIndex = d->spriteIndex;
+        out.maskIndex = d->maskIndex;
+        out.depth = d->depth;
+        out.flags = d->flags & (kObjectDefSolid | kObjectDefVisible | kObjectDefPersistent | kObjectDefKeepIndexed);
+        out.usesPhysics = d->usesPhysics;
+        out.shapeKind = d->shapeKind;
+        static_assert(sizeof(ObjectPhysicsShapePoint) == sizeof(ObjectPhysicsPoint), "same point layout");
+        out.shapePoints = reinterpret_cast<const ObjectPhysicsShapePoint*>(d->shapePoints);
+        out.shapePointCount = d->shapePointCount;
+        out.density = d->density;
+        out.restitution = d->restitution;
+        out.friction = d->friction;
+        out.linearDamping = d->linearDamping;
+        out.angularDamping = d->angularDamping;
+        out.collisionGroup = d->collisionGroup;
+        out.isSensor = d->isSensor;
+        out.awake = d->awake;
+        out.kinematic = d->kinematic;
+    }
+    void AddInstance(ObjectDef* d, CInstance* instance) override { ListAdd(d->Index(), instance); }
+    void RemoveInstance(ObjectDef* d, CInstance* instance) override { ListRemove(d->Index(), instance); }
+
+    // CollisionObjects
+    int32_t Count() override { return Object_Count(); }
+    uint32_t Flags(const ObjectDef* d) override { return d->flags; }
+    void SetFlags(ObjectDef* d, uint32_t flags) override { d->flags = flags; }
+    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override { return d->HasEvent(type, subtype); }
+    bool InheritsFrom(const ObjectDef* d, int32_t objectIndex) override {
+        return d->Index() == objectIndex || d->InheritsFrom(objectIndex);
+    }
+    bool UsesPhysics(const ObjectDef* d) override { return d->usesPhysics; }
+    int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
+        if (!withDescendants) return ObjectInstances_Count(d->Index());
+        int32_t total = 0;
+        for (int32_t i = 0; i < g_listCount; ++i)
+            if (g_lists[i].count && Related(d, i)) total += g_lists[i].count;
+        return total;
+    }
+    CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t index) override {
+        if (!withDescendants) return ObjectInstances_At(d->Index(), index);
+        for (int32_t i = 0; i < g_listCount; ++i) {
+            if (!g_lists[i].count || !Related(d, i)) continue;
+            if (index < g_lists[i].count) return g_lists[i].items[index];
+            index -= g_lists[i].count;
+        }
+        return nullptr;
+    }
+
+    // RoomEventDispatcher
+    void Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) override {
+        Event_Perform(self, other, type, subtype);
+    }
+    bool HasEvent(CInstance* instance, int32_t type, int32_t subtype) override {
+        const ObjectDef* d = Object_Get(instance->objectIndex);
+        return d && d->HasEvent(type, subtype);
+    }
+
+private:
+    static bool Related(const ObjectDef* ancestor, int32_t objectIndex) {
+        if (objectIndex == ancestor->Index()) return true;
+        const ObjectDef* d = Object_Get(objectIndex);
+        return d && d->InheritsFrom(ancestor->Index());
+    }
+};
+
+RunnerObjectTable g_table;
+InstanceObjects* g_prevObjects = nullptr;
+CollisionObjects* g_prevCollision = nullptr;
+RoomEventDispatcher* g_prevDispatcher = nullptr;
+bool g_installed = false;
+
+}  // namespace
+
+int32_t ObjectInstances_Count(int32_t objectIndex) {
+    const InstanceArray* list = ListFor(objectIndex, false);
+    return list ? list->count : 0;
+}
+
+CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i) {
+    const InstanceArray* list = ListFor(objectIndex, false);
+    return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
+}
+
+void ObjectInstances_Free() {
+    for (int32_t i = 0; i < g_listCount; ++i)
+        if (g_lists[i].items) MM_FREE(g_lists[i].items);
+    if (g_lists) MM_FREE(g_lists);
+    g_lists = nullptr;
+    g_listCount = 0;
+}
+
+void Events_Install() {
+    if (g_installed) return;
+    g_installed = true;
+    g_prevObjects = Instance_SetObjects(&g_table);
+    g_prevCollision = Collision_SetObjects(&g_table);
+    g_prevDispatcher = RoomEvents_SetDispatcher(&g_table);
+}
+
+void Events_Uninstall() {
+    if (!g_installed) return;
+    g_installed = false;
+    Instance_SetObjects(g_prevObjects);
+    Collision_SetObjects(g_prevCollision);
+    RoomEvents_SetDispatcher(g_prevDispatcher);
+}
+
+bool Event_PassesFilter(const CInstance* instance, int32_t type) {
+    if (type == kTypeCleanUp) return !g_ErrorRaised;
+    if (PendingRoom == kPendingRoomNone) return true;
+    const bool persistent = (instance && instance->IsPersistent()) || (CurrentRoom && CurrentRoom->persistent);
+    if (!persistent) return false;
+    return type == kTypeCreate || type == kTypeDestroy || type == kTypeAlarm || type == kTypeOther ||
+           type == kTypePreCreate;
+}
+
+bool ObjectEvent_Run(const ObjectEvent* event, CInstance* self, CInstance* other) {
+    VariableRunnerServices& services = VariableServices_Runner();
+    const bool relative = services.actionRelative;
+    services.actionRelative = false;
+    ScriptValue result;
+    result.InitUnset();
+    const bool ran = Code_ExecuteWithReport(self, other, event->code, &result, 0);
+    result.Free();
+    services.actionRelative = relative;
+    return ran;
+}
+
+bool Event_Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    const ObjectDef* definition = Object_Get(objectIndex);
+    if (!definition) return false;
+    const ObjectEvent* event = definition->FindEvent(type, subtype);
+    if (!event) return false;
+    if (++EventDepth > kEventDepthLimit) {
+        const int reported = Error_Report(kEventRecursionText, true);
+        --EventDepth;
+        return reported != 0;
+    }
+    const EventContextRecord saved = EventContext;
+    EventContext = EventContextRecord{event->definingObject, type, subtype};
+    const bool result = event->code ? ObjectEvent_Run(event, self, other) : false;
+    --EventDepth;
+    EventContext = saved;
+    return result;
+}
+
+bool Event_PerformObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    if (!Event_PassesFilter(self, type)) return false;
+    return Event_Dispatch(self, other, objectIndex, type, subtype);
+}
+
+bool Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+    if (!self) return false;
+    return Event_PerformObject(self, other, self->objectIndex, type, subtype);
+}
+
+void Event_PerformOnAll(int32_t type, int32_t subtype) {
+    Room* room = CurrentRoom;
+    if (PendingRoom != kPendingRoomNone || !room) return;
+    for (CInstance* instance = room->activeInstances.first; instance;) {
+        CInstance* next = instance->next;
+        if ((instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 &&
+            Event_PassesFilter(instance, type))
+            Event_Dispatch(instance, instance, instance->objectIndex, type, subtype);
+        instance = next;
+    }
+}
+
+bool Event_InheritedDirect(CInstance* self, CInstance* other) {
+    const ObjectDef* definition = Object_Get(EventContext.objectIndex);
+    if (!definition || !definition->parent) return false;
+    return Event_PerformObject(self, other, definition->parent->Index(), EventContext.type, EventContext.subtype);
+}

@@ -1,0 +1,16 @@
+// The crash handlers of a headless run: a crash prints the script call stack
+// and the failing code on standard output, reports the fault as a runtime
+// error and ends the process with exit code 1, so no dialog ever waits.
+#pragma once
+
+// Installs the handlers (SIGSEGV, SIGBUS, SIGFPE and SIGILL as the exception
+// filter, SIGABRT as the runtime library's error handler) on an alternate
+// stack, so a stack overflow is caught too. Idempotent.
+void Runner_InstallHeadlessHandlers();
+// Puts the default actions back.
+void Runner_RemoveHeadlessHandlers();
+
+// The texts of the two handlers, for a crash at `address` with `code`; they
+// end the process with exit code 1.
+[[noreturn]] void Runner_HeadlessException(unsigned int code, const void* address);
+[[noreturn]] void Runner_HeadlessError(int type, const char* expression, int line, const char* file);

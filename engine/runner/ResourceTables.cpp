@@ -1,0 +1,28 @@
+// Registration of the resource chunk loaders, and the code-index check they share.
+#include "engine/runner/ResourceTables.h"
+
+#include "engine/runner/BackgroundTable.h"
+#include "engine/runner/CodeLink.h"
+#include "engine/runner/FontTable.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/runner/PathTable.h"
+#include "engine/runner/RoomTable.h"
+#include "engine/runner/ScriptTable.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/TimelineTable.h"
+
+bool Resource_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* what) {
+    return CodeLink_CheckCodeIndex(reader, codeIndex, what);
+}
+
+void Resources_RegisterChunks() {
+    DataFile_RegisterChunk("SPRT", &Sprite_Load, &Sprite_FreeAll);
+    DataFile_RegisterChunk("BGND", &Background_Load, &Background_FreeAll);
+    DataFile_RegisterChunk("PATH", &Path_Load, &Path_Init);
+    DataFile_RegisterChunk("SCPT", &Script_Load, &Script_FreeAll);
+    DataFile_RegisterChunk("FONT", &Font_Load, &Font_Init);
+    DataFile_RegisterChunk("TMLN", &TimeLine_Load, &TimeLine_InitTables);
+    DataFile_RegisterChunk("OBJT", &Object_Load, &Object_InitTable);
+    // A new pass starts without the rooms and the order of the last one.
+    DataFile_RegisterChunk("ROOM", &Room_Load, &Room_ClearAll);
+}

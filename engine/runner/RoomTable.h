@@ -1,0 +1,53 @@
+// The room table (room index to Room and name, filled from the ROOM chunk),
+// the reader of a ROOM entry, and the room order that the header gives, which
+// room_next, room_previous and the game start walk. The table's records are
+// the rooms as the data file describes them; the rooms that play are working
+// copies made from them (engine/room/RoomSwitch.h), which reach the table
+// through the RoomDirectory installed here.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/room/Room.h"
+
+struct DataChunk;
+class DataReader;
+
+// Reads the ROOM entry at file offset `entry` into the room (reset first):
+// settings, creation code, flags, physics fields (format version 6 and
+// later), the background and view slots, and the template's placed instances
+// and tiles, whose code indices are registered in the code table. Every
+// offset, count and code index is checked; false for a corrupt entry,
+// reported through the reader.
+bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry);
+
+// Start of every chunk pass: empties the room order.
+void Room_ResetDefaults();
+// The room order as the header gives it (a copy is kept).
+void Room_SetOrder(const int32_t* rooms, uint32_t count);
+uint32_t Room_OrderCount();
+int32_t Room_OrderEntry(uint32_t i);  // -1 outside the order
+
+bool Room_Load(DataChunk& chunk);
+Room* Room_Get(int32_t index);
+bool Room_IsValid(int32_t index);
+const char* Room_GetName(int32_t index);
+int32_t Room_FindIndex(const char* name);  // lowest index with that exact name
+int32_t Room_Count();
+int32_t Room_CountUsed();
+// First and last entries of the room order; -1 when it is empty.
+int32_t Room_First();
+int32_t Room_Last();
+// The entry after (before) the room in the order; -1 at the end (start) or
+// for a room not in the order.
+int32_t Room_Next(int32_t room);
+int32_t Room_Previous(int32_t room);
+// Appends an empty room named "__newroom" with an owned blank template and
+// returns its index.
+int32_t Room_New();
+bool Room_Delete(int32_t index);
+// Shut-down: rooms, names and the order.
+void Room_ClearAll();
+// Makes this table the one the room switch and the room commands use (done
+// by Room_Load as well).
+void RoomTable_InstallDirectory();

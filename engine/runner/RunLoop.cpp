@@ -1,0 +1,310 @@
+// The run loop, the frame pacer and the frame.
+#include "engine/runner/RunLoop.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/code/BuiltinArgs.h"
+#include "engine/code/Console.h"
+#include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/platform/Fatal.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/room/CollisionEvents.h"
+#include "engine/room/InstanceLifecycle.h"
+#include "engine/room/Room.h"
+#include "engine/runner/AsyncEvents.h"
+#include "engine/runner/CodeLink.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerConsoles.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/GameSpeed.h"
+#include "engine/runner/Options.h"
+#include "engine/runner/Profiler.h"
+#include "engine/runner/Restart.h"
+#include "engine/runner/RunnerCode.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/StartUp.h"
+#include "engine/runner/StepPasses.h"
+#include "engine/runner/TimeLines.h"
+#include "engine/runner/Timing.h"
+
+namespace {
+
+PacerState g_pacer;
+FrameInputHooks g_inputHooks;
+FrameReport g_lastFrame;
+bool g_gameEnding = false;  // the game-end code is running
+bool g_gameEndRan = false;  // it ran for this game
+
+// The room speed as the pacer uses it: 0 or less is stored back as 1; 60 without a room.
+int32_t RoomRate() {
+    Room* room = CurrentRoom;
+    if (!room) return 60;
+    if (room->speed <= 0) room->speed = 1;
+    return room->speed;
+}
+
+int32_t NextRate() { return Version2Mode ? static_cast<int32_t>(GameSpeed_Get().GetFPS()) : RoomRate(); }
+
+// After a phase: deferred changes applied; true when a room change stops the frame.
+bool ApplyAndStop() {
+    Runner_ApplyDeferred();
+    ++g_lastFrame.phasesRun;
+    return PendingRoom != kPendingRoomNone;
+}
+
+}  // namespace
+
+const PacerState& Runner_Pacer() { return g_pacer; }
+PacerState& Runner_PacerSettings() { return g_pacer; }
+const FrameReport& Runner_LastFrame() { return g_lastFrame; }
+void Runner_SetInputHooks(const FrameInputHooks& hooks) { g_inputHooks = hooks; }
+
+int32_t Runner_CurrentRoomIndex() { return CurrentRoom ? CurrentRoomIndex : -1; }
+Room* Runner_CurrentRoom() { return CurrentRoom; }
+
+uint64_t Pacer_SleepTime(int32_t rate, int64_t elapsed) {
+    if (rate <= 0) return 0;
+    float t = 1000000.0f / static_cast<float>(rate) - static_cast<float>(elapsed);
+    if (t < 0.0f) t = 0.0f;
+    uint64_t sleep = static_cast<uint64_t>(t);
+    if (sleep > 1000000) sleep = 1000000;
+    return sleep;
+}
+
+void Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
+                        int32_t& syncInterval) {
+    syncInterval = vsync ? 1 : 0;
+    if (!hasTarget || rate <= 0) return;
+    const float r = refreshRate / static_cast<float>(rate);
+    // The nearest integer; a tie goes to the lower one.
+    const float n = std::ceil(r - 0.5f);
+    if (std::fabs(r - n) < 0.1f && n < 5.0f) {
+        sleep = 0;
+        const int32_t blanks = static_cast<int32_t>(n);
+        if (blanks > syncInterval) syncInterval = blanks;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Game start and the main loop
+
+void Run_Start() {
+    if (RunState == 0) {
+        RunState = 1;
+        Runner_StartGame();
+    }
+    RunState = 1;
+    Runner_Common().debuggerPaused = false;
+    Runner_EnterMainLoop();
+    if (GameHeader_Get().present && GameHeader_Get().debugByte == 0) {
+        const RunnerSettings& s = Runner_Settings();
+        Profiler::Init(s.profileDumpFile, s.profileDumpInterval);
+    }
+}
+
+void Runner_EnterMainLoop() {
+    const uint64_t now = Timing_Time();
+    g_pacer.lastFrameStart = now;
+    g_pacer.fps = 0;
+    g_pacer.framesCounted = 0;
+    g_pacer.fpsWindowStart = now;
+    ProcessMessages();
+    DebugConsole_Output("**********************************.\n");
+    DebugConsole_Output("Entering main loop.\n");
+    DebugConsole_Output("**********************************.\n");
+    g_pacer.lastStepTime = Timing_Time();
+}
+
+// ---------------------------------------------------------------------------
+// The pacer
+
+int64_t TimingWait() {
+    Profiler::BeginFrame();
+    uint64_t now = Timing_Time();
+    if (now < g_pacer.lastFrameStart) g_pacer.lastFrameStart = now;
+
+    bool hasTarget = true;
+    int32_t rate = 60;
+    if (Version2Mode) {
+        GameSpeed& speed = GameSpeed_Get();
+        speed.Update();
+        const double fps = speed.GetFPS();
+        if (fps > 0.0) {
+            rate = static_cast<int32_t>(fps);
+        } else {
+            hasTarget = false;
+        }
+    } else {
+        rate = RoomRate();
+    }
+    g_pacer.targetRate = rate;
+
+    int64_t elapsed = static_cast<int64_t>(now - g_pacer.lastFrameStart);
+    if (Profiler::Active()) elapsed -= static_cast<int64_t>(Profiler::Overhead());
+    g_pacer.sleepTime = hasTarget ? Pacer_SleepTime(rate, elapsed) : 0;
+
+    if (g_pacer.pacingEnabled) {
+        if (g_pacer.timingByVBlank && !g_pacer.vsyncFallback)
+            Pacer_VBlankAdjust(g_pacer.refreshRate, rate, hasTarget, g_pacer.vsync, g_pacer.sleepTime,
+                               g_pacer.syncInterval);
+        TimingMarker_Begin(0xff804040u, "TimingWait");
+        Profiler_PushIfActive(kProfilerGroupSection, kProfRoomSpeedSync);
+        if (g_pacer.sleepTime > 0) Timing_SleepMicroseconds(static_cast<int64_t>(g_pacer.sleepTime));
+        Profiler_PopIfActive();
+        TimingMarker_End();
+    }
+
+    if (RunState == 0) {
+        Profiler::EndFrame();
+        return 60;
+    }
+
+    now = Timing_Time();
+    g_pacer.lastFrameStart = now;
+    if (now < g_pacer.fpsWindowStart) g_pacer.fpsWindowStart = now;
+    if (now / 1000000 > g_pacer.fpsWindowStart / 1000000) {
+        g_pacer.fps = g_pacer.framesCounted;
+        g_pacer.fpsWindowStart = now;
+        g_pacer.framesCounted = 0;
+    }
+    ++g_pacer.framesCounted;
+
+    if (!Runner_Common().debuggerPaused) {
+        IRunnerGraphics& graphics = RunnerHost_Graphics();
+        graphics.StartFrame();
+        Profiler::BeginStep();
+        Runner_FrameStep();
+        Profiler::EndStep();
+        RunnerHost_Input().EndFrame();
+        graphics.EndFrame(PendingRoom < 0 && Runner_Common().automaticDrawing);
+        if (Runner_PendingGameChangeExists()) PendingRoom = kPendingRoomCloseRunner;
+
+        const int32_t pending = PendingRoom;
+        if (pending == kPendingRoomEndGame || pending == kPendingRoomCloseRunner) {
+            RunState = 0;
+            Profiler::EndFrame();
+            return 60;
+        }
+        if (pending == kPendingRoomRestartGame) {
+            Runner_EndGame();
+            // Gamepads are announced again by the input subsystem when it exists.
+            Runner_StartGame();
+        } else if (pending == kPendingRoomLoadGame) {
+            Runner_LoadQueuedGame();
+        } else if (pending >= 0) {
+            Runner_SwitchRoom(pending);
+        } else if (pending != kPendingRoomNone) {
+            // A code no one defines: nothing to act on.
+            PendingRoom = kPendingRoomNone;
+        }
+    }
+    Profiler::EndFrame();
+    return NextRate();
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+void Runner_FrameStep() {
+    g_lastFrame = FrameReport{};
+    const uint64_t now = Timing_Time();
+    g_pacer.deltaTime = now - g_pacer.lastStepTime;
+    g_pacer.lastStepTime = now;
+
+    TimingMarker_Begin(0xff808080u, "Garbage Collector");
+    GC_FrameUpdate();
+    TimingMarker_End();
+
+    RunnerHost_Graphics().MarkStateDirty();
+
+    TimingMarker_Begin(0xff00ff00u, "IO&Zarnic");
+    RunnerHost_Input().Update();
+    TimingMarker_End();
+
+    if (Option_Get().freezeWhenInactive && !RunnerHost_Window().IsActive()) return;
+
+    TimingMarker_Begin(0xff0000ffu, "Update");
+    const FrameNotes notes = Runner_StepPrevious();
+    if (Version2Mode && CurrentRoom) Room_UpdateLayers(CurrentRoom);
+
+    bool stopped = false;
+    bool physicsRan = false;
+    // Each phase, then the deferred changes; a pending room change ends the frame.
+    do {
+        Runner_StepEvents(kStepBegin);
+        if ((stopped = ApplyAndStop())) break;
+        // Network poll and platform callbacks arrive with their subsystems.
+        if ((stopped = ApplyAndStop())) break;
+        if (notes.anyTimeLine) {
+            Runner_TimeLineStep();
+            if ((stopped = ApplyAndStop())) break;
+        }
+        Runner_AlarmEvents();
+        if ((stopped = ApplyAndStop())) break;
+        if (g_inputHooks.keyboardEvents) g_inputHooks.keyboardEvents();
+        if ((stopped = ApplyAndStop())) break;
+        if (g_inputHooks.joystickEvents) g_inputHooks.joystickEvents();
+        if ((stopped = ApplyAndStop())) break;
+        if (g_inputHooks.mouseEvents) g_inputHooks.mouseEvents();
+        if ((stopped = ApplyAndStop())) break;
+        Runner_StepEvents(kStepNormal);
+        if ((stopped = ApplyAndStop())) break;
+        physicsRan = Runner_StepMotion(notes.anyPath);
+        if ((stopped = ApplyAndStop())) break;
+        Runner_BoundaryEvents();
+        if ((stopped = ApplyAndStop())) break;
+        Async_ProcessRequests();
+        if ((stopped = ApplyAndStop())) break;
+        if (!physicsRan && CurrentRoom) Collision_HandleEvents();
+        if ((stopped = ApplyAndStop())) break;
+        Runner_StepEvents(kStepEnd);
+        if ((stopped = ApplyAndStop())) break;
+    } while (false);
+    TimingMarker_End();
+    if (stopped) return;
+
+    TimingMarker_Begin(0xff00ffffu, "Draw");
+    if (CurrentRoom) Room_PurgeDestroyed(CurrentRoom);
+    if (Runner_Common().automaticDrawing) {
+        Runner_DrawFrame();
+        Runner_ApplyDeferred();
+        g_lastFrame.drew = true;
+    }
+    TimingMarker_End();
+
+    TimingMarker_Begin(0xff008080u, "Scroll");
+    if (CurrentRoom) Room_ScrollBackgrounds(CurrentRoom);
+    Runner_ApplyDeferred();
+    ++Runner_Common().frameCounter;
+    TimingMarker_End();
+}
+
+// ---------------------------------------------------------------------------
+// Game end
+
+void Game_EndWithExitCode(int argc, ScriptValue** args) {
+    if (argc >= 1 && args && args[0]) g_ExitCode = Arg_GetInt32(args[0], 0);
+    if (!g_gameEnding) Command_EndGame();
+}
+
+void Command_EndGame() {
+    if (!g_gameEndRan) {
+        g_gameEndRan = true;
+        g_gameEnding = true;
+        Runner_RunCodeList(CodeLink_GameEndList());
+        g_gameEnding = false;
+    }
+    PendingRoom = kPendingRoomEndGame;
+}
+
+bool Game_Ending() { return g_gameEnding; }
+
+void Game_ResetEnd() {
+    g_gameEnding = false;
+    g_gameEndRan = false;
+}

@@ -1,0 +1,84 @@
+// The run loop: the game start, the frame pacer that sleeps out the rest of
+// the frame (or lets the present wait for vertical blanks), runs one frame
+// and then acts on the pending room code (switch room, end, restart, load or
+// close), the frame itself with its phases in order, and the game end that
+// compiled game code asks for.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runner/Transitions.h"
+
+struct Room;
+struct ScriptValue;
+
+// Starts the game (first start) and the main loop.
+void Run_Start();
+// Resets the pacer and prints the "Entering main loop." banner.
+void Runner_EnterMainLoop();
+// One pass of the run loop. Returns the rate of the next frame.
+int64_t TimingWait();
+// One frame.
+void Runner_FrameStep();
+
+// The running room (-1 and null between games).
+int32_t Runner_CurrentRoomIndex();
+Room* Runner_CurrentRoom();
+
+// The pacer's state.
+struct PacerState {
+    uint64_t lastFrameStart = 0;  // microseconds
+    uint64_t lastStepTime = 0;
+    uint64_t deltaTime = 0;
+    int32_t targetRate = 60;
+    uint64_t sleepTime = 0;
+    uint64_t fpsWindowStart = 0;
+    int32_t framesCounted = 0;
+    int32_t fps = 0;               // frames counted in the last whole second
+    int32_t syncInterval = 0;      // vertical blanks per present
+    float refreshRate = 60.0f;     // of the display
+    bool pacingEnabled = true;
+    bool timingByVBlank = false;   // the timing method counts vertical blanks
+    bool vsyncFallback = false;    // vertical-blank timing proved unusable
+    bool vsync = true;
+};
+const PacerState& Runner_Pacer();
+PacerState& Runner_PacerSettings();
+// The sleep of one pass: 1000000 / rate - elapsed, clamped to 0 .. 1000000.
+uint64_t Pacer_SleepTime(int32_t rate, int64_t elapsed);
+// With vertical-blank timing: when the display refresh is within 0.1 of 1 to
+// 4 times the rate, the present waits for that many blanks and the pass does
+// not sleep. Adjusts sleep and syncInterval.
+void Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
+                        int32_t& syncInterval);
+
+// The input phases of the frame, installed by the input subsystem; null: none.
+struct FrameInputHooks {
+    void (*keyboardEvents)() = nullptr;
+    void (*joystickEvents)() = nullptr;
+    void (*mouseEvents)() = nullptr;
+};
+void Runner_SetInputHooks(const FrameInputHooks& hooks);
+
+// Which phases ran in the last frame, in order, for diagnostics and tests:
+// the count of phases reached (a room change stops the frame early) and
+// whether the draw ran.
+struct FrameReport {
+    int32_t phasesRun = 0;
+    bool drew = false;
+};
+const FrameReport& Runner_LastFrame();
+
+// ---------------------------------------------------------------------------
+// The game end, as compiled game code calls it directly (game_end).
+
+// With one argument or more, the first (as an integer) becomes the process
+// exit code; then, unless the game-end code is running, Command_EndGame.
+void Game_EndWithExitCode(int argc, ScriptValue** args);
+// Runs the game-end code list once with the global instance, then sets the
+// pending room code to -100.
+void Command_EndGame();
+// True while the game-end code runs.
+bool Game_Ending();
+// Back to a game that has not ended (a new pass of the runner).
+void Game_ResetEnd();

@@ -1,0 +1,131 @@
+// The process entry and the restart loop.
+#include "engine/runner/RunnerMain.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
+#include "engine/code/VariableNames.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/EngineDefaults.h"
+#include "engine/runner/HeadlessHandlers.h"
+#include "engine/runner/Mutex.h"
+#include "engine/runner/Restart.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerConsoles.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/RunnerPaths.h"
+#include "engine/runner/RunnerServices.h"
+#include "engine/runner/StartUp.h"
+
+namespace {
+
+// There is no file dialog on this platform: a game that cannot be read stops
+// here with a message and exit code 1, before anything is set up. A restart
+// into a missing game is left to the loader, which ends that game in order.
+bool GameFileReadable(CodeLinkFillFn fill) {
+    if (fill) {
+        CodeLinkRecord record{};
+        fill(&record);
+        if (record.embeddedImage) return true;
+    }
+    if (g_LaunchedGame) return true;
+    const char* path = Runner_DataFilePath();
+    if (!path || !*path) {
+        std::fprintf(stderr, "No game file was given: name one with -game FILE, or put data.win beside the runner.\n");
+        return false;
+    }
+    struct stat st;
+    FILE* f = (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "Unable to find game!!: %s\n", path);
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+void FreeProcessState() {
+    RunnerHost_CatchQuitSignals(false);
+    Runner_InstallServices(false);
+    Error_ResetState();
+    Restart_FreeAll();
+    Runner_ResetSettings();
+    RunnerPaths_FreeAll();
+    Variable_FreeNameTables();
+    GC_DestroyFreePool();
+    EngineDefaults_Release();
+    RunnerConsoles_Restore();
+    Runner_RemoveHeadlessHandlers();
+}
+
+}  // namespace
+
+int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
+    g_ExitCode = 0;
+    Thread_MarkMainThread();
+    EngineDefaults_Init();
+    RunnerConsoles_Apply();
+    Runner_InstallServices(true);
+    RunnerHost_CatchQuitSignals(true);
+
+    char* commandLine = nullptr;
+    const char* badArgument = nullptr;
+    if (!Runner_JoinArguments(argc, argv, &commandLine, &badArgument)) {
+        std::fprintf(stderr, "An argument holds a double quote, which the runner's command line cannot carry: %s\n",
+                     badArgument);
+        FreeProcessState();
+        return 1;
+    }
+    Runner_SetCommandLine(commandLine);
+    MM_FREE(commandLine);
+    Runner_SetLinkFill(fill);
+
+    bool unflattened = false;
+    RestartRequested = 1;
+    FirstPass = 1;
+    while (RestartRequested) {
+        RestartRequested = 0;
+        Runner_FindDefaultDataFile();
+        Runner_ParseCommandLine(Runner_CommandLine());
+        RunnerConsoles_Apply();
+        if (g_Headless) Runner_InstallHeadlessHandlers();
+        Runner_MakeDataFilePathFull();
+        if (!GameFileReadable(fill)) {
+            g_ExitCode = 1;
+            break;
+        }
+        if (!unflattened && Runner_DataFilePath()) {
+            Runner_UnflattenFiles(GetGameDirectory());
+            unflattened = true;
+        }
+
+        if (!Runner_EarlyInit()) {
+            FreeProcessState();
+            return 0;
+        }
+        Runner_StartUp();
+        IRunnerWindow& window = RunnerHost_Window();
+        window.Focus();
+        while (RunState == 1) {
+            RunnerHost_Input().SavePrevious();
+            TimingWait();
+            ProcessMessages();
+        }
+        Runner_EndGame();
+        Runner_FinishRun();
+        window.PostQuit();
+        Runner_Shutdown();
+        Runner_RestartCheck();
+        Common_Shutdown();
+        FirstPass = 0;
+    }
+    const int exitCode = g_ExitCode;
+    FreeProcessState();
+    return exitCode;
+}

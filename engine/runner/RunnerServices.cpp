@@ -1,0 +1,89 @@
+// The runner's services for the error report and the built-in variables.
+#include "engine/runner/RunnerServices.h"
+
+#include "engine/code/Console.h"
+#include "engine/code/Constants.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/GameSpeed.h"
+#include "engine/runner/LoaderUtilities.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/runner/RoomTable.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/RunnerPaths.h"
+#include "engine/runner/TimelineTable.h"
+#include "engine/variable/VariableServices.h"
+
+namespace {
+
+class RunnerErrorServices final : public ErrorReportServices {
+public:
+    const char* ObjectName(int32_t objectIndex) override { return Object_GetName(objectIndex); }
+    const char* RoomName() override { return Room_GetName(Runner_CurrentRoomIndex()); }
+    const char* TimeLineName(int32_t timeLineIndex) override { return TimeLine_GetName(timeLineIndex); }
+    void ClearInputState() override { RunnerHost_Input().ClearState(); }
+    void PostQuit() override { RunnerHost_Window().PostQuit(); }
+    void ProcessMessages() override { ::ProcessMessages(); }
+    void EndLaunchedGame() override { Game_EndWithExitCode(0, nullptr); }
+};
+
+class RunnerVariableServices final : public VariableRunnerServices {
+public:
+    double GetFPS() override { return GameSpeed_Get().GetFPS(); }
+    void SetFPS(double framesPerSecond) override { GameSpeed_Get().SetFPS(framesPerSecond); }
+    int32_t FramesLastSecond() override { return Runner_Pacer().fps; }
+    float FpsReal() override {
+        const uint64_t delta = Runner_Pacer().deltaTime;
+        return delta ? 1000000.0f / static_cast<float>(delta) : 0.0f;
+    }
+    int64_t DeltaTime() override { return static_cast<int64_t>(Runner_Pacer().deltaTime); }
+    bool CurrentTm(std::tm& out) override {
+        out = Date_CurrentTm();
+        return true;
+    }
+    bool DebugMode() override { return Runner_Settings().debugMode; }
+    int32_t GameId() override { return static_cast<int32_t>(GameHeader_Get().gameId); }
+    const char* DisplayName() override {
+        const char* name = GameHeader_Get().displayName;
+        return name ? name : kDefaultDisplayName;
+    }
+    const char* ProjectName() override {
+        const char* name = GameHeader_Get().projectName;
+        return name ? name : "";
+    }
+    const char* SavePrefix() override { return GetSavePrePend(); }
+};
+
+class RunnerRoomServices final : public VariableRoomServices {
+public:
+    // Command_GotoRoom: the switch happens when the frame ends.
+    void GotoRoom(int32_t index) override {
+        if (Room_IsValid(index)) {
+            PendingRoom = index;
+            return;
+        }
+        Console_Output()->Output("Unexisting room number: %d\n", index);
+        PendingRoom = kPendingRoomCloseRunner;
+    }
+    int32_t FirstRoom() override { return Room_First(); }
+    int32_t LastRoom() override { return Room_Last(); }
+};
+
+// The registries' message boxes are the window's.
+void RegistryMessageBox(const char* text) { RunnerHost_Window().ShowMessageBox(text); }
+
+RunnerErrorServices g_errors;
+RunnerVariableServices g_variables;
+RunnerRoomServices g_rooms;
+
+}  // namespace
+
+void Runner_InstallServices(bool on) {
+    ErrorReport_SetServices(on ? &g_errors : nullptr);
+    VariableServices_SetRunner(on ? &g_variables : nullptr);
+    VariableServices_SetRooms(on ? &g_rooms : nullptr);
+    Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
+}

@@ -1,0 +1,52 @@
+// The script table: script index to CScript record and name, filled from the
+// SCPT chunk, bound to the game's code at start-up, and the call of a script
+// by index.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+class CScript;
+struct DataChunk;
+struct ScriptValue;
+
+// The arguments of the running script, read by the argument built-in variables.
+struct ScriptArguments {
+    ScriptValue* values = nullptr;
+    int32_t count = 0;
+};
+ScriptArguments& Script_CurrentArguments();
+
+// The text of the last script error, for the error reports.
+const char* Script_ErrorText();
+void Script_SetErrorText(const char* text);
+
+// The instance that global-initialisation code runs on (self and other).
+void Script_SetGlobalInstance(CInstance* global);
+
+// SCPT loader: every entry becomes a record; code indices are checked.
+bool Script_Load(DataChunk& chunk);
+// Binds every script to its code, then runs the global-initialisation list.
+// A script that cannot be bound shows "COMPILATION ERROR in Script: ..." and
+// gives false.
+bool Script_Prepare();
+// Runs script `index` with the arguments; the argument values are released
+// and left undefined afterwards. False for an absent script or a failed run.
+bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argCount, ScriptValue* args,
+                ScriptValue* result);
+
+CScript* Script_Get(int32_t index);
+bool Script_IsValid(int32_t index);
+const char* Script_GetName(int32_t index);
+int32_t Script_Count();
+// Exact name; the highest index wins.
+int32_t Script_FindIndex(const char* name);
+// With bytecode: the highest-index script whose code shares the named
+// script's bytecode buffer; null otherwise.
+CScript* Script_FindSameCode(const char* name);
+// Appends an empty script named "__newscript" and its index; returns the index.
+int32_t Script_New();
+bool Script_Delete(int32_t index);
+// Destroys every record and both arrays (start of every chunk pass).
+void Script_FreeAll();
+void Script_Shutdown();

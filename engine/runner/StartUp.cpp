@@ -1,0 +1,367 @@
+// Start-up and shut-down of one pass of the runner.
+#include "engine/runner/StartUp.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/BuiltinVariables.h"
+#include "engine/code/Calls.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/code/Console.h"
+#include "engine/code/Constants.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/OutOfMemory.h"
+#include "engine/code/RunState.h"
+#include "engine/function/DsGrid.h"
+#include "engine/function/DsTables.h"
+#include "engine/io/Checksums.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/platform/Fatal.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/room/Room.h"
+#include "engine/room/SpatialIndex.h"
+#include "engine/runner/BackgroundTable.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/Display.h"
+#include "engine/runner/FontTable.h"
+#include "engine/runner/GameData.h"
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/Mutex.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/runner/Options.h"
+#include "engine/runner/PathTable.h"
+#include "engine/runner/Profiler.h"
+#include "engine/runner/ResourceTables.h"
+#include "engine/runner/RoomTable.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerCode.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/RunnerPaths.h"
+#include "engine/runner/ScriptTable.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/TextureChunk.h"
+#include "engine/runner/TimelineTable.h"
+#include "engine/runner/Timing.h"
+#include "engine/variable/BuiltinVariablesRegister.h"
+
+namespace {
+
+CodeLinkFillFn g_linkFill = nullptr;
+int64_t g_startTime = 0;
+bool g_debugChecks = true;
+
+void Announce(const char* text) { DebugConsole_Output("%s\n", text); }
+
+// The loader's platform services.
+void SetGameFolder(const char* path) { Variable_SetWorkingDirectory(path); }
+void SetDebugMode(bool on) { Runner_Settings().debugMode = on; }
+void SetTrace(bool on) { Runner_Settings().trace = on; }
+void EndGameWithCode(int exitCode) {
+    ScriptValue code;
+    code.InitUnset();
+    code.SetReal(exitCode);
+    ScriptValue* args[1] = {&code};
+    Game_EndWithExitCode(1, args);
+}
+
+// The loader's engine steps that belong to other modules.
+void SetDisplayMode(int width, int height, int frequency, int colourBits) {
+    RunnerHost_Graphics().SetDisplayMode(width, height, frequency, colourBits);
+}
+bool StartGraphicsDevice(int width, int height, uint32_t infoFlags) {
+    return RunnerHost_Graphics().StartDevice(width, height, infoFlags);
+}
+
+void InstallLoaderServices() {
+    GameDataHost host{};
+    host.readWindowsSection = Options_ReadWindowsSection;
+    host.setGameFolder = SetGameFolder;
+    host.setDebugMode = SetDebugMode;
+    host.setTrace = SetTrace;
+    host.endGame = EndGameWithCode;
+    GameData_SetHost(&host);
+
+    GameDataSteps steps{};
+    steps.registerBuiltins = InitTSLFunctions;
+    steps.createGlobalInstance = Runner_CreateGlobalInstance;
+    steps.globalInstanceExists = Runner_GlobalInstanceExists;
+    steps.setDisplayMode = SetDisplayMode;
+    steps.startGraphicsDevice = StartGraphicsDevice;
+    steps.freePaths = Path_FreeAll;
+    steps.freeTimeLines = TimeLine_FreeAll;
+    GameData_SetSteps(&steps);
+    Resources_RegisterChunks();
+}
+
+// Code index n is row n of the compiled function table when the game is
+// compiled in; otherwise the code comes as bytecode.
+void BindCodeSource() {
+    const CodeLinkRecord* link = CodeLink_Get();
+    if (CodeLink_HasCompiledCode()) {
+        Code_SetSource({CodeMode::kCompiled, link->functions, link->codeCount, CodeLink_CodeCount(), nullptr});
+    } else if (CodeLink_CodeCount() > 0) {
+        Code_SetSource({CodeMode::kBytecode, nullptr, 0, CodeLink_CodeCount(), nullptr});
+    } else {
+        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
+    }
+    if (link && link->traceHead) StackTrace_SetHeadCell(link->traceHead);
+}
+
+// A preparation step: its announcement, then its failure text in a message box.
+bool PrepareStep(const char* announcement, bool (*step)(), const char* failure) {
+    DebugConsole_Output("%s\n", announcement);
+    if (step()) return true;
+    if (failure) RunnerHost_Window().ShowMessageBox(failure);
+    return false;
+}
+
+bool ExtensionPrepare() { return true; }  // extension packages arrive with the platform layer
+bool ConstantPrepare() {
+    const GameOptions& o = Option_Get();
+    Constant_SetOptionConstants(o.constantNames, o.constantValues, o.constantCount);
+    return Code_Constant_Prepare();
+}
+
+}  // namespace
+
+void Runner_SetLinkFill(CodeLinkFillFn fill) { g_linkFill = fill; }
+int64_t Runner_StartTime() { return g_startTime; }
+
+void StdOut_Printf(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::vprintf(fmt, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+void Trace_Printf(const char*, ...) {}
+
+void Platform_Init() { RunnerHost_Input().ClearBlock(); }
+
+bool Runner_EarlyInit() {
+    Runtime_InstallNewHandler();
+    Error_ResetState();  // an abort of the last pass must not swallow this one's errors
+    RunnerHost_Graphics().RegisterBuiltinImages();
+    Timing_Init();
+    CRC32_InitTable();
+    Platform_Init();
+    Platform_FindTempFolder();
+    RunnerHost_Graphics().SetCirclePrecision(24);
+    Constant_SetSandboxFlag(Runner_Settings().sandboxMode);
+    Constant_RegisterBuiltins();
+    RunnerHost_Graphics().ResetWindowSettings();
+    Common_Init();
+    Variable_BuiltIn_Init();
+    Room_InstallVariableServices();  // the room variables read and write the current room
+    Runner_InitVariableAccess();
+    Option_ResetDefaults();
+    ProcessMessages();
+    return true;
+}
+
+void Runner_StartUp() {
+    Announce("Create Error Form");
+    ErrorForm_ForgetText();
+    MemoryManager::Init();
+    DebugConsole_Output(
+        "\n***************************************\n*     Zarnic Games Runner v%d.%d(%d)[r%d]    *\n"
+        "***************************************\t \n",
+        kRunnerVersionMajor, kRunnerVersionMinor, kRunnerBuild, kRunnerRevision);
+    Thread_MarkMainThread();
+    Thread_SetTlsValue(1);
+
+    InstallLoaderServices();
+    GameDataConfig& config = GameData_Config();
+    config.gamePath = Runner_DataFilePath();
+    config.inAWindow = Runner_Settings().inAWindow;
+    config.linkFill = g_linkFill;
+    RunnerLoadGame();
+    g_startTime = static_cast<int64_t>(std::time(nullptr));
+
+    Announce("Get Resolution");
+    Code_Load(GameData_Image(), GameData_ImageSize());
+    BindCodeSource();
+    Code_SetRuntimeActive(Runner_Settings().codeExecution);
+    const GameHeader& header = GameHeader_Get();
+    if (header.noExternalLibraries) Runner_Settings().sandboxMode = true;
+    if (header.gameName) Runner_SetGameName(header.gameName);
+
+    Announce("Create Window");
+    RunnerHost_Window().Create(header.windowWidth, header.windowHeight);
+    Announce("Init Graphics");
+    if (!InitGraphics()) {
+        // The game cannot show anything: the process must not report success.
+        Console_Output()->Output("Failed to start the graphics device\n");
+        g_ExitCode = 1;
+        return;
+    }
+    Announce("IO Init");
+    IRunnerInput& input = RunnerHost_Input();
+    input.Init();
+    const RunnerSettings& s = Runner_Settings();
+    input.OpenRecording(s.recordInput ? s.recordFile : nullptr, s.playbackInput ? s.playbackFile : nullptr);
+    Announce("Process Messages");
+    ProcessMessages();
+    Announce("Splash!");
+    Runner_ShowSplash();
+    Announce("Start Frame");
+    RunnerHost_Graphics().StartFrame();
+    Announce("Part Create Textures");
+    RunnerHost_Graphics().CreateParticleTextures();
+    Announce("Debug Init Remote Interface");
+    Announce("VM Init");
+    Announce("Create Score Form");
+    Announce("Create Load Form");
+    Announce("Do The Work");
+    PrepareGame();
+}
+
+void InitTSLFunctions() {
+    DebugConsole_Output("HighScore..");
+    DebugConsole_Output("Game..");
+    DebugConsole_Output("Math..");
+    DebugConsole_Output("Graphic..");
+    DebugConsole_Output("Action..");
+    DebugConsole_Output("File..");
+    DebugConsole_Output("Resource..");
+    DebugConsole_Output("Interaction..");
+    DebugConsole_Output("3D..");
+    DebugConsole_Output("Particle..");
+    DebugConsole_Output("Misc..");
+    Calls_RegisterBuiltins();
+    DebugConsole_Output("DS..");
+    Function_Data_Structures_Init();
+    DebugConsole_Output("Sound..");
+    DebugConsole_Output("Physics..");
+    DebugConsole_Output("Gamepad..");
+    DebugConsole_Output("Buffers..");
+    DebugConsole_Output("Networking..");
+    DebugConsole_Output("Shaders..");
+    DebugConsole_Output("Zarnic..");
+    DebugConsole_Output("Fini\n");
+}
+
+bool PrepareGame() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CRC32_InitTable();
+    bool prepared = false;
+    if (!LoadGameData()) {
+        tagIConsole* out = Console_Output();
+        out->Output("Failed to load the game\n");
+        // Say what is wrong: the load's first problem, or the missing image.
+        const DataLoadStatus& status = GameData_LoadStatus();
+        if (status.failed && status.message[0]) {
+            out->Output("%s\n", status.message);
+        } else if (!GameData_Image()) {
+            out->Output("No game data was read from %s\n", GameData_Path());
+        } else {
+            out->Output("The data file holds a chunk this runner does not know\n");
+        }
+    } else {
+        Runner_AllocGlobalFlags();
+        DebugConsole_Output("PrepareGame()\n");
+        prepared = PrepareStep("Extension_Prepare() ", ExtensionPrepare, "Failed to prepare extension packages.") &&
+                   PrepareStep("Code_Constant_Prepare() ", ConstantPrepare, "Failed to define the constants.") &&
+                   PrepareStep("Script_Prepare() ", Script_Prepare, "Failed to compile the scripts.") &&
+                   PrepareStep("TimeLine_Prepare() ", TimeLine_Prepare,
+                               "Failed to compile the actions in the time lines.") &&
+                   PrepareStep("Object_Prepare() ", Object_Prepare, "Failed to compile the actions in the objects.");
+        if (prepared) {
+            DebugConsole_Output("Room_Prepare() \n");
+            DebugConsole_Output("Sound_Prepare() \n");
+            DebugConsole_Output("InitGraphics() \n");
+            DebugConsole_Output("Finished PrepareGame() \n");
+        }
+    }
+    if (!prepared) {
+        // The game never starts: the process must not report success.
+        if (!g_LaunchedGame) g_ExitCode = 1;
+        return false;
+    }
+    DebugConsole_Output("Run_Start\n");
+    Run_Start();
+    return true;
+}
+
+bool Runner_SplashWanted(uint32_t infoFlags) {
+    if (infoFlags & kInfoSplash) return true;
+    // The game's bundle is its folder: a splash.png beside the data file asks for the splash too.
+    const char* folder = GetGameDirectory();
+    if (!*folder) return false;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%ssplash.png", folder);
+    return ::access(path, R_OK) == 0;
+}
+bool Runner_SplashWanted() { return Runner_SplashWanted(GameHeader_Get().infoFlags); }
+void Runner_ShowSplash() { Runner_ShowSplash(GameHeader_Get().infoFlags); }
+
+void Runner_ShowSplash(uint32_t infoFlags) {
+    if (g_Headless || !Runner_SplashWanted(infoFlags)) return;
+    IRunnerGraphics& graphics = RunnerHost_Graphics();
+    const bool interpolation = graphics.Interpolation();
+    graphics.SetInterpolation(true);
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        graphics.StartFrame();
+        graphics.Clear(0xff000000u);
+        graphics.DrawSplashFrame(frame);
+        graphics.EndFrame(true);
+        ProcessMessages();
+    }
+    graphics.SetInterpolation(interpolation);
+    graphics.DrawSplashFrame(-1);
+}
+
+void Runner_FinishRun() {
+    RunnerHost_Input().FreeEventLists();
+    if (Profiler::Initialised() && Profiler::FileMode() && Profiler::Active()) Profiler::Dump();
+}
+
+void Runner_Shutdown() {
+    RunnerHost_Input().FreeEventLists();
+    if (GC_IsEnabled()) {
+        GC_Shutdown();
+        Runner_ForgetGlobalInstance();  // freed with every other tracked object
+        GC_SetEnabled(false);           // the next game's header decides again
+    }
+    DataStructures_DestroyAll();
+    GC_Reset();
+    Constant_FreeAll();
+    Function_FreeTable();
+    Room_ClearAll();
+    Runner_DeleteAllInstances();
+    SpatialIndex_Shutdown();
+    Object_FreeAll();
+    Sprite_FreeAll();
+    Background_FreeAll();
+    Texture_FreePages();
+    Script_Shutdown();
+    Variable_BuiltIn_FreeTable();
+    Runner_FreeGlobalFlags();
+    Font_Shutdown();
+    TimeLine_Shutdown();
+    GameData_Release();
+    Option_FreeConstants();
+    Code_FreeTable();
+    Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
+    StackTrace_SetHeadCell(&g_StackTraceHead);
+    Profiler::Free();
+    RunnerHost_Graphics().ReleaseDevice();
+    RunnerHost_Window().Destroy();
+    g_WindowHidden = 1;
+    Game_ResetEnd();
+    PendingRoom = kPendingRoomNone;
+}
+
+void Runner_SetReleaseMode(bool debugChecks) {
+    g_debugChecks = debugChecks;
+    DsGrid_SelectAccessors(debugChecks);
+}
+
+bool Runner_DebugChecks() { return g_debugChecks; }

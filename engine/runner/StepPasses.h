@@ -1,0 +1,54 @@
+// The frame's instance passes: previous positions and animation, the step
+// passes (Begin Step, Step, End Step), alarms, motion, the room boundary
+// events, the draw events (a stand-in until graphics draws rooms) and the
+// deferred instance changes applied between the phases.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+
+inline constexpr int32_t kEventStep = 3;
+inline constexpr int32_t kStepNormal = 0;
+inline constexpr int32_t kStepBegin = 1;
+inline constexpr int32_t kStepEnd = 2;
+inline constexpr int32_t kEventAlarm = 2;
+inline constexpr int32_t kEventDraw = 8;
+inline constexpr int32_t kOtherOutsideRoom = 0;
+inline constexpr int32_t kOtherIntersectBoundary = 1;
+inline constexpr int32_t kOtherAnimationEnd = 7;
+inline constexpr int32_t kOtherEndOfPath = 8;
+// Instance flag owned by the boundary pass.
+inline constexpr uint32_t kInstanceWasOutsideRoom = 0x2000;
+
+// What the frame noted while it stepped previous positions and animation.
+struct FrameNotes {
+    bool anyTimeLine = false;
+    bool anyPath = false;
+};
+// Previous positions and animation of every active instance.
+FrameNotes Runner_StepPrevious();
+void Runner_StepAnimation(CInstance* instance);
+// Subtype 1 Begin Step, 0 Step, 2 End Step.
+void Runner_StepEvents(int32_t subtype);
+void Runner_AlarmEvents();
+// Outside Room and Intersect Boundary.
+void Runner_BoundaryEvents();
+// Friction, gravity, paths and speeds; true when a physics world stepped instead.
+bool Runner_StepMotion(bool anyPath);
+// Re-activations, changes of object and of depth queued during events.
+void Runner_ApplyDeferred();
+// Empties the deferred lists without applying them (game end).
+void Runner_ClearDeferred();
+
+// The draw of a frame. Until graphics draws rooms a stand-in runs the draw
+// events of the visible instances, back to front, phase by phase: Pre-Draw,
+// Draw Begin, Draw, Draw End, Post-Draw, Draw GUI Begin, Draw GUI, Draw GUI End.
+using FrameDrawHook = void (*)();
+FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook);  // null restores the stand-in
+void Runner_DrawFrame();
+void Runner_DrawEventsStandIn();
+
+// The common pass shape for (type, subtype), each instance dispatched to
+// directly (no pending-room filter): asynchronous events use it.
+void Runner_DispatchPass(int32_t type, int32_t subtype);

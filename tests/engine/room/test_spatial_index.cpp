@@ -1,0 +1,548 @@
+// The R-tree (insertion, quadratic split, deletion with reinsertion, search,
+// line search, node pool) and the room's spatial index over it (indexable
+// instances, moved and collision-check lists, stale boxes, reset and rebuild).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "CollisionTestSupport.h"
+#include "engine/room/SpatialIndex.h"
+
+namespace {
+
+using colltest::CollisionFixture;
+using colltest::kSprite16;
+using colltest::kSprite8;
+using Tree = InstanceRTree;
+
+// Opaque data values: the tree never looks behind its data pointers.
+CInstance* D(uintptr_t n) { return reinterpret_cast<CInstance*>(n * 16); }
+uintptr_t N(const CInstance* d) { return reinterpret_cast<uintptr_t>(d) / 16; }
+
+void Insert(Tree& t, uintptr_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t mn[2] = {x0, y0};
+    const int32_t mx[2] = {x1, y1};
+    ASSERT_TRUE(t.Insert(mn, mx, D(n)));
+}
+bool Remove(Tree& t, uintptr_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t mn[2] = {x0, y0};
+    const int32_t mx[2] = {x1, y1};
+    return t.Remove(mn, mx, D(n));
+}
+
+std::set<uintptr_t> Found(const Tree& t, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t* hitsOut = nullptr) {
+    std::set<uintptr_t> out;
+    const int32_t mn[2] = {x0, y0};
+    const int32_t mx[2] = {x1, y1};
+    int32_t hits = 0;
+    t.Search(mn, mx, hits, [](CInstance* d, void* c) {
+        static_cast<std::set<uintptr_t>*>(c)->insert(N(d));
+        return true;
+    }, &out);
+    if (hitsOut) *hitsOut = hits;
+    return out;
+}
+
+std::set<uintptr_t> Leaf(const Tree::Node* leaf) {
+    std::set<uintptr_t> out;
+    for (int i = 0; i < leaf->count; ++i) out.insert(N(leaf->branch[i].data));
+    return out;
+}
+
+// Structure checks: every node but the root holds 2..6 branches, levels fall
+// by one toward the leaves, and a branch rectangle covers its child.
+void CheckNode(const Tree::Node* node, bool isRoot, int32_t& entries) {
+    if (!isRoot) {
+        EXPECT_GE(node->count, Tree::kMinNodes);
+    }
+    EXPECT_LE(node->count, Tree::kMaxNodes);
+    if (node->IsLeaf()) {
+        entries += node->count;
+        return;
+    }
+    for (int i = 0; i < node->count; ++i) {
+        const Tree::Node* child = node->branch[i].child;
+        EXPECT_EQ(child->level, node->level - 1);
+        for (int k = 0; k < child->count; ++k) {
+            const Tree::Rect& inner = child->branch[k].rect;
+            const Tree::Rect& outer = node->branch[i].rect;
+            EXPECT_TRUE(outer.min[0] <= inner.min[0] && outer.min[1] <= inner.min[1] && inner.max[0] <= outer.max[0] &&
+                        inner.max[1] <= outer.max[1]);
+        }
+        CheckNode(child, false, entries);
+    }
+}
+int32_t CheckTree(const Tree& t) {
+    int32_t entries = 0;
+    CheckNode(t.Root(), true, entries);
+    return entries;
+}
+
+// ---------------------------------------------------------------------------
+// R-tree
+
+TEST(RTree, EmptyTreeIsALeafRootAndFindsNothing) {
+    Tree t;
+    ASSERT_NE(t.Root(), nullptr);
+    EXPECT_EQ(t.Root()->level, 0);
+    EXPECT_EQ(t.Root()->count, 0);
+    EXPECT_TRUE(Found(t, -100, -100, 100, 100).empty());
+    EXPECT_FALSE(Remove(t, 1, 0, 0, 1, 1));
+    const Tree::Rect cover = t.RootCover();
+    EXPECT_EQ(cover.min[0], 0);
+    EXPECT_EQ(cover.max[1], 0);
+}
+
+TEST(RTree, SevenBoxesSplitTheRootOnceIntoTwoLeaves) {
+    Tree t;
+    for (uintptr_t n = 1; n <= 6; ++n) Insert(t, n, int32_t(n) * 10, 0, int32_t(n) * 10 + 5, 5);
+    EXPECT_EQ(t.Root()->level, 0);
+    EXPECT_EQ(t.Root()->count, 6);
+    Insert(t, 7, 70, 0, 75, 5);
+    const Tree::Node* root = t.Root();
+    EXPECT_EQ(root->level, 1);
+    ASSERT_EQ(root->count, 2);
+    EXPECT_GE(root->branch[0].child->count, 2);
+    EXPECT_GE(root->branch[1].child->count, 2);
+    EXPECT_EQ(root->branch[0].child->count + root->branch[1].child->count, 7);
+    EXPECT_EQ(CheckTree(t), 7);
+}
+
+TEST(RTree, QuadraticSplitSeparatesTwoClusters) {
+    // Three boxes far left and four far right: the seeds are the pair that
+    // wastes most together (one from each cluster), and each cluster follows
+    // its seed.
+    Tree t;
+    Insert(t, 1, 0, 0, 2, 2);
+    Insert(t, 2, 1000, 0, 1002, 2);
+    Insert(t, 3, 4, 4, 6, 6);
+    Insert(t, 4, 1004, 4, 1006, 6);
+    Insert(t, 5, 8, 0, 10, 2);
+    Insert(t, 6, 1008, 0, 1010, 2);
+    Insert(t, 7, 1012, 4, 1014, 6);
+    ASSERT_EQ(t.Root()->level, 1);
+    const std::set<uintptr_t> a = Leaf(t.Root()->branch[0].child);
+    const std::set<uintptr_t> b = Leaf(t.Root()->branch[1].child);
+    const std::set<uintptr_t> left{1, 3, 5};
+    const std::set<uintptr_t> right{2, 4, 6, 7};
+    EXPECT_TRUE((a == left && b == right) || (a == right && b == left));
+    // The root branches cover their leaves exactly.
+    const Tree::Rect& r0 = t.Root()->branch[a == left ? 0 : 1].rect;
+    EXPECT_EQ(r0.min[0], 0);
+    EXPECT_EQ(r0.max[0], 10);
+    EXPECT_EQ(r0.max[1], 6);
+}
+
+TEST(RTree, SplitFillsAGroupThatNeedsAllTheRest) {
+    // Six boxes stacked on one spot and one far away: the lone seed's group
+    // must still end with two members.
+    Tree t;
+    for (uintptr_t n = 1; n <= 6; ++n) Insert(t, n, 0, 0, 1, 1);
+    Insert(t, 7, 5000, 5000, 5001, 5001);
+    ASSERT_EQ(t.Root()->level, 1);
+    EXPECT_GE(t.Root()->branch[0].child->count, 2);
+    EXPECT_GE(t.Root()->branch[1].child->count, 2);
+    EXPECT_EQ(CheckTree(t), 7);
+}
+
+TEST(RTree, UnderfullLeafIsFreedAndItsBranchReinserted) {
+    Tree t;
+    // Left cluster 1, 3, 5 and right cluster 2, 4, 6, 7 as above.
+    Insert(t, 1, 0, 0, 2, 2);
+    Insert(t, 2, 1000, 0, 1002, 2);
+    Insert(t, 3, 4, 4, 6, 6);
+    Insert(t, 4, 1004, 4, 1006, 6);
+    Insert(t, 5, 8, 0, 10, 2);
+    Insert(t, 6, 1008, 0, 1010, 2);
+    Insert(t, 7, 1012, 4, 1014, 6);
+    ASSERT_EQ(t.Root()->level, 1);
+    const int32_t freeBefore = t.FreeNodeCount();
+
+    EXPECT_TRUE(Remove(t, 1, 0, 0, 2, 2));
+    EXPECT_EQ(t.Root()->level, 1);  // the left leaf still holds 2
+    EXPECT_TRUE(Remove(t, 3, 4, 4, 6, 6));
+    // The left leaf fell to one branch: it was cut, its branch (5) went back
+    // into the right leaf, and the root left with one child gave way to it.
+    const Tree::Node* root = t.Root();
+    EXPECT_EQ(root->level, 0);
+    EXPECT_EQ(Leaf(root), (std::set<uintptr_t>{2, 4, 5, 6, 7}));
+    EXPECT_EQ(t.FreeNodeCount(), freeBefore + 2);  // the cut leaf and the old root
+    EXPECT_EQ(Found(t, 8, 0, 10, 2), std::set<uintptr_t>{5});
+}
+
+TEST(RTree, RemoveNeedsTheDataAndAnOverlappingRectangle) {
+    Tree t;
+    Insert(t, 1, 0, 0, 9, 9);
+    Insert(t, 2, 0, 0, 9, 9);
+    EXPECT_FALSE(Remove(t, 3, 0, 0, 9, 9)) << "other data on the same box";
+    EXPECT_TRUE(Remove(t, 2, 0, 0, 9, 9));
+    EXPECT_EQ(Found(t, 0, 0, 9, 9), std::set<uintptr_t>{1});
+    EXPECT_FALSE(Remove(t, 2, 0, 0, 9, 9)) << "already gone";
+}
+
+TEST(RTree, StaleBoxFallsBackToTheRootCover) {
+    Tree t;
+    for (uintptr_t n = 1; n <= 40; ++n) Insert(t, n, int32_t(n) * 20, 0, int32_t(n) * 20 + 10, 10);
+    // Entry 17 moved since insertion: its new box meets no branch holding it.
+    EXPECT_FALSE(Remove(t, 17, 5000, 5000, 5010, 5010));
+    const Tree::Rect cover = t.RootCover();
+    EXPECT_TRUE(t.Remove(cover.min, cover.max, D(17)));
+    EXPECT_TRUE(Found(t, 340, 0, 350, 10).empty());
+    EXPECT_EQ(CheckTree(t), 39);
+}
+
+TEST(RTree, SearchIsInclusiveCountsHitsAndStopsOnFalse) {
+    Tree t;
+    Insert(t, 1, 0, 0, 9, 9);
+    Insert(t, 2, 10, 0, 19, 9);
+    Insert(t, 3, 40, 40, 49, 49);
+    int32_t hits = 0;
+    // Touching edges overlap.
+    EXPECT_EQ(Found(t, 9, 9, 10, 10, &hits), (std::set<uintptr_t>{1, 2}));
+    EXPECT_EQ(hits, 2);
+    EXPECT_TRUE(Found(t, 20, 10, 39, 39).empty());
+
+    // A callback that refuses ends the search at once.
+    int calls = 0;
+    const int32_t mn[2] = {0, 0};
+    const int32_t mx[2] = {100, 100};
+    hits = 0;
+    EXPECT_FALSE(t.Search(mn, mx, hits, [](CInstance*, void* c) {
+        ++*static_cast<int*>(c);
+        return false;
+    }, &calls));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(hits, 1);
+    // Without a callback every overlapping entry is only counted.
+    hits = 0;
+    EXPECT_TRUE(t.Search(mn, mx, hits, nullptr, nullptr));
+    EXPECT_EQ(hits, 3);
+}
+
+TEST(RTree, ExtremeCoordinatesStaySound) {
+    Tree t;
+    Insert(t, 1, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    for (uintptr_t n = 2; n <= 20; ++n) Insert(t, n, int32_t(n), int32_t(n), int32_t(n), int32_t(n));
+    Insert(t, 21, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(CheckTree(t), 21);
+    EXPECT_EQ(Found(t, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX), (std::set<uintptr_t>{1, 21}));
+    EXPECT_TRUE(Remove(t, 1, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+    EXPECT_EQ(Found(t, 5, 5, 5, 5), std::set<uintptr_t>{5});
+}
+
+TEST(RTree, RandomInsertRemoveMatchesABruteForceSet) {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int32_t> pos(-500, 500);
+    std::uniform_int_distribution<int32_t> size(0, 40);
+    Tree t;
+    struct Entry {
+        int32_t x0, y0, x1, y1;
+        bool live;
+    };
+    std::vector<Entry> entries;
+    for (int step = 0; step < 3000; ++step) {
+        const bool insert = entries.empty() || rng() % 3 != 0;
+        if (insert) {
+            const int32_t x = pos(rng), y = pos(rng);
+            entries.push_back({x, y, x + size(rng), y + size(rng), true});
+            Insert(t, entries.size(), x, y, entries.back().x1, entries.back().y1);
+        } else {
+            const size_t k = rng() % entries.size();
+            Entry& e = entries[k];
+            EXPECT_EQ(Remove(t, k + 1, e.x0, e.y0, e.x1, e.y1), e.live);
+            e.live = false;
+        }
+        if (step % 250 == 0) {
+            const int32_t qx = pos(rng), qy = pos(rng);
+            std::set<uintptr_t> expected;
+            for (size_t k = 0; k < entries.size(); ++k) {
+                const Entry& e = entries[k];
+                if (e.live && e.x0 <= qx + 100 && qx <= e.x1 && e.y0 <= qy + 100 && qy <= e.y1) expected.insert(k + 1);
+            }
+            EXPECT_EQ(Found(t, qx, qy, qx + 100, qy + 100), expected);
+        }
+    }
+    int32_t live = 0;
+    for (const Entry& e : entries) live += e.live ? 1 : 0;
+    EXPECT_EQ(CheckTree(t), live);
+    EXPECT_EQ(t.Count(), live);
+}
+
+TEST(RTree, NodesComeFromBlocksAndAreReused) {
+    Tree t(16);
+    EXPECT_EQ(t.PoolBlockCount(), 1);
+    for (uintptr_t n = 1; n <= 200; ++n) Insert(t, n, int32_t(n) * 3, 0, int32_t(n) * 3 + 2, 2);
+    const int32_t blocks = t.PoolBlockCount();
+    EXPECT_GT(blocks, 1);
+    for (uintptr_t n = 1; n <= 200; ++n) EXPECT_TRUE(Remove(t, n, int32_t(n) * 3, 0, int32_t(n) * 3 + 2, 2));
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_GT(t.FreeNodeCount(), 0);
+    // Filling again takes the returned nodes before any new block.
+    for (uintptr_t n = 1; n <= 200; ++n) Insert(t, n, int32_t(n) * 3, 0, int32_t(n) * 3 + 2, 2);
+    EXPECT_EQ(t.PoolBlockCount(), blocks);
+    EXPECT_EQ(CheckTree(t), 200);
+}
+
+TEST(RTree, TinyPoolBlocksStillHoldADeepTree) {
+    Tree t(1);
+    for (uintptr_t n = 1; n <= 100; ++n) Insert(t, n, int32_t(n) * 5, 0, int32_t(n) * 5 + 3, 3);
+    EXPECT_EQ(CheckTree(t), 100);
+    EXPECT_GE(t.PoolBlockCount(), 30);
+    for (uintptr_t n = 1; n <= 100; n += 3) EXPECT_TRUE(Remove(t, n, int32_t(n) * 5, 0, int32_t(n) * 5 + 3, 3));
+    EXPECT_EQ(CheckTree(t), 66);
+}
+
+TEST(RTree, LineSearchIgnoresTheLineDirection) {
+    Tree t;
+    uintptr_t n = 0;
+    for (int32_t y = 0; y < 200; y += 20)
+        for (int32_t x = 0; x < 200; x += 20) Insert(t, ++n, x, y, x + 9, y + 9);
+    auto line = [&](float x1, float y1, float x2, float y2) {
+        std::set<uintptr_t> out;
+        int32_t hits = 0;
+        t.SearchLine(x1, y1, x2 - x1, y2 - y1, hits, [](CInstance* d, void* c) {
+            static_cast<std::set<uintptr_t>*>(c)->insert(N(d));
+            return true;
+        }, &out);
+        return out;
+    };
+    const std::set<uintptr_t> forward = line(0.0f, 5.0f, 195.0f, 150.0f);
+    EXPECT_FALSE(forward.empty());
+    EXPECT_EQ(line(195.0f, 150.0f, 0.0f, 5.0f), forward);
+    // A horizontal line through the first row finds exactly that row.
+    const std::set<uintptr_t> row = line(-10.0f, 4.0f, 300.0f, 4.0f);
+    EXPECT_EQ(row, (std::set<uintptr_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // A line in the gap between rows finds nothing.
+    EXPECT_TRUE(line(-10.0f, 14.5f, 300.0f, 14.5f).empty());
+}
+
+// ---------------------------------------------------------------------------
+// The room's index
+
+class SpatialIndexTest : public CollisionFixture {};
+
+TEST_F(SpatialIndexTest, IndexableInstancesEnterTheTreeWhenAdded) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool solid;
+        bool allIndexed;
+        bool expected;
+    } cases[] = {
+        {"collision events", kObjectCollisionsEnabled | kObjectCollisionEvents, false, false, true},
+        {"indexed object", kObjectCollisionsEnabled | kObjectIndexed, false, false, true},
+        {"solid", kObjectCollisionsEnabled, true, false, true},
+        {"after a query on all", kObjectCollisionsEnabled, false, true, true},
+        {"plain object", kObjectCollisionsEnabled, false, false, false},
+        {"collisions off", kObjectCollisionEvents, true, true, false},
+    };
+    int32_t index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colltest::FakeObject& o = objects.Add(index, -1, kSprite16);
+        o.flags = c.flags;
+        o.solid = c.solid;
+        SpatialIndex_AllIndexed = c.allIndexed;
+        CInstance* i = Make(index, 10.0f * float(index), 0.0f);
+        EXPECT_EQ(InTree(i), c.expected);
+        EXPECT_EQ((i->instanceFlags & kInstanceInSpatialIndex) != 0, c.expected);
+        ++index;
+    }
+}
+
+TEST_F(SpatialIndexTest, MovedBoxesAreRefreshedOnlyWhenTheTreeIsUsed) {
+    objects.Add(0, -1, kSprite16).flags |= kObjectCollisionEvents;
+    objects.Add(1, -1, kSprite16);
+    CInstance* a = Make(0, 0.0f, 0.0f);
+    CInstance* plain = Make(1, 0.0f, 0.0f);
+    EXPECT_TRUE(SpatialIndex_IsMoved(a)) << "a new instance starts out moved";
+    SpatialIndex_RefreshMoved();
+    EXPECT_FALSE(SpatialIndex_IsMoved(a));
+
+    Move(a, 100.0f, 100.0f);
+    Move(plain, 100.0f, 100.0f);
+    EXPECT_TRUE(SpatialIndex_IsMoved(a));
+    EXPECT_FALSE(SpatialIndex_IsMoved(plain)) << "an unmarked, non-solid object is not tracked";
+    // The tree still holds the old box.
+    const int32_t oldMin[2] = {0, 0}, oldMax[2] = {15, 15};
+    int32_t hits = 0;
+    SpatialIndex_Tree()->Search(oldMin, oldMax, hits, nullptr, nullptr);
+    EXPECT_EQ(hits, 1);
+
+    SpatialIndex_RefreshMoved();
+    EXPECT_FALSE(SpatialIndex_IsMoved(a));
+    EXPECT_EQ(SpatialIndex_MovedList().next, &SpatialIndex_MovedList());
+    hits = 0;
+    SpatialIndex_Tree()->Search(oldMin, oldMax, hits, nullptr, nullptr);
+    EXPECT_EQ(hits, 0);
+    const int32_t newMin[2] = {100, 100}, newMax[2] = {115, 115};
+    SpatialIndex_Tree()->Search(newMin, newMax, hits, nullptr, nullptr);
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(a->bbox.left, 100);
+    EXPECT_EQ(a->bbox.bottom, 115);
+}
+
+TEST_F(SpatialIndexTest, InstanceMovedAndDestroyedInOneFrameLeavesTheTree) {
+    objects.Add(0, -1, kSprite16).solid = true;
+    std::vector<CInstance*> many;
+    for (int k = 0; k < 30; ++k) many.push_back(Make(0, 20.0f * float(k), 0.0f));
+    CInstance* victim = many[12];
+    ASSERT_TRUE(InTree(victim));
+    // The box is recomputed (stale against the tree) before the purge deletes it.
+    Move(victim, 4000.0f, 4000.0f);
+    victim->ComputeBoundingBox(false);
+    Delete(victim);
+    EXPECT_EQ(SpatialIndex_Tree()->Count(), 29);
+    struct Seek {
+        CInstance* victim;
+        bool found;
+    } seek{victim, false};
+    SpatialIndex_Tree()->ForEach([](CInstance* d, void* c) {
+        auto* s = static_cast<Seek*>(c);
+        if (d == s->victim) s->found = true;
+    }, &seek);
+    EXPECT_FALSE(seek.found);
+    EXPECT_EQ(SpatialIndex_MovedList().next->instance != victim, true);
+}
+
+TEST_F(SpatialIndexTest, ObjectWithCollisionsOffNeverEntersTheTree) {
+    colltest::FakeObject& off = objects.Add(0, -1, kSprite16);
+    off.flags = kObjectCollisionEvents;  // collisions disabled
+    off.solid = true;
+    CInstance* i = Make(0, 0.0f, 0.0f);
+    EXPECT_FALSE(InTree(i));
+    Move(i, 50.0f, 50.0f);
+    SpatialIndex_RefreshMoved();
+    EXPECT_FALSE(InTree(i));
+    SpatialIndex_Rebuild(false);
+    EXPECT_FALSE(InTree(i));
+
+    // Switching collisions off for an object already in the tree takes its
+    // instances out at their next box update.
+    colltest::FakeObject& on = objects.Add(1, -1, kSprite16);
+    on.solid = true;
+    CInstance* j = Make(1, 0.0f, 0.0f);
+    ASSERT_TRUE(InTree(j));
+    on.flags &= ~kObjectCollisionsEnabled;
+    Move(j, 30.0f, 30.0f);
+    SpatialIndex_RefreshMoved();
+    EXPECT_FALSE(InTree(j));
+    EXPECT_EQ(j->instanceFlags & kInstanceInSpatialIndex, 0u);
+}
+
+TEST_F(SpatialIndexTest, CollisionCheckListHoldsOnlyObjectsWithCollisionEvents) {
+    objects.Add(0, -1, kSprite16).flags |= kObjectCollisionEvents;
+    objects.Add(1, -1, kSprite16).solid = true;
+    CInstance* a = Make(0, 0.0f, 0.0f);
+    CInstance* b = Make(1, 0.0f, 0.0f);
+    EXPECT_TRUE(SpatialIndex_IsQueued(a));
+    EXPECT_FALSE(SpatialIndex_IsQueued(b));
+    // Queuing moves to the front.
+    CInstance* c = Make(0, 50.0f, 0.0f);
+    EXPECT_EQ(SpatialIndex_CollisionCheckList().next->instance, c);
+    SpatialIndex_QueueCollisionCheck(a);
+    EXPECT_EQ(SpatialIndex_CollisionCheckList().next->instance, a);
+    // Deletion unlinks from both lists.
+    Move(a, 5.0f, 5.0f);
+    Delete(a);
+    for (InstanceLink* l = SpatialIndex_CollisionCheckList().next; l != &SpatialIndex_CollisionCheckList(); l = l->next)
+        EXPECT_NE(l->instance, a);
+    for (InstanceLink* l = SpatialIndex_MovedList().next; l != &SpatialIndex_MovedList(); l = l->next)
+        EXPECT_NE(l->instance, a);
+}
+
+TEST_F(SpatialIndexTest, IndexOffTouchesNothing) {
+    FastCollision = false;
+    objects.Add(0, -1, kSprite16).solid = true;
+    CInstance* i = Make(0, 0.0f, 0.0f);
+    Move(i, 10.0f, 0.0f);
+    EXPECT_FALSE(InTree(i));
+    EXPECT_FALSE(SpatialIndex_IsMoved(i));
+    EXPECT_FALSE(SpatialIndex_IsIndexable(i));
+}
+
+TEST_F(SpatialIndexTest, RebuildReinsertsLiveInstancesAndCanClearObjectMarks) {
+    colltest::FakeObject& marked = objects.Add(0, -1, kSprite16);
+    marked.flags |= kObjectIndexed;
+    colltest::FakeObject& events = objects.Add(1, -1, kSprite8);
+    events.flags |= kObjectCollisionEvents;
+    CInstance* a = Make(0, 0.0f, 0.0f);
+    CInstance* b = Make(1, 40.0f, 0.0f);
+    CInstance* gone = Make(1, 80.0f, 0.0f);
+    gone->instanceFlags |= kInstanceMarkedForDestruction;
+    ASSERT_TRUE(InTree(a) && InTree(b));
+
+    SpatialIndex_Rebuild(false);
+    EXPECT_TRUE(InTree(a));
+    EXPECT_TRUE(InTree(b));
+    EXPECT_FALSE(InTree(gone)) << "a destroyed instance is not put back";
+    EXPECT_EQ(gone->instanceFlags & kInstanceInSpatialIndex, 0u);
+    EXPECT_TRUE(marked.flags & kObjectIndexed);
+
+    SpatialIndex_Rebuild(true);
+    EXPECT_FALSE(marked.flags & kObjectIndexed);
+    EXPECT_FALSE(InTree(a)) << "its object lost the mark that made it indexable";
+    EXPECT_TRUE(InTree(b)) << "collision events keep it indexable";
+    EXPECT_TRUE(events.flags & kObjectCollisionEvents);
+}
+
+TEST_F(SpatialIndexTest, BigPurgeDropsTheTreeThenRebuildsFromSurvivors) {
+    objects.Add(0, -1, kSprite16).solid = true;
+    std::vector<CInstance*> all;
+    for (int k = 0; k < 300; ++k) all.push_back(Make(0, float(k % 20) * 20.0f, float(k / 20) * 20.0f));
+    for (int k = 0; k < 300; k += 2) all[size_t(k)]->instanceFlags |= kInstanceMarkedForDestruction;
+    SpatialIndex_DeleteTree();
+    EXPECT_EQ(SpatialIndex_Tree(), nullptr);
+    for (CInstance* i : all) EXPECT_EQ(i->instanceFlags & kInstanceInSpatialIndex, 0u);
+    for (int k = 0; k < 300; k += 2) Delete(all[size_t(k)]);
+    SpatialIndex_Rebuild(false);
+    ASSERT_NE(SpatialIndex_Tree(), nullptr);
+    EXPECT_EQ(SpatialIndex_Tree()->Count(), 150);
+    EXPECT_TRUE(InTree(all[1]));
+}
+
+TEST_F(SpatialIndexTest, ResetEmptiesTreeAndListsAndLetsInstancesBackIn) {
+    objects.Add(0, -1, kSprite16).flags |= kObjectCollisionEvents;
+    CInstance* a = Make(0, 0.0f, 0.0f);
+    Move(a, 10.0f, 10.0f);
+    ASSERT_TRUE(SpatialIndex_IsMoved(a));
+    SpatialIndex_Reset();
+    EXPECT_EQ(SpatialIndex_Tree()->Count(), 0);
+    EXPECT_FALSE(SpatialIndex_IsMoved(a));
+    EXPECT_FALSE(SpatialIndex_IsQueued(a));
+    EXPECT_EQ(a->instanceFlags & kInstanceInSpatialIndex, 0u);
+    // The instance re-enters on its next box update even though the box is unchanged.
+    a->ComputeBoundingBox(true);
+    EXPECT_TRUE(InTree(a));
+}
+
+TEST_F(SpatialIndexTest, SkeletonBoxesComeFromTheSkeletonOnRefresh) {
+    struct SkeletonSprites final : colltest::FakeSprites {
+        int token = 0;
+        CSkeletonAnimation* CreateSkeleton(int32_t) override { return reinterpret_cast<CSkeletonAnimation*>(&token); }
+        bool SkeletonBoundingBox(CSkeletonAnimation*, CInstance*, const SpritePlacement& at, InstanceBBox& out) override {
+            out = {int32_t(at.x) - 3, int32_t(at.y) - 3, int32_t(at.x) + 3, int32_t(at.y) + 3};
+            return true;
+        }
+    } skeletons;
+    skeletons.Add(kSprite16, 16, 16);
+    skeletons.shapes[kSprite16].kind = kSpriteShapeSkeleton;
+    InstanceSprites* old = Instance_SetSprites(&skeletons);
+    objects.Add(0, -1, kSprite16).solid = true;
+    CInstance* i = Make(0, 50.0f, 50.0f);
+    Move(i, 200.0f, 100.0f);
+    SpatialIndex_RefreshMoved();
+    EXPECT_EQ(i->bbox.left, 197);
+    EXPECT_EQ(i->bbox.bottom, 103);
+    const int32_t mn[2] = {197, 97}, mx[2] = {203, 103};
+    int32_t hits = 0;
+    SpatialIndex_Tree()->Search(mn, mx, hits, nullptr, nullptr);
+    EXPECT_EQ(hits, 1);
+    Delete(i);
+    Instance_SetSprites(old);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Asynchronous delivery: a posted map reaches the event in async_load once,
+// and is destroyed after it; numbers that are not asynchronous events run nothing.
+#include "engine/runner/AsyncEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/code/CodeEntry.h"
+#include "engine/code/RunState.h"
+#include "engine/function/DsMap.h"
+#include "engine/object/Instance.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/room/EventObjectLists.h"
+#include "engine/runner/Events.h"
+#include "engine/runner/Mutex.h"
+#include "engine/runner/ObjectDef.h"
+
+namespace {
+
+std::vector<int32_t> g_seenMaps;
+std::vector<double> g_seenValues;
+
+void OnAsync(CInstance*, CInstance*) {
+    g_seenMaps.push_back(Async_LoadMap());
+    CDS_HashMap* map = DsMap_Get(Async_LoadMap());
+    g_seenValues.push_back(map ? 1.0 : 0.0);
+}
+const ScriptTableEntry kRows[] = {{"async", nullptr, OnAsync}};
+
+class AsyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemoryManager::Init();
+        Thread_MarkMainThread();
+        Code_SetSource({CodeMode::kCompiled, kRows, 1, 1, nullptr});
+        Code_SetRuntimeActive(true);
+        Object_InitTable();
+        Events_Install();
+        g_seenMaps.clear();
+        g_seenValues.clear();
+        const int32_t o = Object_New();
+        Object_Get(o)->AddEvent(7, kAsyncEventSystem, 0);
+        Object_Get(o)->AddEvent(7, 68, 0);
+        instance_ = new CInstance(0.0f, 0.0f, kFirstInstanceId, o, true);
+        ObjectLists_Rebuild();
+    }
+    void TearDown() override {
+        Async_FreeRequests();
+        delete instance_;
+        ObjectLists_Free();
+        Object_FreeAll();
+        ObjectInstances_Free();
+        Events_Uninstall();
+        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
+        Code_SetRuntimeActive(false);
+    }
+    CInstance* instance_ = nullptr;
+};
+
+TEST_F(AsyncTest, APostedMapIsDeliveredOnceAndDestroyedAfterTheEvent) {
+    const int32_t map = DsMap_CreateFromPairs(1, "event_type", 0.0, "gamepad discovered");
+    Async_PostMapEvent(map, kAsyncEventSystem);
+    EXPECT_EQ(Async_RequestCount(), 1);
+    Async_ProcessRequests();
+    EXPECT_EQ(g_seenMaps, (std::vector<int32_t>{map}));
+    EXPECT_EQ(g_seenValues, (std::vector<double>{1.0}));  // the map lived during the event
+    EXPECT_EQ(DsMap_Get(map), nullptr);
+    EXPECT_EQ(Async_LoadMap(), -1);
+    EXPECT_EQ(Async_RequestCount(), 0);
+    Async_ProcessRequests();
+    EXPECT_EQ(g_seenMaps.size(), 1u);
+}
+
+TEST_F(AsyncTest, NetworkingAndLowNumbersPerformNothingButTheirMapsAreFreed) {
+    for (int32_t number : {68, 59, 80}) {
+        const int32_t map = DsMap_CreateFromPairs(1, "k", 1.0, static_cast<const char*>(nullptr));
+        Async_PostMapEvent(map, number);
+        Async_ProcessRequests();
+        EXPECT_EQ(DsMap_Get(map), nullptr) << number;
+    }
+    EXPECT_TRUE(g_seenMaps.empty());
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Event dispatch: the nesting limit, the pending-room filter, event_inherited
+// and the event context.
+#include "engine/runner/Events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/code/CodeEntry.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
+#include "engine/object/Instance.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/Mutex.h"
+#include "engine/runner/ObjectDef.h"
+#include "tests/engine/runner/RunnerTestSupport.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+int g_depthReached = 0;
+
+void Recurse(CInstance* self, CInstance* other) {
+    ++g_depthReached;
+    Event_Perform(self, other, 0, 0);
+}
+void Log(const char* text) { g_log.push_back(text + std::to_string(EventContext.objectIndex)); }
+void Grand(CInstance*, CInstance*) { Log("grand@"); }
+void Parent(CInstance* self, CInstance* other) {
+    Log("parent@");
+    Event_InheritedDirect(self, other);
+}
+void Other(CInstance*, CInstance*) { Log("other@"); }
+
+const ScriptTableEntry kRows[] = {
+    {"recurse", nullptr, Recurse}, {"grand", nullptr, Grand}, {"parent", nullptr, Parent}, {"other", nullptr, Other}};
+
+class EventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemoryManager::Init();
+        Thread_MarkMainThread();
+        Code_SetSource({CodeMode::kCompiled, kRows, 4, 4, nullptr});
+        Code_SetRuntimeActive(true);
+        Object_InitTable();
+        g_log.clear();
+        g_depthReached = 0;
+        EventDepth = 0;
+        PendingRoom = kPendingRoomNone;
+        g_ErrorsShown = false;
+    }
+    void TearDown() override {
+        delete instance_;
+        Object_FreeAll();
+        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
+        Code_SetRuntimeActive(false);
+        // The fatal report of the recursion test ends the run; the next test starts afresh.
+        PendingRoom = kPendingRoomNone;
+        g_ErrorsShown = true;
+        g_ErrorAbortInProgress = false;
+        g_ExitCode = 0;
+    }
+    CInstance* MakeInstance(int32_t object) {
+        instance_ = new CInstance(0.0f, 0.0f, kFirstInstanceId, object, false);
+        return instance_;
+    }
+    CInstance* instance_ = nullptr;
+    runnertest::ConsoleCapture console_;
+};
+
+TEST_F(EventsTest, TheThirtyThirdNestedEventIsRefused) {
+    const int32_t o = Object_New();
+    Object_Get(o)->AddEvent(0, 0, 0);
+    CInstance* self = MakeInstance(o);
+    Event_Perform(self, self, 0, 0);
+    EXPECT_EQ(g_depthReached, kEventDepthLimit);
+    EXPECT_EQ(EventDepth, 0);
+    EXPECT_NE(console_.output.text.find(kEventRecursionText), std::string::npos);
+}
+
+TEST_F(EventsTest, InheritedClimbsOneLevelPerCallAndTheContextNamesTheDefiningObject) {
+    const int32_t grand = Object_New(), parent = Object_New(), child = Object_New();
+    Object_Get(grand)->AddEvent(3, 0, 1);
+    Object_Get(parent)->AddEvent(3, 0, 2);
+    Object_Get(parent)->parentIndex = grand;
+    Object_Get(child)->parentIndex = parent;
+    Object_LinkAll();
+    CInstance* self = MakeInstance(child);
+    const EventContextRecord before = EventContext;
+    EXPECT_TRUE(Event_Perform(self, self, 3, 0));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"parent@" + std::to_string(parent), "grand@" + std::to_string(grand)}));
+    EXPECT_EQ(EventContext.objectIndex, before.objectIndex);
+    EXPECT_EQ(EventContext.type, before.type);
+    EXPECT_FALSE(Event_Perform(self, self, 3, 1));  // no such event
+    EXPECT_FALSE(Event_PerformObject(self, self, 77, 3, 0));  // no such object
+}
+
+TEST_F(EventsTest, APendingRoomChangeHoldsBackAllButSomeTypesOfPersistentInstances) {
+    const int32_t o = Object_New();
+    Object_Get(o)->AddEvent(3, 0, 3);
+    Object_Get(o)->AddEvent(7, 5, 3);
+    CInstance* self = MakeInstance(o);
+    PendingRoom = 2;
+    Event_Perform(self, self, 3, 0);
+    Event_Perform(self, self, 7, 5);
+    EXPECT_TRUE(g_log.empty());  // neither runs for a non-persistent instance
+    self->instanceFlags |= kInstancePersistent;
+    Event_Perform(self, self, 3, 0);
+    Event_Perform(self, self, 7, 5);
+    EXPECT_EQ(g_log.size(), 1u);  // the other-event only
+    EXPECT_TRUE(Event_PassesFilter(self, 12));  // Clean Up ignores the pending room
+}
+
+}  // namespace

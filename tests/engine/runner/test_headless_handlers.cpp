@@ -1,0 +1,102 @@
+// The headless crash handlers, in a child process: a fault prints the
+// engine's texts and ends with exit code 1, never a dialog or a core dump.
+#include "engine/runner/HeadlessHandlers.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/code/Calls.h"
+#include "engine/code/RunState.h"
+
+namespace {
+
+struct ChildResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the body in a child whose standard output and error go to a pipe.
+template <typename Body>
+ChildResult InChild(Body body) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        body();
+        _exit(99);  // the handlers should have ended the child first
+    }
+    ::close(fds[1]);
+    ChildResult r;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) r.out.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+TEST(HeadlessHandlers, AFaultPrintsTheScriptStackAndExitsWithCode1) {
+    const ChildResult r = InChild([] {
+        g_Headless = true;
+        Runner_InstallHeadlessHandlers();
+        StackTraceRecord outer, inner;
+        StackTrace_Push(outer, "tsl_Script_Outer");
+        StackTrace_Push(inner, "tsl_Script_Inner");
+        ::raise(SIGSEGV);
+    });
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("\nException detected during headless!\nTSL stack frame is!\n"), std::string::npos) << r.out;
+    const size_t inner = r.out.find("tsl_Script_Inner");
+    const size_t outer = r.out.find("tsl_Script_Outer");
+    EXPECT_NE(inner, std::string::npos);
+    EXPECT_NE(outer, std::string::npos);
+    EXPECT_LT(inner, outer);  // innermost first
+    EXPECT_NE(r.out.find("Exception happened code=0000000b address="), std::string::npos) << r.out;
+}
+
+TEST(HeadlessHandlers, EveryFaultSignalIsCaught) {
+    for (int signal : {SIGBUS, SIGFPE, SIGILL}) {
+        SCOPED_TRACE(signal);
+        const ChildResult r = InChild([signal] {
+            Runner_InstallHeadlessHandlers();
+            ::raise(signal);
+        });
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        char code[64];
+        std::snprintf(code, sizeof code, "Exception happened code=%08x", signal);
+        EXPECT_NE(r.out.find(code), std::string::npos) << r.out;
+    }
+}
+
+TEST(HeadlessHandlers, AnAbortIsReportedAsARuntimeLibraryError) {
+    const ChildResult r = InChild([] {
+        Runner_InstallHeadlessHandlers();
+        ::abort();
+    });
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("Error type 6 at abort line 0 in "), std::string::npos) << r.out;
+}
+
+TEST(HeadlessHandlers, RemovedHandlersLeaveTheDefaultAction) {
+    const ChildResult r = InChild([] {
+        Runner_InstallHeadlessHandlers();
+        Runner_RemoveHeadlessHandlers();
+        ::raise(SIGTERM);  // untouched by the handlers
+    });
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(r.out.find("Exception detected"), std::string::npos);
+}
+
+}  // namespace

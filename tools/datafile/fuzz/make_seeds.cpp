@@ -1,0 +1,125 @@
+// Writes the fuzzer's seed files: writer-made data files that cover every
+// chunk the loader reads, in several format versions.
+//
+//   fuzz_datafile_seeds FOLDER
+#include <cstdio>
+#include <string>
+
+#include "tools/datafile/GameDescription.h"
+#include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteResources.h"
+
+namespace {
+
+std::vector<uint8_t> Png(uint32_t size) {
+    std::vector<uint8_t> pixels(size_t(size) * size * 4, 0x80);
+    std::vector<uint8_t> png;
+    Png_EncodeRGBA(pixels.data(), size, size, &png);
+    return png;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> b;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(w >> (8 * i)));
+    return b;
+}
+
+GameDescription Full(uint8_t version, uint32_t major, bool oldOptions) {
+    GameDescription d;
+    d.header.formatVersion = version;
+    d.header.majorVersion = major;
+    d.header.displayName = "Seed";
+    for (int i = 0; i < 8; ++i) d.codeNames.push_back("code" + std::to_string(i));
+    d.options = OptionsDesc{};
+    d.options->oldLayout = oldOptions;
+    d.options->drawColour = "0xFF00FF";
+    d.options->constants = {{"VersionMajor", "1"}, {"k", "v"}};
+    d.languages = LanguagesDesc{{"a", "b"}, {{"English", "GB", {"A", "B"}}, {"Other", "XX", {"1", "2"}}}};
+    d.texturePages.push_back({"p0", 0, 1, Png(4)});
+    d.texturePages.push_back({"p1", 1, 0, Png(2)});
+    TextureRegionDesc r;
+    r.name = "r0";
+    r.width = r.height = 2;
+    r.page = "p1";
+    d.textureRegions = {r};
+    r.name = "r1";
+    r.page = "p0";
+    d.textureRegions.push_back(r);
+    d.globalInitCode = std::vector<std::string>{"code1"};
+    d.gameEndCode = std::vector<std::string>{"code2", "code3"};
+
+    ResourceSections s;
+    s.scripts.push_back({"scr_a", false, {}});
+    SpriteDesc sp;
+    sp.name = "spr";
+    sp.frames = {"r0", "r1"};
+    s.sprites.push_back(sp);
+    ObjectDesc parent;
+    parent.name = "o_parent";
+    parent.sprite = "spr";
+    ObjectEventDesc ev;
+    ev.type = 3;
+    ev.code = "code4";
+    parent.events = {ev};
+    ObjectDesc child;
+    child.name = "o_child";
+    child.parent = "o_parent";
+    ObjectEventDesc hit;
+    hit.type = 4;
+    hit.other = "o_parent";
+    hit.code = "code5";
+    child.events = {hit};
+    s.objects = {parent, child};
+    RoomDesc room;
+    room.name = "r_main";
+    RoomInstanceDesc inst;
+    inst.object = "o_child";
+    inst.id = 100001;
+    room.instances = {inst};
+    s.rooms = {room};
+    d.header.roomOrder = {"r_main"};
+    AddResourceSections(d, s);
+    return d;
+}
+
+GameDescription Bytecode(uint8_t version) {
+    GameDescription d;
+    d.header.formatVersion = version;
+    BytecodeLinkDesc b;
+    b.entries.push_back({"a", Words({0xC0050000, 0, 0xD9020000, 0, 0x11000000}), 1, 0});
+    b.functions.push_back({"f", {{"a", 8}}});
+    b.variables.push_back({"v", -1, 0, {{"a", 0}}});
+    b.variables.push_back({"w", -6, -6, {}});
+    b.variables.push_back({"x", -6, -6, {}});
+    d.bytecode = b;
+    return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    struct Seed {
+        const char* name;
+        GameDescription desc;
+    };
+    const Seed seeds[] = {
+        {"v17_major2", Full(17, 2, false)}, {"v14_major1_old_options", Full(14, 1, true)},
+        {"v10_major2", Full(10, 2, false)}, {"v8_major1", Full(8, 1, true)},
+        {"v7", Full(7, 1, true)},           {"bytecode_v17", Bytecode(17)},
+        {"bytecode_v14", Bytecode(14)},
+    };
+    for (const Seed& s : seeds) {
+        std::string errors;
+        if (!WriteGameDataFile(s.desc, folder + "/" + s.name + ".win", &errors)) {
+            std::fprintf(stderr, "%s: %s", s.name, errors.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// datafile_write: writes a game data file from a JSON description.
+//
+//   datafile_write DESCRIPTION.json OUTPUT
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/GameDescription.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
+        std::fprintf(stderr, "usage: %s DESCRIPTION.json OUTPUT\n", argv[0]);
+        return 2;
+    }
+    GameDescription desc;
+    std::string error;
+    if (!DescriptionJson_ParseFile(argv[1], &desc, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteGameDataFile(desc, argv[2], &error)) {
+        std::fprintf(stderr, "%s: %s", argv[2], error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The demo game's descriptions.
+#include "tools/demo/DemoGame.h"
+
+#include "tools/datafile/WriteResources.h"
+
+GameDescription DemoGame_Describe(const DemoGameSetup& setup) {
+    GameDescription d;
+    d.header.gameName = setup.name;
+    d.header.projectName = setup.name;
+    d.header.debugByte = setup.debugByte;
+    d.header.infoFlags = setup.infoFlags;
+    for (int i = 0; i < kDemoCodeCount; ++i) d.codeNames.emplace_back(kDemoCodeNames[i]);
+    auto names = [](const std::vector<int>& rows) {
+        std::vector<std::string> out;
+        for (int r : rows) out.emplace_back(kDemoCodeNames[r]);
+        return out;
+    };
+    if (!setup.globalInit.empty()) d.globalInitCode = names(setup.globalInit);
+    if (!setup.gameEnd.empty()) d.gameEndCode = names(setup.gameEnd);
+    if (!setup.constants.empty()) {
+        d.options = OptionsDesc{};
+        d.options->constants = setup.constants;
+    }
+
+    ResourceSections sections;
+    ScriptDesc hello;
+    hello.name = "scr_hello";
+    sections.scripts.push_back(hello);
+    for (const DemoRoom& r : setup.rooms) {
+        RoomDesc room;
+        room.name = r.name;
+        room.speed = r.speed;
+        room.width = r.width;
+        room.height = r.height;
+        if (r.creationCode >= 0) room.creationCode = CodeRef(kDemoCodeNames[r.creationCode]);
+        sections.rooms.push_back(room);
+        d.header.roomOrder.push_back(r.name);
+    }
+    AddResourceSections(d, sections);
+    return d;
+}
+
+DemoGameSetup DemoGame_Standard() {
+    DemoGameSetup setup;
+    setup.globalInit = {kDemoHello, kDemoCount};
+    setup.gameEnd = {kDemoGoodbye};
+    setup.rooms = {
+        {"rm_swamp", 30, 640, 480, kDemoNextRoom},
+        {"rm_graveyard", 30, 640, 480, kDemoNextRoom},
+        {"rm_forest", 30, 800, 480, kDemoNextRoom},
+        {"rm_lake", 30, 800, 600, kDemoEndGame},
+    };
+    return setup;
+}
+
+bool DemoGame_Write(const DemoGameSetup& setup, const std::string& path, std::string* errors) {
+    return WriteGameDataFile(DemoGame_Describe(setup), path, errors);
+}

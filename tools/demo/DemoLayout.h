@@ -1,0 +1,20 @@
+// The demo game's compiled code, by row: the runner's function table and the
+// demo data file agree on these positions (code index n is row n). Script 0
+// is the first row.
+#pragma once
+
+enum DemoCode : int {
+    kDemoHello = 0,     // script: greets with the game's name
+    kDemoCount,         // adds one to the global demo_count
+    kDemoRoomStart,     // tells which room starts, at which frame
+    kDemoNextRoom,      // the same, then asks for the next room (the game ends after the last)
+    kDemoEndGame,       // the same, then ends the game
+    kDemoEndWithCount,  // ends the game with demo_count as the exit code
+    kDemoGoodbye,       // game-end code: says how many frames ran
+    kDemoCodeCount,
+};
+
+inline constexpr const char* kDemoCodeNames[kDemoCodeCount] = {
+    "tsl_Script_DemoHello", "tsl_Demo_Count",         "tsl_Demo_RoomStart", "tsl_Demo_NextRoom",
+    "tsl_Demo_EndGame",     "tsl_Demo_EndWithCount", "tsl_Demo_Goodbye",
+};
