@@ -9,10 +9,13 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/VariableNames.h"
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/ObjectDef.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerCode.h"
@@ -102,6 +105,51 @@ void DemoEndWithCount(CInstance*, CInstance*) {
 
 void DemoGoodbye(CInstance*, CInstance*) { Say("Goodbye after %d frames.", static_cast<int>(Runner_Common().frameCounter)); }
 
+// An instance's own variable demo_counter (0 until first set).
+ScriptValue* InstanceCounter(CInstance* self) {
+    if (!self) return nullptr;
+    ScriptValue* slot = self->VarSlot(Variable_GetSlotIndex(self, "demo_counter"));
+    if (slot && slot->Kind() != kKindReal) slot->SetReal(0);
+    return slot;
+}
+
+int CountUp(CInstance* self) {
+    ScriptValue* counter = InstanceCounter(self);
+    if (!counter) return 0;
+    counter->SetReal(counter->real + 1);
+    return static_cast<int>(counter->real);
+}
+
+const char* ObjectName(const CInstance* instance) {
+    const ObjectDef* object = Object_Get(instance->objectIndex);
+    return object && object->Name() ? object->Name() : "<no object>";
+}
+
+void DemoKeeperCreate(CInstance* self, CInstance*) {
+    if (!self) return;
+    const int counter = CountUp(self);
+    Say("%s %d created, demo_counter %d", ObjectName(self), self->id, counter);
+}
+
+void DemoKeeperRoomStart(CInstance* self, CInstance*) {
+    if (!self) return;
+    const int counter = CountUp(self);
+    Say("%s %d sees %s start, demo_counter %d", ObjectName(self), self->id, Room_GetName(Runner_CurrentRoomIndex()),
+        counter);
+}
+
+void DemoListAndEnd(CInstance*, CInstance*) {
+    TellRoom(", the end");
+    if (CurrentRoom) {
+        for (CInstance* instance = CurrentRoom->activeInstances.first; instance; instance = instance->next) {
+            const ScriptValue* counter = InstanceCounter(instance);
+            Say("%s %d is here, demo_counter %d", ObjectName(instance), instance->id,
+                counter ? static_cast<int>(counter->real) : 0);
+        }
+    }
+    Game_EndWithExitCode(0, nullptr);
+}
+
 const ScriptTableEntry kDemoTable[kDemoCodeCount] = {
     {kDemoCodeNames[kDemoHello], DemoHello, nullptr},
     {kDemoCodeNames[kDemoCount], nullptr, DemoCountUp},
@@ -110,6 +158,9 @@ const ScriptTableEntry kDemoTable[kDemoCodeCount] = {
     {kDemoCodeNames[kDemoEndGame], nullptr, DemoEndGame},
     {kDemoCodeNames[kDemoEndWithCount], nullptr, DemoEndWithCount},
     {kDemoCodeNames[kDemoGoodbye], nullptr, DemoGoodbye},
+    {kDemoCodeNames[kDemoKeeperCreate], nullptr, DemoKeeperCreate},
+    {kDemoCodeNames[kDemoKeeperRoomStart], nullptr, DemoKeeperRoomStart},
+    {kDemoCodeNames[kDemoListAndEnd], nullptr, DemoListAndEnd},
 };
 
 void FillLink(CodeLinkRecord* record) {

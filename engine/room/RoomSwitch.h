@@ -63,6 +63,17 @@ void Command_SetDebuggerOutput(DebuggerOutputHook hook);
 // debugging (the runner sets it at load).
 inline uint8_t HeaderDebugByte = 1;
 
+// Unpacks every entry of the zip archive into the folder `targetFolder` of
+// the save area (a folder given with the save area's own path is taken as
+// is). Slot i of `names` (maxNames slots of slotSize bytes each) receives
+// "<targetFolder>/<entry name>" of entry i, cut to slotSize - 1 characters,
+// also for the entries that are skipped: empty ones, names that are absolute
+// or step to a parent folder, and symbolic links. Nothing is written outside
+// the target folder or through a symbolic link; an entry that cannot be
+// written is reported on the debug console and the others go on.
+void Command_Unzip(const char* archivePath, const char* targetFolder, int32_t maxNames, char* names,
+                   int32_t slotSize);
+
 // ---------------------------------------------------------------------------
 // Room working copies: the playing copies of the rooms, one slot per room
 // index. A persistent room keeps its slot when it is left.

@@ -81,11 +81,14 @@ void Runner_TimeLineStep() {
             }
             if (record) {
                 if (record->timeline_position == p) record->timeline_position = p + s;
-                record->timelinePositionPrevious = p;
                 if (loops && record->timeline_position > last) record->timeline_position = 0.0f;
+                // Where this step left the position: a later step at speed 0
+                // performs only what a direct change skips from here.
+                record->timelinePositionPrevious = record->timeline_position;
             }
         } else {
-            const int32_t stop = line->MomentAtOrAfter(static_cast<double>(p) + static_cast<double>(s));
+            // Times in (p + s, p]: the mirror of the forward range [p, p + s).
+            const int32_t stop = line->MomentAtOrBefore(static_cast<double>(p) + static_cast<double>(s));
             for (int32_t m = line->MomentAtOrBefore(p); m > stop; --m) {
                 Event_PerformTimeLineMoment(instance, instance, index, m);
                 record = instance->pathTimeline;
@@ -93,8 +96,8 @@ void Runner_TimeLineStep() {
             }
             if (record) {
                 if (record->timeline_position == p) record->timeline_position = p + s;
-                record->timelinePositionPrevious = p;
                 if (loops && record->timeline_position < 0.0f) record->timeline_position = last;
+                record->timelinePositionPrevious = record->timeline_position;
             }
         }
         instance = next;

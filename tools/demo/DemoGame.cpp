@@ -26,6 +26,19 @@ GameDescription DemoGame_Describe(const DemoGameSetup& setup) {
     ScriptDesc hello;
     hello.name = "scr_hello";
     sections.scripts.push_back(hello);
+    for (const DemoObject& o : setup.objects) {
+        ObjectDesc object;
+        object.name = o.name;
+        object.persistent = o.persistent;
+        for (const DemoEvent& e : o.events) {
+            ObjectEventDesc event;
+            event.type = e.type;
+            event.subtype = e.subtype;
+            if (e.code >= 0) event.code = CodeRef(kDemoCodeNames[e.code]);
+            object.events.push_back(event);
+        }
+        sections.objects.push_back(object);
+    }
     for (const DemoRoom& r : setup.rooms) {
         RoomDesc room;
         room.name = r.name;
@@ -35,6 +48,17 @@ GameDescription DemoGame_Describe(const DemoGameSetup& setup) {
         if (r.creationCode >= 0) room.creationCode = CodeRef(kDemoCodeNames[r.creationCode]);
         sections.rooms.push_back(room);
         d.header.roomOrder.push_back(r.name);
+    }
+    // Placed instances take ids after the header's last instance id, in order.
+    int32_t nextId = static_cast<int32_t>(d.header.lastInstanceId);
+    for (const DemoPlacement& p : setup.placements) {
+        RoomInstanceDesc instance;
+        instance.x = 32;
+        instance.y = 32;
+        instance.object = ResourceRef(p.object);
+        instance.id = ++nextId;
+        for (RoomDesc& room : sections.rooms)
+            if (room.name == p.room) room.instances.push_back(instance);
     }
     AddResourceSections(d, sections);
     return d;
@@ -51,6 +75,14 @@ DemoGameSetup DemoGame_Standard() {
         {"rm_lake", 30, 800, 600, kDemoEndGame},
     };
     return setup;
+}
+
+DemoObject DemoGame_Keeper() {
+    DemoObject keeper;
+    keeper.name = kDemoKeeperObject;
+    keeper.persistent = true;
+    keeper.events = {{kDemoEventCreate, 0, kDemoKeeperCreate}, {kDemoEventOther, kDemoOtherRoomStart, kDemoKeeperRoomStart}};
+    return keeper;
 }
 
 bool DemoGame_Write(const DemoGameSetup& setup, const std::string& path, std::string* errors) {

@@ -11,10 +11,20 @@ enum DemoCode : int {
     kDemoEndGame,       // the same, then ends the game
     kDemoEndWithCount,  // ends the game with demo_count as the exit code
     kDemoGoodbye,       // game-end code: says how many frames ran
+    kDemoKeeperCreate,     // obj_keeper's Create: counts up its demo_counter, tells its id
+    kDemoKeeperRoomStart,  // obj_keeper's Room Start: counts up its demo_counter, tells the room
+    kDemoListAndEnd,       // room creation code: tells the room and its instances, then ends the game
     kDemoCodeCount,
 };
 
 inline constexpr const char* kDemoCodeNames[kDemoCodeCount] = {
     "tsl_Script_DemoHello", "tsl_Demo_Count",         "tsl_Demo_RoomStart", "tsl_Demo_NextRoom",
     "tsl_Demo_EndGame",     "tsl_Demo_EndWithCount", "tsl_Demo_Goodbye",
+    "tsl_Demo_KeeperCreate", "tsl_Demo_KeeperRoomStart", "tsl_Demo_ListAndEnd",
 };
+
+// The object the keeper rows belong to, and where its events sit.
+inline constexpr const char* kDemoKeeperObject = "obj_keeper";
+inline constexpr int kDemoEventCreate = 0;      // event type Create
+inline constexpr int kDemoEventOther = 7;       // event type Other ...
+inline constexpr int kDemoOtherRoomStart = 4;   // ... subtype Room Start

@@ -1,0 +1,128 @@
+// The runner program switching rooms: a game of two rooms written with the
+// data-file writer, run on the program's own (demo) function table, with a
+// persistent instance that must reach the second room as it left the first.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/demo/DemoGame.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Lines of the text in order, each found after the one before.
+::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = text.find(line, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << line << "\" missing (in order) from:\n" << text;
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class RoomsProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rooms_e2e_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        const std::string cmd = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Runs the runner on the game; returns the exit code, standard output in *out.
+    int Run(const DemoGameSetup& setup, std::string* out) {
+        const std::string game = dir_ + "/game.win";
+        std::string errors;
+        EXPECT_TRUE(DemoGame_Write(setup, game, &errors)) << errors;
+        const std::string outPath = dir_ + "/stdout.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // No -headless: a headless run ends right after the first room's creation code.
+        char* argv[] = {const_cast<char*>(RUNNER_PATH), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
+                        nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0) return -1;
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        *out = ReadFile(outPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string dir_;
+};
+
+DemoGameSetup TwoRooms(bool keeperPersistent) {
+    DemoGameSetup setup;
+    setup.name = "two_rooms";
+    setup.gameEnd = {kDemoGoodbye};
+    DemoObject keeper = DemoGame_Keeper();
+    keeper.persistent = keeperPersistent;
+    setup.objects = {keeper};
+    setup.rooms = {{"rm_first", 30, 320, 240, kDemoNextRoom}, {"rm_second", 30, 640, 480, kDemoListAndEnd}};
+    setup.placements = {{"rm_first", kDemoKeeperObject}};
+    return setup;
+}
+
+TEST_F(RoomsProgramTest, APersistentInstanceIsCreatedOnceAndCarriedIntoTheNextRoom) {
+    std::string out;
+    ASSERT_EQ(Run(TwoRooms(true), &out), 0) << out;
+    // The first placed instance takes the id after the header's last instance id.
+    EXPECT_TRUE(InOrder(out, {
+                                 "obj_keeper 100001 created, demo_counter 1\n",
+                                 "Room rm_first starts at frame 0 (320 x 240, 30 frames per second), on to the next "
+                                 "room\n",
+                                 "obj_keeper 100001 sees rm_first start, demo_counter 2\n",
+                                 "Room rm_second starts at frame 0 (640 x 480, 30 frames per second), the end\n",
+                                 "obj_keeper 100001 is here, demo_counter 2\n",
+                                 "obj_keeper 100001 sees rm_second start, demo_counter 3\n",
+                             }));
+    // The room creation code ends the game: the game-end code runs there and then.
+    EXPECT_TRUE(InOrder(out, {"obj_keeper 100001 is here, demo_counter 2\n", "Goodbye after 0 frames.\n"}));
+    EXPECT_EQ(CountOf(out, "created"), 1u) << out;
+    EXPECT_EQ(CountOf(out, " is here,"), 1u) << out;  // no second instance in the second room
+    EXPECT_EQ(CountOf(out, "Goodbye"), 1u) << out;
+}
+
+TEST_F(RoomsProgramTest, AnInstanceThatIsNotPersistentStaysBehind) {
+    std::string out;
+    ASSERT_EQ(Run(TwoRooms(false), &out), 0) << out;
+    EXPECT_TRUE(InOrder(out, {"obj_keeper 100001 created, demo_counter 1\n", "Room rm_first starts at frame 0",
+                              "Room rm_second starts at frame 0", "Goodbye after 0 frames.\n"}));
+    EXPECT_EQ(out.find(" is here,"), std::string::npos) << out;
+    EXPECT_EQ(out.find("sees rm_second"), std::string::npos) << out;
+}
+
+}  // namespace
