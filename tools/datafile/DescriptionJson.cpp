@@ -320,6 +320,7 @@ bool ParseNameList(json_object* v, const char* what, std::vector<std::string>* o
 }  // namespace
 
 void DescriptionJson_RegisterSection(const char* key, DescriptionJsonSection parse) { Sections()[key] = parse; }
+void DescriptionJson_UnregisterSection(const char* key) { Sections().erase(key); }
 
 bool DescriptionJson_Parse(const std::string& text, const std::string& baseDir, GameDescription* desc,
                            std::string* error) {
@@ -340,11 +341,17 @@ bool DescriptionJson_Parse(const std::string& text, const std::string& baseDir, 
         *error = "the description must be a JSON object";
         ok = false;
     }
+    // The header goes first wherever it stands: sections lay out their chunks
+    // by its format and major versions.
+    if (ok) {
+        json_object* header = nullptr;
+        if (json_object_object_get_ex(root, "header", &header)) ok = ParseHeader(header, &desc->header, error);
+    }
     if (ok) {
         json_object_object_foreach(root, key, value) {
             const std::string k = key;
             if (k == "header") {
-                ok = ParseHeader(value, &desc->header, error);
+                continue;
             } else if (k == "options") {
                 desc->options.emplace();
                 ok = ParseOptions(value, &*desc->options, error);

@@ -4,7 +4,8 @@
 //
 // Top-level sections: "header", "options", "languages", "texturePages",
 // "textureRegions", "code", "globalInitCode", "gameEndCode".
-// Other modules add sections with DescriptionJson_RegisterSection.
+// Other modules add sections with DescriptionJson_RegisterSection; they are
+// read after the header, so the header's versions are known to them.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ struct json_object;
 using DescriptionJsonSection = bool (*)(json_object* value, const std::string& baseDir, GameDescription* desc,
                                         std::string* error);
 void DescriptionJson_RegisterSection(const char* key, DescriptionJsonSection parse);
+void DescriptionJson_UnregisterSection(const char* key);
 
 // Parses a description. False with a message naming the place of the problem.
 bool DescriptionJson_Parse(const std::string& text, const std::string& baseDir, GameDescription* desc,

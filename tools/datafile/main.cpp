@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonResources.h"
 #include "tools/datafile/GameDescription.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DESCRIPTION.json OUTPUT\n", argv[0]);
         return 2;
     }
+    DescriptionJsonResources_Register();
     GameDescription desc;
     std::string error;
     if (!DescriptionJson_ParseFile(argv[1], &desc, &error)) {
@@ -20,7 +22,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!WriteGameDataFile(desc, argv[2], &error)) {
-        std::fprintf(stderr, "%s: %s", argv[2], error.c_str());
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
         return 1;
     }
     return 0;
