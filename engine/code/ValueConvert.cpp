@@ -287,6 +287,29 @@ const char* Printable(const char* text) { return text ? text : ""; }
 // ---------------------------------------------------------------------------
 // Conversions
 
+namespace {
+
+// The error of a conversion from a kind that holds no number: arrays,
+// undefined, unset and the rest, each with its own text.
+void ReportNoNumber(const char* what, const ScriptValue& value) {
+    switch (value.Kind()) {
+        case kKindArray:
+            Error_Runtime("%s argument is array", what);
+            break;
+        case kKindUndefined:
+            Error_Runtime("%s argument is undefined", what);
+            break;
+        case kKindUnset:
+            Error_Runtime("%s argument is unset", what);
+            break;
+        default:
+            Error_Runtime("%s argument incorrect type %d", what, static_cast<int>(value.Kind()));
+            break;
+    }
+}
+
+}  // namespace
+
 double ScriptValue_ToRealSlow(const ScriptValue& value) {
     switch (value.Kind()) {
         case kKindReal:
@@ -306,17 +329,8 @@ double ScriptValue_ToRealSlow(const ScriptValue& value) {
             return value.i32;
         case kKindInt64:
             return static_cast<double>(value.i64);
-        case kKindArray:
-            Error_Runtime("REAL argument is array");
-            return 0.0;
-        case kKindUndefined:
-            Error_Runtime("REAL argument is undefined");
-            return 0.0;
-        case kKindUnset:
-            Error_Runtime("REAL argument is unset");
-            return 0.0;
         default:
-            Error_Runtime("REAL argument incorrect type %d", static_cast<int>(value.Kind()));
+            ReportNoNumber("REAL", value);
             return 0.0;
     }
 }
@@ -340,17 +354,8 @@ int32_t ScriptValue_ToInt32Slow(const ScriptValue& value) {
             return value.i32;
         case kKindInt64:
             return Int64_Low32(value.i64);
-        case kKindArray:
-            Error_Runtime("I32 argument is array");
-            return 0;
-        case kKindUndefined:
-            Error_Runtime("I32 argument is undefined");
-            return 0;
-        case kKindUnset:
-            Error_Runtime("I32 argument is unset");
-            return 0;
         default:
-            Error_Runtime("I32 argument incorrect type %d", static_cast<int>(value.Kind()));
+            ReportNoNumber("I32", value);
             return 0;
     }
 }
@@ -441,17 +446,8 @@ intptr_t ScriptValue_ToPtr(const ScriptValue& value) {
             return value.i32;
         case kKindInt64:
             return static_cast<intptr_t>(value.i64);
-        case kKindArray:
-            Error_Runtime("PTR argument is array");
-            return 0;
-        case kKindUndefined:
-            Error_Runtime("PTR argument is undefined");
-            return 0;
-        case kKindUnset:
-            Error_Runtime("PTR argument is unset");
-            return 0;
         default:
-            Error_Runtime("PTR argument incorrect type %d", static_cast<int>(value.Kind()));
+            ReportNoNumber("PTR", value);
             return 0;
     }
 }

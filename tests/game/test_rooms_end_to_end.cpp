@@ -14,18 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/EndToEndSupport.h"
 #include "tools/demo/DemoGame.h"
 
 extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using e2e::InOrder;
+using e2e::ReadFile;
 
 size_t CountOf(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -33,30 +30,8 @@ size_t CountOf(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Lines of the text in order, each found after the one before.
-::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        if (found == std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << line << "\" missing (in order) from:\n" << text;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class RoomsProgramTest : public ::testing::Test {
+class RoomsProgramTest : public e2e::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/rooms_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-
     // Runs the runner on the game; returns the exit code, standard output in *out.
     int Run(const DemoGameSetup& setup, std::string* out) {
         const std::string game = dir_ + "/game.win";
@@ -81,7 +56,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    std::string dir_;
 };
 
 DemoGameSetup TwoRooms(bool keeperPersistent) {

@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/EndToEndSupport.h"
 #include "tools/demo/DemoGame.h"
 
 extern char** environ;
 
 namespace {
+
+using e2e::InOrder;
+using e2e::ReadFile;
 
 struct RunResult {
     int exitCode = -1;
@@ -28,42 +32,13 @@ struct RunResult {
     std::string err;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// Lines of the text in order, each found after the one before.
-::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        if (found == std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << line << "\" missing (in order) from:\n" << text;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class RunnerProgramTest : public ::testing::Test {
+class RunnerProgramTest : public e2e::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/runner_e2e_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-
     std::string Game(const DemoGameSetup& setup, const std::string& file = "game.win") {
         const std::string path = dir_ + "/" + file;
         std::string errors;
@@ -97,7 +72,6 @@ protected:
         return r;
     }
 
-    std::string dir_;
 };
 
 DemoGameSetup OneRoom(const std::string& name, std::vector<int> globalInit, int creationCode) {
