@@ -37,6 +37,7 @@ namespace {
 PacerState g_pacer;
 FrameInputHooks g_inputHooks;
 FrameReport g_lastFrame;
+BufferedLoadHook g_bufferedLoad = nullptr;
 bool g_gameEnding = false;  // the game-end code is running
 bool g_gameEndRan = false;  // it ran for this game
 
@@ -63,6 +64,12 @@ const PacerState& Runner_Pacer() { return g_pacer; }
 PacerState& Runner_PacerSettings() { return g_pacer; }
 const FrameReport& Runner_LastFrame() { return g_lastFrame; }
 void Runner_SetInputHooks(const FrameInputHooks& hooks) { g_inputHooks = hooks; }
+
+BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook) {
+    BufferedLoadHook old = g_bufferedLoad;
+    g_bufferedLoad = hook;
+    return old;
+}
 
 int32_t Runner_CurrentRoomIndex() { return CurrentRoom ? CurrentRoomIndex : -1; }
 Room* Runner_CurrentRoom() { return CurrentRoom; }
@@ -192,7 +199,10 @@ int64_t TimingWait() {
         }
         if (pending == kPendingRoomRestartGame) {
             Runner_EndGame();
-            // Gamepads are announced again by the input subsystem when it exists.
+            // The restarted game learns of the connected gamepads again.
+            const TransitionHooks& hooks = Runner_TransitionHooks();
+            if (hooks.announceGamepads) hooks.announceGamepads();
+            if (hooks.debuggerRecheck) hooks.debuggerRecheck();
             Runner_StartGame();
         } else if (pending == kPendingRoomLoadGame) {
             Runner_LoadQueuedGame();
@@ -221,6 +231,7 @@ void Runner_FrameStep() {
     TimingMarker_End();
 
     RunnerHost_Graphics().MarkStateDirty();
+    if (g_bufferedLoad) g_bufferedLoad();
 
     TimingMarker_Begin(0xff00ff00u, "IO&Zarnic");
     RunnerHost_Input().Update();

@@ -60,6 +60,12 @@ struct FrameInputHooks {
 };
 void Runner_SetInputHooks(const FrameInputHooks& hooks);
 
+// Early in every frame, right after the render state is marked dirty: reads a
+// saved game queued for loading from a buffer, when one is queued. Installed
+// by the save and load subsystem; null (the default) loads nothing.
+using BufferedLoadHook = void (*)();
+BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook);  // returns the old one
+
 // Which phases ran in the last frame, in order, for diagnostics and tests:
 // the count of phases reached (a room change stops the frame early) and
 // whether the draw ran.

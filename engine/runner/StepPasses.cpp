@@ -1,6 +1,8 @@
 // The per-step instance passes of a frame.
 #include "engine/runner/StepPasses.h"
 
+#include <cmath>
+
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
@@ -9,6 +11,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/Events.h"
+#include "engine/runner/GameSpeed.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunnerHost.h"
 
@@ -17,6 +20,8 @@ namespace {
 constexpr uint32_t kSkipFlags = kInstanceMarkedForDestruction | kInstanceDeactivated;
 
 FrameDrawHook g_drawHook = nullptr;
+ViewRectsHook g_viewRects = Runner_RoomViewRects;
+PhysicsStepHook g_physicsStep = nullptr;
 
 // The common shape of a pass: the objects that define (type, subtype), each
 // over its own live instances that are old enough. `visit` decides what runs.
@@ -48,7 +53,141 @@ void RefreshBox(CInstance* instance) {
     if (instance->instanceFlags & kInstanceBBoxDirty) instance->ComputeBoundingBox(true);
 }
 
+// A view's area in room coordinates: its four corners in order round the
+// edge, their axis-aligned bounds and its centre (inside every edge).
+struct ViewArea {
+    float cornerX[4], cornerY[4];
+    float left, top, right, bottom;
+    float centreX, centreY;
+};
+
+ViewArea MakeViewArea(const BoundaryViewRect& view) {
+    ViewArea a{};
+    a.centreX = view.x + view.width * 0.5f;
+    a.centreY = view.y + view.height * 0.5f;
+    const float dx[4] = {-0.5f, 0.5f, 0.5f, -0.5f};
+    const float dy[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+    float c = 1.0f, s = 0.0f;
+    if (std::fabs(view.angle) > 0.0001f) {
+        const double radians = static_cast<double>(view.angle) * 3.14159265358979323846 / 180.0;
+        c = static_cast<float>(std::cos(radians));
+        s = static_cast<float>(std::sin(radians));
+    }
+    for (int k = 0; k < 4; ++k) {
+        const float ox = dx[k] * view.width, oy = dy[k] * view.height;
+        a.cornerX[k] = a.centreX + ox * c - oy * s;
+        a.cornerY[k] = a.centreY + ox * s + oy * c;
+    }
+    a.left = a.right = a.cornerX[0];
+    a.top = a.bottom = a.cornerY[0];
+    for (int k = 1; k < 4; ++k) {
+        a.left = std::fmin(a.left, a.cornerX[k]);
+        a.right = std::fmax(a.right, a.cornerX[k]);
+        a.top = std::fmin(a.top, a.cornerY[k]);
+        a.bottom = std::fmax(a.bottom, a.cornerY[k]);
+    }
+    return a;
+}
+
+// True when (px, py) lies strictly on the far side of edge k (away from the centre).
+bool BeyondEdge(const ViewArea& a, int k, float px, float py) {
+    const int n = (k + 1) & 3;
+    const float ex = a.cornerX[n] - a.cornerX[k], ey = a.cornerY[n] - a.cornerY[k];
+    const float side = ex * (py - a.cornerY[k]) - ey * (px - a.cornerX[k]);
+    const float centreSide = ex * (a.centreY - a.cornerY[k]) - ey * (a.centreX - a.cornerX[k]);
+    return centreSide > 0.0f ? side < 0.0f : side > 0.0f;
+}
+
+// The points the view tests look at: the bounding box's four corners, or the
+// position alone for an instance without a sprite or mask.
+struct ViewProbe {
+    float x[4], y[4];
+    float left, top, right, bottom;
+    int count;
+};
+
+ViewProbe MakeProbe(CInstance* instance, bool shaped) {
+    ViewProbe p{};
+    if (shaped) {
+        RefreshBox(instance);
+        const InstanceBBox& b = instance->bbox;
+        p.left = static_cast<float>(b.left);
+        p.top = static_cast<float>(b.top);
+        p.right = static_cast<float>(b.right);
+        p.bottom = static_cast<float>(b.bottom);
+        const float xs[4] = {p.left, p.right, p.right, p.left};
+        const float ys[4] = {p.top, p.top, p.bottom, p.bottom};
+        for (int k = 0; k < 4; ++k) {
+            p.x[k] = xs[k];
+            p.y[k] = ys[k];
+        }
+        p.count = 4;
+    } else {
+        p.left = p.right = p.x[0] = instance->x;
+        p.top = p.bottom = p.y[0] = instance->y;
+        p.count = 1;
+    }
+    return p;
+}
+
+// Wholly outside: beyond the area's bounds, or every point behind one edge.
+bool WhollyOutside(const ViewArea& a, const ViewProbe& p) {
+    if (p.right < a.left || p.left > a.right || p.bottom < a.top || p.top > a.bottom) return true;
+    for (int k = 0; k < 4; ++k) {
+        bool all = true;
+        for (int i = 0; i < p.count && all; ++i) all = BeyondEdge(a, k, p.x[i], p.y[i]);
+        if (all) return true;
+    }
+    return false;
+}
+
+// Wholly inside: no point beyond any edge.
+bool WhollyInside(const ViewArea& a, const ViewProbe& p) {
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < p.count; ++i)
+            if (BeyondEdge(a, k, p.x[i], p.y[i])) return false;
+    return true;
+}
+
+void ViewEvents(int32_t view, const BoundaryViewRect& rect) {
+    const ViewArea area = MakeViewArea(rect);
+    const int32_t outside = kOtherOutsideView0 + view;
+    ForEachWithEvent(kEventOther, outside, [&](CInstance* instance) {
+        if (WhollyOutside(area, MakeProbe(instance, HasShape(instance))))
+            Event_Perform(instance, instance, kEventOther, outside);
+    });
+    const int32_t boundary = kOtherBoundaryView0 + view;
+    ForEachWithEvent(kEventOther, boundary, [&](CInstance* instance) {
+        if (!HasShape(instance)) return;
+        const ViewProbe probe = MakeProbe(instance, true);
+        if (!WhollyOutside(area, probe) && !WhollyInside(area, probe))
+            Event_Perform(instance, instance, kEventOther, boundary);
+    });
+}
+
 }  // namespace
+
+bool Runner_RoomViewRects(BoundaryViewRect (&views)[kBoundaryViewCount]) {
+    const Room* room = CurrentRoom;
+    if (!room || !room->viewsEnabled) return false;
+    for (int32_t n = 0; n < kBoundaryViewCount && n < kRoomViews; ++n) {
+        const RoomView& v = room->views[n];
+        views[n] = BoundaryViewRect{v.visible != 0, v.xview, v.yview, v.wview, v.hview, v.angle};
+    }
+    return true;
+}
+
+ViewRectsHook Runner_SetViewRectsHook(ViewRectsHook hook) {
+    ViewRectsHook old = g_viewRects;
+    g_viewRects = hook ? hook : Runner_RoomViewRects;
+    return old;
+}
+
+PhysicsStepHook Runner_SetPhysicsStepHook(PhysicsStepHook hook) {
+    PhysicsStepHook old = g_physicsStep;
+    g_physicsStep = hook;
+    return old;
+}
 
 void Runner_StepAnimation(CInstance* instance) {
     // Sprites carry no speed of their own yet, so both file formats advance
@@ -137,15 +276,24 @@ void Runner_BoundaryEvents() {
         }
         if (crossing) Event_Perform(instance, instance, kEventOther, kOtherIntersectBoundary);
     });
+    BoundaryViewRect views[kBoundaryViewCount];
+    if (!g_viewRects(views)) return;
+    for (int32_t n = 0; n < kBoundaryViewCount; ++n) {
+        if (views[n].visible) ViewEvents(n, views[n]);
+    }
 }
 
 bool Runner_StepMotion(bool anyPath) {
-    (void)anyPath;  // paths are stepped per instance; the physics world would use it
     Room* room = CurrentRoom;
     if (!room) return false;
     Profiler_PushIfActive(kProfilerGroupSection, kProfHandleInstanceMovement);
     if (room->physicsWorld) {
-        // Physics worlds step through their own subsystem; none exists yet.
+        // The world moves its instances; speeds and paths do not apply.
+        if (g_physicsStep) {
+            const float rate = Version2Mode ? static_cast<float>(GameSpeed_Get().GetFPS())
+                                            : static_cast<float>(room->speed);
+            g_physicsStep(room->physicsWorld, rate, anyPath);
+        }
         Profiler_PopIfActive();
         return true;
     }

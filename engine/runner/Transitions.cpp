@@ -32,12 +32,38 @@ namespace {
     _Exit(exitCode);
 }
 HeadlessExitHook g_headlessExit = DefaultHeadlessExit;
+TransitionHooks g_hooks;
 
 void AfterCreationCode() {
     if (g_Headless) g_headlessExit(g_ExitCode);
 }
 
+// The notes of a room change: the remote debugger's line (files with
+// layers only) and the event stream's.
+void NoteRoomSwitch(int32_t from, int32_t to) {
+    if (Version2Mode && g_hooks.debuggerOutput) {
+        char line[512];
+        std::snprintf(line, sizeof line, "Room switch from %s to %s", Room_GetName(from), Room_GetName(to));
+        g_hooks.debuggerOutput(line);
+    }
+    EventStream_Write("SwitchRoom to %s", Room_GetName(to));
+}
+
 }  // namespace
+
+TransitionHooks Runner_SetTransitionHooks(const TransitionHooks& hooks) {
+    const TransitionHooks old = g_hooks;
+    g_hooks = hooks;
+    return old;
+}
+
+const TransitionHooks& Runner_TransitionHooks() { return g_hooks; }
+
+QueuedLoadHook Runner_SetQueuedLoadHook(QueuedLoadHook hook) {
+    QueuedLoadHook old = g_hooks.loadQueuedGame;
+    g_hooks.loadQueuedGame = hook;
+    return old;
+}
 
 HeadlessExitHook Runner_SetHeadlessExitHook(HeadlessExitHook hook) {
     HeadlessExitHook old = g_headlessExit;
@@ -66,7 +92,7 @@ void Runner_StartGame() {
     Runner_StartRoom(PendingRoom, true);
     if (PendingRoom >= 0) {
         // The first room asked for another one while it started.
-        EventStream_Write("SwitchRoom to %s", Room_GetName(PendingRoom));
+        NoteRoomSwitch(CurrentRoomIndex, PendingRoom);
         Runner_EndRoom(false);
         Runner_StartRoom(PendingRoom, false);
     }
@@ -93,7 +119,7 @@ void Runner_EndRoom(bool gameEnding) {
 }
 
 void Runner_SwitchRoom(int32_t roomIndex) {
-    EventStream_Write("SwitchRoom to %s", Room_GetName(roomIndex));
+    NoteRoomSwitch(CurrentRoomIndex, roomIndex);
     Runner_EndRoom(false);
     Runner_StartRoom(roomIndex, false);
 }
@@ -111,7 +137,7 @@ void Runner_EndGame() {
 void Runner_LoadQueuedGame() {
     PendingRoom = kPendingRoomNone;
     RunnerHost_Input().ClearState();
-    // Saved games are read by the room code's loader, which is not built yet.
+    if (g_hooks.loadQueuedGame) g_hooks.loadQueuedGame();
 }
 
 void Runner_FreeCarryList() { RoomSwitch_FreeCarried(); }

@@ -54,6 +54,7 @@ protected:
     }
     void TearDown() override {
         Runner_EndGame();
+        Runner_FreeCarryList();  // the carried copies point at objects freed below
         Room_ClearAll();
         Object_FreeAll();
         ObjectInstances_Free();
