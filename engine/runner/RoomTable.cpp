@@ -341,6 +341,56 @@ int32_t Room_New() {
 
 bool Room_Delete(int32_t index) { return g_rooms.Delete(index); }
 
+namespace {
+
+// A new table room copied from source. Its template is a private copy, so
+// later room_instance_add calls on either room leave the other alone. No
+// instances are made: a table room is not playing, and live instances there
+// would be found by id; the working copy makes them when the room starts.
+Room* CopyOfRoom(const Room* source) {
+    Room* room = Room_Create();
+    if (!room) return nullptr;
+    room->ownsTemplate = true;
+    Room_CopyFrom(room, source, false, false);
+    return room;
+}
+
+}  // namespace
+
+int32_t Room_Duplicate(int32_t index) {
+    const Room* source = Room_Get(index);
+    if (!source) return -1;
+    Room* room = CopyOfRoom(source);
+    if (!room) return -1;
+    RoomSlot* slot = new RoomSlot(room);
+    if (!slot) {
+        Room_Destroy(room);
+        return -1;
+    }
+    const int32_t added = g_rooms.Append(slot);
+    if (added >= 0) Room_SetName(room, g_rooms.NameOf(added));
+    return added;
+}
+
+bool Room_Assign(int32_t destination, int32_t source) {
+    const Room* from = Room_Get(source);
+    if (!from || !Room_Get(destination) || destination == source) return from && destination == source;
+    Room* room = CopyOfRoom(from);
+    if (!room) return false;
+    RoomSlot* slot = new RoomSlot(room);
+    if (!slot) {
+        Room_Destroy(room);
+        return false;
+    }
+    // The destination keeps its name; only its record is replaced.
+    const char* name = Room_GetName(destination);
+    char* keep = name ? String_Duplicate(name) : nullptr;
+    g_rooms.Set(destination, slot, keep);
+    if (keep) MM_FREE(keep);
+    Room_SetName(room, Room_GetName(destination));
+    return true;
+}
+
 void Room_ClearAll() {
     g_rooms.FreeAll();
     Room_SetOrder(nullptr, 0);

@@ -46,6 +46,12 @@ int32_t Room_Previous(int32_t room);
 // returns its index.
 int32_t Room_New();
 bool Room_Delete(int32_t index);
+// Appends "__newroom<index>", a copy of room `index` with a template of its
+// own; -1 when the source is absent or memory ran out.
+int32_t Room_Duplicate(int32_t index);
+// Slot `destination` receives a new room copied from `source` (a template of
+// its own). Both must be present; false otherwise.
+bool Room_Assign(int32_t destination, int32_t source);
 // Shut-down: rooms, names and the order.
 void Room_ClearAll();
 // Makes this table the one the room switch and the room commands use (done

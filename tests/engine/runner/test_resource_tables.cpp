@@ -187,6 +187,43 @@ TEST_F(ResourceTablesTest, NewRoomHasTheDefaults) {
     EXPECT_EQ(r->creationCode, -1);
 }
 
+TEST_F(ResourceTablesTest, RoomDuplicateAndAssignCopyWithTemplatesOfTheirOwn) {
+    const int32_t a = Room_New();
+    const int32_t b = Room_New();
+    Room* source = Room_Get(a);
+    source->width = 800;
+    source->speed = 45;
+    RoomTemplateInstance placed;
+    placed.x = 16;
+    placed.objectIndex = 3;
+    placed.id = 100007;
+    ASSERT_TRUE(RoomTemplate_SetInstances(source->roomTemplate, &placed, 1));
+
+    const int32_t copy = Room_Duplicate(a);
+    ASSERT_EQ(copy, 2);
+    EXPECT_STREQ(Room_GetName(copy), "__newroom2");
+    Room* dup = Room_Get(copy);
+    EXPECT_EQ(dup->width, 800);
+    EXPECT_EQ(dup->speed, 45);
+    ASSERT_NE(dup->roomTemplate, source->roomTemplate) << "a template of its own";
+    ASSERT_EQ(dup->roomTemplate->instanceCount, 1);
+    EXPECT_EQ(dup->roomTemplate->instances[0].id, 100007);
+    EXPECT_EQ(dup->activeInstances.count, 0) << "a table room makes no live instances";
+
+    ASSERT_TRUE(Room_Assign(b, a));
+    EXPECT_EQ(Room_Get(b)->width, 800);
+    EXPECT_STREQ(Room_GetName(b), "__newroom1") << "the destination keeps its name";
+    EXPECT_NE(Room_Get(b)->roomTemplate, source->roomTemplate);
+
+    // Absent rooms: nothing added, nothing replaced.
+    ASSERT_TRUE(Room_Delete(b));
+    EXPECT_EQ(Room_Duplicate(b), -1);
+    EXPECT_FALSE(Room_Assign(b, a));
+    EXPECT_FALSE(Room_Assign(a, b));
+    EXPECT_EQ(Room_Duplicate(99), -1);
+    EXPECT_EQ(Room_Count(), 3);
+}
+
 TEST_F(ResourceTablesTest, TimeLineMomentsStayInTimeOrder) {
     CTimeLine t;
     EXPECT_EQ(t.MomentAtOrAfter(3), 0);
