@@ -10,66 +10,11 @@
 #include "engine/code/ValueCompare.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/code/ValueTestSupport.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-void RecordFatal(const char* text) { g_errors.emplace_back(text); }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-// A value described by a table row.
-struct Spec {
-    uint32_t kind;
-    double num;
-    int64_t i;
-    const char* text;
-    const char* label;
-};
-Spec R(double d) { return {kKindReal, d, 0, nullptr, "real"}; }
-Spec B(double d) { return {kKindBool, d, 0, nullptr, "bool"}; }
-Spec I(int32_t v) { return {kKindInt32, 0, v, nullptr, "int32"}; }
-Spec L(int64_t v) { return {kKindInt64, 0, v, nullptr, "int64"}; }
-Spec S(const char* t) { return {kKindString, 0, 0, t, "string"}; }
-Spec NullText() { return {kKindString, 0, 1, nullptr, "null text"}; }
-Spec NullRecord() { return {kKindString, 0, 0, nullptr, "no record"}; }
-Spec U() { return {kKindUndefined, 0, 0, nullptr, "undefined"}; }
-Spec Unset() { return {kKindUnset, 0, 0, nullptr, "unset"}; }
-Spec P(int64_t a) { return {kKindPtr, 0, a, nullptr, "ptr"}; }
-Spec O(int64_t a) { return {kKindObject, 0, a, nullptr, "object"}; }
-Spec A() { return {kKindArray, 0, 0, nullptr, "array"}; }
-Spec Other(uint32_t k) { return {k, 0, 0, nullptr, "other"}; }
-
-// A value built from a Spec that releases what it holds.
-struct Val {
-    ScriptValue v{};
-    explicit Val(const Spec& s) {
-        v.kind = s.kind;
-        switch (s.kind) {
-            case kKindReal:
-            case kKindBool:
-                v.real = s.num;
-                break;
-            case kKindString:
-                if (s.text || s.i == 1) {
-                    v.kind = kKindReal;
-                    v.SetString(s.text);
-                }
-                break;
-            case kKindArray:
-                v.kind = kKindReal;
-                v.ArrayElementForWrite(0)->SetReal(1.0);
-                break;
-            default:
-                v.i64 = s.i;
-                break;
-        }
-    }
-    ~Val() { v.Free(); }
-    Val(const Val&) = delete;
-    Val& operator=(const Val&) = delete;
-};
+using namespace valtest;
 
 class ValueCompareTest : public ::testing::Test {
 protected:
@@ -86,8 +31,8 @@ protected:
 };
 
 struct Case {
-    Spec a;
-    Spec b;
+    ValueRow a;
+    ValueRow b;
     int expected;
     bool raise = false;
     const char* error = nullptr;

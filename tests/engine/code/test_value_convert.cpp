@@ -14,72 +14,11 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/code/ValueTestSupport.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-void RecordFatal(const char* text) { g_errors.emplace_back(text); }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-// A value described by a table row; built into raw storage with Build.
-struct Spec {
-    uint32_t kind;
-    double num;
-    int64_t i;
-    const char* text;
-};
-Spec R(double d) { return {kKindReal, d, 0, nullptr}; }
-Spec B(double d) { return {kKindBool, d, 0, nullptr}; }
-Spec I(int32_t v) { return {kKindInt32, 0, v, nullptr}; }
-Spec L(int64_t v) { return {kKindInt64, 0, v, nullptr}; }
-Spec S(const char* t) { return {kKindString, 0, 0, t}; }
-Spec NullText() { return {kKindString, 0, 1, nullptr}; }
-Spec NullRecord() { return {kKindString, 0, 0, nullptr}; }
-Spec Undef() { return {kKindUndefined, 0, 0, nullptr}; }
-Spec Unset() { return {kKindUnset, 0, 0, nullptr}; }
-Spec P(int64_t address) { return {kKindPtr, 0, address, nullptr}; }
-Spec O(int64_t address) { return {kKindObject, 0, address, nullptr}; }
-Spec Arr() { return {kKindArray, 0, 0, nullptr}; }
-Spec Other(uint32_t kind) { return {kind, 0, 0, nullptr}; }
-
-void Build(ScriptValue& v, const Spec& s) {
-    v.bits = 0;
-    v.flags = 0;
-    v.kind = s.kind;
-    switch (s.kind) {
-        case kKindReal:
-        case kKindBool:
-            v.real = s.num;
-            break;
-        case kKindString:
-            v.kind = kKindReal;
-            if (s.text || s.i == 1) {
-                v.SetString(s.text);  // a null text when i == 1
-            } else {
-                v.kind = kKindString;  // no record at all
-            }
-            break;
-        case kKindArray:
-            v.kind = kKindReal;
-            v.ArrayElementForWrite(0)->SetReal(1.0);
-            break;
-        default:
-            v.i64 = s.i;
-            break;
-    }
-}
-
-// A value that releases what it holds.
-struct Val {
-    ScriptValue v;
-    explicit Val(const Spec& s) { Build(v, s); }
-    Val() { Build(v, Undef()); }
-    ~Val() { v.Free(); }
-    Val(const Val&) = delete;
-    Val& operator=(const Val&) = delete;
-};
+using namespace valtest;
 
 // The value's text, as a std::string (releasing the buffer).
 std::string Text(const ScriptValue& v) {
@@ -93,12 +32,6 @@ std::string Text(const ScriptValue& v) {
     }
     MM_FREE(start);
     return s;
-}
-
-std::string Errors() {
-    std::string all;
-    for (const std::string& e : g_errors) all += (all.empty() ? "" : " | ") + e;
-    return all;
 }
 
 class ValueConvertTest : public ::testing::Test {
@@ -250,7 +183,7 @@ TEST_F(ValueConvertTest, ParsingAndPrintingIgnoreTheProcessLocale) {
 // Conversions
 
 struct ConvertCase {
-    Spec value;
+    ValueRow value;
     double real;
     int32_t i32;
     int64_t i64;
@@ -285,11 +218,11 @@ TEST_F(ValueConvertTest, ConversionsByKind) {
         {I(7), 7, 7, 7, true, nullptr, nullptr, nullptr, nullptr},
         {L(0x100000005LL), 4294967301.0, 5, 0x100000005LL, true, nullptr, nullptr, nullptr, nullptr},
         {L(-1), -1, -1, -1, false, nullptr, nullptr, nullptr, nullptr},
-        {Undef(), 0, 0, 0, false, "REAL argument is undefined", "I32 argument is undefined", "I64 argument is undefined",
+        {U(), 0, 0, 0, false, "REAL argument is undefined", "I32 argument is undefined", "I64 argument is undefined",
          nullptr},
         {Unset(), 0, 0, 0, false, "REAL argument is unset", "I32 argument is unset", "I64 argument is unset",
          "bool argument is unset"},
-        {Arr(), 0, 0, 0, false, "REAL argument is array", "I32 argument is array", "INT64 argument is array",
+        {A(), 0, 0, 0, false, "REAL argument is array", "I32 argument is array", "INT64 argument is array",
          "bool argument is array"},
         {P(0x1234), 4660, 0x1234, 0x1234, false, nullptr, nullptr, nullptr, "bool argument is ptr"},
         {O(0x40), 0, 0, 0, false, "REAL argument incorrect type 6", "I32 argument incorrect type 6",
@@ -339,7 +272,7 @@ TEST_F(ValueConvertTest, ConversionsMaskTheUpperKindBits) {
 
 TEST_F(ValueConvertTest, ToPtrByKind) {
     struct Case {
-        Spec value;
+        ValueRow value;
         intptr_t expected;
         const char* error;
     } cases[] = {
@@ -354,8 +287,8 @@ TEST_F(ValueConvertTest, ToPtrByKind) {
         {O(0x5550), 0x5550, nullptr},
         {I(-2), -2, nullptr},
         {L(0x123456789LL), static_cast<intptr_t>(0x123456789LL), nullptr},
-        {Arr(), 0, "PTR argument is array"},
-        {Undef(), 0, "PTR argument is undefined"},
+        {A(), 0, "PTR argument is array"},
+        {U(), 0, "PTR argument is undefined"},
         {Unset(), 0, "PTR argument is unset"},
         {Other(kKindIterator), 0, "PTR argument incorrect type 14"},
     };
@@ -372,7 +305,7 @@ TEST_F(ValueConvertTest, ToPtrByKind) {
 
 TEST_F(ValueConvertTest, ScalarText) {
     struct Case {
-        Spec value;
+        ValueRow value;
         const char* text;
     } cases[] = {
         {R(3.0), "3"},
@@ -397,7 +330,7 @@ TEST_F(ValueConvertTest, ScalarText) {
         {NullRecord(), ""},
         {I(-2147483647 - 1), "-2147483648"},
         {L(INT64_MAX), "9223372036854775807"},
-        {Undef(), "undefined"},
+        {U(), "undefined"},
         {P(0xABCDEF12LL), "00000000ABCDEF12"},
         {P(0x7fffdeadbeefLL), "00007FFFDEADBEEF"},
         {O(0), "null"},
@@ -635,7 +568,7 @@ private:
 
 TEST_F(ValueConvertTest, StreamLayoutOfEachKind) {
     struct Case {
-        Spec value;
+        ValueRow value;
         std::vector<uint8_t> bytes;
     } cases[] = {
         {R(1.5), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F}},
@@ -644,9 +577,9 @@ TEST_F(ValueConvertTest, StreamLayoutOfEachKind) {
         {I(-2), {7, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}},
         {L(0x0102030405060708LL), {10, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1}},
         {P(0x7f0011223344LL), {3, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0x00, 0x7f, 0, 0}},
-        {Undef(), {5, 0, 0, 0}},
+        {U(), {5, 0, 0, 0}},
         {O(0x1234), {6, 0, 0, 0}},
-        {Arr(), {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {A(), {2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
     };
     for (const Case& c : cases) {
         Val v(c.value);
@@ -692,8 +625,8 @@ TEST_F(ValueConvertTest, StreamRoundTrip) {
     EXPECT_EQ(nested->arr->owner, nested);
 
     struct Scalar {
-        Spec value;
-    } scalars[] = {{R(-0.125)}, {S("")}, {I(INT32_MAX)}, {P(0x7f0011223344LL)}, {Undef()}};
+        ValueRow value;
+    } scalars[] = {{R(-0.125)}, {S("")}, {I(INT32_MAX)}, {P(0x7f0011223344LL)}, {U()}};
     for (const Scalar& c : scalars) {
         Val v(c.value);
         ByteStream one;

@@ -15,59 +15,11 @@
 #include "engine/code/ValueOperators.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/code/ValueTestSupport.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-void RecordFatal(const char* text) { g_errors.emplace_back(text); }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
-// A value described by a table row.
-struct Spec {
-    uint32_t kind;
-    double num;
-    int64_t i;
-    const char* text;
-};
-Spec R(double d) { return {kKindReal, d, 0, nullptr}; }
-Spec B(double d) { return {kKindBool, d, 0, nullptr}; }
-Spec I(int32_t v) { return {kKindInt32, 0, v, nullptr}; }
-Spec L(int64_t v) { return {kKindInt64, 0, v, nullptr}; }
-Spec S(const char* t) { return {kKindString, 0, 0, t}; }
-Spec NullText() { return {kKindString, 0, 1, nullptr}; }
-Spec U() { return {kKindUndefined, 0, 0, nullptr}; }
-Spec Unset() { return {kKindUnset, 0, 0, nullptr}; }
-Spec P(int64_t a) { return {kKindPtr, 0, a, nullptr}; }
-Spec A() { return {kKindArray, 0, 0, nullptr}; }
-
-struct Val {
-    ScriptValue v{};
-    explicit Val(const Spec& s) {
-        v.kind = s.kind;
-        switch (s.kind) {
-            case kKindReal:
-            case kKindBool:
-                v.real = s.num;
-                break;
-            case kKindString:
-                v.kind = kKindReal;
-                v.SetString(s.text);
-                break;
-            case kKindArray:
-                v.kind = kKindReal;
-                v.ArrayElementForWrite(0)->SetReal(1.0);
-                break;
-            default:
-                v.i64 = s.i;
-                break;
-        }
-    }
-    ~Val() { v.Free(); }
-    Val(const Val&) = delete;
-    Val& operator=(const Val&) = delete;
-};
+using namespace valtest;
 
 // A result value that is released at the end of its scope.
 struct Result {
@@ -78,13 +30,7 @@ struct Result {
     Result& operator=(const Result&) = delete;
 };
 
-std::string Errors() {
-    std::string all;
-    for (const std::string& e : g_errors) all += (all.empty() ? "" : " | ") + e;
-    return all;
-}
-
-void ExpectValue(const ScriptValue& got, const Spec& want, const std::string& label) {
+void ExpectValue(const ScriptValue& got, const ValueRow& want, const std::string& label) {
     ASSERT_EQ(got.kind, want.kind) << label;
     switch (want.kind) {
         case kKindReal:
@@ -184,10 +130,10 @@ TEST_F(ValueOperatorsTest, IntegerHelpersWrapAndNeverTrap) {
 enum class Op { Add, Sub, Mul, Div, Mod };
 
 struct OpCase {
-    Spec left;
+    ValueRow left;
     Op op;
-    Spec right;
-    Spec expected;
+    ValueRow right;
+    ValueRow expected;
     const char* errors = nullptr;  // all raised errors, joined with " | "
 };
 
@@ -365,11 +311,11 @@ TEST_F(ValueOperatorsTest, Remainder) {
 
 TEST_F(ValueOperatorsTest, TypedAdditionsLookAtTheWholeKindWord) {
     struct Case {
-        Spec left;
+        ValueRow left;
         int which;  // 0 int32, 1 int64, 2 double
         int64_t n;
         double x;
-        Spec expected;
+        ValueRow expected;
         const char* errors;
     } cases[] = {
         {R(1), 0, 2, 0, R(3), nullptr},
@@ -484,7 +430,7 @@ TEST_F(ValueOperatorsTest, EntryPoints) {
     struct Case {
         const char* name;
         std::function<ScriptValue()> run;
-        Spec expected;
+        ValueRow expected;
     };
     const Case cases[] = {
         {"Add_VV", [&] { return ScriptValue_Add_VV(sa.v, sb.v); }, S("ab")},

@@ -15,20 +15,9 @@
 #include "engine/function/DsTables.h"
 #include "engine/io/Checksums.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/function/DsTestSupport.h"
 
 // Helpers defined in test_ds_tables.cpp.
-namespace dstest {
-void Begin();
-void End();
-ScriptValue Real(double d);
-ScriptValue Text(const char* text);
-ScriptValue Call(const char* name, std::vector<ScriptValue> args);
-double CallReal(const char* name, std::vector<ScriptValue> args);
-std::string CallText(const char* name, std::vector<ScriptValue> args);
-std::vector<std::string> TakeReports();
-std::vector<std::string> TakeFatals();
-bool Contains(const std::string& text, const std::string& part);
-}  // namespace dstest
 
 using namespace dstest;
 

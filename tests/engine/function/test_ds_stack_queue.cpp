@@ -10,27 +10,9 @@
 #include "engine/function/DsQueue.h"
 #include "engine/function/DsStack.h"
 #include "engine/function/DsTables.h"
-
-namespace dstest {
-ScriptValue Real(double d);
-ScriptValue Text(const char* text);
-ScriptValue Call(const char* name, std::vector<ScriptValue> args);
-double CallReal(const char* name, std::vector<ScriptValue> args);
-std::string CallText(const char* name, std::vector<ScriptValue> args);
-std::vector<std::string> TakeReports();
-std::vector<std::string> TakeFatals();
-bool Contains(const std::string& text, const std::string& part);
-}  // namespace dstest
+#include "tests/engine/function/DsTestSupport.h"
 
 // Defined in test_ds_grid.cpp.
-namespace dsmore {
-void Begin();
-void End();
-std::string Hex32(int32_t v);
-std::string HexReal(double d);
-std::string HexText(const char* text);
-std::string HexBytes8(double d);
-}  // namespace dsmore
 
 using namespace dstest;
 using dsmore::Hex32;

@@ -19,6 +19,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/object/ObjectTestSupport.h"
+#include "tests/engine/function/DsTestSupport.h"
 
 // ---------------------------------------------------------------------------
 // Shared helpers (declared again in the other ds test files)

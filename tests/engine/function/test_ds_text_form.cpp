@@ -14,19 +14,9 @@
 #include "engine/function/DsTextForm.h"
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/function/DsTestSupport.h"
 
 // Helpers defined in test_ds_tables.cpp.
-namespace dstest {
-void Begin();
-void End();
-ScriptValue Real(double d);
-ScriptValue Text(const char* text);
-ScriptValue Call(const char* name, std::vector<ScriptValue> args);
-double CallReal(const char* name, std::vector<ScriptValue> args);
-std::string CallText(const char* name, std::vector<ScriptValue> args);
-std::vector<std::string> TakeReports();
-std::vector<std::string> TakeDebugLines();
-}  // namespace dstest
 
 using namespace dstest;
 
