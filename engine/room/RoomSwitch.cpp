@@ -1,23 +1,19 @@
 // Room switching, the room and game commands, and the room working copies.
 #include "engine/room/RoomSwitch.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/io/SaveAreaFile.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Room.h"
@@ -191,108 +187,6 @@ bool IsSymbolicLinkEntry(zip_t* archive, zip_uint64_t index) {
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Makes the save area's folder with its parents (the save area itself is the
-// runner's own path, so links in it are followed).
-void MakeFolders(const std::string& folder) {
-    for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
-        ::mkdir(folder.substr(0, at).c_str(), 0755);
-    ::mkdir(folder.c_str(), 0755);
-}
-
-// Opens the folder `name` in `parent`, making it when missing, never through
-// a symbolic link. -1 on failure.
-int OpenSubFolder(int parent, const char* name) {
-    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        if (::mkdirat(parent, name, 0755) != 0 && errno != EEXIST) return -1;
-        fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    return fd;
-}
-
-bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Creates the file `name` in the folder anew: an existing plain file is
-// replaced (never written through, so a hard link elsewhere stays as it is);
-// anything else there (a link, a folder) makes it fail.
-bool WriteNewFile(int folder, const char* name, const unsigned char* data, size_t size) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(folder, name, kFlags, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        struct stat st;
-        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-        if (::unlinkat(folder, name, 0) != 0) return false;
-        fd = ::openat(folder, name, kFlags, 0644);
-    }
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, data, size);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlinkat(folder, name, 0);
-        return false;
-    }
-    return true;
-}
-
-// Writes the whole file at `path` below the save area, making the missing
-// folders. Every step of the path is taken without following symbolic links
-// and no step may be "..", so the file lands below the save area folder.
-bool WriteSaveAreaFile(const char* path, const unsigned char* data, size_t size) {
-    const char* prefix = VariableServices_Runner().SavePrefix();
-    std::string relative = path;
-    int base = -1;
-    if (prefix && *prefix) {
-        std::string area = prefix;
-        while (area.size() > 1 && area.back() == '/') area.pop_back();
-        // A path given with the save area's own folder in front is inside it already.
-        if (relative.compare(0, area.size(), area) == 0 &&
-            (relative.size() == area.size() || relative[area.size()] == '/'))
-            relative.erase(0, area.size());
-        MakeFolders(area);
-        base = ::open(area.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } else {
-        base = ::open(relative[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (base < 0) return false;
-
-    std::vector<std::string> parts;
-    for (size_t at = 0; at <= relative.size();) {
-        size_t end = relative.find('/', at);
-        if (end == std::string::npos) end = relative.size();
-        std::string part = relative.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            ::close(base);
-            return false;
-        }
-        parts.push_back(std::move(part));
-    }
-    if (parts.empty()) {
-        ::close(base);
-        return false;
-    }
-    int folder = base;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const int next = OpenSubFolder(folder, parts[i].c_str());
-        ::close(folder);
-        if (next < 0) return false;
-        folder = next;
-    }
-    const bool ok = WriteNewFile(folder, parts.back().c_str(), data, size);
-    ::close(folder);
-    return ok;
-}
-
 void UnzipFailed() { Console_Debug()->Output("UNZIP: Failed to write compressed file entry :o\n"); }
 
 // Reads the open entry into a buffer of its size and writes it to `path`.
@@ -320,7 +214,9 @@ void UnpackEntry(zip_file_t* file, zip_uint64_t size, const char* path) {
     }
     if (got < size) std::memset(buffer + got, 0, static_cast<size_t>(size - got));
     zip_fclose(file);
-    if (broken || !WriteSaveAreaFile(path, buffer, static_cast<size_t>(size))) UnzipFailed();
+    if (broken ||
+        !LoadSave_WriteSaveFile(VariableServices_Runner().SavePrefix(), path, buffer, static_cast<size_t>(size)))
+        UnzipFailed();
     std::free(buffer);
 }
 

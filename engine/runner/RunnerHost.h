@@ -85,6 +85,13 @@ public:
         *height = 0;
     }
     virtual int32_t FrameTexture() { return 0; }
+
+    // Screen_ReadPixels: the width x height rectangle at (x, y) of what the
+    // window shows, 4 bytes a pixel (blue, green, red, alpha), rows top to
+    // bottom, in a new MM_ALLOC block the caller frees with MM_FREE; null when
+    // nothing can be read. The null device has no screen, so it reads nothing
+    // and a headless game saves no screenshots.
+    virtual uint8_t* ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height) { return nullptr; }
 };
 
 // Input state: the current and previous 2560-byte blocks, keys, mouse,

@@ -7,48 +7,24 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/code/Console.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/variable/VariableServices.h"
+#include "tests/engine/io/FileTestSupport.h"
+#include "tests/engine/variable/SaveAreaTestSupport.h"
 
 namespace {
 
-class CaptureConsole final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char line[4096];
-        std::vsnprintf(line, sizeof line, fmt, args);
-        text += line;
-    }
-    std::string text;
-};
+using filetest::Exists;
+using filetest::ReadFile;
 
 struct Entry {
     std::string name;
     std::string data;
     bool symbolicLink = false;  // data is the link's target
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 // Writes a zip archive holding the entries as given (names are not cleaned).
 ::testing::AssertionResult MakeZip(const std::string& path, const std::vector<Entry>& entries) {
@@ -71,24 +47,9 @@ bool Exists(const std::string& path) {
     return ::testing::AssertionSuccess();
 }
 
-class UnzipTest : public ::testing::Test {
+class UnzipTest : public savetest::SaveAreaTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/unzip_cmd_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        area_ = dir_ + "/save";
-        prefix_ = area_ + "/";
-        runner_.savePrefix = prefix_.c_str();
-        previousRunner_ = VariableServices_SetRunner(&runner_);
-        previousDebug_ = Console_SetDebug(&debug_);
-    }
-    void TearDown() override {
-        Console_SetDebug(previousDebug_);
-        VariableServices_SetRunner(previousRunner_);
-        const std::string cmd = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
+    UnzipTest() : SaveAreaTest("unzip_cmd") {}
 
     // Unpacks the entries into the target folder; the names buffer's slots as strings.
     std::vector<std::string> Unzip(const std::vector<Entry>& entries, const std::string& target, int maxNames = 8,
@@ -101,12 +62,6 @@ protected:
         for (int i = 0; i < maxNames; ++i) slots.emplace_back(names.data() + static_cast<size_t>(i) * slotSize);
         return slots;
     }
-
-    std::string dir_, area_, prefix_;
-    VariableRunnerServices runner_;
-    VariableRunnerServices* previousRunner_ = nullptr;
-    CaptureConsole debug_;
-    tagIConsole* previousDebug_ = nullptr;
 };
 
 TEST_F(UnzipTest, EntriesLandInTheTargetFolderOfTheSaveAreaAndFillTheNameSlots) {

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "engine/code/Console.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runner/Timing.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace runnertest {
 
@@ -48,17 +47,7 @@ inline void UseSystemClock() {
     Timing_Init();
 }
 
-// A console that collects its text.
-class CaptureConsole final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char text[4096];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        this->text += text;
-    }
-    std::string text;
-};
+using consoletest::CaptureConsole;
 
 // Captures the debug console (and the engine's debug output hook) and the normal console.
 class ConsoleCapture {

@@ -1,0 +1,118 @@
+// Whole-file writes into the save area: folders are made, the bytes land
+// exactly, and no path, link or existing file leads a write outside the area.
+#include "engine/io/SaveAreaFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/engine/io/FileTestSupport.h"
+
+namespace {
+
+using filetest::Exists;
+using filetest::ReadFile;
+
+class SaveAreaFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.Made());
+        dir_ = folder_.Path();
+        area_ = dir_ + "/data/game";
+        outside_ = dir_ + "/outside";
+        ASSERT_EQ(::mkdir(outside_.c_str(), 0700), 0);
+    }
+    void TearDown() override { EXPECT_TRUE(folder_.Remove()) << dir_; }
+
+    bool Write(const std::string& path, const std::string& bytes) {
+        return LoadSave_WriteSaveFile((area_ + "/").c_str(), path.c_str(), bytes.data(), bytes.size());
+    }
+
+    filetest::TempFolder folder_{"save_area_file"};
+    std::string dir_, area_, outside_;
+};
+
+TEST_F(SaveAreaFileTest, TheMissingFoldersAreMadeAndTheBytesLandExactly) {
+    const std::string bytes("one\0two\xff\n", 9);
+    struct Case {
+        std::string path;
+        std::string landsAt;  // below the save area
+    };
+    const Case cases[] = {
+        {"top.bin", "top.bin"},
+        {"a/b/c/deep.bin", "a/b/c/deep.bin"},
+        {"./x//y/./z.bin", "x/y/z.bin"},
+        {area_ + "/given/with/area.bin", "given/with/area.bin"},
+        {"empty.bin", "empty.bin"},
+    };
+    ASSERT_FALSE(Exists(dir_ + "/data"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string content = c.landsAt == "empty.bin" ? std::string() : bytes;
+        ASSERT_TRUE(Write(c.path, content));
+        struct stat st;
+        ASSERT_EQ(::lstat((area_ + "/" + c.landsAt).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(ReadFile(area_ + "/" + c.landsAt), content);
+    }
+
+    // Without a save area an absolute path is taken as it stands.
+    const std::string absolute = outside_ + "/made/here.bin";
+    EXPECT_TRUE(LoadSave_WriteSaveFile("", absolute.c_str(), bytes.data(), bytes.size()));
+    EXPECT_EQ(ReadFile(absolute), bytes);
+}
+
+TEST_F(SaveAreaFileTest, PathsAndLinksThatLeadOutsideAreRefused) {
+    ASSERT_TRUE(Write("inner/keep.txt", "kept"));
+    std::ofstream(outside_ + "/victim.txt") << "untouched";
+    ASSERT_EQ(::symlink(outside_.c_str(), (area_ + "/linked").c_str()), 0);
+    ASSERT_EQ(::symlink(outside_.c_str(), (area_ + "/inner/linked").c_str()), 0);
+    ASSERT_EQ(::symlink((outside_ + "/victim.txt").c_str(), (area_ + "/victim.txt").c_str()), 0);
+    ASSERT_EQ(::mkdir((area_ + "/folder.txt").c_str(), 0700), 0);
+
+    const char* const paths[] = {
+        "..",
+        "../escape.txt",
+        "../../outside/escape.txt",
+        "inner/../../escape.txt",
+        "linked/escape.txt",         // a folder of the path is a link
+        "inner/linked/escape.txt",   // a deeper folder is a link
+        "victim.txt",                // the file is a link
+        "folder.txt",                // a folder stands where the file goes
+        "inner/keep.txt/escape.txt", // a file stands where a folder goes
+        "",
+        "/",
+        "./",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(Write(path, "hostile"));
+        EXPECT_FALSE(Exists(outside_ + "/escape.txt"));
+        EXPECT_FALSE(Exists(dir_ + "/escape.txt"));
+        EXPECT_FALSE(Exists(dir_ + "/data/escape.txt"));
+        EXPECT_EQ(ReadFile(outside_ + "/victim.txt"), "untouched");
+    }
+    EXPECT_EQ(ReadFile(area_ + "/inner/keep.txt"), "kept");
+    EXPECT_FALSE(LoadSave_WriteSaveFile(area_.c_str(), nullptr, "x", 1));
+    EXPECT_FALSE(LoadSave_WriteSaveFile(area_.c_str(), "null.bin", nullptr, 4));
+    EXPECT_FALSE(Exists(area_ + "/null.bin"));
+}
+
+TEST_F(SaveAreaFileTest, AnExistingFileIsReplacedNotWrittenThrough) {
+    ASSERT_TRUE(Write("file.txt", "first version, longer"));
+    // A hard link outside shares the old file; the new bytes must not reach it.
+    ASSERT_EQ(::link((area_ + "/file.txt").c_str(), (outside_ + "/hard.txt").c_str()), 0);
+    ASSERT_TRUE(Write("file.txt", "second"));
+    EXPECT_EQ(ReadFile(area_ + "/file.txt"), "second");
+    EXPECT_EQ(ReadFile(outside_ + "/hard.txt"), "first version, longer");
+    struct stat inArea, outsideFile;
+    ASSERT_EQ(::stat((area_ + "/file.txt").c_str(), &inArea), 0);
+    ASSERT_EQ(::stat((outside_ + "/hard.txt").c_str(), &outsideFile), 0);
+    EXPECT_NE(inArea.st_ino, outsideFile.st_ino);
+    EXPECT_EQ(outsideFile.st_nlink, 1u);
+}
+
+}  // namespace
