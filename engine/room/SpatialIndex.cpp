@@ -9,6 +9,16 @@
 
 #include "engine/platform/MemoryManager.h"
 
+// The node scans below have SSE2 forms for x86-64 (where SSE2 is always
+// there) and plain forms elsewhere; both give the same answers.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define RTREE_SSE2 1
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#else
+#define RTREE_SSE2 0
+#endif
+
 // ---------------------------------------------------------------------------
 // R-tree
 
@@ -44,6 +54,39 @@ template <class AreaType, class Rect>
 // without early exits: the answers are too random for branch prediction.
 template <class Node, class Rect>
 [[gnu::always_inline]] inline uint32_t OverlapMask(const Node* node, const Rect& rect) {
+#if RTREE_SSE2
+    if constexpr (std::is_same_v<std::remove_cv_t<std::remove_extent_t<decltype(Rect::min)>>, int32_t> &&
+                  sizeof(Rect) == 4 * sizeof(int32_t)) {
+        // One compare per branch over (min x, min y, max x, max y): a branch
+        // misses when its min lies past the query's max, or its max before
+        // the query's min. Complementing the max lanes turns the second test
+        // around without the overflow a negation would have. Four branches'
+        // answers are then narrowed to one lane each (saturating packs keep
+        // non-zero non-zero). Every branch slot is read (the pool hands out
+        // zeroed memory), so the code has no loop; slots past the count are
+        // masked off.
+        constexpr int kSlots = static_cast<int>(sizeof(node->branch) / sizeof(node->branch[0]));
+        static_assert(kSlots <= 31);
+        const __m128i flip = _mm_set_epi32(-1, -1, 0, 0);
+        const __m128i query =
+            _mm_xor_si128(_mm_set_epi32(rect.min[1], rect.min[0], rect.max[1], rect.max[0]), flip);
+        const auto miss = [&](int i) {
+            if (i >= kSlots) return _mm_setzero_si128();
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->branch[i].rect));
+            return _mm_cmpgt_epi32(_mm_xor_si128(r, flip), query);
+        };
+        uint32_t mask = 0;
+#pragma GCC unroll 8
+        for (int g = 0; g < kSlots; g += 4) {
+            const __m128i pairs01 = _mm_packs_epi32(miss(g), miss(g + 1));
+            const __m128i pairs23 = _mm_packs_epi32(miss(g + 2), miss(g + 3));
+            const __m128i any = _mm_packs_epi32(pairs01, pairs23);
+            const __m128i hit = _mm_cmpeq_epi32(any, _mm_setzero_si128());
+            mask |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hit))) << g;
+        }
+        return mask & ((1u << node->count) - 1u);
+    }
+#endif
     uint32_t mask = 0;
     for (int i = 0; i < node->count; ++i) {
         const Rect& r = node->branch[i].rect;
@@ -54,11 +97,37 @@ template <class Node, class Rect>
     return mask;
 }
 
+// Grows r to cover add; false when it covered it already.
+template <class Rect>
+[[gnu::always_inline]] inline bool GrowRect(Rect& r, const Rect& add) {
+#if RTREE_SSE2
+    if constexpr (std::is_same_v<std::remove_cv_t<std::remove_extent_t<decltype(Rect::min)>>, int32_t> &&
+                  sizeof(Rect) == 4 * sizeof(int32_t)) {
+        // The lane-wise minimum with the max lanes complemented.
+        const __m128i flip = _mm_set_epi32(-1, -1, 0, 0);
+        const __m128i a = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&r)), flip);
+        const __m128i b = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&add)), flip);
+        const __m128i outside = _mm_cmpgt_epi32(a, b);
+        if (_mm_movemask_epi8(outside) == 0) return false;
+        const __m128i least = _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, b), outside));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&r), _mm_xor_si128(least, flip));
+        return true;
+    }
+#endif
+    const Rect grown = CombineRects(r, add);
+    if (grown.min[0] == r.min[0] && grown.min[1] == r.min[1] && grown.max[0] == r.max[0] &&
+        grown.max[1] == r.max[1])
+        return false;
+    r = grown;
+    return true;
+}
+
 // A node is about to be read: all of its lines are asked for at once.
 template <class Node>
-[[gnu::always_inline]] inline void Prefetch(const Node* node) {
-    const char* p = reinterpret_cast<const char*>(node);
-    for (size_t offset = 0; offset < sizeof(Node); offset += 64) __builtin_prefetch(p + offset);
+[[gnu::always_inline]] inline void PrefetchNode(const Node* node) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(node) & ~uintptr_t(63);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(node) + sizeof(Node);
+    for (uintptr_t line = start; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 // Nodes waiting to be visited by a search: at most five siblings left over
@@ -82,6 +151,7 @@ RTREE_TEMPLATE
 RTREE_QUAL::~RTree() {
     FreePool();
     MM_FREE(m_found);
+    MM_FREE(m_leafSlots);
 }
 
 RTREE_TEMPLATE
@@ -113,7 +183,8 @@ bool RTREE_QUAL::ReserveNodes(int32_t count) {
             m_blocks = blocks;
             m_blockCapacity = capacity;
         }
-        auto* block = static_cast<Node*>(MM_ALLOC(sizeof(Node) * static_cast<size_t>(m_blockSize), false));
+        // Zeroed: searches read every branch slot of a node, used or not.
+        auto* block = static_cast<Node*>(MM_ALLOC(sizeof(Node) * static_cast<size_t>(m_blockSize), true));
         if (!block) return false;
         if (m_blockCount > 0) {
             Node* last = m_blocks[m_blockCount - 1];
@@ -137,6 +208,7 @@ typename RTREE_QUAL::Node* RTREE_QUAL::AllocNode() {
     }
     node->count = 0;
     node->level = -1;
+    node->parent = nullptr;
     return node;
 }
 
@@ -151,6 +223,131 @@ void RTREE_QUAL::FreeNode(Node* node) {
 
 RTREE_TEMPLATE
 int32_t RTREE_QUAL::FreeNodeCount() const { return m_freeCount; }
+
+RTREE_TEMPLATE
+typename RTREE_QUAL::Rect RTREE_QUAL::NodeCover(const Node* node) {
+#if RTREE_SSE2
+    if constexpr (std::is_same_v<ElemType, int32_t>) {
+        // The lane-wise minimum with the max lanes complemented.
+        const __m128i flip = _mm_set_epi32(-1, -1, 0, 0);
+        __m128i least = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->branch[0].rect)), flip);
+        for (int i = 1; i < node->count; ++i) {
+            const __m128i f =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->branch[i].rect)), flip);
+            least = _mm_xor_si128(least, _mm_and_si128(_mm_xor_si128(least, f), _mm_cmpgt_epi32(least, f)));
+        }
+        Rect cover;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&cover), _mm_xor_si128(least, flip));
+        return cover;
+    }
+#endif
+    Rect cover = node->branch[0].rect;
+    for (int i = 1; i < node->count; ++i) cover = CombineRects(cover, node->branch[i].rect);
+    return cover;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::Adopt(const Branch& branch, Node* node) {
+    if (!node->IsLeaf())
+        branch.child->parent = node;
+    else if (m_leafTableOn)
+        SetLeaf(branch.data, node);
+}
+
+// --- leaf table -----------------------------------------------------------------
+
+RTREE_TEMPLATE
+uint32_t RTREE_QUAL::LeafSlotOf(DataType data) const {
+    if constexpr (kLeafTable) {
+        // Fibonacci hashing of the address: the product's top bits.
+        const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
+        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> m_leafShift);
+    } else {
+        return 0;
+    }
+}
+
+RTREE_TEMPLATE
+const typename RTREE_QUAL::Node* RTREE_QUAL::LeafOf(DataType data) const {
+    if (!m_leafTableOn || !m_leafSlots || !data) return nullptr;
+    for (uint32_t i = LeafSlotOf(data);; i = (i + 1) & m_leafMask) {
+        const LeafSlot& slot = m_leafSlots[i];
+        if (slot.data == data) return slot.leaf;
+        if (!slot.data) return nullptr;
+    }
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::SetLeaf(DataType data, Node* leaf) {
+    if (!data) {
+        LeafTableOff();
+        return;
+    }
+    // At most three quarters full, so that probes stay short and end.
+    if (static_cast<uint64_t>(m_leafUsed + 1) * 4 > static_cast<uint64_t>(m_leafMask + 1) * 3 || !m_leafSlots) {
+        const uint32_t count = m_leafSlots ? (m_leafMask + 1) * 2 : 1024;
+        if (count == 0) {
+            LeafTableOff();
+            return;
+        }
+        auto* slots = static_cast<LeafSlot*>(MM_ALLOC(sizeof(LeafSlot) * count, true));
+        if (!slots) {
+            LeafTableOff();
+            return;
+        }
+        LeafSlot* old = m_leafSlots;
+        const uint32_t oldCount = old ? m_leafMask + 1 : 0;
+        m_leafSlots = slots;
+        m_leafMask = count - 1;
+        m_leafShift = 64 - __builtin_ctz(count);
+        for (uint32_t k = 0; k < oldCount; ++k) {
+            if (!old[k].data) continue;
+            uint32_t i = LeafSlotOf(old[k].data);
+            while (m_leafSlots[i].data) i = (i + 1) & m_leafMask;
+            m_leafSlots[i] = old[k];
+        }
+        MM_FREE(old);
+    }
+    uint32_t i = LeafSlotOf(data);
+    while (m_leafSlots[i].data && m_leafSlots[i].data != data) i = (i + 1) & m_leafMask;
+    if (!m_leafSlots[i].data) {
+        m_leafSlots[i].data = data;
+        ++m_leafUsed;
+    }
+    m_leafSlots[i].leaf = leaf;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::EraseLeaf(DataType data) {
+    if (!m_leafSlots || !data) return;
+    uint32_t i = LeafSlotOf(data);
+    while (m_leafSlots[i].data != data) {
+        if (!m_leafSlots[i].data) return;
+        i = (i + 1) & m_leafMask;
+    }
+    // Backward shift: later slots of the run move up unless they already sit
+    // at or after their home slot, so no probe ever meets a false gap.
+    for (uint32_t j = (i + 1) & m_leafMask; m_leafSlots[j].data; j = (j + 1) & m_leafMask) {
+        const uint32_t home = LeafSlotOf(m_leafSlots[j].data);
+        if (((j - home) & m_leafMask) >= ((j - i) & m_leafMask)) {
+            m_leafSlots[i] = m_leafSlots[j];
+            i = j;
+        }
+    }
+    m_leafSlots[i].data = DataType{};
+    m_leafSlots[i].leaf = nullptr;
+    --m_leafUsed;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::LeafTableOff() {
+    MM_FREE(m_leafSlots);
+    m_leafSlots = nullptr;
+    m_leafMask = 0;
+    m_leafShift = 63;
+    m_leafUsed = 0;
+    m_leafTableOn = false;
+}
 
 RTREE_TEMPLATE
 typename RTREE_QUAL::Rect RTREE_QUAL::RootCover() const {
@@ -183,6 +380,8 @@ bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType d
     }
     // A split per level plus a new root at most.
     if (!ReserveNodes(m_root->level + 2)) return false;
+    if (m_leafTableOn && (!data || LeafOf(data))) LeafTableOff();  // a second entry for the value
+    if (min[0] > max[0] || min[1] > max[1]) m_inverted = true;
     Branch branch;
     branch.rect.min[0] = min[0];
     branch.rect.min[1] = min[1];
@@ -195,49 +394,64 @@ bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType d
 
 RTREE_TEMPLATE
 void RTREE_QUAL::InsertRect(const Branch& branch, int level) {
-    Node* newNode = nullptr;
-    if (!InsertRectRec(branch, m_root, &newNode, level)) return;
+    // Down: the least-enlargement branch at each level above the target.
+    Node* path[kMaxDepth];
+    int index[kMaxDepth];
+    int depth = 0;
+    Node* node = m_root;
+    while (node->level > level && depth < kMaxDepth) {
+        const int i = PickBranch(branch.rect, node);
+        path[depth] = node;
+        index[depth++] = i;
+        node = node->branch[i].child;
+    }
+    Node* split = nullptr;
+    if (!AddBranch(branch, node, &split)) {
+        // Up without a split: each branch on the way grows to take the new
+        // rectangle. One that holds it already has ancestors that do too.
+        while (depth > 0) {
+            --depth;
+            Rect& r = path[depth]->branch[index[depth]].rect;
+            if (!GrowRect(r, branch.rect)) break;
+        }
+        return;
+    }
+    // Up with a split: the branch to the split child takes its new cover and
+    // the new node joins the parent, which may split in turn.
+    while (depth > 0) {
+        --depth;
+        Node* parent = path[depth];
+        Rect& r = parent->branch[index[depth]].rect;
+        if (!split) {
+            r = CombineRects(branch.rect, r);
+            continue;
+        }
+        r = NodeCover(parent->branch[index[depth]].child);
+        Branch added;
+        added.rect = NodeCover(split);
+        added.child = split;
+        split = nullptr;
+        AddBranch(added, parent, &split);
+    }
+    if (!split) return;
     // The root split: a new root one level up holds both halves.
     Node* newRoot = AllocNode();
     newRoot->level = m_root->level + 1;
     Branch half;
-    half.rect = m_root->branch[0].rect;
-    for (int i = 1; i < m_root->count; ++i) half.rect = CombineRects(half.rect, m_root->branch[i].rect);
+    half.rect = NodeCover(m_root);
     half.child = m_root;
     AddBranch(half, newRoot, nullptr);
-    half.rect = newNode->branch[0].rect;
-    for (int i = 1; i < newNode->count; ++i) half.rect = CombineRects(half.rect, newNode->branch[i].rect);
-    half.child = newNode;
+    half.rect = NodeCover(split);
+    half.child = split;
     AddBranch(half, newRoot, nullptr);
     m_root = newRoot;
-}
-
-RTREE_TEMPLATE
-bool RTREE_QUAL::InsertRectRec(const Branch& branch, Node* node, Node** newNode, int level) {
-    if (node->level > level) {
-        const int index = PickBranch(branch.rect, node);
-        Node* otherNode = nullptr;
-        Node* child = node->branch[index].child;
-        if (!InsertRectRec(branch, child, &otherNode, level)) {
-            node->branch[index].rect = CombineRects(branch.rect, node->branch[index].rect);
-            return false;
-        }
-        Rect cover = child->branch[0].rect;
-        for (int i = 1; i < child->count; ++i) cover = CombineRects(cover, child->branch[i].rect);
-        node->branch[index].rect = cover;
-        Branch added;
-        added.rect = otherNode->branch[0].rect;
-        for (int i = 1; i < otherNode->count; ++i) added.rect = CombineRects(added.rect, otherNode->branch[i].rect);
-        added.child = otherNode;
-        return AddBranch(added, node, newNode);
-    }
-    return AddBranch(branch, node, newNode);
 }
 
 RTREE_TEMPLATE
 bool RTREE_QUAL::AddBranch(const Branch& branch, Node* node, Node** newNode) {
     if (node->count < TMaxNodes) {
         node->branch[node->count++] = branch;
+        Adopt(branch, node);
         return false;
     }
     SplitNode(node, branch, newNode);
@@ -259,6 +473,43 @@ int RTREE_QUAL::PickBranch(const Rect& rect, const Node* node) const {
     if constexpr (std::is_same_v<AreaType, float>) {
         uint64_t bestKey = ~uint64_t(0);
         int best = 0;
+#if RTREE_SSE2
+        if constexpr (std::is_same_v<ElemType, int32_t>) {
+            if (!m_inverted) {
+                // All four sizes of a branch at once: its width and height and
+                // those of its cover with the new rectangle, subtracted in int32
+                // lanes. With no rectangle in the tree inverted, no true size is
+                // negative, so a negative lane means an overflow and the node is
+                // redone below with 64-bit sizes. Otherwise the floats are those
+                // of the 64-bit sizes, and the products and the difference are
+                // the same float operations.
+                const __m128i flip = _mm_set_epi32(-1, -1, 0, 0);
+                const __m128i query = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&rect)), flip);
+                int negative = 0;
+                for (int i = 0; i < node->count; ++i) {
+                    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node->branch[i].rect));
+                    // The cover, as the lane-wise minimum with the max lanes complemented.
+                    const __m128i f = _mm_xor_si128(r, flip);
+                    const __m128i greater = _mm_cmpgt_epi32(f, query);
+                    const __m128i least = _mm_xor_si128(f, _mm_and_si128(_mm_xor_si128(f, query), greater));
+                    const __m128i cover = _mm_xor_si128(least, flip);
+                    const __m128i sizes = _mm_sub_epi32(_mm_unpackhi_epi64(r, cover), _mm_unpacklo_epi64(r, cover));
+                    negative |= _mm_movemask_ps(_mm_castsi128_ps(sizes));
+                    const __m128 s = _mm_cvtepi32_ps(sizes);  // w, h, cover w, cover h
+                    const __m128 products = _mm_mul_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1)));
+                    const __m128 increase = _mm_sub_ss(_mm_movehl_ps(products, products), products);
+                    // The key: the increase's bits above the area's.
+                    const uint64_t key =
+                        static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castps_si128(_mm_unpacklo_ps(products, increase))));
+                    best = key < bestKey ? i : best;
+                    bestKey = key < bestKey ? key : bestKey;
+                }
+                if (!negative) return best;
+                bestKey = ~uint64_t(0);
+                best = 0;
+            }
+        }
+#endif
         for (int i = 0; i < node->count; ++i) {
             const Rect& current = node->branch[i].rect;
             const float area = RectArea<float>(current);
@@ -373,6 +624,8 @@ void RTREE_QUAL::SplitNode(Node* node, const Branch& branch, Node** newNode) {
     for (int i = 0; i < kTotal; ++i) {
         Node* into = partition[i] == 0 ? node : other;
         into->branch[into->count++] = buf[i];
+        // Those staying in the old node are recorded there already.
+        if (into == other || i == TMaxNodes) Adopt(buf[i], into);
     }
     *newNode = other;
 }
@@ -389,7 +642,89 @@ bool RTREE_QUAL::Remove(const ElemType min[2], const ElemType max[2], DataType d
     rect.max[1] = max[1];
     ReinsertList reinsert;
     reinsert.count = 0;
-    if (!RemoveRectRec(rect, data, m_root, reinsert)) return false;
+    if (RemoveRectRec(rect, data, m_root, reinsert) == Removal::kNotFound) return false;
+    FinishRemoval(reinsert);
+    return true;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::Erase(const ElemType min[2], const ElemType max[2], DataType data) {
+    return EraseEntry(min, max, data, false);
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::Move(const ElemType oldMin[2], const ElemType oldMax[2], const ElemType min[2],
+                      const ElemType max[2], DataType data) {
+    if (!EraseEntry(oldMin, oldMax, data, true)) return Insert(min, max, data);
+    // The data's table slot is kept for the insertion to point at the new leaf.
+    if (!ReserveNodes(m_root->level + 2)) {
+        if (m_leafTableOn) EraseLeaf(data);
+        return false;
+    }
+    if (min[0] > max[0] || min[1] > max[1]) m_inverted = true;
+    Branch branch;
+    branch.rect.min[0] = min[0];
+    branch.rect.min[1] = min[1];
+    branch.rect.max[0] = max[0];
+    branch.rect.max[1] = max[1];
+    branch.data = data;
+    InsertRect(branch, 0);
+    return true;
+}
+
+RTREE_TEMPLATE
+bool RTREE_QUAL::EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot) {
+    if (!m_root) return false;
+    if (!m_leafTableOn) {
+        if (Remove(min, max, data)) return true;
+        const Rect cover = RootCover();
+        return Remove(cover.min, cover.max, data);
+    }
+    Node* leaf = const_cast<Node*>(LeafOf(data));
+    if (!leaf) return false;
+    uint32_t match = 0;
+#pragma GCC unroll 8
+    for (int k = 0; k < TMaxNodes; ++k) match |= static_cast<uint32_t>(leaf->branch[k].data == data) << k;
+    match &= (1u << leaf->count) - 1u;
+    if (!match) {
+        // The table lost track (it never should): searching still works.
+        LeafTableOff();
+        return EraseEntry(min, max, data, keepSlot);
+    }
+    const int index = __builtin_ctz(match);
+    if (!keepSlot) EraseLeaf(data);
+    DisconnectBranch(leaf, index);
+    // Upward as the recursive removal unwinds: a node left short is cut and
+    // its branches go back in, otherwise its parent branch shrinks to its
+    // cover; an unchanged cover leaves everything above as it is.
+    ReinsertList reinsert;
+    reinsert.count = 0;
+    Node* node = leaf;
+    while (Node* parent = node->parent) {
+        uint32_t slot = 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < TMaxNodes; ++k) slot |= static_cast<uint32_t>(parent->branch[k].child == node) << k;
+        const int i = __builtin_ctz(slot & ((1u << parent->count) - 1u));
+        if (node->count >= TMinNodes) {
+            const Rect cover = NodeCover(node);
+            Rect& mine = parent->branch[i].rect;
+            if (cover.min[0] == mine.min[0] && cover.min[1] == mine.min[1] && cover.max[0] == mine.max[0] &&
+                cover.max[1] == mine.max[1])
+                break;
+            mine = cover;
+        } else {
+            if (reinsert.count < static_cast<int>(sizeof(reinsert.nodes) / sizeof(reinsert.nodes[0])))
+                reinsert.nodes[reinsert.count++] = node;
+            DisconnectBranch(parent, i);
+        }
+        node = parent;
+    }
+    FinishRemoval(reinsert);
+    return true;
+}
+
+RTREE_TEMPLATE
+void RTREE_QUAL::FinishRemoval(ReinsertList& reinsert) {
     // The cut nodes' branches are set aside and the nodes returned first, so
     // that putting the branches back can reuse them.
     constexpr int kMaxKept = static_cast<int>(sizeof(reinsert.nodes) / sizeof(reinsert.nodes[0])) * TMinNodes;
@@ -405,46 +740,62 @@ bool RTREE_QUAL::Remove(const ElemType min[2], const ElemType max[2], DataType d
         FreeNode(cut);
     }
     for (int k = 0; k < keptCount; ++k) {
-        // Only when memory has run out is a branch lost here.
-        if (ReserveNodes(m_root->level + 2)) InsertRect(kept[k], keptLevel[k]);
+        // Only when memory has run out is a branch lost here (and with it
+        // the table's truth about the entries below it).
+        if (ReserveNodes(m_root->level + 2))
+            InsertRect(kept[k], keptLevel[k]);
+        else if (m_leafTableOn)
+            LeafTableOff();
     }
     if (m_root->count == 1 && !m_root->IsLeaf()) {
         Node* only = m_root->branch[0].child;
         FreeNode(m_root);
         m_root = only;
+        m_root->parent = nullptr;
     }
-    return true;
 }
 
 RTREE_TEMPLATE
-bool RTREE_QUAL::RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert) {
+typename RTREE_QUAL::Removal RTREE_QUAL::RemoveRectRec(const Rect& rect, DataType data, Node* node,
+                                                       ReinsertList& reinsert) {
     if (node->IsLeaf()) {
         for (int i = 0; i < node->count; ++i) {
             if (node->branch[i].data == data) {
+                if (m_leafTableOn) EraseLeaf(data);
                 DisconnectBranch(node, i);
-                return true;
+                return Removal::kChanged;
             }
         }
-        return false;
+        return Removal::kNotFound;
     }
     const uint32_t overlapping = OverlapMask(node, rect);
-    for (uint32_t mask = overlapping; mask != 0; mask &= mask - 1) Prefetch(node->branch[__builtin_ctz(mask)].child);
+    // Usually one child overlaps, and it is read right away.
+    if (overlapping & (overlapping - 1))
+        for (uint32_t mask = overlapping; mask != 0; mask &= mask - 1)
+            PrefetchNode(node->branch[__builtin_ctz(mask)].child);
     for (uint32_t mask = overlapping; mask != 0; mask &= mask - 1) {
         const int i = __builtin_ctz(mask);
         Node* child = node->branch[i].child;
-        if (!RemoveRectRec(rect, data, child, reinsert)) continue;
+        const Removal below = RemoveRectRec(rect, data, child, reinsert);
+        if (below == Removal::kNotFound) continue;
+        // Every branch rectangle is the exact cover of its child, so a child
+        // whose cover stayed leaves every rectangle above as it is.
+        if (below == Removal::kCoverKept) return below;
         if (child->count >= TMinNodes) {
-            Rect cover = child->branch[0].rect;
-            for (int k = 1; k < child->count; ++k) cover = CombineRects(cover, child->branch[k].rect);
-            node->branch[i].rect = cover;
+            const Rect cover = NodeCover(child);
+            Rect& mine = node->branch[i].rect;
+            if (cover.min[0] == mine.min[0] && cover.min[1] == mine.min[1] && cover.max[0] == mine.max[0] &&
+                cover.max[1] == mine.max[1])
+                return Removal::kCoverKept;
+            mine = cover;
         } else {
             if (reinsert.count < static_cast<int>(sizeof(reinsert.nodes) / sizeof(reinsert.nodes[0])))
                 reinsert.nodes[reinsert.count++] = child;
             DisconnectBranch(node, i);
         }
-        return true;
+        return Removal::kChanged;
     }
-    return false;
+    return Removal::kNotFound;
 }
 
 // --- search -------------------------------------------------------------------
@@ -461,40 +812,53 @@ void RTREE_QUAL::GrowFound() const {
 }
 
 RTREE_TEMPLATE
-bool RTREE_QUAL::Deliver(int32_t start, Callback callback, void* context) const {
+bool RTREE_QUAL::Deliver(int32_t start, Callback callback, void* context, int32_t& hits) const {
+    if (!callback) {
+        hits += m_foundCount - start;
+        m_foundCount = start;
+        return true;
+    }
     bool completed = true;
+    int32_t calls = 0;
     // The buffer may grow (and move) under a nested search, so it is read
-    // afresh for every entry.
+    // afresh for every entry. Each entry handed over counts, up to the one
+    // that ends the search.
     for (int32_t i = start; i < m_foundCount; ++i) {
-        if (callback && !callback(m_found[i], context)) {
+        ++calls;
+        if (!callback(m_found[i], context)) {
             completed = false;
             break;
         }
     }
     m_foundCount = start;
+    hits += calls;
     return completed;
 }
 
 RTREE_TEMPLATE
 void RTREE_QUAL::SearchRec(const Node* node, const Rect& rect) const {
-    // Depth first with branch 0 first, as a recursive walk would go, but on
-    // an explicit stack.
+    // Depth first with branch 0 first, as a recursive walk would go: the
+    // first overlapping child is entered at once and its later siblings wait
+    // on an explicit stack, pushed last to first.
     const Node* stack[kSearchStack];
     int top = 0;
-    stack[top++] = node;
-    while (top > 0) {
-        const Node* n = stack[--top];
+    const Node* n = node;
+    for (;;) {
         uint32_t mask = OverlapMask(n, rect);
         if (n->IsLeaf()) {
             for (; mask != 0; mask &= mask - 1) Gather(n->branch[__builtin_ctz(mask)].data);
+        } else if (mask != 0) {
+            for (uint32_t rest = mask & (mask - 1); rest != 0 && top < kSearchStack;
+                 rest &= ~(1u << (31 - __builtin_clz(rest)))) {
+                const Node* child = n->branch[31 - __builtin_clz(rest)].child;
+                PrefetchNode(child);
+                stack[top++] = child;
+            }
+            n = n->branch[__builtin_ctz(mask)].child;
             continue;
         }
-        // Pushed last to first, so that branch 0 is visited first.
-        for (; mask != 0 && top < kSearchStack; mask &= ~(1u << (31 - __builtin_clz(mask)))) {
-            const Node* child = n->branch[31 - __builtin_clz(mask)].child;
-            Prefetch(child);
-            stack[top++] = child;
-        }
+        if (top == 0) return;
+        n = stack[--top];
     }
 }
 
@@ -509,29 +873,7 @@ bool RTREE_QUAL::Search(const ElemType min[2], const ElemType max[2], int32_t& h
     rect.max[1] = max[1];
     const int32_t start = m_foundCount;
     SearchRec(m_root, rect);
-    // Each entry handed over counts, up to the one that ends the search.
-    int32_t delivered = m_foundCount - start;
-    if (!callback) {
-        hits += delivered;
-        m_foundCount = start;
-        return true;
-    }
-    struct Counter {
-        Callback callback;
-        void* context;
-        int32_t calls;
-    } counter{callback, context, 0};
-    const bool completed = Deliver(
-        start,
-        [](DataType data, void* c) {
-            auto* k = static_cast<Counter*>(c);
-            ++k->calls;
-            return k->callback(data, k->context);
-        },
-        &counter);
-    delivered = counter.calls;
-    hits += delivered;
-    return completed;
+    return Deliver(start, callback, context, hits);
 }
 
 RTREE_TEMPLATE
@@ -583,26 +925,7 @@ bool RTREE_QUAL::SearchLine(float x, float y, float dx, float dy, int32_t& hits,
     if (!std::isfinite(margin)) margin = INFINITY;
     const int32_t start = m_foundCount;
     SearchLineRec(m_root, x, y, dx, dy, margin);
-    struct Counter {
-        Callback callback;
-        void* context;
-        int32_t calls;
-    } counter{callback, context, 0};
-    if (!callback) {
-        hits += m_foundCount - start;
-        m_foundCount = start;
-        return true;
-    }
-    const bool completed = Deliver(
-        start,
-        [](DataType data, void* c) {
-            auto* k = static_cast<Counter*>(c);
-            ++k->calls;
-            return k->callback(data, k->context);
-        },
-        &counter);
-    hits += counter.calls;
-    return completed;
+    return Deliver(start, callback, context, hits);
 }
 
 RTREE_TEMPLATE
@@ -666,10 +989,7 @@ NormalBox Normalise(const InstanceBBox& b) {
 // Takes the instance's entry out by the given box; a box that went stale
 // since insertion falls back to the whole tree.
 void RemoveEntry(CInstance* instance, const NormalBox& box) {
-    if (!s_tree) return;
-    if (s_tree->Remove(box.min, box.max, instance)) return;
-    const InstanceRTree::Rect cover = s_tree->RootCover();
-    s_tree->Remove(cover.min, cover.max, instance);
+    if (s_tree) s_tree->Erase(box.min, box.max, instance);
 }
 
 void MarkMovedImpl(CInstance* instance) {
@@ -677,7 +997,8 @@ void MarkMovedImpl(CInstance* instance) {
     const uint32_t flags = ObjectFlagsOf(instance);
     if ((flags & (kObjectCollisionEvents | kObjectIndexed)) || instance->IsSolid())
         InstanceLinkList_PushFront(s_movedHead.link, instance->spatialLinks[kMovedLink]);
-    SpatialIndex_QueueCollisionCheck(instance);
+    // SpatialIndex_QueueCollisionCheck, with the flags already at hand.
+    if (flags & kObjectCollisionEvents) InstanceLinkList_PushFront(s_checkHead.link, instance->spatialLinks[kCheckLink]);
 }
 
 void RemoveInstanceImpl(CInstance* instance) {
@@ -861,13 +1182,18 @@ void SpatialIndex_UpdateInstance(CInstance* instance, const InstanceBBox& previo
     if (!SpatialIndex_EnsureTree()) return;
     const NormalBox current = Normalise(instance->bbox);
     const NormalBox before = Normalise(previous);
+    bool inserted;
     if (inTree) {
         if (current.min[0] == before.min[0] && current.min[1] == before.min[1] && current.max[0] == before.max[0] &&
             current.max[1] == before.max[1])
             return;
-        RemoveEntry(instance, before);
+        // Taken out by the previous box (the whole tree when that went
+        // stale), then put in under the current one.
+        inserted = s_tree->Move(before.min, before.max, current.min, current.max, instance);
+    } else {
+        inserted = s_tree->Insert(current.min, current.max, instance);
     }
-    if (s_tree->Insert(current.min, current.max, instance))
+    if (inserted)
         instance->instanceFlags |= kInstanceInSpatialIndex;
     else
         instance->instanceFlags &= ~kInstanceInSpatialIndex;

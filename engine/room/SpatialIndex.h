@@ -50,7 +50,9 @@ CollisionObjects* Collision_Objects();                              // may be nu
 // ---------------------------------------------------------------------------
 // R-tree (quadratic split). Coordinates are inclusive integer corners; areas
 // are computed in AreaType. Nodes come from a pool of blocks that is freed
-// only with the tree.
+// only with the tree. Every branch rectangle is the exact cover of its child;
+// nodes link to their parents, and a table finds each value's leaf, so that
+// Erase and Move go straight to an entry instead of searching for it.
 
 template <class DataType, class ElemType, class AreaType, int TMaxNodes, int TMinNodes>
 class RTree {
@@ -76,6 +78,7 @@ public:
     struct Node {
         int32_t count;
         int32_t level;  // 0 for a leaf
+        Node* parent;   // null for the root
         Branch branch[TMaxNodes];
         bool IsLeaf() const { return level == 0; }
     };
@@ -92,6 +95,24 @@ public:
     bool Insert(const ElemType min[2], const ElemType max[2], DataType data);
     // False when no leaf overlapping the rectangle holds the data.
     bool Remove(const ElemType min[2], const ElemType max[2], DataType data);
+    // Takes the data's entry out wherever it is: as Remove with the
+    // rectangle, retried with the root's cover when that finds nothing (the
+    // entry's box went stale since insertion). False when the tree does not
+    // hold the data.
+    bool Erase(const ElemType min[2], const ElemType max[2], DataType data);
+    // Erase by the old rectangle, then Insert under the new one (a plain
+    // Insert when the tree did not hold the data). False only when memory
+    // ran out for the insertion; the data is then out of the tree.
+    bool Move(const ElemType oldMin[2], const ElemType oldMax[2], const ElemType min[2], const ElemType max[2],
+              DataType data);
+    // The leaf holding the data, found without a search (null when the tree
+    // does not hold it, or when it keeps no leaf table; see below).
+    const Node* LeafOf(DataType data) const;
+    // While every data value is in the tree at most once (always so for
+    // instances) the tree keeps a table of the leaf holding each one. A
+    // second entry for the same value, a null value, or memory running out
+    // turns the table off for good; everything still works, by searches.
+    bool KeepsLeafTable() const { return m_leafTableOn; }
     // Every entry whose rectangle overlaps (edges inclusive) adds one to hits
     // and is handed to the callback when there is one. False when the
     // callback ended the search.
@@ -114,8 +135,9 @@ public:
 private:
     // Nodes cut from the tree by a deletion, whose branches go back in. At
     // most one per level, and a tree of int32 boxes is far below 64 levels.
+    static constexpr int kMaxDepth = 64;
     struct ReinsertList {
-        Node* nodes[64];
+        Node* nodes[kMaxDepth];
         int count;
     };
 
@@ -126,16 +148,38 @@ private:
     // Makes sure the pool can hand out `count` nodes without failing.
     bool ReserveNodes(int32_t count);
     void InsertRect(const Branch& branch, int level);
-    bool InsertRectRec(const Branch& branch, Node* node, Node** newNode, int level);
     bool AddBranch(const Branch& branch, Node* node, Node** newNode);
     void DisconnectBranch(Node* node, int index);
     int PickBranch(const Rect& rect, const Node* node) const;
     void SplitNode(Node* node, const Branch& branch, Node** newNode);
-    bool RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert);
+    // What a removal below a node did: nothing found, found with the node's
+    // cover unchanged (so no rectangle above needs a look), or found with
+    // the node changed.
+    enum class Removal { kNotFound, kCoverKept, kChanged };
+    Removal RemoveRectRec(const Rect& rect, DataType data, Node* node, ReinsertList& reinsert);
+    // Erase; with keepSlot the data stays in the leaf table (Move re-points it).
+    bool EraseEntry(const ElemType min[2], const ElemType max[2], DataType data, bool keepSlot);
+    // Puts the cut nodes' branches back and lowers a root left with one child.
+    void FinishRemoval(ReinsertList& reinsert);
+    static Rect NodeCover(const Node* node);
+    // Records where a branch now lives: its leaf, or the child's parent.
+    void Adopt(const Branch& branch, Node* node);
+
+    // The leaf table: open addressing, linear probing, null marks a free slot.
+    static constexpr bool kLeafTable = std::is_pointer_v<DataType>;
+    struct LeafSlot {
+        DataType data;
+        Node* leaf;
+    };
+    uint32_t LeafSlotOf(DataType data) const;
+    void SetLeaf(DataType data, Node* leaf);
+    void EraseLeaf(DataType data);
+    void LeafTableOff();
     void SearchRec(const Node* node, const Rect& rect) const;
     void SearchLineRec(const Node* node, float x, float y, float dx, float dy, float margin) const;
-    // Hands the gathered entries from `start` on to the callback and drops them.
-    bool Deliver(int32_t start, Callback callback, void* context) const;
+    // Hands the gathered entries from `start` on to the callback (adding
+    // each one handed over to hits) and drops them.
+    bool Deliver(int32_t start, Callback callback, void* context, int32_t& hits) const;
     void Gather(DataType data) const {
         if (m_foundCount == m_foundCapacity) {
             GrowFound();
@@ -162,6 +206,15 @@ private:
     mutable DataType* m_found = nullptr;
     mutable int32_t m_foundCount = 0;
     mutable int32_t m_foundCapacity = 0;
+    // Leaf table.
+    LeafSlot* m_leafSlots = nullptr;
+    uint32_t m_leafMask = 0;  // slot count - 1 (a power of two), 0 before the first entry
+    int m_leafShift = 63;     // 64 - log2(slot count)
+    int32_t m_leafUsed = 0;
+    bool m_leafTableOn = kLeafTable;
+    // Some rectangle was inserted with a min past its max (the branch choice
+    // then always takes its 64-bit path).
+    bool m_inverted = false;
 };
 
 // The tree of instance boxes (explicitly instantiated in SpatialIndex.cpp).

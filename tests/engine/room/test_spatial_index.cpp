@@ -3,6 +3,7 @@
 // instances, moved and collision-check lists, stale boxes, reset and rebuild).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -53,32 +54,64 @@ std::set<uintptr_t> Leaf(const Tree::Node* leaf) {
 }
 
 // Structure checks: every node but the root holds 2..6 branches, levels fall
-// by one toward the leaves, and a branch rectangle covers its child.
-void CheckNode(const Tree::Node* node, bool isRoot, int32_t& entries) {
+// by one toward the leaves, a branch rectangle is exactly the cover of its
+// child, every child knows its parent, and the leaf table (while kept) names
+// the leaf of every entry.
+void CheckNode(const Tree& t, const Tree::Node* node, bool isRoot, int32_t& entries) {
     if (!isRoot) {
         EXPECT_GE(node->count, Tree::kMinNodes);
     }
     EXPECT_LE(node->count, Tree::kMaxNodes);
     if (node->IsLeaf()) {
         entries += node->count;
+        if (t.KeepsLeafTable()) {
+            for (int i = 0; i < node->count; ++i) EXPECT_EQ(t.LeafOf(node->branch[i].data), node);
+        }
         return;
     }
     for (int i = 0; i < node->count; ++i) {
         const Tree::Node* child = node->branch[i].child;
         EXPECT_EQ(child->level, node->level - 1);
-        for (int k = 0; k < child->count; ++k) {
-            const Tree::Rect& inner = child->branch[k].rect;
-            const Tree::Rect& outer = node->branch[i].rect;
-            EXPECT_TRUE(outer.min[0] <= inner.min[0] && outer.min[1] <= inner.min[1] && inner.max[0] <= outer.max[0] &&
-                        inner.max[1] <= outer.max[1]);
+        EXPECT_EQ(child->parent, node);
+        Tree::Rect cover = child->branch[0].rect;
+        for (int k = 1; k < child->count; ++k) {
+            const Tree::Rect& r = child->branch[k].rect;
+            cover = {{std::min(cover.min[0], r.min[0]), std::min(cover.min[1], r.min[1])},
+                     {std::max(cover.max[0], r.max[0]), std::max(cover.max[1], r.max[1])}};
         }
-        CheckNode(child, false, entries);
+        const Tree::Rect& outer = node->branch[i].rect;
+        EXPECT_TRUE(outer.min[0] == cover.min[0] && outer.min[1] == cover.min[1] && outer.max[0] == cover.max[0] &&
+                    outer.max[1] == cover.max[1]);
+        CheckNode(t, child, false, entries);
     }
 }
 int32_t CheckTree(const Tree& t) {
     int32_t entries = 0;
-    CheckNode(t.Root(), true, entries);
+    EXPECT_EQ(t.Root()->parent, nullptr);
+    CheckNode(t, t.Root(), true, entries);
     return entries;
+}
+
+// The whole layout: levels, counts, rectangles and data in tree order.
+std::vector<int64_t> Layout(const Tree& t) {
+    std::vector<int64_t> out;
+    struct Walk {
+        static void Go(const Tree::Node* n, std::vector<int64_t>& out) {
+            out.push_back(n->level);
+            out.push_back(n->count);
+            for (int i = 0; i < n->count; ++i) {
+                const Tree::Rect& r = n->branch[i].rect;
+                out.insert(out.end(), {r.min[0], r.min[1], r.max[0], r.max[1]});
+                if (n->IsLeaf())
+                    out.push_back(static_cast<int64_t>(N(n->branch[i].data)));
+                else
+                    Go(n->branch[i].child, out);
+            }
+        }
+    };
+    Walk::Go(t.Root(), out);
+    out.push_back(t.FreeNodeCount());
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -293,6 +326,163 @@ TEST(RTree, TinyPoolBlocksStillHoldADeepTree) {
     EXPECT_GE(t.PoolBlockCount(), 30);
     for (uintptr_t n = 1; n <= 100; n += 3) EXPECT_TRUE(Remove(t, n, int32_t(n) * 5, 0, int32_t(n) * 5 + 3, 3));
     EXPECT_EQ(CheckTree(t), 66);
+}
+
+TEST(RTree, SearchHandsEntriesOverInTreeOrder) {
+    // Depth first, branch 0 first: the entries a search hands over are those
+    // of a walk over the whole tree that overlap, in the walk's order.
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int32_t> pos(0, 2000), size(0, 60);
+    Tree t;
+    for (uintptr_t n = 1; n <= 1500; ++n) {
+        const int32_t x = pos(rng), y = pos(rng);
+        Insert(t, n, x, y, x + size(rng), y + size(rng));
+    }
+    struct Entry {
+        uintptr_t n;
+        Tree::Rect r;
+    };
+    std::vector<Entry> walk;
+    struct Leaves {
+        static void Go(const Tree::Node* node, std::vector<Entry>& out) {
+            for (int i = 0; i < node->count; ++i) {
+                if (node->IsLeaf())
+                    out.push_back({N(node->branch[i].data), node->branch[i].rect});
+                else
+                    Go(node->branch[i].child, out);
+            }
+        }
+    };
+    Leaves::Go(t.Root(), walk);
+    ASSERT_EQ(walk.size(), 1500u);
+    for (int q = 0; q < 200; ++q) {
+        const int32_t mn[2] = {pos(rng), pos(rng)};
+        const int32_t mx[2] = {mn[0] + size(rng) * (q % 4 == 0 ? 10 : 1), mn[1] + size(rng)};
+        std::vector<uintptr_t> expected;
+        for (const Entry& e : walk)
+            if (mn[0] <= e.r.max[0] && e.r.min[0] <= mx[0] && mn[1] <= e.r.max[1] && e.r.min[1] <= mx[1])
+                expected.push_back(e.n);
+        std::vector<uintptr_t> got;
+        int32_t hits = 0;
+        t.Search(mn, mx, hits, [](CInstance* d, void* c) {
+            static_cast<std::vector<uintptr_t>*>(c)->push_back(N(d));
+            return true;
+        }, &got);
+        EXPECT_EQ(got, expected) << "query " << q;
+        EXPECT_EQ(hits, static_cast<int32_t>(expected.size()));
+    }
+}
+
+TEST(RTree, LeafTableRemovalShapesTheTreeAsSearchingRemovalDoes) {
+    // Two trees take the same steps; the second lost its leaf table at the
+    // start (a value entered twice), so its Erase and Move search by the box
+    // and then by the root's cover. Both must end in the same layout after
+    // every step: removals by a stale box, ones that cut leaves, splits.
+    Tree fast;
+    Tree searching;
+    Insert(fast, 100000, 0, 0, 1, 1);
+    Insert(fast, 100001, 0, 0, 1, 1);
+    Insert(searching, 100000, 0, 0, 1, 1);
+    Insert(searching, 100000, 0, 0, 1, 1);
+    EXPECT_TRUE(fast.KeepsLeafTable());
+    EXPECT_FALSE(searching.KeepsLeafTable());
+    EXPECT_TRUE(Remove(fast, 100001, 0, 0, 1, 1));
+    EXPECT_TRUE(Remove(fast, 100000, 0, 0, 1, 1));
+    EXPECT_TRUE(Remove(searching, 100000, 0, 0, 1, 1));
+    EXPECT_TRUE(Remove(searching, 100000, 0, 0, 1, 1));
+
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int32_t> pos(0, 3000), size(0, 30), step(-4, 4);
+    struct Entry {
+        int32_t mn[2], mx[2];
+        bool in;
+    };
+    std::vector<Entry> entries(800);
+    for (auto& e : entries) e.in = false;
+    for (int op = 0; op < 12000; ++op) {
+        const size_t k = rng() % entries.size();
+        Entry& e = entries[k];
+        CInstance* data = D(k + 1);
+        if (!e.in) {
+            e.mn[0] = pos(rng);
+            e.mn[1] = pos(rng);
+            e.mx[0] = e.mn[0] + size(rng);
+            e.mx[1] = e.mn[1] + size(rng);
+            ASSERT_TRUE(fast.Insert(e.mn, e.mx, data));
+            ASSERT_TRUE(searching.Insert(e.mn, e.mx, data));
+            e.in = true;
+        } else if (op % 3 == 0) {
+            // A box gone stale: the removal is asked with a box elsewhere.
+            const int32_t mn[2] = {e.mn[0] + 500, e.mn[1] + 500}, mx[2] = {e.mx[0] + 500, e.mx[1] + 500};
+            EXPECT_TRUE(fast.Erase(mn, mx, data));
+            EXPECT_TRUE(searching.Erase(mn, mx, data));
+            e.in = false;
+        } else {
+            const int32_t dx = step(rng), dy = step(rng);
+            const int32_t mn[2] = {e.mn[0] + dx, e.mn[1] + dy}, mx[2] = {e.mx[0] + dx, e.mx[1] + dy};
+            EXPECT_TRUE(fast.Move(e.mn, e.mx, mn, mx, data));
+            EXPECT_TRUE(searching.Move(e.mn, e.mx, mn, mx, data));
+            e.mn[0] = mn[0];
+            e.mn[1] = mn[1];
+            e.mx[0] = mx[0];
+            e.mx[1] = mx[1];
+        }
+        if (op % 500 == 0) {
+            ASSERT_EQ(Layout(fast), Layout(searching)) << "after step " << op;
+            CheckTree(fast);
+        }
+    }
+    EXPECT_EQ(Layout(fast), Layout(searching));
+    EXPECT_TRUE(fast.KeepsLeafTable());
+    int32_t live = 0;
+    for (const Entry& e : entries) live += e.in ? 1 : 0;
+    EXPECT_EQ(CheckTree(fast), live);
+    EXPECT_EQ(CheckTree(searching), live);
+}
+
+TEST(RTree, EraseAndMoveFindTheEntryWhereverItIs) {
+    Tree t;
+    for (uintptr_t n = 1; n <= 40; ++n) Insert(t, n, int32_t(n) * 20, 0, int32_t(n) * 20 + 10, 10);
+    ASSERT_TRUE(t.KeepsLeafTable());
+    const int32_t far[2] = {5000, 5000};
+    const int32_t farMax[2] = {5010, 5010};
+    // Entry 17 is asked for under a box it never had.
+    EXPECT_FALSE(Remove(t, 17, 5000, 5000, 5010, 5010));
+    EXPECT_TRUE(t.Erase(far, farMax, D(17)));
+    EXPECT_EQ(t.LeafOf(D(17)), nullptr);
+    EXPECT_FALSE(t.Erase(far, farMax, D(17))) << "already gone";
+    EXPECT_TRUE(Found(t, 340, 0, 350, 10).empty());
+    // Moving an entry the tree does not hold just inserts it.
+    const int32_t at[2] = {3000, 3000};
+    const int32_t atMax[2] = {3005, 3005};
+    EXPECT_TRUE(t.Move(far, farMax, at, atMax, D(17)));
+    EXPECT_EQ(Found(t, 3000, 3000, 3001, 3001), std::set<uintptr_t>{17});
+    // And a held one leaves its old place for the new one.
+    const int32_t old[2] = {60, 0};
+    const int32_t oldMax[2] = {70, 10};
+    EXPECT_TRUE(t.Move(old, oldMax, at, atMax, D(3)));
+    EXPECT_TRUE(Found(t, 60, 0, 70, 10).empty());
+    EXPECT_EQ(Found(t, 3000, 3000, 3001, 3001), (std::set<uintptr_t>{3, 17}));
+    EXPECT_EQ(CheckTree(t), 40);
+}
+
+TEST(RTree, ASecondEntryForAValueTurnsTheLeafTableOff) {
+    Tree t;
+    for (uintptr_t n = 1; n <= 10; ++n) Insert(t, n, int32_t(n) * 10, 0, int32_t(n) * 10 + 5, 5);
+    EXPECT_TRUE(t.KeepsLeafTable());
+    EXPECT_NE(t.LeafOf(D(4)), nullptr);
+    Insert(t, 4, 500, 500, 505, 505);
+    EXPECT_FALSE(t.KeepsLeafTable());
+    EXPECT_EQ(t.LeafOf(D(4)), nullptr);
+    // Both entries still come out, each by its own box or the whole tree.
+    const int32_t mn[2] = {500, 500};
+    const int32_t mx[2] = {505, 505};
+    EXPECT_TRUE(t.Erase(mn, mx, D(4)));
+    EXPECT_TRUE(Found(t, 500, 500, 505, 505).empty());
+    EXPECT_TRUE(t.Erase(mn, mx, D(4)));
+    EXPECT_TRUE(Found(t, 40, 0, 45, 5).empty());
+    EXPECT_FALSE(t.Erase(mn, mx, D(4)));
+    EXPECT_EQ(CheckTree(t), 9);
 }
 
 TEST(RTree, LineSearchIgnoresTheLineDirection) {
