@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -183,6 +184,91 @@ void BM_VariableWriteMiss(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kVariables);
 }
 
+// Compiled game code names each variable by a literal id, so the id and its
+// hash are constants at the call site. These rows make the same 1024 accesses
+// per iteration with literal ids (a scattered order of the 32 slots), on both
+// sides; memory is clobbered after every 32, so nothing is read once and kept.
+constexpr int kOrder[kVariables] = {17, 3, 28, 9, 22, 0, 14, 31, 6, 19, 11, 25, 2, 30, 8, 21,
+                                    13, 27, 4, 16, 24, 1, 10, 29, 7, 18, 26, 5, 15, 23, 12, 20};
+constexpr int kRounds = kAccesses / kVariables;
+
+// Inlined whole, as a compiled function's straight-line accesses would be.
+template <int Offset, typename Access, size_t... K>
+[[gnu::always_inline]] inline void EachLiteralId(Access&& access, std::index_sequence<K...>) {
+    (access(std::integral_constant<int32_t, kVariableIdBase + Offset + kOrder[K]>{}), ...);
+}
+template <int Offset, typename Access>
+[[gnu::always_inline]] inline void EachLiteralId(Access&& access) {
+    EachLiteralId<Offset>(access, std::make_index_sequence<kVariables>{});
+}
+
+void BM_MapReadLiteral(benchmark::State& state) {
+    MapFixture f;
+    ScriptValue result = Real(0);
+    const bool hit = state.range(0) != 0;
+    for (auto _ : state) {
+        uint64_t check = 0;
+        for (int r = 0; r < kRounds; ++r) {
+            auto read = [&](auto id) __attribute__((always_inline)) {
+                auto it = f.map.find(id);
+                if (it != f.map.end()) result.Assign(it->second);
+                check ^= result.bits;
+            };
+            if (hit) EachLiteralId<0>(read); else EachLiteralId<kVariables>(read);
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_VariableReadLiteral(benchmark::State& state) {
+    InstanceFixture f;
+    ScriptValue result = Real(0);
+    CInstance* instance = f.instance;
+    const bool hit = state.range(0) != 0;
+    for (auto _ : state) {
+        uint64_t check = 0;
+        for (int r = 0; r < kRounds; ++r) {
+            auto read = [&](auto id) __attribute__((always_inline)) {
+                if (Variable_GetValue_Direct(instance, id, NoArrayIndex, result)) check ^= result.bits;
+            };
+            if (hit) EachLiteralId<0>(read); else EachLiteralId<kVariables>(read);
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(check);
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_MapWriteLiteral(benchmark::State& state) {
+    MapFixture f;
+    const ScriptValue value = Real(3.0);
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            EachLiteralId<0>([&](auto id) __attribute__((always_inline)) {
+                auto it = f.map.find(id);
+                if (it != f.map.end()) it->second.Assign(value);
+            });
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
+void BM_VariableWriteLiteral(benchmark::State& state) {
+    InstanceFixture f;
+    const ScriptValue value = Real(3.0);
+    CInstance* instance = f.instance;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            EachLiteralId<0>([&](auto id) __attribute__((always_inline)) { Variable_SetValue_Direct(instance, id, NoArrayIndex, value); });
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAccesses);
+}
+
 // Argument 0: the instance's slot map; 1: a flat slot array.
 BENCHMARK(BM_MapReadHit);
 BENCHMARK(BM_VariableReadHit)->Arg(0)->Arg(1);
@@ -192,6 +278,11 @@ BENCHMARK(BM_MapWriteHit);
 BENCHMARK(BM_VariableWriteHit)->Arg(0)->Arg(1);
 BENCHMARK(BM_MapWriteMiss);
 BENCHMARK(BM_VariableWriteMiss);
+// Argument 1: hits; 0: misses.
+BENCHMARK(BM_MapReadLiteral)->Arg(1)->Arg(0);
+BENCHMARK(BM_VariableReadLiteral)->Arg(1)->Arg(0);
+BENCHMARK(BM_MapWriteLiteral);
+BENCHMARK(BM_VariableWriteLiteral);
 
 }  // namespace
 
@@ -204,7 +295,10 @@ int main(int argc, char** argv) {
                                   {"BM_VariableWriteMiss", "BM_MapWriteMiss"},
                                   {"BM_VariableReadHit/1", "BM_MapReadHit"},
                                   {"BM_VariableReadMiss/1", "BM_MapReadMiss"},
-                                  {"BM_VariableWriteHit/1", "BM_MapWriteHit"}};
+                                  {"BM_VariableWriteHit/1", "BM_MapWriteHit"},
+                                  {"BM_VariableReadLiteral/1", "BM_MapReadLiteral/1"},
+                                  {"BM_VariableReadLiteral/0", "BM_MapReadLiteral/0"},
+                                  {"BM_VariableWriteLiteral", "BM_MapWriteLiteral"}};
         for (const auto& p : pairs) r.PrintRatio(std::string(p[0]) + " / " + p[1], p[0], p[1], 0.5);
     });
 }

@@ -207,8 +207,10 @@ struct ScriptValue {
     }
     // Value assignment: the destination's old content is released, strings
     // and arrays are shared by reference. Safe when the source lives inside
-    // what the destination releases.
-    ScriptValue& Assign(const ScriptValue& source) {
+    // what the destination releases. Forced inline: value copies sit inside
+    // every variable access, and a large caller must still get the plain-kind
+    // fast path without a call.
+    [[gnu::always_inline]] ScriptValue& Assign(const ScriptValue& source) {
         if (!ScriptValue_IsReleasable(kind) && ScriptValue_CopiesPlain(source.kind)) {
             *this = source;
             return *this;
@@ -229,7 +231,7 @@ struct ScriptValue {
         return AssignSlow(source);
     }
     // Copies into storage that holds nothing (nothing is released first).
-    void CopyFrom(const ScriptValue& source) {
+    [[gnu::always_inline]] void CopyFrom(const ScriptValue& source) {
         if (ScriptValue_CopiesPlain(source.kind)) {
             *this = source;
             return;

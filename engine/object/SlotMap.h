@@ -15,15 +15,28 @@ class SlotMap : public ProbeHashMap<ScriptValue*> {
 public:
     static constexpr int kInitialCapacity = 8;
 
-    SlotMap() : ProbeHashMap<ScriptValue*>(kInitialCapacity) {}
-
     // A new empty map of 8 slots from the memory manager; null when memory ran out.
     static SlotMap* Create();
     // Frees the map's slots and the map itself (not the cells it points at).
     static void Destroy(SlotMap* map);
 
-    // The cell stored under id, or null.
-    ScriptValue* Lookup(int32_t id) const {
+    // The cell stored under id, or null. Variable reads land here on every
+    // access: the usual answer (the key in its home slot, or an empty home
+    // slot) is settled inline, longer probes go the general way. A map made by
+    // Create always holds its slot block (Grow keeps the old block when it
+    // cannot get a new one), so the block is not tested here.
+    [[gnu::always_inline]] ScriptValue* Lookup(int32_t id) const {
+        const Slot* slots = m_slots;
+        const int32_t h = Hash_Stored(Hash_Int(id));
+        const Slot& home = slots[h & m_mask];
+        if (home.key == id && home.hash == h) [[likely]]
+            return home.value;
+        if (home.hash == 0) return nullptr;
+        return LookupProbing(id);
+    }
+    // The same lookup past the home slot; kept out of line so that every
+    // inlined access stays small.
+    [[gnu::noinline]] ScriptValue* LookupProbing(int32_t id) const {
         const int i = FindSlot(id);
         return i < 0 ? nullptr : m_slots[i].value;
     }
@@ -36,6 +49,10 @@ public:
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* block) noexcept;
+
+private:
+    // Only Create makes maps, so every map holds its slot block.
+    SlotMap() : ProbeHashMap<ScriptValue*>(kInitialCapacity) {}
 };
 
 // The 16-byte cells behind every slot-map entry. Cells given back are reused

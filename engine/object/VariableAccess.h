@@ -110,16 +110,21 @@ namespace variable_access_detail {
 // The cell of an instance variable's slot when the object holds it, else null.
 // Creates nothing. Ids below 100000 have no slot: their unsigned difference
 // lies beyond every slot array, and they are kept from the map.
-inline ScriptValue* ExistingSlot(ZNObjectBase* object, int32_t id) {
+[[gnu::always_inline]] inline ScriptValue* ExistingSlot(ZNObjectBase* object, int32_t id) {
     const uint32_t slot = static_cast<uint32_t>(id) - static_cast<uint32_t>(kVariableIdBase);
-    if (object->slots && slot < static_cast<uint32_t>(object->ArrayLength())) return &object->slots[slot];
+    // Game instances keep their variables in the map, so that road is laid out first.
+    if (object->slots && slot < static_cast<uint32_t>(object->ArrayLength())) [[unlikely]]
+        return &object->slots[slot];
     const SlotMap* map = object->slotMap;
     if (!map || id < kVariableIdBase || object->capacity == 0) return nullptr;
     return map->Lookup(static_cast<int32_t>(slot));
 }
 }  // namespace variable_access_detail
 
-inline bool Variable_GetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex, ScriptValue& result) {
+// Forced inline: compiled code calls these at every variable access with a
+// literal id, and the fast path is a few instructions once the id is folded.
+[[gnu::always_inline]] inline bool Variable_GetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex,
+                                                     ScriptValue& result) {
     if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) {
         const ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id);
         if (!cell) {
@@ -133,7 +138,8 @@ inline bool Variable_GetValue_Direct(CInstance* instance, int32_t id, int32_t ar
     return Variable_GetValue_DirectSlow(instance, id, arrayIndex, result);
 }
 
-inline bool Variable_SetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex, const ScriptValue& value) {
+[[gnu::always_inline]] inline bool Variable_SetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex,
+                                                     const ScriptValue& value) {
     if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) {
         if (ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id)) {
             cell->Assign(value);
