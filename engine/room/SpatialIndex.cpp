@@ -381,6 +381,13 @@ bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType d
     // A split per level plus a new root at most.
     if (!ReserveNodes(m_root->level + 2)) return false;
     if (m_leafTableOn && (!data || LeafOf(data))) LeafTableOff();  // a second entry for the value
+    InsertEntry(min, max, data);
+    return true;
+}
+
+// Places one data entry at leaf level (room for the splits is reserved).
+RTREE_TEMPLATE
+void RTREE_QUAL::InsertEntry(const ElemType min[2], const ElemType max[2], DataType data) {
     if (min[0] > max[0] || min[1] > max[1]) m_inverted = true;
     Branch branch;
     branch.rect.min[0] = min[0];
@@ -389,7 +396,6 @@ bool RTREE_QUAL::Insert(const ElemType min[2], const ElemType max[2], DataType d
     branch.rect.max[1] = max[1];
     branch.data = data;
     InsertRect(branch, 0);
-    return true;
 }
 
 RTREE_TEMPLATE
@@ -661,14 +667,7 @@ bool RTREE_QUAL::Move(const ElemType oldMin[2], const ElemType oldMax[2], const 
         if (m_leafTableOn) EraseLeaf(data);
         return false;
     }
-    if (min[0] > max[0] || min[1] > max[1]) m_inverted = true;
-    Branch branch;
-    branch.rect.min[0] = min[0];
-    branch.rect.min[1] = min[1];
-    branch.rect.max[0] = max[0];
-    branch.rect.max[1] = max[1];
-    branch.data = data;
-    InsertRect(branch, 0);
+    InsertEntry(min, max, data);
     return true;
 }
 

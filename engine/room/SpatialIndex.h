@@ -147,6 +147,7 @@ private:
 
     // Makes sure the pool can hand out `count` nodes without failing.
     bool ReserveNodes(int32_t count);
+    void InsertEntry(const ElemType min[2], const ElemType max[2], DataType data);
     void InsertRect(const Branch& branch, int level);
     bool AddBranch(const Branch& branch, Node* node, Node** newNode);
     void DisconnectBranch(Node* node, int index);
