@@ -19,6 +19,7 @@
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/object/SpriteTestFakes.h"
 
 namespace {
 
@@ -70,52 +71,6 @@ struct FakeObjects final : InstanceObjects {
         auto it = std::find(m.begin(), m.end(), i);
         if (it != m.end()) m.erase(it);
     }
-};
-
-struct FakeSkeleton {
-    int32_t sprite;
-    int32_t frames;
-    float frame;
-};
-
-struct FakeSprites final : InstanceSprites {
-    std::map<int32_t, SpriteShape> shapes;
-    std::map<int32_t, int32_t> skeletonFrames;  // animation length of each skeleton sprite
-    std::vector<FakeSkeleton*> live;
-    int created = 0;
-    int destroyed = 0;
-
-    static FakeSkeleton* Of(const CSkeletonAnimation* s) {
-        return reinterpret_cast<FakeSkeleton*>(const_cast<CSkeletonAnimation*>(s));
-    }
-    ~FakeSprites() override {
-        for (FakeSkeleton* s : live) delete s;
-    }
-    void Add(int32_t index, int32_t frames, int32_t kind = 0) {
-        SpriteShape s;
-        s.frameCount = frames;
-        s.kind = kind;
-        shapes[index] = s;
-    }
-    const SpriteShape* Find(int32_t index) override {
-        auto it = shapes.find(index);
-        return it == shapes.end() ? nullptr : &it->second;
-    }
-    CSkeletonAnimation* CreateSkeleton(int32_t sprite) override {
-        auto* s = new FakeSkeleton{sprite, skeletonFrames[sprite], 0.0f};
-        live.push_back(s);
-        ++created;
-        return reinterpret_cast<CSkeletonAnimation*>(s);
-    }
-    void DestroySkeleton(CSkeletonAnimation* state) override {
-        FakeSkeleton* s = Of(state);
-        live.erase(std::find(live.begin(), live.end(), s));
-        delete s;
-        ++destroyed;
-    }
-    int32_t SkeletonFrameCount(CSkeletonAnimation* state, int32_t) override { return state ? Of(state)->frames : 0; }
-    float SkeletonCurrentFrame(const CSkeletonAnimation* state) override { return Of(state)->frame; }
-    void SetSkeletonCurrentFrame(CSkeletonAnimation* state, float frame) override { Of(state)->frame = frame; }
 };
 
 struct FakeIndex final : SpatialIndex {

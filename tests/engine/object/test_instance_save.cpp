@@ -23,6 +23,7 @@
 #include "engine/object/InstanceSave.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/object/SpriteTestFakes.h"
 
 namespace {
 
@@ -55,44 +56,6 @@ struct FakeObjects final : InstanceObjects {
         auto& m = Of(d)->members;
         auto it = std::find(m.begin(), m.end(), i);
         if (it != m.end()) m.erase(it);
-    }
-};
-
-struct FakeSkeleton {
-    int32_t sprite;
-    float frame;
-};
-
-struct FakeSprites final : InstanceSprites {
-    std::map<int32_t, SpriteShape> shapes;
-    std::vector<FakeSkeleton*> live;
-    static FakeSkeleton* Of(const CSkeletonAnimation* s) {
-        return reinterpret_cast<FakeSkeleton*>(const_cast<CSkeletonAnimation*>(s));
-    }
-    ~FakeSprites() override {
-        for (FakeSkeleton* s : live) delete s;
-    }
-    void Add(int32_t index, int32_t frames, int32_t kind = 0) {
-        SpriteShape s;
-        s.frameCount = frames;
-        s.kind = kind;
-        shapes[index] = s;
-    }
-    const SpriteShape* Find(int32_t index) override {
-        auto it = shapes.find(index);
-        return it == shapes.end() ? nullptr : &it->second;
-    }
-    CSkeletonAnimation* Track(FakeSkeleton* s) {
-        live.push_back(s);
-        return reinterpret_cast<CSkeletonAnimation*>(s);
-    }
-    CSkeletonAnimation* CreateSkeleton(int32_t sprite) override { return Track(new FakeSkeleton{sprite, 0.0f}); }
-    CSkeletonAnimation* CopySkeleton(const CSkeletonAnimation* source) override {
-        return Track(new FakeSkeleton(*Of(source)));
-    }
-    void DestroySkeleton(CSkeletonAnimation* state) override {
-        live.erase(std::find(live.begin(), live.end(), Of(state)));
-        delete Of(state);
     }
 };
 
