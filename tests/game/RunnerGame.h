@@ -1,0 +1,203 @@
+// Shared by the in-process end-to-end tests: a game written with the data-file
+// writer and run through the real start-up (Runner_Main, headless by default)
+// on a function table of the test's own rows, which check what they see while
+// the game runs. Output of the run (both consoles) is captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/code/Calls.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/runner/CodeLink.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerMain.h"
+#include "tests/game/EndToEndSupport.h"
+#include "tools/datafile/GameDescription.h"
+#include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteResources.h"
+
+namespace rungame {
+
+// The table the fill hands over; Runner_Main takes a plain function pointer,
+// so the rows of the running test live here.
+inline std::vector<ScriptTableEntry> g_rows;
+inline std::deque<std::string> g_rowNames;  // the rows' names; a deque keeps them in place
+
+inline void FillLink(CodeLinkRecord* record) {
+    record->codeCount = static_cast<int32_t>(g_rows.size());
+    record->functions = g_rows.empty() ? nullptr : g_rows.data();
+}
+
+// Ends the game from a row, as game_end() does.
+inline void EndGame(int exitCode = 0) {
+    ScriptValue code;
+    code.InitUnset();
+    code.SetReal(exitCode);
+    ScriptValue* args[1] = {&code};
+    Game_EndWithExitCode(1, args);
+}
+
+class RunnerGameTest : public e2e::ScratchFolderTest {
+protected:
+    void SetUp() override {
+        e2e::ScratchFolderTest::SetUp();
+        g_rows.clear();
+        g_rowNames.clear();
+        desc.header.gameName = "wiring";
+        desc.header.projectName = "wiring";
+        // Frames as fast as the pacer allows: 1 ms each.
+        desc.header.gameSpeed = 1000.0f;
+    }
+    void TearDown() override {
+        g_rows.clear();
+        g_rowNames.clear();
+        e2e::ScratchFolderTest::TearDown();
+    }
+
+    // Rows of the compiled function table, in code order. Scripts come first
+    // (script i is row i), so add every script before the first event row.
+    std::string Script(const std::string& name, ScriptFunction fn) {
+        ScriptDesc script;
+        script.name = name;
+        resources.scripts.push_back(script);
+        return AddRow("tsl_Script_" + name, fn, nullptr);
+    }
+    std::string Event(const std::string& name, EventFunction fn) { return AddRow(name, nullptr, fn); }
+
+    // The index of an added resource, by its position in its section.
+    template <typename T>
+    static int32_t IndexOf(const std::vector<T>& section, const std::string& name) {
+        for (size_t i = 0; i < section.size(); ++i)
+            if (section[i].name == name) return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    // The Add* helpers return a reference that holds until the next Add of
+    // the same kind.
+    // A room of the given speed (room speed rules only games of major version 1).
+    RoomDesc& AddRoom(const std::string& name, int32_t width = 320, int32_t height = 240) {
+        RoomDesc room;
+        room.name = name;
+        room.width = width;
+        room.height = height;
+        room.speed = 1000;
+        resources.rooms.push_back(room);
+        desc.header.roomOrder.push_back(name);
+        return resources.rooms.back();
+    }
+    // An instance placed in a room; ids follow the header's last instance id in order.
+    RoomInstanceDesc& Place(RoomDesc& room, const std::string& object, int32_t x, int32_t y) {
+        RoomInstanceDesc instance;
+        instance.object = ResourceRef(object);
+        instance.x = x;
+        instance.y = y;
+        instance.id = static_cast<int32_t>(desc.header.lastInstanceId) + ++placed_;
+        room.instances.push_back(instance);
+        return room.instances.back();
+    }
+    ObjectDesc& AddObject(const std::string& name) {
+        ObjectDesc object;
+        object.name = name;
+        resources.objects.push_back(object);
+        return resources.objects.back();
+    }
+    static void On(ObjectDesc& object, int32_t type, int32_t subtype, const std::string& row) {
+        ObjectEventDesc event;
+        event.type = type;
+        event.subtype = subtype;
+        event.code = CodeRef(row);
+        object.events.push_back(event);
+    }
+    // A sprite of solid frames with its own texture page (one region per
+    // frame, side by side), a full bounding box and solid masks.
+    SpriteDesc& AddSprite(const std::string& name, int32_t width, int32_t height, int32_t frames = 1) {
+        TexturePageDesc page;
+        page.name = "page_" + name;
+        const std::vector<uint8_t> pixels(size_t(width) * frames * height * 4, 0xff);
+        EXPECT_TRUE(Png_EncodeRGBA(pixels.data(), uint32_t(width * frames), uint32_t(height), &page.image));
+        desc.texturePages.push_back(page);
+        SpriteDesc sprite;
+        sprite.name = name;
+        sprite.width = width;
+        sprite.height = height;
+        sprite.bboxRight = width - 1;
+        sprite.bboxBottom = height - 1;
+        for (int32_t f = 0; f < frames; ++f) {
+            TextureRegionDesc region;
+            region.name = name + "_" + std::to_string(f);
+            region.x = int16_t(f * width);
+            region.width = region.targetWidth = region.fullWidth = int16_t(width);
+            region.height = region.targetHeight = region.fullHeight = int16_t(height);
+            region.page = page.name;
+            desc.textureRegions.push_back(region);
+            sprite.frames.push_back(region.name);
+            sprite.masks.emplace_back(size_t((width + 7) / 8) * height, 0xff);
+        }
+        resources.sprites.push_back(sprite);
+        return resources.sprites.back();
+    }
+
+    // Writes the game, runs Runner_Main on it with the arguments after
+    // "-game FILE" (-headless unless told otherwise) and returns its exit
+    // code. What the run printed is in output, the debug console's lines
+    // (start-up steps and the like) in debugLog.
+    int Run(std::vector<std::string> extra = {}, bool headless = true) {
+        desc.codeNames.clear();
+        for (const std::string& name : g_rowNames) desc.codeNames.push_back(name);
+        GameDescription full = desc;
+        AddResourceSections(full, resources);
+        gamePath = dir_ + "/game.win";
+        std::string errors;
+        EXPECT_TRUE(WriteGameDataFile(full, gamePath, &errors)) << errors;
+        std::vector<std::string> args = {"runner", "-game", gamePath};
+        if (headless) args.push_back("-headless");
+        const std::string debugPath = dir_ + "/debug.log";
+        args.push_back("-debugoutput");
+        args.push_back(debugPath);
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const std::string capture = dir_ + "/output.txt";
+        std::fflush(nullptr);
+        const int savedOut = ::dup(1), savedErr = ::dup(2);
+        const int fd = ::open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::close(fd);
+        const int code = Runner_Main(static_cast<int>(args.size()), argv.data(), FillLink);
+        std::fflush(nullptr);
+        ::dup2(savedOut, 1);
+        ::dup2(savedErr, 2);
+        ::close(savedOut);
+        ::close(savedErr);
+        output = e2e::ReadFile(capture);
+        debugLog = e2e::ReadFile(debugPath);
+        return code;
+    }
+
+    GameDescription desc;
+    ResourceSections resources;
+    std::string gamePath;
+    std::string output;
+    std::string debugLog;
+
+private:
+    std::string AddRow(const std::string& name, ScriptFunction script, EventFunction event) {
+        g_rowNames.push_back(name);
+        g_rows.push_back({g_rowNames.back().c_str(), script, event});
+        return name;
+    }
+    int32_t placed_ = 0;
+};
+
+}  // namespace rungame

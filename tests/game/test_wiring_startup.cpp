@@ -1,0 +1,30 @@
+// The runner's start-up as a game sees it: a writer-made game run through the
+// real entry, its rows checking the engine from the inside.
+#include "tests/game/RunnerGame.h"
+
+#include "engine/code/RunState.h"
+#include "engine/runner/CommonServices.h"
+
+namespace wiring_startup {
+
+int g_frames = 0;
+
+void CountAndEnd(CInstance*, CInstance*) {
+    if (++g_frames == 5) rungame::EndGame(3);
+}
+
+class StartUpWiring : public rungame::RunnerGameTest {};
+
+TEST_F(StartUpWiring, AGameRunsFramesUntilItEndsWithItsExitCode) {
+    g_frames = 0;
+    const std::string step = Event("tsl_Object_o_ticker_Step_0", CountAndEnd);
+    ObjectDesc& ticker = AddObject("o_ticker");
+    On(ticker, 3, 0, step);
+    RoomDesc& room = AddRoom("rm_one");
+    Place(room, "o_ticker", 10, 10);
+    EXPECT_EQ(Run(), 3) << output;
+    EXPECT_EQ(g_frames, 5);
+    EXPECT_TRUE(e2e::InOrder(debugLog, {"Run_Start", "Entering main loop."})) << debugLog;
+}
+
+}  // namespace wiring_startup
