@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/code/ScriptValue.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 
 // ---------------------------------------------------------------------------
 // Kinds: also the values of the ds_type_* script constants and the kind

@@ -11,7 +11,6 @@
 #include "engine/code/Console.h"
 #include "engine/io/SaveAreaFile.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/variable/VariableServices.h"
 
 namespace {
 
@@ -93,7 +92,7 @@ bool Encode(PngBytes* out, png_bytep* rows, int32_t width, int32_t height) {
 
 }  // namespace
 
-bool write_png_file(const char* path, const uint8_t* pixels, int32_t width, int32_t height) {
+bool write_png_file(const char* saveArea, const char* path, const uint8_t* pixels, int32_t width, int32_t height) {
     if (!path || !*path || !pixels || width <= 0 || height <= 0) return false;
     png_bytep* rows = static_cast<png_bytep*>(MM_ALLOC(sizeof(png_bytep) * static_cast<size_t>(height), false));
     if (!rows) return false;
@@ -104,7 +103,7 @@ bool write_png_file(const char* path, const uint8_t* pixels, int32_t width, int3
     PngBytes out = {nullptr, 0, 0};
     bool ok = Encode(&out, rows, width, height);
     MM_FREE(rows);
-    if (ok) ok = LoadSave_WriteSaveFile(VariableServices_Runner().SavePrefix(), path, out.data, out.size);
+    if (ok) ok = LoadSave_WriteSaveFile(saveArea, path, out.data, out.size);
     if (out.data) MM_FREE(out.data);
     return ok;
 }

@@ -12,8 +12,8 @@
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/Mutex.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Mutex.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
-#include "engine/variable/VariableServices.h"
+#include "engine/object/RoomSettings.h"
 
 class CCode;
 struct RoomTemplate;

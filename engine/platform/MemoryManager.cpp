@@ -10,7 +10,7 @@
 #include <new>
 
 #include "engine/platform/Fatal.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 
 namespace {
 

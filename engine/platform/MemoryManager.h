@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 
 // Allocation tag helpers: every engine allocation names its source file and line.
 #define MM_ALLOC(size, clear) MemoryManager::Alloc((size), __FILE__, __LINE__, (clear))

@@ -1,5 +1,5 @@
 // Re-entrant futex lock and pthread-backed threads.
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 
 #include <cerrno>
 #include <ctime>

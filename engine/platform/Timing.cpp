@@ -1,5 +1,5 @@
 // Microsecond clock on CLOCK_MONOTONIC and the timer-plus-spin sleep.
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 #include <atomic>
 #include <cerrno>

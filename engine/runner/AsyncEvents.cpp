@@ -4,7 +4,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/function/DsTables.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/variable/VariableServices.h"
 

@@ -10,7 +10,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/RunnerCode.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 #include "engine/variable/GameStateVariables.h"
 

@@ -1,7 +1,7 @@
 // The game speed record.
 #include "engine/runner/GameSpeed.h"
 
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 GameSpeed g_gameSpeed;

@@ -12,7 +12,7 @@
 #include "engine/runner/DataReader.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/ResourceTables.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 // ---------------------------------------------------------------------------
 // ObjectEvent

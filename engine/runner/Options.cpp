@@ -8,7 +8,7 @@
 #include "engine/code/RunState.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GameHeader.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 

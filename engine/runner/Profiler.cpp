@@ -14,7 +14,7 @@
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/RunnerPaths.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 

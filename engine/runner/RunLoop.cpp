@@ -30,7 +30,7 @@
 #include "engine/runner/StartUp.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runner/TimeLines.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/RunState.h"
 #include "engine/runner/CommonServices.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 
 namespace {
 

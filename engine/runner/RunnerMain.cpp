@@ -14,7 +14,7 @@
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/EngineDefaults.h"
 #include "engine/runner/HeadlessHandlers.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerConsoles.h"

@@ -8,6 +8,7 @@
 #include "engine/graphics/PngFile.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/variable/VariableServices.h"
 
 void Command_SaveScreenshot(const char* name) {
     if (!name || !*name) {
@@ -22,6 +23,6 @@ void Command_SaveScreenshot(const char* name) {
     if (!pixels) return;
     // The device reads blue first; the file wants red first.
     Pixels_SwapRedBlue(pixels, width, height);
-    write_png_file(name, pixels, width, height);
+    write_png_file(VariableServices_Runner().SavePrefix(), name, pixels, width, height);
     MM_FREE(pixels);
 }

@@ -32,7 +32,7 @@
 #include "engine/runner/FontTable.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/PathTable.h"
@@ -47,7 +47,7 @@
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TimelineTable.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
 namespace {

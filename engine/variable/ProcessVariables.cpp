@@ -7,7 +7,7 @@
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 #include "engine/variable/BuiltinVariableDefs.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 #include "engine/variable/GameStateVariables.h"

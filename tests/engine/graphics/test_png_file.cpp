@@ -38,7 +38,7 @@ protected:
 
     // Writes the pixels as `name` and checks the file decodes to them exactly.
     void WriteAndCompare(const std::string& name, const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-        ASSERT_TRUE(write_png_file(name.c_str(), pixels.data(), width, height));
+        ASSERT_TRUE(write_png_file(prefix_.c_str(), name.c_str(), pixels.data(), width, height));
         const std::string path = area_ + "/" + name;
         pngtest::Header header;
         ASSERT_TRUE(pngtest::ReadHeader(path, &header));
@@ -86,7 +86,7 @@ TEST_F(PngFileTest, MissingFoldersAreMadeAndAnExistingFileIsReplaced) {
     // The same name again holds only the second image; a name given with the
     // save area's own folder in front lands in the same place.
     const std::vector<uint8_t> second = Pattern(2, 5, 8);
-    ASSERT_TRUE(write_png_file((area_ + "/shots/today/first.png").c_str(), second.data(), 2, 5));
+    ASSERT_TRUE(write_png_file(prefix_.c_str(), (area_ + "/shots/today/first.png").c_str(), second.data(), 2, 5));
     pngtest::Decoded decoded;
     ASSERT_TRUE(pngtest::ReadPng(area_ + "/shots/today/first.png", &decoded));
     EXPECT_EQ(decoded.width, 2u);
@@ -114,7 +114,7 @@ TEST_F(PngFileTest, BadArgumentsWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(write_png_file(c.path, c.pixels, c.width, c.height));
+        EXPECT_FALSE(write_png_file(prefix_.c_str(), c.path, c.pixels, c.width, c.height));
         EXPECT_FALSE(Exists(area_));
     }
     EXPECT_EQ(debug_.text, "");
@@ -141,7 +141,7 @@ TEST_F(PngFileTest, ATargetThatCannotBeWrittenFailsAndTouchesNothingOutside) {
     };
     for (const char* target : targets) {
         SCOPED_TRACE(target);
-        EXPECT_FALSE(write_png_file(target, pixels.data(), 3, 3));
+        EXPECT_FALSE(write_png_file(prefix_.c_str(), target, pixels.data(), 3, 3));
         EXPECT_FALSE(Exists(outside + "/new.png"));
         EXPECT_FALSE(Exists(dir_ + "/new.png"));
         EXPECT_EQ(ReadFile(outside + "/victim.png"), "untouched");
@@ -154,7 +154,7 @@ TEST_F(PngFileTest, AnImageTheEncoderRefusesIsReportedAndNotWritten) {
     // Wider than libpng accepts for a header by default (one million pixels).
     const int32_t width = 1000001;
     const std::vector<uint8_t> row(static_cast<size_t>(width) * 4, 0x5A);
-    EXPECT_FALSE(write_png_file("wide.png", row.data(), width, 1));
+    EXPECT_FALSE(write_png_file(prefix_.c_str(), "wide.png", row.data(), width, 1));
     EXPECT_EQ(debug_.text, "[write_png_file] Error during writing header\n");
     EXPECT_FALSE(Exists(area_ + "/wide.png"));
 }

@@ -1,5 +1,5 @@
 // Re-entrant locks, started threads, thread priorities and the main-thread mark.
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The microsecond clock and the timer-plus-spin sleep, on a fake clock so the
 // algorithm is checked without real waits.
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 #include <gtest/gtest.h>
 

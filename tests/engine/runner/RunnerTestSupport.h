@@ -10,7 +10,7 @@
 
 #include "engine/code/Console.h"
 #include "engine/platform/Fatal.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace runnertest {

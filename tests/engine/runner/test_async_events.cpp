@@ -13,7 +13,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/runner/Events.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 
 namespace {

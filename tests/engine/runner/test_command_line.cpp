@@ -14,7 +14,7 @@
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/RunnerConsoles.h"
 #include "engine/runner/RunnerPaths.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/runner/GameHeader.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/RunnerHost.h"
 
 namespace {

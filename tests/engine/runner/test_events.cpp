@@ -12,7 +12,7 @@
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 

@@ -14,7 +14,7 @@
 #include "engine/room/Room.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Events.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 namespace {
 

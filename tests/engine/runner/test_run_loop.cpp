@@ -12,7 +12,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommonServices.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/runner/RunnerHost.h"

@@ -10,7 +10,7 @@
 
 #include "engine/code/RunState.h"
 #include "engine/runner/CommonServices.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace {

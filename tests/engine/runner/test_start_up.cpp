@@ -14,7 +14,7 @@
 #include "engine/function/DsTables.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommonServices.h"
-#include "engine/runner/Mutex.h"
+#include "engine/platform/Mutex.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
 #include "engine/variable/GameStateVariables.h"

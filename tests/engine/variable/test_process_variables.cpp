@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "VariableTestSupport.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 
 using namespace vartest;
 

@@ -8,7 +8,7 @@
 #include "engine/runner/Language.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/TextureChunk.h"
-#include "engine/runner/Timing.h"
+#include "engine/platform/Timing.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
 namespace {
