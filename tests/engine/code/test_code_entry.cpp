@@ -213,7 +213,7 @@ void ProfilerPush(int32_t group, int32_t index) {
 void ProfilerPop() { g_profile.push_back("pop"); }
 
 void ReadEntry(int32_t index, CCode& code) {
-    code.name = index == 0 ? "gml_Script_one" : "gml_Object_two";
+    code.name = index == 0 ? "tsl_Script_one" : "tsl_Object_two";
     code.bytecode->size = index == 0 ? 24 : 0;
 }
 
@@ -222,12 +222,12 @@ TEST_F(CodeEntryTest, BytecodeWithoutAnInterpreterFailsClearly) {
     Code_Add(0, false);
     CCode* code = Code_GetByIndex(0);
     ASSERT_NE(code->bytecode, nullptr);
-    EXPECT_STREQ(code->name, "gml_Script_one");
+    EXPECT_STREQ(code->name, "tsl_Script_one");
     ScriptValue result{};
     result.SetReal(1);
     EXPECT_TRUE(Code_Execute(nullptr, nullptr, code, &result, 0));
     ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors[0], "Code_Execute: gml_Script_one is bytecode and this runner has no bytecode interpreter");
+    EXPECT_EQ(g_errors[0], "Code_Execute: tsl_Script_one is bytecode and this runner has no bytecode interpreter");
     EXPECT_EQ(result.real, 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(CodeEntryTest, BytecodeRunsThroughTheInstalledInterpreterAndProfiler) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(i), &result, 77));
     EXPECT_EQ(g_interpreterCalls, 1);
     EXPECT_EQ(g_interpreterArgument, 77);
-    EXPECT_EQ(g_profile, (std::vector<std::string>{"push 1 0", "run gml_Script_one", "pop"}));
+    EXPECT_EQ(g_profile, (std::vector<std::string>{"push 1 0", "run tsl_Script_one", "pop"}));
     EXPECT_EQ(result.real, 24);
     EXPECT_TRUE(g_errors.empty());
 }

@@ -221,8 +221,8 @@ TEST_F(CodeLinkTest, OldFormatBytecodeIsRemappedInPlace) {
     BytecodeLinkDesc b;
     // 0x11: an old comparison (becomes opcode 21, kind 1); 0x41 with a double
     // operand whose bytes look like opcodes and must be skipped; 0x1F stays 31.
-    b.entries.push_back({"gml_Script_a", Words({0x11000000, 0x41000000, 0x11111111, 0x11111111, 0x1F000000}), 0, 0});
-    b.entries.push_back({"gml_Script_b", Words({0x96000000}), 0, 0});  // bits 29-31 kept
+    b.entries.push_back({"tsl_Script_a", Words({0x11000000, 0x41000000, 0x11111111, 0x11111111, 0x1F000000}), 0, 0});
+    b.entries.push_back({"tsl_Script_b", Words({0x96000000}), 0, 0});  // bits 29-31 kept
     d.bytecode = b;
     d.globalInitCode = std::vector<std::string>{};
     ASSERT_TRUE(Load(Write(d)));  // no compiled code: the CODE entries are the code
@@ -241,7 +241,7 @@ TEST_F(CodeLinkTest, NewFormatBytecodeIsLeftAsItIs) {
     GameDescription d;
     d.header.formatVersion = 17;
     BytecodeLinkDesc b;
-    b.entries.push_back({"gml_Script_a", Words({0x11000000, 0xDEADBEEF}), 3, 2});
+    b.entries.push_back({"tsl_Script_a", Words({0x11000000, 0xDEADBEEF}), 3, 2});
     d.bytecode = b;
     ASSERT_TRUE(Load(Write(d)));
     EXPECT_EQ(CodeWord(0, 0, true), 0x11000000u);
