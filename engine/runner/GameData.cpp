@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/code/Console.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
@@ -428,7 +429,7 @@ bool RunnerLoadGame() {
     if (g_state.image)
         DebugConsole_Output("Loaded File %s(%d)\n", path, static_cast<int>(g_state.size));
     else
-        DebugConsole_Output("FAILED to load File %s\n", path);
+        Console_Output()->Output("FAILED to load File %s\n", path);
 
     if (g_state.image) {
         if (g_state.size >= 4 &&
@@ -541,7 +542,7 @@ bool GameData_ProcessChunks(uint8_t* image, size_t size) {
             }
             if (file.Failed()) return false;
         } else if (!DataFile_IsKnownChunk(chunk.tagWord)) {
-            DebugConsole_Output("unknown Chunk %s:%d\n", tag, static_cast<int>(chunk.tagWord));
+            Console_Output()->Output("unknown Chunk %s:%d\n", tag, static_cast<int>(chunk.tagWord));
             unknownSeen = true;
         }
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/Console.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
@@ -632,7 +633,7 @@ void Object_LinkAll() {
     for (ObjectDef* o = g_objects.IteratorFirst(&it); o; o = Hash<ObjectDef>::IteratorStep(&it))
         o->PrepareCollisionEvents();
     const uint64_t end = Timing_Time();
-    DebugConsole_Output("Collision Event time(microsecs)=%ld\n", static_cast<long>(end - start));
+    Console_Output()->Output("Collision Event time(microsecs)=%ld\n", static_cast<long>(end - start));
 }
 
 bool Object_Load(DataChunk& chunk) {

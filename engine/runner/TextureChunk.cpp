@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/platform/Fatal.h"
+#include "engine/code/Console.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
@@ -97,7 +97,7 @@ bool Texture_LoadChunk(DataChunk& chunk) {
             const int16_t pageNumber = f.I16(record + kTpagRecordPageOffset, "page rectangle");
             if (f.Failed()) return false;
             if (pageNumber < 0 || pageNumber >= g_pageCount) {
-                DebugConsole_Output("what!!!!\n");
+                Console_Output()->Output("what!!!!\n");
                 continue;
             }
             const uint32_t id = static_cast<uint32_t>(g_pages[pageNumber].textureId);

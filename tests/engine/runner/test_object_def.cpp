@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/Console.h"
 #include "engine/platform/Fatal.h"
 
 namespace {
@@ -301,10 +304,27 @@ TEST_F(ObjectTableTest, MarkWithDescendantsSkipsMarkedObjects) {
     EXPECT_FALSE(O(3)->flags & kObjectFlagSpatialB);
 }
 
+// Collects the output console's text.
+class OutputCapture final : public tagIConsole {
+public:
+    bool Query(int, int) override { return true; }
+    void OutputV(const char* fmt, va_list args) override {
+        char line[1024];
+        std::vsnprintf(line, sizeof line, fmt, args);
+        text += line;
+    }
+    std::string text;
+};
+
 TEST_F(ObjectTableTest, LinkReportsTheCollisionMergeTime) {
     Make({-1});
+    OutputCapture output;
+    tagIConsole* previous = Console_SetOutput(&output);
     Object_LinkAll();
-    EXPECT_NE(g_console.find("Collision Event time(microsecs)="), std::string::npos);
+    Console_SetOutput(previous);
+    // The normal console says it, not the debug console.
+    EXPECT_NE(output.text.find("Collision Event time(microsecs)="), std::string::npos);
+    EXPECT_EQ(g_console.find("Collision Event time"), std::string::npos);
     EXPECT_TRUE(Object_Prepare());
     EXPECT_NE(g_console.find("Preparing 1 objects:\n"), std::string::npos);
 }

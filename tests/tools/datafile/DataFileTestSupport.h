@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/code/Console.h"
 #include "engine/code/RunState.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runner/CodeLink.h"
@@ -18,13 +21,25 @@
 
 namespace dftest {
 
-inline std::string g_console;
+inline std::string g_console;  // the debug console
+inline std::string g_output;   // the output console (the normal and the error console)
 inline std::vector<std::string> g_fatals;
 inline int32_t g_codeCount = 0;
 inline ScriptTableEntry g_rows[64];
 
 inline void CaptureConsole(const char* text) { g_console += text; }
 inline void CaptureFatal(const char* text) { g_fatals.emplace_back(text); }
+
+class CaptureOutputConsole final : public tagIConsole {
+public:
+    bool Query(int, int) override { return true; }
+    void OutputV(const char* fmt, va_list args) override {
+        char text[4096];
+        std::vsnprintf(text, sizeof text, fmt, args);
+        g_output += text;
+    }
+};
+inline CaptureOutputConsole g_outputConsole;
 
 inline void FillLink(CodeLinkRecord* r) {
     r->codeCount = g_codeCount;
@@ -35,11 +50,13 @@ class LoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_console.clear();
+        g_output.clear();
         g_fatals.clear();
         g_codeCount = 0;
         for (int i = 0; i < 64; ++i) g_rows[i] = ScriptTableEntry{"row", nullptr, nullptr};
         previousOutput_ = DebugOutput_SetHook(CaptureConsole);
         previousFatal_ = Fatal_SetHandler(CaptureFatal);
+        previousOutputConsole_ = Console_SetOutput(&g_outputConsole);
         GameData_Release();
         GameData_Config() = GameDataConfig{};
         GameData_SetHost(nullptr);
@@ -57,6 +74,7 @@ protected:
         GameData_Config() = GameDataConfig{};
         DebugOutput_SetHook(previousOutput_);
         Fatal_SetHandler(previousFatal_);
+        Console_SetOutput(previousOutputConsole_);
     }
 
     // Writes the description; fails the test on writer errors.
@@ -78,10 +96,12 @@ protected:
     }
 
     static bool ConsoleHas(const std::string& text) { return g_console.find(text) != std::string::npos; }
+    static bool OutputHas(const std::string& text) { return g_output.find(text) != std::string::npos; }
 
 private:
     DebugOutputHook previousOutput_ = nullptr;
     FatalHandler previousFatal_ = nullptr;
+    tagIConsole* previousOutputConsole_ = nullptr;
 };
 
 // File offset of the data of the first chunk with this tag, or 0.

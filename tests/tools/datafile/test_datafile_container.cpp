@@ -47,7 +47,7 @@ TEST_F(ContainerTest, AZeroLengthChunkIsAnnouncedAndNothingElse) {
     ASSERT_TRUE(Load(Write(d)));
     EXPECT_TRUE(ConsoleHas("Process Chunk: DAFL   0\n"));
     EXPECT_TRUE(ConsoleHas("Process Chunk: QQQQ   0\n"));
-    EXPECT_FALSE(ConsoleHas("unknown Chunk"));
+    EXPECT_FALSE(OutputHas("unknown Chunk"));
 }
 
 TEST_F(ContainerTest, AnUnknownChunkFailsTheLoadButLaterChunksStillLoad) {
@@ -57,7 +57,9 @@ TEST_F(ContainerTest, AnUnknownChunkFailsTheLoadButLaterChunksStillLoad) {
     const auto bytes = Write(d);
     ASSERT_LT(dftest::ChunkData(bytes, "ABCD"), dftest::ChunkData(bytes, "TXTR"));
     EXPECT_FALSE(Load(bytes));
-    EXPECT_TRUE(ConsoleHas("unknown Chunk ABCD:" + std::to_string(int32_t(DataFile_TagWord("ABCD"))) + "\n"));
+    // On the error console, not among the debug lines.
+    EXPECT_TRUE(OutputHas("unknown Chunk ABCD:" + std::to_string(int32_t(DataFile_TagWord("ABCD"))) + "\n"));
+    EXPECT_FALSE(ConsoleHas("unknown Chunk"));
     EXPECT_TRUE(ConsoleHas("Process Chunk: TXTR"));
     EXPECT_EQ(Texture_PageCount(), 1);
 }
@@ -116,7 +118,7 @@ TEST_F(ContainerTest, AKnownTagWithoutALoaderIsSkippedQuietly) {
     GameDescription d = Minimal();
     d.rawChunks.push_back({"EMBI", {1, 0, 0, 0, 0, 0, 0, 0}});
     EXPECT_TRUE(Load(Write(d)));
-    EXPECT_FALSE(ConsoleHas("unknown Chunk"));
+    EXPECT_FALSE(OutputHas("unknown Chunk"));
 }
 
 TEST_F(ContainerTest, TheEarlyPassFailureMakesTheMainPassFail) {

@@ -80,7 +80,7 @@ void ExpectNonDefault(const GameOptions& g, bool newLayout) {
     EXPECT_TRUE(g.freezeWhenInactive);
     EXPECT_FALSE(g.option16);
     EXPECT_TRUE(g.option17);
-    EXPECT_EQ(g.optionNumber4, newLayout ? 1 : 5);  // the newer layout keeps only non-zero
+    EXPECT_EQ(g.optionNumber4, 1);  // both layouts keep only whether it is non-zero
     EXPECT_FALSE(g.option18);
     EXPECT_TRUE(g.option20);
     EXPECT_TRUE(g.abortOnAllErrors);
@@ -322,11 +322,12 @@ TEST_F(TextureTest, APageNumberEqualToThePageCountSaysWhatAndKeepsItsNumber) {
     ASSERT_TRUE(Load(Write(d)));
     EXPECT_EQ(RegionPage(0), 2);
     EXPECT_EQ(RegionPage(1), -1);
-    size_t whats = 0;
-    for (size_t p = dftest::g_console.find("what!!!!\n"); p != std::string::npos;
-         p = dftest::g_console.find("what!!!!\n", p + 1))
+    size_t whats = 0;  // on the error console
+    for (size_t p = dftest::g_output.find("what!!!!\n"); p != std::string::npos;
+         p = dftest::g_output.find("what!!!!\n", p + 1))
         ++whats;
     EXPECT_EQ(whats, 2u);
+    EXPECT_EQ(dftest::g_console.find("what!!!!"), std::string::npos);
 }
 
 TEST_F(TextureTest, WithoutPageRectanglesBeforeTheTexturesNothingIsRewritten) {

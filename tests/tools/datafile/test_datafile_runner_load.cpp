@@ -182,7 +182,8 @@ TEST_F(RunnerLoadGameTest, AMissingGameStopsWithItsMessage) {
     host.showMessageBox = [](const char* text) { s_box = text; };
     GameData_SetHost(&host);
     EXPECT_FALSE(RunnerLoadGame());
-    EXPECT_TRUE(ConsoleHas("FAILED to load File " + game + "\n"));
+    EXPECT_TRUE(OutputHas("FAILED to load File " + game + "\n"));  // the normal console
+    EXPECT_FALSE(ConsoleHas("FAILED to load File"));
     EXPECT_EQ(s_box, "Unable to find game!!: " + game);
     ASSERT_EQ(g_fatals.size(), 1u);
     EXPECT_EQ(g_fatals[0], "Unable to find game!!: " + game);
