@@ -21,7 +21,7 @@ void Error_RuntimeV(const char* fmt, va_list args) {
         ErrorReport_Services().EndLaunchedGame();
         return;
     }
-    Fatal_Report("%s", text);
+    Fatal_ReportShown(text);  // the report above has shown it
 }
 
 void Error_Runtime(const char* fmt, ...) {

@@ -1,17 +1,16 @@
 // Default fatal and debug-output handlers.
 #include "engine/platform/Fatal.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void DefaultFatal(const char* text) {
-    std::fputs(text, stderr);
-    if (*text && text[__builtin_strlen(text) - 1] != '\n') std::fputc('\n', stderr);
-    std::fflush(stderr);
-    std::exit(1);
-}
+bool g_shown = false;
+
+void DefaultFatal(const char* text) { Fatal_PrintAndLeave(text); }
 
 void DefaultOutput(const char* text) { std::fputs(text, stdout); }
 
@@ -33,6 +32,23 @@ void Fatal_Report(const char* fmt, ...) {
     std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
     g_fatal(buf);
+}
+
+void Fatal_ReportShown(const char* text) {
+    g_shown = true;
+    g_fatal(text ? text : "");
+    g_shown = false;
+}
+
+bool Fatal_Shown() { return g_shown; }
+
+void Fatal_PrintAndLeave(const char* text) {
+    if (!g_shown && text && *text) {
+        std::fputs(text, stderr);
+        if (text[__builtin_strlen(text) - 1] != '\n') std::fputc('\n', stderr);
+    }
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 DebugOutputHook DebugOutput_SetHook(DebugOutputHook hook) {

@@ -4,12 +4,23 @@
 
 #include <cstdarg>
 
-// Receives a finished message. The production handler prints it and exits with code 1.
+// Receives a finished message. The production handler prints it (unless it
+// has been shown already, see Fatal_ReportShown), flushes the standard streams
+// and ends the process at once with code 1: no exit handlers run over the
+// state that failed.
 using FatalHandler = void (*)(const char* text);
 
 FatalHandler Fatal_SetHandler(FatalHandler handler);  // returns the previous handler
 // Formats the message and hands it to the handler. Returns when the handler does.
 void Fatal_Report(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// For a message whose full report the user has already been shown (a runtime
+// error): the handler gets it with Fatal_Shown() true, so it is not printed twice.
+void Fatal_ReportShown(const char* text);
+// True while the handler runs for Fatal_ReportShown.
+bool Fatal_Shown();
+// What the production handlers do: print the text unless it was shown, then
+// flush the standard streams and _exit(1).
+[[noreturn]] void Fatal_PrintAndLeave(const char* text);
 
 // Debug console output: the text goes to the hook (stdout until the runner sets its console).
 using DebugOutputHook = void (*)(const char* text);

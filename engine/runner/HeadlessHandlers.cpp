@@ -22,13 +22,7 @@ volatile sig_atomic_t g_handling = 0;
 alignas(16) char g_alternateStack[64 * 1024];
 
 // The report path ends here: no exit handlers run in a process that crashed.
-void LeaveNow(const char* text) {
-    std::fputs(text, stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(1);
-}
+void LeaveNow(const char* text) { Fatal_PrintAndLeave(text); }
 
 void PrintCallStack() {
     ScriptValue stack;
