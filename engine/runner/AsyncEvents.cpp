@@ -111,8 +111,9 @@ void Async_PerformEvent(int32_t eventNumber) {
 }
 
 void Async_ProcessRequests() {
-    if (!g_head) return;  // a racy peek: a record posted now is delivered next frame
+    // Other threads append under this lock, so even an empty list is read under it.
     MutexLock http(g_httpMutex);
+    if (!g_head) return;
     MutexLock ds(DsMutex);
     HttpRequestContext* previous = nullptr;
     for (HttpRequestContext* record = g_head; record;) {

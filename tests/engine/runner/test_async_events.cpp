@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
@@ -70,6 +73,29 @@ TEST_F(AsyncTest, APostedMapIsDeliveredOnceAndDestroyedAfterTheEvent) {
     EXPECT_EQ(Async_RequestCount(), 0);
     Async_ProcessRequests();
     EXPECT_EQ(g_seenMaps.size(), 1u);
+}
+
+// Another thread holds the list's lock while the frame looks at the list, and
+// posts a result before letting go: the frame waits for the lock and delivers
+// it. (Had the frame peeked at the list without the lock, it would have found
+// it empty and left; the pause only makes that peek likely to come first.)
+TEST_F(AsyncTest, DeliveryReadsTheListUnderItsLockEvenWhenItLooksEmpty) {
+    std::atomic<bool> held{false}, frameStarted{false};
+    int32_t map = -1;
+    std::thread poster([&] {
+        MutexLock lock(Async_HttpMutex());
+        held = true;
+        while (!frameStarted) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        map = DsMap_CreateFromPairs(1, "event_type", 0.0, "from another thread");
+        Async_PostMapEvent(map, kAsyncEventSystem);
+    });
+    while (!held) std::this_thread::yield();
+    frameStarted = true;
+    Async_ProcessRequests();
+    poster.join();
+    EXPECT_EQ(g_seenMaps, (std::vector<int32_t>{map}));
+    EXPECT_EQ(Async_RequestCount(), 0);
 }
 
 TEST_F(AsyncTest, NetworkingAndLowNumbersPerformNothingButTheirMapsAreFreed) {
