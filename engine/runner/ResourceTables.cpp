@@ -23,6 +23,9 @@ void Resources_RegisterChunks() {
     DataFile_RegisterChunk("FONT", &Font_Load, &Font_Init);
     DataFile_RegisterChunk("TMLN", &TimeLine_Load, &TimeLine_InitTables);
     DataFile_RegisterChunk("OBJT", &Object_Load, &Object_InitTable);
-    // A new pass starts without the rooms and the order of the last one.
-    DataFile_RegisterChunk("ROOM", &Room_Load, &Room_ClearAll);
+    // A new pass starts with the room defaults and without the rooms of the last one.
+    DataFile_RegisterChunk("ROOM", &Room_Load, [] {
+        Room_ClearAll();
+        Room_ResetDefaults();
+    });
 }

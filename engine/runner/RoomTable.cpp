@@ -392,6 +392,10 @@ bool Room_Assign(int32_t destination, int32_t source) {
 }
 
 void Room_ClearAll() {
+    // The playing copies go first: they may share their templates with the records.
+    RoomWorkingCopies_Free();
+    CurrentRoom = nullptr;
+    CurrentRoomIndex = -1;
     g_rooms.FreeAll();
     Room_SetOrder(nullptr, 0);
 }

@@ -21,7 +21,7 @@ class DataReader;
 // reported through the reader.
 bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry);
 
-// Start of every chunk pass: empties the room order.
+// Start of every chunk pass (after Room_ClearAll): empties the room order.
 void Room_ResetDefaults();
 // The room order as the header gives it (a copy is kept).
 void Room_SetOrder(const int32_t* rooms, uint32_t count);
@@ -52,7 +52,7 @@ int32_t Room_Duplicate(int32_t index);
 // Slot `destination` receives a new room copied from `source` (a template of
 // its own). Both must be present; false otherwise.
 bool Room_Assign(int32_t destination, int32_t source);
-// Shut-down: rooms, names and the order.
+// Shut-down: no current room, the playing copies, rooms, names and the order.
 void Room_ClearAll();
 // Makes this table the one the room switch and the room commands use (done
 // by Room_Load as well).

@@ -376,8 +376,13 @@ bool WriteGameData(const GameDescription& d, DataWriter& w) {
         plan.push_back({raw.first, [bytes](ChunkWriter& c) { c.Raw(bytes->data(), bytes->size()); }});
     }
     plan.push_back({"STRG", nullptr});
+    auto rank = [&d](const std::string& tag) {
+        for (size_t i = 0; i < d.leadingChunks.size(); ++i)
+            if (d.leadingChunks[i] == tag) return int(i) - int(d.leadingChunks.size());
+        return Rank(tag);
+    };
     std::stable_sort(plan.begin(), plan.end(),
-                     [](const PlannedChunk& a, const PlannedChunk& b) { return Rank(a.tag) < Rank(b.tag); });
+                     [&rank](const PlannedChunk& a, const PlannedChunk& b) { return rank(a.tag) < rank(b.tag); });
 
     // The file order puts VARI and FUNC after CODE, whose bytes they patch;
     // write CODE first whatever else happens.

@@ -149,6 +149,9 @@ struct GameDescription {
     std::vector<ChunkSource> extraChunks;
     // Chunks written as given (tag, data), e.g. empty or skipped chunks.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> rawChunks;
+    // Tags written before every other chunk, in this order (files whose
+    // chunks come in another order than the loader's usual one).
+    std::vector<std::string> leadingChunks;
 };
 
 // The label of a texture region, for offsets that point at it.

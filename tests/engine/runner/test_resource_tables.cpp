@@ -12,7 +12,10 @@
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/FontTable.h"
 #include "engine/runner/ObjectDef.h"
+#include "engine/room/RoomSwitch.h"
+#include "engine/runner/DataReader.h"
 #include "engine/runner/PathTable.h"
+#include "engine/runner/ResourceTables.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/ScriptTable.h"
@@ -174,6 +177,35 @@ TEST_F(ResourceTablesTest, RoomOrderNextAndPrevious) {
     Room_ResetDefaults();
     EXPECT_EQ(Room_OrderCount(), 0u);
     EXPECT_EQ(Room_First(), -1);
+}
+
+TEST_F(ResourceTablesTest, AChunkPassStartsWithNoRoomsAndAnEmptyRoomOrder) {
+    Resources_RegisterChunks();
+    const int32_t index = Room_New();
+    const int32_t order[] = {index};
+    Room_SetOrder(order, 1);
+    RoomTable_InstallDirectory();
+    ASSERT_TRUE(Room_StartRoom(index, false));
+    DataFile_RunResets();
+    EXPECT_EQ(Room_OrderCount(), 0u);
+    EXPECT_EQ(Room_Count(), 0);
+    EXPECT_EQ(CurrentRoom, nullptr);  // the playing copy went before the record it came from
+    EXPECT_EQ(RoomWorkingCopies_Count(), 0);
+}
+
+TEST_F(ResourceTablesTest, ClearAllEndsTheCurrentRoomAndItsPlayingCopy) {
+    const int32_t index = Room_New();
+    RoomTable_InstallDirectory();
+    ASSERT_TRUE(Room_StartRoom(index, false));
+    ASSERT_NE(CurrentRoom, nullptr);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    ASSERT_EQ(RoomWorkingCopies_Get(index), CurrentRoom);
+    Room_ClearAll();
+    EXPECT_EQ(CurrentRoom, nullptr);
+    EXPECT_EQ(CurrentRoomIndex, -1);
+    EXPECT_EQ(RoomWorkingCopies_Count(), 0);
+    EXPECT_EQ(Room_Count(), 0);
+    EXPECT_EQ(Room_OrderCount(), 0u);
 }
 
 TEST_F(ResourceTablesTest, NewRoomHasTheDefaults) {
