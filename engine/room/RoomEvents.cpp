@@ -25,8 +25,12 @@ bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype) {
 }
 
 void RoomEvents_PerformOnAll(int32_t type, int32_t subtype) {
+    if (g_dispatcher) g_dispatcher->PerformOnAll(type, subtype);
+}
+
+void RoomEventDispatcher::PerformOnAll(int32_t type, int32_t subtype) {
     Room* room = CurrentRoom;
-    if (!room || !g_dispatcher) return;
+    if (!room) return;
     // Instances made by the events themselves carry a later stamp and are
     // left out; destroyed instances stay linked until the purge, so the next
     // link taken before an event stays valid.
@@ -35,7 +39,7 @@ void RoomEvents_PerformOnAll(int32_t type, int32_t subtype) {
         CInstance* next = instance->next;
         if (instance->creationStamp <= pass &&
             (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0)
-            g_dispatcher->Perform(instance, instance, type, subtype);
+            Perform(instance, instance, type, subtype);
         instance = next;
     }
 }

@@ -26,6 +26,11 @@ public:
     virtual void Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype) = 0;
     // True when the instance's object has the event (inherited ones included).
     virtual bool HasEvent(CInstance* instance, int32_t type, int32_t subtype) = 0;
+    // Performs the event on every instance of the current room (Room Start,
+    // Room End, Game Start, Game End). The runner's dispatch brings its rules
+    // for a pending room change; this default walks the room's active list
+    // as RoomEvents_PerformOnAll describes.
+    virtual void PerformOnAll(int32_t type, int32_t subtype);
 };
 
 // Returns the previous dispatcher; null removes it.
@@ -34,7 +39,8 @@ RoomEventDispatcher* RoomEvents_Dispatcher();
 
 void RoomEvents_Perform(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
 bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype);
-// Performs the event on every live instance of the current room's active list
-// (itself as other), in list order. Instances made by these events are not
-// visited; the next instance is taken before each event runs.
+// Performs the event on all instances through the dispatcher. The default walk
+// visits every live instance of the current room's active list (itself as
+// other), in list order; instances made by these events are not visited, and
+// the next instance is taken before each event runs.
 void RoomEvents_PerformOnAll(int32_t type, int32_t subtype);
