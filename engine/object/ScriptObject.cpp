@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/code/Calls.h"
 #include "engine/code/VariableNames.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/MemoryManager.h"
@@ -162,6 +163,28 @@ void ScriptValue_SetNewScriptRef(ScriptValue& raw) {
     raw.kind = kKindObject;
     raw.obj = ref;
     GC_WriteBarrierStore(GC_Owner(), ref);
+}
+
+ScriptValue& ScriptRef_Call(const CScriptRef* function, CInstance* self, CInstance* other, ScriptValue& result,
+                            int argc, ScriptValue** args) {
+    result.Free();
+    result.bits = 0;
+    result.flags = 0;
+    result.kind = kKindUndefined;
+    if (!function) return result;
+    if (function->scriptIndex >= 0) return CallScriptByIndex(self, other, result, argc, function->scriptIndex, args);
+    if (!function->routine) return result;
+    if (argc < 0) argc = 0;
+    constexpr int kLocal = 16;
+    ScriptValue local[kLocal];
+    ScriptValue* values =
+        argc <= kLocal ? local : static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(argc), false));
+    if (!values) return result;
+    // Byte copies: the routine reads the caller's values without owning them.
+    for (int i = 0; i < argc; ++i) std::memcpy(static_cast<void*>(&values[i]), args[i], sizeof(ScriptValue));
+    function->routine(result, self, other, argc, values);
+    if (values != local) MM_FREE(values);
+    return result;
 }
 
 // ---------------------------------------------------------------------------

@@ -151,6 +151,7 @@ public:
 
     void* code = nullptr;              // code record of a compiled bytecode function
     BuiltinRoutine routine = nullptr;  // built-in routine
+    int32_t scriptIndex = -1;          // a compiled game script, called by its index; -1 for none
     ScriptValue capturedScope;         // an object value: the scope link of a call's locals
     ScriptValue boundSelf;             // an object value: self of a call
     uint32_t spare[3] = {0, 0, 0};
@@ -181,3 +182,12 @@ int32_t Object_InstanceVariableCount();
 void ScriptValue_SetNewObject(ScriptValue& raw);
 // The same with a new function object.
 void ScriptValue_SetNewScriptRef(ScriptValue& raw);
+
+class CInstance;
+// Calls what a function object stands for with (self, other): a compiled game
+// script through CallScriptByIndex, else its built-in routine with the
+// arguments handed over as CallBuiltinByIndex hands them. The result is
+// released first; a function object of neither kind leaves it undefined.
+// Bound self and captured scope belong to the bytecode object runtime's call.
+ScriptValue& ScriptRef_Call(const CScriptRef* function, CInstance* self, CInstance* other, ScriptValue& result,
+                            int argc, ScriptValue** args);
