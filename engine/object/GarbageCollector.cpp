@@ -365,7 +365,7 @@ void CallDispose(ZNObjectBase* object, const ScriptValue& method) {
 void FreeNow(ZNObjectBase* object, bool keepMap, bool allowDispose) {
     if (object->objectKind == kObjectKindFunction || object->objectKind == kObjectKindInstance) {
         // Never pooled: a function object is deleted at once, and an instance
-        // (only here at shut-down) can only go through its own destructor.
+        // (only when freed by name) can only go through its own destructor.
         RemoveEntry(object);
         delete object;
         return;
@@ -1080,10 +1080,15 @@ void GC_Shutdown() {
     GC_StopThread();
     WaitAndRelease();
     g.disposeOnFree = false;
-    // Each pass frees every entry it finds; objects never appear while dispose is off.
+    // Each pass frees every entry it finds; objects never appear while dispose
+    // is off. Instances are left to the room code, which owns and deletes
+    // them (a room's, a carried copy): deleting them here too would free
+    // them twice.
     for (int pass = 0; pass < 4 && g.table.live > 0 && g.table.entries; ++pass) {
-        for (int32_t i = 0; i < g.table.capacity; ++i)
-            if (ZNObjectBase* object = g.table.entries[i]) GC_FreeObject(object, false);
+        for (int32_t i = 0; i < g.table.capacity; ++i) {
+            ZNObjectBase* object = g.table.entries[i];
+            if (object && object->objectKind != kObjectKindInstance) GC_FreeObject(object, false);
+        }
     }
     g.globalObject = nullptr;
     if (g.runtime.clearCachedObjects) g.runtime.clearCachedObjects();

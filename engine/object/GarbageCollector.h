@@ -202,8 +202,9 @@ void GC_ReleaseFreedObjects();
 
 // Back to the start-of-game state of the scheduler and the generations.
 void GC_Reset();
-// Frees every tracked object (no "dispose"), drops the global object and the
-// object runtime's cached objects, and stops the worker.
+// Frees every tracked object but the instances, which their rooms delete (no
+// "dispose"), drops the global object and the object runtime's cached
+// objects, and stops the worker.
 void GC_Shutdown();
 // Deletes every object waiting in the object pool.
 void GC_DestroyFreePool();

@@ -714,4 +714,20 @@ TEST_F(GarbageCollectorTest, ShutdownFreesEverythingWithoutDispose) {
     EXPECT_EQ(ObjectPool_Head(), nullptr);
 }
 
+TEST_F(GarbageCollectorTest, ShutdownLeavesInstancesToTheirRooms) {
+    ZNObjectBase* global = NewObject();
+    GC_Startup(global);
+    ZNObjectBase* instance = new ZNObjectBase(0, kKindUnset);
+    instance->objectKind = kObjectKindInstance;
+    GC_TrackObject(instance);
+    ZNObjectBase* held = NewObject();
+    Store(instance, "weapon", held);
+    GC_Shutdown();
+    EXPECT_EQ(GC_LiveCount(), 1);
+    EXPECT_EQ(GC_TableEntry(instance->gcIndex), instance);
+    EXPECT_TRUE(InPool(held));
+    delete instance;  // as the room code does afterwards: once
+    EXPECT_EQ(GC_LiveCount(), 0);
+}
+
 }  // namespace
