@@ -56,6 +56,7 @@ void Runner_ResetSettings() {
                       &s.outputFile,   &s.debugOutputFile, &s.profileDumpFile, &s.launchArguments};
     for (char** slot : owned) ReplaceText(slot, nullptr);
     s = RunnerSettings{};
+    g_Headless = false;  // kept from pass to pass, but not beyond the process's run
     Runner_ClearArguments();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomSwitch.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/CommandLine.h"
@@ -131,6 +132,8 @@ void Runner_EnterMainLoop() {
 // The pacer
 
 int64_t TimingWait() {
+    // The texts built-ins were given last frame are done with.
+    ScratchArena_Reset();
     Profiler::BeginFrame();
     uint64_t now = Timing_Time();
     if (now < g_pacer.lastFrameStart) g_pacer.lastFrameStart = now;
@@ -304,6 +307,7 @@ void Game_EndWithExitCode(int argc, ScriptValue** args) {
 }
 
 void Command_EndGame() {
+    if (GameEndBlocked) return;  // the remote debugger is restarting the game
     if (!g_gameEndRan) {
         g_gameEndRan = true;
         g_gameEnding = true;

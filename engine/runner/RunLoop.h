@@ -81,10 +81,12 @@ const FrameReport& Runner_LastFrame();
 // With one argument or more, the first (as an integer) becomes the process
 // exit code; then, unless the game-end code is running, Command_EndGame.
 void Game_EndWithExitCode(int argc, ScriptValue** args);
-// Runs the game-end code list once with the global instance, then sets the
-// pending room code to -100.
+// Runs the game-end code list with the global instance (once: a restarted
+// game does not run it again), then sets the pending room code to -100.
+// Nothing while GameEndBlocked is set.
 void Command_EndGame();
 // True while the game-end code runs.
 bool Game_Ending();
-// Back to a game that has not ended (a new pass of the runner).
+// Back to a game that has not ended, its end code not yet run (a new pass of
+// the runner, which loads its game's list afresh).
 void Game_ResetEnd();

@@ -10,6 +10,8 @@
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/runner/CodeLink.h"
+#include "engine/runner/CollectorServices.h"
+#include "engine/runner/ScriptTable.h"
 
 namespace {
 ZNObjectBase* g_global = nullptr;
@@ -24,6 +26,10 @@ void Runner_CreateGlobalInstance(int32_t slotCapacity, bool newRuntime) {
     Variable_SetGlobalInstance(g_global);
     Variable_Global_SetInstance(g_global);
     Variable_Scope_SetGlobal(g_global);
+    Script_SetGlobalInstance(Runner_GlobalInstanceAsSelf());
+    // Method values are typed whether the collector runs or not.
+    GC_InstallHooks();
+    Runner_InstallCollectorServices();
     if (newRuntime) {
         GC_SetEnabled(true);
         GC_Startup(g_global);
@@ -37,6 +43,7 @@ ZNObjectBase* Runner_GlobalInstance() { return g_global; }
 
 void Runner_ForgetGlobalInstance() {
     g_global = nullptr;
+    Script_SetGlobalInstance(nullptr);
     Variable_SetGlobalInstance(nullptr);
     Variable_Global_SetInstance(nullptr);
     Variable_Scope_SetGlobal(nullptr);
@@ -49,18 +56,23 @@ void Runner_ReleaseGlobalInstance() {
     Runner_ForgetGlobalInstance();
 }
 
+// CInstance derives from ZNObjectBase alone, so both share one address; a
+// checked downcast would claim the global instance is a game instance.
+CInstance* Runner_GlobalInstanceAsSelf() { return reinterpret_cast<CInstance*>(g_global); }
+
+CInstance* Runner_RoomCreationCodeSelf() { return GC_IsEnabled() ? Runner_GlobalInstanceAsSelf() : nullptr; }
+
 void Runner_RunCodeOnce(int32_t codeIndex) {
     if (codeIndex < 0) return;
-    // Code expects an instance as self; an empty one stands in for the global
-    // instance, which is a plain script object.
-    CInstance* self = new CInstance(0.0f, 0.0f, 0, -1, false);
+    CInstance* temporary = g_global ? nullptr : new CInstance(0.0f, 0.0f, 0, -1, false);
+    CInstance* self = g_global ? Runner_GlobalInstanceAsSelf() : temporary;
     CCode* code = new CCode(codeIndex, false);
     ScriptValue result;
     result.InitUnset();
     Code_ExecuteWithReport(self, self, code, &result, 0);
     result.Free();
     delete code;
-    delete self;
+    delete temporary;
 }
 
 void Runner_RunCodeList(const CodeList& list) {

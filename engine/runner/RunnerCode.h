@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CInstance;
 class ZNObjectBase;
 struct CodeList;
 
@@ -17,9 +18,17 @@ ZNObjectBase* Runner_GlobalInstance();
 // Frees it (Common_Shutdown); forgets it when the collector already freed it.
 void Runner_ReleaseGlobalInstance();
 void Runner_ForgetGlobalInstance();
+// The global instance as the self and other of code, which takes instances;
+// null when there is none. Code reaches it through its variables only: the
+// per-instance built-ins refuse an object that is not a game instance.
+CInstance* Runner_GlobalInstanceAsSelf();
+// Who runs room creation code: the global instance with the collector on,
+// else null (a temporary empty instance).
+CInstance* Runner_RoomCreationCodeSelf();
 
-// Runs code entry `codeIndex` once with a temporary empty instance as self
-// and other, deleted afterwards. Nothing for a negative index.
+// Runs code entry `codeIndex` once with the global instance as self and other
+// (a temporary empty instance, deleted afterwards, when there is none).
+// Nothing for a negative index.
 void Runner_RunCodeOnce(int32_t codeIndex);
 // Runs every entry of a code list that way, in order.
 void Runner_RunCodeList(const CodeList& list);

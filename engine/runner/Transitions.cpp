@@ -7,6 +7,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/RunState.h"
 #include "engine/function/RandomSeed.h"
+#include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
@@ -19,6 +20,7 @@
 #include "engine/runner/Options.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerCode.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/room/SpatialIndex.h"
@@ -82,7 +84,6 @@ void Runner_StartGame() {
     GameState_ResetForStart();
     g_CursorSprite = -1;
     Runner_Common().frameCounter = 0;
-    Game_ResetEnd();
     RunnerHost_Window().SetCursor(Option_Get().showCursor ? 0 : -1);
 
     RoomWorkingCopies_Free();
@@ -102,6 +103,7 @@ void Runner_StartGame() {
 void Runner_StartRoom(int32_t roomIndex, bool firstStart) {
     if (firstStart) RunnerHost_Input().ClearState();
     RoomStartHooks hooks;
+    hooks.creationCodeSelf = Runner_RoomCreationCodeSelf;
     hooks.afterCreationCode = AfterCreationCode;
     RoomSwitch_SetStartHooks(hooks);
     if (!Room_StartRoom(roomIndex, firstStart)) {
@@ -132,6 +134,7 @@ void Runner_EndGame() {
     Runner_ClearDeferred();
     RunnerHost_Window().SetCursor(0);
     SpatialIndex_Reset();
+    GC_MarkFromRoots(nullptr);  // frees every object nothing reaches any more
 }
 
 void Runner_LoadQueuedGame() {
