@@ -329,6 +329,9 @@ InstanceObjects* Instance_Objects();                             // may be null
 // What an instance reads of a sprite.
 
 inline constexpr int32_t kSpriteShapeSkeleton = 2;
+// Playback speed types: frames per second, or frames per game frame.
+inline constexpr int32_t kSpritePlaybackPerSecond = 0;
+inline constexpr int32_t kSpritePlaybackPerGameFrame = 1;
 
 struct SpriteShape {
     int32_t frameCount = 0;
@@ -340,6 +343,11 @@ struct SpriteShape {
     bool precise = false;      // asks for per-pixel tests
     bool rotatedRect = false;  // asks for oriented-box tests
     int32_t kind = 0;          // kSpriteShapeSkeleton for a skeleton sprite
+    // The animation step advances image_index by image_speed times this speed
+    // (per game frame, or per second divided by the game speed). The default,
+    // one frame per game frame, advances by image_speed alone.
+    float playbackSpeed = 1.0f;
+    int32_t playbackSpeedType = kSpritePlaybackPerGameFrame;
 };
 
 // Sprites, skeleton states and the per-pixel tests. Only Find is required;

@@ -10,6 +10,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/runner/CollisionServices.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/EngineDefaults.h"
@@ -53,6 +54,7 @@ bool GameFileReadable(CodeLinkFillFn fill) {
 void FreeProcessState() {
     RunnerHost_CatchQuitSignals(false);
     Runner_InstallServices(false);
+    Runner_InstallCollisionServices(false);
     Error_ResetState();
     Restart_FreeAll();
     Runner_ResetSettings();
@@ -72,6 +74,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     EngineDefaults_Init();
     RunnerConsoles_Apply();
     Runner_InstallServices(true);
+    Runner_InstallCollisionServices(true);
     RunnerHost_CatchQuitSignals(true);
 
     char* commandLine = nullptr;

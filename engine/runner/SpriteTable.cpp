@@ -43,16 +43,23 @@ void RemoveName(int32_t index) {
 
 }  // namespace
 
+CSprite::CSprite() {
+    playbackSpeed = 30.0f;
+    playbackSpeedType = kSpritePlaybackPerSecond;
+    Destroy();
+}
+
 CSprite::~CSprite() { Destroy(); }
 
 void CSprite::Destroy() {
     if (frameEntries) MM_FREE(frameEntries);
     frameEntries = nullptr;
+    FreeMasks();
     kind = kSpriteKindBitmap;
     frameCount = 0;
     width = height = 1;
     xOrigin = yOrigin = 0;
-    bboxLeft = bboxRight = bboxBottom = bboxTop = 0;
+    bbox = InstanceBBox{};
     bboxMode = 0;
     precise = true;
     transparent = true;
@@ -60,14 +67,55 @@ void CSprite::Destroy() {
     preload = true;
 }
 
+void CSprite::FreeMasks() {
+    if (masks) MM_FREE(masks);
+    masks = nullptr;
+    maskCount = 0;
+    masksBuilt = false;
+}
+
+void CSprite::DecodeMasks(const uint8_t* image, size_t imageSize) {
+    if (masksBuilt || storedMaskCount <= 0 || packedMasks == 0 || !image || width < 0 || height < 0) return;
+    const size_t rowBytes = (size_t(width) + 7) / 8;
+    const size_t packedBytes = rowBytes * size_t(height);
+    const size_t maskBytes = size_t(width) * size_t(height);
+    // The record was checked against this image when it was read; a sprite
+    // that outlived its image decodes nothing.
+    if (packedMasks > imageSize) return;
+    if (packedBytes != 0 && size_t(storedMaskCount) > (imageSize - packedMasks) / packedBytes) return;
+    masks = static_cast<uint8_t*>(MM_ALLOC(maskBytes * size_t(storedMaskCount) + 1, false));
+    if (!masks) return;
+    separateMasks = storedMaskCount == frameCount;
+    const uint8_t* packed = image + packedMasks;
+    uint8_t* out = masks;
+    for (int32_t m = 0; m < storedMaskCount; ++m) {
+        for (int32_t row = 0; row < height; ++row, packed += rowBytes) {
+            // The first pixel of a row is the top bit of its first byte.
+            for (int32_t col = 0; col < width; ++col) *out++ = (packed[col >> 3] >> (7 - (col & 7))) & 1;
+        }
+    }
+    maskCount = storedMaskCount;
+    masksBuilt = true;
+}
+
+bool CSprite::FrameMask(int32_t frame, SpriteFrameMask& out, const uint8_t* image, size_t imageSize) {
+    if (!masksBuilt) DecodeMasks(image, imageSize);
+    if (!masksBuilt || maskCount <= 0) return false;
+    const size_t maskBytes = size_t(width) * size_t(height);
+    out.bits = masks + maskBytes * size_t(SpriteMask_FrameSlot(frame, maskCount));
+    out.width = width;
+    out.height = height;
+    return true;
+}
+
 bool CSprite::ReadEntry(DataReader& file, uint64_t entry) {
     Destroy();
     width = file.I32(entry + 4, "sprite record");
     height = file.I32(entry + 8);
-    bboxLeft = file.I32(entry + 12);
-    bboxRight = file.I32(entry + 16);
-    bboxBottom = file.I32(entry + 20);
-    bboxTop = file.I32(entry + 24);
+    bbox.left = file.I32(entry + 12);
+    bbox.right = file.I32(entry + 16);
+    bbox.bottom = file.I32(entry + 20);
+    bbox.top = file.I32(entry + 24);
     transparent = file.Bool32(entry + 28);
     smooth = file.Bool32(entry + 32);
     preload = file.Bool32(entry + 36);

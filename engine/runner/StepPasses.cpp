@@ -190,10 +190,17 @@ PhysicsStepHook Runner_SetPhysicsStepHook(PhysicsStepHook hook) {
 }
 
 void Runner_StepAnimation(CInstance* instance) {
-    // Sprites carry no speed of their own yet, so both file formats advance
-    // by the image speed per frame.
-    instance->image_index += instance->image_speed;
+    // Files of the newer tool play a sprite at its own speed: frames per game
+    // frame, or frames per second over the game speed.
     const SpriteShape* sprite = Instance_FindSprite(instance->sprite_index);
+    if (!Version2Mode || !sprite) {
+        instance->image_index += instance->image_speed;
+    } else if (sprite->playbackSpeedType == kSpritePlaybackPerGameFrame) {
+        instance->image_index += sprite->playbackSpeed * instance->image_speed;
+    } else {
+        const double fps = GameSpeed_Get().GetFPS();
+        if (fps != 0.0) instance->image_index += static_cast<float>(sprite->playbackSpeed / fps) * instance->image_speed;
+    }
     const float n = sprite ? static_cast<float>(sprite->frameCount) : 0.0f;
     if (instance->image_index >= n) {
         instance->image_index -= n;

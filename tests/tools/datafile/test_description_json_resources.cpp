@@ -151,7 +151,7 @@ TEST_F(DescriptionJsonResourcesTest, ADescriptionIsWrittenAndLoadedBack) {
     EXPECT_STREQ(sprite->name, "spr_actor");
     EXPECT_EQ(sprite->width, 16);
     EXPECT_EQ(sprite->height, 2);
-    EXPECT_EQ(sprite->bboxRight, 15);
+    EXPECT_EQ(sprite->bbox.right, 15);
     EXPECT_EQ(sprite->xOrigin, 8);
     EXPECT_TRUE(sprite->rotatedRect);
 

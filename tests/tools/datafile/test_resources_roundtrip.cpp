@@ -283,10 +283,10 @@ TEST_F(ResourceRoundTrip, SpritesInEveryRecordForm) {
         EXPECT_EQ(r->index, 0);
         EXPECT_EQ(r->width, 10);
         EXPECT_EQ(r->height, 3);
-        EXPECT_EQ(r->bboxLeft, 1);
-        EXPECT_EQ(r->bboxRight, 8);
-        EXPECT_EQ(r->bboxBottom, 2);
-        EXPECT_EQ(r->bboxTop, 0);
+        EXPECT_EQ(r->bbox.left, 1);
+        EXPECT_EQ(r->bbox.right, 8);
+        EXPECT_EQ(r->bbox.bottom, 2);
+        EXPECT_EQ(r->bbox.top, 0);
         EXPECT_FALSE(r->transparent);
         EXPECT_TRUE(r->smooth);
         EXPECT_FALSE(r->preload);

@@ -1,0 +1,50 @@
+// The runner's sprites, room services and collision profiler hooks.
+#include "engine/runner/CollisionServices.h"
+
+#include "engine/object/InstanceBounds.h"
+#include "engine/object/SpriteMaskInterface.h"
+#include "engine/room/CollisionEvents.h"
+#include "engine/room/Room.h"
+#include "engine/runner/BackgroundTable.h"
+#include "engine/runner/GameData.h"
+#include "engine/runner/Profiler.h"
+#include "engine/runner/SpriteTable.h"
+
+namespace {
+
+// A sprite of the table is the shape instances read; its stored masks are
+// unpacked from the loaded data file when a per-pixel test first needs them.
+class TableSprites final : public MaskedSprites {
+public:
+    const SpriteShape* Find(int32_t spriteIndex) override { return Sprite_Get(spriteIndex); }
+    bool FrameMask(int32_t spriteIndex, int32_t frame, SpriteFrameMask& out) override {
+        CSprite* sprite = Sprite_Get(spriteIndex);
+        return sprite && sprite->FrameMask(frame, out, GameData_Image(), GameData_ImageSize());
+    }
+};
+
+class TableRoomServices final : public RoomServices {
+public:
+    bool BackgroundSize(int32_t background, int32_t& width, int32_t& height) override {
+        const BackgroundImage* image = Background_Get(background);
+        if (!image) return false;
+        width = image->width;
+        height = image->height;
+        return true;
+    }
+};
+
+void ProfilerPush(int32_t group, int32_t id) { Profiler_PushIfActive(group, id); }
+void ProfilerPop() { Profiler_PopIfActive(); }
+
+TableSprites g_sprites;
+TableRoomServices g_roomServices;
+
+}  // namespace
+
+void Runner_InstallCollisionServices(bool on) {
+    Instance_SetSprites(on ? &g_sprites : nullptr);
+    Room_SetServices(on ? &g_roomServices : nullptr);
+    Collision_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
+    CollisionPass_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
+}
