@@ -2,6 +2,13 @@
 add_library(engine_options INTERFACE)
 target_compile_options(engine_options INTERFACE
   -Wall -Wextra -Werror -Wno-unused-parameter)
+# GCC 12's optimiser reports overlapping copies inside libstdc++'s string
+# concatenation ("text" + std::string) that cannot happen; off for that
+# compiler's optimised builds only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(engine_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 target_include_directories(engine_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(ENGINE_MM_MALLOC)
   target_compile_definitions(engine_options INTERFACE ENGINE_MM_MALLOC=1)

@@ -18,7 +18,7 @@ bool GetNothing(CInstance*, int32_t, ScriptValue&) { return false; }
 // A data file image: strings first, then a locals section.
 class Image {
 public:
-    Image() { bytes.resize(8, 0); }  // offset 0 never holds a name
+    Image() : bytes(8, 0) {}  // offset 0 never holds a name
     uint32_t Text(const char* text) {
         const auto at = static_cast<uint32_t>(bytes.size());
         bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
