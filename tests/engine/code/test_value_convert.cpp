@@ -170,13 +170,17 @@ TEST_F(ValueConvertTest, ParsingAndPrintingIgnoreTheProcessLocale) {
             break;
         }
     }
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/install-deps.sh makes one)";
+    // Back to "C" however the test ends, so later tests are not run under it.
+    struct RestoreLocale {
+        ~RestoreLocale() { std::setlocale(LC_NUMERIC, "C"); }
+    } restore;
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << chosen;
     double d = 0;
     EXPECT_TRUE(String_ParseReal("1.5", d));
     EXPECT_EQ(d, 1.5);
     Val v(R(2.5));
     EXPECT_EQ(Text(v.v), "2.50");
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 // ---------------------------------------------------------------------------
