@@ -143,7 +143,9 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
     g_ErrorRaised = false;
     switch (code->kind) {
         case CCode::kKindCode:
-        case CCode::kKindSpecialCode:
+        case CCode::kKindSpecialCode: {
+            const RunningCodeRecord outer = g_RunningCode;
+            g_RunningCode = {code, self};
             if (const ScriptTableEntry* row = code->compiled) {
                 if (row->event) {
                     row->event(self, other);
@@ -158,13 +160,15 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
                 if (g_interpreter == nullptr) {
                     Error_Runtime("Code_Execute: %s is bytecode and this runner has no bytecode interpreter",
                                   code->name ? code->name : "<unnamed code>");
-                    break;
+                } else {
+                    if (g_profilerPush) g_profilerPush(1, code->index);
+                    g_interpreter(code, self, other, result, argument);
+                    if (g_profilerPop) g_profilerPop();
                 }
-                if (g_profilerPush) g_profilerPush(1, code->index);
-                g_interpreter(code, self, other, result, argument);
-                if (g_profilerPop) g_profilerPop();
             }
+            g_RunningCode = outer;
             break;
+        }
         case CCode::kKindConstant:
             if (result) {
                 result->Free();

@@ -114,6 +114,14 @@ using CodeProfilerPush = void (*)(int32_t group, int32_t index);
 using CodeProfilerPop = void (*)();
 void Code_SetProfilerHooks(CodeProfilerPush push, CodeProfilerPop pop);  // null: profiling off
 
+// The innermost entry Code_Execute is running, with the self it runs for;
+// both null when no code runs. Error reports and the crash report name it.
+struct RunningCodeRecord {
+    CCode* code;
+    CInstance* self;
+};
+inline RunningCodeRecord g_RunningCode = {nullptr, nullptr};
+
 // Runs the entry with (self, other): its compiled function, its bytecode, or
 // for a constant entry a copy of its value into the result. Always true:
 // failures inside the code end the game through Error_Runtime.

@@ -24,32 +24,39 @@ constexpr int32_t kTypeOther = 7;
 constexpr int32_t kTypeCleanUp = 12;
 constexpr int32_t kTypePreCreate = 14;
 
-// One object's own instances; a memory-manager block.
+// One object's instances; a memory-manager block.
 struct InstanceArray {
     CInstance** items = nullptr;
     int32_t count = 0;
     int32_t capacity = 0;
 };
-InstanceArray* g_lists = nullptr;
-int32_t g_listCount = 0;
+// Indexed by object index, two tables: each object's own instances, and the
+// instances of the object and all its descendants (what a selector by object
+// chooses), both in the order they joined.
+struct InstanceLists {
+    InstanceArray* lists = nullptr;
+    int32_t count = 0;
+};
+InstanceLists g_own;
+InstanceLists g_all;
 
-InstanceArray* ListFor(int32_t objectIndex, bool grow) {
+InstanceArray* ListFor(InstanceLists& table, int32_t objectIndex, bool grow) {
     if (objectIndex < 0) return nullptr;
-    if (objectIndex >= g_listCount) {
+    if (objectIndex >= table.count) {
         if (!grow) return nullptr;
-        int32_t n = g_listCount ? g_listCount : 16;
+        int32_t n = table.count ? table.count : 16;
         while (n <= objectIndex) n *= 2;
-        void* block = MM_REALLOC(g_lists, sizeof(InstanceArray) * static_cast<size_t>(n));
+        void* block = MM_REALLOC(table.lists, sizeof(InstanceArray) * static_cast<size_t>(n));
         if (!block) return nullptr;
-        g_lists = static_cast<InstanceArray*>(block);
+        table.lists = static_cast<InstanceArray*>(block);
         // ReAlloc zero-fills what it adds: new lists start empty.
-        g_listCount = n;
+        table.count = n;
     }
-    return &g_lists[objectIndex];
+    return &table.lists[objectIndex];
 }
 
-void ListAdd(int32_t objectIndex, CInstance* instance) {
-    InstanceArray* list = ListFor(objectIndex, true);
+void ListAdd(InstanceLists& table, int32_t objectIndex, CInstance* instance) {
+    InstanceArray* list = ListFor(table, objectIndex, true);
     if (!list) return;
     for (int32_t i = list->count - 1; i >= 0 && i >= list->count - 4; --i)
         if (list->items[i] == instance) return;  // the usual re-add right after a join
@@ -63,8 +70,8 @@ void ListAdd(int32_t objectIndex, CInstance* instance) {
     list->items[list->count++] = instance;
 }
 
-void ListRemove(int32_t objectIndex, CInstance* instance) {
-    InstanceArray* list = ListFor(objectIndex, false);
+void ListRemove(InstanceLists& table, int32_t objectIndex, CInstance* instance) {
+    InstanceArray* list = ListFor(table, objectIndex, false);
     if (!list) return;
     for (int32_t i = list->count - 1; i >= 0; --i) {
         if (list->items[i] != instance) continue;
@@ -72,6 +79,25 @@ void ListRemove(int32_t objectIndex, CInstance* instance) {
         --list->count;
         return;
     }
+}
+
+void ListsFree(InstanceLists& table) {
+    for (int32_t i = 0; i < table.count; ++i)
+        if (table.lists[i].items) MM_FREE(table.lists[i].items);
+    if (table.lists) MM_FREE(table.lists);
+    table = InstanceLists{};
+}
+
+// An instance joins its object's own list and the all-instances list of the
+// object and of every ancestor (the parent links are free of loops once linked).
+void JoinObject(const ObjectDef* d, CInstance* instance) {
+    ListAdd(g_own, d->Index(), instance);
+    for (const ObjectDef* a = d; a; a = a->parent) ListAdd(g_all, a->Index(), instance);
+}
+
+void LeaveObject(const ObjectDef* d, CInstance* instance) {
+    ListRemove(g_own, d->Index(), instance);
+    for (const ObjectDef* a = d; a; a = a->parent) ListRemove(g_all, a->Index(), instance);
 }
 
 // The runner's object table as instances, the collision code and the room
@@ -102,8 +128,8 @@ public:
         out.awake = d->awake;
         out.kinematic = d->kinematic;
     }
-    void AddInstance(ObjectDef* d, CInstance* instance) override { ListAdd(d->Index(), instance); }
-    void RemoveInstance(ObjectDef* d, CInstance* instance) override { ListRemove(d->Index(), instance); }
+    void AddInstance(ObjectDef* d, CInstance* instance) override { JoinObject(d, instance); }
+    void RemoveInstance(ObjectDef* d, CInstance* instance) override { LeaveObject(d, instance); }
 
     // CollisionObjects
     int32_t Count() override { return Object_Count(); }
@@ -117,16 +143,16 @@ public:
     int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
         if (!withDescendants) return ObjectInstances_Count(d->Index());
         int32_t total = 0;
-        for (int32_t i = 0; i < g_listCount; ++i)
-            if (g_lists[i].count && Related(d, i)) total += g_lists[i].count;
+        for (int32_t i = 0; i < g_own.count; ++i)
+            if (g_own.lists[i].count && Related(d, i)) total += g_own.lists[i].count;
         return total;
     }
     CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t index) override {
         if (!withDescendants) return ObjectInstances_At(d->Index(), index);
-        for (int32_t i = 0; i < g_listCount; ++i) {
-            if (!g_lists[i].count || !Related(d, i)) continue;
-            if (index < g_lists[i].count) return g_lists[i].items[index];
-            index -= g_lists[i].count;
+        for (int32_t i = 0; i < g_own.count; ++i) {
+            if (!g_own.lists[i].count || !Related(d, i)) continue;
+            if (index < g_own.lists[i].count) return g_own.lists[i].items[index];
+            index -= g_own.lists[i].count;
         }
         return nullptr;
     }
@@ -157,21 +183,28 @@ bool g_installed = false;
 }  // namespace
 
 int32_t ObjectInstances_Count(int32_t objectIndex) {
-    const InstanceArray* list = ListFor(objectIndex, false);
+    const InstanceArray* list = ListFor(g_own, objectIndex, false);
     return list ? list->count : 0;
 }
 
 CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i) {
-    const InstanceArray* list = ListFor(objectIndex, false);
+    const InstanceArray* list = ListFor(g_own, objectIndex, false);
+    return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
+}
+
+int32_t ObjectInstances_AllCount(int32_t objectIndex) {
+    const InstanceArray* list = ListFor(g_all, objectIndex, false);
+    return list ? list->count : 0;
+}
+
+CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i) {
+    const InstanceArray* list = ListFor(g_all, objectIndex, false);
     return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
 }
 
 void ObjectInstances_Free() {
-    for (int32_t i = 0; i < g_listCount; ++i)
-        if (g_lists[i].items) MM_FREE(g_lists[i].items);
-    if (g_lists) MM_FREE(g_lists);
-    g_lists = nullptr;
-    g_listCount = 0;
+    ListsFree(g_own);
+    ListsFree(g_all);
 }
 
 void Events_Install() {

@@ -41,5 +41,8 @@ void Events_Uninstall();
 // Each object's own instances in the order they joined it.
 int32_t ObjectInstances_Count(int32_t objectIndex);
 CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i);
+// The instances of the object and of all its descendants, in the order they joined.
+int32_t ObjectInstances_AllCount(int32_t objectIndex);
+CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i);
 // Frees every list (game end in tests, shut-down).
 void ObjectInstances_Free();

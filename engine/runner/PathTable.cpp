@@ -37,6 +37,7 @@ bool PathResource::ReadEntry(DataReader& file, uint64_t entry) {
         }
         pointCount = n;
     }
+    Recompute();
     return true;
 }
 
@@ -51,7 +52,10 @@ void PathResource::Assign(const PathResource& source) {
         std::memcpy(points, source.points, sizeof(PathPoint) * size_t(source.pointCount));
         pointCount = source.pointCount;
     }
+    Recompute();
 }
+
+void PathResource::Recompute() { geometry.Build(points, pointCount, kind, closed, precision); }
 
 bool Path_Load(DataChunk& chunk) {
     return Resource_ReadList(

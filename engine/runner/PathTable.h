@@ -2,20 +2,19 @@
 // chunk and extended at run time.
 //
 // PathResource here is the loader's stand-in for the path subsystem's record:
-// kind, closed flag, precision and control points. The computed nodes, length
-// and position lookups arrive with the path subsystem.
+// kind, closed flag, precision and control points, with the node polyline that
+// instances follow, rebuilt whenever the points or settings change.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/object/PathGeometry.h"
 #include "engine/platform/MemoryManager.h"
 
 struct DataChunk;
 class DataReader;
 
-struct PathPoint {
-    float x, y, speed;
-};
+using PathPoint = PathControlPoint;
 
 class PathResource {
 public:
@@ -28,12 +27,15 @@ public:
     bool ReadEntry(DataReader& file, uint64_t entry);
     // Copies kind, closed, precision and points.
     void Assign(const PathResource& source);
+    // Rebuilds the geometry from the points and settings.
+    void Recompute();
 
     int32_t kind = 0;
     bool closed = true;
     int32_t precision = 4;
     PathPoint* points = nullptr;  // owned
     int32_t pointCount = 0;
+    PathPolyline geometry;  // what path following reads
 
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }

@@ -1,6 +1,7 @@
 // The runner's services for the error report and the built-in variables.
 #include "engine/runner/RunnerServices.h"
 
+#include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/code/Constants.h"
 #include "engine/code/ErrorReport.h"
@@ -9,6 +10,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/LoaderUtilities.h"
+#include "engine/runner/LookupServices.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
@@ -24,6 +26,13 @@ public:
     const char* ObjectName(int32_t objectIndex) override { return Object_GetName(objectIndex); }
     const char* RoomName() override { return Room_GetName(Runner_CurrentRoomIndex()); }
     const char* TimeLineName(int32_t timeLineIndex) override { return TimeLine_GetName(timeLineIndex); }
+    // Compiled code carries no line information: the entry is named alone.
+    bool RunningCode(RunningCodeInfo& info) override {
+        const CCode* code = g_RunningCode.code;
+        if (!code) return false;
+        info = RunningCodeInfo{code->name ? code->name : "", false, 0, nullptr};
+        return true;
+    }
     void ClearInputState() override { RunnerHost_Input().ClearState(); }
     void PostQuit() override { RunnerHost_Window().PostQuit(); }
     void ProcessMessages() override { ::ProcessMessages(); }
@@ -86,4 +95,5 @@ void Runner_InstallServices(bool on) {
     VariableServices_SetRunner(on ? &g_variables : nullptr);
     VariableServices_SetRooms(on ? &g_rooms : nullptr);
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
+    Runner_InstallLookups(on);
 }

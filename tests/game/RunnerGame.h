@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,10 +31,13 @@ namespace rungame {
 // so the rows of the running test live here.
 inline std::vector<ScriptTableEntry> g_rows;
 inline std::deque<std::string> g_rowNames;  // the rows' names; a deque keeps them in place
+// The built-in reference table the fill hands over (null-terminated), or null.
+inline BuiltinRefEntry** g_builtinRefs = nullptr;
 
 inline void FillLink(CodeLinkRecord* record) {
     record->codeCount = static_cast<int32_t>(g_rows.size());
     record->functions = g_rows.empty() ? nullptr : g_rows.data();
+    record->builtins = g_builtinRefs;
 }
 
 // Ends the game from a row, as game_end() does.
@@ -51,6 +55,7 @@ protected:
         e2e::ScratchFolderTest::SetUp();
         g_rows.clear();
         g_rowNames.clear();
+        g_builtinRefs = nullptr;
         desc.header.gameName = "wiring";
         desc.header.projectName = "wiring";
         // Frames as fast as the pacer allows: 1 ms each.
@@ -59,6 +64,7 @@ protected:
     void TearDown() override {
         g_rows.clear();
         g_rowNames.clear();
+        g_builtinRefs = nullptr;
         e2e::ScratchFolderTest::TearDown();
     }
 
@@ -159,7 +165,7 @@ protected:
         EXPECT_TRUE(WriteGameDataFile(full, gamePath, &errors)) << errors;
         std::vector<std::string> args = {"runner", "-game", gamePath};
         if (headless) args.push_back("-headless");
-        const std::string debugPath = dir_ + "/debug.log";
+        const std::string debugPath = DebugLogPath();
         args.push_back("-debugoutput");
         args.push_back(debugPath);
         args.insert(args.end(), extra.begin(), extra.end());
@@ -167,7 +173,7 @@ protected:
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
 
-        const std::string capture = dir_ + "/output.txt";
+        const std::string capture = OutputPath();
         std::fflush(nullptr);
         const int savedOut = ::dup(1), savedErr = ::dup(2);
         const int fd = ::open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -184,6 +190,30 @@ protected:
         debugLog = e2e::ReadFile(debugPath);
         return code;
     }
+
+    // Run in a child process, for games that end the process themselves (a
+    // fatal error, a crash): the child's exit code, or 128 + the signal that
+    // ended it. output and debugLog are read back from the child's files.
+    int RunInChild(std::vector<std::string> extra = {}, bool headless = true) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int code = Run(std::move(extra), headless);
+            std::fflush(nullptr);
+            ::_exit(code);
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+            ADD_FAILURE() << "the child process could not be run";
+            return -1;
+        }
+        output = e2e::ReadFile(OutputPath());
+        debugLog = e2e::ReadFile(DebugLogPath());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string OutputPath() const { return dir_ + "/output.txt"; }
+    std::string DebugLogPath() const { return dir_ + "/debug.log"; }
 
     GameDescription desc;
     ResourceSections resources;

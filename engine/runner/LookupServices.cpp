@@ -1,0 +1,84 @@
+// The runner's answers to name, code, path and object lookups.
+#include "engine/runner/LookupServices.h"
+
+#include <cstdint>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/code/Constants.h"
+#include "engine/code/VariableNames.h"
+#include "engine/object/PathGeometry.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/runner/BackgroundTable.h"
+#include "engine/runner/Events.h"
+#include "engine/runner/FontTable.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/runner/PathTable.h"
+#include "engine/runner/RoomTable.h"
+#include "engine/runner/ScriptRecord.h"
+#include "engine/runner/ScriptTable.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/TimelineTable.h"
+
+namespace {
+
+// Selectors by object see the object table and, per object, the instances of
+// the object and its descendants in the order they joined.
+class RunnerVariableObjects final : public VariableObjects {
+public:
+    ObjectDef* Find(int32_t objectIndex) override { return Object_Get(objectIndex); }
+    const char* Name(int32_t objectIndex) override { return Object_GetName(objectIndex); }
+    bool InheritsFrom(const ObjectDef* definition, int32_t ancestor) override {
+        return definition->InheritsFrom(ancestor);
+    }
+    // The cursor is the position of the next instance in the object's list.
+    CInstance* NextInstance(const ObjectDef* definition, void*& cursor) override {
+        const auto position = reinterpret_cast<uintptr_t>(cursor);
+        CInstance* instance = ObjectInstances_AllAt(definition->Index(), static_cast<int32_t>(position));
+        if (instance) cursor = reinterpret_cast<void*>(position + 1);
+        return instance;
+    }
+};
+
+RunnerVariableObjects g_objects;
+
+const PathGeometry* PathGeometryOf(int32_t pathIndex) {
+    const PathResource* path = Path_Get(pathIndex);
+    return path ? &path->geometry : nullptr;
+}
+
+const char* RunningCodeName() {
+    const CCode* code = g_RunningCode.code;
+    return code ? code->name : nullptr;
+}
+
+CInstance* RunningSelf() { return g_RunningCode.self; }
+
+const char* SameCodeScriptName(const char* codeName) {
+    const CScript* script = Script_FindSameCode(codeName);
+    return script ? script->name : nullptr;
+}
+
+// The resource tables asset_get_index tries, in its order; the sound and
+// shader tables join when their modules do.
+struct AssetTable {
+    AssetLookupKind kind;
+    AssetNameLookup lookup;
+};
+constexpr AssetTable kAssetTables[] = {
+    {kAssetSprite, Sprite_FindIndex},     {kAssetObject, Object_FindIndex},     {kAssetBackground, Background_FindIndex},
+    {kAssetPath, Path_FindIndex},         {kAssetFont, Font_FindIndex},         {kAssetTimeLine, TimeLine_FindIndex},
+    {kAssetScript, Script_FindIndex},     {kAssetRoom, Room_FindIndex},
+};
+
+}  // namespace
+
+void Runner_InstallLookups(bool on) {
+    Function_SetScriptLookup(on ? Script_FindIndex : nullptr);
+    for (const AssetTable& table : kAssetTables) Asset_SetNameLookup(table.kind, on ? table.lookup : nullptr);
+    Variable_SetSameCodeScriptHook(on ? SameCodeScriptName : nullptr);
+    Variable_SetRunningCodeHook(on ? RunningCodeName : nullptr);
+    Variable_SetCurrentSelfHook(on ? RunningSelf : nullptr);
+    Path_SetGeometryLookup(on ? PathGeometryOf : nullptr);
+    Variable_SetObjects(on ? &g_objects : nullptr);
+}
