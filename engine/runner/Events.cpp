@@ -165,6 +165,9 @@ public:
         const ObjectDef* d = Object_Get(instance->objectIndex);
         return d && d->HasEvent(type, subtype);
     }
+    // Room Start, Room End, Game Start and Game End follow the dispatch's
+    // rules for a pending room change.
+    void PerformOnAll(int32_t type, int32_t subtype) override { Event_PerformOnAll(type, subtype); }
 
 private:
     static bool Related(const ObjectDef* ancestor, int32_t objectIndex) {
@@ -226,8 +229,11 @@ void Events_Uninstall() {
 bool Event_PassesFilter(const CInstance* instance, int32_t type) {
     if (type == kTypeCleanUp) return !g_ErrorRaised;
     if (PendingRoom == kPendingRoomNone) return true;
+    // Instances that outlive the change (persistent ones, or all of a
+    // persistent room) run every event; the others still get Create, Destroy,
+    // Alarm, Other and Pre-Create.
     const bool persistent = (instance && instance->IsPersistent()) || (CurrentRoom && CurrentRoom->persistent);
-    if (!persistent) return false;
+    if (persistent) return true;
     return type == kTypeCreate || type == kTypeDestroy || type == kTypeAlarm || type == kTypeOther ||
            type == kTypePreCreate;
 }

@@ -78,13 +78,14 @@ TEST_F(RoomsProgramTest, APersistentInstanceIsCreatedOnceAndCarriedIntoTheNextRo
                                  "obj_keeper 100001 created, demo_counter 1\n",
                                  "Room rm_first starts at frame 0 (320 x 240, 30 frames per second), on to the next "
                                  "room\n",
-                                 "obj_keeper 100001 sees rm_first start, demo_counter 2\n",
                                  "Room rm_second starts at frame 0 (640 x 480, 30 frames per second), the end\n",
-                                 "obj_keeper 100001 is here, demo_counter 2\n",
-                                 "obj_keeper 100001 sees rm_second start, demo_counter 3\n",
+                                 "obj_keeper 100001 is here, demo_counter 1\n",
                              }));
+    // Each room's creation code asks for a change, so neither room performs
+    // Room Start: nothing is performed on all instances while a change is pending.
+    EXPECT_EQ(CountOf(out, " start, demo_counter"), 0u) << out;
     // The room creation code ends the game: the game-end code runs there and then.
-    EXPECT_TRUE(InOrder(out, {"obj_keeper 100001 is here, demo_counter 2\n", "Goodbye after 0 frames.\n"}));
+    EXPECT_TRUE(InOrder(out, {"obj_keeper 100001 is here, demo_counter 1\n", "Goodbye after 0 frames.\n"}));
     EXPECT_EQ(CountOf(out, "created"), 1u) << out;
     EXPECT_EQ(CountOf(out, " is here,"), 1u) << out;  // no second instance in the second room
     EXPECT_EQ(CountOf(out, "Goodbye"), 1u) << out;

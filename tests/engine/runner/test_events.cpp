@@ -11,6 +11,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
@@ -96,7 +97,7 @@ TEST_F(EventsTest, InheritedClimbsOneLevelPerCallAndTheContextNamesTheDefiningOb
     EXPECT_FALSE(Event_PerformObject(self, self, 77, 3, 0));  // no such object
 }
 
-TEST_F(EventsTest, APendingRoomChangeHoldsBackAllButSomeTypesOfPersistentInstances) {
+TEST_F(EventsTest, APendingRoomChangeHoldsBackOnlyTheOtherEventsOfInstancesLeftBehind) {
     const int32_t o = Object_New();
     Object_Get(o)->AddEvent(3, 0, 3);
     Object_Get(o)->AddEvent(7, 5, 3);
@@ -104,12 +105,40 @@ TEST_F(EventsTest, APendingRoomChangeHoldsBackAllButSomeTypesOfPersistentInstanc
     PendingRoom = 2;
     Event_Perform(self, self, 3, 0);
     Event_Perform(self, self, 7, 5);
-    EXPECT_TRUE(g_log.empty());  // neither runs for a non-persistent instance
+    EXPECT_EQ(g_log.size(), 1u);  // a non-persistent instance still runs its other-event, not its Step
     self->instanceFlags |= kInstancePersistent;
     Event_Perform(self, self, 3, 0);
     Event_Perform(self, self, 7, 5);
-    EXPECT_EQ(g_log.size(), 1u);  // the other-event only
+    EXPECT_EQ(g_log.size(), 3u);  // a persistent one runs both
     EXPECT_TRUE(Event_PassesFilter(self, 12));  // Clean Up ignores the pending room
+}
+
+TEST_F(EventsTest, ThePendingRoomFilterByTypeAndPersistence) {
+    Room room;
+    Room* const savedRoom = CurrentRoom;
+    CurrentRoom = &room;
+    CInstance* self = MakeInstance(Object_New());
+    struct Case {
+        int32_t type;
+        bool leftBehind;  // runs for a non-persistent instance of a non-persistent room
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, false}, {6, false},
+                          {7, true}, {8, false}, {9, false}, {10, false}, {14, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        PendingRoom = kPendingRoomNone;
+        self->instanceFlags &= ~kInstancePersistent;
+        room.persistent = false;
+        EXPECT_TRUE(Event_PassesFilter(self, c.type));  // nothing pending: everything runs
+        PendingRoom = 1;
+        EXPECT_EQ(Event_PassesFilter(self, c.type), c.leftBehind);
+        room.persistent = true;
+        EXPECT_TRUE(Event_PassesFilter(self, c.type));
+        room.persistent = false;
+        self->instanceFlags |= kInstancePersistent;
+        EXPECT_TRUE(Event_PassesFilter(self, c.type));
+    }
+    CurrentRoom = savedRoom;
 }
 
 }  // namespace
