@@ -7,6 +7,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/runner/CommandLine.h"
+#include "engine/runner/Events.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/LoaderUtilities.h"
@@ -53,7 +54,8 @@ public:
         out = Date_CurrentTm();
         return true;
     }
-    bool DebugMode() override { return Runner_Settings().debugMode; }
+    // A game built for debugging clears bit 0 of the header's debug byte.
+    bool DebugMode() override { return (GameHeader_Get().debugByte & 1u) == 0; }
     int32_t GameId() override { return static_cast<int32_t>(GameHeader_Get().gameId); }
     const char* DisplayName() override {
         const char* name = GameHeader_Get().displayName;
@@ -64,6 +66,7 @@ public:
         return name ? name : "";
     }
     const char* SavePrefix() override { return GetSavePrePend(); }
+    void PerformOnAll(int32_t type, int32_t subtype) override { Event_PerformOnAll(type, subtype); }
 };
 
 class RunnerRoomServices final : public VariableRoomServices {
