@@ -6,6 +6,7 @@
 #include "engine/code/RunState.h"
 #include "engine/io/SupportVarious.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/room/EventObjectLists.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameSpeed.h"
 
@@ -49,6 +50,7 @@ void GameHeader_Reset() {
     MM_FREE(g_header.projectName);
     MM_FREE(g_header.roomOrder);
     g_header = GameHeader{};
+    ObjectLists_FeatureFlags = g_header.featureFlags;
 }
 
 bool GameHeader_ReadEarly(DataChunk& chunk, bool inAWindow, bool restart) {
@@ -79,6 +81,7 @@ bool GameHeader_ReadEarly(DataChunk& chunk, bool inAWindow, bool restart) {
     }
     if (v >= 11) g_header.buildFlags = d.U64(b + 104, "build flags");
     g_header.featureFlags = v >= 12 ? d.U64(b + 112, "feature flags") : ~uint64_t(0);
+    ObjectLists_FeatureFlags = g_header.featureFlags;  // the event lists decide on the pair table by them
     if (v >= 13) g_header.steamAppId = d.I32(b + 120, "Steam application id");
     if (v >= 14) g_header.word124 = d.U32(b + 124, "header word 124");
     g_header.newRuntime = (g_header.infoFlags & kInfoNewRuntime) != 0;

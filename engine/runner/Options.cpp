@@ -6,6 +6,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/platform/Timing.h"
@@ -43,6 +44,13 @@ void ForceFastCollision() {
         g_options.fastCollision = true;
         g_options.fastCollisionCompat = true;
     }
+}
+
+// The spatial index and the collision tests read the two switches as globals
+// of the instance module.
+void PublishCollisionSwitches() {
+    FastCollision = g_options.fastCollision;
+    FastCollisionCompatibility = g_options.fastCollisionCompat;
 }
 
 bool ReadConstants(DataChunk& chunk, uint64_t countAt) {
@@ -211,7 +219,14 @@ void Option_ResetDefaults() {
     g_options.drawColourSet = kept.drawColourSet;
     g_options.drawColour = kept.drawColour;
     ForceFastCollision();
+    PublishCollisionSwitches();
     g_AbortOnAllErrors = false;
+}
+
+void Option_ResetProcessDefaults() {
+    Option_FreeConstants();
+    g_options = GameOptions{};
+    PublishCollisionSwitches();
 }
 
 bool Option_Load(DataChunk& chunk, bool inAWindow) {
@@ -220,6 +235,7 @@ bool Option_Load(DataChunk& chunk, bool inAWindow) {
     const bool ok = first < 0 ? LoadNewLayout(chunk, inAWindow) : LoadOldLayout(chunk, inAWindow);
     if (ok) {
         ForceFastCollision();
+        PublishCollisionSwitches();
         g_AbortOnAllErrors = g_options.abortOnAllErrors;
     }
     return ok;

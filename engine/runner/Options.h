@@ -58,6 +58,9 @@ void Option_SetDrawColourHook(void (*hook)(uint32_t colour));
 // draw colour are not touched; fast collision is forced on for a header major
 // version above 1). Frees the constants.
 void Option_ResetDefaults();
+// Every option back to its value at process start (the values kept between
+// loads included); frees the constants. The entry calls it when its run ends.
+void Option_ResetProcessDefaults();
 // Reads the chunk. Returns false only for a newer-layout chunk whose version
 // is not 2 (nothing is set); a corrupt chunk is reported through the reader
 // and also gives false, with the status failed. `inAWindow`: never full screen.

@@ -15,6 +15,7 @@
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/EngineDefaults.h"
 #include "engine/runner/HeadlessHandlers.h"
+#include "engine/runner/Options.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunLoop.h"
@@ -55,6 +56,7 @@ void FreeProcessState() {
     RunnerHost_CatchQuitSignals(false);
     Runner_InstallServices(false);
     Runner_InstallCollisionServices(false);
+    Option_ResetProcessDefaults();
     Error_ResetState();
     Restart_FreeAll();
     Runner_ResetSettings();

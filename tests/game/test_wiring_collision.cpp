@@ -1,0 +1,244 @@
+// Collision as a game gets it through the real start-up: the spatial index
+// and its rounding from the header's major version and the options, the
+// header's feature flags deciding on the object pair table, stretched room
+// backgrounds scaled by their backgrounds' sizes, and the collision sections
+// in the profile.
+#include "tests/game/RunnerGame.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/code/BuiltinVariables.h"
+#include "engine/code/ValueConvert.h"
+#include "engine/object/Instance.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/room/CollisionEvents.h"
+#include "engine/room/EventObjectLists.h"
+
+namespace wiring_collision {
+
+// A built-in variable of the instance, read and written as compiled code does.
+double Read(CInstance* self, const char* name, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    EXPECT_TRUE(Variable_GetValue_Direct(self, Variable_BuiltIn_Find(name), element, v)) << name;
+    const double d = ScriptValue_ToReal(v);
+    v.Free();
+    return d;
+}
+
+void Write(CInstance* self, const char* name, double value) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(value);
+    EXPECT_TRUE(Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), NoArrayIndex, v)) << name;
+}
+
+int g_hits = 0;
+int g_endSteps = 0;
+int32_t g_firstStamp = 0;
+
+struct Seen {
+    bool indexed = false;    // the instance is in the spatial index
+    int32_t passes = 0;      // index passes between the first and second End Step
+    double fractionLeft = 0; // bbox_left at x = 10.6
+    uint64_t featureFlags = 0;
+    int32_t pairTable = -1;  // entries of the object pair table
+};
+Seen g_seen;
+
+void CountHit(CInstance*, CInstance*) { ++g_hits; }
+
+// End Step of o_a: looks at the index after two collision passes, then at
+// how a box edge rounds, and ends the game.
+void LookAtTheIndex(CInstance* self, CInstance*) {
+    if (++g_endSteps == 1) {
+        g_firstStamp = Collision_PassStamp;
+        return;
+    }
+    g_seen.indexed = (self->instanceFlags & kInstanceInSpatialIndex) != 0;
+    g_seen.passes = Collision_PassStamp - g_firstStamp;
+    g_seen.featureFlags = ObjectLists_FeatureFlags;
+    g_seen.pairTable = CollisionPairs_Count();
+    Write(self, "x", 10.6);
+    g_seen.fractionLeft = Read(self, "bbox_left");
+    rungame::EndGame(0);
+}
+
+class CollisionWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        rungame::RunnerGameTest::SetUp();
+        g_hits = 0;
+        g_endSteps = 0;
+        g_firstStamp = 0;
+        g_seen = Seen{};
+    }
+    void Restart() {
+        TearDown();
+        desc = GameDescription{};
+        resources = ResourceSections{};
+        SetUp();
+    }
+    // o_a and o_b with 16 x 16 sprites overlapping in rm_one; o_a has the
+    // collision event with o_b and the End Step row.
+    void AddOverlappingPair() {
+        const std::string hit = Event("tsl_Object_o_a_Collision_o_b", CountHit);
+        const std::string look = Event("tsl_Object_o_a_Step_2", LookAtTheIndex);
+        AddSprite("spr_box", 16, 16);
+        ObjectDesc& a = AddObject("o_a");
+        a.sprite = ResourceRef("spr_box");
+        On(a, 4, 1, hit);
+        On(a, 3, 2, look);
+        AddObject("o_b").sprite = ResourceRef("spr_box");
+        RoomDesc& room = AddRoom("rm_one");
+        Place(room, "o_a", 10, 10);
+        Place(room, "o_b", 20, 20);
+    }
+};
+
+struct IndexCase {
+    const char* name;
+    uint32_t majorVersion;
+    std::optional<OptionsDesc> options;
+    bool indexed;
+    double fractionLeft;  // 11: edges round to nearest; 10: they truncate
+};
+
+OptionsDesc Collision(bool fast, bool compatible) {
+    OptionsDesc o;
+    o.fastCollision = fast;
+    o.fastCollisionCompat = compatible;
+    return o;
+}
+
+TEST_F(CollisionWiring, TheSpatialIndexFollowsTheMajorVersionAndTheOptions) {
+    const IndexCase cases[] = {
+        {"newer tool", 2, std::nullopt, true, 11.0},
+        {"newer tool, options off", 2, Collision(false, false), true, 11.0},
+        {"older tool", 1, Collision(false, false), false, 11.0},
+        {"older tool, fast collision", 1, Collision(true, false), true, 10.0},
+        {"older tool, fast compatible collision", 1, Collision(true, true), true, 11.0},
+        // Game after game in one process: the older tool's game without the
+        // options chunk keeps the switch of the process start, off.
+        {"older tool, no options", 1, std::nullopt, false, 11.0},
+    };
+    for (const IndexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        desc.header.majorVersion = c.majorVersion;
+        desc.options = c.options;
+        AddOverlappingPair();
+
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_hits, 2);  // both ways find the pair, once per frame
+        EXPECT_EQ(g_seen.indexed, c.indexed);
+        EXPECT_EQ(g_seen.passes, c.indexed ? 1 : 0);
+        EXPECT_EQ(g_seen.fractionLeft, c.fractionLeft);
+    }
+}
+
+TEST_F(CollisionWiring, TheHeadersFeatureFlagsDecideOnThePairTable) {
+    struct FlagsCase {
+        uint64_t flags;
+        int32_t pairTable;
+    };
+    const uint64_t pairTableBit = uint64_t(1) << kFeatureBitCollisionPairTable;
+    const FlagsCase cases[] = {{~uint64_t(0), 1}, {pairTableBit, 1}, {0x4, 0}};
+    for (const FlagsCase& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Restart();
+        desc.header.featureFlags = c.flags;
+        AddOverlappingPair();
+
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_seen.featureFlags, c.flags);
+        EXPECT_EQ(g_seen.pairTable, c.pairTable);
+        EXPECT_TRUE(g_seen.indexed);
+        EXPECT_EQ(g_hits, 2);
+    }
+}
+
+struct BackgroundReadings {
+    double xscale[3], yscale[3], width;
+};
+BackgroundReadings g_backgrounds;
+
+void ReadBackgrounds(CInstance* self, CInstance*) {
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        g_backgrounds.xscale[slot] = Read(self, "background_xscale", slot);
+        g_backgrounds.yscale[slot] = Read(self, "background_yscale", slot);
+    }
+    g_backgrounds.width = Read(self, "background_width", 0);
+    rungame::EndGame(0);
+}
+
+TEST_F(CollisionWiring, AStretchedBackgroundScalesByItsSize) {
+    g_backgrounds = BackgroundReadings{};
+    const std::string step = Event("tsl_Object_o_look_Step_0", ReadBackgrounds);
+    // A 160 x 120 background on a page of its own.
+    TexturePageDesc page;
+    page.name = "page_sky";
+    const std::vector<uint8_t> pixels(size_t(160) * 120 * 4, 0xff);
+    ASSERT_TRUE(Png_EncodeRGBA(pixels.data(), 160, 120, &page.image));
+    desc.texturePages.push_back(page);
+    TextureRegionDesc region;
+    region.name = "region_sky";
+    region.width = region.targetWidth = region.fullWidth = 160;
+    region.height = region.targetHeight = region.fullHeight = 120;
+    region.page = page.name;
+    desc.textureRegions.push_back(region);
+    BackgroundDesc sky;
+    sky.name = "bg_sky";
+    sky.region = region.name;
+    resources.backgrounds.push_back(sky);
+
+    On(AddObject("o_look"), 3, 0, step);
+    RoomDesc& room = AddRoom("rm_one", 320, 480);
+    RoomBackgroundDesc stretched;
+    stretched.background = ResourceRef("bg_sky");
+    stretched.stretch = true;
+    RoomBackgroundDesc plain = stretched;
+    plain.stretch = false;
+    RoomBackgroundDesc missing = stretched;  // names no background: the scale stays
+    missing.background = ResourceRef::Index(5);
+    room.backgrounds = {stretched, plain, missing};
+    Place(room, "o_look", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_backgrounds.xscale[0], 2.0);
+    EXPECT_EQ(g_backgrounds.yscale[0], 4.0);
+    EXPECT_EQ(g_backgrounds.xscale[1], 1.0);
+    EXPECT_EQ(g_backgrounds.yscale[1], 1.0);
+    EXPECT_EQ(g_backgrounds.xscale[2], 1.0);
+    EXPECT_EQ(g_backgrounds.yscale[2], 1.0);
+    EXPECT_EQ(g_backgrounds.width, 160.0);
+}
+
+void EndInThirdFrame(CInstance*, CInstance*) {
+    if (++g_endSteps == 3) rungame::EndGame(0);
+}
+
+TEST_F(CollisionWiring, TheProfileRecordsTheCollisionSections) {
+    const std::string hit = Event("tsl_Object_o_a_Collision_o_b", CountHit);
+    const std::string end = Event("tsl_Object_o_a_Step_2", EndInThirdFrame);
+    AddSprite("spr_box", 16, 16);
+    ObjectDesc& a = AddObject("o_a");
+    a.sprite = ResourceRef("spr_box");
+    On(a, 4, 1, hit);
+    On(a, 3, 2, end);
+    AddObject("o_b").sprite = ResourceRef("spr_box");
+    RoomDesc& room = AddRoom("rm_one");
+    Place(room, "o_a", 10, 10);
+    Place(room, "o_b", 20, 20);
+    desc.header.debugByte = 0;  // a game run for debugging keeps a profile
+    const std::string dump = dir_ + "/profile.txt";
+
+    ASSERT_EQ(Run({"-profiledump", dump}), 0) << output;
+    EXPECT_EQ(g_hits, 3);
+    const std::string profile = e2e::ReadFile(dump);
+    for (const char* section : {"[HandleCollision]", "[Collision_Instance]", "[Compute_BoundingBox]", "[PreciseCollision]"})
+        EXPECT_NE(profile.find(section), std::string::npos) << section << " missing from:\n" << profile;
+}
+
+}  // namespace wiring_collision
