@@ -36,6 +36,19 @@ inline bool Usable(const CInstance* instance) {
     return (instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0;
 }
 
+// Only game instances have the per-instance built-ins. Code also runs on the
+// global instance, a plain script object: its getters and setters see no
+// instance there, as they would see none at all.
+inline CInstance* BuiltinSelf(CInstance* instance) {
+    return instance && instance->objectKind == kObjectKindInstance ? instance : nullptr;
+}
+
+// The selector a write's index error shows for the object written.
+inline int32_t ShownSelector(const CInstance* instance) {
+    if (instance->objectKind == kObjectKindInstance) return instance->id;
+    return static_cast<const ZNObjectBase*>(instance) == g_global ? kShownGlobal : kSelectorSelf;
+}
+
 // The slot's cell when it exists; creates nothing, so a read of a missing
 // variable allocates nothing.
 inline ScriptValue* ExistingSlot(ZNObjectBase* object, int32_t slot) {
@@ -95,6 +108,13 @@ void StoreKeepingFlags(ScriptValue& cell, const ScriptValue& value, int32_t arra
 bool MethodForName(const char* name, ScriptValue& result) {
     int index = -1;
     if (!name || !Function_FindIndex(name, &index)) return false;
+    if (index >= kCallIndexScriptBase && index < kCallIndexExtensionBase) {
+        // A script has no entry in the built-in table: the method calls it by its index.
+        ScriptValue_SetNewScriptRef(result);
+        if (result.Kind() == kKindObject && result.obj)
+            static_cast<CScriptRef*>(result.obj)->scriptIndex = index - kCallIndexScriptBase;
+        return true;
+    }
     const char* entryName = nullptr;
     BuiltinRoutine routine = nullptr;
     int argCount = 0;
@@ -181,7 +201,7 @@ bool ReadHook(int32_t selector, int32_t variableId, int32_t arrayIndex, ScriptVa
 }
 bool NoInstanceHook() { return Variable_NoInstanceFlag; }
 int32_t SelfIdHook() {
-    const CInstance* self = g_currentSelf ? g_currentSelf() : nullptr;
+    const CInstance* self = BuiltinSelf(g_currentSelf ? g_currentSelf() : nullptr);
     return self ? self->id : -1;
 }
 
@@ -223,7 +243,7 @@ bool Variable_GetValue_DirectSlow(CInstance* instance, int32_t id, int32_t array
         // Only registered entries are called: an id past the count (or a
         // negative one) names nothing.
         if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
-        return g_BuiltinVariables[id].getter(instance, arrayIndex, result);
+        return g_BuiltinVariables[id].getter(BuiltinSelf(instance), arrayIndex, result);
     }
     const int32_t slot = id - kVariableIdBase;
     if (slot < 0 || !instance || instance->capacity == 0) return false;
@@ -236,14 +256,17 @@ bool Variable_SetValue_DirectSlow(CInstance* instance, int32_t id, int32_t array
     if (id < kBuiltinVariableIdLimit) {
         if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
         const BuiltinVariableSetter setter = g_BuiltinVariables[id].setter;
-        return setter ? setter(instance, arrayIndex, value) : false;
+        return setter ? setter(BuiltinSelf(instance), arrayIndex, value) : false;
     }
     const int32_t slot = id - kVariableIdBase;
     if (slot < 0 || !instance) return false;
     if (instance->capacity == 0) return true;
+    // The instance is the container of whatever object the store puts in it.
+    GC_PushOwner(instance);
     ScriptValue* cell = SlotForWrite(instance, slot);
-    if (!cell) return false;
-    return StoreInto(*cell, value, arrayIndex, instance->id, id);
+    const bool stored = cell && StoreInto(*cell, value, arrayIndex, ShownSelector(instance), id);
+    GC_PopOwner();
+    return stored;
 }
 
 // ---------------------------------------------------------------------------
@@ -297,7 +320,9 @@ bool Variable_SetSlotValue(int32_t selector, int32_t slot, int32_t arrayIndex, c
     if (slot < 0) return true;
     const int32_t id = slot + kVariableIdBase;
     ForEachChosen(selector, PendingMatch::Exact, false, [&](CInstance* instance) {
+        GC_PushOwner(instance);
         if (ScriptValue* cell = SlotForWrite(instance, slot)) StoreInto(*cell, value, arrayIndex, selector, id);
+        GC_PopOwner();
         return true;
     });
     return true;

@@ -140,7 +140,11 @@ namespace variable_access_detail {
 
 [[gnu::always_inline]] inline bool Variable_SetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex,
                                                      const ScriptValue& value) {
-    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) {
+    // An object value goes the long way, which names the instance to the
+    // collector's write barrier as the object's container.
+    const uint32_t kind = value.Kind();
+    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance && kind != kKindObject &&
+        kind != kKindAccessor) {
         if (ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id)) {
             cell->Assign(value);
             return true;
