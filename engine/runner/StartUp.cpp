@@ -45,6 +45,7 @@
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
+#include "engine/runner/StartEvents.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TimelineTable.h"
 #include "engine/platform/Timing.h"
@@ -249,7 +250,7 @@ void InitTSLFunctions() {
 }
 
 bool PrepareGame() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Runner_SeedRandomFromClock();
     CRC32_InitTable();
     bool prepared = false;
     if (!LoadGameData()) {
@@ -287,6 +288,7 @@ bool PrepareGame() {
     }
     DebugConsole_Output("Run_Start\n");
     Run_Start();
+    Runner_PostAudioSystemStatus();
     return true;
 }
 
@@ -328,14 +330,15 @@ void Runner_Shutdown() {
     if (GC_IsEnabled()) {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object
-        GC_SetEnabled(false);           // the next game's header decides again
     }
     DataStructures_DestroyAll();
-    GC_Reset();
+    GC_Reset();            // while on: the next game starts with fresh generations
+    GC_SetEnabled(false);  // the next game's header decides again
     Constant_FreeAll();
     Function_FreeTable();
     Room_ClearAll();
     Runner_DeleteAllInstances();
+    Runner_FreeCarryList();  // the copies point at their object definitions
     SpatialIndex_Shutdown();
     Object_FreeAll();
     Sprite_FreeAll();

@@ -33,11 +33,20 @@ inline std::vector<ScriptTableEntry> g_rows;
 inline std::deque<std::string> g_rowNames;  // the rows' names; a deque keeps them in place
 // The built-in reference table the fill hands over (null-terminated), or null.
 inline BuiltinRefEntry** g_builtinRefs = nullptr;
+// The variable reference table the fill hands over (null-terminated: the
+// game's variables first, their names also naming the globals), or null.
+inline VariableRefEntry** g_variableRefs = nullptr;
+// The number of global and of instance variables the link record gives the
+// game (slot capacity of the global instance and of every instance); 0: none.
+inline int32_t g_linkVariableCount = 0;
 
 inline void FillLink(CodeLinkRecord* record) {
     record->codeCount = static_cast<int32_t>(g_rows.size());
     record->functions = g_rows.empty() ? nullptr : g_rows.data();
     record->builtins = g_builtinRefs;
+    record->variables = g_variableRefs;
+    record->globalCount = g_linkVariableCount;
+    record->instanceCount = g_linkVariableCount;
 }
 
 // Ends the game from a row, as game_end() does.
@@ -56,6 +65,8 @@ protected:
         g_rows.clear();
         g_rowNames.clear();
         g_builtinRefs = nullptr;
+        g_variableRefs = nullptr;
+        g_linkVariableCount = 0;
         desc.header.gameName = "wiring";
         desc.header.projectName = "wiring";
         // Frames as fast as the pacer allows: 1 ms each.
@@ -65,6 +76,7 @@ protected:
         g_rows.clear();
         g_rowNames.clear();
         g_builtinRefs = nullptr;
+        g_variableRefs = nullptr;
         e2e::ScratchFolderTest::TearDown();
     }
 
