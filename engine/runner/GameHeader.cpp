@@ -9,6 +9,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameSpeed.h"
+#include "engine/runner/RoomTable.h"
 
 namespace {
 
@@ -117,6 +118,8 @@ bool GameHeader_Read(DataChunk& chunk) {
         for (uint32_t i = 0; i < count; ++i) g_header.roomOrder[i] = static_cast<int32_t>(d.ListEntry(at, i));
         g_header.roomOrderCount = count;
     }
+    // The room table takes the order now: its chunk may have come first.
+    Room_SetOrder(g_header.roomOrder, g_header.roomOrderCount);
 
     g_header.hasGameSpeed = false;
     if (v >= 14 && g_header.majorVersion > 1) {
