@@ -178,7 +178,7 @@ bool LoadOldLayout(DataChunk& chunk, bool inAWindow) {
     o.option16 = flag(92);
     o.loadingImage = d.U32(b + 104, "loading image");
     o.option17 = flag(108);
-    o.optionNumber4 = static_cast<uint8_t>(d.U32(b + 112, "option number"));
+    o.optionNumber4 = d.U32(b + 112, "option number") != 0 ? 1 : 0;
     o.option18 = flag(116);
     o.option20 = flag(124);
     o.abortOnAllErrors = flag(128);
