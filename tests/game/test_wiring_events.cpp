@@ -1,0 +1,345 @@
+// The game's start and its room events through the real start-up: the system
+// event that follows the start, the engine's random generator seeded from the
+// clock before the game's own code, debug_mode from the header, and Room
+// Start, Room End and Game Start under the dispatch's pending-room rules.
+#include "tests/game/RunnerGame.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinVariables.h"
+#include "engine/code/RunState.h"
+#include "engine/function/DsMap.h"
+#include "engine/function/RandomSeed.h"
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/room/InstanceLifecycle.h"
+#include "engine/room/RoomSwitch.h"
+#include "engine/runner/AsyncEvents.h"
+#include "engine/runner/Events.h"
+#include "engine/runner/StartEvents.h"
+
+namespace wiring_events {
+
+constexpr int32_t kEventCreate = 0;
+constexpr int32_t kEventDestroy = 1;
+constexpr int32_t kEventStep = 3;
+constexpr int32_t kEventOther = 7;
+constexpr int32_t kOtherGameStart = 2;
+constexpr int32_t kOtherRoomStart = 4;
+constexpr int32_t kOtherRoomEnd = 5;
+constexpr int32_t kOtherUser0 = 10;
+constexpr int32_t kOtherSystem = 75;
+
+std::vector<std::string> g_log;
+int g_frames = 0;
+
+// Ends a game that waits for something in vain, so no test hangs.
+void EndAfterAFewFrames(CInstance*, CInstance*) {
+    if (++g_frames == 5) rungame::EndGame(9);
+}
+
+class EventWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        rungame::RunnerGameTest::SetUp();
+        g_log.clear();
+        g_frames = 0;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// The system event after the start
+
+std::string MapText(const CDS_HashMap* map, const char* key) {
+    ScriptValue k;
+    k.InitUnset();
+    k.SetString(key);
+    const DsMapEntry* entry = map->Find(k);
+    k.Free();
+    if (!entry) return "<none>";
+    const char* text = entry->value.GetStringText();
+    return text ? text : "<not a string>";
+}
+
+void RecordSystemEvent(CInstance*, CInstance*) {
+    const CDS_HashMap* map = DsMap_Get(Async_LoadMap());
+    if (!map) {
+        g_log.push_back("no map");
+        return;
+    }
+    g_log.push_back(MapText(map, "event_type") + "/" + MapText(map, "status") + "/" + std::to_string(map->Size()) +
+                    "@frame" + std::to_string(g_frames));
+    rungame::EndGame(0);
+}
+
+TEST_F(EventWiring, TheAudioStatusSystemEventReachesTheGameInItsFirstFrame) {
+    const std::string system = Event("tsl_Object_o_listener_Other_75", RecordSystemEvent);
+    const std::string step = Event("tsl_Object_o_listener_Step_0", EndAfterAFewFrames);
+    ObjectDesc& listener = AddObject("o_listener");
+    On(listener, kEventOther, kOtherSystem, system);
+    On(listener, kEventStep, 0, step);
+    Place(AddRoom("rm_start"), "o_listener", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    // The first frame's Step (frame 1) runs before its asynchronous pass.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"audio_system_status/available/2@frame1"}));
+}
+
+// ---------------------------------------------------------------------------
+// The random generator
+
+uint32_t g_globalSeed = 0;
+uint32_t g_globalDraw = 0;
+uint32_t g_roomDraw = 0;
+
+void DrawBeforeTheGame(CInstance*, CInstance*) {
+    g_globalSeed = Random_GetSeed();
+    g_globalDraw = Random_Next();
+}
+void DrawInTheFirstRoom(CInstance*, CInstance*) { g_roomDraw = Random_Next(); }
+void EndNow(CInstance*, CInstance*) { rungame::EndGame(0); }
+
+TEST_F(EventWiring, GlobalCodeDrawsFromTheClockWhileTheGameItselfStartsFromSeedZero) {
+    const std::string global = Event("tsl_GlobalInit_draw", DrawBeforeTheGame);
+    const std::string create = Event("tsl_Object_o_dice_Create_0", DrawInTheFirstRoom);
+    const std::string step = Event("tsl_Object_o_dice_Step_0", EndNow);
+    desc.globalInitCode = std::vector<std::string>{global};
+    ObjectDesc& dice = AddObject("o_dice");
+    On(dice, kEventCreate, 0, create);
+    On(dice, kEventStep, 0, step);
+    Place(AddRoom("rm_dice"), "o_dice", 0, 0);
+
+    uint32_t seeds[2], globalDraws[2], roomDraws[2];
+    for (int run = 0; run < 2; ++run) {
+        g_globalSeed = g_globalDraw = g_roomDraw = 0;
+        const uint32_t before = Runner_ClockSeed();
+        ASSERT_EQ(Run(), 0) << output;
+        const uint32_t after = Runner_ClockSeed();
+        // The seed is the wall clock taken during the start (32-bit microseconds, wrapping).
+        EXPECT_LE(g_globalSeed - before, after - before) << "run " << run;
+        seeds[run] = g_globalSeed;
+        globalDraws[run] = g_globalDraw;
+        roomDraws[run] = g_roomDraw;
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+    EXPECT_NE(globalDraws[0], globalDraws[1]);
+
+    // The game's start seeds with 0: every run's rooms draw the same sequence.
+    Random_SetSeed(0);
+    const uint32_t fromZero = Random_Next();
+    EXPECT_EQ(roomDraws[0], fromZero);
+    EXPECT_EQ(roomDraws[1], fromZero);
+}
+
+// ---------------------------------------------------------------------------
+// debug_mode
+
+double g_debugMode = -1.0;
+
+void ReadDebugMode(CInstance* self, CInstance*) {
+    ScriptValue value;
+    value.InitUnset();
+    if (Variable_GetValue_Direct(self, Variable_BuiltIn_Find("debug_mode"), NoArrayIndex, value) &&
+        value.Kind() == kKindReal)
+        g_debugMode = value.real;
+    value.Free();
+    rungame::EndGame(0);
+}
+
+TEST_F(EventWiring, DebugModeIsOneExactlyWhenBitZeroOfTheHeadersDebugByteIsClear) {
+    const std::string step = Event("tsl_Object_o_probe_Step_0", ReadDebugMode);
+    On(AddObject("o_probe"), kEventStep, 0, step);
+    Place(AddRoom("rm_probe"), "o_probe", 0, 0);
+    const struct {
+        uint8_t debugByte;
+        double debugMode;
+    } cases[] = {{0, 1.0}, {1, 0.0}, {2, 1.0}, {3, 0.0}, {0xFE, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.debugByte));
+        desc.header.debugByte = c.debugByte;
+        g_debugMode = -1.0;
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_debugMode, c.debugMode);
+    }
+    // The -debug option is another thing: it leaves debug_mode to the header.
+    desc.header.debugByte = 1;
+    g_debugMode = -1.0;
+    ASSERT_EQ(Run({"-debug"}), 0) << output;
+    EXPECT_EQ(g_debugMode, 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Room Start, Room End and Game Start
+
+int32_t g_madeObject = -1;
+
+void Note(const char* what, CInstance* self) {
+    g_log.push_back(std::string(what) + "@" + std::to_string(self ? self->id : -1) + "/room" +
+                    std::to_string(CurrentRoomIndex));
+}
+
+void MakerRoomStart(CInstance* self, CInstance*) {
+    Note("maker-rs", self);
+    if (g_madeObject >= 0) {
+        Command_CreateInstance(g_madeObject, 5.0f, 5.0f);
+        g_madeObject = -1;  // one is enough
+    }
+}
+int32_t g_madeId = -1;
+void MadeCreate(CInstance* self, CInstance*) {
+    g_madeId = self->id;
+    g_log.push_back("made-create");
+}
+void MadeRoomStart(CInstance* self, CInstance*) { g_log.push_back(self->id == g_madeId ? "made-rs" : "made-rs?"); }
+
+void BystanderRoomStart(CInstance* self, CInstance*) { Note("bystander-rs", self); }
+
+// The walk takes the next instance before each event: one made behind the
+// instance that comes next is still reached.
+TEST_F(EventWiring, AnInstanceMadeInAnothersRoomStartFurtherDownTheListGetsRoomStartToo) {
+    const std::string makerRoomStart = Event("tsl_Object_o_maker_Other_4", MakerRoomStart);
+    const std::string makerStep = Event("tsl_Object_o_maker_Step_0", EndNow);
+    const std::string madeCreate = Event("tsl_Object_o_made_Create_0", MadeCreate);
+    const std::string madeRoomStart = Event("tsl_Object_o_made_Other_4", MadeRoomStart);
+    const std::string bystanderRoomStart = Event("tsl_Object_o_bystander_Other_4", BystanderRoomStart);
+    ObjectDesc& maker = AddObject("o_maker");
+    On(maker, kEventOther, kOtherRoomStart, makerRoomStart);
+    On(maker, kEventStep, 0, makerStep);
+    ObjectDesc& made = AddObject("o_made");  // the same depth: it joins the list at its end
+    On(made, kEventCreate, 0, madeCreate);
+    On(made, kEventOther, kOtherRoomStart, madeRoomStart);
+    On(AddObject("o_bystander"), kEventOther, kOtherRoomStart, bystanderRoomStart);
+    RoomDesc& room = AddRoom("rm_make");
+    Place(room, "o_maker", 0, 0);
+    Place(room, "o_bystander", 0, 0);
+    g_madeObject = IndexOf(resources.objects, "o_made");
+
+    g_madeId = -1;
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"maker-rs@100001/room0", "made-create", "bystander-rs@100002/room0",
+                                               "made-rs"}));
+}
+
+void JumperCreate(CInstance* self, CInstance*) {
+    Note("create", self);
+    if (CurrentRoomIndex == 0) Command_GotoRoom(1);
+}
+void JumperGameStart(CInstance* self, CInstance*) { Note("gs", self); }
+void JumperRoomStart(CInstance* self, CInstance*) { Note("rs", self); }
+void JumperRoomEnd(CInstance* self, CInstance*) { Note("re", self); }
+
+TEST_F(EventWiring, AChangeAskedForWhileTheFirstRoomStartsHoldsBackItsGameStartAndRoomStart) {
+    const std::string create = Event("tsl_Object_o_jumper_Create_0", JumperCreate);
+    const std::string gameStart = Event("tsl_Object_o_jumper_Other_2", JumperGameStart);
+    const std::string roomStart = Event("tsl_Object_o_jumper_Other_4", JumperRoomStart);
+    const std::string roomEnd = Event("tsl_Object_o_jumper_Other_5", JumperRoomEnd);
+    const std::string step = Event("tsl_Object_o_jumper_Step_0", EndNow);
+    ObjectDesc& jumper = AddObject("o_jumper");
+    On(jumper, kEventCreate, 0, create);
+    On(jumper, kEventOther, kOtherGameStart, gameStart);
+    On(jumper, kEventOther, kOtherRoomStart, roomStart);
+    On(jumper, kEventOther, kOtherRoomEnd, roomEnd);
+    On(jumper, kEventStep, 0, step);
+    Place(AddRoom("rm_first"), "o_jumper", 0, 0);
+    Place(AddRoom("rm_second"), "o_jumper", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    // Nothing is performed on all instances while the change is pending; Room
+    // End runs with the change held aside, so the first room's instance gets it.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"create@100001/room0", "re@100001/room0", "create@100002/room1",
+                                               "rs@100002/room1", "re@100002/room1"}));
+}
+
+// While a change is pending, an instance that stays behind (not persistent,
+// in a room that is not persistent) loses its Step but still runs its
+// Destroy and Other events; a persistent instance runs everything.
+int32_t g_stayObject = -1;
+int32_t g_keepObject = -1;
+
+void DriverStep(CInstance*, CInstance*) {
+    if (CurrentRoomIndex != 0) return;
+    CInstance* stay = ObjectInstances_At(g_stayObject, 0);
+    CInstance* keep = ObjectInstances_At(g_keepObject, 0);
+    Command_GotoRoom(1);
+    Event_Perform(stay, stay, kEventOther, kOtherUser0);
+    Event_Perform(stay, stay, kEventStep, 0);
+    Command_DestroyInstance(stay);
+    Event_Perform(keep, keep, kEventStep, 0);
+}
+void NotePending(const char* what, CInstance* self) {
+    if (PendingRoom != kPendingRoomNone) Note(what, self);
+}
+void StayStep(CInstance* self, CInstance*) { NotePending("stay-step", self); }
+void StayUser(CInstance* self, CInstance*) { NotePending("stay-user", self); }
+void StayDestroy(CInstance* self, CInstance*) { NotePending("stay-destroy", self); }
+void KeepStep(CInstance* self, CInstance*) { NotePending("keep-step", self); }
+
+TEST_F(EventWiring, APendingChangeSkipsOnlyTheOtherEventsOfInstancesLeftBehind) {
+    const std::string driverStep = Event("tsl_Object_o_driver_Step_0", DriverStep);
+    const std::string stayStep = Event("tsl_Object_o_stay_Step_0", StayStep);
+    const std::string stayUser = Event("tsl_Object_o_stay_Other_10", StayUser);
+    const std::string stayDestroy = Event("tsl_Object_o_stay_Destroy_0", StayDestroy);
+    const std::string keepStep = Event("tsl_Object_o_keep_Step_0", KeepStep);
+    const std::string endRoomStart = Event("tsl_Object_o_end_Other_4", EndNow);
+    On(AddObject("o_driver"), kEventStep, 0, driverStep);  // object 0: its Step runs first
+    ObjectDesc& stay = AddObject("o_stay");
+    On(stay, kEventStep, 0, stayStep);
+    On(stay, kEventOther, kOtherUser0, stayUser);
+    On(stay, kEventDestroy, 0, stayDestroy);
+    ObjectDesc& keep = AddObject("o_keep");
+    keep.persistent = true;
+    On(keep, kEventStep, 0, keepStep);
+    On(AddObject("o_end"), kEventOther, kOtherRoomStart, endRoomStart);
+    RoomDesc& first = AddRoom("rm_first");
+    Place(first, "o_driver", 0, 0);
+    Place(first, "o_stay", 0, 0);
+    Place(first, "o_keep", 0, 0);
+    Place(AddRoom("rm_second"), "o_end", 0, 0);
+    g_stayObject = IndexOf(resources.objects, "o_stay");
+    g_keepObject = IndexOf(resources.objects, "o_keep");
+
+    ASSERT_EQ(Run(), 0) << output;
+    // The keeper's Step runs twice while pending: once asked for, once in the Step pass.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"stay-user@100002/room0", "stay-destroy@100002/room0",
+                                               "keep-step@100003/room0", "keep-step@100003/room0"}));
+}
+
+// ---------------------------------------------------------------------------
+// No More Lives: the lives variable performs it on all instances
+
+void SetLives(CInstance* self, double lives) {
+    ScriptValue value;
+    value.InitUnset();
+    value.SetReal(lives);
+    Variable_SetValue_Direct(self, Variable_BuiltIn_Find("lives"), NoArrayIndex, value);
+}
+
+void LoseAllLives(CInstance* self, CInstance*) {
+    if (++g_frames == 1) {
+        SetLives(self, 2.0);
+        SetLives(self, 0.0);
+    } else {
+        rungame::EndGame(0);
+    }
+}
+void NoMoreLives(CInstance* self, CInstance*) { Note("no-more-lives", self); }
+
+TEST_F(EventWiring, LosingTheLastLifePerformsNoMoreLivesOnEveryInstance) {
+    const std::string step = Event("tsl_Object_o_player_Step_0", LoseAllLives);
+    const std::string noMoreLives = Event("tsl_Object_o_player_Other_6", NoMoreLives);
+    const std::string watcherNoMoreLives = Event("tsl_Object_o_watcher_Other_6", NoMoreLives);
+    ObjectDesc& player = AddObject("o_player");
+    On(player, kEventStep, 0, step);
+    On(player, kEventOther, 6, noMoreLives);
+    On(AddObject("o_watcher"), kEventOther, 6, watcherNoMoreLives);
+    RoomDesc& room = AddRoom("rm_lives");
+    Place(room, "o_player", 0, 0);
+    Place(room, "o_watcher", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"no-more-lives@100001/room0", "no-more-lives@100002/room0"}));
+}
+
+}  // namespace wiring_events
