@@ -720,6 +720,57 @@ TEST_F(GlobalsTest, UnsetGlobalNamedLikeAFunctionReadsAsAMethod) {
     EXPECT_EQ(GlobalReal(2), 1.0);
 }
 
+int g_scriptCalls = 0;
+ScriptValue* HelperScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    ++g_scriptCalls;
+    result->SetReal(40.0 + argc + (argc > 0 ? args[0]->real : 0.0));
+    return result;
+}
+int32_t FindHelperScript(const char* name) { return std::strcmp(name, "helper") == 0 ? 2 : -1; }
+
+TEST_F(GlobalsTest, UnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScript) {
+    Function_Add("helper", TestRoutine, 0);  // the script of that name hides it
+    const ScriptFunction scripts[3] = {nullptr, nullptr, HelperScript};
+    Calls_SetScriptTable(scripts, 3);
+    const FunctionNameLookup previous = Function_SetScriptLookup(FindHelperScript);
+    g_scriptCalls = 0;
+    ScriptValue r;
+    r.InitUnset();
+    ASSERT_TRUE(Variable_Global_Get(VarId(2), NoArrayIndex, r));
+    ASSERT_EQ(r.Kind(), kKindObject);
+    ASSERT_EQ(r.obj->objectKind, kObjectKindFunction);
+    const CScriptRef* method = static_cast<CScriptRef*>(r.obj);
+    m_objects.push_back(r.obj);
+    EXPECT_EQ(method->scriptIndex, 2);
+    EXPECT_EQ(method->routine, nullptr);
+
+    ScriptValue argument = Real(2.0);
+    ScriptValue* args[1] = {&argument};
+    ScriptValue result;
+    result.InitUnset();
+    ScriptRef_Call(method, nullptr, nullptr, result, 1, args);
+    EXPECT_EQ(g_scriptCalls, 1);
+    ASSERT_EQ(result.Kind(), kKindReal);
+    EXPECT_EQ(result.real, 43.0);
+
+    Function_SetScriptLookup(previous);
+    Calls_SetScriptTable(nullptr, 0);
+}
+
+TEST_F(GlobalsTest, AMethodOfABuiltInCallsItsRoutine) {
+    Function_Add("helper", TestRoutine, 0);
+    ScriptValue r;
+    r.InitUnset();
+    ASSERT_TRUE(Variable_Global_Get(VarId(2), NoArrayIndex, r));
+    ASSERT_EQ(r.Kind(), kKindObject);
+    m_objects.push_back(r.obj);
+    ScriptValue result;
+    result.InitUnset();
+    ScriptRef_Call(static_cast<CScriptRef*>(r.obj), nullptr, nullptr, result, 0, nullptr);
+    ASSERT_EQ(result.Kind(), kKindReal);
+    EXPECT_EQ(result.real, 7.0);
+}
+
 TEST_F(GlobalsTest, GlobalInstanceWithoutStorage) {
     ZNObjectBase* empty = MakeObject(0, false);
     Variable_Global_SetInstance(empty);
