@@ -195,11 +195,6 @@ CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i) {
     return list && i >= 0 && i < list->count ? list->items[i] : nullptr;
 }
 
-int32_t ObjectInstances_AllCount(int32_t objectIndex) {
-    const InstanceArray* list = ListFor(g_all, objectIndex, false);
-    return list ? list->count : 0;
-}
-
 CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i) {
     const InstanceArray* list = ListFor(g_all, objectIndex, false);
     return list && i >= 0 && i < list->count ? list->items[i] : nullptr;

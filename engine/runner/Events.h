@@ -3,7 +3,8 @@
 // nesting, the running-event context, the filter that holds events back while
 // a room change is pending, and event_inherited. Installing the events also
 // hands the room code its event hook and the object table (each object's own
-// instances, in creation order) that the per-step passes walk.
+// instances, and those of its whole family, in creation order) that the
+// per-step passes and the selectors by object walk.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +42,8 @@ void Events_Uninstall();
 // Each object's own instances in the order they joined it.
 int32_t ObjectInstances_Count(int32_t objectIndex);
 CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i);
-// The instances of the object and of all its descendants, in the order they joined.
-int32_t ObjectInstances_AllCount(int32_t objectIndex);
+// Instance i of the object and all its descendants, in the order they joined;
+// null past the end.
 CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i);
 // Frees every list (game end in tests, shut-down).
 void ObjectInstances_Free();

@@ -26,11 +26,9 @@ ScriptValue* ScriptBody(CInstance*, CInstance*, ScriptValue* result, int, Script
 // ---------------------------------------------------------------------------
 // Built-in references
 
-std::string g_boundName;
-
-void ReadBoundEntry(CInstance*, CInstance*);
-
 class NameWiring : public rungame::RunnerGameTest {};
+
+std::string g_boundName;
 
 BuiltinRefEntry g_refs[] = {
     {"ds_list_create", -7},           // hidden by the script of that name

@@ -27,7 +27,7 @@ struct Ids {
 struct Seen {
     std::vector<int32_t> withParent, withChild, withOther, withEmpty, withParentAfterCreate;
     int32_t emptyCount = -2;
-    bool selfRestored = false;
+    bool selfRestored = true;  // after every with
     double parentX = -1, childX = -1;
     float otherXAfterWrite = -1;
     std::vector<float> parentFamilyY;
@@ -49,7 +49,7 @@ std::vector<int32_t> Visit(CInstance* self, CInstance* other, int32_t selector, 
         } while (With_Next(it, s));
     }
     With_End(it, s, o);
-    g_seen.selfRestored = s == self && o == other;
+    g_seen.selfRestored = g_seen.selfRestored && s == self && o == other;
     return ids;
 }
 
