@@ -10,10 +10,9 @@
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/RoomSwitch.h"
+#include "engine/runner/GameHeader.h"
 
 namespace wiring_collector {
-
-constexpr uint32_t kInfoNewRuntime = 1u << 15;
 
 // A new script object holding "hp" = hp, as an object value.
 ScriptValue NewObjectValue(double hp) {

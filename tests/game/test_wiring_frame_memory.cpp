@@ -11,12 +11,12 @@
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/runner/GameHeader.h"
 
 namespace wiring_frame_memory {
 
 constexpr int kFirstMeasure = 40;  // frames before the first reading
 constexpr int kTexts = 32;         // texts rendered by each instance each frame
-constexpr uint32_t kInfoNewRuntime = 1u << 15;
 
 struct Totals {
     int64_t bytes = -1;

@@ -6,11 +6,11 @@
 #include "engine/code/BuiltinVariables.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/runner/GameHeader.h"
 #include "engine/runner/RunnerCode.h"
 
 namespace wiring_global {
 
-constexpr uint32_t kInfoNewRuntime = 1u << 15;
 constexpr int32_t kMarkSlot = 3;  // a variable the code writes through self
 constexpr int32_t kMarkId = kVariableIdBase + kMarkSlot;
 

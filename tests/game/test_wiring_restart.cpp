@@ -5,11 +5,9 @@
 #include "tests/game/RunnerGame.h"
 
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/CommonServices.h"
+#include "engine/runner/GameHeader.h"
 
 namespace wiring_restart {
-
-constexpr uint32_t kInfoNewRuntime = 1u << 15;
 
 // ---------------------------------------------------------------------------
 // A persistent instance across a restart into another game
