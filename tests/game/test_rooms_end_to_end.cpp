@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace {
+namespace rooms_end_to_end {
 
 using e2e::InOrder;
 using e2e::ReadFile;
@@ -100,4 +100,4 @@ TEST_F(RoomsProgramTest, AnInstanceThatIsNotPersistentStaysBehind) {
     EXPECT_EQ(out.find("sees rm_second"), std::string::npos) << out;
 }
 
-}  // namespace
+}  // namespace rooms_end_to_end

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace {
+namespace runner_end_to_end {
 
 using e2e::InOrder;
 using e2e::ReadFile;
@@ -345,4 +345,4 @@ TEST_F(RunnerProgramTest, ProfileDumpWritesTheSummaryAtTheEndOfTheRun) {
     EXPECT_FALSE(FileExists(none));
 }
 
-}  // namespace
+}  // namespace runner_end_to_end

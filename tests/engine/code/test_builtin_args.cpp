@@ -14,7 +14,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace builtin_args {
 
 std::vector<std::string> g_errors;
 void RecordFatal(const char* text) { g_errors.emplace_back(text); }
@@ -290,4 +290,4 @@ TEST_F(BuiltinArgsTest, ArenaResetReturnsToTheStartAndKeepsItsBlock) {
     EXPECT_EQ(ScratchArena_Alloc(4), big);  // the start of the current block again
 }
 
-}  // namespace
+}  // namespace builtin_args

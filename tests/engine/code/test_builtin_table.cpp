@@ -9,7 +9,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ScriptValue.h"
 
-namespace {
+namespace builtin_table {
 
 void RoutineA(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(1); }
 void RoutineB(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(2); }
@@ -198,4 +198,4 @@ TEST_F(BuiltinTableTest, FreeTableEmptiesItForAFreshRegistration) {
     EXPECT_EQ(index, 0);
 }
 
-}  // namespace
+}  // namespace builtin_table

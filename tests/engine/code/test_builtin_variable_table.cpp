@@ -10,7 +10,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace builtin_variable_table {
 
 std::vector<std::string> g_boxes;
 void RecordBox(const char* text) { g_boxes.emplace_back(text); }
@@ -175,4 +175,4 @@ TEST_F(BuiltinVariableTableTest, ResetEmptiesTheTableForANewRegistration) {
     EXPECT_EQ(Variable_BuiltIn_Find("x"), 0);
 }
 
-}  // namespace
+}  // namespace builtin_variable_table

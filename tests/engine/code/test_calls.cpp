@@ -15,7 +15,7 @@
 #include "engine/code/RunState.h"
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace calls {
 
 std::vector<std::string> g_errors;
 void RecordFatal(const char* text) { g_errors.emplace_back(text); }
@@ -441,4 +441,4 @@ TEST_F(CallsTest, VariableReadFailureSaysWhy) {
     Calls_SetVariableReadHooks({nullptr, nullptr, nullptr});
 }
 
-}  // namespace
+}  // namespace calls

@@ -12,7 +12,7 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace code_entry {
 
 std::vector<std::string> g_errors;
 void RecordFatal(const char* text) { g_errors.emplace_back(text); }
@@ -278,4 +278,4 @@ TEST_F(CodeEntryTest, BufferFreesOwnedCodeButNotTheDataImage) {
     EXPECT_EQ(image[8], 0);
 }
 
-}  // namespace
+}  // namespace code_entry

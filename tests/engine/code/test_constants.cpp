@@ -11,7 +11,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace constants {
 
 std::vector<std::string> g_boxes;
 void RecordBox(const char* text) { g_boxes.emplace_back(text); }
@@ -412,4 +412,4 @@ TEST_F(ConstantsTest, OutOfRangeLookupKindInstallsNothing) {
     EXPECT_FALSE(Asset_FindByName("shared", result));
 }
 
-}  // namespace
+}  // namespace constants

@@ -12,7 +12,7 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace error_report {
 
 std::vector<std::string> g_fatal;
 void RecordFatal(const char* text) { g_fatal.emplace_back(text); }
@@ -399,4 +399,4 @@ TEST_F(ErrorReportTest, RuntimeErrorInALaunchedGameEndsTheGameNotTheProcess) {
     EXPECT_EQ(m_console.lines.size(), 1u);
 }
 
-}  // namespace
+}  // namespace error_report

@@ -8,7 +8,7 @@
 #include "engine/code/RunState.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace out_of_memory {
 
 std::string g_box;
 int g_exitCode = 0;
@@ -59,4 +59,4 @@ TEST_F(OutOfMemoryTest, HeadlessShowsNoBox) {
     EXPECT_TRUE(g_exited);
 }
 
-}  // namespace
+}  // namespace out_of_memory

@@ -12,7 +12,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace script_value {
 
 std::vector<std::string> g_errors;
 void RecordFatal(const char* text) { g_errors.emplace_back(text); }
@@ -842,4 +842,4 @@ TEST_F(ScriptValueTest, RuntimeErrorIsCutAt1023Characters) {
     EXPECT_EQ(g_errors[1], "value 3 of four");
 }
 
-}  // namespace
+}  // namespace script_value

@@ -17,7 +17,7 @@
 #include "engine/code/StringBuilder.h"
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace string_builder {
 
 std::vector<std::string> g_errors;
 void RecordFatal(const char* text) { g_errors.emplace_back(text); }
@@ -216,4 +216,4 @@ TEST_F(TextBuilderTest, ConsolesDefaultAndRestore) {
     EXPECT_TRUE(Console_Trace()->Query(1, 2));
 }
 
-}  // namespace
+}  // namespace string_builder

@@ -12,7 +12,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ValueTestSupport.h"
 
-namespace {
+namespace value_compare {
 
 using namespace valtest;
 
@@ -218,4 +218,4 @@ TEST_F(ValueCompareTest, RuntimeToleranceIsSettable) {
     EXPECT_EQ(ValueCompare_GetEpsilon(), 1.0);
 }
 
-}  // namespace
+}  // namespace value_compare

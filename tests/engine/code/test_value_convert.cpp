@@ -16,7 +16,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ValueTestSupport.h"
 
-namespace {
+namespace value_convert {
 
 using namespace valtest;
 
@@ -721,4 +721,4 @@ TEST_F(ValueConvertTest, DeeplyNestedStreamRoundTripsWithoutRecursion) {
     EXPECT_EQ(v->i32, 5);
 }
 
-}  // namespace
+}  // namespace value_convert

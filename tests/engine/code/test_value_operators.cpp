@@ -17,7 +17,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ValueTestSupport.h"
 
-namespace {
+namespace value_operators {
 
 using namespace valtest;
 
@@ -485,4 +485,4 @@ TEST_F(ValueOperatorsTest, EntryPoints) {
     EXPECT_EQ(Errors(), "invalid type for += lhs={ { 1 },  } (type=2), rhs=1 (type=0)");
 }
 
-}  // namespace
+}  // namespace value_operators

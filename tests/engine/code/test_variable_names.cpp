@@ -11,7 +11,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace variable_names {
 
 bool GetNothing(CInstance*, int32_t, ScriptValue&) { return false; }
 
@@ -502,4 +502,4 @@ TEST_F(VariableNamesTest, NameListLengthAndItems) {
     EXPECT_EQ(NameList_Get(nullptr, 0), nullptr);
 }
 
-}  // namespace
+}  // namespace variable_names

@@ -74,7 +74,7 @@ using dsmore::Hex32;
 using dsmore::HexBytes8;
 using dsmore::HexReal;
 
-namespace {
+namespace ds_grid {
 
 constexpr const char* kBadHandle = "Data structure with index does not exist.";
 
@@ -922,4 +922,4 @@ TEST_F(DsGridCsv, AHugeClaimedSizeIsRefusedNotFatal) {
     EXPECT_EQ(DsGrid_CountLive(), 0);
 }
 
-}  // namespace
+}  // namespace ds_grid

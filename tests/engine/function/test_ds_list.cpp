@@ -18,7 +18,7 @@
 
 using namespace dstest;
 
-namespace {
+namespace ds_list {
 
 constexpr const char* kBadHandle = "Data structure with index does not exist.";
 
@@ -422,4 +422,4 @@ TEST_F(DsList, DirectEntries) {
     EXPECT_EQ(TakeReports().size(), 2u);
 }
 
-}  // namespace
+}  // namespace ds_list

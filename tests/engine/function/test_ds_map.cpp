@@ -21,7 +21,7 @@
 
 using namespace dstest;
 
-namespace {
+namespace ds_map {
 
 ScriptValue Int32(int32_t i) {
     ScriptValue v{};
@@ -641,4 +641,4 @@ TEST_F(DsMap, SecureLoadWithoutAFileOrParse) {
     EXPECT_EQ(CallReal("ds_map_secure_load_buffer", {Real(0)}), -1);  // no buffer service
 }
 
-}  // namespace
+}  // namespace ds_map

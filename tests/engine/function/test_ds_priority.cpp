@@ -16,7 +16,7 @@ using dsmore::Hex32;
 using dsmore::HexReal;
 using dsmore::HexText;
 
-namespace {
+namespace ds_priority {
 
 constexpr const char* kBadHandle = "Data structure with index does not exist.";
 
@@ -201,4 +201,4 @@ TEST_F(DsPriority, CollectorSeesBothArraysUpToTheirCapacity) {
     EXPECT_EQ(DsPriority_CountLive(), 0);
 }
 
-}  // namespace
+}  // namespace ds_priority

@@ -19,7 +19,7 @@ using dsmore::Hex32;
 using dsmore::HexReal;
 using dsmore::HexText;
 
-namespace {
+namespace ds_stack_queue {
 
 constexpr const char* kBadHandle = "Data structure with index does not exist.";
 
@@ -347,4 +347,4 @@ TEST_F(DsStackQueue, DestroyAllEmptiesStacksAndQueues) {
     EXPECT_EQ(DsQueue_CountLive(), 0);
 }
 
-}  // namespace
+}  // namespace ds_stack_queue

@@ -167,7 +167,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 using namespace dstest;
 
-namespace {
+namespace ds_tables {
 
 constexpr const char* kBadHandle = "Data structure with index does not exist.";
 
@@ -567,4 +567,4 @@ TEST_F(DsTables, MapsFilledFromOtherThreads) {
     EXPECT_EQ(DsMap_CountLive(), 1);
 }
 
-}  // namespace
+}  // namespace ds_tables

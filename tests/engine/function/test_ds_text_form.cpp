@@ -20,7 +20,7 @@
 
 using namespace dstest;
 
-namespace {
+namespace ds_text_form {
 
 class DsTextForm : public ::testing::Test {
 protected:
@@ -503,4 +503,4 @@ TEST_F(DsTextForm, BeginReadChoosesTheMode) {
     EXPECT_EQ(DsText_BeginRead(s, nullptr, kDsTagGrid, kDsTagGridOld, false), -1);
 }
 
-}  // namespace
+}  // namespace ds_text_form

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-namespace {
+namespace random_seed {
 
 std::vector<uint32_t> State() { return std::vector<uint32_t>(Random_State(), Random_State() + 16); }
 
@@ -161,4 +161,4 @@ TEST_F(RandomTest, RealScalesTheDrawByTwoToTheMinus32) {
     }
 }
 
-}  // namespace
+}  // namespace random_seed

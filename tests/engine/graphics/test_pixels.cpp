@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace pixels {
 
 // A block of `count` pixels whose bytes all differ, followed by guard pixels.
 std::vector<uint8_t> Block(size_t count, size_t guard = 2) {
@@ -79,4 +79,4 @@ TEST(PixelsTest, AMissingBlockIsLeftAlone) {
     EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{0x30, 0x20, 0x10, 0xFF}));
 }
 
-}  // namespace
+}  // namespace pixels

@@ -15,7 +15,7 @@
 #include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/variable/SaveAreaTestSupport.h"
 
-namespace {
+namespace png_file {
 
 using filetest::Exists;
 using filetest::ReadFile;
@@ -159,4 +159,4 @@ TEST_F(PngFileTest, AnImageTheEncoderRefusesIsReportedAndNotWritten) {
     EXPECT_FALSE(Exists(area_ + "/wide.png"));
 }
 
-}  // namespace
+}  // namespace png_file

@@ -15,7 +15,7 @@
 #include "engine/code/Console.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace byte_stream {
 
 std::vector<uint8_t> Bytes(const ByteStream& s) {
     if (!s.GetBuffer()) return {};
@@ -835,4 +835,4 @@ TEST(ZStreamInflate, ADestinationThatCannotGrowGivesMinusOne) {
     EXPECT_EQ(out.GetPosition(), 0);
 }
 
-}  // namespace
+}  // namespace byte_stream

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace checksums {
 
 std::string Md5Hex(const MD5Context& context) {
     std::string out;
@@ -300,4 +300,4 @@ TEST(Sha1, LengthIsCountedInBits) {
     EXPECT_EQ(context.messageBlockIndex, 36);
 }
 
-}  // namespace
+}  // namespace checksums

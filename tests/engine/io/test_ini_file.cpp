@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace ini_file {
 
 std::string Value(const IniFile& ini, const char* section, const char* key) {
     const IniKey* k = ini.FindKey(section, key);
@@ -94,4 +94,4 @@ TEST(IniFile, AMissingFileIsEmptyAndAFileIsReadFromDisk) {
     std::remove(path);
 }
 
-}  // namespace
+}  // namespace ini_file

@@ -11,7 +11,7 @@
 
 #include "tests/engine/io/FileTestSupport.h"
 
-namespace {
+namespace save_area_file {
 
 using filetest::Exists;
 using filetest::ReadFile;
@@ -115,4 +115,4 @@ TEST_F(SaveAreaFileTest, AnExistingFileIsReplacedNotWrittenThrough) {
     EXPECT_EQ(outsideFile.st_nlink, 1u);
 }
 
-}  // namespace
+}  // namespace save_area_file

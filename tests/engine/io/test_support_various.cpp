@@ -19,7 +19,7 @@
 #include "engine/code/StringBuilder.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace support_various {
 
 char* NewBlock(const std::string& text) {
     char* block = static_cast<char*>(MM_ALLOC(text.size() + 1, false));
@@ -547,4 +547,4 @@ TEST_F(CsvPlainFileTest, RefusesEscapesFoldersAndUnsetFolders) {
     EXPECT_TRUE(g_world.grids.empty());
 }
 
-}  // namespace
+}  // namespace support_various

@@ -6,7 +6,7 @@
 
 #include "ObjectTestSupport.h"
 
-namespace {
+namespace garbage_collector {
 
 using objtest::CollectorTest;
 using objtest::g_disposeCalls;
@@ -730,4 +730,4 @@ TEST_F(GarbageCollectorTest, ShutdownLeavesInstancesToTheirRooms) {
     EXPECT_EQ(GC_LiveCount(), 0);
 }
 
-}  // namespace
+}  // namespace garbage_collector

@@ -21,7 +21,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/object/SpriteTestFakes.h"
 
-namespace {
+namespace instance {
 
 constexpr int32_t kVariables = 3;
 
@@ -890,4 +890,4 @@ TEST_F(InstanceTest, CopyIfArraySharesArraysAndUnsetsEverythingElse) {
     source.Free();
 }
 
-}  // namespace
+}  // namespace instance

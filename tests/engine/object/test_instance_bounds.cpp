@@ -17,7 +17,7 @@
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace instance_bounds {
 
 // ---------------------------------------------------------------------------
 // Fakes
@@ -779,4 +779,4 @@ TEST_F(InstanceBoundsTest, ProfilerMarksThePairTestAndTheBox) {
     EXPECT_TRUE(g_profile.empty());
 }
 
-}  // namespace
+}  // namespace instance_bounds

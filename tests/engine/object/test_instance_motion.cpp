@@ -16,7 +16,7 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace instance_motion {
 
 struct CountingIndex final : SpatialIndex {
     int moved = 0;
@@ -584,4 +584,4 @@ TEST_F(InstanceMotionTest, RecordSettersCreateTheRecordAndClamp) {
     EXPECT_EQ(t->pathTimeline->timeline_index, 4);
 }
 
-}  // namespace
+}  // namespace instance_motion

@@ -25,7 +25,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/object/SpriteTestFakes.h"
 
-namespace {
+namespace instance_save {
 
 // ---------------------------------------------------------------------------
 // Fakes
@@ -627,4 +627,4 @@ TEST_F(InstanceSaveTest, CopyReplacesAPendingChangeOfObject) {
     EXPECT_EQ(ChangedObjectList.count, 0);
 }
 
-}  // namespace
+}  // namespace instance_save

@@ -4,7 +4,7 @@
 
 #include "ObjectTestSupport.h"
 
-namespace {
+namespace script_object {
 
 using objtest::CollectorTest;
 
@@ -344,4 +344,4 @@ TEST_F(ScriptObjectTest, DeletedObjectLeavesTheTable) {
     EXPECT_EQ(GC_TableEntry(index), nullptr);
 }
 
-}  // namespace
+}  // namespace script_object

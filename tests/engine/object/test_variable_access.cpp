@@ -25,7 +25,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace variable_access {
 
 constexpr int32_t kVariables = 8;
 constexpr int32_t kParent = 0;
@@ -1079,4 +1079,4 @@ TEST_F(ScopeTest, DeleteNeedsTheDeletableFlag) {
     EXPECT_TRUE(Variable_Scope_Delete(VarId(3), NoArrayIndex));  // held by nobody
 }
 
-}  // namespace
+}  // namespace variable_access

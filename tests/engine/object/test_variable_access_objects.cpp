@@ -11,7 +11,7 @@
 #include "engine/object/VariableAccess.h"
 #include "tests/engine/object/ObjectTestSupport.h"
 
-namespace {
+namespace variable_access_objects {
 
 constexpr int32_t kVariables = 8;
 constexpr int32_t kSlot = 2;
@@ -166,4 +166,4 @@ TEST_F(NonInstanceBuiltinTest, APlainObjectStandsForNoInstance) {
     delete instance;
 }
 
-}  // namespace
+}  // namespace variable_access_objects

@@ -18,7 +18,7 @@
 #include "engine/object/WithIterator.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace with {
 
 constexpr int32_t kParent = 0;
 constexpr int32_t kChild = 1;
@@ -321,4 +321,4 @@ TEST_F(WithTest, TemporaryListMovesARepeatedInstanceToTheEnd) {
     EXPECT_EQ(TempInstanceList_Next(a), nullptr);
 }
 
-}  // namespace
+}  // namespace with

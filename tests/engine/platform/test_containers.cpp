@@ -18,7 +18,7 @@
 #include "engine/platform/ProbeHashMap.h"
 #include "engine/platform/cARRAY.h"
 
-namespace {
+namespace containers {
 
 std::vector<std::string> g_fatal;
 void RecordFatal(const char* text) { g_fatal.emplace_back(text); }
@@ -765,4 +765,4 @@ TEST_F(ContainersTest, SLinkedListAddRemoveIndexIterate) {
     EXPECT_EQ(l.Count(), 1);
 }
 
-}  // namespace
+}  // namespace containers

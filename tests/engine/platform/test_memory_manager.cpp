@@ -9,7 +9,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace memory_manager {
 
 std::vector<std::string> g_fatalTexts;
 void RecordFatal(const char* text) { g_fatalTexts.emplace_back(text); }
@@ -298,4 +298,4 @@ TEST(CBucketTest, PrivatePoolRefusesForeignBlocks) {
     stackBlocks.ReleaseAllPages();
 }
 
-}  // namespace
+}  // namespace memory_manager

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace mutex_thread {
 
 int CurrentThreadNice() {
     errno = 0;
@@ -287,4 +287,4 @@ TEST(MainThreadMarkTest, MarkIsPerThread) {
     EXPECT_FALSE(Thread_IsMainThread());
 }
 
-}  // namespace
+}  // namespace mutex_thread

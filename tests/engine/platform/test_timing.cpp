@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace timing {
 
 // A fake counter that only moves when the test, the sleeper or the pump moves it.
 struct FakeClock {
@@ -195,4 +195,4 @@ TEST(TimingRealClockTest, SleepsAtLeastTheRequestedTime) {
     EXPECT_GE(Timing_Time(), a + 30000);
 }
 
-}  // namespace
+}  // namespace timing

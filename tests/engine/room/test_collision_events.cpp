@@ -13,7 +13,7 @@
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/EventObjectLists.h"
 
-namespace {
+namespace collision_events {
 
 using colltest::CollisionFixture;
 using colltest::EventCall;
@@ -450,4 +450,4 @@ TEST_F(ObjectListsTest, NothingInstalledGivesEmptyLists) {
     Collision_SetObjects(old);
 }
 
-}  // namespace
+}  // namespace collision_events

@@ -12,7 +12,7 @@
 #include "CollisionTestSupport.h"
 #include "engine/room/CollisionQueries.h"
 
-namespace {
+namespace collision_queries {
 
 using colltest::CollisionFixture;
 using colltest::kSprite16;
@@ -325,4 +325,4 @@ TEST_F(PrepareQueryTest, ASmallObjectIsWalkedOnceTheTreeIsDeep) {
     EXPECT_EQ(Command_CollisionRectangle(nullptr, 0.0f, 0.0f, 1.0f, 1.0f, 0, false, false, nullptr), lone);
 }
 
-}  // namespace
+}  // namespace collision_queries

@@ -4,7 +4,7 @@
 
 #include "engine/room/DepthChanges.h"
 
-namespace {
+namespace depth_changes {
 
 using namespace roomtest;
 
@@ -122,4 +122,4 @@ TEST_F(DepthChangesTest, TheLayerModelHandsEveryQueuedInstanceToTheLayersInQueue
     b->SetActivationFlag(false);
 }
 
-}  // namespace
+}  // namespace depth_changes

@@ -3,7 +3,7 @@
 // the spatial index above 250 destructions.
 #include "tests/engine/room/LifecycleTestSupport.h"
 
-namespace {
+namespace instance_lifecycle {
 
 using namespace roomtest;
 
@@ -338,4 +338,4 @@ TEST_F(InstanceLifecycleTest, SetSpriteNeedsAnExistingSprite) {
     EXPECT_EQ(inst->sprite_index, 2);
 }
 
-}  // namespace
+}  // namespace instance_lifecycle

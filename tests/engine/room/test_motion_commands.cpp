@@ -9,7 +9,7 @@
 #include "engine/room/CollisionQueries.h"
 #include "engine/room/MotionCommands.h"
 
-namespace {
+namespace motion_commands {
 
 using colltest::CollisionFixture;
 using colltest::kSprite16;
@@ -234,4 +234,4 @@ TEST_P(MotionTest, NullInstancesAndOddDistancesAreHarmless) {
     EXPECT_FLOAT_EQ(ball->x, 16.0f);
 }
 
-}  // namespace
+}  // namespace motion_commands

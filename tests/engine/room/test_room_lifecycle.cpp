@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace {
+namespace room_lifecycle {
 
 using namespace roomtest;
 
@@ -493,4 +493,4 @@ TEST_F(RoomLifecycleTest, TheRoomVariablesChangeTheCurrentRoomInPlace) {
     EXPECT_NE(VariableServices_Rooms().Settings(), static_cast<RoomSettings*>(room));
 }
 
-}  // namespace
+}  // namespace room_lifecycle

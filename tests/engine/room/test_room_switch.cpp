@@ -5,7 +5,7 @@
 
 #include "engine/variable/GameStateVariables.h"
 
-namespace {
+namespace room_switch {
 
 using namespace roomtest;
 
@@ -345,4 +345,4 @@ TEST_F(RoomSwitchTest, WorkingCopiesAreFreedWithTheGame) {
     EXPECT_EQ(CurrentRoom, nullptr);
 }
 
-}  // namespace
+}  // namespace room_switch

@@ -2,7 +2,7 @@
 // point containment, the per-depth operations and the depth sort.
 #include "tests/engine/room/LifecycleTestSupport.h"
 
-namespace {
+namespace room_tiles {
 
 using namespace roomtest;
 
@@ -190,4 +190,4 @@ TEST_F(RoomTilesTest, SortingIsStableAndPutsDeeperTilesFirst) {
     EXPECT_EQ(Depths(), (std::vector<float>{30, 20, 10, 10, -1}));
 }
 
-}  // namespace
+}  // namespace room_tiles

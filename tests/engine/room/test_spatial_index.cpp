@@ -12,7 +12,7 @@
 #include "CollisionTestSupport.h"
 #include "engine/room/SpatialIndex.h"
 
-namespace {
+namespace spatial_index {
 
 using colltest::CollisionFixture;
 using colltest::kSprite16;
@@ -735,4 +735,4 @@ TEST_F(SpatialIndexTest, SkeletonBoxesComeFromTheSkeletonOnRefresh) {
     Instance_SetSprites(old);
 }
 
-}  // namespace
+}  // namespace spatial_index

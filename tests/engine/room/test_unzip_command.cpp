@@ -15,7 +15,7 @@
 #include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/variable/SaveAreaTestSupport.h"
 
-namespace {
+namespace unzip_command {
 
 using filetest::Exists;
 using filetest::ReadFile;
@@ -171,4 +171,4 @@ TEST_F(UnzipTest, AnArchiveThatCannotBeOpenedIsReportedAndNothingElseHappens) {
     }
 }
 
-}  // namespace
+}  // namespace unzip_command

@@ -19,7 +19,7 @@
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 
-namespace {
+namespace async_events {
 
 std::vector<int32_t> g_seenMaps;
 std::vector<double> g_seenValues;
@@ -108,4 +108,4 @@ TEST_F(AsyncTest, NetworkingAndLowNumbersPerformNothingButTheirMapsAreFreed) {
     EXPECT_TRUE(g_seenMaps.empty());
 }
 
-}  // namespace
+}  // namespace async_events

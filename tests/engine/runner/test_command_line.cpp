@@ -16,7 +16,7 @@
 #include "engine/runner/RunnerPaths.h"
 #include "engine/platform/Timing.h"
 
-namespace {
+namespace command_line {
 
 class CommandLineTest : public ::testing::Test {
 protected:
@@ -240,4 +240,4 @@ TEST_F(CommandLineTest, WindowsSectionFillsWhatTheCommandLineLeftOpen) {
     EXPECT_EQ(Timing_GetSleepMargin(), kTimingDefaultSleepMargin);
 }
 
-}  // namespace
+}  // namespace command_line

@@ -13,7 +13,7 @@
 #include "engine/variable/GameStateVariables.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace common_services {
 
 // Counts the per-frame counter resets the markers ask the graphics layer for.
 class CountingGraphics : public IRunnerGraphics {
@@ -184,4 +184,4 @@ TEST_F(CommonServicesTest, PointInRectIsStrict) {
     EXPECT_FALSE(DebugOverlay_PointInRect(5, 10, 0, 0, 10, 10));
 }
 
-}  // namespace
+}  // namespace common_services

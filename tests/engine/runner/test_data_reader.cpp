@@ -9,7 +9,7 @@
 
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace data_reader {
 
 std::string g_console;
 void Capture(const char* text) { g_console += text; }
@@ -197,4 +197,4 @@ TEST(DataFileChunkTable, KnowsTheTagsOfTheMainPass) {
     EXPECT_EQ(DataFile_TagWord("FORM"), 0x4D524F46u);
 }
 
-}  // namespace
+}  // namespace data_reader

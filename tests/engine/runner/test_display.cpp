@@ -10,7 +10,7 @@
 #include "engine/platform/Mutex.h"
 #include "engine/runner/RunnerHost.h"
 
-namespace {
+namespace display {
 
 std::vector<std::string> g_calls;
 
@@ -142,4 +142,4 @@ TEST_F(DisplayTest, TheNullDeviceTakesTheBlitWithoutHarm) {
     EXPECT_TRUE(g_calls.empty());
 }
 
-}  // namespace
+}  // namespace display

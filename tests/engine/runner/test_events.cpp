@@ -17,7 +17,7 @@
 #include "engine/runner/ObjectDef.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace events {
 
 std::vector<std::string> g_log;
 int g_depthReached = 0;
@@ -141,4 +141,4 @@ TEST_F(EventsTest, ThePendingRoomFilterByTypeAndPersistence) {
     CurrentRoom = savedRoom;
 }
 
-}  // namespace
+}  // namespace events

@@ -21,7 +21,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace frames_headless {
 
 std::vector<std::string> g_log;
 bool g_changeRoomInBeginStep = false;
@@ -138,4 +138,4 @@ TEST_F(FramesHeadless, ARoomChangeInBeginStepSkipsTheRestOfTheFrameAndItsDraw) {
     EXPECT_TRUE(Runner_LastFrame().drew);
 }
 
-}  // namespace
+}  // namespace frames_headless

@@ -5,7 +5,7 @@
 
 #include "engine/platform/Timing.h"
 
-namespace {
+namespace game_speed {
 
 uint64_t g_counter = 0;
 bool Frequency(uint64_t* f) {
@@ -87,4 +87,4 @@ TEST_F(GameSpeedTest, ANonPositiveRateMeansMeasure) {
     EXPECT_EQ(s.LastPeriod(), 10000);
 }
 
-}  // namespace
+}  // namespace game_speed

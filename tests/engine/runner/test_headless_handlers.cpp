@@ -14,7 +14,7 @@
 #include "engine/code/Calls.h"
 #include "engine/code/RunState.h"
 
-namespace {
+namespace headless_handlers {
 
 struct ChildResult {
     int exitCode = -1;
@@ -99,4 +99,4 @@ TEST(HeadlessHandlers, RemovedHandlersLeaveTheDefaultAction) {
     EXPECT_EQ(r.out.find("Exception detected"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace headless_handlers

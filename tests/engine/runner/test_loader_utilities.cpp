@@ -14,7 +14,7 @@
 #include "engine/object/Instance.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace loader_utilities {
 
 bool GetX(CInstance* self, int32_t, ScriptValue& result) {
     result.SetReal(self ? 12.5 : 0);
@@ -133,4 +133,4 @@ TEST_F(LoaderUtilitiesTest, AddToFreeSlotReusesHolesBeforeGrowing) {
     EXPECT_EQ(array[1]->id, 3);
 }
 
-}  // namespace
+}  // namespace loader_utilities

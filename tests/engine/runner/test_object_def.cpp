@@ -15,7 +15,7 @@
 #include "engine/code/Console.h"
 #include "engine/platform/Fatal.h"
 
-namespace {
+namespace object_def {
 
 std::string g_console;
 void Capture(const char* text) { g_console += text; }
@@ -329,4 +329,4 @@ TEST_F(ObjectTableTest, LinkReportsTheCollisionMergeTime) {
     EXPECT_NE(g_console.find("Preparing 1 objects:\n"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace object_def

@@ -19,7 +19,7 @@
 #include "engine/runner/RunnerPaths.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace profiler {
 
 using runnertest::g_now;
 
@@ -320,4 +320,4 @@ TEST(ProfileCompareTimes, SortsLargerTimesFirst) {
     EXPECT_EQ(Profiler_SectionName(kProfSectionCount), nullptr);
 }
 
-}  // namespace
+}  // namespace profiler

@@ -22,7 +22,7 @@
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/TimelineTable.h"
 
-namespace {
+namespace resource_tables {
 
 void FreeEverything() {
     Sprite_FreeAll();
@@ -396,4 +396,4 @@ TEST_F(ScriptTableTest, FindIndexTakesTheHighestOfEqualNames) {
     MM_FREE(text);
 }
 
-}  // namespace
+}  // namespace resource_tables

@@ -12,7 +12,7 @@
 #include "engine/runner/RunnerPaths.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace restart {
 
 class RestartTest : public ::testing::Test {
 protected:
@@ -99,4 +99,4 @@ TEST_F(RestartTest, ACommandLineThatWouldBeCutIsRefused) {
     EXPECT_STREQ(Runner_CommandLine(), "");
 }
 
-}  // namespace
+}  // namespace restart

@@ -20,7 +20,7 @@
 #include "engine/variable/VariableServices.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace run_loop {
 
 std::vector<std::string> g_log;
 int32_t g_askFor = -1;  // the room the next creation code asks for
@@ -280,4 +280,4 @@ TEST_F(RunLoopTest, TheErrorReportAndTheVariablesSeeTheRunnersRooms) {
     EXPECT_STREQ(ErrorReport_Services().RoomName(), "<undefined>");
 }
 
-}  // namespace
+}  // namespace run_loop

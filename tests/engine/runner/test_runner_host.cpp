@@ -13,7 +13,7 @@
 #include "engine/platform/Mutex.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace runner_host {
 
 class QuittingWindow : public IRunnerWindow {
 public:
@@ -93,4 +93,4 @@ TEST(NullWindow, AMessageBoxWithoutAWindowPrintsOnTheNormalConsole) {
     EXPECT_EQ(graphics.AllocVertices(5, 0, 24, 100000), nullptr);
 }
 
-}  // namespace
+}  // namespace runner_host

@@ -15,7 +15,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace runner_paths {
 
 bool IsFile(const std::string& path) {
     struct stat st;
@@ -209,4 +209,4 @@ TEST_F(RunnerPathsTest, UnflatteningNeverLeavesTheFolderNorFollowsLinks) {
     EXPECT_EQ(Runner_UnflattenFiles((dir_ + "/absent").c_str()), 0);
 }
 
-}  // namespace
+}  // namespace runner_paths

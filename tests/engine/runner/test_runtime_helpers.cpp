@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace runtime_helpers {
 
 class RuntimeHelpersTest : public ::testing::Test {
 protected:
@@ -130,4 +130,4 @@ TEST_F(RuntimeHelpersTest, IdentityMatrix) {
         for (int col = 0; col < 4; ++col) EXPECT_EQ(m[row * 4 + col], row == col ? 1.0f : 0.0f);
 }
 
-}  // namespace
+}  // namespace runtime_helpers

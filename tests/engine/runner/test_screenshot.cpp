@@ -19,7 +19,7 @@
 #include "tests/engine/runner/RunnerTestSupport.h"
 #include "tests/engine/variable/SaveAreaTestSupport.h"
 
-namespace {
+namespace screenshot {
 
 class FakeWindow final : public IRunnerWindow {
 public:
@@ -177,4 +177,4 @@ TEST_F(ScreenshotTest, TheSavedFileHoldsTheScreenWithRedAndBlueSwapped) {
     EXPECT_EQ(console_.debug.text, "");  // the debug hook
 }
 
-}  // namespace
+}  // namespace screenshot

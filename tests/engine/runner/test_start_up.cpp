@@ -20,7 +20,7 @@
 #include "engine/variable/GameStateVariables.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
-namespace {
+namespace start_up {
 
 class SplashGraphics : public IRunnerGraphics {
 public:
@@ -131,4 +131,4 @@ TEST_F(StartUpTest, EarlyInitRegistersConstantsVariablesAndTheRunDefaults) {
     Common_Shutdown();
 }
 
-}  // namespace
+}  // namespace start_up

@@ -14,7 +14,7 @@
 #include "engine/runner/Transitions.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
-namespace {
+namespace step_passes {
 
 using frametest::g_log;
 using frametest::Log;
@@ -245,4 +245,4 @@ TEST_F(TransitionsTest, ARestartEndsTheGameAndStartsTheFirstRoomAfresh) {
     EXPECT_EQ(Runner_CurrentRoomIndex(), 0);
 }
 
-}  // namespace
+}  // namespace step_passes

@@ -7,7 +7,7 @@
 #include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
 
-namespace {
+namespace time_lines {
 
 TEST(TimeLineValues, GettersAnswerMinusOneWithoutARecordAndSettersMakeIt) {
     MemoryManager::Init();
@@ -25,4 +25,4 @@ TEST(TimeLineValues, GettersAnswerMinusOneWithoutARecordAndSettersMakeIt) {
     delete instance;
 }
 
-}  // namespace
+}  // namespace time_lines

@@ -12,7 +12,7 @@
 #include "engine/runner/ScriptRecord.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
-namespace {
+namespace time_lines_step {
 
 using frametest::g_log;
 
@@ -147,4 +147,4 @@ TEST_F(TimeLineStepTest, NothingRunsWhileARoomChangeIsPendingOrTheTimeLineIsPaus
     EXPECT_TRUE(g_log.empty());
 }
 
-}  // namespace
+}  // namespace time_lines_step

@@ -14,7 +14,7 @@
 #include "engine/runner/StepPasses.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
-namespace {
+namespace transition_hooks {
 
 using frametest::g_log;
 
@@ -170,4 +170,4 @@ TEST_F(TransitionHooksTest, TheDebuggerIsToldOfRoomSwitchesInFilesWithLayers) {
     }
 }
 
-}  // namespace
+}  // namespace transition_hooks

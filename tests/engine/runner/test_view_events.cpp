@@ -11,7 +11,7 @@
 #include "engine/room/RoomEvents.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
-namespace {
+namespace view_events {
 
 using frametest::g_log;
 using frametest::Log;
@@ -231,4 +231,4 @@ TEST_F(ViewEventsTest, ARoomWithAPhysicsWorldStepsTheWorldInsteadOfMovingInstanc
     CurrentRoom->physicsWorld = nullptr;
 }
 
-}  // namespace
+}  // namespace view_events

@@ -5,7 +5,7 @@
 
 using namespace vartest;
 
-namespace {
+namespace instance_variables {
 
 class InstanceVariableTest : public VariableTest {};
 
@@ -383,4 +383,4 @@ TEST_F(InstanceVariableTest, EachRecordSetterMakesTheRecord) {
     }
 }
 
-}  // namespace
+}  // namespace instance_variables

@@ -7,7 +7,7 @@
 
 #include "engine/variable/VariableNarrowing.h"
 
-namespace {
+namespace narrowing {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -74,4 +74,4 @@ TEST(Narrowing, FlagRules) {
     }
 }
 
-}  // namespace
+}  // namespace narrowing

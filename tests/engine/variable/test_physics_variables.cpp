@@ -8,7 +8,7 @@
 
 using namespace vartest;
 
-namespace {
+namespace physics_variables {
 
 // Bodies keyed by the instance's physics object; the world's scale is 0.1
 // metres per pixel; one collision with two contact points for `colliding`.
@@ -340,4 +340,4 @@ TEST_F(PhysicsVariableTest, ContactPointsOfTheCollisionBeingHandled) {
     }
 }
 
-}  // namespace
+}  // namespace physics_variables

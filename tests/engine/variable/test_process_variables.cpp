@@ -9,7 +9,7 @@
 
 using namespace vartest;
 
-namespace {
+namespace process_variables {
 
 class ProcessVariableTest : public VariableTest {};
 
@@ -481,4 +481,4 @@ TEST_F(ProcessVariableTest, ErrorLastSharesAStringAndIgnoresOtherKinds) {
     EXPECT_EQ(message.value.str->refCount, 1);
 }
 
-}  // namespace
+}  // namespace process_variables

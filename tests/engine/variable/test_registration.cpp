@@ -8,7 +8,7 @@
 
 using namespace vartest;
 
-namespace {
+namespace registration {
 
 const std::set<std::string> kReadOnly = {
     "in_collision_tree", "object_index", "id", "bbox_left", "bbox_right", "bbox_top", "bbox_bottom",
@@ -178,4 +178,4 @@ TEST_F(RegistrationTest, GlobalAccessSkipsThePerInstanceBlock) {
     result.Free();
 }
 
-}  // namespace
+}  // namespace registration

@@ -3,7 +3,7 @@
 
 using namespace vartest;
 
-namespace {
+namespace room_variables {
 
 class RoomVariableTest : public VariableTest {
 protected:
@@ -347,4 +347,4 @@ TEST_F(RoomVariableTest, TransitionKindIsReportedAndUndone) {
     EXPECT_EQ(GetNumber(nullptr, "transition_steps"), 0);
 }
 
-}  // namespace
+}  // namespace room_variables

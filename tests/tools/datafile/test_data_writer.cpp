@@ -11,7 +11,7 @@
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/PngImage.h"
 
-namespace {
+namespace data_writer {
 
 using dftest::Get32;
 
@@ -223,4 +223,4 @@ TEST(PngImage, EncodesAndDecodes) {
     EXPECT_FALSE(Png_DecodeRGBA(notPng, &pixels, &w, &h, &error));
 }
 
-}  // namespace
+}  // namespace data_writer

@@ -7,7 +7,7 @@
 #include "engine/runner/GameHeader.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
-namespace {
+namespace datafile_codelink {
 
 using dftest::ChunkData;
 using dftest::Get32;
@@ -422,4 +422,4 @@ TEST_F(CodeLinkTest, BytecodeCodeIndicesAreCheckedAgainstTheCodeChunk) {
     EXPECT_TRUE(ConsoleHas("code index 2 is not below the code count 2"));
 }
 
-}  // namespace
+}  // namespace datafile_codelink

@@ -8,7 +8,7 @@
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/DataWriter.h"
 
-namespace {
+namespace datafile_container {
 
 using dftest::g_console;
 using dftest::LoadTest;
@@ -143,4 +143,4 @@ TEST_F(ContainerTest, StringsAreReachableByIndex) {
     EXPECT_EQ(GameData_StringByIndex(GameData_StringCount()), nullptr);
 }
 
-}  // namespace
+}  // namespace datafile_container

@@ -7,7 +7,7 @@
 
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
-namespace {
+namespace datafile_corruption {
 
 using dftest::ChunkData;
 using dftest::Get32;
@@ -166,4 +166,4 @@ TEST_F(EveryByteTest, EachOverwrittenByteLoadsOrFailsCleanly) {
     EXPECT_TRUE(dftest::g_fatals.empty());
 }
 
-}  // namespace
+}  // namespace datafile_corruption

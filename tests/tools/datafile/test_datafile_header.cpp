@@ -7,7 +7,7 @@
 #include "engine/runner/GameSpeed.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
-namespace {
+namespace datafile_header {
 
 using dftest::LoadTest;
 
@@ -196,4 +196,4 @@ TEST_F(HeaderTest, GenSevenAndGenLAreReadAsTheHeader) {
     }
 }
 
-}  // namespace
+}  // namespace datafile_header

@@ -11,7 +11,7 @@
 #include "engine/platform/Timing.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
-namespace {
+namespace datafile_options {
 
 using dftest::LoadTest;
 
@@ -376,12 +376,12 @@ TEST_F(TextureTest, APageWithoutDataHasNoImage) {
     EXPECT_NE(Texture_Page(1)->data, nullptr);
 }
 
-}  // namespace
+}  // namespace datafile_options
 
 // ---------------------------------------------------------------------------
 // Graphics start-up reads the options and the header.
 
-namespace {
+namespace datafile_options {
 
 struct GraphicsCalls {
     static inline std::vector<std::string> log;
@@ -451,4 +451,4 @@ TEST_F(InitGraphicsTest, WithoutTheModeOptionTheDisplayStaysAndAFailedDeviceStop
     EXPECT_EQ(dftest::g_console, "GR_D3D_Init()\n");
 }
 
-}  // namespace
+}  // namespace datafile_options

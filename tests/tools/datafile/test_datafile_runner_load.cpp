@@ -15,7 +15,7 @@
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/DataWriter.h"
 
-namespace {
+namespace datafile_runner_load {
 
 using dftest::g_console;
 using dftest::g_fatals;
@@ -268,4 +268,4 @@ TEST_F(RunnerLoadGameTest, ADamagedSideFileCostsOnlyItsTables) {
     EXPECT_EQ(DebugFile_INST().count, 0u);  // the walk stops at the damage
 }
 
-}  // namespace
+}  // namespace datafile_runner_load

@@ -15,7 +15,7 @@
 #include "engine/runner/TextureChunk.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
-namespace {
+namespace description_json {
 
 using dftest::LoadTest;
 
@@ -129,4 +129,4 @@ TEST_F(DescriptionJsonTest, OtherModulesAddTheirOwnSections) {
     EXPECT_EQ(dftest::Get32(bytes, star), 5u);
 }
 
-}  // namespace
+}  // namespace description_json

@@ -15,7 +15,7 @@
 #include "tests/tools/datafile/ResourceTestSupport.h"
 #include "tools/datafile/DescriptionJson.h"
 
-namespace {
+namespace description_json_resources {
 
 using dftest::g_console;
 using dftest::ResourceLoadTest;
@@ -266,4 +266,4 @@ TEST_F(DescriptionJsonResourcesTest, UnregisteredSectionsAreUnknown) {
               std::string::npos);
 }
 
-}  // namespace
+}  // namespace description_json_resources

@@ -24,7 +24,7 @@
 #include "tests/engine/runner/RunnerTestSupport.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 
-namespace {
+namespace frames_datafile {
 
 using dftest::g_console;
 
@@ -211,4 +211,4 @@ TEST_F(FramesDataFileTest, ARoomChangeInBeginStepSkipsThatFramesDraw) {
     EXPECT_EQ(Runner_Common().frameCounter, 1);
 }
 
-}  // namespace
+}  // namespace frames_datafile

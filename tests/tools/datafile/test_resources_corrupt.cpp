@@ -9,7 +9,7 @@
 
 #include "tests/tools/datafile/ResourceTestSupport.h"
 
-namespace {
+namespace resources_corrupt {
 
 using dftest::ChunkData;
 using dftest::g_console;
@@ -228,4 +228,4 @@ TEST_F(CorruptResources, TheSameFilesLoadWhenUntouched) {
     }
 }
 
-}  // namespace
+}  // namespace resources_corrupt

@@ -11,7 +11,7 @@
 #include "engine/runner/ScriptRecord.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 
-namespace {
+namespace resources_roundtrip {
 
 using dftest::g_console;
 using dftest::ResourceLoadTest;
@@ -623,4 +623,4 @@ TEST_F(ResourceRoundTrip, ASecondLoadStartsFromEmptyTables) {
     EXPECT_EQ(Path_Count(), 1);
 }
 
-}  // namespace
+}  // namespace resources_roundtrip

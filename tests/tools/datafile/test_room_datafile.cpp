@@ -20,7 +20,7 @@
 #include "engine/room/SpatialIndex.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 
-namespace {
+namespace room_datafile {
 
 using dftest::ChunkData;
 using dftest::g_console;
@@ -345,4 +345,4 @@ TEST_F(RoomDataFileTest, TwoWriterMadeRoomsSwitchAndCarryAPersistentInstanceAcro
     CurrentRoomIndex = -1;
 }
 
-}  // namespace
+}  // namespace room_datafile
