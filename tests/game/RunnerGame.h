@@ -12,11 +12,15 @@
 
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinVariables.h"
 #include "engine/code/Calls.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/code/ValueConvert.h"
+#include "engine/object/VariableAccess.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
@@ -58,7 +62,33 @@ inline void EndGame(int exitCode = 0) {
     Game_EndWithExitCode(1, args);
 }
 
+// A built-in variable of the instance, read and written as compiled code does.
+inline double ReadBuiltIn(CInstance* self, const char* name, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    EXPECT_TRUE(Variable_GetValue_Direct(self, Variable_BuiltIn_Find(name), element, v)) << name;
+    const double d = ScriptValue_ToReal(v);
+    v.Free();
+    return d;
+}
+
+inline void WriteBuiltIn(CInstance* self, const char* name, double value) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(value);
+    EXPECT_TRUE(Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), NoArrayIndex, v)) << name;
+}
+
 class RunnerGameTest : public e2e::ScratchFolderTest {
+public:
+    // Event types and subtypes as the data file numbers them. The tests keep
+    // their own numbers rather than the engine's, so a wrong number there shows.
+    static constexpr int32_t kEventCreate = 0;
+    static constexpr int32_t kEventDestroy = 1;
+    static constexpr int32_t kEventStep = 3;
+    static constexpr int32_t kEventOther = 7;
+    static constexpr int32_t kOtherGameStart = 2;
+
 protected:
     void SetUp() override {
         e2e::ScratchFolderTest::SetUp();
@@ -89,6 +119,14 @@ protected:
         return AddRow("tsl_Script_" + name, fn, nullptr);
     }
     std::string Event(const std::string& name, EventFunction fn) { return AddRow(name, nullptr, fn); }
+
+    // Starts another game within the test: the fixture as fresh as a new test's.
+    void StartNewGame() {
+        TearDown();
+        desc = GameDescription{};
+        resources = ResourceSections{};
+        SetUp();
+    }
 
     // The index of an added resource, by its position in its section.
     template <typename T>
@@ -133,6 +171,21 @@ protected:
         event.subtype = subtype;
         event.code = CodeRef(row);
         object.events.push_back(event);
+    }
+    // One event of an object and the function its row runs.
+    struct Handler {
+        int32_t type;
+        int32_t subtype;
+        EventFunction fn;
+    };
+    // An object with a row for each of its events, added in the order given
+    // and named as the compiled events are (tsl_Object_o_name_Step_0, ...).
+    // Collision rows are named after the other object: add those with Event.
+    ObjectDesc& AddObject(const std::string& name, std::initializer_list<Handler> events) {
+        ObjectDesc& object = AddObject(name);
+        for (const Handler& h : events)
+            On(object, h.type, h.subtype, Event(EventRowName(name, h.type, h.subtype), h.fn));
+        return object;
     }
     // A sprite of solid frames with its own texture page (one region per
     // frame, side by side), a full bounding box and solid masks.
@@ -234,6 +287,16 @@ protected:
     std::string debugLog;
 
 private:
+    static std::string EventRowName(const std::string& object, int32_t type, int32_t subtype) {
+        const char* kind = type == kEventCreate    ? "Create"
+                           : type == kEventDestroy ? "Destroy"
+                           : type == kEventStep    ? "Step"
+                           : type == kEventOther   ? "Other"
+                                                   : nullptr;
+        EXPECT_NE(kind, nullptr) << "no row name for event type " << type;
+        return "tsl_Object_" + object + "_" + (kind ? std::string(kind) : std::to_string(type)) + "_" +
+               std::to_string(subtype);
+    }
     std::string AddRow(const std::string& name, ScriptFunction script, EventFunction event) {
         g_rowNames.push_back(name);
         g_rows.push_back({g_rowNames.back().c_str(), script, event});

@@ -91,13 +91,8 @@ TEST_F(CollectorWiring, ObjectsHeldByRoomInstancesSurviveTheFrameCollections) {
     g_framesBothAlive = 0;
     g_droppedFreed = false;
     g_instanceGeneration = -1;
-    const std::string create = Event("tsl_Object_o_holder_Create_0", HolderCreate);
-    const std::string step = Event("tsl_Object_o_holder_Step_0", HolderStep);
-    ObjectDesc& holder = AddObject("o_holder");
-    On(holder, 0, 0, create);
-    On(holder, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_holder", 10, 10);
+    AddObject("o_holder", {{kEventCreate, 0, HolderCreate}, {kEventStep, 0, HolderStep}});
+    Place(AddRoom("rm_one"), "o_holder", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_frame, 12);
@@ -157,13 +152,8 @@ TEST_F(CollectorWiring, TheGameEndFreesWhatNothingReaches) {
     g_kept = g_let = nullptr;
     g_letAliveBeforeEnd = g_keptAfterEnd = false;
     g_letAfterEnd = true;
-    const std::string start = Event("tsl_Object_o_game_Other_2", GameStart);
-    const std::string step = Event("tsl_Object_o_game_Step_0", RestartStep);
-    ObjectDesc& game = AddObject("o_game");
-    On(game, 7, 2, start);
-    On(game, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_game", 10, 10);
+    AddObject("o_game", {{kEventOther, kOtherGameStart, GameStart}, {kEventStep, 0, RestartStep}});
+    Place(AddRoom("rm_one"), "o_game", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_gameStarts, 2);
@@ -206,13 +196,8 @@ TEST_F(CollectorWiring, ASecondGameInTheProcessStartsWithFreshGenerations) {
     g_passes = g_passFrame = 0;
     g_frameCounterAtSecondStart = g_rememberedAtSecondStart = -1;
     g_lastFrameAtSecondStart = 0;
-    const std::string start = Event("tsl_Object_o_pass_Other_2", PassStart);
-    const std::string step = Event("tsl_Object_o_pass_Step_0", PassStep);
-    ObjectDesc& pass = AddObject("o_pass");
-    On(pass, 7, 2, start);
-    On(pass, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_pass", 10, 10);
+    AddObject("o_pass", {{kEventOther, kOtherGameStart, PassStart}, {kEventStep, 0, PassStep}});
+    Place(AddRoom("rm_one"), "o_pass", 10, 10);
 
     EXPECT_EQ(Run({"-exit", dir_ + "/game.win"}), 2) << output;
     EXPECT_EQ(g_passes, 2);
@@ -242,11 +227,8 @@ TEST_F(CollectorWiring, MethodValuesAreTypedWithTheCollectorOff) {
     g_kindName.clear();
     // As in a fresh process: nothing has taught the value runtime what a function object is.
     GCHooks_SetIsFunctionObject(nullptr);
-    const std::string step = Event("tsl_Object_o_typer_Step_0", TypeMethod);
-    ObjectDesc& typer = AddObject("o_typer");
-    On(typer, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_typer", 10, 10);
+    AddObject("o_typer", {{kEventStep, 0, TypeMethod}});
+    Place(AddRoom("rm_one"), "o_typer", 10, 10);
 
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_kindName, "method");

@@ -8,31 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "engine/code/BuiltinVariables.h"
-#include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
-#include "engine/object/VariableAccess.h"
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/EventObjectLists.h"
 
 namespace wiring_collision {
-
-// A built-in variable of the instance, read and written as compiled code does.
-double Read(CInstance* self, const char* name, int32_t element = NoArrayIndex) {
-    ScriptValue v;
-    v.InitUnset();
-    EXPECT_TRUE(Variable_GetValue_Direct(self, Variable_BuiltIn_Find(name), element, v)) << name;
-    const double d = ScriptValue_ToReal(v);
-    v.Free();
-    return d;
-}
-
-void Write(CInstance* self, const char* name, double value) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetReal(value);
-    EXPECT_TRUE(Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), NoArrayIndex, v)) << name;
-}
 
 int g_hits = 0;
 int g_endSteps = 0;
@@ -60,8 +40,8 @@ void LookAtTheIndex(CInstance* self, CInstance*) {
     g_seen.passes = Collision_PassStamp - g_firstStamp;
     g_seen.featureFlags = ObjectLists_FeatureFlags;
     g_seen.pairTable = CollisionPairs_Count();
-    Write(self, "x", 10.6);
-    g_seen.fractionLeft = Read(self, "bbox_left");
+    rungame::WriteBuiltIn(self, "x", 10.6);
+    g_seen.fractionLeft = rungame::ReadBuiltIn(self, "bbox_left");
     rungame::EndGame(0);
 }
 
@@ -74,22 +54,16 @@ protected:
         g_firstStamp = 0;
         g_seen = Seen{};
     }
-    void Restart() {
-        TearDown();
-        desc = GameDescription{};
-        resources = ResourceSections{};
-        SetUp();
-    }
     // o_a and o_b with 16 x 16 sprites overlapping in rm_one; o_a has the
-    // collision event with o_b and the End Step row.
-    void AddOverlappingPair() {
+    // collision event with o_b and an End Step that runs endStep.
+    void AddOverlappingPair(EventFunction endStep) {
         const std::string hit = Event("tsl_Object_o_a_Collision_o_b", CountHit);
-        const std::string look = Event("tsl_Object_o_a_Step_2", LookAtTheIndex);
+        const std::string end = Event("tsl_Object_o_a_Step_2", endStep);
         AddSprite("spr_box", 16, 16);
         ObjectDesc& a = AddObject("o_a");
         a.sprite = ResourceRef("spr_box");
         On(a, 4, 1, hit);
-        On(a, 3, 2, look);
+        On(a, kEventStep, 2, end);
         AddObject("o_b").sprite = ResourceRef("spr_box");
         RoomDesc& room = AddRoom("rm_one");
         Place(room, "o_a", 10, 10);
@@ -125,10 +99,10 @@ TEST_F(CollisionWiring, TheSpatialIndexFollowsTheMajorVersionAndTheOptions) {
     };
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Restart();
+        StartNewGame();
         desc.header.majorVersion = c.majorVersion;
         desc.options = c.options;
-        AddOverlappingPair();
+        AddOverlappingPair(LookAtTheIndex);
 
         ASSERT_EQ(Run(), 0) << output;
         EXPECT_EQ(g_hits, 2);  // both ways find the pair, once per frame
@@ -147,9 +121,9 @@ TEST_F(CollisionWiring, TheHeadersFeatureFlagsDecideOnThePairTable) {
     const FlagsCase cases[] = {{~uint64_t(0), 1}, {pairTableBit, 1}, {0x4, 0}};
     for (const FlagsCase& c : cases) {
         SCOPED_TRACE(c.flags);
-        Restart();
+        StartNewGame();
         desc.header.featureFlags = c.flags;
-        AddOverlappingPair();
+        AddOverlappingPair(LookAtTheIndex);
 
         ASSERT_EQ(Run(), 0) << output;
         EXPECT_EQ(g_seen.featureFlags, c.flags);
@@ -166,16 +140,15 @@ BackgroundReadings g_backgrounds;
 
 void ReadBackgrounds(CInstance* self, CInstance*) {
     for (int32_t slot = 0; slot < 3; ++slot) {
-        g_backgrounds.xscale[slot] = Read(self, "background_xscale", slot);
-        g_backgrounds.yscale[slot] = Read(self, "background_yscale", slot);
+        g_backgrounds.xscale[slot] = rungame::ReadBuiltIn(self, "background_xscale", slot);
+        g_backgrounds.yscale[slot] = rungame::ReadBuiltIn(self, "background_yscale", slot);
     }
-    g_backgrounds.width = Read(self, "background_width", 0);
+    g_backgrounds.width = rungame::ReadBuiltIn(self, "background_width", 0);
     rungame::EndGame(0);
 }
 
 TEST_F(CollisionWiring, AStretchedBackgroundScalesByItsSize) {
     g_backgrounds = BackgroundReadings{};
-    const std::string step = Event("tsl_Object_o_look_Step_0", ReadBackgrounds);
     // A 160 x 120 background on a page of its own.
     TexturePageDesc page;
     page.name = "page_sky";
@@ -193,7 +166,7 @@ TEST_F(CollisionWiring, AStretchedBackgroundScalesByItsSize) {
     sky.region = region.name;
     resources.backgrounds.push_back(sky);
 
-    On(AddObject("o_look"), 3, 0, step);
+    AddObject("o_look", {{kEventStep, 0, ReadBackgrounds}});
     RoomDesc& room = AddRoom("rm_one", 320, 480);
     RoomBackgroundDesc stretched;
     stretched.background = ResourceRef("bg_sky");
@@ -220,17 +193,7 @@ void EndInThirdFrame(CInstance*, CInstance*) {
 }
 
 TEST_F(CollisionWiring, TheProfileRecordsTheCollisionSections) {
-    const std::string hit = Event("tsl_Object_o_a_Collision_o_b", CountHit);
-    const std::string end = Event("tsl_Object_o_a_Step_2", EndInThirdFrame);
-    AddSprite("spr_box", 16, 16);
-    ObjectDesc& a = AddObject("o_a");
-    a.sprite = ResourceRef("spr_box");
-    On(a, 4, 1, hit);
-    On(a, 3, 2, end);
-    AddObject("o_b").sprite = ResourceRef("spr_box");
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_a", 10, 10);
-    Place(room, "o_b", 20, 20);
+    AddOverlappingPair(EndInThirdFrame);
     desc.header.debugByte = 0;  // a game run for debugging keeps a profile
     const std::string dump = dir_ + "/profile.txt";
 

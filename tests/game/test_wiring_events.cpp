@@ -22,13 +22,9 @@
 
 namespace wiring_events {
 
-constexpr int32_t kEventCreate = 0;
-constexpr int32_t kEventDestroy = 1;
-constexpr int32_t kEventStep = 3;
-constexpr int32_t kEventOther = 7;
-constexpr int32_t kOtherGameStart = 2;
 constexpr int32_t kOtherRoomStart = 4;
 constexpr int32_t kOtherRoomEnd = 5;
+constexpr int32_t kOtherNoMoreLives = 6;
 constexpr int32_t kOtherUser0 = 10;
 constexpr int32_t kOtherSystem = 75;
 
@@ -75,11 +71,8 @@ void RecordSystemEvent(CInstance*, CInstance*) {
 }
 
 TEST_F(EventWiring, TheAudioStatusSystemEventReachesTheGameInItsFirstFrame) {
-    const std::string system = Event("tsl_Object_o_listener_Other_75", RecordSystemEvent);
-    const std::string step = Event("tsl_Object_o_listener_Step_0", EndAfterAFewFrames);
-    ObjectDesc& listener = AddObject("o_listener");
-    On(listener, kEventOther, kOtherSystem, system);
-    On(listener, kEventStep, 0, step);
+    AddObject("o_listener",
+              {{kEventOther, kOtherSystem, RecordSystemEvent}, {kEventStep, 0, EndAfterAFewFrames}});
     Place(AddRoom("rm_start"), "o_listener", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
@@ -103,12 +96,8 @@ void EndNow(CInstance*, CInstance*) { rungame::EndGame(0); }
 
 TEST_F(EventWiring, GlobalCodeDrawsFromTheClockWhileTheGameItselfStartsFromSeedZero) {
     const std::string global = Event("tsl_GlobalInit_draw", DrawBeforeTheGame);
-    const std::string create = Event("tsl_Object_o_dice_Create_0", DrawInTheFirstRoom);
-    const std::string step = Event("tsl_Object_o_dice_Step_0", EndNow);
     desc.globalInitCode = std::vector<std::string>{global};
-    ObjectDesc& dice = AddObject("o_dice");
-    On(dice, kEventCreate, 0, create);
-    On(dice, kEventStep, 0, step);
+    AddObject("o_dice", {{kEventCreate, 0, DrawInTheFirstRoom}, {kEventStep, 0, EndNow}});
     Place(AddRoom("rm_dice"), "o_dice", 0, 0);
 
     uint32_t seeds[2], globalDraws[2], roomDraws[2];
@@ -149,8 +138,7 @@ void ReadDebugMode(CInstance* self, CInstance*) {
 }
 
 TEST_F(EventWiring, DebugModeIsOneExactlyWhenBitZeroOfTheHeadersDebugByteIsClear) {
-    const std::string step = Event("tsl_Object_o_probe_Step_0", ReadDebugMode);
-    On(AddObject("o_probe"), kEventStep, 0, step);
+    AddObject("o_probe", {{kEventStep, 0, ReadDebugMode}});
     Place(AddRoom("rm_probe"), "o_probe", 0, 0);
     const struct {
         uint8_t debugByte;
@@ -199,18 +187,10 @@ void BystanderRoomStart(CInstance* self, CInstance*) { Note("bystander-rs", self
 // The walk takes the next instance before each event: one made behind the
 // instance that comes next is still reached.
 TEST_F(EventWiring, AnInstanceMadeInAnothersRoomStartFurtherDownTheListGetsRoomStartToo) {
-    const std::string makerRoomStart = Event("tsl_Object_o_maker_Other_4", MakerRoomStart);
-    const std::string makerStep = Event("tsl_Object_o_maker_Step_0", EndNow);
-    const std::string madeCreate = Event("tsl_Object_o_made_Create_0", MadeCreate);
-    const std::string madeRoomStart = Event("tsl_Object_o_made_Other_4", MadeRoomStart);
-    const std::string bystanderRoomStart = Event("tsl_Object_o_bystander_Other_4", BystanderRoomStart);
-    ObjectDesc& maker = AddObject("o_maker");
-    On(maker, kEventOther, kOtherRoomStart, makerRoomStart);
-    On(maker, kEventStep, 0, makerStep);
-    ObjectDesc& made = AddObject("o_made");  // the same depth: it joins the list at its end
-    On(made, kEventCreate, 0, madeCreate);
-    On(made, kEventOther, kOtherRoomStart, madeRoomStart);
-    On(AddObject("o_bystander"), kEventOther, kOtherRoomStart, bystanderRoomStart);
+    AddObject("o_maker", {{kEventOther, kOtherRoomStart, MakerRoomStart}, {kEventStep, 0, EndNow}});
+    // The same depth: it joins the list at its end.
+    AddObject("o_made", {{kEventCreate, 0, MadeCreate}, {kEventOther, kOtherRoomStart, MadeRoomStart}});
+    AddObject("o_bystander", {{kEventOther, kOtherRoomStart, BystanderRoomStart}});
     RoomDesc& room = AddRoom("rm_make");
     Place(room, "o_maker", 0, 0);
     Place(room, "o_bystander", 0, 0);
@@ -231,17 +211,11 @@ void JumperRoomStart(CInstance* self, CInstance*) { Note("rs", self); }
 void JumperRoomEnd(CInstance* self, CInstance*) { Note("re", self); }
 
 TEST_F(EventWiring, AChangeAskedForWhileTheFirstRoomStartsHoldsBackItsGameStartAndRoomStart) {
-    const std::string create = Event("tsl_Object_o_jumper_Create_0", JumperCreate);
-    const std::string gameStart = Event("tsl_Object_o_jumper_Other_2", JumperGameStart);
-    const std::string roomStart = Event("tsl_Object_o_jumper_Other_4", JumperRoomStart);
-    const std::string roomEnd = Event("tsl_Object_o_jumper_Other_5", JumperRoomEnd);
-    const std::string step = Event("tsl_Object_o_jumper_Step_0", EndNow);
-    ObjectDesc& jumper = AddObject("o_jumper");
-    On(jumper, kEventCreate, 0, create);
-    On(jumper, kEventOther, kOtherGameStart, gameStart);
-    On(jumper, kEventOther, kOtherRoomStart, roomStart);
-    On(jumper, kEventOther, kOtherRoomEnd, roomEnd);
-    On(jumper, kEventStep, 0, step);
+    AddObject("o_jumper", {{kEventCreate, 0, JumperCreate},
+                           {kEventOther, kOtherGameStart, JumperGameStart},
+                           {kEventOther, kOtherRoomStart, JumperRoomStart},
+                           {kEventOther, kOtherRoomEnd, JumperRoomEnd},
+                           {kEventStep, 0, EndNow}});
     Place(AddRoom("rm_first"), "o_jumper", 0, 0);
     Place(AddRoom("rm_second"), "o_jumper", 0, 0);
 
@@ -263,10 +237,10 @@ void DriverStep(CInstance*, CInstance*) {
     CInstance* stay = ObjectInstances_At(g_stayObject, 0);
     CInstance* keep = ObjectInstances_At(g_keepObject, 0);
     Command_GotoRoom(1);
-    Event_Perform(stay, stay, kEventOther, kOtherUser0);
-    Event_Perform(stay, stay, kEventStep, 0);
+    Event_Perform(stay, stay, EventWiring::kEventOther, kOtherUser0);
+    Event_Perform(stay, stay, EventWiring::kEventStep, 0);
     Command_DestroyInstance(stay);
-    Event_Perform(keep, keep, kEventStep, 0);
+    Event_Perform(keep, keep, EventWiring::kEventStep, 0);
 }
 void NotePending(const char* what, CInstance* self) {
     if (PendingRoom != kPendingRoomNone) Note(what, self);
@@ -277,21 +251,11 @@ void StayDestroy(CInstance* self, CInstance*) { NotePending("stay-destroy", self
 void KeepStep(CInstance* self, CInstance*) { NotePending("keep-step", self); }
 
 TEST_F(EventWiring, APendingChangeSkipsOnlyTheOtherEventsOfInstancesLeftBehind) {
-    const std::string driverStep = Event("tsl_Object_o_driver_Step_0", DriverStep);
-    const std::string stayStep = Event("tsl_Object_o_stay_Step_0", StayStep);
-    const std::string stayUser = Event("tsl_Object_o_stay_Other_10", StayUser);
-    const std::string stayDestroy = Event("tsl_Object_o_stay_Destroy_0", StayDestroy);
-    const std::string keepStep = Event("tsl_Object_o_keep_Step_0", KeepStep);
-    const std::string endRoomStart = Event("tsl_Object_o_end_Other_4", EndNow);
-    On(AddObject("o_driver"), kEventStep, 0, driverStep);  // object 0: its Step runs first
-    ObjectDesc& stay = AddObject("o_stay");
-    On(stay, kEventStep, 0, stayStep);
-    On(stay, kEventOther, kOtherUser0, stayUser);
-    On(stay, kEventDestroy, 0, stayDestroy);
-    ObjectDesc& keep = AddObject("o_keep");
-    keep.persistent = true;
-    On(keep, kEventStep, 0, keepStep);
-    On(AddObject("o_end"), kEventOther, kOtherRoomStart, endRoomStart);
+    AddObject("o_driver", {{kEventStep, 0, DriverStep}});  // object 0: its Step runs first
+    AddObject("o_stay",
+              {{kEventStep, 0, StayStep}, {kEventOther, kOtherUser0, StayUser}, {kEventDestroy, 0, StayDestroy}});
+    AddObject("o_keep", {{kEventStep, 0, KeepStep}}).persistent = true;
+    AddObject("o_end", {{kEventOther, kOtherRoomStart, EndNow}});
     RoomDesc& first = AddRoom("rm_first");
     Place(first, "o_driver", 0, 0);
     Place(first, "o_stay", 0, 0);
@@ -309,17 +273,10 @@ TEST_F(EventWiring, APendingChangeSkipsOnlyTheOtherEventsOfInstancesLeftBehind) 
 // ---------------------------------------------------------------------------
 // No More Lives: the lives variable performs it on all instances
 
-void SetLives(CInstance* self, double lives) {
-    ScriptValue value;
-    value.InitUnset();
-    value.SetReal(lives);
-    Variable_SetValue_Direct(self, Variable_BuiltIn_Find("lives"), NoArrayIndex, value);
-}
-
 void LoseAllLives(CInstance* self, CInstance*) {
     if (++g_frames == 1) {
-        SetLives(self, 2.0);
-        SetLives(self, 0.0);
+        rungame::WriteBuiltIn(self, "lives", 2.0);
+        rungame::WriteBuiltIn(self, "lives", 0.0);
     } else {
         rungame::EndGame(0);
     }
@@ -327,13 +284,8 @@ void LoseAllLives(CInstance* self, CInstance*) {
 void NoMoreLives(CInstance* self, CInstance*) { Note("no-more-lives", self); }
 
 TEST_F(EventWiring, LosingTheLastLifePerformsNoMoreLivesOnEveryInstance) {
-    const std::string step = Event("tsl_Object_o_player_Step_0", LoseAllLives);
-    const std::string noMoreLives = Event("tsl_Object_o_player_Other_6", NoMoreLives);
-    const std::string watcherNoMoreLives = Event("tsl_Object_o_watcher_Other_6", NoMoreLives);
-    ObjectDesc& player = AddObject("o_player");
-    On(player, kEventStep, 0, step);
-    On(player, kEventOther, 6, noMoreLives);
-    On(AddObject("o_watcher"), kEventOther, 6, watcherNoMoreLives);
+    AddObject("o_player", {{kEventStep, 0, LoseAllLives}, {kEventOther, kOtherNoMoreLives, NoMoreLives}});
+    AddObject("o_watcher", {{kEventOther, kOtherNoMoreLives, NoMoreLives}});
     RoomDesc& room = AddRoom("rm_lives");
     Place(room, "o_player", 0, 0);
     Place(room, "o_watcher", 0, 0);

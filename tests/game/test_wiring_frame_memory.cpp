@@ -69,12 +69,8 @@ TEST_P(FrameMemoryWiring, MemoryDoesNotGrowFromFrameToFrame) {
     g_atN = g_at2N = Totals{};
     g_textBytes = 0;
     rungame::g_linkVariableCount = 4;
-    const std::string work = Event("tsl_Object_o_worker_Step_0", Worker);
-    const std::string meter = Event("tsl_Object_o_meter_Step_0", Meter);
-    ObjectDesc& worker = AddObject("o_worker");
-    On(worker, 3, 0, work);
-    ObjectDesc& meterObject = AddObject("o_meter");
-    On(meterObject, 3, 0, meter);
+    AddObject("o_worker", {{kEventStep, 0, Worker}});
+    AddObject("o_meter", {{kEventStep, 0, Meter}});
     RoomDesc& room = AddRoom("rm_one");
     for (int i = 0; i < 4; ++i) Place(room, "o_worker", 10 * i, 10);
     Place(room, "o_meter", 0, 0);

@@ -76,11 +76,9 @@ protected:
         const std::string glob = Event("tsl_Object_o_glob_Other_0", GlobInit);
         const std::string tken = Event("tsl_Object_o_tken_Other_0", GameEndCode);
         const std::string creation = Event("tsl_Object_o_room_Other_0", RoomCreationCode);
-        const std::string step = Event("tsl_Object_o_ender_Step_0", StepAndEnd);
         desc.globalInitCode = std::vector<std::string>{glob};
         desc.gameEndCode = std::vector<std::string>{tken};
-        ObjectDesc& ender = AddObject("o_ender");
-        On(ender, 3, 0, step);
+        AddObject("o_ender", {{kEventStep, 0, StepAndEnd}});
         RoomDesc& room = AddRoom("rm_one");
         room.creationCode = CodeRef(creation);
         Place(room, "o_ender", 10, 10);

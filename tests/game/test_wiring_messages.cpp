@@ -16,8 +16,6 @@
 
 namespace wiring_messages {
 
-constexpr int32_t kEventStep = 3;
-
 int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -44,8 +42,7 @@ protected:
 // Consoles
 
 TEST_F(MessageWiring, LoaderTextsGoToTheirOwnConsoles) {
-    const std::string step = Event("tsl_Object_o_probe_Step_0", EndNow);
-    On(AddObject("o_probe"), kEventStep, 0, step);
+    AddObject("o_probe", {{kEventStep, 0, EndNow}});
     Place(AddRoom("rm_probe"), "o_probe", 0, 0);
     AddSprite("spr_probe", 4, 4);
     desc.textureRegions[0].pageIndex = 1;  // the page count: "what!!!!", the region keeps its number
@@ -60,8 +57,7 @@ TEST_F(MessageWiring, LoaderTextsGoToTheirOwnConsoles) {
 }
 
 TEST_F(MessageWiring, AnUnknownChunkIsNamedOnTheErrorConsoleAndTheGameDoesNotStart) {
-    const std::string step = Event("tsl_Object_o_probe_Step_0", EndNow);
-    On(AddObject("o_probe"), kEventStep, 0, step);
+    AddObject("o_probe", {{kEventStep, 0, EndNow}});
     Place(AddRoom("rm_probe"), "o_probe", 0, 0);
     desc.rawChunks.push_back({"ZZZZ", {1, 2, 3, 4}});
 
@@ -86,8 +82,7 @@ void FailInStep(CInstance*, CInstance*) {
 }
 
 TEST_F(MessageWiring, AFatalRuntimeErrorIsReportedOnceAndEndsTheProcessAtOnceWithCodeOne) {
-    const std::string step = Event("tsl_Object_o_failing_Step_0", FailInStep);
-    On(AddObject("o_failing"), kEventStep, 0, step);
+    AddObject("o_failing", {{kEventStep, 0, FailInStep}});
     Place(AddRoom("rm_failing"), "o_failing", 0, 0);
 
     EXPECT_EQ(RunInChild(), 1) << output;
@@ -108,8 +103,7 @@ void ReadOptionNumber(CInstance*, CInstance*) {
 }
 
 TEST_F(MessageWiring, BothOptionsLayoutsKeepTheFourthNumberAsZeroOrOne) {
-    const std::string step = Event("tsl_Object_o_probe_Step_0", ReadOptionNumber);
-    On(AddObject("o_probe"), kEventStep, 0, step);
+    AddObject("o_probe", {{kEventStep, 0, ReadOptionNumber}});
     Place(AddRoom("rm_probe"), "o_probe", 0, 0);
     const struct {
         bool oldLayout;
@@ -176,8 +170,7 @@ TEST_F(MessageWiring, AnUnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScr
     rungame::g_linkVariableCount = 1;  // one global: scr_helper
     Script("scr_other", OtherScript);
     Script("scr_helper", Helper);
-    const std::string step = Event("tsl_Object_o_caller_Step_0", CallTheGlobal);
-    On(AddObject("o_caller"), kEventStep, 0, step);
+    AddObject("o_caller", {{kEventStep, 0, CallTheGlobal}});
     Place(AddRoom("rm_caller"), "o_caller", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;

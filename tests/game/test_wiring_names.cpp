@@ -18,9 +18,6 @@
 
 namespace wiring_names {
 
-constexpr int32_t kEventCreate = 0;
-constexpr int32_t kEventStep = 3;
-
 ScriptValue* ScriptBody(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) { return result; }
 
 // ---------------------------------------------------------------------------
@@ -51,8 +48,7 @@ TEST_F(NameWiring, AScriptHidesTheBuiltInOfItsNameInTheBoundReferences) {
     rungame::g_builtinRefs = g_refTable;
     Script("ds_list_create", ScriptBody);
     Script("scr_helper", ScriptBody);
-    const std::string step = Event("tsl_Object_o_probe_Step_0", ReadBoundEntry);
-    On(AddObject("o_probe"), kEventStep, 0, step);
+    AddObject("o_probe", {{kEventStep, 0, ReadBoundEntry}});
     Place(AddRoom("rm_names"), "o_probe", 0, 0);
 
     ASSERT_EQ(Run(), 0) << output;
@@ -88,10 +84,9 @@ void LookUpAssets(CInstance*, CInstance*) {
 TEST_F(NameWiring, AssetLookupFindsEveryKindOfResourceInOrder) {
     Script("scr_first", ScriptBody);
     Script("scr_helper", ScriptBody);
-    const std::string step = Event("tsl_Object_o_probe_Step_0", LookUpAssets);
     AddSprite("spr_hero", 4, 4);
     AddSprite("shared_name", 4, 4);
-    On(AddObject("o_probe"), kEventStep, 0, step);
+    AddObject("o_probe", {{kEventStep, 0, LookUpAssets}});
     AddObject("o_thing");
     AddObject("shared_name");
     BackgroundDesc background;
@@ -191,8 +186,7 @@ void CreateFailingInstance(CInstance*, CInstance*) {
 }
 
 TEST_F(NameWiring, AFatalErrorReportNamesTheObjectEventAndTheRunningFunction) {
-    const std::string step = Event("tsl_Object_o_bad_Step_0", ReadMissingSelfVariable);
-    On(AddObject("o_bad"), kEventStep, 0, step);
+    AddObject("o_bad", {{kEventStep, 0, ReadMissingSelfVariable}});
     const int32_t id = Place(AddRoom("rm_names"), "o_bad", 0, 0).id;
 
     EXPECT_EQ(RunInChild(), 1) << output;
@@ -203,10 +197,8 @@ TEST_F(NameWiring, AFatalErrorReportNamesTheObjectEventAndTheRunningFunction) {
 }
 
 TEST_F(NameWiring, AnErrorInNestedCodeNamesTheInnermostFunction) {
-    const std::string step = Event("tsl_Object_o_spawner_Step_0", CreateFailingInstance);
-    const std::string create = Event("tsl_Object_o_spawned_Create_0", FailInCreate);
-    On(AddObject("o_spawner"), kEventStep, 0, step);
-    On(AddObject("o_spawned"), kEventCreate, 0, create);
+    AddObject("o_spawner", {{kEventStep, 0, CreateFailingInstance}});
+    AddObject("o_spawned", {{kEventCreate, 0, FailInCreate}});
     Place(AddRoom("rm_names"), "o_spawner", 0, 0);
 
     EXPECT_EQ(RunInChild(), 1) << output;
@@ -227,8 +219,7 @@ void CrashInScript(CInstance*, CInstance*) {
 
 TEST_F(NameWiring, TheHeadlessCrashReportNamesTheFailingFunction) {
     Script("scr_deep", ScriptBody);
-    const std::string step = Event("tsl_Object_o_crash_Step_0", CrashInScript);
-    On(AddObject("o_crash"), kEventStep, 0, step);
+    AddObject("o_crash", {{kEventStep, 0, CrashInScript}});
     Place(AddRoom("rm_names"), "o_crash", 0, 0);
 
     EXPECT_EQ(RunInChild(), 1) << output;

@@ -11,9 +11,6 @@
 
 namespace wiring_paths {
 
-constexpr int32_t kEventCreate = 0;
-constexpr int32_t kEventStep = 3;
-constexpr int32_t kEventOther = 7;
 constexpr int32_t kOtherEndOfPath = 8;
 
 // Both paths run straight and open from (10, 20) to (138, 20): 128 pixels.
@@ -96,18 +93,13 @@ TEST_P(PathWiring, AnInstanceFollowsAPathOfTheDataFileToItsEnd) {
     const PathCase& c = GetParam();
     g_case = &c;
     g_seen = Seen{};
-    const std::string create = Event("tsl_Object_o_walker_Create_0", StartOnCreate);
-    const std::string step = Event("tsl_Object_o_walker_Step_0", CountSteps);
-    const std::string endOfPath = Event("tsl_Object_o_walker_Other_8", RecordEndOfPath);
     AddPath("pt_line", 100);
     AddPath("pt_slow", 50);
     g_pathIndex = IndexOf(resources.paths, c.path);
-    ObjectDesc& walker = AddObject("o_walker");
-    On(walker, kEventCreate, 0, create);
-    On(walker, kEventStep, 0, step);
-    On(walker, kEventOther, kOtherEndOfPath, endOfPath);
-    RoomDesc& room = AddRoom("rm_path");
-    Place(room, "o_walker", static_cast<int32_t>(c.placeX), static_cast<int32_t>(c.placeY));
+    AddObject("o_walker", {{kEventCreate, 0, StartOnCreate},
+                           {kEventStep, 0, CountSteps},
+                           {kEventOther, kOtherEndOfPath, RecordEndOfPath}});
+    Place(AddRoom("rm_path"), "o_walker", static_cast<int32_t>(c.placeX), static_cast<int32_t>(c.placeY));
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_seen.endEvents, 1);
@@ -143,17 +135,14 @@ class PathWiringEdges : public rungame::RunnerGameTest {};
 
 TEST_F(PathWiringEdges, APathWithoutLengthOrAnUnknownIndexIsNotStarted) {
     g_seen = Seen{};
-    const std::string create = Event("tsl_Object_o_walker_Create_0", StartMissingPaths);
     PathDesc point;
     point.name = "pt_point";
     point.closed = false;
     point.points = {{5, 5, 100}};
     resources.paths.push_back(point);
     g_pathIndex = 0;
-    ObjectDesc& walker = AddObject("o_walker");
-    On(walker, kEventCreate, 0, create);
-    RoomDesc& room = AddRoom("rm_path");
-    Place(room, "o_walker", 30, 40);
+    AddObject("o_walker", {{kEventCreate, 0, StartMissingPaths}});
+    Place(AddRoom("rm_path"), "o_walker", 30, 40);
 
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_EQ(g_seen.pathIndexAtEnd, -1);

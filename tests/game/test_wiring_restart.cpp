@@ -42,12 +42,9 @@ TEST_P(RestartWiring, CarriedCopiesAreFreedAtShutDownBeforeTheNextGame) {
     g_carriedAtStart = -1;
     rungame::g_linkVariableCount = 4;
     if (GetParam()) desc.header.infoFlags |= kInfoNewRuntime;
-    const std::string start = Event("tsl_Object_o_keeper_Other_2", KeeperGameStart);
-    const std::string step = Event("tsl_Object_o_keeper_Step_0", KeeperStep);
-    ObjectDesc& keeper = AddObject("o_keeper");
+    ObjectDesc& keeper =
+        AddObject("o_keeper", {{kEventOther, kOtherGameStart, KeeperGameStart}, {kEventStep, 0, KeeperStep}});
     keeper.persistent = true;
-    On(keeper, 7, 2, start);
-    On(keeper, 3, 0, step);
     RoomDesc& first = AddRoom("rm_first");
     Place(first, "o_keeper", 10, 10);
     AddRoom("rm_second");
@@ -101,13 +98,8 @@ protected:
 // The game-end code runs once per process, also when the game restarts
 // after it ran and ends again.
 TEST_F(GameEndWiring, TheGameEndCodeRunsOnceAlsoAcrossARestart) {
-    const std::string start = Event("tsl_Object_o_ender_Other_2", CountStart);
-    const std::string step = Event("tsl_Object_o_ender_Step_0", EndThenRestart);
-    ObjectDesc& ender = AddObject("o_ender");
-    On(ender, 7, 2, start);
-    On(ender, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_ender", 10, 10);
+    AddObject("o_ender", {{kEventOther, kOtherGameStart, CountStart}, {kEventStep, 0, EndThenRestart}});
+    Place(AddRoom("rm_one"), "o_ender", 10, 10);
 
     EXPECT_EQ(Run(), 2) << output;
     EXPECT_EQ(g_gameStarts, 2) << "the restart won over the end";
@@ -130,11 +122,8 @@ void BlockedEnd(CInstance*, CInstance*) {
 // While blocked, the game end does nothing: no end code, no end of the game.
 TEST_F(GameEndWiring, ABlockedGameEndDoesNothing) {
     g_endsAsked = 0;
-    const std::string step = Event("tsl_Object_o_ender_Step_0", BlockedEnd);
-    ObjectDesc& ender = AddObject("o_ender");
-    On(ender, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_ender", 10, 10);
+    AddObject("o_ender", {{kEventStep, 0, BlockedEnd}});
+    Place(AddRoom("rm_one"), "o_ender", 10, 10);
 
     EXPECT_EQ(Run(), 5) << output;
     EXPECT_EQ(g_frame, 5) << "the game ended only after the block was lifted";

@@ -11,8 +11,6 @@
 
 namespace wiring_rooms {
 
-constexpr int32_t kEventStep = 3;
-
 std::vector<int32_t> g_orderAtStart;
 std::vector<int32_t> g_visited;
 
@@ -45,9 +43,8 @@ protected:
         g_orderAtStart.clear();
         g_visited.clear();
         const std::string global = Event("tsl_GlobalInit_order", NoteOrder);
-        const std::string step = Event("tsl_Object_o_walker_Step_0", VisitAndMoveOn);
         desc.globalInitCode = std::vector<std::string>{global};
-        On(AddObject("o_walker"), kEventStep, 0, step);
+        AddObject("o_walker", {{kEventStep, 0, VisitAndMoveOn}});
         for (const char* name : {"rm_a", "rm_b", "rm_c"}) Place(AddRoom(name), "o_walker", 0, 0);
         desc.header.roomOrder = {"rm_c", "rm_a", "rm_b"};
     }

@@ -14,8 +14,6 @@
 
 namespace wiring_selectors {
 
-constexpr int32_t kEventStep = 3;
-
 // Object indices follow the order the objects are added.
 enum : int32_t { kParent = 0, kChild = 1, kOther = 2, kEmpty = 3, kProbe = 4 };
 
@@ -95,13 +93,12 @@ class SelectorWiring : public rungame::RunnerGameTest {
 protected:
     // o_parent, o_child (child of o_parent), o_other, o_empty, o_probe; the
     // child is placed between the two parents.
-    void MakeGame(const std::string& probeRow) {
+    void MakeGame(EventFunction probeStep) {
         AddObject("o_parent");
         AddObject("o_child").parent = ResourceRef("o_parent");
         AddObject("o_other");
         AddObject("o_empty");
-        ObjectDesc& probe = AddObject("o_probe");
-        On(probe, kEventStep, 0, probeRow);
+        AddObject("o_probe", {{kEventStep, 0, probeStep}});
         RoomDesc& room = AddRoom("rm_select");
         g_ids.parentA = Place(room, "o_parent", 10, 10).id;
         g_ids.child = Place(room, "o_child", 30, 30).id;
@@ -113,7 +110,7 @@ protected:
 
 TEST_F(SelectorWiring, WithAndObjectVariablesReachTheObjectsInstances) {
     g_seen = Seen{};
-    MakeGame(Event("tsl_Object_o_probe_Step_0", Probe));
+    MakeGame(Probe);
     ASSERT_EQ(Run(), 0) << output;
 
     // Collected in the order the instances joined, visited from the last.
@@ -145,7 +142,7 @@ void ReadEmptyObject(CInstance*, CInstance*) {
 }
 
 TEST_F(SelectorWiring, ReadingAnObjectWithoutInstancesIsAFatalErrorNamingTheObject) {
-    MakeGame(Event("tsl_Object_o_probe_Step_0", ReadEmptyObject));
+    MakeGame(ReadEmptyObject);
     EXPECT_EQ(RunInChild(), 1) << output;
     EXPECT_TRUE(e2e::InOrder(output, {"ERROR!!! :: ", "Unable to find any instance for object index '3' name 'o_empty'",
                                       "at tsl_Object_o_probe_Step_0"}))

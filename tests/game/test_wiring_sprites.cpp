@@ -7,29 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/code/BuiltinVariables.h"
-#include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
-#include "engine/object/VariableAccess.h"
 
 namespace wiring_sprites {
-
-// A built-in variable of the instance, read as compiled code reads it.
-double Read(CInstance* self, const char* name, int32_t element = NoArrayIndex) {
-    ScriptValue v;
-    v.InitUnset();
-    EXPECT_TRUE(Variable_GetValue_Direct(self, Variable_BuiltIn_Find(name), element, v)) << name;
-    const double d = ScriptValue_ToReal(v);
-    v.Free();
-    return d;
-}
-
-void Write(CInstance* self, const char* name, double value) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetReal(value);
-    EXPECT_TRUE(Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), NoArrayIndex, v)) << name;
-}
 
 std::vector<std::pair<int32_t, int32_t>> g_hits;  // (self id, other id) of each collision event
 int g_endSteps = 0;
@@ -55,8 +35,7 @@ protected:
     // An object that ends the game in the End Step of the third frame, after
     // three collision passes.
     void AddTicker(RoomDesc& room) {
-        const std::string end = Event("tsl_Object_o_ticker_Step_2", EndAfterThreeFrames);
-        On(AddObject("o_ticker"), 3, 2, end);
+        AddObject("o_ticker", {{kEventStep, 2, EndAfterThreeFrames}});
         Place(room, "o_ticker", 0, 0);
     }
 };
@@ -116,29 +95,27 @@ struct SpriteReadings {
 SpriteReadings g_read;
 
 void ReadSpriteVariables(CInstance* self, CInstance*) {
-    g_read.imageNumber = Read(self, "image_number");
-    g_read.width = Read(self, "sprite_width");
-    g_read.height = Read(self, "sprite_height");
-    g_read.xoffset = Read(self, "sprite_xoffset");
-    g_read.left = Read(self, "bbox_left");
-    g_read.right = Read(self, "bbox_right");
-    g_read.top = Read(self, "bbox_top");
-    g_read.bottom = Read(self, "bbox_bottom");
-    Write(self, "image_xscale", 2.0);
-    g_read.scaledWidth = Read(self, "sprite_width");
-    g_read.scaledRight = Read(self, "bbox_right");
+    g_read.imageNumber = rungame::ReadBuiltIn(self, "image_number");
+    g_read.width = rungame::ReadBuiltIn(self, "sprite_width");
+    g_read.height = rungame::ReadBuiltIn(self, "sprite_height");
+    g_read.xoffset = rungame::ReadBuiltIn(self, "sprite_xoffset");
+    g_read.left = rungame::ReadBuiltIn(self, "bbox_left");
+    g_read.right = rungame::ReadBuiltIn(self, "bbox_right");
+    g_read.top = rungame::ReadBuiltIn(self, "bbox_top");
+    g_read.bottom = rungame::ReadBuiltIn(self, "bbox_bottom");
+    rungame::WriteBuiltIn(self, "image_xscale", 2.0);
+    g_read.scaledWidth = rungame::ReadBuiltIn(self, "sprite_width");
+    g_read.scaledRight = rungame::ReadBuiltIn(self, "bbox_right");
     rungame::EndGame(0);
 }
 
 TEST_F(SpriteWiring, SpriteVariablesReadTheInstancesSprite) {
     g_read = SpriteReadings{};
-    const std::string step = Event("tsl_Object_o_wide_Step_0", ReadSpriteVariables);
     SpriteDesc& wide = AddSprite("spr_wide", 24, 16, 3);
     wide.xOrigin = 4;
     wide.yOrigin = 2;
-    ObjectDesc& object = AddObject("o_wide");
+    ObjectDesc& object = AddObject("o_wide", {{kEventStep, 0, ReadSpriteVariables}});
     object.sprite = ResourceRef("spr_wide");
-    On(object, 3, 0, step);
     Place(AddRoom("rm_one"), "o_wide", 50, 60);
 
     ASSERT_EQ(Run(), 0) << output;
@@ -184,24 +161,18 @@ TEST_F(SpriteWiring, AFourFrameSpriteEndsItsAnimationOncePerCycleAtItsPlaybackSp
     };
     for (const AnimationCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        desc = GameDescription{};
-        resources = ResourceSections{};
-        SetUp();
+        StartNewGame();
         desc.header.majorVersion = c.majorVersion;
         g_beginSteps = 0;
         g_stopAt = 4 * c.framesPerCycle;
         g_animationEnds.clear();
-        const std::string begin = Event("tsl_Object_o_anim_Step_1", CountFrame);
-        const std::string end = Event("tsl_Object_o_anim_Other_7", RecordAnimationEnd);
         SpriteDesc& sprite = AddSprite("spr_anim", 8, 8, 4);
         sprite.extended = c.majorVersion > 1;
         sprite.playbackSpeedType = c.speedType;
         sprite.playbackSpeed = c.speed;
-        ObjectDesc& object = AddObject("o_anim");
+        // Begin Step counts the frames; Other 7 is Animation End.
+        ObjectDesc& object = AddObject("o_anim", {{kEventStep, 1, CountFrame}, {kEventOther, 7, RecordAnimationEnd}});
         object.sprite = ResourceRef("spr_anim");
-        On(object, 3, 1, begin);
-        On(object, 7, 7, end);
         Place(AddRoom("rm_one"), "o_anim", 0, 0);
 
         ASSERT_EQ(Run(), 0) << output;

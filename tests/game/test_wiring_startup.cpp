@@ -17,11 +17,8 @@ class StartUpWiring : public rungame::RunnerGameTest {};
 
 TEST_F(StartUpWiring, AGameRunsFramesUntilItEndsWithItsExitCode) {
     g_frames = 0;
-    const std::string step = Event("tsl_Object_o_ticker_Step_0", CountAndEnd);
-    ObjectDesc& ticker = AddObject("o_ticker");
-    On(ticker, 3, 0, step);
-    RoomDesc& room = AddRoom("rm_one");
-    Place(room, "o_ticker", 10, 10);
+    AddObject("o_ticker", {{kEventStep, 0, CountAndEnd}});
+    Place(AddRoom("rm_one"), "o_ticker", 10, 10);
     EXPECT_EQ(Run(), 3) << output;
     EXPECT_EQ(g_frames, 5);
     EXPECT_TRUE(e2e::InOrder(debugLog, {"Run_Start", "Entering main loop."})) << debugLog;
