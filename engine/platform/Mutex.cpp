@@ -43,33 +43,31 @@ void Mutex::Init(const char*) {
     m_depth = 0;
 }
 
-bool Mutex::Lock() {
+// Lock and TryLock differ only when another thread holds the word: one
+// waits for it, the other gives up. A template, so each keeps its own
+// straight-line fast path.
+template <bool kWait>
+inline bool Mutex::Acquire() {
     const uint64_t me = Thread_CurrentToken();
     if (m_owner.load(std::memory_order_relaxed) == me) {
         ++m_depth;
         return true;
     }
     uint32_t expected = 0;
-    if (!m_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
-        LockSlow();
+    if (!m_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+        if constexpr (kWait)
+            LockSlow();
+        else
+            return false;
+    }
     m_owner.store(me, std::memory_order_relaxed);
     m_depth = 1;
     return true;
 }
 
-bool Mutex::TryLock() {
-    const uint64_t me = Thread_CurrentToken();
-    if (m_owner.load(std::memory_order_relaxed) == me) {
-        ++m_depth;
-        return true;
-    }
-    uint32_t expected = 0;
-    if (!m_word.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
-        return false;
-    m_owner.store(me, std::memory_order_relaxed);
-    m_depth = 1;
-    return true;
-}
+bool Mutex::Lock() { return Acquire<true>(); }
+
+bool Mutex::TryLock() { return Acquire<false>(); }
 
 void Mutex::LockSlow() {
     // Spin briefly before sleeping: holders keep the lock for a few instructions.

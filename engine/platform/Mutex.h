@@ -33,6 +33,8 @@ public:
     bool TryLock();
 
 private:
+    template <bool kWait>
+    bool Acquire();
     void LockSlow();
     std::atomic<uint32_t> m_word{0};    // 0 free, 1 held, 2 held with waiters
     std::atomic<uint64_t> m_owner{0};   // owning thread's token, 0 when free
