@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/platform/Fatal.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace object_def {
 
@@ -304,21 +303,9 @@ TEST_F(ObjectTableTest, MarkWithDescendantsSkipsMarkedObjects) {
     EXPECT_FALSE(O(3)->flags & kObjectFlagSpatialB);
 }
 
-// Collects the output console's text.
-class OutputCapture final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char line[1024];
-        std::vsnprintf(line, sizeof line, fmt, args);
-        text += line;
-    }
-    std::string text;
-};
-
 TEST_F(ObjectTableTest, LinkReportsTheCollisionMergeTime) {
     Make({-1});
-    OutputCapture output;
+    consoletest::CaptureConsole output;
     tagIConsole* previous = Console_SetOutput(&output);
     Object_LinkAll();
     Console_SetOutput(previous);

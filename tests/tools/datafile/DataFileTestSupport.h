@@ -5,24 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/code/Console.h"
 #include "engine/code/RunState.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/TextureChunk.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 #include "tools/datafile/GameDescription.h"
 
 namespace dftest {
 
 inline std::string g_console;  // the debug console
-inline std::string g_output;   // the output console (the normal and the error console)
 inline std::vector<std::string> g_fatals;
 inline int32_t g_codeCount = 0;
 inline ScriptTableEntry g_rows[64];
@@ -30,16 +27,8 @@ inline ScriptTableEntry g_rows[64];
 inline void CaptureConsole(const char* text) { g_console += text; }
 inline void CaptureFatal(const char* text) { g_fatals.emplace_back(text); }
 
-class CaptureOutputConsole final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char text[4096];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        g_output += text;
-    }
-};
-inline CaptureOutputConsole g_outputConsole;
+// The output console (the normal and the error console).
+inline consoletest::CaptureConsole g_outputConsole;
 
 inline void FillLink(CodeLinkRecord* r) {
     r->codeCount = g_codeCount;
@@ -50,7 +39,7 @@ class LoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_console.clear();
-        g_output.clear();
+        g_outputConsole.text.clear();
         g_fatals.clear();
         g_codeCount = 0;
         for (int i = 0; i < 64; ++i) g_rows[i] = ScriptTableEntry{"row", nullptr, nullptr};
@@ -96,7 +85,7 @@ protected:
     }
 
     static bool ConsoleHas(const std::string& text) { return g_console.find(text) != std::string::npos; }
-    static bool OutputHas(const std::string& text) { return g_output.find(text) != std::string::npos; }
+    static bool OutputHas(const std::string& text) { return g_outputConsole.text.find(text) != std::string::npos; }
 
 private:
     DebugOutputHook previousOutput_ = nullptr;

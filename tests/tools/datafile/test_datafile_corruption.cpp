@@ -154,12 +154,12 @@ TEST_F(EveryByteTest, EachOverwrittenByteLoadsOrFailsCleanly) {
             std::vector<uint8_t> bytes = good;
             bytes[i] = value;
             dftest::g_console.clear();
-            dftest::g_output.clear();
+            dftest::g_outputConsole.text.clear();
             if (!Load(bytes, kCodeCount)) {
                 const bool explained = dftest::g_console.find("Data file chunk") != std::string::npos ||
-                                       dftest::g_output.find("unknown Chunk") != std::string::npos;
+                                       dftest::g_outputConsole.text.find("unknown Chunk") != std::string::npos;
                 EXPECT_TRUE(explained) << "byte " << i << " = " << int(value) << ":\n"
-                                       << dftest::g_console << dftest::g_output;
+                                       << dftest::g_console << dftest::g_outputConsole.text;
             }
         }
     }

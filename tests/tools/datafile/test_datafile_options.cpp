@@ -323,8 +323,8 @@ TEST_F(TextureTest, APageNumberEqualToThePageCountSaysWhatAndKeepsItsNumber) {
     EXPECT_EQ(RegionPage(0), 2);
     EXPECT_EQ(RegionPage(1), -1);
     size_t whats = 0;  // on the error console
-    for (size_t p = dftest::g_output.find("what!!!!\n"); p != std::string::npos;
-         p = dftest::g_output.find("what!!!!\n", p + 1))
+    for (size_t p = dftest::g_outputConsole.text.find("what!!!!\n"); p != std::string::npos;
+         p = dftest::g_outputConsole.text.find("what!!!!\n", p + 1))
         ++whats;
     EXPECT_EQ(whats, 2u);
     EXPECT_EQ(dftest::g_console.find("what!!!!"), std::string::npos);
