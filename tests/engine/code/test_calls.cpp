@@ -10,44 +10,29 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/code/ScriptArguments.h"
-#include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
-#include "engine/platform/Fatal.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace calls {
 
-std::vector<std::string> g_errors;
-void RecordFatal(const char* text) { g_errors.emplace_back(text); }
-
-class CallsTest : public ::testing::Test {
+class CallsTest : public consoletest::QuietErrorsTest {
 protected:
     void SetUp() override {
-        g_errors.clear();
-        m_oldFatal = Fatal_SetHandler(RecordFatal);
-        m_oldOutput = Console_SetOutput(&m_quiet);
+        QuietErrorsTest::SetUp();
         m_oldCell = g_StackTraceCell;
         StackTrace_SetHeadCell(&m_head);
         Function_FreeTable();
-        Error_ResetState();
-        g_Headless = true;
     }
     void TearDown() override {
         Calls_SetScriptTable(nullptr, 0);
         Function_FreeTable();
         StackTrace_SetHeadCell(m_oldCell);
-        Console_SetOutput(m_oldOutput);
-        Fatal_SetHandler(m_oldFatal);
-        Error_ResetState();
-        PendingRoom = kPendingRoomNone;
-        g_Headless = false;
+        QuietErrorsTest::TearDown();
     }
 
-    FatalHandler m_oldFatal = nullptr;
-    tagIConsole* m_oldOutput = nullptr;
     StackTraceRecord** m_oldCell = nullptr;
     StackTraceRecord* m_head = nullptr;
-    DummyConsole m_quiet;
 };
 
 // ---------------------------------------------------------------------------
@@ -148,8 +133,8 @@ TEST_F(CallsTest, ArgumentErrorNamesTheInnermostBuiltin) {
     Function_Add("outer", OuterBuiltin, 0);
     ScriptValue result{};
     CallBuiltinByIndex(nullptr, nullptr, result, 0, 1, nullptr);
-    ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors[0], "picky argument 1 incorrect type (string) expecting a Number (ZNGR)");
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_EQ(fatalErrors[0], "picky argument 1 incorrect type (string) expecting a Number (ZNGR)");
     EXPECT_EQ(result.real, 1);  // the outer name was back in place after the inner call
 }
 
@@ -157,23 +142,23 @@ TEST_F(CallsTest, BuiltinIndexOutsideTheTableIsAnErrorNotACall) {
     Function_Add("recording", RecordingBuiltin, 0);
     g_seen = BuiltinCallSeen{};
     for (int index : {-1, 1, 500}) {
-        g_errors.clear();
+        fatalErrors.clear();
         ScriptValue result{};
         result.SetReal(9);
         CallBuiltinByIndex(nullptr, nullptr, result, 0, index, nullptr);
         EXPECT_EQ(result.Kind(), static_cast<uint32_t>(kKindUndefined));
-        ASSERT_EQ(g_errors.size(), 1u);
-        EXPECT_EQ(g_errors[0], "CallBuiltinByIndex: built-in function index " + std::to_string(index) +
+        ASSERT_EQ(fatalErrors.size(), 1u);
+        EXPECT_EQ(fatalErrors[0], "CallBuiltinByIndex: built-in function index " + std::to_string(index) +
                                    " does not exist (1 registered)");
     }
     EXPECT_EQ(g_seen.calls, 0);
 
     Function_Add("empty", nullptr, 0);
-    g_errors.clear();
+    fatalErrors.clear();
     ScriptValue result{};
     CallBuiltinByIndex(nullptr, nullptr, result, 0, 1, nullptr);
-    ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors[0], "CallBuiltinByIndex: built-in function empty has no routine");
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_EQ(fatalErrors[0], "CallBuiltinByIndex: built-in function empty has no routine");
 }
 
 // ---------------------------------------------------------------------------
@@ -226,7 +211,7 @@ TEST_F(CallsTest, ScriptCallPassesArgumentsThroughAndStartsFromRealZero) {
     EXPECT_EQ(g_script.frame.At(0), &a);
     EXPECT_EQ(g_ScriptArguments.count, 0) << "the caller's frame comes back";
     EXPECT_EQ(result.real, 7);
-    EXPECT_TRUE(g_errors.empty());
+    EXPECT_TRUE(fatalErrors.empty());
 }
 
 TEST_F(CallsTest, ScriptWithoutCompiledCodeGivesRealZero) {
@@ -241,7 +226,7 @@ TEST_F(CallsTest, ScriptWithoutCompiledCodeGivesRealZero) {
     EXPECT_EQ(result.Kind(), static_cast<uint32_t>(kKindReal));
     EXPECT_EQ(result.real, 0);
     EXPECT_EQ(result.flags, 0x40u);  // flags are left as they were
-    EXPECT_TRUE(g_errors.empty());
+    EXPECT_TRUE(fatalErrors.empty());
 }
 
 TEST_F(CallsTest, ScriptIndexOutsideTheTableIsAnErrorAndGivesRealZero) {
@@ -249,14 +234,14 @@ TEST_F(CallsTest, ScriptIndexOutsideTheTableIsAnErrorAndGivesRealZero) {
     Calls_SetScriptTable(table, 1);
     g_script = ScriptCallSeen{};
     for (int index : {-1, 1, 100000}) {
-        g_errors.clear();
+        fatalErrors.clear();
         ScriptValue result{};
         result.SetInt32(5);
         CallScriptByIndex(nullptr, nullptr, result, 0, index, nullptr);
         EXPECT_EQ(result.Kind(), static_cast<uint32_t>(kKindReal));
         EXPECT_EQ(result.real, 0);
-        ASSERT_EQ(g_errors.size(), 1u);
-        EXPECT_EQ(g_errors[0], "CallScriptByIndex: script index " + std::to_string(index) + " does not exist (1 scripts)");
+        ASSERT_EQ(fatalErrors.size(), 1u);
+        EXPECT_EQ(fatalErrors[0], "CallScriptByIndex: script index " + std::to_string(index) + " does not exist (1 scripts)");
     }
     EXPECT_EQ(g_script.calls, 0);
 }
@@ -418,7 +403,7 @@ TEST_F(CallsTest, VariableReadFailureSaysWhy) {
     g_readSucceeds = true;
     EXPECT_TRUE(Variable_GetValue_OrError(-1, 100004, NoArrayIndex, result));
     EXPECT_EQ(result.real, 5);
-    EXPECT_TRUE(g_errors.empty());
+    EXPECT_TRUE(fatalErrors.empty());
 
     g_readSucceeds = false;
     ArrayIndexFailure = {1, 2, 7, 3, 5};
@@ -436,7 +421,7 @@ TEST_F(CallsTest, VariableReadFailureSaysWhy) {
         "Variable Get 100123 (100004, -2147483648)",
         "Variable Get -2 (17, 3)",
     };
-    EXPECT_EQ(g_errors, expected);
+    EXPECT_EQ(fatalErrors, expected);
     ErrorReport_SetServices(oldServices);
     Calls_SetVariableReadHooks({nullptr, nullptr, nullptr});
 }

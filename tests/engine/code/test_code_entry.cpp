@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
-#include "engine/code/Console.h"
-#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
-#include "engine/platform/Fatal.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace code_entry {
-
-std::vector<std::string> g_errors;
-void RecordFatal(const char* text) { g_errors.emplace_back(text); }
 
 struct Seen {
     int eventCalls = 0;
@@ -45,15 +40,11 @@ const ScriptTableEntry kRows[] = {
     {"tsl_Object_o_Player_Step_0", nullptr, nullptr},
 };
 
-class CodeEntryTest : public ::testing::Test {
+class CodeEntryTest : public consoletest::QuietErrorsTest {
 protected:
     void SetUp() override {
-        g_errors.clear();
         g_seen = Seen{};
-        m_oldFatal = Fatal_SetHandler(RecordFatal);
-        m_oldOutput = Console_SetOutput(&m_quiet);
-        Error_ResetState();
-        g_Headless = true;
+        QuietErrorsTest::SetUp();
         Code_FreeTable();
         Code_SetSource({CodeMode::kCompiled, kRows, 3, 3, nullptr});
     }
@@ -63,16 +54,8 @@ protected:
         Code_SetInterpreter(nullptr);
         Code_SetProfilerHooks(nullptr, nullptr);
         Code_SetRuntimeActive(true);
-        Console_SetOutput(m_oldOutput);
-        Fatal_SetHandler(m_oldFatal);
-        Error_ResetState();
-        PendingRoom = kPendingRoomNone;
-        g_Headless = false;
+        QuietErrorsTest::TearDown();
     }
-
-    FatalHandler m_oldFatal = nullptr;
-    tagIConsole* m_oldOutput = nullptr;
-    DummyConsole m_quiet;
 };
 
 TEST_F(CodeEntryTest, CompiledEntriesBindTheirRowByPositionAndRunIt) {
@@ -117,7 +100,7 @@ TEST_F(CodeEntryTest, EntryWithNothingToRunLeavesTheResultUntouched) {
     EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(0), &result, 0));
     EXPECT_EQ(result.real, 3);
     EXPECT_EQ(g_seen.eventCalls + g_seen.scriptCalls, 0);
-    EXPECT_TRUE(g_errors.empty());
+    EXPECT_TRUE(fatalErrors.empty());
 }
 
 TEST_F(CodeEntryTest, IndicesOutsideTheCompiledTableBindToNothing) {
@@ -226,8 +209,8 @@ TEST_F(CodeEntryTest, BytecodeWithoutAnInterpreterFailsClearly) {
     ScriptValue result{};
     result.SetReal(1);
     EXPECT_TRUE(Code_Execute(nullptr, nullptr, code, &result, 0));
-    ASSERT_EQ(g_errors.size(), 1u);
-    EXPECT_EQ(g_errors[0], "Code_Execute: tsl_Script_one is bytecode and this runner has no bytecode interpreter");
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_EQ(fatalErrors[0], "Code_Execute: tsl_Script_one is bytecode and this runner has no bytecode interpreter");
     EXPECT_EQ(result.real, 1);
 }
 
@@ -247,7 +230,7 @@ TEST_F(CodeEntryTest, BytecodeRunsThroughTheInstalledInterpreterAndProfiler) {
     EXPECT_EQ(g_interpreterArgument, 77);
     EXPECT_EQ(g_profile, (std::vector<std::string>{"push 1 0", "run tsl_Script_one", "pop"}));
     EXPECT_EQ(result.real, 24);
-    EXPECT_TRUE(g_errors.empty());
+    EXPECT_TRUE(fatalErrors.empty());
 }
 
 TEST_F(CodeEntryTest, InactiveRuntimeRunsNothingAndActiveRunClearsTheErrorFlag) {

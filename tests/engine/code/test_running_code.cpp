@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
-#include "engine/code/Console.h"
-#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
-#include "engine/platform/Fatal.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace running_code {
 
@@ -19,7 +17,6 @@ struct Observation {
     CInstance* self;
 };
 std::vector<Observation> g_seen;
-std::vector<std::string> g_errors;
 
 void Observe() {
     const RunningCodeRecord r = g_RunningCode;
@@ -49,34 +46,22 @@ const ScriptTableEntry kRows[] = {
     {"tsl_Script_scr_row", ScriptBody, nullptr},
 };
 
-void RecordFatal(const char* text) { g_errors.emplace_back(text); }
 void ReadBytecode(int32_t, CCode& code) {
     code.name = "tsl_Script_bytes";
     code.bytecode->size = 8;
 }
 
-class RunningCodeTest : public ::testing::Test {
+class RunningCodeTest : public consoletest::QuietErrorsTest {
 protected:
     void SetUp() override {
         g_seen.clear();
-        g_errors.clear();
-        m_oldFatal = Fatal_SetHandler(RecordFatal);
-        m_oldOutput = Console_SetOutput(&m_quiet);
-        g_Headless = true;
+        QuietErrorsTest::SetUp();
         Code_SetSource({CodeMode::kCompiled, kRows, 3, 3, nullptr});
     }
     void TearDown() override {
         Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
-        Console_SetOutput(m_oldOutput);
-        Fatal_SetHandler(m_oldFatal);
-        Error_ResetState();
-        PendingRoom = kPendingRoomNone;
-        g_Headless = false;
+        QuietErrorsTest::TearDown();
     }
-
-    FatalHandler m_oldFatal = nullptr;
-    tagIConsole* m_oldOutput = nullptr;
-    DummyConsole m_quiet;
 };
 
 TEST_F(RunningCodeTest, NestedCodeIsTheRunningCodeUntilItReturns) {
@@ -107,7 +92,7 @@ TEST_F(RunningCodeTest, FailingBytecodeLeavesNoRunningCodeBehind) {
     Code_SetSource({CodeMode::kBytecode, nullptr, 0, 1, ReadBytecode});
     CCode bytes(0, false);
     Code_Execute(nullptr, nullptr, &bytes, nullptr, 0);
-    EXPECT_EQ(g_errors.size(), 1u);
+    EXPECT_EQ(fatalErrors.size(), 1u);
     EXPECT_EQ(g_RunningCode.code, nullptr);
 }
 
