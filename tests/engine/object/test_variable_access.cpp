@@ -662,6 +662,17 @@ protected:
         if (!Variable_Global_Get(VarId(slot), NoArrayIndex, r)) return -1.0;
         return r.Kind() == kKindReal ? r.real : -2.0;
     }
+    // Reads the global of the slot, which must be a method; the test frees it.
+    void ReadMethod(int32_t slot, CScriptRef*& method) {
+        method = nullptr;
+        ScriptValue r;
+        r.InitUnset();
+        ASSERT_TRUE(Variable_Global_Get(VarId(slot), NoArrayIndex, r));
+        ASSERT_EQ(r.Kind(), kKindObject);
+        m_objects.push_back(r.obj);
+        ASSERT_EQ(r.obj->objectKind, kObjectKindFunction);
+        method = static_cast<CScriptRef*>(r.obj);
+    }
 
     static constexpr int32_t kGlobals = 4;
     ZNObjectBase* global = nullptr;
@@ -704,15 +715,12 @@ TEST_F(GlobalsTest, FlatSlotArrayHoldsTheGlobals) {
 
 TEST_F(GlobalsTest, UnsetGlobalNamedLikeAFunctionReadsAsAMethod) {
     Function_Add("helper", TestRoutine, 0);
-    ScriptValue r;
-    r.InitUnset();
-    ASSERT_TRUE(Variable_Global_Get(VarId(2), NoArrayIndex, r));
-    ASSERT_EQ(r.Kind(), kKindObject);
-    ASSERT_EQ(r.obj->objectKind, kObjectKindFunction);
-    EXPECT_EQ(static_cast<CScriptRef*>(r.obj)->routine, &TestRoutine);
-    m_objects.push_back(r.obj);
+    CScriptRef* method = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadMethod(2, method));
+    EXPECT_EQ(method->routine, &TestRoutine);
 
     // A global of another name stays unset; once set it reads its value.
+    ScriptValue r;
     r.InitUnset();
     EXPECT_TRUE(Variable_Global_Get(VarId(1), NoArrayIndex, r));
     EXPECT_EQ(r.Kind(), kKindUnset);
@@ -734,13 +742,8 @@ TEST_F(GlobalsTest, UnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScript)
     Calls_SetScriptTable(scripts, 3);
     const FunctionNameLookup previous = Function_SetScriptLookup(FindHelperScript);
     g_scriptCalls = 0;
-    ScriptValue r;
-    r.InitUnset();
-    ASSERT_TRUE(Variable_Global_Get(VarId(2), NoArrayIndex, r));
-    ASSERT_EQ(r.Kind(), kKindObject);
-    ASSERT_EQ(r.obj->objectKind, kObjectKindFunction);
-    const CScriptRef* method = static_cast<CScriptRef*>(r.obj);
-    m_objects.push_back(r.obj);
+    CScriptRef* method = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadMethod(2, method));
     EXPECT_EQ(method->scriptIndex, 2);
     EXPECT_EQ(method->routine, nullptr);
 
@@ -759,14 +762,11 @@ TEST_F(GlobalsTest, UnsetGlobalNamedLikeAScriptReadsAsAMethodThatCallsTheScript)
 
 TEST_F(GlobalsTest, AMethodOfABuiltInCallsItsRoutine) {
     Function_Add("helper", TestRoutine, 0);
-    ScriptValue r;
-    r.InitUnset();
-    ASSERT_TRUE(Variable_Global_Get(VarId(2), NoArrayIndex, r));
-    ASSERT_EQ(r.Kind(), kKindObject);
-    m_objects.push_back(r.obj);
+    CScriptRef* method = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ReadMethod(2, method));
     ScriptValue result;
     result.InitUnset();
-    ScriptRef_Call(static_cast<CScriptRef*>(r.obj), nullptr, nullptr, result, 0, nullptr);
+    ScriptRef_Call(method, nullptr, nullptr, result, 0, nullptr);
     ASSERT_EQ(result.Kind(), kKindReal);
     EXPECT_EQ(result.real, 7.0);
 }
