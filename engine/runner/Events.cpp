@@ -141,20 +141,12 @@ public:
     }
     bool UsesPhysics(const ObjectDef* d) override { return d->usesPhysics; }
     int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
-        if (!withDescendants) return ObjectInstances_Count(d->Index());
-        int32_t total = 0;
-        for (int32_t i = 0; i < g_own.count; ++i)
-            if (g_own.lists[i].count && Related(d, i)) total += g_own.lists[i].count;
-        return total;
+        const InstanceArray* list = ListFor(withDescendants ? g_all : g_own, d->Index(), false);
+        return list ? list->count : 0;
     }
     CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t index) override {
-        if (!withDescendants) return ObjectInstances_At(d->Index(), index);
-        for (int32_t i = 0; i < g_own.count; ++i) {
-            if (!g_own.lists[i].count || !Related(d, i)) continue;
-            if (index < g_own.lists[i].count) return g_own.lists[i].items[index];
-            index -= g_own.lists[i].count;
-        }
-        return nullptr;
+        const InstanceArray* list = ListFor(withDescendants ? g_all : g_own, d->Index(), false);
+        return list && index >= 0 && index < list->count ? list->items[index] : nullptr;
     }
 
     // RoomEventDispatcher
@@ -169,12 +161,6 @@ public:
     // rules for a pending room change.
     void PerformOnAll(int32_t type, int32_t subtype) override { Event_PerformOnAll(type, subtype); }
 
-private:
-    static bool Related(const ObjectDef* ancestor, int32_t objectIndex) {
-        if (objectIndex == ancestor->Index()) return true;
-        const ObjectDef* d = Object_Get(objectIndex);
-        return d && d->InheritsFrom(ancestor->Index());
-    }
 };
 
 RunnerObjectTable g_table;

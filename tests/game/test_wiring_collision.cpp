@@ -10,6 +10,8 @@
 
 #include "engine/object/Instance.h"
 #include "engine/room/CollisionEvents.h"
+#include "engine/room/CollisionQueries.h"
+#include "engine/runner/ObjectDef.h"
 #include "engine/room/EventObjectLists.h"
 
 namespace wiring_collision {
@@ -202,6 +204,38 @@ TEST_F(CollisionWiring, TheProfileRecordsTheCollisionSections) {
     const std::string profile = e2e::ReadFile(dump);
     for (const char* section : {"[HandleCollision]", "[Collision_Instance]", "[Compute_BoundingBox]", "[PreciseCollision]"})
         EXPECT_NE(profile.find(section), std::string::npos) << section << " missing from:\n" << profile;
+}
+
+// What a query on the parent found first at the children's place: the object
+// of that instance, in the order of the walk and of the tree.
+std::vector<std::string> g_firstFound;
+
+void QueryTheParent(CInstance* self, CInstance*) {
+    const int32_t parent = Object_FindIndex("o_base");
+    CInstance* found = Command_CollisionPoint(self, 40, 40, parent, false, true, nullptr);
+    g_firstFound.push_back(found ? Object_GetName(found->objectIndex) : "nothing");
+    rungame::EndGame(0);
+}
+
+TEST_F(CollisionWiring, AQueryOnAParentWalksItsFamilyInTheOrderTheInstancesJoined) {
+    g_firstFound.clear();
+    // o_late comes first in the object list, but its instance is placed last.
+    desc.header.majorVersion = 1;
+    desc.options = Collision(false, false);  // no spatial index: the family list is walked
+    AddSprite("spr_box", 16, 16);
+    AddObject("o_base");
+    AddObject("o_late").parent = ResourceRef("o_base");
+    AddObject("o_early").parent = ResourceRef("o_base");
+    for (ObjectDesc& o : resources.objects)
+        if (o.name != "o_base") o.sprite = ResourceRef("spr_box");
+    AddObject("o_probe", {{kEventStep, 0, QueryTheParent}});
+    RoomDesc& room = AddRoom("rm_one");
+    Place(room, "o_early", 32, 32);
+    Place(room, "o_late", 32, 32);
+    Place(room, "o_probe", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_firstFound, std::vector<std::string>({"o_early"}));
 }
 
 }  // namespace wiring_collision
