@@ -28,13 +28,85 @@ function(engine_module name)
 endfunction()
 
 # engine_test(name sources... [LIBS libs...]): a GoogleTest program registered with CTest.
+# Test files are compiled in batches (unity build) over one precompiled header
+# of GoogleTest and the standard library: most of a test file's compile time
+# is those headers. So helpers at file scope must have names unique across the
+# test program: each test file keeps its own in a namespace named after it.
 find_package(GTest REQUIRED)
 include(GoogleTest)
+option(ENGINE_TEST_UNITY "Compile the test files of a program in batches" ON)
+set(ENGINE_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch in the unity build (0: one batch per program)")
+# One CTest entry per test program instead of one per test: a sanitizer
+# process costs about a tenth of a second to start and stop, which dwarfs
+# most tests.
+option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
+
+set(engine_test_pch_src ${PROJECT_BINARY_DIR}/engine_test_pch.cpp)
+file(CONFIGURE OUTPUT ${engine_test_pch_src} CONTENT "// Builds the tests' shared precompiled header.\n")
+add_library(engine_test_pch OBJECT EXCLUDE_FROM_ALL ${engine_test_pch_src})
+target_link_libraries(engine_test_pch PRIVATE GTest::gtest engine_options)
+target_precompile_headers(engine_test_pch PRIVATE
+  <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional>
+  <map> <memory> <string> <vector>)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Without it a rebuilt header never matches the compiler cache.
+  target_compile_options(engine_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+# engine_unity_batches(out name sources...): files that each include up to
+# ENGINE_TEST_UNITY_BATCH of the .cpp sources by their path in the project, so
+# a batch reads the same in every clone and the compiler cache (CCACHE_BASEDIR)
+# serves a fresh clone in another folder; CMake's own unity files name the
+# sources by absolute path. Other sources are passed through.
+function(engine_unity_batches out name)
+  set(result "")
+  set(body "")
+  set(count 0)
+  set(index 0)
+  foreach(src ${ARGN})
+    get_filename_component(path ${src} ABSOLUTE)
+    if(NOT path MATCHES "\\.cpp$")
+      list(APPEND result ${src})
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${path})
+    string(APPEND body "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL ENGINE_TEST_UNITY_BATCH)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${body}")
+      list(APPEND result ${batch})
+      set(body "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${body}")
+    list(APPEND result ${batch})
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 function(engine_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  set(srcs ${T_UNPARSED_ARGUMENTS})
+  if(ENGINE_TEST_UNITY AND NOT ENGINE_TEST_UNITY_BATCH EQUAL 1)
+    engine_unity_batches(srcs ${name} ${srcs})
+  endif()
+  add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main engine_options)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  target_precompile_headers(${name} REUSE_FROM engine_test_pch)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  if(ENGINE_TEST_PER_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # engine_bench(name sources... [LIBS libs...]): a Google Benchmark program under bench/.

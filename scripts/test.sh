@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is needed, then builds and runs every test twice: an optimised
-# build, and an AddressSanitizer + UBSan build in which the memory manager hands
-# every block to malloc so the sanitizer sees use-after-free. Between the two, a
-# clang build runs the data-file loader fuzzer for a bounded number of inputs.
+# gcc build, and a clang AddressSanitizer + UBSan build in which the memory
+# manager hands every block to malloc so the sanitizer sees use-after-free.
+# The sanitizer build also runs the data-file loader fuzzer for a bounded
+# number of inputs, so the engine is compiled twice, not three times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+
+# The compiler cache lives outside the clone and hashes paths relative to it,
+# so a fresh clone in another folder reuses what an earlier one compiled. The
+# sloppiness lets it cache files compiled over the tests' precompiled header.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 JOBS=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -15,17 +24,19 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 cmake --build build/release -j "$JOBS"
 ctest --test-dir build/release -j "$JOBS" --timeout 300
 
-echo "== clang build and loader fuzzing (bounded run) =="
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_TESTS=OFF -DENGINE_BUILD_BENCH=OFF \
-  -DENGINE_BUILD_FUZZ=ON >/dev/null
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-  cmake --build build/fuzz -j "$JOBS" --target fuzz_datafile_short 2>&1 | tail -n 5
-
-echo "== sanitizer build =="
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF >/dev/null
-cmake --build build/asan -j "$JOBS"
+echo "== sanitizer build (clang) =="
+# Unoptimised: clang compiles the tests about three times faster at -O0 than
+# at -O1, far more than the tests and the fuzzing then lose. Line tables are
+# enough for the sanitizers' stack traces. Each test program runs as one
+# process: starting a sanitizer process per test costs more than the tests.
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
+  -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_BUILD_FUZZ=ON \
+  -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
+cmake --build build/sanitize -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan -j "$JOBS" --timeout 600
+  ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
+
+echo "== loader fuzzing (bounded run) =="
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  cmake --build build/sanitize -j "$JOBS" --target fuzz_datafile_short 2>&1 | tail -n 5
