@@ -140,13 +140,13 @@ namespace variable_access_detail {
 
 [[gnu::always_inline]] inline bool Variable_SetValue_Direct(CInstance* instance, int32_t id, int32_t arrayIndex,
                                                      const ScriptValue& value) {
-    // An object value goes the long way, which names the instance to the
-    // collector's write barrier as the object's container.
-    const uint32_t kind = value.Kind();
-    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance && kind != kKindObject &&
-        kind != kKindAccessor) {
-        if (ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id)) {
-            cell->Assign(value);
+    if (arrayIndex == NoArrayIndex && id >= kVariableIdBase && instance) {
+        ScriptValue* cell = variable_access_detail::ExistingSlot(instance, id);
+        // Only a plain value over a plain value stays inline. Anything with a
+        // reference goes the long way, which names the instance to the
+        // collector's write barrier as the container of what it stores.
+        if (cell && !ScriptValue_IsReleasable(cell->kind) && ScriptValue_CopiesPlain(value.kind)) {
+            *cell = value;
             return true;
         }
     }
