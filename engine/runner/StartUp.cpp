@@ -25,6 +25,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"
 #include "engine/room/SpatialIndex.h"
+#include "engine/runner/AsyncEvents.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
@@ -331,6 +332,7 @@ void Runner_Shutdown() {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object
     }
+    Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();
     GC_Reset();            // while on: the next game starts with fresh generations
     GC_SetEnabled(false);  // the next game's header decides again
