@@ -28,10 +28,11 @@ function(engine_module name)
 endfunction()
 
 # engine_test(name sources... [LIBS libs...]): a GoogleTest program registered with CTest.
-# Test files are compiled in batches (unity build) over one precompiled header
-# of GoogleTest and the standard library: most of a test file's compile time
-# is those headers. So helpers at file scope must have names unique across the
-# test program: each test file keeps its own in a namespace named after it.
+# Test files are compiled in batches (unity build), with gcc over one
+# precompiled header of GoogleTest and the standard library: most of a test
+# file's compile time is those headers. So helpers at file scope must have
+# names unique across the test program: each test file keeps its own in a
+# namespace named after it.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 option(ENGINE_TEST_UNITY "Compile the test files of a program in batches" ON)
@@ -41,16 +42,17 @@ set(ENGINE_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch in the unity bu
 # most tests.
 option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 
-set(engine_test_pch_src ${PROJECT_BINARY_DIR}/engine_test_pch.cpp)
-file(CONFIGURE OUTPUT ${engine_test_pch_src} CONTENT "// Builds the tests' shared precompiled header.\n")
-add_library(engine_test_pch OBJECT EXCLUDE_FROM_ALL ${engine_test_pch_src})
-target_link_libraries(engine_test_pch PRIVATE GTest::gtest engine_options)
-target_precompile_headers(engine_test_pch PRIVATE
-  <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional>
-  <map> <memory> <string> <vector>)
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # Without it a rebuilt header never matches the compiler cache.
-  target_compile_options(engine_test_pch PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+# Not with clang: CMake hands it the header's absolute path behind -Xclang,
+# which the compiler cache cannot relate to another clone, so a fresh clone
+# would miss every test file; clang gains little from it anyway.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(engine_test_pch_src ${PROJECT_BINARY_DIR}/engine_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${engine_test_pch_src} CONTENT "// Builds the tests' shared precompiled header.\n")
+  add_library(engine_test_pch OBJECT EXCLUDE_FROM_ALL ${engine_test_pch_src})
+  target_link_libraries(engine_test_pch PRIVATE GTest::gtest engine_options)
+  target_precompile_headers(engine_test_pch PRIVATE
+    <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional>
+    <map> <memory> <string> <vector>)
 endif()
 
 # engine_unity_batches(out name sources...): files that each include up to
@@ -97,9 +99,8 @@ function(engine_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main engine_options)
-  target_precompile_headers(${name} REUSE_FROM engine_test_pch)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  if(TARGET engine_test_pch)
+    target_precompile_headers(${name} REUSE_FROM engine_test_pch)
   endif()
   if(ENGINE_TEST_PER_PROGRAM)
     add_test(NAME ${name} COMMAND ${name})
