@@ -42,6 +42,11 @@ set(ENGINE_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch in the unity bu
 # most tests.
 option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 
+# In optimised builds the test programs' own code is compiled at -O1: the
+# engine's libraries keep their full optimisation, and the test code, mostly
+# expanded assertion macros, compiles in two thirds of the time at -O1.
+set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-O1>)
+
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,
 # which the compiler cache cannot relate to another clone, so a fresh clone
 # would miss every test file; clang gains little from it anyway.
@@ -50,6 +55,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   file(CONFIGURE OUTPUT ${engine_test_pch_src} CONTENT "// Builds the tests' shared precompiled header.\n")
   add_library(engine_test_pch OBJECT EXCLUDE_FROM_ALL ${engine_test_pch_src})
   target_link_libraries(engine_test_pch PRIVATE GTest::gtest engine_options)
+  target_compile_options(engine_test_pch PRIVATE ${engine_test_opt})
   target_precompile_headers(engine_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional>
     <map> <memory> <string> <vector>)
@@ -99,6 +105,7 @@ function(engine_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main engine_options)
+  target_compile_options(${name} PRIVATE ${engine_test_opt})
   if(TARGET engine_test_pch)
     target_precompile_headers(${name} REUSE_FROM engine_test_pch)
   endif()
