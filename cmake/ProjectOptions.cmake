@@ -44,7 +44,7 @@ option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OF
 
 # In optimised builds the test programs' own code is compiled at -O1: the
 # engine's libraries keep their full optimisation, and the test code, mostly
-# expanded assertion macros, compiles in two thirds of the time at -O1.
+# expanded assertion macros, compiles about a quarter faster at -O1.
 set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-O1>)
 
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,
