@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +14,20 @@
 #include <vector>
 
 namespace e2e {
+
+// The runner program of the build the test program belongs to: the build
+// folder's game/runner, two levels above tests/game.
+inline const std::string& RunnerProgram() {
+    static const std::string path = [] {
+        char self[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+        for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+        return exe + "/game/runner";
+    }();
+    return path;
+}
+#define RUNNER_PATH (::e2e::RunnerProgram().c_str())
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

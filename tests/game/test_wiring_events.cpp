@@ -80,6 +80,27 @@ TEST_F(EventWiring, TheAudioStatusSystemEventReachesTheGameInItsFirstFrame) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"audio_system_status/available/2@frame1"}));
 }
 
+// A result still on the request list when a game ends belongs to that game:
+// the next game in the process starts without it.
+void PostALeftoverAndEnd(CInstance*, CInstance*) {
+    const int32_t map = DsMap_CreateFromPairs(1, "event_type", 0.0, "leftover");
+    Async_PostMapEvent(map, kOtherSystem);
+    rungame::EndGame(0);
+}
+
+TEST_F(EventWiring, AnUndeliveredResultDoesNotReachTheNextGame) {
+    AddObject("o_poster", {{kEventStep, 0, PostALeftoverAndEnd}});
+    Place(AddRoom("rm_first"), "o_poster", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+
+    StartNewGame();
+    AddObject("o_listener",
+              {{kEventOther, kOtherSystem, RecordSystemEvent}, {kEventStep, 0, EndAfterAFewFrames}});
+    Place(AddRoom("rm_second"), "o_listener", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"audio_system_status/available/2@frame1"}));
+}
+
 // ---------------------------------------------------------------------------
 // The random generator
 
