@@ -4,6 +4,7 @@
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/room/CollisionEvents.h"
+#include "engine/room/LayerResources.h"
 #include "engine/room/Room.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/GameData.h"
@@ -34,17 +35,40 @@ public:
     }
 };
 
+// Tilesets for tilemaps: the background table's tile geometry, its tile id
+// table read in place from the loaded data file (the loader checked its bounds).
+class TableTilesets final : public TilesetSource {
+public:
+    bool Find(int32_t background, TilesetInfo& out) override {
+        const BackgroundImage* image = Background_Get(background);
+        if (!image) return false;
+        out.tileWidth = image->tileWidth;
+        out.tileHeight = image->tileHeight;
+        out.borderX = image->borderX;
+        out.borderY = image->borderY;
+        out.columns = image->columns;
+        out.framesPerTile = image->framesPerTile;
+        out.tileCount = image->tileCount;
+        out.frameTime = image->frameTime;
+        const uint8_t* data = GameData_Image();
+        out.tileIds = image->tileIds != 0 && data ? data + image->tileIds : nullptr;
+        return true;
+    }
+};
+
 void ProfilerPush(int32_t group, int32_t id) { Profiler_PushIfActive(group, id); }
 void ProfilerPop() { Profiler_PopIfActive(); }
 
 TableSprites g_sprites;
 TableRoomServices g_roomServices;
+TableTilesets g_tilesets;
 
 }  // namespace
 
 void Runner_InstallCollisionServices(bool on) {
     Instance_SetSprites(on ? &g_sprites : nullptr);
     Room_SetServices(on ? &g_roomServices : nullptr);
+    Tilesets_SetSource(on ? &g_tilesets : nullptr);
     Collision_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
     CollisionPass_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
 }
