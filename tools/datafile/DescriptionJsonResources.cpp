@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -406,6 +407,108 @@ bool ReadRoomTile(json_object* v, const std::string& path, RoomDesc* room, std::
     return true;
 }
 
+// A name given as a string, or null / left out for none.
+bool ReadOptionalName(Reader& e, const char* key, std::optional<std::string>* out, std::string* error) {
+    json_object* v = e.Get(key);
+    if (!v || json_object_is_type(v, json_type_null)) return true;
+    if (!json_object_is_type(v, json_type_string)) return Fail(error, e.PathOf(key), "must be a string or null");
+    *out = json_object_get_string(v);
+    return true;
+}
+
+template <typename T>
+void ReadIntArray(Reader& e, const char* key, std::vector<T>* out, std::string* error) {
+    e.Array(key, [out, error](json_object* v, const std::string& path) {
+        T n{};
+        if (!ReadInt(v, path, &n, error)) return false;
+        out->push_back(n);
+        return true;
+    });
+}
+
+bool ReadLayerBackground(json_object* v, const std::string& path, RoomLayerBackgroundDesc* b, std::string* error) {
+    Reader e(v, path, error);
+    e.Bool("visible", &b->visible);
+    e.Bool("foreground", &b->foreground);
+    e.Ref("sprite", &b->sprite);
+    e.Bool("htiled", &b->htiled);
+    e.Bool("vtiled", &b->vtiled);
+    e.Bool("stretch", &b->stretch);
+    e.Int("blend", &b->blend);
+    e.Float("imageIndex", &b->imageIndex);
+    e.Float("imageSpeed", &b->imageSpeed);
+    e.Int("speedType", &b->speedType);
+    return e.Finish();
+}
+
+bool ReadLayerTile(json_object* v, const std::string& path, RoomLayerDesc* layer, std::string* error) {
+    RoomLayerTileDesc t;
+    Reader e(v, path, error);
+    e.Int("x", &t.x);
+    e.Int("y", &t.y);
+    e.Ref("sprite", &t.sprite);
+    e.Int("left", &t.left);
+    e.Int("top", &t.top);
+    e.Int("width", &t.width);
+    e.Int("height", &t.height);
+    e.Float("xscale", &t.xscale);
+    e.Float("yscale", &t.yscale);
+    e.Int("blend", &t.blend);
+    if (!e.Finish()) return false;
+    layer->tiles.push_back(std::move(t));
+    return true;
+}
+
+bool ReadLayerSprite(json_object* v, const std::string& path, RoomLayerDesc* layer, std::string* error) {
+    RoomLayerSpriteDesc s;
+    Reader e(v, path, error);
+    if (!ReadOptionalName(e, "name", &s.name, error)) return false;
+    e.Ref("sprite", &s.sprite);
+    e.Int("x", &s.x);
+    e.Int("y", &s.y);
+    e.Float("xscale", &s.xscale);
+    e.Float("yscale", &s.yscale);
+    e.Int("blend", &s.blend);
+    e.Float("imageSpeed", &s.imageSpeed);
+    e.Int("speedType", &s.speedType);
+    e.Float("imageIndex", &s.imageIndex);
+    e.Float("angle", &s.angle);
+    if (!e.Finish()) return false;
+    layer->sprites.push_back(std::move(s));
+    return true;
+}
+
+bool ReadRoomLayer(json_object* v, const std::string& path, RoomDesc* room, std::string* error) {
+    RoomLayerDesc l;
+    Reader e(v, path, error);
+    e.Require("type");
+    if (!ReadOptionalName(e, "name", &l.name, error)) return false;
+    e.Int("id", &l.id);
+    e.Int("type", &l.type);
+    e.Int("depth", &l.depth);
+    e.Float("x", &l.x);
+    e.Float("y", &l.y);
+    e.Float("hspeed", &l.hspeed);
+    e.Float("vspeed", &l.vspeed);
+    e.Bool("visible", &l.visible);
+    if (json_object* b = e.Get("background"))
+        if (!ReadLayerBackground(b, e.PathOf("background"), &l.background, error)) return false;
+    ReadIntArray(e, "instanceIds", &l.instanceIds, error);
+    e.Bool("tileList", &l.tileList);
+    e.Bool("spriteList", &l.spriteList);
+    RoomLayerDesc* layer = &l;
+    e.Array("tiles", [layer, error](json_object* t, const std::string& p) { return ReadLayerTile(t, p, layer, error); });
+    e.Array("sprites",
+            [layer, error](json_object* t, const std::string& p) { return ReadLayerSprite(t, p, layer, error); });
+    e.Ref("tileSet", &l.tileSet);
+    e.Int("width", &l.width);
+    e.Int("height", &l.height);
+    ReadIntArray(e, "cells", &l.cells, error);
+    if (!e.Finish()) return false;
+    room->layers.push_back(std::move(l));
+    return true;
+}
+
 bool ReadRoom(Reader& r, RoomDesc* room, std::string* error) {
     r.String("caption", &room->caption);
     r.Int("width", &room->width);
@@ -428,6 +531,7 @@ bool ReadRoom(Reader& r, RoomDesc* room, std::string* error) {
     r.Array("backgrounds", with(ReadRoomBackground));
     r.Array("views", with(ReadRoomView));
     r.Array("tiles", with(ReadRoomTile));
+    r.Array("layers", with(ReadRoomLayer));
     return r.Ok();
 }
 

@@ -227,6 +227,115 @@ void WriteTimeLines(DataWriter& w, ChunkWriter& c, const std::vector<TimeLineDes
 // ---------------------------------------------------------------------------
 // ROOM
 
+namespace {
+
+void WriteLayerBackground(DataWriter& w, ChunkWriter& c, const RoomLayerBackgroundDesc& b) {
+    c.Bool32(b.visible);
+    c.Bool32(b.foreground);
+    c.I32(b.sprite.Resolve(w, "sprite"));
+    c.Bool32(b.htiled);
+    c.Bool32(b.vtiled);
+    c.Bool32(b.stretch);
+    c.U32(b.blend);
+    c.F32(b.imageIndex);
+    c.F32(b.imageSpeed);
+    c.I32(b.speedType);
+}
+
+// The assets payload: the offsets of the tile and sprite lists, then each
+// list (count and record offsets) followed by its records.
+void WriteLayerAssets(DataWriter& w, ChunkWriter& c, const RoomLayerDesc& l) {
+    const uint32_t tileListAt = c.ReserveU32();
+    const uint32_t spriteListAt = c.ReserveU32();
+    if (l.tileList) {
+        c.PatchOffset(tileListAt, c.Here());
+        const uint32_t slots = c.BeginList(uint32_t(l.tiles.size()));
+        for (size_t i = 0; i < l.tiles.size(); ++i) {
+            const RoomLayerTileDesc& t = l.tiles[i];
+            c.PatchOffset(slots + 4 * uint32_t(i), c.Here());
+            c.I32(t.x);
+            c.I32(t.y);
+            c.I32(t.sprite.Resolve(w, "sprite"));
+            c.I32(t.left);
+            c.I32(t.top);
+            c.I32(t.width);
+            c.I32(t.height);
+            c.I32(t.word28);
+            c.I32(t.word32);
+            c.F32(t.xscale);
+            c.F32(t.yscale);
+            c.U32(t.blend);
+        }
+    }
+    if (l.spriteList) {
+        c.PatchOffset(spriteListAt, c.Here());
+        const uint32_t slots = c.BeginList(uint32_t(l.sprites.size()));
+        for (size_t i = 0; i < l.sprites.size(); ++i) {
+            const RoomLayerSpriteDesc& s = l.sprites[i];
+            c.PatchOffset(slots + 4 * uint32_t(i), c.Here());
+            c.StringOrNull(s.name ? s.name->c_str() : nullptr);
+            c.I32(s.sprite.Resolve(w, "sprite"));
+            c.I32(s.x);
+            c.I32(s.y);
+            c.F32(s.xscale);
+            c.F32(s.yscale);
+            c.U32(s.blend);
+            c.F32(s.imageSpeed);
+            c.I32(s.speedType);
+            c.F32(s.imageIndex);
+            c.F32(s.angle);
+        }
+    }
+}
+
+void WriteLayerTilemap(DataWriter& w, ChunkWriter& c, const std::string& room, const RoomLayerDesc& l) {
+    const int64_t cells = int64_t(l.width) * int64_t(l.height);
+    if (l.width < 0 || l.height < 0 || cells != int64_t(l.cells.size()))
+        w.Error("room %s: tilemap layer %d of %d x %d cells has %zu cell words", room.c_str(), l.id, l.width,
+                l.height, l.cells.size());
+    c.I32(l.tileSet.Resolve(w, "background"));
+    c.I32(l.width);
+    c.I32(l.height);
+    for (uint32_t cell : l.cells) c.U32(cell);
+}
+
+}  // namespace
+
+// The layer list: count, the record offsets, then each record with its payload.
+void WriteRoomLayers(DataWriter& w, ChunkWriter& c, const RoomDesc& r) {
+    const uint32_t slots = c.BeginList(uint32_t(r.layers.size()));
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        const RoomLayerDesc& l = r.layers[i];
+        c.PatchOffset(slots + 4 * uint32_t(i), c.Here());
+        c.StringOrNull(l.name ? l.name->c_str() : nullptr);
+        c.I32(l.id);
+        c.I32(l.type);
+        c.I32(l.depth);
+        c.F32(l.x);
+        c.F32(l.y);
+        c.F32(l.hspeed);
+        c.F32(l.vspeed);
+        c.Bool32(l.visible);
+        switch (l.type) {
+            case kLayerTypeBackground:
+                WriteLayerBackground(w, c, l.background);
+                break;
+            case kLayerTypeInstances:
+                c.U32(uint32_t(l.instanceIds.size()));
+                for (int32_t id : l.instanceIds) c.I32(id);
+                break;
+            case kLayerTypeAssets:
+                WriteLayerAssets(w, c, l);
+                break;
+            case kLayerTypeTiles:
+                WriteLayerTilemap(w, c, r.name, l);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void WriteRooms(DataWriter& w, ChunkWriter& c, const std::vector<RoomDesc>& rooms, uint8_t formatVersion) {
     WriteList(c, rooms, [&](size_t, const RoomDesc& r) {
         c.String(r.name);
@@ -249,7 +358,9 @@ void WriteRooms(DataWriter& w, ChunkWriter& c, const std::vector<RoomDesc>& room
         c.F32(r.gravityX);
         c.F32(r.gravityY);
         c.F32(r.pixelsToMetres);
-        if (r.roomFormat > 1) c.U32(0);  // no layers
+        const uint32_t layers = r.roomFormat > 1 ? c.ReserveU32() : 0;
+        if (r.roomFormat <= 1 && !r.layers.empty())
+            w.Error("room %s: layers need a room format above 1", r.name.c_str());
         if (formatVersion < 6 && r.physicsWorld)
             w.Error("room %s: format version %u has no physics fields", r.name.c_str(), unsigned(formatVersion));
 
@@ -324,6 +435,10 @@ void WriteRooms(DataWriter& w, ChunkWriter& c, const std::vector<RoomDesc>& room
             c.U32(in.colour);
             c.F32(in.angle);
             c.I32(in.preCreateCode.Resolve(w, "code"));
+        }
+        if (r.roomFormat > 1) {
+            c.PatchOffset(layers, c.Here());
+            WriteRoomLayers(w, c, r);
         }
     });
 }

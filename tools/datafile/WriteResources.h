@@ -1,7 +1,7 @@
 // Writer sections for the resource chunks: SCPT (scripts), SPRT (sprites),
 // BGND (backgrounds), PATH (paths), FONT (fonts), TMLN (time lines), OBJT
-// (objects) and ROOM (rooms with their backgrounds, views, placed instances and
-// tiles), each laid out as the
+// (objects) and ROOM (rooms with their backgrounds, views, placed instances,
+// tiles and layers), each laid out as the
 // loader reads it. Every section declares its names (kinds "script",
 // "sprite", "background", "path", "font", "timeline", "object", "room") before
 // any chunk is written, so chunks may refer to each other by name; the header's
@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,58 @@ struct RoomTileDesc {
     float xscale = 1.0f, yscale = 1.0f;
     uint32_t colour = 0xFFFFFFFF;
 };
+// The layer list of a layer-format room (roomFormat above 1). Each layer is a
+// head (name, id, type, depth, offset, speeds, visibility) and the payload of
+// its type: 1 one background, 2 instance ids, 3 asset tiles and sprites, 4 one
+// tilemap. Any other type writes the head alone.
+inline constexpr int32_t kLayerTypeBackground = 1;
+inline constexpr int32_t kLayerTypeInstances = 2;
+inline constexpr int32_t kLayerTypeAssets = 3;
+inline constexpr int32_t kLayerTypeTiles = 4;
+
+struct RoomLayerBackgroundDesc {
+    bool visible = true, foreground = false;
+    ResourceRef sprite;  // kind "sprite"; none: -1
+    bool htiled = false, vtiled = false, stretch = false;
+    uint32_t blend = 0xFFFFFFFF;  // colour in the low 24 bits, alpha in the top byte
+    float imageIndex = 0.0f, imageSpeed = 1.0f;
+    int32_t speedType = 0;
+};
+struct RoomLayerTileDesc {  // 48 bytes
+    int32_t x = 0, y = 0;
+    ResourceRef sprite;  // kind "sprite"; none: -1
+    int32_t left = 0, top = 0, width = 16, height = 16;
+    int32_t word28 = 0, word32 = 0;  // stored, not read by the layer loader
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t blend = 0xFFFFFFFF;
+};
+struct RoomLayerSpriteDesc {  // 44 bytes
+    std::optional<std::string> name;  // none: reference 0
+    ResourceRef sprite;               // kind "sprite"; none: -1
+    int32_t x = 0, y = 0;
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t blend = 0xFFFFFFFF;
+    float imageSpeed = 1.0f;
+    int32_t speedType = 0;
+    float imageIndex = 0.0f, angle = 0.0f;
+};
+struct RoomLayerDesc {
+    std::optional<std::string> name;  // none: reference 0
+    int32_t id = 0;
+    int32_t type = kLayerTypeInstances;
+    int32_t depth = 0;
+    float x = 0.0f, y = 0.0f, hspeed = 0.0f, vspeed = 0.0f;
+    bool visible = true;
+    RoomLayerBackgroundDesc background;        // type 1
+    std::vector<int32_t> instanceIds;          // type 2
+    bool tileList = true, spriteList = true;   // type 3: false writes offset 0 (no list)
+    std::vector<RoomLayerTileDesc> tiles;      // type 3
+    std::vector<RoomLayerSpriteDesc> sprites;  // type 3
+    ResourceRef tileSet;                       // type 4: kind "background"; none: -1
+    int32_t width = 0, height = 0;             // type 4, in cells
+    std::vector<uint32_t> cells;               // type 4: width x height words, row by row
+};
+
 struct RoomDesc {
     std::string name;
     bool absent = false;
@@ -150,13 +203,14 @@ struct RoomDesc {
     bool showColour = true;
     CodeRef creationCode;   // none: -1
     uint16_t flags = 0;
-    int16_t roomFormat = 1; // above 1: the entry has a layer list (written empty)
+    int16_t roomFormat = 1; // above 1: the entry has a layer list (`layers`)
     bool physicsWorld = false;  // format version 6 and above, as the gravity and scale
     float gravityX = 0.0f, gravityY = 10.0f, pixelsToMetres = 0.1f;
     std::vector<RoomInstanceDesc> instances;
     std::vector<RoomBackgroundDesc> backgrounds;
     std::vector<RoomViewDesc> views;
     std::vector<RoomTileDesc> tiles;
+    std::vector<RoomLayerDesc> layers;  // written when roomFormat is above 1
 };
 
 // Every resource section of a file. Empty sections write no chunk.
@@ -185,3 +239,5 @@ void WritePaths(DataWriter& w, ChunkWriter& c, const std::vector<PathDesc>& path
 void WriteFonts(DataWriter& w, ChunkWriter& c, const std::vector<FontDesc>& fonts, uint8_t formatVersion);
 void WriteTimeLines(DataWriter& w, ChunkWriter& c, const std::vector<TimeLineDesc>& timeLines);
 void WriteRooms(DataWriter& w, ChunkWriter& c, const std::vector<RoomDesc>& rooms, uint8_t formatVersion);
+// A room's layer list at the chunk's current position (count, record offsets, records).
+void WriteRoomLayers(DataWriter& w, ChunkWriter& c, const RoomDesc& room);
