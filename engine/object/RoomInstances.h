@@ -15,10 +15,21 @@
 
 #include "engine/object/Instance.h"
 #include "engine/object/RoomSettings.h"
+#include "engine/platform/OpenHashMap.h"
 
 class CCode;
 struct RoomTemplate;
 struct RoomTile;
+struct RoomLayer;
+struct LayerElement;
+struct InstanceElement;
+
+// A room's layers (engine/room/Layers.h), sorted by ascending depth.
+struct LayerList {
+    RoomLayer* first = nullptr;
+    RoomLayer* last = nullptr;
+    int32_t count = 0;
+};
 
 // A room's instance list: doubly linked through CInstance::next/prev, sort
 // depth ascending from first to last; equal depths keep insertion order.
@@ -63,6 +74,14 @@ struct Room : RoomSettings {
     int32_t tileCapacity = 0;
     int16_t roomFormat = 0;                // above 1: the data file entry has layers
     uint32_t layerListOffset = 0;          // file offset of that layer list, 0 none
+
+    // Layers (engine/room/Layers.h): the list and its three id maps, whose slot
+    // blocks are made on the first insert.
+    LayerList layers;
+    OpenHashMap<RoomLayer> layerMap;                    // layer id -> layer
+    OpenHashMap<LayerElement> elementMap;               // element id -> element
+    OpenHashMap<InstanceElement> instanceElementMap;    // instance id -> its element
+    LayerElement* lastFoundElement = nullptr;           // of Room_FindElementById
 };
 
 inline Room* CurrentRoom = nullptr;
