@@ -1,6 +1,7 @@
 // The collector's roots in the running room.
 #include "engine/runner/CollectorServices.h"
 
+#include "engine/graphics/Camera.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
@@ -21,12 +22,16 @@ void RoomInstances(GCObjectVisitor visit, void* context) {
     VisitList(room->inactiveInstances, visit, context);
 }
 
+// The instance that runs camera scripts keeps its variables' objects alive.
+ZNObjectBase* CameraScriptHolder() { return CameraManager_ScriptInstance(); }
+
 }  // namespace
 
 void Runner_InstallCollectorServices() {
     GCRoomRoots roots;
     roots.roomExists = RoomExists;
     roots.instances = RoomInstances;
-    // Layer and camera scripts have no holder instances yet.
+    roots.cameraScriptHolder = CameraScriptHolder;
+    // Layer scripts have no holder instance yet.
     GC_SetRoomRoots(roots);
 }

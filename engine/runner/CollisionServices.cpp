@@ -1,6 +1,8 @@
 // The runner's sprites, room services and collision profiler hooks.
 #include "engine/runner/CollisionServices.h"
 
+#include "engine/code/RunState.h"
+#include "engine/graphics/Camera.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/room/CollisionEvents.h"
@@ -33,6 +35,19 @@ public:
         height = image->height;
         return true;
     }
+
+    // Cameras of the views (layer model).
+    int32_t CreateViewCamera(const RoomView& view) override {
+        const Camera* camera = CameraManager_CreateFromView(view);
+        return camera ? camera->id : -1;
+    }
+    bool CameraExists(int32_t cameraId) override { return CameraManager_GetCamera(cameraId) != nullptr; }
+    void RoomEnding(Room* room, bool persistent) override {
+        for (const RoomView& view : room->views)
+            if (Camera* camera = CameraManager_GetCamera(view.camera)) camera->keepWithRoom = persistent ? 1 : 0;
+        if (Version2Mode) CameraManager_EndRoom();
+    }
+    void RoomStarting(Room*) override { CameraManager_StartRoom(); }
 };
 
 // Tilesets for tilemaps: the background table's tile geometry, its tile id

@@ -19,6 +19,7 @@
 #include "engine/code/RunState.h"
 #include "engine/function/DsGrid.h"
 #include "engine/function/DsTables.h"
+#include "engine/graphics/Camera.h"
 #include "engine/io/Checksums.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/Fatal.h"
@@ -27,6 +28,7 @@
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/BackgroundTable.h"
+#include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
@@ -79,6 +81,10 @@ void SetDisplayMode(int width, int height, int frequency, int colourBits) {
 bool StartGraphicsDevice(int width, int height, uint32_t infoFlags) {
     return RunnerHost_Graphics().StartDevice(width, height, infoFlags);
 }
+void ClearCameras() {
+    CameraManager_Clear();
+    Camera_RefreshActive();
+}
 
 void InstallLoaderServices() {
     GameDataHost host{};
@@ -91,6 +97,7 @@ void InstallLoaderServices() {
 
     GameDataSteps steps{};
     steps.registerBuiltins = InitTSLFunctions;
+    steps.clearCameras = ClearCameras;
     steps.createGlobalInstance = Runner_CreateGlobalInstance;
     steps.globalInstanceExists = Runner_GlobalInstanceExists;
     steps.setDisplayMode = SetDisplayMode;
@@ -164,6 +171,8 @@ bool Runner_EarlyInit() {
     Room_InstallVariableServices();  // the room variables read and write the current room
     Runner_InitVariableAccess();
     Option_ResetDefaults();
+    Runner_InstallCameraServices();
+    Graphics_Support_Init();  // the camera built-ins come before every other module's
     ProcessMessages();
     return true;
 }
@@ -339,6 +348,7 @@ void Runner_Shutdown() {
     Constant_FreeAll();
     Function_FreeTable();
     Room_ClearAll();
+    CameraManager_Clear();
     Runner_DeleteAllInstances();
     Runner_FreeCarryList();  // the copies point at their object definitions
     SpatialIndex_Shutdown();
