@@ -2,17 +2,10 @@
 #include "engine/room/Tilemaps.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/code/IntegerHelpers.h"
-
-namespace {
-
-uint32_t g_globalMask = kTileDefaultMask;
-
-}  // namespace
-
-uint32_t Tilemap_GlobalMask() { return g_globalMask; }
-void Tilemap_SetGlobalMask(uint32_t mask) { g_globalMask = mask; }
+#include "engine/platform/MemoryManager.h"
 
 bool Tilemap_SizeAllowed(int64_t width, int64_t height) {
     if (width < 1 || height < 1 || width > kTilemapMaxCells || height > kTilemapMaxCells) return false;
@@ -41,7 +34,7 @@ float Tilemap_AdvanceFrame(float frame, const TilesetInfo& tileset, double frame
 
 int32_t Tileset_DrawnTile(const TilesetInfo& tileset, uint32_t maskedWord, float frame) {
     if (!Tileset_IsUsable(tileset)) return 0;
-    const uint32_t index = TileWord_Index(maskedWord);
+    const uint32_t index = TilemapCell_Index(maskedWord);
     if (index == 0 || int64_t(index) >= int64_t(tileset.tileCount)) return 0;
     const int32_t f = Real_ToInt32(frame);
     if (f >= tileset.framesPerTile) return 0;
@@ -62,3 +55,70 @@ bool Tileset_TileTexels(const TilesetInfo& tileset, int32_t tile, TileTexels& ou
     out.height = tileset.tileHeight;
     return true;
 }
+
+bool Tilemap_AllocateCells(TilemapElement* element, int32_t width, int32_t height) {
+    if (!element) return false;
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    if (!Tilemap_SizeAllowed(width, height)) return false;
+    auto* cells = static_cast<TilemapCell*>(MM_ALLOC(size_t(width) * size_t(height) * sizeof(TilemapCell), true));
+    if (!cells) return false;
+    if (element->cells && element->cellsOwned) MM_FREE(element->cells);
+    element->cells = cells;
+    element->cellsOwned = true;
+    element->width = width;
+    element->height = height;
+    return true;
+}
+
+void Tilemap_Resize(TilemapElement* element, int32_t width, int32_t height) {
+    if (!element || (width == element->width && height == element->height)) return;
+    const TilemapCell* old = element->cells;
+    const bool oldOwned = element->cellsOwned;
+    const int32_t oldWidth = element->width;
+    const int32_t oldHeight = element->height;
+    // Keep the old array alive across the allocation: its cells are copied next.
+    element->cellsOwned = false;
+    if (!Tilemap_AllocateCells(element, width, height)) {
+        element->cellsOwned = oldOwned;
+        return;
+    }
+    if (old && oldWidth > 0 && oldHeight > 0) {
+        const int32_t w = oldWidth < element->width ? oldWidth : element->width;
+        const int32_t h = oldHeight < element->height ? oldHeight : element->height;
+        for (int32_t row = 0; row < h; ++row)
+            std::memcpy(element->cells + int64_t(row) * element->width, old + int64_t(row) * oldWidth,
+                        size_t(w) * sizeof(TilemapCell));
+    }
+    if (old && oldOwned) MM_FREE(const_cast<TilemapCell*>(old));
+}
+
+void TilemapElement_Step(TilemapElement* element) {
+    if (!element) return;
+    TilesetInfo tileset;
+    if (!Tileset_Find(element->tileset, tileset)) return;
+    element->frame = Tilemap_AdvanceFrame(element->frame, tileset, Layer_GameSpeed());
+}
+
+int32_t Tilemap_DrawnTileAt(const TilemapElement* element, int32_t column, int32_t row) {
+    if (!element || !element->cells || column < 0 || row < 0 || column >= element->width || row >= element->height)
+        return 0;
+    TilesetInfo tileset;
+    if (!Tileset_Find(element->tileset, tileset)) return 0;
+    const TilemapCell word = element->cells[column + int64_t(row) * element->width];
+    return Tileset_DrawnTile(tileset, word & element->mask & Tilemap_GlobalMask, element->frame);
+}
+
+namespace {
+
+TilemapDrawer* g_drawer = nullptr;
+
+}  // namespace
+
+TilemapDrawer* Tilemaps_SetDrawer(TilemapDrawer* drawer) {
+    TilemapDrawer* previous = g_drawer;
+    g_drawer = drawer;
+    return previous;
+}
+
+TilemapDrawer* Tilemaps_Drawer() { return g_drawer; }

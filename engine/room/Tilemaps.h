@@ -1,34 +1,21 @@
-// Tilemaps: the cell word, the global tile mask, the rules that turn room
-// pixels into cells, resizing, tile animation and the look-up of the tile a
-// cell would draw.
+// Tilemaps: the cell word helpers, the rules that turn room pixels into cells,
+// resizing, tile animation, the look-up of the tile a cell would draw, and the
+// tilemap built-ins.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/room/LayerElementTypes.h"
 #include "engine/room/LayerResources.h"
 
 // ---------------------------------------------------------------------------
-// The cell word (TilemapCell)
+// The cell word (TilemapCell, its bits and the global mask Tilemap_GlobalMask
+// are in LayerElementTypes.h)
 
-using TilemapCell = uint32_t;
-
-inline constexpr uint32_t kTileIndexMask = 0x0007FFFFu;  // bits 0-18: tile index, 0 empty
-inline constexpr uint32_t kTileMirrorBit = 0x10000000u;  // reflected left to right
-inline constexpr uint32_t kTileFlipBit = 0x20000000u;    // reflected top to bottom
-inline constexpr uint32_t kTileRotateBit = 0x40000000u;  // a quarter turn clockwise, after mirror and flip
-inline constexpr uint32_t kTileDefaultMask = 0x7FFFFFFFu;
-
-inline constexpr uint32_t TileWord_Index(uint32_t word) { return word & kTileIndexMask; }
 inline constexpr bool TileWord_IsEmpty(uint32_t word) { return (word & kTileIndexMask) == 0; }
 // The index is not masked: one above 0x7FFFF reaches the flag bits.
 inline constexpr uint32_t TileWord_SetIndex(uint32_t word, uint32_t index) { return (word & ~kTileIndexMask) | index; }
 inline constexpr uint32_t TileWord_SetBit(uint32_t word, uint32_t bit, bool on) { return on ? word | bit : word & ~bit; }
-inline constexpr bool TileWord_HasBit(uint32_t word, uint32_t bit) { return (word & bit) != 0; }
-
-// The mask every tilemap's own mask is ANDed with; 0x7FFFFFFF after
-// Layers_Init, kept across room changes.
-uint32_t Tilemap_GlobalMask();
-void Tilemap_SetGlobalMask(uint32_t mask);
 
 // ---------------------------------------------------------------------------
 // Sizes
@@ -74,3 +61,38 @@ struct TileTexels {
     int32_t height = 0;
 };
 bool Tileset_TileTexels(const TilesetInfo& tileset, int32_t tile, TileTexels& out);
+
+// ---------------------------------------------------------------------------
+// Tilemap elements
+
+// Gives the element a new cleared width x height cell array (each at least 1)
+// that it owns, freeing an owned old one. False, and no change, when the size
+// is beyond the cap or memory ran out.
+bool Tilemap_AllocateCells(TilemapElement* element, int32_t width, int32_t height);
+// Nothing when both equal the current size; otherwise each becomes at least 1
+// and the cells of the overlapping top-left rectangle are kept, the rest 0.
+// Beyond the cap or out of memory the map stays as it was.
+void Tilemap_Resize(TilemapElement* element, int32_t width, int32_t height);
+// The per-frame step: the frame advances by the tileset's frame time.
+void TilemapElement_Step(TilemapElement* element);
+// The tile of the tileset image the cell would draw now (the element's and the
+// global mask applied, the element's frame); 0 when it draws nothing, also for
+// a cell outside the map or a missing tileset.
+int32_t Tilemap_DrawnTileAt(const TilemapElement* element, int32_t column, int32_t row);
+
+// The drawing of tilemaps and single tiles belongs to the graphics module,
+// which installs this; until then draw_tilemap and draw_tile draw nothing.
+class TilemapDrawer {
+public:
+    virtual ~TilemapDrawer() = default;
+    // The whole map with its top-left corner at (x, y), at that depth.
+    virtual void DrawTilemap(const TilemapElement* element, float x, float y, float depth) = 0;
+    // One tile word of a tileset at frame (already reduced by frames per tile).
+    virtual void DrawTile(int32_t tileset, uint32_t word, float frame, float x, float y, float depth) = 0;
+};
+// Installs the drawer (the caller keeps it alive); null: none. Returns the previous one.
+TilemapDrawer* Tilemaps_SetDrawer(TilemapDrawer* drawer);
+TilemapDrawer* Tilemaps_Drawer();  // null when none
+
+// Registers the 40 tilemap and tile-word built-ins.
+void Tilemaps_RegisterBuiltins();

@@ -31,7 +31,7 @@ struct FakeTileset {
 };
 
 TEST(TileWords, BitHelpersFollowTheCellLayout) {
-    EXPECT_EQ(TileWord_Index(0xFFFFFFFFu), 0x7FFFFu);
+    EXPECT_EQ(TilemapCell_Index(0xFFFFFFFFu), 0x7FFFFu);
     EXPECT_TRUE(TileWord_IsEmpty(0xFFF80000u));
     EXPECT_FALSE(TileWord_IsEmpty(1));
     // tile_set_mirror (0, 1) then tile_set_index (5): bit 28 and index 5.
@@ -42,15 +42,8 @@ TEST(TileWords, BitHelpersFollowTheCellLayout) {
     EXPECT_EQ(TileWord_SetIndex(0xFFFFFFFFu, 3), 0xFFF80003u);
     EXPECT_EQ(TileWord_SetBit(0xFFFFFFFFu, kTileFlipBit, false), 0xDFFFFFFFu);
     // Bit 31 set: rotate still reads bit 30 only.
-    EXPECT_FALSE(TileWord_HasBit(0x80000000u, kTileRotateBit));
-    EXPECT_TRUE(TileWord_HasBit(0xC0000000u, kTileRotateBit));
-}
-
-TEST(TileWords, GlobalMaskIsKept) {
-    const uint32_t old = Tilemap_GlobalMask();
-    Tilemap_SetGlobalMask(0x7FFFF);
-    EXPECT_EQ(Tilemap_GlobalMask(), 0x7FFFFu);
-    Tilemap_SetGlobalMask(old);
+    EXPECT_FALSE(TilemapCell_Rotate(0x80000000u));
+    EXPECT_TRUE(TilemapCell_Rotate(0xC0000000u));
 }
 
 struct PixelCase {
