@@ -14,6 +14,7 @@
 #include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "engine/room/LayerElements.h"
 #include "engine/room/RoomSwitch.h"
 
 namespace {
@@ -718,6 +719,14 @@ void Room_MoveLayers(Room* room) {
     for (RoomLayer* layer = room->layers.first; layer; layer = layer->next) {
         layer->x += layer->hspeed;
         layer->y += layer->vspeed;
+        // Deactivated instance elements close the list; nothing after them animates.
+        for (LayerElement* e = layer->elements.first; e; e = e->next) {
+            if (e->kind == kLayerElementInstance) {
+                const CInstance* instance = static_cast<InstanceElement*>(e)->instance;
+                if (instance && instance->IsDeactivated()) break;
+            }
+            LayerElement_Animate(e);
+        }
     }
 }
 

@@ -184,7 +184,8 @@ void Room_ReleaseLayers(Room* room);
 // Every element deleted (no instance destroyed) and every layer; the three
 // maps' slot blocks freed (they are made again on the next insert).
 void Room_ClearLayers(Room* room);
-// Per frame: each layer moves by its speeds.
+// Per frame: each layer moves by its speeds and its elements animate (up to
+// the first deactivated instance).
 void Room_MoveLayers(Room* room);
 
 // ---------------------------------------------------------------------------
