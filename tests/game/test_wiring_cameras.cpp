@@ -1,0 +1,109 @@
+// Cameras through the real start-up: a layer-format game makes a camera for
+// each view of a room, the running room's view names it, and the camera
+// built-ins (registered before every other module) read it by id.
+#include "tests/game/RunnerGame.h"
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Calls.h"
+#include "engine/code/ValueConvert.h"
+#include "engine/graphics/Camera.h"
+#include "engine/room/Room.h"
+
+namespace wiring_cameras {
+
+BuiltinRefEntry g_refs[] = {
+    {"camera_get_view_width", -7},
+    {"camera_get_view_height", -7},
+    {"camera_get_view_x", -7},
+    {"camera_get_view_target", -7},
+};
+BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
+
+struct Seen {
+    double viewCamera = -2;
+    double width = -2, height = -2, x = -2, target = -2;
+    bool cameraExists = false;
+    bool cachedForView0 = false;
+    bool ran = false;
+};
+Seen g_seen;
+
+// A built-in called by its bound index, as compiled code calls it.
+double CallBound(const BuiltinRefEntry& ref, CInstance* self, double argument) {
+    ScriptValue arg;
+    arg.InitUnset();
+    arg.SetReal(argument);
+    ScriptValue* args[1] = {&arg};
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, 1, ref.index, args);
+    const double value = ScriptValue_ToReal(result);
+    result.Free();
+    return value;
+}
+
+void Probe(CInstance* self, CInstance*) {
+    g_seen.ran = true;
+    g_seen.viewCamera = rungame::ReadBuiltIn(self, "view_camera", 0);
+    const double id = g_seen.viewCamera;
+    g_seen.width = CallBound(g_refs[0], self, id);
+    g_seen.height = CallBound(g_refs[1], self, id);
+    g_seen.x = CallBound(g_refs[2], self, id);
+    g_seen.target = CallBound(g_refs[3], self, id);
+    const Camera* camera = CameraManager_GetCamera(static_cast<int32_t>(id));
+    g_seen.cameraExists = camera != nullptr;
+    g_seen.cachedForView0 = camera && CameraManager_ViewCamera(1) == camera;
+    rungame::EndGame(0);
+}
+
+class CameraWiring : public rungame::RunnerGameTest {
+protected:
+    void MakeGame() {
+        g_seen = Seen{};
+        for (BuiltinRefEntry& r : g_refs) r.index = -7;
+        rungame::g_builtinRefs = g_refTable;
+        AddObject("o_probe", {{kEventStep, 0, Probe}});
+        AddObject("o_hero");
+        RoomDesc& room = AddRoom("rm_view", 1280, 720);
+        room.flags = kRoomFlagViewsEnabled;
+        RoomViewDesc view;
+        view.visible = true;
+        view.x = 16, view.y = 8, view.width = 320, view.height = 200;
+        view.object = ResourceRef("o_hero");
+        room.views.push_back(view);
+        Place(room, "o_probe", 0, 0);
+    }
+};
+
+TEST_F(CameraWiring, ALayerFormatGameGivesEachViewACameraTheBuiltInsRead) {
+    MakeGame();
+    ASSERT_GE(desc.header.majorVersion, 2u);
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_TRUE(g_seen.ran) << output;
+    // The camera built-ins come first in the table, before every module of the header's registration.
+    EXPECT_GE(g_refs[0].index, 0);
+    EXPECT_LT(g_refs[0].index, 47);
+    EXPECT_GE(g_seen.viewCamera, 0.0);
+    EXPECT_TRUE(g_seen.cameraExists);
+    EXPECT_TRUE(g_seen.cachedForView0);
+    EXPECT_EQ(g_seen.width, 320.0);
+    EXPECT_EQ(g_seen.height, 200.0);
+    EXPECT_EQ(g_seen.x, 16.0);
+    EXPECT_EQ(g_seen.target, double(IndexOf(resources.objects, "o_hero")));
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    // Shut-down cleared them.
+    EXPECT_EQ(CameraManager_GetCamera(static_cast<int32_t>(g_seen.viewCamera)), nullptr);
+    EXPECT_EQ(CameraManager_Capacity(), 0);
+}
+
+TEST_F(CameraWiring, AGameOfTheOlderFormatMakesNoCameras) {
+    MakeGame();
+    desc.header.majorVersion = 1;
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_TRUE(g_seen.ran) << output;
+    EXPECT_EQ(g_seen.viewCamera, -1.0);
+    EXPECT_FALSE(g_seen.cameraExists);
+    EXPECT_EQ(g_seen.width, -1.0);  // no camera of that id
+}
+
+}  // namespace wiring_cameras
