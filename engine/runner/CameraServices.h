@@ -1,5 +1,6 @@
-// What the cameras take from the runner: running their scripts and the
-// global instance they run as while the collector is on.
+// What the cameras take from the runner (running their scripts, the global
+// instance they run as while the collector is on) and what the runner takes
+// from them (the view rectangles the view boundary events test).
 #pragma once
 
 // Installs the runner's camera services (each start-up pass).
