@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Camera.h"
 #include "engine/object/RoomSettings.h"
+#include "engine/object/VariableAccess.h"
 #include "tests/engine/graphics/CameraTestSupport.h"
 
 namespace test_camera {
@@ -346,6 +347,48 @@ TEST_F(CameraTest, DestroyedDeactivatedOrMissingTargetsAreNotFollowed) {
         EXPECT_EQ(c->viewX, 0.0f) << target;
         EXPECT_EQ(c->viewY, 0.0f) << target;
     }
+}
+
+// An object whose instance list is the given instances, in order.
+class OneObject final : public VariableObjects {
+public:
+    ObjectDef* Find(int32_t objectIndex) override { return objectIndex == 3 ? Definition() : nullptr; }
+    const char* Name(int32_t) override { return "o_target"; }
+    bool InheritsFrom(const ObjectDef*, int32_t) override { return false; }
+    CInstance* NextInstance(const ObjectDef*, void*& cursor) override {
+        size_t next = reinterpret_cast<size_t>(cursor);
+        if (next >= instances.size()) return nullptr;
+        cursor = reinterpret_cast<void*>(next + 1);
+        return instances[next];
+    }
+    static ObjectDef* Definition() { return reinterpret_cast<ObjectDef*>(&s_marker); }
+    std::vector<CInstance*> instances;
+
+private:
+    static inline int s_marker = 0;
+};
+
+TEST_F(CameraTest, AnObjectTargetFollowsItsFirstLiveInstance) {
+    OneObject objects;
+    VariableObjects* old = Variable_SetObjects(&objects);
+    CInstance* gone = AddInstance(100010, 900, 100);
+    gone->instanceFlags |= kInstanceMarkedForDestruction;
+    CInstance* asleep = AddInstance(100011, 800, 100);
+    asleep->instanceFlags |= kInstanceDeactivated;
+    AddInstance(100012, 500, 100);
+    AddInstance(100013, 50, 100);
+    objects.instances = {gone, asleep, InstanceHash::Find(100012), InstanceHash::Find(100013)};
+    Camera* c = NewCamera(0, 0, 200, 200);
+    c->borderX = 0, c->borderY = 0;
+    c->speedX = c->speedY = -1;
+    c->target = 3;
+    Camera_Update(c);
+    EXPECT_FLOAT_EQ(c->viewX, 300.0f);  // 500 reached at the right edge
+    c->target = 4;  // no such object
+    c->viewX = 0;
+    Camera_Update(c);
+    EXPECT_FLOAT_EQ(c->viewX, 0.0f);
+    Variable_SetObjects(old);
 }
 
 TEST_F(CameraTest, AnUpdateWithoutTargetRebuildsADirtyCamera) {
