@@ -16,8 +16,9 @@ BuiltinRefEntry g_refs[] = {
     {"camera_get_view_height", -7},
     {"camera_get_view_x", -7},
     {"camera_get_view_target", -7},
+    {"camera_destroy", -7},
 };
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
+BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4], nullptr};
 
 struct Seen {
     double viewCamera = -2;
@@ -56,13 +57,47 @@ void Probe(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
+// A camera's begin script that destroys the camera it runs for.
+struct ScriptSeen {
+    int32_t cameraDuringRun = -2;
+    CInstance* self = nullptr;
+    CInstance* scriptInstance = nullptr;
+    bool returnedNull = false;
+    bool cameraGone = false;
+    int32_t currentAfter = -2;
+};
+ScriptSeen g_script;
+
+ScriptValue* DestroyOwnCamera(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    g_script.cameraDuringRun = currentCameraId;
+    g_script.self = self;
+    CallBound(g_refs[4], self, currentCameraId);
+    result->SetString("a result the camera code releases");
+    return result;
+}
+
+void RunBeginScript(CInstance*, CInstance*) {
+    const int32_t id = CurrentRoom->views[0].camera;
+    Camera* camera = CameraManager_GetCamera(id);
+    if (camera) {
+        camera->beginScript = 0;
+        g_script.scriptInstance = CameraManager_ScriptInstance();
+        g_script.returnedNull = Camera_RunBeginScript(camera) == nullptr;
+        g_script.cameraGone = CameraManager_GetCamera(id) == nullptr;
+        g_script.currentAfter = currentCameraId;
+    }
+    rungame::EndGame(0);
+}
+
 class CameraWiring : public rungame::RunnerGameTest {
 protected:
-    void MakeGame() {
+    void MakeGame(EventFunction probe = Probe) {
         g_seen = Seen{};
+        g_script = ScriptSeen{};
         for (BuiltinRefEntry& r : g_refs) r.index = -7;
         rungame::g_builtinRefs = g_refTable;
-        AddObject("o_probe", {{kEventStep, 0, Probe}});
+        Script("scr_camera_begin", DestroyOwnCamera);
+        AddObject("o_probe", {{kEventStep, 0, probe}});
         AddObject("o_hero");
         RoomDesc& room = AddRoom("rm_view", 1280, 720);
         room.flags = kRoomFlagViewsEnabled;
@@ -104,6 +139,20 @@ TEST_F(CameraWiring, AGameOfTheOlderFormatMakesNoCameras) {
     EXPECT_EQ(g_seen.viewCamera, -1.0);
     EXPECT_FALSE(g_seen.cameraExists);
     EXPECT_EQ(g_seen.width, -1.0);  // no camera of that id
+}
+
+// The script runs through the runner's script road as the manager's script
+// instance, with the camera current; the camera it destroyed is not touched.
+TEST_F(CameraWiring, ABeginScriptThatDestroysItsCameraEndsWithNoCamera) {
+    MakeGame(RunBeginScript);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_GE(g_script.cameraDuringRun, 0);
+    ASSERT_NE(g_script.scriptInstance, nullptr);
+    EXPECT_EQ(g_script.self, g_script.scriptInstance);
+    EXPECT_TRUE(g_script.returnedNull);
+    EXPECT_TRUE(g_script.cameraGone);
+    EXPECT_EQ(g_script.currentAfter, -1);
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
 }
 
 }  // namespace wiring_cameras
