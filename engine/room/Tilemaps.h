@@ -87,7 +87,8 @@ public:
     virtual ~TilemapDrawer() = default;
     // The whole map with its top-left corner at (x, y), at that depth.
     virtual void DrawTilemap(const TilemapElement* element, float x, float y, float depth) = 0;
-    // One tile word of a tileset at frame (already reduced by frames per tile).
+    // One tile word of a tileset, as the script gave it (the drawer applies the
+    // global mask), at a frame already reduced by the frames per tile.
     virtual void DrawTile(int32_t tileset, uint32_t word, float frame, float x, float y, float depth) = 0;
 };
 // Installs the drawer (the caller keeps it alive); null: none. Returns the previous one.
