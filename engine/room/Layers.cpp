@@ -15,6 +15,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/LayerElements.h"
+#include "engine/room/LayerElements.h"
 #include "engine/room/RoomSwitch.h"
 
 namespace {

@@ -518,6 +518,23 @@ TEST_F(StoreTest, LayersMoveByTheirSpeedsEachFrame) {
     EXPECT_EQ(layer->y, -3.0f);
 }
 
+TEST_F(StoreTest, SpriteElementsAnimateWithTheLayerUpdate) {
+    sprites.Add(3, 16, 16, 4);
+    RoomLayer* layer = Layer_Create(room, 0, nullptr);
+    SpriteElement* s = SpriteElement_Alloc();
+    s->sprite = 3;
+    s->speedType = 1;  // frames per game frame
+    Layer_AddElement(room, layer, s, true);
+    CInstance* sleeper = Make(0);
+    Layer_RemoveInstance(room, sleeper);
+    Layer_AddInstanceToLayer(room, layer, sleeper);
+    sleeper->SetActivationFlag(true);
+    Layer_UpdateInstanceActivation(room, sleeper);  // behind the sprite
+    for (int frame = 0; frame < 5; ++frame) Room_UpdateLayers(room);
+    EXPECT_EQ(s->imageIndex, 1.0f);  // 5 frames of 4 wrap to 1
+    sleeper->SetActivationFlag(false);
+}
+
 TEST_F(StoreTest, TheTargetRoomIsTheCurrentRoomUnlessAnIndexNamesAnother) {
     FakeDirectory directory;
     Room* other = Room_Create();
