@@ -6,7 +6,9 @@
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/room/CollisionEvents.h"
+#include "engine/room/LayerLoad.h"
 #include "engine/room/LayerResources.h"
+#include "engine/room/LayerServices.h"
 #include "engine/room/Room.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/GameData.h"
@@ -26,7 +28,8 @@ public:
     }
 };
 
-class TableRoomServices final : public RoomServices {
+// The layer overrides come from the layer store (LayerRoomServices).
+class TableRoomServices final : public LayerRoomServices {
 public:
     bool BackgroundSize(int32_t background, int32_t& width, int32_t& height) override {
         const BackgroundImage* image = Background_Get(background);
@@ -48,6 +51,9 @@ public:
         if (Version2Mode) CameraManager_EndRoom();
     }
     void RoomStarting(Room*) override { CameraManager_StartRoom(); }
+
+    // A room starting from its source takes copies of the source's layers.
+    void CopyLayers(Room* destination, const Room* source) override { Room_CopyLayers(destination, source); }
 };
 
 // Tilesets for tilemaps: the background table's tile geometry, its tile id

@@ -6,6 +6,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/room/LayerLoad.h"
 #include "engine/room/RoomSwitch.h"
 #include "engine/room/RoomTiles.h"
 #include "engine/runner/GameHeader.h"
@@ -243,7 +244,13 @@ bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry) {
     room->roomTemplate = t;
     room->ownsTemplate = true;  // the record's parsed copy of the entry
     t->speed = speed;
-    return ReadInstances(t, file, placed) && ReadTiles(t, file, tiles);
+    if (!ReadInstances(t, file, placed) || !ReadTiles(t, file, tiles)) return false;
+    if (roomFormat > 1 && room->layerListOffset != 0) {
+        char error[200];
+        if (!Room_LoadLayers(room, file.Image(), file.ImageSize(), room->layerListOffset, error, sizeof error))
+            return file.Fail("%s", error);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"
+#include "engine/room/LayerBuiltins.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/BackgroundTable.h"
@@ -256,6 +257,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Networking..");
     DebugConsole_Output("Shaders..");
     DebugConsole_Output("Zarnic..");
+    Layers_RegisterBuiltins();
     DebugConsole_Output("Fini\n");
 }
 
