@@ -5,6 +5,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"
+#include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/ElementBuiltinSupport.h"
 #include "engine/room/LayerElements.h"
@@ -26,6 +27,17 @@ void BackgroundElement_Step(BackgroundElement* element) {
     if (!d) return;
     d->imageIndex = LayerImage_Advance(d->imageIndex, d->imageSpeed, d->speedType, Layer_GameSpeed(),
                                        LayerSprite_FrameCount(d->sprite));
+}
+
+void BackgroundElement_DrawScale(const BackgroundElementData* data, const Room* room, float& xscale, float& yscale) {
+    xscale = data ? data->xscale : 1.0f;
+    yscale = data ? data->yscale : 1.0f;
+    if (!data || !data->stretch || !room) return;
+    InstanceSprites* sprites = Instance_Sprites();
+    const SpriteShape* shape = sprites ? sprites->Find(data->sprite) : nullptr;
+    if (!shape) return;
+    xscale = static_cast<float>(room->width) / static_cast<float>(shape->width);
+    yscale = static_cast<float>(room->height) / static_cast<float>(shape->height);
 }
 
 namespace {

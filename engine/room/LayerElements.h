@@ -10,6 +10,9 @@ struct BackgroundElement;
 struct BackgroundElementData;
 struct SpriteElement;
 struct TilemapElement;
+struct TileElement;
+struct RoomLayer;
+struct Room;
 
 // One animation step of an image index: speed type 1 adds the speed, any other
 // adds speed / framesPerSecond (nothing at 0 frames per second); then an index
@@ -29,6 +32,15 @@ void BackgroundElementData_Free(BackgroundElementData* data);
 void BackgroundElement_Step(BackgroundElement* element);
 void SpriteElement_Step(SpriteElement* element);
 void LayerElement_Animate(LayerElement* element);
+
+// What the draw reads. A background's scale: with stretch set and a room, the
+// room's size over the sprite's (when the index names a sprite), else its own
+// xscale and yscale. Whether a tile's rectangle, (x, y) plus the layer offset
+// to that point plus width x xscale by height x yscale in either direction,
+// touches the view rectangle (room pixels, edges included).
+void BackgroundElement_DrawScale(const BackgroundElementData* data, const Room* room, float& xscale, float& yscale);
+bool TileElement_TouchesView(const TileElement* tile, const RoomLayer* layer, int32_t left, int32_t top,
+                             int32_t right, int32_t bottom);
 
 // The result becomes a new one-row array of these numbers.
 void LayerElements_ReturnNumbers(ScriptValue& result, const double* values, int32_t count);

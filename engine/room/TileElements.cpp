@@ -12,6 +12,19 @@
 
 using namespace element_builtins;
 
+bool TileElement_TouchesView(const TileElement* tile, const RoomLayer* layer, int32_t left, int32_t top,
+                             int32_t right, int32_t bottom) {
+    if (!tile) return false;
+    const float x1 = tile->x + (layer ? layer->x : 0.0f);
+    const float y1 = tile->y + (layer ? layer->y : 0.0f);
+    // A negative scale puts the second corner left of or above the first.
+    const float x2 = x1 + static_cast<float>(tile->width) * tile->xscale;
+    const float y2 = y1 + static_cast<float>(tile->height) * tile->yscale;
+    const float minX = x1 < x2 ? x1 : x2, maxX = x1 < x2 ? x2 : x1;
+    const float minY = y1 < y2 ? y1 : y2, maxY = y1 < y2 ? y2 : y1;
+    return float(right) >= minX && float(bottom) >= minY && maxX >= float(left) && maxY >= float(top);
+}
+
 namespace {
 
 TileElement* ArgTile(const ScriptValue* args) {

@@ -439,6 +439,49 @@ TEST_F(LayerElementsTest, TileExistsWithOneOrTwoArguments) {
     EXPECT_EQ(Call("layer_tile_exists", {tile + 50}), 0);
 }
 
+TEST_F(LayerElementsTest, TileVisibilityAgainstTheView) {
+    RoomLayer* layer = NewLayer(0, "l");
+    const double id = Call("layer_tile_create", {"l", 100, 0, 1, 0, 0, 32, 32});
+    const TileElement* tile = Element<TileElement>(int32_t(id));
+    layer->x = 1000;
+    EXPECT_FALSE(TileElement_TouchesView(tile, layer, 0, 0, 800, 600));
+    layer->x = 0;
+    EXPECT_TRUE(TileElement_TouchesView(tile, layer, 0, 0, 800, 600));
+    // xscale -1 at x 50, width 32: covers 18 to 50, both edges touching.
+    Call("layer_tile_x", {id, 50});
+    Call("layer_tile_xscale", {id, -1});
+    struct Case {
+        int32_t left, right;
+        bool touches;
+    };
+    const Case cases[] = {{51, 100, false}, {50, 100, true}, {0, 18, true}, {0, 17, false}, {20, 30, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TileElement_TouchesView(tile, layer, c.left, 0, c.right, 600), c.touches) << c.left << ".." << c.right;
+    // Above or below the view.
+    EXPECT_FALSE(TileElement_TouchesView(tile, layer, 0, 33, 800, 600));
+    EXPECT_TRUE(TileElement_TouchesView(tile, layer, 0, 32, 800, 600));
+}
+
+TEST_F(LayerElementsTest, StretchedBackgroundsScaleToTheRoom) {
+    sprites.Add(4, 256, 256, 1);
+    room->width = 1024;
+    room->height = 768;
+    NewLayer(0, "l");
+    const double id = Call("layer_background_create", {"l", 4});
+    Call("layer_background_xscale", {id, 0.5});
+    const BackgroundElementData* d = Element<BackgroundElement>(int32_t(id))->data;
+    float xscale = 0, yscale = 0;
+    BackgroundElement_DrawScale(d, room, xscale, yscale);
+    EXPECT_EQ(xscale, 0.5f);
+    EXPECT_EQ(yscale, 1.0f);
+    Call("layer_background_stretch", {id, 1});
+    BackgroundElement_DrawScale(d, room, xscale, yscale);
+    EXPECT_EQ(xscale, 4.0f);
+    EXPECT_EQ(yscale, 3.0f);
+    BackgroundElement_DrawScale(d, nullptr, xscale, yscale);  // no room: its own scale
+    EXPECT_EQ(xscale, 0.5f);
+}
+
 TEST_F(LayerElementsTest, TargetRoomIsUsedWhenItExists) {
     // Without a room directory the target index names no room: the current room.
     Layers_TargetRoomIndex = 7;
