@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/RunState.h"
+#include "engine/room/LayerServices.h"
+#include "engine/room/Layers.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 #include "tools/datafile/DescriptionJson.h"
 #include "tools/datafile/DescriptionJsonResources.h"
@@ -15,7 +18,9 @@
 namespace room_layers_datafile {
 
 using dftest::ChunkData;
+using dftest::g_console;
 using dftest::Get32;
+using dftest::Put32;
 using Bytes = std::vector<uint8_t>;
 
 float GetF32(const Bytes& b, size_t at) {
@@ -388,6 +393,128 @@ TEST_F(RoomLayersJson, MistakesAreNamedByTheirPlace) {
         GameDescription d;
         const std::string error = Parse(json, &d);
         EXPECT_NE(error.find(message), std::string::npos) << json << " -> " << (error.empty() ? "<accepted>" : error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+class RoomLayersLoad : public dftest::ResourceLoadTest {
+protected:
+    void SetUp() override {
+        ResourceLoadTest::SetUp();
+        previous_ = Room_SetServices(&layers_);
+        fileHighest_ = Layers_FileHighestId;
+    }
+    void TearDown() override {
+        FreeTables();  // the rooms' layers go back to the pools with the store's services
+        Room_SetServices(previous_);
+        Layers_FileHighestId = fileHighest_;
+        ResourceLoadTest::TearDown();
+    }
+    static std::vector<int32_t> LayerIds(const Room* r) {
+        std::vector<int32_t> ids;
+        for (const RoomLayer* l = r->layers.first; l; l = l->next) ids.push_back(l->id);
+        return ids;
+    }
+
+    LayerRoomServices layers_;
+    RoomServices* previous_ = nullptr;
+    int32_t fileHighest_ = 0;
+};
+
+// Two layer rooms loaded twice: every load resets a room (its maps lose their
+// slot blocks) before its layers are read into it.
+TEST_F(RoomLayersLoad, TwoLayerRoomsAreReadAsWrittenOnEveryLoad) {
+    RoomDesc first = LayerRoom();
+    RoomDesc second = LayerRoom();
+    second.name = "rm_second";
+    second.layers.resize(2);
+    second.layers[1].id = 40;
+    second.layers[1].instanceIds = {100009};
+    const Bytes bytes = Write(Describe(Sections({first, second})));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(LoadResources(bytes)) << g_console;
+        const Room* a = Room_Get(0);
+        const Room* b = Room_Get(1);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->roomFormat, 2);
+        EXPECT_EQ(LayerIds(a), (std::vector<int32_t>{14, 11, 12, 13, 10}));
+        EXPECT_EQ(LayerIds(b), (std::vector<int32_t>{40, 10}));
+        EXPECT_EQ(Layers_FileHighestId, 40);
+
+        RoomLayer* bg = Room_FindLayerByName(const_cast<Room*>(a), "background");
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(bg->visible, 0);
+        EXPECT_EQ(bg->hspeed, 0.25f);
+        ASSERT_EQ(bg->elements.count, 1);
+        auto* be = static_cast<BackgroundElement*>(bg->elements.first);
+        ASSERT_EQ(be->kind, kLayerElementBackground);
+        EXPECT_EQ(be->data->sprite, 1);  // spr_sky
+        EXPECT_TRUE(be->data->stretch);
+        EXPECT_EQ(be->data->blend, 0x112233u);
+
+        EXPECT_EQ(a->instanceElementMap.Count(), 3);
+        EXPECT_EQ(Room_FindInstanceLayerId(const_cast<Room*>(a), 100005), 11);
+        EXPECT_EQ(Room_FindInstanceLayerId(const_cast<Room*>(b), 100009), 40);
+
+        RoomLayer* assets = Room_FindLayerById(const_cast<Room*>(a), 12);
+        ASSERT_NE(assets, nullptr);
+        EXPECT_EQ(assets->name, nullptr);
+        ASSERT_EQ(assets->elements.count, 3);
+        auto* sprite = static_cast<SpriteElement*>(assets->elements.first);
+        ASSERT_EQ(sprite->kind, kLayerElementSprite);
+        EXPECT_STREQ(sprite->name, "graphic_1");
+        EXPECT_EQ(sprite->angle, 45.0f);
+        auto* tile = static_cast<TileElement*>(assets->elements.last);
+        ASSERT_EQ(tile->kind, kLayerElementTile);
+        EXPECT_EQ(tile->x, 32.0f);
+        EXPECT_EQ(tile->sprite, 3);
+        EXPECT_EQ(tile->blend, 0x00FF00u);
+
+        RoomLayer* tiles = Room_FindLayerByName(const_cast<Room*>(a), "TILES");
+        ASSERT_NE(tiles, nullptr);
+        auto* map = static_cast<TilemapElement*>(tiles->elements.first);
+        ASSERT_EQ(map->kind, kLayerElementTilemap);
+        EXPECT_EQ(map->tileset, 0);
+        EXPECT_EQ(map->width, 3);
+        EXPECT_EQ(map->height, 2);
+        ASSERT_NE(map->cells, nullptr);
+        EXPECT_EQ(map->cells[3], 0x80000004u);
+        // The cells lie in the loaded data (or a copy of them when the data
+        // puts them off a word boundary).
+        const uint8_t* cells = reinterpret_cast<const uint8_t*>(map->cells);
+        EXPECT_EQ(!map->cellsOwned, cells >= GameData_Image() && cells < GameData_Image() + GameData_ImageSize());
+        FreeTables();
+    }
+}
+
+TEST_F(RoomLayersLoad, ACorruptLayerListFailsTheLoadNamingTheFault) {
+    struct Case {
+        const char* what;
+        void (*corrupt)(Bytes& b, size_t list);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"layer count", [](Bytes& b, size_t list) { Put32(b, list, 0x10000000u); }, "room layers: layer count"},
+        {"layer offset", [](Bytes& b, size_t list) { Put32(b, list + 4, uint32_t(b.size()) - 4); },
+         "room layers: layer 0 at"},
+        {"tilemap height",
+         [](Bytes& b, size_t list) { Put32(b, Get32(b, list + 16) + 44, 0x7FFFFFFFu); },
+         "room layers: layer 3: tilemap of 3 x 2147483647 cells lies outside the file"},
+        {"instance count",
+         [](Bytes& b, size_t list) { Put32(b, Get32(b, list + 8) + 36, 0xFFFFFFFFu); },
+         "room layers: layer 1: instance count 4294967295 is too large for the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeTables();
+        g_console.clear();
+        Bytes bytes = Write(Describe(Sections({LayerRoom()})));
+        c.corrupt(bytes, LayerList(bytes));
+        EXPECT_FALSE(LoadResources(bytes));
+        EXPECT_NE(g_console.find(std::string("Data file chunk ROOM: ") + c.expected), std::string::npos) << g_console;
     }
 }
 
