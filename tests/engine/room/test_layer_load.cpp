@@ -604,7 +604,7 @@ void WriteSavedLayer(InstanceSaveBuffer& w, const char* tilemapName = "Saved", i
     w.WriteS32(width);
     w.WriteS32(height);
     w.WriteF32(1.5f);
-    for (int i = 0; i < width * height && i < 64; ++i) w.WriteU32(uint32_t(10 + i));
+    for (int64_t i = 0; i < int64_t(width) * height && i < 64; ++i) w.WriteU32(uint32_t(10 + i));
     w.WriteU32(0x7FFF);
     w.WriteS32(1);   // sprites
     w.WriteS32(13);
