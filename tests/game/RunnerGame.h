@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ protected:
         g_builtinRefs = nullptr;
         g_variableRefs = nullptr;
         g_linkVariableCount = 0;
+        patchFile = nullptr;
         desc.header.gameName = "wiring";
         desc.header.projectName = "wiring";
         // Frames as fast as the pacer allows: 1 ms each.
@@ -228,6 +230,7 @@ protected:
         gamePath = dir_ + "/game.win";
         std::string errors;
         EXPECT_TRUE(WriteGameDataFile(full, gamePath, &errors)) << errors;
+        if (patchFile) PatchWrittenFile();
         std::vector<std::string> args = {"runner", "-game", gamePath};
         if (headless) args.push_back("-headless");
         const std::string debugPath = DebugLogPath();
@@ -282,11 +285,22 @@ protected:
 
     GameDescription desc;
     ResourceSections resources;
+    // Changes the written file's bytes before the run (corrupt files); none: as written.
+    std::function<void(std::vector<uint8_t>& bytes)> patchFile;
     std::string gamePath;
     std::string output;
     std::string debugLog;
 
 private:
+    void PatchWrittenFile() {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(DataWriter_ReadFile(gamePath, &bytes));
+        patchFile(bytes);
+        std::FILE* f = std::fopen(gamePath.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
+    }
     static std::string EventRowName(const std::string& object, int32_t type, int32_t subtype) {
         const char* kind = type == kEventCreate    ? "Create"
                            : type == kEventDestroy ? "Destroy"

@@ -257,4 +257,32 @@ TEST_F(LayerWiring, TheLayersOfALayerFormatGameAreRunAndKeptInAPersistentRoom) {
     EXPECT_TRUE(g_seen.templateIdsRepeat);
 }
 
+// A layer list that claims more than the file holds stops start-up with the
+// load failure and a line naming the fault; nothing runs.
+TEST_F(LayerWiring, ACorruptLayerListFailsTheGameLoad) {
+    MakeGame();
+    patchFile = [](std::vector<uint8_t>& bytes) {
+        // The first room entry's layer list (at +88), its first layer, that layer's type word.
+        size_t at = 8;
+        while (at + 8 <= bytes.size() && std::string(bytes.begin() + long(at), bytes.begin() + long(at) + 4) != "ROOM")
+            at += 8 + (size_t(bytes[at + 4]) | size_t(bytes[at + 5]) << 8 | size_t(bytes[at + 6]) << 16 |
+                       size_t(bytes[at + 7]) << 24);
+        ASSERT_LT(at + 8, bytes.size());
+        auto get = [&bytes](size_t p) {
+            return size_t(bytes[p]) | size_t(bytes[p + 1]) << 8 | size_t(bytes[p + 2]) << 16 | size_t(bytes[p + 3]) << 24;
+        };
+        const size_t entry = get(at + 8 + 4);
+        const size_t list = get(entry + 88);
+        const size_t instances = get(list + 8);  // the second layer holds the instance ids
+        ASSERT_EQ(get(instances + 8), 2u);
+        bytes[instances + 36] = bytes[instances + 37] = bytes[instances + 38] = 0xFF;
+        bytes[instances + 39] = 0x0F;
+    };
+    EXPECT_NE(Run(), 0);
+    EXPECT_EQ(g_seen.stage, 0);
+    EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
+    const std::string line = "room layers: layer 1: instance count 268435455 is too large for the file";
+    EXPECT_NE(output.find(line), std::string::npos) << "output:\n" << output << "debug:\n" << debugLog;
+}
+
 }  // namespace wiring_layers
