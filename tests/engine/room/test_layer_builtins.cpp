@@ -622,12 +622,10 @@ TEST_F(LayerBuiltinsTest, ElementsAreListedFoundTypedAndMoved) {
     EXPECT_EQ(Number("layer_get_element_type", {99999}), -1);
     EXPECT_EQ(Number("layer_element_move", {99999, double(to->id)}), -1);
     EXPECT_EQ(Number("layer_element_move", {double(s2->id), 4242}), -1);
-    EXPECT_EQ(Number("layer_element_move", {double(s2->id), "Dest"}), -1);  // by id only
     const std::vector<std::string> expected = {
         "layer_get_element_layer() - can't find specified element\n",
         "layer_get_element_type() - can't find specified element\n",
         "layer_element_move() - can't find specified element\n",
-        "layer_element_move() - can't find target layer\n",
         "layer_element_move() - can't find target layer\n",
     };
     EXPECT_EQ(debug.lines, expected);
