@@ -7,9 +7,11 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/platform/Fatal.h"
+#include "engine/room/LayerServices.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ResourceTables.h"
+#include "engine/runner/RoomTable.h"
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
 
@@ -35,6 +37,9 @@ bool Setup() {
     services.loadError = NoLoadError;
     CodeLink_SetServices(&services);
     Resources_RegisterChunks();
+    // Rooms give their layers back to the pools when they are freed.
+    static LayerRoomServices layers;
+    Room_SetServices(&layers);
     return true;
 }
 
@@ -50,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Object_FreeAll();
     Script_FreeAll();
     Sprite_FreeAll();
+    Room_ClearAll();
     GameData_Release();
     return 0;
 }

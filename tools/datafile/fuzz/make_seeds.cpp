@@ -79,6 +79,36 @@ GameDescription Full(uint8_t version, uint32_t major, bool oldOptions) {
     room.instances = {inst};
     s.rooms = {room};
     d.header.roomOrder = {"r_main"};
+    if (major >= 2) {
+        // A layer room: one layer of each type.
+        RoomDesc layered;
+        layered.name = "r_layers";
+        layered.roomFormat = 2;
+        RoomLayerDesc background;
+        background.name = "Back";
+        background.id = 1;
+        background.type = kLayerTypeBackground;
+        background.background.sprite = "spr";
+        RoomLayerDesc instances;
+        instances.id = 2;
+        instances.instanceIds = {100001, 100002};
+        RoomLayerDesc assets;
+        assets.name = "Assets";
+        assets.id = 3;
+        assets.type = kLayerTypeAssets;
+        assets.tiles.resize(2);
+        assets.sprites.resize(1);
+        assets.sprites[0].name = "graphic";
+        RoomLayerDesc tiles;
+        tiles.name = "Tiles";
+        tiles.id = 4;
+        tiles.type = kLayerTypeTiles;
+        tiles.width = 2;
+        tiles.height = 2;
+        tiles.cells = {1, 2, 0x10000003u, 0};
+        layered.layers = {background, instances, assets, tiles};
+        s.rooms.push_back(layered);
+    }
     AddResourceSections(d, s);
     return d;
 }
