@@ -257,6 +257,94 @@ TEST_F(LayerWiring, TheLayersOfALayerFormatGameAreRunAndKeptInAPersistentRoom) {
     EXPECT_TRUE(g_seen.templateIdsRepeat);
 }
 
+// A room that is not persistent is made again from its record on every
+// visit: its elements repeat the record's ids, while layers made at run time
+// take new ids and are gone with the visit.
+struct Visit {
+    std::vector<double> elements;
+    std::vector<double> all;
+    double made = -2;
+};
+std::vector<Visit> g_visits;
+
+BuiltinRefEntry g_visitRefs[] = {{"layer_get_all_elements", -7}, {"layer_get_all", -7}, {"layer_create", -7}};
+BuiltinRefEntry* g_visitTable[] = {&g_visitRefs[0], &g_visitRefs[1], &g_visitRefs[2], nullptr};
+
+double CallVisitRef(int ref, CInstance* self, std::vector<Arg> args, std::vector<double>* row) {
+    std::vector<ScriptValue> values(args.size());
+    std::vector<ScriptValue*> pointers;
+    for (size_t i = 0; i < args.size(); ++i) {
+        values[i].InitUnset();
+        if (args[i].text)
+            values[i].SetString(args[i].text);
+        else
+            values[i].SetReal(args[i].number);
+        pointers.push_back(&values[i]);
+    }
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, int(args.size()), g_visitRefs[ref].index, pointers.data());
+    double value = -999;
+    if (result.Kind() == kKindArray && row && result.arr && result.arr->rowCount > 0)
+        for (int32_t i = 0; i < result.arr->rows[0].length; ++i) row->push_back(result.arr->rows[0].values[i].real);
+    else
+        value = ScriptValue_ToReal(result);
+    result.Free();
+    for (ScriptValue& v : values) v.Free();
+    return value;
+}
+
+void Visitor(CInstance* self, CInstance*) {
+    Visit v;
+    CallVisitRef(0, self, {"Assets"}, &v.elements);
+    v.made = CallVisitRef(2, self, {-5, "Made"}, nullptr);
+    CallVisitRef(1, self, {}, &v.all);
+    g_visits.push_back(v);
+    if (g_visits.size() < 2)
+        Command_GotoRoom(1);
+    else
+        rungame::EndGame(0);
+}
+
+void Bouncer(CInstance*, CInstance*) { Command_GotoRoom(0); }
+
+TEST_F(LayerWiring, ARoomVisitedAgainRepeatsItsRecordsElementIds) {
+    g_visits.clear();
+    for (BuiltinRefEntry& r : g_visitRefs) r.index = -7;
+    rungame::g_builtinRefs = g_visitTable;
+    AddObject("o_visitor", {{kEventStep, 0, Visitor}});
+    AddObject("o_bouncer", {{kEventStep, 0, Bouncer}});
+    RoomDesc& a = AddRoom("rm_a");
+    a.roomFormat = 2;
+    const int32_t visitorId = Place(a, "o_visitor", 0, 0).id;
+    RoomLayerDesc inst;
+    inst.name = "Instances";
+    inst.id = 1;
+    inst.instanceIds = {visitorId};
+    RoomLayerDesc assets;
+    assets.name = "Assets";
+    assets.id = 2;
+    assets.type = kLayerTypeAssets;
+    assets.depth = 10;
+    assets.tiles.resize(2);
+    assets.sprites.resize(1);
+    a.layers = {inst, assets};
+    RoomDesc& b = AddRoom("rm_b");
+    b.roomFormat = 2;
+    Place(b, "o_bouncer", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_visits.size(), 2u) << output;
+    EXPECT_EQ(g_visits[0].elements.size(), 3u);
+    EXPECT_EQ(g_visits[1].elements, g_visits[0].elements);
+    // Layer ids keep counting across visits (the other room made one more,
+    // the dynamic layer of its instance); the first visit's layer is gone.
+    EXPECT_GT(g_visits[0].made, 2);
+    EXPECT_EQ(g_visits[1].made, g_visits[0].made + 2);
+    EXPECT_EQ(g_visits[0].all, (std::vector<double>{g_visits[0].made, 1, 2}));
+    EXPECT_EQ(g_visits[1].all, (std::vector<double>{g_visits[1].made, 1, 2}));
+}
+
 // A layer list that claims more than the file holds stops start-up with the
 // load failure and a line naming the fault; nothing runs.
 TEST_F(LayerWiring, ACorruptLayerListFailsTheGameLoad) {
