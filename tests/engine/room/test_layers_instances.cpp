@@ -444,7 +444,6 @@ TEST_F(InstanceLayersTest, TheLayerVariableSeesFixedLayersAndMovesTheInstance) {
 }
 
 TEST_F(InstanceLayersTest, ACarriedInstanceGoesOnTheLayerOfItsNameMadeWhenMissing) {
-    RoomLayerInfo info;
     CInstance* i = new CInstance(0.0f, 0.0f, Instance_NextId(), 0, true);
     i->depth = 15.0f;
     i->layerId = 4242;  // of the room it came from
