@@ -39,6 +39,17 @@ inline constexpr int32_t kCallIndexExtensionBase = 500000;  // + extension funct
 // Appends one entry (a name added twice takes two indices; lookups find the
 // first). A name longer than 64 characters is cut to 64.
 void Function_Add(const char* name, BuiltinRoutine routine, int argCount);
+// One row of a module's registration list.
+struct BuiltinRow {
+    const char* name;
+    BuiltinRoutine routine;
+    int argCount;
+};
+// Adds the rows in their order (the order is the call numbering).
+template <int N>
+inline void Function_AddRows(const BuiltinRow (&rows)[N]) {
+    for (const BuiltinRow& r : rows) Function_Add(r.name, r.routine, r.argCount);
+}
 // Sets the routine of the first entry with that name; nothing when none.
 void Function_Replace(const char* name, BuiltinRoutine routine);
 // The call index of a name: a script (100000 + index) first, then an

@@ -244,13 +244,7 @@ VIEW_PAIR(F_ViewGetHport, F_ViewSetHport, "view_hport")
 VIEW_PAIR(F_ViewGetSurfaceId, F_ViewSetSurfaceId, "view_surface_id")
 #undef VIEW_PAIR
 
-struct CameraBuiltin {
-    const char* name;
-    BuiltinRoutine routine;
-    int argCount;
-};
-
-constexpr CameraBuiltin kBuiltins[] = {
+constexpr BuiltinRow kBuiltins[] = {
     {"camera_create", F_CameraCreate, 0},
     {"camera_create_view", F_CameraCreateView, -1},
     {"camera_destroy", F_CameraDestroy, 1},
@@ -304,5 +298,5 @@ static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == 47, "the camera and view
 }  // namespace
 
 void Graphics_Support_Init() {
-    for (const CameraBuiltin& b : kBuiltins) Function_Add(b.name, b.routine, b.argCount);
+    Function_AddRows(kBuiltins);
 }

@@ -491,13 +491,7 @@ void F_LayerGetForcedDepth(ScriptValue& result, CInstance*, CInstance*, int, Arg
     result.SetReal(Layers_ForcedDrawDepth);
 }
 
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int argc;
-};
-
-constexpr Entry kLayerBuiltins[] = {
+constexpr BuiltinRow kLayerBuiltins[] = {
     {"layer_get_id", F_LayerGetId, 1},
     {"layer_get_id_at_depth", F_LayerGetIdAtDepth, 1},
     {"layer_get_depth", F_LayerGetDepth, 1},
@@ -544,7 +538,7 @@ constexpr Entry kLayerBuiltins[] = {
 }  // namespace
 
 void Layers_RegisterBuiltins() {
-    for (const Entry& e : kLayerBuiltins) Function_Add(e.name, e.routine, e.argc);
+    Function_AddRows(kLayerBuiltins);
     BackgroundElements_RegisterBuiltins();
     SpriteElements_RegisterBuiltins();
     TileElements_RegisterBuiltins();

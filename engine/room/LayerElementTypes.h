@@ -81,7 +81,7 @@ struct TileSlot {
     int32_t width = 0;
     int32_t height = 0;
     float depth = 0.0f;
-    int32_t tileId = 0;
+    int32_t id = 0;  // the tile id
     float xscale = 0.0f;
     float yscale = 0.0f;
     int32_t blend = 0;  // low 24 bits

@@ -656,22 +656,7 @@ void OldTileLayer_Build(Room* room, RoomLayer* layer, OldTileLayerElement* eleme
             element->blocks.last = block;
             ++element->blocks.count;
         }
-        const RoomTemplateTile& t = element->tiles[i];
-        TileSlot& s = block->slots[i % kTileBlockSlots];
-        s.x = static_cast<float>(t.x);
-        s.y = static_cast<float>(t.y);
-        s.background = t.background;
-        s.left = t.left;
-        s.top = t.top;
-        s.width = t.width;
-        s.height = t.height;
-        s.depth = static_cast<float>(t.depth);
-        s.tileId = t.id;
-        s.xscale = t.xscale;
-        s.yscale = t.yscale;
-        s.blend = static_cast<int32_t>(t.colour & 0xFFFFFFu);
-        s.alpha = static_cast<float>(t.colour >> 24) / 255.0f;
-        s.visible = 1;
+        Tile_FromTemplate(element->tiles[i], block->slots[i % kTileBlockSlots]);
         ++block->used;
     }
     element->tileCount = count;

@@ -136,22 +136,7 @@ void CreateTemplateTiles(Room* room, const RoomTemplate* source) {
     TileArray_SetLength(room, 0);
     if (source->tileCount <= 0 || !TileArray_SetLength(room, source->tileCount)) return;
     for (int32_t i = 0; i < source->tileCount; ++i) {
-        const RoomTemplateTile& t = source->tiles[i];
-        RoomTile& tile = room->tiles[i];
-        tile.x = static_cast<float>(t.x);
-        tile.y = static_cast<float>(t.y);
-        tile.background = t.background;
-        tile.left = t.left;
-        tile.top = t.top;
-        tile.width = t.width;
-        tile.height = t.height;
-        tile.depth = static_cast<float>(t.depth);
-        tile.id = t.id;
-        tile.xscale = t.xscale;
-        tile.yscale = t.yscale;
-        tile.blend = static_cast<int32_t>(t.colour & 0xFFFFFFu);
-        tile.alpha = static_cast<float>(t.colour >> 24) / 255.0f;
-        tile.visible = 1;
+        Tile_FromTemplate(source->tiles[i], room->tiles[i]);
     }
     room->tileCount = source->tileCount;
 }

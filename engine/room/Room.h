@@ -115,6 +115,27 @@ struct RoomTile {
     uint8_t visible = 1;
 };
 
+// A legacy tile record turned into its run-time form (a room's tile or a slot
+// of an old-style tile layer): coordinates to float, the colour split into
+// blend and alpha, visible.
+template <class Tile>
+inline void Tile_FromTemplate(const RoomTemplateTile& t, Tile& out) {
+    out.x = static_cast<float>(t.x);
+    out.y = static_cast<float>(t.y);
+    out.background = t.background;
+    out.left = t.left;
+    out.top = t.top;
+    out.width = t.width;
+    out.height = t.height;
+    out.depth = static_cast<float>(t.depth);
+    out.id = t.id;
+    out.xscale = t.xscale;
+    out.yscale = t.yscale;
+    out.blend = static_cast<int32_t>(t.colour & 0xFFFFFFu);
+    out.alpha = static_cast<float>(t.colour >> 24) / 255.0f;
+    out.visible = 1;
+}
+
 // ---------------------------------------------------------------------------
 // What a room needs of other subsystems. The defaults stand in until those
 // subsystems install theirs: no layers, no cameras, no physics, no background

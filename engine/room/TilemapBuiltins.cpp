@@ -411,13 +411,7 @@ TILE_WORD_GET(F_TileGetRotate, "tilemap_tile_get_rotate", TilemapCell_Rotate(wor
 
 #undef TILE_WORD_GET
 
-struct Entry {
-    const char* name;
-    BuiltinRoutine routine;
-    int argc;
-};
-
-const Entry kTilemapBuiltins[] = {
+constexpr BuiltinRow kTilemapBuiltins[] = {
     {"layer_tilemap_get_id", F_LayerTilemapGetId, 1},
     {"layer_tilemap_exists", F_LayerTilemapExists, 2},
     {"layer_tilemap_create", F_LayerTilemapCreate, 6},
@@ -463,5 +457,5 @@ const Entry kTilemapBuiltins[] = {
 }  // namespace
 
 void Tilemaps_RegisterBuiltins() {
-    for (const Entry& e : kTilemapBuiltins) Function_Add(e.name, e.routine, e.argc);
+    Function_AddRows(kTilemapBuiltins);
 }

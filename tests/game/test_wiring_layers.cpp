@@ -6,6 +6,7 @@
 #include "tests/game/RunnerGame.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
@@ -49,7 +50,7 @@ struct Arg {
 
 // A built-in called by its bound index, as compiled code calls it. A number
 // result is returned; an array result's first row goes to `row`.
-double Call(Ref ref, CInstance* self, std::vector<Arg> args, std::vector<double>* row = nullptr) {
+double CallIndex(int32_t index, CInstance* self, std::vector<Arg> args, std::vector<double>* row = nullptr) {
     std::vector<ScriptValue> values(args.size());
     std::vector<ScriptValue*> pointers;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -62,7 +63,7 @@ double Call(Ref ref, CInstance* self, std::vector<Arg> args, std::vector<double>
     }
     ScriptValue result;
     result.InitUnset();
-    CallBuiltinByIndex(self, self, result, int(args.size()), g_refs[ref].index, pointers.data());
+    CallBuiltinByIndex(self, self, result, int(args.size()), index, pointers.data());
     double value = -999;
     if (result.Kind() == kKindArray) {
         if (row && result.arr && result.arr->rowCount > 0)
@@ -73,6 +74,10 @@ double Call(Ref ref, CInstance* self, std::vector<Arg> args, std::vector<double>
     result.Free();
     for (ScriptValue& v : values) v.Free();
     return value;
+}
+
+double Call(Ref ref, CInstance* self, std::vector<Arg> args, std::vector<double>* row = nullptr) {
+    return CallIndex(g_refs[ref].index, self, std::move(args), row);
 }
 
 // What the rows saw, stage by stage.
@@ -271,27 +276,7 @@ BuiltinRefEntry g_visitRefs[] = {{"layer_get_all_elements", -7}, {"layer_get_all
 BuiltinRefEntry* g_visitTable[] = {&g_visitRefs[0], &g_visitRefs[1], &g_visitRefs[2], nullptr};
 
 double CallVisitRef(int ref, CInstance* self, std::vector<Arg> args, std::vector<double>* row) {
-    std::vector<ScriptValue> values(args.size());
-    std::vector<ScriptValue*> pointers;
-    for (size_t i = 0; i < args.size(); ++i) {
-        values[i].InitUnset();
-        if (args[i].text)
-            values[i].SetString(args[i].text);
-        else
-            values[i].SetReal(args[i].number);
-        pointers.push_back(&values[i]);
-    }
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, int(args.size()), g_visitRefs[ref].index, pointers.data());
-    double value = -999;
-    if (result.Kind() == kKindArray && row && result.arr && result.arr->rowCount > 0)
-        for (int32_t i = 0; i < result.arr->rows[0].length; ++i) row->push_back(result.arr->rows[0].values[i].real);
-    else
-        value = ScriptValue_ToReal(result);
-    result.Free();
-    for (ScriptValue& v : values) v.Free();
-    return value;
+    return CallIndex(g_visitRefs[ref].index, self, std::move(args), row);
 }
 
 void Visitor(CInstance* self, CInstance*) {

@@ -561,7 +561,7 @@ TEST_F(LayerLoadTest, OldStyleTileLayersAreCopiedWithTheirBlocks) {
     EXPECT_EQ(c->blocks.first->used, 32);
     EXPECT_EQ(c->blocks.last->used, 8);
     EXPECT_EQ(c->blocks.last->prev, c->blocks.first);
-    EXPECT_EQ(c->blocks.last->slots[7].tileId, 1039);
+    EXPECT_EQ(c->blocks.last->slots[7].id, 1039);
     EXPECT_EQ(c->blocks.last->slots[7].x, 39.0f);
 }
 

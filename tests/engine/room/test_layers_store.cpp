@@ -446,7 +446,7 @@ TEST_F(StoreTest, AnOldStyleTileLayerBuildsBlocksOf32AndReleasesThem) {
     const TileSlot& last = e->blocks.last->slots[0];
     EXPECT_EQ(last.x, 32.0f);
     EXPECT_EQ(last.y, -32.0f);
-    EXPECT_EQ(last.tileId, 1032);
+    EXPECT_EQ(last.id, 1032);
     EXPECT_EQ(last.depth, 7.0f);
     EXPECT_EQ(last.blend, 0x112233);
     EXPECT_FLOAT_EQ(last.alpha, 128.0f / 255.0f);
