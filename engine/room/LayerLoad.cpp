@@ -605,6 +605,111 @@ bool Room_ReadLayer(Room* room, InstanceSaveBuffer& b, bool isCurrentRoom) {
     return true;
 }
 
+namespace {
+
+int32_t CountKind(const RoomLayer* layer, int32_t kind) {
+    int32_t n = 0;
+    for (const LayerElement* e = layer->elements.first; e; e = e->next)
+        if (e->kind == kind) ++n;
+    return n;
+}
+
+void WriteBackground(const BackgroundElementData& d, InstanceSaveBuffer& b) {
+    b.WriteS32(d.visible ? 1 : 0);
+    b.WriteS32(d.foreground ? 1 : 0);
+    b.WriteS32(d.sprite);
+    b.WriteS32(d.htiled ? 1 : 0);
+    b.WriteS32(d.vtiled ? 1 : 0);
+    b.WriteF32(d.xscale);
+    b.WriteF32(d.yscale);
+    b.WriteS32(d.stretch ? 1 : 0);
+    b.WriteU32(d.blend);
+    b.WriteF32(d.alpha);
+    b.WriteF32(d.imageIndex);
+    b.WriteF32(d.imageSpeed);
+    b.WriteS32(d.speedType);
+}
+
+void WriteTilemap(const TilemapElement* e, InstanceSaveBuffer& b) {
+    b.WriteS32(e->tileset);
+    b.WriteString(e->name ? e->name : "");
+    b.WriteF32(e->x);
+    b.WriteF32(e->y);
+    // A map without cells is written as an empty one, as it reads back.
+    const bool cells = e->cells && e->width > 0 && e->height > 0;
+    b.WriteS32(cells ? e->width : 0);
+    b.WriteS32(cells ? e->height : 0);
+    b.WriteF32(e->frame);
+    if (cells) {
+        const uint64_t n = uint64_t(e->width) * uint64_t(e->height);
+        for (uint64_t i = 0; i < n; ++i) b.WriteU32(e->cells[i]);
+    }
+    b.WriteU32(e->mask);
+}
+
+void WriteSprite(const SpriteElement* e, InstanceSaveBuffer& b) {
+    b.WriteS32(e->sprite);
+    b.WriteF32(e->imageSpeed);
+    b.WriteS32(e->speedType);
+    b.WriteF32(e->xscale);
+    b.WriteF32(e->yscale);
+    b.WriteF32(e->angle);
+    b.WriteU32(e->blend);
+    b.WriteF32(e->alpha);
+    b.WriteF32(e->x);
+    b.WriteF32(e->y);
+}
+
+void WriteTile(const TileElement* e, InstanceSaveBuffer& b) {
+    b.WriteS32(e->visible ? 1 : 0);
+    b.WriteS32(e->sprite);
+    b.WriteF32(e->x);
+    b.WriteF32(e->y);
+    b.WriteS32(e->width);
+    b.WriteS32(e->height);
+    b.WriteF32(e->xscale);
+    b.WriteF32(e->yscale);
+    b.WriteF32(e->reserved);
+    b.WriteU32(e->blend);
+    b.WriteF32(e->alpha);
+    b.WriteS32(e->left);
+    b.WriteS32(e->top);
+}
+
+}  // namespace
+
+void Room_WriteLayer(const RoomLayer* layer, InstanceSaveBuffer& b) {
+    if (!layer) return;
+    b.WriteS32(layer->id);
+    b.WriteString(layer->name ? layer->name : "");
+    b.WriteS32(layer->depth);
+    b.WriteF32(layer->x);
+    b.WriteF32(layer->y);
+    b.WriteF32(layer->hspeed);
+    b.WriteF32(layer->vspeed);
+    b.WriteS32(layer->visible ? 1 : 0);
+    b.WriteS32(layer->dynamic ? 1 : 0);
+    b.WriteS32(layer->scriptBegin);
+    b.WriteS32(layer->scriptEnd);
+    b.WriteS32(layer->shader);
+
+    b.WriteS32(CountKind(layer, kLayerElementBackground));
+    for (const LayerElement* e = layer->elements.first; e; e = e->next) {
+        if (e->kind != kLayerElementBackground) continue;
+        const BackgroundElementData* d = static_cast<const BackgroundElement*>(e)->data;
+        WriteBackground(d ? *d : BackgroundElementData(), b);
+    }
+    b.WriteS32(CountKind(layer, kLayerElementTilemap));
+    for (const LayerElement* e = layer->elements.first; e; e = e->next)
+        if (e->kind == kLayerElementTilemap) WriteTilemap(static_cast<const TilemapElement*>(e), b);
+    b.WriteS32(CountKind(layer, kLayerElementSprite));
+    for (const LayerElement* e = layer->elements.first; e; e = e->next)
+        if (e->kind == kLayerElementSprite) WriteSprite(static_cast<const SpriteElement*>(e), b);
+    b.WriteS32(CountKind(layer, kLayerElementTile));
+    for (const LayerElement* e = layer->elements.first; e; e = e->next)
+        if (e->kind == kLayerElementTile) WriteTile(static_cast<const TileElement*>(e), b);
+}
+
 void LayerLoad_FreeSavedNames() {
     while (g_savedNames) {
         SavedName* next = g_savedNames->next;

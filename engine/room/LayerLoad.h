@@ -26,6 +26,7 @@
 #include "engine/object/RoomInstances.h"
 
 class InstanceSaveBuffer;
+struct RoomLayer;
 struct BackgroundElementData;
 
 // Reads the layer list at file offset `list` of the loaded game data image
@@ -46,6 +47,12 @@ void Room_CopyLayers(Room* room, const Room* source);
 // when the room is the current one. False when the buffer ends early or holds
 // a count or size it cannot hold; what was read stays in the room.
 bool Room_ReadLayer(Room* room, InstanceSaveBuffer& buffer, bool isCurrentRoom);
+
+// Writes the layer in the form Room_ReadLayer reads: its head, then its
+// background, tilemap, sprite and tile elements, each group a count and the
+// records in the layer's element order. Instance, old-style tile layer and
+// particle-system elements are not written.
+void Room_WriteLayer(const RoomLayer* layer, InstanceSaveBuffer& buffer);
 
 // Reads one saved background element record into `data`.
 bool BackgroundElementData_Read(BackgroundElementData* data, InstanceSaveBuffer& buffer);

@@ -278,6 +278,10 @@ void Command_RestartGame() {
 
 void Command_SetDebuggerOutput(DebuggerOutputHook hook) { g_debuggerOutput = hook; }
 
+void Command_DebuggerOutput(int32_t level, const char* text) {
+    if (g_debuggerOutput) g_debuggerOutput(level, text);
+}
+
 void Command_Unzip(const char* archivePath, const char* targetFolder, int32_t maxNames, char* names,
                    int32_t slotSize) {
     if (!archivePath) archivePath = "";
@@ -344,6 +348,20 @@ void RoomWorkingCopies_Free() {
     g_copies = nullptr;
     g_copyCount = 0;
     CurrentRoom = nullptr;
+}
+
+bool RoomWorkingCopies_Replace(Room* const* rooms, int32_t count) {
+    if (count < 0) count = 0;
+    Room** table = nullptr;
+    if (count > 0) {
+        table = static_cast<Room**>(MM_ALLOC(sizeof(Room*) * static_cast<size_t>(count), false));
+        if (!table) return false;
+        for (int32_t i = 0; i < count; ++i) table[i] = rooms[i];
+    }
+    RoomWorkingCopies_Free();
+    g_copies = table;
+    g_copyCount = count;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

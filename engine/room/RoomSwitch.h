@@ -59,6 +59,8 @@ void Command_RestartGame();
 // Where the remote debugger takes its output lines (level, text); null: nowhere.
 using DebuggerOutputHook = void (*)(int32_t level, const char* text);
 void Command_SetDebuggerOutput(DebuggerOutputHook hook);
+// Sends a line to the remote debugger's output; nothing without one.
+void Command_DebuggerOutput(int32_t level, const char* text);
 // The first byte of the data file's header chunk is 0 for a game run for
 // debugging (the runner sets it at load).
 inline uint8_t HeaderDebugByte = 1;
@@ -83,6 +85,11 @@ int32_t RoomWorkingCopies_Count();
 // Destroys every working copy and empties the table (game end, restart).
 // The current room pointer is cleared when it was one of them.
 void RoomWorkingCopies_Free();
+// A loaded game's table: the old slots' rooms are destroyed as the game end
+// does, then the table becomes `count` slots holding `rooms` (null: an empty
+// slot), which it takes over; the current room pointer is cleared. False,
+// nothing changed, when memory for the table ran out.
+bool RoomWorkingCopies_Replace(Room* const* rooms, int32_t count);
 
 // ---------------------------------------------------------------------------
 // The room change, as the runner's room switch calls it

@@ -9,6 +9,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/GameSave.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/LoaderUtilities.h"
 #include "engine/runner/LookupServices.h"
@@ -99,4 +100,5 @@ void Runner_InstallServices(bool on) {
     VariableServices_SetRooms(on ? &g_rooms : nullptr);
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
     Runner_InstallLookups(on);
+    SaveGame_Install(on);
 }
