@@ -131,7 +131,7 @@ void TransferHits(ScriptValue& result, CDS_List* out, CInstanceArray& hits, bool
         std::sort(hits.items, hits.items + hits.count,
                   [&distance](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
     }
-    ScriptValue id;
+    ScriptValue id{};
     for (int32_t i = 0; i < hits.count; ++i) {
         id.SetReal(hits.items[i]->id);
         out->Add(id);
@@ -250,7 +250,9 @@ void F_PlaceSnapped(ScriptValue& result, CInstance* self, CInstance*, int argc, 
     const double hsnap = Arg_GetReal(args, 0);
     const double vsnap = Arg_GetReal(args, 1);
     // nearbyint rounds halves to even in the default rounding mode.
-    const auto off = [](double v, double snap) { return std::fabs(v - std::nearbyint(v / snap) * snap) >= kSnapTolerance; };
+    const auto off = [](double v, double snap) {
+        return std::fabs(v - std::nearbyint(v / snap) * snap) >= kSnapTolerance;
+    };
     if (hsnap > 0.0 && off(self->x, hsnap)) return;
     if (vsnap > 0.0 && off(self->y, vsnap)) return;
     result.SetReal(1.0);
@@ -259,7 +261,8 @@ void F_PlaceSnapped(ScriptValue& result, CInstance* self, CInstance*, int argc, 
 void F_PositionEmpty(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(0.0);
     if (!CountIs(argc, 2, "position_empty")) return;
-    ResultFlag(result, !Command_InstancePosition(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), kQueryTargetAll, nullptr));
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    ResultFlag(result, !Command_InstancePosition(x, y, kQueryTargetAll, nullptr));
 }
 
 void F_PositionMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, Args args) {
@@ -700,7 +703,8 @@ void F_MpGridAddCell(ScriptValue&, CInstance*, CInstance*, int argc, Args args) 
 void F_MpGridGetCell(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(-1.0);
     if (!CountIs(argc, 3, "mp_grid_get_cell")) return;
-    result.SetReal(MotionPlanning().MPGrid_GetCell(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+    result.SetReal(
+        MotionPlanning().MPGrid_GetCell(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 
 void F_MpGridAddRectangle(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
