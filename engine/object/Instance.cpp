@@ -10,6 +10,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/object/InstanceCaches.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -307,6 +308,7 @@ void CInstance::SetActivationFlag(bool deactivated) {
     if (was != deactivated) {
         Room_ActivationChanged[0] = true;
         Room_ActivationChanged[1] = true;
+        InstanceCaches_MarkStale();
     }
 }
 

@@ -2,6 +2,8 @@
 // the collision spatial index.
 #include "engine/object/RoomInstances.h"
 
+#include "engine/object/InstanceCaches.h"
+
 namespace {
 SpatialIndex* s_spatialIndex = nullptr;
 }
@@ -70,6 +72,8 @@ bool InstanceList::Contains(const CInstance* instance) const {
 // Deferred lists
 
 void DeferredLists_ForgetInstance(const CInstance* instance) {
+    // Called as the instance is freed: no cached walk may meet it again.
+    InstanceCaches_Invalidate();
     ChangedObjectList.RemoveAll(instance);
     ActivatedList.RemoveAll(instance);
     DepthChangeList.RemoveAll(instance);
@@ -79,6 +83,7 @@ void DeferredLists_Free() {
     ChangedObjectList.Free();
     ActivatedList.Free();
     DepthChangeList.Free();
+    InstanceCaches_Free();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RuntimeError.h"
+#include "engine/object/InstanceCaches.h"
 #include "engine/platform/Fatal.h"
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
@@ -167,6 +168,7 @@ void Command_DestroyInstance(CInstance* instance, bool performDestroyEvent) {
     instance->instanceFlags |= kInstanceMarkedForDestruction;
     ++PendingDestroyedCount;
     Room_ActivationChanged[instance->IsDeactivated() ? kDeactivatedSetChanged : kActiveSetChanged] = true;
+    InstanceCaches_MarkStale();
 }
 
 void Command_PositionDestroy(float x, float y) {
@@ -227,6 +229,7 @@ void Room_PurgeDestroyed(Room* room) {
     const bool indexOn = FastCollision;
     if (big && indexOn) SpatialIndex_DeleteTree();
     if (PendingDestroyedCount > 0) {
+        InstanceCaches_Invalidate();
         for (CInstance* instance = room->activeInstances.first; instance;) {
             CInstance* next = instance->next;
             if (instance->instanceFlags & kInstanceMarkedForDestruction) {

@@ -7,6 +7,7 @@
 
 #include "tests/engine/room/LifecycleTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>

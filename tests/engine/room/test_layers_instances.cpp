@@ -3,6 +3,8 @@
 // moves, room build and release, and the `layer` variable's room side.
 #include "tests/engine/room/LayerTestSupport.h"
 
+#include <cmath>
+
 #include "engine/room/DepthChanges.h"
 #include "engine/variable/VariableServices.h"
 
