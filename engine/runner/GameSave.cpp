@@ -49,11 +49,11 @@ void Warn(const char* fmt, ...) {
     Console_Debug()->Output("%s", line);
 }
 
-// A save buffer that only writes into a growing memory block.
+// A save buffer writing into a growing block of 128 KB to start with; its
+// data ends where the last write ended.
 struct StreamWriter {
     ByteStream stream{131072};
-    ByteStreamSaveBuffer buffer{stream};
-    StreamWriter() { stream.SetPosition(0); }
+    ByteStreamSaveBuffer buffer{stream, 0};
 };
 
 void WriteCaption(InstanceSaveBuffer& b, const SharedString* caption) {
