@@ -14,6 +14,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/io/SaveAreaFile.h"
+#include "engine/object/InstanceCaches.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Room.h"
@@ -361,6 +362,8 @@ bool RoomWorkingCopies_Replace(Room* const* rooms, int32_t count) {
     RoomWorkingCopies_Free();
     g_copies = table;
     g_copyCount = count;
+    // The loaded rooms' instances are in no cached instance list yet.
+    InstanceCaches_Invalidate();
     return true;
 }
 
@@ -430,6 +433,8 @@ void Room_EndCurrent(bool gameEnding) {
     // Depth changes are applied to the current room's list; none may reach
     // the next room's.
     DepthChangeList.count = 0;
+    // The cached instance lists belong to the room that ended.
+    InstanceCaches_Invalidate();
     CurrentRoom = nullptr;
 }
 

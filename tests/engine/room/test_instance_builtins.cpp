@@ -564,6 +564,21 @@ TEST_F(InstanceBuiltinsTest, CachesForgetInstancesThePurgeFrees) {
     EXPECT_EQ(ActivatedList.count, 1);
 }
 
+TEST_F(InstanceBuiltinsTest, ARoomEndLeavesNoCachedInstanceOfTheParkedRoom) {
+    room->persistent = 1;
+    CInstance* parked = Make(kBox, 0, 0);
+    ASSERT_EQ(InstanceCaches_Active().count, 1);
+    Room_EndCurrent(false);
+    Room* next = Room_Create();
+    CurrentRoom = next;
+    CInstance* here = Room_AddInstance(next, 0, 0, kOther);
+    Call(F_InstanceDeactivateAll, nullptr, {0});
+    EXPECT_TRUE(here->IsDeactivated());
+    EXPECT_FALSE(parked->IsDeactivated()) << "an instance of the parked room was reached";
+    Room_Destroy(next);
+    CurrentRoom = room;
+}
+
 TEST_F(InstanceBuiltinsTest, InvalidateEmptiesBothCaches) {
     Make(kBox, 0, 0);
     InstanceCaches_Active();
