@@ -18,6 +18,7 @@
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/CollisionQueries.h"
+#include "engine/room/InstanceBuiltins.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/MotionCommands.h"
 #include "engine/room/MotionPlanning.h"
@@ -64,41 +65,6 @@ double Id(const CInstance* instance) { return instance ? instance->id : kNoneFou
 
 void RefreshBox(CInstance* instance) {
     if (instance->instanceFlags & kInstanceBBoxDirty) instance->ComputeBoundingBox(true);
-}
-
-// Every instance a target names, live or not, in iteration order: self,
-// other, the room's active list, an object's instances with its
-// descendants', or one instance by id.
-template <class Visit>
-void ForEachOfTarget(int32_t target, CInstance* self, CInstance* other, Visit visit) {
-    if (target == kTargetSelf) {
-        if (self) visit(self);
-        return;
-    }
-    if (target == kTargetOther) {
-        if (other) visit(other);
-        return;
-    }
-    if (target >= kFirstInstanceId) {
-        if (CInstance* instance = InstanceHash::Find(target)) visit(instance);
-        return;
-    }
-    if (target == kQueryTargetAll) {
-        if (!CurrentRoom) return;
-        for (CInstance* instance = CurrentRoom->activeInstances.first; instance;) {
-            CInstance* next = instance->next;
-            visit(instance);
-            instance = next;
-        }
-        return;
-    }
-    if (target < 0) return;
-    CollisionObjects* objects = Collision_Objects();
-    ObjectDef* definition = objects ? objects->Find(target) : nullptr;
-    if (!definition) return;
-    const int32_t count = objects->InstanceCount(definition, true);
-    for (int32_t i = 0; i < count; ++i)
-        if (CInstance* instance = objects->InstanceAt(definition, true, i)) visit(instance);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,8 +359,8 @@ void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, 
     result.SetReal(kFarAway);
     if (!CountIs(argc, 1, "distance_to_object") || !self) return;
     float nearest = kFarAway;
-    ForEachOfTarget(Arg_GetInt32(args, 0), self, other, [&](CInstance* instance) {
-        if (instance == self || !IsLive(instance)) return;
+    InstanceTarget_ForEach(self, other, Arg_GetInt32(args, 0), [&](CInstance* instance) {
+        if (instance == self || !IsLive(instance)) return false;
         RefreshBox(self);
         RefreshBox(instance);
         const InstanceBBox& mine = self->bbox;
@@ -408,6 +374,7 @@ void F_DistanceToObject(ScriptValue& result, CInstance* self, CInstance* other, 
         else if (theirs.bottom < mine.top) dy = int64_t{theirs.bottom} - mine.top;
         const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
         if (distance < nearest) nearest = distance;
+        return false;
     });
     result.SetReal(nearest);
 }
@@ -719,8 +686,9 @@ void F_MpGridAddInstances(ScriptValue&, CInstance* self, CInstance* other, int a
     const int32_t target = Arg_GetInt32(args, 1);
     const bool precise = Arg_GetBool(args, 2);
     const MotionPlanningRoutines& planning = MotionPlanning();
-    ForEachOfTarget(target, self, other, [&](CInstance* instance) {
+    InstanceTarget_ForEach(self, other, target, [&](CInstance* instance) {
         if (IsLive(instance)) planning.MPGrid_AddInstance(grid, instance, precise);
+        return false;
     });
 }
 
