@@ -34,6 +34,7 @@
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/FontTable.h"
+#include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/platform/Mutex.h"
@@ -238,6 +239,7 @@ void Runner_StartUp() {
 void InitTSLFunctions() {
     DebugConsole_Output("HighScore..");
     DebugConsole_Output("Game..");
+    Game_RegisterBuiltins();
     DebugConsole_Output("Math..");
     DebugConsole_Output("Graphic..");
     DebugConsole_Output("Action..");
