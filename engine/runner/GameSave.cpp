@@ -13,6 +13,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/io/ByteStream.h"
 #include "engine/io/SaveAreaFile.h"
+#include "engine/object/InstanceCaches.h"
 #include "engine/object/InstanceSave.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/MemoryManager.h"
@@ -210,6 +211,9 @@ bool ReadRooms(InstanceSaveBuffer& b, int32_t currentIndex) {
         services.ReleaseLayers(old);
     }
     Instances_DeleteAll();
+    // Code run while the old rooms are destroyed (Clean Up) must find none of
+    // the instances just freed in the cached lists.
+    InstanceCaches_Invalidate();
     if (Version2Mode)
         for (int32_t i = 0; i < RoomWorkingCopies_Count(); ++i)
             if (Room* old = RoomWorkingCopies_Get(i))

@@ -16,6 +16,8 @@
 #include "engine/object/InstanceSave.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/object/InstanceCaches.h"
+#include "engine/room/InstanceBuiltins.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Layers.h"
 #include "engine/room/RoomSwitch.h"
@@ -40,6 +42,8 @@ struct Seen {
     float saverX = -1, thingX = -1, cameraX = -1;
     int32_t things = -1;
     bool thingIdKept = false, laterThingGone = false;
+    int32_t cachedBeforeLoad = 0;
+    bool cacheHoldsOnlyLiveInstances = false;
     int32_t nextId = -1;
     uint32_t cell = 0;
     int32_t backgrounds = 0, tiles = 0, tilemapWidth = 0, tilemapHeight = 0;
@@ -145,11 +149,17 @@ void SaverStep(CInstance* self, CInstance*) {
         g_laterThingId = later ? later->id : -1;
         if (TilemapElement* map = FindTilemap()) map->cells[1] = 3;
         if (Camera* camera = ViewCamera()) camera->viewX = 90.0f;
+        // The activation cache now holds this room's instances, which the load frees.
+        g_seen.cachedBeforeLoad = InstanceCaches_Active().count;
         CallWithText(F_GameLoad, self, "save1.sav");
         CallWithText(F_GameLoad, self, "save1.sav");
         g_seen.stage = 3;
     } else if (g_seen.stage == 3) {
         // The load was applied at the start of this frame: this is the saved saver.
+        g_seen.cacheHoldsOnlyLiveInstances = true;
+        for (int32_t i = 0; i < ActiveInstanceCache.list.count; ++i)
+            if (!CurrentRoom->activeInstances.Contains(ActiveInstanceCache.list.items[i]))
+                g_seen.cacheHoldsOnlyLiveInstances = false;
         g_seen.score = g_GameState.score;
         g_seen.saverX = self->x;
         CInstance* thing = InstanceHash::Find(g_seen.thingId);
@@ -285,6 +295,8 @@ TEST_F(SaveLoadWiring, AGameSavedToAFileIsBackInTheFrameAfterItsLoad) {
     EXPECT_NE(output.find("WARNING: Load game being ignored due to load game already queued\n"), std::string::npos)
         << output;
 
+    EXPECT_EQ(g_seen.cachedBeforeLoad, 3);
+    EXPECT_TRUE(g_seen.cacheHoldsOnlyLiveInstances) << "the load left no freed instance in the activation cache";
     EXPECT_EQ(g_seen.score, 7);
     EXPECT_EQ(g_seen.saverX, 50.0f);
     EXPECT_TRUE(g_seen.thingIdKept);
