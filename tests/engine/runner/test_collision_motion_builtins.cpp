@@ -422,6 +422,19 @@ TEST_F(BuiltinRoomTest, PositionTestsThroughTheTreeAndByWalking) {
     FastCollision = true;
 }
 
+TEST_F(BuiltinRoomTest, PositionMeetingReadsWholeCoordinatesOnlyThroughTheTree) {
+    objects.Add(0, -1, kSprite16);
+    Make(0, -16, 100);  // box -16..-1
+    // The tree path takes the point as integers (-0.5 becomes 0, right of the box) ...
+    FastCollision = true;
+    EXPECT_EQ(Call(F_PositionMeeting, {-0.5, 105, 0}), 0.0);
+    EXPECT_EQ(Call(F_PositionMeeting, {-1.5, 105, 0}), 1.0);
+    // ... the walk keeps the fraction.
+    FastCollision = false;
+    EXPECT_EQ(Call(F_PositionMeeting, {-0.5, 105, 0}), 1.0);
+    FastCollision = true;
+}
+
 TEST_F(BuiltinRoomTest, PositionMeetingIsABoolAndMovedInstancesAreFoundWhereTheyAre) {
     objects.Add(0, -1, kSprite16);
     CInstance* mover = Make(0, 100, 100);
