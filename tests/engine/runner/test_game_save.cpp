@@ -211,6 +211,36 @@ TEST_F(GameSaveTest, ASaveCutAtEveryByteIsRefused) {
     }
 }
 
+// A saved game whose current room index names an empty slot, or none, stops
+// before any room is touched; the header before it stays applied.
+TEST_F(GameSaveTest, ALoadWithoutARoomToContinueInStopsBeforeTheRooms) {
+    g_GameState.score = 21;
+    const std::vector<uint8_t> saved = SaveBytes();
+    // Without rooms the save ends with the rooms' three words and the keys' two.
+    ASSERT_GE(saved.size(), 20u);
+    ASSERT_EQ(Word(saved, saved.size() - 20), 0) << "no room slots";
+    for (int32_t current : {-1, 0, 1}) {
+        std::vector<uint8_t> bytes(saved.begin(), saved.end() - 20);
+        auto put = [&bytes](int32_t v) {
+            for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        };
+        for (int i = 0; i < 4; ++i) bytes[8 + size_t(i)] = uint8_t(uint32_t(current) >> (8 * i));
+        put(1);          // one slot
+        put(100050);     // instance id counter
+        put(10000050);   // tile id counter
+        put(0);          // the slot is empty
+        put(852);
+        put(0);
+        g_GameState.score = 2;
+        debug_.text.clear();
+        EXPECT_FALSE(SaveGame_LoadFromBytes(bytes.data(), bytes.size()));
+        EXPECT_EQ(debug_.text, "WARNING: Game load failed, the saved game has no room " + std::to_string(current) +
+                                   " to continue in\n");
+        EXPECT_EQ(g_GameState.score, 21);
+        EXPECT_NE(InstanceIdCounter, 100050) << "the rooms' counters are not applied";
+    }
+}
+
 // The file and the buffer hold the same bytes; a buffer the table does not
 // store into is reported as unsaved.
 TEST_F(GameSaveTest, TheFileAndTheBufferFormsHoldTheSameBytes) {
