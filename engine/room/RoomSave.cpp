@@ -265,5 +265,12 @@ void RoomSave_Enter(Room* room) {
     for (CInstance* instance = room->inactiveInstances.first; instance; instance = instance->next)
         if (InstanceHash::Find(instance->id) != instance) InstanceHash::Insert(instance->id, instance);
     Room_Services().BuildLayers(room);
+    // The running room's layer scripts need their instance, which the old
+    // room's release took away.
+    for (const RoomLayer* layer = room->layers.first; layer; layer = layer->next)
+        if (layer->scriptBegin != -1 || layer->scriptEnd != -1) {
+            Layers_GetScriptInstance();
+            break;
+        }
     SpatialIndex_Rebuild(false);
 }

@@ -260,6 +260,38 @@ TEST_F(RoomSaveTest, ARoomReadsBackWholeIntoANewRecordThatPlaysNoPartYet) {
     EXPECT_EQ(again, source);
 }
 
+// Entered as the current room, a read room's instances join the id hash,
+// their objects' lists and their layers, its elements are built and its layer
+// scripts have their instance.
+TEST_F(RoomSaveTest, ARoomReadBackIsEnteredAsTheCurrentRoom) {
+    Fill();
+    Room_FindLayerById(room, mixId)->scriptBegin = 3;
+    const int32_t instLayer = Room_FindLayerByName(room, "Inst")->id;
+    const std::vector<uint8_t> bytes = Save(room);
+    Room_DeleteActiveInstances(room);
+    Room_DeleteDeactivatedInstances(room);
+    ASSERT_EQ(InstanceHash::Count(), 0);
+    Room* r = nullptr;
+    ASSERT_TRUE(Load(bytes, bytes.size(), &r)) << error;
+    // The old room's release comes between the read and the entry.
+    Room_ReleaseLayers(room);
+    ASSERT_EQ(Layers_ScriptInstance, nullptr);
+    CurrentRoom = r;
+    RoomSave_Enter(r);
+    EXPECT_NE(Layers_ScriptInstance, nullptr);
+    for (int32_t id : ids) {
+        CInstance* i = InstanceHash::Find(id);
+        ASSERT_NE(i, nullptr) << id;
+        EXPECT_TRUE(i->instanceFlags & kInstanceOnLayer) << id;
+        EXPECT_EQ(i->layerId, instLayer) << id;
+    }
+    EXPECT_EQ(objects.Get(0)->members.size(), 2u) << "the two active instances";
+    for (LayerElement* e = Room_FindLayerById(r, mixId)->elements.first; e; e = e->next) EXPECT_TRUE(e->built);
+    // The tear-down frees the entered room.
+    Room_ReleaseLayers(r);
+    CurrentRoom = room;
+}
+
 // Three layers, one holding a background, a 2 x 3 tilemap and a tile element:
 // its groups are 1, 1, 0 and 1 records long, the cells in storage order.
 TEST_F(RoomSaveTest, ALayerIsWrittenAsItsHeadThenOneGroupPerElementKind) {
