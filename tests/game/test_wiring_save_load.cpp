@@ -1,16 +1,19 @@
 // Saved games through the real start-up: a layer-format game whose rows save
-// the running game to a file (a room with a background, a 2 x 3 tilemap and a
-// tile element, a view camera, a persistent room left earlier), change it,
-// load the file and find everything back in the next frame: values, instances
-// and their ids, the id counter, cells, the camera and the stored room. The
-// saved file cut at every byte of its cameras and rooms is refused without
-// touching the running room.
+// the running game to a file with game_save (a room with a background, a
+// 2 x 3 tilemap and a tile element, a view camera, a persistent room left
+// earlier), change it, load the file with game_load (both built-ins called by
+// the indices bound to their names) and find everything back in the next
+// frame: values, instances and their ids, the id counter, cells, the camera
+// and the stored room. The saved file cut at every byte of its cameras and
+// rooms is refused without touching the running room.
 #include "tests/game/RunnerGame.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Calls.h"
 #include "engine/graphics/Camera.h"
 #include "engine/io/ByteStream.h"
 #include "engine/object/InstanceSave.h"
@@ -22,7 +25,6 @@
 #include "engine/room/Layers.h"
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/GameSave.h"
-#include "engine/runner/GameSaveBuiltins.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
 
@@ -73,13 +75,19 @@ int32_t CountThings() {
     return n;
 }
 
-void CallWithText(void (*routine)(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*), CInstance* self,
-                  const char* text) {
+// The saved-game built-ins as compiled code reaches them: by the index bound
+// to their names at load.
+enum Ref { kGameSave, kGameLoad, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"game_save", -7}, {"game_load", -7}};
+BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], nullptr};
+
+void CallWithText(Ref ref, CInstance* self, const char* text) {
     ScriptValue result, arg;
     result.InitUnset();
     arg.InitUnset();
     arg.SetString(text);
-    routine(result, self, self, 1, &arg);
+    ScriptValue* args[1] = {&arg};
+    CallBuiltinByIndex(self, self, result, 1, g_refs[ref].index, args);
     arg.Free();
     result.Free();
 }
@@ -136,7 +144,7 @@ void SaverStep(CInstance* self, CInstance*) {
         if (TilemapElement* map = FindTilemap()) map->cells[1] = 9;
         if (Camera* camera = ViewCamera()) camera->viewX = 30.0f;
         g_seen.savedCounter = InstanceIdCounter;
-        CallWithText(F_GameSave, self, "save1.sav");
+        CallWithText(kGameSave, self, "save1.sav");
         const std::vector<uint8_t> bytes = ReadSave("save1.sav");
         g_seen.saveSize = bytes.size();
         TryCuts(self, bytes);
@@ -151,8 +159,8 @@ void SaverStep(CInstance* self, CInstance*) {
         if (Camera* camera = ViewCamera()) camera->viewX = 90.0f;
         // The activation cache now holds this room's instances, which the load frees.
         g_seen.cachedBeforeLoad = InstanceCaches_Active().count;
-        CallWithText(F_GameLoad, self, "save1.sav");
-        CallWithText(F_GameLoad, self, "save1.sav");
+        CallWithText(kGameLoad, self, "save1.sav");
+        CallWithText(kGameLoad, self, "save1.sav");
         g_seen.stage = 3;
     } else if (g_seen.stage == 3) {
         // The load was applied at the start of this frame: this is the saved saver.
@@ -209,6 +217,8 @@ protected:
     void MakeGame() {
         g_seen = Seen{};
         g_laterThingId = -1;
+        for (BuiltinRefEntry& r : g_refs) r.index = -7;
+        rungame::g_builtinRefs = g_refTable;
         AddObject("o_keeper", {{kEventStep, 0, KeeperStep}});
         AddObject("o_saver", {{kEventStep, 0, SaverStep}});
         AddObject("o_thing");
@@ -282,6 +292,7 @@ TEST_F(SaveLoadWiring, AGameSavedToAFileIsBackInTheFrameAfterItsLoad) {
     MakeGame();
     ASSERT_GE(desc.header.majorVersion, 2u);
     ASSERT_EQ(Run(), 0) << output;
+    for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;
     ASSERT_EQ(g_seen.stage, 5) << output;
     EXPECT_TRUE(e2e::ReadFile(dir_ + "/wiring/save1.sav").size() == g_seen.saveSize) << "saved in the save area";
     EXPECT_GT(g_seen.saveSize, 0u);
