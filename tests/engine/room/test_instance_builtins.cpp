@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/function/DsList.h"
@@ -200,9 +201,7 @@ TEST_F(InstanceBuiltinsTest, DestroyFormsRunTheirEvents) {
         EXPECT_EQ(withDestroy, k.destroyEventSlots) << k.name;
         EXPECT_EQ(cleanUps, k.destroyedSlots) << k.name << ": Clean Up runs for every destroyed instance";
         EXPECT_EQ(PendingDestroyedCount - pendingBefore, int32_t(k.destroyedSlots.size())) << k.name;
-        Room_PurgeDestroyed(room);
-        for (CInstance* s : slots)
-            if (!k.destroyedSlots.empty() && InstanceHash::Find(s->id) == s && !s->IsMarked()) Destroy(s);
+        for (CInstance* i = room->activeInstances.first; i; i = i->next) Destroy(i);
         Room_PurgeDestroyed(room);
         ASSERT_EQ(room->activeInstances.count, 0) << k.name;
     }
@@ -258,6 +257,29 @@ TEST_F(InstanceBuiltinsTest, CreationResultsForNothingMade) {
     EXPECT_EQ(instance->depth, -7.0f);
     EXPECT_EQ(instance->x, 3.0f);
     EXPECT_EQ(events.Selves(kEventCreate), std::vector<int32_t>{instance->id});
+
+    // The layer by name when the argument is a text, else by id.
+    services.layers.push_back(roomtest::FakeLayer{6, "Things", 40});
+    ScriptValue args[4];
+    args[0].InitUnset().SetReal(1);
+    args[1].InitUnset().SetReal(2);
+    args[2].InitUnset().SetString("Things");
+    args[3].InitUnset().SetReal(kOther);
+    ScriptValue result;
+    result.InitUnset();
+    F_InstanceCreateLayer(result, nullptr, nullptr, 4, args);
+    CInstance* byName = InstanceHash::Find(Real_ToInt32(result.real));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->layerId, 6);
+    EXPECT_EQ(byName->objectIndex, kOther);
+    args[2].SetReal(6);
+    F_InstanceCreateLayer(result, nullptr, nullptr, 4, args);
+    CInstance* byId = InstanceHash::Find(Real_ToInt32(result.real));
+    ASSERT_NE(byId, nullptr);
+    EXPECT_NE(byId, byName);
+    EXPECT_EQ(byId->layerId, 6);
+    for (ScriptValue& v : args) v.Free();
+    result.Free();
 }
 
 TEST_F(InstanceBuiltinsTest, WithTheCollectorOnLookupsGiveObjectValues) {
