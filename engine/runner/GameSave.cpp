@@ -316,6 +316,7 @@ bool Command_SaveGame(const char* name) {
     StreamWriter w;
     SaveGame_Write(w.buffer);
     if (!w.buffer.WritesOk()) return false;
+    if (Version2Mode && HeaderDebugByte == 0) Command_DebuggerOutput(2, "Save game");
     return LoadSave_WriteSaveFile(VariableServices_Runner().SavePrefix(), name, w.stream.GetBuffer(),
                                   static_cast<size_t>(w.buffer.End()));
 }

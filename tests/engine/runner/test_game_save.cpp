@@ -21,6 +21,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"
+#include "engine/room/RoomSwitch.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/GameSaveBuiltins.h"
 #include "engine/variable/GameStateVariables.h"
@@ -165,6 +166,60 @@ TEST_F(GameSaveTest, ABufferDeletedBeforeTheLoadEndsIt) {
     g_buffers[3] = saved;
     EXPECT_FALSE(SaveGame_ApplyQueuedLoad());
     EXPECT_EQ(g_GameState.score, 12);
+}
+
+// A queued buffer gives way to a later game_load_buffer: the last one queued
+// is the one loaded.
+TEST_F(GameSaveTest, ALaterBufferLoadReplacesAQueuedOne) {
+    g_GameState.score = 30;
+    g_buffers[3] = SaveBytes();
+    g_GameState.score = 31;
+    g_buffers[4] = SaveBytes();
+    g_GameState.score = 0;
+    ASSERT_TRUE(Command_LoadGameFromBuffer(3));
+    ASSERT_TRUE(Command_LoadGameFromBuffer(4));
+    EXPECT_FALSE(SaveGame_ApplyQueuedLoad());  // no room to continue in
+    EXPECT_EQ(g_GameState.score, 31);
+    EXPECT_FALSE(SaveGame_LoadQueued());
+}
+
+std::vector<std::string> g_debuggerLines;
+void RecordDebuggerLine(int32_t level, const char* text) {
+    g_debuggerLines.push_back(std::to_string(level) + " " + text);
+}
+
+// A layer-format game run for debugging tells the remote debugger of every
+// buffer save and of every load queued; other games tell it nothing.
+TEST_F(GameSaveTest, TheRemoteDebuggerHearsOfSavesAndLoadsOfAGameRunForDebugging) {
+    struct Case {
+        uint8_t version2;
+        uint8_t debugByte;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {1, 0, {"2 Save game", "2 Load game", "2 Save game", "2 Load game"}},
+        {1, 1, {}},
+        {0, 0, {}},
+    };
+    const uint8_t oldVersion = Version2Mode, oldByte = HeaderDebugByte;
+    Command_SetDebuggerOutput(RecordDebuggerLine);
+    SaveGame_SetBufferAccess(&kAccess);
+    for (const Case& c : cases) {
+        Version2Mode = c.version2;
+        HeaderDebugByte = c.debugByte;
+        g_debuggerLines.clear();
+        g_buffers[1] = {};
+        EXPECT_TRUE(Command_SaveGameToBuffer(1));
+        EXPECT_TRUE(Command_LoadGameFromBuffer(1));
+        SaveGame_ClearQueue();
+        EXPECT_TRUE(Command_SaveGame("debug.sav"));
+        EXPECT_TRUE(Command_LoadGame("debug.sav"));
+        SaveGame_ClearQueue();
+        EXPECT_EQ(g_debuggerLines, c.lines) << int(c.version2) << " " << int(c.debugByte);
+    }
+    Command_SetDebuggerOutput(nullptr);
+    Version2Mode = oldVersion;
+    HeaderDebugByte = oldByte;
 }
 
 // A save begins with 852 and the game id; any other start is refused
