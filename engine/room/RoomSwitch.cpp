@@ -351,20 +351,13 @@ void RoomWorkingCopies_Free() {
     CurrentRoom = nullptr;
 }
 
-bool RoomWorkingCopies_Replace(Room* const* rooms, int32_t count) {
-    if (count < 0) count = 0;
-    Room** table = nullptr;
-    if (count > 0) {
-        table = static_cast<Room**>(MM_ALLOC(sizeof(Room*) * static_cast<size_t>(count), false));
-        if (!table) return false;
-        for (int32_t i = 0; i < count; ++i) table[i] = rooms[i];
-    }
+void RoomWorkingCopies_Replace(Room** table, int32_t count) {
     RoomWorkingCopies_Free();
-    g_copies = table;
-    g_copyCount = count;
+    g_copies = count > 0 ? table : nullptr;
+    g_copyCount = count > 0 ? count : 0;
+    if (count <= 0 && table) MM_FREE(table);
     // The loaded rooms' instances are in no cached instance list yet.
     InstanceCaches_Invalidate();
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -86,10 +86,10 @@ int32_t RoomWorkingCopies_Count();
 // The current room pointer is cleared when it was one of them.
 void RoomWorkingCopies_Free();
 // A loaded game's table: the old slots' rooms are destroyed as the game end
-// does, then the table becomes `count` slots holding `rooms` (null: an empty
-// slot), which it takes over; the current room pointer is cleared. False,
-// nothing changed, when memory for the table ran out.
-bool RoomWorkingCopies_Replace(Room* const* rooms, int32_t count);
+// does, then `table` (a memory-manager block of `count` slots, null for an
+// empty slot) becomes the table with its rooms; the current room pointer is
+// cleared. Nothing is allocated, so nothing can fail half-way.
+void RoomWorkingCopies_Replace(Room** table, int32_t count);
 
 // ---------------------------------------------------------------------------
 // The room change, as the runner's room switch calls it

@@ -219,12 +219,7 @@ bool ReadRooms(InstanceSaveBuffer& b, int32_t currentIndex) {
             if (Room* old = RoomWorkingCopies_Get(i))
                 for (RoomView& v : old->views) v.camera = -1;
     CurrentRoom = nullptr;
-    if (!RoomWorkingCopies_Replace(rooms, count)) {
-        Warn("WARNING: Game load failed, no memory for the room table\n");
-        DiscardRooms(rooms, count);
-        return false;
-    }
-    MM_FREE(rooms);
+    RoomWorkingCopies_Replace(rooms, count);
     SpatialIndex_Reset();
     ActivatedList.count = 0;
     DepthChangeList.count = 0;
