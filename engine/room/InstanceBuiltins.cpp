@@ -3,6 +3,7 @@
 #include "engine/room/InstanceBuiltins.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/IntegerHelpers.h"
@@ -163,23 +164,29 @@ void ListQuery(ScriptValue& result, CInstance* self, CInstance* other, ScriptVal
         Command_InstancePlace(self, x, y, target, &hits);
     else
         Command_InstancePosition(x, y, target, &hits);
+    InstanceList_Append(result, list, hits, ordered, x, y);
+    hits.Free();
+}
+
+}  // namespace
+
+void InstanceList_Append(ScriptValue& result, CDS_List* list, CInstanceArray& hits, bool ordered, float x, float y) {
     if (ordered && hits.count > 1) {
-        std::sort(hits.items, hits.items + hits.count, [x, y](const CInstance* a, const CInstance* b) {
-            const float ay = a->y - y, ax = a->x - x, by = b->y - y, bx = b->x - x;
-            return ay * ay + ax * ax < by * by + bx * bx;
-        });
+        const auto distance = [x, y](const CInstance* instance) {
+            const float dx = instance->x - x, dy = instance->y - y;
+            const float d = dy * dy + dx * dx;
+            return std::isnan(d) ? INFINITY : d;
+        };
+        std::sort(hits.items, hits.items + hits.count,
+                  [&distance](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
     }
-    ScriptValue id;
-    id.InitUnset();
+    ScriptValue id{};
     for (int32_t i = 0; i < hits.count; ++i) {
         id.SetReal(static_cast<double>(hits.items[i]->id));
         list->Add(id);
     }
     result.SetReal(static_cast<double>(hits.count));
-    hits.Free();
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Caches

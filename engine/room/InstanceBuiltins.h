@@ -11,6 +11,8 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/object/Instance.h"
 
+class CDS_List;
+
 // The result of the look-ups that find nothing.
 inline constexpr double kNoInstance = -4.0;
 
@@ -35,6 +37,12 @@ bool Instance_IsLive(CInstance* self, CInstance* other, int32_t id);
 // of exactly that object.
 template <class Visit>
 void InstanceTarget_ForEach(CInstance* self, CInstance* other, int32_t target, Visit visit);
+
+// The _list forms' result: the hits' ids appended to the ds_list, nearest to
+// (x, y) first by squared float distance when ordered (a position that is not
+// a number sorts last, which keeps the order strict); the hit count goes to
+// the result.
+void InstanceList_Append(ScriptValue& result, CDS_List* list, CInstanceArray& hits, bool ordered, float x, float y);
 
 // The destroy loop: every live instance of the target is destroyed, with its
 // Destroy event or with only its Clean Up event.

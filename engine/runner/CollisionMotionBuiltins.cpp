@@ -84,27 +84,6 @@ CInstance* RunShape(Shape shape, CInstance* self, float x1, float y1, float x2, 
     return nullptr;
 }
 
-// Appends the hits to the ds_list as ids, ordered by the squared float
-// distance from (x, y) to each position when asked; the count is the result.
-void TransferHits(ScriptValue& result, CDS_List* out, CInstanceArray& hits, bool ordered, float x, float y) {
-    if (ordered && hits.count > 1) {
-        // A position that is not a number sorts last, which keeps the order strict.
-        const auto distance = [x, y](const CInstance* instance) {
-            const float dx = instance->x - x, dy = instance->y - y;
-            const float d = dy * dy + dx * dx;
-            return std::isnan(d) ? INFINITY : d;
-        };
-        std::sort(hits.items, hits.items + hits.count,
-                  [&distance](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
-    }
-    ScriptValue id{};
-    for (int32_t i = 0; i < hits.count; ++i) {
-        id.SetReal(hits.items[i]->id);
-        out->Add(id);
-    }
-    result.SetReal(hits.count);
-}
-
 // The list forms: (shape arguments..., object, precise, not me, list, ordered).
 // Each shape gives its argument count before the object and its ordering point.
 void ShapeList(Shape shape, ScriptValue& result, CInstance* self, CInstance* other, Args args, int shapeArgs) {
@@ -133,7 +112,7 @@ void ShapeList(Shape shape, ScriptValue& result, CInstance* self, CInstance* oth
     const bool ordered = Arg_GetBool(args, shapeArgs + 4);
     CInstanceArray hits;
     RunShape(shape, self, x1, y1, x2, y2, target, precise, notMe, &hits);
-    TransferHits(result, out, hits, ordered, ox, oy);
+    InstanceList_Append(result, out, hits, ordered, ox, oy);
     hits.Free();
 }
 
