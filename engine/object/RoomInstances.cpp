@@ -11,6 +11,17 @@ SpatialIndex* s_spatialIndex = nullptr;
 // ---------------------------------------------------------------------------
 // InstanceList
 
+void InstanceList::Append(CInstance* instance) {
+    instance->next = nullptr;
+    instance->prev = last;
+    if (last)
+        last->next = instance;
+    else
+        first = instance;
+    last = instance;
+    ++count;
+}
+
 void InstanceList::InsertByDepth(CInstance* instance) {
     ++count;
     const float depth = instance->depth;

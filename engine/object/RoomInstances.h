@@ -41,6 +41,9 @@ struct InstanceList {
     // Places the instance after the last one whose sort depth is at most its
     // depth; its sort depth becomes its depth.
     void InsertByDepth(CInstance* instance);
+    // Links the instance at the end, whatever its depth (deactivated lists
+    // keep their own order).
+    void Append(CInstance* instance);
     // Unlinks the instance (it must be on this list) and clears its links.
     void Remove(CInstance* instance);
     bool Contains(const CInstance* instance) const;

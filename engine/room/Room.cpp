@@ -51,17 +51,6 @@ T* GrowByOne(T*& records, int32_t& count) {
     return added;
 }
 
-void AppendToList(InstanceList& list, CInstance* instance) {
-    instance->next = nullptr;
-    instance->prev = list.last;
-    if (list.last)
-        list.last->next = instance;
-    else
-        list.first = instance;
-    list.last = instance;
-    ++list.count;
-}
-
 // Removes the instance's entry from the id hash, never another instance's
 // entry under the same id.
 void ForgetId(CInstance* instance) {
@@ -150,7 +139,7 @@ void CopyInstances(Room* room, const InstanceList& list, bool active) {
         if (active)
             room->activeInstances.InsertByDepth(copy);
         else
-            AppendToList(room->inactiveInstances, copy);
+            room->inactiveInstances.Append(copy);
         InstanceHash::Insert(copy->id, copy);
     }
 }
@@ -552,7 +541,7 @@ void Room_ApplyActivation(Room* room) {
         CInstance* next = instance->next;
         if (instance->IsDeactivated()) {
             room->activeInstances.Remove(instance);
-            AppendToList(room->inactiveInstances, instance);
+            room->inactiveInstances.Append(instance);
             if (objects && instance->objectDef) objects->RemoveInstance(instance->objectDef, instance);
             services.UpdateInstanceActivation(room, instance, false);
         }

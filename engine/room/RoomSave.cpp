@@ -159,16 +159,8 @@ bool ReadInstances(Room* room, InstanceSaveBuffer& b, bool active, char* error, 
         if (active) {
             room->activeInstances.InsertByDepth(instance);
         } else {
-            InstanceList& list = room->inactiveInstances;
             instance->sortDepth = instance->depth;
-            instance->next = nullptr;
-            instance->prev = list.last;
-            if (list.last)
-                list.last->next = instance;
-            else
-                list.first = instance;
-            list.last = instance;
-            ++list.count;
+            room->inactiveInstances.Append(instance);
         }
     }
     return true;
