@@ -1,6 +1,9 @@
-// PNG writing: libpng encodes into memory, then the whole file goes to the
+// PNG reading and writing over libpng. Reading decodes from memory into one
+// shared state; writing encodes into memory, then the whole file goes to the
 // save area in one safe write.
 #include "engine/graphics/PngFile.h"
+
+#include "engine/graphics/Bitmap.h"
 
 #include <png.h>
 
@@ -105,5 +108,160 @@ bool write_png_file(const char* saveArea, const char* path, const uint8_t* pixel
     MM_FREE(rows);
     if (ok) ok = LoadSave_WriteSaveFile(saveArea, path, out.data, out.size);
     if (out.data) MM_FREE(out.data);
+    return ok;
+}
+
+int32_t g_TextureGlobalScale = 1;
+
+namespace {
+
+// Plain data: it lives across libpng's long jumps.
+struct ReadPngState {
+    bool error;
+    const uint8_t* bytes;
+    size_t size;
+    size_t cursor;
+    int32_t width;
+    int32_t height;
+    png_structp png;
+    png_infop info;
+    png_infop endInfo;
+    uint8_t* pixels;
+    png_bytep* rows;
+};
+
+ReadPngState* g_readPng = nullptr;
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
+    ReadPngState* state = static_cast<ReadPngState*>(png_get_io_ptr(png));
+    if (length > state->size - state->cursor) png_error(png, "read past the end");
+    std::memcpy(out, state->bytes + state->cursor, length);
+    state->cursor += length;
+}
+
+void FreeState(ReadPngState* state) {
+    if (!state) return;
+    if (state->png) png_destroy_read_struct(&state->png, &state->info, &state->endInfo);
+    if (state->pixels) MM_FREE(state->pixels);
+    if (state->rows) MM_FREE(state->rows);
+    MM_FREE(state);
+}
+
+// The signature, the structures, the header and the conversions to 8-bit
+// RGBA. False when the bytes are no PNG or libpng could not be set up; a
+// libpng error after that long-jumps to the caller's setjmp.
+bool BeginRead(ReadPngState* state) {
+    if (state->size < 8 || png_sig_cmp(state->bytes, 0, 8) != 0) {
+        Console_Debug()->Output("Not a PNG");
+        return false;
+    }
+    // The installed library's version: libpng refuses any other one.
+    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    if (!state->png) return false;
+    state->info = png_create_info_struct(state->png);
+    state->endInfo = png_create_info_struct(state->png);
+    return state->info && state->endInfo;
+}
+
+void ReadHeaderAndConvert(ReadPngState* state) {
+    png_structp png = state->png;
+    png_infop info = state->info;
+    png_set_user_limits(png, kReadPngMaxSide, kReadPngMaxSide);
+    state->cursor = 8;
+    png_set_read_fn(png, state, ReadFromMemory);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const int type = png_get_color_type(png, info);
+    const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // 16-bit channels would give 8-byte pixels.
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+        if (hasTrns) png_set_tRNS_to_alpha(png);
+    }
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB || (type == PNG_COLOR_TYPE_PALETTE && !hasTrns))
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    state->width = static_cast<int32_t>(png_get_image_width(png, info));
+    state->height = static_cast<int32_t>(png_get_image_height(png, info));
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(state->width) * 4) png_error(png, "not 4 bytes a pixel");
+}
+
+ReadPngState* NewState(const uint8_t* bytes, int32_t size) {
+    ReadPngState* state = static_cast<ReadPngState*>(MM_ALLOC(sizeof(ReadPngState), true));
+    if (!state) return nullptr;
+    state->bytes = bytes;
+    state->size = size > 0 ? static_cast<size_t>(size) : 0;
+    state->width = state->height = -1;
+    return state;
+}
+
+bool Decode(ReadPngState* state) {
+    if (!BeginRead(state)) return false;
+    if (setjmp(png_jmpbuf(state->png))) {
+        state->error = true;
+        return false;
+    }
+    ReadHeaderAndConvert(state);
+    const size_t stride = static_cast<size_t>(state->width) * 4;
+    const size_t height = static_cast<size_t>(state->height);
+    state->pixels = static_cast<uint8_t*>(MM_ALLOC(stride * height, false));
+    state->rows = static_cast<png_bytep*>(MM_ALLOC(sizeof(png_bytep) * height, false));
+    if (!state->pixels || !state->rows) png_error(state->png, "out of memory");
+    for (size_t y = 0; y < height; ++y) state->rows[y] = state->pixels + stride * y;
+    png_read_image(state->png, state->rows);
+    png_read_end(state->png, state->endInfo);
+    return true;
+}
+
+}  // namespace
+
+uint8_t* ReadPNG_Open(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height, bool halve) {
+    if (!g_readPng) {
+        ReadPngState* state = bytes ? NewState(bytes, size) : nullptr;
+        if (!state || !Decode(state)) {
+            if (state) Console_Debug()->Output("ReadPNG :: a PNG error occured");
+            FreeState(state);
+            if (width) *width = -1;
+            if (height) *height = -1;
+            return nullptr;
+        }
+        if (halve) {
+            int32_t factor = g_TextureGlobalScale;
+            while (factor >= 2 && state->width >= 2 && state->height >= 2) {
+                Bitmap_HalveBox(reinterpret_cast<uint32_t*>(state->pixels), &state->width, &state->height);
+                factor /= 2;
+            }
+        }
+        g_readPng = state;
+    }
+    if (width) *width = g_readPng->width;
+    if (height) *height = g_readPng->height;
+    return g_readPng->pixels;
+}
+
+void ReadPNG_Close() {
+    FreeState(g_readPng);
+    g_readPng = nullptr;
+}
+
+bool ReadPNG_GetSize(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height) {
+    ReadPngState* state = bytes ? NewState(bytes, size) : nullptr;
+    bool ok = false;
+    if (state && BeginRead(state)) {
+        if (setjmp(png_jmpbuf(state->png))) {
+            state->error = true;
+        } else {
+            ReadHeaderAndConvert(state);
+            ok = true;
+        }
+    }
+    if (width) *width = ok ? state->width : -1;
+    if (height) *height = ok ? state->height : -1;
+    FreeState(state);
     return ok;
 }
