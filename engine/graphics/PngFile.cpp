@@ -218,6 +218,17 @@ bool Decode(ReadPngState* state) {
     return true;
 }
 
+// The header only (through the conversions).
+bool ReadSize(ReadPngState* state) {
+    if (!BeginRead(state)) return false;
+    if (setjmp(png_jmpbuf(state->png))) {
+        state->error = true;
+        return false;
+    }
+    ReadHeaderAndConvert(state);
+    return true;
+}
+
 }  // namespace
 
 uint8_t* ReadPNG_Open(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height, bool halve) {
@@ -251,15 +262,7 @@ void ReadPNG_Close() {
 
 bool ReadPNG_GetSize(const uint8_t* bytes, int32_t size, int32_t* width, int32_t* height) {
     ReadPngState* state = bytes ? NewState(bytes, size) : nullptr;
-    bool ok = false;
-    if (state && BeginRead(state)) {
-        if (setjmp(png_jmpbuf(state->png))) {
-            state->error = true;
-        } else {
-            ReadHeaderAndConvert(state);
-            ok = true;
-        }
-    }
+    const bool ok = state && ReadSize(state);
     if (width) *width = ok ? state->width : -1;
     if (height) *height = ok ? state->height : -1;
     FreeState(state);

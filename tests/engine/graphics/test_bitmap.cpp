@@ -133,7 +133,7 @@ TEST(Bitmap, CorruptAndTruncatedBmpFilesLoadNothing) {
     };
     const Case cases[] = {
         {"not BM", [](std::vector<uint8_t>& f) { f[1] = 'X'; }},
-        {"truncated pixels", [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }},
+        {"truncated pixels", [](std::vector<uint8_t>& f) { f.pop_back(); }},
         {"truncated header", [](std::vector<uint8_t>& f) { f.resize(20); }},
         {"file size past the bytes", [](std::vector<uint8_t>& f) { Put32(f, 2, 0x7FFFFFF0); }},
         {"file size below a header", [](std::vector<uint8_t>& f) { Put32(f, 2, 10); }},
