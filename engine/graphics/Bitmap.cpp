@@ -139,6 +139,14 @@ uint8_t* TBitmap::Lock(int32_t row, uint8_t** rowAddress, int32_t* stride) {
                            &m_blockSize);
         m_pixels = m_block ? m_block + kHeaderBytes : nullptr;
     }
+    // A size or format set after the block was made may describe more rows
+    // than it holds: nothing is handed out then.
+    const int64_t rows = m_height < 0 ? 0 : m_height;
+    if (m_pixels && (m_pixels - m_block) + static_cast<int64_t>(m_stride) * rows > m_blockSize) {
+        if (rowAddress) *rowAddress = nullptr;
+        if (stride) *stride = m_stride;
+        return nullptr;
+    }
     if (rowAddress)
         *rowAddress = m_pixels && row >= 0 && row < m_height ? m_pixels + static_cast<int64_t>(row) * m_stride
                                                                : nullptr;

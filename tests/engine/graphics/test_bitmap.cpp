@@ -183,6 +183,30 @@ TEST(Bitmap, NewTBitmapAndLockMakeAZeroedBlock) {
     delete bitmap;
 }
 
+TEST(Bitmap, LockGivesNothingWhenTheSizeOutgrowsTheBlock) {
+    const uint32_t pixels[] = {1, 2, 3, 4};
+    BitmapLoader* loader = BitmapLoader_Create(pixels, 2, 2);
+    IBitmap* frame = loader->GetFrame(0);
+    ASSERT_NE(frame->Lock(0, nullptr, nullptr), nullptr);
+    frame->SetWidth(100);
+    uint8_t* row = reinterpret_cast<uint8_t*>(1);
+    EXPECT_EQ(frame->Lock(1, &row, nullptr), nullptr);
+    EXPECT_EQ(row, nullptr);
+    CBitmap32* image = CBitmap32::FromBitmapInterface(frame, false, false);
+    EXPECT_FALSE(image->IsValid());
+    delete image;
+    frame->SetWidth(2);
+    frame->SetFormat(6);  // fewer bytes a row than the block holds: still readable
+    image = CBitmap32::FromBitmapInterface(frame, false, false);
+    EXPECT_FALSE(image->IsValid());  // only 32-bit interfaces convert
+    delete image;
+    image = CBitmap32::FromTBitmap(static_cast<TBitmap*>(frame), false, false);
+    EXPECT_TRUE(image->IsValid());
+    delete image;
+    delete frame;
+    delete loader;
+}
+
 TEST(Bitmap, LoaderGivesOneFrameCopyAndAssignCopiesTheBlock) {
     const uint32_t pixels[] = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708};
     BitmapLoader* loader = BitmapLoader_Create(pixels, 3, 2);
