@@ -55,6 +55,16 @@ int32_t QueryTarget(CInstance* self, CInstance* other, int32_t target) {
 // ---------------------------------------------------------------------------
 // Caches
 
+// Hands each instance of the list to take; take may unlink the instance it is given.
+template <class Take>
+void WalkList(const InstanceList& list, Take& take) {
+    for (CInstance* instance = list.first; instance;) {
+        CInstance* next = instance->next;
+        take(instance);
+        instance = next;
+    }
+}
+
 void PrepareCache(InstanceCache& cache) {
     cache.list.count = 0;
     cache.stale = false;
@@ -207,18 +217,8 @@ const CInstanceArray& InstanceCaches_Active(InstanceCacheVisit visit, void* cont
         else
             cache.list.Add(instance);
     };
-    for (CInstance* instance = room->activeInstances.first; instance;) {
-        CInstance* next = instance->next;
-        take(instance);
-        instance = next;
-    }
-    if (ActivatedList.count != 0) {
-        for (CInstance* instance = room->inactiveInstances.first; instance;) {
-            CInstance* next = instance->next;
-            take(instance);
-            instance = next;
-        }
-    }
+    WalkList(room->activeInstances, take);
+    if (ActivatedList.count != 0) WalkList(room->inactiveInstances, take);
     // A walk with a callback leaves the list empty: it must not pass for a
     // fresh list of no instances (a region call that changed nothing would
     // otherwise make the next instance_deactivate_all do nothing).
@@ -240,18 +240,8 @@ const CInstanceArray& InstanceCaches_Deactivated(InstanceCacheVisit visit, void*
         if (visit) visit(instance, context);
         cache.list.Add(instance);
     };
-    if (ActivatedList.count != 0) {
-        for (CInstance* instance = room->activeInstances.first; instance;) {
-            CInstance* next = instance->next;
-            take(instance);
-            instance = next;
-        }
-    }
-    for (CInstance* instance = room->inactiveInstances.first; instance;) {
-        CInstance* next = instance->next;
-        take(instance);
-        instance = next;
-    }
+    if (ActivatedList.count != 0) WalkList(room->activeInstances, take);
+    WalkList(room->inactiveInstances, take);
     return cache.list;
 }
 
