@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   g++ clang
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libjson-c-dev libzip-dev libclang-rt-14-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libjson-c-dev libzip-dev libclang-rt-14-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth
   locales
 )
