@@ -159,6 +159,9 @@ void Batch_BeginFrame();
 void Batch_EndFrame();
 bool Batch_CreateDefaultShaders();
 void Batch_ReleaseResources();
+// Graphics shut-down: the resources above, the staging memory and the whole
+// batch state back to its start.
+void Batch_Shutdown();
 // A texture being deleted stops being the pending batch's texture.
 void Batch_ForgetTexture(GPUTexture* texture);
 
@@ -179,6 +182,8 @@ struct BatchStats {
     uint64_t frame;
 };
 const BatchStats& Batch_Stats();
+// Bytes of staging memory the batch holds now.
+uint64_t Batch_StagingBytes();
 // The debug overlay reads the per-frame counts and resets them.
 void Batch_ResetFrameStats();
 
