@@ -1,0 +1,331 @@
+// Shared helpers of the GL device tests: a device on a shown window (skipped
+// without a display unless ENGINE_REQUIRE_GL is set, as scripts/test.sh does),
+// render targets, read-back through a staging texture and a small textured
+// shader pair with an alpha test.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/GPUDevice.h"
+#include "host/gl/GLGPUDevice.h"
+
+namespace gltest {
+
+inline bool RequireGL() {
+    const char* v = std::getenv("ENGINE_REQUIRE_GL");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// The vertex the test shaders read (the batcher's textured layout).
+struct Vertex {
+    float u, v;
+    uint32_t colour;  // red in the low byte
+    float x, y, z;
+};
+
+inline uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+           static_cast<uint32_t>(a) << 24;
+}
+
+constexpr char kVertexSource[] =
+    "#version 330 core\n"
+    "layout(std140, row_major) uniform TestTransform { mat4 worldviewprojmat; };\n"
+    "in vec3 in_POSITION0;\n"
+    "in vec4 in_COLOR0;\n"
+    "in vec2 in_TEXCOORD0;\n"
+    "out vec4 v_colour;\n"
+    "out vec2 v_uv;\n"
+    "void main() {\n"
+    "    gl_Position = vec4(in_POSITION0, 1.0) * worldviewprojmat;\n"
+    "    v_colour = in_COLOR0;\n"
+    "    v_uv = in_TEXCOORD0;\n"
+    "}\n";
+
+constexpr char kPixelSource[] =
+    "#version 330 core\n"
+    "layout(std140) uniform TestPixel { int alphatestenable; float alpharef; float pad0; float pad1; };\n"
+    "uniform sampler2D simpleTexture;\n"
+    "in vec4 v_colour;\n"
+    "in vec2 v_uv;\n"
+    "out vec4 fragColour;\n"
+    "void main() {\n"
+    "    vec4 c = texture(simpleTexture, v_uv) * v_colour;\n"
+    "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n"
+    "    fragColour = c;\n"
+    "}\n";
+
+struct PixelConstants {
+    int32_t alphaTestEnable = 0;
+    float alphaRef = 0.0f;
+    float pad[2] = {};
+};
+
+// A device on its own shown window, with the test shader pair, a dynamic
+// vertex buffer, the constant buffers, a white 1 x 1 texture and a point
+// sampler bound.
+class GLDeviceTest : public ::testing::Test {
+protected:
+    static constexpr int kWindowW = 64;
+    static constexpr int kWindowH = 48;
+
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
+            GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
+        }
+        m_sdl = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        m_window = SDL_CreateWindow("gl test", 0, 0, kWindowW, kWindowH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!m_window) {
+            if (RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
+            GTEST_SKIP() << "no GL window (" << SDL_GetError() << ")";
+        }
+        GLGPUDevice_SetWindow(m_window);
+        uint32_t level = 0;
+        if (GPU_Failed(GLGPUDevice_Factory(kDriver_Hardware, nullptr, 0, &dev, &level)) &&
+            GPU_Failed(GLGPUDevice_Factory(kDriver_Warp, nullptr, 0, &dev, &level))) {
+            if (RequireGL()) FAIL() << "no GL 3.3 core device";
+            GTEST_SKIP() << "no GL 3.3 core context";
+        }
+        MakePipeline();
+    }
+
+    void TearDown() override {
+        for (GPUObject* o : m_objects) o->Release();
+        m_objects.clear();
+        delete dev;
+        dev = nullptr;
+        GLGPUDevice_SetWindow(nullptr);
+        if (m_window) SDL_DestroyWindow(m_window);
+        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    template <typename T>
+    T* Keep(T* object) {
+        if (object) m_objects.push_back(object);
+        return object;
+    }
+
+    void MakePipeline() {
+        GPUShaderBinding vsBuffers[] = {{"TestTransform", 0}};
+        GPUShaderSource vs{kVertexSource, sizeof kVertexSource - 1, vsBuffers, 1, nullptr, 0};
+        ASSERT_EQ(kGPU_OK, dev->CreateVertexShader(vs, &vshader));
+        Keep(vshader);
+        GPUShaderBinding psBuffers[] = {{"TestPixel", 0}};
+        GPUShaderBinding psSamplers[] = {{"simpleTexture", 0}};
+        GPUShaderSource ps{kPixelSource, sizeof kPixelSource - 1, nullptr, 0, psSamplers, 1};
+        ps.buffers = psBuffers;
+        ps.bufferCount = 1;
+        ASSERT_EQ(kGPU_OK, dev->CreatePixelShader(ps, &pshader));
+        Keep(pshader);
+        GPUInputElement elements[] = {
+            {"TEXCOORD", 0, kFormat_R32G32_FLOAT, 0, 0, kInput_PerVertex, 0},
+            {"COLOR", 0, kFormat_R8G8B8A8_UNORM, 0, 8, kInput_PerVertex, 0},
+            {"POSITION", 0, kFormat_R32G32B32_FLOAT, 0, 12, kInput_PerVertex, 0},
+        };
+        ASSERT_EQ(kGPU_OK, dev->CreateInputLayout(elements, 3, vshader, &layout));
+        Keep(layout);
+
+        GPUBufferDesc vb;
+        vb.byteWidth = sizeof(Vertex) * 600;
+        vb.usage = kUsage_Dynamic;
+        vb.bindFlags = kBind_VertexBuffer;
+        vb.cpuAccess = kCpuAccess_Write;
+        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(vb, nullptr, &vertices));
+        Keep(vertices);
+        GPUBufferDesc cb;
+        cb.byteWidth = 64;
+        cb.bindFlags = kBind_ConstantBuffer;
+        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(cb, nullptr, &transform));
+        Keep(transform);
+        cb.byteWidth = sizeof(PixelConstants);
+        PixelConstants none;
+        ASSERT_EQ(kGPU_OK, dev->CreateBuffer(cb, &none, &pixel));
+        Keep(pixel);
+
+        uint32_t white = 0xFFFFFFFFu;
+        whiteView = MakeTextureView(1, 1, &white);
+        SetSampler(kFilter_MinMagMipPoint, kAddress_Clamp);
+
+        dev->IASetInputLayout(layout);
+        dev->IASetPrimitiveTopology(kTopology_TriangleList);
+        dev->VSSetShader(vshader);
+        dev->PSSetShader(pshader);
+        dev->VSSetConstantBuffer(0, transform);
+        dev->PSSetConstantBuffer(0, pixel);
+        dev->PSSetShaderResource(0, whiteView);
+        GPURasterizerDesc rd;
+        rd.cullMode = kCull_None;
+        rd.scissorEnable = false;
+        DevRasterizerState* rs = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(rd, &rs));
+        dev->RSSetState(Keep(rs));
+        GPUDepthStencilDesc dd;
+        dd.depthEnable = false;
+        DevDepthStencilState* ds = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(dd, &ds));
+        dev->OMSetDepthStencilState(Keep(ds), 0);
+    }
+
+    void SetSampler(uint32_t filter, uint32_t address) {
+        GPUSamplerDesc sd;
+        sd.filter = filter;
+        sd.addressU = sd.addressV = address;
+        DevSamplerState* s = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateSamplerState(sd, &s));
+        dev->PSSetSampler(0, Keep(s));
+    }
+
+    void SetBlend(bool enable, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha) {
+        GPUBlendDesc bd;
+        bd.target.blendEnable = enable;
+        bd.target.srcBlend = src;
+        bd.target.destBlend = dst;
+        bd.target.srcBlendAlpha = srcAlpha;
+        bd.target.destBlendAlpha = dstAlpha;
+        DevBlendState* b = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateBlendState(bd, &b));
+        const float factor[4] = {0, 0, 0, 0};
+        dev->OMSetBlendState(Keep(b), factor, 0xFFFFFFFFu);
+    }
+
+    void SetAlphaTest(bool enable, float ref) {
+        PixelConstants c;
+        c.alphaTestEnable = enable ? 1 : 0;
+        c.alphaRef = ref;
+        dev->UpdateBuffer(pixel, &c);
+    }
+
+    DevShaderView* MakeTextureView(uint32_t w, uint32_t h, const uint32_t* texels) {
+        GPUTextureDesc d;
+        d.width = w;
+        d.height = h;
+        d.format = kFormat_R8G8B8A8_UNORM;
+        d.bindFlags = kBind_ShaderResource;
+        GPUSubresourceData init{texels, w * 4, 0};
+        DevTexture2D* t = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateTexture2D(d, texels ? &init : nullptr, &t));
+        if (!t) return nullptr;
+        DevShaderView* v = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateShaderResourceView(t, &v));
+        t->Release();  // the view keeps it
+        return Keep(v);
+    }
+
+    // A w x h colour target bound as the only target, with the viewport and a
+    // pixel-to-clip transform of its size.
+    DevTexture2D* MakeTarget(uint32_t w, uint32_t h, uint32_t format = kFormat_R8G8B8A8_UNORM) {
+        GPUTextureDesc d;
+        d.width = w;
+        d.height = h;
+        d.format = format;
+        d.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
+        DevTexture2D* t = nullptr;
+        EXPECT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &t));
+        if (!t) return nullptr;
+        Keep(t);
+        EXPECT_EQ(kGPU_OK, dev->CreateRenderTargetView(t, &target));
+        Keep(target);
+        Bind(target, nullptr, w, h);
+        return t;
+    }
+
+    void Bind(DevTargetView* view, DevDepthView* depth, uint32_t w, uint32_t h) {
+        dev->OMSetRenderTargets(view ? 1 : 0, &view, depth);
+        GPUViewport vp;
+        vp.width = static_cast<float>(w);
+        vp.height = static_cast<float>(h);
+        dev->RSSetViewport(vp);
+        // Pixels to Direct3D clip space, row vectors: x' = 2x/w - 1, y' = 1 - 2y/h.
+        const float m[16] = {2.0f / static_cast<float>(w), 0, 0, 0, 0, -2.0f / static_cast<float>(h), 0, 0,
+                             0, 0, 1, 0, -1, 1, 0, 1};
+        dev->UpdateBuffer(transform, m);
+    }
+
+    void Clear(DevTargetView* view, float r, float g, float b, float a) {
+        const float rgba[4] = {r, g, b, a};
+        dev->ClearRenderTargetView(view, rgba);
+    }
+
+    // Two triangles covering [x0, x1) x [y0, y1) in pixels, uv over [u0, u1] x [v0, v1].
+    static void Quad(Vertex* q, float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.0f,
+                     float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+        Vertex a{u0, v0, colour, x0, y0, z}, b{u1, v0, colour, x1, y0, z};
+        Vertex c{u1, v1, colour, x1, y1, z}, d{u0, v1, colour, x0, y1, z};
+        q[0] = a, q[1] = b, q[2] = c, q[3] = a, q[4] = c, q[5] = d;
+    }
+
+    // Writes the vertices at the start of the vertex buffer (discarding) and draws them.
+    void Draw(const Vertex* v, uint32_t count) {
+        GPUMapped m;
+        ASSERT_EQ(kGPU_OK, dev->MapBuffer(vertices, kMap_WriteDiscard, &m));
+        std::memcpy(m.data, v, sizeof(Vertex) * count);
+        dev->UnmapBuffer(vertices);
+        dev->IASetVertexBuffer(vertices, sizeof(Vertex), 0);
+        dev->Draw(count, 0);
+    }
+
+    void DrawQuad(float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.0f, float u0 = 0,
+                  float v0 = 0, float u1 = 1, float v1 = 1) {
+        Vertex q[6];
+        Quad(q, x0, y0, x1, y1, colour, z, u0, v0, u1, v1);
+        Draw(q, 6);
+    }
+
+    // Level 0 of a texture through a staging copy: rows top to bottom, 4 bytes a texel.
+    std::vector<uint8_t> ReadBack(DevTexture2D* source, uint32_t w, uint32_t h) {
+        GPUTextureDesc d;
+        d.width = w;
+        d.height = h;
+        d.format = kFormat_R8G8B8A8_UNORM;
+        d.usage = kUsage_Staging;
+        d.cpuAccess = kCpuAccess_Read;
+        DevTexture2D* staging = nullptr;
+        std::vector<uint8_t> out;
+        EXPECT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &staging));
+        if (!staging) return out;
+        dev->CopySubresourceRegion(staging, 0, 0, source, nullptr);
+        GPUMapped m;
+        EXPECT_EQ(kGPU_OK, dev->MapTexture(staging, kMap_Read, &m));
+        if (m.data) {
+            out.resize(static_cast<size_t>(w) * h * 4);
+            for (uint32_t y = 0; y < h; ++y)
+                std::memcpy(&out[static_cast<size_t>(y) * w * 4], static_cast<uint8_t*>(m.data) + y * m.rowPitch,
+                            static_cast<size_t>(w) * 4);
+        }
+        dev->UnmapTexture(staging);
+        staging->Release();
+        return out;
+    }
+
+    static uint32_t PixelAt(const std::vector<uint8_t>& px, uint32_t w, uint32_t x, uint32_t y) {
+        size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        return Rgba(px[i], px[i + 1], px[i + 2], px[i + 3]);
+    }
+
+    IGPUDevice* dev = nullptr;
+    DevVertexShader* vshader = nullptr;
+    DevPixelShader* pshader = nullptr;
+    DevInputLayout* layout = nullptr;
+    DevBuffer* vertices = nullptr;
+    DevBuffer* transform = nullptr;
+    DevBuffer* pixel = nullptr;
+    DevShaderView* whiteView = nullptr;
+    DevTargetView* target = nullptr;
+    SDL_Window* m_window = nullptr;
+
+private:
+    bool m_sdl = false;
+    std::vector<GPUObject*> m_objects;
+};
+
+}  // namespace gltest
