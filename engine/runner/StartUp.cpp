@@ -52,6 +52,7 @@
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/StartEvents.h"
 #include "engine/runner/TextureChunk.h"
+#include "engine/runner/TextureGroupChunks.h"
 #include "engine/runner/TimelineTable.h"
 #include "engine/platform/Timing.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
@@ -108,6 +109,7 @@ void InstallLoaderServices() {
     steps.freeTimeLines = TimeLine_FreeAll;
     GameData_SetSteps(&steps);
     Resources_RegisterChunks();
+    TextureGroups_RegisterChunks();
 }
 
 // Code index n is row n of the compiled function table when the game is

@@ -1,0 +1,37 @@
+// Texture group and embedded image chunks.
+#include "engine/runner/TextureGroupChunks.h"
+
+#include "engine/graphics/TextureGroups.h"
+#include "engine/runner/TextureChunk.h"
+
+namespace {
+
+DataFileSection SectionOf(const DataChunk& chunk) {
+    return {chunk.file.Image(), chunk.file.ImageSize(), chunk.offset, chunk.length};
+}
+
+int32_t PageTexture(int32_t page) {
+    const TexturePage* p = Texture_Page(page);
+    return p ? p->textureId : -1;
+}
+
+}  // namespace
+
+bool TextureGroup_LoadChunk(DataChunk& chunk) {
+    char error[192];
+    if (!TextureGroup_Load(SectionOf(chunk), error, sizeof error)) return chunk.data.Fail("%s", error);
+    return true;
+}
+
+bool EmbeddedImage_LoadChunk(DataChunk& chunk) {
+    char error[192];
+    if (!EmbeddedImage_Load(SectionOf(chunk), error, sizeof error)) return chunk.data.Fail("%s", error);
+    return true;
+}
+
+void TextureGroup_MapTextureIds() { TextureGroup_MapIds(Texture_PageCount(), PageTexture); }
+
+void TextureGroups_RegisterChunks() {
+    DataFile_RegisterChunk("TGIN", TextureGroup_LoadChunk, TextureGroup_FreeAll);
+    DataFile_RegisterChunk("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_FreeAll);
+}
