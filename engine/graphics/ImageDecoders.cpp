@@ -1,0 +1,315 @@
+// JPEG decoding over libjpeg's classic interface and GIF decoding over
+// giflib's record reader, both from memory.
+#include "engine/graphics/ImageDecoders.h"
+
+#include <gif_lib.h>
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+int64_t g_pixelLimit = kImageDecodeDefaultPixelLimit;
+
+bool WithinPixelLimit(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= g_pixelLimit / height;
+}
+
+void ClearSizes(int32_t* width, int32_t* height) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+}
+
+// ---- JPEG ----
+
+// libjpeg's own error manager ends the process on a fatal error; ours jumps
+// back to the decode, which then fails.
+struct JpegErrors {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+
+void JpegFatal(j_common_ptr cinfo) {
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    longjmp(errors->jump, 1);
+}
+
+// Warnings about corrupt data are not printed: the image decodes as far as it can.
+void JpegQuiet(j_common_ptr) {}
+
+const JOCTET kJpegEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void JpegSourceNothing(j_decompress_ptr) {}
+
+// At the end of the block the decoder is handed an end-of-image marker, so a
+// cut file ends its image instead of waiting for more bytes.
+boolean JpegSourceFill(j_decompress_ptr cinfo) {
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    cinfo->src->next_input_byte = kJpegEndOfImage;
+    cinfo->src->bytes_in_buffer = sizeof(kJpegEndOfImage);
+    return TRUE;
+}
+
+void JpegSourceSkip(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* src = cinfo->src;
+    const size_t skip = static_cast<size_t>(count) < src->bytes_in_buffer ? static_cast<size_t>(count)
+                                                                           : src->bytes_in_buffer;
+    src->next_input_byte += skip;
+    src->bytes_in_buffer -= skip;
+}
+
+// Plain data: it lives across libjpeg's long jumps, in the caller's frame.
+struct JpegJob {
+    JpegErrors errors;
+    jpeg_decompress_struct cinfo;
+    jpeg_source_mgr source;
+    bool created;
+    uint8_t* row;
+    uint8_t* pixels;
+    int32_t width;
+    int32_t height;
+};
+
+void ConvertJpegRow(const uint8_t* in, uint8_t* out, int32_t width, int components) {
+    for (int32_t x = 0; x < width; ++x, out += 4) {
+        if (components == 1) {
+            const uint8_t g = *in++;
+            out[0] = out[1] = out[2] = g;
+            out[3] = 255;
+        } else if (components == 3) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 255;
+            in += 3;
+        } else {
+            std::memcpy(out, in, 4);
+            in += 4;
+        }
+    }
+}
+
+// Nothing here may own a destructor or keep state in its own locals across a
+// libjpeg call: a fatal error long-jumps back to the setjmp below.
+bool RunJpeg(JpegJob* job, const uint8_t* bytes, size_t count) {
+    job->cinfo.err = jpeg_std_error(&job->errors.pub);
+    job->errors.pub.error_exit = JpegFatal;
+    job->errors.pub.output_message = JpegQuiet;
+    if (setjmp(job->errors.jump)) return false;
+
+    jpeg_create_decompress(&job->cinfo);
+    job->created = true;
+    job->source.next_input_byte = bytes;
+    job->source.bytes_in_buffer = count;
+    job->source.init_source = JpegSourceNothing;
+    job->source.fill_input_buffer = JpegSourceFill;
+    job->source.skip_input_data = JpegSourceSkip;
+    job->source.resync_to_restart = jpeg_resync_to_restart;
+    job->source.term_source = JpegSourceNothing;
+    job->cinfo.src = &job->source;
+
+    // A tables-only datastream may come before the image's own.
+    int header;
+    while ((header = jpeg_read_header(&job->cinfo, FALSE)) == JPEG_HEADER_TABLES_ONLY) {
+    }
+    if (header != JPEG_HEADER_OK) return false;
+
+    // Sized before libjpeg allocates anything for the image.
+    jpeg_calc_output_dimensions(&job->cinfo);
+    const int components = job->cinfo.output_components;
+    if (components != 1 && components != 3 && components != 4) return false;
+    if (!WithinPixelLimit(job->cinfo.output_width, job->cinfo.output_height)) return false;
+
+    jpeg_start_decompress(&job->cinfo);
+    job->width = static_cast<int32_t>(job->cinfo.output_width);
+    job->height = static_cast<int32_t>(job->cinfo.output_height);
+    if (!WithinPixelLimit(job->width, job->height) || job->cinfo.output_components != components) return false;
+    const size_t width = static_cast<size_t>(job->width);
+    job->row = static_cast<uint8_t*>(MM_ALLOC(width * static_cast<size_t>(components), false));
+    job->pixels = static_cast<uint8_t*>(MM_ALLOC(width * static_cast<size_t>(job->height) * 4, false));
+    if (!job->row || !job->pixels) return false;
+
+    while (job->cinfo.output_scanline < job->cinfo.output_height) {
+        const size_t y = job->cinfo.output_scanline;
+        JSAMPROW rows[1] = {job->row};
+        if (jpeg_read_scanlines(&job->cinfo, rows, 1) != 1) return false;
+        ConvertJpegRow(job->row, job->pixels + y * width * 4, job->width, components);
+    }
+    jpeg_finish_decompress(&job->cinfo);
+    return true;
+}
+
+// ---- GIF ----
+
+struct GifSource {
+    const uint8_t* bytes;
+    size_t size;
+    size_t cursor;
+};
+
+// Delivers what is left when asked for more: giflib then fails the read.
+int GifRead(GifFileType* gif, GifByteType* out, int length) {
+    GifSource* source = static_cast<GifSource*>(gif->UserData);
+    if (length <= 0) return 0;
+    size_t n = source->size - source->cursor;
+    if (static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
+    std::memcpy(out, source->bytes + source->cursor, n);
+    source->cursor += n;
+    return static_cast<int>(n);
+}
+
+constexpr int kGifExtensionGraphicsControl = 0xF9;
+
+// The first image's colours and transparent index, fixed before its pixels.
+struct GifPalette {
+    uint8_t rgba[256][4];
+};
+
+// Without a map every index is transparent black.
+void MakePalette(GifPalette* palette, const ColorMapObject* map, int transparent) {
+    if (!map) {
+        std::memset(palette, 0, sizeof(*palette));
+        return;
+    }
+    const int count = map->ColorCount;
+    for (int i = 0; i < 256; ++i) {
+        uint8_t* c = palette->rgba[i];
+        if (i < count) {
+            c[0] = map->Colors[i].Red;
+            c[1] = map->Colors[i].Green;
+            c[2] = map->Colors[i].Blue;
+        } else {
+            c[0] = c[1] = c[2] = 0;
+        }
+        c[3] = i == transparent ? 0 : 255;
+    }
+}
+
+struct GifJob {
+    GifFileType* gif;
+    uint8_t* line;     // one image row of indices
+    int32_t lineSize;  // bytes held by line
+    uint8_t* pixels;
+    int32_t width;
+    int32_t height;
+};
+
+// Reads an image's rows; the first image's go into the screen at the image's
+// offset (rows and columns outside the screen are dropped). Rows of an
+// interlaced image arrive in its four passes.
+bool ReadGifImage(GifJob* job, const GifPalette* palette, bool first) {
+    const GifImageDesc& desc = job->gif->Image;
+    if (!WithinPixelLimit(desc.Width, desc.Height)) return false;
+    if (desc.Width > job->lineSize) {
+        if (job->line) MM_FREE(job->line);
+        job->line = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(desc.Width), false));
+        job->lineSize = job->line ? desc.Width : 0;
+        if (!job->line) return false;
+    }
+    static const int kPassStart[4] = {0, 4, 2, 1};
+    static const int kPassStep[4] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int start = desc.Interlace ? kPassStart[pass] : 0;
+        const int step = desc.Interlace ? kPassStep[pass] : 1;
+        for (int row = start; row < desc.Height; row += step) {
+            if (DGifGetLine(job->gif, job->line, desc.Width) == GIF_ERROR) return false;
+            if (!first) continue;
+            const int64_t y = int64_t{desc.Top} + row;
+            if (y < 0 || y >= job->height) continue;
+            const int32_t left = desc.Left;
+            if (left < 0 || left >= job->width) continue;
+            const int32_t columns = desc.Width < job->width - left ? desc.Width : job->width - left;
+            uint8_t* out = job->pixels + (static_cast<size_t>(y) * static_cast<size_t>(job->width) + left) * 4;
+            for (int32_t x = 0; x < columns; ++x, out += 4) std::memcpy(out, palette->rgba[job->line[x]], 4);
+        }
+    }
+    return true;
+}
+
+bool RunGif(GifJob* job, GifPalette* palette) {
+    GifFileType* gif = job->gif;
+    job->width = gif->SWidth;
+    job->height = gif->SHeight;
+    if (!WithinPixelLimit(job->width, job->height)) return false;
+    job->pixels = static_cast<uint8_t*>(
+        MM_ALLOC(static_cast<size_t>(job->width) * static_cast<size_t>(job->height) * 4, true));
+    if (!job->pixels) return false;
+
+    int transparent = -1;  // from the last graphics-control extension before the first image
+    int images = 0;
+    GifRecordType record;
+    do {
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) return false;
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+            const bool first = images == 0;
+            const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+            if (first) MakePalette(palette, map, transparent);
+            if (!ReadGifImage(job, palette, first)) return false;
+            ++images;
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+            if (images == 0 && code == kGifExtensionGraphicsControl && block && block[0] == 4)
+                transparent = (block[1] & 1) ? block[4] : -1;
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+            }
+        }
+    } while (record != TERMINATE_RECORD_TYPE);
+    return images > 0;
+}
+
+}  // namespace
+
+void ImageDecode_SetPixelLimit(int64_t pixels) { g_pixelLimit = pixels < 1 ? 1 : pixels; }
+
+int64_t ImageDecode_PixelLimit() { return g_pixelLimit; }
+
+uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
+    ClearSizes(width, height);
+    if (!bytes || count <= 0) return nullptr;
+    JpegJob job;
+    std::memset(&job, 0, sizeof(job));
+    const bool ok = RunJpeg(&job, bytes, static_cast<size_t>(count));
+    if (job.created) jpeg_destroy_decompress(&job.cinfo);
+    if (job.row) MM_FREE(job.row);
+    if (!ok) {
+        if (job.pixels) MM_FREE(job.pixels);
+        return nullptr;
+    }
+    if (width) *width = job.width;
+    if (height) *height = job.height;
+    return job.pixels;
+}
+
+uint8_t* GIF_DecodeFirstImage(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
+    ClearSizes(width, height);
+    if (!bytes || count <= 0) return nullptr;
+    GifSource source = {bytes, static_cast<size_t>(count), 0};
+    int error = 0;
+    GifJob job = {};
+    job.gif = DGifOpen(&source, GifRead, &error);
+    if (!job.gif) return nullptr;
+    GifPalette palette;
+    const bool ok = RunGif(&job, &palette);
+    DGifCloseFile(job.gif, &error);
+    if (job.line) MM_FREE(job.line);
+    if (!ok) {
+        if (job.pixels) MM_FREE(job.pixels);
+        return nullptr;
+    }
+    if (width) *width = job.width;
+    if (height) *height = job.height;
+    return job.pixels;
+}

@@ -1,0 +1,38 @@
+// The JPEG and GIF decoders behind loading sprites from image files.
+//
+// Image files come from the player's save area or the game bundle and are not
+// trusted: a corrupt or hostile file gives null, never a crash, an exit or a
+// read outside the bytes given. Both decoders return a new block of width x
+// height pixels of 4 bytes each (red, green, blue, alpha; rows top to bottom,
+// packed, so red is the lowest byte of a little-endian 32-bit pixel), made
+// with MM_ALLOC; the caller frees it with MM_FREE. On failure the sizes are
+// set to 0.
+#pragma once
+
+#include <cstdint>
+
+// Default most pixels a decoded image may have: as many as the largest
+// texture any device makes (16384 x 16384, 1 GiB of RGBA).
+constexpr int64_t kImageDecodeDefaultPixelLimit = int64_t{16384} * 16384;
+
+// The most pixels (width x height, counted in 64 bits) an image may have to
+// be decoded; a larger one fails before anything is sized for it. A limit
+// below 1 is taken as 1.
+void ImageDecode_SetPixelLimit(int64_t pixels);
+int64_t ImageDecode_PixelLimit();
+
+// Decodes a baseline or progressive JPEG. Grey images give R = G = B, colour
+// images their RGB, alpha 255; four-component (CMYK) images are copied
+// byte for byte. Images of any other component count fail.
+uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
+
+// Decodes the first image of a GIF file at the size of its logical screen.
+// The whole file is read: a corrupt later block fails the decode too. The
+// image's own colour map is used when it has one, else the global one; with
+// neither every pixel is transparent black. The transparent colour index
+// comes from the graphics-control extension before the first image (when its
+// flag bit is set) and gives alpha 0; every other index gives alpha 255 and
+// the map's colour, or black when the index lies past the map. The image is
+// placed at its offset inside the screen; screen pixels it does not cover are
+// transparent black, and any part of it outside the screen is dropped.
+uint8_t* GIF_DecodeFirstImage(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);

@@ -1,0 +1,830 @@
+// The JPEG and GIF decoders over files the tests encode in memory with libjpeg
+// and giflib: colours, grey, CMYK, transparency, colour maps, image placement,
+// the pixel limit, and cut or corrupted files.
+#include "engine/graphics/ImageDecoders.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "engine/platform/MemoryManager.h"
+
+namespace test_image_decoders {
+
+using Bytes = std::vector<uint8_t>;
+
+// Restores the pixel limit a test changed.
+struct PixelLimitScope {
+    int64_t saved = ImageDecode_PixelLimit();
+    explicit PixelLimitScope(int64_t limit) { ImageDecode_SetPixelLimit(limit); }
+    ~PixelLimitScope() { ImageDecode_SetPixelLimit(saved); }
+};
+
+// A decoded image, its block handed back to the memory manager.
+struct Decoded {
+    uint8_t* pixels = nullptr;
+    int32_t width = -1;
+    int32_t height = -1;
+    Decoded() = default;
+    Decoded(const Decoded&) = delete;
+    Decoded& operator=(const Decoded&) = delete;
+    ~Decoded() {
+        if (pixels) MM_FREE(pixels);
+    }
+    const uint8_t* At(int x, int y) const { return pixels + (static_cast<size_t>(y) * width + x) * 4; }
+    uint32_t Word(int x, int y) const {
+        uint32_t w;
+        std::memcpy(&w, At(x, y), 4);
+        return w;
+    }
+};
+
+void DecodeJpeg(const Bytes& file, Decoded* out) {
+    out->pixels = JPEG_Decode(file.data(), static_cast<int32_t>(file.size()), &out->width, &out->height);
+}
+
+void DecodeGif(const Bytes& file, Decoded* out) {
+    out->pixels = GIF_DecodeFirstImage(file.data(), static_cast<int32_t>(file.size()), &out->width, &out->height);
+}
+
+// Every byte of a decoded block is read, so the sanitizer checks its size;
+// the sizes of a null result must be 0.
+::testing::AssertionResult NullOrWhole(const Decoded& d) {
+    if (!d.pixels) {
+        if (d.width != 0 || d.height != 0)
+            return ::testing::AssertionFailure() << "null with sizes " << d.width << " x " << d.height;
+        return ::testing::AssertionSuccess();
+    }
+    if (d.width <= 0 || d.height <= 0)
+        return ::testing::AssertionFailure() << "pixels with sizes " << d.width << " x " << d.height;
+    const size_t bytes = static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4;
+    if (MemoryManager::Capacity(d.pixels) < bytes)
+        return ::testing::AssertionFailure() << "block holds fewer than " << bytes << " bytes";
+    volatile uint32_t sum = 0;
+    for (size_t i = 0; i < bytes; ++i) sum = sum + d.pixels[i];
+    return ::testing::AssertionSuccess();
+}
+
+// ---- JPEG files ----
+
+enum class JpegKind { kGrey, kRgb, kCmyk, kTwoComponents };
+
+struct JpegSpec {
+    int width;
+    int height;
+    JpegKind kind;
+    bool progressive = false;
+};
+
+int Components(JpegKind kind) {
+    switch (kind) {
+        case JpegKind::kGrey: return 1;
+        case JpegKind::kRgb: return 3;
+        case JpegKind::kCmyk: return 4;
+        case JpegKind::kTwoComponents: return 2;
+    }
+    return 0;
+}
+
+// Smooth gradients, so quality 100 without chroma subsampling stays close.
+Bytes JpegSamples(const JpegSpec& spec) {
+    const int n = Components(spec.kind);
+    Bytes s(static_cast<size_t>(spec.width) * spec.height * n);
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x)
+            for (int c = 0; c < n; ++c)
+                s[(static_cast<size_t>(y) * spec.width + x) * n + c] =
+                    static_cast<uint8_t>(40 + (x * 160) / spec.width + (c == 1 ? (y * 50) / spec.height : 0) + c * 10);
+    return s;
+}
+
+void SetUpCompressor(jpeg_compress_struct* c, const JpegSpec& spec) {
+    c->image_width = static_cast<JDIMENSION>(spec.width);
+    c->image_height = static_cast<JDIMENSION>(spec.height);
+    c->input_components = Components(spec.kind);
+    switch (spec.kind) {
+        case JpegKind::kGrey: c->in_color_space = JCS_GRAYSCALE; break;
+        case JpegKind::kRgb: c->in_color_space = JCS_RGB; break;
+        case JpegKind::kCmyk: c->in_color_space = JCS_CMYK; break;
+        case JpegKind::kTwoComponents: c->in_color_space = JCS_UNKNOWN; break;
+    }
+    jpeg_set_defaults(c);
+    jpeg_set_quality(c, 100, TRUE);
+    for (int i = 0; i < c->num_components; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
+    if (spec.progressive) jpeg_simple_progression(c);
+}
+
+void WriteScanlines(jpeg_compress_struct* c, const JpegSpec& spec, const Bytes& samples) {
+    const size_t stride = static_cast<size_t>(spec.width) * Components(spec.kind);
+    while (c->next_scanline < c->image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + stride * c->next_scanline);
+        jpeg_write_scanlines(c, &row, 1);
+    }
+}
+
+Bytes TakeBuffer(unsigned char* buffer, unsigned long size) {
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
+Bytes EncodeJpeg(const JpegSpec& spec, const Bytes& samples) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    SetUpCompressor(&c, spec);
+    jpeg_start_compress(&c, TRUE);
+    WriteScanlines(&c, spec, samples);
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return TakeBuffer(buffer, size);
+}
+
+// A tables-only datastream, then the image without its tables.
+void EncodeJpegAbbreviated(const JpegSpec& spec, const Bytes& samples, Bytes* tables, Bytes* image) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    SetUpCompressor(&c, spec);
+    unsigned char* tableBuffer = nullptr;
+    unsigned long tableSize = 0;
+    jpeg_mem_dest(&c, &tableBuffer, &tableSize);
+    jpeg_write_tables(&c);
+    unsigned char* imageBuffer = nullptr;
+    unsigned long imageSize = 0;
+    jpeg_mem_dest(&c, &imageBuffer, &imageSize);
+    jpeg_start_compress(&c, FALSE);
+    WriteScanlines(&c, spec, samples);
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    *tables = TakeBuffer(tableBuffer, tableSize);
+    *image = TakeBuffer(imageBuffer, imageSize);
+}
+
+// Offset of the first start-of-frame marker's height field, or 0.
+size_t FrameSizeOffset(const Bytes& file) {
+    for (size_t i = 2; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) return i + 5;
+    return 0;
+}
+
+// ---- GIF files ----
+
+struct GifImage {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool interlace = false;
+    std::vector<GifColorType> localMap;  // empty: none
+    Bytes indices;                       // rows top to bottom
+    Bytes controlBefore;                 // the 4 bytes of a graphics-control extension before it, or empty
+};
+
+struct GifSpec {
+    int width = 0;
+    int height = 0;
+    std::vector<GifColorType> globalMap;  // empty: none
+    std::vector<GifImage> images;
+};
+
+int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
+    Bytes* out = static_cast<Bytes*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+ColorMapObject* MakeMap(const std::vector<GifColorType>& colours) {
+    return colours.empty() ? nullptr : GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+}
+
+Bytes EncodeGif(const GifSpec& spec) {
+    Bytes out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, AppendBytes, &error);
+    EXPECT_NE(gif, nullptr);
+    if (!gif) return out;
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* global = MakeMap(spec.globalMap);
+    EXPECT_EQ(EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global), GIF_OK);
+    GifFreeMapObject(global);
+    for (const GifImage& image : spec.images) {
+        if (!image.controlBefore.empty()) {
+            EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, image.controlBefore.data()), GIF_OK);
+        }
+        ColorMapObject* local = MakeMap(image.localMap);
+        EXPECT_EQ(EGifPutImageDesc(gif, image.left, image.top, image.width, image.height, image.interlace, local),
+                  GIF_OK);
+        GifFreeMapObject(local);
+        // Interlaced rows are stored in their four passes.
+        std::vector<int> order;
+        if (image.interlace) {
+            const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+            for (int p = 0; p < 4; ++p)
+                for (int y = start[p]; y < image.height; y += step[p]) order.push_back(y);
+        } else {
+            for (int y = 0; y < image.height; ++y) order.push_back(y);
+        }
+        for (int y : order) {
+            Bytes row(image.indices.begin() + static_cast<ptrdiff_t>(y) * image.width,
+                      image.indices.begin() + static_cast<ptrdiff_t>(y + 1) * image.width);
+            EXPECT_EQ(EGifPutLine(gif, row.data(), image.width), GIF_OK);
+        }
+    }
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    return out;
+}
+
+// Rewrites the global colour map to its first 2^(exponent + 1) entries, or
+// removes it (exponent -1), keeping the images' code sizes: their indices
+// can then lie past the map.
+Bytes CutGlobalMap(Bytes file, int exponent) {
+    const uint8_t packed = file[10];
+    EXPECT_TRUE(packed & 0x80) << "the file has no global map";
+    const size_t oldEntries = size_t{2} << (packed & 7);
+    const size_t newEntries = exponent < 0 ? 0 : size_t{2} << exponent;
+    file.erase(file.begin() + 13 + static_cast<ptrdiff_t>(newEntries * 3),
+               file.begin() + 13 + static_cast<ptrdiff_t>(oldEntries * 3));
+    file[10] = exponent < 0 ? static_cast<uint8_t>(packed & 0x78) : static_cast<uint8_t>((packed & 0x78) | 0x80 | exponent);
+    return file;
+}
+
+std::vector<GifColorType> Palette(int count) {
+    std::vector<GifColorType> map(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        map[static_cast<size_t>(i)] = {static_cast<GifByteType>(10 + i), static_cast<GifByteType>(100 + i),
+                                       static_cast<GifByteType>(250 - i)};
+    return map;
+}
+
+GifImage FullImage(int width, int height, int colours) {
+    GifImage image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i) image.indices.push_back(static_cast<uint8_t>((i * 7) % colours));
+    return image;
+}
+
+uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24;
+}
+
+uint32_t MapColour(const std::vector<GifColorType>& map, int index, uint8_t alpha) {
+    const GifColorType& c = map[static_cast<size_t>(index)];
+    return Rgba(c.Red, c.Green, c.Blue, alpha);
+}
+
+// ---- JPEG tests ----
+
+struct JpegCase {
+    const char* name;
+    JpegSpec spec;
+};
+
+TEST(ImageDecoders, JpegPixelsMatchTheEncodedImageWithinTolerance) {
+    const JpegCase cases[] = {
+        {"rgb 16x16", {16, 16, JpegKind::kRgb}},
+        {"rgb 13x7, partial blocks", {13, 7, JpegKind::kRgb}},
+        {"rgb progressive", {24, 9, JpegKind::kRgb, true}},
+        {"grey 16x8", {16, 8, JpegKind::kGrey}},
+        {"grey 5x11 progressive", {5, 11, JpegKind::kGrey, true}},
+        {"cmyk 8x8", {8, 8, JpegKind::kCmyk}},
+    };
+    for (const JpegCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes samples = JpegSamples(c.spec);
+        const Bytes file = EncodeJpeg(c.spec, samples);
+        Decoded d;
+        DecodeJpeg(file, &d);
+        ASSERT_NE(d.pixels, nullptr);
+        ASSERT_TRUE(NullOrWhole(d));
+        ASSERT_EQ(d.width, c.spec.width);
+        ASSERT_EQ(d.height, c.spec.height);
+        const int n = Components(c.spec.kind);
+        int worst = 0;
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x) {
+                const uint8_t* p = d.At(x, y);
+                const uint8_t* s = &samples[(static_cast<size_t>(y) * c.spec.width + x) * n];
+                if (n == 1) {
+                    // Grey: one value in all three colour bytes, opaque.
+                    ASSERT_EQ(p[0], p[1]);
+                    ASSERT_EQ(p[0], p[2]);
+                    ASSERT_EQ(p[3], 255);
+                    worst = std::max(worst, std::abs(p[0] - s[0]));
+                } else {
+                    for (int k = 0; k < n; ++k) worst = std::max(worst, std::abs(p[k] - s[k]));
+                    if (n == 3) {
+                        ASSERT_EQ(p[3], 255);
+                    }
+                }
+            }
+        EXPECT_LE(worst, 6);
+    }
+}
+
+TEST(ImageDecoders, JpegBlockComesFromTheMemoryManager) {
+    const JpegSpec spec{40, 30, JpegKind::kRgb};
+    Decoded d;
+    DecodeJpeg(EncodeJpeg(spec, JpegSamples(spec)), &d);
+    ASSERT_NE(d.pixels, nullptr);
+    EXPECT_GE(MemoryManager::Capacity(d.pixels), size_t{40} * 30 * 4);
+}
+
+TEST(ImageDecoders, JpegTablesOnlyDatastreamBeforeTheImageIsReadThrough) {
+    const JpegSpec spec{16, 16, JpegKind::kRgb};
+    const Bytes samples = JpegSamples(spec);
+    Bytes tables, image;
+    EncodeJpegAbbreviated(spec, samples, &tables, &image);
+    Bytes both = tables;
+    both.insert(both.end(), image.begin(), image.end());
+    Decoded d;
+    DecodeJpeg(both, &d);
+    ASSERT_NE(d.pixels, nullptr);
+    EXPECT_EQ(d.width, 16);
+    EXPECT_EQ(d.height, 16);
+    EXPECT_NEAR(d.At(9, 3)[0], samples[(3 * 16 + 9) * 3], 6);
+
+    // Without its tables the image cannot be decoded: libjpeg's fatal error
+    // comes back as a failed decode, and the process goes on.
+    Decoded alone;
+    DecodeJpeg(image, &alone);
+    EXPECT_EQ(alone.pixels, nullptr);
+    EXPECT_TRUE(NullOrWhole(alone));
+    // Tables alone hold no image.
+    Decoded tablesOnly;
+    DecodeJpeg(tables, &tablesOnly);
+    EXPECT_EQ(tablesOnly.pixels, nullptr);
+}
+
+TEST(ImageDecoders, JpegFailuresGiveNull) {
+    const JpegSpec twoSpec{8, 8, JpegKind::kTwoComponents};
+    const Bytes two = EncodeJpeg(twoSpec, JpegSamples(twoSpec));
+    const JpegSpec rgb{8, 8, JpegKind::kRgb};
+    Bytes badPrecision = EncodeJpeg(rgb, JpegSamples(rgb));
+    const size_t frame = FrameSizeOffset(badPrecision);
+    ASSERT_GT(frame, 0u);
+    badPrecision[frame - 1] = 12;  // sample precision
+    const Bytes notJpeg = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+    const Bytes onlyStart = {0xFF, 0xD8, 0xFF};
+    const struct {
+        const char* name;
+        const Bytes* file;
+    } cases[] = {{"two components", &two}, {"12-bit samples", &badPrecision}, {"not a JPEG", &notJpeg},
+                 {"start marker only", &onlyStart}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoded d;
+        DecodeJpeg(*c.file, &d);
+        EXPECT_EQ(d.pixels, nullptr);
+        EXPECT_TRUE(NullOrWhole(d));
+    }
+    int32_t w = 5, h = 5;
+    EXPECT_EQ(JPEG_Decode(nullptr, 100, &w, &h), nullptr);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(JPEG_Decode(two.data(), 0, nullptr, nullptr), nullptr);
+}
+
+TEST(ImageDecoders, JpegAtThePixelLimitDecodesAndAboveIsRefused) {
+    const JpegSpec spec{10, 10, JpegKind::kGrey};
+    const Bytes file = EncodeJpeg(spec, JpegSamples(spec));
+    {
+        PixelLimitScope limit(100);
+        Decoded d;
+        DecodeJpeg(file, &d);
+        EXPECT_NE(d.pixels, nullptr);
+    }
+    {
+        PixelLimitScope limit(99);
+        Decoded d;
+        DecodeJpeg(file, &d);
+        EXPECT_EQ(d.pixels, nullptr);
+        EXPECT_TRUE(NullOrWhole(d));
+    }
+    // A header claiming 65500 x 65500 (more pixels than 32 bits count) is
+    // refused by the default limit before anything is sized for it.
+    EXPECT_EQ(ImageDecode_PixelLimit(), kImageDecodeDefaultPixelLimit);
+    Bytes huge = file;
+    const size_t frame = FrameSizeOffset(huge);
+    ASSERT_GT(frame, 0u);
+    huge[frame] = huge[frame + 2] = 0xFF;
+    huge[frame + 1] = huge[frame + 3] = 0xDC;
+    Decoded d;
+    DecodeJpeg(huge, &d);
+    EXPECT_EQ(d.pixels, nullptr);
+}
+
+TEST(ImageDecoders, PixelLimitBelowOneIsOne) {
+    PixelLimitScope limit(0);
+    EXPECT_EQ(ImageDecode_PixelLimit(), 1);
+    ImageDecode_SetPixelLimit(-7);
+    EXPECT_EQ(ImageDecode_PixelLimit(), 1);
+}
+
+// ---- GIF tests ----
+
+TEST(ImageDecoders, GifColoursComeFromTheGlobalMapAllOpaqueWithoutControlExtension) {
+    GifSpec spec;
+    spec.width = 6;
+    spec.height = 4;
+    spec.globalMap = Palette(8);
+    spec.images.push_back(FullImage(6, 4, 8));
+    Decoded d;
+    DecodeGif(EncodeGif(spec), &d);
+    ASSERT_NE(d.pixels, nullptr);
+    ASSERT_TRUE(NullOrWhole(d));
+    ASSERT_EQ(d.width, 6);
+    ASSERT_EQ(d.height, 4);
+    EXPECT_GE(MemoryManager::Capacity(d.pixels), size_t{6} * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            ASSERT_EQ(d.Word(x, y), MapColour(spec.globalMap, spec.images[0].indices[y * 6 + x], 255)) << x << "," << y;
+}
+
+TEST(ImageDecoders, GifTransparencyFollowsTheControlExtensionFlag) {
+    const struct {
+        const char* name;
+        Bytes control;    // before the first image
+        int transparent;  // expected transparent index, -1 for none
+    } cases[] = {
+        {"no extension", {}, -1},
+        {"flag clear", {0x00, 0, 0, 3}, -1},
+        {"flag clear, disposal bits set", {0x08, 0, 0, 3}, -1},
+        {"flag set", {0x01, 0, 0, 3}, 3},
+        {"flag set with disposal bits", {0x09, 0, 0, 5}, 5},
+        {"flag set, index outside the image's indices", {0x01, 0, 0, 200}, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifSpec spec;
+        spec.width = 7;
+        spec.height = 3;
+        spec.globalMap = Palette(8);
+        spec.images.push_back(FullImage(7, 3, 8));
+        spec.images[0].controlBefore = c.control;
+        Decoded d;
+        DecodeGif(EncodeGif(spec), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        int cleared = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int index = spec.images[0].indices[y * 7 + x];
+                const uint8_t alpha = index == c.transparent ? 0 : 255;
+                cleared += alpha == 0;
+                ASSERT_EQ(d.Word(x, y), MapColour(spec.globalMap, index, alpha)) << x << "," << y;
+            }
+        if (c.transparent >= 0 && c.transparent < 8) {
+            EXPECT_GT(cleared, 0);
+        }
+    }
+}
+
+TEST(ImageDecoders, GifControlExtensionAfterTheFirstImageDoesNotApplyToIt) {
+    GifSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.globalMap = Palette(4);
+    spec.images.push_back(FullImage(4, 2, 4));
+    GifImage second = FullImage(4, 2, 4);
+    second.controlBefore = {0x01, 0, 0, 0};
+    for (uint8_t& i : second.indices) i = 0;
+    spec.images.push_back(second);
+    Decoded d;
+    DecodeGif(EncodeGif(spec), &d);
+    ASSERT_NE(d.pixels, nullptr);
+    // Only the first image is drawn, and it keeps every pixel opaque.
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            ASSERT_EQ(d.Word(x, y), MapColour(spec.globalMap, spec.images[0].indices[y * 4 + x], 255));
+}
+
+TEST(ImageDecoders, GifColourMapChoice) {
+    const std::vector<GifColorType> global = Palette(4);
+    std::vector<GifColorType> local = Palette(4);
+    for (GifColorType& c : local) c.Red = static_cast<GifByteType>(c.Red + 100);
+    const struct {
+        const char* name;
+        bool global;
+        bool local;
+    } cases[] = {{"global only", true, false}, {"local only", false, true}, {"both: the image's own", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifSpec spec;
+        spec.width = 4;
+        spec.height = 3;
+        if (c.global) spec.globalMap = global;
+        spec.images.push_back(FullImage(4, 3, 4));
+        if (c.local) spec.images[0].localMap = local;
+        const std::vector<GifColorType>& used = c.local ? local : global;
+        Decoded d;
+        DecodeGif(EncodeGif(spec), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                ASSERT_EQ(d.Word(x, y), MapColour(used, spec.images[0].indices[y * 4 + x], 255)) << x << "," << y;
+    }
+}
+
+TEST(ImageDecoders, GifWithoutAnyColourMapIsTransparentBlack) {
+    GifSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    spec.globalMap = Palette(4);
+    spec.images.push_back(FullImage(5, 3, 4));
+    const Bytes file = CutGlobalMap(EncodeGif(spec), -1);
+    Decoded d;
+    DecodeGif(file, &d);
+    ASSERT_NE(d.pixels, nullptr);
+    ASSERT_EQ(d.width, 5);
+    ASSERT_EQ(d.height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) ASSERT_EQ(d.Word(x, y), 0u) << x << "," << y;
+}
+
+TEST(ImageDecoders, GifIndicesPastAShortColourMapReadNothingOutsideIt) {
+    GifSpec spec;
+    spec.width = 8;
+    spec.height = 1;
+    spec.globalMap = Palette(256);
+    GifImage image;
+    image.width = 8;
+    image.height = 1;
+    image.indices = {0, 1, 2, 3, 5, 200, 255, 1};
+    image.controlBefore = {0x01, 0, 0, 5};
+    spec.images.push_back(image);
+    // Two entries left in the map; the image still codes 8-bit indices.
+    const Bytes file = CutGlobalMap(EncodeGif(spec), 0);
+    Decoded d;
+    DecodeGif(file, &d);
+    ASSERT_NE(d.pixels, nullptr);
+    const uint32_t black = Rgba(0, 0, 0, 255);
+    const uint32_t expected[8] = {MapColour(spec.globalMap, 0, 255), MapColour(spec.globalMap, 1, 255), black, black,
+                                  Rgba(0, 0, 0, 0), black, black, MapColour(spec.globalMap, 1, 255)};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(d.Word(x, 0), expected[x]) << x;
+}
+
+TEST(ImageDecoders, GifImageIsPlacedAtItsOffsetAndClippedToTheScreen) {
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } cases[] = {
+        {"inside", 4, 3, 3, 2},
+        {"top left corner", 0, 0, 2, 2},
+        {"past the right and bottom edges", 6, 4, 5, 4},
+        {"wider than the screen", 0, 1, 12, 1},
+        {"entirely outside", 20, 20, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifSpec spec;
+        spec.width = 8;
+        spec.height = 6;
+        spec.globalMap = Palette(16);
+        GifImage image = FullImage(c.width, c.height, 16);
+        image.left = c.left;
+        image.top = c.top;
+        spec.images.push_back(image);
+        Decoded d;
+        DecodeGif(EncodeGif(spec), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        ASSERT_EQ(d.width, 8);
+        ASSERT_EQ(d.height, 6);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int ix = x - c.left, iy = y - c.top;
+                const bool covered = ix >= 0 && iy >= 0 && ix < c.width && iy < c.height;
+                const uint32_t want =
+                    covered ? MapColour(spec.globalMap, image.indices[static_cast<size_t>(iy * c.width + ix)], 255) : 0u;
+                ASSERT_EQ(d.Word(x, y), want) << x << "," << y;
+            }
+    }
+}
+
+TEST(ImageDecoders, GifInterlacedRowsComeOutInScreenOrder) {
+    for (int height : {1, 2, 5, 11, 17}) {
+        SCOPED_TRACE(height);
+        GifSpec spec;
+        spec.width = 2;
+        spec.height = height;
+        spec.globalMap = Palette(32);
+        GifImage image;
+        image.width = 2;
+        image.height = height;
+        image.interlace = true;
+        for (int y = 0; y < height; ++y) image.indices.insert(image.indices.end(), 2, static_cast<uint8_t>(y));
+        spec.images.push_back(image);
+        Decoded d;
+        DecodeGif(EncodeGif(spec), &d);
+        ASSERT_NE(d.pixels, nullptr);
+        for (int y = 0; y < height; ++y) ASSERT_EQ(d.Word(1, y), MapColour(spec.globalMap, y, 255)) << y;
+    }
+}
+
+TEST(ImageDecoders, GifAtThePixelLimitDecodesAndAboveIsRefused) {
+    GifSpec spec;
+    spec.width = 10;
+    spec.height = 10;
+    spec.globalMap = Palette(4);
+    spec.images.push_back(FullImage(10, 10, 4));
+    const Bytes file = EncodeGif(spec);
+    {
+        PixelLimitScope limit(100);
+        Decoded d;
+        DecodeGif(file, &d);
+        EXPECT_NE(d.pixels, nullptr);
+    }
+    {
+        PixelLimitScope limit(99);
+        Decoded d;
+        DecodeGif(file, &d);
+        EXPECT_EQ(d.pixels, nullptr);
+        EXPECT_TRUE(NullOrWhole(d));
+    }
+    // Logical screen of 65535 x 65535: past the default limit and past 32 bits.
+    Bytes hugeScreen = file;
+    hugeScreen[6] = hugeScreen[7] = hugeScreen[8] = hugeScreen[9] = 0xFF;
+    // A small screen whose image claims 65535 x 65535.
+    Bytes hugeImage = file;
+    const size_t desc = 13 + 4 * 3;  // after the header and the 4-entry map
+    ASSERT_EQ(hugeImage[desc], ',');
+    hugeImage[desc + 5] = hugeImage[desc + 6] = hugeImage[desc + 7] = hugeImage[desc + 8] = 0xFF;
+    for (const Bytes* f : {&hugeScreen, &hugeImage}) {
+        Decoded d;
+        DecodeGif(*f, &d);
+        EXPECT_EQ(d.pixels, nullptr);
+    }
+}
+
+TEST(ImageDecoders, GifImageLargerThanTheLimitFailsInsideASmallScreen) {
+    GifSpec spec;
+    spec.width = 4;
+    spec.height = 4;
+    spec.globalMap = Palette(4);
+    spec.images.push_back(FullImage(60, 1, 4));
+    const Bytes file = EncodeGif(spec);
+    {
+        PixelLimitScope limit(60);
+        Decoded d;
+        DecodeGif(file, &d);
+        ASSERT_NE(d.pixels, nullptr);
+        EXPECT_EQ(d.width, 4);
+        EXPECT_EQ(d.Word(3, 0), MapColour(spec.globalMap, spec.images[0].indices[3], 255));
+    }
+    PixelLimitScope limit(59);
+    Decoded d;
+    DecodeGif(file, &d);
+    EXPECT_EQ(d.pixels, nullptr);
+}
+
+TEST(ImageDecoders, GifFailuresGiveNull) {
+    GifSpec spec;
+    spec.width = 3;
+    spec.height = 3;
+    spec.globalMap = Palette(2);
+    const Bytes noImage = EncodeGif(spec);
+    spec.images.push_back(FullImage(3, 3, 2));
+    spec.images.push_back(FullImage(3, 3, 2));
+    const Bytes good = EncodeGif(spec);
+    // The second image's data cut inside a sub-block: the whole file is read,
+    // so the decode fails although the first image is complete.
+    Bytes brokenSecond(good.begin(), good.end() - 4);
+    brokenSecond.push_back(';');
+    Bytes zeroScreen = good;
+    zeroScreen[6] = zeroScreen[7] = 0;
+    const Bytes jpegBytes = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10};
+    const struct {
+        const char* name;
+        const Bytes* file;
+    } cases[] = {{"no image", &noImage},
+                 {"broken later image", &brokenSecond},
+                 {"zero-wide screen", &zeroScreen},
+                 {"not a GIF", &jpegBytes}};
+    {
+        Decoded d;
+        DecodeGif(good, &d);
+        ASSERT_NE(d.pixels, nullptr);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoded d;
+        DecodeGif(*c.file, &d);
+        EXPECT_EQ(d.pixels, nullptr);
+        EXPECT_TRUE(NullOrWhole(d));
+    }
+    int32_t w = 5, h = 5;
+    EXPECT_EQ(GIF_DecodeFirstImage(nullptr, 10, &w, &h), nullptr);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(GIF_DecodeFirstImage(good.data(), -1, nullptr, nullptr), nullptr);
+}
+
+// ---- Cut and corrupted files ----
+
+Bytes SmallJpeg(bool progressive) {
+    const JpegSpec spec{20, 12, JpegKind::kRgb, progressive};
+    return EncodeJpeg(spec, JpegSamples(spec));
+}
+
+Bytes SmallGif() {
+    GifSpec spec;
+    spec.width = 12;
+    spec.height = 9;
+    spec.globalMap = Palette(16);
+    GifImage image = FullImage(9, 7, 16);
+    image.left = 2;
+    image.top = 1;
+    image.interlace = true;
+    image.localMap = Palette(16);
+    image.controlBefore = {0x01, 0, 0, 4};
+    spec.images.push_back(image);
+    spec.images.push_back(FullImage(5, 5, 16));
+    return EncodeGif(spec);
+}
+
+TEST(ImageDecoders, EveryPrefixOfAJpegGivesNullOrAWholeImage) {
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const Bytes file = SmallJpeg(progressive);
+        // Without its end marker the image is whole: the end of the bytes
+        // stands for one.
+        Decoded full, unended;
+        DecodeJpeg(file, &full);
+        DecodeJpeg(Bytes(file.begin(), file.end() - 2), &unended);
+        ASSERT_NE(full.pixels, nullptr);
+        ASSERT_NE(unended.pixels, nullptr);
+        ASSERT_EQ(unended.width, full.width);
+        ASSERT_EQ(unended.height, full.height);
+        EXPECT_EQ(std::memcmp(unended.pixels, full.pixels, static_cast<size_t>(full.width) * full.height * 4), 0);
+        for (size_t n = 0; n < file.size(); ++n) {
+            Bytes cut(file.begin(), file.begin() + static_cast<ptrdiff_t>(n));
+            Decoded d;
+            d.pixels = JPEG_Decode(cut.data(), static_cast<int32_t>(n), &d.width, &d.height);
+            ASSERT_TRUE(NullOrWhole(d)) << n;
+            if (d.pixels) {
+                ASSERT_EQ(d.width, 20) << n;
+                ASSERT_EQ(d.height, 12) << n;
+            }
+        }
+    }
+}
+
+TEST(ImageDecoders, EveryPrefixOfAGifFails) {
+    const Bytes file = SmallGif();
+    {
+        Decoded d;
+        DecodeGif(file, &d);
+        ASSERT_NE(d.pixels, nullptr);
+    }
+    // Without its trailer a file is not read through.
+    for (size_t n = 0; n < file.size(); ++n) {
+        Bytes cut(file.begin(), file.begin() + static_cast<ptrdiff_t>(n));
+        Decoded d;
+        d.pixels = GIF_DecodeFirstImage(cut.data(), static_cast<int32_t>(n), &d.width, &d.height);
+        ASSERT_EQ(d.pixels, nullptr) << n;
+        ASSERT_TRUE(NullOrWhole(d)) << n;
+    }
+}
+
+TEST(ImageDecoders, RandomByteFlipsGiveNullOrAWholeImage) {
+    // Flipped size fields could ask for huge images: keep them small.
+    PixelLimitScope limit(1 << 16);
+    const Bytes files[] = {SmallJpeg(false), SmallJpeg(true), SmallGif()};
+    std::mt19937 random(1234);
+    for (size_t f = 0; f < std::size(files); ++f) {
+        for (int round = 0; round < 400; ++round) {
+            Bytes file = files[f];
+            const int flips = 1 + static_cast<int>(random() % 4);
+            for (int i = 0; i < flips; ++i)
+                file[random() % file.size()] ^= static_cast<uint8_t>(1 + random() % 255);
+            Decoded d;
+            if (f < 2)
+                DecodeJpeg(file, &d);
+            else
+                DecodeGif(file, &d);
+            ASSERT_TRUE(NullOrWhole(d)) << f << " round " << round;
+            if (d.pixels) {
+                ASSERT_LE(int64_t{d.width} * d.height, 1 << 16);
+            }
+        }
+    }
+}
+
+}  // namespace test_image_decoders
