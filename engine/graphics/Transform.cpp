@@ -1,0 +1,88 @@
+// The transform set, the drawing depth and the light table.
+#include "engine/graphics/Transform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/code/RunState.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/StateManager.h"
+
+namespace {
+
+struct TransformSet {
+    Matrix m[kMatrixCount];
+};
+
+TransformSet MakeIdentitySet() {
+    TransformSet set;
+    for (Matrix& m : set.m) Matrix_Identity(m);
+    return set;
+}
+
+TransformSet g_set = MakeIdentitySet();
+float g_depth = 0.0f;
+
+LightTable MakeLights() {
+    LightTable t{};
+    t.lighting = 0;
+    t.ambient = 0xFFFFFFFFu;
+    for (float& c : t.ambientColour) c = 1.0f;
+    return t;
+}
+
+LightTable g_lights = MakeLights();
+
+// The products after a change: world-view when asked, world-view-projection always.
+void Recompute(bool worldView) {
+    if (worldView) Matrix_Multiply(g_set.m[kMatrix_WorldView], g_set.m[kMatrix_World], g_set.m[kMatrix_View]);
+    Matrix_Multiply(g_set.m[kMatrix_WorldViewProjection], g_set.m[kMatrix_WorldView], g_set.m[kMatrix_Projection]);
+    StateManager_MarkDirty(kSMDirty_Transforms);
+}
+
+}  // namespace
+
+void GR_3D_GetMatrix(int32_t index, Matrix& out) {
+    if (index < 0 || index >= kMatrixCount) return;
+    out = g_set.m[index];
+}
+
+void GR_3D_SetMatrix(int32_t index, const Matrix& m) {
+    if (!Graphics_Device()) return;
+    if (index < kMatrix_View || index > kMatrix_World) return;
+    g_set.m[index] = m;
+    Recompute(true);
+}
+
+void GR_3D_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection) {
+    if (!Graphics_Device()) return;
+    if (world) g_set.m[kMatrix_World] = *world;
+    if (view) g_set.m[kMatrix_View] = *view;
+    if (projection) g_set.m[kMatrix_Projection] = *projection;
+    Recompute(world != nullptr || view != nullptr);
+}
+
+void GR_3D_ResetMatrices() {
+    g_set = MakeIdentitySet();
+    StateManager_MarkDirty(kSMDirty_Transforms);
+}
+
+void GR_3D_SetDepth(float depth) {
+    if (Version2Mode || gpuState.legacy.mode3D) {
+        g_depth = std::clamp(depth, -16000.0f, 16000.0f);
+    } else {
+        g_depth = 0.0f;
+    }
+}
+
+float GR_3D_GetDepth() { return g_depth; }
+
+LightTable& Graphics_Lights() { return g_lights; }
+
+void Lights_Reset() {
+    g_lights = MakeLights();
+    StateManager_MarkDirty(kSMDirty_Lights);
+}
+
+void Lights_Changed() { StateManager_MarkDirty(kSMDirty_Lights); }

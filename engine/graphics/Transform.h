@@ -1,0 +1,69 @@
+// The transform set every draw uses (view, projection, world and the two
+// products), the drawing depth, the light table the light constants are read
+// from, and the clear of the bound targets. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics/Matrix.h"
+
+// Indices of the transform set: matrix_view, matrix_projection, matrix_world,
+// then the products, readable inside the engine only.
+enum : int32_t {
+    kMatrix_View = 0,
+    kMatrix_Projection = 1,
+    kMatrix_World = 2,
+    kMatrix_WorldView = 3,            // world x view
+    kMatrix_WorldViewProjection = 4,  // world-view x projection
+    kMatrixCount = 5,
+};
+
+// Copies matrix index (0..4) of the set into out; other indices leave out as it is.
+void GR_3D_GetMatrix(int32_t index, Matrix& out);
+// Sets view, projection or world (0..2; others ignored) and recomputes both
+// products. Nothing while no device exists. The pending batch is drawn first,
+// since its vertices were meant for the old matrices.
+void GR_3D_SetMatrix(int32_t index, const Matrix& m);
+// Sets the given ones (null: unchanged); world-view is recomputed only when
+// world or view was given, world-view-projection always.
+void GR_3D_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection);
+// The whole set back to identity (start-up and tests).
+void GR_3D_ResetMatrices();
+
+// The z of every sprite vertex: in version-2 mode or 3D mode the value clamped
+// to -16000..16000, otherwise 0.
+void GR_3D_SetDepth(float depth);
+float GR_3D_GetDepth();
+
+// Clears the bound targets: flags bit 0 the colour (0xAABBGGRR), bit 1 depth
+// and stencil. The colour targets of the render-target stack's top level and
+// its depth view, or the back buffer when none is bound. Nothing without a
+// device or with flags 0.
+void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
+// The colour of the last colour clear.
+uint32_t GR_D3D_LastClearColour();
+// Clears since start-up.
+int64_t GR_D3D_ClearCount();
+
+// ---------------------------------------------------------------------------
+// Lights
+
+constexpr int32_t kLightCount = 8;
+
+// The 3D light state the light constants are built from. Changing it is
+// followed by Lights_Changed() so the constants are rebuilt at the next draw.
+struct LightTable {
+    uint8_t lighting;                  // the lighting switch
+    uint32_t ambient;                  // as given (0xAABBGGRR)
+    float ambientColour[4];            // r, g, b / 255 and 1
+    float direction[kLightCount][4];   // directional lights: x, y, z, w
+    float position[kLightCount][4];    // point lights: x, y, z, range
+    float colour[kLightCount][4];      // r, g, b, a
+    float enable[kLightCount];         // 0 or 1
+    uint8_t kind[kLightCount];         // 0 directional, 1 point
+};
+
+LightTable& Graphics_Lights();
+// Back to the start state: no light enabled, ambient white, lighting off.
+void Lights_Reset();
+void Lights_Changed();
