@@ -2,8 +2,9 @@
 # Installs what is needed, then builds and runs every test twice: an optimised
 # gcc build, and a clang AddressSanitizer + UBSan build in which the memory
 # manager hands every block to malloc so the sanitizer sees use-after-free.
-# The sanitizer build also runs the data-file loader fuzzer for a bounded
-# number of inputs, so the engine is compiled twice, not three times.
+# The sanitizer build also runs the data-file loader and image decoder fuzzers
+# for a bounded number of inputs, so the engine is compiled twice, not three
+# times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -40,3 +41,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_O
 echo "== loader fuzzing (bounded run) =="
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   cmake --build build/sanitize -j "$JOBS" --target fuzz_datafile_short 2>&1 | tail -n 5
+
+echo "== image decoder fuzzing (bounded run) =="
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  cmake --build build/sanitize -j "$JOBS" --target fuzz_images_short 2>&1 | tail -n 5

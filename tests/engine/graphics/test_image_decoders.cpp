@@ -755,7 +755,10 @@ Bytes SmallGif() {
     image.localMap = Palette(16);
     image.controlBefore = {0x01, 0, 0, 4};
     spec.images.push_back(image);
+    // With its own map too: giflib's encoder loses an image's map when the
+    // next image has none.
     spec.images.push_back(FullImage(5, 5, 16));
+    spec.images.back().localMap = Palette(16);
     return EncodeGif(spec);
 }
 

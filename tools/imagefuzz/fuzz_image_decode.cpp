@@ -1,0 +1,50 @@
+// libFuzzer target: any bytes through both image decoders. A corrupt file must
+// give null or a whole image; the sanitizers catch any read outside the bytes,
+// the colour map or the result.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/graphics/ImageDecoders.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+// Small images only: a mutated size field must not make every run allocate
+// and clear hundreds of megabytes.
+constexpr int64_t kFuzzPixelLimit = 1 << 16;
+
+bool Setup() {
+    MemoryManager::Init();
+    ImageDecode_SetPixelLimit(kFuzzPixelLimit);
+    return true;
+}
+
+void Check(uint8_t* pixels, int32_t width, int32_t height) {
+    if (!pixels) {
+        if (width != 0 || height != 0) std::abort();
+        return;
+    }
+    if (width <= 0 || height <= 0 || int64_t{width} * height > kFuzzPixelLimit) std::abort();
+    // Every byte is read so the sanitizer checks the block's size.
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    volatile uint32_t sum = 0;
+    for (size_t i = 0; i < bytes; ++i) sum = sum + pixels[i];
+    MM_FREE(pixels);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = Setup();
+    (void)ready;
+    if (size > INT32_MAX) return 0;
+    const int32_t count = static_cast<int32_t>(size);
+    int32_t width = -1, height = -1;
+    uint8_t* pixels = JPEG_Decode(data, count, &width, &height);
+    Check(pixels, width, height);
+    width = height = -1;
+    pixels = GIF_DecodeFirstImage(data, count, &width, &height);
+    Check(pixels, width, height);
+    return 0;
+}
