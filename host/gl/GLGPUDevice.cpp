@@ -1,0 +1,1699 @@
+// The OpenGL 3.3 core device: see GLGPUDevice.h for the conventions it keeps.
+#include "host/gl/GLGPUDevice.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/platform/Fatal.h"
+#include "engine/platform/MemoryManager.h"
+
+#ifndef GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+#define GL_COMPRESSED_RGBA_S3TC_DXT1_EXT 0x83F1
+#define GL_COMPRESSED_RGBA_S3TC_DXT3_EXT 0x83F2
+#define GL_COMPRESSED_RGBA_S3TC_DXT5_EXT 0x83F3
+#endif
+#ifndef GL_TEXTURE_MAX_ANISOTROPY
+#define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
+#endif
+
+namespace {
+
+SDL_Window* g_window = nullptr;
+// The serial of the device that owns the context now; objects of an older
+// device free their memory only.
+uint32_t g_liveSerial = 0;
+uint32_t g_nextSerial = 1;
+
+class GLDevice;
+
+// GL objects come from the memory manager like every engine allocation.
+struct GLAlloc {
+    static void* operator new(size_t size) {
+        void* block = MM_ALLOC(size, true);
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+    static void operator delete(void* block) { MM_FREE(block); }
+};
+
+// ---------------------------------------------------------------------------
+// Formats
+struct FormatInfo {
+    uint32_t format;
+    GLenum internal;
+    GLenum transfer;
+    GLenum type;
+    uint32_t bytes;       // per texel; 0 for block-compressed
+    uint32_t blockBytes;  // per 4 x 4 block when compressed
+};
+
+constexpr FormatInfo kFormats[] = {
+    {kFormat_R8G8B8A8_UNORM, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, 0},
+    {kFormat_B8G8R8A8_UNORM, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4, 0},
+    {kFormat_R8G8B8A8_UINT, GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, 4, 0},
+    {kFormat_R16_FLOAT, GL_R16F, GL_RED, GL_HALF_FLOAT, 2, 0},
+    {kFormat_R32_FLOAT, GL_R32F, GL_RED, GL_FLOAT, 4, 0},
+    {kFormat_R32G32_FLOAT, GL_RG32F, GL_RG, GL_FLOAT, 8, 0},
+    {kFormat_R32G32B32_FLOAT, GL_RGB32F, GL_RGB, GL_FLOAT, 12, 0},
+    {kFormat_R32G32B32A32_FLOAT, GL_RGBA32F, GL_RGBA, GL_FLOAT, 16, 0},
+    {kFormat_B5G6R5_UNORM, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, 0},
+    {kFormat_D24_UNORM_S8_UINT, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4, 0},
+    {kFormat_BC1_UNORM, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, 0, 8},
+    {kFormat_BC2_UNORM, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, 0, 16},
+    {kFormat_BC3_UNORM, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, 0, 16},
+};
+
+const FormatInfo* FindFormat(uint32_t format) {
+    for (const FormatInfo& f : kFormats)
+        if (f.format == format) return &f;
+    return nullptr;
+}
+
+uint32_t LevelBytes(const FormatInfo& f, uint32_t w, uint32_t h) {
+    if (f.blockBytes) return ((w + 3) / 4) * ((h + 3) / 4) * f.blockBytes;
+    return w * h * f.bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+struct GLTexture final : DevTexture2D, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    int32_t refs = 1;
+    GPUTextureDesc desc;
+    const FormatInfo* info = nullptr;
+    GLenum target = GL_TEXTURE_2D;
+    GLuint name = 0;
+    GLuint fbo = 0;          // this texture alone as an attachment: clears, read-back, copies
+    uint8_t* cpu = nullptr;  // staging textures: level 0 in CPU memory, rows top to bottom
+    bool IsDepth() const { return desc.format == kFormat_D24_UNORM_S8_UINT; }
+    void AddRef() { ++refs; }
+    void Release() override;
+};
+
+struct GLShaderView final : DevShaderView, GLAlloc {
+    GLDevice* device = nullptr;
+    GLTexture* texture = nullptr;
+    void Release() override;
+};
+struct GLTargetView final : DevTargetView, GLAlloc {
+    GLDevice* device = nullptr;
+    GLTexture* texture = nullptr;
+    void Release() override;
+};
+struct GLDepthView final : DevDepthView, GLAlloc {
+    GLDevice* device = nullptr;
+    GLTexture* texture = nullptr;
+    void Release() override;
+};
+
+struct GLBuffer final : DevBuffer, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    uint64_t id = 0;  // never reused, unlike GL names: keys the layouts' attribute pointers
+    GPUBufferDesc desc;
+    GLuint name = 0;
+    void Release() override;
+};
+
+struct GLBlend final : DevBlendState, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    GPUBlendDesc desc;
+    void Release() override;
+};
+struct GLDepthStencil final : DevDepthStencilState, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    GPUDepthStencilDesc desc;
+    void Release() override;
+};
+struct GLRasterizer final : DevRasterizerState, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    GPURasterizerDesc desc;
+    void Release() override;
+};
+struct GLSampler final : DevSamplerState, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    GLuint name = 0;
+    void Release() override;
+};
+
+constexpr int kMaxBindings = 8;
+constexpr int kNameChars = 64;
+constexpr int kMaxAttributes = 16;
+
+struct NamedSlot {
+    char name[kNameChars];
+    int32_t slot;
+};
+
+struct GLShaderCommon : GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    GLuint name = 0;
+    NamedSlot buffers[kMaxBindings];
+    int32_t bufferCount = 0;
+    NamedSlot samplers[kMaxBindings];
+    int32_t samplerCount = 0;
+};
+
+// A vertex input of a vertex shader: its attribute name, the device-wide
+// location of that name and whether GL declares it as integers.
+struct ShaderInput {
+    char name[kNameChars];
+    int32_t location;
+    bool integer;
+};
+
+struct GLVertexShader final : DevVertexShader, GLShaderCommon {
+    ShaderInput inputs[kMaxAttributes];
+    int32_t inputCount = 0;
+    void Release() override;
+};
+struct GLPixelShader final : DevPixelShader, GLShaderCommon {
+    void Release() override;
+};
+
+struct LayoutAttribute {
+    int32_t location;
+    GLint components;
+    GLenum type;
+    bool normalised;
+    bool integer;
+    uint32_t offset;
+    uint32_t divisor;
+};
+
+struct GLInputLayout final : DevInputLayout, GLAlloc {
+    GLDevice* device = nullptr;
+    uint32_t serial = 0;
+    GLuint vao = 0;
+    LayoutAttribute attributes[kMaxAttributes];
+    int32_t count = 0;
+    // The buffer, stride and offset the attribute pointers were last set for.
+    uint64_t pointedBuffer = 0;
+    uint32_t pointedStride = 0;
+    uint32_t pointedOffset = 0;
+    void Release() override;
+};
+
+struct ProgramEntry {
+    GLVertexShader* vs;
+    GLPixelShader* ps;
+    GLuint program;
+};
+
+// Dirty bits of the state applied at the next draw.
+enum : uint32_t {
+    kDirtyBlend = 0x1,
+    kDirtyDepth = 0x2,
+    kDirtyRaster = 0x4,
+    kDirtyProgram = 0x8,
+    kDirtyLayout = 0x10,
+    kDirtyAll = 0x1F,
+};
+
+const char kProbeFragment[] = "#version 330 core\nout vec4 o;\nvoid main() { o = vec4(0.0); }\n";
+// Appended to every vertex shader: the Direct3D clip space the source wrote,
+// turned into GL's (row 0 at the top, depth 0..w to -w..w).
+const char kVertexPrologue[] = "#define main engine_vertex_main\n#line 2\n";
+const char kVertexEpilogue[] =
+    "\n#undef main\n"
+    "void main() {\n"
+    "    engine_vertex_main();\n"
+    "    gl_Position.y = -gl_Position.y;\n"
+    "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+    "}\n";
+
+bool IsSoftwareRenderer(const char* renderer) {
+    return renderer && (strstr(renderer, "llvmpipe") || strstr(renderer, "softpipe") ||
+                        strstr(renderer, "Software Rasterizer") || strstr(renderer, "swrast"));
+}
+
+bool KnownLevel(uint32_t level) {
+    switch (level) {
+        case kFeatureLevel_9_1:
+        case kFeatureLevel_9_2:
+        case kFeatureLevel_9_3:
+        case kFeatureLevel_10_0:
+        case kFeatureLevel_10_1:
+        case kFeatureLevel_11_0:
+        case kFeatureLevel_11_1:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The highest level the maximum texture size carries (Direct3D's minimums).
+uint32_t LevelForMaxTexture(GLint size) {
+    if (size >= 16384) return kFeatureLevel_11_0;
+    if (size >= 8192) return kFeatureLevel_10_1;
+    if (size >= 4096) return kFeatureLevel_9_3;
+    return kFeatureLevel_9_2;
+}
+
+GLenum CompareFunc(uint32_t c) {
+    switch (c) {
+        case kCompare_Never: return GL_NEVER;
+        case kCompare_Less: return GL_LESS;
+        case kCompare_Equal: return GL_EQUAL;
+        case kCompare_LessEqual: return GL_LEQUAL;
+        case kCompare_Greater: return GL_GREATER;
+        case kCompare_NotEqual: return GL_NOTEQUAL;
+        case kCompare_GreaterEqual: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+    }
+}
+
+GLenum StencilOp(uint32_t op) {
+    switch (op) {
+        case kStencil_Zero: return GL_ZERO;
+        case kStencil_Replace: return GL_REPLACE;
+        case kStencil_IncrSat: return GL_INCR;
+        case kStencil_DecrSat: return GL_DECR;
+        case kStencil_Invert: return GL_INVERT;
+        case kStencil_Incr: return GL_INCR_WRAP;
+        case kStencil_Decr: return GL_DECR_WRAP;
+        default: return GL_KEEP;
+    }
+}
+
+GLenum BlendFactor(uint32_t b) {
+    switch (b) {
+        case kBlend_One: return GL_ONE;
+        case kBlend_SrcColour: return GL_SRC_COLOR;
+        case kBlend_InvSrcColour: return GL_ONE_MINUS_SRC_COLOR;
+        case kBlend_SrcAlpha: return GL_SRC_ALPHA;
+        case kBlend_InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case kBlend_DestAlpha: return GL_DST_ALPHA;
+        case kBlend_InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case kBlend_DestColour: return GL_DST_COLOR;
+        case kBlend_InvDestColour: return GL_ONE_MINUS_DST_COLOR;
+        case kBlend_SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+        case kBlend_BlendFactor: return GL_CONSTANT_COLOR;
+        case kBlend_InvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+        default: return GL_ZERO;
+    }
+}
+
+// Alpha factors: colour factors stand for their alpha counterparts.
+GLenum BlendFactorAlpha(uint32_t b) {
+    switch (b) {
+        case kBlend_BlendFactor: return GL_CONSTANT_ALPHA;
+        case kBlend_InvBlendFactor: return GL_ONE_MINUS_CONSTANT_ALPHA;
+        case kBlend_SrcColour: return GL_SRC_ALPHA;
+        case kBlend_InvSrcColour: return GL_ONE_MINUS_SRC_ALPHA;
+        case kBlend_DestColour: return GL_DST_ALPHA;
+        case kBlend_InvDestColour: return GL_ONE_MINUS_DST_ALPHA;
+        default: return BlendFactor(b);
+    }
+}
+
+GLenum BlendOp(uint32_t op) {
+    switch (op) {
+        case kBlendOp_Subtract: return GL_FUNC_SUBTRACT;
+        case kBlendOp_RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+        case kBlendOp_Min: return GL_MIN;
+        case kBlendOp_Max: return GL_MAX;
+        default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum AddressMode(uint32_t a) {
+    switch (a) {
+        case kAddress_Wrap: return GL_REPEAT;
+        case kAddress_Mirror: return GL_MIRRORED_REPEAT;
+        case kAddress_Border: return GL_CLAMP_TO_BORDER;
+        default: return GL_CLAMP_TO_EDGE;
+    }
+}
+
+GLenum Topology(uint32_t t) {
+    switch (t) {
+        case kTopology_LineList: return GL_LINES;
+        case kTopology_LineStrip: return GL_LINE_STRIP;
+        case kTopology_TriangleList: return GL_TRIANGLES;
+        case kTopology_TriangleStrip: return GL_TRIANGLE_STRIP;
+        default: return GL_POINTS;
+    }
+}
+
+bool AttributeFormat(uint32_t format, LayoutAttribute* a) {
+    a->normalised = false;
+    a->integer = false;
+    switch (format) {
+        case kFormat_R32_FLOAT: a->components = 1; a->type = GL_FLOAT; return true;
+        case kFormat_R32G32_FLOAT: a->components = 2; a->type = GL_FLOAT; return true;
+        case kFormat_R32G32B32_FLOAT: a->components = 3; a->type = GL_FLOAT; return true;
+        case kFormat_R32G32B32A32_FLOAT: a->components = 4; a->type = GL_FLOAT; return true;
+        case kFormat_R8G8B8A8_UNORM: a->components = 4; a->type = GL_UNSIGNED_BYTE; a->normalised = true; return true;
+        case kFormat_B8G8R8A8_UNORM:
+            a->components = GL_BGRA;
+            a->type = GL_UNSIGNED_BYTE;
+            a->normalised = true;
+            return true;
+        case kFormat_R8G8B8A8_UINT: a->components = 4; a->type = GL_UNSIGNED_BYTE; a->integer = true; return true;
+        default: return false;
+    }
+}
+
+void CopyName(char* dst, const char* src) {
+    size_t n = strnlen(src, kNameChars - 1);
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+// ---------------------------------------------------------------------------
+class GLDevice final : public IGPUDevice, public GLAlloc {
+public:
+    uint32_t serial = 0;
+
+    GLDevice(SDL_Window* window, bool ownsWindow, SDL_GLContext context, uint32_t level, uint32_t driver)
+        : m_window(window), m_ownsWindow(ownsWindow), m_context(context), m_level(level), m_driver(driver) {
+        serial = g_nextSerial++;
+        g_liveSerial = serial;
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        CopyName(m_renderer, renderer ? renderer : "");
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTexture);
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &m_maxColourSamples);
+        glGetIntegerv(GL_MAX_DEPTH_TEXTURE_SAMPLES, &m_maxDepthSamples);
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        for (GLint i = 0; i < extensions; ++i) {
+            const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (!e) continue;
+            if (!strcmp(e, "GL_EXT_texture_compression_s3tc")) m_s3tc = true;
+            if (!strcmp(e, "GL_EXT_texture_filter_anisotropic") || !strcmp(e, "GL_ARB_texture_filter_anisotropic"))
+                m_anisotropic = true;
+        }
+        glGenFramebuffers(1, &m_drawFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_drawFbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glEnable(GL_MULTISAMPLE);
+        SDL_GL_SetSwapInterval(0);
+    }
+
+    ~GLDevice() override {
+        ReleaseSwapChain();
+        for (int32_t i = 0; i < m_programCount; ++i) glDeleteProgram(m_programs[i].program);
+        if (m_programs) MM_FREE(m_programs);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &m_drawFbo);
+        if (g_liveSerial == serial) g_liveSerial = 0;
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+        if (m_ownsWindow) SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    const char* Renderer() const { return m_renderer; }
+
+    uint32_t FeatureLevel() override { return m_level; }
+    uint32_t DriverType() override { return m_driver; }
+    GPUResult GetDeviceRemovedReason() override { return kGPU_OK; }
+
+    // --- creation --------------------------------------------------------
+    GPUResult CreateTexture2D(const GPUTextureDesc& d, const GPUSubresourceData* initial, DevTexture2D** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        const FormatInfo* info = FindFormat(d.format);
+        if (!info || d.width == 0 || d.height == 0 || d.arraySize != 1 || d.sampleCount == 0) return kGPU_E_INVALIDARG;
+        if (d.width > static_cast<uint32_t>(m_maxTexture) || d.height > static_cast<uint32_t>(m_maxTexture))
+            return kGPU_E_INVALIDARG;
+        if (info->blockBytes && !m_s3tc) return kGPU_E_INVALIDARG;
+        GPUTextureDesc desc = d;
+        uint32_t fullChain = 1;
+        for (uint32_t side = desc.width > desc.height ? desc.width : desc.height; side > 1; side >>= 1) ++fullChain;
+        if (desc.mipLevels == 0) desc.mipLevels = fullChain;
+        if (desc.mipLevels > fullChain) return kGPU_E_INVALIDARG;
+        if (desc.sampleCount > 1) {
+            GLint limit = info->format == kFormat_D24_UNORM_S8_UINT ? m_maxDepthSamples : m_maxColourSamples;
+            if (desc.mipLevels != 1 || static_cast<GLint>(desc.sampleCount) > limit || info->blockBytes)
+                return kGPU_E_INVALIDARG;
+        }
+
+        GLTexture* t = new GLTexture();
+        t->device = this;
+        t->serial = serial;
+        t->desc = desc;
+        t->info = info;
+        if (desc.usage == kUsage_Staging) {
+            if (info->blockBytes || info->format == kFormat_D24_UNORM_S8_UINT) {
+                delete t;
+                return kGPU_E_INVALIDARG;
+            }
+            size_t bytes = static_cast<size_t>(desc.width) * desc.height * info->bytes;
+            t->cpu = static_cast<uint8_t*>(MM_ALLOC(bytes, true));
+            if (!t->cpu) {
+                delete t;
+                return kGPU_E_OUTOFMEMORY;
+            }
+            if (initial && initial[0].data) {
+                uint32_t row = desc.width * info->bytes;
+                uint32_t pitch = initial[0].rowPitch ? initial[0].rowPitch : row;
+                for (uint32_t y = 0; y < desc.height; ++y)
+                    memcpy(t->cpu + static_cast<size_t>(y) * row,
+                           static_cast<const uint8_t*>(initial[0].data) + static_cast<size_t>(y) * pitch, row);
+            }
+            *out = t;
+            return kGPU_OK;
+        }
+
+        glGenTextures(1, &t->name);
+        if (desc.sampleCount > 1) {
+            t->target = GL_TEXTURE_2D_MULTISAMPLE;
+            glBindTexture(t->target, t->name);
+            glTexImage2DMultisample(t->target, static_cast<GLsizei>(desc.sampleCount), info->internal,
+                                    static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_TRUE);
+        } else {
+            t->target = GL_TEXTURE_2D;
+            glBindTexture(GL_TEXTURE_2D, t->name);
+            for (uint32_t level = 0; level < desc.mipLevels; ++level) {
+                uint32_t w = desc.width >> level ? desc.width >> level : 1;
+                uint32_t h = desc.height >> level ? desc.height >> level : 1;
+                const void* data = initial ? initial[level].data : nullptr;
+                if (info->blockBytes) {
+                    glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info->internal,
+                                           static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
+                                           static_cast<GLsizei>(LevelBytes(*info, w, h)), data);
+                } else {
+                    SetUnpackPitch(data ? initial[level].rowPitch : 0, info->bytes);
+                    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(info->internal),
+                                 static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, info->transfer, info->type, data);
+                }
+            }
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            // Sampling may use only the levels that exist, and samples as
+            // Direct3D's default sampler does when none is bound.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.mipLevels - 1));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        RebindStageTexture(t->target);
+        if (glGetError() != GL_NO_ERROR) {
+            t->Release();
+            return kGPU_E_OUTOFMEMORY;
+        }
+        *out = t;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateShaderResourceView(DevTexture2D* texture, DevShaderView** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        GLTexture* t = static_cast<GLTexture*>(texture);
+        if (!t || !t->name || t->IsDepth()) return kGPU_E_INVALIDARG;
+        GLShaderView* v = new GLShaderView();
+        v->device = this;
+        v->texture = t;
+        t->AddRef();
+        *out = v;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateRenderTargetView(DevTexture2D* texture, DevTargetView** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        GLTexture* t = static_cast<GLTexture*>(texture);
+        if (!t || !t->name || t->IsDepth() || t->info->blockBytes) return kGPU_E_INVALIDARG;
+        GLTargetView* v = new GLTargetView();
+        v->device = this;
+        v->texture = t;
+        t->AddRef();
+        *out = v;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateDepthStencilView(DevTexture2D* texture, DevDepthView** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        GLTexture* t = static_cast<GLTexture*>(texture);
+        if (!t || !t->name || !t->IsDepth()) return kGPU_E_INVALIDARG;
+        GLDepthView* v = new GLDepthView();
+        v->device = this;
+        v->texture = t;
+        t->AddRef();
+        *out = v;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateBuffer(const GPUBufferDesc& d, const void* initial, DevBuffer** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        if (d.byteWidth == 0) return kGPU_E_INVALIDARG;
+        if (d.usage == kUsage_Immutable && !initial) return kGPU_E_INVALIDARG;
+        GLBuffer* b = new GLBuffer();
+        b->device = this;
+        b->serial = serial;
+        b->desc = d;
+        b->id = ++m_nextBufferId;
+        glGenBuffers(1, &b->name);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        glBufferData(GL_COPY_WRITE_BUFFER, d.byteWidth, initial, Usage(d.usage));
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        if (glGetError() != GL_NO_ERROR) {
+            b->Release();
+            return kGPU_E_OUTOFMEMORY;
+        }
+        *out = b;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateBlendState(const GPUBlendDesc& d, DevBlendState** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        GLBlend* s = new GLBlend();
+        s->device = this;
+        s->serial = serial;
+        s->desc = d;
+        *out = s;
+        return kGPU_OK;
+    }
+    GPUResult CreateDepthStencilState(const GPUDepthStencilDesc& d, DevDepthStencilState** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        GLDepthStencil* s = new GLDepthStencil();
+        s->device = this;
+        s->serial = serial;
+        s->desc = d;
+        *out = s;
+        return kGPU_OK;
+    }
+    GPUResult CreateRasterizerState(const GPURasterizerDesc& d, DevRasterizerState** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        GLRasterizer* s = new GLRasterizer();
+        s->device = this;
+        s->serial = serial;
+        s->desc = d;
+        *out = s;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateSamplerState(const GPUSamplerDesc& d, DevSamplerState** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        GLSampler* s = new GLSampler();
+        s->device = this;
+        s->serial = serial;
+        glGenSamplers(1, &s->name);
+        GLuint n = s->name;
+        bool anisotropic = d.filter == kFilter_Anisotropic;
+        bool minLinear = anisotropic || (d.filter & kFilter_MinLinear);
+        bool magLinear = anisotropic || (d.filter & kFilter_MagLinear);
+        bool mipLinear = anisotropic || (d.filter & kFilter_MipLinear);
+        GLenum minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                     : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        glSamplerParameteri(n, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+        glSamplerParameteri(n, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(n, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(d.addressU)));
+        glSamplerParameteri(n, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(d.addressV)));
+        glSamplerParameteri(n, GL_TEXTURE_WRAP_R, static_cast<GLint>(AddressMode(d.addressW)));
+        glSamplerParameterfv(n, GL_TEXTURE_BORDER_COLOR, d.borderColour);
+        glSamplerParameterf(n, GL_TEXTURE_LOD_BIAS, d.mipLODBias);
+        glSamplerParameterf(n, GL_TEXTURE_MIN_LOD, d.minLOD);
+        glSamplerParameterf(n, GL_TEXTURE_MAX_LOD, d.maxLOD > 1000.0f ? 1000.0f : d.maxLOD);
+        if (anisotropic && m_anisotropic) {
+            float aniso = static_cast<float>(d.maxAnisotropy < 1 ? 1 : d.maxAnisotropy);
+            glSamplerParameterf(n, GL_TEXTURE_MAX_ANISOTROPY, aniso);
+        }
+        *out = s;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateVertexShader(const GPUShaderSource& source, DevVertexShader** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        GLVertexShader* s = new GLVertexShader();
+        s->device = this;
+        s->serial = serial;
+        GPUResult r = CompileShader(source, GL_VERTEX_SHADER, s);
+        if (GPU_Succeeded(r)) r = ReadInputs(s, source);
+        if (GPU_Succeeded(r)) r = CheckLinks(s);
+        if (GPU_Failed(r)) {
+            s->Release();
+            return r;
+        }
+        *out = s;
+        return kGPU_OK;
+    }
+
+    GPUResult CreatePixelShader(const GPUShaderSource& source, DevPixelShader** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        GLPixelShader* s = new GLPixelShader();
+        s->device = this;
+        s->serial = serial;
+        GPUResult r = CompileShader(source, GL_FRAGMENT_SHADER, s);
+        if (GPU_Failed(r)) {
+            s->Release();
+            return r;
+        }
+        *out = s;
+        return kGPU_OK;
+    }
+
+    GPUResult CreateInputLayout(const GPUInputElement* elements, int32_t count, DevVertexShader* shader,
+                                DevInputLayout** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        GLVertexShader* vs = static_cast<GLVertexShader*>(shader);
+        if (!vs || count < 0 || count > kMaxAttributes || (count > 0 && !elements)) return kGPU_E_INVALIDARG;
+        LayoutAttribute attributes[kMaxAttributes];
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const GPUInputElement& e = elements[i];
+            char name[kNameChars];
+            if (!e.semanticName || e.inputSlot != 0 ||
+                snprintf(name, sizeof name, "in_%s%u", e.semanticName, e.semanticIndex) >= kNameChars)
+                return kGPU_E_INVALIDARG;
+            LayoutAttribute a{};
+            if (!AttributeFormat(e.format, &a)) return kGPU_E_INVALIDARG;
+            a.location = LocationOf(name);
+            if (a.location < 0) return kGPU_E_INVALIDARG;
+            a.offset = e.alignedByteOffset;
+            a.divisor = e.inputSlotClass == kInput_PerInstance ? e.instanceDataStepRate : 0;
+            for (int32_t k = 0; k < vs->inputCount; ++k)
+                if (vs->inputs[k].location == a.location) a.integer = vs->inputs[k].integer;
+            attributes[n++] = a;
+        }
+        // Every input of the shader must be fed.
+        for (int32_t k = 0; k < vs->inputCount; ++k) {
+            bool fed = false;
+            for (int32_t i = 0; i < n; ++i) fed = fed || attributes[i].location == vs->inputs[k].location;
+            if (!fed) return kGPU_E_INVALIDARG;
+        }
+        GLInputLayout* layout = new GLInputLayout();
+        layout->device = this;
+        layout->serial = serial;
+        memcpy(layout->attributes, attributes, sizeof(LayoutAttribute) * static_cast<size_t>(n));
+        layout->count = n;
+        glGenVertexArrays(1, &layout->vao);
+        glBindVertexArray(layout->vao);
+        for (int32_t i = 0; i < n; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(attributes[i].location));
+            glVertexAttribDivisor(static_cast<GLuint>(attributes[i].location), attributes[i].divisor);
+        }
+        glBindVertexArray(0);
+        m_appliedLayout = nullptr;
+        m_dirty |= kDirtyLayout;
+        *out = layout;
+        return kGPU_OK;
+    }
+
+    GPUResult CheckMultisampleQualityLevels(uint32_t format, uint32_t sampleCount, uint32_t* levels) override {
+        if (!levels) return kGPU_E_INVALIDARG;
+        *levels = 0;
+        const FormatInfo* info = FindFormat(format);
+        if (!info || info->blockBytes || sampleCount == 0) return kGPU_E_INVALIDARG;
+        GLint limit = format == kFormat_D24_UNORM_S8_UINT ? m_maxDepthSamples : m_maxColourSamples;
+        if (sampleCount == 1 || static_cast<GLint>(sampleCount) <= limit) *levels = 1;
+        return kGPU_OK;
+    }
+
+    // --- contents --------------------------------------------------------
+    void UpdateSubresource(DevTexture2D* texture, uint32_t mipLevel, const GPUBox* box, const void* data,
+                           uint32_t rowPitch) override {
+        GLTexture* t = static_cast<GLTexture*>(texture);
+        if (!t || !data || mipLevel >= t->desc.mipLevels || t->IsDepth()) return;
+        uint32_t w = t->desc.width >> mipLevel ? t->desc.width >> mipLevel : 1;
+        uint32_t h = t->desc.height >> mipLevel ? t->desc.height >> mipLevel : 1;
+        uint32_t left = 0, top = 0, right = w, bottom = h;
+        if (box) {
+            left = box->left;
+            top = box->top;
+            right = box->right < w ? box->right : w;
+            bottom = box->bottom < h ? box->bottom : h;
+        }
+        if (left >= right || top >= bottom) return;
+        const FormatInfo& f = *t->info;
+        if (t->cpu) {
+            uint32_t row = (right - left) * f.bytes;
+            uint32_t pitch = rowPitch ? rowPitch : row;
+            for (uint32_t y = top; y < bottom; ++y)
+                memcpy(t->cpu + (static_cast<size_t>(y) * t->desc.width + left) * f.bytes,
+                       static_cast<const uint8_t*>(data) + static_cast<size_t>(y - top) * pitch, row);
+            return;
+        }
+        if (t->target != GL_TEXTURE_2D) return;
+        glBindTexture(GL_TEXTURE_2D, t->name);
+        if (f.blockBytes) {
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(mipLevel), static_cast<GLint>(left),
+                                      static_cast<GLint>(top), static_cast<GLsizei>(right - left),
+                                      static_cast<GLsizei>(bottom - top), f.internal,
+                                      static_cast<GLsizei>(LevelBytes(f, right - left, bottom - top)), data);
+        } else {
+            SetUnpackPitch(rowPitch, f.bytes);
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(mipLevel), static_cast<GLint>(left),
+                            static_cast<GLint>(top), static_cast<GLsizei>(right - left),
+                            static_cast<GLsizei>(bottom - top), f.transfer, f.type, data);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        }
+        RebindStageTexture(GL_TEXTURE_2D);
+    }
+
+    void UpdateBuffer(DevBuffer* buffer, const void* data) override {
+        GLBuffer* b = static_cast<GLBuffer*>(buffer);
+        if (!b || !data) return;
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, data);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
+
+    GPUResult MapBuffer(DevBuffer* buffer, uint32_t mapType, GPUMapped* out) override {
+        GLBuffer* b = static_cast<GLBuffer*>(buffer);
+        if (!b || !out || m_mapped == b) return kGPU_E_INVALIDARG;
+        *out = GPUMapped{};
+        GLbitfield access = 0;
+        switch (mapType) {
+            case kMap_Read: access = GL_MAP_READ_BIT; break;
+            case kMap_Write: access = GL_MAP_WRITE_BIT; break;
+            case kMap_ReadWrite: access = GL_MAP_READ_BIT | GL_MAP_WRITE_BIT; break;
+            case kMap_WriteDiscard: access = GL_MAP_WRITE_BIT; break;
+            case kMap_WriteNoOverwrite: access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT; break;
+            default: return kGPU_E_INVALIDARG;
+        }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        // Discard orphans the old storage: draws still reading it keep theirs.
+        if (mapType == kMap_WriteDiscard) glBufferData(GL_COPY_WRITE_BUFFER, b->desc.byteWidth, nullptr, Usage(b->desc.usage));
+        void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, b->desc.byteWidth, access);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        if (!p) return kGPU_E_FAIL;
+        m_mapped = b;
+        out->data = p;
+        out->rowPitch = b->desc.byteWidth;
+        out->depthPitch = b->desc.byteWidth;
+        return kGPU_OK;
+    }
+
+    void UnmapBuffer(DevBuffer* buffer) override {
+        GLBuffer* b = static_cast<GLBuffer*>(buffer);
+        if (!b || m_mapped != b) return;
+        glBindBuffer(GL_COPY_WRITE_BUFFER, b->name);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        m_mapped = nullptr;
+    }
+
+    GPUResult MapTexture(DevTexture2D* texture, uint32_t mapType, GPUMapped* out) override {
+        GLTexture* t = static_cast<GLTexture*>(texture);
+        if (!t || !out || !t->cpu) return kGPU_E_INVALIDARG;
+        out->data = t->cpu;
+        out->rowPitch = t->desc.width * t->info->bytes;
+        out->depthPitch = out->rowPitch * t->desc.height;
+        return kGPU_OK;
+    }
+    void UnmapTexture(DevTexture2D*) override {}
+
+    void CopySubresourceRegion(DevTexture2D* dest, uint32_t dstX, uint32_t dstY, DevTexture2D* source,
+                               const GPUBox* box) override {
+        GLTexture* d = static_cast<GLTexture*>(dest);
+        GLTexture* s = static_cast<GLTexture*>(source);
+        if (!d || !s || d == s || d->info->blockBytes || s->info->blockBytes) return;
+        if (s->desc.sampleCount > 1 || d->desc.sampleCount > 1) return;
+        uint32_t left = box ? box->left : 0, top = box ? box->top : 0;
+        uint32_t right = box ? box->right : s->desc.width, bottom = box ? box->bottom : s->desc.height;
+        if (right > s->desc.width) right = s->desc.width;
+        if (bottom > s->desc.height) bottom = s->desc.height;
+        if (left >= right || top >= bottom || dstX >= d->desc.width || dstY >= d->desc.height) return;
+        uint32_t w = right - left, h = bottom - top;
+        if (w > d->desc.width - dstX) w = d->desc.width - dstX;
+        if (h > d->desc.height - dstY) h = d->desc.height - dstY;
+
+        if (s->cpu && d->cpu) {
+            uint32_t bpp = s->info->bytes;
+            if (bpp != d->info->bytes) return;
+            for (uint32_t y = 0; y < h; ++y)
+                memcpy(d->cpu + (static_cast<size_t>(dstY + y) * d->desc.width + dstX) * bpp,
+                       s->cpu + (static_cast<size_t>(top + y) * s->desc.width + left) * bpp,
+                       static_cast<size_t>(w) * bpp);
+        } else if (d->cpu) {
+            if (s->IsDepth()) return;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
+            glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(d->desc.width));
+            glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(w),
+                         static_cast<GLsizei>(h), d->info->transfer, d->info->type,
+                         d->cpu + (static_cast<size_t>(dstY) * d->desc.width + dstX) * d->info->bytes);
+            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        } else if (s->cpu) {
+            if (d->IsDepth()) return;
+            glBindTexture(GL_TEXTURE_2D, d->name);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(s->desc.width));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(dstX), static_cast<GLint>(dstY),
+                            static_cast<GLsizei>(w), static_cast<GLsizei>(h), s->info->transfer, s->info->type,
+                            s->cpu + (static_cast<size_t>(top) * s->desc.width + left) * s->info->bytes);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            RebindStageTexture(GL_TEXTURE_2D);
+        } else {
+            if (s->IsDepth() != d->IsDepth()) return;
+            GLbitfield mask = s->IsDepth() ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+            Blit(s, left, top, left + w, top + h, d, dstX, dstY, dstX + w, dstY + h, mask);
+        }
+    }
+
+    void ResolveSubresource(DevTexture2D* dest, DevTexture2D* source, uint32_t) override {
+        GLTexture* d = static_cast<GLTexture*>(dest);
+        GLTexture* s = static_cast<GLTexture*>(source);
+        if (!d || !s || !d->name || !s->name || d->desc.sampleCount != 1) return;
+        if (d->desc.width != s->desc.width || d->desc.height != s->desc.height || s->IsDepth() || d->IsDepth()) return;
+        Blit(s, 0, 0, s->desc.width, s->desc.height, d, 0, 0, d->desc.width, d->desc.height, GL_COLOR_BUFFER_BIT);
+    }
+
+    // --- output merger and rasterizer -----------------------------------
+    void OMSetRenderTargets(int32_t count, DevTargetView* const* views, DevDepthView* depth) override {
+        if (count < 0) count = 0;
+        if (count > kMaxTargets) count = kMaxTargets;
+        GLenum buffers[kMaxTargets];
+        for (int32_t i = 0; i < kMaxTargets; ++i) {
+            GLTargetView* v = i < count && views ? static_cast<GLTargetView*>(views[i]) : nullptr;
+            GLTexture* t = v ? v->texture : nullptr;
+            if (t != m_colour[i]) {
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                       t ? t->target : GL_TEXTURE_2D, t ? t->name : 0, 0);
+                m_colour[i] = t;
+            }
+            buffers[i] = t ? GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i) : GL_NONE;
+        }
+        glDrawBuffers(kMaxTargets, buffers);
+        GLTexture* dt = depth ? static_cast<GLDepthView*>(depth)->texture : nullptr;
+        if (dt != m_depth) {
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, dt ? dt->target : GL_TEXTURE_2D,
+                                   dt ? dt->name : 0, 0);
+            m_depth = dt;
+        }
+    }
+
+    void ClearRenderTargetView(DevTargetView* view, const float rgba[4]) override {
+        GLTargetView* v = static_cast<GLTargetView*>(view);
+        if (!v || !rgba) return;
+        // Clears ignore the scissor rectangle and the write masks.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(v->texture));
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearBufferfv(GL_COLOR, 0, rgba);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_dirty |= kDirtyBlend | kDirtyRaster;
+    }
+
+    void ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) override {
+        GLDepthView* v = static_cast<GLDepthView*>(view);
+        if (!v) return;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(v->texture));
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        if (flags & kClear_Depth) glClearBufferfv(GL_DEPTH, 0, &depth);
+        if (flags & kClear_Stencil) {
+            GLint s = stencil;
+            glClearBufferiv(GL_STENCIL, 0, &s);
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_dirty |= kDirtyDepth | kDirtyRaster;
+    }
+
+    void OMSetBlendState(DevBlendState* state, const float blendFactor[4], uint32_t sampleMask) override {
+        m_blend = static_cast<GLBlend*>(state);
+        for (int i = 0; i < 4; ++i) m_blendFactor[i] = blendFactor ? blendFactor[i] : 1.0f;
+        m_sampleMask = sampleMask;
+        m_dirty |= kDirtyBlend;
+    }
+    void OMSetDepthStencilState(DevDepthStencilState* state, uint32_t stencilRef) override {
+        m_depthState = static_cast<GLDepthStencil*>(state);
+        m_stencilRef = stencilRef;
+        m_dirty |= kDirtyDepth;
+    }
+    void RSSetState(DevRasterizerState* state) override {
+        m_raster = static_cast<GLRasterizer*>(state);
+        m_dirty |= kDirtyRaster;
+    }
+    void RSSetViewport(const GPUViewport& v) override {
+        // Row 0 is the top of every target, so the top-left rectangle applies as it is.
+        glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
+                   static_cast<GLsizei>(v.height));
+        glDepthRange(v.minDepth, v.maxDepth);
+    }
+    void RSSetScissorRect(const GPURect& r) override {
+        GLsizei w = r.right > r.left ? r.right - r.left : 0;
+        GLsizei h = r.bottom > r.top ? r.bottom - r.top : 0;
+        glScissor(r.left, r.top, w, h);
+    }
+
+    // --- input assembler, shaders, draws ---------------------------------
+    void IASetVertexBuffer(DevBuffer* buffer, uint32_t stride, uint32_t offset) override {
+        m_vertexBuffer = static_cast<GLBuffer*>(buffer);
+        m_stride = stride;
+        m_offset = offset;
+        m_dirty |= kDirtyLayout;
+    }
+    void IASetPrimitiveTopology(uint32_t topology) override { m_topology = Topology(topology); }
+    void IASetInputLayout(DevInputLayout* layout) override {
+        m_layout = static_cast<GLInputLayout*>(layout);
+        m_dirty |= kDirtyLayout;
+    }
+    void VSSetShader(DevVertexShader* shader) override {
+        if (m_vs != shader) m_dirty |= kDirtyProgram;
+        m_vs = static_cast<GLVertexShader*>(shader);
+    }
+    void PSSetShader(DevPixelShader* shader) override {
+        if (m_ps != shader) m_dirty |= kDirtyProgram;
+        m_ps = static_cast<GLPixelShader*>(shader);
+    }
+    void VSSetConstantBuffer(uint32_t slot, DevBuffer* buffer) override {
+        if (slot >= kMaxBindings) return;
+        GLBuffer* b = static_cast<GLBuffer*>(buffer);
+        glBindBufferBase(GL_UNIFORM_BUFFER, slot, b ? b->name : 0);
+    }
+    void PSSetConstantBuffer(uint32_t slot, DevBuffer* buffer) override {
+        if (slot >= kMaxBindings) return;
+        GLBuffer* b = static_cast<GLBuffer*>(buffer);
+        glBindBufferBase(GL_UNIFORM_BUFFER, kMaxBindings + slot, b ? b->name : 0);
+    }
+    void PSSetShaderResource(uint32_t stage, DevShaderView* view) override {
+        if (stage >= kStages) return;
+        GLShaderView* v = static_cast<GLShaderView*>(view);
+        GLTexture* t = v ? v->texture : nullptr;
+        glActiveTexture(GL_TEXTURE0 + stage);
+        if (m_stageTexture[stage] && (!t || t->target != m_stageTexture[stage]->target))
+            glBindTexture(m_stageTexture[stage]->target, 0);
+        if (t) glBindTexture(t->target, t->name);
+        glActiveTexture(GL_TEXTURE0);
+        m_stageTexture[stage] = t;
+    }
+    void PSSetSampler(uint32_t stage, DevSamplerState* sampler) override {
+        if (stage >= kStages) return;
+        GLSampler* s = static_cast<GLSampler*>(sampler);
+        glBindSampler(stage, s ? s->name : 0);
+    }
+
+    void Draw(uint32_t vertexCount, uint32_t startVertex) override {
+        if (!m_vs || !m_ps || !m_layout || !m_vertexBuffer || vertexCount == 0) return;
+        if (!ApplyState()) return;
+        glDrawArrays(m_topology, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    }
+
+    void Flush() override { glFlush(); }
+
+    // --- swap chain -------------------------------------------------------
+    GPUResult CreateSwapChain(int32_t width, int32_t height, bool fullscreen) override {
+        ReleaseSwapChain();
+        WindowSize(&width, &height);
+        GPUTextureDesc d;
+        d.width = static_cast<uint32_t>(width);
+        d.height = static_cast<uint32_t>(height);
+        d.format = kFormat_B8G8R8A8_UNORM;
+        d.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
+        DevTexture2D* t = nullptr;
+        GPUResult r = CreateTexture2D(d, nullptr, &t);
+        if (GPU_Failed(r)) return r;
+        m_backBuffer = static_cast<GLTexture*>(t);
+        if (fullscreen) return SetFullscreenState(true);
+        return kGPU_OK;
+    }
+
+    GPUResult ResizeBuffers(int32_t width, int32_t height) override {
+        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        WindowSize(&width, &height);
+        if (width > m_maxTexture || height > m_maxTexture) return kGPU_E_INVALIDARG;
+        // The storage is replaced in place, so views of the back buffer stay valid.
+        glBindTexture(GL_TEXTURE_2D, m_backBuffer->name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        RebindStageTexture(GL_TEXTURE_2D);
+        m_backBuffer->desc.width = static_cast<uint32_t>(width);
+        m_backBuffer->desc.height = static_cast<uint32_t>(height);
+        return kGPU_OK;
+    }
+
+    GPUResult SetFullscreenState(bool fullscreen) override {
+        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+        return kGPU_OK;
+    }
+
+    void ReleaseSwapChain() override {
+        if (m_backBuffer) m_backBuffer->Release();
+        m_backBuffer = nullptr;
+    }
+
+    GPUResult GetBackBuffer(DevTexture2D** out) override {
+        if (!out) return kGPU_E_INVALIDARG;
+        *out = nullptr;
+        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        m_backBuffer->AddRef();
+        *out = m_backBuffer;
+        return kGPU_OK;
+    }
+
+    GPUResult Present(uint32_t syncInterval, uint32_t flags) override {
+        if (!m_backBuffer) return kDXGI_ERROR_INVALID_CALL;
+        if (flags & 1) return kGPU_OK;  // DXGI_PRESENT_TEST: nothing is shown
+        int32_t interval = syncInterval ? 1 : 0;
+        if (interval != m_swapInterval && SDL_GL_SetSwapInterval(interval) == 0) m_swapInterval = interval;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        // The back buffer's row 0 is the top; the window's is the bottom.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(m_backBuffer));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        GLint bw = static_cast<GLint>(m_backBuffer->desc.width), bh = static_cast<GLint>(m_backBuffer->desc.height);
+        glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(m_window);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_dirty |= kDirtyRaster;
+        return kGPU_OK;
+    }
+
+    bool GetDisplayMode(GPUDisplayMode* out) override {
+        if (!out) return false;
+        int display = SDL_GetWindowDisplayIndex(m_window);
+        SDL_DisplayMode mode;
+        if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return false;
+        out->width = mode.w;
+        out->height = mode.h;
+        // Bytes, not bits: a 24-bit visual keeps 4 bytes a pixel and counts as 32.
+        out->bitsPerPixel = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format)) * 8;
+        out->refreshHz = mode.refresh_rate;
+        return true;
+    }
+
+    bool ReadWindow(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        if (!out || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > w || y + height > h) return false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        // The window's rows run bottom to top: read each row into its place.
+        for (int32_t row = 0; row < height; ++row)
+            glReadPixels(x, h - 1 - (y + row), width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                         out + static_cast<size_t>(row) * static_cast<size_t>(width) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        return glGetError() == GL_NO_ERROR;
+    }
+
+    // --- object bookkeeping ---------------------------------------------
+    void ForgetTexture(GLTexture* t) {
+        for (int32_t i = 0; i < kMaxTargets; ++i)
+            if (m_colour[i] == t) {
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i),
+                                       GL_TEXTURE_2D, 0, 0);
+                m_colour[i] = nullptr;
+            }
+        if (m_depth == t) {
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+            m_depth = nullptr;
+        }
+        for (uint32_t s = 0; s < kStages; ++s)
+            if (m_stageTexture[s] == t) m_stageTexture[s] = nullptr;
+        if (m_backBuffer == t) m_backBuffer = nullptr;
+    }
+    void ForgetBuffer(GLBuffer* b) {
+        if (m_vertexBuffer == b) m_vertexBuffer = nullptr;
+        if (m_mapped == b) m_mapped = nullptr;
+    }
+    void ForgetState(const void* s) {
+        if (m_blend == s) m_blend = nullptr, m_dirty |= kDirtyBlend;
+        if (m_depthState == s) m_depthState = nullptr, m_dirty |= kDirtyDepth;
+        if (m_raster == s) m_raster = nullptr, m_dirty |= kDirtyRaster;
+    }
+    void ForgetLayout(GLInputLayout* l) {
+        if (m_layout == l) m_layout = nullptr;
+        if (m_appliedLayout == l) m_appliedLayout = nullptr;
+        m_dirty |= kDirtyLayout;
+    }
+    void ForgetShader(const void* shader) {
+        for (int32_t i = 0; i < m_programCount;) {
+            if (m_programs[i].vs == shader || m_programs[i].ps == shader) {
+                if (m_appliedProgram == m_programs[i].program) m_appliedProgram = 0;
+                glDeleteProgram(m_programs[i].program);
+                m_programs[i] = m_programs[--m_programCount];
+            } else {
+                ++i;
+            }
+        }
+        if (m_vs == shader) m_vs = nullptr;
+        if (m_ps == shader) m_ps = nullptr;
+        m_dirty |= kDirtyProgram;
+    }
+
+private:
+    static constexpr int32_t kMaxTargets = 4;
+    static constexpr uint32_t kStages = 8;
+
+    static GLenum Usage(uint32_t usage) {
+        return usage == kUsage_Dynamic ? GL_STREAM_DRAW : usage == kUsage_Staging ? GL_STREAM_READ : GL_STATIC_DRAW;
+    }
+
+    static void SetUnpackPitch(uint32_t rowPitch, uint32_t bytes) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch && bytes ? static_cast<GLint>(rowPitch / bytes) : 0);
+    }
+
+    void WindowSize(int32_t* width, int32_t* height) {
+        if (*width > 0 && *height > 0) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window, &w, &h);
+        if (*width <= 0) *width = w > 0 ? w : 1;
+        if (*height <= 0) *height = h > 0 ? h : 1;
+    }
+
+    // Creating or updating a texture binds it on unit 0; stage 0 gets its own back.
+    void RebindStageTexture(GLenum target) {
+        GLTexture* t = m_stageTexture[0];
+        glBindTexture(target, t && t->target == target ? t->name : 0);
+    }
+
+    GLuint FboOf(GLTexture* t) {
+        if (!t->fbo) {
+            glGenFramebuffers(1, &t->fbo);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, t->IsDepth() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_COLOR_ATTACHMENT0,
+                                   t->target, t->name, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        }
+        return t->fbo;
+    }
+
+    void Blit(GLTexture* s, uint32_t sx0, uint32_t sy0, uint32_t sx1, uint32_t sy1, GLTexture* d, uint32_t dx0,
+              uint32_t dy0, uint32_t dx1, uint32_t dy1, GLbitfield mask) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FboOf(s));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, FboOf(d));
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(static_cast<GLint>(sx0), static_cast<GLint>(sy0), static_cast<GLint>(sx1),
+                          static_cast<GLint>(sy1), static_cast<GLint>(dx0), static_cast<GLint>(dy0),
+                          static_cast<GLint>(dx1), static_cast<GLint>(dy1), mask, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        m_dirty |= kDirtyRaster;
+    }
+
+    // The device-wide attribute location of an input name; -1 when all are taken.
+    int32_t LocationOf(const char* name) {
+        for (int32_t i = 0; i < m_locationCount; ++i)
+            if (!strcmp(m_locations[i], name)) return i;
+        if (m_locationCount == kMaxAttributes) return -1;
+        CopyName(m_locations[m_locationCount], name);
+        return m_locationCount++;
+    }
+
+    GPUResult CompileShader(const GPUShaderSource& source, GLenum kind, GLShaderCommon* s) {
+        if (!source.text || source.bufferCount < 0 || source.bufferCount > kMaxBindings || source.samplerCount < 0 ||
+            source.samplerCount > kMaxBindings)
+            return kGPU_E_INVALIDARG;
+        for (int32_t i = 0; i < source.bufferCount; ++i) {
+            if (!source.buffers[i].name || source.buffers[i].slot < 0 || source.buffers[i].slot >= kMaxBindings)
+                return kGPU_E_INVALIDARG;
+            CopyName(s->buffers[i].name, source.buffers[i].name);
+            s->buffers[i].slot = source.buffers[i].slot;
+        }
+        s->bufferCount = source.bufferCount;
+        for (int32_t i = 0; i < source.samplerCount; ++i) {
+            if (!source.samplers[i].name || source.samplers[i].slot < 0 ||
+                source.samplers[i].slot >= static_cast<int32_t>(kStages))
+                return kGPU_E_INVALIDARG;
+            CopyName(s->samplers[i].name, source.samplers[i].name);
+            s->samplers[i].slot = source.samplers[i].slot;
+        }
+        s->samplerCount = source.samplerCount;
+
+        size_t length = source.length ? source.length : strlen(source.text);
+        const char* text = source.text;
+        const char* lineEnd = static_cast<const char*>(memchr(text, '\n', length));
+        if (length < 8 || strncmp(text, "#version", 8) != 0 || !lineEnd) return kGPU_E_INVALIDARG;
+        size_t firstLine = static_cast<size_t>(lineEnd - text) + 1;
+        const GLchar* parts[4];
+        GLint lengths[4];
+        int count = 0;
+        parts[count] = text;
+        lengths[count++] = static_cast<GLint>(firstLine);
+        if (kind == GL_VERTEX_SHADER) {
+            parts[count] = kVertexPrologue;
+            lengths[count++] = static_cast<GLint>(sizeof kVertexPrologue - 1);
+        }
+        parts[count] = text + firstLine;
+        lengths[count++] = static_cast<GLint>(length - firstLine);
+        if (kind == GL_VERTEX_SHADER) {
+            parts[count] = kVertexEpilogue;
+            lengths[count++] = static_cast<GLint>(sizeof kVertexEpilogue - 1);
+        }
+        s->name = glCreateShader(kind);
+        glShaderSource(s->name, count, parts, lengths);
+        glCompileShader(s->name);
+        GLint ok = 0;
+        glGetShaderiv(s->name, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[1024];
+            glGetShaderInfoLog(s->name, sizeof log, nullptr, log);
+            DebugConsole_Output("%s shader compilation failed:\n%s\n", kind == GL_VERTEX_SHADER ? "Vertex" : "Pixel",
+                                log);
+            return kGPU_E_FAIL;
+        }
+        return kGPU_OK;
+    }
+
+    // The vertex shader's inputs, read from its declarations "in <type>
+    // in_<SEMANTIC><index>". The source, not the linked program: GL drops
+    // inputs that feed nothing the pixel shader reads, and those must still
+    // get their own locations.
+    GPUResult ReadInputs(GLVertexShader* vs, const GPUShaderSource& source) {
+        size_t length = source.length ? source.length : strlen(source.text);
+        const char* text = source.text;
+        auto identChar = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        };
+        // The two words before position i, skipping blanks.
+        auto previousWord = [&](size_t end, size_t* startOut) -> size_t {
+            while (end > 0 && !identChar(text[end - 1])) {
+                if (text[end - 1] != ' ' && text[end - 1] != '\t' && text[end - 1] != '\n' && text[end - 1] != '\r')
+                    return 0;
+                --end;
+            }
+            size_t start = end;
+            while (start > 0 && identChar(text[start - 1])) --start;
+            *startOut = start;
+            return end - start;
+        };
+        for (size_t i = 0; i + 3 < length; ++i) {
+            if (strncmp(text + i, "in_", 3) != 0 || (i > 0 && identChar(text[i - 1]))) continue;
+            size_t end = i;
+            while (end < length && identChar(text[end])) ++end;
+            size_t typeStart = 0, inStart = 0;
+            size_t typeLen = previousWord(i, &typeStart);
+            size_t inLen = typeLen ? previousWord(typeStart, &inStart) : 0;
+            if (inLen != 2 || strncmp(text + inStart, "in", 2) != 0) {
+                i = end;
+                continue;
+            }
+            char name[kNameChars];
+            if (end - i >= kNameChars || vs->inputCount == kMaxAttributes) return kGPU_E_INVALIDARG;
+            memcpy(name, text + i, end - i);
+            name[end - i] = 0;
+            int32_t location = LocationOf(name);
+            if (location < 0) return kGPU_E_INVALIDARG;
+            bool known = false;
+            for (int32_t k = 0; k < vs->inputCount; ++k) known = known || vs->inputs[k].location == location;
+            if (!known) {
+                ShaderInput& in = vs->inputs[vs->inputCount++];
+                CopyName(in.name, name);
+                in.location = location;
+                in.integer = text[typeStart] == 'i' || text[typeStart] == 'u';  // int, uint, ivecN, uvecN
+            }
+            i = end;
+        }
+        return kGPU_OK;
+    }
+
+    // A vertex shader links with a bare pixel shader, so errors of its own
+    // show at creation; its inputs must all be named in_<SEMANTIC><index>.
+    GPUResult CheckLinks(GLVertexShader* vs) {
+        GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+        const GLchar* text = kProbeFragment;
+        glShaderSource(fs, 1, &text, nullptr);
+        glCompileShader(fs);
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vs->name);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0, count = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        GPUResult result = kGPU_OK;
+        if (!ok) {
+            char log[1024];
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            DebugConsole_Output("Vertex shader link failed:\n%s\n", log);
+            result = kGPU_E_FAIL;
+        } else {
+            glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+            for (GLint i = 0; i < count; ++i) {
+                char name[kNameChars];
+                GLint size = 0;
+                GLenum type = 0;
+                glGetActiveAttrib(program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+                if (!strncmp(name, "gl_", 3)) continue;
+                bool declared = false;
+                for (int32_t k = 0; k < vs->inputCount; ++k) declared = declared || !strcmp(vs->inputs[k].name, name);
+                if (!declared) {
+                    DebugConsole_Output("Vertex shader input %s is not named in_<SEMANTIC><index>\n", name);
+                    result = kGPU_E_INVALIDARG;
+                    break;
+                }
+            }
+        }
+        glDeleteProgram(program);
+        glDeleteShader(fs);
+        return result;
+    }
+
+    GLuint ProgramFor(GLVertexShader* vs, GLPixelShader* ps) {
+        for (int32_t i = 0; i < m_programCount; ++i)
+            if (m_programs[i].vs == vs && m_programs[i].ps == ps) return m_programs[i].program;
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vs->name);
+        glAttachShader(program, ps->name);
+        for (int32_t i = 0; i < vs->inputCount; ++i)
+            glBindAttribLocation(program, static_cast<GLuint>(vs->inputs[i].location), vs->inputs[i].name);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[1024];
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            DebugConsole_Output("Shader link failed:\n%s\n", log);
+            glDeleteProgram(program);
+            return 0;
+        }
+        glUseProgram(program);
+        const GLShaderCommon* stages[2] = {vs, ps};
+        for (int stage = 0; stage < 2; ++stage) {
+            const GLShaderCommon* s = stages[stage];
+            for (int32_t i = 0; i < s->bufferCount; ++i) {
+                GLuint block = glGetUniformBlockIndex(program, s->buffers[i].name);
+                if (block != GL_INVALID_INDEX)
+                    glUniformBlockBinding(program, block,
+                                          static_cast<GLuint>(s->buffers[i].slot + (stage ? kMaxBindings : 0)));
+            }
+            for (int32_t i = 0; i < s->samplerCount; ++i) {
+                GLint location = glGetUniformLocation(program, s->samplers[i].name);
+                if (location >= 0) glUniform1i(location, s->samplers[i].slot);
+            }
+        }
+        if (m_programCount == m_programCapacity) {
+            int32_t capacity = m_programCapacity ? m_programCapacity * 2 : 16;
+            void* grown = MM_REALLOC(m_programs, sizeof(ProgramEntry) * static_cast<size_t>(capacity));
+            if (!grown) {
+                glDeleteProgram(program);
+                return 0;
+            }
+            m_programs = static_cast<ProgramEntry*>(grown);
+            m_programCapacity = capacity;
+        }
+        m_programs[m_programCount++] = ProgramEntry{vs, ps, program};
+        return program;
+    }
+
+    bool ApplyState() {
+        if (m_dirty & kDirtyProgram) {
+            GLuint program = ProgramFor(m_vs, m_ps);
+            if (!program) return false;
+            if (program != m_appliedProgram) glUseProgram(program);
+            m_appliedProgram = program;
+            m_dirty &= ~kDirtyProgram;
+        }
+        if (m_dirty & kDirtyLayout) {
+            GLInputLayout* l = m_layout;
+            if (l != m_appliedLayout) glBindVertexArray(l->vao);
+            m_appliedLayout = l;
+            if (l->pointedBuffer != m_vertexBuffer->id || l->pointedStride != m_stride ||
+                l->pointedOffset != m_offset) {
+                glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer->name);
+                for (int32_t i = 0; i < l->count; ++i) {
+                    const LayoutAttribute& a = l->attributes[i];
+                    const void* at = reinterpret_cast<const void*>(static_cast<uintptr_t>(m_offset + a.offset));
+                    if (a.integer)
+                        glVertexAttribIPointer(static_cast<GLuint>(a.location), a.components, a.type,
+                                               static_cast<GLsizei>(m_stride), at);
+                    else
+                        glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, a.type,
+                                              a.normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(m_stride), at);
+                }
+                l->pointedBuffer = m_vertexBuffer->id;
+                l->pointedStride = m_stride;
+                l->pointedOffset = m_offset;
+            }
+            m_dirty &= ~kDirtyLayout;
+        }
+        if (m_dirty & kDirtyBlend) {
+            GPUBlendDesc d = m_blend ? m_blend->desc : GPUBlendDesc{};
+            const GPUTargetBlendDesc& t = d.target;
+            if (t.blendEnable) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(BlendFactor(t.srcBlend), BlendFactor(t.destBlend), BlendFactorAlpha(t.srcBlendAlpha),
+                                    BlendFactorAlpha(t.destBlendAlpha));
+                glBlendEquationSeparate(BlendOp(t.blendOp), BlendOp(t.blendOpAlpha));
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glBlendColor(m_blendFactor[0], m_blendFactor[1], m_blendFactor[2], m_blendFactor[3]);
+            glColorMask((t.writeMask & 1) != 0, (t.writeMask & 2) != 0, (t.writeMask & 4) != 0, (t.writeMask & 8) != 0);
+            if (d.alphaToCoverage)
+                glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+            else
+                glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+            glSampleMaski(0, m_sampleMask);
+            m_dirty &= ~kDirtyBlend;
+        }
+        if (m_dirty & kDirtyDepth) {
+            GPUDepthStencilDesc d = m_depthState ? m_depthState->desc : GPUDepthStencilDesc{};
+            if (d.depthEnable) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(CompareFunc(d.depthFunc));
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+            glDepthMask(d.depthEnable && d.depthWriteMask == kDepthWrite_All ? GL_TRUE : GL_FALSE);
+            if (d.stencilEnable) {
+                glEnable(GL_STENCIL_TEST);
+                glStencilMask(d.stencilWriteMask);
+                // GL's front is the face Direct3D calls front (the winding is inverted with the y flip).
+                const GPUStencilOpDesc* faces[2] = {&d.frontFace, &d.backFace};
+                const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
+                for (int f = 0; f < 2; ++f) {
+                    glStencilFuncSeparate(glFaces[f], CompareFunc(faces[f]->func), static_cast<GLint>(m_stencilRef),
+                                          d.stencilReadMask);
+                    glStencilOpSeparate(glFaces[f], StencilOp(faces[f]->failOp), StencilOp(faces[f]->depthFailOp),
+                                        StencilOp(faces[f]->passOp));
+                }
+            } else {
+                glDisable(GL_STENCIL_TEST);
+            }
+            m_dirty &= ~kDirtyDepth;
+        }
+        if (m_dirty & kDirtyRaster) {
+            GPURasterizerDesc d = m_raster ? m_raster->desc : GPURasterizerDesc{};
+            glPolygonMode(GL_FRONT_AND_BACK, d.fillMode == kFill_Wireframe ? GL_LINE : GL_FILL);
+            if (d.cullMode == kCull_None) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(d.cullMode == kCull_Front ? GL_FRONT : GL_BACK);
+            }
+            // Negating y mirrors the winding: Direct3D's clockwise front is GL's counter-clockwise.
+            glFrontFace(d.frontCounterClockwise ? GL_CW : GL_CCW);
+            if (d.depthBias != 0 || d.slopeScaledDepthBias != 0.0f) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(d.slopeScaledDepthBias, static_cast<float>(d.depthBias));
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+            if (d.depthClipEnable)
+                glDisable(GL_DEPTH_CLAMP);
+            else
+                glEnable(GL_DEPTH_CLAMP);
+            if (d.scissorEnable)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+            m_dirty &= ~kDirtyRaster;
+        }
+        return true;
+    }
+
+    SDL_Window* m_window;
+    bool m_ownsWindow;
+    SDL_GLContext m_context;
+    uint32_t m_level;
+    uint32_t m_driver;
+    char m_renderer[kNameChars] = {};
+    GLint m_maxTexture = 0;
+    GLint m_maxColourSamples = 1;
+    GLint m_maxDepthSamples = 1;
+    bool m_s3tc = false;
+    bool m_anisotropic = false;
+    GLuint m_drawFbo = 0;
+
+    GLTexture* m_colour[kMaxTargets] = {};
+    GLTexture* m_depth = nullptr;
+    GLTexture* m_stageTexture[kStages] = {};
+    GLTexture* m_backBuffer = nullptr;
+    GLBuffer* m_mapped = nullptr;
+
+    GLBlend* m_blend = nullptr;
+    float m_blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t m_sampleMask = 0xFFFFFFFFu;
+    GLDepthStencil* m_depthState = nullptr;
+    uint32_t m_stencilRef = 0;
+    GLRasterizer* m_raster = nullptr;
+
+    GLBuffer* m_vertexBuffer = nullptr;
+    uint32_t m_stride = 0;
+    uint32_t m_offset = 0;
+    GLenum m_topology = GL_POINTS;
+    GLInputLayout* m_layout = nullptr;
+    GLInputLayout* m_appliedLayout = nullptr;
+    GLVertexShader* m_vs = nullptr;
+    GLPixelShader* m_ps = nullptr;
+    GLuint m_appliedProgram = 0;
+    uint32_t m_dirty = kDirtyAll;
+    int32_t m_swapInterval = 0;
+    uint64_t m_nextBufferId = 0;
+
+    char m_locations[kMaxAttributes][kNameChars] = {};
+    int32_t m_locationCount = 0;
+    ProgramEntry* m_programs = nullptr;
+    int32_t m_programCount = 0;
+    int32_t m_programCapacity = 0;
+};
+
+bool Live(uint32_t serial) { return serial != 0 && serial == g_liveSerial; }
+
+void GLTexture::Release() {
+    if (--refs > 0) return;
+    if (Live(serial)) {
+        device->ForgetTexture(this);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (name) glDeleteTextures(1, &name);
+    }
+    if (cpu) MM_FREE(cpu);
+    delete this;
+}
+
+void GLShaderView::Release() {
+    texture->Release();
+    delete this;
+}
+void GLTargetView::Release() {
+    texture->Release();
+    delete this;
+}
+void GLDepthView::Release() {
+    texture->Release();
+    delete this;
+}
+
+void GLBuffer::Release() {
+    if (Live(serial)) {
+        device->ForgetBuffer(this);
+        glDeleteBuffers(1, &name);
+    }
+    delete this;
+}
+
+// State objects hold no GL names; only a live device can still point at one.
+void GLBlend::Release() {
+    if (Live(serial)) device->ForgetState(this);
+    delete this;
+}
+void GLDepthStencil::Release() {
+    if (Live(serial)) device->ForgetState(this);
+    delete this;
+}
+void GLRasterizer::Release() {
+    if (Live(serial)) device->ForgetState(this);
+    delete this;
+}
+
+void GLSampler::Release() {
+    if (Live(serial)) glDeleteSamplers(1, &name);
+    delete this;
+}
+
+void GLVertexShader::Release() {
+    if (Live(serial)) {
+        device->ForgetShader(this);
+        if (name) glDeleteShader(name);
+    }
+    delete this;
+}
+void GLPixelShader::Release() {
+    if (Live(serial)) {
+        device->ForgetShader(this);
+        if (name) glDeleteShader(name);
+    }
+    delete this;
+}
+
+void GLInputLayout::Release() {
+    if (Live(serial)) {
+        device->ForgetLayout(this);
+        glDeleteVertexArrays(1, &vao);
+    }
+    delete this;
+}
+
+}  // namespace
+
+void GLGPUDevice_SetWindow(SDL_Window* window) { g_window = window; }
+SDL_Window* GLGPUDevice_Window() { return g_window; }
+
+GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
+                              uint32_t* levelOut) {
+    if (!device) return kGPU_E_INVALIDARG;
+    *device = nullptr;
+    static const uint32_t kDefaultLevels[] = {kFeatureLevel_11_0, kFeatureLevel_10_1, kFeatureLevel_10_0,
+                                              kFeatureLevel_9_3, kFeatureLevel_9_2, kFeatureLevel_9_1};
+    if (!levels || levelCount <= 0) {
+        levels = kDefaultLevels;
+        levelCount = 6;
+    }
+    for (int32_t i = 0; i < levelCount; ++i)
+        if (!KnownLevel(levels[i])) return kGPU_E_INVALIDARG;
+    if (driverType != kDriver_Hardware && driverType != kDriver_Warp) return kGPU_E_INVALIDARG;
+    if (g_liveSerial) return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;  // one device owns the context at a time
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return kGPU_E_FAIL;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = g_window;
+    bool owns = false;
+    if (!window) {
+        window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        owns = true;
+    }
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        if (owns && window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return kGPU_E_FAIL;
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    uint32_t driver = IsSoftwareRenderer(renderer) ? kDriver_Warp : kDriver_Hardware;
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    uint32_t top = LevelForMaxTexture(maxTexture);
+    uint32_t level = 0;
+    for (int32_t i = 0; i < levelCount && !level; ++i)
+        if (levels[i] <= top) level = levels[i];
+    if (driver != driverType || !level) {
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        if (owns) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return kGPU_E_FAIL;
+    }
+    GLDevice* made = new GLDevice(window, owns, context, level, driver);
+    *device = made;
+    if (levelOut) *levelOut = level;
+    return kGPU_OK;
+}
+
+bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
+    GLDevice* d = dynamic_cast<GLDevice*>(device);
+    return d && d->ReadWindow(x, y, width, height, out);
+}
+
+const char* GLGPUDevice_Renderer(IGPUDevice* device) {
+    GLDevice* d = dynamic_cast<GLDevice*>(device);
+    return d ? d->Renderer() : "";
+}

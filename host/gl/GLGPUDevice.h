@@ -1,0 +1,57 @@
+// The OpenGL 3.3 core back-end of the GPU device interface, on an SDL window.
+//
+// The device keeps Direct3D's conventions for everything above it:
+// - All drawing goes into framebuffer objects: render-target views are colour
+//   attachments, depth views D24S8 textures. Row 0 of every texture and of
+//   every read-back is the top row, and texture coordinate v = 0 is the top.
+// - Vertex shaders are written for Direct3D's clip space (y up, z from 0 to w).
+//   The device injects the rest when it compiles one: it renames the source's
+//   `main` (a #define after the `#version` line, which must be line 1) and
+//   appends its own `main`, which calls it and then negates y and maps z to
+//   GL's -w..w. Negating y draws row 0 at the top of the target, so the
+//   viewport and scissor take Direct3D's top-left rectangles unchanged and
+//   the front-face winding is inverted to match. The contract for
+//   shader authors: inputs in_<SEMANTIC><index>, uniform blocks named in the
+//   binding list (vertex slot n is binding n, pixel slot n binding 8 + n),
+//   samplers named in the list bound to texture unit = stage; a vertex and a
+//   pixel shader are linked into one program, so their block names differ.
+// - The swap chain's back buffer is a texture; Present blits it flipped to
+//   the window and swaps.
+// - Blend, depth-stencil and rasterizer state objects are descriptions,
+//   applied to the context at the next draw.
+// - Staging textures live in CPU memory; copies into them read back with
+//   glReadPixels.
+//
+// One device at a time owns the GL context. Objects released after their
+// device is gone free their memory only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/graphics/GPUDevice.h"
+
+struct SDL_Window;
+
+// The window the next device is made for (the runner's main window). With
+// none the device makes a hidden window of its own.
+void GLGPUDevice_SetWindow(SDL_Window* window);
+SDL_Window* GLGPUDevice_Window();
+
+// The device factory (GPUDeviceFactory shape). Hardware succeeds only on a
+// hardware renderer and WARP only on a software rasterizer (Mesa's llvmpipe
+// or softpipe), so device creation reports which it got. The feature level is
+// the first of the list not above what the maximum texture size allows
+// (16384 texels: 11_0); 11_1 is never offered.
+GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount,
+                              IGPUDevice** device, uint32_t* levelOut);
+
+// The window's back buffer as the last Present left it: the rectangle
+// (x, y, w, h) with (0, 0) the window's top-left corner, 4 bytes a pixel
+// (red, green, blue, alpha), rows top to bottom, into out. Drivers that copy
+// on swap (Mesa's software rasterizers) keep the presented frame there; the
+// front buffer of a window just mapped may not hold it yet. False when the
+// device is not a GL device or the rectangle is outside the window.
+bool GLGPUDevice_ReadWindow(IGPUDevice* device, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out);
+
+// The GL_RENDERER text of the device ("" for another device).
+const char* GLGPUDevice_Renderer(IGPUDevice* device);

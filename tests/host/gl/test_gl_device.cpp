@@ -1,0 +1,418 @@
+// The OpenGL device against what the device interface promises: exact clears,
+// uploads and read-back with row 0 at the top, quads on the right pixels,
+// blending, alpha-test discard, sampling, depth in 0..1, culling, and the
+// swap chain's presented frame.
+#include <cmath>
+
+#include "tests/host/gl/GLTestSupport.h"
+
+namespace test_gl_device {
+
+using gltest::GLDeviceTest;
+using gltest::Rgba;
+using gltest::Vertex;
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(v * 255.0f)); }
+
+TEST_F(GLDeviceTest, ClearColourReadsBackExactly) {
+    struct Case {
+        float r, g, b, a;
+    };
+    const Case cases[] = {{0.2f, 0.4f, 0.6f, 1.0f}, {0, 0, 0, 0}, {1.0f, 0.0f, 1.0f, 0.2f}};
+    DevTexture2D* t = MakeTarget(8, 8);
+    for (const Case& c : cases) {
+        Clear(target, c.r, c.g, c.b, c.a);
+        std::vector<uint8_t> px = ReadBack(t, 8, 8);
+        ASSERT_EQ(px.size(), 8u * 8u * 4u);
+        uint32_t want = Rgba(Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x) ASSERT_EQ(want, PixelAt(px, 8, x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(GLDeviceTest, ClearIgnoresScissorAndWriteMask) {
+    DevTexture2D* t = MakeTarget(8, 8);
+    GPURasterizerDesc rd;
+    rd.cullMode = kCull_None;
+    rd.scissorEnable = true;
+    DevRasterizerState* rs = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(rd, &rs));
+    dev->RSSetState(Keep(rs));
+    dev->RSSetScissorRect(GPURect{0, 0, 2, 2});
+    GPUBlendDesc bd;
+    bd.target.writeMask = 0;
+    DevBlendState* b = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateBlendState(bd, &b));
+    dev->OMSetBlendState(Keep(b), nullptr, 0xFFFFFFFFu);
+    DrawQuad(0, 0, 8, 8, Rgba(255, 0, 0, 255));  // applies scissor and mask
+    Clear(target, 0.0f, 1.0f, 0.0f, 1.0f);
+    std::vector<uint8_t> px = ReadBack(t, 8, 8);
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, 8, 7, 7));
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, 8, 0, 0));
+}
+
+// A 100 x 30 image uploaded into a 128 x 32 texture reads back in place,
+// rows top to bottom, and leaves the padding as it was.
+TEST_F(GLDeviceTest, Upload100x30Into128x32ReadsBackInPlace) {
+    std::vector<uint32_t> zero(128 * 32, 0);
+    GPUTextureDesc d;
+    d.width = 128;
+    d.height = 32;
+    d.format = kFormat_R8G8B8A8_UNORM;
+    d.bindFlags = kBind_ShaderResource;
+    GPUSubresourceData init{zero.data(), 128 * 4, 0};
+    DevTexture2D* t = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, &init, &t));
+    Keep(t);
+    std::vector<uint32_t> image(100 * 30);
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 100; ++x) image[y * 100 + x] = Rgba(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255);
+    GPUBox box;
+    box.right = 100;
+    box.bottom = 30;
+    dev->UpdateSubresource(t, 0, &box, image.data(), 100 * 4);
+    std::vector<uint8_t> px = ReadBack(t, 128, 32);
+    ASSERT_EQ(px.size(), 128u * 32u * 4u);
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 128; ++x) {
+            uint32_t want = x < 100 && y < 30 ? image[y * 100 + x] : 0u;
+            ASSERT_EQ(want, PixelAt(px, 128, x, y)) << x << "," << y;
+        }
+}
+
+TEST_F(GLDeviceTest, QuadsLandOnTheirPixels) {
+    DevTexture2D* t = MakeTarget(32, 24);
+    Clear(target, 0, 0, 0, 1);
+    DrawQuad(4, 6, 12, 10, Rgba(255, 0, 0, 255));
+    std::vector<uint8_t> px = ReadBack(t, 32, 24);
+    const uint32_t red = Rgba(255, 0, 0, 255), black = Rgba(0, 0, 0, 255);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            bool inside = x >= 4 && x < 12 && y >= 6 && y < 10;
+            ASSERT_EQ(inside ? red : black, PixelAt(px, 32, x, y)) << x << "," << y;
+        }
+}
+
+// Vertices appended behind the first batch with no-overwrite mapping draw
+// from their offset, and the first batch stays drawn.
+TEST_F(GLDeviceTest, NoOverwriteAppendDrawsFromItsOffset) {
+    DevTexture2D* t = MakeTarget(16, 16);
+    Clear(target, 0, 0, 0, 1);
+    Vertex first[6], second[6];
+    Quad(first, 0, 0, 4, 4, Rgba(0, 255, 0, 255));
+    Quad(second, 8, 8, 12, 12, Rgba(0, 0, 255, 255));
+    GPUMapped m;
+    ASSERT_EQ(kGPU_OK, dev->MapBuffer(vertices, kMap_WriteDiscard, &m));
+    std::memcpy(m.data, first, sizeof first);
+    dev->UnmapBuffer(vertices);
+    dev->IASetVertexBuffer(vertices, sizeof(Vertex), 0);
+    dev->Draw(6, 0);
+    ASSERT_EQ(kGPU_OK, dev->MapBuffer(vertices, kMap_WriteNoOverwrite, &m));
+    std::memcpy(static_cast<uint8_t*>(m.data) + sizeof first, second, sizeof second);
+    dev->UnmapBuffer(vertices);
+    dev->IASetVertexBuffer(vertices, sizeof(Vertex), sizeof first);
+    dev->Draw(6, 0);
+    std::vector<uint8_t> px = ReadBack(t, 16, 16);
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, 16, 1, 1));
+    EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(px, 16, 9, 9));
+    EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(px, 16, 6, 6));
+}
+
+// The presets as the state manager maps them: colour factors, and the same
+// pair as alpha factors (colour factors standing for their alpha forms).
+TEST_F(GLDeviceTest, BlendPresets) {
+    struct Case {
+        const char* name;
+        uint32_t src, dst, srcAlpha, dstAlpha;
+    };
+    const Case cases[] = {
+        {"normal", kBlend_SrcAlpha, kBlend_InvSrcAlpha, kBlend_SrcAlpha, kBlend_InvSrcAlpha},
+        {"add", kBlend_SrcAlpha, kBlend_One, kBlend_SrcAlpha, kBlend_One},
+        {"max", kBlend_SrcAlpha, kBlend_InvSrcColour, kBlend_SrcAlpha, kBlend_InvSrcAlpha},
+        {"subtract", kBlend_Zero, kBlend_InvSrcColour, kBlend_Zero, kBlend_InvSrcAlpha},
+    };
+    const float D[4] = {102 / 255.0f, 153 / 255.0f, 51 / 255.0f, 1.0f};
+    const uint8_t S8[4] = {204, 51, 102, 128};
+    float S[4];
+    for (int i = 0; i < 4; ++i) S[i] = S8[i] / 255.0f;
+    auto factor = [&](uint32_t f, int channel) -> float {
+        switch (f) {
+            case kBlend_One: return 1.0f;
+            case kBlend_SrcAlpha: return S[3];
+            case kBlend_InvSrcAlpha: return 1.0f - S[3];
+            case kBlend_InvSrcColour: return 1.0f - S[channel];
+            default: return 0.0f;
+        }
+    };
+    DevTexture2D* t = MakeTarget(4, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBlend(true, c.src, c.dst, c.srcAlpha, c.dstAlpha);
+        Clear(target, D[0], D[1], D[2], D[3]);
+        DrawQuad(0, 0, 4, 4, Rgba(S8[0], S8[1], S8[2], S8[3]));
+        std::vector<uint8_t> px = ReadBack(t, 4, 4);
+        ASSERT_FALSE(px.empty());
+        for (int ch = 0; ch < 4; ++ch) {
+            uint32_t sf = ch < 3 ? c.src : c.srcAlpha, df = ch < 3 ? c.dst : c.dstAlpha;
+            float v = S[ch] * factor(sf, ch) + D[ch] * factor(df, ch);
+            v = v < 0 ? 0 : v > 1 ? 1 : v;
+            EXPECT_NEAR(static_cast<int>(std::lround(v * 255.0f)), static_cast<int>(px[5 * 4 + ch]), 1)
+                << "channel " << ch;
+        }
+    }
+}
+
+TEST_F(GLDeviceTest, AlphaTestDiscardsAtOrBelowTheReference) {
+    struct Case {
+        bool enable;
+        uint8_t alpha;
+        bool drawn;
+    };
+    const Case cases[] = {{true, 102, false}, {true, 153, true}, {false, 102, true}, {true, 128, true}};
+    DevTexture2D* t = MakeTarget(4, 4);
+    for (const Case& c : cases) {
+        SetAlphaTest(c.enable, 0.5f);
+        Clear(target, 0, 0, 0, 0);
+        DrawQuad(0, 0, 4, 4, Rgba(255, 255, 255, c.alpha));
+        std::vector<uint8_t> px = ReadBack(t, 4, 4);
+        ASSERT_FALSE(px.empty());
+        EXPECT_EQ(c.drawn ? Rgba(255, 255, 255, c.alpha) : 0u, PixelAt(px, 4, 2, 2))
+            << "enable " << c.enable << " alpha " << int(c.alpha);
+    }
+}
+
+// A texture drawn at its own size with point sampling lands unchanged, top row on top.
+TEST_F(GLDeviceTest, TextureDrawnOneToOneKeepsItsOrientation) {
+    uint32_t texels[4 * 4];
+    for (uint32_t i = 0; i < 16; ++i) texels[i] = Rgba(static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i), 9, 255);
+    dev->PSSetShaderResource(0, MakeTextureView(4, 4, texels));
+    DevTexture2D* t = MakeTarget(8, 8);
+    Clear(target, 0, 0, 0, 0);
+    DrawQuad(2, 3, 6, 7, 0xFFFFFFFFu);
+    std::vector<uint8_t> px = ReadBack(t, 8, 8);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x) ASSERT_EQ(texels[y * 4 + x], PixelAt(px, 8, x + 2, y + 3)) << x << "," << y;
+}
+
+// Two texels, red then blue, sampled across a row of pixels.
+TEST_F(GLDeviceTest, WrapClampPointAndLinearSampling) {
+    const uint32_t R = Rgba(255, 0, 0, 255), B = Rgba(0, 0, 255, 255);
+    const uint32_t texels[2] = {R, B};
+    dev->PSSetShaderResource(0, MakeTextureView(2, 1, texels));
+    DevTexture2D* t = MakeTarget(8, 1);
+
+    // u from 0 to 2 over eight pixels: wrap repeats the pair, clamp holds the last texel.
+    SetSampler(kFilter_MinMagMipPoint, kAddress_Wrap);
+    Clear(target, 0, 0, 0, 0);
+    DrawQuad(0, 0, 8, 1, 0xFFFFFFFFu, 0, 0, 0, 2, 1);
+    std::vector<uint8_t> px = ReadBack(t, 8, 1);
+    const uint32_t wrapped[8] = {R, R, B, B, R, R, B, B};
+    for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(wrapped[x], PixelAt(px, 8, x, 0)) << "wrap " << x;
+
+    SetSampler(kFilter_MinMagMipPoint, kAddress_Clamp);
+    Clear(target, 0, 0, 0, 0);
+    DrawQuad(0, 0, 8, 1, 0xFFFFFFFFu, 0, 0, 0, 2, 1);
+    px = ReadBack(t, 8, 1);
+    const uint32_t clamped[8] = {R, R, B, B, B, B, B, B};
+    for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(clamped[x], PixelAt(px, 8, x, 0)) << "clamp " << x;
+
+    // Four pixels over the two texels: point picks, linear mixes a quarter and three quarters.
+    SetSampler(kFilter_MinMagMipPoint, kAddress_Clamp);
+    Clear(target, 0, 0, 0, 0);
+    DrawQuad(0, 0, 4, 1, 0xFFFFFFFFu);
+    px = ReadBack(t, 8, 1);
+    const uint32_t pointed[4] = {R, R, B, B};
+    for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(pointed[x], PixelAt(px, 8, x, 0)) << "point " << x;
+
+    SetSampler(kFilter_MinMagMipLinear, kAddress_Clamp);
+    Clear(target, 0, 0, 0, 0);
+    DrawQuad(0, 0, 4, 1, 0xFFFFFFFFu);
+    px = ReadBack(t, 8, 1);
+    const int redWant[4] = {255, 191, 64, 0};
+    for (uint32_t x = 0; x < 4; ++x) {
+        EXPECT_NEAR(redWant[x], px[x * 4 + 0], 2) << "linear red " << x;
+        EXPECT_NEAR(255 - redWant[x], px[x * 4 + 2], 2) << "linear blue " << x;
+    }
+}
+
+// Depth 0..1 of Direct3D: nearer wins with a less test, and depths outside
+// 0..1 are clipped (GL's own range would keep -0.5).
+TEST_F(GLDeviceTest, DepthRunsFromZeroToOne) {
+    GPUTextureDesc dd;
+    dd.width = 8;
+    dd.height = 8;
+    dd.format = kFormat_D24_UNORM_S8_UINT;
+    dd.bindFlags = kBind_DepthStencil;
+    DevTexture2D* depthTex = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depthTex));
+    Keep(depthTex);
+    DevDepthView* depth = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilView(depthTex, &depth));
+    Keep(depth);
+    DevTexture2D* t = MakeTarget(8, 8);
+    Bind(target, depth, 8, 8);
+    GPUDepthStencilDesc ds;
+    ds.depthEnable = true;
+    ds.depthFunc = kCompare_Less;
+    DevDepthStencilState* state = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateDepthStencilState(ds, &state));
+    dev->OMSetDepthStencilState(Keep(state), 0);
+    Clear(target, 0, 0, 0, 1);
+    dev->ClearDepthStencilView(depth, kClear_Depth | kClear_Stencil, 1.0f, 0);
+
+    DrawQuad(0, 0, 4, 8, Rgba(255, 0, 0, 255), 0.75f);  // far red
+    DrawQuad(0, 0, 4, 8, Rgba(0, 255, 0, 255), 0.25f);  // near green wins
+    DrawQuad(0, 0, 4, 8, Rgba(0, 0, 255, 255), 0.5f);   // behind green: hidden
+    DrawQuad(4, 0, 6, 8, Rgba(255, 255, 0, 255), -0.5f);  // in front of the near plane: clipped
+    DrawQuad(6, 0, 8, 8, Rgba(255, 0, 255, 255), 1.5f);   // behind the far plane: clipped
+    std::vector<uint8_t> px = ReadBack(t, 8, 8);
+    EXPECT_EQ(Rgba(0, 255, 0, 255), PixelAt(px, 8, 2, 4));
+    EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(px, 8, 5, 4));
+    EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(px, 8, 7, 4));
+}
+
+// Direct3D's front faces wind clockwise on screen; culling the back removes
+// the counter-clockwise triangle only, and front culling the other one.
+TEST_F(GLDeviceTest, CullingKeepsDirect3DWinding) {
+    DevTexture2D* t = MakeTarget(8, 4);
+    const uint32_t white = 0xFFFFFFFFu;
+    // Clockwise on screen (y down): top-left, top-right, bottom-right.
+    Vertex tris[6] = {{0, 0, white, 0, 0, 0}, {0, 0, white, 4, 0, 0}, {0, 0, white, 4, 4, 0},
+                      // counter-clockwise: top-left, bottom-left, bottom-right, shifted right
+                      {0, 0, white, 4, 0, 0}, {0, 0, white, 4, 4, 0}, {0, 0, white, 8, 4, 0}};
+    struct Case {
+        uint32_t cull;
+        bool clockwiseDrawn, counterDrawn;
+    };
+    const Case cases[] = {{kCull_Back, true, false}, {kCull_Front, false, true}, {kCull_None, true, true}};
+    for (const Case& c : cases) {
+        GPURasterizerDesc rd;
+        rd.cullMode = c.cull;
+        DevRasterizerState* rs = nullptr;
+        ASSERT_EQ(kGPU_OK, dev->CreateRasterizerState(rd, &rs));
+        dev->RSSetState(Keep(rs));
+        Clear(target, 0, 0, 0, 0);
+        Draw(tris, 6);
+        std::vector<uint8_t> px = ReadBack(t, 8, 4);
+        EXPECT_EQ(c.clockwiseDrawn ? white : 0u, PixelAt(px, 8, 3, 1)) << "cull " << c.cull;
+        EXPECT_EQ(c.counterDrawn ? white : 0u, PixelAt(px, 8, 5, 3)) << "cull " << c.cull;
+    }
+}
+
+// A marker drawn at the top-left of the back buffer is top-left in the
+// surface read-back and in the window after Present; a second one pins the
+// bottom-right corner so a mirrored frame fails too.
+TEST_F(GLDeviceTest, TopLeftMarkerIsTopLeftInSurfaceAndWindow) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(kWindowW, kWindowH, false));
+    DevTexture2D* back = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
+    Keep(back);
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &target));
+    Keep(target);
+    Bind(target, nullptr, kWindowW, kWindowH);
+    Clear(target, 0, 0, 0, 1);
+    DrawQuad(0, 0, 4, 4, Rgba(255, 255, 255, 255));
+    DrawQuad(kWindowW - 4, kWindowH - 4, kWindowW, kWindowH, Rgba(255, 0, 0, 255));
+
+    std::vector<uint8_t> surface = ReadBack(back, kWindowW, kWindowH);
+    ASSERT_FALSE(surface.empty());
+    EXPECT_EQ(Rgba(255, 255, 255, 255), PixelAt(surface, kWindowW, 0, 0));
+    EXPECT_EQ(Rgba(255, 0, 0, 255), PixelAt(surface, kWindowW, kWindowW - 1, kWindowH - 1));
+    EXPECT_EQ(Rgba(0, 0, 0, 255), PixelAt(surface, kWindowW, 0, kWindowH - 1));
+
+    ASSERT_EQ(kGPU_OK, dev->Present(0, 0));
+    std::vector<uint8_t> window(static_cast<size_t>(kWindowW) * kWindowH * 4);
+    ASSERT_TRUE(GLGPUDevice_ReadWindow(dev, 0, 0, kWindowW, kWindowH, window.data()));
+    auto rgb = [&](uint32_t x, uint32_t y) { return PixelAt(window, kWindowW, x, y) & 0xFFFFFFu; };
+    EXPECT_EQ(0xFFFFFFu, rgb(0, 0));
+    EXPECT_EQ(0xFFFFFFu, rgb(3, 3));
+    EXPECT_EQ(0u, rgb(4, 4));
+    EXPECT_EQ(0x0000FFu, rgb(kWindowW - 1, kWindowH - 1));
+    EXPECT_EQ(0u, rgb(0, kWindowH - 1));
+    EXPECT_EQ(0u, rgb(kWindowW - 1, 0));
+}
+
+TEST_F(GLDeviceTest, ResizedBackBufferKeepsItsViews) {
+    ASSERT_EQ(kGPU_OK, dev->CreateSwapChain(32, 16, false));
+    DevTexture2D* back = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->GetBackBuffer(&back));
+    Keep(back);
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(back, &target));
+    Keep(target);
+    ASSERT_EQ(kGPU_OK, dev->ResizeBuffers(20, 10));
+    Clear(target, 0, 0, 1, 1);
+    std::vector<uint8_t> px = ReadBack(back, 20, 10);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(px, 20, 19, 9));
+}
+
+TEST_F(GLDeviceTest, DriverTypeAndFeatureLevel) {
+    const char* renderer = GLGPUDevice_Renderer(dev);
+    bool software = std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe");
+    if (software) {
+        EXPECT_EQ(static_cast<uint32_t>(kDriver_Warp), dev->DriverType()) << renderer;
+    }
+    EXPECT_TRUE(dev->DriverType() == kDriver_Warp || dev->DriverType() == kDriver_Hardware);
+    EXPECT_NE(static_cast<uint32_t>(kFeatureLevel_11_1), dev->FeatureLevel());
+    EXPECT_GE(dev->FeatureLevel(), static_cast<uint32_t>(kFeatureLevel_9_2));
+}
+
+// With the one context taken, and for lists the runtime does not know.
+TEST_F(GLDeviceTest, FactoryRefusals) {
+    IGPUDevice* other = reinterpret_cast<IGPUDevice*>(&other);
+    const uint32_t unknown[] = {kFeatureLevel_11_0, 0x1234};
+    EXPECT_EQ(kGPU_E_INVALIDARG, GLGPUDevice_Factory(kDriver_Warp, unknown, 2, &other, nullptr));
+    EXPECT_EQ(nullptr, other);
+    other = reinterpret_cast<IGPUDevice*>(&other);
+    EXPECT_TRUE(GPU_Failed(GLGPUDevice_Factory(dev->DriverType(), nullptr, 0, &other, nullptr)));
+    EXPECT_EQ(nullptr, other);
+}
+
+TEST_F(GLDeviceTest, DisplayModeCountsBytesAsBits) {
+    GPUDisplayMode mode;
+    ASSERT_TRUE(dev->GetDisplayMode(&mode));
+    EXPECT_GT(mode.width, 0);
+    EXPECT_GT(mode.height, 0);
+    EXPECT_TRUE(mode.bitsPerPixel == 16 || mode.bitsPerPixel == 32) << mode.bitsPerPixel;
+}
+
+TEST_F(GLDeviceTest, ShaderAndLayoutRefusals) {
+    DevVertexShader* vs = nullptr;
+    const char noVersion[] = "void main() { gl_Position = vec4(0.0); }\n";
+    EXPECT_EQ(kGPU_E_INVALIDARG, dev->CreateVertexShader(GPUShaderSource{noVersion, sizeof noVersion - 1}, &vs));
+    EXPECT_EQ(nullptr, vs);
+    const char broken[] = "#version 330 core\nvoid main() { gl_Position = nonsense; }\n";
+    EXPECT_TRUE(GPU_Failed(dev->CreateVertexShader(GPUShaderSource{broken, sizeof broken - 1}, &vs)));
+    EXPECT_EQ(nullptr, vs);
+    const char badInput[] = "#version 330 core\nin vec3 position;\nvoid main() { gl_Position = vec4(position, 1.0); }\n";
+    EXPECT_TRUE(GPU_Failed(dev->CreateVertexShader(GPUShaderSource{badInput, sizeof badInput - 1}, &vs)));
+    EXPECT_EQ(nullptr, vs);
+
+    // The test shader reads TEXCOORD0 too: a layout without it feeds too little.
+    GPUInputElement partial[] = {{"POSITION", 0, kFormat_R32G32B32_FLOAT, 0, 12, kInput_PerVertex, 0},
+                                 {"COLOR", 0, kFormat_R8G8B8A8_UNORM, 0, 8, kInput_PerVertex, 0}};
+    DevInputLayout* l = nullptr;
+    EXPECT_EQ(kGPU_E_INVALIDARG, dev->CreateInputLayout(partial, 2, vshader, &l));
+    EXPECT_EQ(nullptr, l);
+}
+
+TEST_F(GLDeviceTest, MipLevelsAndOversizedTextures) {
+    GPUTextureDesc d;
+    d.width = 64;
+    d.height = 16;
+    d.mipLevels = 0;  // the whole chain
+    d.format = kFormat_R8G8B8A8_UNORM;
+    d.bindFlags = kBind_ShaderResource;
+    DevTexture2D* t = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &t));
+    t->Release();
+    d.mipLevels = 8;  // one more than 64 allows
+    EXPECT_EQ(kGPU_E_INVALIDARG, dev->CreateTexture2D(d, nullptr, &t));
+    EXPECT_EQ(nullptr, t);
+    d.mipLevels = 1;
+    d.width = 1u << 20;
+    EXPECT_EQ(kGPU_E_INVALIDARG, dev->CreateTexture2D(d, nullptr, &t));
+    EXPECT_EQ(nullptr, t);
+}
+
+}  // namespace test_gl_device
