@@ -1,4 +1,4 @@
-// View bounds and the engine-version flag.
+// View bounds.
 #include "engine/graphics/ViewBounds.h"
 
 #include <cmath>
@@ -6,7 +6,6 @@
 namespace {
 
 ViewBounds g_bounds = {0, 0, 0, 0};
-bool g_versionFlag = false;
 
 int32_t Truncate(double v) {
     if (!(v > -2147483648.0)) return INT32_MIN;  // NaN too
@@ -32,7 +31,3 @@ void Graphics_SetViewBounds(float x, float y, float width, float height, float a
 void Graphics_SetViewBoundsRect(const ViewBounds& bounds) { g_bounds = bounds; }
 
 const ViewBounds& Graphics_GetViewBounds() { return g_bounds; }
-
-void Graphics_SetEngineVersionFlag(bool on) { g_versionFlag = on; }
-
-bool Graphics_GetEngineVersionFlag() { return g_versionFlag; }

@@ -1,6 +1,5 @@
 // The visible area of the view being drawn, in room units, which drawers
-// that cover the view (tiled backgrounds) read, and the engine-version flag
-// by which views use cameras. Main thread only.
+// that cover the view (tiled backgrounds) read. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,3 @@ struct ViewBounds {
 void Graphics_SetViewBounds(float x, float y, float width, float height, float angle);
 void Graphics_SetViewBoundsRect(const ViewBounds& bounds);
 const ViewBounds& Graphics_GetViewBounds();
-
-// Set at data-file load: the file's major version is 2 or more.
-void Graphics_SetEngineVersionFlag(bool on);
-bool Graphics_GetEngineVersionFlag();

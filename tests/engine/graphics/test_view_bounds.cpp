@@ -7,10 +7,7 @@ namespace view_bounds {
 
 class ViewBoundsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Graphics_SetViewBoundsRect({0, 0, 0, 0});
-        Graphics_SetEngineVersionFlag(false);
-    }
+    void TearDown() override { Graphics_SetViewBoundsRect({0, 0, 0, 0}); }
 };
 
 TEST_F(ViewBoundsTest, RectanglesWidenByNearlyOneAndTurnedOnesTakeTheirBox) {
