@@ -20,6 +20,23 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 JOBS=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
+# The GL tests draw through Mesa's software rasterizer on a private X server.
+# Xvfb picks a free display number itself and writes it once it accepts
+# connections. Here the GL tests must run: ENGINE_REQUIRE_GL turns their skip
+# without a display into a failure.
+XVFB_READY=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XVFB_READY" >/dev/null 2>&1 &
+XVFB_PID=$!
+trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -f "$XVFB_READY"' EXIT
+for _ in $(seq 1 200); do
+  [ -s "$XVFB_READY" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$XVFB_READY" ] || { echo "Xvfb did not get ready" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$XVFB_READY")"
+export ENGINE_REQUIRE_GL=1
+
 echo "== optimised build =="
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$JOBS"
@@ -36,7 +53,7 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
+  LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-gl.supp" ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
 
 echo "== loader fuzzing (bounded run) =="
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \

@@ -76,6 +76,11 @@ protected:
     static constexpr int kWindowH = 48;
 
     void SetUp() override {
+        // One reference to the video subsystem stays for the whole program:
+        // closing the display unloads the GL driver, and the sanitizer could
+        // then no longer name the driver's own leftovers for its suppressions.
+        static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        (void)kept;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
             GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
