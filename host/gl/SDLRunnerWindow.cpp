@@ -4,6 +4,20 @@
 
 #include "host/gl/GLGPUDevice.h"
 
+bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode mode;
+    bool ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (ok) {
+        if (width) *width = mode.w;
+        if (height) *height = mode.h;
+        if (bytesPerPixel) *bytesPerPixel = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format));
+        if (refreshHz) *refreshHz = mode.refresh_rate;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
 SDLRunnerWindow::~SDLRunnerWindow() { Destroy(); }
 
 bool SDLRunnerWindow::Create(int32_t width, int32_t height) {

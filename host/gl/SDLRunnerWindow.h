@@ -9,6 +9,10 @@
 
 struct SDL_Window;
 
+// The desktop mode of the first display (its depth in bytes per pixel, as
+// SDL counts it); false when there is no display to read.
+bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz);
+
 class SDLRunnerWindow final : public IRunnerWindow {
 public:
     ~SDLRunnerWindow() override;

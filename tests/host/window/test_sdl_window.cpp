@@ -1,0 +1,79 @@
+// The least-form SDL main window: hidden until shown, its client size, the
+// quit message through the pump, the registration for the GL device and the
+// desktop mode in bytes per pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLRunnerWindow.h"
+
+namespace test_sdl_window {
+
+bool RequireGL() {
+    const char* v = std::getenv("ENGINE_REQUIRE_GL");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+class SDLWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
+            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
+        }
+        m_sdl = true;
+    }
+    void TearDown() override {
+        window.Destroy();
+        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDLRunnerWindow window;
+
+private:
+    bool m_sdl = false;
+};
+
+TEST_F(SDLWindowTest, CreatedHiddenAtTheAskedSizeAndRegisteredForTheDevice) {
+    ASSERT_TRUE(window.Create(320, 200));
+    ASSERT_NE(nullptr, window.Handle());
+    EXPECT_EQ(window.Handle(), GLGPUDevice_Window());
+    EXPECT_NE(0u, SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_HIDDEN);
+    EXPECT_NE(0u, SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_OPENGL);
+    int32_t w = 0, h = 0;
+    window.ClientSize(&w, &h);
+    EXPECT_EQ(320, w);
+    EXPECT_EQ(200, h);
+    window.Show();
+    EXPECT_EQ(0u, SDL_GetWindowFlags(window.Handle()) & SDL_WINDOW_HIDDEN);
+    window.Destroy();
+    EXPECT_EQ(nullptr, GLGPUDevice_Window());
+    window.ClientSize(&w, &h);
+    EXPECT_EQ(0, w);
+}
+
+TEST_F(SDLWindowTest, RefusesAnEmptySize) {
+    EXPECT_FALSE(window.Create(0, 200));
+    EXPECT_EQ(nullptr, window.Handle());
+}
+
+TEST_F(SDLWindowTest, PumpReportsTheQuitMessageOnce) {
+    ASSERT_TRUE(window.Create(64, 64));
+    EXPECT_TRUE(window.PumpMessages());
+    window.PostQuit();
+    EXPECT_FALSE(window.PumpMessages());
+    EXPECT_TRUE(window.PumpMessages());
+}
+
+TEST_F(SDLWindowTest, DesktopModeCountsBytesPerPixel) {
+    int32_t w = 0, h = 0, bytes = 0, hz = -1;
+    ASSERT_TRUE(SDLDesktop_Mode(&w, &h, &bytes, &hz));
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    // A 24-bit visual keeps four bytes a pixel.
+    EXPECT_TRUE(bytes == 2 || bytes == 4) << bytes;
+}
+
+}  // namespace test_sdl_window
