@@ -115,15 +115,16 @@ TEST_F(NullDeviceTest, MipLevelsHaveTheirOwnTexels) {
     DevTexture2D* texture = nullptr;
     ASSERT_EQ(device->CreateTexture2D(desc, nullptr, &texture), kGPU_OK);
     EXPECT_EQ(NullGPUDevice::TextureDesc(texture).mipLevels, 4u);
-    const uint32_t texel = 0x11223344;
-    device->UpdateSubresource(texture, 2, nullptr, &texel, 8);
+    const uint32_t texels[2] = {0x11223344, 0x55667788};  // level 2 is 2 x 1
+    device->UpdateSubresource(texture, 2, nullptr, texels, 8);
     uint32_t pitch = 0;
     const uint8_t* level2 = NullGPUDevice::TextureTexels(texture, 2, &pitch);
     ASSERT_NE(level2, nullptr);
     EXPECT_EQ(pitch, 8u);
-    uint32_t stored;
-    std::memcpy(&stored, level2, 4);
-    EXPECT_EQ(stored, texel);
+    uint32_t stored[2];
+    std::memcpy(stored, level2, 8);
+    EXPECT_EQ(stored[0], texels[0]);
+    EXPECT_EQ(stored[1], texels[1]);
     EXPECT_EQ(NullGPUDevice::TexelAt(texture, 0, 0), 0u) << "level 0 untouched";
     EXPECT_EQ(NullGPUDevice::TextureTexels(texture, 4, &pitch), nullptr);
     texture->Release();
