@@ -63,11 +63,6 @@ void GR_3D_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* pr
     Recompute(world != nullptr || view != nullptr);
 }
 
-void GR_3D_ResetMatrices() {
-    g_set = MakeIdentitySet();
-    StateManager_MarkDirty(kSMDirty_Transforms);
-}
-
 void GR_3D_SetDepth(float depth) {
     if (Version2Mode || gpuState.legacy.mode3D) {
         g_depth = std::clamp(depth, -16000.0f, 16000.0f);

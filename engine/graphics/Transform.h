@@ -27,8 +27,6 @@ void GR_3D_SetMatrix(int32_t index, const Matrix& m);
 // Sets the given ones (null: unchanged); world-view is recomputed only when
 // world or view was given, world-view-projection always.
 void GR_3D_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection);
-// The whole set back to identity (start-up and tests).
-void GR_3D_ResetMatrices();
 
 // The z of every sprite vertex: in version-2 mode or 3D mode the value clamped
 // to -16000..16000, otherwise 0.
