@@ -105,13 +105,17 @@ protected:
     }
 
     void TearDown() override {
-        for (GPUObject* o : m_objects) o->Release();
-        m_objects.clear();
+        ReleaseKeptObjects();
         delete dev;
         dev = nullptr;
         GLGPUDevice_SetWindow(nullptr);
         if (m_window) SDL_DestroyWindow(m_window);
         if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void ReleaseKeptObjects() {
+        for (GPUObject* o : m_objects) o->Release();
+        m_objects.clear();
     }
 
     template <typename T>

@@ -416,3 +416,127 @@ TEST_F(GLDeviceTest, MipLevelsAndOversizedTextures) {
 }
 
 }  // namespace test_gl_device
+
+namespace test_gl_device {
+
+// A texture of one level sampled through a mipmapping sampler while
+// minified: the highest level is the last one made, so it is complete and
+// not black.
+TEST_F(GLDeviceTest, SingleLevelTextureSamplesThroughAMipSampler) {
+    std::vector<uint32_t> texels(16 * 16, Rgba(40, 200, 90, 255));
+    dev->PSSetShaderResource(0, MakeTextureView(16, 16, texels.data()));
+    SetSampler(kFilter_MinMagMipLinear, kAddress_Clamp);
+    DevTexture2D* t = MakeTarget(4, 4);
+    Clear(target, 0, 0, 0, 0);
+    DrawQuad(0, 0, 2, 2, 0xFFFFFFFFu);
+    std::vector<uint8_t> px = ReadBack(t, 4, 4);
+    EXPECT_EQ(Rgba(40, 200, 90, 255), PixelAt(px, 4, 1, 1));
+}
+
+TEST_F(GLDeviceTest, MultisampledTargetResolves) {
+    uint32_t levels = 0;
+    ASSERT_EQ(kGPU_OK, dev->CheckMultisampleQualityLevels(kFormat_R8G8B8A8_UNORM, 4, &levels));
+    if (levels == 0) GTEST_SKIP() << "no 4-sample colour targets on " << GLGPUDevice_Renderer(dev);
+    GPUTextureDesc d;
+    d.width = 8;
+    d.height = 8;
+    d.format = kFormat_R8G8B8A8_UNORM;
+    d.sampleCount = 4;
+    d.bindFlags = kBind_RenderTarget;
+    DevTexture2D* ms = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &ms));
+    Keep(ms);
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(ms, &target));
+    Keep(target);
+    Bind(target, nullptr, 8, 8);
+    Clear(target, 0, 0, 1, 1);
+    DrawQuad(0, 0, 4, 8, Rgba(255, 0, 0, 255));
+    d.sampleCount = 1;
+    d.bindFlags = kBind_ShaderResource;
+    DevTexture2D* single = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &single));
+    Keep(single);
+    dev->ResolveSubresource(single, ms, kFormat_R8G8B8A8_UNORM);
+    std::vector<uint8_t> px = ReadBack(single, 8, 8);
+    EXPECT_EQ(Rgba(255, 0, 0, 255), PixelAt(px, 8, 1, 4));
+    EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(px, 8, 6, 4));
+    uint32_t tooMany = 1;
+    ASSERT_EQ(kGPU_OK, dev->CheckMultisampleQualityLevels(kFormat_R8G8B8A8_UNORM, 4096, &tooMany));
+    EXPECT_EQ(0u, tooMany);
+}
+
+// Staging to texture and texture to texture, at an offset and clipped to
+// the destination.
+TEST_F(GLDeviceTest, CopiesBetweenStagingAndTextures) {
+    GPUTextureDesc sd;
+    sd.width = 4;
+    sd.height = 2;
+    sd.format = kFormat_R8G8B8A8_UNORM;
+    sd.usage = kUsage_Staging;
+    sd.cpuAccess = kCpuAccess_Read | kCpuAccess_Write;
+    uint32_t texels[8];
+    for (uint32_t i = 0; i < 8; ++i) texels[i] = Rgba(static_cast<uint8_t>(10 + i), 20, 30, 255);
+    GPUSubresourceData init{texels, 16, 0};
+    DevTexture2D* staging = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(sd, &init, &staging));
+    Keep(staging);
+    DevTexture2D* t = MakeTarget(6, 6);
+    Clear(target, 0, 0, 0, 0);
+    dev->CopySubresourceRegion(t, 3, 1, staging, nullptr);  // only three columns fit
+    GPUTextureDesc d;
+    d.width = 6;
+    d.height = 6;
+    d.format = kFormat_R8G8B8A8_UNORM;
+    d.bindFlags = kBind_ShaderResource;
+    DevTexture2D* copy = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &copy));
+    Keep(copy);
+    GPUBox all;
+    all.right = 6;
+    all.bottom = 6;
+    dev->CopySubresourceRegion(copy, 0, 0, t, &all);
+    std::vector<uint8_t> px = ReadBack(copy, 6, 6);
+    for (uint32_t y = 0; y < 6; ++y)
+        for (uint32_t x = 0; x < 6; ++x) {
+            bool inside = x >= 3 && y >= 1 && y < 3;
+            uint32_t want = inside ? texels[(y - 1) * 4 + (x - 3)] : 0u;
+            ASSERT_EQ(want, PixelAt(px, 6, x, y)) << x << "," << y;
+        }
+}
+
+// Objects outlive a device that is gone: releasing them then frees their
+// memory only (the sanitizer build checks nothing else is touched).
+TEST_F(GLDeviceTest, ObjectsReleasedAfterTheirDevice) {
+    GPUTextureDesc d;
+    d.width = 4;
+    d.height = 4;
+    d.format = kFormat_R8G8B8A8_UNORM;
+    d.bindFlags = kBind_ShaderResource | kBind_RenderTarget;
+    DevTexture2D* t = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &t));
+    DevTargetView* v = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(t, &v));
+    dev->OMSetRenderTargets(1, &v, nullptr);
+    GPUSamplerDesc sd;
+    DevSamplerState* s = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateSamplerState(sd, &s));
+    GPUBlendDesc bd;
+    DevBlendState* b = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateBlendState(bd, &b));
+    dev->OMSetBlendState(b, nullptr, 0xFFFFFFFFu);
+    ReleaseKeptObjects();
+    delete dev;
+    dev = nullptr;
+    t->Release();
+    v->Release();
+    s->Release();
+    b->Release();
+    // A new device can be made once the old one is gone.
+    IGPUDevice* again = nullptr;
+    uint32_t level = 0;
+    EXPECT_TRUE(GPU_Succeeded(GLGPUDevice_Factory(kDriver_Warp, nullptr, 0, &again, &level)) ||
+                GPU_Succeeded(GLGPUDevice_Factory(kDriver_Hardware, nullptr, 0, &again, &level)));
+    delete again;
+}
+
+}  // namespace test_gl_device
