@@ -60,6 +60,8 @@ struct DisplayDevice {
     int64_t lastTimingCall = -1;
     int64_t timingDrift = 0;
     int64_t presentTime = 0;
+    int64_t lastVsyncWait = 0;   // the counting wait inside the last present
+    int64_t vsyncWaitCount = 0;  // counting waits made or skipped as late
     int32_t sceneDepth = 0;
     int32_t orientation = 0;
 };
