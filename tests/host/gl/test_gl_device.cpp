@@ -540,3 +540,45 @@ TEST_F(GLDeviceTest, ObjectsReleasedAfterTheirDevice) {
 }
 
 }  // namespace test_gl_device
+
+namespace test_gl_device {
+
+// A surface drawn into and then drawn onto another target keeps its
+// top-left corner at the top left, through both the target and the sampler.
+TEST_F(GLDeviceTest, SurfaceDrawnOntoAnotherTargetKeepsItsOrientation) {
+    GPUTextureDesc d;
+    d.width = 8;
+    d.height = 8;
+    d.format = kFormat_R8G8B8A8_UNORM;
+    d.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
+    DevTexture2D* surface = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &surface));
+    Keep(surface);
+    DevTargetView* surfaceTarget = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateRenderTargetView(surface, &surfaceTarget));
+    Keep(surfaceTarget);
+    DevShaderView* surfaceView = nullptr;
+    ASSERT_EQ(kGPU_OK, dev->CreateShaderResourceView(surface, &surfaceView));
+    Keep(surfaceView);
+
+    Bind(surfaceTarget, nullptr, 8, 8);
+    Clear(surfaceTarget, 0, 0, 0, 1);
+    DrawQuad(0, 0, 2, 2, Rgba(255, 255, 255, 255));
+    DrawQuad(6, 5, 8, 8, Rgba(0, 255, 0, 255));
+
+    DevTexture2D* screen = MakeTarget(16, 16);
+    Clear(target, 0, 0, 1, 1);
+    dev->PSSetShaderResource(0, surfaceView);
+    DrawQuad(4, 4, 12, 12, 0xFFFFFFFFu);
+    std::vector<uint8_t> px = ReadBack(screen, 16, 16);
+    const uint32_t white = Rgba(255, 255, 255, 255), black = Rgba(0, 0, 0, 255), green = Rgba(0, 255, 0, 255);
+    EXPECT_EQ(white, PixelAt(px, 16, 4, 4));
+    EXPECT_EQ(white, PixelAt(px, 16, 5, 5));
+    EXPECT_EQ(black, PixelAt(px, 16, 6, 4));
+    EXPECT_EQ(green, PixelAt(px, 16, 11, 11));
+    EXPECT_EQ(green, PixelAt(px, 16, 10, 9));
+    EXPECT_EQ(black, PixelAt(px, 16, 4, 11));
+    EXPECT_EQ(Rgba(0, 0, 255, 255), PixelAt(px, 16, 3, 3));
+}
+
+}  // namespace test_gl_device
