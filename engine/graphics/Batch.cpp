@@ -18,8 +18,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // Default shaders. Matrices are row-major and multiply row vectors, as the
 // engine's matrices do. The pixel stage's material block has its own name
-// because GLSL links same-named blocks across stages as one; its members
-// keep the packing of the vertex stage's 32-byte layout (fogcol right after
+// because GLSL links same-named blocks across stages as one, and its fog
+// flag its own name because the members of unnamed blocks share one scope
+// across the linked stages; its members keep the packing of the vertex stage's 32-byte layout (fogcol right after
 // fogenable), which std140 would not give a vec3.
 
 #define SHADER_HEADER "#version 330 core\n"
@@ -43,7 +44,7 @@ namespace {
 
 #define PS_COMMON                                                                   \
     "layout(std140) uniform MaterialConstantBufferPS {\n"                           \
-    "    int fogenable;\n"                                                          \
+    "    int pixelfogenable;\n"                                                     \
     "    float fogcolr;\n"                                                          \
     "    float fogcolg;\n"                                                          \
     "    float fogcolb;\n"                                                          \
@@ -58,7 +59,7 @@ namespace {
     "vec4 Finish(vec4 c) {\n"                                                       \
     "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n"                   \
     "    vec3 rgb = c.rgb;\n"                                                       \
-    "    if (fogenable != 0) rgb = mix(c.rgb, vec3(fogcolr, fogcolg, fogcolb), clamp(v_fog, 0.0, 1.0));\n" \
+    "    if (pixelfogenable != 0) rgb = mix(c.rgb, vec3(fogcolr, fogcolg, fogcolb), clamp(v_fog, 0.0, 1.0));\n" \
     "    return vec4(rgb, c.a);\n"                                                  \
     "}\n"
 

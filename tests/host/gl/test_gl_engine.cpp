@@ -1,0 +1,266 @@
+// The graphics layer on the GL device: start-up through the device factory,
+// texture slots drawn with the batcher's default shaders, the blend presets
+// and alpha test as the drawing built-ins set them, and the render-target
+// stack, all read back from the screen texture or the surface.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/Matrix.h"
+#include "engine/graphics/Present.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/Transform.h"
+#include "engine/platform/MemoryManager.h"
+#include "host/gl/GLGPUDevice.h"
+#include "tests/host/gl/GLTestSupport.h"
+
+namespace test_gl_engine {
+
+using gltest::Rgba;
+
+constexpr int32_t kW = 64;
+constexpr int32_t kH = 48;
+
+bool DesktopMode(int32_t* w, int32_t* h, int32_t* bytes, int32_t* hz) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    *w = mode.w;
+    *h = mode.h;
+    *bytes = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format));
+    *hz = mode.refresh_rate;
+    return true;
+}
+
+bool ClientSize(int32_t* w, int32_t* h) {
+    *w = kW;
+    *h = kH;
+    return true;
+}
+
+class GLEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // see GLTestSupport.h
+        (void)kept;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (gltest::RequireGL()) FAIL() << "no display: " << SDL_GetError();
+            GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
+        }
+        m_sdl = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        m_window = SDL_CreateWindow("gl engine test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!m_window) {
+            if (gltest::RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
+            GTEST_SKIP() << "no GL window (" << SDL_GetError() << ")";
+        }
+        GLGPUDevice_SetWindow(m_window);
+        m_savedState = std::make_unique<GPUState>(gpuState);
+        m_oldFactory = GPUDevice_SetFactory(GLGPUDevice_Factory);
+        Graphics_Display() = DisplayDevice{};
+        DisplayHost host;
+        host.desktopMode = DesktopMode;
+        host.windowClientSize = ClientSize;
+        Display_SetHost(&host);
+        m_started = true;
+        ASSERT_TRUE(Graphics_Init(m_window, kW, kH, 0));
+        ASSERT_NE(nullptr, Graphics_Device());
+        // Pixels to clip space: world and view identity, the projection maps
+        // (0, 0) to the top-left corner of the target.
+        SetPixelProjection(kW, kH);
+    }
+
+    void TearDown() override {
+        if (m_started) {
+            Graphics_Shutdown();
+            Display_SetHost(nullptr);
+            Graphics_Display() = DisplayDevice{};
+            GPUDevice_SetFactory(m_oldFactory);
+            gpuState = *m_savedState;
+        }
+        GLGPUDevice_SetWindow(nullptr);
+        if (m_window) SDL_DestroyWindow(m_window);
+        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static void SetPixelProjection(int32_t w, int32_t h) {
+        Matrix identity, projection;
+        Matrix_Identity(identity);
+        Matrix_Identity(projection);
+        projection.m[0] = 2.0f / static_cast<float>(w);
+        projection.m[5] = -2.0f / static_cast<float>(h);
+        projection.m[12] = -1.0f;
+        projection.m[13] = 1.0f;
+        GR_3D_SetMatrices(&identity, &identity, &projection);
+    }
+
+    static void Quad(GPUTexture* texture, float x0, float y0, float x1, float y1, uint32_t colour, float u1 = 1.0f,
+                     float v1 = 1.0f) {
+        const float corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+        const float uv[4] = {0.0f, 0.0f, u1, v1};
+        const uint32_t colours[4] = {colour, colour, colour, colour};
+        ASSERT_TRUE(Graphics_WriteQuad4(texture, corners, uv, colours));
+    }
+
+    // The rectangle of a texture, rows top to bottom, as 32-bit RGBA words.
+    static std::vector<uint32_t> Read(GPUTexture* texture, int32_t w, int32_t h) {
+        std::vector<uint32_t> out;
+        uint8_t* px = Texture_ReadPixels(texture, 0, 0, w, h);
+        EXPECT_NE(nullptr, px);
+        if (!px) return out;
+        out.resize(static_cast<size_t>(w) * h);
+        std::memcpy(out.data(), px, out.size() * 4);
+        MM_FREE(px);
+        return out;
+    }
+
+    SDL_Window* m_window = nullptr;
+
+private:
+    bool m_sdl = false;
+    bool m_started = false;
+    std::unique_ptr<GPUState> m_savedState;
+    GPUDeviceFactory m_oldFactory = nullptr;
+};
+
+TEST_F(GLEngineTest, StartUpMakesTheGLDeviceWithItsSwapChainAndBuiltIns) {
+    const DisplayDevice& d = Graphics_Display();
+    EXPECT_TRUE(d.deviceReady);
+    const char* renderer = GLGPUDevice_Renderer(d.device);
+    if (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")) {
+        EXPECT_EQ(static_cast<uint32_t>(kDriver_Warp), d.driverType) << renderer;
+    }
+    EXPECT_EQ(d.device->FeatureLevel(), d.featureLevel);
+    EXPECT_EQ(kW, d.swapWidth);
+    EXPECT_EQ(kH, d.swapHeight);
+    ASSERT_NE(nullptr, Texture_ScreenTexture());
+    ASSERT_NE(nullptr, Texture_WhiteTexture());
+    EXPECT_GE(Graphics_WhitePixelSlot(), 0);
+}
+
+// A 100 x 30 image gets a 128 x 32 texture; drawn at its own size with
+// point sampling through the default textured shaders it lands pixel for
+// pixel in the screen texture.
+TEST_F(GLEngineTest, Image100x30DrawsPixelForPixel) {
+    std::vector<uint32_t> image(100 * 30);
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 100; ++x)
+            image[y * 100 + x] = Rgba(static_cast<uint8_t>(x * 2), static_cast<uint8_t>(y * 8), 77, 255);
+    int32_t slot = Texture_CreateFromPixels(100, 30, image.data(), image.size() * 4);
+    ASSERT_GE(slot, 0);
+    GPUTexture* texture = Texture_GetHandle(slot);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(128, texture->width);
+    EXPECT_EQ(32, texture->height);
+    EXPECT_FLOAT_EQ(1.0f / 128.0f, Texture_GetSlot(slot)->texelWidth);
+    EXPECT_FLOAT_EQ(100.0f / 128.0f, Texture_GetUVWidth(slot));
+
+    Texture_SetInterpolation(false);
+    ASSERT_TRUE(Graphics_StartFrame());
+    SetPixelProjection(kW, kH);
+    Quad(texture, 0, 0, 100, 30, 0xFFFFFFFFu, Texture_GetUVWidth(slot), Texture_GetUVHeight(slot));
+    Batch_Flush();
+    std::vector<uint32_t> px = Read(Texture_ScreenTexture(), kW, kH);
+    ASSERT_FALSE(px.empty());
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < kW; ++x) ASSERT_EQ(image[y * 100 + x], px[y * kW + x]) << x << "," << y;
+    Graphics_EndFrame(true);
+    Texture_Free(slot);
+}
+
+// draw_set_blend_mode's presets with the default shaders: add doubles a
+// half-bright colour, subtract takes the source away.
+TEST_F(GLEngineTest, BlendPresetsWithTheDefaultShaders) {
+    struct Case {
+        int32_t mode;
+        uint32_t want;  // red channel after drawing red (128, 0, 0, 255) over (100, 0, 0, 255)
+    };
+    const Case cases[] = {{0, 128}, {1, 228}, {2, 178}, {3, 50}};
+    // max: 128 + 100 x (1 - 128/255) = 178; subtract: 100 x (1 - 128/255) = 50.
+    GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
+    ASSERT_NE(nullptr, white);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Graphics_StartFrame());
+        SetPixelProjection(kW, kH);
+        Draw_SetBlendMode(0);
+        Quad(white, 0, 0, 8, 8, Rgba(100, 0, 0, 255));
+        Draw_SetBlendMode(c.mode);
+        Quad(white, 0, 0, 8, 8, Rgba(128, 0, 0, 255));
+        Batch_Flush();
+        std::vector<uint32_t> px = Read(Texture_ScreenTexture(), 8, 8);
+        ASSERT_FALSE(px.empty());
+        EXPECT_NEAR(static_cast<int>(c.want), static_cast<int>(px[4 * 8 + 4] & 0xFF), 1) << "mode " << c.mode;
+        Draw_SetBlendMode(0);
+        Graphics_EndFrame(false);
+    }
+}
+
+TEST_F(GLEngineTest, AlphaTestDiscardsWithTheDefaultShaders) {
+    GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
+    ASSERT_NE(nullptr, white);
+    ASSERT_TRUE(Graphics_StartFrame());
+    SetPixelProjection(kW, kH);
+    GPUState_SetRenderState(12, 0);  // blending off: what is drawn replaces
+    Quad(white, 0, 0, 16, 8, Rgba(0, 0, 0, 255));
+    Draw_SetAlphaTest(true);
+    Draw_SetAlphaTestRef(128);
+    Quad(white, 0, 0, 8, 8, Rgba(255, 0, 0, 100));   // at or below the reference: discarded
+    Quad(white, 8, 0, 16, 8, Rgba(0, 255, 0, 200));  // above: drawn
+    Batch_Flush();
+    std::vector<uint32_t> px = Read(Texture_ScreenTexture(), 16, 8);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(Rgba(0, 0, 0, 255), px[4 * 16 + 4]);
+    EXPECT_EQ(Rgba(0, 255, 0, 200), px[4 * 16 + 12]);
+    Draw_SetAlphaTest(false);
+    GPUState_SetRenderState(12, 1);
+    Graphics_EndFrame(false);
+}
+
+// A surface pushed on the target stack takes the drawing; popped, the
+// screen texture has it again, and the surface reads back top-left first.
+TEST_F(GLEngineTest, TargetStackDrawsIntoTheSurface) {
+    int32_t surfaceSlot = Texture_CreateRenderTarget(16, 16, true, false, 0);
+    ASSERT_GE(surfaceSlot, 0);
+    GPUTexture* surface = Texture_GetHandle(surfaceSlot);
+    ASSERT_NE(nullptr, surface);
+    GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
+    ASSERT_TRUE(Graphics_StartFrame());
+    GPUState_SetRenderState(12, 0);
+    SetPixelProjection(kW, kH);
+    Quad(white, 0, 0, kW, kH, Rgba(0, 0, 255, 255));
+    ASSERT_TRUE(RenderTarget_Push());
+    ASSERT_TRUE(RenderTarget_Set(0, surface));
+    SetPixelProjection(16, 16);
+    D3D_SetViewportRect(0, 0, 16, 16);
+    Quad(white, 0, 0, 16, 16, Rgba(0, 0, 0, 255));
+    Quad(white, 0, 0, 3, 2, Rgba(255, 255, 255, 255));
+    ASSERT_TRUE(RenderTarget_Pop());
+    D3D_SetViewportRect(0, 0, kW, kH);
+    SetPixelProjection(kW, kH);
+    Quad(white, 40, 40, 44, 44, Rgba(255, 0, 0, 255));
+    Batch_Flush();
+
+    std::vector<uint32_t> s = Read(surface, 16, 16);
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(Rgba(255, 255, 255, 255), s[0]);
+    EXPECT_EQ(Rgba(255, 255, 255, 255), s[1 * 16 + 2]);
+    EXPECT_EQ(Rgba(0, 0, 0, 255), s[2 * 16 + 0]);
+    EXPECT_EQ(Rgba(0, 0, 0, 255), s[15 * 16 + 15]);
+    std::vector<uint32_t> screen = Read(Texture_ScreenTexture(), kW, kH);
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(Rgba(0, 0, 255, 255), screen[0]);
+    EXPECT_EQ(Rgba(255, 0, 0, 255), screen[41 * kW + 41]);
+    GPUState_SetRenderState(12, 1);
+    Graphics_EndFrame(false);
+    Texture_Free(surfaceSlot);
+}
+
+}  // namespace test_gl_engine
