@@ -18,10 +18,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // Default shaders. Matrices are row-major and multiply row vectors, as the
 // engine's matrices do. The pixel stage's material block has its own name
-// because GLSL links same-named blocks across stages as one, and its fog
-// flag its own name because the members of unnamed blocks share one scope
-// across the linked stages; its members keep the packing of the vertex stage's 32-byte layout (fogcol right after
-// fogenable), which std140 would not give a vec3.
+// and an instance name because GLSL links same-named blocks and same-named
+// block members across stages as one; its members keep the 32-byte packing
+// the state manager writes (the fog colour right after fogenable), which
+// std140 would not give a vec3.
 
 #define SHADER_HEADER "#version 330 core\n"
 
@@ -44,22 +44,23 @@ namespace {
 
 #define PS_COMMON                                                                   \
     "layout(std140) uniform MaterialConstantBufferPS {\n"                           \
-    "    int pixelfogenable;\n"                                                     \
+    "    int fogenable;\n"                                                          \
     "    float fogcolr;\n"                                                          \
     "    float fogcolg;\n"                                                          \
     "    float fogcolb;\n"                                                          \
     "    int alphatestenable;\n"                                                    \
     "    float alpharef;\n"                                                         \
     "    vec2 pad;\n"                                                               \
-    "};\n"                                                                          \
+    "} material;\n"                                                                 \
     "in vec4 v_colour;\n"                                                           \
     "in vec2 v_uv;\n"                                                               \
     "in float v_fog;\n"                                                             \
     "out vec4 fragColour;\n"                                                        \
     "vec4 Finish(vec4 c) {\n"                                                       \
-    "    if (alphatestenable != 0 && alpharef >= c.a) discard;\n"                   \
+    "    if (material.alphatestenable != 0 && material.alpharef >= c.a) discard;\n" \
     "    vec3 rgb = c.rgb;\n"                                                       \
-    "    if (pixelfogenable != 0) rgb = mix(c.rgb, vec3(fogcolr, fogcolg, fogcolb), clamp(v_fog, 0.0, 1.0));\n" \
+    "    vec3 fogcol = vec3(material.fogcolr, material.fogcolg, material.fogcolb);\n" \
+    "    if (material.fogenable != 0) rgb = mix(c.rgb, fogcol, clamp(v_fog, 0.0, 1.0));\n" \
     "    return vec4(rgb, c.a);\n"                                                  \
     "}\n"
 
