@@ -264,3 +264,35 @@ TEST_F(GLEngineTest, TargetStackDrawsIntoTheSurface) {
 }
 
 }  // namespace test_gl_engine
+
+namespace test_gl_engine {
+
+// Device re-creation releases the GL device and makes a new one on the same
+// window; a texture comes back from its kept pixels on its next use.
+TEST_F(GLEngineTest, RecreatedDeviceDrawsTexturesFromTheirKeptPixels) {
+    std::vector<uint32_t> image(4 * 4);
+    for (uint32_t i = 0; i < image.size(); ++i) image[i] = Rgba(static_cast<uint8_t>(i * 15), 100, 200, 255);
+    int32_t slot = Texture_CreateFromPixels(4, 4, image.data(), image.size() * 4);
+    ASSERT_GE(slot, 0);
+    Texture_SetInterpolation(false);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1) {
+            ASSERT_TRUE(D3D_RecreateDevice());
+            ASSERT_NE(nullptr, Graphics_Device());
+            EXPECT_STRNE("", GLGPUDevice_Renderer(Graphics_Device()));
+            Texture_SetInterpolation(false);
+        }
+        ASSERT_TRUE(Graphics_StartFrame());
+        SetPixelProjection(kW, kH);
+        Quad(Texture_GetHandle(slot), 0, 0, 4, 4, 0xFFFFFFFFu);
+        Batch_Flush();
+        std::vector<uint32_t> px = Read(Texture_ScreenTexture(), 4, 4);
+        ASSERT_EQ(16u, px.size());
+        for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image[i], px[i]) << i;
+        Graphics_EndFrame(true);
+    }
+    Texture_Free(slot);
+}
+
+}  // namespace test_gl_engine
