@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/code/RunState.h"
+#include "engine/graphics/Batch.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/StateManager.h"
@@ -51,12 +52,14 @@ void GR_3D_GetMatrix(int32_t index, Matrix& out) {
 void GR_3D_SetMatrix(int32_t index, const Matrix& m) {
     if (!Graphics_Device()) return;
     if (index < kMatrix_View || index > kMatrix_World) return;
+    Batch_Flush();  // the pending vertices were meant for the old matrices
     g_set.m[index] = m;
     Recompute(true);
 }
 
 void GR_3D_SetMatrices(const Matrix* world, const Matrix* view, const Matrix* projection) {
     if (!Graphics_Device()) return;
+    Batch_Flush();
     if (world) g_set.m[kMatrix_World] = *world;
     if (view) g_set.m[kMatrix_View] = *view;
     if (projection) g_set.m[kMatrix_Projection] = *projection;
