@@ -1,5 +1,6 @@
 // The transform set and the drawing depth.
 #include "tests/engine/graphics/StateManagerTestSupport.h"
+#include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_transform {
 
@@ -127,6 +128,49 @@ TEST_F(StateManagerTest, LightsResetToNoLightAndWhiteAmbient) {
     for (float e : Graphics_Lights().enable) EXPECT_EQ(e, 0.0f);
     for (float a : Graphics_Lights().ambientColour) EXPECT_EQ(a, 1.0f);
     EXPECT_EQ(Graphics_Lights().ambient, 0xFFFFFFFFu);
+}
+
+// Vertices queued before a matrix change are drawn with the matrices they were
+// written for.
+class TransformBatchTest : public texturetest::DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        for (int32_t i = 0; i < 3; ++i) GR_3D_GetMatrix(i, saved_[i]);
+    }
+    void TearDown() override {
+        GR_3D_SetMatrices(&saved_[kMatrix_World], &saved_[kMatrix_View], &saved_[kMatrix_Projection]);
+        DeviceTest::TearDown();
+    }
+
+private:
+    Matrix saved_[3];
+};
+
+TEST_F(TransformBatchTest, AMatrixChangeDrawsThePendingBatchFirst) {
+    const Matrix first = Translation(1, 0, 0);
+    GR_3D_SetMatrix(kMatrix_World, first);
+    for (int32_t round = 0; round < 2; ++round) {
+        dev->ClearRecords();
+        auto* v = static_cast<ColourVertex*>(Batch_AllocVertices(kPrim_TriangleList, nullptr, kVertexFormat_Colour, 3));
+        ASSERT_NE(v, nullptr);
+        for (int32_t k = 0; k < 3; ++k) v[k] = ColourVertex{static_cast<float>(k), 0.0f, 0.0f, 0xFFFFFFFFu};
+        const Matrix next = Translation(2, 0, 0);
+        const Matrix* world = &next;
+        if (round == 0) {
+            GR_3D_SetMatrix(kMatrix_World, next);
+        } else {
+            GR_3D_SetMatrices(world, nullptr, nullptr);
+        }
+        ASSERT_EQ(dev->DrawCount(), 1) << round;
+        const std::vector<uint8_t>& transforms = dev->DrawVSConstants(0, 0);
+        ASSERT_EQ(transforms.size(), kSMTransformBytes);
+        float drawnX = 0.0f;
+        std::memcpy(&drawnX, transforms.data() + 12 * 4, 4);
+        EXPECT_EQ(drawnX, 1.0f) << "the world translation the vertices were written for";
+        EXPECT_TRUE(Same(Get(kMatrix_World), next));
+        GR_3D_SetMatrix(kMatrix_World, first);
+    }
 }
 
 }  // namespace test_transform
