@@ -13,6 +13,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
+#include "engine/graphics/TextureGroups.h"
 #include "engine/io/IniFile.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
@@ -630,6 +631,8 @@ void GameData_Release() {
     // Tables of this module that point into the image go with it.
     Language_Free();
     Texture_FreePages();
+    TextureGroup_FreeAll();
+    EmbeddedImage_FreeAll();
     CodeLink_ResetLoadState();
     GameHeader_Reset();
     MM_FREE(g_state.ownedImage);

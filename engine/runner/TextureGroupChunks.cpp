@@ -1,6 +1,7 @@
 // Texture group and embedded image chunks.
 #include "engine/runner/TextureGroupChunks.h"
 
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/runner/TextureChunk.h"
 
@@ -34,4 +35,6 @@ void TextureGroup_MapTextureIds() { TextureGroup_MapIds(Texture_PageCount(), Pag
 void TextureGroups_RegisterChunks() {
     DataFile_RegisterChunk("TGIN", TextureGroup_LoadChunk, TextureGroup_FreeAll);
     DataFile_RegisterChunk("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_FreeAll);
+    // The texture unpack and flush lines name the group of a texture.
+    Texture_SetGroupNameHook(TextureGroup_NameOfTexture);
 }

@@ -5,7 +5,8 @@
 
 #include "engine/runner/DataReader.h"
 
-// Registers the TGIN and EMBI loaders (with resets that drop what they read).
+// Registers the TGIN and EMBI loaders (with resets that drop what they read)
+// and names textures by their group in the texture debug lines.
 void TextureGroups_RegisterChunks();
 bool TextureGroup_LoadChunk(DataChunk& chunk);
 bool EmbeddedImage_LoadChunk(DataChunk& chunk);

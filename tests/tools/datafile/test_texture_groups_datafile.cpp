@@ -29,6 +29,7 @@ protected:
         Texture_SetHooks(CreateTexture, nullptr, TextureGroup_MapTextureIds);
     }
     void TearDown() override {
+        EXPECT_EQ(Texture_SetGroupNameHook(nullptr), &TextureGroup_NameOfTexture);
         TextureGroup_FreeAll();
         EmbeddedImage_FreeAll();
         TextureGroup_SetAtlasSource(nullptr);
@@ -164,7 +165,7 @@ TEST_F(TextureGroupFileTest, VersionsAboveOneFailTheLoad) {
     }
 }
 
-TEST_F(TextureGroupFileTest, ANewPassDropsTheGroupsOfTheLastOne) {
+TEST_F(TextureGroupFileTest, ANewPassOrReleasingTheFileDropsTheGroups) {
     GameDescription d = WithPages();
     TextureGroupDesc g;
     g.name = "G";
@@ -178,6 +179,14 @@ TEST_F(TextureGroupFileTest, ANewPassDropsTheGroupsOfTheLastOne) {
     EXPECT_EQ(EmbeddedImage_Count(), 0);
     EXPECT_EQ(TextureGroup_FindByName("G"), nullptr);
     EXPECT_EQ(EmbeddedImage_Find("img", false), nullptr);
+
+    // Their names and entries live in the file image: they go when it does.
+    ASSERT_TRUE(Load(Write(d)));
+    ASSERT_EQ(TextureGroup_Count(), 1);
+    GameData_Release();
+    EXPECT_EQ(TextureGroup_Count(), 0);
+    EXPECT_EQ(EmbeddedImage_Count(), 0);
+    EXPECT_EQ(TextureGroup_NameOfTexture(0), nullptr);
 }
 
 // Corrupt texture group chunks: every offset and count is checked against the file or the chunk.
