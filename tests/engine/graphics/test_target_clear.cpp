@@ -100,6 +100,7 @@ TEST_F(ClearTest, TheStateBlockComesBackAndItsObjectsAreRebuilt) {
 }
 
 TEST_F(ClearTest, TheStackTopsTargetsAndDepthAreClearedAndNotTheBackBuffer) {
+    const bool surfaceDepth = Texture_GetSurfaceDepth();
     Texture_SetSurfaceDepth(true);
     const int32_t slot = Texture_CreateRenderTarget(16, 8, true, false, 0);
     ASSERT_GE(slot, 0);
@@ -125,7 +126,7 @@ TEST_F(ClearTest, TheStackTopsTargetsAndDepthAreClearedAndNotTheBackBuffer) {
 
     ASSERT_TRUE(RenderTarget_Pop());
     Texture_Free(slot);
-    Texture_SetSurfaceDepth(false);
+    Texture_SetSurfaceDepth(surfaceDepth);
 }
 
 TEST_F(ClearTest, APartialViewportDrawsOneQuadWithTheClearStates) {
