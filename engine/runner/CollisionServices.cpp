@@ -18,13 +18,13 @@
 namespace {
 
 // A sprite of the table is the shape instances read; its stored masks are
-// unpacked from the loaded data file when a per-pixel test first needs them.
+// unpacked when a per-pixel test first needs them.
 class TableSprites final : public MaskedSprites {
 public:
     const SpriteShape* Find(int32_t spriteIndex) override { return Sprite_Get(spriteIndex); }
     bool FrameMask(int32_t spriteIndex, int32_t frame, SpriteFrameMask& out) override {
         CSprite* sprite = Sprite_Get(spriteIndex);
-        return sprite && sprite->FrameMask(frame, out, GameData_Image(), GameData_ImageSize());
+        return sprite && sprite->FrameMask(frame, out);
     }
 };
 

@@ -1,4 +1,4 @@
-// The sprite table and the loader's sprite record reader.
+// The sprite table; each record is read by CSprite::LoadFromChunk.
 #include "engine/runner/SpriteTable.h"
 
 #include <cstring>
@@ -43,145 +43,6 @@ void RemoveName(int32_t index) {
 
 }  // namespace
 
-CSprite::CSprite() {
-    playbackSpeed = 30.0f;
-    playbackSpeedType = kSpritePlaybackPerSecond;
-    Destroy();
-}
-
-CSprite::~CSprite() { Destroy(); }
-
-void CSprite::Destroy() {
-    if (frameEntries) MM_FREE(frameEntries);
-    frameEntries = nullptr;
-    FreeMasks();
-    kind = kSpriteKindBitmap;
-    frameCount = 0;
-    width = height = 1;
-    xOrigin = yOrigin = 0;
-    bbox = InstanceBBox{};
-    bboxMode = 0;
-    precise = true;
-    transparent = true;
-    smooth = false;
-    preload = true;
-}
-
-void CSprite::FreeMasks() {
-    if (masks) MM_FREE(masks);
-    masks = nullptr;
-    maskCount = 0;
-    masksBuilt = false;
-}
-
-void CSprite::DecodeMasks(const uint8_t* image, size_t imageSize) {
-    if (masksBuilt || storedMaskCount <= 0 || packedMasks == 0 || !image || width < 0 || height < 0) return;
-    const size_t rowBytes = (size_t(width) + 7) / 8;
-    const size_t packedBytes = rowBytes * size_t(height);
-    const size_t maskBytes = size_t(width) * size_t(height);
-    // The record was checked against this image when it was read; a sprite
-    // that outlived its image decodes nothing.
-    if (packedMasks > imageSize) return;
-    if (packedBytes != 0 && size_t(storedMaskCount) > (imageSize - packedMasks) / packedBytes) return;
-    masks = static_cast<uint8_t*>(MM_ALLOC(maskBytes * size_t(storedMaskCount) + 1, false));
-    if (!masks) return;
-    separateMasks = storedMaskCount == frameCount;
-    const uint8_t* packed = image + packedMasks;
-    uint8_t* out = masks;
-    for (int32_t m = 0; m < storedMaskCount; ++m) {
-        for (int32_t row = 0; row < height; ++row, packed += rowBytes) {
-            // The first pixel of a row is the top bit of its first byte.
-            for (int32_t col = 0; col < width; ++col) *out++ = (packed[col >> 3] >> (7 - (col & 7))) & 1;
-        }
-    }
-    maskCount = storedMaskCount;
-    masksBuilt = true;
-}
-
-bool CSprite::FrameMask(int32_t frame, SpriteFrameMask& out, const uint8_t* image, size_t imageSize) {
-    if (!masksBuilt) DecodeMasks(image, imageSize);
-    if (!masksBuilt || maskCount <= 0) return false;
-    const size_t maskBytes = size_t(width) * size_t(height);
-    out.bits = masks + maskBytes * size_t(SpriteMask_FrameSlot(frame, maskCount));
-    out.width = width;
-    out.height = height;
-    return true;
-}
-
-bool CSprite::ReadEntry(DataReader& file, uint64_t entry) {
-    Destroy();
-    width = file.I32(entry + 4, "sprite record");
-    height = file.I32(entry + 8);
-    bbox.left = file.I32(entry + 12);
-    bbox.right = file.I32(entry + 16);
-    bbox.bottom = file.I32(entry + 20);
-    bbox.top = file.I32(entry + 24);
-    transparent = file.Bool32(entry + 28);
-    smooth = file.Bool32(entry + 32);
-    preload = file.Bool32(entry + 36);
-    bboxMode = file.I32(entry + 40);
-    const int32_t shape = file.I32(entry + 44);
-    precise = shape == 1;
-    rotatedRect = shape == 2;
-    xOrigin = file.I32(entry + 48);
-    yOrigin = file.I32(entry + 52);
-    int32_t frames = file.I32(entry + 56);
-    if (file.Failed()) return false;
-
-    // The newer tool's files carry the playback fields and a frame-count word.
-    const bool version2 = GameData_MajorAbove1();
-    uint64_t payload = entry + 60;
-    if (frames == -1) {
-        kind = file.I32(entry + 64, "sprite kind");
-        payload = entry + 68;
-        if (version2) {
-            playbackSpeed = file.F32(entry + 68);
-            playbackSpeedType = file.I32(entry + 72);
-            payload = entry + 76;
-        }
-        frames = 0;
-        if (file.Failed()) return false;
-    }
-
-    if (kind != kSpriteKindBitmap) {
-        // Vector and skeleton payloads belong to the sprite subsystem.
-        frameCount = kind == kSpriteKindSkeleton ? 2147483647 : 0;
-        return true;
-    }
-    if (version2 && frames == 0) {
-        frames = file.I32(payload, "sprite frame count");
-        payload += 4;
-    }
-    if (file.Failed()) return false;
-    if (frames < 0) return file.Fail("sprite %s: frame count %d is negative", name ? name : "", frames);
-    if (!file.CheckArray(payload, uint32_t(frames), 4, "sprite frame entries")) return false;
-    if (frames > 0) {
-        frameEntries = static_cast<uint32_t*>(MM_ALLOC(sizeof(uint32_t) * size_t(frames), true));
-        for (int32_t f = 0; f < frames; ++f) {
-            const uint32_t at = file.U32(payload + 4 * uint64_t(f));
-            // A frame names a texture page entry of 22 bytes.
-            if (at != 0 && !file.Check(at, 22, "sprite frame entry")) return false;
-            frameEntries[f] = at;
-        }
-    }
-    frameCount = frames;
-    payload += 4 * uint64_t(uint32_t(frames));
-
-    storedMaskCount = file.I32(payload, "sprite mask count");
-    if (file.Failed()) return false;
-    if (storedMaskCount < 0)
-        return file.Fail("sprite %s: mask count %d is negative", name ? name : "", storedMaskCount);
-    if (storedMaskCount > 0) {
-        if (width < 0 || height < 0)
-            return file.Fail("sprite %s: size %d x %d is negative", name ? name : "", width, height);
-        const uint64_t maskBytes = uint64_t(height) * ((uint64_t(width) + 7) / 8);
-        if (!file.CheckArray(payload + 4, uint32_t(storedMaskCount), maskBytes, "sprite masks")) return false;
-        packedMasks = payload + 4;
-        separateMasks = storedMaskCount == frameCount;
-    }
-    return true;
-}
-
 bool Sprite_Load(DataChunk& chunk) {
     return Resource_ReadList(
         chunk, "sprite list",
@@ -193,8 +54,11 @@ bool Sprite_Load(DataChunk& chunk) {
         [&chunk](int32_t i, uint64_t entry) {
             CSprite* s = new CSprite();
             g_sprites.Set(i, s, nullptr);
-            s->name = chunk.file.StringRef(entry, "sprite name");
-            if (!s->ReadEntry(chunk.file, entry)) return false;
+            SpriteChunkSource source;
+            source.image = chunk.file.Image();
+            source.size = chunk.file.ImageSize();
+            source.version2 = GameData_MajorAbove1();
+            if (!s->LoadFromChunk(source, entry)) return chunk.file.Fail("%s", source.error);
             g_sprites.SetName(i, s->name);
             EnterName(i);
             return true;

@@ -300,12 +300,12 @@ TEST_F(ResourceRoundTrip, SpritesInEveryRecordForm) {
         ASSERT_EQ(r->frameCount, c.frames);
         if (c.frames == 2) {
             // Each frame points at its texture region's entry.
-            EXPECT_EQ(ImageI16(r->frameEntries[0]), 3);
-            EXPECT_EQ(ImageI16(r->frameEntries[1]), 40);
+            EXPECT_EQ(ImageI16(uint64_t(reinterpret_cast<const uint8_t*>(r->frameEntries[0]) - GameData_Image())), 3);
+            EXPECT_EQ(ImageI16(uint64_t(reinterpret_cast<const uint8_t*>(r->frameEntries[1]) - GameData_Image())), 40);
         }
         ASSERT_EQ(r->storedMaskCount, 2);
         EXPECT_EQ(r->separateMasks, c.frames == 2);
-        EXPECT_EQ(std::memcmp(GameData_Image() + r->packedMasks, "\1\2\3\4\5\6\7\10\11\12\13\14", 12), 0);
+        EXPECT_EQ(std::memcmp(r->packedMasks, "\1\2\3\4\5\6\7\10\11\12\13\14", 12), 0);
     }
 }
 

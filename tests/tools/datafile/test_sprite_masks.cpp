@@ -47,7 +47,7 @@ protected:
         return bits;
     }
     static bool FrameMask(CSprite* sprite, int32_t frame, SpriteFrameMask& out) {
-        return sprite->FrameMask(frame, out, GameData_Image(), GameData_ImageSize());
+        return sprite->FrameMask(frame, out);
     }
 };
 
@@ -109,10 +109,12 @@ TEST_F(SpriteMasks, ASpriteWithoutStoredMasksHasNone) {
     ASSERT_NE(sprite, nullptr);
     SpriteFrameMask mask;
     EXPECT_FALSE(FrameMask(sprite, 0, mask));
-    // Without the loaded image there is nothing to unpack either.
+    // Stored masks describe the data file's frames: once the sprite holds
+    // frames of its own (here none, from a load without pixels) nothing is unpacked.
     FreeTables();
     sprite = LoadSprite(8, 1, 1, {{0x80}});
-    EXPECT_FALSE(sprite->FrameMask(0, mask, nullptr, 0));
+    sprite->LoadFromPixels(nullptr, 0, 0, 1, false, false, false, 0, 0, false);
+    EXPECT_FALSE(sprite->FrameMask(0, mask));
     EXPECT_FALSE(sprite->masksBuilt);
 }
 

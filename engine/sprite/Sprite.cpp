@@ -1,0 +1,647 @@
+// The sprite resource: loading from the data file, from image files and from
+// pixels, the bounding box, textures and frame entries, and the run-time
+// changes (assign, merge, alpha from another sprite).
+#include "engine/sprite/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/code/ErrorReport.h"
+#include "engine/graphics/Bitmap.h"
+#include "engine/graphics/ImageDecoders.h"
+#include "engine/graphics/PngFile.h"
+#include "engine/graphics/Texture.h"
+#include "engine/io/ByteStream.h"
+#include "engine/platform/Fatal.h"
+
+namespace {
+
+// Checked little-endian reads over the loaded data file. The first failure
+// is kept as the source's error text.
+class RecordReader {
+public:
+    explicit RecordReader(SpriteChunkSource& source) : m_source(source) { m_source.error[0] = 0; }
+
+    bool Failed() const { return m_failed; }
+
+    bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        if (m_failed) return false;
+        m_failed = true;
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(m_source.error, sizeof m_source.error, fmt, args);
+        va_end(args);
+        return false;
+    }
+
+    bool Check(uint64_t offset, uint64_t length, const char* what) {
+        if (offset <= m_source.size && length <= m_source.size - offset) return true;
+        return Fail("%s: %llu bytes at offset %llu lie outside the file [0, %llu)", what,
+                    static_cast<unsigned long long>(length), static_cast<unsigned long long>(offset),
+                    static_cast<unsigned long long>(m_source.size));
+    }
+
+    bool CheckArray(uint64_t offset, uint64_t count, uint64_t elementSize, const char* what) {
+        if (elementSize != 0 && count > (UINT64_MAX / 2) / elementSize)
+            return Fail("%s: count %llu is too large", what, static_cast<unsigned long long>(count));
+        return Check(offset, count * elementSize, what);
+    }
+
+    uint32_t U32(uint64_t offset, const char* what) {
+        if (m_failed || !Check(offset, 4, what)) return 0;
+        const uint8_t* p = m_source.image + offset;
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    }
+    int32_t I32(uint64_t offset, const char* what) { return static_cast<int32_t>(U32(offset, what)); }
+    float F32(uint64_t offset, const char* what) {
+        const uint32_t bits = U32(offset, what);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+
+    // A NUL-terminated text at a file offset; offset 0 is no text.
+    const char* String(uint64_t offset, const char* what) {
+        if (offset == 0 || m_failed) return nullptr;
+        if (offset >= m_source.size) {
+            Fail("%s: string at offset %llu lies outside the file (size %llu)", what,
+                 static_cast<unsigned long long>(offset), static_cast<unsigned long long>(m_source.size));
+            return nullptr;
+        }
+        const void* nul = std::memchr(m_source.image + offset, 0, m_source.size - offset);
+        if (!nul) {
+            Fail("%s: string at offset %llu has no terminator before the end of the file", what,
+                 static_cast<unsigned long long>(offset));
+            return nullptr;
+        }
+        return reinterpret_cast<const char*>(m_source.image + offset);
+    }
+
+    // `count` frame-entry offsets at `at` as pointers into the image (null for
+    // offset 0); every entry must lie inside the file.
+    TexturePageEntry** Entries(uint64_t at, int32_t count) {
+        if (!CheckArray(at, static_cast<uint64_t>(count), 4, "sprite frame entries") || count <= 0) return nullptr;
+        auto** entries =
+            static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * static_cast<size_t>(count), true));
+        for (int32_t f = 0; f < count; ++f) {
+            const uint32_t offset = U32(at + 4 * static_cast<uint64_t>(f), "sprite frame entries");
+            if (offset != 0 && !Check(offset, sizeof(TexturePageEntry), "sprite frame entry")) {
+                MM_FREE(entries);
+                return nullptr;
+            }
+            entries[f] = offset != 0 ? reinterpret_cast<TexturePageEntry*>(m_source.image + offset) : nullptr;
+        }
+        return entries;
+    }
+
+private:
+    SpriteChunkSource& m_source;
+    bool m_failed = false;
+};
+
+// Entries may sit at any byte of the data file: read them by copy.
+TexturePageEntry ReadEntry(const TexturePageEntry* entry) {
+    TexturePageEntry e;
+    std::memcpy(&e, entry, sizeof e);
+    return e;
+}
+
+int32_t FloorMod(int32_t value, int32_t count) {
+    if (count <= 0) return 0;
+    const int32_t r = static_cast<int32_t>(static_cast<int64_t>(value) % count);
+    return r < 0 ? r + count : r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+CSprite::CSprite() {
+    playbackSpeed = 30.0f;
+    playbackSpeedType = kSpritePlaybackPerSecond;
+    separateMasks = true;
+    storedMaskCount = 0;
+    packedMasks = nullptr;
+    rotatedRect = false;
+    vectorBoundsGiven = false;
+    Destroy();
+}
+
+CSprite::~CSprite() { Destroy(); }
+
+void CSprite::Destroy() {
+    FreeMasks();
+    FreeBitmaps();
+    FreeTextures();
+    if (textures) MM_FREE(textures);
+    textures = nullptr;
+    textureCount = 0;
+    FreeFrameEntries();
+    kind = kSpriteKindBitmap;
+    frameCount = 0;
+    width = height = 1;
+    xOrigin = yOrigin = 0;
+    bbox = InstanceBBox{};
+    bboxMode = kBBoxModeAutomatic;
+    cullRadius = 0;
+    precise = true;
+    transparent = true;
+    smooth = false;
+    preload = true;
+    name = nullptr;
+    index = 0;
+}
+
+void CSprite::FreeBitmaps() {
+    for (int32_t i = 0; i < bitmapCount; ++i) delete bitmaps[i];
+    if (bitmaps) MM_FREE(bitmaps);
+    bitmaps = nullptr;
+    bitmapCount = 0;
+}
+
+void CSprite::FreeFrameEntries() {
+    if (ownedEntries) MM_FREE(ownedEntries);
+    ownedEntries = nullptr;
+    if (frameEntries) MM_FREE(frameEntries);
+    frameEntries = nullptr;
+    frameEntryCount = 0;
+    ownedEntryCount = 0;
+    ownsEntries = false;
+}
+
+bool CSprite::AddBitmap(CBitmap32* bitmap) {
+    auto** grown = static_cast<CBitmap32**>(
+        MM_REALLOC(bitmaps, sizeof(CBitmap32*) * (static_cast<size_t>(bitmapCount) + 1)));
+    if (!grown) {
+        delete bitmap;
+        return false;
+    }
+    bitmaps = grown;
+    bitmaps[bitmapCount++] = bitmap;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The data file
+
+int32_t CSprite::CullRadius(int32_t w, int32_t h, int32_t xo, int32_t yo) {
+    const double x0 = xo, y0 = yo, x1 = static_cast<double>(w) - xo, y1 = static_cast<double>(h) - yo;
+    const double d[4] = {std::ceil(std::sqrt(x0 * x0 + y0 * y0)), std::ceil(std::sqrt(x1 * x1 + y0 * y0)),
+                         std::ceil(std::sqrt(x0 * x0 + y1 * y1)), std::ceil(std::sqrt(x1 * x1 + y1 * y1))};
+    const double most = std::max(std::max(d[0], d[1]), std::max(d[2], d[3]));
+    return most >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(most);
+}
+
+bool CSprite::LoadFromChunk(SpriteChunkSource& source, uint64_t record) {
+    Destroy();
+    // A new record's stored masks replace whatever this sprite held.
+    storedMaskCount = 0;
+    packedMasks = nullptr;
+    RecordReader r(source);
+    name = r.String(r.U32(record, "sprite record"), "sprite name");
+    width = r.I32(record + 4, "sprite record");
+    height = r.I32(record + 8, "sprite record");
+    bbox.left = r.I32(record + 12, "sprite record");
+    bbox.right = r.I32(record + 16, "sprite record");
+    bbox.bottom = r.I32(record + 20, "sprite record");
+    bbox.top = r.I32(record + 24, "sprite record");
+    transparent = r.U32(record + 28, "sprite record") != 0;
+    smooth = r.U32(record + 32, "sprite record") != 0;
+    preload = r.U32(record + 36, "sprite record") != 0;
+    bboxMode = r.I32(record + 40, "sprite record");
+    const int32_t shape = r.I32(record + 44, "sprite record");
+    precise = shape == 1;
+    rotatedRect = shape == 2;
+    xOrigin = r.I32(record + 48, "sprite record");
+    yOrigin = r.I32(record + 52, "sprite record");
+    int32_t frames = r.I32(record + 56, "sprite record");
+    if (r.Failed()) return false;
+    const char* label = name ? name : "";
+
+    uint64_t payload = record + 60;
+    kind = kSpriteKindBitmap;
+    if (frames == -1) {
+        kind = r.I32(record + 64, "sprite kind");
+        payload = record + 68;
+        if (source.version2) {
+            playbackSpeed = r.F32(record + 68, "sprite record");
+            playbackSpeedType = r.I32(record + 72, "sprite record");
+            payload = record + 76;
+        }
+        frames = 0;
+        if (r.Failed()) return false;
+    }
+
+    if (kind == kSpriteKindVector) {
+        // The frame entries of a vector sprite; its shapes are read by the vector loader.
+        const int32_t version = r.I32(payload, "sprite vector version");
+        if (r.Failed()) return false;
+        if (version > 7) {
+            const int32_t count = r.I32(payload + 4, "sprite vector frame count");
+            if (r.Failed()) return false;
+            if (count < 0) return r.Fail("sprite %s: vector frame count %d is negative", label, count);
+            frameEntries = r.Entries(payload + 8, count);
+            if (r.Failed()) return false;
+            frameEntryCount = count;
+        }
+        vectorBoundsGiven = true;
+        return true;
+    }
+    if (kind != kSpriteKindBitmap) {
+        // Skeleton payloads belong to the skeleton loader.
+        frameCount = kind == kSpriteKindSkeleton ? kSpriteSkeletonFrames : 0;
+        return true;
+    }
+
+    if (source.version2 && frames == 0) {
+        frames = r.I32(payload, "sprite frame count");
+        payload += 4;
+        if (r.Failed()) return false;
+    }
+    if (frames < 0) return r.Fail("sprite %s: frame count %d is negative", label, frames);
+    frameEntries = r.Entries(payload, frames);
+    if (r.Failed()) return false;
+    frameEntryCount = frames;
+    frameCount = frames;
+    payload += 4 * static_cast<uint64_t>(static_cast<uint32_t>(frames));
+
+    const int32_t stored = r.I32(payload, "sprite mask count");
+    if (r.Failed()) return false;
+    if (stored < 0) return r.Fail("sprite %s: mask count %d is negative", label, stored);
+    if (stored > 0) {
+        if (width < 0 || height < 0) return r.Fail("sprite %s: size %d x %d is negative", label, width, height);
+        const uint64_t maskBytes = static_cast<uint64_t>(height) * ((static_cast<uint64_t>(width) + 7) / 8);
+        if (!r.CheckArray(payload + 4, static_cast<uint64_t>(stored), maskBytes, "sprite masks")) return false;
+        storedMaskCount = stored;
+        packedMasks = source.image + payload + 4;
+        separateMasks = stored == frameCount;
+    }
+    cullRadius = CullRadius(width, height, xOrigin, yOrigin);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Images
+
+void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoothEdges, int32_t frames,
+                        bool keepAlpha) {
+    IBitmap* image = loader ? loader->GetFrame(0) : nullptr;
+    Destroy();
+    // The frames are this sprite's own now: stored masks of an earlier record no longer fit.
+    storedMaskCount = 0;
+    packedMasks = nullptr;
+    transparent = removeBackground;
+    smooth = smoothEdges;
+    if (!image) {
+        DebugConsole_Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        return;
+    }
+    const int32_t n = frames < 1 ? 1 : frames;
+    CBitmap32* whole = keepAlpha ? CBitmap32::FromBitmapInterface(image, false, false)
+                                 : CBitmap32::FromTBitmap(static_cast<TBitmap*>(image), removeBackground, smoothEdges);
+    const int32_t frameWidth = image->GetWidth() / n;
+    width = frameWidth;
+    height = image->GetHeight();
+    delete image;
+    bitmaps = static_cast<CBitmap32**>(MM_ALLOC(sizeof(CBitmap32*) * static_cast<size_t>(n), true));
+    if (!bitmaps) {
+        delete whole;
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        bitmaps[i] = CBitmap32::CopyRect(whole, static_cast<int32_t>(static_cast<int64_t>(i) * frameWidth), 0,
+                                         frameWidth, height);
+    bitmapCount = n;
+    frameCount = n;
+    delete whole;
+}
+
+void CSprite::StandardSequence() {
+    InitTexture();
+    CreateFrameEntries();
+    ComputeBoundingBox();
+    ComputeMasks();
+}
+
+bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32_t frames, bool isPrecise,
+                             bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    BitmapLoader* loader = BitmapLoader_Create(pixels, w, h);
+    LoadStrip(loader, removeBackground, smoothEdges, frames, keepAlpha);
+    delete loader;
+    precise = isPrecise;
+    xOrigin = xo;
+    yOrigin = yo;
+    bboxMode = kBBoxModeAutomatic;
+    preload = true;
+    StandardSequence();
+    return frameCount > 0;
+}
+
+bool CSprite::LoadJPEG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
+                       bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = JPEG_Decode(bytes, count, &w, &h);
+    if (!pixels) return false;
+    const bool ok = LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise, removeBackground, smoothEdges, xo, yo, keepAlpha);
+    MM_FREE(pixels);
+    return ok;
+}
+
+bool CSprite::LoadGIF(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
+                      bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = GIF_DecodeFirstImage(bytes, count, &w, &h);
+    if (!pixels) return false;
+    const bool ok = LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise, removeBackground, smoothEdges, xo, yo, keepAlpha);
+    MM_FREE(pixels);
+    return ok;
+}
+
+bool CSprite::LoadPNG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
+                      bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = ReadPNG_Open(bytes, count, &w, &h, false);
+    const bool ok = pixels && LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise, removeBackground, smoothEdges, xo,
+                                                yo, keepAlpha);
+    ReadPNG_Close();
+    return ok;
+}
+
+bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
+    if (!args.path) return false;
+    // Skeleton files (".json") are not read by this loader: they go on as images.
+    ByteStream file;
+    if (!file.LoadFile(args.path, 0)) return false;
+    const uint8_t* bytes = file.GetBuffer();
+    const int64_t size = file.GetSize();
+    if (!bytes || size <= 0 || size > INT32_MAX) return false;
+    const auto count = static_cast<int32_t>(size);
+    if (count >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF &&
+        LoadJPEG(bytes, count, args.frames, args.precise, args.removeBackground, args.smooth, args.xOrigin,
+                 args.yOrigin, args.keepAlpha))
+        return true;
+    if (count >= 4 && std::memcmp(bytes, "GIF8", 4) == 0 &&
+        LoadGIF(bytes, count, args.frames, args.precise, args.removeBackground, args.smooth, args.xOrigin,
+                args.yOrigin, args.keepAlpha))
+        return true;
+    return LoadPNG(bytes, count, args.frames, args.precise, args.removeBackground, args.smooth, args.xOrigin,
+                   args.yOrigin, args.keepAlpha);
+}
+
+// ---------------------------------------------------------------------------
+// Run-time changes
+
+void CSprite::Assign(const CSprite& source) {
+    if (source.kind != kSpriteKindBitmap || &source == this) return;
+    Destroy();
+    width = source.width;
+    height = source.height;
+    bbox = source.bbox;
+    transparent = source.transparent;
+    smooth = source.smooth;
+    preload = source.preload;
+    bboxMode = source.bboxMode;
+    precise = source.precise;
+    xOrigin = source.xOrigin;
+    yOrigin = source.yOrigin;
+    frameCount = source.frameCount;
+    cullRadius = source.cullRadius;
+    // The stored masks go with the frames they describe.
+    storedMaskCount = 0;
+    packedMasks = nullptr;
+    if (source.HasForeignEntries()) {
+        // Draws from the source's texture pages: the entries (in the data file) are shared.
+        frameEntries = static_cast<TexturePageEntry**>(
+            MM_ALLOC(sizeof(TexturePageEntry*) * static_cast<size_t>(source.frameEntryCount) + 1, true));
+        if (frameEntries) {
+            std::memcpy(frameEntries, source.frameEntries,
+                        sizeof(TexturePageEntry*) * static_cast<size_t>(source.frameEntryCount));
+            frameEntryCount = source.frameEntryCount;
+        }
+        storedMaskCount = source.storedMaskCount;
+        packedMasks = source.packedMasks;
+        separateMasks = source.separateMasks;
+    }
+    for (int32_t i = 0; i < source.bitmapCount; ++i) AddBitmap(CBitmap32::Copy(source.bitmaps[i]));
+    InitTexture();
+    if (!source.frameEntries || source.ownsEntries) CreateFrameEntries();
+    ComputeMasks();
+}
+
+void CSprite::Merge(const CSprite& source) {
+    if (frameCount == 0) {
+        width = source.width;
+        height = source.height;
+    }
+    if (bitmapCount == 0) Error_Report("sprite_merge() requires the destination sprite to have been duplicated", false);
+    if (source.bitmapCount == 0) Error_Report("sprite_merge() requires the source sprite to have been duplicated", false);
+    if (source.bitmapCount == 0 || (frameCount > 0 && bitmapCount == 0)) return;
+    // Counted first: a sprite merged into itself appends its frames once.
+    const int32_t count = source.bitmapCount;
+    int32_t added = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        CBitmap32* copy = CBitmap32::Copy(source.bitmaps[i]);
+        if (!copy) continue;
+        copy->Resize(width, height);
+        if (AddBitmap(copy)) ++added;
+    }
+    // One frame per bitmap appended, so that every frame has its bitmap and entry.
+    frameCount += added;
+    StandardSequence();
+}
+
+void CSprite::SetAlphaFromSprite(const CSprite& source) {
+    if (source.frameCount <= 0) return;
+    bool refused = false;
+    if (HasForeignEntries()) {
+        Error_Report("sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated", false);
+        refused = true;
+    }
+    if (source.HasForeignEntries()) {
+        Error_Report("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated", false);
+        refused = true;
+    }
+    if (refused) return;
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        const int32_t from = FloorMod(i, source.frameCount);
+        if (from < source.bitmapCount && bitmaps[i]) bitmaps[i]->SetAlphaFromBitmap(source.bitmaps[from]);
+    }
+    InitTexture();
+    CreateFrameEntries();
+}
+
+// ---------------------------------------------------------------------------
+// Bounding box
+
+void CSprite::ComputeBoundingBox() {
+    if (kind == kSpriteKindBitmap) cullRadius = CullRadius(width, height, xOrigin, yOrigin);
+    if (bboxMode == kBBoxModeManual) return;
+    if (!transparent || bboxMode == kBBoxModeFullImage) bbox = InstanceBBox{0, 0, width - 1, height - 1};
+    if (frameCount == 0) bbox = InstanceBBox{};
+    if (kind == kSpriteKindVector) return;  // vector sprites take their timeline's bounds
+    if (bboxMode != kBBoxModeAutomatic) return;
+    if (bitmapCount == 0) RestoreBitmapsFromTextures();
+    if (bitmapCount == 0) return;
+    InstanceBBox box{width - 1, height - 1, 0, 0};
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        if (!bitmaps[i] || !bitmaps[i]->IsValid()) continue;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        bitmaps[i]->GetOpaqueBounds(&l, &t, &r, &b);
+        box.left = std::min(box.left, l);
+        box.top = std::min(box.top, t);
+        box.right = std::max(box.right, r);
+        box.bottom = std::max(box.bottom, b);
+    }
+    bbox = box;
+}
+
+void CSprite::SetBoundingBoxMode(int32_t mode) {
+    if (mode < kBBoxModeAutomatic || mode > kBBoxModeManual || mode == bboxMode) return;
+    bboxMode = mode;
+    ComputeBoundingBox();
+}
+
+void CSprite::SetBoundingBox(const InstanceBBox& rect) {
+    if (bboxMode == kBBoxModeManual) bbox = rect;
+}
+
+void CSprite::SetPrecise(bool flag) {
+    if (precise == flag) return;
+    precise = flag;
+    if (kind == kSpriteKindBitmap) ComputeMasks();
+}
+
+// ---------------------------------------------------------------------------
+// Textures, frame entries and bitmaps
+
+void CSprite::FreeTextures() {
+    for (int32_t i = 0; i < textureCount; ++i) {
+        if (textures[i] >= 0) Texture_Free(textures[i]);
+        textures[i] = -1;
+    }
+}
+
+void CSprite::InitTexture() {
+    FreeTextures();
+    if (HasForeignEntries()) return;
+    if (textureCount != bitmapCount) {
+        if (textures) MM_FREE(textures);
+        textures = bitmapCount > 0
+                       ? static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * static_cast<size_t>(bitmapCount), false))
+                       : nullptr;
+        textureCount = textures ? bitmapCount : 0;
+    }
+    for (int32_t i = 0; i < textureCount; ++i) {
+        CBitmap32* bitmap = bitmaps[i];
+        textures[i] = bitmap && bitmap->IsValid() ? Texture_CreateFromBitmap(bitmap) : -1;
+        if (preload && textures[i] >= 0) Texture_Preload(textures[i]);
+    }
+}
+
+void CSprite::CreateFrameEntries() {
+    if (HasForeignEntries()) return;
+    FreeFrameEntries();
+    if (bitmapCount <= 0) return;
+    ownedEntries =
+        static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry) * static_cast<size_t>(bitmapCount), true));
+    frameEntries =
+        static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * static_cast<size_t>(bitmapCount), true));
+    if (!ownedEntries || !frameEntries) {
+        FreeFrameEntries();
+        return;
+    }
+    for (int32_t i = 0; i < bitmapCount; ++i) {
+        const CBitmap32* bitmap = bitmaps[i];
+        const auto w = static_cast<int16_t>(bitmap ? bitmap->GetWidth() : 0);
+        const auto h = static_cast<int16_t>(bitmap ? bitmap->GetHeight() : 0);
+        const auto page = static_cast<int16_t>(i < textureCount ? textures[i] : -1);
+        ownedEntries[i] = TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, page};
+        frameEntries[i] = &ownedEntries[i];
+    }
+    ownsEntries = true;
+    ownedEntryCount = frameEntryCount = bitmapCount;
+}
+
+TexturePageEntry* CSprite::GetFrameEntry(int32_t frame) const {
+    if (!frameEntries || frameCount <= 0) return nullptr;
+    const int32_t f = FloorMod(frame, frameCount);
+    return f < frameEntryCount ? frameEntries[f] : nullptr;
+}
+
+int32_t CSprite::GetTexture(int32_t frame) const {
+    if (kind == kSpriteKindVector || frameCount <= 0) return -1;
+    if (frameEntries) {
+        const TexturePageEntry* entry = GetFrameEntry(frame);
+        return entry ? ReadEntry(entry).texture : -1;
+    }
+    const int32_t f = FloorMod(frame, frameCount);
+    return f < textureCount ? textures[f] : -1;
+}
+
+bool CSprite::RestoreBitmapsFromTextures() {
+    if (kind != kSpriteKindBitmap) return false;
+    FreeBitmaps();
+    for (int32_t f = 0; f < frameEntryCount; ++f) {
+        if (!frameEntries[f]) return false;
+        const TexturePageEntry e = ReadEntry(frameEntries[f]);
+        // The page scale divides the frame's sizes: an empty source or a page
+        // drawn smaller than its rectangle gives no frame.
+        if (e.width <= 0 || e.height <= 0) return false;
+        const int32_t scale = e.targetWidth / e.width;
+        if (scale < 1) return false;
+        const int32_t w = e.fullWidth / scale, h = e.fullHeight / scale;
+        if (w < 1 || h < 1) return false;
+        uint8_t* pixels = Texture_ReadPixels(Texture_GetHandle(e.texture), e.x, e.y, e.width, e.height);
+        if (!pixels) return false;
+        auto* bitmap = new CBitmap32(w, h, 0);
+        if (!bitmap || !bitmap->IsValid()) {
+            delete bitmap;
+            MM_FREE(pixels);
+            return false;
+        }
+        uint32_t* out = bitmap->GetPixels();
+        std::memset(out, 0, static_cast<size_t>(bitmap->GetByteSize()));
+        const int32_t left = e.xOffset / scale, top = e.yOffset / scale;
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels);
+        for (int32_t y = 0; y < e.height; ++y) {
+            const int64_t ty = static_cast<int64_t>(top) + y;
+            if (ty < 0 || ty >= h) continue;
+            for (int32_t x = 0; x < e.width; ++x) {
+                const int64_t tx = static_cast<int64_t>(left) + x;
+                if (tx < 0 || tx >= w) continue;
+                out[ty * w + tx] = in[static_cast<int64_t>(y) * e.width + x];
+            }
+        }
+        MM_FREE(pixels);
+        if (!AddBitmap(bitmap)) return false;
+    }
+    return true;
+}
+
+TBitmap* CSprite::GetFrameBitmap(int32_t frame) const {
+    if (kind != kSpriteKindBitmap || frame < 0 || frame >= frameCount || frame >= bitmapCount || !bitmaps[frame])
+        return nullptr;
+    return bitmaps[frame]->ToTBitmap();
+}
+
+InstanceBBox CSprite::GetFrameBounds(int32_t frame) const {
+    InstanceBBox r{};
+    if (frame < 0 || frame >= frameCount || kind == kSpriteKindVector) return r;
+    if (frameEntries) {
+        if (frame >= frameEntryCount || !frameEntries[frame]) return r;
+        const TexturePageEntry e = ReadEntry(frameEntries[frame]);
+        return InstanceBBox{e.xOffset, e.yOffset, e.xOffset + e.width, e.yOffset + e.height};
+    }
+    if (frame < bitmapCount && bitmaps[frame]) bitmaps[frame]->GetOpaqueBounds(&r.left, &r.top, &r.right, &r.bottom);
+    return r;
+}
+
+float Sprite_WrapFrame(float position, float length) {
+    if (length <= 0.0f) return position;
+    const float turns = position / length;
+    return (turns - std::floor(turns)) * length;
+}

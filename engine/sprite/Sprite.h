@@ -1,0 +1,186 @@
+// CSprite: one sprite resource. Its frames, their textures and frame entries,
+// size, origin, bounding box, playback speed and collision masks.
+//
+// Data-file sprites draw straight from the texture pages through the frame
+// entries of the loaded data file and keep their masks packed until a
+// per-pixel test first needs them. Sprites made at run time keep one 32-bit
+// bitmap per frame and make their own textures and frame entries from it.
+// Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "engine/object/SpriteMaskInterface.h"
+#include "engine/platform/MemoryManager.h"
+
+class CBitmap32;
+class TBitmap;
+class IBitmapLoader;
+struct TexturePageEntry;
+
+// Sprite kinds.
+inline constexpr int32_t kSpriteKindBitmap = 0;
+inline constexpr int32_t kSpriteKindVector = 1;
+inline constexpr int32_t kSpriteKindSkeleton = 2;
+
+// Bounding-box modes.
+inline constexpr int32_t kBBoxModeAutomatic = 0;
+inline constexpr int32_t kBBoxModeFullImage = 1;
+inline constexpr int32_t kBBoxModeManual = 2;
+
+// Collision mask kinds.
+inline constexpr int32_t kMaskKindPrecise = 0;
+inline constexpr int32_t kMaskKindRectangle = 1;
+inline constexpr int32_t kMaskKindEllipse = 2;
+inline constexpr int32_t kMaskKindDiamond = 3;
+
+// The frame count of a skeleton sprite.
+inline constexpr int32_t kSpriteSkeletonFrames = 2147483647;
+
+// The loaded data file a sprite record is read from. Records are checked
+// against the image: a bad one fails with `error` set (no "Data file chunk"
+// prefix; the chunk loader adds it).
+struct SpriteChunkSource {
+    uint8_t* image = nullptr;
+    size_t size = 0;
+    bool version2 = false;  // the data file declares version 2 or later
+    char error[200] = {};
+};
+
+// The arguments of the file loader.
+struct SpriteFileArgs {
+    const char* path = nullptr;
+    int32_t frames = 1;
+    bool precise = false;
+    bool removeBackground = false;
+    bool smooth = false;
+    bool preload = true;  // not passed on: file sprites always preload
+    int32_t xOrigin = 0;
+    int32_t yOrigin = 0;
+    bool keepAlpha = false;
+};
+
+// The shape fields (size, box, origin, frame count, kind, precise, rotated
+// rectangle, playback speed and its type) are the SpriteShape instances read.
+class CSprite : public SpriteShape {
+public:
+    CSprite();
+    virtual ~CSprite();
+    CSprite(const CSprite&) = delete;
+    CSprite& operator=(const CSprite&) = delete;
+    static void* operator new(size_t size) { return MM_ALLOC(size, true); }
+    static void operator delete(void* block) { MM_FREE(block); }
+
+    // Frees everything the sprite owns and goes back to the empty sprite (the
+    // playback speed, its type, separate masks, the stored masks' place, the
+    // rotated rectangle and vector-bounds flags stay as they are).
+    void Destroy();
+
+    // ---- loading ----
+    // Fills the sprite from the record at file offset `record`. False (error
+    // set) for a record that does not fit the image.
+    bool LoadFromChunk(SpriteChunkSource& source, uint64_t record);
+    // sprite_add and friends: the file from the save area, else the bundle;
+    // JPEG and GIF by their signatures, everything else (and a failed JPEG or
+    // GIF) as PNG.
+    bool LoadFromFile(const SpriteFileArgs& args);
+    // pixels: width x height words, red in the lowest byte.
+    bool LoadFromPixels(const uint32_t* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
+                        bool removeBackground, bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t frames, bool keepAlpha);
+    bool LoadJPEG(const uint8_t* bytes, int32_t count, int32_t frames, bool precise, bool removeBackground,
+                  bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    bool LoadGIF(const uint8_t* bytes, int32_t count, int32_t frames, bool precise, bool removeBackground,
+                 bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    bool LoadPNG(const uint8_t* bytes, int32_t count, int32_t frames, bool precise, bool removeBackground,
+                 bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+
+    // ---- run-time changes ----
+    void Assign(const CSprite& source);
+    void Merge(const CSprite& source);
+    void SetAlphaFromSprite(const CSprite& source);
+
+    // ---- bounding box ----
+    void ComputeBoundingBox();
+    void SetBoundingBoxMode(int32_t mode);
+    void SetBoundingBox(const InstanceBBox& rect);
+    void SetPrecise(bool flag);
+    // The largest distance from the origin to a frame corner, each rounded up.
+    static int32_t CullRadius(int32_t width, int32_t height, int32_t xOrigin, int32_t yOrigin);
+
+    // ---- textures and bitmaps ----
+    void InitTexture();
+    void CreateFrameEntries();
+    void FreeTextures();
+    // The frame's texture: the page of its entry when the sprite has entries
+    // (GetFrameEntry gives the entry itself), else its texture id; -1 for
+    // vector sprites and sprites without frames.
+    int32_t GetTexture(int32_t frame) const;
+    // The frame entry of a frame (taken modulo the frame count), or null.
+    TexturePageEntry* GetFrameEntry(int32_t frame) const;
+    // Reads the frames back from their texture pages. False when a frame
+    // cannot be read (the frames restored before it stay).
+    bool RestoreBitmapsFromTextures();
+    // A new 32-bit copy of the frame bitmap; null out of range, for other
+    // kinds or without bitmaps.
+    TBitmap* GetFrameBitmap(int32_t frame) const;
+    // The frame's bounds; (0, 0, 0, 0) out of range.
+    InstanceBBox GetFrameBounds(int32_t frame) const;
+
+    // ---- collision masks ----
+    void ComputeMasks();
+    // sprite_collision_mask's core. tolerance is already shifted into the alpha byte's place.
+    void SetCollisionMask(bool separate, int32_t mode, const InstanceBBox& rect, int32_t kind, uint32_t tolerance);
+    // Builds one mask (width x height bytes) from a frame bitmap, adding the
+    // solid pixels of `previous` when given.
+    void BuildMask(const uint8_t* previous, uint8_t* mask, const CBitmap32* bitmap, int32_t kind,
+                   uint32_t tolerance) const;
+    void FreeMasks();
+    // Unpacks the stored masks unless masks are built already.
+    void DecodeMasks();
+    // Run-length masks: each byte b is (b & 0x7F) + 1 pixels of value b >> 7.
+    void LoadRLEMasks(const uint8_t* const* streams, const int32_t* byteCounts, int32_t count);
+    // The mask of a frame (frame modulo the mask count), decoding stored masks
+    // on first use. False when the sprite has no masks.
+    bool FrameMask(int32_t frame, SpriteFrameMask& out);
+
+    // ---- fields ----
+    int32_t maskCount = 0;
+    uint8_t* masks = nullptr;  // maskCount blocks of width x height bytes, 1 = solid; owned
+    int32_t bitmapCount = 0;
+    CBitmap32** bitmaps = nullptr;  // owned
+    int32_t textureCount = 0;
+    int32_t* textures = nullptr;  // one per bitmap; -1 once freed
+    // One per frame: entries inside the loaded data file (not owned) or owned ones.
+    TexturePageEntry** frameEntries = nullptr;
+    int32_t frameEntryCount = 0;
+    TexturePageEntry* ownedEntries = nullptr;  // the block the owned pointers point into
+    const uint8_t* packedMasks = nullptr;      // in the loaded data file; null when none
+    const char* name = nullptr;                // the sprite table's copy
+    int32_t bboxMode = kBBoxModeAutomatic;
+    int32_t cullRadius = 0;
+    int32_t ownedEntryCount = 0;
+    int32_t index = 0;
+    int32_t storedMaskCount = 0;
+    bool vectorBoundsGiven = false;
+    bool masksBuilt = false;
+    bool transparent = true;
+    bool smooth = false;
+    bool preload = true;
+    bool separateMasks = true;
+    bool ownsEntries = false;
+
+private:
+    void StandardSequence();
+    void FreeBitmaps();
+    void FreeFrameEntries();
+    bool AddBitmap(CBitmap32* bitmap);
+    uint8_t* AllocMasks(int32_t count);
+    bool HasForeignEntries() const { return frameEntries && !ownsEntries; }
+};
+
+// (position / length - floor(position / length)) x length; the position
+// unchanged when length <= 0.
+float Sprite_WrapFrame(float position, float length);
