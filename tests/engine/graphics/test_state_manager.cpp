@@ -147,6 +147,14 @@ TEST_F(StateManagerTest, TheGPUStateReachesTheCacheOnlyThroughTheInstalledSink) 
     EXPECT_EQ(Cache().cullMode, 2u);
     StateManager_Install(true);
     EXPECT_TRUE(GPUState_HasDevice());
+    // Shut-down removes the sink, start-up puts it back.
+    StateManager_Shutdown();
+    EXPECT_FALSE(GPUState_HasDevice());
+    StateManager_Init();
+    EXPECT_TRUE(GPUState_HasDevice());
+    GPUState_SetRenderState(kRSCullMode, 0);
+    GPUState_Apply();
+    EXPECT_EQ(Cache().cullMode, 0u);
 }
 
 // ---------------------------------------------------------------------------
