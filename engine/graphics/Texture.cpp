@@ -11,10 +11,13 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
+#include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/PngFile.h"
+#include "engine/graphics/Matrix.h"
 #include "engine/graphics/StateManager.h"
+#include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -430,6 +433,14 @@ GPUTexture* Texture_CreateEmpty(int32_t w, int32_t h, int32_t mipCap, uint32_t c
         return t;
     }
     t->mipCap = mipCap;
+    if (w > Texture_MaxSize() || h > Texture_MaxSize()) {
+        // Reported before a pixel copy is sized from it; binds as white.
+        ReportTooLarge(w, h);
+        t->width = w;
+        t->height = h;
+        t->flags |= kTexFlag_TooLarge;
+        return t;
+    }
     t->width = Texture_NextPow2(w);
     t->height = Texture_NextPow2(h);
     const uint64_t bytes = static_cast<uint64_t>(t->width) * static_cast<uint64_t>(t->height) * 4 + 16;
@@ -439,16 +450,7 @@ GPUTexture* Texture_CreateEmpty(int32_t w, int32_t h, int32_t mipCap, uint32_t c
 
 GPUTexture* Texture_CreateFromRGBA(const uint32_t* pixels, int32_t w, int32_t h, TextureHeader* header) {
     if (header) *header = {w, h, 32, kTexFormat_RGBA8};
-    if (w > Texture_MaxSize() || h > Texture_MaxSize()) {
-        // Reported before any buffer is sized from it; the texture stays without
-        // pixels and binds as white.
-        ReportTooLarge(w, h);
-        GPUTexture* t = NewTexture(kTexFormat_RGBA8);
-        t->width = w;
-        t->height = h;
-        t->flags |= kTexFlag_TooLarge;
-        return t;
-    }
+    // Above the maximum size the texture is reported and keeps no pixels.
     GPUTexture* t = Texture_CreateEmpty(w, h, 0, 0, kTexFormat_RGBA8);
     Texture_UploadPixels(t, w, h, pixels);
     return t;
@@ -836,6 +838,41 @@ void Texture_UploadPixels(GPUTexture* t, int32_t w, int32_t h, const void* pixel
                        t->d3d->desc.mipLevels);
         }
     }
+}
+
+void Texture_BlitRect(int32_t targetW, int32_t targetH, int32_t x, int32_t y, GPUTexture* source, int32_t left,
+                      int32_t top, int32_t w, int32_t h) {
+    if (!source || source->width <= 0 || source->height <= 0) return;
+    Batch_Flush();
+    Matrix saved[kMatrixCount];
+    for (int32_t i = 0; i < kMatrixCount; ++i) GR_3D_GetMatrix(i, saved[i]);
+    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+    Graphics_GetViewport(&vx, &vy, &vw, &vh);
+
+    // An orthographic view of the target: pixel (0, 0) at its top-left corner.
+    const float tw = static_cast<float>(targetW), th = static_cast<float>(targetH);
+    const float eye[3] = {tw / 2, th / 2, -16000.0f};
+    const float at[3] = {tw / 2, th / 2, 0.0f};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    Matrix world, view, projection;
+    Matrix_Identity(world);
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildOrtho(projection, tw, -th, 0.0f, 32000.0f);
+    GR_3D_SetMatrices(&world, &view, &projection);
+    Graphics_SetViewport(0, 0, targetW, targetH);
+
+    const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+    const float x1 = x0 + static_cast<float>(w), y1 = y0 + static_cast<float>(h);
+    const float corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    const float sw = static_cast<float>(source->width), sh = static_cast<float>(source->height);
+    const float uv[4] = {static_cast<float>(left) / sw, static_cast<float>(top) / sh,
+                         static_cast<float>(left + w) / sw, static_cast<float>(top + h) / sh};
+    const uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    Graphics_WriteQuad4(source, corners, uv, white);
+    Batch_Flush();
+
+    GR_3D_SetMatrices(&saved[kMatrix_World], &saved[kMatrix_View], &saved[kMatrix_Projection]);
+    Graphics_SetViewport(vx, vy, vw, vh);
 }
 
 DevShaderView* Texture_GetShaderView(GPUTexture* t) { return t && t->d3d ? t->d3d->view : nullptr; }

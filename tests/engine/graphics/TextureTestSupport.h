@@ -62,6 +62,10 @@ protected:
         g_boxes.clear();
         oldHeadless_ = g_Headless;
         g_Headless = true;
+        oldSurfaceDepth_ = Texture_GetSurfaceDepth();
+        Texture_SetSurfaceDepth(true);
+        oldDebugLevel_ = Texture_GetDebugLevel();
+        Texture_SetDebugLevel(0);
         DisplayDevice& display = Graphics_Display();
         savedDisplay_ = std::make_unique<DisplayDevice>(display);
         display.maxTextureSize = 16384;
@@ -92,6 +96,8 @@ protected:
         EXPECT_EQ(Texture_ListHead(), nullptr) << "GPU textures left alive";
         Graphics_Display() = *savedDisplay_;
         g_Headless = oldHeadless_;
+        Texture_SetSurfaceDepth(oldSurfaceDepth_);
+        Texture_SetDebugLevel(oldDebugLevel_);
         Error_ResetState();
         Registry_SetMessageBoxHook(oldBox_);
         Console_SetOutput(oldOutput_);
@@ -113,6 +119,8 @@ private:
     tagIConsole* oldOutput_ = nullptr;
     RegistryMessageBoxHook oldBox_ = nullptr;
     bool oldHeadless_ = false;
+    bool oldSurfaceDepth_ = true;
+    int32_t oldDebugLevel_ = 0;
 };
 
 }  // namespace texturetest

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Matrix.h"
+#include "engine/graphics/Transform.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace texture {
@@ -237,6 +240,13 @@ TEST_F(TextureTest, ImagesAboveTheMaximumSizeAreReportedBeforeAnyBufferIsSized) 
     std::vector<uint8_t> alpha(65 * 2, 0x80);
     EXPECT_EQ(Texture_CreateFromAlpha(65, 2, alpha.data()), -1);
     EXPECT_EQ(g_boxes.size(), 4u);
+
+    // A surface that is no render target gets a pixel copy: not sized from too large a side.
+    const int32_t surface = Texture_CreateRenderTarget(64, 200, false, false, 0);
+    ASSERT_GE(surface, 0);
+    ASSERT_EQ(g_boxes.size(), 5u);
+    EXPECT_EQ(g_boxes[4], TooLargeText(64, 200, 64));
+    EXPECT_EQ(Texture_GetHandle(surface)->pixels, nullptr);
 
     // Power-of-two rounding stops at the maximum.
     EXPECT_EQ(Texture_NextPow2(33), 64);
@@ -548,6 +558,64 @@ TEST_F(TextureTest, PixelsThatAreNoRawBlockAreKeptAsACopiedImage) {
     ASSERT_GE(fontSlot, 0);
     EXPECT_EQ(Texture_GetHandle(fontSlot)->pixels[1], 0x40FFFFFFu);
     EXPECT_EQ(Texture_GetHandle(fontSlot)->pixels[3], 0xFFFFFFFFu);
+}
+
+TEST_F(TextureTest, BlitRectDrawsTheSourcePartAtItsPlaceAndRestoresTheView) {
+    const std::vector<uint32_t> px = Pattern(8, 8);
+    GPUTexture* source = Texture_GetHandle(Texture_CreateFromPixels(8, 8, px.data(), px.size() * 4));
+    GPUTexture* target = Texture_GetHandle(Texture_CreateRenderTarget(16, 32, true, false, 0));
+    ASSERT_TRUE(RenderTarget_Set(0, target));
+    Graphics_SetViewport(1, 2, 30, 40);
+    Matrix before[kMatrixCount];
+    for (int32_t i = 0; i < kMatrixCount; ++i) GR_3D_GetMatrix(i, before[i]);
+    dev->ClearRecords();
+
+    Texture_BlitRect(16, 32, 4, 6, source, 2, 1, 4, 3);
+    ASSERT_EQ(dev->DrawCount(), 1);
+    EXPECT_EQ(dev->DrawTexture(0, 0), Texture_GetDeviceTexture(source));
+    const std::vector<BatchVertex> v = dev->DrawVertices<BatchVertex>(0);
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].x, 4.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 6.0f);
+    EXPECT_FLOAT_EQ(v[2].x, 8.0f);
+    EXPECT_FLOAT_EQ(v[2].y, 9.0f);
+    EXPECT_FLOAT_EQ(v[0].u, 2.0f / 8);
+    EXPECT_FLOAT_EQ(v[0].v, 1.0f / 8);
+    EXPECT_FLOAT_EQ(v[2].u, 6.0f / 8);
+    EXPECT_FLOAT_EQ(v[2].v, 4.0f / 8);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    // The draw's world-view-projection takes target pixels to clip space with
+    // the top-left pixel corner at (-1, 1).
+    const std::vector<uint8_t>& constants = dev->DrawVSConstants(0, 0);
+    ASSERT_EQ(constants.size(), 192u);
+    Matrix wvp;
+    std::memcpy(wvp.m, constants.data() + 128, 64);
+    const float corners[2][4] = {{0, 0, 0, 1}, {16, 32, 0, 1}};
+    const float clip[2][2] = {{-1, 1}, {1, -1}};
+    for (int32_t i = 0; i < 2; ++i) {
+        float out[4];
+        Matrix_TransformPoint(wvp, corners[i], out);
+        EXPECT_NEAR(out[0] / out[3], clip[i][0], 1e-5) << i;
+        EXPECT_NEAR(out[1] / out[3], clip[i][1], 1e-5) << i;
+    }
+    const GPURecord* viewport = dev->All(GPURecordKind::SetViewport).front();
+    EXPECT_FLOAT_EQ(viewport->viewport.width, 16.0f);
+    EXPECT_FLOAT_EQ(viewport->viewport.height, 32.0f);
+
+    // View, projection and world come back, and so does the viewport.
+    for (int32_t i = 0; i < kMatrixCount; ++i) {
+        Matrix after;
+        GR_3D_GetMatrix(i, after);
+        EXPECT_EQ(std::memcmp(after.m, before[i].m, sizeof after.m), 0) << i;
+    }
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    Graphics_GetViewport(&x, &y, &w, &h);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(w, 30);
+    EXPECT_EQ(h, 40);
+    EXPECT_FLOAT_EQ(dev->Viewport().width, 30.0f);
+    ASSERT_TRUE(RenderTarget_Set(0, nullptr));
 }
 
 }  // namespace texture
