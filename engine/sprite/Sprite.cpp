@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/graphics/PngFile.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
-#include "engine/platform/Fatal.h"
 
 namespace {
 
@@ -297,7 +297,7 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoot
     transparent = removeBackground;
     smooth = smoothEdges;
     if (!image) {
-        DebugConsole_Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        Console_Debug()->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
         return;
     }
     const int32_t n = frames < 1 ? 1 : frames;
