@@ -572,6 +572,11 @@ void StateManager_Flush(bool applyConstants) {
             const uint32_t flag = kSMDirty_Sampler0 << stage;
             if (!(g_sm.dirty & flag) || !StageHasTexture(stage)) continue;
             handled |= flag;
+            if (g_sm.samplers[stage] &&
+                std::memcmp(&g_sm.samplerBuiltFrom[stage], &c.stages[stage], sizeof(StateManagerStage)) == 0) {
+                highest = stage;
+                continue;
+            }
             ReleaseInto(g_sm.samplers[stage]);
             const GPUResult result = device->CreateSamplerState(
                 StateManager_SamplerDesc(c.stages[stage], device->FeatureLevel()), &g_sm.samplers[stage]);
@@ -581,6 +586,7 @@ void StateManager_Flush(bool applyConstants) {
                 D3D_CheckResult(result, "GR_D3D_Device->CreateSamplerState", __FILE__, __LINE__);
                 continue;
             }
+            g_sm.samplerBuiltFrom[stage] = c.stages[stage];
             highest = stage;
         }
         for (int32_t stage = 0; stage <= highest; ++stage) {

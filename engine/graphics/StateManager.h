@@ -85,6 +85,9 @@ struct StateManagerRecord {
     DevRasterizerState* rasterizer;
     DevDepthStencilState* depthStencil;
     DevSamplerState* samplers[kSMStages];
+    // The stage values each sampler was built from: a flagged stage whose
+    // values are unchanged keeps its sampler instead of making a new one.
+    StateManagerStage samplerBuiltFrom[kSMStages];
     DevBuffer* constants[4];  // transforms, pixel, fog and lighting, lights
     GPUObject* extra[kSMExtraObjects];  // filled by other code; released with the rest
     uint8_t stageHasTexture;  // bit per stage: a texture is bound there

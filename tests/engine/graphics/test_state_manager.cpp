@@ -374,6 +374,24 @@ TEST_F(StateManagerTest, AStageWithoutATextureKeepsItsSamplerFlagUntilOneIsBound
     EXPECT_NE(Dirty() & (kSMDirty_Sampler0 << 4), 0u);
 }
 
+// Default-shader draws keep the sampler flags, so every such draw flushes
+// them again: an unchanged stage keeps its sampler, a changed one gets a new one.
+TEST_F(StateManagerTest, FlaggedStagesWithUnchangedValuesKeepTheirSampler) {
+    StateManager_MarkSamplerDirty(0);
+    StateManager_Flush(true);
+    ASSERT_EQ(device->Count(GPURecordKind::CreateSamplerState), 1);
+    DevSamplerState* first = StateManager_Get().samplers[0];
+    for (int32_t draw = 0; draw < 3; ++draw) StateManager_Flush(true);
+    EXPECT_EQ(device->Count(GPURecordKind::CreateSamplerState), 1);
+    EXPECT_EQ(StateManager_Get().samplers[0], first);
+    EXPECT_EQ(device->All(GPURecordKind::SetSampler).back()->object, first);
+    Texture_SetRepeatExt(0, false);
+    GPUState_Apply();
+    StateManager_Flush(true);
+    EXPECT_EQ(device->Count(GPURecordKind::CreateSamplerState), 2);
+    EXPECT_EQ(device->LastSamplerDesc()->addressU, static_cast<uint32_t>(kAddress_Clamp));
+}
+
 TEST_F(StateManagerTest, FlushClearingRules) {
     StateManager_MarkSamplerDirty(1);
     struct Case {
