@@ -293,6 +293,9 @@ void D3D_CreateSwapChain(void* window, int32_t width, int32_t height, uint32_t f
     viewport.width = static_cast<float>(width);
     viewport.height = static_cast<float>(height);
     dev->RSSetViewport(viewport);
+    g_viewport[0] = g_viewport[1] = 0;
+    g_viewport[2] = width;
+    g_viewport[3] = height;
     if (d.backBufferView) {
         DevTargetView* views[1] = {d.backBufferView};
         dev->OMSetRenderTargets(1, views, nullptr);

@@ -52,10 +52,10 @@ void Display_BlitFrame() {
     void* memory = gr.AllocVertices(kPrimitiveTriangleStrip, gr.FrameTexture(), sizeof(BlitVertex), 4);
     if (memory) {
         BlitVertex* v = static_cast<BlitVertex*>(memory);
-        v[0] = BlitVertex{-1.0f, -1.0f, 0.0f, 0xffffffffu, 0.0f, 1.0f};
-        v[1] = BlitVertex{-1.0f, 1.0f, 0.0f, 0xffffffffu, 0.0f, 0.0f};
-        v[2] = BlitVertex{1.0f, -1.0f, 0.0f, 0xffffffffu, 1.0f, 1.0f};
-        v[3] = BlitVertex{1.0f, 1.0f, 0.0f, 0xffffffffu, 1.0f, 0.0f};
+        v[0] = BlitVertex{0.0f, 1.0f, 0xffffffffu, -1.0f, -1.0f, 0.0f};
+        v[1] = BlitVertex{0.0f, 0.0f, 0xffffffffu, -1.0f, 1.0f, 0.0f};
+        v[2] = BlitVertex{1.0f, 1.0f, 0xffffffffu, 1.0f, -1.0f, 0.0f};
+        v[3] = BlitVertex{1.0f, 0.0f, 0xffffffffu, 1.0f, 1.0f, 0.0f};
         gr.FlushBatch();
     }
 

@@ -19,11 +19,12 @@ inline constexpr uint32_t kInfoQuickReveal = 1u << 14;
 bool Display_RevealWindow(uint32_t infoFlags);
 bool Display_RevealWindow();  // with the header's info flags
 
-// One vertex of the blit: position, colour, texture coordinates (24 bytes).
+// One vertex of the blit in the batcher's 24-byte layout: texture
+// coordinates, colour, then position.
 struct BlitVertex {
-    float x, y, z;
-    uint32_t colour;
     float u, v;
+    uint32_t colour;
+    float x, y, z;
 };
 static_assert(sizeof(BlitVertex) == 24, "the blit's vertex stride is 24 bytes");
 

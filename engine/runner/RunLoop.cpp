@@ -186,6 +186,7 @@ int64_t TimingWait() {
 
     if (!Runner_Common().debuggerPaused) {
         IRunnerGraphics& graphics = RunnerHost_Graphics();
+        graphics.DisplayChangeStep();
         graphics.StartFrame();
         Profiler::BeginStep();
         Runner_FrameStep();

@@ -54,6 +54,9 @@ public:
     virtual void EndFrame(bool present);          // Graphics_EndFrame
     virtual void DrawFrame() {}                   // Graphics_DrawFrame
     virtual void MarkStateDirty() {}              // GPUState_MarkDirty
+    // The pacer's step before each frame for a pending display change
+    // (Display_PendingChangeStep).
+    virtual void DisplayChangeStep() {}
     virtual void Clear(uint32_t colour) {}
     virtual bool Interpolation() { return false; }  // Texture_SetInterpolation's getter
     virtual void SetInterpolation(bool on) {}

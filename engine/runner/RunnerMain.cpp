@@ -14,6 +14,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/EngineDefaults.h"
+#include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/HeadlessHandlers.h"
 #include "engine/runner/Options.h"
 #include "engine/platform/Mutex.h"
@@ -56,6 +57,7 @@ void FreeProcessState() {
     RunnerHost_CatchQuitSignals(false);
     Runner_InstallServices(false);
     Runner_InstallCollisionServices(false);
+    Runner_InstallGraphics(false);
     Option_ResetProcessDefaults();
     Error_ResetState();
     Restart_FreeAll();
@@ -77,6 +79,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     RunnerConsoles_Apply();
     Runner_InstallServices(true);
     Runner_InstallCollisionServices(true);
+    Runner_InstallGraphics(true);
     RunnerHost_CatchQuitSignals(true);
 
     char* commandLine = nullptr;
@@ -100,6 +103,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
         Runner_ParseCommandLine(Runner_CommandLine());
         RunnerConsoles_Apply();
         if (g_Headless) Runner_InstallHeadlessHandlers();
+        Runner_ApplyDisplayPlatform(g_Headless);
         Runner_MakeDataFilePathFull();
         if (!GameFileReadable(fill)) {
             g_ExitCode = 1;

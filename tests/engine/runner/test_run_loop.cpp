@@ -43,10 +43,18 @@ void RecordHeadlessExit(int code) { g_headlessExits.push_back(code); }
 
 class FrameGraphics : public IRunnerGraphics {
 public:
-    void StartFrame() override { ++starts; }
-    void EndFrame(bool present) override { presents.push_back(present); }
+    void DisplayChangeStep() override { order += 'c'; }
+    void StartFrame() override {
+        ++starts;
+        order += 's';
+    }
+    void EndFrame(bool present) override {
+        presents.push_back(present);
+        order += 'e';
+    }
     int starts = 0;
     std::vector<bool> presents;
+    std::string order;  // c: display-change step, s: frame start, e: frame end
 };
 
 class RunLoopTest : public ::testing::Test {
@@ -184,6 +192,19 @@ TEST_F(RunLoopTest, APendingRoomIsEnteredAfterTheFrame) {
     EXPECT_EQ(Runner_Common().frameCounter, 1);
     EXPECT_TRUE(Runner_LastFrame().drew);
     EXPECT_EQ(RunState, 1);
+}
+
+TEST_F(RunLoopTest, EachFrameTakesThePendingDisplayChangeStepBeforeItStarts) {
+    MakeRooms({30});
+    Run_Start();
+    TimingWait();
+    TimingWait();
+    EXPECT_EQ(graphics_.order, "csecse");
+    // A paused debugger runs no frame and no display change.
+    Runner_Common().debuggerPaused = true;
+    TimingWait();
+    Runner_Common().debuggerPaused = false;
+    EXPECT_EQ(graphics_.order, "csecse");
 }
 
 TEST_F(RunLoopTest, EndAndCloseCodesStopTheLoopAndRestartStartsTheGameAgain) {

@@ -1,0 +1,191 @@
+// The device layer as the runner's graphics.
+#include "engine/runner/GraphicsDevice.h"
+
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/Matrix.h"
+#include "engine/graphics/Present.h"
+#include "engine/graphics/StateManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/Transform.h"
+#include "engine/code/RunState.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/Display.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/TextureChunk.h"
+#include "host/gpu/NullGPUDevice.h"
+
+namespace {
+
+RunnerDisplayPlatform g_platform;
+
+GPUTexture* TextureFor(int32_t texture) {
+    if (texture == kRunnerScreenTexture) return Texture_ScreenTexture();
+    return texture >= 0 ? Texture_GetHandle(texture) : nullptr;
+}
+
+// The display's window services over the runner's window.
+bool WindowClientSize(int32_t* width, int32_t* height) {
+    RunnerHost_Window().ClientSize(width, height);
+    return *width > 0 && *height > 0;
+}
+bool WindowActive() { return RunnerHost_Window().IsActive(); }
+void RevealWindow() { Display_RevealWindow(Graphics_Display().creationFlags); }
+
+// Texture pages: the page's image becomes a texture slot.
+int32_t CreatePageTexture(const uint8_t* data, uint64_t length, int32_t, uint32_t flags) {
+    if (!data) return -1;
+    return Texture_CreateFromImageData(data, length, flags != 0);
+}
+void MarkPageTexture(int32_t textureId, uint32_t) {
+    if (GPUTexture* texture = Texture_GetHandle(textureId)) texture->flags |= kTexFlag_MarkedMips;
+}
+
+class DeviceGraphics final : public IRunnerGraphics {
+public:
+    bool StartDevice(int32_t width, int32_t height, uint32_t infoFlags) override {
+        // A factory installed before (tests) stays; else headless runs get the null device.
+        if (!GPUDevice_Factory()) {
+            GPUDevice_SetFactory(g_Headless || !g_platform.factory ? NullGPUDevice_Factory : g_platform.factory);
+            ownFactory_ = true;
+        }
+        DisplayHost host;
+        host.windowClientSize = WindowClientSize;
+        host.windowActive = WindowActive;
+        host.revealWindow = RevealWindow;
+        host.blitFrame = Display_BlitFrame;
+        if (!g_Headless) host.desktopMode = g_platform.desktopMode;
+        Display_SetHost(&host);
+        Texture_SetHooks(CreatePageTexture, MarkPageTexture, nullptr);
+        started_ = true;
+        return Graphics_Init(nullptr, width, height, infoFlags);
+    }
+    void ReleaseDevice() override {
+        if (!started_) return;
+        started_ = false;
+        Graphics_Shutdown();
+        Texture_SetHooks(nullptr, nullptr, nullptr);
+        Display_SetHost(nullptr);
+        if (ownFactory_) GPUDevice_SetFactory(nullptr);
+        ownFactory_ = false;
+    }
+
+    void SetDisplayMode(int32_t width, int32_t height, int32_t frequency, int32_t colourBits) override {
+        Display_SetAll(width, height, frequency, colourBits);
+    }
+
+    void StartFrame() override {
+        IRunnerGraphics::StartFrame();
+        Graphics_StartFrame();
+    }
+    void EndFrame(bool present) override {
+        PacerState& pacer = Runner_PacerSettings();
+        Display_SetFramePacing(pacer.targetRate, pacer.syncInterval);
+        Graphics_EndFrame(present);
+        const DisplayDevice& d = Graphics_Display();
+        pacer.refreshRate = d.refreshRate;
+        pacer.vsyncFallback = d.vsyncTimingFailed;
+        IRunnerGraphics::EndFrame(present);
+    }
+    void MarkStateDirty() override { GPUState_MarkDirty(); }
+    void DisplayChangeStep() override { Display_PendingChangeStep(); }
+    void Clear(uint32_t colour) override { GR_D3D_Clear(colour, 1.0f, 0, 7); }
+    bool Interpolation() override { return Texture_GetInterpolation(); }
+    void SetInterpolation(bool on) override { Texture_SetInterpolation(on); }
+    void ResetFrameCounters() override { Batch_ResetFrameStats(); }
+    int32_t BatchCount() override { return Batch_Stats().drawCalls; }
+
+    void RenderTargetPush() override { RenderTarget_Push(); }
+    // Texture 0 binds the back buffer.
+    void RenderTargetSet(int32_t slot, int32_t texture) override {
+        RenderTarget_Set(slot, texture == 0 ? nullptr : TextureFor(texture));
+    }
+    void RenderTargetPop() override { RenderTarget_Pop(); }
+    void GetMatrix(int32_t kind, float out[16]) override {
+        Matrix m;
+        GR_3D_GetMatrix(kind, m);
+        for (int i = 0; i < 16; ++i) out[i] = m.m[i];
+    }
+    void SetMatrix(int32_t kind, const float matrix[16]) override {
+        Matrix m;
+        for (int i = 0; i < 16; ++i) m.m[i] = matrix[i];
+        GR_3D_SetMatrix(kind, m);
+    }
+    void SetState(int32_t state, int32_t value) override {
+        StateManager_SetState(state, static_cast<uint32_t>(value));
+    }
+    void BackupStates() override { StateManager_Backup(); }
+    void RestoreStates() override { StateManager_Restore(); }
+    void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        Graphics_SetViewport(x, y, width, height);
+    }
+    // The built-in vertex formats are numbered by their size.
+    void* AllocVertices(int32_t primitive, int32_t texture, int32_t stride, int32_t count) override {
+        return Batch_AllocVertices(primitive, TextureFor(texture), stride, count);
+    }
+    void FlushBatch() override { Batch_Flush(); }
+    void BackBufferSize(int32_t* width, int32_t* height) override {
+        const DisplayDevice& d = Graphics_Display();
+        *width = d.swapWidth;
+        *height = d.swapHeight;
+    }
+    void ApplicationSize(int32_t* width, int32_t* height) override {
+        const DisplayDevice& d = Graphics_Display();
+        *width = d.windowWidth;
+        *height = d.windowHeight;
+    }
+    int32_t FrameTexture() override { return kRunnerScreenTexture; }
+
+    // Blue, green, red, alpha from the screen texture's red-first bytes.
+    uint8_t* ReadScreenPixels(int32_t x, int32_t y, int32_t width, int32_t height) override {
+        uint8_t* pixels = Screen_ReadPixels(x, y, width, height);
+        if (!pixels) return nullptr;
+        const size_t count = size_t(width) * size_t(height);
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t* p = pixels + i * 4;
+            const uint8_t red = p[0];
+            p[0] = p[2];
+            p[2] = red;
+        }
+        return pixels;
+    }
+
+private:
+    bool started_ = false;
+    bool ownFactory_ = false;
+};
+
+DeviceGraphics g_graphics;
+bool g_installed = false;
+
+}  // namespace
+
+void Runner_SetDisplayPlatform(const RunnerDisplayPlatform* platform) {
+    g_platform = platform ? *platform : RunnerDisplayPlatform{};
+}
+
+void Runner_ApplyDisplayPlatform(bool headless) {
+    if (!g_platform.window) return;
+    if (!headless) {
+        RunnerHost_SetWindow(g_platform.window);
+    } else if (&RunnerHost_Window() == g_platform.window) {
+        RunnerHost_SetWindow(nullptr);
+    }
+}
+
+void Runner_InstallGraphics(bool on) {
+    if (on == g_installed) return;
+    g_installed = on;
+    if (on) {
+        RunnerHost_SetGraphics(&g_graphics);
+    } else {
+        g_graphics.ReleaseDevice();
+        // A test may have put its own graphics in meanwhile: leave that alone.
+        if (&RunnerHost_Graphics() == &g_graphics) RunnerHost_SetGraphics(nullptr);
+        Runner_ApplyDisplayPlatform(true);
+    }
+}
