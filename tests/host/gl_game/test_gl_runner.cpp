@@ -1,0 +1,177 @@
+// The real runner with a display: start-up makes the GL device on the SDL
+// window, the texture pages become texture slots with power-of-two GPU
+// textures, frames are presented, and a marker drawn at the top-left of a
+// frame's screen texture is top-left in the window after the present.
+#include "tests/game/RunnerGame.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/Matrix.h"
+#include "engine/graphics/Present.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/Transform.h"
+#include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/TextureChunk.h"
+#include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLRunnerWindow.h"
+
+namespace test_gl_runner {
+
+constexpr int32_t kRoomW = 64;
+constexpr int32_t kRoomH = 48;
+
+struct PageSeen {
+    bool exists;
+    int32_t width, height;        // of the image
+    bool onDevice;                // made on the GL device when first prepared
+    int32_t gpuWidth, gpuHeight;  // of the device texture
+};
+
+struct FrameSeen {
+    bool glDevice;
+    int64_t presents;
+    int32_t screenW, screenH;
+    uint32_t topLeft, belowMarker, bottomRight;  // window pixels, RGB
+};
+
+std::vector<PageSeen> g_pages;
+std::vector<FrameSeen> g_frames;
+bool g_warp = false;
+int32_t g_windowW = 0, g_windowH = 0;
+
+uint32_t WindowPixel(IGPUDevice* device, int32_t x, int32_t y) {
+    uint8_t p[4] = {};
+    if (!GLGPUDevice_ReadWindow(device, x, y, 1, 1, p)) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+}
+
+// Draws a 4 x 4 white square at the top-left corner of the frame's screen texture.
+void DrawMarker(int32_t w, int32_t h) {
+    Matrix identity, projection;
+    Matrix_Identity(identity);
+    Matrix_Identity(projection);
+    projection.m[0] = 2.0f / static_cast<float>(w);
+    projection.m[5] = -2.0f / static_cast<float>(h);
+    projection.m[12] = -1.0f;
+    projection.m[13] = 1.0f;
+    GR_3D_SetMatrices(&identity, &identity, &projection);
+    GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
+    const float corners[8] = {0, 0, 4, 0, 4, 4, 0, 4};
+    const float uv[4] = {0, 0, 1, 1};
+    const uint32_t colours[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    if (white) Graphics_WriteQuad4(white, corners, uv, colours);
+}
+
+void Look(CInstance*, CInstance*) {
+    IGPUDevice* device = Graphics_Device();
+    if (g_pages.empty()) {
+        g_warp = device && device->DriverType() == kDriver_Warp;
+        RunnerHost_Window().ClientSize(&g_windowW, &g_windowH);
+        for (int32_t i = 0; i < Texture_PageCount(); ++i) {
+            const int32_t slot = Texture_Page(i)->textureId;
+            const TextureSlot* s = Texture_Exists(slot) ? Texture_GetSlot(slot) : nullptr;
+            GPUTexture* t = Texture_GetHandle(slot);
+            const bool prepared = t && Texture_Prepare(t, true, 0) && t->d3d && t->d3d->texture;
+            g_pages.push_back({s != nullptr, s ? s->width : 0, s ? s->height : 0, prepared,
+                               prepared ? static_cast<int32_t>(t->d3d->desc.width) : 0,
+                               prepared ? static_cast<int32_t>(t->d3d->desc.height) : 0});
+        }
+    }
+    GPUTexture* screen = Texture_ScreenTexture();
+    const int32_t w = screen ? screen->width : 1, h = screen ? screen->height : 1;
+    g_frames.push_back({device && GLGPUDevice_Renderer(device)[0] != 0, Display_PresentCount(), w, h,
+                        WindowPixel(device, 0, 0), WindowPixel(device, 0, 6), WindowPixel(device, w - 1, h - 1)});
+    DrawMarker(w, h);
+    if (g_frames.size() == 4) rungame::EndGame(0);
+}
+
+class GLRunnerTest : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        rungame::RunnerGameTest::SetUp();
+        g_pages.clear();
+        g_frames.clear();
+        g_warp = false;
+        g_windowW = g_windowH = 0;
+        // One reference to the video subsystem stays for the whole program:
+        // closing the display unloads the GL driver, and the sanitizer could
+        // then no longer name the driver's own leftovers for its suppressions.
+        static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        (void)kept;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const char* require = std::getenv("ENGINE_REQUIRE_GL");
+            if (require && *require && std::strcmp(require, "0") != 0) FAIL() << "no display: " << SDL_GetError();
+            GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
+        }
+        sdl_ = true;
+        RunnerDisplayPlatform platform;
+        platform.window = &window_;
+        platform.factory = GLGPUDevice_Factory;
+        platform.desktopMode = SDLDesktop_Mode;
+        Runner_SetDisplayPlatform(&platform);
+        installed_ = true;
+    }
+    void TearDown() override {
+        if (installed_) Runner_SetDisplayPlatform(nullptr);
+        window_.Destroy();
+        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        rungame::RunnerGameTest::TearDown();
+    }
+    SDLRunnerWindow window_;
+
+private:
+    bool sdl_ = false;
+    bool installed_ = false;
+};
+
+TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {
+    AddSprite("spr_wide", 20, 12);
+    AddSprite("spr_tall", 8, 40, 2);
+    AddObject("o_look", {{kEventStep, 0, Look}});
+    RoomDesc& room = AddRoom("rm_one", kRoomW, kRoomH);
+    Place(room, "o_look", 0, 0);
+    ASSERT_EQ(Run({}, false), 0) << output;
+
+    EXPECT_NE(std::string::npos, (output + debugLog).find(g_warp ? "DirectX11: Using warp device\n"
+                                                                   : "DirectX11: Using hardware device\n"))
+        << output << debugLog;
+    ASSERT_EQ(g_pages.size(), 2u);
+    EXPECT_TRUE(g_pages[0].exists);
+    EXPECT_EQ(20, g_pages[0].width);
+    EXPECT_EQ(12, g_pages[0].height);
+    EXPECT_TRUE(g_pages[0].onDevice);
+    // A page's device texture has the page image's size.
+    EXPECT_EQ(20, g_pages[0].gpuWidth);
+    EXPECT_EQ(12, g_pages[0].gpuHeight);
+    EXPECT_EQ(16, g_pages[1].width);
+    EXPECT_EQ(40, g_pages[1].height);
+    EXPECT_TRUE(g_pages[1].onDevice);
+    EXPECT_EQ(16, g_pages[1].gpuWidth);
+    EXPECT_EQ(40, g_pages[1].gpuHeight);
+
+    ASSERT_EQ(g_frames.size(), 4u);
+    for (size_t i = 0; i < g_frames.size(); ++i) EXPECT_TRUE(g_frames[i].glDevice) << i;
+    // The screen texture has the window's size.
+    EXPECT_EQ(g_windowW, g_frames[0].screenW);
+    EXPECT_EQ(g_windowH, g_frames[0].screenH);
+    EXPECT_EQ(g_frames[2].presents, g_frames[1].presents + 1);
+    EXPECT_EQ(g_frames[3].presents, g_frames[2].presents + 1);
+    // From the second frame on, the window shows the marker the frame before drew.
+    for (size_t i = 1; i < g_frames.size(); ++i) {
+        EXPECT_EQ(0xFFFFFFu, g_frames[i].topLeft) << i;
+        EXPECT_NE(0xFFFFFFu, g_frames[i].belowMarker) << i;
+        EXPECT_NE(0xFFFFFFu, g_frames[i].bottomRight) << i;
+    }
+    // Shut-down released the device.
+    EXPECT_EQ(nullptr, Graphics_Device());
+}
+
+}  // namespace test_gl_runner
