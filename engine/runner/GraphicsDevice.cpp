@@ -17,6 +17,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/TextureChunk.h"
+#include "engine/runner/TextureGroupChunks.h"
 #include "host/gpu/NullGPUDevice.h"
 
 namespace {
@@ -60,7 +61,7 @@ public:
         host.blitFrame = Display_BlitFrame;
         if (!g_Headless) host.desktopMode = g_platform.desktopMode;
         Display_SetHost(&host);
-        Texture_SetHooks(CreatePageTexture, MarkPageTexture, nullptr);
+        Texture_SetHooks(CreatePageTexture, MarkPageTexture, TextureGroup_MapTextureIds);
         started_ = true;
         return Graphics_Init(nullptr, width, height, infoFlags);
     }

@@ -11,9 +11,11 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureGroups.h"
 #include "engine/runner/TextureChunk.h"
 #include "host/gpu/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tools/datafile/WriteTextureGroups.h"
 
 namespace wiring_graphics {
 
@@ -33,6 +35,7 @@ struct FrameSeen {
 };
 
 std::vector<PageSeen> g_pages;
+std::vector<int32_t> g_groupTextures;  // of the group "grp_tall" as the game sees them
 std::vector<FrameSeen> g_frames;
 std::vector<BatchVertex> g_blit;  // the last draw before the third frame's step
 uint32_t g_blitTopology = 0;
@@ -45,6 +48,8 @@ void Look(CInstance*, CInstance*) {
             const TextureSlot* s = Texture_Exists(slot) ? Texture_GetSlot(slot) : nullptr;
             g_pages.push_back({slot, s != nullptr, s ? s->width : 0, s ? s->height : 0});
         }
+        if (const TextureGroup* group = TextureGroup_FindByName("grp_tall"))
+            g_groupTextures.assign(group->textures, group->textures + group->fileTextureCount);
     }
     NullGPUDevice* device = NullGPUDevice_Last();
     RecordingGPUDevice* recording = RecordingGPUDevice_Last();
@@ -66,6 +71,7 @@ protected:
     void SetUp() override {
         rungame::RunnerGameTest::SetUp();
         g_pages.clear();
+        g_groupTextures.clear();
         g_frames.clear();
         g_blit.clear();
         g_blitTopology = 0;
@@ -80,6 +86,10 @@ protected:
     void AddGame() {
         AddSprite("spr_wide", 20, 12);
         AddSprite("spr_tall", 8, 40, 2);
+        TextureGroupDesc group;
+        group.name = "grp_tall";
+        group.textures = {"page_spr_tall"};
+        desc.extraChunks.push_back(TextureGroupsChunk({group}));
         AddObject("o_look", {{kEventStep, 0, Look}});
         RoomDesc& room = AddRoom("rm_one");
         Place(room, "o_look", 0, 0);
@@ -100,6 +110,8 @@ TEST_F(GraphicsWiring, AHeadlessGameRunsOnTheNullDeviceWithItsPagesAsSlots) {
     EXPECT_EQ(g_pages[0].height, 12);
     EXPECT_EQ(g_pages[1].width, 16);  // two 8 x 40 frames side by side
     EXPECT_EQ(g_pages[1].height, 40);
+    // The group's page number became the slot made for that page.
+    EXPECT_EQ(g_groupTextures, std::vector<int32_t>{g_pages[1].slot});
 
     ASSERT_EQ(g_frames.size(), 3u);
     for (size_t i = 0; i < g_frames.size(); ++i) {
