@@ -3,6 +3,7 @@
 // game's functions (tools/demo builds the matching data file).
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/code/Console.h"
@@ -15,12 +16,15 @@
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/RunnerMain.h"
 #include "tools/demo/DemoLayout.h"
+#include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLRunnerWindow.h"
 
 namespace {
 
@@ -176,6 +180,18 @@ int main(int argc, char** argv) {
             std::printf("runner %s\n", kVersion);
             return 0;
         }
+    }
+    // Runs that are not headless draw with OpenGL into an SDL window, when
+    // there is a display to open one on; without one they stay windowless.
+    static SDLRunnerWindow window;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) {
+        RunnerDisplayPlatform platform;
+        platform.window = &window;
+        platform.factory = GLGPUDevice_Factory;
+        platform.desktopMode = SDLDesktop_Mode;
+        Runner_SetDisplayPlatform(&platform);
     }
     return Runner_Main(argc, argv, FillLink);
 }
