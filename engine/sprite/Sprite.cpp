@@ -392,6 +392,48 @@ bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
                    args.yOrigin, args.keepAlpha);
 }
 
+CBitmap32* CSprite::ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smoothEdges, bool keepAlpha) {
+    return keepAlpha ? CBitmap32::FromBitmapInterface(bitmap, removeBackground, smoothEdges)
+                     : CBitmap32::FromTBitmap(bitmap, removeBackground, smoothEdges);
+}
+
+void CSprite::CreateFromBitmap(TBitmap* bitmap, bool isPrecise, bool removeBackground, bool smoothEdges,
+                               bool preloadTextures, int32_t xo, int32_t yo, bool keepAlpha) {
+    const char* keptName = name;
+    Destroy();
+    name = keptName;
+    storedMaskCount = 0;
+    packedMasks = nullptr;
+    precise = isPrecise;
+    transparent = removeBackground;
+    smooth = smoothEdges;
+    preload = preloadTextures;
+    xOrigin = xo;
+    yOrigin = yo;
+    bboxMode = kBBoxModeAutomatic;
+    if (bitmap) {
+        width = bitmap->GetWidth();
+        height = bitmap->GetHeight();
+        CBitmap32* frame = ConvertFrame(bitmap, removeBackground, smoothEdges, keepAlpha);
+        if (frame && AddBitmap(frame)) frameCount = 1;
+    }
+    StandardSequence();
+}
+
+void CSprite::AddFrameFromBitmap(TBitmap* bitmap, bool removeBackground, bool smoothEdges, bool keepAlpha) {
+    if (!bitmap || (frameCount > 0 && bitmapCount == 0)) return;
+    if (frameCount == 0) {
+        width = bitmap->GetWidth();
+        height = bitmap->GetHeight();
+    }
+    CBitmap32* frame = ConvertFrame(bitmap, removeBackground, smoothEdges, keepAlpha);
+    if (!frame) return;
+    frame->Resize(width, height);
+    if (!AddBitmap(frame)) return;
+    ++frameCount;
+    StandardSequence();
+}
+
 // ---------------------------------------------------------------------------
 // Run-time changes
 

@@ -97,6 +97,14 @@ public:
     bool LoadPNG(const uint8_t* bytes, int32_t count, int32_t frames, bool precise, bool removeBackground,
                  bool smooth, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
 
+    // A one-frame sprite of a captured area; keeps the name.
+    void CreateFromBitmap(TBitmap* bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
+                          int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    // Appends a frame, resized to the sprite's size (the first frame sets it).
+    // A sprite whose frames are drawn from the data file has no bitmaps to
+    // append to: nothing happens.
+    void AddFrameFromBitmap(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
+
     // ---- run-time changes ----
     void Assign(const CSprite& source);
     void Merge(const CSprite& source);
@@ -174,6 +182,7 @@ public:
 
 private:
     void StandardSequence();
+    static CBitmap32* ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
     void FreeBitmaps();
     void FreeFrameEntries();
     bool AddBitmap(CBitmap32* bitmap);

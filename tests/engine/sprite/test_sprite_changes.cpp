@@ -2,6 +2,7 @@
 // with their refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,60 @@ TEST_F(SpriteChanges, AlphaFromSpriteRefusesDataFileSprites) {
     CSprite empty;
     dataFile.SetAlphaFromSprite(empty);
     EXPECT_TRUE(output.lines.empty());
+}
+
+}  // namespace test_sprite_changes
+
+namespace test_sprite_changes {
+
+TEST_F(SpriteChanges, CapturedAreasMakeAndExtendSprites) {
+    const std::vector<uint32_t> wide = Filled(1, 4, 2, Colour);
+    CBitmap32 area(4, 2, 0);
+    std::copy(wide.begin(), wide.end(), area.GetPixels());
+    TBitmap* captured = area.ToTBitmap();
+    ASSERT_NE(captured, nullptr);
+    CSprite s;
+    s.name = "spr_kept";
+    s.CreateFromBitmap(captured, false, false, false, false, 3, 1, false);
+    EXPECT_STREQ(s.name, "spr_kept");
+    EXPECT_EQ(s.frameCount, 1);
+    EXPECT_EQ(s.width, 4);
+    EXPECT_EQ(s.height, 2);
+    EXPECT_FALSE(s.preload);
+    EXPECT_EQ(s.xOrigin, 3);
+    ASSERT_EQ(s.textureCount, 1);
+    EXPECT_GE(s.textures[0], 0);
+    EXPECT_EQ(s.bitmaps[0]->GetPixels()[7], Colour(0));
+
+    // A smaller frame is stretched to the sprite's size.
+    CBitmap32 small(2, 1, 0);
+    small.GetPixels()[0] = Rgba(0, 0, 9, 255);
+    small.GetPixels()[1] = Rgba(0, 0, 8, 255);
+    TBitmap* second = small.ToTBitmap();
+    ASSERT_NE(second, nullptr);
+    s.AddFrameFromBitmap(second, false, false, true);
+    ASSERT_EQ(s.frameCount, 2);
+    ASSERT_EQ(s.bitmapCount, 2);
+    EXPECT_EQ(s.bitmaps[1]->GetWidth(), 4);
+    EXPECT_EQ(s.bitmaps[1]->GetHeight(), 2);
+    EXPECT_EQ(s.bitmaps[1]->GetPixels()[7], Rgba(0, 0, 8, 255));
+    EXPECT_EQ(s.ownedEntryCount, 2);
+
+    // The first frame of an empty sprite sets its size.
+    CSprite empty;
+    empty.AddFrameFromBitmap(second, false, false, true);
+    EXPECT_EQ(empty.frameCount, 1);
+    EXPECT_EQ(empty.width, 2);
+    EXPECT_EQ(empty.height, 1);
+
+    // Frames drawn from the data file are not appended to.
+    CSprite dataFile;
+    LoadFromFile(dataFile, 1);
+    dataFile.AddFrameFromBitmap(second, false, false, true);
+    EXPECT_EQ(dataFile.frameCount, 1);
+    EXPECT_EQ(dataFile.bitmapCount, 0);
+    delete captured;
+    delete second;
 }
 
 }  // namespace test_sprite_changes
