@@ -217,10 +217,7 @@ bool D3D_CreateDevice() {
         device = nullptr;
     }
     D3D_CheckResult(result, "D3D11CreateDevice", __FILE__, __LINE__);
-    if (!device) {
-        if (GPU_Succeeded(result)) Registry_ShowMessageBox("D3D11CreateDevice gave no device");
-        return false;
-    }
+    if (!device) return false;
     d.device = device;
     d.featureLevel = level;
     d.driverType = driver;
