@@ -37,6 +37,10 @@ TextureSlot** g_slots = nullptr;
 int32_t g_slotCount = 0;
 GPUTexture* g_list = nullptr;
 GPUTexture* g_stages[kTextureStages] = {};
+// False while the device's view at a stage is not known to match g_stages
+// (at start and after the texture shown there lost its device objects): the
+// next bind then binds whatever it is asked for.
+bool g_stageKnown[kTextureStages] = {};
 RenderTargetLevel g_targets[kRenderTargetLevels] = {};
 int32_t g_targetLevel = 0;
 GPUTexture* g_screen = nullptr;
@@ -181,6 +185,21 @@ void UnbindEverywhere(GPUTexture* t) {
         if (g_stages[s] == t) Texture_BindStage(s, nullptr, true);
 }
 
+// A texture losing its device objects leaves every stage that shows it (a
+// stage without a texture shows the white one) with no view. Nothing is made
+// here: during a flush of every texture, binding white could remake it on a
+// device about to go away.
+void ForgetStages(GPUTexture* t) {
+    IGPUDevice* dev = Graphics_Device();
+    for (int32_t s = 0; s < kTextureStages; ++s) {
+        if (g_stages[s] != t && !(t == g_white && g_stages[s] == nullptr)) continue;
+        if (dev) dev->PSSetShaderResource(static_cast<uint32_t>(s), nullptr);
+        g_stages[s] = nullptr;
+        g_stageKnown[s] = false;
+        StateManager_SetStageHasTexture(s, false);
+    }
+}
+
 void RemoveFromTargets(GPUTexture* t) {
     for (RenderTargetLevel& level : g_targets) {
         for (GPUTexture*& c : level.colour)
@@ -204,7 +223,7 @@ bool DeleteTexture(GPUTexture* t) {
     }
     Batch_ForgetTexture(t);
     RemoveFromTargets(t);
-    UnbindEverywhere(t);
+    ForgetStages(t);
     Texture_ReleaseD3D(t);
     if ((t->flags & kTexFlag_OwnsSource) && t->source) MM_FREE(const_cast<uint8_t*>(t->source));
     if (t->pixels) MM_FREE(t->pixels);
@@ -658,7 +677,7 @@ void Texture_Flush(GPUTexture* t) {
     Batch_ForgetTexture(t);
     RemoveFromTargets(t);
     // A stage must not keep the view released below: the next bind makes it again.
-    UnbindEverywhere(t);
+    ForgetStages(t);
     Texture_ReleaseD3D(t);
 }
 
@@ -682,7 +701,7 @@ GPUTexture* Texture_GetStage(int32_t stage) {
 void Texture_BindStage(int32_t stage, GPUTexture* t, bool force) {
     if (static_cast<uint32_t>(stage) >= kTextureStages) return;
     if (!force) {
-        if (g_stages[stage] == t) return;
+        if (g_stageKnown[stage] && g_stages[stage] == t) return;
         if (t && g_targetLevel >= 1) {
             const RenderTargetLevel& level = g_targets[g_targetLevel];
             if (t == level.depth) {
@@ -704,6 +723,7 @@ void Texture_BindStage(int32_t stage, GPUTexture* t, bool force) {
     if (t && Texture_Prepare(t, true, mode)) {
         dev->PSSetShaderResource(static_cast<uint32_t>(stage), t->d3d->view);
         g_stages[stage] = t;
+        g_stageKnown[stage] = true;
         return;
     }
     // No texture, or one that could not be made: the white texture's view.
@@ -712,6 +732,7 @@ void Texture_BindStage(int32_t stage, GPUTexture* t, bool force) {
     if (g_white && Texture_Prepare(g_white, true, mode)) view = g_white->d3d->view;
     dev->PSSetShaderResource(static_cast<uint32_t>(stage), view);
     g_stages[stage] = nullptr;
+    g_stageKnown[stage] = view != nullptr;
 }
 
 void Texture_UnbindAllStages() {

@@ -327,6 +327,13 @@ TEST_F(TextureTest, AFlushedTextureComesBackFromItsSourceOnBind) {
     EXPECT_NE(DeviceTexture(Texture_ScreenTexture()), nullptr);
     Texture_FlushAll(true);
     EXPECT_EQ(DeviceTexture(Texture_ScreenTexture()), nullptr);
+    // Flushing everything (a lost device) leaves nothing on the GPU, the white
+    // texture included, and no stage showing a released view.
+    for (GPUTexture* each = Texture_ListHead(); each; each = each->next) EXPECT_EQ(each->d3d, nullptr);
+    for (uint32_t stage = 0; stage < kTextureStages; ++stage) EXPECT_EQ(dev->BoundView(stage), nullptr) << stage;
+    Texture_SetStage(0, nullptr);
+    ASSERT_NE(Texture_GetShaderView(Texture_WhiteTexture()), nullptr);
+    EXPECT_EQ(dev->BoundView(0), Texture_GetShaderView(Texture_WhiteTexture()));
 }
 
 TEST_F(TextureTest, DebugLevelPrintsUnpackAndFlushLines) {
