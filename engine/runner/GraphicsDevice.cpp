@@ -83,12 +83,16 @@ public:
         IRunnerGraphics::StartFrame();
         Graphics_StartFrame();
     }
+    // The pacer's timing method and pacing go to the present; the display's
+    // refresh rate, vsync flag and fallback come back for the next pass.
     void EndFrame(bool present) override {
         PacerState& pacer = Runner_PacerSettings();
+        Display_SetTimingMethod(pacer.timingByVBlank ? 1 : 0);
         Display_SetFramePacing(pacer.targetRate, pacer.syncInterval);
         Graphics_EndFrame(present);
         const DisplayDevice& d = Graphics_Display();
         pacer.refreshRate = d.refreshRate;
+        pacer.vsync = d.vsync;
         pacer.vsyncFallback = d.vsyncTimingFailed;
         IRunnerGraphics::EndFrame(present);
     }

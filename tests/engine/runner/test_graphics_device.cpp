@@ -16,6 +16,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/TextureChunk.h"
 #include "host/gpu/NullGPUDevice.h"
@@ -87,6 +88,33 @@ TEST_F(GraphicsDeviceTest, HeadlessStartUsesTheNullDeviceAndReleaseTakesItAllBac
     EXPECT_EQ(Graphics_Device(), nullptr);
     EXPECT_EQ(GPUDevice_Factory(), nullptr);
     EXPECT_EQ(NullGPUDevice_LiveObjects(), live);
+}
+
+TEST_F(GraphicsDeviceTest, ThePacersTimingMethodDrivesThePresentAndItsFallbackComesBack) {
+    GPUDevice_SetFactory(RecordingGPUDevice_Factory);
+    IRunnerGraphics& graphics = RunnerHost_Graphics();
+    ASSERT_TRUE(graphics.StartDevice(64, 32, 2));  // vsync on
+    PacerState& pacer = Runner_PacerSettings();
+    const PacerState saved = pacer;
+    pacer.timingByVBlank = false;
+    pacer.syncInterval = 0;
+    pacer.vsync = false;
+    graphics.StartFrame();
+    graphics.EndFrame(true);
+    EXPECT_EQ(RecordingGPUDevice_Last()->Last(GPURecordKind::Present)->slot, 1u);  // sleep timing, vsync on
+    EXPECT_TRUE(pacer.vsync);
+    EXPECT_FALSE(pacer.vsyncFallback);
+
+    // Counting blanks: no output to wait on here, so it falls back and the pacer learns of it.
+    pacer.timingByVBlank = true;
+    pacer.syncInterval = 1;
+    graphics.StartFrame();
+    graphics.EndFrame(true);
+    EXPECT_TRUE(Graphics_Display().vsyncTimingFailed);
+    EXPECT_TRUE(pacer.vsyncFallback);
+    EXPECT_EQ(RecordingGPUDevice_Last()->Last(GPURecordKind::Present)->slot, 1u);
+    pacer = saved;
+    graphics.ReleaseDevice();
 }
 
 TEST_F(GraphicsDeviceTest, TheFinalBlitsOperationsReachTheDeviceLayer) {
