@@ -11,9 +11,29 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <cstring>
 #include <vector>
 
+extern char** environ;
+
 namespace e2e {
+
+// This process's environment without the display variables: the runner
+// programs these tests start stay windowless (start-up, exit codes and
+// consoles are what they check), even when the test run has a display for
+// the GL tests.
+inline char* const* WindowlessEnvironment() {
+    static const std::vector<char*> env = [] {
+        std::vector<char*> out;
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0) continue;
+            out.push_back(*e);
+        }
+        out.push_back(nullptr);
+        return out;
+    }();
+    return env.data();
+}
 
 // The runner program of the build the test program belongs to: the build
 // folder's game/runner, two levels above tests/game.

@@ -17,7 +17,6 @@
 #include "tests/game/EndToEndSupport.h"
 #include "tools/demo/DemoGame.h"
 
-extern char** environ;
 
 namespace rooms_end_to_end {
 
@@ -46,7 +45,7 @@ protected:
         char* argv[] = {const_cast<char*>(RUNNER_PATH), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
                         nullptr};
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv, environ);
+        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv, ::e2e::WindowlessEnvironment());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
         if (spawned != 0) return -1;

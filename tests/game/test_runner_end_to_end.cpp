@@ -19,7 +19,6 @@
 #include "tests/game/EndToEndSupport.h"
 #include "tools/demo/DemoGame.h"
 
-extern char** environ;
 
 namespace runner_end_to_end {
 
@@ -60,7 +59,7 @@ protected:
         argv.push_back(nullptr);
         RunResult r;
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv.data(), ::e2e::WindowlessEnvironment());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
         if (spawned != 0) return r;
@@ -302,7 +301,7 @@ TEST_F(RunnerProgramTest, AQuitSignalShutsTheRunnerDownInOrder) {
     char* argv[] = {const_cast<char*>(RUNNER_PATH), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
                     const_cast<char*>("-debugoutput"), const_cast<char*>(log.c_str()), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv, ::e2e::WindowlessEnvironment()), 0);
     posix_spawn_file_actions_destroy(&actions);
     // Once the main loop is entered the signal handlers are in place.
     bool entered = false;
