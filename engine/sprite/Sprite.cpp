@@ -301,6 +301,13 @@ void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smoot
         return;
     }
     const int32_t n = frames < 1 ? 1 : frames;
+    // Frames narrower than a pixel hold nothing; a script's count in the
+    // millions would otherwise size the frame tables before any check.
+    if (n > image->GetWidth()) {
+        delete image;
+        Console_Debug()->Output("CSprite::LoadStrip :: Unable to load sprite data\n");
+        return;
+    }
     CBitmap32* whole = keepAlpha ? CBitmap32::FromBitmapInterface(image, false, false)
                                  : CBitmap32::FromTBitmap(static_cast<TBitmap*>(image), removeBackground, smoothEdges);
     const int32_t frameWidth = image->GetWidth() / n;

@@ -114,6 +114,19 @@ TEST_F(SpriteImages, FrameConversionsBackgroundRemovalAndSmoothing) {
     }
 }
 
+TEST_F(SpriteImages, MoreFramesThanColumnsLoadNothing) {
+    const std::vector<uint32_t> image = Pattern(300, 40);
+    for (const int32_t frames : {301, 1 << 30, 0x7FFFFFFF}) {
+        SCOPED_TRACE(frames);
+        CSprite s;
+        EXPECT_FALSE(s.LoadFromPixels(image.data(), 300, 40, frames, false, false, false, 0, 0, false));
+        EXPECT_EQ(s.frameCount, 0);
+        EXPECT_EQ(s.bitmapCount, 0);
+        EXPECT_EQ(s.bitmaps, nullptr);
+    }
+    EXPECT_TRUE(debug.Has("CSprite::LoadStrip :: Unable to load sprite data\n"));
+}
+
 TEST_F(SpriteImages, NoImageLeavesTheSpriteWithoutFrames) {
     CSprite s;
     EXPECT_FALSE(s.LoadFromPixels(nullptr, 4, 4, 2, true, false, false, 0, 0, false));
