@@ -17,6 +17,12 @@ void CopyBufferBytes(std::vector<uint8_t>& out, DevBuffer* buffer) {
     out.assign(bytes, bytes + NullGPUDevice::BufferDesc(buffer).byteWidth);
 }
 
+void CopyShaderText(std::vector<uint8_t>& out, const GPUShaderSource& source) {
+    if (!source.text) return;
+    const size_t length = source.length ? source.length : std::strlen(source.text);
+    out.assign(source.text, source.text + length);
+}
+
 }  // namespace
 
 RecordingGPUDevice* RecordingGPUDevice_Last() { return g_lastRecording; }
@@ -51,6 +57,16 @@ GPURecord* RecordingGPUDevice::Add(GPURecordKind kind) {
     records_.emplace_back();
     records_.back().kind = kind;
     return &records_.back();
+}
+
+template <typename T>
+GPURecord* RecordingGPUDevice::AddMade(GPURecordKind kind, GPUResult result, T* const* out) {
+    GPURecord* r = Add(kind);
+    if (r) {
+        r->result = result;
+        r->object = out ? *out : nullptr;
+    }
+    return r;
 }
 
 int32_t RecordingGPUDevice::Count(GPURecordKind kind) const {
@@ -139,9 +155,7 @@ const GPUSamplerDesc* RecordingGPUDevice::BoundSamplerDesc(uint32_t stage) const
 GPUResult RecordingGPUDevice::CreateTexture2D(const GPUTextureDesc& desc, const GPUSubresourceData* initial,
                                               DevTexture2D** out) {
     const GPUResult result = NullGPUDevice::CreateTexture2D(desc, initial, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateTexture2D)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateTexture2D, result, out)) {
         r->texture = desc;
         r->flag = initial != nullptr;
     }
@@ -150,9 +164,7 @@ GPUResult RecordingGPUDevice::CreateTexture2D(const GPUTextureDesc& desc, const 
 
 GPUResult RecordingGPUDevice::CreateShaderResourceView(DevTexture2D* texture, DevShaderView** out) {
     const GPUResult result = NullGPUDevice::CreateShaderResourceView(texture, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateShaderView)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateShaderView, result, out)) {
         r->other = texture;
     }
     return result;
@@ -160,9 +172,7 @@ GPUResult RecordingGPUDevice::CreateShaderResourceView(DevTexture2D* texture, De
 
 GPUResult RecordingGPUDevice::CreateRenderTargetView(DevTexture2D* texture, DevTargetView** out) {
     const GPUResult result = NullGPUDevice::CreateRenderTargetView(texture, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateTargetView)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateTargetView, result, out)) {
         r->other = texture;
     }
     return result;
@@ -170,9 +180,7 @@ GPUResult RecordingGPUDevice::CreateRenderTargetView(DevTexture2D* texture, DevT
 
 GPUResult RecordingGPUDevice::CreateDepthStencilView(DevTexture2D* texture, DevDepthView** out) {
     const GPUResult result = NullGPUDevice::CreateDepthStencilView(texture, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateDepthView)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateDepthView, result, out)) {
         r->other = texture;
     }
     return result;
@@ -180,9 +188,7 @@ GPUResult RecordingGPUDevice::CreateDepthStencilView(DevTexture2D* texture, DevD
 
 GPUResult RecordingGPUDevice::CreateBuffer(const GPUBufferDesc& desc, const void* initial, DevBuffer** out) {
     const GPUResult result = NullGPUDevice::CreateBuffer(desc, initial, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateBuffer)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateBuffer, result, out)) {
         r->buffer = desc;
         r->flag = initial != nullptr;
         if (initial) {
@@ -195,9 +201,7 @@ GPUResult RecordingGPUDevice::CreateBuffer(const GPUBufferDesc& desc, const void
 
 GPUResult RecordingGPUDevice::CreateBlendState(const GPUBlendDesc& desc, DevBlendState** out) {
     const GPUResult result = NullGPUDevice::CreateBlendState(desc, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateBlendState)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateBlendState, result, out)) {
         r->blend = desc;
     }
     return result;
@@ -205,9 +209,7 @@ GPUResult RecordingGPUDevice::CreateBlendState(const GPUBlendDesc& desc, DevBlen
 
 GPUResult RecordingGPUDevice::CreateDepthStencilState(const GPUDepthStencilDesc& desc, DevDepthStencilState** out) {
     const GPUResult result = NullGPUDevice::CreateDepthStencilState(desc, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateDepthStencilState)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateDepthStencilState, result, out)) {
         r->depthStencil = desc;
     }
     return result;
@@ -215,9 +217,7 @@ GPUResult RecordingGPUDevice::CreateDepthStencilState(const GPUDepthStencilDesc&
 
 GPUResult RecordingGPUDevice::CreateRasterizerState(const GPURasterizerDesc& desc, DevRasterizerState** out) {
     const GPUResult result = NullGPUDevice::CreateRasterizerState(desc, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateRasterizerState)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateRasterizerState, result, out)) {
         r->rasterizer = desc;
     }
     return result;
@@ -225,9 +225,7 @@ GPUResult RecordingGPUDevice::CreateRasterizerState(const GPURasterizerDesc& des
 
 GPUResult RecordingGPUDevice::CreateSamplerState(const GPUSamplerDesc& desc, DevSamplerState** out) {
     const GPUResult result = NullGPUDevice::CreateSamplerState(desc, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateSamplerState)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateSamplerState, result, out)) {
         r->sampler = desc;
     }
     return result;
@@ -235,26 +233,16 @@ GPUResult RecordingGPUDevice::CreateSamplerState(const GPUSamplerDesc& desc, Dev
 
 GPUResult RecordingGPUDevice::CreateVertexShader(const GPUShaderSource& source, DevVertexShader** out) {
     const GPUResult result = NullGPUDevice::CreateVertexShader(source, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateVertexShader)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
-        if (source.text) {
-            const size_t length = source.length ? source.length : std::strlen(source.text);
-            r->bytes.assign(source.text, source.text + length);
-        }
+    if (GPURecord* r = AddMade(GPURecordKind::CreateVertexShader, result, out)) {
+        CopyShaderText(r->bytes, source);
     }
     return result;
 }
 
 GPUResult RecordingGPUDevice::CreatePixelShader(const GPUShaderSource& source, DevPixelShader** out) {
     const GPUResult result = NullGPUDevice::CreatePixelShader(source, out);
-    if (GPURecord* r = Add(GPURecordKind::CreatePixelShader)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
-        if (source.text) {
-            const size_t length = source.length ? source.length : std::strlen(source.text);
-            r->bytes.assign(source.text, source.text + length);
-        }
+    if (GPURecord* r = AddMade(GPURecordKind::CreatePixelShader, result, out)) {
+        CopyShaderText(r->bytes, source);
     }
     return result;
 }
@@ -262,9 +250,7 @@ GPUResult RecordingGPUDevice::CreatePixelShader(const GPUShaderSource& source, D
 GPUResult RecordingGPUDevice::CreateInputLayout(const GPUInputElement* elements, int32_t count,
                                                 DevVertexShader* shader, DevInputLayout** out) {
     const GPUResult result = NullGPUDevice::CreateInputLayout(elements, count, shader, out);
-    if (GPURecord* r = Add(GPURecordKind::CreateInputLayout)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
+    if (GPURecord* r = AddMade(GPURecordKind::CreateInputLayout, result, out)) {
         r->other = shader;
         r->count = count > 0 ? static_cast<uint32_t>(count) : 0;
         if (elements && count > 0) {
@@ -584,10 +570,7 @@ void RecordingGPUDevice::ReleaseSwapChain() {
 
 GPUResult RecordingGPUDevice::GetBackBuffer(DevTexture2D** out) {
     const GPUResult result = NullGPUDevice::GetBackBuffer(out);
-    if (GPURecord* r = Add(GPURecordKind::GetBackBuffer)) {
-        r->result = result;
-        r->object = out ? *out : nullptr;
-    }
+    AddMade(GPURecordKind::GetBackBuffer, result, out);
     return result;
 }
 

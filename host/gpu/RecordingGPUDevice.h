@@ -227,6 +227,10 @@ public:
 
 private:
     GPURecord* Add(GPURecordKind kind);
+    // Add for a call that makes an object: its result and the object (null
+    // when out is null or the call made none).
+    template <typename T>
+    GPURecord* AddMade(GPURecordKind kind, GPUResult result, T* const* out);
 
     std::vector<GPURecord> records_;
     bool recording_ = true;
