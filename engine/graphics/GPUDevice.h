@@ -66,6 +66,27 @@ enum GPUFeatureLevel : uint32_t {
     kFeatureLevel_11_1 = 0xb100,
 };
 
+// Whether level is one of the feature levels above.
+inline constexpr bool GPUFeatureLevel_Known(uint32_t level) {
+    switch (level) {
+    case kFeatureLevel_9_1:
+    case kFeatureLevel_9_2:
+    case kFeatureLevel_9_3:
+    case kFeatureLevel_10_0:
+    case kFeatureLevel_10_1:
+    case kFeatureLevel_11_0:
+    case kFeatureLevel_11_1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The levels a device factory tries, highest first, when it is given none.
+inline constexpr uint32_t kGPUDefaultLevels[] = {kFeatureLevel_11_0, kFeatureLevel_10_1, kFeatureLevel_10_0,
+                                                 kFeatureLevel_9_3,  kFeatureLevel_9_2,  kFeatureLevel_9_1};
+inline constexpr int32_t kGPUDefaultLevelCount = static_cast<int32_t>(sizeof kGPUDefaultLevels / sizeof kGPUDefaultLevels[0]);
+
 // Driver types tried by device creation, in this order.
 enum GPUDriverType : uint32_t {
     kDriver_Hardware = 1,

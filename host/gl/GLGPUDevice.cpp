@@ -238,21 +238,6 @@ bool IsSoftwareRenderer(const char* renderer) {
                         strstr(renderer, "Software Rasterizer") || strstr(renderer, "swrast"));
 }
 
-bool KnownLevel(uint32_t level) {
-    switch (level) {
-        case kFeatureLevel_9_1:
-        case kFeatureLevel_9_2:
-        case kFeatureLevel_9_3:
-        case kFeatureLevel_10_0:
-        case kFeatureLevel_10_1:
-        case kFeatureLevel_11_0:
-        case kFeatureLevel_11_1:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The highest level the maximum texture size carries (Direct3D's minimums).
 uint32_t LevelForMaxTexture(GLint size) {
     if (size >= 16384) return kFeatureLevel_11_0;
@@ -1638,14 +1623,12 @@ GPUResult GLGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32
                               uint32_t* levelOut) {
     if (!device) return kGPU_E_INVALIDARG;
     *device = nullptr;
-    static const uint32_t kDefaultLevels[] = {kFeatureLevel_11_0, kFeatureLevel_10_1, kFeatureLevel_10_0,
-                                              kFeatureLevel_9_3, kFeatureLevel_9_2, kFeatureLevel_9_1};
     if (!levels || levelCount <= 0) {
-        levels = kDefaultLevels;
-        levelCount = 6;
+        levels = kGPUDefaultLevels;
+        levelCount = kGPUDefaultLevelCount;
     }
     for (int32_t i = 0; i < levelCount; ++i)
-        if (!KnownLevel(levels[i])) return kGPU_E_INVALIDARG;
+        if (!GPUFeatureLevel_Known(levels[i])) return kGPU_E_INVALIDARG;
     if (driverType != kDriver_Hardware && driverType != kDriver_Warp) return kGPU_E_INVALIDARG;
     if (g_liveSerial) return kDXGI_ERROR_NOT_CURRENTLY_AVAILABLE;  // one device owns the context at a time
 

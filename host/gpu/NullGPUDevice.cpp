@@ -176,21 +176,6 @@ void Rebind(T*& slot, T* object) {
 NullTexture* AsTexture(DevTexture2D* texture) { return static_cast<NullTexture*>(texture); }
 const NullTexture* AsTexture(const DevTexture2D* texture) { return static_cast<const NullTexture*>(texture); }
 
-bool KnownLevel(uint32_t level) {
-    switch (level) {
-    case kFeatureLevel_9_1:
-    case kFeatureLevel_9_2:
-    case kFeatureLevel_9_3:
-    case kFeatureLevel_10_0:
-    case kFeatureLevel_10_1:
-    case kFeatureLevel_11_0:
-    case kFeatureLevel_11_1:
-        return true;
-    default:
-        return false;
-    }
-}
-
 uint32_t MaxTextureSide(uint32_t level) {
     if (level >= kFeatureLevel_11_0) return 16384;
     if (level >= kFeatureLevel_10_0) return 8192;
@@ -374,14 +359,12 @@ GPUResult NullGPUDevice_ChooseLevel(uint32_t driverType, const uint32_t* levels,
                                     uint32_t* levelOut) {
     ++g_factoryCalls;
     g_lastFactoryDriver = driverType;
-    static constexpr uint32_t kDefaultLevels[] = {kFeatureLevel_11_0, kFeatureLevel_10_1, kFeatureLevel_10_0,
-                                                  kFeatureLevel_9_3, kFeatureLevel_9_2, kFeatureLevel_9_1};
     if (!levels || levelCount <= 0) {
-        levels = kDefaultLevels;
-        levelCount = static_cast<int32_t>(sizeof kDefaultLevels / sizeof kDefaultLevels[0]);
+        levels = kGPUDefaultLevels;
+        levelCount = kGPUDefaultLevelCount;
     }
     for (int32_t i = 0; i < levelCount; ++i) {
-        if (!KnownLevel(levels[i])) return kGPU_E_INVALIDARG;
+        if (!GPUFeatureLevel_Known(levels[i])) return kGPU_E_INVALIDARG;
         if (levels[i] == kFeatureLevel_11_1 && g_rules.refuseLevel11_1) return kGPU_E_INVALIDARG;
     }
     if (driverType != kDriver_Hardware && driverType != kDriver_Warp) return kGPU_E_INVALIDARG;
