@@ -22,29 +22,11 @@
 #include "engine/platform/MemoryManager.h"
 #include "host/gpu/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_display {
 
-class LineConsole final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char text[2048];
-        std::vsnprintf(text, sizeof text, fmt, args);
-        lines.emplace_back(text);
-    }
-    bool Has(const std::string& line) const {
-        for (const std::string& l : lines)
-            if (l == line) return true;
-        return false;
-    }
-    int Count(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : lines) n += l == line;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
+using texturetest::LineConsole;
 
 std::vector<std::string> g_boxes;
 void CaptureBox(const char* text) { g_boxes.emplace_back(text); }
@@ -404,7 +386,7 @@ TEST_F(DisplayTest, CountingWithoutAnOutputFallsBackToSleepTimingOnce) {
     Display_SetFramePacing(60, 1);
     const char* line = "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n";
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Frame());
-    EXPECT_EQ(console.Count(line), 1);
+    EXPECT_EQ(console.CountOf(line), 1);
     EXPECT_TRUE(Graphics_Display().vsyncTimingFailed);
     // Sleep timing with vsync on from here.
     EXPECT_EQ(Device()->Last(GPURecordKind::Present)->slot, 1u);
@@ -412,7 +394,7 @@ TEST_F(DisplayTest, CountingWithoutAnOutputFallsBackToSleepTimingOnce) {
     ASSERT_TRUE(Display_Reset());
     EXPECT_FALSE(Graphics_Display().vsyncTimingFailed);
     ASSERT_TRUE(Frame());
-    EXPECT_EQ(console.Count(line), 2);
+    EXPECT_EQ(console.CountOf(line), 2);
 }
 
 TEST_F(DisplayTest, TenLongBlankWaitsAmongTheLastSixtySwitchToSleepTiming) {
@@ -473,7 +455,7 @@ TEST_F(DisplayTest, TheCountingWaitWithAnOutputFallsBackAfterTenLongWaits) {
     g_now = 9 * 40000;
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(Graphics_Display().vsyncTimingFailed);
-    EXPECT_EQ(console.Count(line), 1);
+    EXPECT_EQ(console.CountOf(line), 1);
 }
 
 TEST_F(DisplayTest, ALateFrameSkipsTheWaitAndPresentsWithoutIntervalOnlyWithNoVsyncsPerFrame) {
