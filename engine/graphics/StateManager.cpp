@@ -107,6 +107,21 @@ void UploadConstants(IGPUDevice* device, int32_t which, uint32_t bytes, const vo
     }
 }
 
+// Releases slot's state object and makes a new one from desc; on failure the
+// slot stays null and the failed call is reported with the given line.
+template <class T, class Desc>
+bool RemakeState(IGPUDevice* device, GPUResult (IGPUDevice::*create)(const Desc&, T**), const Desc& desc, T*& slot,
+                 const char* call, int32_t line) {
+    ReleaseInto(slot);
+    const GPUResult result = (device->*create)(desc, &slot);
+    if (GPU_Failed(result)) {
+        slot = nullptr;
+        D3D_CheckResult(result, call, __FILE__, line);
+        return false;
+    }
+    return true;
+}
+
 bool StageHasTexture(int32_t stage) { return (g_sm.stageHasTexture >> stage) & 1; }
 
 void PutFloat(uint8_t* out, int32_t word, float value) { std::memcpy(out + word * 4, &value, 4); }
@@ -529,36 +544,21 @@ void StateManager_Flush(bool applyConstants) {
         }
     }
 
-    if (g_sm.dirty & kSMDirty_Blend) {
-        ReleaseInto(g_sm.blend);
-        const GPUResult result = device->CreateBlendState(StateManager_BlendDesc(c), &g_sm.blend);
-        if (GPU_Failed(result)) {
-            g_sm.blend = nullptr;
-            D3D_CheckResult(result, "GR_D3D_Device->CreateBlendState", __FILE__, 467);
-        } else {
-            static constexpr float kFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            device->OMSetBlendState(g_sm.blend, kFactor, 0xFFFFFFFFu);
-        }
+    if ((g_sm.dirty & kSMDirty_Blend) &&
+        RemakeState(device, &IGPUDevice::CreateBlendState, StateManager_BlendDesc(c), g_sm.blend,
+                    "GR_D3D_Device->CreateBlendState", 467)) {
+        static constexpr float kFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device->OMSetBlendState(g_sm.blend, kFactor, 0xFFFFFFFFu);
     }
-    if (g_sm.dirty & kSMDirty_DepthStencil) {
-        ReleaseInto(g_sm.depthStencil);
-        const GPUResult result = device->CreateDepthStencilState(StateManager_DepthStencilDesc(c), &g_sm.depthStencil);
-        if (GPU_Failed(result)) {
-            g_sm.depthStencil = nullptr;
-            D3D_CheckResult(result, "GR_D3D_Device->CreateDepthStencilState", __FILE__, 505);
-        } else {
-            device->OMSetDepthStencilState(g_sm.depthStencil, c.stencilRef);
-        }
+    if ((g_sm.dirty & kSMDirty_DepthStencil) &&
+        RemakeState(device, &IGPUDevice::CreateDepthStencilState, StateManager_DepthStencilDesc(c),
+                    g_sm.depthStencil, "GR_D3D_Device->CreateDepthStencilState", 505)) {
+        device->OMSetDepthStencilState(g_sm.depthStencil, c.stencilRef);
     }
-    if (g_sm.dirty & kSMDirty_Rasterizer) {
-        ReleaseInto(g_sm.rasterizer);
-        const GPUResult result = device->CreateRasterizerState(StateManager_RasterizerDesc(c), &g_sm.rasterizer);
-        if (GPU_Failed(result)) {
-            g_sm.rasterizer = nullptr;
-            D3D_CheckResult(result, "GR_D3D_Device->CreateRasterizerState", __FILE__, 532);
-        } else {
-            device->RSSetState(g_sm.rasterizer);
-        }
+    if ((g_sm.dirty & kSMDirty_Rasterizer) &&
+        RemakeState(device, &IGPUDevice::CreateRasterizerState, StateManager_RasterizerDesc(c), g_sm.rasterizer,
+                    "GR_D3D_Device->CreateRasterizerState", 532)) {
+        device->RSSetState(g_sm.rasterizer);
     }
 
     // Samplers of the flagged stages that hold a texture; a stage without one
@@ -577,13 +577,10 @@ void StateManager_Flush(bool applyConstants) {
                 highest = stage;
                 continue;
             }
-            ReleaseInto(g_sm.samplers[stage]);
-            const GPUResult result = device->CreateSamplerState(
-                StateManager_SamplerDesc(c.stages[stage], device->FeatureLevel()), &g_sm.samplers[stage]);
-            if (GPU_Failed(result)) {
-                g_sm.samplers[stage] = nullptr;
+            if (!RemakeState(device, &IGPUDevice::CreateSamplerState,
+                             StateManager_SamplerDesc(c.stages[stage], device->FeatureLevel()), g_sm.samplers[stage],
+                             "GR_D3D_Device->CreateSamplerState", __LINE__)) {
                 failed |= flag;
-                D3D_CheckResult(result, "GR_D3D_Device->CreateSamplerState", __FILE__, __LINE__);
                 continue;
             }
             g_sm.samplerBuiltFrom[stage] = c.stages[stage];
