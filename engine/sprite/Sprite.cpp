@@ -348,24 +348,35 @@ bool CSprite::LoadFromPixels(const uint32_t* pixels, int32_t w, int32_t h, int32
     return frameCount > 0;
 }
 
-bool CSprite::LoadJPEG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
-                       bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+namespace {
+
+using ImageDecoder = uint8_t* (*)(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height);
+
+// Decodes the image with decode and loads its pixels into the sprite; false
+// when it does not decode.
+bool LoadDecoded(CSprite& sprite, ImageDecoder decode, const uint8_t* bytes, int32_t count, int32_t frames,
+                 bool isPrecise, bool removeBackground, bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
     int32_t w = 0, h = 0;
-    uint8_t* pixels = JPEG_Decode(bytes, count, &w, &h);
+    uint8_t* pixels = decode(bytes, count, &w, &h);
     if (!pixels) return false;
-    const bool ok = LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise, removeBackground, smoothEdges, xo, yo, keepAlpha);
+    const bool ok = sprite.LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise,
+                                          removeBackground, smoothEdges, xo, yo, keepAlpha);
     MM_FREE(pixels);
     return ok;
 }
 
+}  // namespace
+
+bool CSprite::LoadJPEG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
+                       bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
+    return LoadDecoded(*this, JPEG_Decode, bytes, count, frames, isPrecise, removeBackground, smoothEdges, xo, yo,
+                       keepAlpha);
+}
+
 bool CSprite::LoadGIF(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
                       bool smoothEdges, int32_t xo, int32_t yo, bool keepAlpha) {
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = GIF_DecodeFirstImage(bytes, count, &w, &h);
-    if (!pixels) return false;
-    const bool ok = LoadFromPixels(reinterpret_cast<const uint32_t*>(pixels), w, h, frames, isPrecise, removeBackground, smoothEdges, xo, yo, keepAlpha);
-    MM_FREE(pixels);
-    return ok;
+    return LoadDecoded(*this, GIF_DecodeFirstImage, bytes, count, frames, isPrecise, removeBackground, smoothEdges,
+                       xo, yo, keepAlpha);
 }
 
 bool CSprite::LoadPNG(const uint8_t* bytes, int32_t count, int32_t frames, bool isPrecise, bool removeBackground,
