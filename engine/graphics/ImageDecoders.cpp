@@ -270,6 +270,18 @@ bool RunGif(GifJob* job, GifPalette* palette) {
     return images > 0;
 }
 
+// A decoder's result: the pixels with their size given out, or null (the
+// pixels freed) when decoding failed.
+uint8_t* HandOver(bool ok, uint8_t* pixels, int32_t w, int32_t h, int32_t* width, int32_t* height) {
+    if (!ok) {
+        if (pixels) MM_FREE(pixels);
+        return nullptr;
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    return pixels;
+}
+
 }  // namespace
 
 void ImageDecode_SetPixelLimit(int64_t pixels) { g_pixelLimit = pixels < 1 ? 1 : pixels; }
@@ -284,13 +296,7 @@ uint8_t* JPEG_Decode(const uint8_t* bytes, int32_t count, int32_t* width, int32_
     const bool ok = RunJpeg(&job, bytes, static_cast<size_t>(count));
     if (job.created) jpeg_destroy_decompress(&job.cinfo);
     if (job.row) MM_FREE(job.row);
-    if (!ok) {
-        if (job.pixels) MM_FREE(job.pixels);
-        return nullptr;
-    }
-    if (width) *width = job.width;
-    if (height) *height = job.height;
-    return job.pixels;
+    return HandOver(ok, job.pixels, job.width, job.height, width, height);
 }
 
 uint8_t* GIF_DecodeFirstImage(const uint8_t* bytes, int32_t count, int32_t* width, int32_t* height) {
@@ -305,11 +311,5 @@ uint8_t* GIF_DecodeFirstImage(const uint8_t* bytes, int32_t count, int32_t* widt
     const bool ok = RunGif(&job, &palette);
     DGifCloseFile(job.gif, &error);
     if (job.line) MM_FREE(job.line);
-    if (!ok) {
-        if (job.pixels) MM_FREE(job.pixels);
-        return nullptr;
-    }
-    if (width) *width = job.width;
-    if (height) *height = job.height;
-    return job.pixels;
+    return HandOver(ok, job.pixels, job.width, job.height, width, height);
 }
