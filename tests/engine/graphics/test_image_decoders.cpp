@@ -274,6 +274,15 @@ std::vector<GifColorType> Palette(int count) {
     return map;
 }
 
+// A width x height screen with a global map of the given size and no image yet.
+GifSpec Screen(int width, int height, int colours) {
+    GifSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.globalMap = Palette(colours);
+    return spec;
+}
+
 GifImage FullImage(int width, int height, int colours) {
     GifImage image;
     image.width = width;
@@ -442,10 +451,7 @@ TEST(ImageDecoders, PixelLimitBelowOneIsOne) {
 // ---- GIF tests ----
 
 TEST(ImageDecoders, GifColoursComeFromTheGlobalMapAllOpaqueWithoutControlExtension) {
-    GifSpec spec;
-    spec.width = 6;
-    spec.height = 4;
-    spec.globalMap = Palette(8);
+    GifSpec spec = Screen(6, 4, 8);
     spec.images.push_back(FullImage(6, 4, 8));
     Decoded d;
     DecodeGif(EncodeGif(spec), &d);
@@ -474,10 +480,7 @@ TEST(ImageDecoders, GifTransparencyFollowsTheControlExtensionFlag) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GifSpec spec;
-        spec.width = 7;
-        spec.height = 3;
-        spec.globalMap = Palette(8);
+        GifSpec spec = Screen(7, 3, 8);
         spec.images.push_back(FullImage(7, 3, 8));
         spec.images[0].controlBefore = c.control;
         Decoded d;
@@ -498,10 +501,7 @@ TEST(ImageDecoders, GifTransparencyFollowsTheControlExtensionFlag) {
 }
 
 TEST(ImageDecoders, GifControlExtensionAfterTheFirstImageDoesNotApplyToIt) {
-    GifSpec spec;
-    spec.width = 4;
-    spec.height = 2;
-    spec.globalMap = Palette(4);
+    GifSpec spec = Screen(4, 2, 4);
     spec.images.push_back(FullImage(4, 2, 4));
     GifImage second = FullImage(4, 2, 4);
     second.controlBefore = {0x01, 0, 0, 0};
@@ -544,10 +544,7 @@ TEST(ImageDecoders, GifColourMapChoice) {
 }
 
 TEST(ImageDecoders, GifWithoutAnyColourMapIsTransparentBlack) {
-    GifSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.globalMap = Palette(4);
+    GifSpec spec = Screen(5, 3, 4);
     spec.images.push_back(FullImage(5, 3, 4));
     const Bytes file = CutGlobalMap(EncodeGif(spec), -1);
     Decoded d;
@@ -560,10 +557,7 @@ TEST(ImageDecoders, GifWithoutAnyColourMapIsTransparentBlack) {
 }
 
 TEST(ImageDecoders, GifIndicesPastAShortColourMapReadNothingOutsideIt) {
-    GifSpec spec;
-    spec.width = 8;
-    spec.height = 1;
-    spec.globalMap = Palette(256);
+    GifSpec spec = Screen(8, 1, 256);
     GifImage image;
     image.width = 8;
     image.height = 1;
@@ -594,10 +588,7 @@ TEST(ImageDecoders, GifImageIsPlacedAtItsOffsetAndClippedToTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GifSpec spec;
-        spec.width = 8;
-        spec.height = 6;
-        spec.globalMap = Palette(16);
+        GifSpec spec = Screen(8, 6, 16);
         GifImage image = FullImage(c.width, c.height, 16);
         image.left = c.left;
         image.top = c.top;
@@ -621,10 +612,7 @@ TEST(ImageDecoders, GifImageIsPlacedAtItsOffsetAndClippedToTheScreen) {
 TEST(ImageDecoders, GifInterlacedRowsComeOutInScreenOrder) {
     for (int height : {1, 2, 5, 11, 17}) {
         SCOPED_TRACE(height);
-        GifSpec spec;
-        spec.width = 2;
-        spec.height = height;
-        spec.globalMap = Palette(32);
+        GifSpec spec = Screen(2, height, 32);
         GifImage image;
         image.width = 2;
         image.height = height;
@@ -639,10 +627,7 @@ TEST(ImageDecoders, GifInterlacedRowsComeOutInScreenOrder) {
 }
 
 TEST(ImageDecoders, GifAtThePixelLimitDecodesAndAboveIsRefused) {
-    GifSpec spec;
-    spec.width = 10;
-    spec.height = 10;
-    spec.globalMap = Palette(4);
+    GifSpec spec = Screen(10, 10, 4);
     spec.images.push_back(FullImage(10, 10, 4));
     const Bytes file = EncodeGif(spec);
     {
@@ -674,10 +659,7 @@ TEST(ImageDecoders, GifAtThePixelLimitDecodesAndAboveIsRefused) {
 }
 
 TEST(ImageDecoders, GifImageLargerThanTheLimitFailsInsideASmallScreen) {
-    GifSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.globalMap = Palette(4);
+    GifSpec spec = Screen(4, 4, 4);
     spec.images.push_back(FullImage(60, 1, 4));
     const Bytes file = EncodeGif(spec);
     {
@@ -695,10 +677,7 @@ TEST(ImageDecoders, GifImageLargerThanTheLimitFailsInsideASmallScreen) {
 }
 
 TEST(ImageDecoders, GifFailuresGiveNull) {
-    GifSpec spec;
-    spec.width = 3;
-    spec.height = 3;
-    spec.globalMap = Palette(2);
+    GifSpec spec = Screen(3, 3, 2);
     const Bytes noImage = EncodeGif(spec);
     spec.images.push_back(FullImage(3, 3, 2));
     spec.images.push_back(FullImage(3, 3, 2));
@@ -744,10 +723,7 @@ Bytes SmallJpeg(bool progressive) {
 }
 
 Bytes SmallGif() {
-    GifSpec spec;
-    spec.width = 12;
-    spec.height = 9;
-    spec.globalMap = Palette(16);
+    GifSpec spec = Screen(12, 9, 16);
     GifImage image = FullImage(9, 7, 16);
     image.left = 2;
     image.top = 1;
