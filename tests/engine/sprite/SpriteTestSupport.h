@@ -203,4 +203,16 @@ struct Image {
     }
 };
 
+// The decoded mask of a frame as rows of '0' and '1' ("none" without one).
+inline std::string MaskRows(CSprite& s, int32_t frame) {
+    SpriteFrameMask m;
+    if (!s.FrameMask(frame, m)) return "none";
+    std::string rows;
+    for (int32_t y = 0; y < m.height; ++y) {
+        if (y) rows += '|';
+        for (int32_t x = 0; x < m.width; ++x) rows += m.bits[y * m.width + x] ? '1' : '0';
+    }
+    return rows;
+}
+
 }  // namespace spritetest

@@ -233,17 +233,7 @@ TEST(SpriteChunk, CullingRadiusRoundsEachCornerUp) {
     }
 }
 
-// The decoded mask of a frame as rows of '0' and '1'.
-std::string MaskRows(CSprite& s, int32_t frame) {
-    SpriteFrameMask m;
-    if (!s.FrameMask(frame, m)) return "none";
-    std::string rows;
-    for (int32_t y = 0; y < m.height; ++y) {
-        if (y) rows += '|';
-        for (int32_t x = 0; x < m.width; ++x) rows += m.bits[y * m.width + x] ? '1' : '0';
-    }
-    return rows;
-}
+using spritetest::MaskRows;
 
 TEST(SpriteChunk, PackedMasksDecodeOnFirstUseSharedOrOnePerFrame) {
     // 10 x 1: two bytes a row, the first pixel in the top bit.

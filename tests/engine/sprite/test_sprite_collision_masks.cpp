@@ -14,23 +14,13 @@
 
 namespace test_sprite_collision_masks {
 
+using spritetest::MaskRows;
 using spritetest::Rgba;
 
 class SpriteMasks : public texturetest::DeviceTest {};
 
 constexpr uint32_t O = Rgba(1, 2, 3, 255);
 constexpr uint32_t T = 0;
-
-std::string Rows(CSprite& s, int32_t frame) {
-    SpriteFrameMask m;
-    if (!s.FrameMask(frame, m)) return "none";
-    std::string rows;
-    for (int32_t y = 0; y < m.height; ++y) {
-        if (y) rows += '|';
-        for (int32_t x = 0; x < m.width; ++x) rows += m.bits[y * m.width + x] ? '1' : '0';
-    }
-    return rows;
-}
 
 bool Solid(CSprite& s, int32_t frame, int32_t x, int32_t y) {
     SpriteFrameMask m;
@@ -54,15 +44,15 @@ TEST_F(SpriteMasks, DefaultMasksOnlyForPreciseTransparentSprites) {
     for (const Case& c : cases) {
         CSprite s;
         ASSERT_TRUE(s.LoadFromPixels(px.data(), 9, 2, 3, c.precise, c.remove, false, 0, 0, true));
-        EXPECT_EQ(Rows(s, 1), c.frame1) << c.precise << c.remove;
+        EXPECT_EQ(MaskRows(s, 1), c.frame1) << c.precise << c.remove;
     }
     // Switching precise off frees the masks, on builds them again.
     CSprite s;
     ASSERT_TRUE(s.LoadFromPixels(px.data(), 9, 2, 3, true, true, false, 0, 0, true));
     s.SetPrecise(false);
-    EXPECT_EQ(Rows(s, 2), "none");
+    EXPECT_EQ(MaskRows(s, 2), "none");
     s.SetPrecise(true);
-    EXPECT_EQ(Rows(s, 2), "000|001");
+    EXPECT_EQ(MaskRows(s, 2), "000|001");
     EXPECT_EQ(s.maskCount, 3);
 }
 
@@ -72,12 +62,12 @@ TEST_F(SpriteMasks, SharedMasksAddFrameZeroToEveryFrame) {
     ASSERT_TRUE(s.LoadFromPixels(px.data(), 9, 2, 3, true, true, false, 0, 0, true));
     s.SetCollisionMask(false, kBBoxModeFullImage, InstanceBBox{}, kMaskKindPrecise, 0);
     EXPECT_FALSE(s.separateMasks);
-    EXPECT_EQ(Rows(s, 0), "100|000");
-    EXPECT_EQ(Rows(s, 1), "110|000");
-    EXPECT_EQ(Rows(s, 2), "100|001");  // frame 0's pixel, not frame 1's
+    EXPECT_EQ(MaskRows(s, 0), "100|000");
+    EXPECT_EQ(MaskRows(s, 1), "110|000");
+    EXPECT_EQ(MaskRows(s, 2), "100|001");  // frame 0's pixel, not frame 1's
     s.SetCollisionMask(true, kBBoxModeFullImage, InstanceBBox{}, kMaskKindPrecise, 0);
     EXPECT_TRUE(s.separateMasks);
-    EXPECT_EQ(Rows(s, 2), "000|001");
+    EXPECT_EQ(MaskRows(s, 2), "000|001");
     EXPECT_EQ(s.bboxMode, kBBoxModeAutomatic);  // the stored mode is not changed
 }
 
@@ -86,12 +76,12 @@ TEST_F(SpriteMasks, ToleranceComparesTheAlphaByte) {
     CSprite s;
     ASSERT_TRUE(s.LoadFromPixels(px.data(), 4, 1, 1, true, false, false, 0, 0, true));
     s.SetCollisionMask(true, kBBoxModeAutomatic, InstanceBBox{}, kMaskKindPrecise, 128u << 24);
-    EXPECT_EQ(Rows(s, 0), "0110");
+    EXPECT_EQ(MaskRows(s, 0), "0110");
     // The automatic box takes the pixels above the tolerance.
     EXPECT_EQ(s.bbox.left, 1);
     EXPECT_EQ(s.bbox.right, 2);
     s.SetCollisionMask(true, kBBoxModeAutomatic, InstanceBBox{}, kMaskKindPrecise, 255u << 24);
-    EXPECT_EQ(Rows(s, 0), "0000");
+    EXPECT_EQ(MaskRows(s, 0), "0000");
     EXPECT_EQ(s.bbox.left, 0);  // none above: (0, 0, 0, 0)
     EXPECT_EQ(s.bbox.right, 0);
 }
@@ -134,7 +124,7 @@ TEST_F(SpriteMasks, ShapesFillOnlyThePartOfAnUnclampedBoxInsideTheFrame) {
     s.SetBoundingBox(InstanceBBox{-1000000, 5, 2000000000, 2000000000});
     s.SetCollisionMask(true, 3, InstanceBBox{}, kMaskKindRectangle, 0);
     EXPECT_EQ(s.bbox.left, -1000000);
-    EXPECT_EQ(Rows(s, 0), "0000000000|0000000000|0000000000|0000000000|0000000000|"
+    EXPECT_EQ(MaskRows(s, 0), "0000000000|0000000000|0000000000|0000000000|0000000000|"
                           "1111111111|1111111111|1111111111|1111111111|1111111111");
     // The ellipse keeps its centre outside the frame: only the part inside is set.
     s.SetBoundingBox(InstanceBBox{5, 5, 14, 14});  // centre (9, 9), half sizes 4.5
@@ -145,7 +135,7 @@ TEST_F(SpriteMasks, ShapesFillOnlyThePartOfAnUnclampedBoxInsideTheFrame) {
     EXPECT_FALSE(Solid(s, 0, 4, 9));
     s.SetBoundingBox(InstanceBBox{20, 20, 30, 30});  // wholly outside
     s.SetCollisionMask(true, 7, InstanceBBox{}, kMaskKindDiamond, 0);
-    EXPECT_EQ(Rows(s, 0).find('1'), std::string::npos);
+    EXPECT_EQ(MaskRows(s, 0).find('1'), std::string::npos);
 }
 
 TEST_F(SpriteMasks, AutomaticModeTrimsOwnedEntriesToTheVisiblePixels) {
@@ -190,18 +180,18 @@ TEST_F(SpriteMasks, DataFileSpritesKeepTheirStoredMasks) {
     source.size = img.bytes.size();
     CSprite s;
     ASSERT_TRUE(s.LoadFromChunk(source, record));
-    EXPECT_EQ(Rows(s, 0), "1001");
+    EXPECT_EQ(MaskRows(s, 0), "1001");
     // The requested kind and mode have no effect: the built masks are freed
     // and the stored ones decoded again on next use.
     s.SetCollisionMask(true, kBBoxModeFullImage, InstanceBBox{}, kMaskKindRectangle, 0);
     EXPECT_FALSE(s.masksBuilt);
     EXPECT_EQ(s.bbox.right, 3);
-    EXPECT_EQ(Rows(s, 0), "1001");
+    EXPECT_EQ(MaskRows(s, 0), "1001");
     // So does switching precise off and on.
     s.SetPrecise(false);
     s.SetPrecise(true);
     EXPECT_FALSE(s.masksBuilt);
-    EXPECT_EQ(Rows(s, 0), "1001");
+    EXPECT_EQ(MaskRows(s, 0), "1001");
 }
 
 TEST_F(SpriteMasks, RunLengthMasks) {
@@ -215,12 +205,12 @@ TEST_F(SpriteMasks, RunLengthMasks) {
     const int32_t counts[] = {3, 2};
     s.LoadRLEMasks(streams, counts, 2);
     EXPECT_EQ(s.maskCount, 2);
-    EXPECT_EQ(Rows(s, 0), "1110|0111");
-    EXPECT_EQ(Rows(s, 1), "0100|0000");
-    EXPECT_EQ(Rows(s, 3), "0100|0000");  // frame 3 uses mask 1
+    EXPECT_EQ(MaskRows(s, 0), "1110|0111");
+    EXPECT_EQ(MaskRows(s, 1), "0100|0000");
+    EXPECT_EQ(MaskRows(s, 3), "0100|0000");  // frame 3 uses mask 1
     s.SetPrecise(false);
     s.LoadRLEMasks(streams, counts, 2);
-    EXPECT_EQ(Rows(s, 0), "none");
+    EXPECT_EQ(MaskRows(s, 0), "none");
 }
 
 // The pixel tests of the instance code over these masks.
