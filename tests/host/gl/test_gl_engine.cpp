@@ -20,10 +20,12 @@
 #include "engine/platform/MemoryManager.h"
 #include "host/gl/GLGPUDevice.h"
 #include "tests/host/gl/GLTestSupport.h"
+#include "tests/host/gl/PixelProjection.h"
 
 namespace test_gl_engine {
 
 using gltest::Rgba;
+using gltest::SetPixelProjection;
 
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
@@ -89,17 +91,6 @@ protected:
         GLGPUDevice_SetWindow(nullptr);
         if (m_window) SDL_DestroyWindow(m_window);
         if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    static void SetPixelProjection(int32_t w, int32_t h) {
-        Matrix identity, projection;
-        Matrix_Identity(identity);
-        Matrix_Identity(projection);
-        projection.m[0] = 2.0f / static_cast<float>(w);
-        projection.m[5] = -2.0f / static_cast<float>(h);
-        projection.m[12] = -1.0f;
-        projection.m[13] = 1.0f;
-        GR_3D_SetMatrices(&identity, &identity, &projection);
     }
 
     static void Quad(GPUTexture* texture, float x0, float y0, float x1, float y1, uint32_t colour, float u1 = 1.0f,

@@ -22,6 +22,7 @@
 #include "engine/runner/TextureChunk.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/gl/PixelProjection.h"
 
 namespace test_gl_runner {
 
@@ -55,14 +56,7 @@ uint32_t WindowPixel(IGPUDevice* device, int32_t x, int32_t y) {
 
 // Draws a 4 x 4 white square at the top-left corner of the frame's screen texture.
 void DrawMarker(int32_t w, int32_t h) {
-    Matrix identity, projection;
-    Matrix_Identity(identity);
-    Matrix_Identity(projection);
-    projection.m[0] = 2.0f / static_cast<float>(w);
-    projection.m[5] = -2.0f / static_cast<float>(h);
-    projection.m[12] = -1.0f;
-    projection.m[13] = 1.0f;
-    GR_3D_SetMatrices(&identity, &identity, &projection);
+    gltest::SetPixelProjection(w, h);
     GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
     const float corners[8] = {0, 0, 4, 0, 4, 4, 0, 4};
     const float uv[4] = {0, 0, 1, 1};
