@@ -86,6 +86,14 @@ protected:
     }
 
     static RecordingGPUDevice* Device() { return RecordingGPUDevice_Last(); }
+    // The fake clock in the display host, and the fake blank wait when withBlank.
+    static void UseFakeClock(bool withBlank) {
+        DisplayHost host = Display_Host();
+        host.now = FakeNow;
+        host.sleepMicroseconds = FakeSleep;
+        if (withBlank) host.waitForVBlank = FakeBlank;
+        Display_SetHost(&host);
+    }
     // One whole frame; true when it reached the swap chain.
     static bool Frame() {
         const int32_t before = Device()->PresentCount();
@@ -378,10 +386,7 @@ TEST_F(DisplayTest, SleepTimingPresentsWithTheVsyncFlagsInterval) {
 
 TEST_F(DisplayTest, CountingWithoutAnOutputFallsBackToSleepTimingOnce) {
     ASSERT_TRUE(Graphics_Init(nullptr, 64, 48, 2));
-    DisplayHost host = Display_Host();
-    host.now = FakeNow;
-    host.sleepMicroseconds = FakeSleep;
-    Display_SetHost(&host);
+    UseFakeClock(false);
     Display_SetTimingMethod(1);
     Display_SetFramePacing(60, 1);
     const char* line = "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n";
@@ -432,11 +437,7 @@ TEST_F(DisplayTest, AFullBlankWaitRingLetsItsOldestWaitGo) {
 
 TEST_F(DisplayTest, TheCountingWaitWithAnOutputFallsBackAfterTenLongWaits) {
     ASSERT_TRUE(Graphics_Init(nullptr, 64, 48, 2));
-    DisplayHost host = Display_Host();
-    host.now = FakeNow;
-    host.sleepMicroseconds = FakeSleep;
-    host.waitForVBlank = FakeBlank;
-    Display_SetHost(&host);
+    UseFakeClock(true);
     Graphics_Display().refreshRate = 60.0f;
     Display_SetTimingMethod(1);
     Display_SetFramePacing(60, 1);
@@ -460,11 +461,7 @@ TEST_F(DisplayTest, TheCountingWaitWithAnOutputFallsBackAfterTenLongWaits) {
 
 TEST_F(DisplayTest, ALateFrameSkipsTheWaitAndPresentsWithoutIntervalOnlyWithNoVsyncsPerFrame) {
     ASSERT_TRUE(Graphics_Init(nullptr, 64, 48, 2));
-    DisplayHost host = Display_Host();
-    host.now = FakeNow;
-    host.sleepMicroseconds = FakeSleep;
-    host.waitForVBlank = FakeBlank;
-    Display_SetHost(&host);
+    UseFakeClock(true);
     Display_SetTimingMethod(1);
     g_blankWait = 0;
     for (int32_t perFrame : {1, 0}) {
