@@ -215,11 +215,7 @@ protected:
     }
 
     DevShaderView* MakeTextureView(uint32_t w, uint32_t h, const uint32_t* texels) {
-        GPUTextureDesc d;
-        d.width = w;
-        d.height = h;
-        d.format = kFormat_R8G8B8A8_UNORM;
-        d.bindFlags = kBind_ShaderResource;
+        const GPUTextureDesc d = TextureDesc(w, h, kBind_ShaderResource);
         GPUSubresourceData init{texels, w * 4, 0};
         DevTexture2D* t = nullptr;
         EXPECT_EQ(kGPU_OK, dev->CreateTexture2D(d, texels ? &init : nullptr, &t));
@@ -230,14 +226,21 @@ protected:
         return Keep(v);
     }
 
-    // A w x h colour target bound as the only target, with the viewport and a
-    // pixel-to-clip transform of its size.
-    DevTexture2D* MakeTarget(uint32_t w, uint32_t h, uint32_t format = kFormat_R8G8B8A8_UNORM) {
+    // A texture description of one level and one sample.
+    static GPUTextureDesc TextureDesc(uint32_t w, uint32_t h, uint32_t bindFlags,
+                                      uint32_t format = kFormat_R8G8B8A8_UNORM) {
         GPUTextureDesc d;
         d.width = w;
         d.height = h;
         d.format = format;
-        d.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
+        d.bindFlags = bindFlags;
+        return d;
+    }
+
+    // A w x h colour target bound as the only target, with the viewport and a
+    // pixel-to-clip transform of its size.
+    DevTexture2D* MakeTarget(uint32_t w, uint32_t h, uint32_t format = kFormat_R8G8B8A8_UNORM) {
+        const GPUTextureDesc d = TextureDesc(w, h, kBind_RenderTarget | kBind_ShaderResource, format);
         DevTexture2D* t = nullptr;
         EXPECT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &t));
         if (!t) return nullptr;

@@ -55,11 +55,7 @@ TEST_F(GLDeviceTest, ClearIgnoresScissorAndWriteMask) {
 // rows top to bottom, and leaves the padding as it was.
 TEST_F(GLDeviceTest, Upload100x30Into128x32ReadsBackInPlace) {
     std::vector<uint32_t> zero(128 * 32, 0);
-    GPUTextureDesc d;
-    d.width = 128;
-    d.height = 32;
-    d.format = kFormat_R8G8B8A8_UNORM;
-    d.bindFlags = kBind_ShaderResource;
+    const GPUTextureDesc d = TextureDesc(128, 32, kBind_ShaderResource);
     GPUSubresourceData init{zero.data(), 128 * 4, 0};
     DevTexture2D* t = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, &init, &t));
@@ -238,11 +234,7 @@ TEST_F(GLDeviceTest, WrapClampPointAndLinearSampling) {
 // Depth 0..1 of Direct3D: nearer wins with a less test, and depths outside
 // 0..1 are clipped (GL's own range would keep -0.5).
 TEST_F(GLDeviceTest, DepthRunsFromZeroToOne) {
-    GPUTextureDesc dd;
-    dd.width = 8;
-    dd.height = 8;
-    dd.format = kFormat_D24_UNORM_S8_UINT;
-    dd.bindFlags = kBind_DepthStencil;
+    const GPUTextureDesc dd = TextureDesc(8, 8, kBind_DepthStencil, kFormat_D24_UNORM_S8_UINT);
     DevTexture2D* depthTex = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(dd, nullptr, &depthTex));
     Keep(depthTex);
@@ -483,11 +475,7 @@ TEST_F(GLDeviceTest, CopiesBetweenStagingAndTextures) {
     DevTexture2D* t = MakeTarget(6, 6);
     Clear(target, 0, 0, 0, 0);
     dev->CopySubresourceRegion(t, 3, 1, staging, nullptr);  // only three columns fit
-    GPUTextureDesc d;
-    d.width = 6;
-    d.height = 6;
-    d.format = kFormat_R8G8B8A8_UNORM;
-    d.bindFlags = kBind_ShaderResource;
+    const GPUTextureDesc d = TextureDesc(6, 6, kBind_ShaderResource);
     DevTexture2D* copy = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &copy));
     Keep(copy);
@@ -507,11 +495,7 @@ TEST_F(GLDeviceTest, CopiesBetweenStagingAndTextures) {
 // Objects outlive a device that is gone: releasing them then frees their
 // memory only (the sanitizer build checks nothing else is touched).
 TEST_F(GLDeviceTest, ObjectsReleasedAfterTheirDevice) {
-    GPUTextureDesc d;
-    d.width = 4;
-    d.height = 4;
-    d.format = kFormat_R8G8B8A8_UNORM;
-    d.bindFlags = kBind_ShaderResource | kBind_RenderTarget;
+    const GPUTextureDesc d = TextureDesc(4, 4, kBind_ShaderResource | kBind_RenderTarget);
     DevTexture2D* t = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &t));
     DevTargetView* v = nullptr;
@@ -546,11 +530,7 @@ namespace test_gl_device {
 // A surface drawn into and then drawn onto another target keeps its
 // top-left corner at the top left, through both the target and the sampler.
 TEST_F(GLDeviceTest, SurfaceDrawnOntoAnotherTargetKeepsItsOrientation) {
-    GPUTextureDesc d;
-    d.width = 8;
-    d.height = 8;
-    d.format = kFormat_R8G8B8A8_UNORM;
-    d.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
+    const GPUTextureDesc d = TextureDesc(8, 8, kBind_RenderTarget | kBind_ShaderResource);
     DevTexture2D* surface = nullptr;
     ASSERT_EQ(kGPU_OK, dev->CreateTexture2D(d, nullptr, &surface));
     Keep(surface);
