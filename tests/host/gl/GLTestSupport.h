@@ -22,6 +22,38 @@ inline bool RequireGL() {
     return v && *v && std::strcmp(v, "0") != 0;
 }
 
+// Takes a reference to the video subsystem (sdl: held); without a display it
+// fails the test when RequireGL(), else skips it.
+inline void HoldVideo(bool& sdl) {
+    // One reference to the video subsystem stays for the whole program:
+    // closing the display unloads the GL driver, and the sanitizer could
+    // then no longer name the driver's own leftovers for its suppressions.
+    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    (void)kept;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
+        GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
+    }
+    sdl = true;
+}
+
+// HoldVideo, then a shown w x h window for a GL 3.3 core context as the GL
+// device's window; without one it fails the test when RequireGL(), else
+// skips it.
+inline void OpenGLWindow(const char* title, int w, int h, bool& sdl, SDL_Window*& window) {
+    HoldVideo(sdl);
+    if (!sdl) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window = SDL_CreateWindow(title, 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) {
+        if (RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
+        GTEST_SKIP() << "no GL window (" << SDL_GetError() << ")";
+    }
+    GLGPUDevice_SetWindow(window);
+}
+
 // The vertex the test shaders read (the batcher's textured layout).
 struct Vertex {
     float u, v;
@@ -76,25 +108,8 @@ protected:
     static constexpr int kWindowH = 48;
 
     void SetUp() override {
-        // One reference to the video subsystem stays for the whole program:
-        // closing the display unloads the GL driver, and the sanitizer could
-        // then no longer name the driver's own leftovers for its suppressions.
-        static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        (void)kept;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
-        }
-        m_sdl = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("gl test", 0, 0, kWindowW, kWindowH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (!m_window) {
-            if (RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
-            GTEST_SKIP() << "no GL window (" << SDL_GetError() << ")";
-        }
-        GLGPUDevice_SetWindow(m_window);
+        OpenGLWindow("gl test", kWindowW, kWindowH, m_sdl, m_window);
+        if (HasFatalFailure() || IsSkipped()) return;
         uint32_t level = 0;
         if (GPU_Failed(GLGPUDevice_Factory(kDriver_Hardware, nullptr, 0, &dev, &level)) &&
             GPU_Failed(GLGPUDevice_Factory(kDriver_Warp, nullptr, 0, &dev, &level))) {

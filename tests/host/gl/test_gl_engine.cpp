@@ -49,22 +49,8 @@ bool ClientSize(int32_t* w, int32_t* h) {
 class GLEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // see GLTestSupport.h
-        (void)kept;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            if (gltest::RequireGL()) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
-        }
-        m_sdl = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        m_window = SDL_CreateWindow("gl engine test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (!m_window) {
-            if (gltest::RequireGL()) FAIL() << "no GL window: " << SDL_GetError();
-            GTEST_SKIP() << "no GL window (" << SDL_GetError() << ")";
-        }
-        GLGPUDevice_SetWindow(m_window);
+        gltest::OpenGLWindow("gl engine test", kW, kH, m_sdl, m_window);
+        if (HasFatalFailure() || IsSkipped()) return;
         m_savedState = std::make_unique<GPUState>(gpuState);
         m_oldFactory = GPUDevice_SetFactory(GLGPUDevice_Factory);
         Graphics_Display() = DisplayDevice{};

@@ -22,6 +22,7 @@
 #include "engine/runner/TextureChunk.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/gl/GLTestSupport.h"
 #include "tests/host/gl/PixelProjection.h"
 
 namespace test_gl_runner {
@@ -95,17 +96,8 @@ protected:
         g_frames.clear();
         g_warp = false;
         g_windowW = g_windowH = 0;
-        // One reference to the video subsystem stays for the whole program:
-        // closing the display unloads the GL driver, and the sanitizer could
-        // then no longer name the driver's own leftovers for its suppressions.
-        static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        (void)kept;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            const char* require = std::getenv("ENGINE_REQUIRE_GL");
-            if (require && *require && std::strcmp(require, "0") != 0) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
-        }
-        sdl_ = true;
+        gltest::HoldVideo(sdl_);
+        if (!sdl_) return;
         RunnerDisplayPlatform platform;
         platform.window = &window_;
         platform.factory = GLGPUDevice_Factory;
