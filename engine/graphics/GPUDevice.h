@@ -200,6 +200,16 @@ struct GPUTextureDesc {
     uint32_t miscFlags = 0;
 };
 
+// The back buffer of a width x height swap chain.
+inline GPUTextureDesc GPUTextureDesc_BackBuffer(int32_t width, int32_t height) {
+    GPUTextureDesc desc;
+    desc.width = static_cast<uint32_t>(width);
+    desc.height = static_cast<uint32_t>(height);
+    desc.format = kFormat_B8G8R8A8_UNORM;
+    desc.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
+    return desc;
+}
+
 // Initial contents of one mip level (rowPitch in bytes).
 struct GPUSubresourceData {
     const void* data = nullptr;

@@ -992,13 +992,8 @@ public:
     GPUResult CreateSwapChain(int32_t width, int32_t height, bool fullscreen) override {
         ReleaseSwapChain();
         WindowSize(&width, &height);
-        GPUTextureDesc d;
-        d.width = static_cast<uint32_t>(width);
-        d.height = static_cast<uint32_t>(height);
-        d.format = kFormat_B8G8R8A8_UNORM;
-        d.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
         DevTexture2D* t = nullptr;
-        GPUResult r = CreateTexture2D(d, nullptr, &t);
+        GPUResult r = CreateTexture2D(GPUTextureDesc_BackBuffer(width, height), nullptr, &t);
         if (GPU_Failed(r)) return r;
         m_backBuffer = static_cast<GLTexture*>(t);
         if (fullscreen) return SetFullscreenState(true);

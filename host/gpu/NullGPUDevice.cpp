@@ -880,13 +880,9 @@ DevBuffer* NullGPUDevice::BoundPSConstants(uint32_t slot) const {
 GPUResult NullGPUDevice::CreateSwapChain(int32_t width, int32_t height, bool fullscreen) {
     if (GPU_Failed(createResults_[kNullCall_SwapChain])) return createResults_[kNullCall_SwapChain];
     if (width <= 0 || height <= 0) return kDXGI_ERROR_INVALID_CALL;
-    GPUTextureDesc desc;
-    desc.width = static_cast<uint32_t>(width);
-    desc.height = static_cast<uint32_t>(height);
-    desc.format = kFormat_B8G8R8A8_UNORM;
-    desc.bindFlags = kBind_RenderTarget | kBind_ShaderResource;
     DevTexture2D* buffer = nullptr;
-    const GPUResult result = NullGPUDevice::CreateTexture2D(desc, nullptr, &buffer);
+    const GPUResult result =
+        NullGPUDevice::CreateTexture2D(GPUTextureDesc_BackBuffer(width, height), nullptr, &buffer);
     if (GPU_Failed(result)) return result;
     ReleaseObject(backBuffer_);
     backBuffer_ = buffer;
