@@ -51,6 +51,17 @@ protected:
         d.textureRegions = {a, b};
         return d;
     }
+
+    // The file with the 32-bit word at `at` set to value fails to load, and
+    // the console has the message.
+    static void ExpectPatchFails(const std::vector<uint8_t>& good, size_t at, uint32_t value,
+                                 const std::string& message) {
+        dftest::g_console.clear();
+        auto bytes = good;
+        dftest::Put32(bytes, at, value);
+        EXPECT_FALSE(Load(bytes));
+        EXPECT_TRUE(ConsoleHas(message)) << dftest::g_console;
+    }
 };
 
 std::vector<int32_t> Textures(const TextureGroup* g) { return {g->textures, g->textures + g->textureCount}; }
@@ -224,11 +235,7 @@ TEST_F(TextureGroupFileTest, CorruptGroupOffsetsAndCountsFailWithTheirCause) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dftest::g_console.clear();
-        auto bytes = good;
-        dftest::Put32(bytes, c.at, c.value);
-        EXPECT_FALSE(Load(bytes));
-        EXPECT_TRUE(ConsoleHas("Data file chunk TGIN: " + c.message)) << dftest::g_console;
+        ExpectPatchFails(good, c.at, c.value, "Data file chunk TGIN: " + c.message);
         EXPECT_EQ(TextureGroup_Count(), 0);
     }
     // A name running to the end of the file without a terminator.
@@ -305,11 +312,7 @@ TEST_F(TextureGroupFileTest, EmbeddedImagesOtherThanVersionOneOrCorruptFailTheLo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        dftest::g_console.clear();
-        auto bytes = good;
-        dftest::Put32(bytes, c.at, c.value);
-        EXPECT_FALSE(Load(bytes));
-        EXPECT_TRUE(ConsoleHas(std::string("Data file chunk EMBI: ") + c.message)) << dftest::g_console;
+        ExpectPatchFails(good, c.at, c.value, std::string("Data file chunk EMBI: ") + c.message);
         EXPECT_EQ(EmbeddedImage_Count(), 0);
     }
     // The last byte that can hold an entry is fine.
