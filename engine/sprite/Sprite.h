@@ -154,6 +154,29 @@ public:
     // on first use. False when the sprite has no masks.
     bool FrameMask(int32_t frame, SpriteFrameMask& out);
 
+    // ---- drawing ----
+    // Frames are taken modulo the frame count (a negative remainder plus the
+    // count); a frame the writer cannot draw writes the draw error to the
+    // debug console and is skipped. Angles in degrees, colours with red in the
+    // low byte, alpha 0..1. Draw, DrawExt and the instance draws skip frames
+    // wholly outside the view (radius x the larger absolute scale).
+    void Draw(int32_t frame, float x, float y);
+    void DrawExt(float frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour, float alpha);
+    void DrawInstance(CInstance& instance);
+    // Unscaled, unturned, white at the draw alpha: the fast path.
+    void DrawInstanceSimple(CInstance& instance);
+    void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xScale,
+                  float yScale, uint32_t colour, float alpha);
+    void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xScale,
+                     float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+    // From the top-left corner, stretched to width x height; nothing for a size of 0 or below.
+    void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha);
+    void DrawTiled(int32_t frame, float x, float y, float xScale, float yScale, bool tileX, bool tileY, float areaLeft,
+                   float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+    // Free corners; nothing for a sprite without frame entries.
+    void DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 uint32_t colour, float alpha);
+
     // ---- fields ----
     int32_t maskCount = 0;
     uint8_t* masks = nullptr;  // maskCount blocks of width x height bytes, 1 = solid; owned
@@ -181,6 +204,13 @@ public:
     bool ownsEntries = false;
 
 private:
+    int32_t DrawFrameIndex(int32_t frame) const;
+    TexturePageEntry* DrawEntry(int32_t frame) const;
+    int32_t DrawSlot(int32_t frame) const;
+    void ReportDrawError() const;
+    void DrawFrameExt(int32_t frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                      float alpha);
+    void DrawFrameSimple(int32_t frame, float x, float y);
     void StandardSequence();
     static CBitmap32* ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
     void FreeBitmaps();
@@ -189,6 +219,10 @@ private:
     uint8_t* AllocMasks(int32_t count);
     bool HasForeignEntries() const { return frameEntries && !ownsEntries; }
 };
+
+// Set while an orthographic projection is in force (the projection setters
+// and the frame draw's screen passes): sprite draws do not cull then.
+inline bool Graphics_OrthoProjection = false;
 
 // (position / length - floor(position / length)) x length; the position
 // unchanged when length <= 0.

@@ -1,0 +1,189 @@
+// The draw operations of CSprite: pick the frame, cull against the view and
+// hand the frame's entry (or its texture when the sprite has no entries) to a
+// textured quad writer. Only bitmap frames are drawn here; vector and
+// skeleton frames draw nothing yet.
+#include <cmath>
+
+#include "engine/code/RunState.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/QuadWriters.h"
+#include "engine/graphics/ViewBounds.h"
+#include "engine/platform/Fatal.h"
+#include "engine/sprite/Sprite.h"
+
+namespace {
+
+// Degrees to radians in 32-bit floats, as every writer expects.
+inline float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
+
+// A whole-number frame position (already floored or truncated) modulo the
+// frame count. A position that is not finite or far outside the int range
+// still lands on a frame instead of overflowing the conversion.
+int32_t WrapWhole(double position, int32_t count) {
+    if (!std::isfinite(position)) position = 0.0;
+    double m = std::fmod(position, double(count));
+    if (m < 0.0) m += double(count);
+    const int32_t f = static_cast<int32_t>(m);
+    return f < count ? f : 0;
+}
+
+// True when a frame at (x, y) with radius r lies wholly outside the view
+// rectangle; a NaN position or radius fails every test and so is outside.
+bool OffView(float x, float y, float r) {
+    const ViewBounds& b = Graphics_GetViewBounds();
+    const bool inside = float(b.top) - y <= r && y - float(b.bottom) <= r && float(b.left) - x <= r &&
+                        x - float(b.right) <= r;
+    return !inside;
+}
+
+// A perspective camera of a layered game sees beyond the view rectangle, so
+// off-view frames are still drawn under it.
+bool PerspectiveCamera() {
+    if (!Version2Mode) return false;
+    const Camera* camera = CameraManager_GetActive();
+    return camera && !Camera_IsOrthographic(camera);
+}
+
+// The culling of Draw, DrawExt and the instance draws; `radius` already scaled.
+bool Culled(int32_t kind, bool threeDExempt, float x, float y, float radius) {
+    if (kind == kSpriteKindSkeleton || Graphics_OrthoProjection) return false;
+    if (threeDExempt && gpuState.legacy.mode3D) return false;
+    return OffView(x, y, radius) && !PerspectiveCamera();
+}
+
+float ScaledRadius(int32_t radius, float xScale, float yScale) {
+    const float r = float(radius);
+    return std::fmax(std::fabs(r * xScale), std::fabs(r * yScale));
+}
+
+}  // namespace
+
+int32_t CSprite::DrawFrameIndex(int32_t frame) const {
+    const int32_t f = frame % frameCount;
+    return f < 0 ? f + frameCount : f;
+}
+
+TexturePageEntry* CSprite::DrawEntry(int32_t frame) const {
+    return frame < frameEntryCount ? frameEntries[frame] : nullptr;
+}
+
+int32_t CSprite::DrawSlot(int32_t frame) const {
+    return textures && frame < textureCount ? textures[frame] : -1;
+}
+
+void CSprite::ReportDrawError() const { DebugConsole_Output("Error attempting to draw sprite %s\n", name ? name : ""); }
+
+void CSprite::DrawFrameExt(int32_t frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                           float alpha) {
+    const float a = Radians(angle);
+    const bool ok = frameEntries ? Graphics_DrawTPE(DrawEntry(frame), float(xOrigin), float(yOrigin), x, y, xScale,
+                                                    yScale, a, colour, alpha)
+                                 : Graphics_DrawTexture(DrawSlot(frame), float(xOrigin), float(yOrigin), x, y, xScale,
+                                                        yScale, a, colour, alpha);
+    if (!ok) ReportDrawError();
+}
+
+void CSprite::DrawFrameSimple(int32_t frame, float x, float y) {
+    const float left = x - float(xOrigin), top = y - float(yOrigin);
+    const bool ok = frameEntries ? Graphics_DrawTPESimple(DrawEntry(frame), left, top)
+                                 : Graphics_DrawTextureSimple(DrawSlot(frame), left, top);
+    if (!ok) ReportDrawError();
+}
+
+void CSprite::Draw(int32_t frame, float x, float y) {
+    if (frameCount <= 0) return;
+    const int32_t f = DrawFrameIndex(frame);
+    if (Culled(kind, false, x, y, float(cullRadius))) return;
+    if (kind == kSpriteKindBitmap) DrawFrameSimple(f, x, y);
+}
+
+void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                      float alpha) {
+    if (frameCount <= 0) return;
+    const int32_t f = WrapWhole(std::floor(double(frame)), frameCount);
+    if (Culled(kind, true, x, y, ScaledRadius(cullRadius, xScale, yScale))) return;
+    if (kind == kSpriteKindBitmap) DrawFrameExt(f, x, y, xScale, yScale, angle, colour, alpha);
+}
+
+void CSprite::DrawInstance(CInstance& instance) {
+    if (frameCount <= 0) return;
+    const int32_t f = WrapWhole(std::trunc(double(instance.GetImageIndex())), frameCount);
+    if (Culled(kind, true, instance.x, instance.y,
+               ScaledRadius(cullRadius, instance.image_xscale, instance.image_yscale)))
+        return;
+    if (kind == kSpriteKindBitmap)
+        DrawFrameExt(f, instance.x, instance.y, instance.image_xscale, instance.image_yscale, instance.image_angle,
+                     instance.image_blend, instance.image_alpha);
+}
+
+void CSprite::DrawInstanceSimple(CInstance& instance) {
+    if (frameCount <= 0) return;
+    const int32_t f = WrapWhole(std::trunc(double(instance.GetImageIndex())), frameCount);
+    if (Culled(kind, false, instance.x, instance.y, float(cullRadius))) return;
+    if (kind == kSpriteKindBitmap) DrawFrameSimple(f, instance.x, instance.y);
+}
+
+void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y,
+                       float xScale, float yScale, uint32_t colour, float alpha) {
+    if (frameCount <= 0 || kind != kSpriteKindBitmap) return;
+    const int32_t f = DrawFrameIndex(frame);
+    const bool ok = frameEntries ? Graphics_DrawTPEPart(DrawEntry(f), left, top, width, height, x, y, xScale, yScale,
+                                                        0.0f, colour, alpha)
+                                 : Graphics_DrawTexturePart(DrawSlot(f), left, top, width, height, x, y, xScale,
+                                                            yScale, 0.0f, colour, alpha);
+    if (!ok) ReportDrawError();
+}
+
+void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y,
+                          float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                          float alpha) {
+    if (frameCount <= 0 || kind != kSpriteKindBitmap) return;
+    const int32_t f = DrawFrameIndex(frame);
+    const float a = Radians(angle);
+    if (!Graphics_OrthoProjection) {
+        const float c = std::cos(a), s = std::sin(a);
+        const float m = std::fmax(xScale, yScale);
+        const float cx = x + (c * width / 2.0f + s * height / 2.0f) * m;
+        const float cy = y - (s * width / 2.0f - c * height / 2.0f) * m;
+        // With both scales negative the part still has a size: its radius is
+        // taken from the magnitude so the comparisons see a real distance.
+        const float r = std::sqrt(width * width + height * height) * std::fabs(m) / 2.0f;
+        if (OffView(cx, cy, r) && !PerspectiveCamera()) return;
+    }
+    const bool ok = frameEntries ? Graphics_DrawTPEGeneral(DrawEntry(f), left, top, width, height, x, y, xScale,
+                                                           yScale, a, c1, c2, c3, c4, alpha)
+                                 : Graphics_DrawTextureGeneral(DrawSlot(f), left, top, width, height, x, y, xScale,
+                                                               yScale, a, c1, c2, c3, c4, alpha);
+    if (!ok) ReportDrawError();
+}
+
+void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha) {
+    if (frameCount < 1 || !(width > 0.0f) || !(height > 0.0f) || this->width <= 0 || this->height <= 0) return;
+    if (kind != kSpriteKindBitmap) return;
+    const int32_t f = DrawFrameIndex(frame);
+    const float xs = width / float(this->width), ys = height / float(this->height);
+    const bool ok = frameEntries ? Graphics_DrawTPE(DrawEntry(f), 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha)
+                                 : Graphics_DrawTexture(DrawSlot(f), 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha);
+    if (!ok) ReportDrawError();
+}
+
+void CSprite::DrawTiled(int32_t frame, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
+                        float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                        float alpha) {
+    if (frameCount <= 0 || kind != kSpriteKindBitmap) return;
+    const int32_t f = DrawFrameIndex(frame);
+    const bool ok = frameEntries ? Graphics_DrawTPETiled(DrawEntry(f), float(xOrigin), float(yOrigin), x, y, xScale,
+                                                         yScale, tileX, tileY, colour, alpha)
+                                 : Graphics_DrawTextureTiled(DrawSlot(f), float(xOrigin), float(yOrigin), x, y,
+                                                             xScale, yScale, tileX, tileY, areaLeft, areaTop,
+                                                             areaWidth, areaHeight, colour, alpha);
+    if (!ok) ReportDrawError();
+}
+
+void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                      uint32_t colour, float alpha) {
+    if (frameCount <= 0 || !frameEntries) return;
+    const int32_t f = DrawFrameIndex(frame);
+    if (!Graphics_DrawTPEPos(DrawEntry(f), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) ReportDrawError();
+}
