@@ -355,8 +355,10 @@ uint32_t NullGPUDevice_LastFactoryDriver() { return g_lastFactoryDriver; }
 int32_t NullGPUDevice_LiveObjects() { return g_liveObjects.load(std::memory_order_relaxed); }
 NullGPUDevice* NullGPUDevice_Last() { return g_lastDevice; }
 
-GPUResult NullGPUDevice_ChooseLevel(uint32_t driverType, const uint32_t* levels, int32_t levelCount,
-                                    uint32_t* levelOut) {
+namespace {
+
+// The level the rules give, or a failure.
+GPUResult ChooseLevel(uint32_t driverType, const uint32_t* levels, int32_t levelCount, uint32_t* levelOut) {
     ++g_factoryCalls;
     g_lastFactoryDriver = driverType;
     if (!levels || levelCount <= 0) {
@@ -379,13 +381,15 @@ GPUResult NullGPUDevice_ChooseLevel(uint32_t driverType, const uint32_t* levels,
     return kGPU_E_FAIL;
 }
 
-GPUResult NullGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
-                                uint32_t* levelOut) {
+}  // namespace
+
+GPUResult NullGPUDevice_Make(NullGPUDeviceMaker make, uint32_t driverType, const uint32_t* levels, int32_t levelCount,
+                             IGPUDevice** device, uint32_t* levelOut) {
     if (device) *device = nullptr;
     uint32_t level = 0;
-    const GPUResult result = NullGPUDevice_ChooseLevel(driverType, levels, levelCount, &level);
+    const GPUResult result = ChooseLevel(driverType, levels, levelCount, &level);
     if (GPU_Failed(result)) return result;
-    NullGPUDevice* made = new NullGPUDevice(driverType, level);
+    NullGPUDevice* made = make(driverType, level);
     if (levelOut) *levelOut = level;
     if (device) {
         *device = made;
@@ -393,6 +397,12 @@ GPUResult NullGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int
         delete made;
     }
     return kGPU_OK;
+}
+
+GPUResult NullGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
+                                uint32_t* levelOut) {
+    return NullGPUDevice_Make([](uint32_t type, uint32_t level) { return new NullGPUDevice(type, level); },
+                              driverType, levels, levelCount, device, levelOut);
 }
 
 // ---------------------------------------------------------------------------

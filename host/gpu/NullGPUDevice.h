@@ -271,6 +271,9 @@ NullGPUDevice* NullGPUDevice_Last();
 GPUResult NullGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
                                 uint32_t* levelOut);
 
-// Shared by the recording device's factory: the level the rules give, or a failure.
-GPUResult NullGPUDevice_ChooseLevel(uint32_t driverType, const uint32_t* levels, int32_t levelCount,
-                                    uint32_t* levelOut);
+// Shared by the null and recording factories: the level the rules give (or
+// the failure), then the device make returns for the driver type and level,
+// handed out or deleted when device is null.
+using NullGPUDeviceMaker = NullGPUDevice* (*)(uint32_t driverType, uint32_t level);
+GPUResult NullGPUDevice_Make(NullGPUDeviceMaker make, uint32_t driverType, const uint32_t* levels, int32_t levelCount,
+                             IGPUDevice** device, uint32_t* levelOut);

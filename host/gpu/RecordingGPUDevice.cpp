@@ -29,18 +29,9 @@ RecordingGPUDevice* RecordingGPUDevice_Last() { return g_lastRecording; }
 
 GPUResult RecordingGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount,
                                      IGPUDevice** device, uint32_t* levelOut) {
-    if (device) *device = nullptr;
-    uint32_t level = 0;
-    const GPUResult result = NullGPUDevice_ChooseLevel(driverType, levels, levelCount, &level);
-    if (GPU_Failed(result)) return result;
-    RecordingGPUDevice* made = new RecordingGPUDevice(driverType, level);
-    if (levelOut) *levelOut = level;
-    if (device) {
-        *device = made;
-    } else {
-        delete made;
-    }
-    return kGPU_OK;
+    return NullGPUDevice_Make(
+        [](uint32_t type, uint32_t level) -> NullGPUDevice* { return new RecordingGPUDevice(type, level); },
+        driverType, levels, levelCount, device, levelOut);
 }
 
 RecordingGPUDevice::RecordingGPUDevice(uint32_t driverType, uint32_t featureLevel)
