@@ -1,5 +1,5 @@
-// Reading PNG files back in tests: the decoded RGBA pixels through libpng and
-// the raw header fields as stored in the file.
+// PNG files in tests: writing RGBA pixels, and reading files back (the
+// decoded RGBA pixels through libpng and the raw header fields as stored).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,21 @@
 #include <vector>
 
 namespace pngtest {
+
+// An 8-bit RGBA PNG of the pixels.
+inline std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::vector<uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
 
 struct Decoded {
     uint32_t width = 0;

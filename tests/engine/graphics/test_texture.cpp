@@ -9,6 +9,7 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Transform.h"
+#include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace texture {
@@ -31,19 +32,7 @@ std::vector<uint8_t> RawBlock(uint32_t w, uint32_t h, uint32_t flag16, size_t te
     return block;
 }
 
-std::vector<uint8_t> EncodePng(const std::vector<uint32_t>& px, int32_t w, int32_t h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, px.data(), 0, nullptr));
-    std::vector<uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, px.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
+using pngtest::EncodePng;
 
 const std::string kTooLarge =
     "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum allowable "

@@ -23,6 +23,7 @@
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/engine/graphics/PngTestSupport.h"
 
 namespace spritetest {
 
@@ -33,20 +34,7 @@ constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return
 
 // ---- image files ----
 
-// An 8-bit RGBA PNG of the pixels.
-inline Bytes EncodePng(const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
+using pngtest::EncodePng;
 
 // A palette PNG: one index byte a pixel into an RGBA colour map.
 inline Bytes EncodePalettePng(const std::vector<uint8_t>& indices, int32_t width, int32_t height,
