@@ -173,6 +173,12 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xScale, float ySc
                         float alpha) {
     if (frameCount <= 0 || kind != kSpriteKindBitmap) return;
     const int32_t f = DrawFrameIndex(frame);
+    // The tile writers quietly draw nothing for a scale this small (or any
+    // negative one); for a sprite that is a failed draw.
+    if (!(xScale >= 0.0001f) || !(yScale >= 0.0001f)) {
+        ReportDrawError();
+        return;
+    }
     const bool ok = frameEntries ? Graphics_DrawTPETiled(DrawEntry(f), float(xOrigin), float(yOrigin), x, y, xScale,
                                                          yScale, tileX, tileY, colour, alpha)
                                  : Graphics_DrawTextureTiled(DrawSlot(f), float(xOrigin), float(yOrigin), x, y,
