@@ -21,6 +21,8 @@ inline float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 // frame count. A position that is not finite or far outside the int range
 // still lands on a frame instead of overflowing the conversion.
 int32_t WrapWhole(double position, int32_t count) {
+    // Most instances sit on a frame inside the range: no division for them.
+    if (position >= 0.0 && position < double(count)) return static_cast<int32_t>(position);
     if (!std::isfinite(position)) position = 0.0;
     double m = std::fmod(position, double(count));
     if (m < 0.0) m += double(count);

@@ -1,0 +1,148 @@
+// Drawing 10,000 instances of one sprite a frame, half of them outside the
+// view, with CSprite::DrawInstance on the recording device (its log switched
+// off), against Graphics_DrawTPE of the visible half only, measured in the
+// same run: what the frame selection and culling add over the quad writer.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/DrawState.h"
+#include "engine/graphics/GPUState.h"
+#include "engine/graphics/Matrix.h"
+#include "engine/graphics/Present.h"
+#include "engine/graphics/QuadWriters.h"
+#include "engine/graphics/StateManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/Transform.h"
+#include "engine/graphics/ViewBounds.h"
+#include "engine/object/Instance.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/sprite/Sprite.h"
+#include "host/gpu/RecordingGPUDevice.h"
+
+namespace {
+
+constexpr int32_t kInstances = 10000;
+constexpr int32_t kTargetW = 640;
+constexpr int32_t kTargetH = 480;
+constexpr int32_t kPageW = 64;
+constexpr int32_t kPageH = 32;
+
+// Even instances lie in the view, odd ones well to its left.
+inline float InstanceX(int32_t i) { return (i & 1) ? -1000.0f - float(i) : float((i * 37) % (kTargetW - 20)); }
+inline float InstanceY(int32_t i) { return float((i * 13) % (kTargetH - 10)); }
+
+// The device layer, one page with a 20 x 10 frame at (4, 2), a one-frame
+// sprite on it and the instances.
+class Scene {
+public:
+    explicit Scene(IGPUDevice* device) {
+        Graphics_Display().device = device;
+        Graphics_Display().windowWidth = kTargetW;
+        Graphics_Display().windowHeight = kTargetH;
+        GPUState_SetDefaults();
+        StateManager_Install(true);
+        Texture_CreateBuiltins();
+        ok_ = Batch_CreateDefaultShaders() && Texture_ScreenTexture() && Texture_WhiteTexture();
+        const std::vector<uint32_t> pixels(size_t(kPageW) * kPageH, 0xFF8040C0u);
+        slot_ = Texture_CreateFromPixels(kPageW, kPageH, pixels.data(), pixels.size() * 4);
+        ok_ = ok_ && slot_ >= 0;
+        entry_ = {4, 2, 20, 10, 0, 0, 20, 10, 20, 10, int16_t(slot_)};
+        GR_3D_SetDepth(0.0f);
+        device->RSSetViewport({0, 0, float(kTargetW), float(kTargetH), 0, 1});
+        Matrix world, view, projection;
+        Matrix_Identity(world);
+        const float eye[3] = {kTargetW / 2.0f, kTargetH / 2.0f, -16000.0f};
+        const float at[3] = {kTargetW / 2.0f, kTargetH / 2.0f, 0.0f};
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        Matrix_BuildLookAt(view, eye, at, up);
+        Matrix_BuildOrtho(projection, float(kTargetW), -float(kTargetH), 1.0f, 32000.0f);
+        GR_3D_SetMatrices(&world, &view, &projection);
+        Graphics_SetViewBoundsRect({0, 0, kTargetW, kTargetH});
+
+        sprite_ = new CSprite();
+        sprite_->frameCount = 1;
+        sprite_->width = 20;
+        sprite_->height = 10;
+        sprite_->xOrigin = 10;
+        sprite_->yOrigin = 5;
+        sprite_->cullRadius = CSprite::CullRadius(20, 10, 10, 5);
+        sprite_->name = "spr_bench";
+        sprite_->frameEntries = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*), true));
+        sprite_->frameEntries[0] = &entry_;
+        sprite_->frameEntryCount = 1;
+        for (int32_t i = 0; i < kInstances; ++i) instances_.push_back(new CInstance(InstanceX(i), InstanceY(i), i + 1, -1, false));
+    }
+    ~Scene() {
+        for (CInstance* i : instances_) delete i;
+        delete sprite_;
+        Batch_Flush();
+        RenderTarget_Reset();
+        if (slot_ >= 0) Texture_Free(slot_);
+        Batch_ReleaseResources();
+        Texture_DeleteBuiltins();
+        StateManager_Install(false);
+        StateManager_ReleaseAll();
+        Graphics_SetViewBoundsRect({0, 0, 0, 0});
+        Graphics_Display().device = nullptr;
+    }
+    bool Ok() const { return ok_; }
+
+    void SpriteFrame() {
+        D3D_BeginScene();
+        for (CInstance* i : instances_) sprite_->DrawInstance(*i);
+        Batch_Flush();
+        D3D_EndScene();
+    }
+    void WriterFrame() {
+        D3D_BeginScene();
+        for (int32_t i = 0; i < kInstances; i += 2)
+            Graphics_DrawTPE(&entry_, 10.0f, 5.0f, InstanceX(i), InstanceY(i), 1, 1, 0, 0xFFFFFF, 1);
+        Batch_Flush();
+        D3D_EndScene();
+    }
+
+private:
+    bool ok_ = false;
+    int32_t slot_ = -1;
+    TexturePageEntry entry_{};
+    CSprite* sprite_ = nullptr;
+    std::vector<CInstance*> instances_;
+};
+
+template <void (Scene::*kFrame)()>
+void RunFrames(benchmark::State& state) {
+    RecordingGPUDevice* device = new RecordingGPUDevice(kDriver_Hardware, kFeatureLevel_11_0);
+    device->SetRecording(false);
+    {
+        Scene scene(device);
+        if (!scene.Ok()) {
+            state.SkipWithError("the device layer did not start");
+        } else {
+            Batch_ResetFrameStats();
+            for (auto _ : state) (scene.*kFrame)();
+            state.counters["draws"] =
+                benchmark::Counter(double(Batch_Stats().drawCalls), benchmark::Counter::kAvgIterations);
+        }
+    }
+    delete device;
+}
+
+void BM_SpriteDrawInstance(benchmark::State& state) { RunFrames<&Scene::SpriteFrame>(state); }
+BENCHMARK(BM_SpriteDrawInstance)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawTPEVisibleHalf(benchmark::State& state) { RunFrames<&Scene::WriterFrame>(state); }
+BENCHMARK(BM_DrawTPEVisibleHalf)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MemoryManager::Init();
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        r.PrintRatio("10,000 instances, half off view: CSprite::DrawInstance / Graphics_DrawTPE of the visible half",
+                     "BM_SpriteDrawInstance", "BM_DrawTPEVisibleHalf");
+    });
+}
