@@ -77,6 +77,15 @@ void DecodeGif(const Bytes& file, Decoded* out) {
     return ::testing::AssertionSuccess();
 }
 
+// The file decodes to null, with sizes of 0.
+::testing::AssertionResult Refused(void (*decode)(const Bytes&, Decoded*), const Bytes& file) {
+    Decoded d;
+    decode(file, &d);
+    const ::testing::AssertionResult whole = NullOrWhole(d);
+    if (d.pixels) return ::testing::AssertionFailure() << "the file decoded";
+    return whole;
+}
+
 // ---- JPEG files ----
 
 enum class JpegKind { kGrey, kRgb, kCmyk, kTwoComponents };
@@ -400,10 +409,7 @@ TEST(ImageDecoders, JpegFailuresGiveNull) {
                  {"start marker only", &onlyStart}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Decoded d;
-        DecodeJpeg(*c.file, &d);
-        EXPECT_EQ(d.pixels, nullptr);
-        EXPECT_TRUE(NullOrWhole(d));
+        EXPECT_TRUE(Refused(DecodeJpeg, *c.file));
     }
     int32_t w = 5, h = 5;
     EXPECT_EQ(JPEG_Decode(nullptr, 100, &w, &h), nullptr);
@@ -423,10 +429,7 @@ TEST(ImageDecoders, JpegAtThePixelLimitDecodesAndAboveIsRefused) {
     }
     {
         PixelLimitScope limit(99);
-        Decoded d;
-        DecodeJpeg(file, &d);
-        EXPECT_EQ(d.pixels, nullptr);
-        EXPECT_TRUE(NullOrWhole(d));
+        EXPECT_TRUE(Refused(DecodeJpeg, file));
     }
     // A header claiming 65500 x 65500 (more pixels than 32 bits count) is
     // refused by the default limit before anything is sized for it.
@@ -638,10 +641,7 @@ TEST(ImageDecoders, GifAtThePixelLimitDecodesAndAboveIsRefused) {
     }
     {
         PixelLimitScope limit(99);
-        Decoded d;
-        DecodeGif(file, &d);
-        EXPECT_EQ(d.pixels, nullptr);
-        EXPECT_TRUE(NullOrWhole(d));
+        EXPECT_TRUE(Refused(DecodeGif, file));
     }
     // Logical screen of 65535 x 65535: past the default limit and past 32 bits.
     Bytes hugeScreen = file;
@@ -703,10 +703,7 @@ TEST(ImageDecoders, GifFailuresGiveNull) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Decoded d;
-        DecodeGif(*c.file, &d);
-        EXPECT_EQ(d.pixels, nullptr);
-        EXPECT_TRUE(NullOrWhole(d));
+        EXPECT_TRUE(Refused(DecodeGif, *c.file));
     }
     int32_t w = 5, h = 5;
     EXPECT_EQ(GIF_DecodeFirstImage(nullptr, 10, &w, &h), nullptr);
