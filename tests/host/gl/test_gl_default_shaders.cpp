@@ -14,6 +14,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/host/gl/GLTestSupport.h"
+#include "tests/host/gl/PixelProjection.h"
 
 namespace gl_default_shaders {
 
@@ -43,10 +44,7 @@ protected:
         const float none[4] = {0, 0, 0, 0};
         dev->ClearRenderTargetView(Texture_GetTargetView(target_), none);
         // Pixels to clip space with row vectors: x' = 2x/w - 1, y' = 1 - 2y/h.
-        Matrix identity;
-        Matrix_Identity(identity);
-        const Matrix pixels = {{2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1}};
-        GR_3D_SetMatrices(&identity, &identity, &pixels);
+        gltest::SetPixelProjection(kSize, kSize);
         GPUState_SetRenderState(kRSZTestEnable, 0);
         started_ = true;
     }
