@@ -22,6 +22,7 @@
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 
 namespace texturetest {
 
@@ -75,20 +76,12 @@ protected:
         display.deviceLostReported = false;
         dev = new RecordingGPUDevice(kDriver_Hardware, kFeatureLevel_11_0);
         display.device = dev;
-        StateManager_Init();
-        Texture_CreateBuiltins();
-        Texture_UnbindAllStages();
-        ASSERT_TRUE(Batch_CreateDefaultShaders());
+        ASSERT_TRUE(graphicstest::StartGraphicsModules());
         dev->ClearRecords();
     }
 
     void TearDown() override {
-        TextureTable_FreeAll();
-        RenderTarget_Reset();
-        Texture_DeleteBuiltins();
-        Batch_Shutdown();
-        StateManager_ReleaseAll();
-        StateManager_Shutdown();
+        graphicstest::StopGraphicsModules();
         Graphics_Display().device = nullptr;
         delete dev;
         dev = nullptr;

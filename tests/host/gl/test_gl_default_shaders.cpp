@@ -13,6 +13,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/host/gl/GLTestSupport.h"
 #include "tests/host/gl/PixelProjection.h"
 
@@ -30,10 +31,7 @@ protected:
         savedDevice_ = Graphics_Display().device;
         Graphics_Display().device = dev;
         for (int32_t i = 0; i < 3; ++i) GR_3D_GetMatrix(i, savedMatrices_[i]);
-        StateManager_Init();
-        Texture_CreateBuiltins();
-        Texture_UnbindAllStages();
-        ASSERT_TRUE(Batch_CreateDefaultShaders());
+        ASSERT_TRUE(graphicstest::StartGraphicsModules());
         target_ = Texture_GetHandle(Texture_CreateRenderTarget(kSize, kSize, true, false, 0));
         ASSERT_NE(target_, nullptr);
         ASSERT_TRUE(RenderTarget_Set(0, target_));
@@ -52,12 +50,7 @@ protected:
     void TearDown() override {
         if (started_) {
             RenderTarget_Set(0, nullptr);
-            TextureTable_FreeAll();
-            RenderTarget_Reset();
-            Texture_DeleteBuiltins();
-            Batch_Shutdown();
-            StateManager_ReleaseAll();
-            StateManager_Shutdown();
+            graphicstest::StopGraphicsModules();
             GR_3D_SetMatrices(&savedMatrices_[kMatrix_World], &savedMatrices_[kMatrix_View],
                               &savedMatrices_[kMatrix_Projection]);
             Lights_Reset();
