@@ -3,6 +3,7 @@
 
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
+#include "engine/graphics/DrawState.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
@@ -14,6 +15,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/Options.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/TextureChunk.h"
@@ -187,7 +189,12 @@ void Runner_InstallGraphics(bool on) {
     g_installed = on;
     if (on) {
         RunnerHost_SetGraphics(&g_graphics);
+        // Each game starts in opaque black unless its options chunk gives a
+        // draw colour.
+        Draw_ResetState();
+        Option_SetDrawColourHook(Draw_SetColour);
     } else {
+        Option_SetDrawColourHook(nullptr);
         g_graphics.ReleaseDevice();
         // A test may have put its own graphics in meanwhile: leave that alone.
         if (&RunnerHost_Graphics() == &g_graphics) RunnerHost_SetGraphics(nullptr);

@@ -4,10 +4,12 @@
 // onto the back buffer, and shut-down releases every device object.
 #include "tests/game/RunnerGame.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
+#include "engine/graphics/DrawState.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Texture.h"
@@ -156,6 +158,32 @@ TEST_F(GraphicsWiring, ThePresentDrawsTheScreenTextureOntoTheBackBufferAsOneStri
     EXPECT_EQ(GPUDevice_Factory(), &RecordingGPUDevice_Factory);
     EXPECT_EQ(RecordingGPUDevice_Last(), nullptr);
     EXPECT_EQ(NullGPUDevice_LiveObjects(), liveBefore_);
+}
+
+uint32_t g_drawColour = 0;
+void SeeDrawColour(CInstance*, CInstance*) {
+    g_drawColour = Draw_GetColour();
+    rungame::EndGame(0);
+}
+
+TEST_F(GraphicsWiring, TheOptionsDrawColourIsTheGamesFirstDrawColour) {
+    // A game without the setting starts in black, also after one that had it.
+    const char* colours[] = {"0xFF0000", nullptr, "0x00FF80"};
+    bool first = true;
+    for (const char* colour : colours) {
+        SCOPED_TRACE(colour ? colour : "none");
+        if (!first) StartNewGame();
+        first = false;
+        if (colour) {
+            desc.options = OptionsDesc{};
+            desc.options->drawColour = colour;
+        }
+        AddObject("o_see", {{kEventStep, 0, SeeDrawColour}});
+        Place(AddRoom("rm_see"), "o_see", 0, 0);
+        g_drawColour = 0x12345678u;
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_drawColour, (colour ? uint32_t(std::stoul(colour, nullptr, 16)) : 0u) | 0xFF000000u);
+    }
 }
 
 }  // namespace wiring_graphics
