@@ -20,6 +20,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
+#include "engine/variable/VariableServices.h"
 #include "host/gpu/NullGPUDevice.h"
 
 namespace {
@@ -184,6 +185,20 @@ void Runner_ApplyDisplayPlatform(bool headless) {
     }
 }
 
+namespace {
+
+// The graphics values of the built-in variables that the device layer knows
+// (the views, surfaces and mouse come with their own subsystems).
+class DeviceVariableGraphics final : public VariableGraphicsServices {
+public:
+    // Bits 1..4 of the supported sample counts are the values 2, 4, 8 and 16.
+    int32_t DisplayAA() override { return static_cast<int32_t>(Graphics_Display().supportedSamples & 0x1Eu); }
+};
+
+DeviceVariableGraphics g_variableGraphics;
+
+}  // namespace
+
 void Runner_InstallGraphics(bool on) {
     if (on == g_installed) return;
     g_installed = on;
@@ -193,8 +208,10 @@ void Runner_InstallGraphics(bool on) {
         // draw colour.
         Draw_ResetState();
         Option_SetDrawColourHook(Draw_SetColour);
+        VariableServices_SetGraphics(&g_variableGraphics);
     } else {
         Option_SetDrawColourHook(nullptr);
+        if (&VariableServices_Graphics() == &g_variableGraphics) VariableServices_SetGraphics(nullptr);
         g_graphics.ReleaseDevice();
         // A test may have put its own graphics in meanwhile: leave that alone.
         if (&RunnerHost_Graphics() == &g_graphics) RunnerHost_SetGraphics(nullptr);

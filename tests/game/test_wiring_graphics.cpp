@@ -186,4 +186,18 @@ TEST_F(GraphicsWiring, TheOptionsDrawColourIsTheGamesFirstDrawColour) {
     }
 }
 
+double g_displayAA = -1;
+void SeeDisplayAA(CInstance* self, CInstance*) {
+    g_displayAA = rungame::ReadBuiltIn(self, "display_aa");
+    rungame::EndGame(0);
+}
+
+// The null device supports 2, 4 and 8 samples and not 16.
+TEST_F(GraphicsWiring, DisplayAaIsTheDevicesSupportedSampleCounts) {
+    AddObject("o_aa", {{kEventStep, 0, SeeDisplayAA}});
+    Place(AddRoom("rm_aa"), "o_aa", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_displayAA, 2 + 4 + 8);
+}
+
 }  // namespace wiring_graphics
