@@ -225,7 +225,10 @@ bool Room_LoadFromChunk(Room* room, DataReader& file, uint64_t entry) {
         if (room->physics) {
             // The layer model steps physics at the game's speed, not the room's.
             const GameHeader& header = GameHeader_Get();
-            const int32_t fps = Version2Mode && header.hasGameSpeed ? static_cast<int32_t>(header.gameSpeed) : speed;
+            // A speed no integer can hold (a corrupt header) leaves the room's.
+            const float gameSpeed = header.gameSpeed;
+            const bool usable = gameSpeed > -2147483648.0f && gameSpeed < 2147483648.0f;
+            const int32_t fps = Version2Mode && header.hasGameSpeed && usable ? static_cast<int32_t>(gameSpeed) : speed;
             RoomServices& services = Room_Services();
             room->physicsWorld = services.CreatePhysicsWorld(room->pixelsToMetres, fps);
             if (room->physicsWorld) services.SetPhysicsGravity(room->physicsWorld, room->gravityX, room->gravityY);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -621,6 +622,23 @@ TEST_F(ResourceRoundTrip, ASecondLoadStartsFromEmptyTables) {
     EXPECT_EQ(Room_Count(), 0);
     EXPECT_EQ(Script_Count(), 0);
     EXPECT_EQ(Path_Count(), 1);
+}
+
+// A physics room steps at the header's game speed; a speed no integer can
+// hold (a corrupt header) leaves the room's own instead of converting it.
+TEST_F(ResourceRoundTrip, PhysicsRoomsLoadWhateverTheHeadersGameSpeed) {
+    for (const float speed : {30.0f, 3.5e12f, -1.0e20f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(speed);
+        ResourceSections s;
+        s.rooms.resize(1);
+        s.rooms[0].name = "rm_physics";
+        s.rooms[0].physicsWorld = true;
+        GameDescription d = Describe(s);
+        d.header.gameSpeed = speed;
+        ASSERT_TRUE(LoadResources(Write(d))) << g_console;
+        ASSERT_EQ(Room_Count(), 1);
+        EXPECT_TRUE(Room_Get(0)->physics);
+    }
 }
 
 }  // namespace resources_roundtrip
