@@ -55,10 +55,21 @@ cmake --build build/sanitize -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/scripts/lsan-gl.supp" ctest --test-dir build/sanitize -j "$JOBS" --timeout 1200
 
+# A bounded fuzzing run: its last lines when it passes, the report when it fails.
+fuzz() {
+  local log="build/sanitize/$1.log"
+  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+      cmake --build build/sanitize -j "$JOBS" --target "$1" >"$log" 2>&1; then
+    tail -n 5 "$log"
+  else
+    grep -v -E '^#[0-9]+\s' "$log" | tail -n 60
+    echo "fuzzing found a failing input: $1 (whole output in $log)"
+    return 1
+  fi
+}
+
 echo "== loader fuzzing (bounded run) =="
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-  cmake --build build/sanitize -j "$JOBS" --target fuzz_datafile_short 2>&1 | tail -n 5
+fuzz fuzz_datafile_short
 
 echo "== image decoder fuzzing (bounded run) =="
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-  cmake --build build/sanitize -j "$JOBS" --target fuzz_images_short 2>&1 | tail -n 5
+fuzz fuzz_images_short
