@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchDeviceLayer.h"
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -35,8 +36,8 @@
 namespace {
 
 constexpr int32_t kQuads = 10000;
-constexpr int32_t kTargetW = 640;  // the display record's window size: the screen texture's
-constexpr int32_t kTargetH = 480;
+using benchgpu::kTargetH;
+using benchgpu::kTargetW;
 constexpr int32_t kPageW = 64;
 constexpr int32_t kPageH = 32;
 
@@ -53,48 +54,13 @@ std::vector<uint32_t> PagePixels() {
     return pixels;
 }
 
-// The device layer on a given device: state manager, default shaders and the page.
+// The device layer on a given device with the page and its entry.
 class DeviceLayer {
 public:
-    explicit DeviceLayer(IGPUDevice* device) {
-        Graphics_Display().device = device;
-        Graphics_Display().windowWidth = kTargetW;
-        Graphics_Display().windowHeight = kTargetH;
-        GPUState_SetDefaults();
-        StateManager_Install(true);
-        Texture_CreateBuiltins();
-        ok_ = Batch_CreateDefaultShaders() && Texture_ScreenTexture() && Texture_WhiteTexture();
-        const std::vector<uint32_t> pixels = PagePixels();
-        slot_ = Texture_CreateFromPixels(kPageW, kPageH, pixels.data(), pixels.size() * 4);
-        ok_ = ok_ && slot_ >= 0;
-        entry_ = PageEntry(slot_);
-        GR_3D_SetDepth(0.0f);
-        SetView();
+    explicit DeviceLayer(IGPUDevice* device) : layer_(device, kPageW, kPageH, PagePixels()) {
+        entry_ = PageEntry(layer_.Slot());
     }
-    ~DeviceLayer() {
-        Batch_Flush();
-        RenderTarget_Reset();
-        if (slot_ >= 0) Texture_Free(slot_);
-        Batch_ReleaseResources();
-        Texture_DeleteBuiltins();
-        StateManager_Install(false);
-        StateManager_ReleaseAll();
-        Graphics_Display().device = nullptr;
-    }
-    bool Ok() const { return ok_; }
-
-    // The screen texture's viewport and a view of it in room units.
-    void SetView() {
-        Graphics_Display().device->RSSetViewport({0, 0, float(kTargetW), float(kTargetH), 0, 1});
-        Matrix world, view, projection;
-        Matrix_Identity(world);
-        const float eye[3] = {kTargetW / 2.0f, kTargetH / 2.0f, -16000.0f};
-        const float at[3] = {kTargetW / 2.0f, kTargetH / 2.0f, 0.0f};
-        const float up[3] = {0.0f, 1.0f, 0.0f};
-        Matrix_BuildLookAt(view, eye, at, up);
-        Matrix_BuildOrtho(projection, float(kTargetW), -float(kTargetH), 1.0f, 32000.0f);
-        GR_3D_SetMatrices(&world, &view, &projection);
-    }
+    bool Ok() const { return layer_.Ok(); }
 
     void Frame() {
         D3D_BeginScene();
@@ -114,8 +80,7 @@ public:
     }
 
 private:
-    bool ok_ = false;
-    int32_t slot_ = -1;
+    benchgpu::BenchDeviceLayer layer_;
     TexturePageEntry entry_{};
 };
 

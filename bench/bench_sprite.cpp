@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/BenchDeviceLayer.h"
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -26,8 +27,8 @@
 namespace {
 
 constexpr int32_t kInstances = 10000;
-constexpr int32_t kTargetW = 640;
-constexpr int32_t kTargetH = 480;
+using benchgpu::kTargetH;
+using benchgpu::kTargetW;
 constexpr int32_t kPageW = 64;
 constexpr int32_t kPageH = 32;
 
@@ -39,28 +40,9 @@ inline float InstanceY(int32_t i) { return float((i * 13) % (kTargetH - 10)); }
 // sprite on it and the instances.
 class Scene {
 public:
-    explicit Scene(IGPUDevice* device) {
-        Graphics_Display().device = device;
-        Graphics_Display().windowWidth = kTargetW;
-        Graphics_Display().windowHeight = kTargetH;
-        GPUState_SetDefaults();
-        StateManager_Install(true);
-        Texture_CreateBuiltins();
-        ok_ = Batch_CreateDefaultShaders() && Texture_ScreenTexture() && Texture_WhiteTexture();
-        const std::vector<uint32_t> pixels(size_t(kPageW) * kPageH, 0xFF8040C0u);
-        slot_ = Texture_CreateFromPixels(kPageW, kPageH, pixels.data(), pixels.size() * 4);
-        ok_ = ok_ && slot_ >= 0;
-        entry_ = {4, 2, 20, 10, 0, 0, 20, 10, 20, 10, int16_t(slot_)};
-        GR_3D_SetDepth(0.0f);
-        device->RSSetViewport({0, 0, float(kTargetW), float(kTargetH), 0, 1});
-        Matrix world, view, projection;
-        Matrix_Identity(world);
-        const float eye[3] = {kTargetW / 2.0f, kTargetH / 2.0f, -16000.0f};
-        const float at[3] = {kTargetW / 2.0f, kTargetH / 2.0f, 0.0f};
-        const float up[3] = {0.0f, 1.0f, 0.0f};
-        Matrix_BuildLookAt(view, eye, at, up);
-        Matrix_BuildOrtho(projection, float(kTargetW), -float(kTargetH), 1.0f, 32000.0f);
-        GR_3D_SetMatrices(&world, &view, &projection);
+    explicit Scene(IGPUDevice* device)
+        : layer_(device, kPageW, kPageH, std::vector<uint32_t>(size_t(kPageW) * kPageH, 0xFF8040C0u)) {
+        entry_ = {4, 2, 20, 10, 0, 0, 20, 10, 20, 10, int16_t(layer_.Slot())};
         Graphics_SetViewBoundsRect({0, 0, kTargetW, kTargetH});
 
         sprite_ = new CSprite();
@@ -79,17 +61,9 @@ public:
     ~Scene() {
         for (CInstance* i : instances_) delete i;
         delete sprite_;
-        Batch_Flush();
-        RenderTarget_Reset();
-        if (slot_ >= 0) Texture_Free(slot_);
-        Batch_ReleaseResources();
-        Texture_DeleteBuiltins();
-        StateManager_Install(false);
-        StateManager_ReleaseAll();
         Graphics_SetViewBoundsRect({0, 0, 0, 0});
-        Graphics_Display().device = nullptr;
     }
-    bool Ok() const { return ok_; }
+    bool Ok() const { return layer_.Ok(); }
 
     void SpriteFrame() {
         D3D_BeginScene();
@@ -106,8 +80,7 @@ public:
     }
 
 private:
-    bool ok_ = false;
-    int32_t slot_ = -1;
+    benchgpu::BenchDeviceLayer layer_;
     TexturePageEntry entry_{};
     CSprite* sprite_ = nullptr;
     std::vector<CInstance*> instances_;
