@@ -64,21 +64,26 @@ namespace {
     "    return vec4(rgb, c.a);\n"                                                  \
     "}\n"
 
+// The unlit textured vertex shaders: position through the full transform,
+// fog from the view-space depth, colour and texture coordinates passed on.
+#define VS_UNLIT_TEXTURED_MAIN                                                      \
+    "out vec4 v_colour;\n"                                                          \
+    "out vec2 v_uv;\n"                                                              \
+    "out float v_fog;\n"                                                            \
+    "void main() {\n"                                                               \
+    "    vec4 p = vec4(in_POSITION0, 1.0);\n"                                       \
+    "    gl_Position = p * worldviewprojmat;\n"                                     \
+    "    v_fog = FogFactor(p);\n"                                                   \
+    "    v_colour = in_COLOR0;\n"                                                   \
+    "    v_uv = in_TEXCOORD0;\n"                                                    \
+    "}\n"
+
 const char kVS0[] = SHADER_HEADER VS_COMMON
     "in vec3 in_POSITION0;\n"
     "in vec3 in_NORMAL0;\n"
     "in vec4 in_COLOR0;\n"
     "in vec2 in_TEXCOORD0;\n"
-    "out vec4 v_colour;\n"
-    "out vec2 v_uv;\n"
-    "out float v_fog;\n"
-    "void main() {\n"
-    "    vec4 p = vec4(in_POSITION0, 1.0);\n"
-    "    gl_Position = p * worldviewprojmat;\n"
-    "    v_fog = FogFactor(p);\n"
-    "    v_colour = in_COLOR0;\n"
-    "    v_uv = in_TEXCOORD0;\n"
-    "}\n";
+    VS_UNLIT_TEXTURED_MAIN;
 
 const char kVS1[] = SHADER_HEADER VS_COMMON
     "struct DirLight { vec4 direction; vec4 colour; };\n"
@@ -136,16 +141,7 @@ const char kVS3[] = SHADER_HEADER VS_COMMON
     "in vec3 in_POSITION0;\n"
     "in vec4 in_COLOR0;\n"
     "in vec2 in_TEXCOORD0;\n"
-    "out vec4 v_colour;\n"
-    "out vec2 v_uv;\n"
-    "out float v_fog;\n"
-    "void main() {\n"
-    "    vec4 p = vec4(in_POSITION0, 1.0);\n"
-    "    gl_Position = p * worldviewprojmat;\n"
-    "    v_fog = FogFactor(p);\n"
-    "    v_colour = in_COLOR0;\n"
-    "    v_uv = in_TEXCOORD0;\n"
-    "}\n";
+    VS_UNLIT_TEXTURED_MAIN;
 
 const char kPSTextured[] = SHADER_HEADER PS_COMMON
     "uniform sampler2D simpleTexture;\n"
