@@ -1,0 +1,4 @@
+// Resource built-ins: Paths.
+#include "engine/runner/ResourceBuiltins.h"
+
+void Resource_RegisterPaths(const ResourceRegistration&) {}

@@ -1,0 +1,5 @@
+// Resource built-ins: LegacySounds TimeLines.
+#include "engine/runner/ResourceBuiltins.h"
+
+void Resource_RegisterLegacySounds(const ResourceRegistration&) {}
+void Resource_RegisterTimeLines(const ResourceRegistration&) {}
