@@ -1,6 +1,8 @@
 // The path table and the loader's PATH entry reader.
 #include "engine/runner/PathTable.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "engine/code/ErrorReport.h"
@@ -56,6 +58,133 @@ void PathResource::Assign(const PathResource& source) {
 }
 
 void PathResource::Recompute() { geometry.Build(points, pointCount, kind, closed, precision); }
+
+bool PathResource::Reserve(int32_t count) {
+    if (count <= 0) return true;
+    void* grown = MM_REALLOC(points, sizeof(PathPoint) * size_t(count));
+    if (!grown) return false;
+    points = static_cast<PathPoint*>(grown);
+    return true;
+}
+
+void PathResource::AddPoint(float x, float y, float speed) { InsertPoint(pointCount, x, y, speed); }
+
+void PathResource::InsertPoint(int32_t n, float x, float y, float speed) {
+    if (n < 0 || n > pointCount || !Reserve(pointCount + 1)) return;
+    std::memmove(points + n + 1, points + n, sizeof(PathPoint) * size_t(pointCount - n));
+    points[n] = PathPoint{x, y, speed};
+    ++pointCount;
+    Recompute();
+}
+
+void PathResource::ChangePoint(int32_t n, float x, float y, float speed) {
+    if (n < 0 || n >= pointCount) return;
+    points[n] = PathPoint{x, y, speed};
+    Recompute();
+}
+
+void PathResource::DeletePoint(int32_t n) {
+    if (n < 0 || n >= pointCount) return;
+    std::memmove(points + n, points + n + 1, sizeof(PathPoint) * size_t(pointCount - n - 1));
+    --pointCount;
+    Recompute();
+}
+
+void PathResource::ClearPoints() {
+    FreePoints();
+    Recompute();
+}
+
+void PathResource::Append(const PathResource* other) {
+    if (!other) return;
+    const int32_t added = other->pointCount;
+    if (added <= 0 || pointCount > INT32_MAX - added || !Reserve(pointCount + added)) return;
+    // Read the source after the growth: appending a path to itself moves it.
+    std::memcpy(points + pointCount, other->points, sizeof(PathPoint) * size_t(added));
+    pointCount += added;
+    Recompute();
+}
+
+void PathResource::Reverse() {
+    if (pointCount < 2) return;
+    for (int32_t i = 0, j = pointCount - 1; i < j; ++i, --j) {
+        const PathPoint t = points[i];
+        points[i] = points[j];
+        points[j] = t;
+    }
+    Recompute();
+}
+
+void PathResource::Shift(float dx, float dy) {
+    for (int32_t i = 0; i < pointCount; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    Recompute();
+}
+
+void PathResource::Centre(float* cx, float* cy) const {
+    float minX = 100000000.0f, minY = 100000000.0f;
+    float maxX = -100000000.0f, maxY = -100000000.0f;
+    for (int32_t i = 0; i < pointCount; ++i) {
+        if (points[i].x > maxX) maxX = points[i].x;
+        if (points[i].x < minX) minX = points[i].x;
+        if (points[i].y > maxY) maxY = points[i].y;
+        if (points[i].y < minY) minY = points[i].y;
+    }
+    *cx = (maxX + minX) / 2.0f;
+    *cy = (maxY + minY) / 2.0f;
+}
+
+void PathResource::Mirror() { Rescale(-1.0f, 1.0f); }
+void PathResource::Flip() { Rescale(1.0f, -1.0f); }
+
+void PathResource::Rotate(float degrees) {
+    float cx = 0.0f, cy = 0.0f;
+    Centre(&cx, &cy);
+    Shift(-cx, -cy);
+    const float r = degrees * 3.1415927f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    for (int32_t i = 0; i < pointCount; ++i) {
+        const float dx = points[i].x, dy = points[i].y;
+        points[i].x = c * dx + s * dy;
+        points[i].y = c * dy - s * dx;
+    }
+    Recompute();
+    Shift(cx, cy);
+}
+
+void PathResource::Rescale(float xScale, float yScale) {
+    float cx = 0.0f, cy = 0.0f;
+    Centre(&cx, &cy);
+    Shift(-cx, -cy);
+    for (int32_t i = 0; i < pointCount; ++i) {
+        points[i].x *= xScale;
+        points[i].y *= yScale;
+    }
+    Recompute();
+    Shift(cx, cy);
+}
+
+void PathResource::SetKind(int32_t value) {
+    kind = (value == 0 || value == 1) ? value : 0;
+    Recompute();
+}
+
+void PathResource::SetClosed(bool value) {
+    closed = value;
+    Recompute();
+}
+
+void PathResource::SetPrecision(int32_t value) {
+    precision = value < 0 ? 0 : (value > 8 ? 8 : value);
+    Recompute();
+}
+
+const PathPoint& PathResource::GetPoint(int32_t n) const {
+    static const PathPoint kNone{0.0f, 0.0f, 0.0f};
+    return (n >= 0 && n < pointCount) ? points[n] : kNone;
+}
 
 bool Path_Load(DataChunk& chunk) {
     return Resource_ReadList(

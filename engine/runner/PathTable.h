@@ -30,6 +30,32 @@ public:
     // Rebuilds the geometry from the points and settings.
     void Recompute();
 
+    // Run-time changes; each rebuilds the geometry. Point indices outside the
+    // list change nothing.
+    void AddPoint(float x, float y, float speed);
+    void InsertPoint(int32_t n, float x, float y, float speed);  // before n, 0 <= n <= count
+    void ChangePoint(int32_t n, float x, float y, float speed);
+    void DeletePoint(int32_t n);  // later points move down
+    void ClearPoints();
+    // Adds the other path's points after this one's (the path itself included).
+    void Append(const PathResource* other);
+    void Reverse();
+    void Shift(float dx, float dy);
+    // About the middle of the points' bounding box.
+    void Mirror();
+    void Flip();
+    void Rotate(float degrees);
+    void Rescale(float xScale, float yScale);
+    void SetKind(int32_t value);  // 0 or 1; anything else is 0
+    void SetClosed(bool value);
+    void SetPrecision(int32_t value);  // held to 0..8
+    // The point, or an all-zero point outside the list.
+    const PathPoint& GetPoint(int32_t n) const;
+    float GetLength() const { return geometry.Length(); }
+    float GetTime() const { return geometry.Time(); }
+    // x, y and speed at a fraction 0..1 of the length; 0, 0, 100 without points.
+    PathSample GetPosition(float t) const { return geometry.Position(t); }
+
     int32_t kind = 0;
     bool closed = true;
     int32_t precision = 4;
@@ -42,6 +68,8 @@ public:
 
 private:
     void FreePoints();
+    bool Reserve(int32_t count);  // room for count points
+    void Centre(float* cx, float* cy) const;
 };
 
 // Start of every chunk pass.
