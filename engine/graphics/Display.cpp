@@ -11,6 +11,7 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/StateManager.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
@@ -308,6 +309,7 @@ bool D3D_RecreateDevice() {
     void* window = d.window;
     const int32_t width = d.swapWidth, height = d.swapHeight;
     const uint32_t flags = d.creationFlags;
+    Surface_FreeAll();  // surfaces do not outlive their device
     ReleaseDevice(d);
     if (!D3D_CreateDevice()) return false;
     D3D_CreateSwapChain(window, width, height, flags);
@@ -320,6 +322,7 @@ void D3D_ShutdownDevice() { ReleaseDevice(Graphics_Display()); }
 void Graphics_Shutdown() {
     if (g_whitePixelSlot >= 0) Texture_Free(g_whitePixelSlot);
     g_whitePixelSlot = -1;
+    Surface_FreeAll();
     D3D_ShutdownDevice();
     TextureTable_FreeAll();
     DisplayDevice& d = Graphics_Display();
@@ -331,6 +334,7 @@ void Graphics_Shutdown() {
 // Display changes
 
 bool Display_Reset() {
+    Surface_FreeAll();
     if (!Display_ApplyWindowMode()) return false;
     ClearTargets();
     if (Version2Mode) {

@@ -17,6 +17,7 @@
 #include "engine/graphics/PngFile.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/StateManager.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -413,6 +414,7 @@ void TextureTable_FreeAll() {
         s->inUse = false;
     }
     TextureTable_Clear();
+    Surface_ForgetAll();  // their textures are gone
 }
 
 void Texture_SetSurfaceDepth(bool on) { g_surfaceDepth = on; }
