@@ -102,3 +102,23 @@ int32_t Audio_FindSoundByName(const char* name);
 const char* Audio_GetSoundName(int32_t id);
 // True for a sound asset index with data; false with audio off.
 bool Audio_IsValidSoundId(int32_t id);
+
+// ---------------------------------------------------------------------------
+// 3D settings of legacy sounds. The hooks of this platform layer take the
+// sound's hardware id and the built-in's arguments 1 onward; they are empty
+// here. The routines are the built-ins sound_3d_set_sound_cone, _distance,
+// _position and _velocity, which the audio engine registers: each loads a
+// discarded sound again and hands its hardware id to its hook.
+
+void Sound_Set3DCone(int32_t hardwareId, double x, double y, double z, int32_t angleIn, int32_t angleOut,
+                     double volumeOut);
+void Sound_Set3DDistance(int32_t hardwareId, double minimum, double maximum);
+void Sound_Set3DPosition(int32_t hardwareId, double x, double y, double z);
+void Sound_Set3DVelocity(int32_t hardwareId, double x, double y, double z);
+
+class CInstance;
+struct ScriptValue;
+void F_Sound3DSetSoundCone(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sound3DSetSoundDistance(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sound3DSetSoundPosition(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void F_Sound3DSetSoundVelocity(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -162,6 +162,6 @@ int32_t TimeLine_FindIndex(const char* name) { return g_timeLines.FindFirst(name
 int32_t TimeLine_Count() { return g_timeLines.Count(); }
 int32_t TimeLine_CountUsed() { return g_timeLines.CountUsed(); }
 int32_t TimeLine_New() { return g_timeLines.Append(new CTimeLine()); }
-bool TimeLine_Delete(int32_t index) { return g_timeLines.DeleteAndClose(index); }
+bool TimeLine_Delete(int32_t index) { return g_timeLines.Delete(index); }
 void TimeLine_FreeAll() { g_timeLines.FreeAll(); }
 void TimeLine_Shutdown() { g_timeLines.FreeAll(); }

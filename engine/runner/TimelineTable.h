@@ -1,7 +1,7 @@
 // Time lines and the time-line table. A time line is a list of moments in
 // strictly ascending time, each running an event's code or a script; the
 // table (time-line index to CTimeLine and name) is filled from the TMLN chunk
-// and extended by timeline_add. Deleting a time line closes the gap.
+// and extended by timeline_add. Deleting a time line empties its slot.
 //
 // TMLN entry: +0 name (string reference), +4 u32 moment count n, then n
 // moment items {i32 time, u32 file offset of the moment's action list}; an
@@ -83,8 +83,9 @@ int32_t TimeLine_Count();
 int32_t TimeLine_CountUsed();
 // Appends an empty time line named "__newtimeline" and its index.
 int32_t TimeLine_New();
-// Destroys the time line; every later one moves down by one index and the
-// last slot becomes empty. False for an absent index.
+// Destroys the time line and empties its slot; later time lines keep their
+// indices, so instances running them go on with the right one. False for an
+// absent index.
 bool TimeLine_Delete(int32_t index);
 void TimeLine_FreeAll();
 void TimeLine_Shutdown();

@@ -104,19 +104,20 @@ TEST_F(ResourceTablesTest, FontArraysGrowFiveAtATime) {
     EXPECT_EQ(Font_CountUsed(), 6);
 }
 
-TEST_F(ResourceTablesTest, DeletingATimeLineClosesTheGap) {
+TEST_F(ResourceTablesTest, DeletingATimeLineEmptiesItsSlot) {
     for (int i = 0; i < 3; ++i) TimeLine_New();
     CTimeLine* second = TimeLine_Get(1);
     CTimeLine* third = TimeLine_Get(2);
     EXPECT_TRUE(TimeLine_Delete(0));
-    EXPECT_EQ(TimeLine_Get(0), second);
-    EXPECT_EQ(TimeLine_Get(1), third);
-    EXPECT_EQ(TimeLine_Get(2), nullptr);
-    EXPECT_STREQ(TimeLine_GetName(0), "__newtimeline1");
-    EXPECT_STREQ(TimeLine_GetName(1), "__newtimeline2");
-    EXPECT_STREQ(TimeLine_GetName(2), "<undefined>");
+    EXPECT_EQ(TimeLine_Get(0), nullptr);
+    EXPECT_EQ(TimeLine_Get(1), second);
+    EXPECT_EQ(TimeLine_Get(2), third);
+    EXPECT_STREQ(TimeLine_GetName(0), "<undefined>");
+    EXPECT_STREQ(TimeLine_GetName(1), "__newtimeline1");
+    EXPECT_STREQ(TimeLine_GetName(2), "__newtimeline2");
     EXPECT_EQ(TimeLine_CountUsed(), 2);
-    EXPECT_FALSE(TimeLine_Delete(2));
+    EXPECT_EQ(TimeLine_Count(), 3);
+    EXPECT_FALSE(TimeLine_Delete(0));
     EXPECT_EQ(TimeLine_New(), 3);  // added ones continue the indices
 }
 
