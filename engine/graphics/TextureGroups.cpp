@@ -109,6 +109,8 @@ void TextureGroup_SetAtlasSource(const SkeletonAtlasSource* source) {
     g_atlas = source ? *source : SkeletonAtlasSource{};
 }
 
+const SkeletonAtlasSource& TextureGroup_AtlasSource() { return g_atlas; }
+
 bool TextureGroup_Load(const DataFileSection& chunk, char* error, size_t errorSize) {
     TextureGroup_FreeAll();
     SectionReader r(chunk, error, errorSize);

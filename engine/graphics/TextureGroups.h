@@ -49,6 +49,9 @@ struct SkeletonAtlasSource {
     int32_t (*pageSlot)(int32_t sprite, int32_t page);
 };
 void TextureGroup_SetAtlasSource(const SkeletonAtlasSource* source);  // null: none
+// The installed source (both members null when none). A negative page count
+// means the sprite has no skeleton.
+const SkeletonAtlasSource& TextureGroup_AtlasSource();
 
 // Reads a TGIN chunk (versions 0 and 1), replacing the groups held.
 bool TextureGroup_Load(const DataFileSection& chunk, char* error, size_t errorSize);

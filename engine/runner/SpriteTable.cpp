@@ -1,8 +1,10 @@
 // The sprite table; each record is read by CSprite::LoadFromChunk.
 #include "engine/runner/SpriteTable.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "engine/object/RoomInstances.h"
 #include "engine/platform/ProbeHashMap.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/ResourceTables.h"
@@ -38,6 +40,68 @@ void RemoveName(int32_t index) {
             g_spriteNames.Insert(other, i);
             break;
         }
+    }
+}
+
+bool EndsWith(const char* text, const char* tail) {
+    const size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::strcmp(text + n - m, tail) == 0;
+}
+
+// Loads the file into the sprite; the table's index and name go back on
+// whatever the load did.
+bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
+    // Vector files have no loader yet.
+    const bool ok = args.path && !EndsWith(args.path, ".zns") && sprite->LoadFromFile(args);
+    EnterName(index);
+    return ok;
+}
+
+SpriteFileArgs FileArgs(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                        bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+    SpriteFileArgs args;
+    args.path = fileName;
+    args.frames = frames;
+    args.precise = precise;
+    args.removeBackground = removeBackground;
+    args.smooth = smooth;
+    args.preload = preload;
+    args.xOrigin = xOrigin;
+    args.yOrigin = yOrigin;
+    args.keepAlpha = keepAlpha;
+    return args;
+}
+
+int32_t AddFromFile(const SpriteFileArgs& args) {
+    const int32_t index = Sprite_New();
+    if (index < 0) return -1;
+    if (LoadInto(index, g_sprites.Get(index), args)) return index;
+    // The slot was the last one: give it back.
+    RemoveName(index);
+    g_sprites.TakeBackLast();
+    return -1;
+}
+
+int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
+    if (index < 0 || index >= g_sprites.Count()) return 0;
+    CSprite* sprite = g_sprites.Get(index);
+    if (!sprite) {
+        sprite = new CSprite();
+        char name[48];
+        std::snprintf(name, sizeof name, "__newsprite%d", index);
+        g_sprites.Set(index, sprite, name);
+        EnterName(index);
+    }
+    const bool ok = LoadInto(index, sprite, args);
+    Sprite_MarkInstancesBBoxDirty(index);
+    return ok ? 1 : 0;
+}
+
+void MarkList(const InstanceList& list, int32_t index) {
+    for (CInstance* inst = list.first; inst; inst = inst->next) {
+        if (inst->sprite_index != index && inst->mask_index != index) continue;
+        inst->instanceFlags |= kInstanceBBoxDirty;
+        SpatialIndex_MarkMoved(inst);
     }
 }
 
@@ -92,4 +156,51 @@ bool Sprite_Delete(int32_t index) {
 void Sprite_FreeAll() {
     g_spriteNames.Free();
     g_sprites.FreeAll();
+}
+
+int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                   bool preload, int32_t xOrigin, int32_t yOrigin) {
+    return AddFromFile(
+        FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, !removeBackground));
+}
+
+int32_t Sprite_AddAlpha(const char* fileName, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                        int32_t yOrigin) {
+    return AddFromFile(FileArgs(fileName, frames, precise, true, false, preload, xOrigin, yOrigin, true));
+}
+
+int32_t Sprite_LoadFromFileOrURL(int32_t index, const char* fileName, int32_t frames, bool precise,
+                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
+    return LoadSlot(index, FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
+                                    !removeBackground));
+}
+
+int32_t Sprite_ReplaceAlpha(int32_t index, const char* fileName, int32_t frames, bool precise, bool preload,
+                            int32_t xOrigin, int32_t yOrigin) {
+    return LoadSlot(index, FileArgs(fileName, frames, precise, true, false, preload, xOrigin, yOrigin, true));
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source) {
+    CSprite* to = g_sprites.Get(destination);
+    CSprite* from = g_sprites.Get(source);
+    if (!to || !from) return false;
+    to->Assign(*from);
+    EnterName(destination);
+    return true;
+}
+
+int32_t Sprite_Duplicate(int32_t index) {
+    if (!g_sprites.IsValid(index)) return -1;
+    const int32_t copy = Sprite_New();
+    if (copy < 0) return -1;
+    // Fetched after the append, which may move the table's arrays (not the records).
+    g_sprites.Get(copy)->DuplicateFrom(*g_sprites.Get(index));
+    EnterName(copy);
+    return copy;
+}
+
+void Sprite_MarkInstancesBBoxDirty(int32_t index) {
+    if (!CurrentRoom) return;
+    MarkList(CurrentRoom->activeInstances, index);
+    MarkList(CurrentRoom->inactiveInstances, index);
 }

@@ -20,5 +20,33 @@ int32_t Sprite_CountUsed();
 // Appends an empty sprite named "__newsprite" and its index.
 int32_t Sprite_New();
 bool Sprite_Delete(int32_t index);
+
+// Appends a sprite loaded from an image file (save area first, then the game
+// bundle); keep alpha is the opposite of remove background. Its index, or -1
+// (and no slot) when the file is missing or does not load. There is no
+// download layer yet, so a URL name loads as a file name would (and fails);
+// vector files (".zns") have no loader yet and fail.
+int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                   bool preload, int32_t xOrigin, int32_t yOrigin);
+// As Sprite_Add with remove background on, smooth off and the image's own alpha kept.
+int32_t Sprite_AddAlpha(const char* fileName, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                        int32_t yOrigin);
+// Loads a file into a slot of the table (an empty slot gets a new sprite);
+// 1 or 0 as the load succeeds, 0 for an index outside the table. The
+// instances using the sprite are marked for a new bounding box.
+int32_t Sprite_LoadFromFileOrURL(int32_t index, const char* fileName, int32_t frames, bool precise,
+                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
+// Sprite_LoadFromFileOrURL with remove background on, smooth off and the image's own alpha kept.
+int32_t Sprite_ReplaceAlpha(int32_t index, const char* fileName, int32_t frames, bool precise, bool preload,
+                            int32_t xOrigin, int32_t yOrigin);
+// The destination becomes a copy of the source (keeping its own name and
+// index); false unless both name sprites.
+bool Sprite_Assign(int32_t destination, int32_t source);
+// Appends a copy "__newsprite<n>" that draws from textures of its own; -1
+// when the index names no sprite.
+int32_t Sprite_Duplicate(int32_t index);
+// Every instance of the current room, active or deactivated, whose sprite or
+// mask is the sprite gets a new bounding box before its next use.
+void Sprite_MarkInstancesBBoxDirty(int32_t index);
 // Start of every chunk pass: destroys every sprite, both arrays and the name map.
 void Sprite_FreeAll();

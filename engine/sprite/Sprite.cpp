@@ -492,6 +492,20 @@ void CSprite::Assign(const CSprite& source) {
     ComputeMasks();
 }
 
+void CSprite::DuplicateFrom(CSprite& source) {
+    if (source.kind != kSpriteKindBitmap || &source == this) return;
+    if (source.bitmapCount == 0 && source.frameCount > 0 && !source.RestoreBitmapsFromTextures()) source.FreeBitmaps();
+    Assign(source);
+    if (!HasForeignEntries() || bitmapCount != frameCount) return;
+    // Every frame has its bitmap: drop the shared page entries and their stored masks.
+    FreeFrameEntries();
+    storedMaskCount = 0;
+    packedMasks = nullptr;
+    InitTexture();
+    CreateFrameEntries();
+    ComputeMasks();
+}
+
 void CSprite::Merge(const CSprite& source) {
     if (frameCount == 0) {
         width = source.width;

@@ -107,6 +107,10 @@ public:
 
     // ---- run-time changes ----
     void Assign(const CSprite& source);
+    // sprite_duplicate: Assign, but drawing from textures of its own. A source
+    // whose frames live only on texture pages reads its bitmaps back first;
+    // when that fails the copy shares the source's pages as Assign does.
+    void DuplicateFrom(CSprite& source);
     void Merge(const CSprite& source);
     void SetAlphaFromSprite(const CSprite& source);
 
