@@ -430,6 +430,13 @@ void ObjectDef::MergeParentEvents() {
     }
 }
 
+void ObjectDef::SetParent(int32_t index) {
+    if (parent) parent->Children().Remove(m_index);
+    parentIndex = index;
+    parent = (index >= 0 && index <= kMaxRuntimeParentIndex) ? Object_Get(index) : nullptr;
+    if (parent) parent->Children().Insert(m_index, this);
+}
+
 void ObjectDef::PrepareCollisionEvents() {
     if (flags & kObjectFlagMerged) return;
     // Unprepared ancestors first, from the top of the chain down. No recursion,
@@ -556,6 +563,26 @@ void Object_Delete(int32_t index) {
     }
     g_objects.Delete(index);
     delete gone;
+}
+
+void Object_RefreshDescendantEvents(ObjectDef* object) {
+    if (!object) return;
+    // Parents before children, so each merge walks a chain that is already up
+    // to date; the visit bound keeps a children graph that loops from running on.
+    Scratch<ObjectDef*> stack(16);
+    stack.Push(object);
+    for (int32_t visits = ChainLimit(); stack.count > 0 && visits > 0; --visits) {
+        ObjectDef* o = stack.Pop();
+        int cursor = 0;
+        int32_t key;
+        while (auto* slot = o->Children().Next(cursor, &key)) {
+            ObjectDef* child = slot->value;
+            if (child == object) continue;
+            child->RemoveInheritedEvents();
+            child->MergeParentEvents();
+            stack.Push(child);
+        }
+    }
 }
 
 bool Object_Prepare() {

@@ -19,6 +19,8 @@ inline constexpr int32_t kEventTypeCollision = 4;
 
 // Object indices that may name a parent.
 inline constexpr int32_t kMaxObjectIndex = 99999;
+// The largest parent index whose record a run-time parent change keeps.
+inline constexpr int32_t kMaxRuntimeParentIndex = 999999;
 
 // One event handler: the code it runs and the object whose OBJT entry holds it.
 // The defining object owns the record; merged copies in its descendants point
@@ -137,6 +139,10 @@ public:
     // Parent merge: every ancestor's entries under keys this map lacks, the
     // nearest ancestor first.
     void MergeParentEvents();
+    // Links the object under another at run time (-1: no parent). The record
+    // is kept only for indices up to kMaxRuntimeParentIndex; the old and new
+    // parents' child maps follow the link. Events are left as they are.
+    void SetParent(int32_t index);
     // Collision merge (skipped once flag bit 6 is set).
     void PrepareCollisionEvents();
 
@@ -200,6 +206,9 @@ const char* Object_GetName(int32_t index);
 int32_t Object_Count();
 // Removes and destroys the record, unlinking it from its parent and children.
 void Object_Delete(int32_t index);
+// After the object's own inherited events changed: every descendant drops its
+// inherited events and merges its ancestors' again.
+void Object_RefreshDescendantEvents(ObjectDef* object);
 void Object_FreeAll();
 bool Object_Prepare();
 // Set when an object's sprite field carried the mark bit (debug overlay "*").
