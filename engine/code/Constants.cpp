@@ -226,6 +226,10 @@ AssetNameLookup Asset_SetNameLookup(AssetLookupKind kind, AssetNameLookup lookup
     return old;
 }
 
+AssetNameLookup Asset_GetNameLookup(AssetLookupKind kind) {
+    return (kind < 0 || kind >= kAssetLookupKindCount) ? nullptr : g_assetLookups[kind];
+}
+
 bool Asset_FindByName(const char* name, ScriptValue& result) {
     result.SetReal(-1.0);
     if (!name) return false;

@@ -87,6 +87,8 @@ using AssetNameLookup = int32_t (*)(const char* name);
 // Installed by each resource table; null restores the default (finds nothing).
 // Returns the previous routine. An out-of-range kind installs nothing.
 AssetNameLookup Asset_SetNameLookup(AssetLookupKind kind, AssetNameLookup lookup);
+// The installed lookup of a kind; null when none (or for an out-of-range kind).
+AssetNameLookup Asset_GetNameLookup(AssetLookupKind kind);
 
 // Sets result to the number -1, then to the first index of 0 or more that the
 // resource tables give for the name; failing that, to a copy of the newest

@@ -60,6 +60,7 @@ bool GameHeader_ReadEarly(DataChunk& chunk, bool inAWindow, bool restart) {
     GameHeader_Reset();
     g_header.present = true;
     g_header.offset = b;
+    g_header.tagVersion = std::memcmp(chunk.tag, "GEN8", 4) == 0 ? 800 : 700;
     g_header.debugByte = d.U8(b + 0, "debug byte");
     g_header.formatVersion = d.U8(b + 1, "format version");
     const uint8_t v = g_header.formatVersion;

@@ -13,6 +13,7 @@ struct GameHeader {
     uint64_t offset = 0;           // file offset of the header chunk's data
     uint8_t debugByte = 0;         // 0 for a game run for debugging
     uint8_t formatVersion = 0;     // byte 1; tested by the chunk readers
+    int32_t tagVersion = 800;      // 800 for a GEN8 chunk, 700 for GEN7 and GENL (chooses built-in forms)
     const char* gameName = nullptr;    // in the image
     char* configName = nullptr;        // own copy
     char* projectName = nullptr;       // own copy

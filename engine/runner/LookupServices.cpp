@@ -12,11 +12,13 @@
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/FontTable.h"
+#include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/PathTable.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/ScriptTable.h"
+#include "engine/runner/ShaderNames.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/TimelineTable.h"
 
@@ -59,16 +61,18 @@ const char* SameCodeScriptName(const char* codeName) {
     return script ? script->name : nullptr;
 }
 
-// The resource tables asset_get_index tries, in its order; the sound and
-// shader tables join when their modules do.
+// The resource tables asset_get_index tries, in its order.
 struct AssetTable {
     AssetLookupKind kind;
     AssetNameLookup lookup;
 };
 constexpr AssetTable kAssetTables[] = {
-    {kAssetSprite, Sprite_FindIndex},     {kAssetObject, Object_FindIndex},     {kAssetBackground, Background_FindIndex},
-    {kAssetPath, Path_FindIndex},         {kAssetFont, Font_FindIndex},         {kAssetTimeLine, TimeLine_FindIndex},
-    {kAssetScript, Script_FindIndex},     {kAssetRoom, Room_FindIndex},
+    {kAssetSprite, Sprite_FindIndex},         {kAssetLegacySound, Sound_FindByName},
+    {kAssetObject, Object_FindIndex},         {kAssetSound, Audio_FindSoundByName},
+    {kAssetBackground, Background_FindIndex}, {kAssetPath, Path_FindIndex},
+    {kAssetFont, Font_FindIndex},             {kAssetTimeLine, TimeLine_FindIndex},
+    {kAssetScript, Script_FindIndex},         {kAssetRoom, Room_FindIndex},
+    {kAssetShader, Shader_FindByName},
 };
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "engine/runner/Options.h"
 #include "engine/runner/PathTable.h"
 #include "engine/runner/Profiler.h"
+#include "engine/runner/ResourceFrameBuiltins.h"
 #include "engine/runner/ResourceTables.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
@@ -169,6 +170,7 @@ bool Runner_EarlyInit() {
     RunnerHost_Graphics().SetCirclePrecision(24);
     Constant_SetSandboxFlag(Runner_Settings().sandboxMode);
     Constant_RegisterBuiltins();
+    Asset_RegisterConstants();
     RunnerHost_Graphics().ResetWindowSettings();
     Common_Init();
     Variable_BuiltIn_Init();
@@ -247,6 +249,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Action..");
     DebugConsole_Output("File..");
     DebugConsole_Output("Resource..");
+    Function_Resource_Init();
     DebugConsole_Output("Interaction..");
     DebugConsole_Output("3D..");
     DebugConsole_Output("Particle..");

@@ -1,0 +1,520 @@
+// The resource module's frame: the registration values taken from the header,
+// the script built-ins (script_execute's argument limit, argument frame,
+// result and failures, and its function-value path with the collector on),
+// and the two asset lookups with their different orders and the constants.
+#include "engine/runner/ResourceFrameBuiltins.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/code/Constants.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/GCHooks.h"
+#include "engine/code/RunState.h"
+#include "engine/code/ScriptArguments.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/io/SupportVarious.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/DataReader.h"
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/ScriptRecord.h"
+#include "engine/runner/ScriptTable.h"
+#include "engine/runner/ShaderNames.h"
+
+namespace test_resource_frame {
+
+using namespace resource_frame;
+
+std::string LastError() {
+    const char* text = error_last.GetStringText();
+    return error_occurred && text ? text : "";
+}
+
+// ---------------------------------------------------------------------------
+// Registration values from the header
+
+// Reads a header chunk of the given tag and major version (format version 7:
+// nothing beyond the major version is read).
+void ReadHeader(const char* tag, uint32_t majorVersion) {
+    std::vector<uint8_t> image(16 + 128, 0);
+    std::memcpy(image.data(), "FORM", 4);
+    DataReader::StoreU32(image.data() + 4, uint32_t(image.size() - 8));
+    std::memcpy(image.data() + 8, tag, 4);
+    DataReader::StoreU32(image.data() + 12, 128);
+    image[16 + 1] = 7;
+    DataReader::StoreU32(image.data() + 16 + 44, majorVersion);
+    DataLoadStatus status;
+    DataChunk chunk;
+    std::memcpy(chunk.tag, tag, 4);
+    chunk.offset = 16;
+    chunk.length = 128;
+    chunk.file = DataReader(image.data(), image.size(), tag, &status);
+    chunk.data = chunk.file.Window(16, 128);
+    ASSERT_TRUE(GameHeader_ReadEarly(chunk, false, false)) << status.message;
+}
+
+class HeaderValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_version2 = Version2Mode;
+        m_switch = Support_GetMajorVersionSwitch();
+    }
+    void TearDown() override {
+        GameHeader_Reset();
+        Version2Mode = m_version2;
+        Support_SetMajorVersionSwitch(m_switch);
+    }
+    uint8_t m_version2 = 0;
+    bool m_switch = false;
+};
+
+TEST_F(HeaderValuesTest, TheHeaderTagAndMajorVersionChooseTheRegistrationValues) {
+    struct Case {
+        const char* tag;
+        uint32_t major;
+        int32_t formatVersion;
+        bool version2;
+    };
+    const Case cases[] = {
+        {"GEN8", 2, 800, true}, {"GEN8", 1, 800, false}, {"GEN8", 0, 800, false}, {"GEN7", 2, 700, true},
+        {"GEN7", 1, 700, false}, {"GENL", 3, 700, true}, {"GENL", 1, 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " major " + std::to_string(c.major));
+        ReadHeader(c.tag, c.major);
+        EXPECT_EQ(GameHeader_Get().tagVersion, c.formatVersion);
+        const ResourceRegistration reg = Resource_RegistrationFromHeader();
+        EXPECT_EQ(reg.formatVersion, c.formatVersion);
+        EXPECT_EQ(reg.version2, c.version2);
+    }
+    GameHeader_Reset();
+    EXPECT_EQ(GameHeader_Get().tagVersion, 800);
+}
+
+// ---------------------------------------------------------------------------
+// Scripts
+
+struct Call {
+    int argc = -1;
+    int frameCount = -1;             // the argument count the argument variables see
+    std::vector<double> args;        // numbers as the script received them
+    std::vector<double> frameArgs;   // the same through the argument frame
+    std::string firstText;
+};
+std::vector<Call> g_calls;
+
+void Record(int argc, ScriptValue** args) {
+    Call c;
+    c.argc = argc;
+    c.frameCount = g_ScriptArguments.count;
+    for (int i = 0; i < argc; ++i) {
+        c.args.push_back(args[i]->Kind() == kKindReal ? args[i]->real : -1.0);
+        if (i == 0 && args[i]->GetStringText()) c.firstText = args[i]->GetStringText();
+    }
+    for (int i = 0; i < g_ScriptArguments.count; ++i) {
+        const ScriptValue* v = g_ScriptArguments.At(i);
+        c.frameArgs.push_back(v->Kind() == kKindReal ? v->real : -1.0);
+    }
+    g_calls.push_back(c);
+}
+
+// Script 0: the sum of its numeric arguments.
+ScriptValue* SumScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    Record(argc, args);
+    double sum = 0;
+    for (int i = 0; i < argc; ++i)
+        if (args[i]->Kind() == kKindReal) sum += args[i]->real;
+    result->SetReal(sum);
+    return result;
+}
+// Script 1: returns nothing.
+ScriptValue* SilentScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    Record(argc, args);
+    return result;
+}
+// Script 2: returns a new array of one element (the array's owner is the result).
+ScriptValue* ArrayScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    Record(argc, args);
+    result->Free();
+    result->InitUnset();
+    if (ScriptValue* element = result->ArrayElementForWrite(0)) element->SetReal(42);
+    return result;
+}
+
+const ScriptTableEntry kRows[] = {
+    {"tsl_Script_sum", SumScript, nullptr},
+    {"tsl_Script_silent", SilentScript, nullptr},
+    {"tsl_Script_array", ArrayScript, nullptr},
+};
+constexpr int32_t kSum = 0, kSilent = 1, kArray = 2;
+
+class ScriptBuiltinsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemoryManager::Init();
+        Script_FreeAll();
+        Error_ResetState();
+        g_calls.clear();
+        Code_SetSource({CodeMode::kCompiled, kRows, 3, 3, nullptr});
+        for (int32_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(Script_New(), i);
+            Script_Get(i)->codeIndex = i;
+        }
+        ASSERT_TRUE(Script_Prepare());
+    }
+    void TearDown() override {
+        Script_FreeAll();
+        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
+        Error_ResetState();
+        g_ExitCode = 0;
+        PendingRoom = kPendingRoomNone;
+    }
+
+    // Runs a built-in on values; the result starts undefined, as its caller leaves it.
+    static ScriptValue Run(Routine* routine, std::vector<ScriptValue>& args) {
+        ScriptValue result;
+        result.InitUnset();
+        result.SetUndefined();
+        routine(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        return result;
+    }
+    static std::vector<ScriptValue> Numbers(std::vector<double> numbers) {
+        std::vector<ScriptValue> values(numbers.size());
+        for (size_t i = 0; i < numbers.size(); ++i) values[i].InitUnset().SetReal(numbers[i]);
+        return values;
+    }
+    static void FreeAll(std::vector<ScriptValue>& values) {
+        for (ScriptValue& v : values) v.Free();
+    }
+};
+
+TEST_F(ScriptBuiltinsTest, ExistsNameAndTextOfEveryKindOfIndex) {
+    ASSERT_TRUE(Script_Delete(1));
+    struct Case {
+        double index;
+        double exists;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 1, "__newscript0"}, {2, 1, "__newscript2"}, {1, 0, "<undefined>"},  // deleted
+        {3, 0, "<undefined>"},  {-1, 0, "<undefined>"}, {2.7, 1, "__newscript2"},  // truncated
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        std::vector<ScriptValue> args = Numbers({c.index});
+        ScriptValue exists = Run(F_ScriptExists, args);
+        EXPECT_EQ(exists.Kind(), uint32_t(kKindReal));
+        EXPECT_EQ(exists.real, c.exists);
+        ScriptValue name = Run(F_ScriptGetName, args);
+        ASSERT_NE(name.GetStringText(), nullptr);
+        EXPECT_STREQ(name.GetStringText(), c.name);
+        name.Free();
+        // Scripts of compiled code keep no text; missing scripts give the same empty text.
+        ScriptValue text = Run(F_ScriptGetText, args);
+        ASSERT_NE(text.GetStringText(), nullptr);
+        EXPECT_STREQ(text.GetStringText(), "");
+        text.Free();
+    }
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(ScriptBuiltinsTest, ExecuteHandsOnAtMostFifteenArgumentsInOrder) {
+    struct Case {
+        int extra;  // arguments after the index
+        int expected;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {14, 14}, {15, 15}, {16, 15}, {19, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        g_calls.clear();
+        std::vector<double> numbers = {kSum};
+        for (int i = 1; i <= c.extra; ++i) numbers.push_back(i);
+        std::vector<ScriptValue> args = Numbers(numbers);
+        ScriptValue result = Run(F_ScriptExecute, args);
+        ASSERT_EQ(g_calls.size(), 1u);
+        EXPECT_EQ(g_calls[0].argc, c.expected);
+        EXPECT_EQ(g_calls[0].frameCount, c.expected);
+        std::vector<double> expected;
+        for (int i = 1; i <= c.expected; ++i) expected.push_back(i);
+        EXPECT_EQ(g_calls[0].args, expected);
+        EXPECT_EQ(g_calls[0].frameArgs, expected);
+        EXPECT_EQ(result.Kind(), uint32_t(kKindReal));
+        EXPECT_EQ(result.real, c.expected * (c.expected + 1) / 2.0);
+    }
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(ScriptBuiltinsTest, ExecuteRestoresTheCallersArgumentFrameAndLeavesItsArgumentsAlone) {
+    std::vector<ScriptValue> outer = Numbers({7, 8, 9});
+    ScriptArgumentsScope callers(3, outer.data());
+    std::vector<ScriptValue> args(3);
+    args[0].InitUnset().SetReal(kSilent);
+    args[1].InitUnset().SetNewString("text");
+    args[2].InitUnset().SetReal(5);
+    ScriptValue result = Run(F_ScriptExecute, args);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].frameCount, 2);
+    EXPECT_EQ(g_calls[0].firstText, "text");
+    // The caller's frame is back, and its own arguments keep their values.
+    EXPECT_EQ(g_ScriptArguments.count, 3);
+    EXPECT_EQ(g_ScriptArguments.values, outer.data());
+    ASSERT_NE(args[1].GetStringText(), nullptr);
+    EXPECT_STREQ(args[1].GetStringText(), "text");
+    EXPECT_EQ(args[1].str->refCount, 1) << "the copy handed to the script is released";
+    // A script that returns nothing gives 0, not undefined.
+    EXPECT_EQ(result.Kind(), uint32_t(kKindReal));
+    EXPECT_EQ(result.real, 0.0);
+    FreeAll(args);
+}
+
+TEST_F(ScriptBuiltinsTest, ExecuteMovesTheScriptsResultIntoItsOwn) {
+    std::vector<ScriptValue> args = Numbers({kArray});
+    ScriptValue result;
+    result.InitUnset();
+    result.SetNewString("old result");
+    F_ScriptExecute(result, nullptr, nullptr, 1, args.data());
+    ASSERT_EQ(result.Kind(), uint32_t(kKindArray));
+    ASSERT_NE(result.arr, nullptr);
+    EXPECT_EQ(result.arr->refCount, 1);
+    EXPECT_EQ(result.arr->owner, &result) << "the array follows the value it moved into";
+    ScriptValue* element = result.ArrayElementArg(0);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->real, 42.0);
+    result.Free();
+}
+
+TEST_F(ScriptBuiltinsTest, ExecuteOfNoScriptReportsAndLeavesTheResultUndefined) {
+    ASSERT_TRUE(Script_Delete(kSilent));
+    const std::vector<std::vector<double>> calls = {{kSilent}, {3, 1, 2}, {-1}, {}};
+    for (const std::vector<double>& numbers : calls) {
+        SCOPED_TRACE(numbers.empty() ? std::string("no arguments") : std::to_string(numbers[0]));
+        Error_ResetState();
+        std::vector<ScriptValue> args = Numbers(numbers);
+        ScriptValue result = Run(F_ScriptExecute, args);
+        EXPECT_EQ(result.Kind(), uint32_t(kKindUndefined));
+        EXPECT_NE(LastError().find("Trying to execute non-existing script."), std::string::npos) << LastError();
+    }
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(g_ScriptArguments.count, 0);
+}
+
+// The collector's hooks as they were, put back afterwards.
+class CollectorOn {
+public:
+    CollectorOn() {
+        m_barrier = GCHooks_SetWriteBarrier(nullptr);
+        GCHooks_SetWriteBarrier(m_barrier);
+        m_owner = GCHooks_SetCurrentOwner(nullptr);
+        GCHooks_SetCurrentOwner(m_owner);
+        m_isFunction = GCHooks_SetIsFunctionObject(nullptr);
+        GCHooks_SetIsFunctionObject(m_isFunction);
+        GC_SetEnabled(true);
+    }
+    ~CollectorOn() {
+        GC_SetEnabled(false);
+        GCHooks_SetWriteBarrier(m_barrier);
+        GCHooks_SetCurrentOwner(m_owner);
+        GCHooks_SetIsFunctionObject(m_isFunction);
+    }
+
+private:
+    GCWriteBarrierHook m_barrier;
+    GCCurrentOwnerHook m_owner;
+    JSIsFunctionObjectHook m_isFunction;
+};
+
+TEST_F(ScriptBuiltinsTest, WithTheCollectorOnAFunctionValueIsCalledWithEveryArgument) {
+    CollectorOn collector;
+    CScriptRef* function = new CScriptRef(0, kKindUnset);
+    function->scriptIndex = kSum;
+    std::vector<double> numbers = {0};
+    for (int i = 1; i <= 19; ++i) numbers.push_back(i);
+    std::vector<ScriptValue> args = Numbers(numbers);
+    args[0].kind = kKindObject;
+    args[0].obj = function;
+    ScriptValue result = Run(F_ScriptExecute, args);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].argc, 19) << "no limit of fifteen on this path";
+    EXPECT_EQ(result.real, 190.0);
+    args[0].SetUndefined();
+    delete function;
+}
+
+// ---------------------------------------------------------------------------
+// Asset lookups
+
+// Per lookup kind, the names its table holds and their indices.
+std::map<std::string, int32_t> g_tables[kAssetLookupKindCount];
+
+template <int K>
+int32_t FindIn(const char* name) {
+    const auto it = g_tables[K].find(name);
+    return it == g_tables[K].end() ? -1 : it->second;
+}
+
+template <int... K>
+constexpr auto MakeFinders(std::integer_sequence<int, K...>) {
+    return std::array<AssetNameLookup, sizeof...(K)>{FindIn<K>...};
+}
+constexpr auto kLookups = MakeFinders(std::make_integer_sequence<int, kAssetLookupKindCount>{});
+
+class AssetBuiltinsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MemoryManager::Init();
+        Constant_FreeAll();
+        for (int k = 0; k < kAssetLookupKindCount; ++k) {
+            g_tables[k].clear();
+            m_saved[k] = Asset_SetNameLookup(AssetLookupKind(k), kLookups[size_t(k)]);
+        }
+    }
+    void TearDown() override {
+        for (int k = 0; k < kAssetLookupKindCount; ++k) {
+            Asset_SetNameLookup(AssetLookupKind(k), m_saved[k]);
+            g_tables[k].clear();
+        }
+        Constant_FreeAll();
+    }
+
+    static ScriptValue Ask(Routine* routine, const char* name) {
+        ScriptValue arg;
+        arg.InitUnset();
+        arg.SetNewString(name);
+        ScriptValue result;
+        result.InitUnset();
+        result.SetUndefined();
+        routine(result, nullptr, nullptr, 1, &arg);
+        arg.Free();
+        return result;
+    }
+    static double Index(const char* name) {
+        ScriptValue r = Ask(F_AssetGetIndex, name);
+        EXPECT_EQ(r.Kind(), uint32_t(kKindReal)) << name;
+        return r.real;
+    }
+    static double Type(const char* name) {
+        ScriptValue r = Ask(F_AssetGetType, name);
+        EXPECT_EQ(r.Kind(), uint32_t(kKindReal)) << name;
+        return r.real;
+    }
+
+    AssetNameLookup m_saved[kAssetLookupKindCount] = {};
+};
+
+// asset_get_index's order, with the index each table gives for the shared names.
+constexpr AssetLookupKind kIndexOrder[] = {
+    kAssetSprite, kAssetLegacySound, kAssetObject, kAssetSound, kAssetBackground, kAssetPath,
+    kAssetFont,   kAssetTimeLine,    kAssetScript, kAssetRoom,  kAssetShader,
+};
+// asset_get_type's order and the code of each table.
+struct TypeStep {
+    AssetLookupKind kind;
+    double code;
+};
+constexpr TypeStep kTypeOrder[] = {
+    {kAssetObject, 0},     {kAssetSprite, 1}, {kAssetLegacySound, 2}, {kAssetSound, 2},
+    {kAssetBackground, 4}, {kAssetPath, 5},   {kAssetFont, 7},        {kAssetTimeLine, 8},
+    {kAssetScript, 6},     {kAssetRoom, 3},   {kAssetShader, 10},
+};
+
+TEST_F(AssetBuiltinsTest, EachLookupStopsAtTheFirstTableOfItsOwnOrder) {
+    // Name "s<k>" is held by every table from position k of an order on, each
+    // table giving its own index (10 + its kind), so the first table asked wins.
+    for (size_t k = 0; k < std::size(kIndexOrder); ++k)
+        for (size_t j = k; j < std::size(kIndexOrder); ++j)
+            g_tables[kIndexOrder[j]]["i" + std::to_string(k)] = 10 + kIndexOrder[j];
+    for (size_t k = 0; k < std::size(kTypeOrder); ++k)
+        for (size_t j = k; j < std::size(kTypeOrder); ++j)
+            g_tables[kTypeOrder[j].kind]["t" + std::to_string(k)] = 0;
+    for (size_t k = 0; k < std::size(kIndexOrder); ++k) {
+        const std::string name = "i" + std::to_string(k);
+        EXPECT_EQ(Index(name.c_str()), 10 + kIndexOrder[k]) << name;
+    }
+    for (size_t k = 0; k < std::size(kTypeOrder); ++k) {
+        const std::string name = "t" + std::to_string(k);
+        EXPECT_EQ(Type(name.c_str()), kTypeOrder[k].code) << name;
+    }
+}
+
+TEST_F(AssetBuiltinsTest, ANameOfASpriteAndAnObjectIsTheSpritesIndexButAnObjectsType) {
+    g_tables[kAssetSprite]["hero"] = 3;
+    g_tables[kAssetObject]["hero"] = 5;
+    EXPECT_EQ(Index("hero"), 3);
+    EXPECT_EQ(Type("hero"), 0);
+    // Index 0 is found like any other.
+    g_tables[kAssetRoom]["first_room"] = 0;
+    EXPECT_EQ(Index("first_room"), 0);
+    EXPECT_EQ(Type("first_room"), 3);
+}
+
+TEST_F(AssetBuiltinsTest, ConstantsAreAskedLastFromTheNewestAndOnlyByTheIndex) {
+    Asset_RegisterConstants();
+    Constant_AddReal("twice", 1);
+    Constant_AddReal("twice", 2);
+    ScriptValue text;
+    text.InitUnset();
+    text.SetNewString("a text");
+    Constant_Add("greeting", text);
+    text.Free();
+    g_tables[kAssetScript]["asset_room"] = 4;  // a resource of a constant's name
+
+    struct Case {
+        const char* name;
+        double index;
+        double type;
+    };
+    const Case cases[] = {
+        {"asset_unknown", -1, -1}, {"asset_object", 0, -1}, {"asset_sprite", 1, -1}, {"asset_sound", 2, -1},
+        {"asset_background", 4, -1}, {"asset_path", 5, -1}, {"asset_script", 6, -1}, {"asset_font", 7, -1},
+        {"asset_timeline", 8, -1}, {"asset_room", 4, 6}, {"twice", 2, -1}, {"Asset_Sprite", -1, -1},
+        {"asset_sprite ", -1, -1}, {"nothing at all", -1, -1}, {"", -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Index(c.name), c.index) << c.name;
+        EXPECT_EQ(Type(c.name), c.type) << c.name;
+    }
+    // A constant's value is copied whatever its kind.
+    ScriptValue r = Ask(F_AssetGetIndex, "greeting");
+    ASSERT_NE(r.GetStringText(), nullptr);
+    EXPECT_STREQ(r.GetStringText(), "a text");
+    r.Free();
+}
+
+TEST_F(AssetBuiltinsTest, ANumberArgumentIsLookedUpAsItsText) {
+    g_tables[kAssetPath]["12"] = 1;
+    ScriptValue arg;
+    arg.InitUnset();
+    arg.SetReal(12);
+    ScriptValue result;
+    result.InitUnset();
+    F_AssetGetIndex(result, nullptr, nullptr, 1, &arg);
+    EXPECT_EQ(result.real, 1);
+    F_AssetGetType(result, nullptr, nullptr, 1, &arg);
+    EXPECT_EQ(result.real, 5);
+}
+
+TEST(ShaderNames, TheLowestIndexOfAnExactNameOrNone) {
+    const char* names[] = {"sh_blur", nullptr, "sh_glow", "sh_blur"};
+    EXPECT_EQ(Shader_FindByName("sh_blur"), -1);
+    Shader_SetNames(names, 4);
+    EXPECT_EQ(Shader_FindByName("sh_blur"), 0);
+    EXPECT_EQ(Shader_FindByName("sh_glow"), 2);
+    EXPECT_EQ(Shader_FindByName("SH_GLOW"), -1);
+    EXPECT_EQ(Shader_FindByName(nullptr), -1);
+    Shader_SetNames(names, 0);
+    EXPECT_EQ(Shader_FindByName("sh_blur"), -1);
+    Shader_SetNames(nullptr, 4);
+    EXPECT_EQ(Shader_FindByName("sh_glow"), -1);
+}
+
+}  // namespace test_resource_frame

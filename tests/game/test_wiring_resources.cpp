@@ -1,0 +1,154 @@
+// The resource module's asset and script built-ins through the real start-up:
+// asset_get_index and asset_get_type by name over the loaded tables and the
+// asset constants, script_execute by the index found, and the registration
+// values taken from a GEN8 or GEN7 header.
+#include "tests/game/RunnerGame.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Calls.h"
+#include "engine/code/ScriptArguments.h"
+#include "engine/runner/GameHeader.h"
+#include "engine/runner/ResourceFrameBuiltins.h"
+
+namespace wiring_resources {
+
+enum Ref { kIndex, kType, kExecute, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"asset_get_index", -7}, {"asset_get_type", -7}, {"script_execute", -7}};
+BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], nullptr};
+
+// Calls a bound built-in as compiled code does; the result as a number (-99
+// for a value of another kind).
+double CallBound(Ref ref, CInstance* self, std::vector<ScriptValue>& values) {
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& v : values) pointers.push_back(&v);
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), g_refs[ref].index, pointers.data());
+    const double d = result.Kind() == kKindReal ? result.real : -99.0;
+    result.Free();
+    return d;
+}
+
+double AskByName(Ref ref, CInstance* self, const char* name) {
+    std::vector<ScriptValue> values(1);
+    values[0].InitUnset();
+    values[0].SetNewString(name);
+    const double d = CallBound(ref, self, values);
+    values[0].Free();
+    return d;
+}
+
+struct Seen {
+    std::vector<double> indices;  // asset_get_index of each name asked
+    std::vector<double> types;    // asset_get_type of each
+    double executed = -1;         // script_execute(asset_get_index("scr_add"), 1, 2, 3)
+    int scriptArgc = -1;
+    int scriptArgumentCount = -1;  // what the argument variables saw
+    double quiet = -1;            // script_execute of a script that returns nothing
+    ResourceRegistration registration{0, false};
+    int32_t tagVersion = 0;
+};
+Seen g_seen;
+std::vector<std::string> g_names;
+
+ScriptValue* AddScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    g_seen.scriptArgc = argc;
+    g_seen.scriptArgumentCount = g_ScriptArguments.count;
+    double sum = 0;
+    for (int i = 0; i < argc; ++i) sum += args[i]->Kind() == kKindReal ? args[i]->real : 0;
+    result->SetReal(sum);
+    return result;
+}
+ScriptValue* QuietScript(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) { return result; }
+
+void Probe(CInstance* self, CInstance*) {
+    for (const std::string& name : g_names) {
+        g_seen.indices.push_back(AskByName(kIndex, self, name.c_str()));
+        g_seen.types.push_back(AskByName(kType, self, name.c_str()));
+    }
+    std::vector<ScriptValue> call(4);
+    call[0].InitUnset().SetReal(AskByName(kIndex, self, "scr_add"));
+    for (int i = 1; i <= 3; ++i) call[i].InitUnset().SetReal(i);
+    g_seen.executed = CallBound(kExecute, self, call);
+    std::vector<ScriptValue> quiet(1);
+    quiet[0].InitUnset().SetReal(AskByName(kIndex, self, "scr_quiet"));
+    g_seen.quiet = CallBound(kExecute, self, quiet);
+    g_seen.registration = Resource_RegistrationFromHeader();
+    g_seen.tagVersion = GameHeader_Get().tagVersion;
+    rungame::EndGame(0);
+}
+
+class ResourceWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_seen = Seen{};
+        g_names.clear();
+        for (BuiltinRefEntry& r : g_refs) r.index = -7;
+        rungame::g_builtinRefs = g_refTable;
+    }
+    void BuildGame() {
+        Script("scr_add", AddScript);
+        Script("scr_quiet", QuietScript);
+        AddSprite("spr_wall", 4, 4);
+        AddSprite("hero", 8, 8);
+        AddObject("o_probe", {{kEventStep, 0, Probe}});
+        AddObject("o_other");
+        AddObject("hero");
+        Place(AddRoom("rm_main"), "o_probe", 0, 0);
+        desc.header.lastInstanceId += 1;
+    }
+};
+
+TEST_F(ResourceWiring, AssetLookupsAndScriptExecuteByName) {
+    BuildGame();
+    struct Case {
+        const char* name;
+        double index;
+        double type;
+    };
+    const Case cases[] = {
+        // A sprite and an object of one name: the sprite's index, the object's type.
+        {"hero", double(IndexOf(resources.sprites, "hero")), 0},
+        {"spr_wall", double(IndexOf(resources.sprites, "spr_wall")), 1},
+        {"scr_quiet", double(IndexOf(resources.scripts, "scr_quiet")), 6},
+        {"rm_main", double(IndexOf(resources.rooms, "rm_main")), 3},
+        {"o_probe", double(IndexOf(resources.objects, "o_probe")), 0},
+        // A constant that no resource carries: only the index finds it.
+        {"asset_sprite", 1, -1},
+        {"asset_timeline", 8, -1},
+        {"no_such_asset", -1, -1},
+    };
+    ASSERT_NE(IndexOf(resources.sprites, "hero"), IndexOf(resources.objects, "hero"));
+    for (const Case& c : cases) g_names.push_back(c.name);
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_GE(g_refs[kIndex].index, 0);
+    ASSERT_EQ(g_seen.indices.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(g_seen.indices[i], cases[i].index) << cases[i].name;
+        EXPECT_EQ(g_seen.types[i], cases[i].type) << cases[i].name;
+    }
+    EXPECT_EQ(g_seen.executed, 6.0);
+    EXPECT_EQ(g_seen.scriptArgc, 3);
+    EXPECT_EQ(g_seen.scriptArgumentCount, 3);
+    EXPECT_EQ(g_seen.quiet, 0.0) << "nothing returned reads as 0";
+    EXPECT_EQ(g_seen.registration.formatVersion, 800);
+    EXPECT_TRUE(g_seen.registration.version2);
+}
+
+TEST_F(ResourceWiring, AGenSevenHeaderRegistersTheSevenHundredForms) {
+    desc.header.tag = "GEN7";
+    desc.header.majorVersion = 1;
+    BuildGame();
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_seen.tagVersion, 700);
+    EXPECT_EQ(g_seen.registration.formatVersion, 700);
+    EXPECT_FALSE(g_seen.registration.version2);
+    EXPECT_EQ(g_seen.executed, 6.0);
+}
+
+}  // namespace wiring_resources
