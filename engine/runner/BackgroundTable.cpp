@@ -1,6 +1,9 @@
 // The background table and the loader's BGND entry reader.
 #include "engine/runner/BackgroundTable.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/ResourceTables.h"
 
@@ -16,6 +19,7 @@ constexpr uint64_t kPageFullHeight = 18;
 }  // namespace
 
 void BackgroundImage::Clear() {
+    FreeImage();
     transparent = smooth = preload = false;
     pageEntry = 0;
     width = height = 0;
@@ -82,3 +86,71 @@ int32_t Background_Count() { return g_backgrounds.Count(); }
 int32_t Background_New() { return g_backgrounds.Append(new BackgroundImage()); }
 bool Background_Delete(int32_t index) { return g_backgrounds.Delete(index); }
 void Background_FreeAll() { g_backgrounds.FreeAll(); }
+
+// ---- run-time operations ----
+
+namespace {
+
+// URL loads need the HTTP client, which the engine does not have yet: such a
+// name fails like a missing file.
+bool IsUrl(const char* name) {
+    return name && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+}
+
+int32_t AddLoaded(const char* file, bool transparent, bool smooth, bool preload, bool keepAlpha) {
+    if (!file || IsUrl(file)) return -1;
+    const int32_t index = g_backgrounds.Append(new BackgroundImage());
+    if (index < 0) return -1;
+    if (!g_backgrounds.Get(index)->LoadFromFile(file, transparent, smooth, preload, keepAlpha)) {
+        g_backgrounds.TakeBackLast();
+        return -1;
+    }
+    return index;
+}
+
+}  // namespace
+
+int32_t Background_Add(const char* file, bool transparent, bool smooth, bool preload) {
+    return AddLoaded(file, transparent, smooth, preload, !transparent);
+}
+
+int32_t Background_AddAlpha(const char* file, bool preload) { return AddLoaded(file, true, false, preload, true); }
+
+bool Background_LoadFromFileOrURL(int32_t index, const char* file, bool transparent, bool smooth, bool preload,
+                                  bool keepAlpha) {
+    if (index < 0 || index >= g_backgrounds.Count() || !file || IsUrl(file)) return false;
+    BackgroundImage* b = g_backgrounds.Get(index);
+    if (!b) {
+        b = new BackgroundImage();
+        g_backgrounds.Set(index, b, nullptr);
+        char name[48];
+        std::snprintf(name, sizeof name, "__newbackground%d", index);
+        g_backgrounds.SetName(index, name);
+    }
+    return b->LoadFromFile(file, transparent, smooth, preload, keepAlpha);
+}
+
+bool Background_Assign(int32_t destination, int32_t source) {
+    const BackgroundImage* from = g_backgrounds.Get(source);
+    if (!from || destination < 0 || destination >= g_backgrounds.Count()) return false;
+    if (destination == source) return true;
+    BackgroundImage* to = g_backgrounds.Get(destination);
+    if (!to) {
+        to = new BackgroundImage();
+        g_backgrounds.Set(destination, to, nullptr);
+        char name[48];
+        std::snprintf(name, sizeof name, "__newbackground%d", destination);
+        g_backgrounds.SetName(destination, name);
+    }
+    to->CopyFrom(*from);
+    return true;
+}
+
+int32_t Background_Duplicate(int32_t index) {
+    if (!g_backgrounds.Get(index)) return -1;
+    const int32_t copy = g_backgrounds.Append(new BackgroundImage());
+    if (copy < 0) return -1;
+    // Appending may move the table's arrays, never the records.
+    g_backgrounds.Get(copy)->CopyFrom(*g_backgrounds.Get(index));
+    return copy;
+}

@@ -1,9 +1,9 @@
 // The background table: background index to BackgroundImage and name, filled
 // from the BGND chunk. Lookups by name search the names in index order.
 //
-// BackgroundImage here is the loader's stand-in for the graphics subsystem's
-// record: the flags, the texture page entry and the tileset fields of a BGND
-// entry. Textures, bitmaps and file loads arrive with the graphics subsystem.
+// BackgroundImage holds the flags, the texture page entry and the tileset
+// fields of a BGND entry; backgrounds made, loaded or duplicated while the
+// game runs also own a bitmap and the texture made from it.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,13 @@
 
 struct DataChunk;
 class DataReader;
+class CBitmap32;
+class TBitmap;
 
 class BackgroundImage {
 public:
     BackgroundImage() = default;
-    virtual ~BackgroundImage() = default;
+    virtual ~BackgroundImage();
     BackgroundImage(const BackgroundImage&) = delete;
     BackgroundImage& operator=(const BackgroundImage&) = delete;
 
@@ -34,6 +36,35 @@ public:
     int64_t frameTime = 0;
     uint64_t tileIds = 0;          // file offset of tileCount x framesPerTile int32, 0 none
 
+    // ---- the run-time image (BackgroundImage.cpp) ----
+    CBitmap32* bitmap = nullptr;   // owned; null for data-file backgrounds
+    int32_t texture = -1;          // the texture made from the bitmap, -1 none
+
+    // Frees the bitmap and its texture.
+    void FreeImage();
+    // A width x height bitmap of the colour (a script colour, red lowest).
+    void FillColour(int32_t w, int32_t h, uint32_t colour, bool preloadFlag);
+    void FillGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preloadFlag);
+    // Takes a copy of a captured bitmap (0xAARRGGBB words): keepAlpha keeps its
+    // alpha, else it becomes opaque; transparent removes the bottom-left colour.
+    void CreateFromBitmap(const CBitmap32* source, bool transparentFlag, bool smoothFlag, bool preloadFlag,
+                          bool keepAlpha);
+    // The same for a grabbed 32-bit TBitmap (BMP layout, so the same words).
+    void CreateFromBitmap(TBitmap* image, bool transparentFlag, bool smoothFlag, bool preloadFlag, bool keepAlpha);
+    // An image file from the save area, else the bundle (JPEG and GIF by their
+    // signatures, else PNG). False, the background unchanged, when there is
+    // no such file or it does not decode.
+    bool LoadFromFile(const char* path, bool transparentFlag, bool smoothFlag, bool preloadFlag, bool keepAlpha);
+    // Becomes a copy of the source with a bitmap and texture of its own (a
+    // data-file source's image is read back from its texture page).
+    void CopyFrom(const BackgroundImage& source);
+    // Every pixel over the common area takes the smaller of its alpha and the
+    // mean of the source pixel's red, green and blue. False (and the console
+    // line) when either has no bitmap.
+    bool SetAlphaFromBackground(const BackgroundImage& source);
+    // The texture drawn: its own, else its page entry's; -1 when none.
+    int32_t GetTexture() const;
+
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }
 };
@@ -48,3 +79,18 @@ int32_t Background_Count();
 int32_t Background_New();
 bool Background_Delete(int32_t index);
 void Background_FreeAll();
+
+// The run-time operations behind the background built-ins.
+// Appends a slot loaded from the file; -1 (the slot given back) when the file
+// is missing or does not load, or for a URL (no HTTP client yet).
+int32_t Background_Add(const char* file, bool transparent, bool smooth, bool preload);
+int32_t Background_AddAlpha(const char* file, bool preload);
+// Reloads slot index (an empty slot inside the table gets a new record); false
+// outside the table, for a URL, or when the load fails.
+bool Background_LoadFromFileOrURL(int32_t index, const char* file, bool transparent, bool smooth, bool preload,
+                                  bool keepAlpha);
+// The destination (made when its slot is empty) becomes a copy of the source;
+// false unless both lie inside the table and the source exists.
+bool Background_Assign(int32_t destination, int32_t source);
+// Appends a copy "__newbackground<n>"; its index, -1 when there is no source.
+int32_t Background_Duplicate(int32_t index);

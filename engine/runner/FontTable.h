@@ -2,8 +2,9 @@
 // its arrays grow five entries at a time.
 //
 // CFontTK here is the loader's stand-in for the font subsystem's class: the
-// fields of a FONT entry and its glyph records. Rasterising, drawing and the
-// fonts made from files or sprites arrive with the font subsystem.
+// fields of a FONT entry and its glyph records, and what the fonts made at run
+// time from a font name or a sprite were made from. Rasterising and drawing
+// arrive with the font subsystem.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,14 @@ public:
     FontGlyphInfo* glyphs = nullptr; // owned
     int32_t glyphCount = 0;
 
+    // Fonts made at run time.
+    char* ownedFaceName = nullptr;   // font_add's name; faceName points at it
+    int32_t spriteIndex = -1;        // a sprite font's sprite, -1 for other fonts
+    bool proportional = false;
+    int32_t separation = 0;
+    int32_t* characters = nullptr;   // owned: the code point of each sprite frame, in frame order
+    int32_t characterCount = 0;
+
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }
 };
@@ -61,3 +70,24 @@ int32_t Font_Capacity();
 int32_t Font_New();
 bool Font_Delete(int32_t index);
 void Font_Shutdown();
+
+// The run-time fonts behind the font built-ins.
+// A font made from the named font file or system font with the given
+// anti-aliasing level, appended as "__newfont<n>"; its index (-1 when memory ran out).
+int32_t Font_Add(const char* name, float size, bool bold, bool italic, int32_t first, int32_t last,
+                 int32_t antialias);
+// Sprite fonts: frame i of the sprite stands for the i-th character of the
+// map (UTF-8), or for code point first + i. Callers pass an existing sprite.
+int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
+int32_t Font_AddSpriteExt(int32_t sprite, const char* map, bool proportional, int32_t separation);
+// False when the font index lies outside the table; else the slot's font (if
+// any) is destroyed and the new sprite font takes the slot; true.
+bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation);
+bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* map, bool proportional, int32_t separation);
+
+// Module settings of the font built-ins: anti-aliasing of fonts made from
+// font files (on at start), and the glyph cache's texture size (1024 at start).
+bool Font_GetAddAntialias();
+void Font_SetAddAntialias(bool on);
+int32_t Font_GetDynamicTextureSize();
+void Font_SetDynamicTextureSize(int32_t size);
