@@ -81,7 +81,8 @@ uint64_t Timing_SleepImpl(int64_t microseconds) {
 
     const uint64_t start = Timing_Time();
 
-    const int64_t margin = g_sleepMargin.load(std::memory_order_relaxed);
+    // The margin is unsigned: a negative one stored is a margin longer than any sleep.
+    const int64_t margin = static_cast<uint32_t>(g_sleepMargin.load(std::memory_order_relaxed));
     const int64_t coarseMs = (microseconds - margin * 1000) / 1000;  // truncates toward zero
     if (coarseMs > 0) g_coarseSleeper.load(std::memory_order_relaxed)(coarseMs);
 

@@ -20,6 +20,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
+#include "engine/runner/WindowState.h"
 #include "engine/variable/VariableServices.h"
 #include "host/gpu/NullGPUDevice.h"
 
@@ -58,6 +59,7 @@ public:
             ownFactory_ = true;
         }
         DisplayHost host;
+        Window_FillDisplayHost(host);
         host.windowClientSize = WindowClientSize;
         host.windowActive = WindowActive;
         host.revealWindow = RevealWindow;

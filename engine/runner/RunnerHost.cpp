@@ -33,6 +33,17 @@ T* Swap(T*& slot, T* replacement, T* fallback) {
 
 void IRunnerWindow::ShowMessageBox(const char* text) { Console_Output()->Output("%s\n", text ? text : ""); }
 
+RunnerCursor RunnerCursor_ForType(int32_t type) {
+    using C = RunnerCursor;
+    static const C kShapes[23] = {
+        C::kArrow,    C::kNone,   C::kArrow,    C::kCross,  C::kBeam,    C::kNone,  // 0 .. -5
+        C::kSizeNESW, C::kSizeNS, C::kSizeNWSE, C::kSizeWE, C::kUpArrow, C::kWait,  // -6 .. -11
+        C::kHand,     C::kNo,     C::kNo,       C::kNo,     C::kNo,      C::kNo,    // -12 .. -17
+        C::kNo,       C::kAppStarting, C::kHelp, C::kHand,  C::kSizeAll,            // -18 .. -22
+    };
+    return type <= 0 && type >= -22 ? kShapes[-type] : C::kArrow;
+}
+
 void IRunnerGraphics::StartFrame() { DebugOverlay_ResetTimings(); }
 void IRunnerGraphics::EndFrame(bool) { DebugOverlay_EndFrame(); }
 

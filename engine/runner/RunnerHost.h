@@ -25,12 +25,82 @@ public:
         *width = 0;
         *height = 0;
     }
-    // Window_SetCursor: 0 the default cursor, -1 none.
+    // A cursor type of window_set_cursor (0 the default arrow, -1 none, down
+    // to -22); the window shows RunnerCursor_ForType of it. Other types are
+    // never passed.
     virtual void SetCursor(int32_t cursor) {}
+    // Screen position of the client area's top-left corner; false without a window.
+    virtual bool ClientPosition(int32_t* x, int32_t* y) {
+        *x = 0;
+        *y = 0;
+        return false;
+    }
+    virtual void SetClientPosition(int32_t x, int32_t y) {}
+    // The frame's widths around the client area (the caption bar counts in
+    // the top); false when there is no window.
+    virtual bool FrameExtents(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+        *left = *top = *right = *bottom = 0;
+        return false;
+    }
+    // Gives the client area this size, fullscreen in the display's
+    // fullscreen mode or windowed; centred on its display when asked.
+    virtual void SetClientSize(int32_t width, int32_t height, bool centre, bool fullscreen) {}
+    virtual void SetTitle(const char* utf8) {}
+    // Client-size limits; 0 or less: no limit.
+    virtual void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {}
+    // Pointer device 0..9 in client coordinates; false when unknown.
+    virtual bool MousePosition(int32_t device, int32_t* x, int32_t* y) {
+        *x = 0;
+        *y = 0;
+        return false;
+    }
+    // Moves the system cursor to a client position.
+    virtual void WarpMouse(int32_t x, int32_t y) {}
+    // The system cursor on the desktop; false when unknown.
+    virtual bool DesktopMousePosition(int32_t* x, int32_t* y) {
+        *x = 0;
+        *y = 0;
+        return false;
+    }
+    virtual bool WarpMouseDesktop(int32_t x, int32_t y) { return false; }
+    // The displays: how many, the one holding the window, and each one's
+    // desktop rectangle (left, top, right, bottom).
+    virtual int32_t DisplayCount() { return 0; }
+    virtual int32_t WindowDisplay() { return 0; }
+    virtual bool DisplayBounds(int32_t display, int32_t rect[4]) { return false; }
+    // Sets (or with testOnly only checks) the fullscreen mode of the window's
+    // display: values of 0 or less keep the current ones. False when the
+    // display has no such mode or it cannot be set.
+    virtual bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
+                                bool testOnly) {
+        return false;
+    }
     // File_ShowMessageBox: a topmost box captioned with the window title. With
     // no window the text goes to the normal console, so it is never lost.
     virtual void ShowMessageBox(const char* text);
 };
+
+// The cursor shapes a window shows.
+enum class RunnerCursor : int32_t {
+    kArrow,
+    kNone,
+    kCross,
+    kBeam,
+    kSizeNESW,
+    kSizeNS,
+    kSizeNWSE,
+    kSizeWE,
+    kUpArrow,
+    kWait,
+    kHand,
+    kNo,
+    kAppStarting,
+    kHelp,
+    kSizeAll,
+};
+// The shape of a cursor type 0..-22 (cr_default .. cr_size_all); the arrow
+// for any other type.
+RunnerCursor RunnerCursor_ForType(int32_t type);
 
 // The graphics device, in the operations the runner calls.
 class IRunnerGraphics {

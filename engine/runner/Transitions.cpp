@@ -23,6 +23,7 @@
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/StepPasses.h"
+#include "engine/runner/WindowState.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/variable/GameStateVariables.h"
 
@@ -84,7 +85,7 @@ void Runner_StartGame() {
     GameState_ResetForStart();
     g_CursorSprite = -1;
     Runner_Common().frameCounter = 0;
-    RunnerHost_Window().SetCursor(Option_Get().showCursor ? 0 : -1);
+    Window_ResetState();
 
     RoomWorkingCopies_Free();
     RoomSwitch_FreeCarried();

@@ -153,6 +153,18 @@ TEST_F(TimingTest, NothingToSleepReturnsZeroAtOnce) {
     EXPECT_EQ(g_fake.pumpCalls, 0);
 }
 
+TEST_F(TimingTest, NegativeMarginIsAnUnsignedMarginLongerThanTheSleep) {
+    for (int32_t margin : {-1, INT32_MIN}) {
+        g_fake.coarseWaits.clear();
+        Timing_SetSleepMargin(margin);
+        const uint64_t start = Timing_Time();
+        const uint64_t end = Timing_SleepImpl(20000);
+        EXPECT_TRUE(g_fake.coarseWaits.empty()) << margin;
+        EXPECT_GE(end, start + 20000) << margin;
+        EXPECT_LE(end, start + 20100) << margin;
+    }
+}
+
 TEST_F(TimingTest, ForwarderSleepsTheSame) {
     const uint64_t start = Timing_Time();
     const uint64_t end = Timing_SleepMicroseconds(20000);
