@@ -16,6 +16,7 @@
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/PngFile.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/platform/MemoryManager.h"
@@ -40,10 +41,6 @@ TBitmap* ToLoaderBitmap(CBitmap32* grabbed) {
     delete grabbed;
     return bitmap;
 }
-
-// No surface table exists yet, so no surface id names a surface: every grab
-// gives nothing, as for a surface that does not exist.
-CBitmap32* Surface_GrabBitmap(int32_t, int32_t, int32_t, int32_t, int32_t) { return nullptr; }
 
 // ---------------------------------------------------------------------------
 // Readers
@@ -169,10 +166,9 @@ struct CreateForm {
     int32_t xOrigin, yOrigin;
 };
 
-void CreateFromGrab(ScriptValue& result, CBitmap32* grabbed, const CreateForm& form) {
+void CreateFromGrab(ScriptValue& result, TBitmap* bitmap, const CreateForm& form) {
     const int32_t index = Sprite_New();
     result.SetReal(index);
-    TBitmap* bitmap = ToLoaderBitmap(grabbed);
     if (CSprite* s = Sprite_Get(index); s && bitmap) {
         s->CreateFromBitmap(bitmap, form.precise, form.removeBackground, form.smooth, form.preload, form.xOrigin,
                             form.yOrigin, form.keepAlpha);
@@ -210,8 +206,8 @@ void F_SpriteCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, int a
     CreateForm form = ReadCreateForm(args, 4, argc == 10);
     if (argc == 8) form.preload = true;  // the long form reads preload and keeps no alpha
     CreateFromGrab(result,
-                   Screen_GrabBitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                     Arg_GetInt32(args, 3)),
+                   ToLoaderBitmap(Screen_GrabBitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
+                                                    Arg_GetInt32(args, 2), Arg_GetInt32(args, 3))),
                    form);
 }
 
@@ -267,10 +263,9 @@ void F_SpriteReplaceAlpha(ScriptValue& result, CInstance*, CInstance*, int, Args
 
 // A new last frame from a grabbed area. The short registration of the old
 // format leaves out the two flags: they read as false.
-void AddGrabbedFrame(CSprite* s, CBitmap32* grabbed, const ScriptValue* args, int argc, int at) {
+void AddGrabbedFrame(CSprite* s, TBitmap* bitmap, const ScriptValue* args, int argc, int at) {
     const bool removeBackground = argc > at && Flag(args, at);
     const bool smooth = argc > at + 1 && Flag(args, at + 1);
-    TBitmap* bitmap = ToLoaderBitmap(grabbed);
     if (bitmap) s->AddFrameFromBitmap(bitmap, removeBackground, smooth, !removeBackground);
     delete bitmap;
 }
@@ -284,8 +279,8 @@ void F_SpriteAddFromScreen(ScriptValue&, CInstance*, CInstance*, int argc, Args 
         return;
     }
     AddGrabbedFrame(s,
-                    Screen_GrabBitmap(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                                      Arg_GetInt32(args, 4)),
+                    ToLoaderBitmap(Screen_GrabBitmap(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                                     Arg_GetInt32(args, 3), Arg_GetInt32(args, 4))),
                     args, argc, 5);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/object/RoomInstances.h"
@@ -478,12 +479,39 @@ TEST_F(ResourceSprites, CreateFromScreenWithNothingGrabbedGivesTheNewEmptySprite
         ASSERT_TRUE(Sprite_IsValid(next));
         EXPECT_EQ(Sprite_Get(next)->frameCount, 0);
     }
-    // No surface exists: the new sprite stays empty too.
+    // No such surface: the new sprite stays empty too.
     const int32_t next = Sprite_Count();
     Result r;
-    Call(r, "sprite_create_from_surface", {1.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    Call(r, "sprite_create_from_surface", {31.0, 0.0, 0.0, 4.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
     EXPECT_EQ(r.Number(), next);
     EXPECT_EQ(Sprite_Get(next)->frameCount, 0);
+}
+
+TEST_F(ResourceSprites, SurfacesGiveNewSpritesAndNewFrames) {
+    const int32_t surface = Surface_Create(4, 3, -1);
+    ASSERT_GE(surface, 0);
+    Result r;
+    Call(r, "sprite_create_from_surface", {double(surface), 0.0, 0.0, 4.0, 3.0, 0.0, 0.0, 1.0, 2.0});
+    ASSERT_GE(r.Number(), 0);
+    const int32_t s = int32_t(r.Number());
+    const CSprite* sprite = Sprite_Get(s);
+    EXPECT_EQ(sprite->frameCount, 1);
+    EXPECT_EQ(sprite->width, 4);
+    EXPECT_EQ(sprite->height, 3);
+    EXPECT_EQ(sprite->xOrigin, 1);
+    EXPECT_TRUE(sprite->precise);
+    EXPECT_FALSE(sprite->preload);
+    EXPECT_EQ(sprite->index, s);
+    EXPECT_EQ(Sprite_FindIndex(Sprite_GetName(s)), s);
+
+    Result add;
+    Call(add, "sprite_add_from_surface", {double(s), double(surface), 0.0, 0.0, 2.0, 2.0, 0.0, 0.0});
+    EXPECT_EQ(sprite->frameCount, 2);
+    EXPECT_EQ(sprite->bitmaps[1]->GetWidth(), 4);  // resized to the sprite
+    Register({700, false});
+    Call(add, "sprite_add_from_surface", {double(s), double(surface), 0.0, 0.0, 4.0, 3.0});
+    EXPECT_EQ(sprite->frameCount, 3);
+    Surface_Free(surface, true);
 }
 
 TEST_F(ResourceSprites, AddingGrabbedFramesRefusesOtherKindsAndUnduplicatedSprites) {
