@@ -1,0 +1,103 @@
+// The window built-ins in a real run with a display: a caption reaches the
+// SDL window at once, and a new window size is applied by the frame loop
+// after its countdown of ten frames, to the window and the screen texture.
+#include "tests/game/RunnerGame.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/Texture.h"
+#include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/runner/WindowState.h"
+#include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/gl/GLTestSupport.h"
+
+namespace test_gl_window_game {
+
+struct FrameSeen {
+    int32_t countdown;
+    int32_t clientW, clientH;
+    int32_t screenW, screenH;
+};
+
+std::vector<FrameSeen> g_frames;
+std::string g_title;
+SDLRunnerWindow* g_window = nullptr;
+
+void Step(CInstance*, CInstance*) {
+    if (g_frames.empty()) {
+        Window_SetCaption("Bird shooter");
+        g_title = SDL_GetWindowTitle(g_window->Handle());
+        Window_SetSize(96, 72);
+    }
+    FrameSeen seen{};
+    seen.countdown = Graphics_Display().resetCountdown;
+    g_window->ClientSize(&seen.clientW, &seen.clientH);
+    GPUTexture* screen = Texture_ScreenTexture();
+    seen.screenW = screen ? screen->width : 0;
+    seen.screenH = screen ? screen->height : 0;
+    g_frames.push_back(seen);
+    if (g_frames.size() == 13) rungame::EndGame(0);
+}
+
+class GLWindowGameTest : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        rungame::RunnerGameTest::SetUp();
+        g_frames.clear();
+        g_title.clear();
+        g_window = &window_;
+        gltest::HoldVideo(sdl_);
+        if (!sdl_) return;
+        RunnerDisplayPlatform platform;
+        platform.window = &window_;
+        platform.factory = GLGPUDevice_Factory;
+        platform.desktopMode = SDLDesktop_Mode;
+        Runner_SetDisplayPlatform(&platform);
+        installed_ = true;
+    }
+    void TearDown() override {
+        if (installed_) Runner_SetDisplayPlatform(nullptr);
+        window_.Destroy();
+        Window_FreeState();
+        g_window = nullptr;
+        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        rungame::RunnerGameTest::TearDown();
+    }
+    SDLRunnerWindow window_;
+
+private:
+    bool sdl_ = false;
+    bool installed_ = false;
+};
+
+TEST_F(GLWindowGameTest, CaptionAtOnceAndTheNewSizeAfterTenFrames) {
+    AddObject("o_window", {{kEventStep, 0, Step}});
+    RoomDesc& room = AddRoom("rm_window", 64, 48);
+    Place(room, "o_window", 0, 0);
+    ASSERT_EQ(Run({}, false), 0) << output;
+
+    EXPECT_EQ("Bird shooter", g_title);
+    ASSERT_EQ(13u, g_frames.size());
+    EXPECT_EQ(10, g_frames[0].countdown);
+    EXPECT_EQ(g_frames[0].clientW, g_frames[0].screenW);
+    EXPECT_NE(96, g_frames[0].screenW);
+    EXPECT_EQ(g_frames[0].screenW, g_frames[9].screenW) << "the reset waits for the countdown";
+    // The pacer's step before each frame counts down; at 1 the display resets.
+    for (size_t i = 1; i < 10; ++i) EXPECT_EQ(10 - static_cast<int32_t>(i), g_frames[i].countdown) << i;
+    EXPECT_EQ(0, g_frames[10].countdown);
+    // While it counts the window already has its new size where it stands.
+    EXPECT_EQ(96, g_frames[2].clientW);
+    EXPECT_EQ(72, g_frames[2].clientH);
+    // After the reset the screen texture has it too.
+    EXPECT_EQ(96, g_frames[12].screenW);
+    EXPECT_EQ(72, g_frames[12].screenH);
+    EXPECT_EQ(96, g_frames[12].clientW);
+}
+
+}  // namespace test_gl_window_game
