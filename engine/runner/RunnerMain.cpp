@@ -21,6 +21,7 @@
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerConsoles.h"
+#include "engine/runner/RunnerFiles.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/RunnerServices.h"
@@ -57,6 +58,7 @@ void FreeProcessState() {
     RunnerHost_CatchQuitSignals(false);
     Runner_InstallServices(false);
     Runner_InstallCollisionServices(false);
+    Runner_InstallFileSource(false);
     Runner_InstallGraphics(false);
     Option_ResetProcessDefaults();
     Error_ResetState();
@@ -79,6 +81,7 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     RunnerConsoles_Apply();
     Runner_InstallServices(true);
     Runner_InstallCollisionServices(true);
+    Runner_InstallFileSource(true);
     Runner_InstallGraphics(true);
     RunnerHost_CatchQuitSignals(true);
 

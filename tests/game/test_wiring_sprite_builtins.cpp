@@ -1,0 +1,93 @@
+// The sprite built-ins through the real start-up: sprite_add of a PNG strip
+// in the game's folder appends a sprite after the loaded ones, whose frame
+// count and width the readers give; a missing file gives -1.
+#include "tests/game/RunnerGame.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Calls.h"
+#include "tests/engine/graphics/PngTestSupport.h"
+
+namespace wiring_sprite_builtins {
+
+enum Ref { kAdd, kNumber, kWidth, kHeight, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"sprite_add", -7}, {"sprite_get_number", -7}, {"sprite_get_width", -7}, {"sprite_get_height", -7}};
+BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
+
+// Calls a bound built-in as compiled code does; the result as a number (-99
+// for a value of another kind). The values are freed.
+double CallBound(Ref ref, CInstance* self, std::vector<ScriptValue> values) {
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& v : values) pointers.push_back(&v);
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), g_refs[ref].index, pointers.data());
+    const double d = result.Kind() == kKindReal ? result.real : -99.0;
+    result.Free();
+    for (ScriptValue& v : values) v.Free();
+    return d;
+}
+
+ScriptValue Number(double d) {
+    ScriptValue v;
+    v.InitUnset().SetReal(d);
+    return v;
+}
+ScriptValue Text(const char* t) {
+    ScriptValue v;
+    v.InitUnset().SetNewString(t);
+    return v;
+}
+
+struct Seen {
+    double added = -2, number = -2, width = -2, height = -2, missing = -2;
+};
+Seen g_seen;
+
+double Read(Ref ref, CInstance* self, double index) { return CallBound(ref, self, {Number(index)}); }
+
+void Probe(CInstance* self, CInstance*) {
+    // file, frames, remove background, smooth, x origin, y origin
+    g_seen.added = CallBound(kAdd, self, {Text("strip.png"), Number(4), Number(0), Number(0), Number(0), Number(0)});
+    g_seen.number = Read(kNumber, self, g_seen.added);
+    g_seen.width = Read(kWidth, self, g_seen.added);
+    g_seen.height = Read(kHeight, self, g_seen.added);
+    g_seen.missing = CallBound(kAdd, self, {Text("absent.png"), Number(1), Number(0), Number(0), Number(0), Number(0)});
+    rungame::EndGame(0);
+}
+
+class SpriteBuiltinWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_seen = Seen{};
+        for (BuiltinRefEntry& r : g_refs) r.index = -7;
+        rungame::g_builtinRefs = g_refTable;
+    }
+};
+
+TEST_F(SpriteBuiltinWiring, SpriteAddOfAPngInTheGameFolder) {
+    // A 24 x 5 strip: four frames of 6 x 5.
+    const std::vector<uint32_t> pixels(24 * 5, 0xFF336699u);
+    const std::vector<uint8_t> png = pngtest::EncodePng(pixels, 24, 5);
+    std::ofstream(dir_ + "/strip.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    AddSprite("spr_wall", 4, 4);
+    AddSprite("spr_floor", 4, 4);
+    AddObject("o_probe", {{kEventStep, 0, Probe}});
+    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_GE(g_refs[kAdd].index, 0);
+    EXPECT_EQ(g_seen.added, 2) << "after the two loaded sprites";
+    EXPECT_EQ(g_seen.number, 4);
+    EXPECT_EQ(g_seen.width, 6);
+    EXPECT_EQ(g_seen.height, 5);
+    EXPECT_EQ(g_seen.missing, -1);
+}
+
+}  // namespace wiring_sprite_builtins
