@@ -50,6 +50,8 @@ struct Seen {
     double quiet = -1;            // script_execute of a script that returns nothing
     ResourceRegistration registration{0, false};
     int32_t tagVersion = 0;
+    int spriteAddCount = -99;  // as the start-up registered it
+    bool roomSetViewFound = false;
 };
 Seen g_seen;
 std::vector<std::string> g_names;
@@ -78,6 +80,9 @@ void Probe(CInstance* self, CInstance*) {
     g_seen.quiet = CallBound(kExecute, self, quiet);
     g_seen.registration = Resource_RegistrationFromHeader();
     g_seen.tagVersion = GameHeader_Get().tagVersion;
+    int index = -1;
+    if (Function_FindIndex("sprite_add", &index)) Function_GetEntry(index, nullptr, nullptr, &g_seen.spriteAddCount);
+    g_seen.roomSetViewFound = Function_FindIndex("room_set_view", &index);
     rungame::EndGame(0);
 }
 
@@ -138,6 +143,8 @@ TEST_F(ResourceWiring, AssetLookupsAndScriptExecuteByName) {
     EXPECT_EQ(g_seen.quiet, 0.0) << "nothing returned reads as 0";
     EXPECT_EQ(g_seen.registration.formatVersion, 800);
     EXPECT_TRUE(g_seen.registration.version2);
+    EXPECT_EQ(g_seen.spriteAddCount, 6);
+    EXPECT_FALSE(g_seen.roomSetViewFound);
 }
 
 TEST_F(ResourceWiring, AGenSevenHeaderRegistersTheSevenHundredForms) {
@@ -148,6 +155,8 @@ TEST_F(ResourceWiring, AGenSevenHeaderRegistersTheSevenHundredForms) {
     EXPECT_EQ(g_seen.tagVersion, 700);
     EXPECT_EQ(g_seen.registration.formatVersion, 700);
     EXPECT_FALSE(g_seen.registration.version2);
+    EXPECT_EQ(g_seen.spriteAddCount, 8);
+    EXPECT_TRUE(g_seen.roomSetViewFound);
     EXPECT_EQ(g_seen.executed, 6.0);
 }
 
