@@ -37,6 +37,7 @@
 #include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/LegacySoundTable.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/Options.h"
@@ -370,6 +371,8 @@ void Runner_Shutdown() {
     Runner_FreeGlobalFlags();
     Font_Shutdown();
     TimeLine_Shutdown();
+    Sound_FreeAll();  // run-time legacy sounds and their wave slots
+    Audio_FreeSoundAssets();
     GameData_Release();
     Option_FreeConstants();
     Code_FreeTable();

@@ -1,0 +1,109 @@
+// The legacy sound and time-line built-ins through the real start-up:
+// sound_add of a file beside the game appends a named sound that
+// asset_get_index finds; a missing file gives -1; the shut-down frees the
+// run-time sounds and their wave slots.
+#include "tests/game/RunnerGame.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Calls.h"
+#include "engine/runner/LegacySoundTable.h"
+
+namespace wiring_sound_builtins {
+
+enum Ref { kAdd, kExists, kName, kKind, kAssetIndex, kTimeLineAdd, kTimeLineDelete, kTimeLineExists, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"sound_add", -7},        {"sound_exists", -7},     {"sound_get_name", -7},
+                                     {"sound_get_kind", -7},   {"asset_get_index", -7},  {"timeline_add", -7},
+                                     {"timeline_delete", -7},  {"timeline_exists", -7}};
+BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4],
+                                 &g_refs[5], &g_refs[6], &g_refs[7], nullptr};
+
+// Calls a bound built-in as compiled code does; the result is the caller's.
+ScriptValue CallBound(Ref ref, CInstance* self, std::vector<ScriptValue> values) {
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& v : values) pointers.push_back(&v);
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), g_refs[ref].index, pointers.data());
+    for (ScriptValue& v : values) v.Free();
+    return result;
+}
+// The result as a number (-99 for a value of another kind).
+double Real(Ref ref, CInstance* self, std::vector<ScriptValue> values) {
+    ScriptValue r = CallBound(ref, self, std::move(values));
+    const double d = r.Kind() == kKindReal ? r.real : -99.0;
+    r.Free();
+    return d;
+}
+
+ScriptValue Number(double d) {
+    ScriptValue v;
+    v.InitUnset().SetReal(d);
+    return v;
+}
+ScriptValue Text(const char* t) {
+    ScriptValue v;
+    v.InitUnset().SetNewString(t);
+    return v;
+}
+
+struct Seen {
+    double added = -2, exists = -2, kind = -2, byName = -2, missing = -2;
+    std::string name;
+    double lineAdded = -2, lineDeleted = -2, lineExists = -2;
+    int32_t soundsDuringRun = -2;
+};
+Seen g_seen;
+
+void Probe(CInstance* self, CInstance*) {
+    g_seen.added = Real(kAdd, self, {Text("beep.wav"), Number(2), Number(1)});
+    g_seen.exists = Real(kExists, self, {Number(g_seen.added)});
+    g_seen.kind = Real(kKind, self, {Number(g_seen.added)});
+    ScriptValue name = CallBound(kName, self, {Number(g_seen.added)});
+    g_seen.name = name.GetStringText() ? name.GetStringText() : "?";
+    name.Free();
+    g_seen.byName = Real(kAssetIndex, self, {Text("beep.wav")});
+    g_seen.missing = Real(kAdd, self, {Text("absent.wav"), Number(0), Number(0)});
+    g_seen.soundsDuringRun = Sound_Count();
+    g_seen.lineAdded = Real(kTimeLineAdd, self, {});
+    g_seen.lineDeleted = Real(kTimeLineDelete, self, {Number(g_seen.lineAdded)});
+    g_seen.lineExists = Real(kTimeLineExists, self, {Number(g_seen.lineAdded)});
+    rungame::EndGame(0);
+}
+
+class SoundBuiltinWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_seen = Seen{};
+        for (BuiltinRefEntry& r : g_refs) r.index = -7;
+        rungame::g_builtinRefs = g_refTable;
+    }
+};
+
+TEST_F(SoundBuiltinWiring, SoundAddOfAFileInTheGameFolder) {
+    std::ofstream(dir_ + "/beep.wav", std::ios::binary) << "RIFF....WAVE";
+    AddObject("o_probe", {{kEventStep, 0, Probe}});
+    Place(AddRoom("rm_main"), "o_probe", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_GE(g_refs[kAdd].index, 0);
+    EXPECT_EQ(g_seen.added, 0);
+    EXPECT_EQ(g_seen.exists, 1);
+    EXPECT_EQ(g_seen.kind, 2);
+    EXPECT_EQ(g_seen.name, "beep.wav");
+    EXPECT_EQ(g_seen.byName, 0);
+    EXPECT_EQ(g_seen.missing, -1);
+    EXPECT_EQ(g_seen.soundsDuringRun, 1);
+    EXPECT_EQ(g_seen.lineAdded, 0);
+    EXPECT_EQ(g_seen.lineDeleted, 1);
+    EXPECT_EQ(g_seen.lineExists, 0);
+    // The shut-down gave everything back.
+    EXPECT_EQ(Sound_Count(), 0);
+    EXPECT_EQ(Wave_Count(), 0);
+}
+
+}  // namespace wiring_sound_builtins
