@@ -517,4 +517,172 @@ TEST(ShaderNames, TheLowestIndexOfAnExactNameOrNone) {
     EXPECT_EQ(Shader_FindByName("sh_glow"), -1);
 }
 
+
+// ---------------------------------------------------------------------------
+// The whole module's registration
+
+namespace registration {
+
+constexpr int kNot = -99;  // not registered in that format
+enum When { kAny, kVersion2, kNotVersion2 };
+
+struct Row {
+    const char* name;
+    int count800;
+    int count700;
+    When when = kAny;
+};
+
+// Every name of the module in its order, with its count in each format.
+const Row kRows[] = {
+    // Sprites
+    {"sprite_name", 1, 1}, {"sprite_exists", 1, 1}, {"sprite_get_name", 1, 1}, {"sprite_get_number", 1, 1},
+    {"sprite_get_width", 1, 1}, {"sprite_get_height", 1, 1}, {"sprite_get_transparent", 1, 1},
+    {"sprite_get_smooth", 1, 1}, {"sprite_get_preload", 1, 1}, {"sprite_get_xoffset", 1, 1},
+    {"sprite_get_yoffset", 1, 1}, {"sprite_get_bbox_mode", 1, 1}, {"sprite_get_bbox_left", 1, 1},
+    {"sprite_get_bbox_right", 1, 1}, {"sprite_get_bbox_top", 1, 1}, {"sprite_get_bbox_bottom", 1, 1},
+    {"sprite_get_precise", 1, 1}, {"sprite_collision_mask", 9, 9}, {"sprite_set_cache_size", 2, 2},
+    {"sprite_set_cache_size_ext", 3, 3}, {"font_set_cache_size", 2, 2}, {"sprite_get_tpe", 2, 2},
+    {"sprite_set_offset", 3, 3}, {"sprite_set_bbox_mode", 2, 2}, {"sprite_set_bbox", 5, 5},
+    {"sprite_set_precise", 2, 2}, {"sprite_set_alpha_from_sprite", 2, 2}, {"sprite_add", 6, 8},
+    {"sprite_create_from_screen", 8, 10}, {"sprite_add_from_screen", 7, 5}, {"sprite_create_from_surface", 9, 11},
+    {"sprite_add_from_surface", 8, 6}, {"sprite_replace", 7, 9}, {"sprite_add_sprite", 1, kNot},
+    {"sprite_replace_sprite", 2, kNot}, {"sprite_save_strip", 2, kNot}, {"sprite_add_alpha", kNot, 6},
+    {"sprite_replace_alpha", kNot, 7}, {"sprite_delete", 1, 1}, {"sprite_duplicate", 1, 1},
+    {"sprite_assign", 2, 2}, {"sprite_merge", 2, 2}, {"sprite_save", 3, 3}, {"sprite_prefetch", 1, 1},
+    {"sprite_prefetch_multi", 1, 1}, {"sprite_flush", 1, 1}, {"sprite_flush_multi", 1, 1},
+    {"sprite_set_speed", 3, 3, kVersion2}, {"sprite_get_speed_type", 1, 1, kVersion2},
+    {"sprite_get_speed", 1, 1, kVersion2},
+    // Backgrounds
+    {"background_name", 1, 1}, {"background_exists", 1, 1}, {"background_get_name", 1, 1},
+    {"background_get_width", 1, 1}, {"background_get_height", 1, 1}, {"background_get_transparent", 1, 1},
+    {"background_get_smooth", 1, 1}, {"background_get_preload", 1, 1},
+    {"background_set_alpha_from_background", 2, 2}, {"background_create_color", 3, 4},
+    {"background_create_colour", 3, 4}, {"background_replace", 4, 5}, {"background_create_from_screen", 6, 7},
+    {"background_create_from_surface", 7, 8}, {"background_create_gradient", 5, 6}, {"background_add", 3, 4},
+    {"background_add_background", 1, kNot}, {"background_add_alpha", kNot, 2},
+    {"background_replace_background", 2, kNot}, {"background_replace_alpha", kNot, 3},
+    {"background_delete", 1, 1}, {"background_duplicate", 1, 1}, {"background_assign", 2, 2},
+    {"background_save", 2, 2}, {"background_prefetch", 1, 1}, {"background_prefetch_multi", 1, 1},
+    {"background_flush", 1, 1}, {"background_flush_multi", 1, 1},
+    // Textures
+    {"texture_is_ready", 1, 1, kVersion2}, {"texture_prefetch", 1, 1, kVersion2},
+    {"texture_flush", 1, 1, kVersion2}, {"texturegroup_get_textures", 1, 1, kVersion2},
+    {"texturegroup_get_sprites", 1, 1, kVersion2}, {"texturegroup_get_fonts", 1, 1, kVersion2},
+    {"texturegroup_get_tilesets", 1, 1, kVersion2}, {"texture_debug_messages", 1, 1, kVersion2},
+    // Legacy sounds
+    {"sound_name", 1, 1}, {"sound_exists", 1, 1}, {"sound_get_name", 1, 1}, {"sound_get_kind", 1, 1},
+    {"sound_get_preload", 1, 1}, {"sound_discard", 1, 1}, {"sound_restore", 1, 1}, {"sound_add", 3, 3},
+    {"sound_replace", 4, 4}, {"sound_delete", 1, 1}, {"audio_delete", 1, 1},
+    // Fonts
+    {"font_name", 1, 1}, {"font_exists", 1, 1}, {"font_get_name", 1, 1}, {"font_get_fontname", 1, 1},
+    {"font_get_size", 1, 1}, {"font_get_bold", 1, 1}, {"font_get_italic", 1, 1}, {"font_get_first", 1, 1},
+    {"font_get_last", 1, 1}, {"font_add_enable_aa", 1, 1}, {"font_add_get_enable_aa", 0, 0}, {"font_add", 6, 6},
+    {"font_add_sprite", 4, 4}, {"font_add_sprite_ext", 4, 4}, {"font_replace_sprite", 5, 5},
+    {"font_replace_sprite_ext", 5, 5}, {"font_delete", 1, 1}, {"font_set_dynamic_texture_size", 1, 1},
+    {"font_get_dynamic_texture_size", 0, 0},
+    // Scripts
+    {"script_exists", 1, 1}, {"script_get_name", 1, 1}, {"script_get_text", 1, 1}, {"script_execute", -1, -1},
+    // Paths
+    {"path_name", 1, 1}, {"path_exists", 1, 1}, {"path_get_name", 1, 1}, {"path_get_length", 1, 1},
+    {"path_get_time", 2, 2}, {"path_get_kind", 1, 1}, {"path_get_closed", 1, 1}, {"path_get_precision", 1, 1},
+    {"path_get_number", 1, 1}, {"path_get_point_x", 2, 2}, {"path_get_point_y", 2, 2},
+    {"path_get_point_speed", 2, 2}, {"path_get_x", 2, 2}, {"path_get_y", 2, 2}, {"path_get_speed", 2, 2},
+    {"path_set_kind", 2, 2}, {"path_set_closed", 2, 2}, {"path_set_precision", 2, 2}, {"path_add", 0, 0},
+    {"path_duplicate", 1, 1}, {"path_assign", 2, 2}, {"path_append", 2, 2}, {"path_delete", 1, 1},
+    {"path_add_point", 4, 4}, {"path_insert_point", 5, 5}, {"path_change_point", 5, 5},
+    {"path_delete_point", 2, 2}, {"path_clear_points", 1, 1}, {"path_reverse", 1, 1}, {"path_mirror", 1, 1},
+    {"path_flip", 1, 1}, {"path_rotate", 2, 2}, {"path_rescale", 3, 3}, {"path_shift", 3, 3},
+    // Time lines
+    {"timeline_name", 1, 1}, {"timeline_exists", 1, 1}, {"timeline_get_name", 1, 1}, {"timeline_add", 0, 0},
+    {"timeline_delete", 1, 1}, {"timeline_moment_clear", 2, 2}, {"timeline_clear", 1, 1},
+    {"timeline_moment_add", 3, 3}, {"timeline_moment_add_script", 3, 3}, {"timeline_size", 1, 1},
+    {"timeline_max_moment", 1, 1},
+    // Objects
+    {"object_name", 1, 1}, {"object_exists", 1, 1}, {"object_get_name", 1, 1}, {"object_get_sprite", 1, 1},
+    {"object_get_solid", 1, 1}, {"object_get_visible", 1, 1}, {"object_get_depth", 1, 1, kNotVersion2},
+    {"object_set_depth", 2, 2, kNotVersion2}, {"object_get_persistent", 1, 1}, {"object_get_mask", 1, 1},
+    {"object_get_parent", 1, 1}, {"object_get_physics", 1, 1}, {"object_is_ancestor", 2, 2},
+    {"object_set_sprite", 2, 2}, {"object_set_solid", 2, 2}, {"object_set_visible", 2, 2},
+    {"object_set_persistent", 2, 2}, {"object_set_mask", 2, 2}, {"object_set_parent", 2, 2},
+    {"object_set_collisions", 2, 2}, {"object_add", 0, 0}, {"object_delete", 1, 1}, {"object_event_clear", 3, 3},
+    {"object_event_add", 4, 4},
+    // Rooms
+    {"room_name", 1, 1}, {"room_exists", 1, 1}, {"room_get_name", 1, 1}, {"room_set_width", 2, 2},
+    {"room_set_height", 2, 2}, {"room_set_caption", 2, 2}, {"room_set_persistent", 2, 2}, {"room_set_code", 2, 2},
+    {"room_set_background_color", 3, 3}, {"room_set_background_colour", 3, 3}, {"room_set_background", 12, 12},
+    {"room_set_view", 16, 16, kNotVersion2}, {"room_set_viewport", 7, 7, kVersion2},
+    {"room_get_viewport", 2, 2, kVersion2}, {"room_set_view_enabled", 2, 2}, {"room_add", 0, 0},
+    {"room_duplicate", 1, 1}, {"room_assign", 2, 2}, {"room_instance_add", 4, 4}, {"room_instance_clear", 1, 1},
+    {"room_tile_add", 9, 9}, {"room_tile_add_ext", 12, 12}, {"room_tile_clear", 1, 1},
+    {"room_get_camera", 2, 2, kVersion2}, {"room_set_camera", 3, 3, kVersion2},
+    // Assets
+    {"asset_get_index", 1, 1}, {"asset_get_type", 1, 1},
+};
+
+// Names that share one routine.
+const std::pair<const char*, const char*> kShared[] = {
+    {"sprite_name", "sprite_get_name"},       {"background_name", "background_get_name"},
+    {"background_create_color", "background_create_colour"}, {"sound_name", "sound_get_name"},
+    {"sound_delete", "audio_delete"},         {"font_name", "font_get_name"},
+    {"path_name", "path_get_name"},           {"timeline_name", "timeline_get_name"},
+    {"object_name", "object_get_name"},       {"room_name", "room_get_name"},
+    {"room_set_background_color", "room_set_background_colour"},
+};
+
+BuiltinRoutine RoutineOf(const char* name) {
+    int index = -1;
+    if (!Function_FindIndex(name, &index)) return nullptr;
+    BuiltinRoutine routine = nullptr;
+    Function_GetEntry(index, nullptr, &routine, nullptr);
+    return routine;
+}
+
+class ModuleRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override { Function_FreeTable(); }
+    void TearDown() override { Function_FreeTable(); }
+};
+
+TEST_F(ModuleRegistrationTest, EveryNameInItsOrderWithTheCountsOfEachFormat) {
+    ASSERT_EQ(std::size(kRows), 216u);
+    struct Form {
+        int32_t formatVersion;
+        bool version2;
+    };
+    for (const Form form : {Form{800, true}, Form{800, false}, Form{700, true}, Form{700, false}}) {
+        SCOPED_TRACE(std::to_string(form.formatVersion) + (form.version2 ? " version 2" : " version 1"));
+        Function_FreeTable();
+        ResourceRegistration reg;
+        reg.formatVersion = form.formatVersion;
+        reg.version2 = form.version2;
+        Function_Resource_InitFor(reg);
+
+        std::vector<const Row*> expected;
+        for (const Row& row : kRows) {
+            const int count = form.formatVersion == 800 ? row.count800 : row.count700;
+            if (count == kNot) continue;
+            if (row.when == kVersion2 && !form.version2) continue;
+            if (row.when == kNotVersion2 && form.version2) continue;
+            expected.push_back(&row);
+        }
+        ASSERT_EQ(g_BuiltinTable.count, static_cast<int32_t>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const char* name = nullptr;
+            BuiltinRoutine routine = nullptr;
+            int argCount = -99;
+            Function_GetEntry(static_cast<int>(i), &name, &routine, &argCount);
+            ASSERT_NE(name, nullptr) << i;
+            ASSERT_STREQ(name, expected[i]->name) << "at " << i;
+            EXPECT_EQ(argCount, form.formatVersion == 800 ? expected[i]->count800 : expected[i]->count700) << name;
+            EXPECT_NE(routine, nullptr) << name;
+        }
+        for (const auto& [a, b] : kShared) EXPECT_EQ(RoutineOf(a), RoutineOf(b)) << a << " and " << b;
+        EXPECT_NE(RoutineOf("script_exists"), RoutineOf("script_get_name"));
+        EXPECT_NE(RoutineOf("asset_get_index"), RoutineOf("asset_get_type"));
+    }
+}
+
+}  // namespace registration
+
 }  // namespace test_resource_frame
