@@ -16,6 +16,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Bitmap.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/BackgroundTable.h"
@@ -67,6 +68,7 @@ protected:
         Register(800);
     }
     void TearDown() override {
+        Surface_FreeAll();
         Background_FreeAll();
         Font_Shutdown();
         Sprite_FreeAll();
@@ -353,6 +355,34 @@ TEST_F(BackgroundFontBuiltins, CapturesWithoutABitmapStillGiveTheNewEmptyBackgro
         EXPECT_EQ(b->GetTexture(), -1);
         ++expected;
     }
+}
+
+TEST_F(BackgroundFontBuiltins, SurfaceCapturesKeepAlphaUnlessTransparent) {
+    const int32_t surface = Surface_Create(3, 2, -1);
+    ASSERT_GE(surface, 0);
+    std::vector<uint32_t> words(6, Argb(0x80, 10, 20, 30));
+    words[3] = Argb(0x80, 1, 2, 3);  // bottom-left: the background colour
+    Texture_WritePixels(words.data(), Texture_GetHandle(Surface_GetTexture(surface)), 0, 0, 3, 2);
+
+    ASSERT_EQ(Real("background_create_from_surface", {double(surface), 0.0, 0.0, 3.0, 2.0, 0.0, 1.0}), 0.0);
+    const BackgroundImage* kept = Background_Get(0);
+    ASSERT_NE(kept->bitmap, nullptr);
+    EXPECT_EQ(kept->width, 3);
+    EXPECT_EQ(kept->height, 2);
+    EXPECT_EQ(kept->bitmap->GetPixels()[0], Argb(0x80, 10, 20, 30));
+    EXPECT_TRUE(kept->preload);
+    EXPECT_TRUE(kept->smooth);
+    EXPECT_FALSE(kept->transparent);
+    EXPECT_GE(kept->texture, 0);
+
+    Register(700);
+    ASSERT_EQ(Real("background_create_from_surface", {double(surface), 0.0, 0.0, 3.0, 2.0, 1.0, 0.0, 0.0}), 1.0);
+    const BackgroundImage* opaque = Background_Get(1);
+    ASSERT_NE(opaque->bitmap, nullptr);
+    EXPECT_EQ(opaque->bitmap->GetPixels()[0], Argb(0xFF, 10, 20, 30));
+    EXPECT_EQ(opaque->bitmap->GetPixels()[3] >> 24, 0u);
+    EXPECT_FALSE(opaque->preload);
+    EXPECT_TRUE(opaque->transparent);
 }
 
 TEST_F(BackgroundFontBuiltins, CreateFromBitmapKeepsOrDropsAlphaAndCropsToTheTextureSize) {
