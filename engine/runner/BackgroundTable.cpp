@@ -120,14 +120,17 @@ bool Background_LoadFromFileOrURL(int32_t index, const char* file, bool transpar
                                   bool keepAlpha) {
     if (index < 0 || index >= g_backgrounds.Count() || !file || IsUrl(file)) return false;
     BackgroundImage* b = g_backgrounds.Get(index);
-    if (!b) {
+    const bool made = !b;
+    if (made) {
         b = new BackgroundImage();
-        g_backgrounds.Set(index, b, nullptr);
         char name[48];
         std::snprintf(name, sizeof name, "__newbackground%d", index);
-        g_backgrounds.SetName(index, name);
+        g_backgrounds.Set(index, b, name);
     }
-    return b->LoadFromFile(file, transparent, smooth, preload, keepAlpha);
+    if (b->LoadFromFile(file, transparent, smooth, preload, keepAlpha)) return true;
+    // A record made for the load goes again: the slot stays empty.
+    if (made) g_backgrounds.Delete(index);
+    return false;
 }
 
 bool Background_Assign(int32_t destination, int32_t source) {
@@ -137,10 +140,9 @@ bool Background_Assign(int32_t destination, int32_t source) {
     BackgroundImage* to = g_backgrounds.Get(destination);
     if (!to) {
         to = new BackgroundImage();
-        g_backgrounds.Set(destination, to, nullptr);
         char name[48];
         std::snprintf(name, sizeof name, "__newbackground%d", destination);
-        g_backgrounds.SetName(destination, name);
+        g_backgrounds.Set(destination, to, name);
     }
     to->CopyFrom(*from);
     return true;

@@ -599,6 +599,22 @@ TEST_F(BackgroundFiles, ReplaceReloadsTheSlotOrReportsAMissingBackground) {
     EXPECT_EQ(Real("background_get_preload", {0.0}), 0.0);
 }
 
+TEST_F(BackgroundFiles, LoadingIntoAnEmptySlotFillsItOnlyWhenTheLoadWorks) {
+    ASSERT_EQ(Colour(1, 1, 0), 0);
+    ASSERT_EQ(Real("background_delete", {0.0}), 1.0);
+    for (const char* name : {"missing.png", "broken.png", "http://example.invalid/c.png"}) {
+        EXPECT_FALSE(Background_LoadFromFileOrURL(0, name, false, false, true, true)) << name;
+        EXPECT_EQ(Real("background_exists", {0.0}), 0.0) << name;
+    }
+    EXPECT_FALSE(Background_LoadFromFileOrURL(1, "pic.png", false, false, true, true));
+    EXPECT_FALSE(Background_LoadFromFileOrURL(-1, "pic.png", false, false, true, true));
+    EXPECT_EQ(Background_Count(), 1);
+    EXPECT_TRUE(Background_LoadFromFileOrURL(0, "pic.png", false, false, true, true));
+    EXPECT_EQ(Real("background_exists", {0.0}), 1.0);
+    EXPECT_EQ(Call("background_get_name", {0.0}).text, "__newbackground0");
+    EXPECT_EQ(Real("background_get_width", {0.0}), 2.0);
+}
+
 TEST_F(BackgroundFontBuiltins, SaveReportsMissingBackgroundsNamesAndBitmaps) {
     Call("background_save", {0.0, std::string("a.png")});
     EXPECT_TRUE(Reported("Trying to save non-existing background bitmap."));
