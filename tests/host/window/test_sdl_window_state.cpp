@@ -17,10 +17,25 @@ bool RequireGL() {
     return v && *v && std::strcmp(v, "0") != 0;
 }
 
+// The video subsystem on a real window system. On a busy machine SDL now and
+// then fails to reach the display server and falls back to its offscreen
+// driver, which has no cursors, modes or pointer: such a start is retried.
+bool InitWindowSystem() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(20);
+    }
+    SDL_SetError("only an offscreen video driver");
+    return false;
+}
+
 class SDLWindowStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!InitWindowSystem()) {
             if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
             GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
         }
