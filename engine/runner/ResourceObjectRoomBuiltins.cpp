@@ -8,6 +8,8 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Camera.h"
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
@@ -15,6 +17,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/BackgroundTable.h"
+#include "engine/runner/Events.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ResourceBuiltins.h"
 #include "engine/runner/RoomTable.h"
@@ -105,6 +108,81 @@ void F_ObjectSetFlag(ScriptValue&, CInstance*, CInstance*, int, Args args) {
     if (o) SetFlagBit(o, Bit, on);
 }
 
+// The live instances of an object and of its descendants, with their
+// definitions. They sit on the instance lists of every ancestor, found by
+// walking parent links, so they leave those lists before a link changes and
+// join the new chain's after; otherwise a list of the old chain would keep an
+// instance that is later destroyed.
+class FamilyInstances {
+public:
+    explicit FamilyInstances(ObjectDef* root) {
+        m_objects = Instance_Objects();
+        if (!m_objects) return;
+        Collect(root);
+        int32_t visits = Object_Count() + 1;  // bounds a children graph that loops
+        for (int32_t next = 0; next < m_definitionCount && visits > 0; ++next, --visits) {
+            int cursor = 0;
+            int32_t key;
+            while (auto* slot = m_definitions[next]->Children().Next(cursor, &key))
+                if (slot->value != root) Collect(slot->value);
+        }
+    }
+    ~FamilyInstances() {
+        if (m_members) MM_FREE(m_members);
+        if (m_definitions) MM_FREE(m_definitions);
+    }
+    FamilyInstances(const FamilyInstances&) = delete;
+    FamilyInstances& operator=(const FamilyInstances&) = delete;
+
+    void Leave() {
+        for (int32_t i = 0; i < m_memberCount; ++i) m_objects->RemoveInstance(m_members[i].definition, m_members[i].instance);
+    }
+    void Join() {
+        for (int32_t i = 0; i < m_memberCount; ++i) m_objects->AddInstance(m_members[i].definition, m_members[i].instance);
+    }
+
+private:
+    struct Member {
+        ObjectDef* definition;
+        CInstance* instance;
+    };
+
+    template <typename T>
+    static bool Push(T*& items, int32_t& count, int32_t& capacity, const T& value) {
+        if (count == capacity) {
+            const int32_t grown = capacity ? capacity * 2 : 16;
+            void* block = MM_REALLOC(items, sizeof(T) * static_cast<size_t>(grown));
+            if (!block) return false;
+            items = static_cast<T*>(block);
+            capacity = grown;
+        }
+        items[count++] = value;
+        return true;
+    }
+
+    void Collect(ObjectDef* definition) {
+        if (!Push(m_definitions, m_definitionCount, m_definitionCapacity, definition)) return;
+        const int32_t count = ObjectInstances_Count(definition->Index());
+        for (int32_t i = 0; i < count; ++i)
+            Push(m_members, m_memberCount, m_memberCapacity, Member{definition, ObjectInstances_At(definition->Index(), i)});
+    }
+
+    InstanceObjects* m_objects = nullptr;
+    ObjectDef** m_definitions = nullptr;
+    int32_t m_definitionCount = 0;
+    int32_t m_definitionCapacity = 0;
+    Member* m_members = nullptr;
+    int32_t m_memberCount = 0;
+    int32_t m_memberCapacity = 0;
+};
+
+void Relink(ObjectDef* o, int32_t parentIndex) {
+    FamilyInstances family(o);
+    family.Leave();
+    o->SetParent(parentIndex);
+    family.Join();
+}
+
 void F_ObjectSetParent(ScriptValue&, CInstance*, CInstance*, int, Args args) {
     const int32_t index = Arg_GetInt32(args, 0);
     const int32_t parentIndex = Arg_GetInt32(args, 1);
@@ -114,14 +192,14 @@ void F_ObjectSetParent(ScriptValue&, CInstance*, CInstance*, int, Args args) {
     o->RemoveInheritedEvents();
     bool linked = false;
     if (parentIndex < 0) {
-        o->SetParent(-1);
+        Relink(o, -1);
         linked = true;
     } else if (const ObjectDef* parent = Object_Get(parentIndex); !parent) {
         Error_Report("Setting a non-existing parent.", false);
     } else if (parent->InheritsFrom(index)) {
         Error_Report("Creating a cycle in the parent relation.", false);
     } else {
-        o->SetParent(parentIndex);
+        Relink(o, parentIndex);
         linked = true;
     }
     // The chain as it now stands (new or kept), nearest ancestor first.
@@ -143,6 +221,22 @@ void F_ObjectDelete(ScriptValue& result, CInstance*, CInstance*, int, Args args)
         result.SetReal(0.0);
         return;
     }
+    // Instances of the object outlive its definition: they leave its lists
+    // and forget it, so none is left pointing at the freed record.
+    ObjectDef* gone = Object_Get(index);
+    InstanceObjects* objects = Instance_Objects();
+    while (objects && ObjectInstances_Count(index) > 0) {
+        CInstance* instance = ObjectInstances_At(index, ObjectInstances_Count(index) - 1);
+        objects->RemoveInstance(gone, instance);
+        if (ObjectInstances_Count(index) > 0 && ObjectInstances_At(index, ObjectInstances_Count(index) - 1) == instance)
+            break;  // not removed: stop rather than loop
+        if (instance->objectDef == gone) instance->objectDef = nullptr;
+        if (instance->previousObjectDef == gone) instance->previousObjectDef = nullptr;
+    }
+    // An instance changed to this object in the current step still sits on
+    // its previous object's lists and would join this one's at the step's end.
+    for (int32_t i = 0; i < ChangedObjectList.count; ++i)
+        if (ChangedObjectList.items[i]->objectDef == gone) ChangedObjectList.items[i]->objectDef = nullptr;
     Object_Delete(index);
     result.SetReal(1.0);
 }

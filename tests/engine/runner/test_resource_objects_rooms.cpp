@@ -4,6 +4,7 @@
 // and tiles, views, cameras and the error texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -462,6 +463,63 @@ TEST_F(ParentTest, DescendantsInheritThroughTheNewChain) {
     EXPECT_EQ(Call("object_delete", {1}).Real(), 1);
     EXPECT_EQ(Object_Get(3)->Children().Find(1), nullptr);
     EXPECT_EQ(Object_Get(2)->parent, nullptr);
+}
+
+// The instances of the object and its descendants that a selector by the
+// object chooses, in address order (a parent change may reorder them).
+std::vector<CInstance*> AllOf(int32_t object) {
+    std::vector<CInstance*> out;
+    for (int32_t i = 0; CInstance* instance = ObjectInstances_AllAt(object, i); ++i) out.push_back(instance);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+std::vector<CInstance*> Sorted(std::vector<CInstance*> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST_F(ParentTest, InstancesMoveToTheListsOfTheNewChain) {
+    CInstance* child = new CInstance(0.0f, 0.0f, kFirstInstanceId, 2, true);
+    CInstance* middle = new CInstance(0.0f, 0.0f, kFirstInstanceId + 1, 1, true);
+    ASSERT_EQ(AllOf(0), Sorted({child, middle}));
+    ASSERT_EQ(AllOf(3), (std::vector<CInstance*>{}));
+    // 1 (with its child 2) moves from under 0 to under 3.
+    Call("object_set_parent", {1, 3});
+    EXPECT_EQ(AllOf(0), (std::vector<CInstance*>{}));
+    EXPECT_EQ(AllOf(3), Sorted({child, middle}));
+    EXPECT_EQ(AllOf(1), Sorted({child, middle}));
+    EXPECT_EQ(AllOf(2), (std::vector<CInstance*>{child}));
+    EXPECT_EQ(ObjectInstances_Count(2), 1);
+    EXPECT_EQ(ObjectInstances_At(1, 0), middle);
+    // A refused change moves nothing.
+    Call("object_set_parent", {3, 2});
+    EXPECT_TRUE(Reported(TakeError(), "Creating a cycle in the parent relation."));
+    EXPECT_EQ(AllOf(3), Sorted({child, middle}));
+    // No parent: 1 and 2 leave 3's list.
+    Call("object_set_parent", {1, -1});
+    EXPECT_EQ(AllOf(3), (std::vector<CInstance*>{}));
+    EXPECT_EQ(AllOf(1), Sorted({child, middle}));
+    // Destroyed instances leave every list they are on.
+    delete child;
+    delete middle;
+    for (int32_t o = 0; o < 4; ++o) EXPECT_EQ(AllOf(o), (std::vector<CInstance*>{})) << o;
+}
+
+TEST_F(ParentTest, InstancesOfADeletedObjectForgetItsDefinition) {
+    CInstance* own = new CInstance(0.0f, 0.0f, kFirstInstanceId, 1, true);
+    CInstance* changing = new CInstance(0.0f, 0.0f, kFirstInstanceId + 1, 3, true);
+    changing->ChangeObject(1);  // still on 3's lists until the step ends
+    EXPECT_EQ(Call("object_delete", {1}).Real(), 1);
+    EXPECT_EQ(own->objectDef, nullptr);
+    EXPECT_EQ(changing->objectDef, nullptr);
+    EXPECT_EQ(changing->previousObjectDef, Object_Get(3));
+    EXPECT_EQ(ObjectInstances_Count(1), 0);
+    EXPECT_EQ(AllOf(0), (std::vector<CInstance*>{}));
+    changing->ApplyObjectChange();
+    EXPECT_EQ(AllOf(3), (std::vector<CInstance*>{}));
+    delete own;
+    delete changing;
+    DeferredLists_Free();
 }
 
 TEST_F(ParentTest, EventClearRebuildsTheListsOnlyForAnOwnEvent) {
