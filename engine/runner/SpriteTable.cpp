@@ -85,7 +85,8 @@ int32_t AddFromFile(const SpriteFileArgs& args) {
 int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
     if (index < 0 || index >= g_sprites.Count()) return 0;
     CSprite* sprite = g_sprites.Get(index);
-    if (!sprite) {
+    const bool made = !sprite;
+    if (made) {
         sprite = new CSprite();
         char name[48];
         std::snprintf(name, sizeof name, "__newsprite%d", index);
@@ -93,6 +94,8 @@ int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
         EnterName(index);
     }
     const bool ok = LoadInto(index, sprite, args);
+    // A failed load into an empty slot leaves it empty, not holding a blank sprite.
+    if (!ok && made) Sprite_Delete(index);
     Sprite_MarkInstancesBBoxDirty(index);
     return ok ? 1 : 0;
 }

@@ -456,6 +456,20 @@ TEST_F(ResourceSprites, ReplaceLoadsIntoTheSpriteAndMarksItsInstances) {
     }
 }
 
+TEST_F(ResourceSprites, LoadingIntoAnEmptySlotMakesASpriteOnlyWhenTheLoadWorks) {
+    const int32_t s = AddSprite(1, 2, 2);
+    const int32_t after = AddSprite(1, 2, 2);
+    ASSERT_TRUE(Sprite_Delete(s));
+    EXPECT_EQ(Sprite_LoadFromFileOrURL(s, "gone.png", 1, false, false, false, true, 0, 0), 0);
+    EXPECT_FALSE(Sprite_IsValid(s));
+    EXPECT_EQ(Sprite_LoadFromFileOrURL(s, "image1.png", 1, false, false, false, true, 0, 0), 1);
+    ASSERT_TRUE(Sprite_IsValid(s));
+    EXPECT_EQ(Sprite_FindIndex(("__newsprite" + std::to_string(s)).c_str()), s);
+    EXPECT_EQ(Sprite_Get(s)->width, 2);
+    EXPECT_EQ(Sprite_LoadFromFileOrURL(after + 1, "image1.png", 1, false, false, false, true, 0, 0), 0);
+    EXPECT_EQ(Sprite_Count(), after + 1);
+}
+
 TEST_F(ResourceSprites, ReplaceAlphaAlwaysGivesMinusOne) {
     Register({700, false});
     const int32_t s = AddSprite(1, 2, 2);
