@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,17 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/GPUState.h"
 #include "engine/graphics/ViewPorts.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Timing.h"
+#include "engine/code/RunState.h"
+#include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
+#include "host/gpu/NullGPUDevice.h"
 
 namespace test_window_builtins {
 
@@ -529,6 +534,43 @@ TEST_F(WindowBuiltinsTest, DisplayModeArgumentsReachTheWindow) {
             EXPECT_EQ(c.expected.testOnly, m.testOnly) << c.name;
         }
     }
+}
+
+TEST_F(WindowBuiltinsTest, ModeChangesResetTheDisplayWhateverTheOutcome) {
+    // The runner's graphics on the null device, as a headless run has them.
+    const std::unique_ptr<GPUState> savedState = std::make_unique<GPUState>(gpuState);
+    const bool headless = g_Headless;
+    g_Headless = true;
+    const GPUDeviceFactory oldFactory = GPUDevice_SetFactory(nullptr);
+    NullGPUDevice_ResetFactoryRules();
+    Runner_InstallGraphics(true);
+    ASSERT_TRUE(RunnerHost_Graphics().StartDevice(640, 480, 0));
+    DisplayDevice& d = Graphics_Display();
+
+    int32_t width = 320;
+    for (bool accepted : {true, false}) {
+        window.modeResult = accepted;
+        window.modes.clear();
+        window.sizes.clear();
+        // A pending window size shows whether the display reset ran.
+        Display_SetPendingWindowSize(++width, 240);
+        EXPECT_EQ(accepted ? 1.0 : 0.0, Call("display_set_size", {800, 600}));
+        ASSERT_EQ(1u, window.modes.size()) << "the device's display services reach the window";
+        EXPECT_EQ(width, d.swapWidth) << accepted;
+        EXPECT_EQ(-1, d.pendingWidth) << accepted;
+        ASSERT_FALSE(window.sizes.empty()) << accepted;
+        EXPECT_EQ(width, window.sizes.back().width) << accepted;
+    }
+    // A test changes nothing and resets nothing.
+    Display_SetPendingWindowSize(500, 400);
+    EXPECT_EQ(0.0, Call("display_test_all", {800, 600, 60, 32}));
+    EXPECT_EQ(500, d.pendingWidth);
+    EXPECT_EQ(width, d.swapWidth);
+
+    Runner_InstallGraphics(false);
+    GPUDevice_SetFactory(oldFactory);
+    g_Headless = headless;
+    gpuState = *savedState;
 }
 
 TEST_F(WindowBuiltinsTest, DisplayQueriesWithoutADesktopMode) {
