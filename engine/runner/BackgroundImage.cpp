@@ -230,3 +230,5 @@ int32_t BackgroundImage::GetTexture() const {
     TexturePageEntry e;
     return ReadPageEntry(pageEntry, e) ? e.texture : -1;
 }
+
+bool BackgroundImage::GetPageEntry(TexturePageEntry& out) const { return ReadPageEntry(pageEntry, out); }

@@ -14,6 +14,7 @@ struct DataChunk;
 class DataReader;
 class CBitmap32;
 class TBitmap;
+struct TexturePageEntry;
 
 class BackgroundImage {
 public:
@@ -64,6 +65,8 @@ public:
     bool SetAlphaFromBackground(const BackgroundImage& source);
     // The texture drawn: its own, else its page entry's; -1 when none.
     int32_t GetTexture() const;
+    // A copy of the page entry of a data-file background; false when none.
+    bool GetPageEntry(TexturePageEntry& out) const;
 
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }

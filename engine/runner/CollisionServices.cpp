@@ -3,6 +3,7 @@
 
 #include "engine/code/RunState.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
 #include "engine/room/CollisionEvents.h"
@@ -77,6 +78,20 @@ public:
     }
 };
 
+// A tileset's pixels: the texture of a background made while the game runs,
+// else its page entry in the loaded data file.
+bool TilesetImageOf(int32_t background, TilesetImage& out) {
+    const BackgroundImage* image = Background_Get(background);
+    if (!image) return false;
+    out = TilesetImage{};
+    if (image->texture >= 0) {
+        out.slot = image->texture;
+        return true;
+    }
+    out.onPage = image->GetPageEntry(out.entry);
+    return out.onPage;
+}
+
 void ProfilerPush(int32_t group, int32_t id) { Profiler_PushIfActive(group, id); }
 void ProfilerPop() { Profiler_PopIfActive(); }
 
@@ -90,6 +105,8 @@ void Runner_InstallCollisionServices(bool on) {
     Instance_SetSprites(on ? &g_sprites : nullptr);
     Room_SetServices(on ? &g_roomServices : nullptr);
     Tilesets_SetSource(on ? &g_tilesets : nullptr);
+    TilemapDraw_SetImageSource(on ? TilesetImageOf : nullptr);
+    TilemapDraw_InstallDrawer(on);
     Collision_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
     CollisionPass_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
 }
