@@ -8,6 +8,7 @@
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/graphics/Pixels.h"
 #include "engine/graphics/PngFile.h"
+#include "engine/graphics/QuadWriters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
 #include "engine/code/Console.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr uint64_t kPageEntryBytes = 22;
+constexpr uint32_t kRed = 0x0000FF;  // a script colour, red lowest
+constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 // The page entry of a data-file background, read from the loaded image; false
 // when there is none or it lies outside the image.
@@ -125,14 +128,10 @@ void BackgroundImage::CreateFromBitmap(TBitmap* image, bool transparentFlag, boo
     if (max > 0 && (w > max || h > max)) {
         Console_Debug()->Output(
             "Error creating background: image width or height exceeds maximum texture size of %d\n", max);
-        // The top-left part that fits, then made as any other image.
-        CBitmap32* whole = CBitmap32::FromBitmapInterface(image, false, false);
-        CBitmap32* cropped = CBitmap32::CopyRect(whole, 0, 0, w > max ? max : w, h > max ? max : h);
-        delete whole;
-        TBitmap* part = cropped && cropped->IsValid() ? cropped->ToTBitmap() : nullptr;
-        delete cropped;
-        if (part) CreateFromBitmap(part, transparentFlag, smoothFlag, preloadFlag, keepAlpha);
-        delete part;
+        // An opaque red image of the size that fits shows the mistake.
+        transparent = transparentFlag;
+        smooth = smoothFlag;
+        Adopt(*this, new CBitmap32(w > max ? max : w, h > max ? max : h, kRed), preloadFlag);
         return;
     }
     CBitmap32* converted = Convert(image, transparentFlag, smoothFlag, keepAlpha);
@@ -167,7 +166,10 @@ bool BackgroundImage::LoadFromFile(const char* path, bool transparentFlag, bool 
     } else if (pixels) {
         MM_FREE(pixels);
     }
-    if (!loader) return false;
+    if (!loader) {
+        Console_Debug()->Output("Failed to decode background data in %s\n", path);
+        return false;
+    }
     IBitmap* frame = loader->GetFrame(0);
     delete loader;
     if (!frame) return false;
@@ -232,3 +234,49 @@ int32_t BackgroundImage::GetTexture() const {
 }
 
 bool BackgroundImage::GetPageEntry(TexturePageEntry& out) const { return ReadPageEntry(pageEntry, out); }
+
+bool BackgroundImage::Draw(float x, float y) const {
+    TexturePageEntry e;
+    if (GetPageEntry(e)) return Graphics_DrawTPESimple(&e, x, y);
+    return texture >= 0 && Graphics_DrawTextureSimple(texture, x, y);
+}
+
+bool BackgroundImage::DrawExt(float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                              float alpha) const {
+    const float a = angle * kDegreesToRadians;
+    TexturePageEntry e;
+    if (GetPageEntry(e)) return Graphics_DrawTPE(&e, 0.0f, 0.0f, x, y, xScale, yScale, a, colour, alpha);
+    return texture >= 0 && Graphics_DrawTexture(texture, 0.0f, 0.0f, x, y, xScale, yScale, a, colour, alpha);
+}
+
+bool BackgroundImage::DrawPart(float left, float top, float w, float h, float x, float y, float xScale, float yScale,
+                               uint32_t colour, float alpha) const {
+    TexturePageEntry e;
+    if (GetPageEntry(e)) return Graphics_DrawTPEPart(&e, left, top, w, h, x, y, xScale, yScale, 0.0f, colour, alpha);
+    return texture >= 0 &&
+           Graphics_DrawTexturePart(texture, left, top, w, h, x, y, xScale, yScale, 0.0f, colour, alpha);
+}
+
+bool BackgroundImage::DrawGeneral(float left, float top, float w, float h, float x, float y, float xScale,
+                                  float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                  float alpha) const {
+    const float a = angle * kDegreesToRadians;
+    TexturePageEntry e;
+    if (GetPageEntry(e))
+        return Graphics_DrawTPEGeneral(&e, left, top, w, h, x, y, xScale, yScale, a, c1, c2, c3, c4, alpha);
+    return texture >= 0 &&
+           Graphics_DrawTextureGeneral(texture, left, top, w, h, x, y, xScale, yScale, a, c1, c2, c3, c4, alpha);
+}
+
+bool BackgroundImage::DrawStretched(float x, float y, float w, float h, uint32_t colour, float alpha) const {
+    if (!(w > 0.0f) || !(h > 0.0f) || width <= 0 || height <= 0) return false;
+    return DrawExt(x, y, w / float(width), h / float(height), 0.0f, colour, alpha);
+}
+
+bool BackgroundImage::DrawTiled(float x, float y, float xScale, float yScale, bool tileX, bool tileY, float areaLeft,
+                                float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const {
+    TexturePageEntry e;
+    if (GetPageEntry(e)) return Graphics_DrawTPETiled(&e, 0.0f, 0.0f, x, y, xScale, yScale, tileX, tileY, colour, alpha);
+    return texture >= 0 && Graphics_DrawTextureTiled(texture, 0.0f, 0.0f, x, y, xScale, yScale, tileX, tileY,
+                                                     areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+}

@@ -68,6 +68,20 @@ public:
     // A copy of the page entry of a data-file background; false when none.
     bool GetPageEntry(TexturePageEntry& out) const;
 
+    // Draws through the page entry when there is one, else the own texture;
+    // false when there is neither. Angles in degrees, alphas 0..1.
+    bool Draw(float x, float y) const;  // unscaled, white
+    bool DrawExt(float x, float y, float xScale, float yScale, float angle, uint32_t colour, float alpha) const;
+    bool DrawPart(float left, float top, float w, float h, float x, float y, float xScale, float yScale,
+                  uint32_t colour, float alpha) const;
+    bool DrawGeneral(float left, float top, float w, float h, float x, float y, float xScale, float yScale,
+                     float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+    // Nothing for a width or height of 0 or less, or an image without size.
+    bool DrawStretched(float x, float y, float w, float h, uint32_t colour, float alpha) const;
+    // Repeats the image over the area (own texture) or the view (page entry).
+    bool DrawTiled(float x, float y, float xScale, float yScale, bool tileX, bool tileY, float areaLeft,
+                   float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const;
+
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }
 };
