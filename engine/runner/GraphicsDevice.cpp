@@ -15,6 +15,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/FrameDrawServices.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
@@ -211,7 +212,9 @@ void Runner_InstallGraphics(bool on) {
         Draw_ResetState();
         Option_SetDrawColourHook(Draw_SetColour);
         VariableServices_SetGraphics(&g_variableGraphics);
+        Runner_InstallFrameDraw(true);
     } else {
+        Runner_InstallFrameDraw(false);
         Option_SetDrawColourHook(nullptr);
         if (&VariableServices_Graphics() == &g_variableGraphics) VariableServices_SetGraphics(nullptr);
         g_graphics.ReleaseDevice();

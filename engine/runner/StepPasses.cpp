@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/code/RunState.h"
+#include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/DepthChanges.h"
@@ -355,24 +356,7 @@ void Runner_DrawFrame() {
         g_drawHook();
         return;
     }
-    RunnerHost_Graphics().DrawFrame();
-    Runner_DrawEventsStandIn();
-}
-
-void Runner_DrawEventsStandIn() {
-    static constexpr int32_t kPhases[] = {76, 72, 0, 73, 77, 74, 64, 75};
-    for (int32_t subtype : kPhases) {
-        if (ObjectLists_Count(kEventDraw, subtype) == 0) continue;
-        Room* room = CurrentRoom;
-        if (!room) return;
-        // Deeper instances first: the list runs from the lowest depth up.
-        for (CInstance* instance = room->activeInstances.last; instance;) {
-            CInstance* prev = instance->prev;
-            if ((instance->instanceFlags & kSkipFlags) == 0 && instance->IsVisible())
-                Event_Perform(instance, instance, kEventDraw, subtype);
-            instance = prev;
-        }
-    }
+    Graphics_DrawFrame();
 }
 
 void Runner_DispatchPass(int32_t type, int32_t subtype) {

@@ -1,7 +1,7 @@
 // The frame's instance passes: previous positions and animation, the step
 // passes (Begin Step, Step, End Step), alarms, motion, the room boundary
-// events, the draw events (a stand-in until graphics draws rooms) and the
-// deferred instance changes applied between the phases.
+// events, the frame's draw hook and the deferred instance changes applied
+// between the phases.
 #pragma once
 
 #include <cstdint>
@@ -69,13 +69,11 @@ void Runner_ApplyDeferred();
 // Empties the deferred lists without applying them (game end).
 void Runner_ClearDeferred();
 
-// The draw of a frame. Until graphics draws rooms a stand-in runs the draw
-// events of the visible instances, back to front, phase by phase: Pre-Draw,
-// Draw Begin, Draw, Draw End, Post-Draw, Draw GUI Begin, Draw GUI, Draw GUI End.
+// The draw of a frame: the hook the graphics installs, else the frame draw
+// itself (Graphics_DrawFrame).
 using FrameDrawHook = void (*)();
-FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook);  // null restores the stand-in
+FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook);  // null: Graphics_DrawFrame
 void Runner_DrawFrame();
-void Runner_DrawEventsStandIn();
 
 // The common pass shape for (type, subtype), each instance dispatched to
 // directly (no pending-room filter): asynchronous events use it.

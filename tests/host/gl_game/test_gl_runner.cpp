@@ -84,8 +84,13 @@ void Look(CInstance*, CInstance*) {
     const int32_t w = screen ? screen->width : 1, h = screen ? screen->height : 1;
     g_frames.push_back({device && GLGPUDevice_Renderer(device)[0] != 0, Display_PresentCount(), w, h,
                         WindowPixel(device, 0, 0), WindowPixel(device, 0, 6), WindowPixel(device, w - 1, h - 1)});
-    DrawMarker(w, h);
     if (g_frames.size() == 4) rungame::EndGame(0);
+}
+
+// Draw GUI runs after the room and the application surface are drawn.
+void Mark(CInstance*, CInstance*) {
+    GPUTexture* screen = Texture_ScreenTexture();
+    DrawMarker(screen ? screen->width : 1, screen ? screen->height : 1);
 }
 
 class GLRunnerTest : public rungame::RunnerGameTest {
@@ -121,7 +126,8 @@ private:
 TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {
     AddSprite("spr_wide", 20, 12);
     AddSprite("spr_tall", 8, 40, 2);
-    AddObject("o_look", {{kEventStep, 0, Look}});
+    ObjectDesc& look = AddObject("o_look", {{kEventStep, 0, Look}});
+    On(look, 8, 64, Event("tsl_Object_o_look_Draw_64", Mark));
     RoomDesc& room = AddRoom("rm_one", kRoomW, kRoomH);
     Place(room, "o_look", 0, 0);
     ASSERT_EQ(Run({}, false), 0) << output;
@@ -150,7 +156,7 @@ TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {
     EXPECT_EQ(g_windowH, g_frames[0].screenH);
     EXPECT_EQ(g_frames[2].presents, g_frames[1].presents + 1);
     EXPECT_EQ(g_frames[3].presents, g_frames[2].presents + 1);
-    // From the second frame on, the window shows the marker the frame before drew.
+    // From the second frame on, the window shows the marker the frame before drew over the room in Draw GUI.
     for (size_t i = 1; i < g_frames.size(); ++i) {
         EXPECT_EQ(0xFFFFFFu, g_frames[i].topLeft) << i;
         EXPECT_NE(0xFFFFFFu, g_frames[i].belowMarker) << i;

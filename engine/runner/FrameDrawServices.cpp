@@ -1,0 +1,65 @@
+// The runner's side of the frame draw.
+#include "engine/runner/FrameDrawServices.h"
+
+#include "engine/code/ScriptValue.h"
+#include "engine/draw/FrameDraw.h"
+#include "engine/draw/LayerDraw.h"
+#include "engine/graphics/Surface.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/runner/CommonServices.h"
+#include "engine/runner/RunnerCode.h"
+#include "engine/runner/ScriptTable.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/StepPasses.h"
+#include "engine/runner/WindowState.h"
+
+namespace {
+
+void RunScript(int32_t script, CInstance* self, CInstance* other) {
+    ScriptValue result;
+    result.InitUnset();
+    Script_Run(script, self, other, 0, nullptr, &result);
+    result.Free();
+}
+
+void MousePosition(int32_t* x, int32_t* y) {
+    *x = Window_GetMouseX();
+    *y = Window_GetMouseY();
+}
+
+int32_t FrameCounter() { return Runner_Common().frameCounter; }
+
+bool DrawAppSurface() { return Runner_Common().applicationSurfaceAutoDraw; }
+
+}  // namespace
+
+void Runner_InstallFrameDraw(bool on) {
+    if (on) {
+        DrawServices draw;
+        draw.sprite = Sprite_Get;
+        draw.runScript = RunScript;
+        draw.globalInstance = Runner_GlobalInstanceAsSelf;
+        draw.collectorEnabled = GC_IsEnabled;
+        draw.clearToWindowColour = Frame_ClearToWindowColour;
+        Draw_SetServices(&draw);
+        FrameServices frame;
+        frame.windowColour = Window_GetClearColour;
+        frame.mousePosition = MousePosition;
+        frame.frameCounter = FrameCounter;
+        frame.drawAppSurface = DrawAppSurface;
+        Frame_SetServices(&frame);
+        Frame_ResetState();
+        RunCommon& common = Runner_Common();
+        Surface_SetApplicationStorage(&common.applicationSurface, &common.applicationSurfaceWidth,
+                                      &common.applicationSurfaceHeight);
+        Frame_InstallViewHooks(true);
+        Runner_SetDrawHook(Graphics_DrawFrame);
+    } else {
+        Runner_SetDrawHook(nullptr);
+        Frame_InstallViewHooks(false);
+        Surface_SetApplicationStorage(nullptr, nullptr, nullptr);
+        Frame_SetServices(nullptr);
+        Draw_SetServices(nullptr);
+        Frame_ResetState();
+    }
+}

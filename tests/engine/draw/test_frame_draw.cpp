@@ -1,0 +1,206 @@
+// The frame draw on the recording device: the order of the draw events, the
+// application surface made and freed, the unbalanced surface stack that loses
+// the GUI, the letterboxed application surface, the drawable size at room
+// start and the camera cache.
+#include "tests/engine/draw/DrawTestSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/draw/FrameDraw.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/Surface.h"
+#include "engine/graphics/ViewPorts.h"
+
+namespace test_frame_draw {
+
+using namespace drawtest;
+
+constexpr int32_t kFrameSubtypes[] = {76, 72, 0, 73, 77, 74, 64, 75};
+
+class FrameDrawTest : public LayerDrawTest {
+protected:
+    void SetUp() override {
+        LayerDrawTest::SetUp();
+        Frame_ResetState();
+        Frame_InstallViewHooks(true);
+        ViewPorts_Reset();
+    }
+    void TearDown() override {
+        while (Surface_StackCount() > 0) Surface_ResetTarget();
+        Surface_FreeAll();
+        Frame_InstallViewHooks(false);
+        Frame_ResetState();
+        CameraManager_Clear();
+        defaultCameraId = -1;
+        ViewPorts_Reset();
+        LayerDrawTest::TearDown();
+    }
+    // The draw events logged, as "type,subtype", in order.
+    static std::vector<std::string> Events() {
+        std::vector<std::string> out;
+        for (const std::string& line : Log())
+            if (line.rfind("event ", 0) == 0) out.push_back(line.substr(6, line.find(" of") - 6));
+        return out;
+    }
+    // One instance of object 1 with every draw event, on a layer.
+    CInstance* Drawer() {
+        objects.Add(1, 0);
+        drawEvents.withDraw = {1};
+        RoomLayer* layer = Layer_Create(room, 0, "l");
+        CInstance* i = Put(layer, 10, 10, kSpriteA);
+        i->objectIndex = 1;
+        objects.Get(0)->members.clear();
+        objects.Get(1)->members = {i};
+        for (int32_t subtype : kFrameSubtypes) SetDrawObjects(subtype, {1});
+        return i;
+    }
+};
+
+TEST_F(FrameDrawTest, AFrameRunsTheDrawEventsInOrderIntoTheApplicationSurface) {
+    Drawer();
+    Graphics_DrawFrame();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"8,76", "8,72", "8,0", "8,73", "8,77", "8,74", "8,64", "8,75"}));
+    const int32_t app = Surface_GetApplicationSurface();
+    ASSERT_TRUE(Surface_Exists(app));
+    EXPECT_EQ(Surface_GetWidth(app), 640);
+    EXPECT_EQ(Surface_GetHeight(app), 480);
+    EXPECT_EQ(Surface_StackCount(), 0);
+    EXPECT_TRUE(Frame_State().appSurfaceInUse);
+
+    // Disabled: the surface goes and the room is drawn straight to the screen.
+    Frame_State().appSurfaceEnabled = false;
+    Log().clear();
+    Graphics_DrawFrame();
+    EXPECT_FALSE(Surface_Exists(app));
+    EXPECT_EQ(Surface_GetApplicationSurface(), kSurfaceNoApplication);
+    EXPECT_FALSE(Frame_State().appSurfaceInUse);
+    EXPECT_EQ(Events().size(), 8u);
+}
+
+TEST_F(FrameDrawTest, ASurfaceLeftSetInDrawShowsTheMessageAndLosesTheGui) {
+    Drawer();
+    const int32_t surface = Surface_Create(32, 32, -1);
+    ASSERT_GE(surface, 0);
+    drawEvents.onEvent = [surface](CInstance*, int32_t type, int32_t subtype) {
+        if (type == 8 && subtype == 0) Surface_SetTarget(0, surface);
+    };
+    Graphics_DrawFrame();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"8,76", "8,72", "8,0", "8,73", "8,77"}));
+    EXPECT_TRUE(console.Contains(std::string("ERROR!!! :: ") + kUnbalancedSurfaceStackText));
+
+    // Balanced again, the next frame has its GUI.
+    while (Surface_StackCount() > 0) Surface_ResetTarget();
+    drawEvents.onEvent = nullptr;
+    Log().clear();
+    console.lines.clear();
+    Graphics_DrawFrame();
+    EXPECT_EQ(Events().size(), 8u);
+    EXPECT_FALSE(console.Contains("Unbalanced"));
+}
+
+TEST_F(FrameDrawTest, TheApplicationSurfaceKeepsItsAspectInsideTheWindow) {
+    const int32_t surface = Surface_Create(100, 50, -1);
+    ASSERT_GE(surface, 0);
+    const struct {
+        bool keep;
+        int32_t width, height;
+        float left, top, right, bottom;
+    } cases[] = {
+        {true, 200, 200, 0, 50, 200, 150},   // bars above and below
+        {true, 400, 100, 100, 0, 300, 100},  // bars at the sides
+        {false, 200, 200, 0, 0, 200, 200},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.width * 1000 + k.height);
+        Drawn();
+        AppSurface_DrawToWindow(surface, 0, 0, k.width, k.height, k.keep, false, true);
+        const auto items = Drawn();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_FLOAT_EQ(std::min(items[0].x, items[0].x2), k.left);
+        EXPECT_FLOAT_EQ(std::min(items[0].y, items[0].y2), k.top);
+        EXPECT_FLOAT_EQ(std::max(items[0].x, items[0].x2), k.right);
+        EXPECT_FLOAT_EQ(std::max(items[0].y, items[0].y2), k.bottom);
+    }
+    AppSurface_DrawToWindow(surface + 100, 0, 0, 200, 200, true, false, true);
+    EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(FrameDrawTest, TheDrawableAreaFollowsTheViewPortsOrTheRoomCappedByTheWindow) {
+    const struct {
+        const char* what;
+        bool views;
+        int32_t roomW, roomH, portW, portH;
+        int32_t width, height;
+    } cases[] = {
+        {"ports inside 8 x 8", true, 640, 480, 4, 6, 8, 8},
+        {"ports", true, 640, 480, 300, 200, 300, 200},
+        {"no views: the room", false, 320, 240, 0, 0, 320, 240},
+        {"no views: capped", false, 2000, 100, 0, 0, 640, 100},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        room->viewsEnabled = k.views;
+        room->width = k.roomW;
+        room->height = k.roomH;
+        room->views[0].visible = 1;
+        room->views[0].wport = k.portW;
+        room->views[0].hport = k.portH;
+        Graphics_ResizeForRoom();
+        int32_t w = 0, h = 0;
+        Graphics_GetDrawableSize(&w, &h);
+        EXPECT_EQ(w, k.width);
+        EXPECT_EQ(h, k.height);
+    }
+}
+
+TEST_F(FrameDrawTest, ViewsDrawWithTheirCamerasAndAViewSurfaceTakesItsOwnViewport) {
+    Drawer();
+    room->viewsEnabled = 1;
+    const int32_t surface = Surface_Create(64, 32, -1);
+    ASSERT_GE(surface, 0);
+    RoomView& v0 = room->views[0];
+    v0.visible = 1;
+    v0.xport = 0;
+    v0.yport = 0;
+    v0.wport = 320;
+    v0.hport = 480;
+    RoomView& v1 = room->views[1];
+    v1 = v0;
+    v1.xport = 320;
+    v1.surfaceId = surface;
+    std::vector<std::string> viewports;
+    drawEvents.onEvent = [&viewports](CInstance*, int32_t type, int32_t subtype) {
+        if (type != 8 || subtype != 0) return;
+        int32_t x, y, w, h;
+        Graphics_GetViewport(&x, &y, &w, &h);
+        viewports.push_back(std::to_string(Frame_State().currentView) + ":" + std::to_string(x) + "," +
+                            std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) + " target " +
+                            std::to_string(Surface_GetTarget()));
+    };
+    Graphics_DrawFrame();
+    const std::string app = std::to_string(Surface_GetApplicationSurface());
+    EXPECT_EQ(viewports, (std::vector<std::string>{"0:0,0,320,480 target " + app,
+                                                    "1:0,0,64,32 target " + std::to_string(surface)}));
+    EXPECT_EQ(Frame_State().currentView, 0);
+    EXPECT_EQ(Surface_StackCount(), 0);
+}
+
+TEST_F(FrameDrawTest, EqualViewRectanglesShareOneCachedCamera) {
+    Camera* a = CameraManager_CreateCamera();
+    Camera* b = CameraManager_CreateCamera();
+    ASSERT_TRUE(a && b);
+    View_SetupCamera(10, 20, 300, 200, 0, a);
+    // A cached camera is copied as it was stored, even after its source changes.
+    a->viewProjection.m[0] = 123.0f;
+    View_SetupCamera(10, 20, 300, 200, 0, b);
+    EXPECT_NE(b->viewProjection.m[0], 123.0f);
+    EXPECT_FLOAT_EQ(b->viewX, 10.0f);
+    EXPECT_FLOAT_EQ(b->viewWidth, 300.0f);
+    View_SetupCamera(10, 20, 300, 201, 0, b);
+    EXPECT_FLOAT_EQ(b->viewHeight, 201.0f);
+}
+
+}  // namespace test_frame_draw

@@ -1,0 +1,118 @@
+// The frame draw through the real start-up, headless on the recording device:
+// a layered room with a colour-fill background, a sprite element and two
+// instances runs each draw event once a frame through the layers (no second
+// pass of the old stand-in), stops drawing an instance once it is
+// deactivated, runs the GUI events, and the fill and the sprite element reach
+// the device.
+#include "tests/game/RunnerGame.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/Surface.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/room/InstanceBuiltins.h"
+#include "host/gpu/RecordingGPUDevice.h"
+#include "tools/datafile/WriteResources.h"
+
+namespace wiring_frame_draw {
+
+struct Seen {
+    int32_t steps = 0;
+    int32_t probeDraws = 0;
+    int32_t hiddenDraws = 0;
+    int32_t guiDraws = 0;
+    int32_t preDraws = 0;
+    bool fillDrawn = false;
+    bool spriteElementDrawn = false;
+    bool appSurface = false;
+};
+Seen g_seen;
+int32_t g_hiddenId = -1;
+
+void ProbeStep(CInstance*, CInstance*) {
+    ++g_seen.steps;
+    if (g_seen.steps == 2) Instance_Deactivate(Instance_FindById(g_hiddenId));
+    if (g_seen.steps < 4) return;
+    if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
+        for (int32_t i = 0; i < device->DrawCount(); ++i) {
+            if (device->DrawAt(i).draw.stride == sizeof(ColourVertex)) {
+                for (const ColourVertex& v : device->DrawVertices<ColourVertex>(i))
+                    if (v.colour == 0xFF336699u) g_seen.fillDrawn = true;
+            } else if (device->DrawAt(i).draw.stride == sizeof(BatchVertex)) {
+                for (const BatchVertex& v : device->DrawVertices<BatchVertex>(i))
+                    if (v.x == 40.0f && v.y == 30.0f) g_seen.spriteElementDrawn = true;
+            }
+        }
+    }
+    g_seen.appSurface = Surface_Exists(Surface_GetApplicationSurface());
+    rungame::EndGame(0);
+}
+void ProbeDraw(CInstance*, CInstance*) { ++g_seen.probeDraws; }
+void ProbeGui(CInstance*, CInstance*) { ++g_seen.guiDraws; }
+void ProbePreDraw(CInstance*, CInstance*) { ++g_seen.preDraws; }
+void HiddenDraw(CInstance*, CInstance*) { ++g_seen.hiddenDraws; }
+
+class FrameDrawWiring : public rungame::RunnerGameTest {
+protected:
+    void TearDown() override {
+        GPUDevice_SetFactory(nullptr);
+        rungame::RunnerGameTest::TearDown();
+    }
+};
+
+TEST_F(FrameDrawWiring, ALayeredRoomDrawsThroughTheLayersOnceAFrame) {
+    g_seen = Seen{};
+    GPUDevice_SetFactory(RecordingGPUDevice_Factory);
+    AddSprite("spr_box", 8, 8);
+    ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, ProbeStep}});
+    On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", ProbeDraw));
+    On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", ProbeGui));
+    On(probe, 8, 76, Event("tsl_Object_o_probe_Draw_76", ProbePreDraw));
+    ObjectDesc& hidden = AddObject("o_hidden");
+    On(hidden, 8, 0, Event("tsl_Object_o_hidden_Draw_0", HiddenDraw));
+    RoomDesc& room = AddRoom("rm_draw", 320, 240);
+    room.roomFormat = 2;
+    const int32_t probeId = Place(room, "o_probe", 0, 0).id;
+    g_hiddenId = Place(room, "o_hidden", 10, 10).id;
+
+    RoomLayerDesc back;
+    back.name = "Back";
+    back.id = 1;
+    back.type = kLayerTypeBackground;
+    back.depth = 100;
+    back.background.sprite = ResourceRef::Index(-1);
+    back.background.blend = 0xFF336699u;
+    RoomLayerDesc assets;
+    assets.name = "Assets";
+    assets.id = 2;
+    assets.type = kLayerTypeAssets;
+    assets.depth = 50;
+    assets.sprites.resize(1);
+    assets.sprites[0].name = "graphic_1";
+    assets.sprites[0].sprite = ResourceRef::Index(0);
+    assets.sprites[0].x = 40;
+    assets.sprites[0].y = 30;
+    RoomLayerDesc instances;
+    instances.name = "Instances";
+    instances.id = 3;
+    instances.type = kLayerTypeInstances;
+    instances.depth = 0;
+    instances.instanceIds = {probeId, g_hiddenId};
+    room.layers = {back, assets, instances};
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_seen.steps, 4);
+    // Three frames were drawn before the fourth step ended the game.
+    EXPECT_EQ(g_seen.probeDraws, 3);
+    EXPECT_EQ(g_seen.preDraws, 3);
+    EXPECT_EQ(g_seen.guiDraws, 3);
+    // Deactivated in the second step: drawn in the first frame only.
+    EXPECT_EQ(g_seen.hiddenDraws, 1);
+    EXPECT_TRUE(g_seen.fillDrawn);
+    EXPECT_TRUE(g_seen.spriteElementDrawn);
+    EXPECT_TRUE(g_seen.appSurface);
+}
+
+}  // namespace wiring_frame_draw
