@@ -8,6 +8,7 @@
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/graphics/TilemapDraw.h"
 #include "engine/graphics/Transform.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
@@ -354,6 +355,9 @@ void Layer_DrawAll(const ViewBounds& view) {
                     break;
                 case kLayerElementSprite:
                     SpriteElement_Draw(view, layer, static_cast<SpriteElement*>(e));
+                    break;
+                case kLayerElementTilemap:
+                    Tilemap_Draw(view, layer, static_cast<TilemapElement*>(e), 0.0f, 0.0f, GR_3D_GetDepth());
                     break;
                 case kLayerElementParticleSystem:
                     DrawParticleSystem(static_cast<ParticleElement*>(e)->systemId);

@@ -2,6 +2,7 @@
 #include "engine/runner/CollisionServices.h"
 
 #include "engine/code/RunState.h"
+#include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
@@ -52,6 +53,8 @@ public:
         if (Version2Mode) CameraManager_EndRoom();
     }
     void RoomStarting(Room*) override { CameraManager_StartRoom(); }
+    // The drawable area follows the room's view ports (or the room) at room start and game load.
+    void ResizeForRoom(Room*) override { Graphics_ResizeForRoom(); }
 
     // A room starting from its source takes copies of the source's layers.
     void CopyLayers(Room* destination, const Room* source) override { Room_CopyLayers(destination, source); }

@@ -6,6 +6,7 @@
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Surface.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/runner/BackgroundTable.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/ScriptTable.h"
@@ -31,6 +32,20 @@ int32_t FrameCounter() { return Runner_Common().frameCounter; }
 
 bool DrawAppSurface() { return Runner_Common().applicationSurfaceAutoDraw; }
 
+bool DrawBackgroundTiled(int32_t background, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
+                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                         float alpha) {
+    const BackgroundImage* image = Background_Get(background);
+    return image &&
+           image->DrawTiled(x, y, xScale, yScale, tileX, tileY, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+}
+
+bool DrawBackgroundPart(int32_t background, float left, float top, float width, float height, float x, float y,
+                        float xScale, float yScale, uint32_t colour, float alpha) {
+    const BackgroundImage* image = Background_Get(background);
+    return image && image->DrawPart(left, top, width, height, x, y, xScale, yScale, colour, alpha);
+}
+
 }  // namespace
 
 void Runner_InstallFrameDraw(bool on) {
@@ -41,6 +56,8 @@ void Runner_InstallFrameDraw(bool on) {
         draw.globalInstance = Runner_GlobalInstanceAsSelf;
         draw.collectorEnabled = GC_IsEnabled;
         draw.clearToWindowColour = Frame_ClearToWindowColour;
+        draw.drawBackgroundTiled = DrawBackgroundTiled;
+        draw.drawBackgroundPart = DrawBackgroundPart;
         Draw_SetServices(&draw);
         FrameServices frame;
         frame.windowColour = Window_GetClearColour;

@@ -27,6 +27,7 @@ struct Seen {
     bool fillDrawn = false;
     bool spriteElementDrawn = false;
     bool appSurface = false;
+    int32_t appWidth = 0, appHeight = 0;
 };
 Seen g_seen;
 int32_t g_hiddenId = -1;
@@ -47,6 +48,8 @@ void ProbeStep(CInstance*, CInstance*) {
         }
     }
     g_seen.appSurface = Surface_Exists(Surface_GetApplicationSurface());
+    g_seen.appWidth = Surface_GetWidth(Surface_GetApplicationSurface());
+    g_seen.appHeight = Surface_GetHeight(Surface_GetApplicationSurface());
     rungame::EndGame(0);
 }
 void ProbeDraw(CInstance*, CInstance*) { ++g_seen.probeDraws; }
@@ -113,6 +116,9 @@ TEST_F(FrameDrawWiring, ALayeredRoomDrawsThroughTheLayersOnceAFrame) {
     EXPECT_TRUE(g_seen.fillDrawn);
     EXPECT_TRUE(g_seen.spriteElementDrawn);
     EXPECT_TRUE(g_seen.appSurface);
+    // Sized for the room at its start.
+    EXPECT_EQ(g_seen.appWidth, 320);
+    EXPECT_EQ(g_seen.appHeight, 240);
 }
 
 }  // namespace wiring_frame_draw
