@@ -36,6 +36,8 @@ done
 [ -s "$XVFB_READY" ] || { echo "Xvfb did not get ready" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$XVFB_READY")"
 export ENGINE_REQUIRE_GL=1
+# Never let SDL fall back to its off-screen driver under load: the GL tests need the X server.
+export SDL_VIDEODRIVER=x11
 
 echo "== optimised build =="
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

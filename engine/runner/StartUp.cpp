@@ -37,6 +37,7 @@
 #include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
@@ -56,6 +57,7 @@
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
 #include "engine/runner/TimelineTable.h"
+#include "engine/runner/WindowState.h"
 #include "engine/platform/Timing.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
@@ -247,6 +249,7 @@ void InitTSLFunctions() {
     Game_RegisterBuiltins();
     DebugConsole_Output("Math..");
     DebugConsole_Output("Graphic..");
+    Function_Graphics_Init();
     DebugConsole_Output("Action..");
     DebugConsole_Output("File..");
     DebugConsole_Output("Resource..");
@@ -370,6 +373,7 @@ void Runner_Shutdown() {
     Variable_BuiltIn_FreeTable();
     Runner_FreeGlobalFlags();
     Font_Shutdown();
+    Window_FreeState();
     TimeLine_Shutdown();
     Sound_FreeAll();  // run-time legacy sounds and their wave slots
     Audio_FreeSoundAssets();
