@@ -9,9 +9,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/TilemapDraw.h"
+#include "engine/room/Tilemaps.h"
+
 namespace test_layer_draw {
 
 using namespace drawtest;
+
+// A tileset of 10 x 10 tiles in two columns on the fixture's texture, tile i drawing image tile i.
+const int32_t kTileIds[] = {0, 1, 2, 3};
+int32_t g_tilesetSlot = -1;
+class TilesetFake final : public TilesetSource {
+public:
+    bool Find(int32_t background, TilesetInfo& out) override {
+        if (background != 0) return false;
+        out = TilesetInfo{10, 10, 0, 0, 2, 1, 4, 100000, reinterpret_cast<const uint8_t*>(kTileIds)};
+        return true;
+    }
+};
+bool TilesetImageOf(int32_t background, TilesetImage& out) {
+    if (background != 0) return false;
+    out = TilesetImage{};
+    out.slot = g_tilesetSlot;
+    return true;
+}
 
 TEST_F(LayerDrawTest, LayersDrawFromTheDeepestWithInstancesFirstThenElementsNewestFirst) {
     RoomLayer* back = Layer_Create(room, 100, "back");
@@ -197,6 +218,33 @@ TEST_F(LayerDrawTest, ShadersAndBeginAndEndScriptsBracketEachLayer) {
                                                 "script 4 layer " + id + " event 8,0 on layer", "shader reset"}));
     EXPECT_EQ(Layer_CurrentId, -1);
     EXPECT_EQ(Layers_ScriptInstance->instanceFlags & kInstanceOnLayer, 0u);
+}
+
+TEST_F(LayerDrawTest, TilemapElementsDrawAtTheLayerOffsetAndDepthInLayerOrder) {
+    TilesetFake tilesets;
+    TilesetSource* oldSource = Tilesets_SetSource(&tilesets);
+    TilesetImageFn oldImages = TilemapDraw_SetImageSource(TilesetImageOf);
+    g_tilesetSlot = slot;
+    RoomLayer* tiles = Layer_Create(room, 20, "tiles");
+    tiles->x = 30;
+    RoomLayer* front = Layer_Create(room, 0, "front");
+    AddSprite(front, 60, 60);
+    TilemapElement* map = TilemapElement_Alloc();
+    map->tileset = 0;
+    map->x = 5;
+    ASSERT_TRUE(Tilemap_AllocateCells(map, 2, 1));
+    map->cells[0] = 1;
+    map->cells[1] = 2;
+    Layer_AddElement(room, tiles, map, false);
+    Layer_DrawAll(view);
+    const auto drawn = Corners(Drawn());
+    Tilesets_SetSource(oldSource);
+    TilemapDraw_SetImageSource(oldImages);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[2], "60,60@0");
+    std::vector<std::string> cells(drawn.begin(), drawn.begin() + 2);
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(cells, (std::vector<std::string>{"35,0@20", "45,0@20"}));
 }
 
 TEST_F(LayerDrawTest, ParticleElementsDrawTheirSystem) {
