@@ -97,6 +97,9 @@ bool TilesetImageOf(int32_t background, TilesetImage& out) {
 
 void ProfilerPush(int32_t group, int32_t id) { Profiler_PushIfActive(group, id); }
 void ProfilerPop() { Profiler_PopIfActive(); }
+void SpriteDrawPush(bool simple) { Profiler::Push(kProfilerGroupSection, simple ? kProfSpriteDrawSimple : kProfSpriteDraw); }
+void SpritePop() { Profiler::Pop(); }
+const SpriteDrawProfiler kSpriteDrawProfiler{&Profiler_Recording, SpriteDrawPush, SpritePop};
 
 TableSprites g_sprites;
 TableRoomServices g_roomServices;
@@ -112,4 +115,5 @@ void Runner_InstallCollisionServices(bool on) {
     TilemapDraw_InstallDrawer(on);
     Collision_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
     CollisionPass_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
+    Sprite_SetDrawProfiler(on ? &kSpriteDrawProfiler : nullptr);
 }

@@ -228,6 +228,18 @@ private:
 // and the frame draw's screen passes): sprite draws do not cull then.
 inline bool Graphics_OrthoProjection = false;
 
+// The profiler's markers around sprite draws, installed by the runner (the
+// profiler lives above this module). While *recording reads true, the
+// extended draws run inside one section marker and the simple draws inside
+// another; the flag is tested again before the pop.
+struct SpriteDrawProfiler {
+    const bool* recording = nullptr;
+    void (*push)(bool simple) = nullptr;
+    void (*pop)() = nullptr;
+};
+// Null removes the markers.
+void Sprite_SetDrawProfiler(const SpriteDrawProfiler* profiler);
+
 // (position / length - floor(position / length)) x length; the position
 // unchanged when length <= 0.
 float Sprite_WrapFrame(float position, float length);

@@ -14,6 +14,25 @@
 
 namespace {
 
+SpriteDrawProfiler g_profiler;
+
+// Opens a section marker while the profiler records and closes it on every
+// exit path.
+class DrawMarker {
+public:
+    explicit DrawMarker(bool simple) : m_open(g_profiler.recording && *g_profiler.recording) {
+        if (m_open) g_profiler.push(simple);
+    }
+    ~DrawMarker() {
+        if (m_open && *g_profiler.recording) g_profiler.pop();
+    }
+    DrawMarker(const DrawMarker&) = delete;
+    DrawMarker& operator=(const DrawMarker&) = delete;
+
+private:
+    bool m_open;
+};
+
 // Degrees to radians in 32-bit floats, as every writer expects.
 inline float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
@@ -94,6 +113,7 @@ void CSprite::DrawFrameSimple(int32_t frame, float x, float y) {
 }
 
 void CSprite::Draw(int32_t frame, float x, float y) {
+    const DrawMarker marker(true);
     if (frameCount <= 0) return;
     const int32_t f = DrawFrameIndex(frame);
     if (Culled(kind, false, x, y, float(cullRadius))) return;
@@ -103,6 +123,7 @@ void CSprite::Draw(int32_t frame, float x, float y) {
 void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
                       float alpha) {
     if (frameCount <= 0) return;
+    const DrawMarker marker(false);
     const int32_t f = WrapWhole(std::floor(double(frame)), frameCount);
     if (Culled(kind, true, x, y, ScaledRadius(cullRadius, xScale, yScale))) return;
     if (kind == kSpriteKindBitmap) DrawFrameExt(f, x, y, xScale, yScale, angle, colour, alpha);
@@ -110,6 +131,7 @@ void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale,
 
 void CSprite::DrawInstance(CInstance& instance) {
     if (frameCount <= 0) return;
+    const DrawMarker marker(false);
     const int32_t f = WrapWhole(std::trunc(double(instance.GetImageIndex())), frameCount);
     if (Culled(kind, true, instance.x, instance.y,
                ScaledRadius(cullRadius, instance.image_xscale, instance.image_yscale)))
@@ -120,6 +142,7 @@ void CSprite::DrawInstance(CInstance& instance) {
 }
 
 void CSprite::DrawInstanceSimple(CInstance& instance) {
+    const DrawMarker marker(true);
     if (frameCount <= 0) return;
     const int32_t f = WrapWhole(std::trunc(double(instance.GetImageIndex())), frameCount);
     if (Culled(kind, false, instance.x, instance.y, float(cullRadius))) return;
@@ -194,4 +217,8 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
     if (frameCount <= 0 || !frameEntries) return;
     const int32_t f = DrawFrameIndex(frame);
     if (!Graphics_DrawTPEPos(DrawEntry(f), x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha)) ReportDrawError();
+}
+
+void Sprite_SetDrawProfiler(const SpriteDrawProfiler* profiler) {
+    g_profiler = (profiler && profiler->recording && profiler->push && profiler->pop) ? *profiler : SpriteDrawProfiler{};
 }

@@ -202,7 +202,9 @@ TEST_F(CollisionWiring, TheProfileRecordsTheCollisionSections) {
     ASSERT_EQ(Run({"-profiledump", dump}), 0) << output;
     EXPECT_EQ(g_hits, 3);
     const std::string profile = e2e::ReadFile(dump);
-    for (const char* section : {"[HandleCollision]", "[Collision_Instance]", "[Compute_BoundingBox]", "[PreciseCollision]"})
+    // The instances have no Draw event and no scale: the frame draw draws their sprites the simple way.
+    for (const char* section : {"[HandleCollision]", "[Collision_Instance]", "[Compute_BoundingBox]", "[PreciseCollision]",
+                                "[SpriteDrawSimple]"})
         EXPECT_NE(profile.find(section), std::string::npos) << section << " missing from:\n" << profile;
 }
 

@@ -446,4 +446,53 @@ TEST_F(SpriteDrawTest, DrawsThatHaveNothingToDrawStaySilent) {
     EXPECT_EQ(Console(), "");
 }
 
+// Markers record (kind) on push and ')' on pop: 'x' for the extended draws, 's' for the simple ones.
+std::string g_markers;
+bool g_recording = false;
+void MarkPush(bool simple) { g_markers += simple ? 's' : 'x'; }
+void MarkPop() { g_markers += ')'; }
+
+TEST_F(SpriteDrawTest, TheProfilerMarksEachDrawWhileItRecords) {
+    const SpriteDrawProfiler profiler{&g_recording, MarkPush, MarkPop};
+    Sprite_SetDrawProfiler(&profiler);
+    CInstance* inst = MakeInstance(50, 50);
+    CInstance* away = MakeInstance(500, 500);
+    const struct {
+        const char* name;
+        void (*draw)(CSprite&, CInstance&);
+        const char* withFrames;
+        const char* withoutFrames;
+    } cases[] = {
+        // The extended draws open their marker after the frame-count test,
+        // the simple ones before it; a culled draw still closes its marker.
+        {"DrawExt", [](CSprite& s, CInstance& i) { s.DrawExt(0, i.x, i.y, 1, 1, 0, 0xFFFFFF, 1); }, "x)", ""},
+        {"DrawInstance", [](CSprite& s, CInstance& i) { s.DrawInstance(i); }, "x)", ""},
+        {"Draw", [](CSprite& s, CInstance& i) { s.Draw(0, i.x, i.y); }, "s)", "s)"},
+        {"DrawInstanceSimple", [](CSprite& s, CInstance& i) { s.DrawInstanceSimple(i); }, "s)", "s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CInstance* where : {inst, away}) {
+            g_recording = true;
+            g_markers.clear();
+            c.draw(*sprite, *where);
+            EXPECT_EQ(g_markers, c.withFrames);
+            g_recording = false;
+            c.draw(*sprite, *where);
+            EXPECT_EQ(g_markers, c.withFrames) << "no markers while the profiler does not record";
+        }
+        g_recording = true;
+        g_markers.clear();
+        sprite->frameCount = 0;
+        c.draw(*sprite, *inst);
+        sprite->frameCount = kFrames;
+        EXPECT_EQ(g_markers, c.withoutFrames);
+    }
+    Sprite_SetDrawProfiler(nullptr);
+    g_markers.clear();
+    sprite->Draw(0, 50, 50);
+    EXPECT_EQ(g_markers, "");
+    g_recording = false;
+}
+
 }  // namespace test_sprite_draw
