@@ -1,6 +1,7 @@
 // The device layer as the runner's graphics.
 #include "engine/runner/GraphicsDevice.h"
 
+#include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DrawState.h"
@@ -9,6 +10,7 @@
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/StateManager.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/code/RunState.h"
@@ -196,6 +198,9 @@ class DeviceVariableGraphics final : public VariableGraphicsServices {
 public:
     // Bits 1..4 of the supported sample counts are the values 2, 4, 8 and 16.
     int32_t DisplayAA() override { return static_cast<int32_t>(Graphics_Display().supportedSamples & 0x1Eu); }
+    // The frame draw's view and application surface.
+    int32_t ViewCurrent() override { return Frame_State().currentView; }
+    int32_t ApplicationSurface() override { return Surface_GetApplicationSurface(); }
 };
 
 DeviceVariableGraphics g_variableGraphics;

@@ -28,6 +28,8 @@ struct Seen {
     bool spriteElementDrawn = false;
     bool appSurface = false;
     int32_t appWidth = 0, appHeight = 0;
+    double viewCurrent = -1, appSurfaceVariable = -1;
+    int32_t appSurfaceId = -2;
 };
 Seen g_seen;
 int32_t g_hiddenId = -1;
@@ -52,7 +54,12 @@ void ProbeStep(CInstance*, CInstance*) {
     g_seen.appHeight = Surface_GetHeight(Surface_GetApplicationSurface());
     rungame::EndGame(0);
 }
-void ProbeDraw(CInstance*, CInstance*) { ++g_seen.probeDraws; }
+void ProbeDraw(CInstance* self, CInstance*) {
+    ++g_seen.probeDraws;
+    g_seen.viewCurrent = rungame::ReadBuiltIn(self, "view_current");
+    g_seen.appSurfaceVariable = rungame::ReadBuiltIn(self, "application_surface");
+    g_seen.appSurfaceId = Surface_GetApplicationSurface();
+}
 void ProbeGui(CInstance*, CInstance*) { ++g_seen.guiDraws; }
 void ProbePreDraw(CInstance*, CInstance*) { ++g_seen.preDraws; }
 void HiddenDraw(CInstance*, CInstance*) { ++g_seen.hiddenDraws; }
@@ -116,6 +123,10 @@ TEST_F(FrameDrawWiring, ALayeredRoomDrawsThroughTheLayersOnceAFrame) {
     EXPECT_TRUE(g_seen.fillDrawn);
     EXPECT_TRUE(g_seen.spriteElementDrawn);
     EXPECT_TRUE(g_seen.appSurface);
+    // The variables read the frame's view and application surface.
+    EXPECT_EQ(g_seen.viewCurrent, 0.0);
+    EXPECT_EQ(g_seen.appSurfaceVariable, double(g_seen.appSurfaceId));
+    EXPECT_GE(g_seen.appSurfaceId, 0);
     // Sized for the room at its start.
     EXPECT_EQ(g_seen.appWidth, 320);
     EXPECT_EQ(g_seen.appHeight, 240);
