@@ -3,6 +3,8 @@
 // the given pixels; everything is let go again at the end.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "host/gpu/RecordingGPUDevice.h"
 
 namespace benchgpu {
 
@@ -62,5 +65,26 @@ private:
     bool ok_ = false;
     int32_t slot_ = -1;
 };
+
+// Runs one frame of a scene per iteration on a recording device that keeps
+// no records, and reports the draws per frame. The scene is built from the
+// device and tells with Ok() whether the device layer started.
+template <typename Scene, void (Scene::*kFrame)()>
+void RunSceneFrames(benchmark::State& state) {
+    RecordingGPUDevice* device = new RecordingGPUDevice(kDriver_Hardware, kFeatureLevel_11_0);
+    device->SetRecording(false);
+    {
+        Scene scene(device);
+        if (!scene.Ok()) {
+            state.SkipWithError("the device layer did not start");
+        } else {
+            Batch_ResetFrameStats();
+            for (auto _ : state) (scene.*kFrame)();
+            state.counters["draws"] =
+                benchmark::Counter(double(Batch_Stats().drawCalls), benchmark::Counter::kAvgIterations);
+        }
+    }
+    delete device;
+}
 
 }  // namespace benchgpu

@@ -86,28 +86,14 @@ private:
     std::vector<CInstance*> instances_;
 };
 
-template <void (Scene::*kFrame)()>
-void RunFrames(benchmark::State& state) {
-    RecordingGPUDevice* device = new RecordingGPUDevice(kDriver_Hardware, kFeatureLevel_11_0);
-    device->SetRecording(false);
-    {
-        Scene scene(device);
-        if (!scene.Ok()) {
-            state.SkipWithError("the device layer did not start");
-        } else {
-            Batch_ResetFrameStats();
-            for (auto _ : state) (scene.*kFrame)();
-            state.counters["draws"] =
-                benchmark::Counter(double(Batch_Stats().drawCalls), benchmark::Counter::kAvgIterations);
-        }
-    }
-    delete device;
+void BM_SpriteDrawInstance(benchmark::State& state) {
+    benchgpu::RunSceneFrames<Scene, &Scene::SpriteFrame>(state);
 }
-
-void BM_SpriteDrawInstance(benchmark::State& state) { RunFrames<&Scene::SpriteFrame>(state); }
 BENCHMARK(BM_SpriteDrawInstance)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawTPEVisibleHalf(benchmark::State& state) { RunFrames<&Scene::WriterFrame>(state); }
+void BM_DrawTPEVisibleHalf(benchmark::State& state) {
+    benchgpu::RunSceneFrames<Scene, &Scene::WriterFrame>(state);
+}
 BENCHMARK(BM_DrawTPEVisibleHalf)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

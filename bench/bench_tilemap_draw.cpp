@@ -98,28 +98,14 @@ private:
     TilesetImageFn previousImages_ = nullptr;
 };
 
-template <void (Scene::*kFrame)()>
-void RunFrames(benchmark::State& state) {
-    RecordingGPUDevice* device = new RecordingGPUDevice(kDriver_Hardware, kFeatureLevel_11_0);
-    device->SetRecording(false);
-    {
-        Scene scene(device);
-        if (!scene.Ok()) {
-            state.SkipWithError("the device layer did not start");
-        } else {
-            Batch_ResetFrameStats();
-            for (auto _ : state) (scene.*kFrame)();
-            state.counters["draws"] =
-                benchmark::Counter(double(Batch_Stats().drawCalls), benchmark::Counter::kAvgIterations);
-        }
-    }
-    delete device;
+void BM_TilemapDrawFastPath(benchmark::State& state) {
+    benchgpu::RunSceneFrames<Scene, &Scene::FastFrame>(state);
 }
-
-void BM_TilemapDrawFastPath(benchmark::State& state) { RunFrames<&Scene::FastFrame>(state); }
 BENCHMARK(BM_TilemapDrawFastPath)->Unit(benchmark::kMicrosecond);
 
-void BM_TilemapDrawPerTilePath(benchmark::State& state) { RunFrames<&Scene::PerTileFrame>(state); }
+void BM_TilemapDrawPerTilePath(benchmark::State& state) {
+    benchgpu::RunSceneFrames<Scene, &Scene::PerTileFrame>(state);
+}
 BENCHMARK(BM_TilemapDrawPerTilePath)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

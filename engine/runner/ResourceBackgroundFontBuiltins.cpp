@@ -175,14 +175,8 @@ void F_BackgroundAssign(ScriptValue&, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_BackgroundDelete(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    const int32_t index = Arg_GetInt32(args, 0);
-    if (!Background_IsValid(index)) {
-        Error_Report("Trying to delete non-existing background.", false);
-        result.SetReal(0);
-        return;
-    }
-    Background_Delete(index);
-    result.SetReal(1);
+    Resource_DeleteOrReport(result, Arg_GetInt32(args, 0), Background_IsValid, Background_Delete,
+                            "Trying to delete non-existing background.");
 }
 
 void F_BackgroundSetAlphaFromBackground(ScriptValue&, CInstance*, CInstance*, int, Args args) {
@@ -406,14 +400,8 @@ void F_FontReplaceSpriteExt(ScriptValue& result, CInstance*, CInstance*, int, Ar
 }
 
 void F_FontDelete(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    const int32_t index = Arg_GetInt32(args, 0);
-    if (!Font_IsValid(index)) {
-        Error_Report("Trying to delete non-existing font.", false);
-        result.SetReal(0);
-        return;
-    }
-    Font_Delete(index);
-    result.SetReal(1);
+    Resource_DeleteOrReport(result, Arg_GetInt32(args, 0), Font_IsValid, Font_Delete,
+                            "Trying to delete non-existing font.");
 }
 
 void F_FontAddEnableAA(ScriptValue&, CInstance*, CInstance*, int, Args args) {

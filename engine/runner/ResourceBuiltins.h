@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "engine/code/ErrorReport.h"
+#include "engine/code/ScriptValue.h"
+
 // The header values that choose argument counts and whole built-ins.
 struct ResourceRegistration {
     int32_t formatVersion = 800;  // 800 for a GEN8 header, 700 for GEN7 and GENL
@@ -30,3 +33,16 @@ void Resource_RegisterTimeLines(const ResourceRegistration& reg);
 void Resource_RegisterObjects(const ResourceRegistration& reg);
 void Resource_RegisterRooms(const ResourceRegistration& reg);
 void Resource_RegisterAssets(const ResourceRegistration& reg);
+
+// The delete built-ins' shared form: an index that names nothing is reported
+// (not fatal) and gives 0; otherwise the record goes and the result is 1.
+template <typename IsValid, typename Delete>
+void Resource_DeleteOrReport(ScriptValue& result, int32_t index, IsValid isValid, Delete del, const char* missing) {
+    if (!isValid(index)) {
+        Error_Report(missing, false);
+        result.SetReal(0.0);
+        return;
+    }
+    del(index);
+    result.SetReal(1.0);
+}

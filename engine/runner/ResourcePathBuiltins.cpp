@@ -110,14 +110,8 @@ void F_PathAppend(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) 
 }
 
 void F_PathDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    const int32_t index = Arg_GetInt32(args, 0);
-    if (!Path_IsValid(index)) {
-        Error_Report("Trying to delete non-existing path.", false);
-        result.SetReal(0.0);
-        return;
-    }
-    Path_Delete(index);
-    result.SetReal(1.0);
+    Resource_DeleteOrReport(result, Arg_GetInt32(args, 0), Path_IsValid, Path_Delete,
+                            "Trying to delete non-existing path.");
 }
 
 // ---- points ----

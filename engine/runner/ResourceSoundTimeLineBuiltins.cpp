@@ -70,14 +70,8 @@ void F_SoundReplace(ScriptValue& result, CInstance*, CInstance*, int, ScriptValu
 
 void F_SoundDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     if (NewAudio()) return;
-    const int32_t index = Arg_GetInt32(args, 0);
-    if (!Sound_IsValid(index)) {
-        Error_Report("Trying to delete non-existing sound.", false);
-        result.SetReal(0.0);
-        return;
-    }
-    Sound_Delete(index);
-    result.SetReal(1.0);
+    Resource_DeleteOrReport(result, Arg_GetInt32(args, 0), Sound_IsValid, Sound_Delete,
+                            "Trying to delete non-existing sound.");
 }
 
 // ---- time lines ----
@@ -95,14 +89,8 @@ void F_TimeLineGetName(ScriptValue& result, CInstance*, CInstance*, int, ScriptV
 void F_TimeLineAdd(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(TimeLine_New()); }
 
 void F_TimeLineDelete(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    const int32_t index = Arg_GetInt32(args, 0);
-    if (!TimeLine_IsValid(index)) {
-        Error_Report("Trying to delete non-existing timeline.", false);
-        result.SetReal(0.0);
-        return;
-    }
-    TimeLine_Delete(index);
-    result.SetReal(1.0);
+    Resource_DeleteOrReport(result, Arg_GetInt32(args, 0), TimeLine_IsValid, TimeLine_Delete,
+                            "Trying to delete non-existing timeline.");
 }
 
 void F_TimeLineMomentClear(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
