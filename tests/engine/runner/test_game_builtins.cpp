@@ -16,16 +16,14 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace test_game_builtins {
 
 using namespace game_builtins;
-
-struct Row {
-    const char* name;
-    int argCount;
-};
+using builtincall::RoutineOf;
+using builtincall::Row;
 
 // The module's names in their order, as a game without layers has them.
 const Row kRegistered[] = {
@@ -57,14 +55,6 @@ const Row kRegistered[] = {
     {"rectangle_in_rectangle", 8}, {"rectangle_in_triangle", 10}, {"rectangle_in_circle", 7},
 };
 
-BuiltinRoutine RoutineOf(const char* name) {
-    int index = -1;
-    if (!Function_FindIndex(name, &index)) return nullptr;
-    BuiltinRoutine routine = nullptr;
-    Function_GetEntry(index, nullptr, &routine, nullptr);
-    return routine;
-}
-
 class GameBuiltinsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,12 +74,9 @@ protected:
         Game_ResetEnd();
     }
 
-    static double Call(BuiltinRoutine fn, std::vector<double> args) {
-        std::vector<ScriptValue> values(args.size());
-        for (size_t i = 0; i < args.size(); ++i) values[i].InitUnset().SetReal(args[i]);
-        ScriptValue result;
-        result.InitUnset().SetReal(-99.0);
-        fn(result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
+    // The routine's result as a number (NaN when it sets none).
+    static double Call(BuiltinRoutine fn, const std::vector<builtincall::Arg>& args) {
+        ScriptValue result = builtincall::CallRoutine(fn, args);
         const double d = result.Kind() == kKindReal ? result.real : std::nan("");
         result.Free();
         return d;
@@ -100,16 +87,7 @@ TEST_F(GameBuiltinsTest, RegistersEveryNameInItsOrderWithItsArgumentCount) {
     ASSERT_EQ(sizeof kRegistered / sizeof kRegistered[0], 101u);
     Game_RegisterBuiltins();
     ASSERT_EQ(g_BuiltinTable.count, 101);
-    for (int i = 0; i < 101; ++i) {
-        const char* name = nullptr;
-        BuiltinRoutine routine = nullptr;
-        int argCount = -99;
-        Function_GetEntry(i, &name, &routine, &argCount);
-        ASSERT_NE(name, nullptr) << i;
-        EXPECT_STREQ(name, kRegistered[i].name) << i;
-        EXPECT_EQ(argCount, kRegistered[i].argCount) << kRegistered[i].name;
-        EXPECT_NE(routine, nullptr) << kRegistered[i].name;
-    }
+    builtincall::ExpectRegisteredRows(kRegistered);
     // One routine for both bounces; every other name has its own.
     EXPECT_EQ(RoutineOf("move_bounce"), RoutineOf("move_bounce_solid"));
     EXPECT_NE(RoutineOf("move_bounce"), RoutineOf("move_bounce_all"));

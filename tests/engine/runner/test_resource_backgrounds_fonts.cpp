@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
@@ -25,6 +24,7 @@
 #include "engine/runner/ResourceBuiltins.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
@@ -32,17 +32,14 @@
 
 namespace test_resource_backgrounds_fonts {
 
-using Arg = std::variant<double, std::string>;
+using builtincall::Arg;
+using builtincall::RoutineOf;
+using Registered = builtincall::Row;
 
 struct Result {
     uint32_t kind = kKindUnset;
     double real = 0;
     std::string text;
-};
-
-struct Registered {
-    const char* name;
-    int count;
 };
 
 // Pixel words as the run-time bitmaps hold them (0xAARRGGBB).
@@ -89,25 +86,10 @@ protected:
         Resource_RegisterFonts(reg);
     }
 
-    static BuiltinRoutine RoutineOf(const char* name) {
-        int index = -1;
-        if (!Function_FindIndex(name, &index)) return nullptr;
-        BuiltinRoutine routine = nullptr;
-        Function_GetEntry(index, nullptr, &routine, nullptr);
-        return routine;
-    }
-
     // Calls the built-in with the arguments; the result starts undefined.
     static Result Call(const char* name, const std::vector<Arg>& args) {
-        std::vector<ScriptValue> values(args.size());
-        for (size_t i = 0; i < args.size(); ++i) {
-            values[i].InitUnset();
-            if (const double* d = std::get_if<double>(&args[i])) {
-                values[i].SetReal(*d);
-            } else {
-                values[i].SetString(std::get<std::string>(args[i]).c_str());
-            }
-        }
+        std::vector<ScriptValue> values;
+        for (const Arg& a : args) values.push_back(a.ToValue());
         return CallValues(name, values);
     }
     static Result CallValues(const char* name, std::vector<ScriptValue>& values) {
@@ -192,20 +174,6 @@ const Registered kFonts[] = {
     {"font_set_dynamic_texture_size", 1}, {"font_get_dynamic_texture_size", 0},
 };
 
-template <size_t N>
-void ExpectRows(int32_t from, const Registered (&rows)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        const char* name = nullptr;
-        BuiltinRoutine routine = nullptr;
-        int count = -2;
-        Function_GetEntry(from + static_cast<int32_t>(i), &name, &routine, &count);
-        ASSERT_NE(name, nullptr) << i;
-        EXPECT_STREQ(name, rows[i].name) << i;
-        EXPECT_EQ(count, rows[i].count) << rows[i].name;
-        EXPECT_NE(routine, nullptr) << rows[i].name;
-    }
-}
-
 TEST_F(BackgroundFontBuiltins, BothFormsRegisterTheirNamesInOrderWithTheirCounts) {
     for (const int32_t version : {800, 700}) {
         for (const bool version2 : {true, false}) {
@@ -220,11 +188,11 @@ TEST_F(BackgroundFontBuiltins, BothFormsRegisterTheirNamesInOrderWithTheirCounts
             ASSERT_EQ(backgrounds, 26);
             ASSERT_EQ(g_BuiltinTable.count, 26 + 19);
             if (version == 800) {
-                ExpectRows(0, kBackgrounds800);
+                builtincall::ExpectRegisteredRows(kBackgrounds800);
             } else {
-                ExpectRows(0, kBackgrounds700);
+                builtincall::ExpectRegisteredRows(kBackgrounds700);
             }
-            ExpectRows(backgrounds, kFonts);
+            builtincall::ExpectRegisteredRows(kFonts, backgrounds);
         }
     }
 }
@@ -707,13 +675,7 @@ ScriptValue Row(const std::vector<Arg>& items) {
     array.kind = kKindArray;
     array.arr = ScriptArray_Create(&array);
     for (size_t i = 0; i < items.size(); ++i) {
-        ScriptValue v;
-        v.InitUnset();
-        if (const double* d = std::get_if<double>(&items[i])) {
-            v.SetReal(*d);
-        } else {
-            v.SetString(std::get<std::string>(items[i]).c_str());
-        }
+        ScriptValue v = items[i].ToValue();
         ScriptArray_SetElement(array, v, static_cast<int32_t>(i));
         v.Free();
     }

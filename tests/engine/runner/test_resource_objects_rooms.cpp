@@ -26,14 +26,14 @@
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ResourceBuiltins.h"
 #include "engine/runner/RoomTable.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace test_resource_objects_rooms {
 
-struct Row {
-    const char* name;
-    int argCount;
-};
+using builtincall::Arg;
+using builtincall::RoutineOf;
+using builtincall::Row;
 
 // The object family, then the room family, as each header form registers them.
 const Row kVersion2[] = {
@@ -65,23 +65,6 @@ const Row kVersion1[] = {
     {"room_tile_clear", 1},
 };
 
-// An argument: a number, or a text when `text` is set.
-struct Arg {
-    Arg(double d) : number(d) {}
-    Arg(int i) : number(i) {}
-    Arg(const char* t) : text(t) {}
-    double number = 0.0;
-    const char* text = nullptr;
-};
-
-BuiltinRoutine RoutineOf(const char* name) {
-    int index = -1;
-    if (!Function_FindIndex(name, &index)) return nullptr;
-    BuiltinRoutine routine = nullptr;
-    Function_GetEntry(index, nullptr, &routine, nullptr);
-    return routine;
-}
-
 // The result of a call; undefined at the start, as the callers of built-ins make it.
 class Result {
 public:
@@ -110,18 +93,8 @@ public:
 };
 
 Result Call(const char* name, std::vector<Arg> args = {}) {
-    BuiltinRoutine fn = RoutineOf(name);
     Result result;
-    EXPECT_NE(fn, nullptr) << name;
-    if (!fn) return result;
-    std::vector<ScriptValue> values(args.size() + 1);
-    for (size_t i = 0; i < args.size(); ++i) {
-        values[i].InitUnset();
-        if (args[i].text) values[i].SetNewString(args[i].text);
-        else values[i].SetReal(args[i].number);
-    }
-    fn(result.value, nullptr, nullptr, static_cast<int>(args.size()), values.data());
-    for (size_t i = 0; i < args.size(); ++i) values[i].Free();
+    result.value = builtincall::Call(name, args);
     return result;
 }
 
@@ -225,16 +198,7 @@ TEST_F(ResourceObjectsRoomsTest, RegistersEachFormsNamesInOrderWithTheirCounts) 
             Resource_RegisterObjects(reg);
             Resource_RegisterRooms(reg);
             ASSERT_EQ(g_BuiltinTable.count, form.count) << form.version2 << " " << version;
-            for (int i = 0; i < form.count; ++i) {
-                const char* name = nullptr;
-                BuiltinRoutine routine = nullptr;
-                int argCount = -99;
-                Function_GetEntry(i, &name, &routine, &argCount);
-                ASSERT_NE(name, nullptr);
-                EXPECT_STREQ(name, form.rows[i].name) << i;
-                EXPECT_EQ(argCount, form.rows[i].argCount) << name;
-                EXPECT_NE(routine, nullptr) << name;
-            }
+            builtincall::ExpectRegisteredRows({form.rows, static_cast<size_t>(form.count)});
         }
     }
     // Names sharing one routine, and a pair that must not.

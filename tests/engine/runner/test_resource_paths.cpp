@@ -14,15 +14,10 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/PathTable.h"
 #include "engine/runner/ResourceBuiltins.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 
 namespace test_resource_paths {
-
-ScriptValue Num(double d) {
-    ScriptValue v{};
-    v.SetReal(d);
-    return v;
-}
 
 class ResourcePathsTest : public consoletest::QuietErrorsTest {
 protected:
@@ -41,40 +36,24 @@ protected:
         QuietErrorsTest::TearDown();
     }
 
-    ScriptValue Call(const char* name, std::vector<double> args) {
-        int index = -1;
-        ScriptValue result{};
-        result.SetUndefined();
-        if (!Function_FindIndex(name, &index)) {
-            ADD_FAILURE() << "no built-in " << name;
-            return result;
-        }
-        std::vector<ScriptValue> values;
-        for (double d : args) values.push_back(Num(d));
-        g_BuiltinTable.entries[index].routine(result, nullptr, nullptr, static_cast<int>(values.size()),
-                                              values.empty() ? nullptr : values.data());
-        Error_ResetState();
-        return result;
+    // Calls on numbers; each ends with the error state reset.
+    static std::vector<builtincall::Arg> Args(const std::vector<double>& numbers) {
+        return {numbers.begin(), numbers.end()};
     }
-    double Real(const char* name, std::vector<double> args) {
-        ScriptValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindReal)) << name;
-        const double d = r.Kind() == kKindReal ? r.real : -12345.0;
-        r.Free();
+    double Real(const char* name, const std::vector<double>& args) {
+        const double d = builtincall::Real(name, Args(args));
+        Error_ResetState();
         return d;
     }
-    std::string Text(const char* name, std::vector<double> args) {
-        ScriptValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindString)) << name;
-        std::string s = r.GetStringText() ? r.GetStringText() : "";
-        r.Free();
+    std::string Text(const char* name, const std::vector<double>& args) {
+        std::string s = builtincall::Text(name, Args(args));
+        Error_ResetState();
         return s;
     }
     // A call that returns nothing: the result stays undefined.
-    void Do(const char* name, std::vector<double> args) {
-        ScriptValue r = Call(name, std::move(args));
-        EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindUndefined)) << name;
-        r.Free();
+    void Do(const char* name, const std::vector<double>& args) {
+        builtincall::ExpectUndefined(name, Args(args));
+        Error_ResetState();
     }
     // The error reports shown since the last take.
     std::string TakeOutput() {

@@ -20,6 +20,7 @@
 #include "engine/runner/ResourceBuiltins.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/variable/VariableServices.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
@@ -29,13 +30,8 @@ namespace test_resource_sprites {
 
 using spritetest::Rgba;
 
-// One argument: a number or a text.
-struct Arg {
-    Arg(double d) : number(d) {}  // NOLINT(google-explicit-constructor)
-    Arg(const char* t) : text(t) {}  // NOLINT(google-explicit-constructor)
-    double number = 0;
-    const char* text = nullptr;
-};
+using builtincall::Arg;
+using builtincall::RoutineOf;
 
 // A result that frees itself.
 struct Result {
@@ -49,14 +45,6 @@ struct Result {
     ScriptValue value{};
 };
 
-BuiltinRoutine RoutineOf(const char* name) {
-    int index = -1;
-    if (!Function_FindIndex(name, &index)) return nullptr;
-    BuiltinRoutine routine = nullptr;
-    Function_GetEntry(index, nullptr, &routine, nullptr);
-    return routine;
-}
-
 // Runs a registered built-in on the given values (taken over and freed).
 void CallValues(Result& result, const char* name, std::vector<ScriptValue>& values) {
     BuiltinRoutine routine = RoutineOf(name);
@@ -66,15 +54,8 @@ void CallValues(Result& result, const char* name, std::vector<ScriptValue>& valu
 }
 
 void Call(Result& result, const char* name, std::initializer_list<Arg> args) {
-    std::vector<ScriptValue> values(args.size());
-    size_t i = 0;
-    for (const Arg& a : args) {
-        ScriptValue& v = values[i++];
-        v.kind = kKindUndefined;
-        if (a.text) v.SetString(a.text);
-        else v.SetReal(a.number);
-    }
-    CallValues(result, name, values);
+    result.value.Free();
+    result.value = builtincall::Call(name, std::vector<Arg>(args));
 }
 
 // A one-row array value of the numbers.
