@@ -20,6 +20,7 @@
 #include "engine/room/Layers.h"
 #include "engine/room/Tilemaps.h"
 #include "engine/variable/VariableServices.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 
 namespace elementtest {
 
@@ -60,14 +61,7 @@ public:
 };
 
 // A built-in argument: a number or a string.
-struct Arg {
-    Arg(double d) : number(d) {}
-    Arg(int d) : number(d) {}
-    Arg(const char* s) : isString(true), text(s) {}
-    bool isString = false;
-    double number = 0.0;
-    std::string text;
-};
+using builtincall::Arg;
 
 class ElementsTest : public RoomTest {
 protected:
@@ -103,43 +97,18 @@ protected:
 
     // Runs the built-in of that name; the result stays the caller's (Free it
     // when it may hold an array).
-    ScriptValue CallValue(const char* name, std::vector<Arg> args) {
-        int index = -1;
-        EXPECT_TRUE(Function_FindIndex(name, &index)) << name;
-        ScriptValue result{};
-        result.SetUndefined();
-        if (index < 0) return result;
-        const char* found = nullptr;
-        BuiltinRoutine routine = nullptr;
-        int argCount = 0;
-        Function_GetEntry(index, &found, &routine, &argCount);
-        std::vector<ScriptValue> values(args.size());
-        for (size_t i = 0; i < args.size(); ++i) {
-            values[i] = ScriptValue{};
-            if (args[i].isString) values[i].SetString(args[i].text.c_str());
-            else values[i].SetReal(args[i].number);
-        }
-        routine(result, self, nullptr, static_cast<int>(values.size()), values.data());
-        for (ScriptValue& v : values) v.Free();
-        return result;
+    ScriptValue CallValue(const char* name, const std::vector<Arg>& args) {
+        return builtincall::Call(name, args, self);
     }
     // The result as a number (NaN when it is not one).
-    double Call(const char* name, std::vector<Arg> args) {
-        ScriptValue r = CallValue(name, std::move(args));
+    double Call(const char* name, const std::vector<Arg>& args) {
+        ScriptValue r = CallValue(name, args);
         double d = r.Kind() == kKindReal || r.Kind() == kKindBool ? r.real : std::nan("");
         r.Free();
         return d;
     }
     // The registered argument count of a name (-2 when it is not registered).
-    static int RegisteredCount(const char* name) {
-        int index = -1;
-        if (!Function_FindIndex(name, &index)) return -2;
-        const char* found = nullptr;
-        BuiltinRoutine routine = nullptr;
-        int argCount = 0;
-        Function_GetEntry(index, &found, &routine, &argCount);
-        return argCount;
-    }
+    static int RegisteredCount(const char* name) { return builtincall::RegisteredCount(name); }
 
     // The text of the last error box, "" when none was shown.
     static std::string LastError() {

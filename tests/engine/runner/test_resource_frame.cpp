@@ -30,6 +30,7 @@
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/ShaderNames.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 
 namespace test_resource_frame {
 
@@ -386,17 +387,7 @@ protected:
         Constant_FreeAll();
     }
 
-    static ScriptValue Ask(Routine* routine, const char* name) {
-        ScriptValue arg;
-        arg.InitUnset();
-        arg.SetNewString(name);
-        ScriptValue result;
-        result.InitUnset();
-        result.SetUndefined();
-        routine(result, nullptr, nullptr, 1, &arg);
-        arg.Free();
-        return result;
-    }
+    static ScriptValue Ask(Routine* routine, const char* name) { return builtincall::CallRoutine(routine, {name}); }
     static double Index(const char* name) {
         ScriptValue r = Ask(F_AssetGetIndex, name);
         EXPECT_EQ(r.Kind(), uint32_t(kKindReal)) << name;
@@ -630,13 +621,7 @@ const std::pair<const char*, const char*> kShared[] = {
     {"room_set_background_color", "room_set_background_colour"},
 };
 
-BuiltinRoutine RoutineOf(const char* name) {
-    int index = -1;
-    if (!Function_FindIndex(name, &index)) return nullptr;
-    BuiltinRoutine routine = nullptr;
-    Function_GetEntry(index, nullptr, &routine, nullptr);
-    return routine;
-}
+using builtincall::RoutineOf;
 
 class ModuleRegistrationTest : public ::testing::Test {
 protected:
@@ -658,25 +643,16 @@ TEST_F(ModuleRegistrationTest, EveryNameInItsOrderWithTheCountsOfEachFormat) {
         reg.version2 = form.version2;
         Function_Resource_InitFor(reg);
 
-        std::vector<const Row*> expected;
+        std::vector<builtincall::Row> expected;
         for (const Row& row : kRows) {
             const int count = form.formatVersion == 800 ? row.count800 : row.count700;
             if (count == kNot) continue;
             if (row.when == kVersion2 && !form.version2) continue;
             if (row.when == kNotVersion2 && form.version2) continue;
-            expected.push_back(&row);
+            expected.push_back({row.name, count});
         }
         ASSERT_EQ(g_BuiltinTable.count, static_cast<int32_t>(expected.size()));
-        for (size_t i = 0; i < expected.size(); ++i) {
-            const char* name = nullptr;
-            BuiltinRoutine routine = nullptr;
-            int argCount = -99;
-            Function_GetEntry(static_cast<int>(i), &name, &routine, &argCount);
-            ASSERT_NE(name, nullptr) << i;
-            ASSERT_STREQ(name, expected[i]->name) << "at " << i;
-            EXPECT_EQ(argCount, form.formatVersion == 800 ? expected[i]->count800 : expected[i]->count700) << name;
-            EXPECT_NE(routine, nullptr) << name;
-        }
+        builtincall::ExpectRegisteredRows(expected);
         for (const auto& [a, b] : kShared) EXPECT_EQ(RoutineOf(a), RoutineOf(b)) << a << " and " << b;
         EXPECT_NE(RoutineOf("script_exists"), RoutineOf("script_get_name"));
         EXPECT_NE(RoutineOf("asset_get_index"), RoutineOf("asset_get_type"));

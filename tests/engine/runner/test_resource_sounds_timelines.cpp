@@ -23,6 +23,7 @@
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/TimeLines.h"
 #include "engine/runner/TimelineTable.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
@@ -75,62 +76,31 @@ void SetNewAudio(bool on) {
     ASSERT_EQ(Option_Get().newAudio, on);
 }
 
-struct Arg {
-    Arg(double d) { value.SetReal(d); }  // NOLINT: tables of mixed arguments read naturally
-    Arg(int i) { value.SetReal(i); }     // NOLINT
-    Arg(const char* text) { value.SetNewString(text); }  // NOLINT
-    ScriptValue value{};
-};
+using builtincall::Arg;
 
-// Calls a registered built-in by name; the result stays for the caller to free.
-ScriptValue Call(const char* name, std::vector<Arg> args) {
-    int index = -1;
-    ScriptValue result{};
-    result.SetUndefined();
-    if (!Function_FindIndex(name, &index)) {
-        ADD_FAILURE() << "no built-in " << name;
-    } else {
-        std::vector<ScriptValue> values;
-        for (Arg& a : args) values.push_back(a.value);
-        g_BuiltinTable.entries[index].routine(result, nullptr, nullptr, static_cast<int>(values.size()),
-                                              values.empty() ? nullptr : values.data());
-    }
-    for (Arg& a : args) a.value.Free();
+// Calls by name; each call ends with the error state reset.
+double Real(const char* name, const std::vector<Arg>& args) {
+    const double d = builtincall::Real(name, args);
     Error_ResetState();
-    return result;
-}
-
-double Real(const char* name, std::vector<Arg> args) {
-    ScriptValue r = Call(name, std::move(args));
-    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindReal)) << name;
-    const double d = r.Kind() == kKindReal ? r.real : -12345.0;
-    r.Free();
     return d;
 }
 
-std::string Text(const char* name, std::vector<Arg> args) {
-    ScriptValue r = Call(name, std::move(args));
-    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindString)) << name;
-    std::string s = r.GetStringText() ? r.GetStringText() : "";
-    r.Free();
+std::string Text(const char* name, const std::vector<Arg>& args) {
+    std::string s = builtincall::Text(name, args);
+    Error_ResetState();
     return s;
 }
 
 // A built-in that returns nothing (or returned at once): the result stays undefined.
-void Nothing(const char* name, std::vector<Arg> args) {
-    ScriptValue r = Call(name, std::move(args));
-    EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindUndefined)) << name;
-    r.Free();
+void Nothing(const char* name, const std::vector<Arg>& args) {
+    builtincall::ExpectUndefined(name, args);
+    Error_ResetState();
 }
 
-void Routine(BuiltinRoutine routine, std::vector<Arg> args) {
-    ScriptValue result{};
-    result.SetUndefined();
-    std::vector<ScriptValue> values;
-    for (Arg& a : args) values.push_back(a.value);
-    routine(result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
+void Routine(BuiltinRoutine routine, const std::vector<Arg>& args) {
+    ScriptValue result = builtincall::CallRoutine(routine, args);
     EXPECT_EQ(result.Kind(), static_cast<uint32_t>(kKindUndefined));
-    for (Arg& a : args) a.value.Free();
+    result.Free();
     Error_ResetState();
 }
 
@@ -178,7 +148,7 @@ protected:
 // ---- registration ----
 
 TEST_F(SoundsTimeLinesTest, RegistersBothFamiliesInOrder) {
-    const std::pair<const char*, int> kNames[] = {
+    const builtincall::Row kNames[] = {
         {"sound_name", 1}, {"sound_exists", 1}, {"sound_get_name", 1}, {"sound_get_kind", 1},
         {"sound_get_preload", 1}, {"sound_discard", 1}, {"sound_restore", 1}, {"sound_add", 3},
         {"sound_replace", 4}, {"sound_delete", 1}, {"audio_delete", 1},
@@ -187,15 +157,7 @@ TEST_F(SoundsTimeLinesTest, RegistersBothFamiliesInOrder) {
         {"timeline_moment_add_script", 3}, {"timeline_size", 1}, {"timeline_max_moment", 1},
     };
     ASSERT_EQ(g_BuiltinTable.count, static_cast<int32_t>(std::size(kNames)));
-    for (int i = 0; i < g_BuiltinTable.count; ++i) {
-        const char* name = nullptr;
-        BuiltinRoutine routine = nullptr;
-        int argc = -2;
-        Function_GetEntry(i, &name, &routine, &argc);
-        EXPECT_STREQ(name, kNames[i].first);
-        EXPECT_EQ(argc, kNames[i].second) << name;
-        EXPECT_NE(routine, nullptr);
-    }
+    builtincall::ExpectRegisteredRows(kNames);
     // Shared routines: the name getters, and sound_delete with audio_delete.
     auto routineAt = [](int i) {
         BuiltinRoutine r = nullptr;

@@ -28,6 +28,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
 #include "host/gpu/NullGPUDevice.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 
 namespace test_window_builtins {
 
@@ -112,10 +113,8 @@ public:
     std::vector<SizeCall> sizes;
 };
 
-struct Row {
-    const char* name;
-    int argCount;
-};
+using builtincall::Row;
+using builtincall::RoutineOf;
 
 const Row kRegistered[] = {
     {"display_get_width", 0}, {"display_get_height", 0}, {"display_get_colordepth", 0},
@@ -140,14 +139,6 @@ const Row kRegistered[] = {
     {"window_view_mouse_get_x", 1}, {"window_view_mouse_get_y", 1}, {"window_view_mouse_set", 3},
     {"window_views_mouse_get_x", 0}, {"window_views_mouse_get_y", 0}, {"window_views_mouse_set", 2},
 };
-
-BuiltinRoutine RoutineOf(const char* name) {
-    int index = -1;
-    if (!Function_FindIndex(name, &index)) return nullptr;
-    BuiltinRoutine routine = nullptr;
-    Function_GetEntry(index, nullptr, &routine, nullptr);
-    return routine;
-}
 
 class WindowBuiltinsTest : public ::testing::Test {
 protected:
@@ -180,40 +171,31 @@ protected:
         Graphics_Display() = savedDisplay_;
     }
 
+    static std::vector<builtincall::Arg> Args(const std::vector<double>& numbers) {
+        return {numbers.begin(), numbers.end()};
+    }
+
     // Calls a registered built-in with real arguments; the result as a real
     // (NaN when it is not one).
-    static double Call(const char* name, std::vector<double> args = {}) {
-        std::vector<ScriptValue> values(args.size());
-        for (size_t i = 0; i < args.size(); ++i) values[i].InitUnset().SetReal(args[i]);
-        ScriptValue result;
-        result.InitUnset().SetReal(-99.0);
-        BuiltinRoutine fn = RoutineOf(name);
-        EXPECT_NE(nullptr, fn) << name;
-        if (fn) fn(result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
+    static double Call(const char* name, const std::vector<double>& args = {}) {
+        ScriptValue result = builtincall::Call(name, Args(args));
         const double d = result.Kind() == kKindReal ? result.real : std::nan("");
         result.Free();
-        for (ScriptValue& v : values) v.Free();
         return d;
     }
 
+    // Calls with one text argument when argc is 1; the result's text.
     static std::string CallText(const char* name, int argc = 0, const char* text = nullptr) {
-        ScriptValue arg;
-        arg.InitUnset().SetString(text);
-        ScriptValue result;
-        result.InitUnset().SetReal(0.0);
-        RoutineOf(name)(result, nullptr, nullptr, argc, &arg);
+        std::vector<builtincall::Arg> args;
+        if (argc > 0) args.emplace_back(text);
+        ScriptValue result = builtincall::Call(name, args);
         std::string out = result.Kind() == kKindString ? result.GetStringText() : "<not a string>";
         result.Free();
-        arg.Free();
         return out;
     }
 
-    static std::vector<double> CallArray(const char* name, std::vector<double> args) {
-        std::vector<ScriptValue> values(args.size());
-        for (size_t i = 0; i < args.size(); ++i) values[i].InitUnset().SetReal(args[i]);
-        ScriptValue result;
-        result.InitUnset().SetReal(0.0);
-        RoutineOf(name)(result, nullptr, nullptr, static_cast<int>(values.size()), values.data());
+    static std::vector<double> CallArray(const char* name, const std::vector<double>& args) {
+        ScriptValue result = builtincall::Call(name, Args(args));
         std::vector<double> out;
         if (result.Kind() == kKindArray && result.arr && result.arr->rowCount > 0)
             for (int32_t i = 0; i < result.arr->rows[0].length; ++i) out.push_back(result.arr->rows[0].values[i].real);
@@ -235,16 +217,12 @@ TEST_F(WindowBuiltinsTest, RegistersEveryNameInItsOrderWithItsArgumentCount) {
     constexpr int kCount = sizeof kRegistered / sizeof kRegistered[0];
     ASSERT_EQ(kCount, 66);
     ASSERT_EQ(g_BuiltinTable.count, kCount);
+    builtincall::ExpectRegisteredRows(kRegistered);
     int windowNames = 0;
     for (int i = 0; i < kCount; ++i) {
         const char* name = nullptr;
-        BuiltinRoutine routine = nullptr;
-        int argCount = -99;
-        Function_GetEntry(i, &name, &routine, &argCount);
+        Function_GetEntry(i, &name, nullptr, nullptr);
         ASSERT_NE(name, nullptr) << i;
-        EXPECT_STREQ(name, kRegistered[i].name) << i;
-        EXPECT_EQ(argCount, kRegistered[i].argCount) << kRegistered[i].name;
-        EXPECT_NE(routine, nullptr) << kRegistered[i].name;
         if (std::string(name).rfind("window_", 0) == 0) ++windowNames;
     }
     // The window operations' 42 names and the display outputs' query.
@@ -636,9 +614,9 @@ TEST_F(WindowBuiltinsTest, FixedAnswersOfThisPlatform) {
     EXPECT_EQ(0.0, Call("display_set_ui_visibility", {7}));
     for (const auto& [name, value] : cases) EXPECT_EQ(value, Call(name)) << name;
     // The do-nothing built-ins leave the result alone and move nothing.
-    EXPECT_EQ(-99.0, Call("window_views_mouse_set", {1, 2}));
-    EXPECT_EQ(-99.0, Call("window_view_mouse_set", {0, 1, 2}));
-    EXPECT_EQ(-99.0, Call("window_default"));
+    builtincall::ExpectUndefined("window_views_mouse_set", {1, 2});
+    builtincall::ExpectUndefined("window_view_mouse_set", {0, 1, 2});
+    builtincall::ExpectUndefined("window_default", {});
     EXPECT_TRUE(window.warps.empty());
 }
 
