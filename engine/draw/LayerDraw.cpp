@@ -60,24 +60,11 @@ bool TouchesView(const ViewBounds& view, float x, float y, int32_t width, int32_
 // The whole render target in one colour: every transform at identity, one
 // clip-space quad, culling off for it.
 void FillTarget(uint32_t colour, float alpha) {
-    Batch_Flush();
-    Matrix saved[3];
-    GR_3D_GetMatrix(kMatrix_World, saved[0]);
-    GR_3D_GetMatrix(kMatrix_View, saved[1]);
-    GR_3D_GetMatrix(kMatrix_Projection, saved[2]);
-    Matrix identity;
-    Matrix_Identity(identity);
-    GR_3D_SetMatrices(&identity, &identity, &identity);
+    const IdentityMatrixScope identity;
     GPUState_Push();
     D3D_SetCulling(false);
-    const uint32_t c = Colour_WithAlphaByte(colour & 0xFFFFFFu, Alpha_ToByte(alpha));
-    auto* v = static_cast<ColourVertex*>(Batch_AllocVertices(kPrim_TriangleStrip, nullptr, kVertexFormat_Colour, 4));
-    if (v) {
-        static constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
-        for (int32_t k = 0; k < 4; ++k) v[k] = ColourVertex{kCorners[k][0], kCorners[k][1], 1.0f, c};
-    }
+    Graphics_AddClipSpaceQuad(1.0f, Colour_WithAlphaByte(colour & 0xFFFFFFu, Alpha_ToByte(alpha)));
     Batch_Flush();
-    GR_3D_SetMatrices(&saved[0], &saved[1], &saved[2]);
     GPUState_Pop();
 }
 

@@ -71,15 +71,7 @@ void ClearWholeTargets(IGPUDevice* device, const ClearTargets& t, uint32_t colou
 // A viewport smaller than the target: one quad over the viewport per colour
 // target, drawn with the states a clear needs and every matrix at identity.
 void ClearViewportArea(const ClearTargets& t, uint32_t colour, float depth, uint32_t flags) {
-    Batch_Flush();
-    Matrix saved[3];
-    GR_3D_GetMatrix(kMatrix_World, saved[0]);
-    GR_3D_GetMatrix(kMatrix_View, saved[1]);
-    GR_3D_GetMatrix(kMatrix_Projection, saved[2]);
-    Matrix identity;
-    Matrix_Identity(identity);
-    GR_3D_SetMatrices(&identity, &identity, &identity);
-
+    const IdentityMatrixScope identity;
     StateManager_Backup();
     StateManager_SetState(kRSCullMode, 0);
     StateManager_SetState(kRSAlphaTestEnable, 0);
@@ -98,20 +90,33 @@ void ClearViewportArea(const ClearTargets& t, uint32_t colour, float depth, uint
     if (several) RenderTarget_Push();
     for (int32_t i = 0; i < t.count; ++i) {
         if (several) RenderTarget_Set(0, t.textures[i]);
-        auto* v = static_cast<ColourVertex*>(Batch_AllocVertices(kPrim_TriangleStrip, nullptr, kVertexFormat_Colour, 4));
-        if (v) {
-            static constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
-            for (int32_t k = 0; k < 4; ++k) v[k] = ColourVertex{kCorners[k][0], kCorners[k][1], depth, colour};
-        }
+        Graphics_AddClipSpaceQuad(depth, colour);
         Batch_Flush();
     }
     if (several) RenderTarget_Pop();
-
-    GR_3D_SetMatrices(&saved[0], &saved[1], &saved[2]);
     StateManager_Restore();
 }
 
 }  // namespace
+
+IdentityMatrixScope::IdentityMatrixScope() {
+    Batch_Flush();
+    GR_3D_GetMatrix(kMatrix_World, m_saved[0]);
+    GR_3D_GetMatrix(kMatrix_View, m_saved[1]);
+    GR_3D_GetMatrix(kMatrix_Projection, m_saved[2]);
+    Matrix identity;
+    Matrix_Identity(identity);
+    GR_3D_SetMatrices(&identity, &identity, &identity);
+}
+
+IdentityMatrixScope::~IdentityMatrixScope() { GR_3D_SetMatrices(&m_saved[0], &m_saved[1], &m_saved[2]); }
+
+void Graphics_AddClipSpaceQuad(float depth, uint32_t colour) {
+    auto* v = static_cast<ColourVertex*>(Batch_AllocVertices(kPrim_TriangleStrip, nullptr, kVertexFormat_Colour, 4));
+    if (!v) return;
+    static constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
+    for (int32_t k = 0; k < 4; ++k) v[k] = ColourVertex{kCorners[k][0], kCorners[k][1], depth, colour};
+}
 
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags) {
     IGPUDevice* device = Graphics_Device();

@@ -38,6 +38,24 @@ float GR_3D_GetDepth();
 // its depth view, or the back buffer when none is bound. Nothing without a
 // device or with flags 0.
 void GR_D3D_Clear(uint32_t colour, float depth, uint32_t stencil, uint32_t flags);
+
+// The clears' way of covering a whole target: what is pending is drawn, the
+// world, view and projection matrices are saved and set to identity, and put
+// back when the scope ends.
+class IdentityMatrixScope {
+public:
+    IdentityMatrixScope();
+    ~IdentityMatrixScope();
+    IdentityMatrixScope(const IdentityMatrixScope&) = delete;
+    IdentityMatrixScope& operator=(const IdentityMatrixScope&) = delete;
+
+private:
+    Matrix m_saved[3];
+};
+// Adds one strip over the whole clip space (under identity matrices: the
+// whole target) at that depth in one colour word; nothing when the batch
+// has no room.
+void Graphics_AddClipSpaceQuad(float depth, uint32_t colour);
 // The colour of the last colour clear.
 uint32_t GR_D3D_LastClearColour();
 // Clears since start-up.
