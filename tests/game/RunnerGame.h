@@ -25,6 +25,7 @@
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/game/EndToEndSupport.h"
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/PngImage.h"
@@ -78,6 +79,29 @@ inline void WriteBuiltIn(CInstance* self, const char* name, double value) {
     v.InitUnset();
     v.SetReal(value);
     EXPECT_TRUE(Variable_SetValue_Direct(self, Variable_BuiltIn_Find(name), NoArrayIndex, v)) << name;
+}
+
+// Calls a bound built-in as compiled code does, with the instance as self and
+// other; the arguments are made here and freed after. The result is the caller's.
+inline ScriptValue CallBound(const BuiltinRefEntry& ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    std::vector<ScriptValue> values;
+    values.reserve(args.size());
+    for (const builtincall::Arg& a : args) values.push_back(a.ToValue());
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& v : values) pointers.push_back(&v);
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), ref.index, pointers.data());
+    for (ScriptValue& v : values) v.Free();
+    return result;
+}
+
+// The bound call's result as a number (-99 for a value of another kind).
+inline double CallBoundReal(const BuiltinRefEntry& ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    ScriptValue r = CallBound(ref, self, args);
+    const double d = r.Kind() == kKindReal ? r.real : -99.0;
+    r.Free();
+    return d;
 }
 
 class RunnerGameTest : public e2e::ScratchFolderTest {
@@ -281,6 +305,10 @@ protected:
     }
 
     std::string OutputPath() const { return dir_ + "/output.txt"; }
+    // Writes a file of these bytes beside the game.
+    void WriteGameFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    }
     std::string DebugLogPath() const { return dir_ + "/debug.log"; }
 
     GameDescription desc;

@@ -19,27 +19,7 @@ enum Ref { kIndex, kType, kExecute, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"asset_get_index", -7}, {"asset_get_type", -7}, {"script_execute", -7}};
 BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], nullptr};
 
-// Calls a bound built-in as compiled code does; the result as a number (-99
-// for a value of another kind).
-double CallBound(Ref ref, CInstance* self, std::vector<ScriptValue>& values) {
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& v : values) pointers.push_back(&v);
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), g_refs[ref].index, pointers.data());
-    const double d = result.Kind() == kKindReal ? result.real : -99.0;
-    result.Free();
-    return d;
-}
-
-double AskByName(Ref ref, CInstance* self, const char* name) {
-    std::vector<ScriptValue> values(1);
-    values[0].InitUnset();
-    values[0].SetNewString(name);
-    const double d = CallBound(ref, self, values);
-    values[0].Free();
-    return d;
-}
+double AskByName(Ref ref, CInstance* self, const char* name) { return rungame::CallBoundReal(g_refs[ref], self, {name}); }
 
 struct Seen {
     std::vector<double> indices;  // asset_get_index of each name asked
@@ -71,13 +51,8 @@ void Probe(CInstance* self, CInstance*) {
         g_seen.indices.push_back(AskByName(kIndex, self, name.c_str()));
         g_seen.types.push_back(AskByName(kType, self, name.c_str()));
     }
-    std::vector<ScriptValue> call(4);
-    call[0].InitUnset().SetReal(AskByName(kIndex, self, "scr_add"));
-    for (int i = 1; i <= 3; ++i) call[i].InitUnset().SetReal(i);
-    g_seen.executed = CallBound(kExecute, self, call);
-    std::vector<ScriptValue> quiet(1);
-    quiet[0].InitUnset().SetReal(AskByName(kIndex, self, "scr_quiet"));
-    g_seen.quiet = CallBound(kExecute, self, quiet);
+    g_seen.executed = rungame::CallBoundReal(g_refs[kExecute], self, {AskByName(kIndex, self, "scr_add"), 1, 2, 3});
+    g_seen.quiet = rungame::CallBoundReal(g_refs[kExecute], self, {AskByName(kIndex, self, "scr_quiet")});
     g_seen.registration = Resource_RegistrationFromHeader();
     g_seen.tagVersion = GameHeader_Get().tagVersion;
     int index = -1;

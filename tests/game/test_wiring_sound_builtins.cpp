@@ -4,7 +4,6 @@
 // run-time sounds and their wave slots.
 #include "tests/game/RunnerGame.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,33 +20,8 @@ BuiltinRefEntry g_refs[kRefCount] = {{"sound_add", -7},        {"sound_exists", 
 BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4],
                                  &g_refs[5], &g_refs[6], &g_refs[7], nullptr};
 
-// Calls a bound built-in as compiled code does; the result is the caller's.
-ScriptValue CallBound(Ref ref, CInstance* self, std::vector<ScriptValue> values) {
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& v : values) pointers.push_back(&v);
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), g_refs[ref].index, pointers.data());
-    for (ScriptValue& v : values) v.Free();
-    return result;
-}
-// The result as a number (-99 for a value of another kind).
-double Real(Ref ref, CInstance* self, std::vector<ScriptValue> values) {
-    ScriptValue r = CallBound(ref, self, std::move(values));
-    const double d = r.Kind() == kKindReal ? r.real : -99.0;
-    r.Free();
-    return d;
-}
-
-ScriptValue Number(double d) {
-    ScriptValue v;
-    v.InitUnset().SetReal(d);
-    return v;
-}
-ScriptValue Text(const char* t) {
-    ScriptValue v;
-    v.InitUnset().SetNewString(t);
-    return v;
+double Real(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
 struct Seen {
@@ -59,18 +33,18 @@ struct Seen {
 Seen g_seen;
 
 void Probe(CInstance* self, CInstance*) {
-    g_seen.added = Real(kAdd, self, {Text("beep.wav"), Number(2), Number(1)});
-    g_seen.exists = Real(kExists, self, {Number(g_seen.added)});
-    g_seen.kind = Real(kKind, self, {Number(g_seen.added)});
-    ScriptValue name = CallBound(kName, self, {Number(g_seen.added)});
+    g_seen.added = Real(kAdd, self, {"beep.wav", 2, 1});
+    g_seen.exists = Real(kExists, self, {g_seen.added});
+    g_seen.kind = Real(kKind, self, {g_seen.added});
+    ScriptValue name = rungame::CallBound(g_refs[kName], self, {g_seen.added});
     g_seen.name = name.GetStringText() ? name.GetStringText() : "?";
     name.Free();
-    g_seen.byName = Real(kAssetIndex, self, {Text("beep.wav")});
-    g_seen.missing = Real(kAdd, self, {Text("absent.wav"), Number(0), Number(0)});
+    g_seen.byName = Real(kAssetIndex, self, {"beep.wav"});
+    g_seen.missing = Real(kAdd, self, {"absent.wav", 0, 0});
     g_seen.soundsDuringRun = Sound_Count();
     g_seen.lineAdded = Real(kTimeLineAdd, self, {});
-    g_seen.lineDeleted = Real(kTimeLineDelete, self, {Number(g_seen.lineAdded)});
-    g_seen.lineExists = Real(kTimeLineExists, self, {Number(g_seen.lineAdded)});
+    g_seen.lineDeleted = Real(kTimeLineDelete, self, {g_seen.lineAdded});
+    g_seen.lineExists = Real(kTimeLineExists, self, {g_seen.lineAdded});
     rungame::EndGame(0);
 }
 
@@ -85,7 +59,7 @@ protected:
 };
 
 TEST_F(SoundBuiltinWiring, SoundAddOfAFileInTheGameFolder) {
-    std::ofstream(dir_ + "/beep.wav", std::ios::binary) << "RIFF....WAVE";
+    WriteGameFile("beep.wav", "RIFF....WAVE");
     AddObject("o_probe", {{kEventStep, 0, Probe}});
     Place(AddRoom("rm_main"), "o_probe", 0, 0);
 

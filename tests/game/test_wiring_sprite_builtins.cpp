@@ -3,7 +3,6 @@
 // count and width the readers give; a missing file gives -1.
 #include "tests/game/RunnerGame.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,29 +17,9 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"sprite_add", -7}, {"sprite_get_number", -7}, {"sprite_get_width", -7}, {"sprite_get_height", -7}};
 BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
 
-// Calls a bound built-in as compiled code does; the result as a number (-99
-// for a value of another kind). The values are freed.
-double CallBound(Ref ref, CInstance* self, std::vector<ScriptValue> values) {
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& v : values) pointers.push_back(&v);
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), g_refs[ref].index, pointers.data());
-    const double d = result.Kind() == kKindReal ? result.real : -99.0;
-    result.Free();
-    for (ScriptValue& v : values) v.Free();
-    return d;
-}
-
-ScriptValue Number(double d) {
-    ScriptValue v;
-    v.InitUnset().SetReal(d);
-    return v;
-}
-ScriptValue Text(const char* t) {
-    ScriptValue v;
-    v.InitUnset().SetNewString(t);
-    return v;
+// The bound call's result as a number (-99 for a value of another kind).
+double CallBound(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
 struct Seen {
@@ -48,15 +27,15 @@ struct Seen {
 };
 Seen g_seen;
 
-double Read(Ref ref, CInstance* self, double index) { return CallBound(ref, self, {Number(index)}); }
+double Read(Ref ref, CInstance* self, double index) { return CallBound(ref, self, {index}); }
 
 void Probe(CInstance* self, CInstance*) {
     // file, frames, remove background, smooth, x origin, y origin
-    g_seen.added = CallBound(kAdd, self, {Text("strip.png"), Number(4), Number(0), Number(0), Number(0), Number(0)});
+    g_seen.added = CallBound(kAdd, self, {"strip.png", 4, 0, 0, 0, 0});
     g_seen.number = Read(kNumber, self, g_seen.added);
     g_seen.width = Read(kWidth, self, g_seen.added);
     g_seen.height = Read(kHeight, self, g_seen.added);
-    g_seen.missing = CallBound(kAdd, self, {Text("absent.png"), Number(1), Number(0), Number(0), Number(0), Number(0)});
+    g_seen.missing = CallBound(kAdd, self, {"absent.png", 1, 0, 0, 0, 0});
     rungame::EndGame(0);
 }
 
@@ -74,8 +53,7 @@ TEST_F(SpriteBuiltinWiring, SpriteAddOfAPngInTheGameFolder) {
     // A 24 x 5 strip: four frames of 6 x 5.
     const std::vector<uint32_t> pixels(24 * 5, 0xFF336699u);
     const std::vector<uint8_t> png = pngtest::EncodePng(pixels, 24, 5);
-    std::ofstream(dir_ + "/strip.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    WriteGameFile("strip.png", std::string(png.begin(), png.end()));
     AddSprite("spr_wall", 4, 4);
     AddSprite("spr_floor", 4, 4);
     AddObject("o_probe", {{kEventStep, 0, Probe}});
