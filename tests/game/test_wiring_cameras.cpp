@@ -31,16 +31,7 @@ Seen g_seen;
 
 // A built-in called by its bound index, as compiled code calls it.
 double CallBound(const BuiltinRefEntry& ref, CInstance* self, double argument) {
-    ScriptValue arg;
-    arg.InitUnset();
-    arg.SetReal(argument);
-    ScriptValue* args[1] = {&arg};
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, 1, ref.index, args);
-    const double value = ScriptValue_ToReal(result);
-    result.Free();
-    return value;
+    return rungame::CallBoundReal(ref, self, {argument});
 }
 
 void Probe(CInstance* self, CInstance*) {

@@ -26,18 +26,7 @@ int32_t g_itemObject = -1;
 
 // Calls a bound built-in as compiled code does; the result as a number.
 double CallBound(Ref ref, CInstance* self, std::vector<double> args) {
-    std::vector<ScriptValue> values(args.size());
-    std::vector<ScriptValue*> pointers;
-    for (size_t i = 0; i < args.size(); ++i) {
-        values[i].InitUnset().SetReal(args[i]);
-        pointers.push_back(&values[i]);
-    }
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, static_cast<int>(args.size()), g_refs[ref].index, pointers.data());
-    const double d = result.Kind() == kKindReal ? result.real : -99.0;
-    result.Free();
-    return d;
+    return rungame::CallBoundReal(g_refs[ref], self, std::vector<builtincall::Arg>(args.begin(), args.end()));
 }
 
 struct Seen {
