@@ -139,20 +139,6 @@ public:
         return true;
     }
 
-    // Destroys slot i and moves every later record and name down by one; the
-    // last slot becomes empty and the count stays. False for an empty slot.
-    bool DeleteAndClose(int32_t i) {
-        if (!Get(i)) return false;
-        Clear(i);
-        for (int32_t k = i; k + 1 < m_count; ++k) {
-            m_records[k] = m_records[k + 1];
-            m_names[k] = m_names[k + 1];
-        }
-        m_records[m_count - 1] = nullptr;
-        m_names[m_count - 1] = nullptr;
-        return true;
-    }
-
     // Takes the record out of slot i without destroying it.
     T* Release(int32_t i) {
         T* r = Get(i);
