@@ -41,6 +41,51 @@ constexpr float kDegToRad = 0.017453292f;
 
 FrameServices g_services;
 FrameState g_state;
+FrameDrawProfiler g_profiler;
+
+// Opens a profiler section while the profiler records and closes it on
+// every exit path.
+class ProfileMarker {
+public:
+    explicit ProfileMarker(int32_t section) : m_open(g_profiler.recording && *g_profiler.recording) {
+        if (m_open) g_profiler.push(section);
+    }
+    ~ProfileMarker() {
+        if (m_open && *g_profiler.recording) g_profiler.pop();
+    }
+    ProfileMarker(const ProfileMarker&) = delete;
+    ProfileMarker& operator=(const ProfileMarker&) = delete;
+
+private:
+    bool m_open;
+};
+
+// Adds the time of its scope to the reset-target time.
+class ResetTargetTimer {
+public:
+    ResetTargetTimer() : m_start(g_profiler.now ? g_profiler.now() : 0) {}
+    ~ResetTargetTimer() {
+        if (g_profiler.now) g_state.resetTargetTime += g_profiler.now() - m_start;
+    }
+    ResetTargetTimer(const ResetTargetTimer&) = delete;
+    ResetTargetTimer& operator=(const ResetTargetTimer&) = delete;
+
+private:
+    uint64_t m_start;
+};
+
+// Sets the orthographic-projection flag for a screen-space pass (sprites do
+// not cull there) and puts the old value back.
+class ScreenPass {
+public:
+    ScreenPass() : m_saved(Graphics_OrthoProjection) { Graphics_OrthoProjection = true; }
+    ~ScreenPass() { Graphics_OrthoProjection = m_saved; }
+    ScreenPass(const ScreenPass&) = delete;
+    ScreenPass& operator=(const ScreenPass&) = delete;
+
+private:
+    bool m_saved;
+};
 
 struct CachedCamera {
     Camera camera;
@@ -157,7 +202,7 @@ void DrawLegacyBackgrounds(const Room* room, const ViewBounds& view, bool foregr
 
 // Surface target stack services.
 void GetLegacyView(float out[5]) { std::memcpy(out, g_state.legacyView, sizeof g_state.legacyView); }
-void InvalidateBounds() {}
+void InvalidateBounds() { Graphics_InvalidateViewBounds(); }
 bool DrawingGui() { return g_state.inGui; }
 
 // A camera's applied view area and matrices.
@@ -169,6 +214,10 @@ void CameraMatrices(const Matrix& view, const Matrix& projection) { GR_3D_SetMat
 }  // namespace
 
 void Frame_SetServices(const FrameServices* services) { g_services = services ? *services : FrameServices{}; }
+
+void Frame_SetDrawProfiler(const FrameDrawProfiler* profiler) {
+    g_profiler = profiler ? *profiler : FrameDrawProfiler{};
+}
 
 const FrameServices& Frame_Services() { return g_services; }
 
@@ -318,6 +367,7 @@ void Views_Update() {
 // One view
 
 void Graphics_DrawRoomView(const ViewBounds& view) {
+    const ProfileMarker marker(kFrameProfileDrawRoomView);
     Graphics_SetViewBoundsRect(view);
     Room* room = CurrentRoom;
     if (!room) return;
@@ -328,7 +378,10 @@ void Graphics_DrawRoomView(const ViewBounds& view) {
         flags |= 1;
         colour = (room->colour & 0xFFFFFFu) | 0xFF000000u;
     }
-    if (flags) GR_D3D_Clear(colour, 1.0f, 0, flags | 2 | 4);
+    if (flags) {
+        const ResetTargetTimer timer;
+        GR_D3D_Clear(colour, 1.0f, 0, flags | 2 | 4);
+    }
     DrawEvent_PerformAll(view, kDrawEvent, kDrawBegin);
     if (room->layers.first) {
         Layer_DrawAll(view);
@@ -481,6 +534,8 @@ void Debug_PickInstanceUnderMouse() {
 // The frame
 
 void Graphics_DrawFrame() {
+    const ProfileMarker marker(kFrameProfileDrawFrame);
+    const uint8_t savedPerspective = gpuState.legacy.perspective;
     PrepareAppSurface();
     g_state.appSurfaceInUse = g_state.appSurfaceEnabled && AppSurfaceExists();
     ViewPorts_SetAppSurface(g_state.appSurfaceEnabled, g_state.appSurfaceInUse);
@@ -494,7 +549,11 @@ void Graphics_DrawFrame() {
     // Pre-Draw, clearing before its first handler when the room asks.
     Room* room = CurrentRoom;
     const bool clearRequest = room && room->clearDisplayBuffer && useApp;
-    const bool cleared = DrawEvent_PerformPreDraw(WindowBounds(), kDrawEvent, kPreDraw, clearRequest);
+    bool cleared = false;
+    {
+        const ScreenPass screen;
+        cleared = DrawEvent_PerformPreDraw(WindowBounds(), kDrawEvent, kPreDraw, clearRequest);
+    }
     const bool lateClear = clearRequest && !cleared;
     if (Version2Mode) gpuState.legacy.mode3D = saved3D;
 
@@ -554,56 +613,64 @@ void Graphics_DrawFrame() {
         Batch_Flush();
     }
 
-    if (appTarget) Surface_ResetTarget();
+    if (appTarget) {
+        const ResetTargetTimer timer;
+        Surface_ResetTarget();
+    }
 
     // Post-Draw over the window.
     const uint8_t frame3D = gpuState.legacy.mode3D;
     gpuState.legacy.mode3D = 0;
-    Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
-    Graphics_SetView(0.0f, 0.0f, float(WindowWidth()), float(WindowHeight()), 0.0f);
-    const float savedScaleX = g_state.portScaleX, savedScaleY = g_state.portScaleY;
-    g_state.portScaleX = g_state.portScaleY = 1.0f;
-    if (lateClear) Frame_ClearToWindowColour();
-    DrawEvent_PerformAll(WindowBounds(), kDrawEvent, kPostDraw);
+    {
+        const ScreenPass screen;  // Post-Draw, the application surface, the GUI and the cursor
+        Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
+        Graphics_SetView(0.0f, 0.0f, float(WindowWidth()), float(WindowHeight()), 0.0f);
+        const float savedScaleX = g_state.portScaleX, savedScaleY = g_state.portScaleY;
+        g_state.portScaleX = g_state.portScaleY = 1.0f;
+        if (lateClear) Frame_ClearToWindowColour();
+        DrawEvent_PerformAll(WindowBounds(), kDrawEvent, kPostDraw);
 
-    if (Surface_StackCount() != 0) {
-        Error_ShowMessage(kUnbalancedSurfaceStackText, false);
-    } else {
-        g_state.portScaleX = savedScaleX;
-        g_state.portScaleY = savedScaleY;
-        if (Version2Mode) GR_3D_SetDepth(0.0f);
-        const bool draw = !g_services.drawAppSurface || g_services.drawAppSurface();
-        if (draw && useApp)
-            AppSurface_DrawToWindow(Surface_GetApplicationSurface(), 0, 0, WindowWidth(), WindowHeight(),
-                                    Graphics_Display().keepAspect, Texture_GetInterpolation(), true);
-        gpuState.legacy.mode3D = 0;  // the GUI is drawn flat
-        if (!Version2Mode) GR_3D_SetDepth(0.0f);
+        if (Surface_StackCount() != 0) {
+            Error_ShowMessage(kUnbalancedSurfaceStackText, false);
+        } else {
+            g_state.portScaleX = savedScaleX;
+            g_state.portScaleY = savedScaleY;
+            if (Version2Mode) GR_3D_SetDepth(0.0f);
+            const bool draw = !g_services.drawAppSurface || g_services.drawAppSurface();
+            if (draw && useApp)
+                AppSurface_DrawToWindow(Surface_GetApplicationSurface(), 0, 0, WindowWidth(), WindowHeight(),
+                                        Graphics_Display().keepAspect, Texture_GetInterpolation(), true);
+            gpuState.legacy.mode3D = 0;  // the GUI is drawn flat
+            if (!Version2Mode) GR_3D_SetDepth(0.0f);
 
-        g_state.inGui = true;
-        GUI_BeginDraw();
-        const ViewBounds gui = Graphics_GetViewBounds();
-        DrawEvent_PerformAll(gui, kDrawEvent, kDrawGuiBegin);
-        DrawEvent_PerformAll(gui, kDrawEvent, kDrawGui);
-        DrawEvent_PerformAll(gui, kDrawEvent, kDrawGuiEnd);
-        g_state.inGui = false;
+            g_state.inGui = true;
+            GUI_BeginDraw();
+            const ViewBounds gui = Graphics_GetViewBounds();
+            DrawEvent_PerformAll(gui, kDrawEvent, kDrawGuiBegin);
+            DrawEvent_PerformAll(gui, kDrawEvent, kDrawGui);
+            DrawEvent_PerformAll(gui, kDrawEvent, kDrawGuiEnd);
+            g_state.inGui = false;
 
-        if (CSprite* cursor = g_CursorSprite >= 0 ? Draw_FindSprite(g_CursorSprite) : nullptr) {
-            Matrix view;
-            Matrix_Identity(view);
-            view.m[12] = -float(WindowWidth()) / 2.0f;
-            view.m[13] = -float(WindowHeight()) / 2.0f;
-            view.m[14] = 16000.0f;
-            GR_3D_SetMatrices(nullptr, &view, nullptr);
-            int32_t mx = 0, my = 0;
-            if (g_services.mousePosition) g_services.mousePosition(&mx, &my);
-            const bool savedOrtho = Graphics_OrthoProjection;
-            Graphics_OrthoProjection = true;  // no culling for the cursor
-            cursor->DrawExt(float(FrameCounter()), float(mx), float(my), 1.0f, 1.0f, 0.0f, 0xFFFFFFu, 1.0f);
-            Graphics_OrthoProjection = savedOrtho;
+            if (CSprite* cursor = g_CursorSprite >= 0 ? Draw_FindSprite(g_CursorSprite) : nullptr) {
+                Matrix view;
+                Matrix_Identity(view);
+                view.m[12] = -float(WindowWidth()) / 2.0f;
+                view.m[13] = -float(WindowHeight()) / 2.0f;
+                view.m[14] = 16000.0f;
+                GR_3D_SetMatrices(nullptr, &view, nullptr);
+                int32_t mx = 0, my = 0;
+                if (g_services.mousePosition) g_services.mousePosition(&mx, &my);
+                const bool savedOrtho = Graphics_OrthoProjection;
+                Graphics_OrthoProjection = true;  // no culling for the cursor
+                cursor->DrawExt(float(FrameCounter()), float(mx), float(my), 1.0f, 1.0f, 0.0f, 0xFFFFFFu, 1.0f);
+                Graphics_OrthoProjection = savedOrtho;
+            }
         }
     }
     gpuState.legacy.mode3D = frame3D;
     g_state.currentView = 0;
+    gpuState.legacy.perspective = savedPerspective;
+
     Debug_PickInstanceUnderMouse();
 }
 

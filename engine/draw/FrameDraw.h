@@ -33,6 +33,22 @@ struct FrameServices {
 void Frame_SetServices(const FrameServices* services);
 const FrameServices& Frame_Services();
 
+// The profiler's markers around the frame draw and each room view, and the
+// clock the reset-target time is taken with; installed by the runner (the
+// profiler lives above this module). Markers open only while *recording reads
+// true, which is tested again before the pop; without a clock nothing is timed.
+struct FrameDrawProfiler {
+    const bool* recording = nullptr;
+    void (*push)(int32_t section) = nullptr;
+    void (*pop)() = nullptr;
+    uint64_t (*now)() = nullptr;  // microseconds
+};
+// The sections the markers name (the profiler's section group).
+inline constexpr int32_t kFrameProfileDrawFrame = 12;
+inline constexpr int32_t kFrameProfileDrawRoomView = 13;
+// Null removes the markers and the clock.
+void Frame_SetDrawProfiler(const FrameDrawProfiler* profiler);
+
 inline constexpr char kUnbalancedSurfaceStackText[] =
     "Unbalanced surface stack. You MUST use surface_reset_target() for each set.";
 inline constexpr int32_t kCameraCacheSize = 16;
@@ -53,6 +69,9 @@ struct FrameState {
     int64_t guiOffsetX = int64_t(1) << 31, guiOffsetY = int64_t(1) << 31;
     float guiInverse[16] = {};  // the GUI view matrix's inverse, for mouse conversion
     bool spriteCullingOff = false;
+    // Microseconds spent resetting the application surface target and
+    // clearing views, for the profiler.
+    uint64_t resetTargetTime = 0;
 };
 FrameState& Frame_State();
 // Back to the start state, the camera cache emptied (game start, tests).

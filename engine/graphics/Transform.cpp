@@ -9,6 +9,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/StateManager.h"
+#include "engine/graphics/ViewBounds.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void Recompute(bool worldView) {
     if (worldView) Matrix_Multiply(g_set.m[kMatrix_WorldView], g_set.m[kMatrix_World], g_set.m[kMatrix_View]);
     Matrix_Multiply(g_set.m[kMatrix_WorldViewProjection], g_set.m[kMatrix_WorldView], g_set.m[kMatrix_Projection]);
     StateManager_MarkDirty(kSMDirty_Transforms);
+    Graphics_InvalidateViewBounds();  // the culling box is taken through the world matrix
 }
 
 }  // namespace

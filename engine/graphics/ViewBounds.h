@@ -1,5 +1,8 @@
 // The visible area of the view being drawn, in room units, which drawers
-// that cover the view (tiled backgrounds) read. Main thread only.
+// that cover the view (tiled backgrounds) read, and the culling box sprite
+// draws test against: the same area seen through the inverse of the world
+// matrix, so a draw under a moved, scaled or turned world culls right. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +20,13 @@ struct ViewBounds {
 void Graphics_SetViewBounds(float x, float y, float width, float height, float angle);
 void Graphics_SetViewBoundsRect(const ViewBounds& bounds);
 const ViewBounds& Graphics_GetViewBounds();
+
+// Marks the culling box stale: every change of the view bounds, of a matrix
+// or of the render target calls it.
+void Graphics_InvalidateViewBounds();
+// The culling box (left, top, right, bottom = min x, min y, max x, max y),
+// recomputed first when stale: the four corners of the view bounds through
+// the inverse of the world matrix. A world matrix without an inverse gives a
+// box that culls nothing.
+const ViewBounds& Graphics_UpdateViewBounds();
+bool Graphics_ViewBoundsStale();

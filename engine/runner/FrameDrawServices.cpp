@@ -6,8 +6,10 @@
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Surface.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/platform/Timing.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/Profiler.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
@@ -31,6 +33,12 @@ void MousePosition(int32_t* x, int32_t* y) {
 int32_t FrameCounter() { return Runner_Common().frameCounter; }
 
 bool DrawAppSurface() { return Runner_Common().applicationSurfaceAutoDraw; }
+
+static_assert(kFrameProfileDrawFrame == kProfDrawRoom && kFrameProfileDrawRoomView == kProfDrawTheRoom,
+              "the frame draw's markers name the profiler's draw sections");
+void ProfilePush(int32_t section) { Profiler::Push(kProfilerGroupSection, section); }
+void ProfilePop() { Profiler::Pop(); }
+const FrameDrawProfiler kFrameDrawProfiler{&Profiler_Recording, ProfilePush, ProfilePop, Timing_Time};
 
 bool DrawBackgroundTiled(int32_t background, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
                          float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
@@ -65,6 +73,7 @@ void Runner_InstallFrameDraw(bool on) {
         frame.frameCounter = FrameCounter;
         frame.drawAppSurface = DrawAppSurface;
         Frame_SetServices(&frame);
+        Frame_SetDrawProfiler(&kFrameDrawProfiler);
         Frame_ResetState();
         RunCommon& common = Runner_Common();
         Surface_SetApplicationStorage(&common.applicationSurface, &common.applicationSurfaceWidth,
@@ -76,6 +85,7 @@ void Runner_InstallFrameDraw(bool on) {
         Frame_InstallViewHooks(false);
         Surface_SetApplicationStorage(nullptr, nullptr, nullptr);
         Frame_SetServices(nullptr);
+        Frame_SetDrawProfiler(nullptr);
         Draw_SetServices(nullptr);
         Frame_ResetState();
     }

@@ -11,6 +11,7 @@
 #include "engine/graphics/Present.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/ViewBounds.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/code/RunState.h"
@@ -201,6 +202,7 @@ public:
     // The frame draw's view and application surface.
     int32_t ViewCurrent() override { return Frame_State().currentView; }
     int32_t ApplicationSurface() override { return Surface_GetApplicationSurface(); }
+    void InvalidateViewBounds() override { Graphics_InvalidateViewBounds(); }
 };
 
 DeviceVariableGraphics g_variableGraphics;

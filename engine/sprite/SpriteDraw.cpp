@@ -49,10 +49,10 @@ int32_t WrapWhole(double position, int32_t count) {
     return f < count ? f : 0;
 }
 
-// True when a frame at (x, y) with radius r lies wholly outside the view
-// rectangle; a NaN position or radius fails every test and so is outside.
+// True when a frame at (x, y) with radius r lies wholly outside the culling
+// box (the view rectangle in the world matrix's units); a NaN position or radius fails every test and so is outside.
 bool OffView(float x, float y, float r) {
-    const ViewBounds& b = Graphics_GetViewBounds();
+    const ViewBounds& b = Graphics_UpdateViewBounds();
     const bool inside = float(b.top) - y <= r && y - float(b.bottom) <= r && float(b.left) - x <= r &&
                         x - float(b.right) <= r;
     return !inside;

@@ -132,4 +132,27 @@ TEST_F(FrameDrawWiring, ALayeredRoomDrawsThroughTheLayersOnceAFrame) {
     EXPECT_EQ(g_seen.appHeight, 240);
 }
 
+int32_t g_profiledSteps = 0;
+int32_t g_profiledDraws = 0;
+void EndInThirdStep(CInstance*, CInstance*) {
+    if (++g_profiledSteps == 3) rungame::EndGame(0);
+}
+void CountDraw(CInstance*, CInstance*) { ++g_profiledDraws; }
+
+TEST_F(FrameDrawWiring, TheProfileRecordsTheFrameDrawSections) {
+    g_profiledSteps = g_profiledDraws = 0;
+    ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, EndInThirdStep}});
+    On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", CountDraw));
+    RoomDesc& room = AddRoom("rm_draw", 320, 240);
+    Place(room, "o_probe", 0, 0);
+    desc.header.debugByte = 0;  // a game run for debugging keeps a profile
+    const std::string dump = dir_ + "/profile.txt";
+
+    ASSERT_EQ(Run({"-profiledump", dump}), 0) << output;
+    EXPECT_EQ(g_profiledDraws, 2);
+    const std::string profile = e2e::ReadFile(dump);
+    for (const char* section : {"[DrawRoom]", "[DrawTheRoom]"})
+        EXPECT_NE(profile.find(section), std::string::npos) << section << " missing from:\n" << profile;
+}
+
 }  // namespace wiring_frame_draw
