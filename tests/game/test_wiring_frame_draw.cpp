@@ -11,6 +11,7 @@
 
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/ViewBounds.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/InstanceBuiltins.h"
 #include "host/gpu/RecordingGPUDevice.h"
@@ -153,6 +154,29 @@ TEST_F(FrameDrawWiring, TheProfileRecordsTheFrameDrawSections) {
     const std::string profile = e2e::ReadFile(dump);
     for (const char* section : {"[DrawRoom]", "[DrawTheRoom]"})
         EXPECT_NE(profile.find(section), std::string::npos) << section << " missing from:\n" << profile;
+}
+
+struct Staleness {
+    bool afterUpdate = true;
+    bool afterViewWrite = false;
+};
+Staleness g_staleness;
+void WriteAView(CInstance* self, CInstance*) {
+    Graphics_UpdateViewBounds();
+    g_staleness.afterUpdate = Graphics_ViewBoundsStale();
+    rungame::WriteBuiltIn(self, "view_xview", 5);
+    g_staleness.afterViewWrite = Graphics_ViewBoundsStale();
+    rungame::EndGame(0);
+}
+
+TEST_F(FrameDrawWiring, WritingAViewMakesTheCullingBoxStale) {
+    g_staleness = Staleness{};
+    AddObject("o_writer", {{kEventStep, 0, WriteAView}});
+    RoomDesc& room = AddRoom("rm_view", 320, 240);
+    Place(room, "o_writer", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_FALSE(g_staleness.afterUpdate);
+    EXPECT_TRUE(g_staleness.afterViewWrite);
 }
 
 }  // namespace wiring_frame_draw
