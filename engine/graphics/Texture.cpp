@@ -336,6 +336,22 @@ int32_t Texture_CreateFromBitmap(CBitmap32* bitmap) {
                                     static_cast<uint64_t>(std::max(w, 0)) * static_cast<uint64_t>(std::max(h, 0)) * 4);
 }
 
+int32_t Texture_CreateFromARGBBitmap(const CBitmap32* bitmap) {
+    if (!bitmap || !bitmap->IsValid() || !bitmap->GetPixels()) return -1;
+    const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
+    const uint64_t count = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    auto* texels = static_cast<uint32_t*>(MM_ALLOC(static_cast<size_t>(count * 4), false));
+    if (!texels) return -1;
+    const uint32_t* words = bitmap->GetPixels();
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint32_t p = words[i];
+        texels[i] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+    const int32_t slot = Texture_CreateFromPixels(w, h, texels, count * 4);
+    MM_FREE(texels);
+    return slot;
+}
+
 int32_t Texture_CreateFromAlpha(int32_t w, int32_t h, const uint8_t* alpha) {
     if (!alpha || w <= 0 || h <= 0) return -1;
     if (w > Texture_MaxSize() || h > Texture_MaxSize()) {

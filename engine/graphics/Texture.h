@@ -140,7 +140,11 @@ float Texture_GetUVHeight(int32_t slot);
 int32_t Texture_CreateFromImageData(const uint8_t* data, uint64_t size, bool scaleAllowed);
 // Raw RGBA when bytes == w x h x 4, else image data (not scaled). -1 on failure.
 int32_t Texture_CreateFromPixels(int32_t w, int32_t h, const void* pixels, uint64_t bytes);
+// The bitmap's words as they lie in memory, red first (the sprite module's frames).
 int32_t Texture_CreateFromBitmap(CBitmap32* bitmap);
+// A bitmap of 0xAARRGGBB words (blue first in memory): red and blue are
+// exchanged on the way, so the texture shows the bitmap's colours.
+int32_t Texture_CreateFromARGBBitmap(const CBitmap32* bitmap);
 int32_t Texture_CreateFromAlpha(int32_t w, int32_t h, const uint8_t* alpha);
 // kind 1 gives format 12, 2 gives 13, else 6.
 int32_t Texture_CreateRenderTarget(int32_t w, int32_t h, bool renderTarget, bool extra, int32_t kind);
