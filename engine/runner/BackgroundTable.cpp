@@ -18,30 +18,20 @@ constexpr uint64_t kPageFullHeight = 18;
 
 }  // namespace
 
-void BackgroundImage::Clear() {
-    FreeImage();
-    transparent = smooth = preload = false;
-    pageEntry = 0;
-    width = height = 0;
-    entryVersion = 0;
-    tileWidth = tileHeight = borderX = borderY = columns = 0;
-    framesPerTile = tileCount = 0;
-    frameTime = 0;
-    tileIds = 0;
-}
-
-bool BackgroundImage::ReadEntry(DataReader& file, uint64_t entry) {
+bool BackgroundImage::LoadFromChunk(DataReader& file, uint64_t entry) {
     Clear();
     transparent = file.Bool32(entry + 4, "background entry");
     smooth = file.Bool32(entry + 8);
     preload = file.Bool32(entry + 12);
-    pageEntry = file.U32(entry + 16);
+    const uint32_t pageEntry = file.U32(entry + 16);
     entryVersion = file.I32(entry + 20);
     if (file.Failed()) return false;
     if (pageEntry != 0) {
         if (!file.Check(pageEntry, kPageEntryBytes, "background page entry")) return false;
         width = file.I16(pageEntry + kPageFullWidth);
         height = file.I16(pageEntry + kPageFullHeight);
+        // The page stays in the loaded file for the run, as sprites' frames do.
+        page = reinterpret_cast<TexturePageEntry*>(file.Image() + pageEntry);
     }
     if (entryVersion > 1 && GameData_MajorAbove1()) {
         tileWidth = file.I32(entry + 24, "background tileset");
@@ -72,7 +62,7 @@ bool Background_Load(DataChunk& chunk) {
         [&chunk](int32_t i, uint64_t entry) {
             BackgroundImage* b = new BackgroundImage();
             g_backgrounds.Set(i, b, nullptr);
-            if (!b->ReadEntry(chunk.file, entry)) return false;
+            if (!b->LoadFromChunk(chunk.file, entry)) return false;
             g_backgrounds.SetName(i, chunk.file.StringRef(entry, "background name"));
             return !chunk.file.Failed();
         });
@@ -144,7 +134,7 @@ bool Background_Assign(int32_t destination, int32_t source) {
         std::snprintf(name, sizeof name, "__newbackground%d", destination);
         g_backgrounds.Set(destination, to, name);
     }
-    to->CopyFrom(*from);
+    to->Assign(*from);
     return true;
 }
 
@@ -153,6 +143,9 @@ int32_t Background_Duplicate(int32_t index) {
     const int32_t copy = g_backgrounds.Append(new BackgroundImage());
     if (copy < 0) return -1;
     // Appending may move the table's arrays, never the records.
-    g_backgrounds.Get(copy)->CopyFrom(*g_backgrounds.Get(index));
+    BackgroundImage* made = g_backgrounds.Get(copy);
+    made->Assign(*g_backgrounds.Get(index));
+    // A data-file image is read back so the copy has an image of its own.
+    made->RestoreBitmap();
     return copy;
 }

@@ -3,7 +3,8 @@
 //
 // BackgroundImage holds the flags, the texture page entry and the tileset
 // fields of a BGND entry; backgrounds made, loaded or duplicated while the
-// game runs also own a bitmap and the texture made from it.
+// game runs also own a bitmap, the texture made from it and a page entry
+// describing that texture.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +25,12 @@ public:
     BackgroundImage& operator=(const BackgroundImage&) = delete;
 
     // Reads the BGND entry at file offset `entry`. False for a corrupt entry.
-    bool ReadEntry(DataReader& file, uint64_t entry);
+    bool LoadFromChunk(DataReader& file, uint64_t entry);
+    // Frees the bitmap, an owned page and the texture; forgets a shared page.
     void Clear();
 
     bool transparent = false, smooth = false, preload = false;
-    uint32_t pageEntry = 0;        // file offset of the texture page entry, 0 none
-    int32_t width = 0, height = 0; // the page entry's full size
+    int32_t width = 0, height = 0; // the page entry's full size, or the bitmap's size
     int32_t entryVersion = 0;
     // Tileset fields (entry version above 1, newer tool's files only).
     int32_t tileWidth = 0, tileHeight = 0, borderX = 0, borderY = 0, columns = 0;
@@ -37,35 +38,57 @@ public:
     int64_t frameTime = 0;
     uint64_t tileIds = 0;          // file offset of tileCount x framesPerTile int32, 0 none
 
+    // The page rectangle drawn: in the loaded data file, shared with another
+    // background, or owned (made here for the own texture); null none.
+    TexturePageEntry* page = nullptr;
+    bool ownsPage = false;
+
     // ---- the run-time image (BackgroundImage.cpp) ----
     CBitmap32* bitmap = nullptr;   // owned; null for data-file backgrounds
     int32_t texture = -1;          // the texture made from the bitmap, -1 none
 
-    // Frees the bitmap and its texture.
-    void FreeImage();
-    // A width x height bitmap of the colour (a script colour, red lowest).
-    void FillColour(int32_t w, int32_t h, uint32_t colour, bool preloadFlag);
-    void FillGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preloadFlag);
+    // A width x height opaque bitmap of the colour (a script colour, red lowest).
+    void CreateBlank(int32_t w, int32_t h, uint32_t colour, bool preloadFlag);
+    void CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preloadFlag);
     // Takes a copy of a captured bitmap (0xAARRGGBB words): keepAlpha keeps its
     // alpha, else it becomes opaque; transparent removes the bottom-left colour.
     void CreateFromBitmap(const CBitmap32* source, bool transparentFlag, bool smoothFlag, bool preloadFlag,
                           bool keepAlpha);
     // The same for a grabbed 32-bit TBitmap (BMP layout, so the same words).
     void CreateFromBitmap(TBitmap* image, bool transparentFlag, bool smoothFlag, bool preloadFlag, bool keepAlpha);
-    // An image file from the save area, else the bundle (JPEG and GIF by their
-    // signatures, else PNG). False, the background unchanged, when there is
-    // no such file or it does not decode.
+    // An image file from the save area, else the bundle. False, the background
+    // unchanged, when there is no such file or it does not decode.
     bool LoadFromFile(const char* path, bool transparentFlag, bool smoothFlag, bool preloadFlag, bool keepAlpha);
-    // Becomes a copy of the source with a bitmap and texture of its own (a
-    // data-file source's image is read back from its texture page).
-    void CopyFrom(const BackgroundImage& source);
+    // JPEG and GIF by their signatures, else PNG; the decode failure line on
+    // the debug console (with `name`) and false, the background unchanged,
+    // when none decodes.
+    bool DecodeImage(const char* name, const uint8_t* bytes, int32_t size, bool transparentFlag, bool smoothFlag,
+                     bool preloadFlag, bool keepAlpha);
+    // Becomes a copy of the source: its size and flags, its page when the
+    // source does not own it (else an own page), a copy of its bitmap and a
+    // texture of its own. Assigning a background to itself does nothing.
+    void Assign(const BackgroundImage& source);
+    // A page background without a bitmap reads its page back into an own
+    // bitmap, texture and page. False (nothing changed) when it cannot.
+    bool RestoreBitmap();
     // Every pixel over the common area takes the smaller of its alpha and the
-    // mean of the source pixel's red, green and blue. False (and the console
+    // mean of the other's pixel's red, green and blue. False (and the console
     // line) when either has no bitmap.
-    bool SetAlphaFromBackground(const BackgroundImage& source);
-    // The texture drawn: its own, else its page entry's; -1 when none.
+    bool SetAlphaFrom(const BackgroundImage& other);
+    // A new texture from the bitmap (none without one), preloaded when set.
+    void RemakeTexture();
+    // An own page for the own texture; a page not owned stays in use.
+    void MakeOwnPage();
+    void FreeTexture();
+
+    int32_t GetWidth() const { return width; }
+    int32_t GetHeight() const { return height; }
+    bool GetTransparent() const { return transparent; }
+    bool GetSmooth() const { return smooth; }
+    bool GetPreload() const { return preload; }
+    // The texture drawn: the page's, else the own one; -1 when none.
     int32_t GetTexture() const;
-    // A copy of the page entry of a data-file background; false when none.
+    // A copy of the page entry; false when there is none.
     bool GetPageEntry(TexturePageEntry& out) const;
 
     // Draws through the page entry when there is one, else the own texture;
@@ -78,7 +101,8 @@ public:
                      float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
     // Nothing for a width or height of 0 or less, or an image without size.
     bool DrawStretched(float x, float y, float w, float h, uint32_t colour, float alpha) const;
-    // Repeats the image over the area (own texture) or the view (page entry).
+    // Repeats the image over the view (a data-file or shared page) or over the
+    // area (the own texture, which its own page describes one to one).
     bool DrawTiled(float x, float y, float xScale, float yScale, bool tileX, bool tileY, float areaLeft,
                    float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const;
 

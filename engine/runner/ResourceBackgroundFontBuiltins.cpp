@@ -46,19 +46,19 @@ void ReadBackground(ScriptValue& result, const ScriptValue* args, Read read) {
 }
 
 void F_BackgroundGetWidth(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    ReadBackground(result, args, [](const BackgroundImage& b) { return double(b.width); });
+    ReadBackground(result, args, [](const BackgroundImage& b) { return double(b.GetWidth()); });
 }
 void F_BackgroundGetHeight(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    ReadBackground(result, args, [](const BackgroundImage& b) { return double(b.height); });
+    ReadBackground(result, args, [](const BackgroundImage& b) { return double(b.GetHeight()); });
 }
 void F_BackgroundGetTransparent(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    ReadBackground(result, args, [](const BackgroundImage& b) { return b.transparent ? 1.0 : 0.0; });
+    ReadBackground(result, args, [](const BackgroundImage& b) { return b.GetTransparent() ? 1.0 : 0.0; });
 }
 void F_BackgroundGetSmooth(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    ReadBackground(result, args, [](const BackgroundImage& b) { return b.smooth ? 1.0 : 0.0; });
+    ReadBackground(result, args, [](const BackgroundImage& b) { return b.GetSmooth() ? 1.0 : 0.0; });
 }
 void F_BackgroundGetPreload(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
-    ReadBackground(result, args, [](const BackgroundImage& b) { return b.preload ? 1.0 : 0.0; });
+    ReadBackground(result, args, [](const BackgroundImage& b) { return b.GetPreload() ? 1.0 : 0.0; });
 }
 
 // ===========================================================================
@@ -88,7 +88,7 @@ void F_BackgroundCreateColour(ScriptValue& result, CInstance*, CInstance*, int a
     const int32_t w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1);
     const uint32_t colour = Arg_GetUInt32(args, 2);
     const bool preload = argc == 4 ? Arg_GetBool(args, 3) : true;
-    if (BackgroundImage* b = NewBackground(result)) b->FillColour(w, h, colour, preload);
+    if (BackgroundImage* b = NewBackground(result)) b->CreateBlank(w, h, colour, preload);
 }
 
 void F_BackgroundCreateGradient(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
@@ -96,7 +96,7 @@ void F_BackgroundCreateGradient(ScriptValue& result, CInstance*, CInstance*, int
     const uint32_t colour1 = Arg_GetUInt32(args, 2), colour2 = Arg_GetUInt32(args, 3);
     const int32_t kind = Arg_GetInt32(args, 4);
     const bool preload = argc == 6 ? Arg_GetBool(args, 5) : true;
-    if (BackgroundImage* b = NewBackground(result)) b->FillGradient(w, h, colour1, colour2, kind, preload);
+    if (BackgroundImage* b = NewBackground(result)) b->CreateGradient(w, h, colour1, colour2, kind, preload);
 }
 
 void F_BackgroundCreateFromScreen(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
@@ -182,7 +182,7 @@ void F_BackgroundDelete(ScriptValue& result, CInstance*, CInstance*, int, Args a
 void F_BackgroundSetAlphaFromBackground(ScriptValue&, CInstance*, CInstance*, int, Args args) {
     BackgroundImage* b = Background_Get(Arg_GetInt32(args, 0));
     const BackgroundImage* source = Background_Get(Arg_GetInt32(args, 1));
-    if (b && source) b->SetAlphaFromBackground(*source);
+    if (b && source) b->SetAlphaFrom(*source);
 }
 
 void F_BackgroundSave(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {

@@ -411,7 +411,7 @@ protected:
         GameData_SetImageCopy(image.bytes.data(), image.bytes.size());
         const int32_t index = Background_New();
         BackgroundImage* b = Background_Get(index);
-        b->pageEntry = entry;
+        b->page = reinterpret_cast<TexturePageEntry*>(GameData_Image() + entry);
         b->width = 2;
         b->height = 1;
         b->transparent = true;
@@ -438,6 +438,28 @@ TEST_F(DataFileBackground, DuplicatingReadsThePageBackIntoAnOwnBitmap) {
     EXPECT_EQ(c->bitmap->GetPixels()[0], Argb(255, 255, 0, 0));
     EXPECT_EQ(c->bitmap->GetPixels()[1], Argb(128, 0, 255, 0));
     EXPECT_NE(c->GetTexture(), texture_);
+    // The copy draws from a page of its own; the source keeps the file's.
+    ASSERT_NE(c->page, nullptr);
+    EXPECT_TRUE(c->ownsPage);
+    EXPECT_NE(c->page, Background_Get(index)->page);
+    EXPECT_EQ(c->page->texture, c->texture);
+}
+
+TEST_F(DataFileBackground, AssigningAPageBackgroundSharesItsPage) {
+    const int32_t index = MakePagedBackground();
+    ASSERT_EQ(Colour(3, 3, 0x00FF00), index + 1);
+    Call("background_assign", {double(index + 1), double(index)});
+    EXPECT_EQ(LastError(), "");
+    const BackgroundImage* to = Background_Get(index + 1);
+    EXPECT_EQ(to->page, Background_Get(index)->page);
+    EXPECT_FALSE(to->ownsPage);
+    EXPECT_EQ(to->bitmap, nullptr);
+    EXPECT_EQ(to->GetTexture(), texture_);
+    EXPECT_EQ(Real("background_get_width", {double(index + 1)}), 2.0);
+    EXPECT_EQ(Real("background_get_transparent", {double(index + 1)}), 1.0);
+    // Its bitmap is not there until the background is duplicated.
+    Call("background_set_alpha_from_background", {double(index + 1), double(index + 1)});
+    EXPECT_EQ(debug.CountOf("Both bitmaps need to be duplicated first\n"), 1);
 }
 
 TEST_F(DataFileBackground, AlphaFromBackgroundNeedsBothBitmaps) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/code/ScriptValue.h"
+#include "engine/graphics/Texture.h"
 #include "engine/runner/ScriptRecord.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 
@@ -350,6 +351,12 @@ TEST_F(ResourceRoundTrip, BackgroundsWithPageAndTileset) {
         EXPECT_TRUE(r->preload);
         EXPECT_EQ(r->width, 32);  // the region's full size
         EXPECT_EQ(r->height, 16);
+        // The page is the file's own entry, not a copy.
+        ASSERT_NE(r->page, nullptr);
+        EXPECT_FALSE(r->ownsPage);
+        EXPECT_TRUE(InImage(r->page));
+        EXPECT_EQ(r->page->fullWidth, 32);
+        EXPECT_EQ(r->page->fullHeight, 16);
         EXPECT_EQ(r->entryVersion, 2);
         if (major > 1) {
             EXPECT_EQ(r->tileWidth, 16);
@@ -368,7 +375,7 @@ TEST_F(ResourceRoundTrip, BackgroundsWithPageAndTileset) {
             EXPECT_EQ(r->tileCount, 0);
             EXPECT_EQ(r->tileIds, 0u);
         }
-        EXPECT_EQ(Background_Get(1)->pageEntry, 0u);
+        EXPECT_EQ(Background_Get(1)->page, nullptr);
         EXPECT_EQ(Background_Get(1)->width, 0);
     }
 }
