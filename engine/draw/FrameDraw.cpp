@@ -117,8 +117,8 @@ void ViewWindow() {
 
 bool AppSurfaceExists() { return Surface_Exists(Surface_GetApplicationSurface()); }
 
-// Step 1: the application surface made, resized or freed. Without a device
-// there is nothing to draw into, so none is made.
+// Step 1: the application surface made, resized or freed (its size then the
+// window's). Without a device there is nothing to draw into, so none is made.
 void PrepareAppSurface() {
     if (g_state.appSurfaceEnabled && Graphics_Device()) {
         int32_t wantedW = 0, wantedH = 0;
@@ -139,6 +139,7 @@ void PrepareAppSurface() {
         const int32_t id = Surface_GetApplicationSurface();
         if (Surface_Exists(id)) Surface_Free(id, true);
         Surface_SetApplicationSurface(kSurfaceNoApplication);
+        Surface_SetApplicationSize(WindowWidth(), WindowHeight());
     }
 }
 

@@ -246,6 +246,8 @@ void Surface_SetApplicationSurface(int32_t id) {
 int32_t Surface_GetApplicationWidth() { return *g_appWidth; }
 int32_t Surface_GetApplicationHeight() { return *g_appHeight; }
 
+void Surface_SetApplicationSize(int32_t width, int32_t height) { RememberApplicationSize(width, height); }
+
 // ---------------------------------------------------------------------------
 // Drawing a surface
 

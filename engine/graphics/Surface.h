@@ -94,6 +94,8 @@ int32_t Surface_GetApplicationSurface();
 void Surface_SetApplicationSurface(int32_t id);
 int32_t Surface_GetApplicationWidth();
 int32_t Surface_GetApplicationHeight();
+// The remembered size alone (the window's size while there is no application surface).
+void Surface_SetApplicationSize(int32_t width, int32_t height);
 
 // ---------------------------------------------------------------------------
 // Drawing a surface (false, nothing drawn, for a missing surface; angles in degrees)

@@ -8,6 +8,7 @@
 
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Display.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/ViewPorts.h"
 
@@ -72,6 +73,9 @@ protected:
             v.hview = v.hport = 480;
             v.xport = 320 * k;
         }
+    }
+    static std::pair<int32_t, int32_t> WindowSize() {
+        return {Graphics_Display().windowWidth, Graphics_Display().windowHeight};
     }
     void InstallProfiler(bool clock) {
         const FrameDrawProfiler profiler{&g_recording, MarkPush, MarkPop, clock ? Tick : nullptr};
@@ -292,6 +296,27 @@ TEST_F(FramePassesTest, TheCullingBoxIsTheViewThroughTheInverseWorldAndGoesStale
     EXPECT_TRUE(Graphics_ViewBoundsStale());
     Graphics_InvalidateViewBounds();
     EXPECT_TRUE(Graphics_ViewBoundsStale());
+}
+
+TEST_F(FramePassesTest, WithoutTheApplicationSurfaceItsSizeIsTheWindows) {
+    Drawer();
+    Graphics_SetDrawableSize(320, 200);
+    Graphics_DrawFrame();
+    ASSERT_TRUE(Surface_Exists(Surface_GetApplicationSurface()));
+    EXPECT_EQ(Surface_GetApplicationWidth(), 320);
+    EXPECT_EQ(Surface_GetApplicationHeight(), 200);
+
+    Frame_State().appSurfaceEnabled = false;
+    Graphics_DrawFrame();
+    EXPECT_EQ(Surface_GetApplicationWidth(), WindowSize().first);
+    EXPECT_EQ(Surface_GetApplicationHeight(), WindowSize().second);
+
+    // Back on: made again at the wanted size.
+    Frame_State().appSurfaceEnabled = true;
+    Graphics_DrawFrame();
+    EXPECT_TRUE(Surface_Exists(Surface_GetApplicationSurface()));
+    EXPECT_EQ(Surface_GetApplicationWidth(), 320);
+    EXPECT_EQ(Surface_GetApplicationHeight(), 200);
 }
 
 }  // namespace test_frame_draw_passes
