@@ -21,6 +21,7 @@
 #include "engine/room/InstanceBuiltins.h"
 #include "engine/room/LayerElementTypes.h"
 #include "engine/room/Room.h"
+#include "engine/runner/BackgroundTable.h"
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
@@ -55,6 +56,7 @@ constexpr Rgb kSpriteElement{0xC0, 0xA0, 0x10};
 constexpr Rgb kBox{0x90, 0x00, 0xF0};
 constexpr Rgb kGui{0xFF, 0x80, 0x00};
 constexpr Rgb kWindowColour{0x40, 0x80, 0xC0};
+constexpr Rgb kMadeBackground{0xD0, 0x50, 0x20};  // a background made while the game runs
 
 constexpr int32_t kRoomW = 64;
 constexpr int32_t kRoomH = 48;
@@ -73,6 +75,7 @@ struct Frame {
 Frame g_frame;
 int32_t g_steps = 0;
 int32_t g_hiddenId = -1;
+int32_t g_madeBackground = -1;
 float g_guiWidth = -1.0f, g_guiHeight = -1.0f;  // display_set_gui_size; negative: the application surface's
 
 void ProbeStep(CInstance*, CInstance*) {
@@ -80,6 +83,7 @@ void ProbeStep(CInstance*, CInstance*) {
     if (g_steps == 1) {
         // Deactivated before the first frame is drawn.
         Instance_Deactivate(Instance_FindById(g_hiddenId));
+        g_madeBackground = int32_t(builtincall::Real("background_create_colour", {8, 8, double(Word(kMadeBackground, 0))}));
         // What display_set_gui_size sets.
         Frame_State().guiWidth = g_guiWidth;
         Frame_State().guiHeight = g_guiHeight;
@@ -91,6 +95,11 @@ void ProbeStep(CInstance*, CInstance*) {
     if (!GLGPUDevice_ReadWindow(Graphics_Device(), 0, 0, g_frame.width, g_frame.height, g_frame.pixels.data()))
         g_frame.pixels.clear();
     rungame::EndGame(0);
+}
+
+// The background made at the first step, at (56, 24).
+void ProbeDraw(CInstance*, CInstance*) {
+    if (const BackgroundImage* made = Background_Get(g_madeBackground)) made->Draw(56.0f, 24.0f);
 }
 
 // A square of the GUI colour at its GUI position, in GUI units.
@@ -201,6 +210,7 @@ protected:
         resources.backgrounds.push_back(tileset);
 
         ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, ProbeStep}});
+        On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", ProbeDraw));
         On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", ProbeGui));
         AddObject("o_box").sprite = "spr_box";
 
@@ -318,6 +328,8 @@ const std::vector<Probe>& RoomProbes() {
         {9, 25, kBox, "instance's sprite, top-left"},
         {14, 30, kBox, "instance's sprite, bottom-right"},
         {44, 28, kFill, "deactivated instance: not drawn"},
+        {57, 25, kMadeBackground, "background made while the game runs, top-left"},
+        {62, 30, kMadeBackground, "background made while the game runs, bottom-right"},
     };
     return probes;
 }
