@@ -2,10 +2,12 @@
 // start-up on the GL device and the SDL window, and read back from the window
 // pixel by pixel: the colour fill, a tiled background, tilemap cells mirrored,
 // flipped and turned, a sprite element, an instance drawing its sprite and a
-// deactivated one that must not, and a GUI square at the GUI's scale. Every
-// image has its own colour with red and blue apart, so a swap of the two
-// anywhere shows. The same room in a wide and in a tall window shows the
-// application surface letterboxed between bars of the window colour.
+// deactivated one that must not, a background made while the game runs
+// (its bitmap keeps blue first, its texture red first), and a GUI square at
+// the GUI's scale. Every image has its own colour with red and blue apart, so
+// a swap of the two anywhere shows. The same room in a wide and in a tall
+// window shows the application surface letterboxed between bars of the window
+// colour.
 #include "tests/game/RunnerGame.h"
 
 #include <SDL.h>
