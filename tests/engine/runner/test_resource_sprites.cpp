@@ -14,6 +14,7 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/Transform.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/object/RoomInstances.h"
@@ -506,6 +507,26 @@ TEST_F(ResourceSprites, SurfacesGiveNewSpritesAndNewFrames) {
     Register({700, false});
     Call(add, "sprite_add_from_surface", {double(s), double(surface), 0.0, 0.0, 4.0, 3.0});
     EXPECT_EQ(sprite->frameCount, 3);
+    Surface_Free(surface, true);
+}
+
+// Colours are words with red in the low byte; a grabbed surface must come
+// out of the sprite's frame with red where the surface had red.
+TEST_F(ResourceSprites, ASurfaceGrabKeepsItsColoursInTheSpritesFrame) {
+    const int32_t surface = Surface_Create(2, 2, -1);
+    ASSERT_GE(surface, 0);
+    ASSERT_TRUE(Surface_SetTargetFromCode(surface));
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);  // opaque red
+    ASSERT_TRUE(Surface_ResetTarget());
+    Result r;
+    Call(r, "sprite_create_from_surface", {double(surface), 0.0, 0.0, 2.0, 2.0, 0.0, 0.0, 0.0, 0.0});
+    ASSERT_GE(r.Number(), 0);
+    const CSprite* sprite = Sprite_Get(int32_t(r.Number()));
+    ASSERT_TRUE(sprite && sprite->bitmaps && sprite->bitmaps[0]);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sprite->bitmaps[0]->GetPixels());
+    EXPECT_EQ(bytes[0], 0xFF) << "red";
+    EXPECT_EQ(bytes[1], 0x00) << "green";
+    EXPECT_EQ(bytes[2], 0x00) << "blue";
     Surface_Free(surface, true);
 }
 
