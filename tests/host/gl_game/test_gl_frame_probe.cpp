@@ -8,7 +8,7 @@
 // a swap of the two anywhere shows. The same room in a wide and in a tall
 // window shows the application surface letterboxed between bars of the window
 // colour.
-#include "tests/game/RunnerGame.h"
+#include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
 
@@ -122,30 +122,14 @@ std::vector<uint8_t> Image(int32_t w, int32_t h, Fn colour) {
     return px;
 }
 
-class GLFrameProbeTest : public rungame::RunnerGameTest {
+class GLFrameProbeTest : public gltest::GLRunnerGameTest {
 protected:
     void SetUp() override {
-        rungame::RunnerGameTest::SetUp();
+        gltest::GLRunnerGameTest::SetUp();
         g_frame = Frame{};
         g_steps = 0;
         g_hiddenId = -1;
         g_guiWidth = g_guiHeight = -1.0f;
-        gltest::HoldVideo(sdl_);
-        if (!sdl_) return;
-        RunnerDisplayPlatform platform;
-        platform.window = &window_;
-        platform.factory = GLGPUDevice_Factory;
-        platform.desktopMode = SDLDesktop_Mode;
-        Runner_SetDisplayPlatform(&platform);
-        installed_ = true;
-    }
-    void TearDown() override {
-        if (installed_) Runner_SetDisplayPlatform(nullptr);
-        window_.Destroy();
-        Window_FreeState();
-        Frame_ResetState();
-        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        rungame::RunnerGameTest::TearDown();
     }
 
     // A texture page of its own holding one region of the image's size.
@@ -278,11 +262,6 @@ protected:
         ASSERT_FALSE(g_frame.pixels.empty()) << "the window could not be read";
     }
 
-    SDLRunnerWindow window_;
-
-private:
-    bool sdl_ = false;
-    bool installed_ = false;
 };
 
 // The probes of the room, in room pixels: where, what colour, and what it shows.

@@ -2,7 +2,7 @@
 // window, the texture pages become texture slots with power-of-two GPU
 // textures, frames are presented, and a marker drawn at the top-left of a
 // frame's screen texture is top-left in the window after the present.
-#include "tests/game/RunnerGame.h"
+#include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
 
@@ -93,34 +93,15 @@ void Mark(CInstance*, CInstance*) {
     DrawMarker(screen ? screen->width : 1, screen ? screen->height : 1);
 }
 
-class GLRunnerTest : public rungame::RunnerGameTest {
+class GLRunnerTest : public gltest::GLRunnerGameTest {
 protected:
     void SetUp() override {
-        rungame::RunnerGameTest::SetUp();
+        gltest::GLRunnerGameTest::SetUp();
         g_pages.clear();
         g_frames.clear();
         g_warp = false;
         g_windowW = g_windowH = 0;
-        gltest::HoldVideo(sdl_);
-        if (!sdl_) return;
-        RunnerDisplayPlatform platform;
-        platform.window = &window_;
-        platform.factory = GLGPUDevice_Factory;
-        platform.desktopMode = SDLDesktop_Mode;
-        Runner_SetDisplayPlatform(&platform);
-        installed_ = true;
     }
-    void TearDown() override {
-        if (installed_) Runner_SetDisplayPlatform(nullptr);
-        window_.Destroy();
-        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        rungame::RunnerGameTest::TearDown();
-    }
-    SDLRunnerWindow window_;
-
-private:
-    bool sdl_ = false;
-    bool installed_ = false;
 };
 
 TEST_F(GLRunnerTest, AGameWithADisplayRunsOnGLAndPresentsItsFrames) {

@@ -1,7 +1,7 @@
 // The window built-ins in a real run with a display: a caption reaches the
 // SDL window at once, and a new window size is applied by the frame loop
 // after its countdown of ten frames, to the window and the screen texture.
-#include "tests/game/RunnerGame.h"
+#include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
 
@@ -45,35 +45,18 @@ void Step(CInstance*, CInstance*) {
     if (g_frames.size() == 13) rungame::EndGame(0);
 }
 
-class GLWindowGameTest : public rungame::RunnerGameTest {
+class GLWindowGameTest : public gltest::GLRunnerGameTest {
 protected:
     void SetUp() override {
-        rungame::RunnerGameTest::SetUp();
+        gltest::GLRunnerGameTest::SetUp();
         g_frames.clear();
         g_title.clear();
         g_window = &window_;
-        gltest::HoldVideo(sdl_);
-        if (!sdl_) return;
-        RunnerDisplayPlatform platform;
-        platform.window = &window_;
-        platform.factory = GLGPUDevice_Factory;
-        platform.desktopMode = SDLDesktop_Mode;
-        Runner_SetDisplayPlatform(&platform);
-        installed_ = true;
     }
     void TearDown() override {
-        if (installed_) Runner_SetDisplayPlatform(nullptr);
-        window_.Destroy();
-        Window_FreeState();
         g_window = nullptr;
-        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        rungame::RunnerGameTest::TearDown();
+        gltest::GLRunnerGameTest::TearDown();
     }
-    SDLRunnerWindow window_;
-
-private:
-    bool sdl_ = false;
-    bool installed_ = false;
 };
 
 TEST_F(GLWindowGameTest, CaptionAtOnceAndTheNewSizeAfterTenFrames) {
