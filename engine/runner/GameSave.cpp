@@ -1,8 +1,6 @@
 // Saved games: writing, queueing and applying a load.
 #include "engine/runner/GameSave.h"
 
-#include <sys/stat.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +24,7 @@
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerFiles.h"
 #include "engine/runner/RunnerPaths.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
@@ -266,30 +265,6 @@ void FreeQueuedFile() {
 
 void ApplyHook() { SaveGame_ApplyQueuedLoad(); }
 
-bool IsFile(const char* path) {
-    struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Reads the whole file into a memory-manager block; null when it cannot.
-uint8_t* ReadWholeFile(const char* path, size_t& size) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    uint8_t* bytes = nullptr;
-    long length = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-    if (length >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-        bytes = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(length) + 1, false));
-        if (bytes && std::fread(bytes, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-            MM_FREE(bytes);
-            bytes = nullptr;
-        }
-    }
-    std::fclose(f);
-    size = bytes ? static_cast<size_t>(length) : 0;
-    return bytes;
-}
-
 }  // namespace
 
 void SaveGame_SetBufferAccess(const SaveGameBufferAccess* access) {
@@ -342,26 +317,16 @@ bool Command_LoadGame(const char* name) {
         return false;
     }
     // The save area first, then the game's own folder.
-    const char* area = VariableServices_Runner().SavePrefix();
-    if (!area) area = "";
-    char path[1024];
-    if (name[0] == '/' || (*area && std::strncmp(name, area, std::strlen(area)) == 0))
-        std::snprintf(path, sizeof path, "%s", name);
-    else
-        std::snprintf(path, sizeof path, "%s%s", area, name);
-    if (!IsFile(path)) {
-        char bundle[1024];
-        std::snprintf(bundle, sizeof bundle, "%s%s", GetGameDirectory(), name);
-        if (IsFile(bundle)) std::snprintf(path, sizeof path, "%s", bundle);
-    }
-    size_t size = 0;
-    uint8_t* bytes = IsFile(path) ? ReadWholeFile(path, size) : nullptr;
+    char path[4096] = "";
+    int64_t size = 0;
+    const bool placed = Runner_GameFilePath(name, path, sizeof path);
+    uint8_t* bytes = placed && Runner_IsFile(path) ? Runner_ReadWholeFile(path, &size) : nullptr;
     if (!bytes) {
         Warn("WARNING: Game load failed, %s not found\n", path);
         return false;
     }
     g_queuedFile = bytes;
-    g_queuedFileSize = size;
+    g_queuedFileSize = static_cast<size_t>(size);
     g_queuedBuffer = -1;
     if (Version2Mode && HeaderDebugByte == 0) Command_DebuggerOutput(2, "Load game");
     return true;

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool IsFile(const char* path) {
-    struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A name in the save area: as given when absolute or already inside it,
 // else below it. False when the path does not fit.
 bool SavePath(const char* name, char* out, size_t size) {
@@ -34,8 +29,37 @@ bool BundlePath(const char* name, char* out, size_t size) {
     return n >= 0 && static_cast<size_t>(n) < size;
 }
 
-// The whole file in a memory-manager block; null when it cannot be read.
-uint8_t* ReadWholeFile(const char* path, int64_t* length) {
+constexpr size_t kPathMax = 4096;
+
+bool SaveExists(const char* name) {
+    char path[kPathMax];
+    return name && SavePath(name, path, sizeof path) && Runner_IsFile(path);
+}
+uint8_t* ReadSave(const char* name, int64_t* length) {
+    char path[kPathMax];
+    return name && SavePath(name, path, sizeof path) ? Runner_ReadWholeFile(path, length) : nullptr;
+}
+bool BundleExists(const char* name) {
+    char path[kPathMax];
+    return name && BundlePath(name, path, sizeof path) && Runner_IsFile(path);
+}
+uint8_t* ReadBundle(const char* name, int64_t* length) {
+    char path[kPathMax];
+    return name && BundlePath(name, path, sizeof path) ? Runner_ReadWholeFile(path, length) : nullptr;
+}
+
+const ByteStreamFileSource kSource{SaveExists, ReadSave, BundleExists, ReadBundle};
+
+}  // namespace
+
+void Runner_InstallFileSource(bool on) { ByteStream_SetFileSource(on ? &kSource : nullptr); }
+
+bool Runner_IsFile(const char* path) {
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+uint8_t* Runner_ReadWholeFile(const char* path, int64_t* length) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return nullptr;
     uint8_t* bytes = nullptr;
@@ -53,27 +77,14 @@ uint8_t* ReadWholeFile(const char* path, int64_t* length) {
     return bytes;
 }
 
-constexpr size_t kPathMax = 4096;
-
-bool SaveExists(const char* name) {
-    char path[kPathMax];
-    return name && SavePath(name, path, sizeof path) && IsFile(path);
-}
-uint8_t* ReadSave(const char* name, int64_t* length) {
-    char path[kPathMax];
-    return name && SavePath(name, path, sizeof path) ? ReadWholeFile(path, length) : nullptr;
-}
-bool BundleExists(const char* name) {
-    char path[kPathMax];
-    return name && BundlePath(name, path, sizeof path) && IsFile(path);
-}
-uint8_t* ReadBundle(const char* name, int64_t* length) {
-    char path[kPathMax];
-    return name && BundlePath(name, path, sizeof path) ? ReadWholeFile(path, length) : nullptr;
+bool Runner_GameFilePath(const char* name, char* out, size_t size) {
+    if (!name || !SavePath(name, out, size)) return false;
+    if (Runner_IsFile(out)) return true;
+    char bundle[kPathMax];
+    if (BundlePath(name, bundle, sizeof bundle) && Runner_IsFile(bundle)) {
+        const int n = std::snprintf(out, size, "%s", bundle);
+        return n >= 0 && static_cast<size_t>(n) < size;
+    }
+    return true;
 }
 
-const ByteStreamFileSource kSource{SaveExists, ReadSave, BundleExists, ReadBundle};
-
-}  // namespace
-
-void Runner_InstallFileSource(bool on) { ByteStream_SetFileSource(on ? &kSource : nullptr); }
