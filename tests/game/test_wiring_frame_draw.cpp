@@ -179,4 +179,40 @@ TEST_F(FrameDrawWiring, WritingAViewMakesTheCullingBoxStale) {
     EXPECT_TRUE(g_staleness.afterViewWrite);
 }
 
+// A surface set in the first frame's Draw and not reset until the second
+// Step: that frame shows the message and loses its GUI; the next ones have it.
+struct OpenTarget {
+    int32_t steps = 0;
+    int32_t draws = 0;
+    int32_t guiDraws = 0;
+    int32_t surface = -1;
+};
+OpenTarget g_open;
+void OpenTargetStep(CInstance*, CInstance*) {
+    ++g_open.steps;
+    if (g_open.steps == 1) g_open.surface = Surface_Create(16, 16, -1);
+    if (g_open.steps == 2) Surface_ResetTarget();
+    if (g_open.steps == 4) rungame::EndGame(0);
+}
+void OpenTargetDraw(CInstance*, CInstance*) {
+    if (++g_open.draws == 1) Surface_SetTargetFromCode(g_open.surface);
+}
+void OpenTargetGui(CInstance*, CInstance*) { ++g_open.guiDraws; }
+
+TEST_F(FrameDrawWiring, ASurfaceLeftSetLosesThatFramesGuiWithTheMessage) {
+    g_open = OpenTarget{};
+    ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, OpenTargetStep}});
+    On(probe, 8, 0, Event("tsl_Object_o_probe_Draw_0", OpenTargetDraw));
+    On(probe, 8, 64, Event("tsl_Object_o_probe_Draw_64", OpenTargetGui));
+    Place(AddRoom("rm_draw", 320, 240), "o_probe", 0, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_GE(g_open.surface, 0);
+    EXPECT_EQ(g_open.draws, 3);
+    EXPECT_EQ(g_open.guiDraws, 2);
+    const std::string text = "Unbalanced surface stack. You MUST use surface_reset_target() for each set.";
+    EXPECT_NE(output.find(text), std::string::npos) << output;
+    EXPECT_EQ(output.find(text), output.rfind(text)) << "shown once";
+}
+
 }  // namespace wiring_frame_draw
