@@ -52,7 +52,9 @@ const ByteStreamFileSource kSource{SaveExists, ReadSave, BundleExists, ReadBundl
 
 }  // namespace
 
-void Runner_InstallFileSource(bool on) { ByteStream_SetFileSource(on ? &kSource : nullptr); }
+void Runner_InstallFileSource(bool on) {
+    ByteStream_SetFileSource(on ? &kSource : nullptr);
+}
 
 bool Runner_IsFile(const char* path) {
     struct stat st;

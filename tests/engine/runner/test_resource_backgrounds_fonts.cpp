@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct Result {
 
 // Pixel words as the run-time bitmaps hold them (0xAARRGGBB).
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+// A reader's value for an index that names nothing: a number, or a text.
+struct ReaderCase {
+    const char* name;
+    double number;     // when text is null
+    const char* text;  // a string is expected when set
+};
 
 class BackgroundFontBuiltins : public texturetest::DeviceTest {
 protected:
@@ -91,6 +99,22 @@ protected:
         std::vector<ScriptValue> values;
         for (const Arg& a : args) values.push_back(a.ToValue());
         return CallValues(name, values);
+    }
+    template <size_t N>
+    static void ExpectReaders(const ReaderCase (&cases)[N], std::initializer_list<double> indices) {
+        for (const double index : indices) {
+            for (const ReaderCase& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(index));
+                const Result r = Call(c.name, {index});
+                if (c.text) {
+                    EXPECT_EQ(r.kind, kKindString);
+                    EXPECT_EQ(r.text, c.text);
+                } else {
+                    EXPECT_EQ(r.kind, kKindReal);
+                    EXPECT_EQ(r.real, c.number);
+                }
+            }
+        }
     }
     static Result CallValues(const char* name, std::vector<ScriptValue>& values) {
         BuiltinRoutine fn = RoutineOf(name);
@@ -212,30 +236,13 @@ TEST_F(BackgroundFontBuiltins, AliasesShareOneRoutine) {
 TEST_F(BackgroundFontBuiltins, ReadersOfIndicesThatNameNoBackground) {
     ASSERT_EQ(Colour(2, 2, 0), 0);
     ASSERT_EQ(Real("background_delete", {0.0}), 1.0);
-    struct Case {
-        const char* name;
-        double number;  // NaN: a string is expected
-        const char* text;
-    };
-    const Case cases[] = {
+    const ReaderCase cases[] = {
         {"background_exists", 0, nullptr},         {"background_get_name", NAN, "<undefined>"},
         {"background_name", NAN, "<undefined>"},   {"background_get_width", -1, nullptr},
         {"background_get_height", -1, nullptr},    {"background_get_transparent", -1, nullptr},
         {"background_get_smooth", -1, nullptr},    {"background_get_preload", -1, nullptr},
     };
-    for (const double index : {-1.0, 0.0, 1.0, 1e9}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(index));
-            const Result r = Call(c.name, {index});
-            if (c.text) {
-                EXPECT_EQ(r.kind, kKindString);
-                EXPECT_EQ(r.text, c.text);
-            } else {
-                EXPECT_EQ(r.kind, kKindReal);
-                EXPECT_EQ(r.real, c.number);
-            }
-        }
-    }
+    ExpectReaders(cases, {-1.0, 0.0, 1.0, 1e9});
 }
 
 TEST_F(BackgroundFontBuiltins, ReadersOfARunTimeBackground) {
@@ -748,31 +755,14 @@ TEST_F(BackgroundFontBuiltins, MultiFormsRefuseWhatIsNoOneRowArray) {
 TEST_F(BackgroundFontBuiltins, FontReadersOfIndicesThatNameNoFont) {
     ASSERT_EQ(Font_New(), 0);
     ASSERT_TRUE(Font_Delete(0));
-    struct Case {
-        const char* name;
-        double number;
-        const char* text;
-    };
-    const Case cases[] = {
+    const ReaderCase cases[] = {
         {"font_exists", 0, nullptr},          {"font_get_name", NAN, "<undefined>"},
         {"font_name", NAN, "<undefined>"},    {"font_get_fontname", NAN, ""},
         {"font_get_size", 0, nullptr},        {"font_get_bold", 0, nullptr},
         {"font_get_italic", 0, nullptr},      {"font_get_first", -1, nullptr},
         {"font_get_last", -1, nullptr},
     };
-    for (const double index : {-1.0, 0.0, 1.0}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(index));
-            const Result r = Call(c.name, {index});
-            if (c.text) {
-                EXPECT_EQ(r.kind, kKindString);
-                EXPECT_EQ(r.text, c.text);
-            } else {
-                EXPECT_EQ(r.kind, kKindReal);
-                EXPECT_EQ(r.real, c.number);
-            }
-        }
-    }
+    ExpectReaders(cases, {-1.0, 0.0, 1.0});
 }
 
 TEST_F(BackgroundFontBuiltins, FontAddMakesAFontWithTheCurrentAntialiasing) {
