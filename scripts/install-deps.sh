@@ -10,6 +10,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libjson-c-dev libzip-dev libclang-rt-14-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth
+  libfreetype-dev fonts-dejavu-core
   locales
 )
 

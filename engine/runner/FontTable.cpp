@@ -130,9 +130,6 @@ void Font_Shutdown() { g_fonts.FreeAll(); }
 
 namespace {
 
-bool g_addAntialias = true;
-int32_t g_dynamicTextureSize = 1024;
-
 // The next code point of UTF-8 text; a byte that starts no well-formed
 // sequence stands for itself.
 int32_t NextCodePoint(const uint8_t*& p) {
@@ -274,8 +271,3 @@ bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* map, bool p
     int32_t* codes = CodesOfMap(map, &count);
     return ReplaceWith(font, NewSpriteFont(sprite, codes, count, proportional, separation));
 }
-
-bool Font_GetAddAntialias() { return g_addAntialias; }
-void Font_SetAddAntialias(bool on) { g_addAntialias = on; }
-int32_t Font_GetDynamicTextureSize() { return g_dynamicTextureSize; }
-void Font_SetDynamicTextureSize(int32_t size) { g_dynamicTextureSize = size; }

@@ -85,8 +85,7 @@ int32_t Font_AddSpriteExt(int32_t sprite, const char* map, bool proportional, in
 bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation);
 bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* map, bool proportional, int32_t separation);
 
-// Module settings of the font built-ins: anti-aliasing of fonts made from
-// font files (on at start), and the glyph cache's texture size (1024 at start).
+// Module settings of the font built-ins (engine/font/FontSettings.cpp).
 bool Font_GetAddAntialias();
 void Font_SetAddAntialias(bool on);
 int32_t Font_GetDynamicTextureSize();

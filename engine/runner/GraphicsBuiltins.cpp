@@ -2,8 +2,10 @@
 #include "engine/runner/GraphicsBuiltins.h"
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/runner/DrawBuiltins.h"
 #include "engine/runner/WindowBuiltins.h"
 
+using namespace draw_builtins;
 using namespace window_builtins;
 
 void Function_Graphics_Init() {
@@ -24,7 +26,10 @@ void Function_Graphics_Init() {
         {"display_mouse_set", F_DisplayMouseSet, 2},
     };
     Function_AddRows(kDisplayRows);
-    // draw_enable_drawevent comes here, with the draw-state built-ins.
+    static const BuiltinRow kDrawEventRows[] = {
+        {"draw_enable_drawevent", F_DrawEnableDrawEvent, 1},
+    };
+    Function_AddRows(kDrawEventRows);
     static const BuiltinRow kDisplayPacingRows[] = {
         {"display_get_windows_vertex_buffer_method", F_DisplayGetWindowsVertexBufferMethod, 0},
         {"display_get_windows_alternate_sync", F_DisplayGetWindowsAlternateSync, 0},
@@ -83,4 +88,153 @@ void Function_Graphics_Init() {
         {"window_views_mouse_set", F_WindowViewsMouseSet, 2},
     };
     Function_AddRows(kWindowRows);
+    static const BuiltinRow kDrawStateRows[] = {
+        {"screen_save", F_ScreenSave, 1},
+        {"screen_save_part", F_ScreenSavePart, 5},
+        {"draw_getpixel", F_DrawGetPixel, 2},
+        {"draw_getpixel_ext", F_DrawGetPixelExt, 2},
+        {"draw_set_color", F_DrawSetColour, 1},
+        {"draw_set_colour", F_DrawSetColour, 1},
+        {"draw_set_alpha", F_DrawSetAlpha, 1},
+        {"draw_get_color", F_DrawGetColour, 0},
+        {"draw_get_colour", F_DrawGetColour, 0},
+        {"draw_get_alpha", F_DrawGetAlpha, 0},
+        {"make_color", F_MakeColour, 3},
+        {"make_colour", F_MakeColour, 3},
+        {"make_color_rgb", F_MakeColour, 3},
+        {"make_colour_rgb", F_MakeColour, 3},
+        {"make_color_hsv", F_MakeColourHSV, 3},
+        {"make_colour_hsv", F_MakeColourHSV, 3},
+        {"color_get_red", F_ColourGetRed, 1},
+        {"colour_get_red", F_ColourGetRed, 1},
+        {"color_get_green", F_ColourGetGreen, 1},
+        {"colour_get_green", F_ColourGetGreen, 1},
+        {"color_get_blue", F_ColourGetBlue, 1},
+        {"colour_get_blue", F_ColourGetBlue, 1},
+        {"color_get_hue", F_ColourGetHue, 1},
+        {"colour_get_hue", F_ColourGetHue, 1},
+        {"color_get_saturation", F_ColourGetSaturation, 1},
+        {"colour_get_saturation", F_ColourGetSaturation, 1},
+        {"color_get_value", F_ColourGetValue, 1},
+        {"colour_get_value", F_ColourGetValue, 1},
+        {"merge_color", F_MergeColour, 3},
+        {"merge_colour", F_MergeColour, 3},
+        {"draw_set_blend_mode", F_DrawSetBlendMode, 1},
+        {"draw_set_blend_mode_ext", F_DrawSetBlendModeExt, 2},
+        {"draw_set_color_write_enable", F_DrawSetColourWriteEnable, 4},
+        {"draw_set_colour_write_enable", F_DrawSetColourWriteEnable, 4},
+        {"draw_set_alpha_test", F_DrawSetAlphaTest, 1},
+        {"draw_set_alpha_test_ref_value", F_DrawSetAlphaTestRefValue, 1},
+        {"draw_get_alpha_test", F_DrawGetAlphaTest, 0},
+        {"draw_get_alpha_test_ref_value", F_DrawGetAlphaTestRefValue, 0},
+        {"draw_clear", F_DrawClear, 1},
+        {"draw_clear_alpha", F_DrawClearAlpha, 2},
+    };
+    Function_AddRows(kDrawStateRows);
+    static const BuiltinRow kShapeRows[] = {
+        {"draw_point", F_DrawPoint, 2},
+        {"draw_line", F_DrawLine, 4},
+        {"draw_line_width", F_DrawLineWidth, 5},
+        {"draw_rectangle", F_DrawRectangle, 5},
+        {"draw_roundrect", F_DrawRoundRect, 5},
+        {"draw_roundrect_ext", F_DrawRoundRectExt, 7},
+        {"draw_triangle", F_DrawTriangle, 7},
+        {"draw_circle", F_DrawCircle, 4},
+        {"draw_ellipse", F_DrawEllipse, 5},
+        {"draw_arrow", F_DrawArrow, 5},
+        {"draw_button", F_DrawButton, 5},
+        {"draw_healthbar", F_DrawHealthbar, 11},
+        {"draw_path", F_DrawPath, 4},
+        {"draw_point_color", F_DrawPointColour, 3},
+        {"draw_point_colour", F_DrawPointColour, 3},
+        {"draw_line_color", F_DrawLineColour, 6},
+        {"draw_line_colour", F_DrawLineColour, 6},
+        {"draw_line_width_color", F_DrawLineWidthColour, 7},
+        {"draw_line_width_colour", F_DrawLineWidthColour, 7},
+        {"draw_rectangle_color", F_DrawRectangleColour, 9},
+        {"draw_rectangle_colour", F_DrawRectangleColour, 9},
+        {"draw_roundrect_color", F_DrawRoundRectColour, 7},
+        {"draw_roundrect_colour", F_DrawRoundRectColour, 7},
+        {"draw_roundrect_color_ext", F_DrawRoundRectColourExt, 9},
+        {"draw_roundrect_colour_ext", F_DrawRoundRectColourExt, 9},
+        {"draw_triangle_color", F_DrawTriangleColour, 10},
+        {"draw_triangle_colour", F_DrawTriangleColour, 10},
+        {"draw_circle_color", F_DrawCircleColour, 6},
+        {"draw_circle_colour", F_DrawCircleColour, 6},
+        {"draw_ellipse_color", F_DrawEllipseColour, 7},
+        {"draw_ellipse_colour", F_DrawEllipseColour, 7},
+    };
+    Function_AddRows(kShapeRows);
+    static const BuiltinRow kCirclePrecisionRows[] = {
+        {"draw_get_circle_precision", F_DrawGetCirclePrecision, 0},
+        {"draw_set_circle_precision", F_DrawSetCirclePrecision, 1},
+    };
+    Function_AddRows(kCirclePrecisionRows);
+    static const BuiltinRow kPrimitiveRows[] = {
+        {"draw_primitive_begin", F_DrawPrimitiveBegin, 1},
+        {"draw_primitive_begin_texture", F_DrawPrimitiveBeginTexture, 2},
+        {"draw_primitive_end", F_DrawPrimitiveEnd, 0},
+        {"draw_vertex", F_DrawVertex, 2},
+        {"draw_vertex_color", F_DrawVertexColour, 4},
+        {"draw_vertex_colour", F_DrawVertexColour, 4},
+        {"draw_vertex_texture", F_DrawVertexTexture, 4},
+        {"draw_vertex_texture_color", F_DrawVertexTextureColour, 6},
+        {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
+    };
+    Function_AddRows(kPrimitiveRows);
+    // The texture-coordinate and texture built-ins come here.
+    static const BuiltinRow kTextRows[] = {
+        {"draw_get_font", F_DrawGetFont, 0},
+        {"draw_set_font", F_DrawSetFont, 1},
+        {"draw_get_halign", F_DrawGetHAlign, 0},
+        {"draw_set_halign", F_DrawSetHAlign, 1},
+        {"draw_get_valign", F_DrawGetVAlign, 0},
+        {"draw_set_valign", F_DrawSetVAlign, 1},
+        {"string_width", F_StringWidth, 1},
+        {"string_height", F_StringHeight, 1},
+        {"string_width_ext", F_StringWidthExt, 3},
+        {"string_height_ext", F_StringHeightExt, 3},
+        {"draw_text", F_DrawText, 3},
+        {"draw_text_ext", F_DrawTextExt, 5},
+        {"draw_text_transformed", F_DrawTextTransformed, 6},
+        {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
+        {"draw_text_color", F_DrawTextColour, 8},
+        {"draw_text_colour", F_DrawTextColour, 8},
+        {"draw_text_ext_color", F_DrawTextExtColour, 10},
+        {"draw_text_ext_colour", F_DrawTextExtColour, 10},
+        {"draw_text_transformed_color", F_DrawTextTransformedColour, 11},
+        {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11},
+        {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
+        {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
+    };
+    Function_AddRows(kTextRows);
+    static const BuiltinRow kCollisionShapeRows[] = {
+        {"collision_shape", F_CollisionShape, 9},
+    };
+    Function_AddRows(kCollisionShapeRows);
+    // draw_self and draw_sprite come here.
+    static const BuiltinRow kVectorShapeRows[] = {
+        {"draw_shape", F_DrawShape, 12},
+        {"draw_shape_string", F_DrawShapeString, 11},
+    };
+    Function_AddRows(kVectorShapeRows);
+    // The other draw_sprite_* and the draw_background* forms come here.
+    static const BuiltinRow kCornerIdRows[] = {
+        {"shader_enable_corner_id", F_ShaderEnableCornerId, 1},
+    };
+    Function_AddRows(kCornerIdRows);
+    // Legacy tiles, surfaces and the skeleton built-ins come here; the two
+    // skeleton blend-mode switches sit among the skeleton names.
+    static const BuiltinRow kSkeletonBlendRows[] = {
+        {"draw_enable_skeleton_blendmodes", F_DrawEnableSkeletonBlendModes, 1},
+        {"draw_get_enable_skeleton_blendmodes", F_DrawGetEnableSkeletonBlendModes, 0},
+    };
+    Function_AddRows(kSkeletonBlendRows);
+    // The rest of the skeleton built-ins come here.
+    static const BuiltinRow kSwfRows[] = {
+        {"draw_enable_swf_aa", F_DrawEnableSwfAA, 1},
+        {"draw_set_swf_aa_level", F_DrawSetSwfAALevel, 1},
+        {"draw_get_swf_aa_level", F_DrawGetSwfAALevel, 0},
+    };
+    Function_AddRows(kSwfRows);
 }
