@@ -55,6 +55,10 @@ public:
     float GetTime() const { return geometry.Time(); }
     // x, y and speed at a fraction 0..1 of the length; 0, 0, 100 without points.
     PathSample GetPosition(float t) const { return geometry.Position(t); }
+    // draw_path: one line strip in the draw colour through a point for about
+    // every 4 pixels of the path (and its start again when closed), at the
+    // path's own place when absolute, else moved so that it starts at (x, y).
+    void Draw(float x, float y, bool absolute) const;
 
     int32_t kind = 0;
     bool closed = true;

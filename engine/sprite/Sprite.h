@@ -158,6 +158,13 @@ public:
     // on first use. False when the sprite has no masks.
     bool FrameMask(int32_t frame, SpriteFrameMask& out);
 
+    // ---- vector shapes ----
+    // The shape operations of vector sprites. This platform draws no vector
+    // sprites: a shape draws nothing and hits nothing.
+    void DrawShape(int32_t, int32_t, int32_t, float, float, float, float, float, int32_t, int32_t, float) const {}
+    void DrawShapeString(int32_t, const char*, float, float, float, float, float, int32_t, int32_t, float) const {}
+    bool CollisionShape(int32_t, float, float, float, float, float, float, float) const { return false; }
+
     // ---- drawing ----
     // Frames are taken modulo the frame count (a negative remainder plus the
     // count); a frame the writer cannot draw writes the draw error to the
