@@ -9,6 +9,7 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Present.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/ViewBounds.h"
@@ -105,6 +106,7 @@ public:
         pacer.vsyncFallback = d.vsyncTimingFailed;
         IRunnerGraphics::EndFrame(present);
     }
+    void SetCirclePrecision(int32_t steps) override { Draw_SetCirclePrecision(steps); }
     void MarkStateDirty() override { GPUState_MarkDirty(); }
     void DisplayChangeStep() override { Display_PendingChangeStep(); }
     void Clear(uint32_t colour) override { GR_D3D_Clear(colour, 1.0f, 0, 7); }

@@ -1,0 +1,68 @@
+// Sprite draws called straight from compiled game code.
+#include "engine/draw/DrawEntries.h"
+
+#include <cmath>
+
+#include "engine/code/ErrorReport.h"
+#include "engine/code/RuntimeError.h"
+#include "engine/draw/LayerDraw.h"
+#include "engine/object/Instance.h"
+#include "engine/sprite/Sprite.h"
+
+namespace {
+
+CInstance* g_drawing = nullptr;
+
+// Set for the length of one Draw_Self, put back after (a draw may nest).
+class DrawingScope {
+public:
+    explicit DrawingScope(CInstance* instance) : m_saved(g_drawing) { g_drawing = instance; }
+    ~DrawingScope() { g_drawing = m_saved; }
+    DrawingScope(const DrawingScope&) = delete;
+    DrawingScope& operator=(const DrawingScope&) = delete;
+
+private:
+    CInstance* m_saved;
+};
+
+// A negative subimage is the instance's image_index, wrapped into the
+// sprite's frames before it is cut to a whole frame.
+int32_t InstanceFrame(CInstance* instance, int32_t subimage, const CSprite& sprite) {
+    if (subimage >= 0) return subimage;
+    if (!instance) return 0;
+    return int32_t(std::trunc(Sprite_WrapFrame(instance->GetImageIndex(), float(sprite.frameCount))));
+}
+
+}  // namespace
+
+void Draw_Self(CInstance* instance) {
+    if (!instance) return;
+    CSprite* sprite = Draw_FindSprite(instance->sprite_index);
+    if (!sprite) {
+        Error_Report("Trying to draw non-existing sprite.", false);
+        return;
+    }
+    const DrawingScope scope(instance);
+    sprite->DrawInstance(*instance);
+}
+
+void Draw_Sprite(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y) {
+    CSprite* s = Draw_FindSprite(sprite);
+    if (!s) {
+        Error_Runtime("Unable to render sprite %d\n", sprite);
+        return;
+    }
+    s->Draw(InstanceFrame(instance, subimage, *s), x, y);
+}
+
+void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t subimage, float x, float y, float xScale,
+                    float yScale, float angle, uint32_t colour, float alpha) {
+    CSprite* s = Draw_FindSprite(sprite);
+    if (!s) {
+        Error_Runtime("Unable to render sprite %d\n", sprite);
+        return;
+    }
+    s->DrawExt(float(InstanceFrame(instance, subimage, *s)), x, y, xScale, yScale, angle, colour & 0xFFFFFFu, alpha);
+}
+
+CInstance* Draw_CurrentInstance() { return g_drawing; }
