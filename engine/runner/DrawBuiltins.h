@@ -5,6 +5,13 @@
 
 #include "engine/code/BuiltinTable.h"
 
+// Switches the drawing built-ins keep for vector sprite and skeleton drawing:
+// vector anti-aliasing (off at start) and its level (kept in 0..1, 1 at
+// start), and skeleton blend modes (off at start).
+extern bool g_DrawSwfAA;
+extern float g_DrawSwfAALevel;
+extern bool g_DrawSkeletonBlendModes;
+
 namespace draw_builtins {
 
 #define DRAW_BUILTIN(name) void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
