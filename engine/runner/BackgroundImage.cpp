@@ -9,6 +9,7 @@
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/graphics/Pixels.h"
 #include "engine/graphics/PngFile.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/graphics/QuadWriters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
@@ -16,6 +17,12 @@
 #include "engine/runner/BackgroundTable.h"
 
 namespace {
+
+// An own page goes with the texture values handed out for it.
+void ForgetAndFree(TexturePageEntry* page) {
+    TextureValue_Forget(page, 1);
+    MM_FREE(page);
+}
 
 constexpr uint32_t kRed = 0x0000FF;  // a script colour, red lowest
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
@@ -87,7 +94,7 @@ void BackgroundImage::Clear() {
     bitmap = nullptr;
     transparent = smooth = preload = false;
     width = height = 0;
-    if (ownsPage) MM_FREE(page);
+    if (ownsPage) ForgetAndFree(page);
     page = nullptr;
     ownsPage = false;
     FreeTexture();
@@ -112,7 +119,7 @@ void BackgroundImage::RemakeTexture() {
 
 void BackgroundImage::MakeOwnPage() {
     if (page && !ownsPage) return;
-    if (ownsPage) MM_FREE(page);
+    if (ownsPage) ForgetAndFree(page);
     page = nullptr;
     ownsPage = false;
     // Without an own texture, or too large for a page's sizes, the own

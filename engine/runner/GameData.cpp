@@ -13,6 +13,8 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
+#include "engine/graphics/Primitives.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
 #include "engine/io/IniFile.h"
 #include "engine/object/ScriptObject.h"
@@ -127,6 +129,17 @@ struct GameDataState {
 
 GameDataState g_state;
 GameDataConfig g_config;
+
+// Frees the loaded image; texture values handed out for page entries inside
+// it stop naming them first.
+void FreeOwnedImage() {
+    if (g_state.ownedImage && g_state.image == g_state.ownedImage && g_state.size > 0) {
+        const size_t entries = g_state.size / sizeof(TexturePageEntry) + 1;
+        TextureValue_Forget(reinterpret_cast<const TexturePageEntry*>(g_state.ownedImage),
+                            entries > size_t(INT32_MAX) ? INT32_MAX : int32_t(entries));
+    }
+    MM_FREE(g_state.ownedImage);
+}
 GameDataHost g_host = DefaultHost();
 GameDataSteps g_steps{};
 
@@ -349,7 +362,7 @@ void GameData_RegisterCoreChunks() {
 }
 
 void GameData_SetImageCopy(const uint8_t* bytes, size_t size) {
-    MM_FREE(g_state.ownedImage);
+    FreeOwnedImage();
     g_state.ownedImage = static_cast<uint8_t*>(MM_ALLOC(size ? size : 1, false));
     if (size) std::memcpy(g_state.ownedImage, bytes, size);
     g_state.image = g_state.ownedImage;
@@ -415,7 +428,7 @@ bool RunnerLoadGame() {
 
     // The game file itself.
     DebugConsole_Output("Reading File %s\n", path);
-    MM_FREE(g_state.ownedImage);
+    FreeOwnedImage();
     g_state.ownedImage = nullptr;
     g_state.image = nullptr;
     g_state.size = 0;
@@ -635,7 +648,7 @@ void GameData_Release() {
     EmbeddedImage_FreeAll();
     CodeLink_ResetLoadState();
     GameHeader_Reset();
-    MM_FREE(g_state.ownedImage);
+    FreeOwnedImage();
     g_state.ownedImage = nullptr;
     g_state.image = nullptr;
     g_state.size = 0;

@@ -14,6 +14,7 @@
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/ImageDecoders.h"
 #include "engine/graphics/PngFile.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
 
@@ -164,7 +165,11 @@ void CSprite::FreeBitmaps() {
 }
 
 void CSprite::FreeFrameEntries() {
-    if (ownedEntries) MM_FREE(ownedEntries);
+    if (ownedEntries) {
+        // Texture values handed out for these entries must stop naming them.
+        TextureValue_Forget(ownedEntries, ownedEntryCount);
+        MM_FREE(ownedEntries);
+    }
     ownedEntries = nullptr;
     if (frameEntries) MM_FREE(frameEntries);
     frameEntries = nullptr;
