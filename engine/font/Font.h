@@ -49,6 +49,9 @@ public:
     // the UTF-8 string; a space is added when the string has none. False
     // (empty font) when the sprite does not exist or has no frames.
     bool CreateFromSprite(int32_t sprite, const char* characters, bool proportional, int32_t separation);
+    // The same over count code points (font_add_sprite: first, first + 1, ...).
+    bool CreateFromSpriteCodes(int32_t sprite, const int32_t* codes, int32_t count, bool proportional,
+                               int32_t separation);
     // font_add: first raised to 0, last lowered to 255, antialias 3 when the
     // font-file antialias switch is on, then LoadFontFile. A missing file or a
     // FreeType failure prints its "FreeType :: ..." line and leaves the font
@@ -114,8 +117,11 @@ public:
     void* face = nullptr;            // the FreeType face of a font file
 
 private:
-    // Font files: rasterises glyph index g into the least recently used cell
-    // (flushing the batch first when that cell's glyph was drawn this frame).
+    // Font files: FindGlyph calls it on every lookup of glyph index g of a
+    // font with a cache. A glyph without a cell (x = y = -1) is rasterised
+    // into the least recently used cell (flushing the batch first when that
+    // cell's glyph was drawn this frame); then the glyph's cell is stamped
+    // with the current frame.
     void CacheGlyph(int32_t g);
     // Font files: closes the face, frees the cache and the file data.
     void ReleaseFileFont();

@@ -14,87 +14,89 @@ constexpr int32_t kFontGrowStep = 5;
 ResourceTable<CFontTK> g_fonts("font", kFontGrowStep);
 
 constexpr uint64_t kPageEntryBytes = 22;
+constexpr uint64_t kPageWidth = 4;  // the rectangle's width and height on its page
+constexpr uint64_t kPageHeight = 6;
 constexpr uint64_t kGlyphBytes = 16;
 
 }  // namespace
 
-CFontTK::~CFontTK() { Reset(); }
-
-void CFontTK::Reset() {
-    if (ownedFaceName) MM_FREE(ownedFaceName);
-    ownedFaceName = nullptr;
-    if (characters) MM_FREE(characters);
-    characters = nullptr;
-    characterCount = 0;
-    spriteIndex = -1;
-    proportional = false;
-    separation = 0;
-    if (glyphs) MM_FREE(glyphs);
-    glyphs = nullptr;
-    glyphCount = 0;
-    faceName = nullptr;
-    size = 12.0f;
-    bold = italic = false;
-    first = 32;
-    last = 128;
-    charset = antialias = 0;
-    pageEntry = 0;
-    scaleX = scaleY = 1.0f;
-    ascenderOffset = 0;
-}
-
-bool CFontTK::ReadEntry(DataReader& file, uint64_t entry) {
-    Reset();
+bool Font_ReadEntry(CFontTK& font, DataReader& file, uint64_t entry) {
+    font.Reset();
     const bool withAscender = GameData_FormatVersion() >= 17;
-    faceName = file.StringRef(entry + 4, "font face name");
+    const char* faceName = file.StringRef(entry + 4, "font face name");
     const uint32_t sizeWord = file.U32(entry + 8, "font entry");
-    bold = file.U32(entry + 12) != 0;
-    italic = file.U32(entry + 16) != 0;
+    font.bold = file.U32(entry + 12) != 0;
+    font.italic = file.U32(entry + 16) != 0;
     const uint32_t range = file.U32(entry + 20);
-    last = file.I32(entry + 24);
-    pageEntry = file.U32(entry + 28);
-    scaleX = file.F32(entry + 32);
-    scaleY = file.F32(entry + 36);
+    font.last = file.I32(entry + 24);
+    const uint32_t pageEntry = file.U32(entry + 28);
+    font.scaleX = file.F32(entry + 32);
+    font.scaleY = file.F32(entry + 36);
     uint64_t glyphList = entry + 40;
     if (withAscender) {
-        ascenderOffset = file.I32(entry + 40);
+        font.ascenderOffset = file.I32(entry + 40);
         glyphList = entry + 44;
     }
     if (file.Failed()) return false;
+    font.name = String_Duplicate(faceName ? faceName : "");
 
     // A negative size word carries a float size under its sign bit.
     if (withAscender && int32_t(sizeWord) < 0) {
         const uint32_t bits = sizeWord & 0x7fffffffu;
-        std::memcpy(&size, &bits, sizeof size);
+        std::memcpy(&font.size, &bits, sizeof font.size);
     } else {
-        size = static_cast<float>(int32_t(sizeWord));
+        font.size = static_cast<float>(int32_t(sizeWord));
     }
-    first = int32_t(range & 0xffffu);
-    if ((range >> 16) & 0xffu) charset = int32_t((range >> 16) & 0xffu);
-    if (range >> 24) antialias = int32_t(range >> 24) - 1;
-    if (pageEntry != 0 && !file.Check(pageEntry, kPageEntryBytes, "font page entry")) return false;
+    font.first = int32_t(range & 0xffffu);
+    if ((range >> 16) & 0xffu) font.charset = int32_t((range >> 16) & 0xffu);
+    if (range >> 24) font.antialias = int32_t(range >> 24) - 1;
+    if (pageEntry != 0) {
+        if (!file.Check(pageEntry, kPageEntryBytes, "font page entry")) return false;
+        // The rectangle stays in the loaded file for the run, as sprites' and
+        // backgrounds' do: the texture chunk, read after this one, writes its
+        // texture id there.
+        font.page = reinterpret_cast<TexturePageEntry*>(file.Image() + pageEntry);
+        font.textureWidth = file.I16(pageEntry + kPageWidth);
+        font.textureHeight = file.I16(pageEntry + kPageHeight);
+    }
 
     uint32_t count = 0;
     if (!file.List(glyphList, &count, "font glyph list")) return false;
-    if (count > 0) {
-        glyphs = static_cast<FontGlyphInfo*>(MM_ALLOC(sizeof(FontGlyphInfo) * size_t(count), true));
-        for (uint32_t g = 0; g < count; ++g) {
-            const uint32_t at = file.ListEntry(glyphList, g);
-            if (at == 0) return file.Fail("font glyph %u: no record", g);
-            if (!file.Check(at, kGlyphBytes, "font glyph")) return false;
-            FontGlyphInfo& info = glyphs[glyphCount];
-            info.character = file.U16(at);
-            info.x = file.I16(at + 2);
-            info.y = file.I16(at + 4);
-            info.width = file.I16(at + 6);
-            info.height = file.I16(at + 8);
-            info.shift = file.I16(at + 10);
-            info.offset = file.I16(at + 12);
-            info.kerningCount = file.U16(at + 14);
-            if (!file.CheckArray(uint64_t(at) + kGlyphBytes, info.kerningCount, 4, "font glyph kerning")) return false;
-            ++glyphCount;
-        }
+    if (count == 0) return true;
+    // Two passes: the records and their kerning pairs are checked and
+    // counted, then copied into one glyph array and one kerning block.
+    uint64_t pairs = 0;
+    for (uint32_t g = 0; g < count; ++g) {
+        const uint32_t at = file.ListEntry(glyphList, g);
+        if (at == 0) return file.Fail("font glyph %u: no record", g);
+        if (!file.Check(at, kGlyphBytes, "font glyph")) return false;
+        const uint16_t k = file.U16(at + 14);
+        if (!file.CheckArray(uint64_t(at) + kGlyphBytes, k, 4, "font glyph kerning")) return false;
+        pairs += k;
     }
+    auto* glyphs = static_cast<FontGlyph*>(MM_ALLOC(sizeof(FontGlyph) * size_t(count), true));
+    auto* kerning = pairs > 0 ? static_cast<int16_t*>(MM_ALLOC(sizeof(int16_t) * 2 * size_t(pairs), false)) : nullptr;
+    if (!glyphs || (pairs > 0 && !kerning)) {
+        MM_FREE(glyphs);
+        MM_FREE(kerning);
+        return file.Fail("font glyphs: out of memory");
+    }
+    int16_t* pair = kerning;
+    for (uint32_t g = 0; g < count; ++g) {
+        const uint32_t at = file.ListEntry(glyphList, g);
+        FontGlyph& info = glyphs[g];
+        info.character = file.U16(at);
+        info.x = file.I16(at + 2);
+        info.y = file.I16(at + 4);
+        info.width = file.I16(at + 6);
+        info.height = file.I16(at + 8);
+        info.shift = file.I16(at + 10);
+        info.offset = file.I16(at + 12);
+        info.kerningCount = file.U16(at + 14);
+        info.kerning = info.kerningCount > 0 ? pair : nullptr;
+        for (uint32_t k = 0; k < 2u * info.kerningCount; ++k) *pair++ = file.I16(uint64_t(at) + kGlyphBytes + 2u * k);
+    }
+    font.AdoptGlyphs(glyphs, int32_t(count), kerning);
     return true;
 }
 
@@ -108,7 +110,7 @@ bool Font_Load(DataChunk& chunk) {
         [&chunk](int32_t i, uint64_t entry) {
             CFontTK* f = new CFontTK();
             g_fonts.Set(i, f, nullptr);
-            if (!f->ReadEntry(chunk.file, entry)) return false;
+            if (!Font_ReadEntry(*f, chunk.file, entry)) return false;
             g_fonts.SetName(i, chunk.file.StringRef(entry, "font name"));
             return !chunk.file.Failed();
         });
@@ -130,85 +132,26 @@ void Font_Shutdown() { g_fonts.FreeAll(); }
 
 namespace {
 
-// The next code point of UTF-8 text; a byte that starts no well-formed
-// sequence stands for itself.
-int32_t NextCodePoint(const uint8_t*& p) {
-    const uint8_t b = *p;
-    int32_t extra = 0;
-    int32_t cp = b;
-    if (b >= 0xF0 && b < 0xF8) {
-        extra = 3;
-        cp = b & 0x07;
-    } else if (b >= 0xE0) {
-        extra = b < 0xF0 ? 2 : 0;
-        cp = b & 0x0F;
-    } else if (b >= 0xC0) {
-        extra = 1;
-        cp = b & 0x1F;
-    }
-    if (extra == 0 || b >= 0xF8) {
-        ++p;
-        return b;
-    }
-    for (int32_t i = 1; i <= extra; ++i)
-        if ((p[i] & 0xC0) != 0x80) {
-            ++p;
-            return b;
-        }
-    for (int32_t i = 1; i <= extra; ++i) cp = cp << 6 | (p[i] & 0x3F);
-    p += extra + 1;
-    return cp;
-}
+// Appends a new font, or null when memory ran out.
+int32_t AppendFont(CFontTK* f) { return f ? g_fonts.Append(f) : -1; }
 
-// A sprite font over the code points (taken over); null when memory ran out.
-CFontTK* NewSpriteFont(int32_t sprite, int32_t* codes, int32_t count, bool proportional, int32_t separation) {
+// A sprite font over code points first, first + 1, ... one per frame.
+CFontTK* SpriteFontFrom(int32_t sprite, int32_t first, bool proportional, int32_t separation) {
     CFontTK* f = new CFontTK();
-    if (!f) {
-        if (codes) MM_FREE(codes);
-        return nullptr;
-    }
-    f->faceName = "";
-    f->spriteIndex = sprite;
-    f->proportional = proportional;
-    f->separation = separation;
-    f->characters = codes;
-    f->characterCount = count;
-    for (int32_t i = 0; i < count; ++i) {
-        if (i == 0 || codes[i] < f->first) f->first = codes[i];
-        if (i == 0 || codes[i] > f->last) f->last = codes[i];
-    }
+    if (!f) return nullptr;
+    const CSprite* s = Sprite_Get(sprite);
+    const int32_t frames = s && s->frameCount > 0 ? s->frameCount : 0;
+    auto* codes = frames > 0 ? static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(frames), false)) : nullptr;
+    for (int32_t i = 0; codes && i < frames; ++i) codes[i] = static_cast<int32_t>(uint32_t(first) + uint32_t(i));
+    f->CreateFromSpriteCodes(sprite, codes, codes ? frames : 0, proportional, separation);
+    MM_FREE(codes);
     return f;
 }
 
-int32_t* NewCodes(int32_t count) {
-    return count > 0 ? static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(count), false)) : nullptr;
-}
-
-// The code points of a UTF-8 map.
-int32_t* CodesOfMap(const char* map, int32_t* count) {
-    *count = 0;
-    if (!map) return nullptr;
-    const auto* p = reinterpret_cast<const uint8_t*>(map);
-    int32_t n = 0;
-    for (const uint8_t* q = p; *q;) {
-        NextCodePoint(q);
-        ++n;
-    }
-    int32_t* codes = NewCodes(n);
-    if (!codes) return nullptr;
-    for (int32_t i = 0; i < n; ++i) codes[i] = NextCodePoint(p);
-    *count = n;
-    return codes;
-}
-
-// One code point a frame: first, first + 1, ...
-int32_t* CodesFrom(int32_t sprite, int32_t first, int32_t* count) {
-    const CSprite* s = Sprite_Get(sprite);
-    const int32_t frames = s && s->frameCount > 0 ? s->frameCount : 0;
-    int32_t* codes = NewCodes(frames);
-    *count = codes ? frames : 0;
-    for (int32_t i = 0; i < *count; ++i) codes[i] = static_cast<int32_t>(uint32_t(first) + uint32_t(i));
-    return codes;
+CFontTK* SpriteFontOf(int32_t sprite, const char* map, bool proportional, int32_t separation) {
+    CFontTK* f = new CFontTK();
+    if (f) f->CreateFromSprite(sprite, map ? map : "", proportional, separation);
+    return f;
 }
 
 bool ReplaceWith(int32_t font, CFontTK* made) {
@@ -229,45 +172,27 @@ bool ReplaceWith(int32_t font, CFontTK* made) {
 
 }  // namespace
 
-int32_t Font_Add(const char* name, float size, bool bold, bool italic, int32_t first, int32_t last,
-                 int32_t antialias) {
+int32_t Font_Add(const char* name, float size, bool bold, bool italic, int32_t first, int32_t last, int32_t) {
     CFontTK* f = new CFontTK();
     if (!f) return -1;
-    f->ownedFaceName = String_Duplicate(name ? name : "");
-    f->faceName = f->ownedFaceName ? f->ownedFaceName : "";
-    f->size = size;
-    f->bold = bold;
-    f->italic = italic;
-    f->first = first;
-    f->last = last;
-    f->antialias = antialias;
-    return g_fonts.Append(f);
+    f->CreateFromFile(name ? name : "", size, bold, italic, first, last);
+    return AppendFont(f);
 }
 
 int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation) {
-    int32_t count = 0;
-    int32_t* codes = CodesFrom(sprite, first, &count);
-    CFontTK* f = NewSpriteFont(sprite, codes, count, proportional, separation);
-    return f ? g_fonts.Append(f) : -1;
+    return AppendFont(SpriteFontFrom(sprite, first, proportional, separation));
 }
 
 int32_t Font_AddSpriteExt(int32_t sprite, const char* map, bool proportional, int32_t separation) {
-    int32_t count = 0;
-    int32_t* codes = CodesOfMap(map, &count);
-    CFontTK* f = NewSpriteFont(sprite, codes, count, proportional, separation);
-    return f ? g_fonts.Append(f) : -1;
+    return AppendFont(SpriteFontOf(sprite, map, proportional, separation));
 }
 
 bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
     if (font < 0 || font >= g_fonts.Count()) return false;
-    int32_t count = 0;
-    int32_t* codes = CodesFrom(sprite, first, &count);
-    return ReplaceWith(font, NewSpriteFont(sprite, codes, count, proportional, separation));
+    return ReplaceWith(font, SpriteFontFrom(sprite, first, proportional, separation));
 }
 
 bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* map, bool proportional, int32_t separation) {
     if (font < 0 || font >= g_fonts.Count()) return false;
-    int32_t count = 0;
-    int32_t* codes = CodesOfMap(map, &count);
-    return ReplaceWith(font, NewSpriteFont(sprite, codes, count, proportional, separation));
+    return ReplaceWith(font, SpriteFontOf(sprite, map, proportional, separation));
 }

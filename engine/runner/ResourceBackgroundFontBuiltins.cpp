@@ -312,7 +312,7 @@ void F_FontGetName(ScriptValue& result, CInstance*, CInstance*, int, Args args) 
 
 void F_FontGetFontName(ScriptValue& result, CInstance*, CInstance*, int, Args args) {
     const CFontTK* f = Font_Get(Arg_GetInt32(args, 0));
-    result.SetString(f && f->faceName ? f->faceName : "");
+    result.SetString(f && f->name ? f->name : "");
 }
 
 void F_FontGetSize(ScriptValue& result, CInstance*, CInstance*, int, Args args) {

@@ -15,6 +15,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
@@ -70,9 +71,14 @@ protected:
         Font_Init();
         Sprite_FreeAll();
         Error_ResetState();
+        // Sprite fonts find their sprites the way drawing does.
+        DrawServices draw;
+        draw.sprite = Sprite_Get;
+        Draw_SetServices(&draw);
         Register(800);
     }
     void TearDown() override {
+        Draw_SetServices(nullptr);
         Surface_FreeAll();
         Background_FreeAll();
         Font_Shutdown();
@@ -799,28 +805,34 @@ int32_t SpriteOfFrames(int32_t frames) {
     return index;
 }
 
+// The font's glyph codes, ascending.
 std::vector<int32_t> Characters(int32_t font) {
     const CFontTK* f = Font_Get(font);
-    if (!f || !f->characters) return {};
-    return std::vector<int32_t>(f->characters, f->characters + f->characterCount);
+    std::vector<int32_t> codes;
+    for (int32_t i = 0; f && i < f->glyphCount; ++i) codes.push_back(f->glyphs[i].character);
+    return codes;
 }
 
 TEST_F(BackgroundFontBuiltins, SpriteFontsMapFramesToCharactersInOrder) {
     const int32_t sprite = SpriteOfFrames(3);
+    // Frames 0..2 stand for A, B, C; a space is added. first is the lowest
+    // code, last first + the glyph count.
     ASSERT_EQ(Real("font_add_sprite", {double(sprite), 65.0, 1.0, 2.0}), 0.0);
-    EXPECT_EQ(Characters(0), (std::vector<int32_t>{65, 66, 67}));
+    EXPECT_EQ(Characters(0), (std::vector<int32_t>{32, 65, 66, 67}));
     EXPECT_EQ(Call("font_get_name", {0.0}).text, "__newfont0");
-    EXPECT_EQ(Real("font_get_first", {0.0}), 65.0);
-    EXPECT_EQ(Real("font_get_last", {0.0}), 67.0);
-    EXPECT_EQ(Font_Get(0)->spriteIndex, sprite);
-    EXPECT_TRUE(Font_Get(0)->proportional);
-    EXPECT_EQ(Font_Get(0)->separation, 2);
+    EXPECT_EQ(Real("font_get_first", {0.0}), 32.0);
+    EXPECT_EQ(Real("font_get_last", {0.0}), 36.0);
+    EXPECT_EQ(Font_Get(0)->sprite, sprite);
+    // Separation 2 over a frame 1 pixel wide.
+    EXPECT_EQ(Font_Get(0)->GetCharWidth('B'), 3);
 
-    ASSERT_EQ(Real("font_add_sprite_ext", {double(sprite), std::string("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), 0.0, 0.0}),
+    // A character beyond 16-bit codes gets no glyph (its frame stays
+    // unused); characters past the frames get none either.
+    ASSERT_EQ(Real("font_add_sprite_ext", {double(sprite), std::string("\xF0\x9F\x98\x80" "a\xC3\xA9\xE2\x82\xAC"), 0.0, 0.0}),
               1.0);
-    EXPECT_EQ(Characters(1), (std::vector<int32_t>{'a', 0xE9, 0x20AC, 0x1F600}));
-    EXPECT_EQ(Real("font_get_first", {1.0}), double('a'));
-    EXPECT_EQ(Real("font_get_last", {1.0}), double(0x1F600));
+    EXPECT_EQ(Characters(1), (std::vector<int32_t>{32, 'a', 0xE9}));
+    EXPECT_EQ(Real("font_get_first", {1.0}), 32.0);
+    EXPECT_EQ(Real("font_get_last", {1.0}), 35.0);
 
     const std::pair<const char*, Arg> missing[] = {{"font_add_sprite", 65.0},
                                                    {"font_add_sprite_ext", std::string("ab")}};
@@ -840,7 +852,7 @@ TEST_F(BackgroundFontBuiltins, ReplaceSpriteFillsDeletedSlotsAndRefusesIndicesPa
     // An existing font: replaced in place, keeping its name.
     EXPECT_EQ(Real("font_replace_sprite", {0.0, double(sprite), 48.0, 0.0, 1.0}), 1.0);
     EXPECT_EQ(LastError(), "");
-    EXPECT_EQ(Characters(0), (std::vector<int32_t>{48, 49}));
+    EXPECT_EQ(Characters(0), (std::vector<int32_t>{32, 48, 49}));
     EXPECT_EQ(Call("font_get_name", {0.0}).text, "__newfont0");
     EXPECT_EQ(Call("font_get_fontname", {0.0}).text, "");
 
@@ -849,7 +861,7 @@ TEST_F(BackgroundFontBuiltins, ReplaceSpriteFillsDeletedSlotsAndRefusesIndicesPa
     EXPECT_EQ(Real("font_replace_sprite_ext", {1.0, double(sprite), std::string("xy"), 0.0, 0.0}), 1.0);
     EXPECT_TRUE(Reported("Trying to replace non-existing font."));
     EXPECT_EQ(Real("font_exists", {1.0}), 1.0);
-    EXPECT_EQ(Characters(1), (std::vector<int32_t>{'x', 'y'}));
+    EXPECT_EQ(Characters(1), (std::vector<int32_t>{32, 'x', 'y'}));
     EXPECT_EQ(Call("font_get_name", {1.0}).text, "__newfont1");
 
     // Past the end of the table: reported, nothing made.
@@ -863,7 +875,7 @@ TEST_F(BackgroundFontBuiltins, ReplaceSpriteFillsDeletedSlotsAndRefusesIndicesPa
         Error_ResetState();
         EXPECT_EQ(Real(name, {0.0, 42.0, 48.0, 0.0, 0.0}), 0.0) << name;
         EXPECT_TRUE(Reported("Trying to replace font from non-existing sprite.")) << name;
-        EXPECT_EQ(Characters(0), (std::vector<int32_t>{48, 49}));
+        EXPECT_EQ(Characters(0), (std::vector<int32_t>{32, 48, 49}));
     }
 }
 

@@ -453,7 +453,7 @@ TEST_F(ResourceRoundTrip, FontsInBothFormats) {
         EXPECT_EQ(Font_Capacity(), 1);  // a chunk load sets both to the list's count
         EXPECT_STREQ(Font_GetName(0), "fnt_main");
         const CFontTK* r = Font_Get(0);
-        EXPECT_STREQ(r->faceName, "Serif Book");
+        EXPECT_STREQ(r->name, "Serif Book");
         EXPECT_EQ(r->size, f.size);
         EXPECT_TRUE(r->bold);
         EXPECT_FALSE(r->italic);
@@ -461,7 +461,13 @@ TEST_F(ResourceRoundTrip, FontsInBothFormats) {
         EXPECT_EQ(r->last, 127);
         EXPECT_EQ(r->charset, 1);
         EXPECT_EQ(r->antialias, 2);
-        EXPECT_EQ(ImageI16(r->pageEntry), 40);
+        // The page rectangle is the one in the loaded file.
+        ASSERT_NE(r->page, nullptr);
+        EXPECT_TRUE(InImage(r->page));
+        EXPECT_EQ(r->page->x, 40);
+        EXPECT_EQ(r->textureWidth, 30);
+        EXPECT_EQ(r->textureHeight, 14);
+        EXPECT_EQ(r->maxHeight, 9);
         EXPECT_EQ(r->scaleX, 2.0f);
         EXPECT_EQ(r->scaleY, 0.5f);
         EXPECT_EQ(r->ascenderOffset, format >= 17 ? 3 : 0);
@@ -473,7 +479,13 @@ TEST_F(ResourceRoundTrip, FontsInBothFormats) {
         EXPECT_EQ(r->glyphs[0].height, 9);
         EXPECT_EQ(r->glyphs[0].shift, 8);
         EXPECT_EQ(r->glyphs[0].offset, -1);
-        EXPECT_EQ(r->glyphs[0].kerningCount, 2);
+        ASSERT_EQ(r->glyphs[0].kerningCount, 2);
+        const int16_t pairs[4] = {r->glyphs[0].kerning[0], r->glyphs[0].kerning[1], r->glyphs[0].kerning[2],
+                                  r->glyphs[0].kerning[3]};
+        EXPECT_EQ(pairs[0], 'V');
+        EXPECT_EQ(pairs[1], -2);
+        EXPECT_EQ(pairs[2], 'W');
+        EXPECT_EQ(pairs[3], -1);
         EXPECT_EQ(r->glyphs[1].character, 'B');
         EXPECT_EQ(r->glyphs[1].kerningCount, 0);
     }
