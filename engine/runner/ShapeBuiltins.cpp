@@ -17,6 +17,15 @@ bool B(const ScriptValue* args, int n) { return Arg_GetBool(args, n); }
 // The outline switch of the two shapes that read it as a number above 0.
 bool FloatOutline(const ScriptValue* args, int n) { return Arg_GetFloat(args, n) > 0.0f; }
 
+// A texture argument: a slot, -1, or a texture value the engine handed out.
+// Texture values lie above 2^32 and are exact as numbers, so a number is read
+// whole (a 32-bit read would cut it to another value); pointer values keep
+// their address.
+int64_t ArgTexture(const ScriptValue* args, int n) {
+    if (args[n].Kind() == kKindPtr) return static_cast<int64_t>(Arg_GetPtr(args, n));
+    return Arg_GetInt64(args, n);
+}
+
 // The short round-rectangle forms' radius, whatever the rectangle's size.
 constexpr float kRoundRectRadius = 10.0f;
 
@@ -123,7 +132,7 @@ DRAW_BUILTIN(F_DrawEllipseColour) {
 DRAW_BUILTIN(F_DrawPrimitiveBegin) { Primitive_Begin(Arg_GetInt32(args, 0), -1); }
 
 DRAW_BUILTIN(F_DrawPrimitiveBeginTexture) {
-    Primitive_Begin(Arg_GetInt32(args, 0), static_cast<int64_t>(Arg_GetPtr(args, 1)));
+    Primitive_Begin(Arg_GetInt32(args, 0), ArgTexture(args, 1));
 }
 
 DRAW_BUILTIN(F_DrawPrimitiveEnd) { Primitive_End(); }

@@ -267,6 +267,38 @@ TEST_F(ShapeBuiltinsTest, ScriptedPrimitivesGoThroughTheBuilder) {
     EXPECT_EQ(strip[1].colour, 0x00FF0000u);
 }
 
+TEST_F(ShapeBuiltinsTest, ATextureValueGivenAsANumberMapsTheVerticesIntoItsPage) {
+    std::vector<uint32_t> pixels(48 * 20, 0xFF808080u);
+    const int32_t slot = Texture_CreateFromPixels(48, 20, pixels.data(), pixels.size() * 4);
+    ASSERT_GE(slot, 0);
+    TexturePageEntry entry{4, 2, 20, 10, 0, 0, 20, 10, 20, 10, static_cast<int16_t>(slot)};
+    const int64_t value = TextureValue_Of(&entry);
+    ASSERT_GT(value, int64_t(1) << 32) << "a value that a 32-bit read would cut";
+    const TextureSlot* s = Texture_GetSlot(slot);
+    ASSERT_NE(s, nullptr);
+
+    struct Case {
+        double texture;
+        float u, v;  // expected for (0.5, 0.25)
+    };
+    const Case cases[] = {
+        {static_cast<double>(value), (20 * 0.5f + 4) * s->texelWidth, (10 * 0.25f + 2) * s->texelHeight},
+        {static_cast<double>(value + 1), 0.5f, 0.25f},  // never handed out: no texture, stored as given
+        {-1, 0.5f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        Call("draw_primitive_begin_texture", {1, c.texture});  // point list
+        Call("draw_vertex_texture", {3, 4, 0.5, 0.25});
+        Call("draw_primitive_end", {});
+        const std::vector<BatchVertex> v = Vertices<BatchVertex>();
+        ASSERT_EQ(v.size(), 1u) << c.texture;
+        EXPECT_NEAR(v[0].u, c.u, 1e-6) << c.texture;
+        EXPECT_NEAR(v[0].v, c.v, 1e-6) << c.texture;
+    }
+    TextureValue_Forget(&entry, 1);
+    Texture_Free(slot);
+}
+
 TEST_F(ShapeBuiltinsTest, VectorShapesReportMissingSpritesAndDrawNothing) {
     struct Case {
         const char* name;
