@@ -225,6 +225,8 @@ void CFontTK::CacheGlyph(int32_t g) {
         cache->Use(held, frame);
         return;
     }
+    // Only glyphs waiting for a cell are rasterised (the added space has none).
+    if (glyphs[g].x != -1 || glyphs[g].y != -1) return;
     GlyphCacheCell* cell = cache->TakeLeastRecent();
     if (!cell) return;
     if (cell->glyph >= 0 && cell->glyph < glyphCount) {
