@@ -149,7 +149,7 @@ void GlyphCache::CopyCoverage(GPUTexture* texture, const GlyphCacheCell* cell, i
         mode != kGlyphPixels_Gray4 && mode != kGlyphPixels_LCD && mode != kGlyphPixels_LCDV)
         return;
     // Rows and columns of the bitmap that land inside the cell (and the texture).
-    const int32_t firstRow = cell->y + std::max(top, 0);
+    const int32_t firstRow = cell->y + std::clamp(top, 0, m_cellHeight);
     const int32_t rowEnd = y0 + h, columnEnd = x0 + w;
     const int32_t stride = bitmap.pitch >= 0 ? bitmap.pitch : -bitmap.pitch;
     for (int32_t r = 0; r < bitmap.rows; ++r) {
