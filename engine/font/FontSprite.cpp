@@ -13,11 +13,14 @@ constexpr int32_t kSpaceCode = 32;
 
 int16_t ClampShort(int64_t v) { return int16_t(std::clamp<int64_t>(v, SHRT_MIN, SHRT_MAX)); }
 
-// The horizontal extent [left, right) of a frame's opaque pixels.
+// The horizontal extent [left, right) of a frame's opaque pixels. The data
+// file's page rectangles are trimmed to them; the sprite's own rectangles
+// (frames made at run time) cover the whole frame, so its bitmap tells.
 void OpaqueExtent(const CSprite& s, int32_t frame, int32_t* left, int32_t* right) {
     *left = 0;
     *right = s.width;
-    if (s.frameEntries && s.kind != kSpriteKindVector) {
+    const bool bitmap = frame < s.bitmapCount && s.bitmaps && s.bitmaps[frame];
+    if (s.frameEntries && s.kind != kSpriteKindVector && (!s.ownsEntries || !bitmap)) {
         const TexturePageEntry* e = s.GetFrameEntry(frame);
         if (e) {
             *left = e->xOffset;
@@ -25,16 +28,15 @@ void OpaqueExtent(const CSprite& s, int32_t frame, int32_t* left, int32_t* right
         }
         return;
     }
-    if (frame < s.bitmapCount && s.bitmaps && s.bitmaps[frame]) {
-        int32_t l = 0, r = 0;
-        s.bitmaps[frame]->GetOpaqueBounds(&l, nullptr, &r, nullptr);
-        // The bounds are inclusive; a frame with no opaque pixel has none.
-        if (r < l) {
-            *left = *right = 0;
-        } else {
-            *left = l;
-            *right = r + 1;
-        }
+    if (!bitmap) return;
+    int32_t l = 0, r = 0;
+    s.bitmaps[frame]->GetOpaqueBounds(&l, nullptr, &r, nullptr);
+    // The bounds are inclusive; a frame with no opaque pixel has none.
+    if (r < l) {
+        *left = *right = 0;
+    } else {
+        *left = l;
+        *right = r + 1;
     }
 }
 
