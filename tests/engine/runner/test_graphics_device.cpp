@@ -11,6 +11,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Present.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
@@ -202,6 +203,15 @@ TEST_F(GraphicsDeviceTest, APlatformWindowAndDeviceServeOnlyRunsWithADisplay) {
 
     Runner_ApplyDisplayPlatform(true);
     EXPECT_NE(&RunnerHost_Window(), &window);
+}
+
+// Start-up's circle precision reaches the shapes' tables through the runner's graphics.
+TEST_F(GraphicsDeviceTest, TheCirclePrecisionReachesTheShapes) {
+    IRunnerGraphics& graphics = RunnerHost_Graphics();
+    graphics.SetCirclePrecision(30);
+    EXPECT_EQ(Draw_GetCirclePrecision(), 28);
+    graphics.SetCirclePrecision(24);
+    EXPECT_EQ(Draw_GetCirclePrecision(), 24);
 }
 
 }  // namespace test_graphics_device
