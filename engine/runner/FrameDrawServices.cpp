@@ -4,11 +4,13 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
+#include "engine/font/Text.h"
 #include "engine/graphics/Surface.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/Timing.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/FontTable.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/ScriptTable.h"
@@ -54,6 +56,11 @@ bool DrawBackgroundPart(int32_t background, float left, float top, float width, 
     return image && image->DrawPart(left, top, width, height, x, y, xScale, yScale, colour, alpha);
 }
 
+// Text draws show as "Text" among the frame's timing markers.
+void TextMarkerBegin() { TimingMarker_Begin(0xFFFF00u, "Text"); }
+const TextDrawProfiler kTextDrawProfiler{nullptr, TextMarkerBegin, TimingMarker_End};
+const TextFontTable kTextFontTable{Font_IsValid, Font_Get};
+
 }  // namespace
 
 void Runner_InstallFrameDraw(bool on) {
@@ -74,6 +81,8 @@ void Runner_InstallFrameDraw(bool on) {
         frame.drawAppSurface = DrawAppSurface;
         Frame_SetServices(&frame);
         Frame_SetDrawProfiler(&kFrameDrawProfiler);
+        Text_SetFontTable(&kTextFontTable);
+        Text_SetDrawProfiler(&kTextDrawProfiler);
         Frame_ResetState();
         RunCommon& common = Runner_Common();
         Surface_SetApplicationStorage(&common.applicationSurface, &common.applicationSurfaceWidth,
@@ -86,6 +95,8 @@ void Runner_InstallFrameDraw(bool on) {
         Surface_SetApplicationStorage(nullptr, nullptr, nullptr);
         Frame_SetServices(nullptr);
         Frame_SetDrawProfiler(nullptr);
+        Text_SetDrawProfiler(nullptr);
+        Text_SetFontTable(nullptr);
         Draw_SetServices(nullptr);
         Frame_ResetState();
     }

@@ -19,6 +19,7 @@
 #include "engine/code/RunState.h"
 #include "engine/function/DsGrid.h"
 #include "engine/function/DsTables.h"
+#include "engine/font/Text.h"
 #include "engine/graphics/Camera.h"
 #include "engine/io/Checksums.h"
 #include "engine/object/GarbageCollector.h"
@@ -372,6 +373,7 @@ void Runner_Shutdown() {
     Script_Shutdown();
     Variable_BuiltIn_FreeTable();
     Runner_FreeGlobalFlags();
+    Text_Shutdown();  // the default font and the text state
     Font_Shutdown();
     Window_FreeState();
     TimeLine_Shutdown();

@@ -6,6 +6,8 @@
 
 #include "engine/code/Console.h"
 #include "engine/code/RunState.h"
+#include "engine/font/Text.h"
+#include "engine/graphics/DrawState.h"
 #include "engine/function/RandomSeed.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"
@@ -86,6 +88,9 @@ void Runner_StartGame() {
     g_CursorSprite = -1;
     Runner_Common().frameCounter = 0;
     Window_ResetState();
+    Text_ResetState();
+    // The options' draw colour is the game's first, also after a restart.
+    if (Option_Get().drawColourSet) Draw_SetColour(Option_Get().drawColour);
 
     RoomWorkingCopies_Free();
     RoomSwitch_FreeCarried();
