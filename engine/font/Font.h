@@ -123,7 +123,8 @@ private:
     // cell's glyph was drawn this frame); then the glyph's cell is stamped
     // with the current frame.
     void CacheGlyph(int32_t g);
-    // Font files: closes the face, frees the cache and the file data.
+    // Font files: closes the face, frees the cache, its cells and the file
+    // data (the cache texture is ownTexture: FreeTexture releases it).
     void ReleaseFileFont();
 };
 
