@@ -103,7 +103,10 @@ public:
     int32_t textureWidth = 0, textureHeight = 0;
     int32_t maxHeight = 0;
     int32_t ownTexture = -1;  // glyph cache or built-in image, owned
-    TexturePageEntry* page = nullptr;  // FONT chunk and built-in fonts: pageStore, else null
+    // The page rectangle: a FONT chunk font's in the loaded file (the texture
+    // chunk, read later, writes its texture id there), a built-in font's
+    // pageStore; null for other fonts.
+    TexturePageEntry* page = nullptr;
     TexturePageEntry pageStore = {};
     int32_t glyphCount = 0;
     FontGlyph* glyphs = nullptr;     // owned, sorted by character
