@@ -32,7 +32,8 @@ struct TextFontTable {
 void Text_SetFontTable(const TextFontTable* table);
 
 // The frame profiler's "Text" marker around draw_text and its transformed
-// form, installed by the runner (null: none).
+// form, installed by the runner (null: none). A marker is pushed only while
+// *recording is true (recording null: always) and popped only when pushed.
 struct TextDrawProfiler {
     const bool* recording = nullptr;
     void (*push)() = nullptr;

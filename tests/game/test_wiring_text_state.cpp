@@ -2,7 +2,8 @@
 // are the text state's font table (draw_set_font keeps a font of the FONT
 // chunk and measuring uses its advances), a text draw shows as the "Text"
 // timing marker of its frame, and a game restart gives back the default font,
-// left and top alignment and the game's first draw colour.
+// left and top alignment and the game's first draw colour (opaque black, or
+// the options' colour).
 #include "tests/game/RunnerGame.h"
 
 #include <string>
@@ -91,47 +92,63 @@ protected:
 };
 
 TEST_F(TextStateWiring, DataFileFontsMarkersAndTheRestartReset) {
-    // One font of the FONT chunk: 'a', 'b' and 'c' advance 7 each (no page:
-    // it measures, it draws nothing).
-    FontDesc font;
-    font.name = "fnt_wide";
-    font.faceName = "Wide";
-    for (uint16_t c : {uint16_t('a'), uint16_t('b'), uint16_t('c')}) {
-        FontGlyphDesc g;
-        g.character = c;
-        g.width = 7;
-        g.height = 9;
-        g.shift = 7;
-        font.glyphs.push_back(g);
+    // With "@@DrawColour" among the options that colour is the first one of
+    // every start of the game, the restart's too.
+    const struct {
+        const char* optionColour;
+        uint32_t firstColour;
+    } cases[] = {{nullptr, 0xFF000000u}, {"0x0000FF", 0xFF0000FFu}};
+    bool first = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.optionColour ? k.optionColour : "no option");
+        if (!first) StartNewGame();
+        first = false;
+        if (k.optionColour) {
+            desc.options = OptionsDesc{};
+            desc.options->drawColour = k.optionColour;
+        }
+        // One font of the FONT chunk: 'a', 'b' and 'c' advance 7 each (no
+        // page: it measures, it draws nothing).
+        FontDesc font;
+        font.name = "fnt_wide";
+        font.faceName = "Wide";
+        for (uint16_t c : {uint16_t('a'), uint16_t('b'), uint16_t('c')}) {
+            FontGlyphDesc g;
+            g.character = c;
+            g.width = 7;
+            g.height = 9;
+            g.shift = 7;
+            font.glyphs.push_back(g);
+        }
+        resources.fonts.push_back(font);
+        ObjectDesc& object = AddObject("o_text", {{kEventStep, 0, TextStep}});
+        On(object, 8, 64, Event("tsl_Object_o_text_Draw_64", TextGui));
+        Place(AddRoom("rm_text"), "o_text", 0, 0);
+
+        ASSERT_EQ(Run(), 0) << output;
+        for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name << " was not bound";
+        ASSERT_EQ(g_seen.steps, 4);
+
+        EXPECT_EQ(g_seen.atStart.font, -1);
+        EXPECT_EQ(g_seen.atStart.halign, 0);
+        EXPECT_EQ(g_seen.atStart.colour, k.firstColour);
+
+        EXPECT_EQ(g_seen.afterSet.font, 0) << "the FONT chunk's font is valid for the text state";
+        EXPECT_EQ(g_seen.afterSet.width, 21) << "measured with the data file font's advances";
+        EXPECT_EQ(g_seen.afterSet.halign, 2);
+        EXPECT_EQ(g_seen.afterSet.valign, 1);
+        EXPECT_EQ(g_seen.afterSet.colour, 0xFF00FF00u);
+
+        EXPECT_GE(g_seen.guiDraws, 2);
+        EXPECT_TRUE(g_seen.markerFound) << "draw_text opened no Text marker";
+        EXPECT_EQ(g_seen.markerColour, 0xFFFF00u);
+
+        EXPECT_EQ(g_seen.afterRestart.font, -1);
+        EXPECT_EQ(g_seen.afterRestart.halign, 0);
+        EXPECT_EQ(g_seen.afterRestart.valign, 0);
+        EXPECT_EQ(g_seen.afterRestart.colour, k.firstColour);
+        EXPECT_EQ(g_seen.afterRestart.width, g_seen.atStart.width) << "measured with the default font again";
     }
-    resources.fonts.push_back(font);
-    ObjectDesc& object = AddObject("o_text", {{kEventStep, 0, TextStep}});
-    On(object, 8, 64, Event("tsl_Object_o_text_Draw_64", TextGui));
-    Place(AddRoom("rm_text"), "o_text", 0, 0);
-
-    ASSERT_EQ(Run(), 0) << output;
-    for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name << " was not bound";
-    ASSERT_EQ(g_seen.steps, 4);
-
-    EXPECT_EQ(g_seen.atStart.font, -1);
-    EXPECT_EQ(g_seen.atStart.halign, 0);
-    EXPECT_EQ(g_seen.atStart.colour, 0xFF000000u);
-
-    EXPECT_EQ(g_seen.afterSet.font, 0) << "the FONT chunk's font is valid for the text state";
-    EXPECT_EQ(g_seen.afterSet.width, 21) << "measured with the data file font's advances";
-    EXPECT_EQ(g_seen.afterSet.halign, 2);
-    EXPECT_EQ(g_seen.afterSet.valign, 1);
-    EXPECT_EQ(g_seen.afterSet.colour, 0xFF00FF00u);
-
-    EXPECT_GE(g_seen.guiDraws, 2);
-    EXPECT_TRUE(g_seen.markerFound) << "draw_text opened no Text marker";
-    EXPECT_EQ(g_seen.markerColour, 0xFFFF00u);
-
-    EXPECT_EQ(g_seen.afterRestart.font, -1);
-    EXPECT_EQ(g_seen.afterRestart.halign, 0);
-    EXPECT_EQ(g_seen.afterRestart.valign, 0);
-    EXPECT_EQ(g_seen.afterRestart.colour, 0xFF000000u);
-    EXPECT_EQ(g_seen.afterRestart.width, g_seen.atStart.width) << "measured with the default font again";
 }
 
 }  // namespace wiring_text_state
