@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/code/IntegerHelpers.h"
 #include "engine/font/Font.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/platform/MemoryManager.h"
@@ -176,9 +177,10 @@ void DrawLines(float x, float y, const char* text, int32_t separation, int32_t w
     if (!font || !text) return;
     const Lines lines(font, text, widthLimit);
     if (separation < 0) separation = LineHeight(font);
-    const int32_t count = lines.Count();
-    if (g_state.valign == 1) y -= float((count * separation) / 2);
-    else if (g_state.valign == 2) y -= float(count * separation);
+    // A script may pass any separation: the block height wraps as int32 does.
+    const int32_t blockHeight = Int32_Mul(lines.Count(), separation);
+    if (g_state.valign == 1) y -= float(blockHeight / 2);
+    else if (g_state.valign == 2) y -= float(blockHeight);
     const uint32_t colour = Draw_GetColour();
     const float alpha = Draw_GetAlpha();
     for (const TStringNode* line = lines.Head(); line; line = line->next) {
@@ -358,7 +360,7 @@ int32_t Text_GetHeight(const char* text, int32_t separation, int32_t widthLimit)
     if (lines.Count() == 0) return 0;
     const int32_t lineHeight = LineHeight(font);
     if (separation < 0) separation = lineHeight;
-    return lineHeight + separation * (lines.Count() - 1);
+    return Int32_Add(lineHeight, Int32_Mul(separation, lines.Count() - 1));
 }
 
 void Draw_SetFont(int32_t font) { Text_SetFont(font); }

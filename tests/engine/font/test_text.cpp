@@ -351,6 +351,7 @@ TEST_F(TextMeasure, WidthIsTheWidestLineAndHeightStacksTheLines) {
         {"a", -1, -1, 6, 12},  // one line: the tallest glyph, whatever the text
         {"", -1, -1, 0, 0},
         {"ab W", -1, 5, 0, 0},  // every line dropped
+        {"a\na\na", 2147483647, -1, 6, 10},  // 12 + 2 x the separation, wrapping as int32 does
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
