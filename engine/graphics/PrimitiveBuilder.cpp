@@ -1,4 +1,5 @@
 // The scripted primitive builder and the 3D builder's overflow step.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/code/ErrorReport.h"
@@ -63,11 +64,11 @@ void Primitive_Begin(int32_t type, int64_t texture) {
     b.slot = -1;
     b.mapUV = false;
     if (texture == -1) return;
+    if (texture >= 0 && texture <= INT32_MAX && Texture_Exists(int32_t(texture))) {
+        b.slot = int32_t(texture);
+        return;
+    }
     if (texture >= 0 && texture <= kLastSlotValue) {
-        if (Texture_Exists(int32_t(texture))) {
-            b.slot = int32_t(texture);
-            return;
-        }
         Error_Report("Illegal texture supplied.", true);
         return;
     }
