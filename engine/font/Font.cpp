@@ -8,6 +8,7 @@
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/DrawState.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/sprite/Sprite.h"
 
 namespace {
@@ -221,6 +222,8 @@ void CFontTK::Reset() {
     textureWidth = textureHeight = 0;
     maxHeight = 0;
     page = nullptr;
+    // Texture values handed out for the page rectangle stop naming it.
+    TextureValue_Forget(&pageStore, 1);
     pageStore = {};
     scaleX = scaleY = 1.0f;
     pad = 0.0f;

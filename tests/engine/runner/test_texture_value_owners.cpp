@@ -1,11 +1,13 @@
 // Texture values handed out for page entries die with the entries: a
-// background's own page when it is remade or cleared, and every entry inside
-// the loaded game image when the image is replaced or released.
+// background's own page when it is remade or cleared, a font's page
+// rectangle when the font is reset or freed, and every entry inside the
+// loaded game image when the image is replaced or released.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/font/Font.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/runner/BackgroundTable.h"
@@ -59,6 +61,22 @@ TEST_F(TextureValueOwnersTest, EntriesInsideTheGameImage) {
     GameData_Release();
     EXPECT_EQ(TextureValue_Entry(fresh), nullptr);
     EXPECT_EQ(TextureValue_Entry(kept), &outside);
+}
+
+TEST_F(TextureValueOwnersTest, AFontsPageRectangle) {
+    auto* font = new CFontTK();
+    font->pageStore = {0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0};
+    font->page = &font->pageStore;
+    const int64_t first = TextureValue_Of(font->page);
+    ASSERT_EQ(TextureValue_Entry(first), &font->pageStore);
+    font->Reset();
+    EXPECT_EQ(TextureValue_Entry(first), nullptr) << "reset for new contents";
+    font->pageStore = {0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
+    font->page = &font->pageStore;
+    const int64_t second = TextureValue_Of(font->page);
+    EXPECT_NE(second, first);
+    delete font;
+    EXPECT_EQ(TextureValue_Entry(second), nullptr);
 }
 
 }  // namespace test_texture_value_owners
