@@ -1,9 +1,10 @@
 // The text state through the real start-up, headless: the data file's fonts
 // are the text state's font table (draw_set_font keeps a font of the FONT
-// chunk and measuring uses its advances), a text draw shows as the "Text"
-// timing marker of its frame, and a game restart gives back the default font,
-// left and top alignment and the game's first draw colour (opaque black, or
-// the options' colour).
+// chunk and measuring uses its advances; once font_delete has taken it, text
+// measures with the default font and selecting it selects none), a text draw
+// shows as the "Text" timing marker of its frame, and a game restart gives
+// back the default font, left and top alignment and the game's first draw
+// colour (opaque black, or the options' colour).
 #include "tests/game/RunnerGame.h"
 
 #include <string>
@@ -15,14 +16,26 @@
 
 namespace wiring_text_state {
 
-enum Ref { kSetFont, kGetFont, kSetHalign, kGetHalign, kSetValign, kGetValign, kSetColour, kText, kWidth, kRefCount };
-BuiltinRefEntry g_refs[kRefCount] = {
-    {"draw_set_font", -7},   {"draw_get_font", -7},    {"draw_set_halign", -7},
-    {"draw_get_halign", -7}, {"draw_set_valign", -7},  {"draw_get_valign", -7},
-    {"draw_set_colour", -7}, {"draw_text", -7},        {"string_width", -7},
+enum Ref {
+    kSetFont,
+    kGetFont,
+    kSetHalign,
+    kGetHalign,
+    kSetValign,
+    kGetValign,
+    kSetColour,
+    kText,
+    kWidth,
+    kFontDelete,
+    kRefCount
 };
-BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4],
-                                              &g_refs[5], &g_refs[6], &g_refs[7], &g_refs[8], nullptr};
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"draw_set_font", -7},   {"draw_get_font", -7},   {"draw_set_halign", -7}, {"draw_get_halign", -7},
+    {"draw_set_valign", -7}, {"draw_get_valign", -7}, {"draw_set_colour", -7}, {"draw_text", -7},
+    {"string_width", -7},    {"font_delete", -7},
+};
+BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4], &g_refs[5],
+                                              &g_refs[6], &g_refs[7], &g_refs[8], &g_refs[9], nullptr};
 
 // The text state as the game sees it.
 struct TextSeen {
@@ -32,6 +45,8 @@ struct TextSeen {
 struct Seen {
     int32_t steps = 0;
     TextSeen atStart, afterSet, afterRestart;
+    double fontAfterDelete = -9;  // draw_set_font of the deleted font
+    double widthAfterDelete = -9;
     bool markerFound = false;
     uint32_t markerColour = 0;
     int32_t guiDraws = 0;
@@ -61,8 +76,14 @@ void TextStep(CInstance* self, CInstance*) {
         Call(kSetValign, self, {1});
         Call(kSetColour, self, {0x00FF00});
         g_seen.afterSet = Look(self);
+    } else if (g_seen.steps == 2) {
+        // The current font deleted: text falls back to the default font; selecting it selects none.
+        Call(kFontDelete, self, {0});
+        g_seen.widthAfterDelete = Call(kWidth, self, {"abc"});
+        Call(kSetFont, self, {0});
+        g_seen.fontAfterDelete = Call(kGetFont, self, {});
     } else if (g_seen.steps == 3) {
-        PendingRoom = kPendingRoomRestartGame;  // the second frame was drawn with the state set
+        PendingRoom = kPendingRoomRestartGame;
     } else if (g_seen.steps == 4) {
         g_seen.afterRestart = Look(self);
         rungame::EndGame(0);
@@ -138,6 +159,8 @@ TEST_F(TextStateWiring, DataFileFontsMarkersAndTheRestartReset) {
         EXPECT_EQ(g_seen.afterSet.halign, 2);
         EXPECT_EQ(g_seen.afterSet.valign, 1);
         EXPECT_EQ(g_seen.afterSet.colour, 0xFF00FF00u);
+        EXPECT_EQ(g_seen.widthAfterDelete, g_seen.atStart.width) << "the deleted font no longer measures";
+        EXPECT_EQ(g_seen.fontAfterDelete, -1);
 
         EXPECT_GE(g_seen.guiDraws, 2);
         EXPECT_TRUE(g_seen.markerFound) << "draw_text opened no Text marker";
