@@ -2,12 +2,9 @@
 // texture slots drawn with the batcher's default shaders, the blend presets
 // and alpha test as the drawing built-ins set them, and the render-target
 // stack, all read back from the screen texture or the surface.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "engine/graphics/Batch.h"
@@ -17,10 +14,8 @@
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
-#include "engine/platform/MemoryManager.h"
 #include "host/gl/GLGPUDevice.h"
-#include "tests/host/gl/GLTestSupport.h"
-#include "tests/host/gl/PixelProjection.h"
+#include "tests/host/gl/GLGraphicsTestSupport.h"
 
 namespace test_gl_engine {
 
@@ -30,82 +25,27 @@ using gltest::SetPixelProjection;
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
 
-bool DesktopMode(int32_t* w, int32_t* h, int32_t* bytes, int32_t* hz) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
-    *w = mode.w;
-    *h = mode.h;
-    *bytes = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format));
-    *hz = mode.refresh_rate;
-    return true;
-}
-
-bool ClientSize(int32_t* w, int32_t* h) {
-    *w = kW;
-    *h = kH;
-    return true;
-}
-
-class GLEngineTest : public ::testing::Test {
+class GLEngineTest : public gltest::GLGraphicsTest {
 protected:
+    GLEngineTest() : GLGraphicsTest("gl engine test", kW, kH) {}
+
     void SetUp() override {
-        gltest::OpenGLWindow("gl engine test", kW, kH, m_sdl, m_window);
+        GLGraphicsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        m_savedState = std::make_unique<GPUState>(gpuState);
-        m_oldFactory = GPUDevice_SetFactory(GLGPUDevice_Factory);
-        Graphics_Display() = DisplayDevice{};
-        DisplayHost host;
-        host.desktopMode = DesktopMode;
-        host.windowClientSize = ClientSize;
-        Display_SetHost(&host);
-        m_started = true;
-        ASSERT_TRUE(Graphics_Init(m_window, kW, kH, 0));
         ASSERT_NE(nullptr, Graphics_Device());
         // Pixels to clip space: world and view identity, the projection maps
         // (0, 0) to the top-left corner of the target.
         SetPixelProjection(kW, kH);
     }
 
-    void TearDown() override {
-        if (m_started) {
-            Graphics_Shutdown();
-            Display_SetHost(nullptr);
-            Graphics_Display() = DisplayDevice{};
-            GPUDevice_SetFactory(m_oldFactory);
-            gpuState = *m_savedState;
-        }
-        GLGPUDevice_SetWindow(nullptr);
-        if (m_window) SDL_DestroyWindow(m_window);
-        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     static void Quad(GPUTexture* texture, float x0, float y0, float x1, float y1, uint32_t colour, float u1 = 1.0f,
                      float v1 = 1.0f) {
-        const float corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
-        const float uv[4] = {0.0f, 0.0f, u1, v1};
-        const uint32_t colours[4] = {colour, colour, colour, colour};
-        ASSERT_TRUE(Graphics_WriteQuad4(texture, corners, uv, colours));
+        gltest::WriteQuad(texture, x0, y0, x1, y1, colour, u1, v1);
     }
 
-    // The rectangle of a texture, rows top to bottom, as 32-bit RGBA words.
     static std::vector<uint32_t> Read(GPUTexture* texture, int32_t w, int32_t h) {
-        std::vector<uint32_t> out;
-        uint8_t* px = Texture_ReadPixels(texture, 0, 0, w, h);
-        EXPECT_NE(nullptr, px);
-        if (!px) return out;
-        out.resize(static_cast<size_t>(w) * h);
-        std::memcpy(out.data(), px, out.size() * 4);
-        MM_FREE(px);
-        return out;
+        return gltest::ReadTexture(texture, w, h);
     }
-
-    SDL_Window* m_window = nullptr;
-
-private:
-    bool m_sdl = false;
-    bool m_started = false;
-    std::unique_ptr<GPUState> m_savedState;
-    GPUDeviceFactory m_oldFactory = nullptr;
 };
 
 TEST_F(GLEngineTest, StartUpMakesTheGLDeviceWithItsSwapChainAndBuiltIns) {

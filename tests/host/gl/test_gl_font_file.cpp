@@ -3,35 +3,23 @@
 // for every glyph, both when cells are reused in a later frame (new texels go
 // up into a texture already on the GPU) and when they are reused within the
 // frame that drew their old glyphs (the batch must be drawn first).
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/font/Font.h"
 #include "engine/font/GlyphCache.h"
-#include "engine/graphics/Batch.h"
-#include "engine/graphics/Display.h"
-#include "engine/graphics/DrawState.h"
-#include "engine/graphics/GPUState.h"
-#include "engine/graphics/Present.h"
-#include "engine/graphics/Primitives.h"
-#include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
-#include "host/gl/GLGPUDevice.h"
-#include "tests/host/gl/GLTestSupport.h"
-#include "tests/host/gl/PixelProjection.h"
+#include "tests/host/gl/GLGraphicsTestSupport.h"
 
 namespace test_gl_font_file {
 
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
-constexpr uint32_t kBackground = 0xFF000000u;  // opaque black, as read back (RGBA bytes)
 constexpr const char* kDejaVuPath = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // The game folder is the fonts folder: the file is read where it lies.
@@ -51,39 +39,16 @@ uint8_t* ReadFont(const char*, int64_t* length) {
 }
 const ByteStreamFileSource kSource = {nullptr, nullptr, FontExists, ReadFont};
 
-bool DesktopMode(int32_t* w, int32_t* h, int32_t* bytes, int32_t* hz) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
-    *w = mode.w;
-    *h = mode.h;
-    *bytes = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format));
-    *hz = mode.refresh_rate;
-    return true;
-}
-
-bool ClientSize(int32_t* w, int32_t* h) {
-    *w = kW;
-    *h = kH;
-    return true;
-}
-
-class GLFontFileTest : public ::testing::Test {
+class GLFontFileTest : public gltest::GLGraphicsTest {
 protected:
+    GLFontFileTest() : GLGraphicsTest("gl font file test", kW, kH) {}
+
     void SetUp() override {
-        gltest::OpenGLWindow("gl font file test", kW, kH, m_sdl, m_window);
+        GLGraphicsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        m_savedState = std::make_unique<GPUState>(gpuState);
-        m_oldFactory = GPUDevice_SetFactory(GLGPUDevice_Factory);
         m_oldSide = Font_GetDynamicTextureSize();
-        Graphics_Display() = DisplayDevice{};
-        DisplayHost host;
-        host.desktopMode = DesktopMode;
-        host.windowClientSize = ClientSize;
-        Display_SetHost(&host);
         ByteStream_SetFileSource(&kSource);
-        m_started = true;
-        ASSERT_TRUE(Graphics_Init(m_window, kW, kH, 0));
-        Draw_ResetState();
+        m_installed = true;
 
         // Two cells of 10 x 19 in a 32-texel texture, and room for every glyph.
         Font_SetDynamicTextureSize(32);
@@ -101,40 +66,13 @@ protected:
     void TearDown() override {
         delete small;
         delete roomy;
-        if (m_started) {
+        if (m_installed) {
             Font_SetDynamicTextureSize(m_oldSide);
             ByteStream_SetFileSource(nullptr);
-            Draw_ResetState();
-            Graphics_Shutdown();
-            Display_SetHost(nullptr);
-            Graphics_Display() = DisplayDevice{};
-            GPUDevice_SetFactory(m_oldFactory);
-            gpuState = *m_savedState;
         }
-        GLGPUDevice_SetWindow(nullptr);
-        if (m_window) SDL_DestroyWindow(m_window);
-        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GLGraphicsTest::TearDown();
     }
 
-    // Starts a frame in window pixels over a black screen.
-    void Begin() {
-        ASSERT_TRUE(Graphics_StartFrame());
-        gltest::SetPixelProjection(kW, kH);
-        Draw_Clear(kBackground);
-    }
-    // The screen, rows top to bottom, as RGBA words; ends the frame.
-    std::vector<uint32_t> Finish() {
-        Batch_Flush();
-        std::vector<uint32_t> out(size_t(kW) * kH, 0);
-        uint8_t* px = Texture_ReadPixels(Texture_ScreenTexture(), 0, 0, kW, kH);
-        EXPECT_NE(nullptr, px);
-        if (px) {
-            std::memcpy(out.data(), px, out.size() * 4);
-            MM_FREE(px);
-        }
-        Graphics_EndFrame(false);
-        return out;
-    }
     static void Text(CFontTK* font, float x, float y, const char* text) {
         int32_t codes[16] = {};
         Font_DecodeUTF8(text, codes);
@@ -142,9 +80,10 @@ protected:
     }
     static int32_t LitCount(const std::vector<uint32_t>& px) {
         int32_t n = 0;
-        for (uint32_t p : px) n += p != kBackground;
+        for (uint32_t p : px) n += p != gltest::kScreenBackground;
         return n;
     }
+    // Ink levels rather than lit pixels: the glyphs are anti-aliased.
     static std::string Picture(const std::vector<uint32_t>& px) {
         std::string s = "\n";
         for (int32_t y = 0; y < kH; ++y) {
@@ -161,12 +100,8 @@ protected:
     CFontTK* roomy = nullptr;
 
 private:
-    SDL_Window* m_window = nullptr;
-    bool m_sdl = false;
-    bool m_started = false;
+    bool m_installed = false;
     int32_t m_oldSide = 1024;
-    std::unique_ptr<GPUState> m_savedState;
-    GPUDeviceFactory m_oldFactory = nullptr;
 };
 
 TEST_F(GLFontFileTest, GlyphsPutIntoReusedCellsInALaterFrameShowAsFromAFreshCache) {

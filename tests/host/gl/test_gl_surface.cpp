@@ -2,24 +2,19 @@
 // surface_reset_target lands in the surface with its own viewport and view,
 // the screen gets the drawing after the reset, and a grab reads the surface
 // back top-left first with the part outside it transparent black.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
-#include "engine/graphics/Display.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
-#include "host/gl/GLGPUDevice.h"
-#include "tests/host/gl/GLTestSupport.h"
-#include "tests/host/gl/PixelProjection.h"
+#include "tests/host/gl/GLGraphicsTestSupport.h"
 
 namespace test_gl_surface {
 
@@ -27,12 +22,6 @@ using gltest::Rgba;
 
 constexpr int32_t kW = 64;
 constexpr int32_t kH = 48;
-
-bool ClientSize(int32_t* w, int32_t* h) {
-    *w = kW;
-    *h = kH;
-    return true;
-}
 
 // The legacy view set-up as the frame draw does it, reduced to a pixel projection of the view size.
 float g_view[5] = {0, 0, kW, kH, 0};
@@ -43,19 +32,13 @@ void SetView(float x, float y, float w, float h, float angle) {
     gltest::SetPixelProjection(static_cast<int32_t>(w), static_cast<int32_t>(h));
 }
 
-class GLSurfaceTest : public ::testing::Test {
+class GLSurfaceTest : public gltest::GLGraphicsTest {
 protected:
+    GLSurfaceTest() : GLGraphicsTest("gl surface test", kW, kH) {}
+
     void SetUp() override {
-        gltest::OpenGLWindow("gl surface test", kW, kH, sdl_, window_);
+        GLGraphicsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        savedState_ = std::make_unique<GPUState>(gpuState);
-        oldFactory_ = GPUDevice_SetFactory(GLGPUDevice_Factory);
-        Graphics_Display() = DisplayDevice{};
-        DisplayHost host;
-        host.windowClientSize = ClientSize;
-        Display_SetHost(&host);
-        started_ = true;
-        ASSERT_TRUE(Graphics_Init(window_, kW, kH, 0));
         SurfaceServices services;
         services.getView = GetView;
         services.setView = SetView;
@@ -63,25 +46,12 @@ protected:
         SetView(0, 0, kW, kH, 0);
     }
     void TearDown() override {
-        if (started_) {
-            Surface_SetServices(nullptr);
-            Graphics_Shutdown();
-            Display_SetHost(nullptr);
-            Graphics_Display() = DisplayDevice{};
-            GPUDevice_SetFactory(oldFactory_);
-            gpuState = *savedState_;
-        }
-        GLGPUDevice_SetWindow(nullptr);
-        if (window_) SDL_DestroyWindow(window_);
-        if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (Started()) Surface_SetServices(nullptr);
+        GLGraphicsTest::TearDown();
     }
 
     static void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-        GPUTexture* white = Texture_GetHandle(Graphics_WhitePixelSlot());
-        const float corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
-        const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-        const uint32_t colours[4] = {colour, colour, colour, colour};
-        ASSERT_TRUE(Graphics_WriteQuad4(white, corners, uv, colours));
+        gltest::WriteQuad(Texture_GetHandle(Graphics_WhitePixelSlot()), x0, y0, x1, y1, colour);
     }
     static uint32_t At(TBitmap* b, int32_t x, int32_t y) {
         uint8_t* row = nullptr;
@@ -91,13 +61,6 @@ protected:
         if (row) std::memcpy(&v, row + x * 4, 4);
         return v;
     }
-
-private:
-    bool sdl_ = false;
-    bool started_ = false;
-    SDL_Window* window_ = nullptr;
-    std::unique_ptr<GPUState> savedState_;
-    GPUDeviceFactory oldFactory_ = nullptr;
 };
 
 TEST_F(GLSurfaceTest, DrawingIntoASurfaceAndGrabbingItBack) {

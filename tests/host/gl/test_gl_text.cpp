@@ -3,52 +3,25 @@
 // solid bar. Wrapped lines go under each other at the separation, centred and
 // right-aligned lines end where the alignment puts them, and a gradient runs
 // from its left colours to its right ones along a line.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/font/Font.h"
 #include "engine/font/Text.h"
-#include "engine/graphics/Batch.h"
-#include "engine/graphics/Display.h"
 #include "engine/graphics/DrawState.h"
-#include "engine/graphics/GPUState.h"
-#include "engine/graphics/Present.h"
-#include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
-#include "host/gl/GLGPUDevice.h"
-#include "tests/host/gl/GLTestSupport.h"
-#include "tests/host/gl/PixelProjection.h"
+#include "tests/host/gl/GLGraphicsTestSupport.h"
 
 namespace test_gl_text {
 
 constexpr int32_t kW = 96;
 constexpr int32_t kH = 64;
-constexpr uint32_t kBackground = 0xFF000000u;  // opaque black, as read back (RGBA bytes)
-constexpr int32_t kAdvance = 6;                // every glyph: a 6 x 8 white box, advance 6
+constexpr int32_t kAdvance = 6;  // every glyph: a 6 x 8 white box, advance 6
 constexpr int32_t kGlyphH = 8;
 constexpr int32_t kSpaceAdvance = 4;
-
-bool DesktopMode(int32_t* w, int32_t* h, int32_t* bytes, int32_t* hz) {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
-    *w = mode.w;
-    *h = mode.h;
-    *bytes = static_cast<int32_t>(SDL_BYTESPERPIXEL(mode.format));
-    *hz = mode.refresh_rate;
-    return true;
-}
-
-bool ClientSize(int32_t* w, int32_t* h) {
-    *w = kW;
-    *h = kH;
-    return true;
-}
 
 CFontTK*& CurrentFont() {
     static CFontTK* font = nullptr;
@@ -57,21 +30,13 @@ CFontTK*& CurrentFont() {
 bool FontValid(int32_t index) { return index == 0 && CurrentFont(); }
 CFontTK* FontGet(int32_t index) { return FontValid(index) ? CurrentFont() : nullptr; }
 
-class GLTextTest : public ::testing::Test {
+class GLTextTest : public gltest::GLGraphicsTest {
 protected:
+    GLTextTest() : GLGraphicsTest("gl text test", kW, kH) {}
+
     void SetUp() override {
-        gltest::OpenGLWindow("gl text test", kW, kH, m_sdl, m_window);
+        GLGraphicsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        m_savedState = std::make_unique<GPUState>(gpuState);
-        m_oldFactory = GPUDevice_SetFactory(GLGPUDevice_Factory);
-        Graphics_Display() = DisplayDevice{};
-        DisplayHost host;
-        host.desktopMode = DesktopMode;
-        host.windowClientSize = ClientSize;
-        Display_SetHost(&host);
-        m_started = true;
-        ASSERT_TRUE(Graphics_Init(m_window, kW, kH, 0));
-        Draw_ResetState();
 
         // A white 16 x 16 texture: every glyph samples the white box at its
         // corner (an advance-wide box for letters, a 4-wide one for the space).
@@ -102,55 +67,18 @@ protected:
     }
 
     void TearDown() override {
-        if (m_started) {
+        if (Started()) {
             Text_SetFontTable(nullptr);
             Text_Shutdown();
             CurrentFont() = nullptr;
             delete font;
             if (m_slot >= 0) Texture_Free(m_slot);
-            Draw_ResetState();
-            Graphics_Shutdown();
-            Display_SetHost(nullptr);
-            Graphics_Display() = DisplayDevice{};
-            GPUDevice_SetFactory(m_oldFactory);
-            gpuState = *m_savedState;
         }
-        GLGPUDevice_SetWindow(nullptr);
-        if (m_window) SDL_DestroyWindow(m_window);
-        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GLGraphicsTest::TearDown();
     }
 
-    // Starts a frame in window pixels over a black screen.
-    void Begin() {
-        ASSERT_TRUE(Graphics_StartFrame());
-        gltest::SetPixelProjection(kW, kH);
-        Draw_Clear(kBackground);
-    }
-    // The screen, rows top to bottom, as RGBA words; ends the frame.
-    std::vector<uint32_t> Finish() {
-        Batch_Flush();
-        std::vector<uint32_t> out(size_t(kW) * kH, 0);
-        uint8_t* px = Texture_ReadPixels(Texture_ScreenTexture(), 0, 0, kW, kH);
-        EXPECT_NE(nullptr, px);
-        if (px) {
-            std::memcpy(out.data(), px, out.size() * 4);
-            MM_FREE(px);
-        }
-        Graphics_EndFrame(false);
-        return out;
-    }
-    static uint32_t At(const std::vector<uint32_t>& px, int32_t x, int32_t y) { return px[size_t(y) * kW + size_t(x)]; }
-    static bool Lit(const std::vector<uint32_t>& px, int32_t x, int32_t y) { return At(px, x, y) != kBackground; }
-    static std::string Picture(const std::vector<uint32_t>& px) {
-        std::string s = "\n";
-        for (int32_t y = 0; y < kH; ++y) {
-            for (int32_t x = 0; x < kW; ++x) s += Lit(px, x, y) ? '#' : '.';
-            s += '\n';
-        }
-        return s;
-    }
     // The lit pixels of a row between x0 and x1 (excluded).
-    static int32_t LitInRow(const std::vector<uint32_t>& px, int32_t y, int32_t x0, int32_t x1) {
+    int32_t LitInRow(const std::vector<uint32_t>& px, int32_t y, int32_t x0, int32_t x1) const {
         int32_t n = 0;
         for (int32_t x = x0; x < x1; ++x) n += Lit(px, x, y);
         return n;
@@ -159,12 +87,7 @@ protected:
     CFontTK* font = nullptr;
 
 private:
-    SDL_Window* m_window = nullptr;
-    bool m_sdl = false;
-    bool m_started = false;
     int32_t m_slot = -1;
-    std::unique_ptr<GPUState> m_savedState;
-    GPUDeviceFactory m_oldFactory = nullptr;
 };
 
 TEST_F(GLTextTest, WrappedAndAlignedLinesLandWhereTheLayoutPutsThem) {
