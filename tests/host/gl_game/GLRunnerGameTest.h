@@ -6,8 +6,16 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include "engine/draw/FrameDraw.h"
+#include "engine/graphics/Display.h"
 #include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
@@ -15,6 +23,66 @@
 #include "tests/host/gl/GLTestSupport.h"
 
 namespace gltest {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+inline bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return os << text;
+}
+// The engine's colour word of a colour: red in the low byte, alpha on top.
+inline uint32_t Word(const Rgb& c, uint8_t alpha = 0) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(alpha) << 24;
+}
+
+// Window pixels as a present left them: RGBA, rows top to bottom.
+struct Frame {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    Rgb At(int32_t x, int32_t y) const {
+        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+};
+
+// Reads the window's top-left w x h pixels; no pixels when it cannot be read.
+inline void ReadWindow(Frame* frame, int32_t w, int32_t h) {
+    frame->width = w;
+    frame->height = h;
+    frame->pixels.assign(size_t(w) * size_t(h) * 4, 0);
+    if (!GLGPUDevice_ReadWindow(Graphics_Device(), 0, 0, w, h, frame->pixels.data())) frame->pixels.clear();
+}
+// Reads the window's whole client area.
+inline void ReadWindow(Frame* frame) {
+    int32_t w = 0, h = 0;
+    RunnerHost_Window().ClientSize(&w, &h);
+    ReadWindow(frame, w, h);
+}
+
+// A room background layer of one colour (no sprite) named "Fill".
+inline RoomLayerDesc FillLayer(int32_t id, int32_t depth, uint32_t blend) {
+    RoomLayerDesc fill;
+    fill.name = "Fill";
+    fill.id = id;
+    fill.type = kLayerTypeBackground;
+    fill.depth = depth;
+    fill.background.sprite = ResourceRef::Index(-1);
+    fill.background.blend = blend;
+    return fill;
+}
+// The room's instance layer at depth 0, named "Instances".
+inline RoomLayerDesc InstanceLayer(int32_t id, std::vector<int32_t> instanceIds) {
+    RoomLayerDesc instances;
+    instances.name = "Instances";
+    instances.id = id;
+    instances.type = kLayerTypeInstances;
+    instances.depth = 0;
+    instances.instanceIds = std::move(instanceIds);
+    return instances;
+}
 
 class GLRunnerGameTest : public rungame::RunnerGameTest {
 protected:

@@ -33,19 +33,9 @@
 
 namespace test_gl_frame_probe {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return os << text;
-}
-// The engine's colour word of a colour: red in the low byte.
-uint32_t Word(const Rgb& c, uint8_t alpha = 0xFF) {
-    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(alpha) << 24;
-}
+using gltest::Frame;
+using gltest::Rgb;
+using gltest::Word;
 
 // Each image its own colour, no two alike and red unlike blue in each.
 constexpr Rgb kFill{0x20, 0x60, 0xA0};
@@ -65,15 +55,6 @@ constexpr int32_t kRoomH = 48;
 // The GUI square: where (GUI units) and its size.
 constexpr float kGuiX = 20.0f, kGuiY = 2.0f, kGuiSize = 4.0f;
 
-struct Frame {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // RGBA, rows top to bottom
-    Rgb At(int32_t x, int32_t y) const {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-};
-
 Frame g_frame;
 int32_t g_steps = 0;
 int32_t g_hiddenId = -1;
@@ -92,10 +73,7 @@ void ProbeStep(CInstance*, CInstance*) {
     }
     if (g_steps < 4) return;
     // The window as the last present left it: the third frame.
-    RunnerHost_Window().ClientSize(&g_frame.width, &g_frame.height);
-    g_frame.pixels.assign(size_t(g_frame.width) * size_t(g_frame.height) * 4, 0);
-    if (!GLGPUDevice_ReadWindow(Graphics_Device(), 0, 0, g_frame.width, g_frame.height, g_frame.pixels.data()))
-        g_frame.pixels.clear();
+    gltest::ReadWindow(&g_frame);
     rungame::EndGame(0);
 }
 
@@ -106,7 +84,7 @@ void ProbeDraw(CInstance*, CInstance*) {
 
 // A square of the GUI colour at its GUI position, in GUI units.
 void ProbeGui(CInstance*, CInstance*) {
-    Graphics_DrawTexture(Graphics_WhitePixelSlot(), 0, 0, kGuiX, kGuiY, kGuiSize, kGuiSize, 0, Word(kGui), 1.0f);
+    Graphics_DrawTexture(Graphics_WhitePixelSlot(), 0, 0, kGuiX, kGuiY, kGuiSize, kGuiSize, 0, Word(kGui, 0xFF), 1.0f);
 }
 
 // Texture page pixels (RGBA bytes) of a w x h image, filled by colour(x, y).
@@ -209,13 +187,7 @@ protected:
         const int32_t boxId = Place(room, "o_box", 8, 24).id;
         g_hiddenId = Place(room, "o_box", 40, 24).id;
 
-        RoomLayerDesc fill;
-        fill.name = "Fill";
-        fill.id = 1;
-        fill.type = kLayerTypeBackground;
-        fill.depth = 400;
-        fill.background.sprite = ResourceRef::Index(-1);
-        fill.background.blend = Word(kFill);
+        const RoomLayerDesc fill = gltest::FillLayer(1, 400, Word(kFill, 0xFF));
         RoomLayerDesc tiled;
         tiled.name = "Tiled";
         tiled.id = 2;
@@ -245,13 +217,8 @@ protected:
         assets.sprites[0].sprite = "spr_element";
         assets.sprites[0].x = 48;
         assets.sprites[0].y = 8;
-        RoomLayerDesc instances;
-        instances.name = "Instances";
-        instances.id = 5;
-        instances.type = kLayerTypeInstances;
-        instances.depth = 0;
         // The deactivated box last: a deactivated instance ends its layer's walk.
-        instances.instanceIds = {probeId, boxId, g_hiddenId};
+        const RoomLayerDesc instances = gltest::InstanceLayer(5, {probeId, boxId, g_hiddenId});
         room.layers = {fill, tiled, tiles, assets, instances};
     }
 

@@ -20,16 +20,9 @@
 
 namespace test_gl_screen_save {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return os << text;
-}
-uint32_t Word(const Rgb& c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
+using gltest::Frame;
+using gltest::Rgb;
+using gltest::Word;
 
 constexpr Rgb kRed{0xFF, 0x00, 0x00};
 constexpr Rgb kGreen{0x00, 0xFF, 0x00};
@@ -43,7 +36,7 @@ BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2]
 
 int32_t g_steps = 0;
 std::string g_savePrefix;
-std::vector<uint8_t> g_window;  // what the window showed, RGBA
+Frame g_window;  // what the window showed
 
 void Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
     ScriptValue r = rungame::CallBound(g_refs[ref], self, args);
@@ -63,8 +56,7 @@ void Step(CInstance* self, CInstance*) {
     Call(kScreenSave, self, {"builtin.png"});
     Call(kScreenSavePart, self, {"part.png", -2, 4, 12, 100});
     Command_SaveScreenshot("command.png");
-    g_window.assign(size_t(kRoomW) * size_t(kRoomH) * 4, 0);
-    if (!GLGPUDevice_ReadWindow(Graphics_Device(), 0, 0, kRoomW, kRoomH, g_window.data())) g_window.clear();
+    gltest::ReadWindow(&g_window, kRoomW, kRoomH);
     rungame::EndGame(0);
 }
 
@@ -74,7 +66,7 @@ protected:
         gltest::GLRunnerGameTest::SetUp();
         g_steps = 0;
         g_savePrefix.clear();
-        g_window.clear();
+        g_window = Frame{};
         for (BuiltinRefEntry& r : g_refs) r.index = -7;
         rungame::g_builtinRefs = g_refTable;
     }
@@ -89,23 +81,11 @@ protected:
         room.roomFormat = 2;
         room.flags = kRoomFlagClearDisplayBuffer;
         const int32_t id = Place(room, "o_shooter", 0, 0).id;
-        RoomLayerDesc fill;
-        fill.name = "Fill";
-        fill.id = 1;
-        fill.type = kLayerTypeBackground;
-        fill.depth = 100;
-        fill.background.sprite = ResourceRef::Index(-1);
-        fill.background.blend = Word(kRed) | 0xFF000000u;
-        RoomLayerDesc instances;
-        instances.name = "Instances";
-        instances.id = 2;
-        instances.type = kLayerTypeInstances;
-        instances.depth = 0;
-        instances.instanceIds = {id};
-        room.layers = {fill, instances};
+        room.layers = {gltest::FillLayer(1, 100, Word(kRed, 0xFF)), gltest::InstanceLayer(2, {id})};
     }
 };
 
+// A pixel of a decoded file's RGBA rows.
 Rgb At(const std::vector<uint8_t>& rgba, int32_t width, int32_t x, int32_t y) {
     const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
@@ -115,9 +95,9 @@ TEST_F(GLScreenSaveTest, ARedFrameSavesRedThroughTheBuiltInsAndTheCommand) {
     MakeGame();
     ASSERT_EQ(Run({}, false), 0) << output;
     ASSERT_EQ(g_steps, 4);
-    ASSERT_FALSE(g_window.empty()) << "the window could not be read";
-    ASSERT_EQ(At(g_window, kRoomW, 20, 20), kRed) << "the frame is red";
-    ASSERT_EQ(At(g_window, kRoomW, 2, 2), kGreen) << "with the green square";
+    ASSERT_FALSE(g_window.pixels.empty()) << "the window could not be read";
+    ASSERT_EQ(g_window.At(20, 20), kRed) << "the frame is red";
+    ASSERT_EQ(g_window.At(2, 2), kGreen) << "with the green square";
 
     struct Saved {
         const char* file;
@@ -135,7 +115,7 @@ TEST_F(GLScreenSaveTest, ARedFrameSavesRedThroughTheBuiltInsAndTheCommand) {
                 const int32_t wx = s.left + x, wy = s.top + y;
                 const Rgb expected = (wx < kSquare && wy < kSquare) ? kGreen : kRed;
                 ASSERT_EQ(At(png.rgba, s.width, x, y), expected) << "at " << wx << "," << wy;
-                ASSERT_EQ(At(g_window, kRoomW, wx, wy), expected) << "the window at " << wx << "," << wy;
+                ASSERT_EQ(g_window.At(wx, wy), expected) << "the window at " << wx << "," << wy;
                 ASSERT_EQ(png.rgba[(size_t(y) * size_t(s.width) + size_t(x)) * 4 + 3], 0xFF);
             }
     }

@@ -23,16 +23,9 @@
 
 namespace test_gl_text_shapes {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-bool operator==(const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-std::ostream& operator<<(std::ostream& os, const Rgb& c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-    return os << text;
-}
-uint32_t Word(const Rgb& c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
+using gltest::Frame;
+using gltest::Rgb;
+using gltest::Word;
 
 constexpr Rgb kFill{0x20, 0x40, 0x60};
 constexpr Rgb kRed{0xFF, 0x00, 0x00};
@@ -51,14 +44,6 @@ BuiltinRefEntry g_refs[kRefCount] = {{"draw_set_colour", -7}, {"draw_rectangle",
 BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3],
                                               &g_refs[4], &g_refs[5], nullptr};
 
-struct Frame {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // RGBA, rows top to bottom
-    Rgb At(int32_t x, int32_t y) const {
-        const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-};
 Frame g_frame;
 int32_t g_steps = 0;
 int32_t g_advance = 0, g_lineHeight = 0;
@@ -90,10 +75,7 @@ void HudStep(CInstance*, CInstance*) {
         g_lineHeight = font->maxHeight;
         g_fontName = font->name ? font->name : "";
     }
-    RunnerHost_Window().ClientSize(&g_frame.width, &g_frame.height);
-    g_frame.pixels.assign(size_t(g_frame.width) * size_t(g_frame.height) * 4, 0);
-    if (!GLGPUDevice_ReadWindow(Graphics_Device(), 0, 0, g_frame.width, g_frame.height, g_frame.pixels.data()))
-        g_frame.pixels.clear();
+    gltest::ReadWindow(&g_frame);
     rungame::EndGame(0);
 }
 
@@ -122,20 +104,7 @@ protected:
         room.roomFormat = 2;
         room.flags = kRoomFlagClearDisplayBuffer;
         const int32_t hudId = Place(room, "o_hud", 0, 0).id;
-        RoomLayerDesc fill;
-        fill.name = "Fill";
-        fill.id = 1;
-        fill.type = kLayerTypeBackground;
-        fill.depth = 100;
-        fill.background.sprite = ResourceRef::Index(-1);
-        fill.background.blend = Word(kFill) | 0xFF000000u;
-        RoomLayerDesc instances;
-        instances.name = "Instances";
-        instances.id = 2;
-        instances.type = kLayerTypeInstances;
-        instances.depth = 0;
-        instances.instanceIds = {hudId};
-        room.layers = {fill, instances};
+        room.layers = {gltest::FillLayer(1, 100, Word(kFill, 0xFF)), gltest::InstanceLayer(2, {hudId})};
     }
 };
 
