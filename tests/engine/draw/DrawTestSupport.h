@@ -27,6 +27,7 @@
 #include "engine/room/LayerElements.h"
 #include "engine/sprite/Sprite.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/room/LayerTestSupport.h"
 
 namespace drawtest {
@@ -119,8 +120,7 @@ protected:
         StateManager_Install(true);
         ASSERT_TRUE(Batch_CreateDefaultShaders());
 
-        std::vector<uint32_t> pixels(64 * 32, 0xFFFFFFFFu);
-        slot = Texture_CreateFromPixels(64, 32, pixels.data(), pixels.size() * 4);
+        slot = graphicstest::MakeFilledTexture(64, 32, 0xFFFFFFFFu);
         ASSERT_GE(slot, 0);
         entry = {0, 0, 10, 10, 0, 0, 10, 10, 10, 10, int16_t(slot)};
         for (CSprite*& s : made) {

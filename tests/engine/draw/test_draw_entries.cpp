@@ -16,6 +16,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/draw/DrawTestSupport.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 
 namespace test_draw_entries {
 
@@ -74,14 +75,10 @@ protected:
         uint32_t colour;
     };
     std::vector<Quad> Quads() {
-        Batch_Flush();
+        const std::vector<BatchVertex> v = graphicstest::TakeDrawnVertices(*device);
         std::vector<Quad> out;
-        for (int32_t i = 0; i < device->DrawCount(); ++i) {
-            const auto v = device->DrawVertices<BatchVertex>(i);
-            for (size_t q = 0; q + 6 <= v.size(); q += 6)
-                out.push_back({v[q].x, v[q].y, v[q + 2].x, v[q + 2].y, v[q].u, v[q].colour});
-        }
-        device->ClearRecords();
+        for (size_t q = 0; q + 6 <= v.size(); q += 6)
+            out.push_back({v[q].x, v[q].y, v[q + 2].x, v[q + 2].y, v[q].u, v[q].colour});
         return out;
     }
     // The frame of a quad from its left texture coordinate (64 texels wide page).

@@ -15,6 +15,7 @@
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/StateManagerTestSupport.h"
 
 namespace texttest {
@@ -75,8 +76,7 @@ protected:
         MemoryManager::Init();
         ASSERT_TRUE(Batch_CreateDefaultShaders());
         Texture_CreateBuiltins();
-        const std::vector<uint32_t> pixels(64 * 64, 0xFFFFFFFFu);
-        slot_ = Texture_CreateFromPixels(64, 64, pixels.data(), pixels.size() * 4);
+        slot_ = graphicstest::MakeFilledTexture(64, 64, 0xFFFFFFFFu);
         ASSERT_GE(slot_, 0);
         font = MakeTestFont(slot_);
         Font() = font;
@@ -103,13 +103,7 @@ protected:
 
     // Every glyph quad drawn since the last call, in drawing order.
     std::vector<Quad> Quads() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < device->DrawCount(); ++i) {
-            const auto v = device->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        device->ClearRecords();
+        const std::vector<BatchVertex> all = graphicstest::TakeDrawnVertices(*device);
         std::vector<Quad> quads;
         for (size_t q = 0; q + 6 <= all.size(); q += 6) {
             Quad quad{all[q].x, all[q].y, all[q].x, all[q].y, {}};

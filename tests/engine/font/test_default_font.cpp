@@ -16,6 +16,7 @@
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Texture.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_default_font {
@@ -74,16 +75,7 @@ protected:
     }
 
     // Every vertex drawn since the last call.
-    std::vector<BatchVertex> Drawn() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < dev->DrawCount(); ++i) {
-            const auto v = dev->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        dev->ClearRecords();
-        return all;
-    }
+    std::vector<BatchVertex> Drawn() { return graphicstest::TakeDrawnVertices(*dev); }
 
 private:
     uint8_t savedMode_ = 0;

@@ -19,6 +19,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_font {
@@ -213,8 +214,7 @@ protected:
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;
         // 64 x 32 texels: u = texel / 64, v = texel / 32.
-        std::vector<uint32_t> pixels(64 * 32, 0xFFFFFFFFu);
-        slot = Texture_CreateFromPixels(64, 32, pixels.data(), pixels.size() * 4);
+        slot = graphicstest::MakeFilledTexture(64, 32, 0xFFFFFFFFu);
         ASSERT_GE(slot, 0);
         font = new CFontTK();
         // 'A' and 'B' on a page rectangle at (8, 4).
@@ -239,16 +239,7 @@ protected:
     }
 
     // Every vertex drawn since the last look, in order.
-    std::vector<BatchVertex> Drawn() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < dev->DrawCount(); ++i) {
-            const auto v = dev->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        dev->ClearRecords();
-        return all;
-    }
+    std::vector<BatchVertex> Drawn() { return graphicstest::TakeDrawnVertices(*dev); }
 
     int32_t slot = -1;
     CFontTK* font = nullptr;
@@ -358,8 +349,7 @@ TEST_F(FontDrawTest, NothingIsDrawnWithoutATextureOrText) {
 }
 
 TEST_F(FontDrawTest, OwnTextureIsDrawnFromWithoutAPageAndFreedWithThePageOverIt) {
-    std::vector<uint32_t> pixels(16 * 16, 0xFFFFFFFFu);
-    font->ownTexture = Texture_CreateFromPixels(16, 16, pixels.data(), pixels.size() * 4);
+    font->ownTexture = graphicstest::MakeFilledTexture(16, 16, 0xFFFFFFFFu);
     ASSERT_GE(font->ownTexture, 0);
     font->page = nullptr;
     EXPECT_EQ(font->TextureSlot(), font->ownTexture);

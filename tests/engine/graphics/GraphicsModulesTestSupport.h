@@ -1,13 +1,17 @@
 // The graphics modules over the display's device, for fixtures that put a
 // device there themselves: the state manager, the built-in textures and the
-// default shaders, started and stopped in the order the engine needs.
+// default shaders, started and stopped in the order the engine needs; plain
+// textures to draw with, and the vertices a recording device was handed.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
+#include "host/gpu/RecordingGPUDevice.h"
 
 namespace graphicstest {
 
@@ -28,6 +32,27 @@ inline void StopGraphicsModules() {
     Batch_Shutdown();
     StateManager_ReleaseAll();
     StateManager_Shutdown();
+}
+
+// A width x height texture of one pixel word in a new slot: the slot, or -1
+// when it was not made.
+inline int32_t MakeFilledTexture(int32_t width, int32_t height, uint32_t word) {
+    const std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), word);
+    return Texture_CreateFromPixels(width, height, pixels.data(), pixels.size() * 4);
+}
+
+// Every vertex drawn since the last look, in drawing order and read as Vertex:
+// the batch is flushed first and the device's records are cleared after.
+template <class Vertex = BatchVertex>
+std::vector<Vertex> TakeDrawnVertices(RecordingGPUDevice& device) {
+    Batch_Flush();
+    std::vector<Vertex> all;
+    for (int32_t i = 0; i < device.DrawCount(); ++i) {
+        const auto v = device.DrawVertices<Vertex>(i);
+        all.insert(all.end(), v.begin(), v.end());
+    }
+    device.ClearRecords();
+    return all;
 }
 
 }  // namespace graphicstest

@@ -14,6 +14,7 @@
 #include "engine/graphics/QuadWriters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewBounds.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/StateManagerTestSupport.h"
 
 namespace quad_writers {
@@ -31,8 +32,7 @@ protected:
         StateManagerTest::SetUp();
         ASSERT_TRUE(Batch_CreateDefaultShaders());
         // 48 x 20 texels on a 64 x 32 texture: texel size 1/64 by 1/32.
-        std::vector<uint32_t> pixels(48 * 20, 0xFF808080u);
-        slot = Texture_CreateFromPixels(48, 20, pixels.data(), pixels.size() * 4);
+        slot = graphicstest::MakeFilledTexture(48, 20, 0xFF808080u);
         ASSERT_GE(slot, 0);
         entry = {4, 2, 20, 10, 3, 1, 20, 10, 30, 15, int16_t(slot)};
         Version2Mode = 1;  // layered games draw at the layer depth; the fixture puts the mode back
@@ -51,16 +51,7 @@ protected:
     }
 
     // Every vertex drawn since the last call, in order.
-    std::vector<BatchVertex> Drawn() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < device->DrawCount(); ++i) {
-            const auto v = device->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        device->ClearRecords();
-        return all;
-    }
+    std::vector<BatchVertex> Drawn() { return graphicstest::TakeDrawnVertices(*device); }
 
     int32_t slot = -1;
     TexturePageEntry entry{};

@@ -19,6 +19,7 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/platform/Fatal.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_surface {
@@ -570,14 +571,8 @@ protected:
     }
     std::vector<BatchVertex> Drawn() {
         Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < dev->DrawCount(); ++i) {
-            const auto v = dev->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
         if (dev->DrawCount() > 0) drawnTexture = dev->DrawTexture(0, 0);
-        dev->ClearRecords();
-        return all;
+        return graphicstest::TakeDrawnVertices(*dev);
     }
     // Two triangles over the corners (top-left, top-right, bottom-right, bottom-left).
     static void ExpectCorners(const std::vector<BatchVertex>& v, const Corner (&corners)[4]) {

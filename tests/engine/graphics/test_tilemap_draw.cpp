@@ -19,6 +19,7 @@
 #include "engine/room/LayerResources.h"
 #include "engine/room/Layers.h"
 #include "engine/room/Tilemaps.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/StateManagerTestSupport.h"
 
 namespace tilemap_draw {
@@ -61,8 +62,7 @@ protected:
         StateManagerTest::SetUp();
         ASSERT_TRUE(Batch_CreateDefaultShaders());
         // 48 x 20 texels on a 64 x 32 texture.
-        std::vector<uint32_t> pixels(48 * 20, 0xFF808080u);
-        slot = Texture_CreateFromPixels(48, 20, pixels.data(), pixels.size() * 4);
+        slot = graphicstest::MakeFilledTexture(48, 20, 0xFF808080u);
         ASSERT_GE(slot, 0);
         g_info = TilesetInfo{kTile, kTile, 1, 1, 4, 2, 4, 100000, reinterpret_cast<const uint8_t*>(kTileIds)};
         g_image = TilesetImage{};
@@ -107,16 +107,7 @@ protected:
         device->ClearRecords();
         return sizes;
     }
-    std::vector<BatchVertex> Drawn() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < device->DrawCount(); ++i) {
-            const auto v = device->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        device->ClearRecords();
-        return all;
-    }
+    std::vector<BatchVertex> Drawn() { return graphicstest::TakeDrawnVertices(*device); }
     // Every six vertices as a quad of its four corners, in a canonical order.
     std::vector<Quad> Quads() {
         const std::vector<BatchVertex> v = Drawn();

@@ -22,6 +22,7 @@
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/BackgroundTable.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
@@ -60,16 +61,7 @@ protected:
         Graphics_SetViewBoundsRect({0, 0, 0, 0});
         DeviceTest::TearDown();
     }
-    std::vector<BatchVertex> Drawn() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < dev->DrawCount(); ++i) {
-            const auto v = dev->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        dev->ClearRecords();
-        return all;
-    }
+    std::vector<BatchVertex> Drawn() { return graphicstest::TakeDrawnVertices(*dev); }
     uint32_t Pixel(int32_t x, int32_t y) const { return image->bitmap->GetPixels()[y * image->bitmap->GetWidth() + x]; }
 
     BackgroundImage* image = new BackgroundImage();

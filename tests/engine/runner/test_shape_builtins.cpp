@@ -24,6 +24,7 @@
 #include "engine/runner/PathTable.h"
 #include "engine/runner/SpriteTable.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_shape_builtins {
@@ -76,16 +77,7 @@ protected:
         return out;
     }
     template <class Vertex>
-    std::vector<Vertex> Vertices() {
-        Batch_Flush();
-        std::vector<Vertex> all;
-        for (int32_t i = 0; i < dev->DrawCount(); ++i) {
-            const auto v = dev->DrawVertices<Vertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        dev->ClearRecords();
-        return all;
-    }
+    std::vector<Vertex> Vertices() { return graphicstest::TakeDrawnVertices<Vertex>(*dev); }
     static void Call(const char* name, const std::vector<double>& numbers) {
         std::vector<Arg> args(numbers.begin(), numbers.end());
         builtincall::ExpectUndefined(name, args);
@@ -268,8 +260,7 @@ TEST_F(ShapeBuiltinsTest, ScriptedPrimitivesGoThroughTheBuilder) {
 }
 
 TEST_F(ShapeBuiltinsTest, ATextureValueGivenAsANumberMapsTheVerticesIntoItsPage) {
-    std::vector<uint32_t> pixels(48 * 20, 0xFF808080u);
-    const int32_t slot = Texture_CreateFromPixels(48, 20, pixels.data(), pixels.size() * 4);
+    const int32_t slot = graphicstest::MakeFilledTexture(48, 20, 0xFF808080u);
     ASSERT_GE(slot, 0);
     TexturePageEntry entry{4, 2, 20, 10, 0, 0, 20, 10, 20, 10, static_cast<int16_t>(slot)};
     const int64_t value = TextureValue_Of(&entry);

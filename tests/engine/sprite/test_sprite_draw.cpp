@@ -19,6 +19,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sprite/Sprite.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/StateManagerTestSupport.h"
 
 namespace test_sprite_draw {
@@ -42,8 +43,7 @@ protected:
     void SetUp() override {
         StateManagerTest::SetUp();
         ASSERT_TRUE(Batch_CreateDefaultShaders());
-        std::vector<uint32_t> pixels(64 * 32, 0xFFFFFFFFu);
-        slot = Texture_CreateFromPixels(64, 32, pixels.data(), pixels.size() * 4);
+        slot = graphicstest::MakeFilledTexture(64, 32, 0xFFFFFFFFu);
         ASSERT_GE(slot, 0);
         // Frame i is the 10 x 10 square at (10 i, 0) on the 64 x 32 page.
         for (int16_t i = 0; i < kFrames; ++i) entries[i] = {int16_t(10 * i), 0, 10, 10, 0, 0, 10, 10, 10, 10, int16_t(slot)};
@@ -78,16 +78,7 @@ protected:
     }
 
     // Every vertex drawn since the last call, in order.
-    std::vector<BatchVertex> Drawn() {
-        Batch_Flush();
-        std::vector<BatchVertex> all;
-        for (int32_t i = 0; i < device->DrawCount(); ++i) {
-            const auto v = device->DrawVertices<BatchVertex>(i);
-            all.insert(all.end(), v.begin(), v.end());
-        }
-        device->ClearRecords();
-        return all;
-    }
+    std::vector<BatchVertex> Drawn() { return graphicstest::TakeDrawnVertices(*device); }
     // The frame of a single unturned quad, from its top-left texture coordinate; -1 when nothing or more was drawn.
     int32_t DrawnFrame() {
         const auto v = Drawn();
