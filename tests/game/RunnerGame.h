@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -103,6 +104,46 @@ inline double CallBoundReal(const BuiltinRefEntry& ref, CInstance* self, const s
     r.Free();
     return d;
 }
+
+// Hands the test's bound built-ins to the game's link with every index reset
+// to -7, a value no link gives, so a name the link left unbound shows.
+template <size_t N>
+inline void BindBuiltinRefs(BuiltinRefEntry (&refs)[N], BuiltinRefEntry** table) {
+    for (BuiltinRefEntry& r : refs) r.index = -7;
+    g_builtinRefs = table;
+}
+
+// Points the save area (XDG_DATA_HOME) at a folder; Restore, or the
+// object's end, puts the old setting back.
+class DataHomeOverride {
+public:
+    DataHomeOverride() = default;
+    DataHomeOverride(const DataHomeOverride&) = delete;
+    DataHomeOverride& operator=(const DataHomeOverride&) = delete;
+    ~DataHomeOverride() { Restore(); }
+
+    void Set(const std::string& folder) {
+        Restore();
+        const char* old = std::getenv("XDG_DATA_HOME");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        set_ = true;
+    }
+    void Restore() {
+        if (!set_) return;
+        if (hadOld_)
+            setenv("XDG_DATA_HOME", old_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        set_ = false;
+    }
+
+private:
+    bool set_ = false;
+    bool hadOld_ = false;
+    std::string old_;
+};
 
 class RunnerGameTest : public e2e::ScratchFolderTest {
 public:

@@ -85,8 +85,7 @@ protected:
     void MakeGame(EventFunction probe = Probe) {
         g_seen = Seen{};
         g_script = ScriptSeen{};
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
         Script("scr_camera_begin", DestroyOwnCamera);
         AddObject("o_probe", {{kEventStep, 0, probe}});
         AddObject("o_hero");

@@ -62,24 +62,16 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
-        const char* old = std::getenv("XDG_DATA_HOME");
-        hadXdg_ = old != nullptr;
-        if (old) oldXdg_ = old;
-        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        dataHome_.Set(dir_);
     }
     void TearDown() override {
-        if (hadXdg_)
-            setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        dataHome_.Restore();
         RunnerGameTest::TearDown();
     }
 
 private:
-    bool hadXdg_ = false;
-    std::string oldXdg_;
+    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(FontFileWiring, FontAddReadsTheSaveAreaThenTheGameFolder) {

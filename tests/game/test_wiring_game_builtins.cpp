@@ -68,8 +68,7 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
     }
     void BuildGame(EventFunction step) {
         AddObject("o_maker", {{kEventStep, 0, step}});

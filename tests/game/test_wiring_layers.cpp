@@ -154,8 +154,7 @@ class LayerWiring : public rungame::RunnerGameTest {
 protected:
     void MakeGame() {
         g_seen = Seen{};
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
         AddObject("o_probe", {{kEventStep, 0, Probe}});
         AddObject("o_hero");
         AddObject("o_returner", {{kEventStep, 0, Returner}});
@@ -295,8 +294,7 @@ void Bouncer(CInstance*, CInstance*) { Command_GotoRoom(0); }
 
 TEST_F(LayerWiring, ARoomVisitedAgainRepeatsItsRecordsElementIds) {
     g_visits.clear();
-    for (BuiltinRefEntry& r : g_visitRefs) r.index = -7;
-    rungame::g_builtinRefs = g_visitTable;
+    rungame::BindBuiltinRefs(g_visitRefs, g_visitTable);
     AddObject("o_visitor", {{kEventStep, 0, Visitor}});
     AddObject("o_bouncer", {{kEventStep, 0, Bouncer}});
     RoomDesc& a = AddRoom("rm_a");

@@ -44,8 +44,7 @@ void ReadBoundEntry(CInstance*, CInstance*) {
 
 TEST_F(NameWiring, AScriptHidesTheBuiltInOfItsNameInTheBoundReferences) {
     g_boundName.clear();
-    for (BuiltinRefEntry& r : g_refs) r.index = -7;
-    rungame::g_builtinRefs = g_refTable;
+    rungame::BindBuiltinRefs(g_refs, g_refTable);
     Script("ds_list_create", ScriptBody);
     Script("scr_helper", ScriptBody);
     AddObject("o_probe", {{kEventStep, 0, ReadBoundEntry}});

@@ -67,8 +67,7 @@ protected:
         RunnerGameTest::SetUp();
         g_seen = Seen{};
         g_names.clear();
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
     }
     void BuildGame() {
         Script("scr_add", AddScript);

@@ -201,24 +201,17 @@ class SaveLoadWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        const char* old = std::getenv("XDG_DATA_HOME");
-        hadXdg_ = old != nullptr;
-        if (old) oldXdg_ = old;
-        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        dataHome_.Set(dir_);
     }
     void TearDown() override {
-        if (hadXdg_)
-            setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        dataHome_.Restore();
         RunnerGameTest::TearDown();
     }
 
     void MakeGame() {
         g_seen = Seen{};
         g_laterThingId = -1;
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
         AddObject("o_keeper", {{kEventStep, 0, KeeperStep}});
         AddObject("o_saver", {{kEventStep, 0, SaverStep}});
         AddObject("o_thing");
@@ -284,8 +277,7 @@ protected:
     }
 
 private:
-    bool hadXdg_ = false;
-    std::string oldXdg_;
+    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(SaveLoadWiring, AGameSavedToAFileIsBackInTheFrameAfterItsLoad) {

@@ -107,8 +107,7 @@ protected:
     void SetUp() override {
         rungame::RunnerGameTest::SetUp();
         g_seen = Seen{};
-        for (BuiltinRefEntry& r : g_refs) r.index = -7;
-        rungame::g_builtinRefs = g_refTable;
+        rungame::BindBuiltinRefs(g_refs, g_refTable);
     }
 };
 
