@@ -12,75 +12,12 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/runner/GraphicsRegistrationTestSupport.h"
 
 namespace test_graphics_registration {
 
 using builtincall::Row;
-
-const Row kRows[] = {
-    // Display, with the draw-event switch among its names.
-    {"display_get_width", 0}, {"display_get_height", 0}, {"display_get_colordepth", 0},
-    {"display_get_frequency", 0}, {"display_get_orientation", 0}, {"display_set_size", 2},
-    {"display_set_colordepth", 1}, {"display_set_frequency", 1}, {"display_set_all", 4}, {"display_test_all", 4},
-    {"display_reset", 2}, {"display_mouse_get_x", 0}, {"display_mouse_get_y", 0}, {"display_mouse_set", 2},
-    {"draw_enable_drawevent", 1},
-    {"display_get_windows_vertex_buffer_method", 0}, {"display_get_windows_alternate_sync", 0},
-    {"display_set_windows_vertex_buffer_method", 1}, {"display_set_windows_alternate_sync", 1},
-    {"display_set_ui_visibility", 1}, {"display_set_timing_method", 1}, {"display_get_timing_method", 0},
-    {"display_set_sleep_margin", 1}, {"display_get_sleep_margin", 0},
-    // Window.
-    {"window_set_visible", 1}, {"window_get_visible", 0}, {"window_set_fullscreen", 1},
-    {"window_get_fullscreen", 0}, {"window_set_showborder", 1}, {"window_get_showborder", 0},
-    {"window_set_showicons", 1}, {"window_get_showicons", 0}, {"window_set_stayontop", 1},
-    {"window_get_stayontop", 0}, {"window_set_sizeable", 1}, {"window_get_sizeable", 0},
-    {"window_set_caption", 1}, {"window_get_caption", 0}, {"window_set_cursor", 1}, {"window_get_cursor", 0},
-    {"window_set_color", 1}, {"window_set_colour", 1}, {"window_get_color", 0}, {"window_get_colour", 0},
-    {"window_set_min_width", 1}, {"window_set_max_width", 1}, {"window_set_min_height", 1},
-    {"window_set_max_height", 1}, {"window_set_position", 2}, {"window_set_size", 2},
-    {"window_set_rectangle", 4}, {"window_center", 0}, {"window_default", 0}, {"window_get_x", 0},
-    {"window_get_y", 0}, {"window_get_width", 0}, {"window_get_height", 0}, {"window_get_visible_rects", 4},
-    {"window_mouse_get_x", 0}, {"window_mouse_get_y", 0}, {"window_mouse_set", 2},
-    {"window_view_mouse_get_x", 1}, {"window_view_mouse_get_y", 1}, {"window_view_mouse_set", 3},
-    {"window_views_mouse_get_x", 0}, {"window_views_mouse_get_y", 0}, {"window_views_mouse_set", 2},
-    // Screen saving and draw state.
-    {"screen_save", 1}, {"screen_save_part", 5}, {"draw_getpixel", 2}, {"draw_getpixel_ext", 2},
-    {"draw_set_color", 1}, {"draw_set_colour", 1}, {"draw_set_alpha", 1}, {"draw_get_color", 0},
-    {"draw_get_colour", 0}, {"draw_get_alpha", 0}, {"make_color", 3}, {"make_colour", 3}, {"make_color_rgb", 3},
-    {"make_colour_rgb", 3}, {"make_color_hsv", 3}, {"make_colour_hsv", 3}, {"color_get_red", 1},
-    {"colour_get_red", 1}, {"color_get_green", 1}, {"colour_get_green", 1}, {"color_get_blue", 1},
-    {"colour_get_blue", 1}, {"color_get_hue", 1}, {"colour_get_hue", 1}, {"color_get_saturation", 1},
-    {"colour_get_saturation", 1}, {"color_get_value", 1}, {"colour_get_value", 1}, {"merge_color", 3},
-    {"merge_colour", 3}, {"draw_set_blend_mode", 1}, {"draw_set_blend_mode_ext", 2},
-    {"draw_set_color_write_enable", 4}, {"draw_set_colour_write_enable", 4}, {"draw_set_alpha_test", 1},
-    {"draw_set_alpha_test_ref_value", 1}, {"draw_get_alpha_test", 0}, {"draw_get_alpha_test_ref_value", 0},
-    {"draw_clear", 1}, {"draw_clear_alpha", 2},
-    // Shapes, then their colour forms.
-    {"draw_point", 2}, {"draw_line", 4}, {"draw_line_width", 5}, {"draw_rectangle", 5}, {"draw_roundrect", 5},
-    {"draw_roundrect_ext", 7}, {"draw_triangle", 7}, {"draw_circle", 4}, {"draw_ellipse", 5}, {"draw_arrow", 5},
-    {"draw_button", 5}, {"draw_healthbar", 11}, {"draw_path", 4}, {"draw_point_color", 3},
-    {"draw_point_colour", 3}, {"draw_line_color", 6}, {"draw_line_colour", 6}, {"draw_line_width_color", 7},
-    {"draw_line_width_colour", 7}, {"draw_rectangle_color", 9}, {"draw_rectangle_colour", 9},
-    {"draw_roundrect_color", 7}, {"draw_roundrect_colour", 7}, {"draw_roundrect_color_ext", 9},
-    {"draw_roundrect_colour_ext", 9}, {"draw_triangle_color", 10}, {"draw_triangle_colour", 10},
-    {"draw_circle_color", 6}, {"draw_circle_colour", 6}, {"draw_ellipse_color", 7}, {"draw_ellipse_colour", 7},
-    // Circle precision and the primitive builder.
-    {"draw_get_circle_precision", 0}, {"draw_set_circle_precision", 1}, {"draw_primitive_begin", 1},
-    {"draw_primitive_begin_texture", 2}, {"draw_primitive_end", 0}, {"draw_vertex", 2}, {"draw_vertex_color", 4},
-    {"draw_vertex_colour", 4}, {"draw_vertex_texture", 4}, {"draw_vertex_texture_color", 6},
-    {"draw_vertex_texture_colour", 6},
-    // Text.
-    {"draw_get_font", 0}, {"draw_set_font", 1}, {"draw_get_halign", 0}, {"draw_set_halign", 1},
-    {"draw_get_valign", 0}, {"draw_set_valign", 1}, {"string_width", 1}, {"string_height", 1},
-    {"string_width_ext", 3}, {"string_height_ext", 3}, {"draw_text", 3}, {"draw_text_ext", 5},
-    {"draw_text_transformed", 6}, {"draw_text_ext_transformed", 8}, {"draw_text_color", 8},
-    {"draw_text_colour", 8}, {"draw_text_ext_color", 10}, {"draw_text_ext_colour", 10},
-    {"draw_text_transformed_color", 11}, {"draw_text_transformed_colour", 11},
-    {"draw_text_ext_transformed_color", 13}, {"draw_text_ext_transformed_colour", 13},
-    // Vector shapes and the corner-id switch, then the skeleton and vector anti-aliasing switches.
-    {"collision_shape", 9}, {"draw_shape", 12}, {"draw_shape_string", 11}, {"shader_enable_corner_id", 1},
-    {"draw_enable_skeleton_blendmodes", 1}, {"draw_get_enable_skeleton_blendmodes", 0},
-    {"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0},
-};
+using graphicsregistrationtest::kRows;
 
 // The names registered with one routine; every other name has a routine of its own.
 const std::vector<std::vector<const char*>> kSharedRoutines = {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "engine/runner/WindowState.h"
 #include "host/gpu/NullGPUDevice.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/runner/GraphicsRegistrationTestSupport.h"
 
 namespace test_window_builtins {
 
@@ -116,30 +118,9 @@ public:
 using builtincall::Row;
 using builtincall::RoutineOf;
 
-const Row kRegistered[] = {
-    {"display_get_width", 0}, {"display_get_height", 0}, {"display_get_colordepth", 0},
-    {"display_get_frequency", 0}, {"display_get_orientation", 0}, {"display_set_size", 2},
-    {"display_set_colordepth", 1}, {"display_set_frequency", 1}, {"display_set_all", 4}, {"display_test_all", 4},
-    {"display_reset", 2}, {"display_mouse_get_x", 0}, {"display_mouse_get_y", 0}, {"display_mouse_set", 2},
-    {"draw_enable_drawevent", 1},
-    {"display_get_windows_vertex_buffer_method", 0}, {"display_get_windows_alternate_sync", 0},
-    {"display_set_windows_vertex_buffer_method", 1}, {"display_set_windows_alternate_sync", 1},
-    {"display_set_ui_visibility", 1}, {"display_set_timing_method", 1}, {"display_get_timing_method", 0},
-    {"display_set_sleep_margin", 1}, {"display_get_sleep_margin", 0},
-    {"window_set_visible", 1}, {"window_get_visible", 0}, {"window_set_fullscreen", 1},
-    {"window_get_fullscreen", 0}, {"window_set_showborder", 1}, {"window_get_showborder", 0},
-    {"window_set_showicons", 1}, {"window_get_showicons", 0}, {"window_set_stayontop", 1},
-    {"window_get_stayontop", 0}, {"window_set_sizeable", 1}, {"window_get_sizeable", 0},
-    {"window_set_caption", 1}, {"window_get_caption", 0}, {"window_set_cursor", 1}, {"window_get_cursor", 0},
-    {"window_set_color", 1}, {"window_set_colour", 1}, {"window_get_color", 0}, {"window_get_colour", 0},
-    {"window_set_min_width", 1}, {"window_set_max_width", 1}, {"window_set_min_height", 1},
-    {"window_set_max_height", 1}, {"window_set_position", 2}, {"window_set_size", 2},
-    {"window_set_rectangle", 4}, {"window_center", 0}, {"window_default", 0}, {"window_get_x", 0},
-    {"window_get_y", 0}, {"window_get_width", 0}, {"window_get_height", 0}, {"window_get_visible_rects", 4},
-    {"window_mouse_get_x", 0}, {"window_mouse_get_y", 0}, {"window_mouse_set", 2},
-    {"window_view_mouse_get_x", 1}, {"window_view_mouse_get_y", 1}, {"window_view_mouse_set", 3},
-    {"window_views_mouse_get_x", 0}, {"window_views_mouse_get_y", 0}, {"window_views_mouse_set", 2},
-};
+// The display and window names lead the graphics registrar's rows, up to its
+// first screen-saving name.
+const std::span<const Row> kRegistered = graphicsregistrationtest::RowsBefore("screen_save");
 
 class WindowBuiltinsTest : public ::testing::Test {
 protected:
@@ -215,7 +196,7 @@ private:
 };
 
 TEST_F(WindowBuiltinsTest, RegistersEveryNameInItsOrderWithItsArgumentCount) {
-    constexpr int kCount = sizeof kRegistered / sizeof kRegistered[0];
+    const int kCount = static_cast<int>(kRegistered.size());
     ASSERT_EQ(kCount, 67);
     // The drawing built-ins follow the window names.
     ASSERT_GT(g_BuiltinTable.count, kCount);
