@@ -14,6 +14,7 @@
 
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Display.h"
+#include "engine/room/Room.h"
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
@@ -105,6 +106,22 @@ protected:
         Frame_ResetState();
         if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         rungame::RunnerGameTest::TearDown();
+    }
+
+    // A game of one window-sized room filled with one colour, holding at
+    // (0, 0) one instance of an object with the given Step and Draw GUI events.
+    void MakeOneObjectGame(uint32_t majorVersion, int32_t w, int32_t h, const Rgb& fill, EventFunction step,
+                           EventFunction gui) {
+        desc.header.majorVersion = majorVersion;
+        desc.header.windowWidth = w;
+        desc.header.windowHeight = h;
+        ObjectDesc& object = AddObject("o_probe", {{kEventStep, 0, step}});
+        On(object, 8, 64, Event("tsl_Object_o_probe_Draw_64", gui));
+        RoomDesc& room = AddRoom("rm_probe", w, h);
+        room.roomFormat = 2;
+        room.flags = kRoomFlagClearDisplayBuffer;
+        const int32_t id = Place(room, "o_probe", 0, 0).id;
+        room.layers = {FillLayer(1, 100, Word(fill, 0xFF)), InstanceLayer(2, {id})};
     }
 
     SDLRunnerWindow window_;

@@ -70,19 +70,6 @@ protected:
         for (BuiltinRefEntry& r : g_refs) r.index = -7;
         rungame::g_builtinRefs = g_refTable;
     }
-
-    void MakeGame() {
-        desc.header.majorVersion = 2;
-        desc.header.windowWidth = kRoomW;
-        desc.header.windowHeight = kRoomH;
-        ObjectDesc& shooter = AddObject("o_shooter", {{kEventStep, 0, Step}});
-        On(shooter, 8, 64, Event("tsl_Object_o_shooter_Draw_64", Gui));
-        RoomDesc& room = AddRoom("rm_shot", kRoomW, kRoomH);
-        room.roomFormat = 2;
-        room.flags = kRoomFlagClearDisplayBuffer;
-        const int32_t id = Place(room, "o_shooter", 0, 0).id;
-        room.layers = {gltest::FillLayer(1, 100, Word(kRed, 0xFF)), gltest::InstanceLayer(2, {id})};
-    }
 };
 
 // A pixel of a decoded file's RGBA rows.
@@ -92,7 +79,7 @@ Rgb At(const std::vector<uint8_t>& rgba, int32_t width, int32_t x, int32_t y) {
 }
 
 TEST_F(GLScreenSaveTest, ARedFrameSavesRedThroughTheBuiltInsAndTheCommand) {
-    MakeGame();
+    MakeOneObjectGame(2, kRoomW, kRoomH, kRed, Step, Gui);
     ASSERT_EQ(Run({}, false), 0) << output;
     ASSERT_EQ(g_steps, 4);
     ASSERT_FALSE(g_window.pixels.empty()) << "the window could not be read";

@@ -93,19 +93,6 @@ protected:
         for (BuiltinRefEntry& r : g_refs) r.index = -7;
         rungame::g_builtinRefs = g_refTable;
     }
-
-    void MakeGame(uint32_t majorVersion) {
-        desc.header.majorVersion = majorVersion;
-        desc.header.windowWidth = kRoomW;
-        desc.header.windowHeight = kRoomH;
-        ObjectDesc& hud = AddObject("o_hud", {{kEventStep, 0, HudStep}});
-        On(hud, 8, 64, Event("tsl_Object_o_hud_Draw_64", HudGui));
-        RoomDesc& room = AddRoom("rm_hud", kRoomW, kRoomH);
-        room.roomFormat = 2;
-        room.flags = kRoomFlagClearDisplayBuffer;
-        const int32_t hudId = Place(room, "o_hud", 0, 0).id;
-        room.layers = {gltest::FillLayer(1, 100, Word(kFill, 0xFF)), gltest::InstanceLayer(2, {hudId})};
-    }
 };
 
 // Pixels of the box [x0, x1) x [y0, y1) (clipped to the frame) that are not the fill.
@@ -136,7 +123,7 @@ TEST_F(GLTextShapesTest, ShapesAndDefaultFontTextShowInTheWindow) {
         SCOPED_TRACE(k.fontName);
         StartNewGame();
         Reset();
-        MakeGame(k.majorVersion);
+        MakeOneObjectGame(k.majorVersion, kRoomW, kRoomH, kFill, HudStep, HudGui);
         ASSERT_EQ(Run({}, false), 0) << output;
         ASSERT_EQ(g_steps, 4);
         ASSERT_FALSE(g_frame.pixels.empty()) << "the window could not be read";
