@@ -1,7 +1,8 @@
 // The graphics modules over the display's device, for fixtures that put a
 // device there themselves: the state manager, the built-in textures and the
-// default shaders, started and stopped in the order the engine needs; plain
-// textures to draw with, and the vertices a recording device was handed.
+// default shaders, started and stopped in the order the engine needs; a back
+// buffer, plain textures to draw with, and the vertices a recording device
+// was handed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/Batch.h"
+#include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "host/gpu/RecordingGPUDevice.h"
@@ -32,6 +34,30 @@ inline void StopGraphicsModules() {
     Batch_Shutdown();
     StateManager_ReleaseAll();
     StateManager_Shutdown();
+}
+
+// A width x height swap chain on the device, with its back buffer and that
+// buffer's target view in the display record as the window's device has them.
+inline ::testing::AssertionResult StartBackBuffer(RecordingGPUDevice& device, int32_t width, int32_t height) {
+    if (device.CreateSwapChain(width, height, false) != kGPU_OK) return ::testing::AssertionFailure() << "no swap chain";
+    DisplayDevice& d = Graphics_Display();
+    if (device.GetBackBuffer(&d.backBuffer) != kGPU_OK) return ::testing::AssertionFailure() << "no back buffer";
+    if (device.CreateRenderTargetView(d.backBuffer, &d.backBufferView) != kGPU_OK)
+        return ::testing::AssertionFailure() << "no back buffer view";
+    d.swapWidth = width;
+    d.swapHeight = height;
+    return ::testing::AssertionSuccess();
+}
+
+// Unbinds the targets and releases the back buffer, its view and the swap chain.
+inline void StopBackBuffer(RecordingGPUDevice& device) {
+    DisplayDevice& d = Graphics_Display();
+    device.OMSetRenderTargets(0, nullptr, nullptr);
+    if (d.backBufferView) d.backBufferView->Release();
+    if (d.backBuffer) d.backBuffer->Release();
+    d.backBufferView = nullptr;
+    d.backBuffer = nullptr;
+    device.ReleaseSwapChain();
 }
 
 // A width x height texture of one pixel word in a new slot: the slot, or -1

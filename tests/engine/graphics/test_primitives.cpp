@@ -16,6 +16,7 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_primitives {
@@ -412,12 +413,7 @@ class PrimitiveClearTest : public PrimitivesTest {
 protected:
     void SetUp() override {
         PrimitivesTest::SetUp();
-        ASSERT_EQ(dev->CreateSwapChain(64, 32, false), kGPU_OK);
-        DisplayDevice& d = Graphics_Display();
-        ASSERT_EQ(dev->GetBackBuffer(&d.backBuffer), kGPU_OK);
-        ASSERT_EQ(dev->CreateRenderTargetView(d.backBuffer, &d.backBufferView), kGPU_OK);
-        d.swapWidth = 64;
-        d.swapHeight = 32;
+        ASSERT_TRUE(graphicstest::StartBackBuffer(*dev, 64, 32));
         Graphics_GetViewport(&viewport_[0], &viewport_[1], &viewport_[2], &viewport_[3]);
         Graphics_SetViewport(0, 0, 64, 32);
         dev->ClearRecords();
@@ -425,13 +421,7 @@ protected:
     void TearDown() override {
         Batch_Flush();
         Graphics_SetViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-        DisplayDevice& d = Graphics_Display();
-        dev->OMSetRenderTargets(0, nullptr, nullptr);
-        d.backBufferView->Release();
-        d.backBuffer->Release();
-        d.backBufferView = nullptr;
-        d.backBuffer = nullptr;
-        dev->ReleaseSwapChain();
+        graphicstest::StopBackBuffer(*dev);
         PrimitivesTest::TearDown();
     }
     int32_t viewport_[4] = {};

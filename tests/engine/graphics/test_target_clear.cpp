@@ -3,6 +3,7 @@
 // target; its own state changes never outlive it.
 #include "engine/graphics/Display.h"
 #include "engine/graphics/Transform.h"
+#include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace test_target_clear {
@@ -17,12 +18,7 @@ protected:
         savedVersion2_ = Version2Mode;
         for (int32_t i = 0; i < 3; ++i) GR_3D_GetMatrix(i, savedMatrices_[i]);
         savedManager_ = StateManager_Get();
-        ASSERT_EQ(dev->CreateSwapChain(64, 32, false), kGPU_OK);
-        DisplayDevice& d = Graphics_Display();
-        ASSERT_EQ(dev->GetBackBuffer(&d.backBuffer), kGPU_OK);
-        ASSERT_EQ(dev->CreateRenderTargetView(d.backBuffer, &d.backBufferView), kGPU_OK);
-        d.swapWidth = 64;
-        d.swapHeight = 32;
+        ASSERT_TRUE(graphicstest::StartBackBuffer(*dev, 64, 32));
         Graphics_SetViewport(0, 0, 64, 32);
         dev->ClearRecords();
     }
@@ -30,13 +26,7 @@ protected:
         Graphics_SetViewport(savedViewport_[0], savedViewport_[1], savedViewport_[2], savedViewport_[3]);
         GR_3D_SetMatrices(&savedMatrices_[kMatrix_World], &savedMatrices_[kMatrix_View],
                           &savedMatrices_[kMatrix_Projection]);
-        DisplayDevice& d = Graphics_Display();
-        dev->OMSetRenderTargets(0, nullptr, nullptr);
-        d.backBufferView->Release();
-        d.backBuffer->Release();
-        d.backBufferView = nullptr;
-        d.backBuffer = nullptr;
-        dev->ReleaseSwapChain();
+        graphicstest::StopBackBuffer(*dev);
         Version2Mode = savedVersion2_;
         DeviceTest::TearDown();
         // The cache as it was (the objects are gone with the device).
