@@ -105,12 +105,20 @@ inline double CallBoundReal(const BuiltinRefEntry& ref, CInstance* self, const s
     return d;
 }
 
+// The null-terminated table BindBuiltinRefs hands over.
+inline std::vector<BuiltinRefEntry*> g_builtinRefTable;
+
 // Hands the test's bound built-ins to the game's link with every index reset
 // to -7, a value no link gives, so a name the link left unbound shows.
 template <size_t N>
-inline void BindBuiltinRefs(BuiltinRefEntry (&refs)[N], BuiltinRefEntry** table) {
-    for (BuiltinRefEntry& r : refs) r.index = -7;
-    g_builtinRefs = table;
+inline void BindBuiltinRefs(BuiltinRefEntry (&refs)[N]) {
+    g_builtinRefTable.clear();
+    for (BuiltinRefEntry& r : refs) {
+        r.index = -7;
+        g_builtinRefTable.push_back(&r);
+    }
+    g_builtinRefTable.push_back(nullptr);
+    g_builtinRefs = g_builtinRefTable.data();
 }
 
 // Points the save area (XDG_DATA_HOME) at a folder; Restore, or the
@@ -173,6 +181,7 @@ protected:
         g_rows.clear();
         g_rowNames.clear();
         g_builtinRefs = nullptr;
+        g_builtinRefTable.clear();
         g_variableRefs = nullptr;
         e2e::ScratchFolderTest::TearDown();
     }

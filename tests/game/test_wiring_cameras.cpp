@@ -18,7 +18,6 @@ BuiltinRefEntry g_refs[] = {
     {"camera_get_view_target", -7},
     {"camera_destroy", -7},
 };
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4], nullptr};
 
 struct Seen {
     double viewCamera = -2;
@@ -85,7 +84,7 @@ protected:
     void MakeGame(EventFunction probe = Probe) {
         g_seen = Seen{};
         g_script = ScriptSeen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
         Script("scr_camera_begin", DestroyOwnCamera);
         AddObject("o_probe", {{kEventStep, 0, probe}});
         AddObject("o_hero");

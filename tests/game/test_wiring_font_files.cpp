@@ -23,7 +23,6 @@ constexpr const char* kDejaVuPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 enum Ref { kAdd, kFirst, kLast, kExists, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"font_add", -7}, {"font_get_first", -7}, {"font_get_last", -7}, {"font_exists", -7}};
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
 
 double Real(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
     return rungame::CallBoundReal(g_refs[ref], self, args);
@@ -62,7 +61,7 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
         dataHome_.Set(dir_);
     }
     void TearDown() override {

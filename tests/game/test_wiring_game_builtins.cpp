@@ -20,7 +20,6 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"instance_create", -7}, {"instance_create_depth", -7}, {"instance_number", -7},
     {"instance_find", -7},   {"instance_destroy", -7},      {"game_end", -7},
 };
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4], &g_refs[5], nullptr};
 
 int32_t g_itemObject = -1;
 
@@ -68,7 +67,7 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
     }
     void BuildGame(EventFunction step) {
         AddObject("o_maker", {{kEventStep, 0, step}});

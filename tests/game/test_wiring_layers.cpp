@@ -36,8 +36,6 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"tilemap_set", -7},        {"camera_get_view_width", -7}, {"layer_x", -7},
     {"layer_get_x", -7},        {"layer_create", -7},          {"layer_has_instance", -7},
 };
-BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4],
-                                              &g_refs[5], &g_refs[6], &g_refs[7], &g_refs[8], nullptr};
 
 // An argument of a bound call: a number or a text.
 struct Arg {
@@ -154,7 +152,7 @@ class LayerWiring : public rungame::RunnerGameTest {
 protected:
     void MakeGame() {
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
         AddObject("o_probe", {{kEventStep, 0, Probe}});
         AddObject("o_hero");
         AddObject("o_returner", {{kEventStep, 0, Returner}});
@@ -272,7 +270,6 @@ struct Visit {
 std::vector<Visit> g_visits;
 
 BuiltinRefEntry g_visitRefs[] = {{"layer_get_all_elements", -7}, {"layer_get_all", -7}, {"layer_create", -7}};
-BuiltinRefEntry* g_visitTable[] = {&g_visitRefs[0], &g_visitRefs[1], &g_visitRefs[2], nullptr};
 
 double CallVisitRef(int ref, CInstance* self, std::vector<Arg> args, std::vector<double>* row) {
     return CallIndex(g_visitRefs[ref].index, self, std::move(args), row);
@@ -294,7 +291,7 @@ void Bouncer(CInstance*, CInstance*) { Command_GotoRoom(0); }
 
 TEST_F(LayerWiring, ARoomVisitedAgainRepeatsItsRecordsElementIds) {
     g_visits.clear();
-    rungame::BindBuiltinRefs(g_visitRefs, g_visitTable);
+    rungame::BindBuiltinRefs(g_visitRefs);
     AddObject("o_visitor", {{kEventStep, 0, Visitor}});
     AddObject("o_bouncer", {{kEventStep, 0, Bouncer}});
     RoomDesc& a = AddRoom("rm_a");

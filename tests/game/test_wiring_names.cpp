@@ -33,7 +33,6 @@ BuiltinRefEntry g_refs[] = {
     {"scr_helper", -7},               // a script that no built-in shares its name with
     {"no_such_function_at_all", -7},  // nothing
 };
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
 
 void ReadBoundEntry(CInstance*, CInstance*) {
     const char* name = nullptr;
@@ -44,7 +43,7 @@ void ReadBoundEntry(CInstance*, CInstance*) {
 
 TEST_F(NameWiring, AScriptHidesTheBuiltInOfItsNameInTheBoundReferences) {
     g_boundName.clear();
-    rungame::BindBuiltinRefs(g_refs, g_refTable);
+    rungame::BindBuiltinRefs(g_refs);
     Script("ds_list_create", ScriptBody);
     Script("scr_helper", ScriptBody);
     AddObject("o_probe", {{kEventStep, 0, ReadBoundEntry}});

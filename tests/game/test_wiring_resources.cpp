@@ -17,7 +17,6 @@ namespace wiring_resources {
 
 enum Ref { kIndex, kType, kExecute, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"asset_get_index", -7}, {"asset_get_type", -7}, {"script_execute", -7}};
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], nullptr};
 
 double AskByName(Ref ref, CInstance* self, const char* name) { return rungame::CallBoundReal(g_refs[ref], self, {name}); }
 
@@ -67,7 +66,7 @@ protected:
         RunnerGameTest::SetUp();
         g_seen = Seen{};
         g_names.clear();
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
     }
     void BuildGame() {
         Script("scr_add", AddScript);

@@ -79,7 +79,6 @@ int32_t CountThings() {
 // to their names at load.
 enum Ref { kGameSave, kGameLoad, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"game_save", -7}, {"game_load", -7}};
-BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], nullptr};
 
 void CallWithText(Ref ref, CInstance* self, const char* text) {
     ScriptValue result, arg;
@@ -211,7 +210,7 @@ protected:
     void MakeGame() {
         g_seen = Seen{};
         g_laterThingId = -1;
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
         AddObject("o_keeper", {{kEventStep, 0, KeeperStep}});
         AddObject("o_saver", {{kEventStep, 0, SaverStep}});
         AddObject("o_thing");

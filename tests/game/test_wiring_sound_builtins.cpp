@@ -17,8 +17,6 @@ enum Ref { kAdd, kExists, kName, kKind, kAssetIndex, kTimeLineAdd, kTimeLineDele
 BuiltinRefEntry g_refs[kRefCount] = {{"sound_add", -7},        {"sound_exists", -7},     {"sound_get_name", -7},
                                      {"sound_get_kind", -7},   {"asset_get_index", -7},  {"timeline_add", -7},
                                      {"timeline_delete", -7},  {"timeline_exists", -7}};
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4],
-                                 &g_refs[5], &g_refs[6], &g_refs[7], nullptr};
 
 double Real(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
     return rungame::CallBoundReal(g_refs[ref], self, args);
@@ -53,7 +51,7 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
     }
 };
 

@@ -15,7 +15,6 @@ namespace wiring_sprite_builtins {
 enum Ref { kAdd, kNumber, kWidth, kHeight, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"sprite_add", -7}, {"sprite_get_number", -7}, {"sprite_get_width", -7}, {"sprite_get_height", -7}};
-BuiltinRefEntry* g_refTable[] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], nullptr};
 
 // The bound call's result as a number (-99 for a value of another kind).
 double CallBound(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -44,7 +43,7 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
     }
 };
 

@@ -33,8 +33,6 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"draw_set_colour", -7}, {"draw_rectangle", -7},  {"draw_circle", -7},  {"draw_set_font", -7},
     {"draw_set_halign", -7}, {"draw_text", -7},       {"string_width", -7}, {"string_height", -7},
 };
-BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4],
-                                              &g_refs[5], &g_refs[6], &g_refs[7], nullptr};
 
 // Colours as the game writes them (red in the low byte) and as the vertices
 // carry them (opaque).
@@ -138,7 +136,7 @@ protected:
     void SetUp() override {
         rungame::RunnerGameTest::SetUp();
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
         GPUDevice_SetFactory(RecordingGPUDevice_Factory);
     }
     void TearDown() override {

@@ -34,8 +34,6 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"draw_set_valign", -7}, {"draw_get_valign", -7}, {"draw_set_colour", -7}, {"draw_text", -7},
     {"string_width", -7},    {"font_delete", -7},
 };
-BuiltinRefEntry* g_refTable[kRefCount + 1] = {&g_refs[0], &g_refs[1], &g_refs[2], &g_refs[3], &g_refs[4], &g_refs[5],
-                                              &g_refs[6], &g_refs[7], &g_refs[8], &g_refs[9], nullptr};
 
 // The text state as the game sees it.
 struct TextSeen {
@@ -107,7 +105,7 @@ protected:
     void SetUp() override {
         rungame::RunnerGameTest::SetUp();
         g_seen = Seen{};
-        rungame::BindBuiltinRefs(g_refs, g_refTable);
+        rungame::BindBuiltinRefs(g_refs);
     }
 };
 
