@@ -182,7 +182,7 @@ void Function_Graphics_Init() {
         {"draw_vertex_texture_colour", F_DrawVertexTextureColour, 6},
     };
     Function_AddRows(kPrimitiveRows);
-    // The texture-coordinate and texture built-ins come here.
+    GraphicsRows_TextureCoordinates();
     static const BuiltinRow kTextRows[] = {
         {"draw_get_font", F_DrawGetFont, 0},
         {"draw_set_font", F_DrawSetFont, 1},
@@ -212,25 +212,27 @@ void Function_Graphics_Init() {
         {"collision_shape", F_CollisionShape, 9},
     };
     Function_AddRows(kCollisionShapeRows);
-    // draw_self and draw_sprite come here.
+    GraphicsRows_DrawSelfSprite();
     static const BuiltinRow kVectorShapeRows[] = {
         {"draw_shape", F_DrawShape, 12},
         {"draw_shape_string", F_DrawShapeString, 11},
     };
     Function_AddRows(kVectorShapeRows);
-    // The other draw_sprite_* and the draw_background* forms come here.
+    GraphicsRows_SpriteBackgroundDraws();
     static const BuiltinRow kCornerIdRows[] = {
         {"shader_enable_corner_id", F_ShaderEnableCornerId, 1},
     };
     Function_AddRows(kCornerIdRows);
-    // Legacy tiles, surfaces and the skeleton built-ins come here; the two
-    // skeleton blend-mode switches sit among the skeleton names.
+    GraphicsRows_LegacyTiles();
+    GraphicsRows_Surfaces();
+    // The two skeleton blend-mode switches sit among the skeleton names.
+    GraphicsRows_SkeletonsBeforeBlend();
     static const BuiltinRow kSkeletonBlendRows[] = {
         {"draw_enable_skeleton_blendmodes", F_DrawEnableSkeletonBlendModes, 1},
         {"draw_get_enable_skeleton_blendmodes", F_DrawGetEnableSkeletonBlendModes, 0},
     };
     Function_AddRows(kSkeletonBlendRows);
-    // The rest of the skeleton built-ins come here.
+    GraphicsRows_SkeletonsAfterBlend();
     static const BuiltinRow kSwfRows[] = {
         {"draw_enable_swf_aa", F_DrawEnableSwfAA, 1},
         {"draw_set_swf_aa_level", F_DrawSetSwfAALevel, 1},

@@ -1,0 +1,4 @@
+// The legacy tile built-ins.
+#include "engine/runner/GraphicsBuiltins.h"
+
+void GraphicsRows_LegacyTiles() {}
