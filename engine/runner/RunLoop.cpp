@@ -17,6 +17,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/AsyncEvents.h"
+#include "engine/runner/AudioFrame.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/RunnerConsoles.h"
@@ -168,6 +169,8 @@ int64_t TimingWait() {
         Profiler_PopIfActive();
         TimingMarker_End();
     }
+    // The sound layers move on once per pass, also while the debugger holds the game.
+    Audio_FrameUpdate();
 
     if (RunState == 0) {
         Profiler::EndFrame();
