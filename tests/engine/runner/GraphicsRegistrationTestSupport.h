@@ -72,7 +72,15 @@ inline constexpr Row kRows[] = {
     {"draw_text_transformed_color", 11}, {"draw_text_transformed_colour", 11},
     {"draw_text_ext_transformed_color", 13}, {"draw_text_ext_transformed_colour", 13},
     // Vector shapes and the corner-id switch, then the skeleton and vector anti-aliasing switches.
-    {"collision_shape", 9}, {"draw_shape", 12}, {"draw_shape_string", 11}, {"shader_enable_corner_id", 1},
+    {"collision_shape", 9}, {"draw_self", 0}, {"draw_sprite", 4}, {"draw_shape", 12}, {"draw_shape_string", 11},
+    // The other sprite draws and the background draws.
+    {"draw_sprite_ext", 9}, {"draw_sprite_general", 16}, {"draw_sprite_part", 8}, {"draw_sprite_part_ext", 12},
+    {"draw_sprite_pos", 11}, {"draw_sprite_stretched", 6}, {"draw_sprite_stretched_ext", 8},
+    {"draw_sprite_tiled", 4}, {"draw_sprite_tiled_ext", 8}, {"draw_background", 3}, {"draw_background_ext", 8},
+    {"draw_background_stretched", 5}, {"draw_background_stretched_ext", 7}, {"draw_background_part", 7},
+    {"draw_background_part_ext", 11}, {"draw_background_general", 15}, {"draw_background_tiled", 3},
+    {"draw_background_tiled_ext", 7},
+    {"shader_enable_corner_id", 1},
     {"draw_enable_skeleton_blendmodes", 1}, {"draw_get_enable_skeleton_blendmodes", 0},
     {"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0},
 };
