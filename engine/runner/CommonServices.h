@@ -32,6 +32,8 @@ struct RunCommon {
     int32_t applicationSurfaceHeight = -1;
     bool applicationSurfaceAutoDraw = true;
     bool applicationSurfaceResizePending = false;
+    int32_t applicationSurfaceResizeWidth = 0;  // the size surface_resize asked for
+    int32_t applicationSurfaceResizeHeight = 0;
     char* lastLoadFile = nullptr;  // file name of the last load request (owned)
 };
 RunCommon& Runner_Common();

@@ -36,6 +36,15 @@ int32_t FrameCounter() { return Runner_Common().frameCounter; }
 
 bool DrawAppSurface() { return Runner_Common().applicationSurfaceAutoDraw; }
 
+bool TakeAppSurfaceResize(int32_t* width, int32_t* height) {
+    RunCommon& common = Runner_Common();
+    if (!common.applicationSurfaceResizePending) return false;
+    common.applicationSurfaceResizePending = false;
+    *width = common.applicationSurfaceResizeWidth;
+    *height = common.applicationSurfaceResizeHeight;
+    return true;
+}
+
 static_assert(kFrameProfileDrawFrame == kProfDrawRoom && kFrameProfileDrawRoomView == kProfDrawTheRoom,
               "the frame draw's markers name the profiler's draw sections");
 void ProfilePush(int32_t section) { Profiler::Push(kProfilerGroupSection, section); }
@@ -79,6 +88,7 @@ void Runner_InstallFrameDraw(bool on) {
         frame.mousePosition = MousePosition;
         frame.frameCounter = FrameCounter;
         frame.drawAppSurface = DrawAppSurface;
+        frame.takeAppSurfaceResize = TakeAppSurfaceResize;
         Frame_SetServices(&frame);
         Frame_SetDrawProfiler(&kFrameDrawProfiler);
         Text_SetFontTable(&kTextFontTable);

@@ -63,6 +63,12 @@ inline constexpr Row kRows[] = {
     {"draw_primitive_begin_texture", 2}, {"draw_primitive_end", 0}, {"draw_vertex", 2}, {"draw_vertex_color", 4},
     {"draw_vertex_colour", 4}, {"draw_vertex_texture", 4}, {"draw_vertex_texture_color", 6},
     {"draw_vertex_texture_colour", 6},
+    // Texture coordinates and textures.
+    {"sprite_get_uvs", 2}, {"background_get_uvs", 2}, {"font_get_uvs", 2}, {"sprite_get_texture", 2},
+    {"background_get_texture", 1}, {"font_get_texture", 1}, {"texture_exists", 1}, {"texture_get_width", 1},
+    {"texture_get_height", 1}, {"texture_get_uvs", 1}, {"texture_global_scale", 1}, {"texture_preload", 1},
+    {"texture_set_priority", 2}, {"texture_set_blending", 1}, {"texture_set_interpolation", 1},
+    {"texture_set_interpolation_ext", 2}, {"texture_set_repeat", 1}, {"texture_set_repeat_ext", 2},
     // Text.
     {"draw_get_font", 0}, {"draw_set_font", 1}, {"draw_get_halign", 0}, {"draw_set_halign", 1},
     {"draw_get_valign", 0}, {"draw_set_valign", 1}, {"string_width", 1}, {"string_height", 1},
@@ -81,6 +87,16 @@ inline constexpr Row kRows[] = {
     {"draw_background_part_ext", 11}, {"draw_background_general", 15}, {"draw_background_tiled", 3},
     {"draw_background_tiled_ext", 7},
     {"shader_enable_corner_id", 1},
+    // Surfaces, their draws, saves, reads and copies.
+    {"surface_create", 2}, {"surface_create_ext", 3}, {"surface_create_special", 3}, {"surface_resize", 3},
+    {"surface_free", 1}, {"surface_exists", 1}, {"surface_get_width", 1}, {"surface_get_height", 1},
+    {"surface_get_texture", 1}, {"surface_get_target", 0}, {"surface_get_target_ext", 1},
+    {"surface_set_target", 1}, {"surface_set_target_ext", 2}, {"surface_reset_target", 0},
+    {"surface_depth_disable", 1}, {"surface_get_depth_disable", 0}, {"draw_surface", 3}, {"draw_surface_ext", 8},
+    {"draw_surface_stretched", 5}, {"draw_surface_stretched_ext", 7}, {"draw_surface_part", 7},
+    {"draw_surface_part_ext", 11}, {"draw_surface_general", 15}, {"draw_surface_tiled", 3},
+    {"draw_surface_tiled_ext", 7}, {"surface_save", 2}, {"surface_save_part", 6}, {"surface_getpixel", 3},
+    {"surface_getpixel_ext", 3}, {"surface_copy", 4}, {"surface_copy_part", 8},
     {"draw_enable_skeleton_blendmodes", 1}, {"draw_get_enable_skeleton_blendmodes", 0},
     {"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0},
 };
