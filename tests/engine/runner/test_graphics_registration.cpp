@@ -50,6 +50,13 @@ const std::vector<std::vector<const char*>> kSharedRoutines = {
     {"draw_text_ext_color", "draw_text_ext_colour"},
     {"draw_text_transformed_color", "draw_text_transformed_colour"},
     {"draw_text_ext_transformed_color", "draw_text_ext_transformed_colour"},
+    {"skeleton_attachment_create_colour", "skeleton_attachment_create_color"},
+    {"skeleton_slot_colour_set", "skeleton_slot_color_set"},
+    {"skeleton_slot_colour_get", "skeleton_slot_color_get"},
+};
+// Names that share one routine but each read their own number of arguments.
+const std::vector<std::vector<const char*>> kSharedRoutinesOwnCounts = {
+    {"skeleton_animation_get", "skeleton_animation_get_ext"},
 };
 
 class GraphicsRegistrationTest : public ::testing::Test {
@@ -90,6 +97,10 @@ TEST_F(GraphicsRegistrationTest, OnlyTheTwinsShareARoutineAndTheirCount) {
             EXPECT_EQ(builtincall::RoutineOf(name), builtincall::RoutineOf(group[0])) << name;
             EXPECT_EQ(builtincall::RegisteredCount(name), builtincall::RegisteredCount(group[0])) << name;
         }
+    }
+    for (const std::vector<const char*>& group : kSharedRoutinesOwnCounts) {
+        expected.insert(std::set<std::string>(group.begin(), group.end()));
+        for (const char* name : group) EXPECT_EQ(builtincall::RoutineOf(name), builtincall::RoutineOf(group[0])) << name;
     }
     EXPECT_EQ(shared, expected);
 }
