@@ -101,6 +101,11 @@ TEST_F(SkeletonBuiltinsTest, WithoutASkeletonEachAnswersItsDefault) {
         {"skeleton_attachment_get", {"hand"}},
     };
     for (const auto& c : names) EXPECT_EQ(builtincall::Text(c.name, c.args, self), "") << c.name;
+    // No slot is found: the list stays empty and the result unset.
+    const int32_t list = DsList_Create();
+    ASSERT_GE(list, 0);
+    builtincall::ExpectUndefined("skeleton_find_slot", {1, 2, list}, self);
+    EXPECT_EQ(DsList_Find(list)->Size(), 0);
     // Nothing acted on the instance, and nothing was reported.
     EXPECT_EQ(self->image_index, 3.0f);
     EXPECT_EQ(LastError(), "");
