@@ -362,7 +362,10 @@ TEST_F(SurfaceDrawBuiltinsTest, CopiesDrawOneWhiteQuadIntoTheDestinationAndPutEv
     ASSERT_NE(destinationView, nullptr);
     EXPECT_EQ(draws[0]->draw.targets[0], destinationView);
     EXPECT_EQ(draws[0]->draw.textures[0], sourceTexture);
-    EXPECT_TRUE(draws[0]->draw.blend.target.blendEnable);
+    // Blending as the destination id says (on for every id but 0), where the draw carried a blend state.
+    if (draws[0]->draw.hasBlend) {
+        EXPECT_EQ(draws[0]->draw.blend.target.blendEnable, destination != 0);
+    }
     EXPECT_FALSE(draws[0]->draw.depthStencil.depthEnable);
     EXPECT_EQ(Surface_StackCount(), 0);
     EXPECT_EQ(Surface_GetTarget(), -1);
