@@ -25,6 +25,12 @@ uint32_t Arg_GetUInt32(const ScriptValue* args, int n);  // fallback 0
 int64_t Arg_GetInt64(const ScriptValue* args, int n);  // fallback 0
 bool Arg_GetBool(const ScriptValue* args, int n);      // fallback false
 intptr_t Arg_GetPtr(const ScriptValue* args, int n);   // fallback -1
+
+// The same readers for routines that must never read past a short argument
+// block: arguments at or past argc read as 0 (false).
+inline float Arg_GivenFloat(int argc, const ScriptValue* args, int n) { return n < argc ? Arg_GetFloat(args, n) : 0.0f; }
+inline int32_t Arg_GivenInt32(int argc, const ScriptValue* args, int n) { return n < argc ? Arg_GetInt32(args, n) : 0; }
+inline bool Arg_GivenBool(int argc, const ScriptValue* args, int n) { return n < argc && Arg_GetBool(args, n); }
 // A string's own text, or the value rendered into the scratch arena; never
 // null (the shared empty text after an error).
 const char* Arg_GetString(const ScriptValue* args, int n);

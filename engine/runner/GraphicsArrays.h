@@ -6,6 +6,9 @@
 
 struct ScriptValue;
 
+// The result becomes a new one-row array (owned by the result) of count real
+// zeros; its row, or null when count < 1 or memory ran out.
+ScriptValue* Graphics_ResultRow(ScriptValue& result, int32_t count);
 // The result becomes a new one-row array (owned by the result) of the n numbers.
 void Graphics_ReturnArray(ScriptValue& result, int32_t n, const double* numbers);
 // As Graphics_ReturnArray, but an entry whose text is not null becomes a copy

@@ -13,6 +13,7 @@
 #include "engine/function/DsList.h"
 #include "engine/function/DsTables.h"
 #include "engine/object/Instance.h"
+#include "engine/runner/GraphicsArrays.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/SpriteTable.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 using Args = ScriptValue*;
 
-// Arguments past the ones given read as 0: draw_skeleton_instance is
-// registered with fewer than it reads, and scripts may pass fewer still.
-int32_t IntArg(int argc, Args args, int n) { return n < argc ? Arg_GetInt32(args, n) : 0; }
 
 // True for a sprite of the skeleton kind.
 bool IsSkeletonSprite(int32_t index) {
@@ -37,16 +35,6 @@ bool ListExists(int32_t handle) {
     return false;
 }
 
-// A new one-row array in the result: `count` elements, all real 0; the row,
-// or null when memory ran out.
-ScriptValue* ResultRow(ScriptValue& result, int32_t count) {
-    result.Free();
-    result.flags = 0;
-    result.kind = kKindArray;
-    result.arr = ScriptArray_Create(&result);
-    if (!result.arr || !ScriptArray_GrowTo(result.arr, 0, count - 1)) return nullptr;
-    return result.arr->rows[0].values;
-}
 
 // ---------------------------------------------------------------------------
 // Acting on the calling instance's skeleton: without one, the default answer.
@@ -85,11 +73,11 @@ void F_SkeletonSlotDataInstance(ScriptValue& result, CInstance*, CInstance*, int
 void F_SkeletonFindSlot(ScriptValue&, CInstance*, CInstance*, int, Args) {}
 
 // The pose's bounding box: [0, 0, 0, 0] when there is none.
-void F_SkeletonGetMinMax(ScriptValue& result, CInstance*, CInstance*, int, Args) { ResultRow(result, 4); }
+void F_SkeletonGetMinMax(ScriptValue& result, CInstance*, CInstance*, int, Args) { Graphics_ResultRow(result, 4); }
 void F_SkeletonGetNumBounds(ScriptValue& result, CInstance*, CInstance*, int, Args) { result.SetReal(0.0); }
 // No bounding box with that index: [0, ""].
 void F_SkeletonGetBounds(ScriptValue& result, CInstance*, CInstance*, int, Args) {
-    if (ScriptValue* row = ResultRow(result, 2)) row[1].SetString("");
+    if (ScriptValue* row = Graphics_ResultRow(result, 2)) row[1].SetString("");
 }
 
 // ---------------------------------------------------------------------------
@@ -100,11 +88,11 @@ void F_SkeletonGetBounds(ScriptValue& result, CInstance*, CInstance*, int, Args)
 template <const char* Refusal>
 void ListFromSprite(ScriptValue& result, int argc, Args args) {
     result.SetReal(-1.0);
-    if (!IsSkeletonSprite(IntArg(argc, args, 0))) {
+    if (!IsSkeletonSprite(Arg_GivenInt32(argc, args, 0))) {
         Error_Report(Refusal, false);
         return;
     }
-    ListExists(IntArg(argc, args, 1));
+    ListExists(Arg_GivenInt32(argc, args, 1));
 }
 
 constexpr char kAnimationListRefusal[] = "skeleton_animation_list: Sprite is not a Skeleton";
@@ -139,7 +127,7 @@ void F_DrawSkeletonCollision(ScriptValue& result, CInstance*, CInstance*, int, A
 // Reads only the id of its eleven values until there is a pose to draw.
 void F_DrawSkeletonInstance(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(-1.0);
-    const int32_t id = IntArg(argc, args, 0);
+    const int32_t id = Arg_GivenInt32(argc, args, 0);
     CInstance* instance = InstanceHash::Find(id);
     if (!instance) {
         Console_Debug()->Output("skeleton_draw_instance: could not find specified instance %d\n", id);

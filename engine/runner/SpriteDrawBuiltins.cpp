@@ -30,8 +30,8 @@ constexpr char kNoBackground[] = "Trying to draw non-existing background.";
 class Args {
 public:
     Args(int argc, const ScriptValue* args) : m_argc(argc), m_args(args) {}
-    float F(int n) const { return n < m_argc ? Arg_GetFloat(m_args, n) : 0.0f; }
-    int32_t I(int n) const { return n < m_argc ? Arg_GetInt32(m_args, n) : 0; }
+    float F(int n) const { return Arg_GivenFloat(m_argc, m_args, n); }
+    int32_t I(int n) const { return Arg_GivenInt32(m_argc, m_args, n); }
     uint32_t C(int n) const { return static_cast<uint32_t>(I(n)); }
 
 private:

@@ -32,13 +32,18 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/variable/VariableServices.h"
 
-void Graphics_ReturnMixedArray(ScriptValue& result, int32_t n, const double* numbers, const char* const* texts) {
+ScriptValue* Graphics_ResultRow(ScriptValue& result, int32_t count) {
     result.Free();
     result.flags = 0;
     result.kind = kKindArray;
     result.arr = ScriptArray_Create(&result);
-    if (!result.arr || n <= 0 || !ScriptArray_GrowTo(result.arr, 0, n - 1)) return;
-    ScriptValue* row = result.arr->rows[0].values;
+    if (!result.arr || count <= 0 || !ScriptArray_GrowTo(result.arr, 0, count - 1)) return nullptr;
+    return result.arr->rows[0].values;
+}
+
+void Graphics_ReturnMixedArray(ScriptValue& result, int32_t n, const double* numbers, const char* const* texts) {
+    ScriptValue* row = Graphics_ResultRow(result, n);
+    if (!row) return;
     for (int32_t i = 0; i < n; ++i) {
         if (texts && texts[i])
             row[i].SetString(texts[i]);

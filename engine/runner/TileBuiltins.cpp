@@ -10,22 +10,18 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/room/RoomTiles.h"
 #include "engine/runner/BackgroundTable.h"
+#include "engine/runner/GraphicsArrays.h"
 #include "engine/runner/GraphicsBuiltins.h"
 
 namespace {
 
 using Args = ScriptValue*;
 
-// Arguments past the ones given read as 0: scripts may call with fewer than
-// the registered count.
-int32_t IntArg(int argc, Args args, int n) { return n < argc ? Arg_GetInt32(args, n) : 0; }
-float FloatArg(int argc, Args args, int n) { return n < argc ? Arg_GetFloat(args, n) : 0.0f; }
-bool BoolArg(int argc, Args args, int n) { return n < argc && Arg_GetBool(args, n); }
 
 // The tile with the id in the current room, or null after "Tile does not exist.".
 RoomTile* FindTile(int argc, Args args) {
     Room* room = CurrentRoom;
-    const int32_t index = room ? TileArray_FindById(room, IntArg(argc, args, 0)) : -1;
+    const int32_t index = room ? TileArray_FindById(room, Arg_GivenInt32(argc, args, 0)) : -1;
     if (index < 0) {
         Error_Report("Tile does not exist.", false);
         return nullptr;
@@ -33,16 +29,6 @@ RoomTile* FindTile(int argc, Args args) {
     return &room->tiles[index];
 }
 
-// A new one-row array in the result with `count` elements (at least one),
-// all 0; the row, or null when memory ran out.
-ScriptValue* ResultRow(ScriptValue& result, int32_t count) {
-    result.Free();
-    result.flags = 0;
-    result.kind = kKindArray;
-    result.arr = ScriptArray_Create(&result);
-    if (!result.arr || !ScriptArray_GrowTo(result.arr, 0, count - 1)) return nullptr;
-    return result.arr->rows[0].values;
-}
 
 // ---------------------------------------------------------------------------
 // Field getters and setters
@@ -55,39 +41,39 @@ void F_TileGet(ScriptValue& result, CInstance*, CInstance*, int argc, Args args)
 }
 
 void F_TileSetVisible(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (RoomTile* tile = FindTile(argc, args)) tile->visible = BoolArg(argc, args, 1) ? 1 : 0;
+    if (RoomTile* tile = FindTile(argc, args)) tile->visible = Arg_GivenBool(argc, args, 1) ? 1 : 0;
 }
 void F_TileSetBackground(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (RoomTile* tile = FindTile(argc, args)) tile->background = IntArg(argc, args, 1);
+    if (RoomTile* tile = FindTile(argc, args)) tile->background = Arg_GivenInt32(argc, args, 1);
 }
 void F_TileSetRegion(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
     if (RoomTile* tile = FindTile(argc, args)) {
-        tile->left = IntArg(argc, args, 1);
-        tile->top = IntArg(argc, args, 2);
-        tile->width = IntArg(argc, args, 3);
-        tile->height = IntArg(argc, args, 4);
+        tile->left = Arg_GivenInt32(argc, args, 1);
+        tile->top = Arg_GivenInt32(argc, args, 2);
+        tile->width = Arg_GivenInt32(argc, args, 3);
+        tile->height = Arg_GivenInt32(argc, args, 4);
     }
 }
 void F_TileSetPosition(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
     if (RoomTile* tile = FindTile(argc, args)) {
-        tile->x = FloatArg(argc, args, 1);
-        tile->y = FloatArg(argc, args, 2);
+        tile->x = Arg_GivenFloat(argc, args, 1);
+        tile->y = Arg_GivenFloat(argc, args, 2);
     }
 }
 void F_TileSetDepth(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (RoomTile* tile = FindTile(argc, args)) tile->depth = FloatArg(argc, args, 1);
+    if (RoomTile* tile = FindTile(argc, args)) tile->depth = Arg_GivenFloat(argc, args, 1);
 }
 void F_TileSetScale(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
     if (RoomTile* tile = FindTile(argc, args)) {
-        tile->xscale = FloatArg(argc, args, 1);
-        tile->yscale = FloatArg(argc, args, 2);
+        tile->xscale = Arg_GivenFloat(argc, args, 1);
+        tile->yscale = Arg_GivenFloat(argc, args, 2);
     }
 }
 void F_TileSetBlend(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (RoomTile* tile = FindTile(argc, args)) tile->blend = IntArg(argc, args, 1);
+    if (RoomTile* tile = FindTile(argc, args)) tile->blend = Arg_GivenInt32(argc, args, 1);
 }
 void F_TileSetAlpha(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (RoomTile* tile = FindTile(argc, args)) tile->alpha = FloatArg(argc, args, 1);
+    if (RoomTile* tile = FindTile(argc, args)) tile->alpha = Arg_GivenFloat(argc, args, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -98,7 +84,7 @@ void F_TileGetCount(ScriptValue& result, CInstance*, CInstance*, int, Args) {
 }
 
 void F_TileGetId(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
-    const int32_t index = IntArg(argc, args, 0);
+    const int32_t index = Arg_GivenInt32(argc, args, 0);
     const Room* room = CurrentRoom;
     result.SetReal(room && index >= 0 && index < room->tileCount ? room->tiles[index].id : -1);
 }
@@ -110,19 +96,19 @@ void F_TileGetIds(ScriptValue& result, CInstance*, CInstance*, int argc, Args) {
         Error_Report("Incorrect argument count", false);
         return;
     }
-    if (ScriptValue* row = ResultRow(result, room->tileCount))
+    if (ScriptValue* row = Graphics_ResultRow(result, room->tileCount))
         for (int32_t i = 0; i < room->tileCount; ++i) row[i].SetReal(room->tiles[i].id);
 }
 
 void F_TileGetIdsAtDepth(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     const Room* room = CurrentRoom;
     if (!room || room->tileCount <= 0) return;
-    const float depth = FloatArg(argc, args, 0);
+    const float depth = Arg_GivenFloat(argc, args, 0);
     int32_t count = 0;
     for (int32_t i = 0; i < room->tileCount; ++i)
         if (room->tiles[i].depth == depth) ++count;
     // No match leaves the single 0.
-    ScriptValue* row = ResultRow(result, count > 0 ? count : 1);
+    ScriptValue* row = Graphics_ResultRow(result, count > 0 ? count : 1);
     if (!row) return;
     int32_t n = 0;
     for (int32_t i = 0; i < room->tileCount; ++i)
@@ -132,18 +118,18 @@ void F_TileGetIdsAtDepth(ScriptValue& result, CInstance*, CInstance*, int argc, 
 void F_TileAdd(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(-1.0);
     RoomTile tile;
-    tile.background = IntArg(argc, args, 0);
+    tile.background = Arg_GivenInt32(argc, args, 0);
     if (!Background_IsValid(tile.background)) {
         Error_Report("Background does not exist.", false);
         return;
     }
-    tile.left = IntArg(argc, args, 1);
-    tile.top = IntArg(argc, args, 2);
-    tile.width = IntArg(argc, args, 3);
-    tile.height = IntArg(argc, args, 4);
-    tile.x = FloatArg(argc, args, 5);
-    tile.y = FloatArg(argc, args, 6);
-    tile.depth = FloatArg(argc, args, 7);
+    tile.left = Arg_GivenInt32(argc, args, 1);
+    tile.top = Arg_GivenInt32(argc, args, 2);
+    tile.width = Arg_GivenInt32(argc, args, 3);
+    tile.height = Arg_GivenInt32(argc, args, 4);
+    tile.x = Arg_GivenFloat(argc, args, 5);
+    tile.y = Arg_GivenFloat(argc, args, 6);
+    tile.depth = Arg_GivenFloat(argc, args, 7);
     Room* room = CurrentRoom;
     if (!room) return;
     const int32_t index = Room_TileAdd(room, tile);
@@ -152,41 +138,41 @@ void F_TileAdd(ScriptValue& result, CInstance*, CInstance*, int argc, Args args)
 
 void F_TileExists(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     Room* room = CurrentRoom;
-    result.SetReal(room && TileArray_FindById(room, IntArg(argc, args, 0)) >= 0 ? 1.0 : 0.0);
+    result.SetReal(room && TileArray_FindById(room, Arg_GivenInt32(argc, args, 0)) >= 0 ? 1.0 : 0.0);
 }
 
 void F_TileDelete(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (Room* room = CurrentRoom) Room_TileDelete(room, TileArray_FindById(room, IntArg(argc, args, 0)));
+    if (Room* room = CurrentRoom) Room_TileDelete(room, TileArray_FindById(room, Arg_GivenInt32(argc, args, 0)));
 }
 
 // ---------------------------------------------------------------------------
 // Tile layers: the tiles of one depth
 
 void F_TileLayerHide(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (Room* room = CurrentRoom) Room_TileLayerHide(room, FloatArg(argc, args, 0));
+    if (Room* room = CurrentRoom) Room_TileLayerHide(room, Arg_GivenFloat(argc, args, 0));
 }
 void F_TileLayerShow(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (Room* room = CurrentRoom) Room_TileLayerShow(room, FloatArg(argc, args, 0));
+    if (Room* room = CurrentRoom) Room_TileLayerShow(room, Arg_GivenFloat(argc, args, 0));
 }
 void F_TileLayerDelete(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (Room* room = CurrentRoom) Room_TileLayerDelete(room, FloatArg(argc, args, 0));
+    if (Room* room = CurrentRoom) Room_TileLayerDelete(room, Arg_GivenFloat(argc, args, 0));
 }
 void F_TileLayerShift(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
     if (Room* room = CurrentRoom)
-        Room_TileLayerShift(room, FloatArg(argc, args, 0), FloatArg(argc, args, 1), FloatArg(argc, args, 2));
+        Room_TileLayerShift(room, Arg_GivenFloat(argc, args, 0), Arg_GivenFloat(argc, args, 1), Arg_GivenFloat(argc, args, 2));
 }
 void F_TileLayerDepth(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
-    if (Room* room = CurrentRoom) Room_TileLayerDepth(room, FloatArg(argc, args, 0), FloatArg(argc, args, 1));
+    if (Room* room = CurrentRoom) Room_TileLayerDepth(room, Arg_GivenFloat(argc, args, 0), Arg_GivenFloat(argc, args, 1));
 }
 void F_TileLayerFind(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     Room* room = CurrentRoom;
     const int32_t index =
-        room ? Room_TileLayerFind(room, FloatArg(argc, args, 0), FloatArg(argc, args, 1), FloatArg(argc, args, 2)) : -1;
+        room ? Room_TileLayerFind(room, Arg_GivenFloat(argc, args, 0), Arg_GivenFloat(argc, args, 1), Arg_GivenFloat(argc, args, 2)) : -1;
     result.SetReal(index >= 0 ? room->tiles[index].id : -1);
 }
 void F_TileLayerDeleteAt(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
     if (Room* room = CurrentRoom)
-        Room_TileLayerDeleteAt(room, FloatArg(argc, args, 0), FloatArg(argc, args, 1), FloatArg(argc, args, 2));
+        Room_TileLayerDeleteAt(room, Arg_GivenFloat(argc, args, 0), Arg_GivenFloat(argc, args, 1), Arg_GivenFloat(argc, args, 2));
 }
 
 }  // namespace
