@@ -75,13 +75,22 @@ ScriptValue& CallBuiltinByIndex(CInstance* self, CInstance* other, ScriptValue& 
         return result;
     }
     if (argc < 0) argc = 0;
+    // Compiled code may pass fewer arguments than the built-in reads: the
+    // block is filled up to the registered count with real 0, so no routine
+    // reads past it. The routine still sees the count it was given.
+    const int slots = entry.argCount > argc ? entry.argCount : argc;
 
     ScriptValue local[kStackArguments];
-    ScriptValue* values = argc <= kStackArguments
+    ScriptValue* values = slots <= kStackArguments
                               ? local
-                              : static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(argc), false));
+                              : static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(slots), false));
     // Byte copies: the callee reads the caller's values without owning them.
     for (int i = 0; i < argc; ++i) std::memcpy(static_cast<void*>(&values[i]), args[i], sizeof(ScriptValue));
+    for (int i = argc; i < slots; ++i) {
+        values[i].bits = 0;
+        values[i].flags = 0;
+        values[i].kind = kKindReal;
+    }
 
     const char* savedName = g_CurrentBuiltinName;
     g_CurrentBuiltinName = entry.name;

@@ -81,8 +81,9 @@ ScriptValue& CallScriptByIndex(CInstance* self, CInstance* other, ScriptValue& r
                                ScriptValue** args);
 
 // Copies the arguments (bytes only, no references) into one contiguous array,
-// makes the result undefined and runs the built-in with the current built-in
-// name set to its name. An index outside the table (an unbound reference is
+// filled up to the built-in's registered count with real 0 when fewer are
+// given (argc stays the given count), makes the result undefined and runs the
+// built-in with the current built-in name set to its name. An index outside the table (an unbound reference is
 // -1) raises an error and leaves the result undefined.
 ScriptValue& CallBuiltinByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc, int builtinIndex,
                                 ScriptValue** args);

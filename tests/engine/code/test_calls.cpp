@@ -128,6 +128,34 @@ TEST_F(CallsTest, LongArgumentListsReachTheBuiltinWhole) {
     EXPECT_EQ(result.real, 4950);
 }
 
+// Reads its first four argument slots whatever argc says.
+void FourSlotBuiltin(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    g_seen.argc = argc;
+    g_seen.args.assign(args, args + 4);
+    result.SetReal(argc);
+}
+
+TEST_F(CallsTest, ArgumentsNotGivenReadAsZeroUpToTheRegisteredCount) {
+    Function_Add("four", FourSlotBuiltin, 4);
+    ScriptValue a{};
+    a.SetReal(7);
+    ScriptValue* args[] = {&a};
+    for (int given : {0, 1}) {
+        g_seen = BuiltinCallSeen{};
+        ScriptValue result{};
+        CallBuiltinByIndex(nullptr, nullptr, result, given, 0, args);
+        EXPECT_EQ(g_seen.argc, given);
+        ASSERT_EQ(g_seen.args.size(), 4u);
+        if (given == 1) {
+            EXPECT_EQ(g_seen.args[0].real, 7);
+        }
+        for (int i = given; i < 4; ++i) {
+            EXPECT_EQ(g_seen.args[i].Kind(), static_cast<uint32_t>(kKindReal)) << given << " " << i;
+            EXPECT_EQ(g_seen.args[i].real, 0) << given << " " << i;
+        }
+    }
+}
+
 TEST_F(CallsTest, ArgumentErrorNamesTheInnermostBuiltin) {
     Function_Add("picky", PickyBuiltin, 1);
     Function_Add("outer", OuterBuiltin, 0);
