@@ -79,6 +79,14 @@ bool RefusesKind(const CSprite& sprite, const char* vectorText, const char* skel
     return false;
 }
 
+// ResolveSprite for the forms that draw only bitmap sprites; null after the
+// missing-sprite or refused-kind report.
+CSprite* ResolveBitmapSprite(CInstance* self, const Args& a, int32_t& frame, const char* vectorText,
+                             const char* skeletonText) {
+    CSprite* s = ResolveSprite(self, a, frame);
+    return s && !RefusesKind(*s, vectorText, skeletonText) ? s : nullptr;
+}
+
 // Argument 0 as a background: in version-2 data backgrounds are sprites and
 // draw their frame 0 (sprite set); otherwise the background record (image
 // set). False after the report when neither exists.
@@ -117,10 +125,9 @@ SPRITE_BUILTIN(F_DrawSpriteExt) {
 SPRITE_BUILTIN(F_DrawSpriteGeneral) {
     const Args a(argc, args);
     int32_t frame = 0;
-    CSprite* s = ResolveSprite(self, a, frame);
-    if (!s || RefusesKind(*s, "draw_sprite_general: not supported for vector sprites",
-                          "draw_sprite_general: not supported for skeleton based sprites"))
-        return;
+    CSprite* s = ResolveBitmapSprite(self, a, frame, "draw_sprite_general: not supported for vector sprites",
+                                     "draw_sprite_general: not supported for skeleton based sprites");
+    if (!s) return;
     s->DrawGeneral(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.F(8), a.F(9), a.F(10), a.C(11), a.C(12),
                    a.C(13), a.C(14), a.F(15));
 }
@@ -128,20 +135,18 @@ SPRITE_BUILTIN(F_DrawSpriteGeneral) {
 SPRITE_BUILTIN(F_DrawSpritePart) {
     const Args a(argc, args);
     int32_t frame = 0;
-    CSprite* s = ResolveSprite(self, a, frame);
-    if (!s || RefusesKind(*s, "draw_sprite_part: not supported for vector sprites",
-                          "draw_sprite_part: not supported for skeleton based sprites"))
-        return;
+    CSprite* s = ResolveBitmapSprite(self, a, frame, "draw_sprite_part: not supported for vector sprites",
+                                     "draw_sprite_part: not supported for skeleton based sprites");
+    if (!s) return;
     s->DrawPart(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), 1.0f, 1.0f, kWhite, Draw_GetAlpha());
 }
 
 SPRITE_BUILTIN(F_DrawSpritePartExt) {
     const Args a(argc, args);
     int32_t frame = 0;
-    CSprite* s = ResolveSprite(self, a, frame);
-    if (!s || RefusesKind(*s, "draw_sprite_part_ext: not supported for vector sprites",
-                          "draw_sprite_part_ext: not supported for skeleton based sprites"))
-        return;
+    CSprite* s = ResolveBitmapSprite(self, a, frame, "draw_sprite_part_ext: not supported for vector sprites",
+                                     "draw_sprite_part_ext: not supported for skeleton based sprites");
+    if (!s) return;
     s->DrawPart(frame, a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.F(8), a.F(9), a.C(10), a.F(11));
 }
 
