@@ -8,6 +8,7 @@
 #include "engine/runner/PathTable.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/ScriptTable.h"
+#include "engine/runner/ShaderChunk.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/TimelineTable.h"
 
@@ -28,4 +29,5 @@ void Resources_RegisterChunks() {
         Room_ClearAll();
         Room_ResetDefaults();
     });
+    ShaderChunk_Register();
 }

@@ -38,6 +38,9 @@
 #include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/ShaderBuiltins.h"
+#include "engine/runner/ThreeDBuiltins.h"
+#include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/platform/Mutex.h"
@@ -257,6 +260,7 @@ void InitTSLFunctions() {
     Function_Resource_Init();
     DebugConsole_Output("Interaction..");
     DebugConsole_Output("3D..");
+    Function_3D_Init();
     DebugConsole_Output("Particle..");
     DebugConsole_Output("Misc..");
     Calls_RegisterBuiltins();
@@ -266,8 +270,10 @@ void InitTSLFunctions() {
     DebugConsole_Output("Physics..");
     DebugConsole_Output("Gamepad..");
     DebugConsole_Output("Buffers..");
+    Function_VertexBuffer_Init();
     DebugConsole_Output("Networking..");
     DebugConsole_Output("Shaders..");
+    Function_Shader_Init();
     DebugConsole_Output("Zarnic..");
     Layers_RegisterBuiltins();
     DebugConsole_Output("Fini\n");
