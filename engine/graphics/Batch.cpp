@@ -1,5 +1,5 @@
 // The vertex batcher, its ring of dynamic vertex buffers, the default shaders
-// and input layouts, and the registry of user vertex formats.
+// and input layouts, and the element helpers of user vertex formats.
 #include "engine/graphics/Batch.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "engine/code/Console.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
@@ -206,9 +207,6 @@ DevInputLayout* g_layout24 = nullptr;
 DevInputLayout* g_layout36 = nullptr;
 InputLayoutCache g_caches[4] = {{-1, 0, 0, nullptr}, {-1, 0, 0, nullptr}, {-1, 0, 0, nullptr}, {-1, 0, 0, nullptr}};
 
-VertexFormat** g_formats = nullptr;
-int32_t g_formatCount = 0;
-
 // Stride of a format code; 0 for an unknown user format (after the message).
 int32_t ResolveStride(int32_t format) {
     if (format & kVertexFormatUserBit) {
@@ -297,6 +295,27 @@ VertexBufferChunk* NewChunk(uint32_t bytes, int32_t format, int32_t stride) {
     return c;
 }
 
+// A draw with the game's current shader: its own stages, constant buffers
+// and layouts; the default shaders' constants are refreshed when they next draw.
+void DrawWithShader(DeviceShader* shader, int32_t type, int32_t count, uint32_t offset, int32_t format, int32_t stride,
+                    DevBuffer* buffer) {
+    IGPUDevice* dev = Graphics_Device();
+    DevInputLayout* layout = DeviceShader_GetInputLayout(shader, format);
+    if (!layout) {
+        Console_Debug()->Output("Draw failed due to invalid input layout\n");
+        return;
+    }
+    dev->IASetVertexBuffer(buffer, static_cast<uint32_t>(stride), offset);
+    dev->IASetPrimitiveTopology(Topology(type));
+    dev->IASetInputLayout(layout);
+    dev->VSSetShader(shader->vertex);
+    dev->PSSetShader(shader->pixel);
+    DeviceShader_CommitConstantBuffers(shader);
+    StateManager_MarkDirty(kSMDirty_Constants);
+    StateManager_Flush(false);
+    dev->Draw(static_cast<uint32_t>(count), 0);
+}
+
 void ResetPending() {
     g_batch.type = -1;
     g_batch.mustBreak = true;
@@ -342,7 +361,7 @@ void SubmitPending() {
     }
     dev->UnmapBuffer(chunk->buffer);
 
-    Texture_SetStage(0, b.texture);
+    Texture_SetStage(Shader_BaseTextureStage(), b.texture);
     Batch_DrawBuffer(drawType, static_cast<int32_t>(drawCount), chunk->bytesUsed, b.format, chunk->buffer);
     chunk->bytesUsed += bytes;
     b.stats.verticesThisFrame += drawCount;
@@ -388,32 +407,6 @@ uint32_t VertexType_Format(int32_t type) {
     default:
         return kFormat_R32G32B32A32_FLOAT;
     }
-}
-
-int32_t VertexFormat_Register(VertexFormat* format) {
-    if (!format) return -1;
-    g_formats = static_cast<VertexFormat**>(MM_REALLOC(g_formats, sizeof(VertexFormat*) * (g_formatCount + 1)));
-    g_formats[g_formatCount] = format;
-    format->id = kVertexFormatUserBit + g_formatCount;
-    ++g_formatCount;
-    return format->id;
-}
-
-void VertexFormat_Unregister(int32_t id) {
-    const int32_t index = id - kVertexFormatUserBit;
-    if ((id & kVertexFormatUserBit) && index >= 0 && index < g_formatCount) g_formats[index] = nullptr;
-    // Nothing left registered: the table goes, so a whole run leaves nothing behind.
-    for (int32_t i = 0; i < g_formatCount; ++i)
-        if (g_formats[i]) return;
-    MM_FREE(g_formats);
-    g_formats = nullptr;
-    g_formatCount = 0;
-}
-
-VertexFormat* VertexFormat_Find(int32_t id) {
-    const int32_t index = id - kVertexFormatUserBit;
-    if (!(id & kVertexFormatUserBit) || index < 0 || index >= g_formatCount) return nullptr;
-    return g_formats[index];
 }
 
 void VertexFormat_BuildInputElements(VertexFormat* format) {
@@ -645,6 +638,10 @@ void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t form
     const int32_t stride = ResolveStride(format);
     IGPUDevice* dev = Graphics_Device();
     if (stride <= 0 || !dev) return;
+    if (DeviceShader* shader = Shader_CurrentDevice()) {
+        DrawWithShader(shader, type, count, offset, format, stride, buffer);
+        return;
+    }
     int32_t pair = 2;
     DevInputLayout* layout = nullptr;
     if (format & kVertexFormatUserBit) {
@@ -685,7 +682,7 @@ void Batch_DrawVertexBuffer(int32_t type, int32_t count, uint32_t offset, int32_
                             VertexBufferChunk* chunk) {
     if (!chunk) return;
     Batch_Flush();
-    Texture_SetStage(0, texture);
+    Texture_SetStage(Shader_BaseTextureStage(), texture);
     Batch_DrawBuffer(type, count, offset, format, chunk->buffer);
     ++g_batch.stats.drawCalls;
 }

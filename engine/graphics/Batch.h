@@ -3,7 +3,7 @@
 // vertex format and device state stay the same; any change (or a full
 // buffer) submits it as one draw from a ring of dynamic vertex buffers. Also
 // the four default shader pairs, the input layouts that bind vertex formats to
-// shaders, and the least registry of user vertex formats. Main thread only.
+// shaders, and the layout of user vertex formats. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -91,10 +91,7 @@ int32_t VertexType_Size(int32_t type);
 // Device format of an element type.
 uint32_t VertexType_Format(int32_t type);
 
-// The registry holds pointers its owner keeps alive. Register gives the
-// format its id (the user bit + a serial number) and returns it.
-int32_t VertexFormat_Register(VertexFormat* format);
-void VertexFormat_Unregister(int32_t id);
+// The ended format with the id, or null (the table in VertexFormats.h).
 VertexFormat* VertexFormat_Find(int32_t id);
 void VertexFormat_BuildInputElements(VertexFormat* format);
 void VertexFormat_FreeElements(VertexFormat* format);

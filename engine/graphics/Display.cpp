@@ -9,11 +9,13 @@
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "engine/graphics/VertexFormats.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -81,6 +83,7 @@ void ReadSupportedSamples(DisplayDevice& d) {
 void ReleaseDeviceObjects() {
     Texture_DeleteBuiltins();
     Batch_ReleaseResources();
+    Shader_ReleaseAllDevice();
     Texture_FlushAll(true);
     StateManager_ReleaseAll();
 }
@@ -107,6 +110,7 @@ void MakeDefaultResources(DisplayDevice& d) {
     Texture_CreateScreenTexture();
     Texture_CreateBuiltins();
     Batch_CreateDefaultShaders();
+    Shader_RecreateAllDevice();
     StateManager_MarkAllDirty();
     d.deviceReady = true;
 }
@@ -320,9 +324,11 @@ bool D3D_RecreateDevice() {
 void D3D_ShutdownDevice() { ReleaseDevice(Graphics_Display()); }
 
 void Graphics_Shutdown() {
+    VertexFormat_FreeAll();  // flushes vertices queued in a user format first
     if (g_whitePixelSlot >= 0) Texture_Free(g_whitePixelSlot);
     g_whitePixelSlot = -1;
     Surface_FreeAll();
+    Shader_FreeAll();
     D3D_ShutdownDevice();
     TextureTable_FreeAll();
     DisplayDevice& d = Graphics_Display();

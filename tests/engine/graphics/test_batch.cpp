@@ -2,9 +2,12 @@
 // does not, fans drawn as lists, staging growth, the chunk ring across frames,
 // unknown formats and layouts, user formats and the default shaders.
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/graphics/VertexFormats.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
 namespace batch {
@@ -17,6 +20,13 @@ bool WriteBatch(int32_t type, GPUTexture* texture, int32_t count, uint32_t colou
     if (!v) return false;
     for (int32_t i = 0; i < count; ++i) v[i] = BatchVertex{static_cast<float>(i), 0.0f, colour, 1.0f, 2.0f, 0.0f};
     return true;
+}
+
+// An ended user format of the (type, usage) elements; its id.
+int32_t MakeFormat(std::initializer_list<std::pair<int32_t, int32_t>> elements) {
+    EXPECT_TRUE(VertexFormat_Begin());
+    for (const auto& [type, usage] : elements) EXPECT_TRUE(VertexFormat_AddElement(type, usage));
+    return VertexFormat_End();
 }
 
 GPUTexture* MakeTexture() {
@@ -231,13 +241,11 @@ TEST_F(BatchTest, UnknownVertexFormatsAllocateNothingAndDrawNothing) {
     EXPECT_EQ(dev->DrawAt(0).count, 3u);
 
     // A deleted user format: refused at allocation and at draw time.
-    VertexElement elements[2] = {{0, kVertexType_Float3, kVertexUsage_Position, 1},
-                                 {12, kVertexType_Colour, kVertexUsage_Colour, 2}};
-    VertexFormat format{0, 2, elements, nullptr, 3, 16, (1u << 1) | (1u << 2)};
-    const int32_t id = VertexFormat_Register(&format);
+    const int32_t id = MakeFormat({{kVertexType_Float3, kVertexUsage_Position}, {kVertexType_Colour, kVertexUsage_Colour}});
     EXPECT_NE(id & kVertexFormatUserBit, 0);
-    EXPECT_EQ(VertexFormat_Find(id), &format);
-    VertexFormat_Unregister(id);
+    ASSERT_NE(VertexFormat_Find(id), nullptr);
+    EXPECT_EQ(VertexFormat_Find(id)->byteSize, 16);
+    VertexFormat_Delete(static_cast<uint32_t>(id));
     EXPECT_EQ(VertexFormat_Find(id), nullptr);
     debug.lines.clear();
     EXPECT_EQ(Batch_AllocVertices(kPrim_TriangleList, nullptr, id, 3), nullptr);
@@ -253,20 +261,20 @@ TEST_F(BatchTest, UnknownVertexFormatsAllocateNothingAndDrawNothing) {
     EXPECT_TRUE(debug.Has(line));
     EXPECT_EQ(dev->DrawCount(), 0);
     VertexBuffer_ReleaseGPU(&chunk);
+    VertexFormat_FreeAll();
 }
 
 TEST_F(BatchTest, AUserFormatWithPositionColourAndTexcoordDrawsWithTheTexturedPair) {
-    VertexElement elements[3] = {{0, kVertexType_Float3, kVertexUsage_Position, 1},
-                                 {12, kVertexType_Colour, kVertexUsage_Colour, 2},
-                                 {16, kVertexType_Float2, kVertexUsage_TexCoord, 4}};
-    VertexFormat format{0, 3, elements, nullptr, 7, 24, (1u << 1) | (1u << 2) | (1u << 4)};
-    ASSERT_EQ(format.usageMask, 22u);
-    const int32_t id = VertexFormat_Register(&format);
-    VertexFormat_BuildInputElements(&format);
-    ASSERT_NE(format.inputElements, nullptr);
-    EXPECT_STREQ(format.inputElements[2].semanticName, "TEXCOORD");
-    EXPECT_EQ(format.inputElements[2].alignedByteOffset, 16u);
-    EXPECT_EQ(format.inputElements[2].format, static_cast<uint32_t>(kFormat_R32G32_FLOAT));
+    const int32_t id = MakeFormat({{kVertexType_Float3, kVertexUsage_Position},
+                                   {kVertexType_Colour, kVertexUsage_Colour},
+                                   {kVertexType_Float2, kVertexUsage_TexCoord}});
+    const VertexFormat* format = VertexFormat_Find(id);
+    ASSERT_NE(format, nullptr);
+    ASSERT_EQ(format->usageMask, 22u);
+    ASSERT_NE(format->inputElements, nullptr);
+    EXPECT_STREQ(format->inputElements[2].semanticName, "TEXCOORD");
+    EXPECT_EQ(format->inputElements[2].alignedByteOffset, 16u);
+    EXPECT_EQ(format->inputElements[2].format, static_cast<uint32_t>(kFormat_R32G32_FLOAT));
 
     ASSERT_TRUE(WriteBatch(kPrim_TriangleList, nullptr, 3));  // the built-in textured format
     Batch_Flush();
@@ -286,15 +294,14 @@ TEST_F(BatchTest, AUserFormatWithPositionColourAndTexcoordDrawsWithTheTexturedPa
     ASSERT_NE(Batch_AllocVertices(kPrim_TriangleList, nullptr, id, 3), nullptr);
     Batch_Flush();
     EXPECT_EQ(dev->Count(GPURecordKind::CreateInputLayout), layouts);
-    VertexFormat_FreeElements(&format);
-    VertexFormat_Unregister(id);
+    VertexFormat_FreeAll();
 }
 
 TEST_F(BatchTest, AFormatThatCannotFeedItsShaderDrawsNothingAndIsNotRetried) {
     // Claims position, colour and texcoord but holds only a position.
-    VertexElement elements[1] = {{0, kVertexType_Float3, kVertexUsage_Position, 1}};
-    VertexFormat format{0, 1, elements, nullptr, 1, 12, 22};
-    const int32_t id = VertexFormat_Register(&format);
+    const int32_t id = MakeFormat({{kVertexType_Float3, kVertexUsage_Position}});
+    ASSERT_NE(VertexFormat_Find(id), nullptr);
+    VertexFormat_Find(id)->usageMask = 22;
     for (int32_t round = 0; round < 2; ++round) {
         ASSERT_NE(Batch_AllocVertices(kPrim_TriangleList, nullptr, id, 3), nullptr);
         Batch_Flush();
@@ -305,7 +312,7 @@ TEST_F(BatchTest, AFormatThatCannotFeedItsShaderDrawsNothingAndIsNotRetried) {
         debug.CountOf("Could not generate input layout (is there a mismatch between your shader and vertex format?)\n"),
         1);
     EXPECT_EQ(dev->Count(GPURecordKind::CreateInputLayout), 1);
-    VertexFormat_Unregister(id);
+    VertexFormat_FreeAll();
 }
 
 TEST_F(BatchTest, DefaultShadersAreGlslWithNamedInputsAndBlocks) {
