@@ -21,6 +21,7 @@
 #include "engine/function/DsTables.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/io/Checksums.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/Fatal.h"
@@ -374,6 +375,7 @@ void Runner_Shutdown() {
     SpatialIndex_Shutdown();
     Object_FreeAll();
     Sprite_FreeAll();
+    VertexBuffer_FreeAll();
     Background_FreeAll();
     Texture_FreePages();
     Script_Shutdown();
@@ -401,6 +403,7 @@ void Runner_Shutdown() {
 void Runner_SetReleaseMode(bool debugChecks) {
     g_debugChecks = debugChecks;
     DsGrid_SelectAccessors(debugChecks);
+    VertexBuffer_SelectWriters(debugChecks);
 }
 
 bool Runner_DebugChecks() { return g_debugChecks; }

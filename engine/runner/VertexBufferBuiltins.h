@@ -3,3 +3,8 @@
 #pragma once
 
 void Function_VertexBuffer_Init();
+
+// Installs the checked element writers, vertex_submit and vertex_freeze
+// (checks on, as at start) or their fast forms that only append and draw
+// (release mode). Registration uses the set chosen last.
+void VertexBuffer_SelectWriters(bool checks);
