@@ -66,11 +66,16 @@ struct ShaderRecordRef {
 // emptied, when a count, offset or name leaves the available bytes.
 bool ShaderReflection_Parse(ShaderRecordRef record, ShaderReflection* out);
 void ShaderReflection_Free(ShaderReflection* reflection);
+// An owned copy (MM_FREE) of the NUL-terminated text a record holds when its
+// stage failed to build; null when no NUL lies within the available bytes.
+char* ShaderRecord_CopyText(ShaderRecordRef record);
 
 // ---------------------------------------------------------------------------
 // Shader table
 
 enum : int32_t { kShaderStage_Vertex = 0, kShaderStage_Pixel = 1 };
+
+struct DeviceShader;
 
 struct ShaderDef {
     int32_t index;
@@ -98,13 +103,16 @@ struct ShaderDef {
 // Frees every shader (and device shader) and empties the table.
 void Shader_FreeAll();
 // A new shader at the end of the table, filled by ShaderDef_Init and then
-// from fields (whose index is ignored); the table owns it.
+// from fields (whose index is ignored); the table owns it. The attribute list
+// and an error text are copied: the caller keeps its own.
 ShaderDef* Shader_Add(const ShaderDef& fields);
 void ShaderDef_Init(ShaderDef* def);
 bool Shader_Compile(ShaderDef* def);
 int32_t Shader_Count();
 ShaderDef* Shader_Get(int32_t index);
 bool Shader_Exists(int32_t index);
+// The lowest index whose name equals the text exactly, or -1.
+int32_t Shader_FindByName(const char* name);
 
 void Shader_Set(int32_t index);
 void Shader_Reset();
@@ -114,6 +122,13 @@ ShaderDef* Shader_Current();
 ShaderDef* Shader_Pending();
 // The sampler stage the batcher binds its texture at.
 int32_t Shader_BaseTextureStage();
+// The current shader's device shader when it can draw (made and compiled),
+// else null: the batcher then draws with the default shaders.
+DeviceShader* Shader_CurrentDevice();
+// While Shader_Apply reports a shader's error text: that shader's name and
+// whether the pixel stage failed (the error report's shader context).
+const char* Shader_ReportName();
+bool Shader_ReportPixelStage();
 
 int32_t Shader_FindSampler(const ShaderDef* def, const char* name);
 int32_t Shader_FindUniform(const ShaderDef* def, const char* name);
