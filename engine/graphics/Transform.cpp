@@ -1,4 +1,4 @@
-// The transform set, the drawing depth and the light table.
+// The transform set and the drawing depth.
 #include "engine/graphics/Transform.h"
 
 #include <algorithm>
@@ -25,16 +25,6 @@ TransformSet MakeIdentitySet() {
 
 TransformSet g_set = MakeIdentitySet();
 float g_depth = 0.0f;
-
-LightTable MakeLights() {
-    LightTable t{};
-    t.lighting = 0;
-    t.ambient = 0xFFFFFFFFu;
-    for (float& c : t.ambientColour) c = 1.0f;
-    return t;
-}
-
-LightTable g_lights = MakeLights();
 
 // The products after a change: world-view when asked, world-view-projection always.
 void Recompute(bool worldView) {
@@ -77,12 +67,3 @@ void GR_3D_SetDepth(float depth) {
 }
 
 float GR_3D_GetDepth() { return g_depth; }
-
-LightTable& Graphics_Lights() { return g_lights; }
-
-void Lights_Reset() {
-    g_lights = MakeLights();
-    StateManager_MarkDirty(kSMDirty_Lights);
-}
-
-void Lights_Changed() { StateManager_MarkDirty(kSMDirty_Lights); }

@@ -1,10 +1,11 @@
 // The transform set every draw uses (view, projection, world and the two
-// products), the drawing depth, the light table the light constants are read
-// from, and the clear of the bound targets. Main thread only.
+// products), the drawing depth, and the clear of the bound targets (the light
+// table the light constants are read from comes with Lights.h). Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/graphics/Lights.h"
 #include "engine/graphics/Matrix.h"
 
 // Indices of the transform set: matrix_view, matrix_projection, matrix_world,
@@ -60,26 +61,3 @@ void Graphics_AddClipSpaceQuad(float depth, uint32_t colour);
 uint32_t GR_D3D_LastClearColour();
 // Clears since start-up.
 int64_t GR_D3D_ClearCount();
-
-// ---------------------------------------------------------------------------
-// Lights
-
-constexpr int32_t kLightCount = 8;
-
-// The 3D light state the light constants are built from. Changing it is
-// followed by Lights_Changed() so the constants are rebuilt at the next draw.
-struct LightTable {
-    uint8_t lighting;                  // the lighting switch
-    uint32_t ambient;                  // as given (0xAABBGGRR)
-    float ambientColour[4];            // r, g, b / 255 and 1
-    float direction[kLightCount][4];   // directional lights: x, y, z, w
-    float position[kLightCount][4];    // point lights: x, y, z, range
-    float colour[kLightCount][4];      // r, g, b, a
-    float enable[kLightCount];         // 0 or 1
-    uint8_t kind[kLightCount];         // 0 directional, 1 point
-};
-
-LightTable& Graphics_Lights();
-// Back to the start state: no light enabled, ambient white, lighting off.
-void Lights_Reset();
-void Lights_Changed();
