@@ -7,6 +7,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Constants.h"
 #include "engine/code/VariableNames.h"
+#include "engine/graphics/Shader.h"
 #include "engine/object/PathGeometry.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/runner/BackgroundTable.h"
@@ -18,7 +19,6 @@
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/ScriptTable.h"
-#include "engine/runner/ShaderNames.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/TimelineTable.h"
 

@@ -6,6 +6,7 @@
 #include "engine/code/Constants.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/graphics/Shader.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/GameHeader.h"
@@ -28,6 +29,8 @@ public:
     const char* ObjectName(int32_t objectIndex) override { return Object_GetName(objectIndex); }
     const char* RoomName() override { return Room_GetName(Runner_CurrentRoomIndex()); }
     const char* TimeLineName(int32_t timeLineIndex) override { return TimeLine_GetName(timeLineIndex); }
+    const char* ShaderName() override { return Shader_ReportName(); }
+    bool ShaderFragmentStage() override { return Shader_ReportPixelStage(); }
     // Compiled code carries no line information: the entry is named alone.
     bool RunningCode(RunningCodeInfo& info) override {
         const CCode* code = g_RunningCode.code;

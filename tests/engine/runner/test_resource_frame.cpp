@@ -29,7 +29,6 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/ScriptTable.h"
-#include "engine/runner/ShaderNames.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 
 namespace test_resource_frame {
@@ -493,21 +492,6 @@ TEST_F(AssetBuiltinsTest, ANumberArgumentIsLookedUpAsItsText) {
     F_AssetGetType(result, nullptr, nullptr, 1, &arg);
     EXPECT_EQ(result.real, 5);
 }
-
-TEST(ShaderNames, TheLowestIndexOfAnExactNameOrNone) {
-    const char* names[] = {"sh_blur", nullptr, "sh_glow", "sh_blur"};
-    EXPECT_EQ(Shader_FindByName("sh_blur"), -1);
-    Shader_SetNames(names, 4);
-    EXPECT_EQ(Shader_FindByName("sh_blur"), 0);
-    EXPECT_EQ(Shader_FindByName("sh_glow"), 2);
-    EXPECT_EQ(Shader_FindByName("SH_GLOW"), -1);
-    EXPECT_EQ(Shader_FindByName(nullptr), -1);
-    Shader_SetNames(names, 0);
-    EXPECT_EQ(Shader_FindByName("sh_blur"), -1);
-    Shader_SetNames(nullptr, 4);
-    EXPECT_EQ(Shader_FindByName("sh_glow"), -1);
-}
-
 
 // ---------------------------------------------------------------------------
 // The whole module's registration
