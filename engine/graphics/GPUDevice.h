@@ -408,6 +408,10 @@ public:
     virtual GPUResult CreateSamplerState(const GPUSamplerDesc& desc, DevSamplerState** out) = 0;
     virtual GPUResult CreateVertexShader(const GPUShaderSource& source, DevVertexShader** out) = 0;
     virtual GPUResult CreatePixelShader(const GPUShaderSource& source, DevPixelShader** out) = 0;
+    // Whether a vertex and a pixel shader work together (their outputs and
+    // inputs match); a back-end that joins the two stages only at draw time
+    // checks here, so the failure shows where the shader is made.
+    virtual GPUResult LinkShaders(DevVertexShader* vertex, DevPixelShader* pixel) { return kGPU_OK; }
     // Fails (kGPU_E_INVALIDARG) when the shader has an input that no element feeds.
     virtual GPUResult CreateInputLayout(const GPUInputElement* elements, int32_t count, DevVertexShader* shader,
                                         DevInputLayout** out) = 0;

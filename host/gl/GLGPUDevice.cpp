@@ -647,6 +647,16 @@ public:
         return kGPU_OK;
     }
 
+    // Links the pair now (the program is kept for the draws); the program
+    // binding that linking disturbs is set again at the next draw.
+    GPUResult LinkShaders(DevVertexShader* vertex, DevPixelShader* pixel) override {
+        if (!vertex || !pixel) return kGPU_E_INVALIDARG;
+        const GLuint program = ProgramFor(static_cast<GLVertexShader*>(vertex), static_cast<GLPixelShader*>(pixel));
+        m_appliedProgram = 0;
+        m_dirty |= kDirtyProgram;
+        return program ? kGPU_OK : kGPU_E_FAIL;
+    }
+
     GPUResult CreateInputLayout(const GPUInputElement* elements, int32_t count, DevVertexShader* shader,
                                 DevInputLayout** out) override {
         if (!out) return kGPU_E_INVALIDARG;
