@@ -25,6 +25,13 @@ float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1]
 
 void Zero(Matrix& out) { std::memset(out.m, 0, sizeof out.m); }
 
+// Degrees to radians in single precision, as every angle built-in converts.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// Sine and cosine taken in double from the float angle, then rounded.
+float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
+float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+
 }  // namespace
 
 void Matrix_Identity(Matrix& out) {
@@ -78,6 +85,81 @@ void Matrix_BuildPerspective(Matrix& out, float width, float height, float zNear
     out.m[10] = zFar / (zFar - zNear);
     out.m[11] = 1.0f;
     out.m[14] = -zNear * zFar / (zFar - zNear);
+}
+
+void Matrix_BuildPerspectiveFov(Matrix& out, float fov, float aspect, float zNear, float zFar) {
+    if (fov == 0.0f || aspect == 0.0f || zNear == zFar) {
+        Matrix_Identity(out);
+        return;
+    }
+    const float ys = 1.0f / static_cast<float>(std::tan(static_cast<double>(fov / 2.0f)));
+    Zero(out);
+    out.m[0] = ys / aspect;
+    out.m[5] = ys;
+    out.m[10] = zFar / (zFar - zNear);
+    out.m[11] = 1.0f;
+    out.m[14] = -zNear * zFar / (zFar - zNear);
+}
+
+void Matrix_BuildRotationX(Matrix& out, float degrees) {
+    const float a = degrees * kDegreesToRadians;
+    const float c = Cos(a), s = Sin(a);
+    Matrix_Identity(out);
+    out.m[5] = c, out.m[6] = -s;
+    out.m[9] = s, out.m[10] = c;
+}
+
+void Matrix_BuildRotationY(Matrix& out, float degrees) {
+    const float a = degrees * kDegreesToRadians;
+    const float c = Cos(a), s = Sin(a);
+    Matrix_Identity(out);
+    out.m[0] = c, out.m[2] = s;
+    out.m[8] = -s, out.m[10] = c;
+}
+
+void Matrix_BuildRotationZ(Matrix& out, float degrees) {
+    const float a = degrees * kDegreesToRadians;
+    const float c = Cos(a), s = Sin(a);
+    Matrix_Identity(out);
+    out.m[0] = c, out.m[1] = -s;
+    out.m[4] = s, out.m[5] = c;
+}
+
+void Matrix_BuildRotationAxis(Matrix& out, float axis[3], float degrees) {
+    Normalise(axis);
+    if (axis[0] == 0.0f && axis[1] == 0.0f && axis[2] == 0.0f) {
+        // No direction to turn about: nothing turns, rather than a scaled matrix.
+        Matrix_Identity(out);
+        return;
+    }
+    const float x = axis[0], y = axis[1], z = axis[2];
+    const float a = degrees * kDegreesToRadians;
+    const float c = Cos(a), s = Sin(a);
+    const float t = 1.0f - c;
+    out.m[0] = x * x * t + c, out.m[1] = x * y * t + s * z, out.m[2] = x * z * t - s * y, out.m[3] = 0.0f;
+    out.m[4] = x * y * t - s * z, out.m[5] = y * y * t + c, out.m[6] = y * z * t + s * x, out.m[7] = 0.0f;
+    out.m[8] = x * z * t + s * y, out.m[9] = y * z * t - s * x, out.m[10] = z * z * t + c, out.m[11] = 0.0f;
+    out.m[12] = 0.0f, out.m[13] = 0.0f, out.m[14] = 0.0f, out.m[15] = 1.0f;
+}
+
+void Matrix_BuildTransform(Matrix& out, float x, float y, float z, float ax, float ay, float az, float scaleX,
+                           float scaleY, float scaleZ) {
+    const float sx = Sin(ax), cx = Cos(ax);
+    const float sy = Sin(ay), cy = Cos(ay);
+    const float sz = Sin(az), cz = Cos(az);
+    out.m[0] = (cz * cy - sz * sx * sy) * scaleX;
+    out.m[1] = (sz * cy + cz * sx * sy) * scaleY;
+    out.m[2] = -(sy * cx) * scaleZ;
+    out.m[3] = 0.0f;
+    out.m[4] = -(sz * cx) * scaleX;
+    out.m[5] = cz * cx * scaleY;
+    out.m[6] = sx * scaleZ;
+    out.m[7] = 0.0f;
+    out.m[8] = (sz * sx * cy + cz * sy) * scaleX;
+    out.m[9] = (sz * sy - cz * sx * cy) * scaleY;
+    out.m[10] = cy * cx * scaleZ;
+    out.m[11] = 0.0f;
+    out.m[12] = x, out.m[13] = y, out.m[14] = z, out.m[15] = 1.0f;
 }
 
 bool Matrix_Invert(Matrix& matrix) {
