@@ -12,6 +12,7 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/Lights.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
@@ -534,6 +535,31 @@ void Debug_PickInstanceUnderMouse() {
 // ---------------------------------------------------------------------------
 // The frame
 
+namespace {
+
+// The screen-space passes are drawn flat: 3D mode goes off (flushing, depth
+// test off) and comes back with the perspective and hidden-surface settings
+// the script had, which switching the mode overwrites.
+struct Saved3D {
+    uint8_t mode3D, perspective, hidden;
+};
+
+Saved3D Leave3D() {
+    const GPULegacyMirrors& legacy = gpuState.legacy;
+    const Saved3D saved{legacy.mode3D, legacy.perspective, legacy.hidden};
+    GR_3D_Enable(false);
+    return saved;
+}
+
+void Return3D(const Saved3D& saved) {
+    if (gpuState.legacy.mode3D == saved.mode3D) return;  // the flags were left alone
+    GR_3D_Enable(saved.mode3D != 0);
+    D3D_SetPerspective(saved.perspective != 0);
+    D3D_SetHidden(saved.hidden != 0);
+}
+
+}  // namespace
+
 void Graphics_DrawFrame() {
     const ProfileMarker marker(kFrameProfileDrawFrame);
     const uint8_t savedPerspective = gpuState.legacy.perspective;
@@ -541,8 +567,8 @@ void Graphics_DrawFrame() {
     g_state.appSurfaceInUse = g_state.appSurfaceEnabled && AppSurfaceExists();
     ViewPorts_SetAppSurface(g_state.appSurfaceEnabled, g_state.appSurfaceInUse);
     const bool useApp = g_state.appSurfaceInUse;
-    const uint8_t saved3D = gpuState.legacy.mode3D;
-    if (Version2Mode) gpuState.legacy.mode3D = 0;
+    Saved3D preDraw3D{};
+    if (Version2Mode) preDraw3D = Leave3D();
     Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
     ViewWindow();
     g_state.portScaleX = g_state.portScaleY = 1.0f;
@@ -556,7 +582,7 @@ void Graphics_DrawFrame() {
         cleared = DrawEvent_PerformPreDraw(WindowBounds(), kDrawEvent, kPreDraw, clearRequest);
     }
     const bool lateClear = clearRequest && !cleared;
-    if (Version2Mode) gpuState.legacy.mode3D = saved3D;
+    if (Version2Mode) Return3D(preDraw3D);
 
     // Only a target that was set is reset (without a device nothing is set).
     const bool appTarget = useApp && Surface_SetTarget(0, Surface_GetApplicationSurface());
@@ -620,8 +646,7 @@ void Graphics_DrawFrame() {
     }
 
     // Post-Draw over the window.
-    const uint8_t frame3D = gpuState.legacy.mode3D;
-    gpuState.legacy.mode3D = 0;
+    const Saved3D frame3D = Leave3D();
     {
         const ScreenPass screen;  // Post-Draw, the application surface, the GUI and the cursor
         Graphics_SetViewport(0, 0, WindowWidth(), WindowHeight());
@@ -641,7 +666,7 @@ void Graphics_DrawFrame() {
             if (draw && useApp)
                 AppSurface_DrawToWindow(Surface_GetApplicationSurface(), 0, 0, WindowWidth(), WindowHeight(),
                                         Graphics_Display().keepAspect, Texture_GetInterpolation(), true);
-            gpuState.legacy.mode3D = 0;  // the GUI is drawn flat
+            GR_3D_Enable(false);  // the GUI is drawn flat
             if (!Version2Mode) GR_3D_SetDepth(0.0f);
 
             g_state.inGui = true;
@@ -668,7 +693,7 @@ void Graphics_DrawFrame() {
             }
         }
     }
-    gpuState.legacy.mode3D = frame3D;
+    Return3D(frame3D);
     g_state.currentView = 0;
     gpuState.legacy.perspective = savedPerspective;
 
