@@ -122,6 +122,8 @@ int32_t MakeObjects(DeviceShader* ds, IGPUDevice* dev) {
         code = -1;
     else if (!ds->pixelRecord.code || GPU_Failed(dev->CreatePixelShader(ps, &ds->pixel)) || !ds->pixel)
         code = -2;
+    else if (GPU_Failed(dev->LinkShaders(ds->vertex, ds->pixel)))
+        code = -2;  // a pixel stage that does not fit its vertex stage
     FreeBindings(vb);
     FreeBindings(pb);
     if (code != 0) ReleaseObjects(ds);
