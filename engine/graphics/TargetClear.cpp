@@ -6,6 +6,7 @@
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
@@ -68,9 +69,9 @@ void ClearWholeTargets(IGPUDevice* device, const ClearTargets& t, uint32_t colou
     StateManager_Restore();
 }
 
-// A viewport smaller than the target: one quad over the viewport per colour
-// target, drawn with the states a clear needs and every matrix at identity.
-void ClearViewportArea(const ClearTargets& t, uint32_t colour, float depth, uint32_t flags) {
+// The quads of a partial clear, one per colour target, under identity
+// matrices and the clear's own states.
+void ClearWithDefaultShaders(const ClearTargets& t, uint32_t colour, float depth, uint32_t flags) {
     const IdentityMatrixScope identity;
     StateManager_Backup();
     StateManager_SetState(kRSCullMode, 0);
@@ -86,8 +87,14 @@ void ClearViewportArea(const ClearTargets& t, uint32_t colour, float depth, uint
     }
     if (flags & 1) g_lastClearColour = colour;
 
+    // Several targets are cleared one at a time, each alone at slot 0: the
+    // default pixel shader writes one colour, so any other bound target would
+    // receive undefined values.
     const bool several = t.count > 1 && t.textures[0] != nullptr;
-    if (several) RenderTarget_Push();
+    if (several) {
+        RenderTarget_Push();
+        for (int32_t slot = 1; slot < kRenderTargetSlots; ++slot) RenderTarget_Set(slot, nullptr);
+    }
     for (int32_t i = 0; i < t.count; ++i) {
         if (several) RenderTarget_Set(0, t.textures[i]);
         Graphics_AddClipSpaceQuad(depth, colour);
@@ -95,6 +102,27 @@ void ClearViewportArea(const ClearTargets& t, uint32_t colour, float depth, uint
     }
     if (several) RenderTarget_Pop();
     StateManager_Restore();
+}
+
+// A viewport smaller than the target: one quad over the viewport per colour
+// target, drawn with the default shaders, the states a clear needs and every
+// matrix at identity.
+void ClearViewportArea(const ClearTargets& t, uint32_t colour, float depth, uint32_t flags) {
+    // A shader that failed to build draws with the default shaders already;
+    // binding it again afterwards would only report its error once more.
+    ShaderDef* const pending = Shader_Pending();
+    ShaderDef* const current = Shader_Current();
+    const bool swapShader = current != nullptr && current->errorText == nullptr;
+    if (swapShader) {
+        Shader_SetPending(nullptr);
+        Shader_Apply();
+    }
+    ClearWithDefaultShaders(t, colour, depth, flags);
+    if (swapShader) {
+        Shader_SetPending(current);
+        Shader_Apply();
+    }
+    Shader_SetPending(pending);
 }
 
 }  // namespace

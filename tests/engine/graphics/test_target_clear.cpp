@@ -180,4 +180,36 @@ TEST_F(ClearTest, APartialDepthOnlyClearWritesNoColour) {
     EXPECT_FALSE(dev->DrawAt(1).draw.depthStencil.depthEnable);
 }
 
+TEST_F(ClearTest, APartialClearOfTwoTargetsDrawsIntoEachAloneAndKeepsTheBindings) {
+    const int32_t first = Texture_CreateRenderTarget(16, 8, true, false, 0);
+    const int32_t second = Texture_CreateRenderTarget(16, 8, true, false, 0);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    GPUTexture* targets[2] = {Texture_GetHandle(first), Texture_GetHandle(second)};
+    ASSERT_TRUE(RenderTarget_Push());
+    ASSERT_TRUE(RenderTarget_Set(0, targets[0]));
+    ASSERT_TRUE(RenderTarget_Set(1, targets[1]));
+    const int32_t level = RenderTarget_Level();
+    Graphics_SetViewport(2, 2, 8, 4);
+    dev->ClearRecords();
+
+    GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 1);
+    ASSERT_EQ(dev->DrawCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        // The default pixel shader writes one colour: no other target may be bound beside it.
+        const GPUDrawCapture& draw = dev->DrawAt(i).draw;
+        EXPECT_EQ(draw.targets[0], Texture_GetTargetView(targets[i])) << i;
+        for (int32_t slot = 1; slot < kRecordTargets; ++slot) EXPECT_EQ(draw.targets[slot], nullptr) << i << " " << slot;
+        EXPECT_EQ(dev->DrawVertices<ColourVertex>(i).size(), 4u);
+    }
+    EXPECT_EQ(RenderTarget_Level(), level);
+    EXPECT_EQ(RenderTarget_Get(0), targets[0]);
+    EXPECT_EQ(RenderTarget_Get(1), targets[1]);
+    EXPECT_EQ(RenderTarget_DepthOwner(), targets[0]);
+
+    ASSERT_TRUE(RenderTarget_Pop());
+    Texture_Free(first);
+    Texture_Free(second);
+}
+
 }  // namespace test_target_clear
