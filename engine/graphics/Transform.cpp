@@ -8,6 +8,7 @@
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/ViewBounds.h"
 
@@ -16,6 +17,7 @@ namespace {
 struct TransformSet {
     Matrix m[kMatrixCount];
 };
+static_assert(sizeof(TransformSet) == kMatrixCount * sizeof(float[16]), "the set is uploaded as one float block");
 
 TransformSet MakeIdentitySet() {
     TransformSet set;
@@ -30,6 +32,8 @@ float g_depth = 0.0f;
 void Recompute(bool worldView) {
     if (worldView) Matrix_Multiply(g_set.m[kMatrix_WorldView], g_set.m[kMatrix_World], g_set.m[kMatrix_View]);
     Matrix_Multiply(g_set.m[kMatrix_WorldViewProjection], g_set.m[kMatrix_WorldView], g_set.m[kMatrix_Projection]);
+    // A game shader reads the whole set, in index order, from its tk_Matrices.
+    if (ShaderDef* shader = Shader_Current()) Shader_SetUniformMatrix(shader->uMatrices, kMatrixCount, &g_set.m[0].m[0]);
     StateManager_MarkDirty(kSMDirty_Transforms);
     Graphics_InvalidateViewBounds();  // the culling box is taken through the world matrix
 }
