@@ -15,6 +15,7 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/VertexFormats.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -328,6 +329,7 @@ void Graphics_Shutdown() {
     if (g_whitePixelSlot >= 0) Texture_Free(g_whitePixelSlot);
     g_whitePixelSlot = -1;
     Surface_FreeAll();
+    VertexBuffer_ReleaseAllGPU();
     Shader_FreeAll();
     D3D_ShutdownDevice();
     TextureTable_FreeAll();

@@ -13,12 +13,6 @@
 
 namespace {
 
-struct Table {
-    VertexBuffer** slots = nullptr;
-    int32_t size = 0;
-};
-Table g_table;
-
 VertexBufferSourceLookup g_sourceLookup = nullptr;
 
 constexpr int32_t kNoFormat = -1;
@@ -33,17 +27,9 @@ void FreeChunk(VertexBuffer* vb) {
     vb->chunk = nullptr;
 }
 
-// Makes room for `need` bytes: the capacity grows by half plus a vertex, or
-// to `need` when that is more.
-void Grow(VertexBuffer* vb, int64_t need, int64_t stride) {
-    const int64_t grown = std::max(vb->capacity + vb->capacity / 2 + stride, need);
-    vb->data = static_cast<uint8_t*>(MM_REALLOC(vb->data, static_cast<size_t>(grown)));
-    vb->capacity = grown;
-}
-
 // A slot for a new record: the first empty one, else the first of a grown table.
 int32_t FreeSlot() {
-    Table& t = g_table;
+    VertexBufferTable& t = g_VertexBuffers;
     for (int32_t i = 0; i < t.size; ++i)
         if (!t.slots[i]) return i;
     const int32_t first = t.size;
@@ -61,7 +47,7 @@ VertexBuffer* NewRecord(int64_t capacity, int32_t* outIndex) {
     vb->capacity = capacity;
     vb->buildingFormat = kNoFormat;
     vb->format = kNoFormat;
-    g_table.slots[index] = vb;
+    g_VertexBuffers.slots[index] = vb;
     *outIndex = index;
     return vb;
 }
@@ -101,36 +87,38 @@ int32_t VertexBuffer_Create(int64_t size) {
     return index;
 }
 
-VertexBuffer* VertexBuffer_Get(int32_t index) {
-    if (index < 0 || index >= g_table.size) return nullptr;
-    return g_table.slots[index];
-}
-
 bool VertexBuffer_Delete(int32_t index) {
     VertexBuffer* vb = VertexBuffer_Get(index);
     if (!vb) return false;
     FreeChunk(vb);
     MM_FREE(vb->data);
     MM_FREE(vb);
-    g_table.slots[index] = nullptr;
+    g_VertexBuffers.slots[index] = nullptr;
     return true;
 }
 
-int32_t VertexBuffer_TableSize() { return g_table.size; }
+int32_t VertexBuffer_TableSize() { return g_VertexBuffers.size; }
 
 void VertexBuffer_ReleaseAllGPU() {
-    for (int32_t i = 0; i < g_table.size; ++i)
-        if (g_table.slots[i]) FreeChunk(g_table.slots[i]);
+    for (int32_t i = 0; i < g_VertexBuffers.size; ++i)
+        if (g_VertexBuffers.slots[i]) FreeChunk(g_VertexBuffers.slots[i]);
 }
 
 void VertexBuffer_FreeAll() {
-    for (int32_t i = 0; i < g_table.size; ++i) VertexBuffer_Delete(i);
-    MM_FREE(g_table.slots);
-    g_table = Table{};
+    for (int32_t i = 0; i < g_VertexBuffers.size; ++i) VertexBuffer_Delete(i);
+    MM_FREE(g_VertexBuffers.slots);
+    g_VertexBuffers = VertexBufferTable{nullptr, 0};
 }
 
 // ---------------------------------------------------------------------------
 // Writing
+
+// The capacity grows by half plus a vertex, or to `need` when that is more.
+void VertexBuffer_Grow(VertexBuffer* vb, int64_t need, int64_t stride) {
+    const int64_t grown = std::max(vb->capacity + vb->capacity / 2 + stride, need);
+    vb->data = static_cast<uint8_t*>(MM_REALLOC(vb->data, static_cast<size_t>(grown)));
+    vb->capacity = grown;
+}
 
 void VertexBuffer_Begin(VertexBuffer* vb, const VertexFormat* format) {
     vb->writeOffset = 0;
@@ -169,7 +157,7 @@ uint8_t* VertexBuffer_CheckedElement(int32_t index, int argc, int wantArgs, int3
         Error_Report("VERTEX BUILDER: vertex format invalid\n\n", true);
         return nullptr;
     }
-    if (vb->capacity < vb->writeOffset + f->byteSize) Grow(vb, vb->writeOffset + f->byteSize, f->byteSize);
+    if (vb->capacity < vb->writeOffset + f->byteSize) VertexBuffer_Grow(vb, vb->writeOffset + f->byteSize, f->byteSize);
 
     bool kindSeen = false;
     for (int32_t i = 0; i < f->count; ++i) {
@@ -200,20 +188,6 @@ uint8_t* VertexBuffer_CheckedElement(int32_t index, int argc, int wantArgs, int3
                           : "VERTEX BUILDER: Vertex format does not contain selected type.\n\n",
                  true);
     return nullptr;
-}
-
-uint8_t* VertexBuffer_FastElement(int32_t index, int32_t bytes) {
-    VertexBuffer* vb = VertexBuffer_Get(index);
-    if (!vb || vb->frozen || vb->buildingFormat == kNoFormat) return nullptr;
-    const int64_t need = vb->writeOffset + bytes;
-    if (vb->capacity < need) Grow(vb, need, vb->stride);
-    uint8_t* place = vb->data + vb->writeOffset;
-    vb->writeOffset = need;
-    if (++vb->elementIndex >= vb->elementCount) {
-        vb->elementIndex = 0;
-        ++vb->vertexCount;
-    }
-    return place;
 }
 
 // ---------------------------------------------------------------------------

@@ -32,10 +32,21 @@ constexpr int64_t kVertexBufferMinSize = 256;
 constexpr int64_t kVertexSubmitMaxBytes = 589824;
 constexpr int32_t kVertexSubmitMaxVertices = 16384;
 
+// The table of buffers: a freed slot holds null. Read inline by the fast
+// writers, which run once per element.
+struct VertexBufferTable {
+    VertexBuffer** slots;
+    int32_t size;
+};
+inline VertexBufferTable g_VertexBuffers = {nullptr, 0};
+
 // A new buffer of `size` zeroed bytes in the first free slot: its index.
 int32_t VertexBuffer_Create(int64_t size);
 // The buffer with the index, or null.
-VertexBuffer* VertexBuffer_Get(int32_t index);
+inline VertexBuffer* VertexBuffer_Get(int32_t index) {
+    return static_cast<uint32_t>(index) < static_cast<uint32_t>(g_VertexBuffers.size) ? g_VertexBuffers.slots[index]
+                                                                                      : nullptr;
+}
 // Frees the buffer (data and GPU copy) and empties its slot; false when there is none.
 bool VertexBuffer_Delete(int32_t index);
 // Number of slots of the table (tests).
@@ -53,10 +64,24 @@ bool VertexBuffer_End(VertexBuffer* buffer);
 // argument count, `name` its built-in name for the order warning.
 uint8_t* VertexBuffer_CheckedElement(int32_t index, int argc, int wantArgs, int32_t usage, int32_t type,
                                      const char* name);
+// Grows the buffer's data to hold at least `need` bytes.
+void VertexBuffer_Grow(VertexBuffer* buffer, int64_t need, int64_t stride);
 // The fast writers' step: the place for `bytes` more bytes in a buffer being
 // written (grown when needed), the element counted; null for an index that
 // names no such buffer.
-uint8_t* VertexBuffer_FastElement(int32_t index, int32_t bytes);
+inline uint8_t* VertexBuffer_FastElement(int32_t index, int32_t bytes) {
+    VertexBuffer* vb = VertexBuffer_Get(index);
+    if (!vb || vb->frozen || vb->buildingFormat == -1) return nullptr;
+    const int64_t need = vb->writeOffset + bytes;
+    if (vb->capacity < need) VertexBuffer_Grow(vb, need, vb->stride);
+    uint8_t* place = vb->data + vb->writeOffset;
+    vb->writeOffset = need;
+    if (++vb->elementIndex >= vb->elementCount) {
+        vb->elementIndex = 0;
+        ++vb->vertexCount;
+    }
+    return place;
+}
 
 // Moves the written vertices into a static GPU buffer and frees the CPU copy;
 // false (the buffer unchanged) when that cannot be done.

@@ -8,6 +8,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/DrawState.h"
@@ -26,7 +27,10 @@ inline double Num(int argc, const ScriptValue* args, int n) {
     return args[n].Kind() == kKindReal ? args[n].real : Arg_GetReal(args, n);
 }
 inline float Flt(int argc, const ScriptValue* args, int n) { return static_cast<float>(Num(argc, args, n)); }
-inline int32_t Int(int argc, const ScriptValue* args, int n) { return Arg_GivenInt32(argc, args, n); }
+inline int32_t Int(int argc, const ScriptValue* args, int n) {
+    if (n >= argc) return 0;
+    return args[n].Kind() == kKindReal ? Real_ToInt64Low32(args[n].real) : Arg_GetInt32(args, n);
+}
 inline uint32_t Word(int argc, const ScriptValue* args, int n) { return n < argc ? Arg_GetUInt32(args, n) : 0u; }
 inline int64_t Int64(int argc, const ScriptValue* args, int n) { return n < argc ? Arg_GetInt64(args, n) : 0; }
 
@@ -101,12 +105,38 @@ void F_UByte4Checked(ScriptValue&, CInstance*, CInstance*, int argc, Args args) 
 // ---------------------------------------------------------------------------
 // Fast writers: append only
 
+// True when the first n arguments were given and all are reals (kind 0): the
+// common call, read without conversions.
 template <int N>
-void F_FloatsFast(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
+inline bool AllReals(int argc, const ScriptValue* args) {
+    if (argc < N) return false;
+    uint32_t kinds = 0;
+    for (int i = 0; i < N; ++i) kinds |= args[i].kind;
+    return (kinds & kKindMask) == kKindReal;
+}
+
+// Any other call goes the general way, kept out of the common one.
+template <int N>
+__attribute__((noinline)) void FloatsFastGeneral(int argc, const ScriptValue* args) {
     if (uint8_t* p = VertexBuffer_FastElement(Int(argc, args, 0), N * 4)) PutFloats<N>(p, argc, args);
 }
-void F_ColourFast(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
+__attribute__((noinline)) void ColourFastGeneral(int argc, const ScriptValue* args) {
     if (uint8_t* p = VertexBuffer_FastElement(Int(argc, args, 0), 4)) PutWord(p, ColourOf(argc, args));
+}
+
+template <int N>
+void F_FloatsFast(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
+    if (!AllReals<N + 1>(argc, args)) return FloatsFastGeneral<N>(argc, args);
+    uint8_t* p = VertexBuffer_FastElement(Real_ToInt64Low32(args[0].real), N * 4);
+    if (!p) return;
+    float v[N];
+    for (int i = 0; i < N; ++i) v[i] = static_cast<float>(args[i + 1].real);
+    std::memcpy(p, v, sizeof(v));
+}
+void F_ColourFast(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
+    if (!AllReals<3>(argc, args)) return ColourFastGeneral(argc, args);
+    uint8_t* p = VertexBuffer_FastElement(Real_ToInt64Low32(args[0].real), 4);
+    if (p) PutWord(p, Colour_WithAlpha(uint32_t(Real_ToInt64Low32(args[1].real)), float(args[2].real)));
 }
 void F_ArgbFast(ScriptValue&, CInstance*, CInstance*, int argc, Args args) {
     if (uint8_t* p = VertexBuffer_FastElement(Int(argc, args, 0), 4)) PutWord(p, Word(argc, args, 1));
