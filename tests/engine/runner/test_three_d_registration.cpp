@@ -2,7 +2,8 @@
 // the common block always, the version-2 block only with it, every name in
 // its order with its argument count; the names that share a routine (the
 // colour spellings, the two light name sets, the filter and repeat
-// spellings); and the version-2 block's opaque white draw colour.
+// spellings); and the version-2 block's opaque white draw colour and
+// identity base of the script matrix stack.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -204,6 +205,46 @@ TEST_F(ThreeDRegistrationTest, OnlyTheVersion2BlockMakesTheDrawColourOpaqueWhite
         Register(version2);
         EXPECT_EQ(Draw_GetColour(), version2 ? 0xFFFFFFFFu : 0xFF000000u);
     }
+}
+
+// Entry 0 of the script matrix stack, read through the stack's own top
+// routine while nothing is pushed.
+std::vector<double> StackBase() {
+    ScriptValue result{};
+    result.SetUndefined();
+    builtins3d::F_MatrixStackTop(result, nullptr, nullptr, 0, nullptr);
+    std::vector<double> out;
+    if (result.Kind() == kKindArray && result.arr && result.arr->rowCount > 0)
+        for (int32_t i = 0; i < result.arr->rows[0].length; ++i) out.push_back(result.arr->rows[0].values[i].real);
+    result.Free();
+    return out;
+}
+
+TEST_F(ThreeDRegistrationTest, OnlyTheVersion2BlockSetsTheStackBaseToIdentity) {
+    const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<double> scaled = identity;
+    scaled[0] = scaled[5] = scaled[10] = 3;
+    for (uint8_t version2 : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(version2));
+        ScriptValue cleared{};
+        builtins3d::F_MatrixStackClear(cleared, nullptr, nullptr, 0, nullptr);
+        cleared.Free();
+        ScriptValue matrix{};
+        matrix.SetUndefined();
+        for (int32_t i = 0; i < 16; ++i) matrix.ArrayElementForWrite(i)->SetReal(scaled[static_cast<size_t>(i)]);
+        ScriptValue ignored{};
+        ignored.SetUndefined();
+        builtins3d::F_MatrixStackSet(ignored, nullptr, nullptr, 1, &matrix);
+        ignored.Free();
+        matrix.Free();
+        ASSERT_EQ(StackBase(), scaled);
+        Register(version2);
+        EXPECT_EQ(StackBase(), version2 ? identity : scaled);
+    }
+    ScriptValue ignored{};
+    builtins3d::F_MatrixStackClear(ignored, nullptr, nullptr, 0, nullptr);
+    ignored.Free();
+    EXPECT_EQ(StackBase(), identity);
 }
 
 }  // namespace test_three_d_registration
