@@ -292,37 +292,45 @@ void F_GpuSetFog(ScriptValue& result, CInstance*, CInstance*, int argc, Args arg
 // ---------------------------------------------------------------------------
 // Sampler-state setters
 
-void F_GpuSetTexFilter(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
-    result.SetReal(-1);
-    if (argc != 1) {
-        Refuse("gpu_set_texfilter() - should be passed a single parameter");
+namespace {
+// Filter and repeat each set two sampler states of the same value.
+void SetSamplerPair(int argc, const ScriptValue* args, bool ext, int32_t first, int32_t second, uint32_t whenTrue,
+                    const char* message) {
+    if (argc != (ext ? 2 : 1)) {
+        Refuse(message);
         return;
     }
-    Texture_SetInterpolation(Arg_GetBool(args, 0));
+    const uint32_t value = Arg_GetBool(args, ext ? 1 : 0) ? whenTrue : 1u - whenTrue;
+    const int32_t stage = ext ? Arg_GetInt32(args, 0) : 0;
+    if (ext && static_cast<uint32_t>(stage) >= kGPUSamplerStageCount) return;
+    const int32_t from = ext ? stage : 0, to = ext ? stage + 1 : kGPUSamplerStageCount;
+    for (int32_t s = from; s < to; ++s) {
+        GPUState_SetSamplerState(s, first, value);
+        GPUState_SetSamplerState(s, second, value);
+    }
+}
+}  // namespace
+
+void F_GpuSetTexFilter(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
+    result.SetReal(-1);
+    SetSamplerPair(argc, args, false, kSSMagFilter, kSSMinFilter, 1,
+                   "gpu_set_texfilter() - should be passed a single parameter");
 }
 void F_GpuSetTexFilterExt(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(-1);
-    if (argc != 2) {
-        Refuse("gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)");
-        return;
-    }
-    Texture_SetInterpolationExt(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+    SetSamplerPair(argc, args, true, kSSMagFilter, kSSMinFilter, 1,
+                   "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)");
 }
+// Repeat is wrap addressing (0); off clamps (1).
 void F_GpuSetTexRepeat(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(-1);
-    if (argc != 1) {
-        Refuse("gpu_set_texrepeat() - should be passed a single parameter");
-        return;
-    }
-    Texture_SetRepeat(Arg_GetBool(args, 0));
+    SetSamplerPair(argc, args, false, kSSAddressU, kSSAddressV, 0,
+                   "gpu_set_texrepeat() - should be passed a single parameter");
 }
 void F_GpuSetTexRepeatExt(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     result.SetReal(-1);
-    if (argc != 2) {
-        Refuse("gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)");
-        return;
-    }
-    Texture_SetRepeatExt(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+    SetSamplerPair(argc, args, true, kSSAddressU, kSSAddressV, 0,
+                   "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)");
 }
 void F_GpuSetTexMipFilter(ScriptValue& result, CInstance*, CInstance*, int argc, Args args) {
     SetSampler(result, argc, args, false, kSSMipFilter, false, "gpu_set_texmipfilter() - should be passed a single parameter");
