@@ -26,6 +26,7 @@
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
+#include "tests/engine/graphics/ShaderTestSupport.h"
 #include "tests/engine/runner/DeviceBuiltinsTestSupport.h"
 
 namespace test_vertex_buffer_builtins {
@@ -578,16 +579,31 @@ TEST_F(VertexBufferBuiltinsTest, AFreezeThatCannotBeMadeLeavesTheBufferAsItWas) 
 
 TEST_F(VertexBufferBuiltinsTest, WithoutAShaderAFormatLackingPositionOrColourIsNotDrawn) {
     ASSERT_EQ(Shader_Current(), nullptr);
+    shadertest::ShaderMaker shaders;
+    ShaderStageDesc vertexStage = shadertest::VertexStage(16, {});
+    // Inputs that the format without colour feeds.
+    vertexStage.inputs = {{"POSITION", 0}, {"TEXCOORD", 0}};
+    vertexStage.code =
+        "#version 330 core\n"
+        "in vec2 in_POSITION0;\nin vec2 in_TEXCOORD0;\nout vec4 v_colour;\nout vec2 v_uv;\n"
+        "void main() { gl_Position = vec4(in_POSITION0, 0.0, 1.0); v_colour = vec4(1.0); v_uv = in_TEXCOORD0; }\n";
+    const ShaderDef* shader = shaders.Add("sh_plain", vertexStage, shadertest::PixelStage(16, {}));
+    ASSERT_NE(shader, nullptr);
     struct Case {
         std::vector<std::pair<int32_t, int32_t>> elements;
+        bool withShader;
         bool drawn;
     };
     const Case cases[] = {
-        {{{kVertexType_Float2, kVertexUsage_Position}, {kVertexType_Colour, kVertexUsage_Colour}}, true},
-        {{{kVertexType_Float2, kVertexUsage_Position}, {kVertexType_Float2, kVertexUsage_TexCoord}}, false},
-        {{{kVertexType_Colour, kVertexUsage_Colour}, {kVertexType_Float1, 9}}, false},
+        {{{kVertexType_Float2, kVertexUsage_Position}, {kVertexType_Colour, kVertexUsage_Colour}}, false, true},
+        {{{kVertexType_Float2, kVertexUsage_Position}, {kVertexType_Float2, kVertexUsage_TexCoord}}, false, false},
+        {{{kVertexType_Colour, kVertexUsage_Colour}, {kVertexType_Float1, 9}}, false, false},
+        // A shader of the game's own takes any format.
+        {{{kVertexType_Float2, kVertexUsage_Position}, {kVertexType_Float2, kVertexUsage_TexCoord}}, true, true},
     };
     for (const Case& c : cases) {
+        Shader_Set(c.withShader ? shader->index : -1);
+        ASSERT_EQ(Shader_Current() != nullptr, c.withShader);
         const int32_t format = MakeFormat(c.elements);
         const int32_t buffer = int32_t(builtincall::Real("vertex_create_buffer", {}));
         Do("vertex_begin", {buffer, format});
@@ -600,7 +616,7 @@ TEST_F(VertexBufferBuiltinsTest, WithoutAShaderAFormatLackingPositionOrColourIsN
         ASSERT_FALSE(error_occurred) << LastError();
         Do("vertex_submit", {buffer, kPrim_PointList, -1});
         const std::string error = TakeError();
-        EXPECT_EQ(TakeDraws().size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(TakeDraws().size(), c.drawn ? 1u : 0u) << TakeDebug();
         if (c.drawn) {
             EXPECT_EQ(error, "");
         } else {
@@ -609,6 +625,8 @@ TEST_F(VertexBufferBuiltinsTest, WithoutAShaderAFormatLackingPositionOrColourIsN
                 << error;
         }
     }
+    Shader_Set(-1);
+    Shader_FreeAll();
 }
 
 TEST_F(VertexBufferBuiltinsTest, SubmitBindsATextureSlotOrAHandedOutTextureValueAndNothingElse) {
