@@ -149,8 +149,7 @@ inline void GameGui(CInstance* self, CInstance*) {
     Call(kShaderReset, self);
 }
 
-// Binds the names, empties what was seen and adds the shaders and the object
-// (Draw GUI above, Step given) in one window-sized room to the game.
+// Binds the names to the game's link and empties what was seen.
 inline void Reset() {
     g_seen = Seen{};
     rungame::BindBuiltinRefs(g_refs);
