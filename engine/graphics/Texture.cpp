@@ -10,6 +10,7 @@
 #include "engine/code/Constants.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/graphics/Batch.h"
+#include "engine/graphics/BuiltinImages.h"
 #include "engine/graphics/Bitmap.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -226,8 +227,10 @@ bool DeleteTexture(GPUTexture* t) {
     RemoveFromTargets(t);
     ForgetStages(t);
     Texture_ReleaseD3D(t);
-    if ((t->flags & kTexFlag_OwnsSource) && t->source) MM_FREE(const_cast<uint8_t*>(t->source));
-    if (t->pixels) MM_FREE(t->pixels);
+    // Built-in images are compiled in: never freed, whatever the flags say.
+    if ((t->flags & kTexFlag_OwnsSource) && t->source && !BuiltinImage_Contains(t->source))
+        MM_FREE(const_cast<uint8_t*>(t->source));
+    if (t->pixels && !BuiltinImage_Contains(t->pixels)) MM_FREE(t->pixels);
     UnlinkTexture(t);
     if (t == g_screen) g_screen = nullptr;
     if (t == g_white) g_white = nullptr;

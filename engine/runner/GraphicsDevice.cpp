@@ -3,6 +3,7 @@
 
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Batch.h"
+#include "engine/graphics/BuiltinImages.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -16,6 +17,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/code/RunState.h"
+#include "engine/runner/BuiltinImageBlock.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
@@ -57,6 +59,7 @@ void MarkPageTexture(int32_t textureId, uint32_t) {
 
 class DeviceGraphics final : public IRunnerGraphics {
 public:
+    void RegisterBuiltinImages() override { BuiltinImage_Init(BuiltinImage_Block()); }
     bool StartDevice(int32_t width, int32_t height, uint32_t infoFlags) override {
         // A factory installed before (tests) stays; else headless runs get the null device.
         if (!GPUDevice_Factory()) {
