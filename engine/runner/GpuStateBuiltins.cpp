@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "engine/code/BuiltinArgs.h"
+#include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
-#include "engine/code/Console.h"
 #include "engine/function/DsMap.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Colour.h"
