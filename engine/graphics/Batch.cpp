@@ -295,27 +295,6 @@ VertexBufferChunk* NewChunk(uint32_t bytes, int32_t format, int32_t stride) {
     return c;
 }
 
-// A draw with the game's current shader: its own stages, constant buffers
-// and layouts; the default shaders' constants are refreshed when they next draw.
-void DrawWithShader(DeviceShader* shader, int32_t type, int32_t count, uint32_t offset, int32_t format, int32_t stride,
-                    DevBuffer* buffer) {
-    IGPUDevice* dev = Graphics_Device();
-    DevInputLayout* layout = DeviceShader_GetInputLayout(shader, format);
-    if (!layout) {
-        Console_Debug()->Output("Draw failed due to invalid input layout\n");
-        return;
-    }
-    dev->IASetVertexBuffer(buffer, static_cast<uint32_t>(stride), offset);
-    dev->IASetPrimitiveTopology(Topology(type));
-    dev->IASetInputLayout(layout);
-    dev->VSSetShader(shader->vertex);
-    dev->PSSetShader(shader->pixel);
-    DeviceShader_CommitConstantBuffers(shader);
-    StateManager_MarkDirty(kSMDirty_Constants);
-    StateManager_Flush(false);
-    dev->Draw(static_cast<uint32_t>(count), 0);
-}
-
 void ResetPending() {
     g_batch.type = -1;
     g_batch.mustBreak = true;
@@ -634,14 +613,10 @@ void Batch_Flush() {
     GPUState_Apply();
 }
 
-void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t format, DevBuffer* buffer) {
-    const int32_t stride = ResolveStride(format);
-    IGPUDevice* dev = Graphics_Device();
-    if (stride <= 0 || !dev) return;
-    if (DeviceShader* shader = Shader_CurrentDevice()) {
-        DrawWithShader(shader, type, count, offset, format, stride, buffer);
-        return;
-    }
+namespace {
+
+// The default shader pair and input layout that draw a vertex format.
+DevInputLayout* DefaultLayout(int32_t format, int32_t* pairOut) {
     int32_t pair = 2;
     DevInputLayout* layout = nullptr;
     if (format & kVertexFormatUserBit) {
@@ -665,6 +640,32 @@ void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t form
     } else {
         layout = g_layout36;
     }
+    *pairOut = pair;
+    return layout;
+}
+
+}  // namespace
+
+void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t format, DevBuffer* buffer) {
+    const int32_t stride = ResolveStride(format);
+    IGPUDevice* dev = Graphics_Device();
+    if (stride <= 0 || !dev) return;
+    // The game's current shader draws with its own stages, constant buffers
+    // and layouts; otherwise a default pair chosen by the format.
+    DeviceShader* shader = Shader_CurrentDevice();
+    DevInputLayout* layout;
+    DevVertexShader* vs;
+    DevPixelShader* ps;
+    if (shader) {
+        layout = DeviceShader_GetInputLayout(shader, format);
+        vs = shader->vertex;
+        ps = shader->pixel;
+    } else {
+        int32_t pair = 2;
+        layout = DefaultLayout(format, &pair);
+        vs = g_vs[pair];
+        ps = g_ps[pair];
+    }
     if (!layout) {
         Console_Debug()->Output("Draw failed due to invalid input layout\n");
         return;
@@ -672,9 +673,14 @@ void Batch_DrawBuffer(int32_t type, int32_t count, uint32_t offset, int32_t form
     dev->IASetVertexBuffer(buffer, static_cast<uint32_t>(stride), offset);
     dev->IASetPrimitiveTopology(Topology(type));
     dev->IASetInputLayout(layout);
-    dev->VSSetShader(g_vs[pair]);
-    dev->PSSetShader(g_ps[pair]);
-    StateManager_Flush(true);
+    dev->VSSetShader(vs);
+    dev->PSSetShader(ps);
+    if (shader) {
+        DeviceShader_CommitConstantBuffers(shader);
+        // The default shaders' constants are refreshed when they next draw.
+        StateManager_MarkDirty(kSMDirty_Constants);
+    }
+    StateManager_Flush(!shader);
     dev->Draw(static_cast<uint32_t>(count), 0);
 }
 
