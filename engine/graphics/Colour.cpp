@@ -37,16 +37,6 @@ uint32_t Colour_MergeReal(uint32_t colour1, uint32_t colour2, double amount) {
     return Merge(colour1, colour2, amount);
 }
 
-uint32_t Colour_WithAlphaByte(uint32_t colour, uint8_t alpha) {
-    return static_cast<uint32_t>(alpha) << 24 | (colour & 0xFFFFFF);
-}
-
-uint8_t Alpha_ToByte(float alpha) {
-    if (!(alpha > 0.0f)) return 0;  // NaN too
-    if (alpha > 1.0f) alpha = 1.0f;
-    return static_cast<uint8_t>(alpha * 255.0f);
-}
-
 void ColourRGB_Set(ColourRGB* triple, float a, float b, float c) {
     triple->h = Clamp255(a);
     triple->s = Clamp255(b);

@@ -21,9 +21,16 @@ struct ColourBytes {
 // even) and kept to its low byte; the alpha byte of the result is 0.
 uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount);
 uint32_t Colour_MergeReal(uint32_t colour1, uint32_t colour2, double amount);
-uint32_t Colour_WithAlphaByte(uint32_t colour, uint8_t alpha);
+// Inline: vertex writers call these once per vertex.
+inline uint32_t Colour_WithAlphaByte(uint32_t colour, uint8_t alpha) {
+    return static_cast<uint32_t>(alpha) << 24 | (colour & 0xFFFFFF);
+}
 // Clamps to 0..1 and truncates alpha * 255.
-uint8_t Alpha_ToByte(float alpha);
+inline uint8_t Alpha_ToByte(float alpha) {
+    if (!(alpha > 0.0f)) return 0;  // NaN too
+    if (alpha > 1.0f) alpha = 1.0f;
+    return static_cast<uint8_t>(alpha * 255.0f);
+}
 
 void ColourRGB_Set(ColourRGB* triple, float a, float b, float c);  // each clamped to 0..255
 uint32_t Colour_FromHSV(const ColourRGB& hsv);

@@ -48,10 +48,6 @@ void Draw_SetCornerId(bool on) { g_cornerId = on; }
 
 bool Draw_GetCornerId() { return g_cornerId; }
 
-uint32_t Colour_WithAlpha(uint32_t colour, float alpha) {
-    return (colour & 0xFFFFFFu) | (uint32_t(Alpha_ToByte(alpha)) << 24);
-}
-
 uint32_t Colour_CornerWord(uint32_t word, int32_t corner) {
     if (!g_cornerId) return word;
     word &= ~0x00010001u;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/graphics/Colour.h"
+
 // Current colour: the engine colour in the low 24 bits, the alpha byte on top
 // (opaque black at start).
 void Draw_SetColour(uint32_t colour);
@@ -21,7 +23,9 @@ void Draw_SetCornerId(bool on);
 bool Draw_GetCornerId();
 
 // The colour's low 24 bits with the alpha byte of alpha (clamped, truncated) on top.
-uint32_t Colour_WithAlpha(uint32_t colour, float alpha);
+inline uint32_t Colour_WithAlpha(uint32_t colour, float alpha) {
+    return (colour & 0xFFFFFFu) | (uint32_t(Alpha_ToByte(alpha)) << 24);
+}
 // The four corner colours (top-left, top-right, bottom-right, bottom-left)
 // of a quad drawn in colour with alpha; with the corner-id switch on, corner n
 // carries n in bit 0 (1) and bit 16 (2).
