@@ -15,14 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "engine/graphics/ViewPorts.h"
+#include "engine/graphics/Surface.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/LayerElements.h"
 #include "engine/sprite/Sprite.h"
@@ -301,6 +305,43 @@ private:
     DisplayDevice savedDisplay_;
     std::map<int32_t, std::pair<int32_t, int32_t*>> savedLists_;
     std::map<int32_t, std::vector<int32_t>> listStorage_;
+};
+
+// The subtypes of the frame's draw events, in the order a frame runs them.
+constexpr int32_t kFrameSubtypes[] = {76, 72, 0, 73, 77, 74, 64, 75};
+
+// A whole frame's draw: the frame state and view hooks fresh, and the
+// surfaces, cameras and views it leaves behind cleared afterwards.
+class FrameTest : public LayerDrawTest {
+protected:
+    void SetUp() override {
+        LayerDrawTest::SetUp();
+        Frame_ResetState();
+        Frame_InstallViewHooks(true);
+        ViewPorts_Reset();
+    }
+    void TearDown() override {
+        while (Surface_StackCount() > 0) Surface_ResetTarget();
+        Surface_FreeAll();
+        Frame_InstallViewHooks(false);
+        Frame_ResetState();
+        CameraManager_Clear();
+        defaultCameraId = -1;
+        ViewPorts_Reset();
+        LayerDrawTest::TearDown();
+    }
+    // One instance of object 1 at (x, y) with every draw event, on a layer.
+    CInstance* Drawer(float x = 10, float y = 10) {
+        objects.Add(1, 0);
+        drawEvents.withDraw = {1};
+        RoomLayer* layer = Layer_Create(room, 0, "l");
+        CInstance* i = Put(layer, x, y, kSpriteA);
+        i->objectIndex = 1;
+        objects.Get(0)->members.clear();
+        objects.Get(1)->members = {i};
+        for (int32_t subtype : kFrameSubtypes) SetDrawObjects(subtype, {1});
+        return i;
+    }
 };
 
 }  // namespace drawtest

@@ -18,44 +18,14 @@ namespace test_frame_draw {
 
 using namespace drawtest;
 
-constexpr int32_t kFrameSubtypes[] = {76, 72, 0, 73, 77, 74, 64, 75};
-
-class FrameDrawTest : public LayerDrawTest {
+class FrameDrawTest : public FrameTest {
 protected:
-    void SetUp() override {
-        LayerDrawTest::SetUp();
-        Frame_ResetState();
-        Frame_InstallViewHooks(true);
-        ViewPorts_Reset();
-    }
-    void TearDown() override {
-        while (Surface_StackCount() > 0) Surface_ResetTarget();
-        Surface_FreeAll();
-        Frame_InstallViewHooks(false);
-        Frame_ResetState();
-        CameraManager_Clear();
-        defaultCameraId = -1;
-        ViewPorts_Reset();
-        LayerDrawTest::TearDown();
-    }
     // The draw events logged, as "type,subtype", in order.
     static std::vector<std::string> Events() {
         std::vector<std::string> out;
         for (const std::string& line : Log())
             if (line.rfind("event ", 0) == 0) out.push_back(line.substr(6, line.find(" of") - 6));
         return out;
-    }
-    // One instance of object 1 with every draw event, on a layer.
-    CInstance* Drawer() {
-        objects.Add(1, 0);
-        drawEvents.withDraw = {1};
-        RoomLayer* layer = Layer_Create(room, 0, "l");
-        CInstance* i = Put(layer, 10, 10, kSpriteA);
-        i->objectIndex = 1;
-        objects.Get(0)->members.clear();
-        objects.Get(1)->members = {i};
-        for (int32_t subtype : kFrameSubtypes) SetDrawObjects(subtype, {1});
-        return i;
     }
 };
 

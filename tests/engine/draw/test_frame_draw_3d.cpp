@@ -17,39 +17,19 @@ namespace test_frame_draw_3d {
 
 using namespace drawtest;
 
-constexpr int32_t kFrameSubtypes[] = {76, 72, 0, 73, 77, 74, 64, 75};
-
-class Frame3DTest : public LayerDrawTest {
+class Frame3DTest : public FrameTest {
 protected:
     void SetUp() override {
-        LayerDrawTest::SetUp();
-        Frame_ResetState();
-        Frame_InstallViewHooks(true);
-        ViewPorts_Reset();
+        FrameTest::SetUp();
         savedVersion2_ = Version2Mode;
         Version2Mode = 0;
-        // One instance of object 1 with every draw event, on a layer.
-        objects.Add(1, 0);
-        drawEvents.withDraw = {1};
-        RoomLayer* layer = Layer_Create(room, 0, "l");
-        CInstance* i = Put(layer, 10, 10, kSpriteA);
-        i->objectIndex = 1;
-        objects.Get(0)->members.clear();
-        objects.Get(1)->members = {i};
-        for (int32_t subtype : kFrameSubtypes) SetDrawObjects(subtype, {1});
+        Drawer();
     }
     void TearDown() override {
         drawEvents.onEvent = nullptr;
         GR_3D_Enable(false);
         Version2Mode = savedVersion2_;
-        while (Surface_StackCount() > 0) Surface_ResetTarget();
-        Surface_FreeAll();
-        Frame_InstallViewHooks(false);
-        Frame_ResetState();
-        CameraManager_Clear();
-        defaultCameraId = -1;
-        ViewPorts_Reset();
-        LayerDrawTest::TearDown();
+        FrameTest::TearDown();
     }
     // "subtype:mode3D,ztest" at each draw event of the frame.
     std::vector<std::string> Frame() {

@@ -16,8 +16,6 @@ namespace test_frame_draw_passes {
 
 using namespace drawtest;
 
-constexpr int32_t kFrameSubtypes[] = {76, 72, 0, 73, 77, 74, 64, 75};
-
 bool g_recording = false;
 std::vector<std::string> g_marks;
 uint64_t g_clock = 0;
@@ -27,13 +25,10 @@ void MarkPop() { g_marks.push_back("pop"); }
 // Every reading moves the clock on by 5 microseconds.
 uint64_t Tick() { return g_clock += 5; }
 
-class FramePassesTest : public LayerDrawTest {
+class FramePassesTest : public FrameTest {
 protected:
     void SetUp() override {
-        LayerDrawTest::SetUp();
-        Frame_ResetState();
-        Frame_InstallViewHooks(true);
-        ViewPorts_Reset();
+        FrameTest::SetUp();
         g_recording = false;
         g_marks.clear();
         g_clock = 0;
@@ -42,26 +37,7 @@ protected:
     void TearDown() override {
         Frame_SetDrawProfiler(nullptr);
         Graphics_OrthoProjection = savedOrtho_;
-        while (Surface_StackCount() > 0) Surface_ResetTarget();
-        Surface_FreeAll();
-        Frame_InstallViewHooks(false);
-        Frame_ResetState();
-        CameraManager_Clear();
-        defaultCameraId = -1;
-        ViewPorts_Reset();
-        LayerDrawTest::TearDown();
-    }
-    // One instance of object 1 at (x, y) with every draw event, on a layer.
-    CInstance* Drawer(float x = 10, float y = 10) {
-        objects.Add(1, 0);
-        drawEvents.withDraw = {1};
-        RoomLayer* layer = Layer_Create(room, 0, "l");
-        CInstance* i = Put(layer, x, y, kSpriteA);
-        i->objectIndex = 1;
-        objects.Get(0)->members.clear();
-        objects.Get(1)->members = {i};
-        for (int32_t subtype : kFrameSubtypes) SetDrawObjects(subtype, {1});
-        return i;
+        FrameTest::TearDown();
     }
     // Two visible views side by side.
     void TwoViews() {
