@@ -76,8 +76,8 @@ ScriptValue& CallBuiltinByIndex(CInstance* self, CInstance* other, ScriptValue& 
     }
     if (argc < 0) argc = 0;
     // Compiled code may pass fewer arguments than the built-in reads: the
-    // block is filled up to the registered count with real 0, so no routine
-    // reads past it. The routine still sees the count it was given.
+    // block is filled up to the registered count with undefined, so no
+    // routine reads past it. The routine still sees the count it was given.
     const int slots = entry.argCount > argc ? entry.argCount : argc;
 
     ScriptValue local[kStackArguments];
@@ -89,7 +89,7 @@ ScriptValue& CallBuiltinByIndex(CInstance* self, CInstance* other, ScriptValue& 
     for (int i = argc; i < slots; ++i) {
         values[i].bits = 0;
         values[i].flags = 0;
-        values[i].kind = kKindReal;
+        values[i].kind = kKindUndefined;
     }
 
     const char* savedName = g_CurrentBuiltinName;
@@ -199,4 +199,3 @@ void debug_get_callstack(ScriptValue& result, CInstance*, CInstance*, int, Scrip
     if (work) MM_FREE(work);
 }
 
-void Calls_RegisterBuiltins() { Function_Add("debug_get_callstack", debug_get_callstack, 0); }

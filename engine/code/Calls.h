@@ -81,10 +81,11 @@ ScriptValue& CallScriptByIndex(CInstance* self, CInstance* other, ScriptValue& r
                                ScriptValue** args);
 
 // Copies the arguments (bytes only, no references) into one contiguous array,
-// filled up to the built-in's registered count with real 0 when fewer are
+// filled up to the built-in's registered count with undefined when fewer are
 // given (argc stays the given count), makes the result undefined and runs the
-// built-in with the current built-in name set to its name. An index outside the table (an unbound reference is
-// -1) raises an error and leaves the result undefined.
+// built-in with the current built-in name set to its name. An index outside
+// the table (an unbound reference is -1) raises an error and leaves the
+// result undefined.
 ScriptValue& CallBuiltinByIndex(CInstance* self, CInstance* other, ScriptValue& result, int argc, int builtinIndex,
                                 ScriptValue** args);
 
@@ -124,7 +125,5 @@ bool Variable_GetValue_OrError(int32_t selector, int32_t variableId, int32_t arr
 
 // debug_get_callstack: an array of the chain's names, "name:line+1" for
 // records with a line, from the innermost out, followed by the real 0.
+// Registered by the misc module.
 void debug_get_callstack(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-
-// Registers the built-ins above in the built-in function table.
-void Calls_RegisterBuiltins();

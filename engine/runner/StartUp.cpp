@@ -19,6 +19,7 @@
 #include "engine/code/RunState.h"
 #include "engine/function/DsGrid.h"
 #include "engine/function/DsTables.h"
+#include "engine/function/MathBuiltins.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -39,6 +40,7 @@
 #include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/MiscBuiltins.h"
 #include "engine/runner/ShaderBuiltins.h"
 #include "engine/runner/ThreeDBuiltins.h"
 #include "engine/runner/VertexBufferBuiltins.h"
@@ -253,6 +255,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Game..");
     Game_RegisterBuiltins();
     DebugConsole_Output("Math..");
+    Function_Math_Init();
     DebugConsole_Output("Graphic..");
     Function_Graphics_Init();
     DebugConsole_Output("Action..");
@@ -264,7 +267,7 @@ void InitTSLFunctions() {
     Function_3D_Init();
     DebugConsole_Output("Particle..");
     DebugConsole_Output("Misc..");
-    Calls_RegisterBuiltins();
+    Function_Misc_Init();
     DebugConsole_Output("DS..");
     Function_Data_Structures_Init();
     DebugConsole_Output("Sound..");

@@ -1,0 +1,54 @@
+// Routines of DateBuiltins.h.
+#include "engine/function/DateBuiltins.h"
+
+namespace datebuiltins {
+
+BUILTIN_DATE(F_DateCurrentDatetime) {}
+BUILTIN_DATE(F_DateCreateDatetime) {}
+BUILTIN_DATE(F_DateCreateDate) {}
+BUILTIN_DATE(F_DateCreateTime) {}
+BUILTIN_DATE(F_DateValidDatetime) {}
+BUILTIN_DATE(F_DateValidDate) {}
+BUILTIN_DATE(F_DateValidTime) {}
+BUILTIN_DATE(F_DateIncYear) {}
+BUILTIN_DATE(F_DateIncMonth) {}
+BUILTIN_DATE(F_DateIncWeek) {}
+BUILTIN_DATE(F_DateIncDay) {}
+BUILTIN_DATE(F_DateIncHour) {}
+BUILTIN_DATE(F_DateIncMinute) {}
+BUILTIN_DATE(F_DateIncSecond) {}
+BUILTIN_DATE(F_DateGetYear) {}
+BUILTIN_DATE(F_DateGetMonth) {}
+BUILTIN_DATE(F_DateGetWeek) {}
+BUILTIN_DATE(F_DateGetDay) {}
+BUILTIN_DATE(F_DateGetHour) {}
+BUILTIN_DATE(F_DateGetMinute) {}
+BUILTIN_DATE(F_DateGetSecond) {}
+BUILTIN_DATE(F_DateGetWeekday) {}
+BUILTIN_DATE(F_DateGetDayOfYear) {}
+BUILTIN_DATE(F_DateGetHourOfYear) {}
+BUILTIN_DATE(F_DateGetMinuteOfYear) {}
+BUILTIN_DATE(F_DateGetSecondOfYear) {}
+BUILTIN_DATE(F_DateYearSpan) {}
+BUILTIN_DATE(F_DateMonthSpan) {}
+BUILTIN_DATE(F_DateWeekSpan) {}
+BUILTIN_DATE(F_DateDaySpan) {}
+BUILTIN_DATE(F_DateHourSpan) {}
+BUILTIN_DATE(F_DateMinuteSpan) {}
+BUILTIN_DATE(F_DateSecondSpan) {}
+BUILTIN_DATE(F_DateCompareDatetime) {}
+BUILTIN_DATE(F_DateCompareDate) {}
+BUILTIN_DATE(F_DateCompareTime) {}
+BUILTIN_DATE(F_DateDateOf) {}
+BUILTIN_DATE(F_DateTimeOf) {}
+BUILTIN_DATE(F_DateDatetimeString) {}
+BUILTIN_DATE(F_DateDateString) {}
+BUILTIN_DATE(F_DateTimeString) {}
+BUILTIN_DATE(F_DateDaysInMonth) {}
+BUILTIN_DATE(F_DateDaysInYear) {}
+BUILTIN_DATE(F_DateLeapYear) {}
+BUILTIN_DATE(F_DateIsToday) {}
+BUILTIN_DATE(F_DateSetTimezone) {}
+BUILTIN_DATE(F_DateGetTimezone) {}
+
+}  // namespace datebuiltins
