@@ -14,6 +14,18 @@ inline double ValueCompare_GetEpsilon() { return g_ValueCompareEpsilon; }
 // Stores the tolerance as given; the built-in applies its own acceptance rules first.
 inline void ValueCompare_SetEpsilon(double epsilon) { g_ValueCompareEpsilon = epsilon; }
 
+// The runtime notification hook: an optional callback told of runtime-wide
+// changes by a code and a pointer (code 1: the tolerance changed, the pointer
+// is its address). None is installed until a subsystem needs one.
+using RuntimeNotifyHook = void (*)(int code, void* data);
+inline RuntimeNotifyHook g_RuntimeNotifyHook = nullptr;
+// Installs the hook (null removes it); returns the previous one.
+inline RuntimeNotifyHook ValueCompare_SetNotifyHook(RuntimeNotifyHook hook) {
+    RuntimeNotifyHook old = g_RuntimeNotifyHook;
+    g_RuntimeNotifyHook = hook;
+    return old;
+}
+
 int Value_CompareSlow(const ScriptValue& a, const ScriptValue& b, double tolerance, bool raise);
 
 // -1 when a < b, 0 when equal, 1 when a > b or when they are not equal and

@@ -75,6 +75,8 @@ uint64_t Timing_Time() {
     return static_cast<uint64_t>(static_cast<unsigned __int128>(elapsed) * 1000000u / g_frequency);
 }
 
+uint64_t Timing_StartCount() { return g_startCount; }
+
 uint64_t Timing_SleepImpl(int64_t microseconds) {
     if (microseconds <= 0) return 0;
     if (microseconds > kTimingMaxSleepMicroseconds) microseconds = kTimingMaxSleepMicroseconds;

@@ -21,6 +21,9 @@ using TimingMessagePump = void (*)();
 void Timing_Init();
 // Microseconds since Timing_Init. Safe from any thread.
 uint64_t Timing_Time();
+// The raw counter value Timing_Init read (the millisecond tick times 1000
+// when there is no counter); mixed into clock seeds.
+uint64_t Timing_StartCount();
 
 // Sleeps d microseconds (at most 3 seconds) and returns the clock at the end,
 // or 0 when d <= 0.
