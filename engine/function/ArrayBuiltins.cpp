@@ -37,6 +37,12 @@ Place PlaceOf(int32_t i, int32_t j) {
     return p;
 }
 
+// Row and element index from arguments n and n + 1, read in order.
+Place PlaceOfArgs(const ScriptValue* args, int n) {
+    const int32_t i = Arg_GetInt32(args, n);
+    return PlaceOf(i, Arg_GetInt32(args, n + 1));
+}
+
 Place PlaceOfPacked(int32_t packed) {
     Place p{0, 0, packed, false};
     ArrayIndex_Split(packed, p.i, p.j);
@@ -110,7 +116,7 @@ void Set1D(ScriptValue& result, int argc, ScriptValue* args, const char* rangeFo
 
 void Set2D(ScriptValue& result, int argc, ScriptValue* args, const char* rangeFormat, bool pre, bool post) {
     if (!CheckCountAndArray(argc, 4, args[0], kSet2.count, kSet2.kind)) return;
-    const Place p = PlaceOf(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    const Place p = PlaceOfArgs(args, 1);
     if (post) {
         // The old element, or the number 0 when there was none yet.
         if (ScriptValue* old = ElementAt(args[0].arr, p)) result.Assign(*old);
@@ -186,7 +192,7 @@ BUILTIN_ARRAY(F_ArrayGet2D) {
                             "array_get_2D :: argument 0 is not an array")) {
         return;
     }
-    ReadElement(result, args[0].arr, PlaceOf(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)),
+    ReadElement(result, args[0].arr, PlaceOfArgs(args, 1),
                 "array_get_2d :: variable Index [%d,%d] out of range [%d,%d]");
 }
 
