@@ -78,6 +78,7 @@ ConsoleRemoteHook Console_SetRemoteHook(ConsoleRemoteHook hook) {
 }
 
 void Console_SetSystemDebugOutput(bool on) { g_systemDebugOutput = on; }
+bool Console_SystemDebugOutput() { return g_systemDebugOutput; }
 
 // ---------------------------------------------------------------------------
 // The three process-wide consoles (function-local defaults, so they exist

@@ -102,6 +102,7 @@ using ConsoleRemoteHook = void (*)(const char* text);  // the remote debugger, w
 ConsoleRemoteHook Console_SetRemoteHook(ConsoleRemoteHook hook);
 // "OutputDebugOn" / "OutputDebugOff": lines also go to standard error.
 void Console_SetSystemDebugOutput(bool on);
+bool Console_SystemDebugOutput();
 
 // ---------------------------------------------------------------------------
 // Event stream: a file of records "EVNT", the text length (u32 little-endian)

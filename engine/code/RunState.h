@@ -43,4 +43,8 @@ inline bool g_ErrorsShown = true;       // cleared by -noerrors
 inline bool g_Headless = false;         // -headless: no dialogs at all
 inline bool g_AbortOnAllErrors = false; // data-file option: every error ends the run
 inline bool g_BreakOnError = false;     // set through debug_event "BreakOnError"
+// Set through debug_event "VMBadRefsIgnore", cleared by "VMBadRefsCrash": the
+// bytecode drops a store or read through a reference it cannot resolve
+// instead of raising its error.
+inline bool g_VMBadRefsIgnore = false;
 inline bool g_LaunchedGame = false;     // this game was started by another game

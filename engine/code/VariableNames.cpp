@@ -430,6 +430,7 @@ int32_t Variable_IdListCount() { return g_idList.count; }
 
 void Variable_SetFormatVersion(int32_t version) { g_formatVersion = version; }
 void Variable_SetNewRuntime(bool on) { g_newRuntime = on; }
+bool Variable_NewRuntime() { return g_newRuntime; }
 void Variable_SetGlobalInstance(const ZNObjectBase* global) { g_globalInstance = global; }
 
 SameCodeScriptNameHook Variable_SetSameCodeScriptHook(SameCodeScriptNameHook hook) {

@@ -120,6 +120,7 @@ int32_t Variable_IdListCount();
 void Variable_SetFormatVersion(int32_t version);
 // The new-runtime switch (header info flag bit 15).
 void Variable_SetNewRuntime(bool on);
+bool Variable_NewRuntime();
 // The global instance, set by the object model when it makes it.
 void Variable_SetGlobalInstance(const ZNObjectBase* global);
 

@@ -146,6 +146,8 @@ int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t
 
 bool Surface_Exists(int32_t id) { return g_surfaces.Find(id) != nullptr; }
 
+int32_t Surface_Count() { return g_surfaces.Count(); }
+
 Surface* Surface_Get(int32_t id) { return g_surfaces.Find(id); }
 
 int32_t Surface_GetTexture(int32_t id) {

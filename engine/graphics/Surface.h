@@ -66,6 +66,8 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
 // As Surface_Create with kind 1 or 2 picking the special formats, and the extra target flag.
 int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t kind);
 bool Surface_Exists(int32_t id);
+// Surfaces in the table (the application surface included).
+int32_t Surface_Count();
 Surface* Surface_Get(int32_t id);
 int32_t Surface_GetTexture(int32_t id);  // texture slot, or -1
 // The application surface id answers its remembered size; -1 when unknown.

@@ -1045,6 +1045,7 @@ void GC_StopThread() {
 bool GC_WorkerRunning() { return Worker().running; }
 
 void GC_SetWorkerRequested(bool requested) { g.workerRequested = requested; }
+bool GC_WorkerRequested() { return g.workerRequested; }
 bool GC_WorkerActive() { return g.workerActive && Worker().running; }
 
 bool GC_DebugEvent(const char* text) {

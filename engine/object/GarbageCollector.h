@@ -192,6 +192,7 @@ bool GC_WorkerRunning();
 // The built-in debug_event's switch: "MultithreadGCOn" / "MultithreadGCOff";
 // takes effect at the start of the next collection.
 void GC_SetWorkerRequested(bool requested);
+bool GC_WorkerRequested();
 bool GC_WorkerActive();
 // debug_event texts this module answers; false for any other text.
 bool GC_DebugEvent(const char* text);
