@@ -182,6 +182,7 @@ inline void SetKindTest(ScriptValue& result, const ScriptValue* args, uint32_t k
 // Random draws and the entry points for compiled code
 
 int64_t Random_Below64(int64_t n) {
+    if (n == 0) return 0;  // as Random_Below: nothing to draw from
     const uint64_t r = Below64Magnitude(Magnitude(n));
     return n < 0 ? static_cast<int64_t>(0u - r) : static_cast<int64_t>(r);
 }
@@ -236,14 +237,22 @@ float Math_PointDirection(float x1, float y1, float x2, float y2) {
     return r >= 360.0f ? 0.0f : r;
 }
 
+// Compiled code calls these without the call path that names the running
+// built-in, so they name themselves for the argument errors.
 void Math_Max(ScriptValue& result, int count, ScriptValue** values) {
+    const char* caller = g_CurrentBuiltinName;
+    g_CurrentBuiltinName = "max";
     ValueBlock block(count, values);
     SelectExtreme<true>(result, count, block.data());
+    g_CurrentBuiltinName = caller;
 }
 
 void Math_Min(ScriptValue& result, int count, ScriptValue** values) {
+    const char* caller = g_CurrentBuiltinName;
+    g_CurrentBuiltinName = "min";
     ValueBlock block(count, values);
     SelectExtreme<false>(result, count, block.data());
+    g_CurrentBuiltinName = caller;
 }
 
 void Math_Choose(ScriptValue& result, int count, ScriptValue** values) {

@@ -14,7 +14,7 @@ void Function_Math_Init();
 
 // Two draws of the engine generator as a 63-bit value v (first word low, the
 // second with its top bit cleared high); (v mod |n|) with the sign of n.
-// n is never 0.
+// Callers never pass 0; 0 gives 0 without drawing.
 int64_t Random_Below64(int64_t n);
 
 // Entry points for compiled code: plain functions on native values.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/code/ErrorReport.h"
@@ -518,6 +519,27 @@ TEST_F(MathBuiltinsTest, DirectMaxMinAndChooseSelectAsTheBuiltinsDo) {
     Math_Choose(result, 0, nullptr);
     EXPECT_EQ(result.real, 0);
     EXPECT_TRUE(fatalErrors.empty());
+
+    // The direct forms name themselves and the argument in a kind error.
+    ScriptValue one = Number(1);
+    ScriptValue word = Text("many");
+    ScriptValue* mixed[] = {&one, &word};
+    g_CurrentBuiltinName = "earlier_builtin";
+    Math_Min(result, 2, mixed);
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_EQ(fatalErrors[0], "min argument 2 incorrect type (string) expecting a Number (ZNGR)");
+    EXPECT_STREQ(g_CurrentBuiltinName, "earlier_builtin") << "the caller's name is back";
+    g_CurrentBuiltinName = "";
+    word.Free();
+    result.Free();
+}
+
+TEST_F(MathBuiltinsTest, BelowSixtyFourOfZeroDrawsNothing) {
+    Random_SetSeed(5);
+    const std::vector<uint32_t> before(Random_State(), Random_State() + 16);
+    EXPECT_EQ(Random_Below64(0), 0);
+    EXPECT_EQ(std::vector<uint32_t>(Random_State(), Random_State() + 16), before);
+    EXPECT_EQ(Random_StateIndex(), 0);
 }
 
 TEST_F(MathBuiltinsTest, MedianOfManyNumbersAndOfNansStaysInsideTheArguments) {
