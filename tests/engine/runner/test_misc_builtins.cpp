@@ -347,6 +347,21 @@ TEST_F(MiscVariablesTest, GlobalBuiltinsFromTheGlobalBlockOnly) {
     EXPECT_LT(Variable_FindGlobalIndex("x"), 0);
 }
 
+void Helper(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+TEST_F(MiscVariablesTest, AnUnsetGlobalNamedAfterAFunctionReadsAsItsMethodYetDoesNotExist) {
+    using namespace miscbuiltins;
+    Function_Add("helper", Helper, 0);
+    Variable_AddGlobalName("helper");
+    Variable_AddGlobalName("plain");
+    EXPECT_FALSE(GetBool(F_VariableGlobalExists, {"helper"}));
+    ScriptValue method = Get(F_VariableGlobalGet, {"helper"});
+    EXPECT_EQ(method.Kind(), static_cast<uint32_t>(kKindObject));
+    method.Free();
+    EXPECT_EQ(GetReal(F_VariableGlobalGet, {"plain"}), kUndefined);  // a slot that holds nothing
+    Function_FreeTable();
+}
+
 TEST_F(MiscVariablesTest, WithoutAGlobalInstanceNothingResolves) {
     using namespace miscbuiltins;
     Variable_Global_SetInstance(nullptr);
