@@ -1,15 +1,37 @@
 // Routines of DateBuiltins.h.
 #include "engine/function/DateBuiltins.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <climits>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/Locale.h"
 #include "engine/code/RuntimeError.h"
+
+bool Date_IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Month lengths (month 1..12), February 29 in a leap year.
+static int DaysInMonth(int64_t year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return (month == 2 && Date_IsLeapYear(year)) ? 29 : kDays[month - 1];
+}
+
+bool Date_IsValid(int32_t day, int32_t month, int32_t year) {
+    if (year < 0) return false;
+    if (month < 1 || month > 12 || day <= 0) return false;
+    return day <= DaysInMonth(year, month) && year >= 1970;
+}
+
+// Seconds from January 1 00:00 of the year to the moment (month 1..12).
+int64_t Date_SecondsOfYear(int64_t year, int month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
+    if (year < 0) return 0;
+    int64_t days = day - 1;
+    for (int m = 1; m < month && m <= 12; ++m) days += DaysInMonth(year, m);
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
 
 namespace {
 
@@ -61,41 +83,20 @@ bool AddToField(int& field, int64_t add) {
     return true;
 }
 
-bool IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-int DaysInMonth(int64_t year, int month) {  // month 1..12
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
-}
-
-bool IsValidDate(int32_t day, int32_t month, int32_t year) {
-    if (year < 0) return false;
-    if (month < 1 || month > 12 || day <= 0) return false;
-    return day <= DaysInMonth(year, month) && year >= 1970;
-}
-
 bool IsValidTime(int32_t hour, int32_t minute, int32_t second) {
     return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
 }
 
-// Seconds from January 1 00:00 of the year to the moment (month 1..12).
-int64_t SecondsOfYear(int64_t year, int month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
-    if (year < 0) return 0;
-    int64_t days = day - 1;
-    for (int m = 1; m < month && m <= 12; ++m) days += DaysInMonth(year, m);
-    return days * 86400 + hour * 3600 + minute * 60 + second;
+int64_t SecondsOfYearOf(const tm& f, int dayOffset) {
+    return Date_SecondsOfYear(static_cast<int64_t>(f.tm_year) + 1900, f.tm_mon + 1,
+                              static_cast<int64_t>(f.tm_mday) + dayOffset, f.tm_hour, f.tm_min, f.tm_sec);
 }
 
-int64_t SecondsOfYear(const tm& f, int dayOffset) {
-    return SecondsOfYear(static_cast<int64_t>(f.tm_year) + 1900, f.tm_mon + 1, static_cast<int64_t>(f.tm_mday) + dayOffset,
-                         f.tm_hour, f.tm_min, f.tm_sec);
-}
-
-// Arguments first..first+count-1 as integers, read in order so that the
-// first wrong one is the one an error names.
+// The first N arguments as integers, read in order so that the first wrong
+// one is the one an error names.
 template <int N>
-void ReadInts(const ScriptValue* args, int32_t (&out)[N], int first = 0) {
-    for (int k = 0; k < N; ++k) out[k] = Arg_GetInt32(args, first + k);
+void ReadInts(const ScriptValue* args, int32_t (&out)[N]) {
+    for (int k = 0; k < N; ++k) out[k] = Arg_GetInt32(args, k);
 }
 
 // The two dates of a span or comparison, read in order.
@@ -237,7 +238,7 @@ BUILTIN_DATE(F_DateValidDatetime) {
     (void)self, (void)other, (void)argc;
     int32_t v[6];
     ReadInts(args, v);
-    const bool valid = IsValidDate(v[2], v[1], v[0]) && IsValidTime(v[3], v[4], v[5]);
+    const bool valid = Date_IsValid(v[2], v[1], v[0]) && IsValidTime(v[3], v[4], v[5]);
     result.SetReal(valid ? 1.0 : 0.0);
 }
 
@@ -245,7 +246,7 @@ BUILTIN_DATE(F_DateValidDate) {
     (void)self, (void)other, (void)argc;
     int32_t v[3];
     ReadInts(args, v);
-    result.SetReal(IsValidDate(v[2], v[1], v[0]) ? 1.0 : 0.0);
+    result.SetReal(Date_IsValid(v[2], v[1], v[0]) ? 1.0 : 0.0);
 }
 
 BUILTIN_DATE(F_DateValidTime) {
@@ -320,19 +321,19 @@ BUILTIN_DATE(F_DateGetWeekday) {
 // January 1 is day 1.
 BUILTIN_DATE(F_DateGetDayOfYear) {
     (void)self, (void)other, (void)argc;
-    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYear(f, 1) / 86400; });
+    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYearOf(f, 1) / 86400; });
 }
 BUILTIN_DATE(F_DateGetHourOfYear) {
     (void)self, (void)other, (void)argc;
-    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYear(f, 0) / 3600; });
+    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYearOf(f, 0) / 3600; });
 }
 BUILTIN_DATE(F_DateGetMinuteOfYear) {
     (void)self, (void)other, (void)argc;
-    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYear(f, 0) / 60; });
+    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYearOf(f, 0) / 60; });
 }
 BUILTIN_DATE(F_DateGetSecondOfYear) {
     (void)self, (void)other, (void)argc;
-    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYear(f, 0); });
+    GetField(result, args, 0.0, [](const tm& f) { return SecondsOfYearOf(f, 0); });
 }
 
 BUILTIN_DATE(F_DateYearSpan) {
@@ -412,11 +413,12 @@ BUILTIN_DATE(F_DateDaysInMonth) {
 BUILTIN_DATE(F_DateDaysInYear) {
     (void)self, (void)other, (void)argc;
     GetField(result, args, 365.0,
-             [](const tm& f) { return IsLeapYear(static_cast<int64_t>(f.tm_year) + 1900) ? 366 : 365; });
+             [](const tm& f) { return Date_IsLeapYear(static_cast<int64_t>(f.tm_year) + 1900) ? 366 : 365; });
 }
 BUILTIN_DATE(F_DateLeapYear) {
     (void)self, (void)other, (void)argc;
-    GetField(result, args, 0.0, [](const tm& f) { return IsLeapYear(static_cast<int64_t>(f.tm_year) + 1900) ? 1 : 0; });
+    GetField(result, args, 0.0,
+             [](const tm& f) { return Date_IsLeapYear(static_cast<int64_t>(f.tm_year) + 1900) ? 1 : 0; });
 }
 BUILTIN_DATE(F_DateIsToday) {
     (void)self, (void)other, (void)argc;

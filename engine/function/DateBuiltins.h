@@ -3,8 +3,18 @@
 // measured, compared and printed. Registered by Function_Misc_Init.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ScriptValue.h"
+
+// Calendar helpers of the date built-ins (months 1..12).
+// Divisible by 4 and not by 100 unless by 400.
+bool Date_IsLeapYear(int64_t year);
+// A day of a month of a year from 1970 on (a negative year is refused first).
+bool Date_IsValid(int32_t day, int32_t month, int32_t year);
+// Seconds from January 1 00:00 of the year to the moment; 0 for a negative year.
+int64_t Date_SecondsOfYear(int64_t year, int month, int64_t day, int64_t hour, int64_t minute, int64_t second);
 
 namespace datebuiltins {
 

@@ -213,7 +213,10 @@ TEST_F(ArrayBuiltins, ErrorTextsOfReadsAndWrites) {
          {a, Num(0), Num(-1)},
          3,
          "array_get_2d :: variable Index [0,-1] out of range [1,6]"},
-        {arraybuiltins::F_ArrayGet2D, {a, Num(2), Num(0)}, 3, "array_get_2d :: variable Index [2,0] out of range [1,-1]"},
+        {arraybuiltins::F_ArrayGet2D,
+         {a, Num(2), Num(0)},
+         3,
+         "array_get_2d :: variable Index [2,0] out of range [1,-1]"},
         {arraybuiltins::F_ArraySet, {a, Num(0)}, 2, "array_set :: takes 3 arguments"},
         {arraybuiltins::F_ArraySet, {n, Num(0), Num(0)}, 3, "array_set :: argument 0 is not an array"},
         {arraybuiltins::F_ArraySet, {noRecord, Num(0), Num(0)}, 3, "array_set :: takes 3 arguments"},
@@ -382,7 +385,8 @@ TEST_F(ArrayBuiltins, CopyTakesExistingSourceElementsIntoTheDestination) {
     for (const Case& c : cases) {
         ScriptValue& dest = Numbers(c.dest);
         ScriptValue& src = Numbers(c.src);
-        const ScriptValue& r = Run(arraybuiltins::F_ArrayCopy, {dest, Num(c.destIndex), src, Num(c.srcIndex), Num(c.length)});
+        const ScriptValue& r =
+            Run(arraybuiltins::F_ArrayCopy, {dest, Num(c.destIndex), src, Num(c.srcIndex), Num(c.length)});
         EXPECT_EQ(r.Kind(), static_cast<uint32_t>(kKindUndefined));
         EXPECT_EQ(Row(dest), c.expected) << c.destIndex << " " << c.srcIndex << " " << c.length;
         EXPECT_EQ(Row(src), c.src);

@@ -211,6 +211,28 @@ TEST_F(DateBuiltins, ValidityOfDatesAndTimes) {
     }
 }
 
+TEST(DateHelpers, LeapYearsValidDaysAndSecondsOfTheYear) {
+    for (int64_t y : {2000, 2004, 2400, 1972, 0}) EXPECT_TRUE(Date_IsLeapYear(y)) << y;
+    for (int64_t y : {1900, 2100, 2001, 1970, 3000}) EXPECT_FALSE(Date_IsLeapYear(y)) << y;
+    EXPECT_TRUE(Date_IsValid(29, 2, 2000));
+    EXPECT_FALSE(Date_IsValid(29, 2, 2100));
+    EXPECT_FALSE(Date_IsValid(1, 1, -1));
+    EXPECT_FALSE(Date_IsValid(31, 12, 1969));
+    EXPECT_TRUE(Date_IsValid(31, 12, 3000));
+    struct Case {
+        int64_t year;
+        int month;
+        int64_t day, hour, minute, second;
+        int64_t expected;
+    };
+    for (const Case& c : {Case{2001, 1, 1, 0, 0, 0, 0}, Case{2001, 1, 1, 1, 30, 7, 5407},
+                          Case{2001, 3, 1, 0, 0, 0, 59 * 86400}, Case{2000, 3, 1, 0, 0, 0, 60 * 86400},
+                          Case{2000, 12, 31, 23, 59, 59, 366 * 86400 - 1}, Case{-1, 5, 5, 5, 5, 5, 0}}) {
+        EXPECT_EQ(Date_SecondsOfYear(c.year, c.month, c.day, c.hour, c.minute, c.second), c.expected)
+            << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Fields
 
