@@ -19,7 +19,9 @@
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
 #include "engine/function/DsList.h"
+#include "engine/function/DsMap.h"
 #include "engine/function/DsTables.h"
+#include "engine/graphics/Surface.h"
 #include "engine/io/IniFile.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
@@ -30,8 +32,13 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Events.h"
+#include "engine/runner/FontTable.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/ObjectDef.h"
+#include "engine/runner/PathTable.h"
+#include "engine/runner/RoomTable.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/TimelineTable.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
@@ -723,24 +730,31 @@ TEST_F(MiscDebugTest, DumpMemoryNeedsOnlyItsFirstSixLetters) {
 }
 
 TEST_F(MiscDebugTest, ResourceCountsListEveryKindInOrder) {
+    const int32_t listsBefore = DsList_CountLive(), mapsBefore = DsMap_CountLive();
+    const int32_t instancesBefore = InstanceHash::Count();
     const int32_t list = DsList_Create();
+    const int32_t map = DsMap_Create();
     CInstance* instance = new CInstance(0.0f, 0.0f, kFirstInstanceId + 7, -1, false);
     InstanceHash::Insert(instance->id, instance);
     runnertest::ConsoleCapture console;
-    const int32_t lists = DsList_CountLive(), instances = InstanceHash::Count();
     Invoke(miscbuiltins::F_DebugEvent, {"ResourceCountsPlease"});
     InstanceHash::Remove(instance->id);
     delete instance;
-    DataStructures_DestroyAll();
     ASSERT_GE(list, 0);
-    EXPECT_GE(lists, 1);
-    const std::string expected = "Resource Counts\nDS Lists: " + std::to_string(lists) +
-                                 "\nDS Maps: 0\nDS Queues: 0\nDS Grids: 0\nDS Priority: 0\nDS Stacks: 0\n"
-                                 "MP Grids: 0\nInstances: " +
-                                 std::to_string(instances) +
-                                 "\nSprites: 0\nSurfaces: 0\nPaths: 0\nBuffers: 0\nFonts: 0\nRooms: 0\n"
-                                 "Timelines: 0\nAudio Emitters: 0\nParticle Systems: 0\nParticle Types: 0\n"
-                                 "Particle Emitters: 0\n";
+    ASSERT_GE(map, 0);
+    // Each count from its owner; kinds without a table in this engine count none.
+    const std::string expected =
+        "Resource Counts\nDS Lists: " + std::to_string(listsBefore + 1) + "\nDS Maps: " +
+        std::to_string(mapsBefore + 1) + "\nDS Queues: " + std::to_string(DsQueue_CountLive()) +
+        "\nDS Grids: " + std::to_string(DsGrid_CountLive()) + "\nDS Priority: " +
+        std::to_string(DsPriority_CountLive()) + "\nDS Stacks: " + std::to_string(DsStack_CountLive()) +
+        "\nMP Grids: 0\nInstances: " + std::to_string(instancesBefore + 1) + "\nSprites: " +
+        std::to_string(Sprite_CountUsed()) + "\nSurfaces: " + std::to_string(Surface_Count()) + "\nPaths: " +
+        std::to_string(Path_CountUsed()) + "\nBuffers: 0\nFonts: " + std::to_string(Font_CountUsed()) +
+        "\nRooms: " + std::to_string(Room_CountUsed()) + "\nTimelines: " + std::to_string(TimeLine_CountUsed()) +
+        "\nAudio Emitters: 0\nParticle Systems: 0\nParticle Types: 0\nParticle Emitters: 0\n";
+    DataStructures_DestroyAll();
+    EXPECT_GE(std::count(expected.begin(), expected.end(), '\n'), 20);
     EXPECT_EQ(console.debug.text, expected);
 }
 
