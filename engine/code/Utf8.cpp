@@ -2,9 +2,296 @@
 #include "engine/code/Utf8.h"
 
 #include <cstring>
+#include <cwctype>
 
+#include "engine/code/Locale.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/platform/MemoryManager.h"
+
+namespace {
+
+inline const unsigned char* Bytes(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
+
+// Bytes of the whole sequence at p by the lead-byte rule; 0 at the NUL and
+// at a sequence the NUL cuts short (the text ends there).
+inline int SequenceLength(const char* p) {
+    const unsigned char* b = Bytes(p);
+    const unsigned lead = b[0];
+    if (lead < 0x80u) return lead != 0 ? 1 : 0;
+    const int extra = (lead & 0xF8u) == 0xF0u ? 3 : (lead & 0x20u) ? 2 : 1;
+    for (int i = 1; i <= extra; ++i)
+        if (b[i] == 0) return 0;
+    return extra + 1;
+}
+
+// Decodes a sequence of the given (non-zero) length.
+inline uint32_t DecodeSequence(const char* p, int length) {
+    const unsigned char* b = Bytes(p);
+    uint32_t cp;
+    switch (length) {
+        case 1:
+            return b[0];
+        case 2:
+            cp = b[0] & 0x1Fu;
+            break;
+        case 3:
+            cp = b[0] & 0x0Fu;
+            break;
+        default:
+            cp = b[0] & 0x07u;
+            break;
+    }
+    for (int i = 1; i < length; ++i) cp = cp << 6 | (b[i] & 0x3Fu);
+    return cp;
+}
+
+inline const char* EndOf(const char* p) { return p + std::strlen(p); }
+
+inline int Difference(uint32_t a, uint32_t b) {
+    const int64_t d = static_cast<int64_t>(a) - static_cast<int64_t>(b);
+    return d < 0 ? (d < -INT32_MAX ? -INT32_MAX : static_cast<int>(d)) : (d > INT32_MAX ? INT32_MAX : static_cast<int>(d));
+}
+
+char* NewCopy(const char* from, size_t n) {
+    char* block = static_cast<char*>(MM_ALLOC(n + 1, false));
+    if (n) std::memcpy(block, from, n);
+    block[n] = '\0';
+    return block;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// One code point
+
+int UTF8_SequenceLength(const char* p) { return SequenceLength(p); }
+
+uint32_t UTF8_DecodeChar(const char*& cursor) {
+    const int length = SequenceLength(cursor);
+    if (length == 0) {
+        cursor = EndOf(cursor);
+        return 0;
+    }
+    const uint32_t cp = DecodeSequence(cursor, length);
+    cursor += length;
+    return cp;
+}
+
+void UTF8_EncodeChar(char*& cursor, uint32_t cp) {
+    auto* out = reinterpret_cast<unsigned char*>(cursor);
+    if (cp < 0x80u) {
+        out[0] = static_cast<unsigned char>(cp);
+        cursor += 1;
+    } else if (cp < 0x800u) {
+        out[0] = static_cast<unsigned char>(0xC0u | (cp >> 6));
+        out[1] = static_cast<unsigned char>(0x80u | (cp & 0x3Fu));
+        cursor += 2;
+    } else if (cp < 0x10000u) {
+        out[0] = static_cast<unsigned char>(0xE0u | (cp >> 12));
+        out[1] = static_cast<unsigned char>(0x80u | ((cp >> 6) & 0x3Fu));
+        out[2] = static_cast<unsigned char>(0x80u | (cp & 0x3Fu));
+        cursor += 3;
+    } else {
+        out[0] = static_cast<unsigned char>(0xF0u | ((cp >> 18) & 0x07u));
+        out[1] = static_cast<unsigned char>(0x80u | ((cp >> 12) & 0x3Fu));
+        out[2] = static_cast<unsigned char>(0x80u | ((cp >> 6) & 0x3Fu));
+        out[3] = static_cast<unsigned char>(0x80u | (cp & 0x3Fu));
+        cursor += 4;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Measuring, comparing, searching
+
+int32_t UTF8_Length(const char* text) {
+    if (!text) return 0;
+    int32_t n = 0;
+    for (int length; (length = SequenceLength(text)) != 0; text += length) ++n;
+    return n;
+}
+
+const char* UTF8_Skip(const char* text, int64_t n) {
+    if (!text) return "";
+    for (; n > 0; --n) {
+        const int length = SequenceLength(text);
+        if (length == 0) return EndOf(text);
+        text += length;
+    }
+    return text;
+}
+
+int UTF8_CompareN(const char* text, const char* other, int32_t n) {
+    if (!text) text = "";
+    if (!other) other = "";
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t a = UTF8_DecodeChar(text);
+        const uint32_t b = UTF8_DecodeChar(other);
+        if (a != b) return Difference(a, b);
+        if (a == 0 && *text == 0 && *other == 0) return 0;  // both ended together
+    }
+    return 0;
+}
+
+int UTF8_CompareNoCase(const char* text, const char* other) {
+    if (!text) text = "";
+    if (!other) other = "";
+    const locale_t locale = Locale_User();
+    for (;;) {
+        const uint32_t a = UTF8_DecodeChar(text);
+        const uint32_t b = UTF8_DecodeChar(other);
+        if (a == 0 || b == 0) return Difference(a, b);
+        if (a != b && towlower_l(static_cast<wint_t>(a), locale) != towlower_l(static_cast<wint_t>(b), locale))
+            return Difference(a, b);
+    }
+}
+
+namespace {
+
+// The first match of needle (length needleLength > 0) at a code-point
+// boundary of text; sets index to its code-point index.
+const char* FindAt(const char* text, const char* needle, int32_t needleLength, int32_t& index) {
+    const char* probe = needle;
+    const uint32_t first = UTF8_DecodeChar(probe);
+    int32_t i = 0;
+    for (const char* p = text;; ++i) {
+        const int length = SequenceLength(p);
+        if (length == 0) return nullptr;
+        // The first code point decides cheaply; the whole needle only then.
+        if (DecodeSequence(p, length) == first && UTF8_CompareN(p, needle, needleLength) == 0) {
+            index = i;
+            return p;
+        }
+        p += length;
+    }
+}
+
+}  // namespace
+
+int32_t UTF8_IndexOf(const char* needle, const char* text) {
+    if (!needle || !text || !*needle || !*text) return -1;
+    const int32_t needleLength = UTF8_Length(needle);
+    if (needleLength == 0) return -1;
+    int32_t index = -1;
+    return FindAt(text, needle, needleLength, index) ? index : -1;
+}
+
+const char* UTF8_FindString(const char* text, const char* needle) {
+    if (!needle || !text || !*needle || !*text) return nullptr;
+    const int32_t needleLength = UTF8_Length(needle);
+    if (needleLength == 0) return nullptr;
+    int32_t index = -1;
+    return FindAt(text, needle, needleLength, index);
+}
+
+const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2) {
+    if (!text) return nullptr;
+    const char* p = EndOf(text);
+    for (;;) {
+        const char* cursor = p;
+        const uint32_t cp = UTF8_DecodeChar(cursor);
+        if (cp == c1 || cp == c2) return p;
+        if (p == text) return nullptr;
+        do {
+            --p;
+        } while (p > text && (*Bytes(p) & 0xC0u) == 0x80u);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// New texts
+
+char* UTF8_Substring(const char* text, int32_t start, int32_t n) {
+    if (!text || n <= 0) return NewCopy("", 0);
+    const char* from = UTF8_Skip(text, start < 0 ? 0 : start);
+    const char* to = UTF8_Skip(from, n);
+    return NewCopy(from, static_cast<size_t>(to - from));
+}
+
+char* UTF8_Replace(const char* text, const char* sub, const char* replacement, bool all) {
+    if (!text) text = "";
+    if (!replacement) replacement = "";
+    const int32_t subLength = sub ? UTF8_Length(sub) : 0;
+    if (subLength == 0) return NewCopy(text, std::strlen(text));
+    const size_t replacementBytes = std::strlen(replacement);
+    GrowBuffer out;
+    const char* rest = text;
+    for (;;) {
+        int32_t index = -1;
+        const char* match = *rest ? FindAt(rest, sub, subLength, index) : nullptr;
+        if (!match) break;
+        GrowBuffer_Append(out, rest, static_cast<size_t>(match - rest));
+        GrowBuffer_Append(out, replacement, replacementBytes);
+        rest = UTF8_Skip(match, subLength);
+        if (!all) break;
+    }
+    GrowBuffer_Append(out, rest, std::strlen(rest));
+    return GrowBuffer_Release(out);
+}
+
+void CString_Append(char*& text, const char* tail) {
+    const size_t head = text ? std::strlen(text) : 0;
+    const size_t more = tail ? std::strlen(tail) : 0;
+    char* block = static_cast<char*>(MM_ALLOC(head + more + 1, false));
+    if (head) std::memcpy(block, text, head);
+    if (more) std::memcpy(block + head, tail, more);
+    block[head + more] = '\0';
+    MM_FREE(text);
+    text = block;
+}
+
+// ---------------------------------------------------------------------------
+// Growable text buffer
+
+char* GrowBuffer_Reserve(GrowBuffer& buffer, size_t n) {
+    if (buffer.capacity == 0 || buffer.capacity - buffer.length - 1 < n) {
+        const size_t needed = buffer.length + n + 1;  // the terminator too
+        size_t capacity = buffer.capacity ? buffer.capacity + buffer.capacity / 2 : n + n / 2;
+        if (capacity < needed) capacity = (buffer.length + n) + (buffer.length + n) / 2;
+        // 3/2 of 1 is 1: without this floor one byte in an empty buffer
+        // would leave no room for its terminator.
+        if (capacity < needed) capacity = needed;
+        char* block = static_cast<char*>(MM_ALLOC(capacity, false));
+        if (buffer.length) std::memcpy(block, buffer.data, buffer.length);
+        block[buffer.length] = '\0';
+        MM_FREE(buffer.data);
+        buffer.data = block;
+        buffer.capacity = capacity;
+    }
+    return buffer.data + buffer.length;
+}
+
+void GrowBuffer_Append(GrowBuffer& buffer, const char* bytes, size_t n) {
+    char* at = GrowBuffer_Reserve(buffer, n);
+    if (n) std::memcpy(at, bytes, n);
+    buffer.length += n;
+    buffer.data[buffer.length] = '\0';
+}
+
+void GrowBuffer_AppendChar(GrowBuffer& buffer, uint32_t codePoint) {
+    char* at = GrowBuffer_Reserve(buffer, 4);
+    UTF8_EncodeChar(at, codePoint);
+    buffer.length = static_cast<size_t>(at - buffer.data);
+    buffer.data[buffer.length] = '\0';
+}
+
+char* GrowBuffer_Release(GrowBuffer& buffer) {
+    if (!buffer.data) GrowBuffer_Reserve(buffer, 0);
+    char* block = buffer.data;
+    buffer.data = nullptr;
+    buffer.capacity = 0;
+    buffer.length = 0;
+    return block;
+}
+
+void GrowBuffer_Free(GrowBuffer& buffer) {
+    MM_FREE(buffer.data);
+    buffer.data = nullptr;
+    buffer.capacity = 0;
+    buffer.length = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Values as text
 
 char* ScriptValue_ToNewText(const ScriptValue& value, size_t initialCapacity) {
     size_t capacity = initialCapacity > 0 ? initialCapacity : 1;

@@ -25,6 +25,9 @@ uint32_t UTF8_DecodeChar(const char*& cursor);
 // Writes the code point (1 to 4 bytes, not range-checked, no terminator) and
 // moves the cursor past it.
 void UTF8_EncodeChar(char*& cursor, uint32_t codePoint);
+// Bytes of the code point at p; 0 at the end of the text (the NUL, or a
+// sequence the NUL cuts short).
+int UTF8_SequenceLength(const char* p);
 // Bytes UTF8_EncodeChar writes for the code point.
 inline int UTF8_EncodedSize(uint32_t codePoint) {
     return codePoint < 0x80u ? 1 : codePoint < 0x800u ? 2 : codePoint < 0x10000u ? 3 : 4;

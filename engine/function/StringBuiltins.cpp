@@ -1,32 +1,376 @@
 // Routines of StringBuiltins.h.
 #include "engine/function/StringBuiltins.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwctype>
+
+#include "engine/code/BuiltinArgs.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/Locale.h"
+#include "engine/code/RuntimeError.h"
+#include "engine/code/Utf8.h"
+#include "engine/code/ValueConvert.h"
+#include "engine/platform/MemoryManager.h"
+
 namespace stringbuiltins {
 
-BUILTIN_STRING(F_String) {}
-BUILTIN_STRING(F_StringFormat) {}
-BUILTIN_STRING(F_Chr) {}
-BUILTIN_STRING(F_AnsiChar) {}
-BUILTIN_STRING(F_Ord) {}
-BUILTIN_STRING(F_StringLength) {}
-BUILTIN_STRING(F_StringPos) {}
-BUILTIN_STRING(F_StringCopy) {}
-BUILTIN_STRING(F_StringCharAt) {}
-BUILTIN_STRING(F_StringOrdAt) {}
-BUILTIN_STRING(F_StringByteLength) {}
-BUILTIN_STRING(F_StringByteAt) {}
-BUILTIN_STRING(F_StringSetByteAt) {}
-BUILTIN_STRING(F_StringDelete) {}
-BUILTIN_STRING(F_StringInsert) {}
-BUILTIN_STRING(F_StringLower) {}
-BUILTIN_STRING(F_StringUpper) {}
-BUILTIN_STRING(F_StringRepeat) {}
-BUILTIN_STRING(F_StringLetters) {}
-BUILTIN_STRING(F_StringDigits) {}
-BUILTIN_STRING(F_StringLettersDigits) {}
-BUILTIN_STRING(F_StringReplace) {}
-BUILTIN_STRING(F_StringReplaceAll) {}
-BUILTIN_STRING(F_StringCount) {}
-BUILTIN_STRING(F_StringHashToNewline) {}
+namespace {
+
+// The result takes over a memory-manager block holding `length` bytes and a terminator.
+void SetOwnedText(ScriptValue& result, char* block, size_t length) {
+    SharedString prepared;
+    prepared.text = block;
+    prepared.refCount = 1;
+    prepared.length = length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(length);
+    result.SetStringRecord(&prepared);
+}
+void SetOwnedText(ScriptValue& result, char* block) { SetOwnedText(result, block, std::strlen(block)); }
+
+// A new block holding the bytes [from, from + n) and a terminator.
+char* NewBytes(const char* from, size_t n) {
+    char* block = static_cast<char*>(MM_ALLOC(n + 1, false));
+    if (n) std::memcpy(block, from, n);
+    block[n] = '\0';
+    return block;
+}
+
+void SetBytes(ScriptValue& result, const char* from, size_t n) { SetOwnedText(result, NewBytes(from, n), n); }
+void SetEmpty(ScriptValue& result) { SetBytes(result, "", 0); }
+
+// A position or count argument: truncated toward zero in 64 bits, so a huge
+// number clips instead of wrapping into a small one; NaN counts as 0.
+int64_t ArgWhole(const ScriptValue* args, int n) {
+    const double d = Arg_GetReal(args, n);
+    if (std::isnan(d)) return 0;
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62: far past any text, no overflow in sums
+    if (d >= kLimit) return INT64_C(4611686018427387904);
+    if (d <= -kLimit) return -INT64_C(4611686018427387904);
+    return static_cast<int64_t>(d);
+}
+
+// The text at code-point position (from 1; below 1 counts as 1).
+const char* AtPosition(const char* text, int64_t position) { return UTF8_Skip(text, position < 1 ? 0 : position - 1); }
+
+// Keeps the code points the test accepts.
+template <typename Keep>
+void Filter(ScriptValue& result, const char* text, Keep keep) {
+    GrowBuffer out;
+    for (int length; (length = UTF8_SequenceLength(text)) != 0; text += length) {
+        const char* cursor = text;
+        if (keep(UTF8_DecodeChar(cursor))) GrowBuffer_Append(out, text, static_cast<size_t>(length));
+    }
+    const size_t n = out.length;
+    SetOwnedText(result, GrowBuffer_Release(out), n);
+}
+
+inline bool IsLetter(uint32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
+
+// Case mapping in the user's locale (a locale object of its own for the
+// call: the process locale stays "C"). Code points above U+FFFF are kept.
+template <bool kToLower>
+void MapCase(ScriptValue& result, const char* text) {
+    const locale_t locale = Locale_User();
+    auto map = [locale](uint32_t c) -> uint32_t {
+        if (c > 0xFFFFu) return c;
+        const auto w = static_cast<wint_t>(c);
+        if (kToLower) return iswupper_l(w, locale) ? static_cast<uint32_t>(towlower_l(w, locale)) : c;
+        return iswlower_l(w, locale) ? static_cast<uint32_t>(towupper_l(w, locale)) : c;
+    };
+    // First pass: the size of the mapped text, so the block is allocated once.
+    size_t size = 0;
+    for (const char* p = text; UTF8_SequenceLength(p) != 0;) size += static_cast<size_t>(UTF8_EncodedSize(map(UTF8_DecodeChar(p))));
+    char* block = static_cast<char*>(MM_ALLOC(size + 1, false));
+    char* out = block;
+    for (const char* p = text; UTF8_SequenceLength(p) != 0;) UTF8_EncodeChar(out, map(UTF8_DecodeChar(p)));
+    *out = '\0';
+    SetOwnedText(result, block, size);
+}
+
+// A text of code point n (UTF-8), or "" for 0.
+void SetCodePoint(ScriptValue& result, uint32_t c) {
+    char bytes[4];
+    char* end = bytes;
+    if (c != 0) UTF8_EncodeChar(end, c);
+    SetBytes(result, bytes, static_cast<size_t>(end - bytes));
+}
+
+}  // namespace
+
+BUILTIN_STRING(F_String) {
+    (void)self, (void)other, (void)argc;
+    SetOwnedText(result, ScriptValue_ToNewText(args[0], 64));
+}
+
+// The output area of string_format.
+constexpr size_t kFormatArea = 255;
+
+BUILTIN_STRING(F_StringFormat) {
+    (void)self, (void)other, (void)argc;
+    if (args[0].Kind() == kKindString) {
+        const char* text = ScriptValue_StringOrEmpty(args[0]);
+        SetBytes(result, text, std::strlen(text));
+        return;
+    }
+    const double x = Arg_GetReal(args, 0);
+    const int64_t tot = ArgWhole(args, 1);
+    const int64_t dec = ArgWhole(args, 2);
+    const int64_t decimals = dec > 0 ? dec : 0;
+    const int64_t width = (tot > 0 ? tot : 0) + decimals + (decimals >= 1 ? 1 : 0);
+    // A double has at most 1074 decimals of its own: past that every digit is
+    // a 0 and no rounding reaches back, so the digits are printed up to there
+    // and the rest are zeros counted, not printed. Printing goes through
+    // to_chars so the process locale never changes the decimal point.
+    constexpr int64_t kExactDecimals = 1100;
+    const int64_t printed = decimals < kExactDecimals ? decimals : kExactDecimals;
+    char digits[1536];
+    const auto r = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed, static_cast<int>(printed));
+    const size_t digitCount = r.ec == std::errc() ? static_cast<size_t>(r.ptr - digits) : 0;
+    const int64_t zeros = decimals - printed;
+    const int64_t full = static_cast<int64_t>(digitCount) + zeros;
+    const int64_t padding = width > full ? width - full : 0;
+    // The whole text would be padding, digits, zeros; only its first 255
+    // characters fit the output area.
+    char area[kFormatArea + 1];
+    size_t n = 0;
+    for (int64_t i = 0; i < padding && n < kFormatArea; ++i) area[n++] = ' ';
+    for (size_t i = 0; i < digitCount && n < kFormatArea; ++i) area[n++] = digits[i];
+    for (int64_t i = 0; i < zeros && n < kFormatArea; ++i) area[n++] = '0';
+    SetBytes(result, area, n);
+}
+
+BUILTIN_STRING(F_Chr) {
+    (void)self, (void)other, (void)argc;
+    SetCodePoint(result, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
+}
+
+BUILTIN_STRING(F_AnsiChar) {
+    (void)self, (void)other, (void)argc;
+    const char byte = static_cast<char>(Arg_GetInt32(args, 0) & 0xFF);
+    SetBytes(result, &byte, byte != 0 ? 1 : 0);
+}
+
+BUILTIN_STRING(F_Ord) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    result.SetReal(static_cast<double>(UTF8_DecodeChar(text)));
+}
+
+BUILTIN_STRING(F_StringLength) {
+    (void)self, (void)other, (void)argc;
+    result.SetReal(static_cast<double>(UTF8_Length(Arg_GetString(args, 0))));
+}
+
+BUILTIN_STRING(F_StringPos) {
+    (void)self, (void)other, (void)argc;
+    const char* sub = Arg_GetString(args, 0);
+    const char* text = Arg_GetString(args, 1);
+    result.SetReal(static_cast<double>(UTF8_IndexOf(sub, text) + 1));
+}
+
+BUILTIN_STRING(F_StringCopy) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const int64_t position = ArgWhole(args, 1);
+    const int64_t count = ArgWhole(args, 2);
+    const char* from = AtPosition(text, position);
+    const char* to = UTF8_Skip(from, count);
+    SetBytes(result, from, static_cast<size_t>(to - from));
+}
+
+BUILTIN_STRING(F_StringCharAt) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const char* at = AtPosition(text, ArgWhole(args, 1));
+    SetBytes(result, at, static_cast<size_t>(UTF8_SequenceLength(at)));
+}
+
+BUILTIN_STRING(F_StringOrdAt) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const char* at = AtPosition(text, ArgWhole(args, 1));
+    if (UTF8_SequenceLength(at) == 0) {
+        result.SetReal(-1.0);
+        return;
+    }
+    result.SetReal(static_cast<double>(UTF8_DecodeChar(at)));
+}
+
+BUILTIN_STRING(F_StringByteLength) {
+    (void)self, (void)other, (void)argc;
+    result.SetReal(static_cast<double>(std::strlen(Arg_GetString(args, 0))));
+}
+
+BUILTIN_STRING(F_StringByteAt) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const int64_t length = static_cast<int64_t>(std::strlen(text));
+    int64_t position = ArgWhole(args, 1);
+    if (length == 0) {
+        result.SetReal(0.0);
+        return;
+    }
+    if (position < 1) position = 1;
+    if (position > length) position = length;
+    result.SetReal(static_cast<double>(static_cast<unsigned char>(text[position - 1])));
+}
+
+BUILTIN_STRING(F_StringSetByteAt) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const int64_t index = ArgWhole(args, 1) - 1;
+    const int32_t byte = Arg_GetInt32(args, 2);
+    const size_t length = std::strlen(text);
+    char* copy = NewBytes(text, length);
+    if (index < 0 || index >= static_cast<int64_t>(length))
+        Error_Report("string_set_byte_at : index beyond end of string", false);
+    else
+        copy[index] = static_cast<char>(byte & 0xFF);
+    SetOwnedText(result, copy);  // a 0 byte ends the text there
+}
+
+BUILTIN_STRING(F_StringDelete) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const int64_t position = ArgWhole(args, 1);
+    const int64_t count = ArgWhole(args, 2);
+    const size_t length = std::strlen(text);
+    const char* from = position >= 1 && count > 0 ? UTF8_Skip(text, position - 1) : nullptr;
+    if (!from || UTF8_SequenceLength(from) == 0) {
+        SetBytes(result, text, length);
+        return;
+    }
+    const char* to = UTF8_Skip(from, count);
+    const size_t head = static_cast<size_t>(from - text);
+    const size_t tail = length - static_cast<size_t>(to - text);
+    char* block = static_cast<char*>(MM_ALLOC(head + tail + 1, false));
+    std::memcpy(block, text, head);
+    std::memcpy(block + head, to, tail + 1);
+    SetOwnedText(result, block, head + tail);
+}
+
+BUILTIN_STRING(F_StringInsert) {
+    (void)self, (void)other, (void)argc;
+    const char* sub = Arg_GetString(args, 0);
+    const char* text = Arg_GetString(args, 1);
+    const char* at = AtPosition(text, ArgWhole(args, 2));
+    const size_t head = static_cast<size_t>(at - text);
+    const size_t middle = std::strlen(sub);
+    const size_t tail = std::strlen(at);
+    char* block = static_cast<char*>(MM_ALLOC(head + middle + tail + 1, false));
+    std::memcpy(block, text, head);
+    std::memcpy(block + head, sub, middle);
+    std::memcpy(block + head + middle, at, tail + 1);
+    SetOwnedText(result, block, head + middle + tail);
+}
+
+BUILTIN_STRING(F_StringLower) {
+    (void)self, (void)other, (void)argc;
+    MapCase<true>(result, Arg_GetString(args, 0));
+}
+
+BUILTIN_STRING(F_StringUpper) {
+    (void)self, (void)other, (void)argc;
+    MapCase<false>(result, Arg_GetString(args, 0));
+}
+
+BUILTIN_STRING(F_StringRepeat) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const int64_t count = ArgWhole(args, 1);
+    const uint64_t unit = std::strlen(text);
+    if (count < 1 || unit == 0) {
+        SetEmpty(result);
+        return;
+    }
+    // The size in 64 bits: a string's length is a 32-bit count, so a longer
+    // result is refused rather than wrapped.
+    if (static_cast<uint64_t>(count) > static_cast<uint64_t>(INT32_MAX) / unit) {
+        Error_Runtime("unable to repeat a string of %llu bytes %lld times: the result is too long",
+                      static_cast<unsigned long long>(unit), static_cast<long long>(count));
+        SetEmpty(result);
+        return;
+    }
+    const size_t total = static_cast<size_t>(unit * static_cast<uint64_t>(count));
+    char* block = static_cast<char*>(MM_ALLOC(total + 1, false));
+    // Doubling copies: log2(count) copies instead of count.
+    std::memcpy(block, text, unit);
+    size_t filled = unit;
+    while (filled < total) {
+        const size_t chunk = filled <= total - filled ? filled : total - filled;
+        std::memcpy(block + filled, block, chunk);
+        filled += chunk;
+    }
+    block[total] = '\0';
+    SetOwnedText(result, block, total);
+}
+
+BUILTIN_STRING(F_StringLetters) {
+    (void)self, (void)other, (void)argc;
+    Filter(result, Arg_GetString(args, 0), IsLetter);
+}
+
+BUILTIN_STRING(F_StringDigits) {
+    (void)self, (void)other, (void)argc;
+    Filter(result, Arg_GetString(args, 0), IsDigit);
+}
+
+BUILTIN_STRING(F_StringLettersDigits) {
+    (void)self, (void)other, (void)argc;
+    Filter(result, Arg_GetString(args, 0), [](uint32_t c) { return IsLetter(c) || IsDigit(c); });
+}
+
+BUILTIN_STRING(F_StringReplace) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const char* sub = Arg_GetString(args, 1);
+    const char* replacement = Arg_GetString(args, 2);
+    SetOwnedText(result, UTF8_Replace(text, sub, replacement, false));
+}
+
+BUILTIN_STRING(F_StringReplaceAll) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    const char* sub = Arg_GetString(args, 1);
+    const char* replacement = Arg_GetString(args, 2);
+    SetOwnedText(result, UTF8_Replace(text, sub, replacement, true));
+}
+
+BUILTIN_STRING(F_StringCount) {
+    (void)self, (void)other, (void)argc;
+    const char* sub = Arg_GetString(args, 0);
+    const char* text = Arg_GetString(args, 1);
+    const int32_t subLength = UTF8_Length(sub);
+    int64_t count = 0;
+    if (subLength > 0) {
+        const char* probe = sub;
+        const uint32_t first = UTF8_DecodeChar(probe);
+        // Every start position is tried, so matches may overlap.
+        for (int length; (length = UTF8_SequenceLength(text)) != 0; text += length) {
+            const char* cursor = text;
+            if (UTF8_DecodeChar(cursor) == first && UTF8_CompareN(text, sub, subLength) == 0) ++count;
+        }
+    }
+    result.SetReal(static_cast<double>(count));
+}
+
+BUILTIN_STRING(F_StringHashToNewline) {
+    (void)self, (void)other, (void)argc;
+    const char* text = Arg_GetString(args, 0);
+    GrowBuffer out;
+    bool afterBackslash = false;
+    for (int length; (length = UTF8_SequenceLength(text)) != 0; text += length) {
+        if (*text == '#' && !afterBackslash)
+            GrowBuffer_Append(out, "\r\n", 2);
+        else
+            GrowBuffer_Append(out, text, static_cast<size_t>(length));
+        afterBackslash = *text == '\\';
+    }
+    const size_t n = out.length;
+    SetOwnedText(result, GrowBuffer_Release(out), n);
+}
 
 }  // namespace stringbuiltins
