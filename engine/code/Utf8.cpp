@@ -114,7 +114,7 @@ const char* UTF8_Skip(const char* text, int64_t n) {
     if (!text) return "";
     for (; n > 0; --n) {
         const int length = SequenceLength(text);
-        if (length == 0) return EndOf(text);
+        if (length == 0) return text;  // the NUL, or a cut sequence that ends the text
         text += length;
     }
     return text;
@@ -203,6 +203,7 @@ const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2) {
 char* UTF8_Substring(const char* text, int32_t start, int32_t n) {
     if (!text || n <= 0) return NewCopy("", 0);
     const char* from = UTF8_Skip(text, start < 0 ? 0 : start);
+    if (SequenceLength(from) == 0) return NewCopy("", 0);
     const char* to = UTF8_Skip(from, n);
     return NewCopy(from, static_cast<size_t>(to - from));
 }

@@ -38,7 +38,8 @@ inline int UTF8_EncodedSize(uint32_t codePoint) {
 
 // Code points before the NUL.
 int32_t UTF8_Length(const char* text);
-// The position n code points on (clipped at the NUL); n <= 0 gives text.
+// The position n code points on, clipped at the end of the text (the NUL,
+// or the start of a sequence the NUL cuts short); n <= 0 gives text.
 const char* UTF8_Skip(const char* text, int64_t n);
 // Compares up to n code points: 0 when n of them match, else the difference
 // of the first differing code points (a text that ends first differs).

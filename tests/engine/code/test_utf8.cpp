@@ -1,0 +1,352 @@
+// The UTF-8 toolkit: one code point decoded and encoded, lengths, bounded and
+// case-blind comparison, search, substring, replacement, the growable buffer,
+// and malformed or truncated input that must never be read past its end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cwctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/code/Locale.h"
+#include "engine/code/Utf8.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace utf8 {
+
+// A heap copy of exactly the bytes and their terminator, so a read past the
+// terminator is a read past the block (caught by the address sanitizer).
+class ExactText {
+public:
+    explicit ExactText(const std::string& bytes) : size_(bytes.size() + 1), data_(new char[bytes.size() + 1]) {
+        std::memcpy(data_.get(), bytes.c_str(), size_);
+    }
+    const char* get() const { return data_.get(); }
+    const char* end() const { return data_.get() + size_ - 1; }
+
+private:
+    size_t size_;
+    std::unique_ptr<char[]> data_;
+};
+
+// Takes a memory-manager text: its bytes, the block freed.
+std::string Take(char* text) {
+    std::string s = text ? text : "<null>";
+    MM_FREE(text);
+    return s;
+}
+
+std::string Encode(uint32_t cp) {
+    char bytes[8] = {};
+    char* cursor = bytes;
+    UTF8_EncodeChar(cursor, cp);
+    return std::string(bytes, static_cast<size_t>(cursor - bytes));
+}
+
+TEST(Utf8, EncodesAndDecodesEachSequenceLength) {
+    struct Case {
+        uint32_t cp;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0xE9, "\xC3\xA9"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Encode(c.cp), c.bytes) << std::hex << c.cp;
+        EXPECT_EQ(UTF8_EncodedSize(c.cp), static_cast<int>(std::strlen(c.bytes))) << std::hex << c.cp;
+        ExactText text(c.bytes);
+        const char* cursor = text.get();
+        EXPECT_EQ(UTF8_DecodeChar(cursor), c.cp) << std::hex << c.cp;
+        EXPECT_EQ(cursor, text.end()) << std::hex << c.cp;
+        EXPECT_EQ(UTF8_SequenceLength(text.get()), static_cast<int>(std::strlen(c.bytes)));
+    }
+    // Not range-checked: the four-byte form keeps bits 18 to 20 only.
+    EXPECT_EQ(Encode(0x200000u | 0x41u), std::string("\xF0\x80\x81\x81"));
+}
+
+// Malformed and truncated input: decoded by the lead byte without validation,
+// and a sequence the terminator cuts short ends the text.
+TEST(Utf8, MalformedInputNeverReadsPastTheTerminator) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<uint32_t> codePoints;  // what decoding yields, in order
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"cut two-byte", "\xC3", {}},
+        {"cut three-byte after text", "a\xE2\x82", {'a'}},
+        {"cut four-byte", "\xF0\x9F\x98", {}},
+        {"lone continuation at the end", "\x80", {}},
+        // 0x80 has bit 0x20 clear: a two-byte lead; 'a' gives its low 6 bits.
+        {"lone continuation before text", "\x80" "a", {0x21}},
+        // 0xFF: top five bits 11111, bit 0x20 set: three bytes.
+        {"0xFF lead", "\xFF\x80\x80", {0xF000}},
+        {"0xF8 lead takes ASCII", "\xF8" "abc", {0x8862, 'c'}},
+        {"ASCII inside a sequence", "\xC3" "A", {0xC1}},
+        {"overlong zero", "\xC0\x80" "b", {0, 'b'}},
+        {"valid then cut", "\xC3\xA9\xE2\x82", {0xE9}},
+    };
+    for (const Case& c : cases) {
+        ExactText text(c.bytes);
+        const int32_t n = static_cast<int32_t>(c.codePoints.size());
+        EXPECT_EQ(UTF8_Length(text.get()), n) << c.name;
+        const char* cursor = text.get();
+        for (uint32_t expected : c.codePoints) EXPECT_EQ(UTF8_DecodeChar(cursor), expected) << c.name;
+        EXPECT_LE(cursor, text.end()) << c.name;
+        EXPECT_EQ(UTF8_DecodeChar(cursor), 0u) << c.name;
+        EXPECT_EQ(cursor, text.end()) << c.name;
+        EXPECT_EQ(UTF8_DecodeChar(cursor), 0u) << c.name;  // stays at the end
+        // The text ends at the last whole code point.
+        const char* logicalEnd = UTF8_Skip(text.get(), n + 5);
+        EXPECT_EQ(UTF8_SequenceLength(logicalEnd), 0) << c.name;
+        EXPECT_EQ(logicalEnd, UTF8_Skip(text.get(), n)) << c.name;
+        EXPECT_EQ(Take(UTF8_Substring(text.get(), 0, n + 5)), std::string(text.get(), logicalEnd)) << c.name;
+        EXPECT_EQ(Take(UTF8_Substring(text.get(), n, 3)), "") << c.name;
+        EXPECT_EQ(UTF8_IndexOf("zz", text.get()), -1) << c.name;
+        EXPECT_EQ(UTF8_FindString(text.get(), "zz"), nullptr) << c.name;
+        EXPECT_EQ(UTF8_FindLastOf(text.get(), 'z', 'y'), nullptr) << c.name;
+        EXPECT_EQ(UTF8_CompareN(text.get(), text.get(), n + 3), 0) << c.name;
+        EXPECT_EQ(UTF8_CompareNoCase(text.get(), text.get()), 0) << c.name;
+        ExactText sub(c.bytes.substr(0, 1));
+        EXPECT_LE(Take(UTF8_Replace(text.get(), sub.get(), "xy", true)).size(), 2 * c.bytes.size() + 2) << c.name;
+    }
+}
+
+TEST(Utf8, LengthAndSkipCountCodePoints) {
+    EXPECT_EQ(UTF8_Length("h\xC3\xA9llo"), 5);
+    EXPECT_EQ(UTF8_Length(nullptr), 0);
+    EXPECT_EQ(UTF8_Length("\xE2\x82\xAC\xF0\x9F\x98\x80"), 2);
+    const char* text = "a\xC3\xA9" "b";
+    EXPECT_EQ(UTF8_Skip(text, 2), text + 3);
+    EXPECT_EQ(UTF8_Skip(text, 0), text);
+    EXPECT_EQ(UTF8_Skip(text, -3), text);
+    EXPECT_EQ(UTF8_Skip(text, 99), text + 4);
+    EXPECT_STREQ(UTF8_Skip(nullptr, 2), "");
+}
+
+TEST(Utf8, CompareNStopsAfterNCodePoints) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int32_t n;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", "abd", 2, 0},
+        {"abc", "abd", 3, 'c' - 'd'},
+        {"ab", "abc", 3, -'c'},  // the text that ends first differs
+        {"abc", "ab", 3, 'c'},
+        {"ab", "ab", 5, 0},      // both end together
+        {"\xC3\xA9", "\xC3\xA8", 1, 1},  // é minus è, as code points
+        {"\xE2\x82\xAC", "a", 1, 0x20AC - 'a'},
+        {"x", "y", 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UTF8_CompareN(c.a, c.b, c.n), c.expected) << c.a << " / " << c.b << " " << c.n;
+}
+
+TEST(Utf8, CompareNoCaseReturnsTheUnmappedDifference) {
+    EXPECT_EQ(UTF8_CompareNoCase("Hello", "hELLO"), 0);
+    EXPECT_EQ(UTF8_CompareNoCase("abc", "ABD"), 'c' - 'D');
+    EXPECT_EQ(UTF8_CompareNoCase("ab", "ABC"), -'C');
+    EXPECT_EQ(UTF8_CompareNoCase("", ""), 0);
+    if (towlower_l(0xC9, Locale_User()) != 0xE9) GTEST_SKIP() << "the user's locale maps only ASCII letters";
+    EXPECT_EQ(UTF8_CompareNoCase("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"), 0);  // Été / éTÉ
+}
+
+TEST(Utf8, SearchesByCodePoint) {
+    struct Case {
+        const char* needle;
+        const char* text;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {"lo", "hello", 3},
+        {"h", "hello", 0},
+        {"o", "hello", 4},
+        {"x", "hello", -1},
+        {"", "hello", -1},
+        {"lo", "", -1},
+        {"hello!", "hello", -1},
+        {"\xE2\x82\xAC", "a\xC3\xA9\xE2\x82\xAC" "b", 2},
+        {"b", "a\xC3\xA9\xE2\x82\xAC" "b", 3},
+        {"aab", "aaab", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UTF8_IndexOf(c.needle, c.text), c.index) << c.needle << " in " << c.text;
+        const char* found = UTF8_FindString(c.text, c.needle);
+        if (c.index < 0)
+            EXPECT_EQ(found, nullptr) << c.needle;
+        else
+            EXPECT_EQ(found, UTF8_Skip(c.text, c.index)) << c.needle;
+    }
+    EXPECT_EQ(UTF8_IndexOf(nullptr, "a"), -1);
+    EXPECT_EQ(UTF8_IndexOf("a", nullptr), -1);
+}
+
+TEST(Utf8, FindLastOfScansBackFromTheTerminator) {
+    const char* path = "dir/sub\\f\xC3\xA9/name";
+    EXPECT_EQ(UTF8_FindLastOf(path, '/', '\\'), path + 11);
+    const char* backslash = "dir\\x";
+    EXPECT_EQ(UTF8_FindLastOf(backslash, '/', '\\'), backslash + 3);
+    const char* noSeparator = "name";
+    EXPECT_EQ(UTF8_FindLastOf(noSeparator, '/', '\\'), nullptr);
+    const char* accented = "a\xC3\xA9" "b\xC3\xA9" "c";
+    EXPECT_EQ(UTF8_FindLastOf(accented, 0xE9, 0xE9), accented + 4);  // steps back over continuation bytes
+    EXPECT_EQ(UTF8_FindLastOf(accented, 'a', 'a'), accented);
+    EXPECT_EQ(UTF8_FindLastOf(accented, 0, 0), accented + 7);  // the terminator's position counts
+    EXPECT_EQ(UTF8_FindLastOf(nullptr, '/', '/'), nullptr);
+}
+
+TEST(Utf8, SubstringClipsAtTheEnd) {
+    struct Case {
+        const char* text;
+        int32_t start;
+        int32_t n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"h\xC3\xA9llo", 0, 2, "h\xC3\xA9"},
+        {"h\xC3\xA9llo", 1, 1, "\xC3\xA9"},
+        {"h\xC3\xA9llo", 3, 10, "lo"},
+        {"h\xC3\xA9llo", 5, 1, ""},
+        {"h\xC3\xA9llo", 9, 1, ""},
+        {"h\xC3\xA9llo", 0, 0, ""},
+        {"h\xC3\xA9llo", 0, -2, ""},
+        {"", 0, 3, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Take(UTF8_Substring(c.text, c.start, c.n)), c.expected) << c.text << " " << c.start << " " << c.n;
+    EXPECT_EQ(Take(UTF8_Substring(nullptr, 0, 3)), "");
+}
+
+TEST(Utf8, ReplaceFirstOrAllWithoutRescan) {
+    struct Case {
+        const char* text;
+        const char* sub;
+        const char* replacement;
+        bool all;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"aaa", "a", "aa", true, "aaaaaa"},
+        {"aaa", "a", "aa", false, "aaaa"},
+        {"abcabc", "bc", "", true, "aa"},
+        {"abcabc", "x", "y", true, "abcabc"},
+        {"abc", "", "y", true, "abc"},
+        {"", "a", "y", true, ""},
+        {"aaaa", "aa", "b", true, "bb"},
+        {"caf\xC3\xA9 caf\xC3\xA9", "\xC3\xA9", "e", true, "cafe cafe"},
+        {"x\xE2\x82\xAC" "y", "\xE2\x82\xAC", "EUR", false, "xEURy"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Take(UTF8_Replace(c.text, c.sub, c.replacement, c.all)), c.expected) << c.text << " " << c.sub;
+    EXPECT_EQ(Take(UTF8_Replace(nullptr, "a", "b", true)), "");
+}
+
+TEST(Utf8, CStringAppendReplacesTheBlock) {
+    char* text = nullptr;
+    CString_Append(text, "ab");
+    CString_Append(text, nullptr);
+    CString_Append(text, "\xC3\xA9");
+    EXPECT_EQ(Take(text), "ab\xC3\xA9");
+}
+
+TEST(Utf8, GrowBufferKeepsRoomForTheTerminator) {
+    // One byte into an empty buffer: 3/2 of 1 is 1, which would leave no room
+    // for the terminator; the block must hold length + n + 1.
+    GrowBuffer buffer;
+    char* at = GrowBuffer_Reserve(buffer, 1);
+    EXPECT_EQ(at, buffer.data);
+    EXPECT_GE(buffer.capacity, 2u);
+    GrowBuffer_Append(buffer, "x", 1);
+    EXPECT_STREQ(buffer.data, "x");
+    // Growth keeps what was written and always covers the request.
+    std::string expected = "x";
+    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, size_t{100}, size_t{3}, size_t{1000}}) {
+        const std::string piece(n, static_cast<char>('a' + n % 26));
+        GrowBuffer_Append(buffer, piece.data(), n);
+        expected += piece;
+        ASSERT_GE(buffer.capacity, buffer.length + 1);
+        EXPECT_EQ(buffer.length, expected.size());
+        EXPECT_EQ(std::string(buffer.data), expected);
+    }
+    GrowBuffer_AppendChar(buffer, 0x20AC);
+    expected += "\xE2\x82\xAC";
+    const size_t before = buffer.capacity;
+    EXPECT_EQ(GrowBuffer_Reserve(buffer, 0), buffer.data + buffer.length);
+    EXPECT_EQ(buffer.capacity, before);  // room enough: no growth
+    EXPECT_EQ(Take(GrowBuffer_Release(buffer)), expected);
+    EXPECT_EQ(buffer.data, nullptr);
+    EXPECT_EQ(buffer.length, 0u);
+    EXPECT_EQ(Take(GrowBuffer_Release(buffer)), "");  // nothing written: an empty text
+    GrowBuffer other;
+    GrowBuffer_Append(other, "abc", 3);
+    GrowBuffer_Free(other);
+    EXPECT_EQ(other.data, nullptr);
+}
+
+TEST(Utf8, GrowBufferGrowsByHalf) {
+    GrowBuffer buffer;
+    GrowBuffer_Reserve(buffer, 10);
+    EXPECT_EQ(buffer.capacity, 15u);  // 3/2 of n when empty
+    GrowBuffer_Append(buffer, "0123456789abcd", 14);
+    GrowBuffer_Reserve(buffer, 1);  // 15 - 14 - 1 < 1
+    EXPECT_EQ(buffer.capacity, 22u);  // 3/2 of the capacity
+    GrowBuffer_Reserve(buffer, 100);
+    EXPECT_EQ(buffer.capacity, 171u);  // 3/2 of (length + n)
+    GrowBuffer_Free(buffer);
+}
+
+TEST(Utf8, StringOrEmptyCopiesNothing) {
+    ScriptValue s{};
+    s.kind = kKindUndefined;
+    s.SetString("abc");
+    EXPECT_EQ(ScriptValue_StringOrEmpty(s), s.GetStringText());
+    s.SetReal(2.0);
+    EXPECT_STREQ(ScriptValue_StringOrEmpty(s), "");
+    s.SetUndefined();
+    EXPECT_STREQ(ScriptValue_StringOrEmpty(s), "");
+    ScriptValue tagged{};
+    tagged.kind = kKindString | 0x01000000u;  // upper bits belong to other layers
+    tagged.str = nullptr;
+    EXPECT_STREQ(ScriptValue_StringOrEmpty(tagged), "");
+    s.SetString("xyz");
+    s.kind |= 0x02000000u;
+    EXPECT_STREQ(ScriptValue_StringOrEmpty(s), "xyz");
+    s.kind &= kKindMask;
+    s.Free();
+}
+
+TEST(Utf8, NewTextRendersValues) {
+    ScriptValue v{};
+    v.kind = kKindUndefined;
+    v.SetReal(0.5);
+    EXPECT_EQ(Take(ScriptValue_ToNewText(v, 1)), "0.50");
+    v.SetReal(-3);
+    EXPECT_EQ(Take(ScriptValue_ToNewText(v, 0)), "-3");
+    v.SetString("h\xC3\xA9");
+    EXPECT_EQ(Take(ScriptValue_ToNewText(v, 64)), "h\xC3\xA9");
+    v.Free();
+}
+
+TEST(Utf8, UserLocaleIsMadeOnce) {
+    const locale_t first = Locale_User();
+    EXPECT_NE(first, static_cast<locale_t>(nullptr));
+    EXPECT_EQ(Locale_User(), first);
+    EXPECT_EQ(towlower_l('Q', first), static_cast<wint_t>('q'));
+}
+
+}  // namespace utf8
