@@ -1,0 +1,282 @@
+// String built-ins: positions in code points from 1, the value rendering of
+// `string`, searching, counting with overlap, cutting, joining, replacement
+// without re-scan, formatting widths and the output area, case mapping in the
+// user's locale, byte access with its report, and numbers that stay in the
+// "C" form under a decimal-comma process locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cwctype>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinArgs.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/Locale.h"
+#include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/function/StringBuiltins.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
+
+namespace string_builtins {
+
+using builtincall::Arg;
+using namespace stringbuiltins;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+class StringBuiltinsTest : public consoletest::QuietErrorsTest {
+protected:
+    void SetUp() override {
+        QuietErrorsTest::SetUp();
+        savedExitCode_ = g_ExitCode;
+    }
+    void TearDown() override {
+        ScratchArena_Reset();
+        g_ExitCode = savedExitCode_;
+        QuietErrorsTest::TearDown();
+    }
+
+    static std::string Text(BuiltinRoutine routine, const std::vector<Arg>& args) {
+        ScriptValue r = builtincall::CallRoutine(routine, args);
+        return builtincall::TakeText(r, "routine");
+    }
+    static double Real(BuiltinRoutine routine, const std::vector<Arg>& args) {
+        ScriptValue r = builtincall::CallRoutine(routine, args);
+        return builtincall::TakeReal(r, "routine");
+    }
+    // Runs a routine on one prepared value (the caller frees it).
+    static std::string TextOfValue(BuiltinRoutine routine, ScriptValue& value) {
+        ScriptValue r{};
+        r.SetUndefined();
+        routine(r, nullptr, nullptr, 1, &value);
+        return builtincall::TakeText(r, "routine");
+    }
+    static std::string LastReport() {
+        const char* text = error_last.GetStringText();
+        return text ? text : "";
+    }
+
+private:
+    int32_t savedExitCode_ = 0;
+};
+
+ScriptValue Fresh() {
+    ScriptValue v{};
+    v.kind = kKindUndefined;
+    return v;
+}
+
+TEST_F(StringBuiltinsTest, StringRendersEveryKind) {
+    struct Case {
+        double d;
+        const char* expected;
+    };
+    const Case numbers[] = {
+        {1.5, "1.50"},  {2, "2"},       {-0.25, "-0.25"}, {1e20, "100000000000000000000.00"},
+        {kNaN, "NaN"},  {0.5, "0.50"},  {-7, "-7"},       {0.125, "0.12"},
+        {1.0 / 3.0, "0.33"}, {9007199254740993.0, "9007199254740992"},
+    };
+    for (const Case& c : numbers) EXPECT_EQ(Text(F_String, {c.d}), c.expected) << c.d;
+    EXPECT_EQ(Text(F_String, {"h\xC3\xA9llo"}), "h\xC3\xA9llo");
+
+    ScriptValue v = Fresh();
+    v.SetBool(true);
+    EXPECT_EQ(TextOfValue(F_String, v), "1");
+    v.SetBool(false);
+    EXPECT_EQ(TextOfValue(F_String, v), "0");
+    v.SetUndefined();
+    EXPECT_EQ(TextOfValue(F_String, v), "undefined");
+    v.SetInt32(-12);
+    EXPECT_EQ(TextOfValue(F_String, v), "-12");
+    v.SetInt64(INT64_C(1) << 40);
+    EXPECT_EQ(TextOfValue(F_String, v), "1099511627776");
+    v.SetObject(nullptr);
+    EXPECT_EQ(TextOfValue(F_String, v), "null");
+    v.SetUndefined();
+    for (int j = 0; j < 3; ++j) v.ArrayElementForWrite(ArrayIndex_Pack(0, j))->SetReal(j + 1);
+    EXPECT_EQ(TextOfValue(F_String, v), "{ { 1,2,3 },  }");
+    v.Free();
+    EXPECT_TRUE(fatalErrors.empty());
+
+    ScriptValue unset{};
+    unset.kind = kKindUnset;
+    EXPECT_EQ(TextOfValue(F_String, unset), "");
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_EQ(fatalErrors[0], "STRING argument is unset");
+}
+
+TEST_F(StringBuiltinsTest, TextResultsFollowTheEdgeCases) {
+    struct Case {
+        const char* name;
+        BuiltinRoutine routine;
+        std::vector<Arg> args;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"char_at 0 counts as 1", F_StringCharAt, {"abc", 0}, "a"},
+        {"char_at multi-byte", F_StringCharAt, {"a\xE2\x82\xAC" "b", 2}, "\xE2\x82\xAC"},
+        {"char_at beyond", F_StringCharAt, {"abc", 4}, ""},
+        {"char_at huge", F_StringCharAt, {"abc", 1e30}, ""},
+        {"copy from 0", F_StringCopy, {"hello", 0, 2}, "he"},
+        {"copy beyond", F_StringCopy, {"hello", 9, 2}, ""},
+        {"copy clipped", F_StringCopy, {"h\xC3\xA9llo", 2, 99}, "\xC3\xA9llo"},
+        {"copy negative count", F_StringCopy, {"hello", 2, -3}, ""},
+        {"copy huge position wraps nowhere", F_StringCopy, {"hello", 4294967297.0, 2}, ""},
+        {"delete at 0", F_StringDelete, {"hello", 0, 2}, "hello"},
+        {"delete clipped", F_StringDelete, {"hello", 2, 10}, "h"},
+        {"delete middle", F_StringDelete, {"h\xC3\xA9llo", 2, 2}, "hlo"},
+        {"delete none", F_StringDelete, {"hello", 2, 0}, "hello"},
+        {"delete beyond", F_StringDelete, {"hello", 6, 1}, "hello"},
+        {"insert", F_StringInsert, {"X", "abc", 2}, "aXbc"},
+        {"insert beyond", F_StringInsert, {"X", "abc", 99}, "abcX"},
+        {"insert before start", F_StringInsert, {"X", "abc", -5}, "Xabc"},
+        {"insert after multi-byte", F_StringInsert, {"X", "\xC3\xA9\xC3\xA9", 2}, "\xC3\xA9X\xC3\xA9"},
+        {"replace first", F_StringReplace, {"aaa", "a", "b"}, "baa"},
+        {"replace_all no re-scan", F_StringReplaceAll, {"aaa", "a", "aa"}, "aaaaaa"},
+        {"replace_all empty sub", F_StringReplaceAll, {"abc", "", "x"}, "abc"},
+        {"replace_all multi-byte", F_StringReplaceAll, {"\xC3\xA9t\xC3\xA9", "\xC3\xA9", "e"}, "ete"},
+        {"repeat", F_StringRepeat, {"ab", 3}, "ababab"},
+        {"repeat zero", F_StringRepeat, {"ab", 0}, ""},
+        {"repeat negative", F_StringRepeat, {"ab", -2}, ""},
+        {"repeat empty text", F_StringRepeat, {"", 1e12}, ""},
+        {"letters", F_StringLetters, {"a1-\xC3\xA9 B2z"}, "aBz"},
+        {"digits", F_StringDigits, {"a1-\xC3\xA9 B2z"}, "12"},
+        {"lettersdigits", F_StringLettersDigits, {"a1-\xC3\xA9 B2z"}, "a1B2z"},
+        {"format", F_StringFormat, {3.14159, 5, 2}, "    3.14"},
+        {"format no width", F_StringFormat, {3.14159, 0, 0}, "3"},
+        {"format negative widths", F_StringFormat, {3.14159, -4, -1}, "3"},
+        {"format negative number", F_StringFormat, {-2.5, 3, 1}, " -2.5"},  // width 3 + 1 + 1
+        {"format string unchanged", F_StringFormat, {"12.3456", 5, 2}, "12.3456"},
+        {"format rounds", F_StringFormat, {2.675, 1, 2}, "2.67"},  // the double below 2.675
+        {"hash to newline", F_StringHashToNewline, {"a#b\\#c"}, "a\r\nb\\#c"},
+        {"hash after double backslash", F_StringHashToNewline, {"\\\\#"}, "\\\\#"},
+        {"hash of a number", F_StringHashToNewline, {12}, "12"},
+        {"hash keeps multi-byte", F_StringHashToNewline, {"\xC3\xA9#"}, "\xC3\xA9\r\n"},
+        {"chr euro", F_Chr, {8364}, "\xE2\x82\xAC"},
+        {"chr 0", F_Chr, {0}, ""},
+        {"chr four bytes", F_Chr, {0x1F600}, "\xF0\x9F\x98\x80"},
+        {"ansi_char", F_AnsiChar, {233}, "\xE9"},
+        {"ansi_char low 8 bits", F_AnsiChar, {0x141}, "A"},
+        {"ansi_char 0", F_AnsiChar, {0}, ""},
+        {"ansi_char 256", F_AnsiChar, {256}, ""},
+        {"number argument as text", F_StringCopy, {1.5, 1, 9}, "1.50"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Text(c.routine, c.args), c.expected) << c.name;
+    EXPECT_TRUE(fatalErrors.empty());
+}
+
+TEST_F(StringBuiltinsTest, NumberResultsFollowTheEdgeCases) {
+    struct Case {
+        const char* name;
+        BuiltinRoutine routine;
+        std::vector<Arg> args;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"length", F_StringLength, {"h\xC3\xA9llo"}, 5},
+        {"length empty", F_StringLength, {""}, 0},
+        {"byte_length", F_StringByteLength, {"h\xC3\xA9llo"}, 6},
+        {"pos", F_StringPos, {"lo", "hello"}, 4},
+        {"pos empty sub", F_StringPos, {"", "hello"}, 0},
+        {"pos empty text", F_StringPos, {"lo", ""}, 0},
+        {"pos absent", F_StringPos, {"xy", "hello"}, 0},
+        {"pos after multi-byte", F_StringPos, {"b", "\xC3\xA9\xE2\x82\xAC" "b"}, 3},
+        {"count overlapping", F_StringCount, {"aa", "aaaa"}, 3},
+        {"count", F_StringCount, {"ab", "abcabcab"}, 3},
+        {"count empty sub", F_StringCount, {"", "aaaa"}, 0},
+        {"count longer sub", F_StringCount, {"aaaaa", "aaaa"}, 0},
+        {"count multi-byte", F_StringCount, {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9"}, 2},
+        {"ord_at beyond", F_StringOrdAt, {"abc", 4}, -1},
+        {"ord_at 0 counts as 1", F_StringOrdAt, {"abc", 0}, 'a'},
+        {"ord_at multi-byte", F_StringOrdAt, {"a\xE2\x82\xAC", 2}, 0x20AC},
+        {"ord_at cut sequence", F_StringOrdAt, {"a\xE2\x82", 2}, -1},
+        {"byte_at", F_StringByteAt, {"h\xC3\xA9", 2}, 0xC3},
+        {"byte_at below 1", F_StringByteAt, {"abc", -3}, 'a'},
+        {"byte_at beyond is the last", F_StringByteAt, {"abc", 9}, 'c'},
+        {"byte_at empty", F_StringByteAt, {"", 1}, 0},
+        {"ord", F_Ord, {"\xE2\x82\xAC" "x"}, 0x20AC},
+        {"ord empty", F_Ord, {""}, 0},
+        {"ord cut", F_Ord, {"\xE2\x82"}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Real(c.routine, c.args), c.expected) << c.name;
+    EXPECT_TRUE(fatalErrors.empty());
+}
+
+TEST_F(StringBuiltinsTest, SetByteAtReportsAnIndexOutsideTheText) {
+    EXPECT_EQ(Text(F_StringSetByteAt, {"abc", 2, 0x158}), "aXc");  // the low 8 bits
+    EXPECT_EQ(error_occurred, 0);
+    EXPECT_EQ(Text(F_StringSetByteAt, {"h\xC3\xA9", 3, 0xA8}), "h\xC3\xA8");  // bytes, not code points
+    struct Case {
+        const char* text;
+        double position;
+    };
+    const Case outside[] = {{"abc", 4}, {"abc", 0}, {"abc", -2}, {"", 1}, {"abc", 1e15}};
+    for (const Case& c : outside) {
+        Error_ResetState();
+        EXPECT_EQ(Text(F_StringSetByteAt, {c.text, c.position, 'z'}), c.text) << c.position;
+        EXPECT_NE(LastReport().find("string_set_byte_at : index beyond end of string"), std::string::npos)
+            << c.position << ": " << LastReport();
+    }
+    EXPECT_TRUE(fatalErrors.empty());  // reported, not fatal
+}
+
+TEST_F(StringBuiltinsTest, FormatIsCutAtItsOutputArea) {
+    // Widths are computed in 64 bits; what does not fit 255 characters is cut.
+    const std::string padded = Text(F_StringFormat, {1, 300, 0});
+    EXPECT_EQ(padded, std::string(255, ' '));
+    const std::string huge = Text(F_StringFormat, {1, 4e18, 0});
+    EXPECT_EQ(huge, std::string(255, ' '));
+    const std::string decimals = Text(F_StringFormat, {1.5, 0, 300});
+    EXPECT_EQ(decimals, "1.5" + std::string(252, '0'));
+    const std::string manyDecimals = Text(F_StringFormat, {0.1, 0, 5000});
+    ASSERT_EQ(manyDecimals.size(), 255u);
+    EXPECT_EQ(manyDecimals.substr(0, 20), "0.100000000000000005");  // the exact digits of the double
+    // Padding counts the decimals that lie past the printed ones.
+    const std::string wide = Text(F_StringFormat, {2, 50, 1150});
+    EXPECT_EQ(wide, std::string(49, ' ') + "2." + std::string(204, '0'));
+    EXPECT_EQ(Text(F_StringFormat, {123456.0, 2, 1}), "123456.0");  // wider than asked: not cut
+    EXPECT_TRUE(fatalErrors.empty());
+}
+
+TEST_F(StringBuiltinsTest, RepeatRefusesAResultPastTheLengthLimit) {
+    EXPECT_EQ(Text(F_StringRepeat, {"ab", 2147483648.0}), "");
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_NE(fatalErrors[0].find("too long"), std::string::npos) << fatalErrors[0];
+    fatalErrors.clear();
+    EXPECT_EQ(Text(F_StringRepeat, {"\xC3\xA9", 1e300}), "");
+    EXPECT_EQ(fatalErrors.size(), 1u);
+    const std::string many = Text(F_StringRepeat, {"xyz", 1000});
+    EXPECT_EQ(many.size(), 3000u);
+    EXPECT_EQ(many.substr(2997), "xyz");
+}
+
+TEST_F(StringBuiltinsTest, CaseMappingUsesTheUserLocale) {
+    EXPECT_EQ(Text(F_StringLower, {"HeLLo 12!"}), "hello 12!");
+    EXPECT_EQ(Text(F_StringUpper, {"HeLLo 12!"}), "HELLO 12!");
+    EXPECT_EQ(Text(F_StringUpper, {""}), "");
+    // Above U+FFFF: copied unchanged (U+10428 is a lower-case letter with an upper form).
+    EXPECT_EQ(Text(F_StringUpper, {"\xF0\x90\x90\xA8"}), "\xF0\x90\x90\xA8");
+    if (towupper_l(0xE9, Locale_User()) != 0xC9) GTEST_SKIP() << "the user's locale maps only ASCII letters";
+    EXPECT_EQ(Text(F_StringUpper, {"h\xC3\xA9llo \xC3\xBF"}), "H\xC3\x89LLO \xC5\xB8");  // ÿ grows to Ÿ (3 bytes)
+    EXPECT_EQ(Text(F_StringLower, {"\xC3\x89T\xC3\x89 \xC5\xB8"}), "\xC3\xA9t\xC3\xA9 \xC3\xBF");
+    EXPECT_EQ(Text(F_StringLower, {"\xE1\xBA\x9E"}), "\xC3\x9F");  // capital sharp s: 3 bytes to 2
+}
+
+TEST_F(StringBuiltinsTest, NumbersStayInCFormUnderADecimalCommaLocale) {
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = current ? current : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
+        GTEST_SKIP() << "no decimal-comma locale (de_DE.UTF-8) is installed";
+    EXPECT_EQ(Text(F_String, {1.5}), "1.50");
+    EXPECT_EQ(Text(F_StringFormat, {3.14159, 5, 2}), "    3.14");
+    EXPECT_EQ(Real(F_StringLength, {2.25}), 4);  // the number's text is "2.25"
+    EXPECT_EQ(Text(F_StringCopy, {0.5, 1, 9}), "0.50");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace string_builtins
