@@ -9,6 +9,7 @@
 
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/code/Utf8.h"
 #include "engine/object/Instance.h"
 #include "engine/variable/BuiltinVariableDefs.h"
 
@@ -81,27 +82,11 @@ inline bool IsMouseDevice(int32_t device) { return static_cast<uint32_t>(device)
 }  // namespace
 
 int Variable_EncodeUtf8(uint32_t cp, char* out) {
-    if (cp < 0x80) {
-        out[0] = static_cast<char>(cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (cp >> 6));
-        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (cp >> 12));
-        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        return 3;
-    }
+    // Past the last code point: the replacement character, in its own three bytes.
     if (cp > 0x10FFFF) cp = 0xFFFD;
-    out[0] = static_cast<char>(0xF0 | (cp >> 18));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 4;
+    char* cursor = out;
+    UTF8_EncodeChar(cursor, cp);
+    return static_cast<int>(cursor - out);
 }
 
 namespace {
