@@ -180,6 +180,12 @@ void MathStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
+void DrawStep(CInstance* self, CInstance*) {
+    ++g_seen.steps;
+    g_seen.firstDraws = Draws(self);
+    rungame::EndGame(0);
+}
+
 // Short calls: compiled code passes fewer arguments than registered.
 void SqrtWithoutArgument(CInstance* self, CInstance*) {
     rungame::CallBound(g_refs[kSqrt], self, {}).Free();
@@ -252,6 +258,22 @@ TEST_F(MathWiring, AGameCallsTheMathsNamesThroughItsReferenceTable) {
     EXPECT_TRUE(g_seen.wentOnAfterReport);
     EXPECT_NE(output.find("Error in function arccos()."), std::string::npos) << output;
     EXPECT_EQ(output.find("FATAL"), std::string::npos) << output;
+}
+
+TEST_F(MathWiring, TheSameSeedGivesTheSameDrawsInTheNextGame) {
+    BuildGame(DrawStep);
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_seen.steps, 1);
+    const std::vector<double> firstGame = g_seen.firstDraws;
+    ASSERT_EQ(firstGame.size(), 12u);
+
+    StartNewGame();
+    rungame::BindBuiltinRefs(g_refs);
+    g_seen = Seen{};
+    BuildGame(DrawStep);
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_seen.steps, 1);
+    EXPECT_EQ(g_seen.firstDraws, firstGame);
 }
 
 TEST_F(MathWiring, ShortCallsReadUndefinedForTheMissingArgumentsAndRaiseTheKindError) {
