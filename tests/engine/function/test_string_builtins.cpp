@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cwctype>
 #include <limits>
@@ -272,11 +273,19 @@ TEST_F(StringBuiltinsTest, NumbersStayInCFormUnderADecimalCommaLocale) {
     const std::string saved = current ? current : "C";
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
         GTEST_SKIP() << "no decimal-comma locale (de_DE.UTF-8) is installed";
+    const std::string point = std::localeconv()->decimal_point;
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.2f", 1.5);
+    const std::string processForm = printed;
     EXPECT_EQ(Text(F_String, {1.5}), "1.50");
     EXPECT_EQ(Text(F_StringFormat, {3.14159, 5, 2}), "    3.14");
     EXPECT_EQ(Real(F_StringLength, {2.25}), 4);  // the number's text is "2.25"
     EXPECT_EQ(Text(F_StringCopy, {0.5, 1, 9}), "0.50");
+    EXPECT_EQ(Text(F_StringUpper, {"abc"}), "ABC");
     std::setlocale(LC_ALL, saved.c_str());
+    // The process really printed numbers with a comma meanwhile.
+    EXPECT_EQ(point, ",");
+    EXPECT_EQ(processForm, "1,50");
 }
 
 }  // namespace string_builtins
