@@ -3,8 +3,10 @@
 // running object and event_inherited inside it its parent's, variables by
 // name land on the running instance and on the global instance, the game
 // speed turns between its units, a long message reaches the output in full,
-// extension_get_string reads the options file beside the game, and a short
-// call ends the game with the kind error of its undefined argument.
+// extension_get_string reads the options file beside the game; the edge
+// cases (alarm 12, a negative speed, the global count, the overlay bit, the
+// debug_event reports); and a short call ends the game with the kind error of
+// its undefined argument.
 #include "tests/game/RunnerGame.h"
 
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
+#include "engine/runner/CommonServices.h"
 #include "engine/runner/GameSpeed.h"
 
 namespace wiring_misc {
@@ -32,6 +35,8 @@ enum Ref {
     kExtensionGetString,
     kAlarmSet,
     kAlarmGet,
+    kDebugEvent,
+    kShowDebugOverlay,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -50,6 +55,8 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"extension_get_string", -7},
     {"alarm_set", -7},
     {"alarm_get", -7},
+    {"debug_event", -7},
+    {"show_debug_overlay", -7},
 };
 
 // A user event as it ran: the defining object, type, subtype and self.
@@ -145,6 +152,43 @@ void MiscStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
+// The Part's edge cases, each a call and the number it gave.
+struct EdgeSeen {
+    int32_t steps = 0;
+    double alarm12 = -9, alarm0AfterSet12 = -9;
+    double speedAfterNegative = -9;
+    double globalsNone = -9, globalsBefore = -9, globalsAfter = -9;
+    bool overlayOn = false, overlayOff = true;
+};
+EdgeSeen g_edges;
+
+void EdgeStep(CInstance* self, CInstance*) {
+    ++g_edges.steps;
+    Do(kAlarmSet, self, {0, 9});
+    Do(kAlarmSet, self, {12, 5});
+    g_edges.alarm12 = Call(kAlarmGet, self, {12});
+    g_edges.alarm0AfterSet12 = Call(kAlarmGet, self, {0});
+
+    Do(kGameSetSpeed, self, {30, 0});
+    Do(kGameSetSpeed, self, {-1, 0});
+    g_edges.speedAfterNegative = Call(kGameGetSpeed, self, {0});
+
+    g_edges.globalsNone = Call(kVariableInstanceNamesCount, self, {-5});
+    Do(kVariableGlobalSet, self, {"first_global", 1});
+    g_edges.globalsBefore = Call(kVariableInstanceNamesCount, self, {-5});
+    Do(kVariableGlobalSet, self, {"second_global", 1});
+    g_edges.globalsAfter = Call(kVariableInstanceNamesCount, self, {-5});
+
+    Do(kShowDebugOverlay, self, {1});
+    g_edges.overlayOn = (DebugFlags & 2u) != 0;
+    Do(kShowDebugOverlay, self, {0});
+    g_edges.overlayOff = (DebugFlags & 2u) != 0;
+
+    Do(kDebugEvent, self, {"DumpMe"});
+    Do(kDebugEvent, self, {"ResourceCounts"});
+    rungame::EndGame(0);
+}
+
 // Compiled code passes what it has: alarm_set with one of its two arguments.
 void ShortAlarmSet(CInstance* self, CInstance*) {
     Do(kAlarmSet, self, {3});
@@ -156,12 +200,15 @@ protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
+        g_edges = EdgeSeen{};
+        savedFlags_ = DebugFlags;
         rungame::BindBuiltinRefs(g_refs);
         rungame::g_linkVariableCount = 8;
         savedSpeed_ = GameSpeed_Get();
     }
     void TearDown() override {
         GameSpeed_Get() = savedSpeed_;
+        DebugFlags = savedFlags_;
         RunnerGameTest::TearDown();
     }
     void BuildGame(EventFunction step) {
@@ -174,6 +221,7 @@ protected:
 
 private:
     GameSpeed savedSpeed_;
+    uint32_t savedFlags_ = 0;
 };
 
 TEST_F(MiscWiring, AGameCallsTheMiscNamesThroughItsReferenceTable) {
@@ -218,6 +266,27 @@ TEST_F(MiscWiring, AGameCallsTheMiscNamesThroughItsReferenceTable) {
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("FATAL"), std::string::npos) << output;
+}
+
+TEST_F(MiscWiring, TheEdgeCasesOfTheMiscNames) {
+    BuildGame(EdgeStep);
+    EXPECT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_edges.steps, 1) << output;
+    EXPECT_EQ(g_edges.alarm12, -1);
+    EXPECT_EQ(g_edges.alarm0AfterSet12, 9);
+    EXPECT_EQ(g_edges.speedAfterNegative, 30);
+    EXPECT_NE(output.find("game_set_speed() - game time can't run backwards"), std::string::npos) << output;
+    // The global instance's slot map comes with its first global.
+    EXPECT_EQ(g_edges.globalsNone, -1);
+    EXPECT_GE(g_edges.globalsBefore, 1);
+    EXPECT_EQ(g_edges.globalsAfter, g_edges.globalsBefore + 1);
+    EXPECT_TRUE(g_edges.overlayOn);
+    EXPECT_FALSE(g_edges.overlayOff);
+    // Both reports go to the debug console (the -debugoutput file).
+    EXPECT_NE(debugLog.find("Total memory used = "), std::string::npos) << debugLog;
+    EXPECT_NE(debugLog.find("Resource Counts\nDS Lists: "), std::string::npos) << debugLog;
+    EXPECT_NE(debugLog.find("\nInstances: 1\nSprites: 0\n"), std::string::npos) << debugLog;
+    EXPECT_NE(debugLog.find("\nRooms: 1\n"), std::string::npos) << debugLog;
 }
 
 TEST_F(MiscWiring, AShortCallReadsUndefinedForTheMissingArgumentAndRaisesTheKindError) {
