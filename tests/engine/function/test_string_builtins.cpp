@@ -226,6 +226,19 @@ TEST_F(StringBuiltinsTest, SetByteAtReportsAnIndexOutsideTheText) {
     EXPECT_TRUE(fatalErrors.empty());  // reported, not fatal
 }
 
+TEST_F(StringBuiltinsTest, ArgumentsOfOtherKindsRaiseTheGetterError) {
+    const BuiltinRoutine routines[] = {F_StringLength, F_StringUpper, F_Ord, F_StringHashToNewline};
+    for (BuiltinRoutine routine : routines) {
+        fatalErrors.clear();
+        ScriptValue undefined = Fresh();
+        ScriptValue r = Fresh();
+        routine(r, nullptr, nullptr, 1, &undefined);
+        r.Free();
+        ASSERT_EQ(fatalErrors.size(), 1u);
+        EXPECT_NE(fatalErrors[0].find("argument 1 incorrect type (undefined)"), std::string::npos) << fatalErrors[0];
+    }
+}
+
 TEST_F(StringBuiltinsTest, FormatIsCutAtItsOutputArea) {
     // Widths are computed in 64 bits; what does not fit 255 characters is cut.
     const std::string padded = Text(F_StringFormat, {1, 300, 0});
