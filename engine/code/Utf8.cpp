@@ -148,20 +148,37 @@ int UTF8_CompareNoCase(const char* text, const char* other) {
 namespace {
 
 // The first match of needle (length needleLength > 0) at a code-point
-// boundary of text; sets index to its code-point index.
-const char* FindAt(const char* text, const char* needle, int32_t needleLength, int32_t& index) {
+// boundary of text, which ends at end (its NUL); sets index to the match's
+// code-point index.
+const char* FindAt(const char* text, const char* end, const char* needle, int32_t needleLength, int32_t& index) {
     const char* probe = needle;
     const uint32_t first = UTF8_DecodeChar(probe);
+    // Eight plain ASCII bytes are eight code points of their own; when none
+    // of them is the needle's first code point, none starts a match.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    const uint64_t pattern = kOnes * (first < 0x80u ? first : 0x80u);
     int32_t i = 0;
-    for (const char* p = text;; ++i) {
-        const int length = SequenceLength(p);
-        if (length == 0) return nullptr;
+    for (const char* p = text;;) {
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            const uint64_t same = word ^ pattern;  // a zero byte where the byte is the first code point
+            if ((word & kHigh) != 0 || ((same - kOnes) & ~same & kHigh) != 0) break;
+            p += 8;
+            i += 8;
+        }
+        if (p >= end) return nullptr;
+        const unsigned lead = *Bytes(p);
+        const int length = lead < 0x80u ? 1 : (lead & 0xF8u) == 0xF0u ? 4 : (lead & 0x20u) ? 3 : 2;
+        if (end - p < length) return nullptr;  // cut short by the NUL: the text ends here
         // The first code point decides cheaply; the whole needle only then.
         if (DecodeSequence(p, length) == first && UTF8_CompareN(p, needle, needleLength) == 0) {
             index = i;
             return p;
         }
         p += length;
+        ++i;
     }
 }
 
@@ -172,7 +189,7 @@ int32_t UTF8_IndexOf(const char* needle, const char* text) {
     const int32_t needleLength = UTF8_Length(needle);
     if (needleLength == 0) return -1;
     int32_t index = -1;
-    return FindAt(text, needle, needleLength, index) ? index : -1;
+    return FindAt(text, EndOf(text), needle, needleLength, index) ? index : -1;
 }
 
 const char* UTF8_FindString(const char* text, const char* needle) {
@@ -180,7 +197,7 @@ const char* UTF8_FindString(const char* text, const char* needle) {
     const int32_t needleLength = UTF8_Length(needle);
     if (needleLength == 0) return nullptr;
     int32_t index = -1;
-    return FindAt(text, needle, needleLength, index);
+    return FindAt(text, EndOf(text), needle, needleLength, index);
 }
 
 const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2) {
@@ -216,9 +233,10 @@ char* UTF8_Replace(const char* text, const char* sub, const char* replacement, b
     const size_t replacementBytes = std::strlen(replacement);
     GrowBuffer out;
     const char* rest = text;
+    const char* end = EndOf(text);
     for (;;) {
         int32_t index = -1;
-        const char* match = *rest ? FindAt(rest, sub, subLength, index) : nullptr;
+        const char* match = FindAt(rest, end, sub, subLength, index);
         if (!match) break;
         GrowBuffer_Append(out, rest, static_cast<size_t>(match - rest));
         GrowBuffer_Append(out, replacement, replacementBytes);
