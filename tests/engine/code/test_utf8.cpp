@@ -196,6 +196,29 @@ TEST(Utf8, SearchesByCodePoint) {
     EXPECT_EQ(UTF8_IndexOf("a", nullptr), -1);
 }
 
+// Long runs of plain ASCII are searched eight bytes at a time: matches at
+// every offset around those blocks, after multi-byte text, and the ones the
+// decoding rule makes equal without equal bytes are all still found.
+TEST(Utf8, SearchFindsMatchesAtEveryOffsetOfLongTexts) {
+    for (int length = 0; length <= 40; ++length) {
+        for (int at = 0; at <= length; ++at) {
+            for (const char* lead : {"", "\xC3\xA9", "\xE2\x82\xAC\xC3\xA9"}) {
+                const int32_t leadPoints = UTF8_Length(lead);
+                const std::string text = std::string(lead) + std::string(static_cast<size_t>(at), 'a') + "ab" +
+                                         std::string(static_cast<size_t>(length - at), 'b');
+                ExactText exact(text);
+                EXPECT_EQ(UTF8_IndexOf("ab", exact.get()), leadPoints + at)
+                    << length << " " << at << " " << lead;
+                EXPECT_EQ(UTF8_IndexOf("abb", exact.get()), length > at ? leadPoints + at : -1) << length << " " << at;
+                EXPECT_EQ(UTF8_IndexOf("\xC3\xA9", exact.get()), *lead ? leadPoints - 1 : -1) << length << " " << at;
+            }
+        }
+    }
+    // C1 81 decodes to 'A' by the lead-byte rule, so it matches "A".
+    EXPECT_EQ(UTF8_IndexOf("A", "xxxxxxxxxxxx\xC1\x81"), 12);
+    EXPECT_EQ(UTF8_IndexOf("bA", "xxxxxxxxxxxb\xC1\x81"), 11);
+}
+
 TEST(Utf8, FindLastOfScansBackFromTheTerminator) {
     const char* path = "dir/sub\\f\xC3\xA9/name";
     EXPECT_EQ(UTF8_FindLastOf(path, '/', '\\'), path + 11);
