@@ -359,7 +359,9 @@ BUILTIN_STRING(F_StringCount) {
 
 BUILTIN_STRING(F_StringHashToNewline) {
     (void)self, (void)other, (void)argc;
-    const char* text = Arg_GetString(args, 0);
+    // Any other kind is first rendered as `string` renders it.
+    char* rendered = args[0].Kind() == kKindString ? nullptr : ScriptValue_ToNewText(args[0], 64);
+    const char* text = rendered ? rendered : ScriptValue_StringOrEmpty(args[0]);
     GrowBuffer out;
     bool afterBackslash = false;
     for (int length; (length = UTF8_SequenceLength(text)) != 0; text += length) {
@@ -369,6 +371,7 @@ BUILTIN_STRING(F_StringHashToNewline) {
             GrowBuffer_Append(out, text, static_cast<size_t>(length));
         afterBackslash = *text == '\\';
     }
+    MM_FREE(rendered);
     const size_t n = out.length;
     SetOwnedText(result, GrowBuffer_Release(out), n);
 }

@@ -227,7 +227,7 @@ TEST_F(StringBuiltinsTest, SetByteAtReportsAnIndexOutsideTheText) {
 }
 
 TEST_F(StringBuiltinsTest, ArgumentsOfOtherKindsRaiseTheGetterError) {
-    const BuiltinRoutine routines[] = {F_StringLength, F_StringUpper, F_Ord, F_StringHashToNewline};
+    const BuiltinRoutine routines[] = {F_StringLength, F_StringUpper, F_Ord, F_StringLetters};
     for (BuiltinRoutine routine : routines) {
         fatalErrors.clear();
         ScriptValue undefined = Fresh();
@@ -237,6 +237,20 @@ TEST_F(StringBuiltinsTest, ArgumentsOfOtherKindsRaiseTheGetterError) {
         ASSERT_EQ(fatalErrors.size(), 1u);
         EXPECT_NE(fatalErrors[0].find("argument 1 incorrect type (undefined)"), std::string::npos) << fatalErrors[0];
     }
+}
+
+TEST_F(StringBuiltinsTest, HashToNewlineRendersOtherKindsFirst) {
+    ScriptValue v = Fresh();
+    EXPECT_EQ(TextOfValue(F_StringHashToNewline, v), "undefined");
+    v.SetBool(true);
+    EXPECT_EQ(TextOfValue(F_StringHashToNewline, v), "1");
+    v.SetReal(0.5);
+    EXPECT_EQ(TextOfValue(F_StringHashToNewline, v), "0.50");
+    v.SetUndefined();
+    v.ArrayElementForWrite(ArrayIndex_Pack(0, 0))->SetString("#");
+    EXPECT_EQ(TextOfValue(F_StringHashToNewline, v), "{ { \r\n },  }");
+    v.Free();
+    EXPECT_TRUE(fatalErrors.empty());
 }
 
 TEST_F(StringBuiltinsTest, FormatIsCutAtItsOutputArea) {
