@@ -51,7 +51,15 @@ int32_t RoomRate() {
     return room->speed;
 }
 
-int32_t NextRate() { return Version2Mode ? static_cast<int32_t>(GameSpeed_Get().GetFPS()) : RoomRate(); }
+// A game speed as a whole frame rate: scripts may set any double, so a rate
+// beyond the 32-bit range is the largest one, and one that is no positive
+// number (NaN included) is none.
+int32_t RateOf(double fps) {
+    if (!(fps > 0.0)) return 0;
+    return fps >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(fps);
+}
+
+int32_t NextRate() { return Version2Mode ? RateOf(GameSpeed_Get().GetFPS()) : RoomRate(); }
 
 // After a phase: deferred changes applied; true when a room change stops the frame.
 bool ApplyAndStop() {
@@ -146,7 +154,7 @@ int64_t TimingWait() {
         speed.Update();
         const double fps = speed.GetFPS();
         if (fps > 0.0) {
-            rate = static_cast<int32_t>(fps);
+            rate = RateOf(fps);
         } else {
             hasTarget = false;
         }

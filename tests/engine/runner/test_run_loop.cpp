@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/GameSpeed.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/code/ErrorReport.h"
@@ -245,6 +247,23 @@ TEST_F(RunLoopTest, WithoutRoomsTheLoopRunsAtSixtyFramesPerSecond) {
     EXPECT_EQ(TimingWait(), 60);
     EXPECT_EQ(Runner_Pacer().targetRate, 60);
     EXPECT_EQ(RunState, 1);
+}
+
+TEST_F(RunLoopTest, AGameSpeedBeyondTheIntegerRangeRunsAtTheLargestRate) {
+    const uint8_t savedVersion2 = Version2Mode;
+    Version2Mode = 1;
+    Run_Start();
+    struct Case {
+        double fps;
+        int32_t rate;
+    };
+    for (const Case& c : {Case{1e12, INT32_MAX}, Case{2147483647.5, INT32_MAX}, Case{75.9, 75}}) {
+        GameSpeed_Get().SetFPS(c.fps);
+        EXPECT_EQ(TimingWait(), c.rate) << c.fps;
+        EXPECT_EQ(Runner_Pacer().targetRate, c.rate) << c.fps;
+    }
+    GameSpeed_Get().SetFPS(0);
+    Version2Mode = savedVersion2;
 }
 
 TEST_F(RunLoopTest, HeadlessEndsAfterTheCreationCodeOfTheFirstRoomThatHasOne) {
