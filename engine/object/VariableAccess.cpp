@@ -368,7 +368,11 @@ bool Variable_Global_Get(int32_t id, int32_t arrayIndex, ScriptValue& result) {
     ScriptValue* cell = SlotForWrite(global, slot);
     if (!cell) return false;
     const bool read = result.GetVariable(*cell, arrayIndex);
-    if (result.Kind() == kKindUnset && MethodForName(Variable_GetName("", kVarKindGlobal, id), result)) return true;
+    if (result.Kind() == kKindUnset) {
+        // The new runtime names global slots in the instance name table.
+        const int32_t kind = Variable_NewRuntime() ? kVarKindSelf : kVarKindGlobal;
+        if (MethodForName(Variable_GetName("", kind, id), result)) return true;
+    }
     return read;
 }
 

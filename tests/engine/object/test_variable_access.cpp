@@ -728,6 +728,25 @@ TEST_F(GlobalsTest, UnsetGlobalNamedLikeAFunctionReadsAsAMethod) {
     EXPECT_EQ(GlobalReal(2), 1.0);
 }
 
+TEST_F(GlobalsTest, UnderTheNewRuntimeAnUnsetGlobalFindsItsNameAmongTheInstanceNames) {
+    // The new runtime names global slots in the instance name table.
+    Variable_SetNewRuntime(true);
+    Function_Add("launcher", TestRoutine, 0);
+    const int32_t slot = Variable_GetSlotIndex(global, "launcher");
+    ASSERT_GE(slot, 0);
+    CScriptRef* method = nullptr;
+    ScriptValue r;
+    r.InitUnset();
+    const bool read = Variable_Global_Get(VarId(slot), NoArrayIndex, r);
+    Variable_SetNewRuntime(false);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(r.Kind(), kKindObject);
+    m_objects.push_back(r.obj);
+    ASSERT_EQ(r.obj->objectKind, kObjectKindFunction);
+    method = static_cast<CScriptRef*>(r.obj);
+    EXPECT_EQ(method->routine, &TestRoutine);
+}
+
 int g_scriptCalls = 0;
 ScriptValue* HelperScript(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     ++g_scriptCalls;
