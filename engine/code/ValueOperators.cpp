@@ -346,16 +346,9 @@ char* String_Concat(const char* a, const char* b) {
     return joined;
 }
 
-void ScriptValue_RepeatString(ScriptValue& target, const char* text, int32_t count) {
-    const size_t unit = text ? std::strlen(text) : 0;
-    const size_t total = count > 0 ? unit * static_cast<size_t>(count) : 0;
-    if (total > static_cast<size_t>(INT32_MAX)) {
-        // A string's length is a 32-bit count.
-        Error_Runtime("unable to repeat a string of %zu bytes %d times: the result is too long", unit, count);
-        return;
-    }
+char* String_NewRepeated(const char* text, size_t unit, size_t total) {
     auto* block = static_cast<char*>(MM_ALLOC(total + 1, false));
-    if (!block) return;
+    if (!block) return nullptr;
     if (total) {
         // Doubling copies: log2(count) memcpy calls instead of count.
         std::memcpy(block, text, unit);
@@ -367,5 +360,18 @@ void ScriptValue_RepeatString(ScriptValue& target, const char* text, int32_t cou
         }
     }
     block[total] = '\0';
+    return block;
+}
+
+void ScriptValue_RepeatString(ScriptValue& target, const char* text, int32_t count) {
+    const size_t unit = text ? std::strlen(text) : 0;
+    const size_t total = count > 0 ? unit * static_cast<size_t>(count) : 0;
+    if (total > static_cast<size_t>(INT32_MAX)) {
+        // A string's length is a 32-bit count.
+        Error_Runtime("unable to repeat a string of %zu bytes %d times: the result is too long", unit, count);
+        return;
+    }
+    char* block = String_NewRepeated(text, unit, total);
+    if (!block) return;
     StoreOwnedText(target, block, total);
 }

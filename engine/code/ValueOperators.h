@@ -68,6 +68,9 @@ void ScriptValue_ReportOperatorTypeError(const char* op, const ScriptValue& left
 // A new memory-manager text holding a followed by b; a copy of the one present
 // when the other is null; null when both are.
 char* String_Concat(const char* a, const char* b);
+// A new memory-manager text of the unit bytes of text repeated to total bytes
+// (a whole multiple of unit), NUL-terminated.
+char* String_NewRepeated(const char* text, size_t unit, size_t total);
 // Makes target a string holding text (null counts as empty) repeated count
 // times; empty for count <= 0.
 void ScriptValue_RepeatString(ScriptValue& target, const char* text, int32_t count);

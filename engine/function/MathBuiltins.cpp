@@ -239,21 +239,17 @@ float Math_PointDirection(float x1, float y1, float x2, float y2) {
 
 // Compiled code calls these without the call path that names the running
 // built-in, so they name themselves for the argument errors.
-void Math_Max(ScriptValue& result, int count, ScriptValue** values) {
+template <bool IsMax>
+void DirectExtreme(ScriptValue& result, int count, ScriptValue** values) {
     const char* caller = g_CurrentBuiltinName;
-    g_CurrentBuiltinName = "max";
+    g_CurrentBuiltinName = IsMax ? "max" : "min";
     ValueBlock block(count, values);
-    SelectExtreme<true>(result, count, block.data());
+    SelectExtreme<IsMax>(result, count, block.data());
     g_CurrentBuiltinName = caller;
 }
 
-void Math_Min(ScriptValue& result, int count, ScriptValue** values) {
-    const char* caller = g_CurrentBuiltinName;
-    g_CurrentBuiltinName = "min";
-    ValueBlock block(count, values);
-    SelectExtreme<false>(result, count, block.data());
-    g_CurrentBuiltinName = caller;
-}
+void Math_Max(ScriptValue& result, int count, ScriptValue** values) { DirectExtreme<true>(result, count, values); }
+void Math_Min(ScriptValue& result, int count, ScriptValue** values) { DirectExtreme<false>(result, count, values); }
 
 void Math_Choose(ScriptValue& result, int count, ScriptValue** values) {
     if (count <= 0) {

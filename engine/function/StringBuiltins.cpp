@@ -13,6 +13,7 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/code/Utf8.h"
 #include "engine/code/ValueConvert.h"
+#include "engine/code/ValueOperators.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace stringbuiltins {
@@ -295,17 +296,7 @@ BUILTIN_STRING(F_StringRepeat) {
         return;
     }
     const size_t total = static_cast<size_t>(unit * static_cast<uint64_t>(count));
-    char* block = static_cast<char*>(MM_ALLOC(total + 1, false));
-    // Doubling copies: log2(count) copies instead of count.
-    std::memcpy(block, text, unit);
-    size_t filled = unit;
-    while (filled < total) {
-        const size_t chunk = filled <= total - filled ? filled : total - filled;
-        std::memcpy(block + filled, block, chunk);
-        filled += chunk;
-    }
-    block[total] = '\0';
-    SetOwnedText(result, block, total);
+    SetOwnedText(result, String_NewRepeated(text, unit, total), total);
 }
 
 BUILTIN_STRING(F_StringLetters) {

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,30 @@ protected:
         output = e2e::ReadFile(OutputPath());
         debugLog = e2e::ReadFile(DebugLogPath());
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // A step that ends the game with a fatal error, and the message the run prints.
+    struct FatalStep {
+        EventFunction step;
+        const char* message;
+    };
+    // One game per case, each built by `build` around its step with the
+    // test's bound built-ins, run in a child process: it exits with 1 and
+    // its output holds the case's message.
+    template <size_t N>
+    void ExpectEachStepEndsTheGame(std::span<const FatalStep> cases, BuiltinRefEntry (&refs)[N],
+                                   const std::function<void(EventFunction)>& build) {
+        bool first = true;
+        for (const FatalStep& c : cases) {
+            if (!first) {
+                StartNewGame();
+                BindBuiltinRefs(refs);
+            }
+            first = false;
+            build(c.step);
+            EXPECT_EQ(RunInChild(), 1) << output;
+            EXPECT_NE(output.find(c.message), std::string::npos) << c.message << "\n" << output;
+        }
     }
 
     std::string OutputPath() const { return dir_ + "/output.txt"; }

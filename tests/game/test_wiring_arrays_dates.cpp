@@ -223,27 +223,13 @@ TEST_F(ArraysDatesWiring, AStepCallsTheArrayAndDateNamesThroughItsReferenceTable
 }
 
 TEST_F(ArraysDatesWiring, ShortCallsAndRefusedDatesEndTheGameWithTheRoutinesError) {
-    struct Case {
-        EventFunction step;
-        const char* message;
-    };
-    const Case cases[] = {
+    const FatalStep cases[] = {
         {ShortArraySet, "array_set :: takes 3 arguments"},
         {ShortArrayGet2D, "array_get_2D :: takes 3 arguments"},
         {DateBefore1970, "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect"},
         {ShortDateCreate, "date_create_datetime argument 4 incorrect type (undefined)"},
     };
-    bool first = true;
-    for (const Case& c : cases) {
-        if (!first) {
-            StartNewGame();
-            rungame::BindBuiltinRefs(g_refs);
-        }
-        first = false;
-        BuildGame(c.step);
-        EXPECT_EQ(RunInChild(), 1) << output;
-        EXPECT_NE(output.find(c.message), std::string::npos) << c.message << "\n" << output;
-    }
+    ExpectEachStepEndsTheGame(cases, g_refs, [this](EventFunction step) { BuildGame(step); });
 }
 
 }  // namespace wiring_arrays_dates

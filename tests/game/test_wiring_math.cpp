@@ -277,25 +277,11 @@ TEST_F(MathWiring, TheSameSeedGivesTheSameDrawsInTheNextGame) {
 }
 
 TEST_F(MathWiring, ShortCallsReadUndefinedForTheMissingArgumentsAndRaiseTheKindError) {
-    struct Case {
-        EventFunction step;
-        const char* message;
-    };
-    const Case cases[] = {
+    const FatalStep cases[] = {
         {SqrtWithoutArgument, "sqrt argument 1 incorrect type (undefined) expecting a Number (ZNGR)"},
         {DistanceOfTwoArguments, "point_distance argument 3 incorrect type (undefined) expecting a Number (ZNGF)"},
     };
-    bool first = true;
-    for (const Case& c : cases) {
-        if (!first) {
-            StartNewGame();
-            rungame::BindBuiltinRefs(g_refs);
-        }
-        first = false;
-        BuildGame(c.step);
-        EXPECT_EQ(RunInChild(), 1) << output;
-        EXPECT_NE(output.find(c.message), std::string::npos) << c.message << "\n" << output;
-    }
+    ExpectEachStepEndsTheGame(cases, g_refs, [this](EventFunction step) { BuildGame(step); });
 }
 
 }  // namespace wiring_math
