@@ -1,10 +1,11 @@
-// Ini file parsing and lookups.
+// Ini file parsing, lookups, changes and the written text.
 #include "engine/io/IniFile.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "engine/code/IntegerHelpers.h"
+#include "engine/io/SaveAreaFile.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -40,12 +41,27 @@ char* ReadPlainFile(const char* fileName, size_t* length) {
 }
 
 IniFile::TextReader g_reader = ReadPlainFile;
+IniFile::SaveAreaSource g_saveArea = nullptr;
+
+// A value holding a double quote but no single quote goes between single
+// quotes, so that it reads back whole; any other between double quotes.
+char QuoteFor(const char* value) {
+    return std::strchr(value, '"') && !std::strchr(value, '\'') ? '\'' : '"';
+}
+
+void FreeKey(IniKey* k) {
+    MM_FREE(k->name);
+    MM_FREE(k->value);
+    MM_FREE(k);
+}
 
 bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
 
 }  // namespace
 
 void IniFile::SetTextReader(TextReader reader) { g_reader = reader ? reader : ReadPlainFile; }
+
+void IniFile::SetSaveAreaSource(SaveAreaSource source) { g_saveArea = source; }
 
 IniFile::IniFile() = default;
 
@@ -64,9 +80,7 @@ void IniFile::FreeAll() {
     for (IniSection* s = m_sections; s;) {
         for (IniKey* k = s->keys; k;) {
             IniKey* next = k->next;
-            MM_FREE(k->name);
-            MM_FREE(k->value);
-            MM_FREE(k);
+            FreeKey(k);
             k = next;
         }
         IniSection* next = s->next;
@@ -86,6 +100,7 @@ void IniFile::Clear() {
     m_fileName = nullptr;
     m_cursor = 0;
     m_line = 0;
+    m_dirty = false;
 }
 
 void IniFile::OpenFromString(const char* text) {
@@ -227,4 +242,109 @@ const char* IniFile::ReadString(const char* section, const char* key, const char
 int IniFile::ReadInt(const char* section, const char* key, int defaultValue) const {
     const IniKey* k = FindKey(section, key);
     return k ? String_ToLong32(k->value, nullptr, 10) : defaultValue;
+}
+
+bool IniFile::SetValue(const char* section, const char* key, const char* value) {
+    m_dirty = true;
+    if (!section || !key) return false;
+    if (std::strcmp(section, "SYSTEM_COMMAND") == 0) {
+        if (std::strcmp(key, "INI_FILE_FLUSH") == 0 && value && std::strcmp(value, "NOW") == 0) MM_FREE(Write());
+        return true;
+    }
+    if (!value) value = "";
+    IniKey* k = FindKey(section, key);
+    if (!k) {
+        IniSection* s = FindSection(section);
+        if (!s) {
+            s = static_cast<IniSection*>(MM_ALLOC(sizeof(IniSection), true));
+            s->name = CopyRange(section, std::strlen(section));
+            s->next = m_sections;
+            m_sections = s;
+        }
+        k = static_cast<IniKey*>(MM_ALLOC(sizeof(IniKey), true));
+        k->name = CopyRange(key, std::strlen(key));
+        k->value = nullptr;
+        k->next = s->keys;
+        s->keys = k;
+    }
+    // Copy before freeing: the new value may be the old one's own text.
+    char* copy = CopyRange(value, std::strlen(value));
+    MM_FREE(k->value);
+    k->value = copy;
+    return true;
+}
+
+bool IniFile::DeleteKey(const char* section, const char* key) {
+    IniSection* s = FindSection(section);
+    if (!s || !key) return false;
+    for (IniKey** link = &s->keys; *link; link = &(*link)->next) {
+        IniKey* k = *link;
+        if (std::strcmp(k->name, key) != 0) continue;
+        *link = k->next;
+        FreeKey(k);
+        m_dirty = true;
+        return true;
+    }
+    return false;
+}
+
+bool IniFile::DeleteSection(const char* section) {
+    if (!section) return false;
+    for (IniSection** link = &m_sections; *link; link = &(*link)->next) {
+        IniSection* s = *link;
+        if (std::strcmp(s->name, section) != 0) continue;
+        *link = s->next;
+        for (IniKey* k = s->keys; k;) {
+            IniKey* next = k->next;
+            FreeKey(k);
+            k = next;
+        }
+        MM_FREE(s->name);
+        MM_FREE(s);
+        m_dirty = true;
+        return true;
+    }
+    return false;
+}
+
+size_t IniFile::GetTextLength() const {
+    size_t length = 0;
+    for (const IniSection* s = m_sections; s; s = s->next) {
+        length += std::strlen(s->name) + 4;  // "[" "]" CR LF
+        for (const IniKey* k = s->keys; k; k = k->next)
+            length += std::strlen(k->name) + std::strlen(k->value) + 5;  // "=" two quotes CR LF
+    }
+    return length;
+}
+
+char* IniFile::Write() {
+    const size_t length = GetTextLength();
+    char* text = static_cast<char*>(MM_ALLOC(length + 1, false));
+    char* at = text;
+    const auto put = [&at](const char* p, size_t n) {
+        std::memcpy(at, p, n);
+        at += n;
+    };
+    for (const IniSection* s = m_sections; s; s = s->next) {
+        *at++ = '[';
+        put(s->name, std::strlen(s->name));
+        put("]\r\n", 3);
+        for (const IniKey* k = s->keys; k; k = k->next) {
+            const char quote = QuoteFor(k->value);
+            put(k->name, std::strlen(k->name));
+            *at++ = '=';
+            *at++ = quote;
+            put(k->value, std::strlen(k->value));
+            *at++ = quote;
+            put("\r\n", 2);
+        }
+    }
+    *at = 0;
+    if (m_dirty) {
+        // A failed write is not the caller's to handle: the writer keeps the
+        // old file and says so itself.
+        if (m_fileName) LoadSave_WriteSaveFile(g_saveArea ? g_saveArea() : nullptr, m_fileName, text, length);
+        m_dirty = false;
+    }
+    return text;
 }

@@ -1,6 +1,7 @@
 // One ini file held in memory: sections of keys with text values, parsed from
-// a file or a string and looked up by exact name. This is the read side that
-// start-up needs for options.ini; writing comes with the ini built-ins.
+// a file or a string and looked up by exact name, changed and written back
+// whole. New sections and keys go to the head of their lists, so a file read
+// and written again comes out in reverse order.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,23 @@ public:
     const char* ReadString(const char* section, const char* key, const char* defaultValue) const;
     int ReadInt(const char* section, const char* key, int defaultValue) const;
 
+    // Sets the key's value (a copy; null counts as empty), making the section
+    // and key when missing. Always marks the file dirty. False for a null
+    // section or key. Section "SYSTEM_COMMAND" holds no keys: its key
+    // "INI_FILE_FLUSH" with value "NOW" writes the file at once.
+    bool SetValue(const char* section, const char* key, const char* value);
+    // Remove the first match and mark the file dirty; false when absent.
+    bool DeleteKey(const char* section, const char* key);
+    bool DeleteSection(const char* section);
+
+    // Length of the text Write builds (without its terminating zero).
+    size_t GetTextLength() const;
+    // Builds the whole text; when dirty and named, writes it into the save
+    // area. Clears dirty either way. Returns a new memory-manager block the
+    // caller frees.
+    char* Write();
+    bool Dirty() const { return m_dirty; }
+
     const char* FileName() const { return m_fileName; }
     IniSection* Sections() const { return m_sections; }
 
@@ -45,6 +63,11 @@ public:
     // returns a new memory-manager block and its length, or null.
     using TextReader = char* (*)(const char* fileName, size_t* length);
     static void SetTextReader(TextReader reader);
+    // Where named files are written: the save area folder the source returns
+    // (LoadSave_WriteSaveFile's rules). Default (null): none, so names are
+    // taken from the current folder.
+    using SaveAreaSource = const char* (*)();
+    static void SetSaveAreaSource(SaveAreaSource source);
 
 private:
     bool IsBlank() const;
@@ -59,4 +82,5 @@ private:
     size_t m_length = 0;
     size_t m_cursor = 0;
     int m_line = 0;
+    bool m_dirty = false;
 };
