@@ -1,6 +1,8 @@
 // Ini file parsing, lookups, changes and the written text.
 #include "engine/io/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -17,26 +19,26 @@ char* CopyRange(const char* p, size_t n) {
     return s;
 }
 
+// Only a plain file is text: a folder opens "rb" too, and its reported size
+// is no size at all.
 char* ReadPlainFile(const char* fileName, size_t* length) {
+    *length = 0;
     FILE* f = std::fopen(fileName, "rb");
     if (!f) return nullptr;
     char* text = nullptr;
-    size_t size = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long end = std::ftell(f);
-        if (end >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            size = static_cast<size_t>(end);
-            text = static_cast<char*>(MM_ALLOC(size + 1, false));
-            if (std::fread(text, 1, size, f) != size) {
-                MM_FREE(text);
-                text = nullptr;
-            } else {
-                text[size] = 0;
-            }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        text = static_cast<char*>(MM_ALLOC(size + 1, false));
+        if (std::fread(text, 1, size, f) != size) {
+            MM_FREE(text);
+            text = nullptr;
+        } else {
+            text[size] = 0;
+            *length = size;
         }
     }
     std::fclose(f);
-    *length = text ? size : 0;
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/io/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -347,6 +348,43 @@ TEST_F(IniFileSaveArea, AFileReadAndWrittenTwiceKeepsItsOrder) {
         ini.SetValue("SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW");
         EXPECT_EQ(filetest::ReadFile(path), expected);
     }
+}
+
+TEST_F(IniFileSaveArea, AFolderNamedAsTheFileReadsAsEmpty) {
+    ASSERT_EQ(::mkdir(Area().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(InArea("folder.ini").c_str(), 0755), 0);
+    for (bool readNow : {true, false}) {
+        IniFile ini(InArea("folder.ini").c_str(), readNow);
+        EXPECT_EQ(ini.Sections(), nullptr);
+        // Nor is anything written through it.
+        ini.SetValue("s", "k", "v");
+        MM_FREE(ini.Write());
+        EXPECT_FALSE(filetest::Exists(InArea("folder.ini/k")));
+    }
+}
+
+// Hands out fixed texts by name, as start-up's reader hands out files.
+char* ReaderForTest(const char* fileName, size_t* length) {
+    *length = 0;
+    if (std::strcmp(fileName, "options.ini") != 0) return nullptr;
+    const char text[] = "[DEFAULT]\nFrom=reader\n";
+    *length = sizeof text - 1;
+    char* copy = static_cast<char*>(MM_ALLOC(sizeof text, false));
+    std::memcpy(copy, text, sizeof text);
+    return copy;
+}
+
+TEST(IniFileReader, AnInstalledReaderSuppliesTheTextUntilItIsRemoved) {
+    IniFile::SetTextReader(ReaderForTest);
+    for (bool readNow : {true, false}) {
+        IniFile ini("options.ini", readNow);
+        EXPECT_EQ(Value(ini, "DEFAULT", "From"), "reader");
+        IniFile other("other.ini", readNow);
+        EXPECT_EQ(other.Sections(), nullptr);
+    }
+    IniFile::SetTextReader(nullptr);
+    IniFile plain("options.ini", true);  // no such file in the current folder
+    EXPECT_EQ(plain.FindSection("DEFAULT"), nullptr);
 }
 
 }  // namespace ini_file
