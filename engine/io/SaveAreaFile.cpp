@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/Console.h"
+
 namespace {
 
 // Makes the save area's folder with its parents (the save area itself is the
@@ -41,32 +43,54 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-// Creates the file `name` in the folder anew: an existing plain file is
-// replaced (never written through, so a hard link elsewhere stays as it is);
-// anything else there (a link, a folder) makes it fail.
+SaveWriteStepHook g_beforeCommit = nullptr;
+
+// A name for the temporary file beside `name` that no other write uses now:
+// the process id and a per-process counter keep two savers apart.
+std::string TemporaryName(const char* name) {
+    static unsigned counter = 0;
+    return "." + std::string(name) + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// Replaces the file `name` in the folder as a whole: the bytes go to a
+// temporary file beside it, reach the disk, and only then take its name, so a
+// crash or a full disk at any moment leaves either the old file or the new
+// one, never a cut one. An existing plain file is replaced (never written
+// through, so a hard link elsewhere stays as it is); anything else there (a
+// link, a folder) makes it fail.
 bool WriteNewFile(int folder, const char* name, const unsigned char* data, size_t size) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(folder, name, kFlags, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        struct stat st;
-        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
-        if (::unlinkat(folder, name, 0) != 0) return false;
-        fd = ::openat(folder, name, kFlags, 0644);
+    struct stat st;
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) return false;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = TemporaryName(name);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, data, size);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlinkat(folder, name, 0);
+    bool ok = WriteAll(fd, data, size);
+    if (ok && g_beforeCommit) ok = g_beforeCommit();
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    // The name may have turned into a link or a folder meanwhile; rename would
+    // replace a link itself (not its target), but such a file is refused.
+    if (ok && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) ok = false;
+    if (ok) ok = ::renameat(folder, temporary.c_str(), folder, name) == 0;
+    if (!ok) {
+        ::unlinkat(folder, temporary.c_str(), 0);
         return false;
     }
+    // The new name itself must reach the disk too.
+    ::fsync(folder);
     return true;
 }
 
 }  // namespace
 
-bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
-    if (!path || (!data && size > 0)) return false;
+namespace {
+
+bool WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
     std::string relative = path;
     int base = -1;
     if (saveArea && *saveArea) {
@@ -111,4 +135,19 @@ bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* 
     const bool ok = WriteNewFile(folder, parts.back().c_str(), static_cast<const unsigned char*>(data), size);
     ::close(folder);
     return ok;
+}
+
+}  // namespace
+
+bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
+    if (!path || (!data && size > 0)) return false;
+    if (WriteSaveFile(saveArea, path, data, size)) return true;
+    Console_Debug()->Output("Unable to save file %s\n", path);
+    return false;
+}
+
+SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook) {
+    SaveWriteStepHook old = g_beforeCommit;
+    g_beforeCommit = hook;
+    return old;
 }

@@ -11,5 +11,15 @@
 // an existing file is replaced, never written through (a link to it elsewhere
 // keeps its old bytes). With no save area (null or empty) the path is taken
 // from the current folder (or the root when absolute) under the same rules.
-// False when the file could not be written; a partly written file is removed.
+// The replacement is atomic: the bytes go to a temporary file beside the old
+// one, are synced, and then renamed over it, so a crash or failure at any
+// point keeps the old file whole. False (with a line on the debug console)
+// when the file could not be written; no partly written file stays behind.
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
+
+// Called once the bytes are in the temporary file, before they are synced and
+// take the file's name; returning false fails the write there. Lets tests
+// stand in for a crash or a full disk at the worst moment. Returns the hook
+// it replaces; null (the default) runs none.
+using SaveWriteStepHook = bool (*)();
+SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook);

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <dirent.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
 
 namespace save_area_file {
@@ -113,6 +119,76 @@ TEST_F(SaveAreaFileTest, AnExistingFileIsReplacedNotWrittenThrough) {
     ASSERT_EQ(::stat((outside_ + "/hard.txt").c_str(), &outsideFile), 0);
     EXPECT_NE(inArea.st_ino, outsideFile.st_ino);
     EXPECT_EQ(outsideFile.st_nlink, 1u);
+}
+
+// The names in a folder other than "." and "..".
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.emplace_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+bool FailTheWrite() { return false; }
+bool KillTheWriter() {
+    ::raise(SIGKILL);
+    return true;
+}
+
+TEST_F(SaveAreaFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
+    consoletest::CaptureConsole console;
+    tagIConsole* oldDebug = Console_SetDebug(&console);
+    const SaveWriteStepHook oldHook = LoadSave_SetBeforeCommitHook(FailTheWrite);
+    const bool written = Write("gamedata.sav", "new");
+    const bool writtenNew = Write("fresh.sav", "new");
+    LoadSave_SetBeforeCommitHook(oldHook);
+    Console_SetDebug(oldDebug);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(writtenNew);
+    EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "old and whole");
+    EXPECT_FALSE(Exists(area_ + "/fresh.sav"));
+    // No temporary file is left beside them.
+    EXPECT_EQ(Names(area_), std::vector<std::string>{"gamedata.sav"});
+    EXPECT_EQ(console.text, "Unable to save file gamedata.sav\nUnable to save file fresh.sav\n");
+
+    // Refused paths say so too; the next save works again.
+    console.text.clear();
+    Console_SetDebug(&console);
+    EXPECT_FALSE(Write("../escape.sav", "x"));
+    Console_SetDebug(oldDebug);
+    EXPECT_EQ(console.text, "Unable to save file ../escape.sav\n");
+    ASSERT_TRUE(Write("gamedata.sav", "new"));
+    EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "new");
+    EXPECT_EQ(Names(area_), std::vector<std::string>{"gamedata.sav"});
+}
+
+TEST_F(SaveAreaFileTest, AWriterKilledMidSaveKeepsTheOldFileIntact) {
+    ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
+    const std::string big(1 << 20, 'n');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The bytes are all in the temporary file when the process dies.
+        LoadSave_SetBeforeCommitHook(KillTheWriter);
+        Write("gamedata.sav", big);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "old and whole");
+    // The dead writer's temporary file is beside it, under another name.
+    EXPECT_EQ(Names(area_).size(), 2u);
+
+    // A later save replaces the file whole.
+    ASSERT_TRUE(Write("gamedata.sav", big));
+    EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), big);
 }
 
 }  // namespace save_area_file
