@@ -1,0 +1,67 @@
+// Where the game's files live: every name a file routine gets from the game
+// is mapped either into the bundle (the data file's folder and the current
+// folder, read-only) or into the save area (one folder per game, the only
+// place the game writes). Names outside both are refused unless the sandbox
+// is off or an allow list names them.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/io/StringFilterList.h"
+
+// The folders the mapping needs, fetched on every mapping (they belong to the
+// runner, which installs these at start-up). A null getter counts as "".
+struct LoadSavePathSources {
+    const char* (*gameDirectory)() = nullptr;     // the data file's folder, ending in '/'
+    const char* (*workingDirectory)() = nullptr;  // working_directory, ending in '/'; null or "" when unset
+    const char* (*saveRoot)() = nullptr;          // the save-area root, ending in '/'; "" when none
+    bool (*sandboxOff)() = nullptr;               // names outside both areas pass unchanged
+};
+// Installs the sources; returns the ones replaced.
+LoadSavePathSources LoadSave_SetPathSources(const LoadSavePathSources& sources);
+
+// Files and folders outside the areas the game was given leave to read
+// (BundleAllowList) or write (SaveAllowList).
+extern AllowListEntry* BundleAllowList;
+extern AllowListEntry* SaveAllowList;
+
+// The save-area root of the game that started this one, when one did (a
+// copy is kept); null or "" clears it.
+void LoadSave_SetParentAppWorkingDir(const char* folder);
+const char* LoadSave_ParentAppWorkingDir();  // null when unset
+
+// The full path of a name: relative names are taken from the current folder,
+// '\' counts as '/', "." and ".." steps and doubled separators are folded (a
+// ".." at the root stays there). False (empty destination) for a null or
+// empty name, a current folder that cannot be read or a result that does not
+// fit `size` bytes with its terminator.
+bool LoadSave_FullPath(char* destination, size_t size, const char* name);
+
+// Map a name for reading from the bundle or for writing in the save area.
+// The destination is empty when the name is refused (or its result does not
+// fit); the save mapping then prints "Error! not allowing file operation with
+// filename '%s'.\n" on the debug console. -1 for a null name, else 0.
+// A folder counts as containing a path only at a '/' boundary.
+int LoadSave_ResolveBundlePath(char* destination, size_t size, const char* name);
+int LoadSave_ResolveSavePath(char* destination, size_t size, const char* name);
+// Where readers look: the save path when that file exists, else the bundle path.
+int LoadSave_ResolveReadPath(char* destination, size_t size, const char* name);
+
+// Whole-file operations on mapped names. Reads give a new memory-manager
+// block (free with MM_FREE) holding the file and a terminating zero byte, its
+// length in *length when given; null when the file does not open. Folders
+// never count as files.
+bool LoadSave_BundleFileExists(const char* name);
+bool LoadSave_SaveFileExists(const char* name);
+char* LoadSave_ReadBundleFile(const char* name, size_t* length);
+char* LoadSave_ReadSaveFile(const char* name, size_t* length);
+// Writes the whole file at the name's save path, making missing folders;
+// replaced atomically (see SaveAreaFile.h). False when refused or not written.
+bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
+// Removes the file at the name's save path (a link itself, never what it
+// points at; never a folder). True when it was removed.
+bool LoadSave_DeleteSaveFile(const char* name);
+
+// The same on full paths, no mapping.
+char* LoadSave_ReadWholeFile(const char* path, size_t* length);
+bool LoadSave_FileExists(const char* path);
