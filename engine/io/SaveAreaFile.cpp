@@ -49,7 +49,9 @@ SaveWriteStepHook g_beforeCommit = nullptr;
 // the process id and a per-process counter keep two savers apart.
 std::string TemporaryName(const char* name) {
     static unsigned counter = 0;
-    return "." + std::string(name) + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    // Cut long names so the temporary one still fits a folder entry.
+    const std::string stem = std::string(name).substr(0, 160);
+    return "." + stem + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
 // Replaces the file `name` in the folder as a whole: the bytes go to a

@@ -53,6 +53,7 @@ TEST_F(SaveAreaFileTest, TheMissingFoldersAreMadeAndTheBytesLandExactly) {
         {"./x//y/./z.bin", "x/y/z.bin"},
         {area_ + "/given/with/area.bin", "given/with/area.bin"},
         {"empty.bin", "empty.bin"},
+        {std::string(250, 'n'), std::string(250, 'n')},  // the longest names a folder takes
     };
     ASSERT_FALSE(Exists(dir_ + "/data"));
     for (const Case& c : cases) {
