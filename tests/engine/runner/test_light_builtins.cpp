@@ -16,6 +16,7 @@
 #include "engine/graphics/Frustum.h"
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Lights.h"
+#include "engine/graphics/StateManager.h"
 #include "engine/graphics/Transform.h"
 #include "engine/runner/ThreeDBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
