@@ -1,0 +1,20 @@
+#include "engine/runner/FilePathSources.h"
+
+#include "engine/runner/Options.h"
+#include "engine/runner/RunnerPaths.h"
+#include "engine/variable/BuiltinVariablesRegister.h"
+
+namespace {
+
+bool SandboxOff() { return Option_Get().fileSandboxOff; }
+
+}  // namespace
+
+LoadSavePathSources Runner_FilePathSources() {
+    LoadSavePathSources sources;
+    sources.gameDirectory = GetGameDirectory;
+    sources.workingDirectory = Variable_GetWorkingDirectory;
+    sources.saveRoot = GetSavePrePend;
+    sources.sandboxOff = SandboxOff;
+    return sources;
+}
