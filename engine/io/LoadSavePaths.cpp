@@ -259,10 +259,9 @@ char* LoadSave_ReadSaveFile(const char* name, size_t* length) {
     return LoadSave_ReadWholeFile(path, length);
 }
 
-bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
-    char path[kWholeFilePath];
-    LoadSave_ResolveSavePath(path, sizeof path, name);
-    if (!path[0]) return false;
+namespace {
+
+bool WriteMapped(const char* path, const void* data, size_t length) {
     const std::string full = path;
     const char* root = Text(g_sources.saveRoot);
     // Inside the save area the root's own folders may be links (it is the
@@ -273,6 +272,18 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
     const size_t slash = full.find_last_of('/');
     const std::string folder = slash == 0 ? std::string("/") : full.substr(0, slash);
     return LoadSave_WriteSaveFile(folder.c_str(), full.c_str() + slash + 1, data, length);
+}
+
+}  // namespace
+
+bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
+    if (!name || (!data && length > 0)) return false;
+    char path[kWholeFilePath];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    if (!path[0]) return false;  // refused: the mapping has said so
+    if (WriteMapped(path, data, length)) return true;
+    Console_Debug()->Output("Unable to save file %s\n", path);
+    return false;
 }
 
 bool LoadSave_DeleteSaveFile(const char* name) {

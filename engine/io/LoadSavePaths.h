@@ -56,7 +56,9 @@ bool LoadSave_SaveFileExists(const char* name);
 char* LoadSave_ReadBundleFile(const char* name, size_t* length);
 char* LoadSave_ReadSaveFile(const char* name, size_t* length);
 // Writes the whole file at the name's save path, making missing folders;
-// replaced atomically (see SaveAreaFile.h). False when refused or not written.
+// replaced atomically (see SaveAreaFile.h). False when refused or not
+// written; a write that fails (the old file kept) prints "Unable to save file
+// %s\n" with the path on the debug console.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
 // Removes the file at the name's save path (a link itself, never what it
 // points at; never a folder). True when it was removed.

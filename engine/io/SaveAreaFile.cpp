@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/code/Console.h"
-
 namespace {
 
 // Makes the save area's folder with its parents (the save area itself is the
@@ -90,9 +88,8 @@ bool WriteNewFile(int folder, const char* name, const unsigned char* data, size_
 
 }  // namespace
 
-namespace {
-
-bool WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
+bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
+    if (!path || (!data && size > 0)) return false;
     std::string relative = path;
     int base = -1;
     if (saveArea && *saveArea) {
@@ -137,15 +134,6 @@ bool WriteSaveFile(const char* saveArea, const char* path, const void* data, siz
     const bool ok = WriteNewFile(folder, parts.back().c_str(), static_cast<const unsigned char*>(data), size);
     ::close(folder);
     return ok;
-}
-
-}  // namespace
-
-bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
-    if (!path || (!data && size > 0)) return false;
-    if (WriteSaveFile(saveArea, path, data, size)) return true;
-    Console_Debug()->Output("Unable to save file %s\n", path);
-    return false;
 }
 
 SaveWriteStepHook LoadSave_SetBeforeCommitHook(SaveWriteStepHook hook) {

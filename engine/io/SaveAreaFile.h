@@ -13,8 +13,8 @@
 // from the current folder (or the root when absolute) under the same rules.
 // The replacement is atomic: the bytes go to a temporary file beside the old
 // one, are synced, and then renamed over it, so a crash or failure at any
-// point keeps the old file whole. False (with a line on the debug console)
-// when the file could not be written; no partly written file stays behind.
+// point keeps the old file whole. False when the file could not be written
+// (callers report it in their own words); no partly written file stays behind.
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
 // Called once the bytes are in the temporary file, before they are synced and

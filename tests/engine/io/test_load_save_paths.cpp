@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/io/SaveAreaFile.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
@@ -280,6 +281,23 @@ TEST_F(LoadSavePathsTest, WholeFilesReadTheSaveAreaFirstAndWriteOnlyThere) {
     EXPECT_FALSE(LoadSave_DeleteSaveFile("deep"));  // a folder stays
     EXPECT_TRUE(Exists(dir_ + "/save/g/deep/er/file.bin"));
     EXPECT_EQ(ReadFile(dir_ + "/game/both.txt"), "from the bundle");
+}
+
+bool FailTheWrite() { return false; }
+
+TEST_F(LoadSavePathsTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    ASSERT_TRUE(LoadSave_WriteSaveFile("gamedata.sav", "old", 3));
+    const SaveWriteStepHook oldHook = LoadSave_SetBeforeCommitHook(FailTheWrite);
+    console_.text.clear();
+    const bool written = LoadSave_WriteSaveFile("gamedata.sav", "new", 3);
+    LoadSave_SetBeforeCommitHook(oldHook);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(dir_ + "/save/g/gamedata.sav"), "old");
+    EXPECT_EQ(console_.text, "Unable to save file " + dir_ + "/save/g/gamedata.sav\n");
+    // A refused name says only that it is refused.
+    console_.text.clear();
+    EXPECT_FALSE(LoadSave_WriteSaveFile("/etc/x.sav", "new", 3));
+    EXPECT_EQ(console_.text, "Error! not allowing file operation with filename '/etc/x.sav'.\n");
 }
 
 TEST_F(LoadSavePathsTest, WritesOutsideTheSaveAreaWhenAllowed) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
 
 namespace save_area_file {
@@ -139,15 +138,12 @@ bool KillTheWriter() {
     return true;
 }
 
-TEST_F(SaveAreaFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+TEST_F(SaveAreaFileTest, AFailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(Write("gamedata.sav", "old and whole"));
-    consoletest::CaptureConsole console;
-    tagIConsole* oldDebug = Console_SetDebug(&console);
     const SaveWriteStepHook oldHook = LoadSave_SetBeforeCommitHook(FailTheWrite);
     const bool written = Write("gamedata.sav", "new");
     const bool writtenNew = Write("fresh.sav", "new");
     LoadSave_SetBeforeCommitHook(oldHook);
-    Console_SetDebug(oldDebug);
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(writtenNew);
@@ -155,14 +151,8 @@ TEST_F(SaveAreaFileTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(Exists(area_ + "/fresh.sav"));
     // No temporary file is left beside them.
     EXPECT_EQ(Names(area_), std::vector<std::string>{"gamedata.sav"});
-    EXPECT_EQ(console.text, "Unable to save file gamedata.sav\nUnable to save file fresh.sav\n");
 
-    // Refused paths say so too; the next save works again.
-    console.text.clear();
-    Console_SetDebug(&console);
-    EXPECT_FALSE(Write("../escape.sav", "x"));
-    Console_SetDebug(oldDebug);
-    EXPECT_EQ(console.text, "Unable to save file ../escape.sav\n");
+    // The next save works again.
     ASSERT_TRUE(Write("gamedata.sav", "new"));
     EXPECT_EQ(ReadFile(area_ + "/gamedata.sav"), "new");
     EXPECT_EQ(Names(area_), std::vector<std::string>{"gamedata.sav"});
