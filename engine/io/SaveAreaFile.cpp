@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ SaveWriteStepHook g_beforeCommit = nullptr;
 // A name for the temporary file beside `name` that no other write uses now:
 // the process id and a per-process counter keep two savers apart.
 std::string TemporaryName(const char* name) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     // Cut long names so the temporary one still fits a folder entry.
     const std::string stem = std::string(name).substr(0, 160);
     return "." + stem + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
