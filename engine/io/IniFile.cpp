@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/code/IntegerHelpers.h"
-#include "engine/io/SaveAreaFile.h"
+#include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -43,7 +43,6 @@ char* ReadPlainFile(const char* fileName, size_t* length) {
 }
 
 IniFile::TextReader g_reader = ReadPlainFile;
-IniFile::SaveAreaSource g_saveArea = nullptr;
 
 // A value holding a double quote but no single quote goes between single
 // quotes, so that it reads back whole; any other between double quotes.
@@ -62,8 +61,6 @@ bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 }  // namespace
 
 void IniFile::SetTextReader(TextReader reader) { g_reader = reader ? reader : ReadPlainFile; }
-
-void IniFile::SetSaveAreaSource(SaveAreaSource source) { g_saveArea = source; }
 
 IniFile::IniFile() = default;
 
@@ -343,9 +340,10 @@ char* IniFile::Write() {
     }
     *at = 0;
     if (m_dirty) {
-        // A failed write is not the caller's to handle: the writer keeps the
-        // old file and says so itself.
-        if (m_fileName) LoadSave_WriteSaveFile(g_saveArea ? g_saveArea() : nullptr, m_fileName, text, length);
+        // Named files go where the game may write (the save area). A failed
+        // write is not the caller's to handle: the mapped writer keeps the old
+        // file and says so itself.
+        if (m_fileName) LoadSave_WriteSaveFile(m_fileName, text, length);
         m_dirty = false;
     }
     return text;

@@ -63,11 +63,6 @@ public:
     // returns a new memory-manager block and its length, or null.
     using TextReader = char* (*)(const char* fileName, size_t* length);
     static void SetTextReader(TextReader reader);
-    // Where named files are written: the save area folder the source returns
-    // (LoadSave_WriteSaveFile's rules). Default (null): none, so names are
-    // taken from the current folder.
-    using SaveAreaSource = const char* (*)();
-    static void SetSaveAreaSource(SaveAreaSource source);
 
 private:
     bool IsBlank() const;

@@ -1,5 +1,6 @@
 // Ini file parsing, lookups, changes and the written text.
 #include "engine/io/IniFile.h"
+#include "engine/io/LoadSavePaths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -249,17 +250,25 @@ protected:
         static std::string area;
         return area;
     }
-    static const char* AreaText() { return Area().c_str(); }
+    // The save-area root, as the mapping takes it: with its separator.
+    static const char* RootText() {
+        static std::string root;
+        root = Area() + "/";
+        return root.c_str();
+    }
 
     void SetUp() override {
         ASSERT_TRUE(folder_.Made());
         Area() = folder_.Path() + "/save";
-        IniFile::SetSaveAreaSource(AreaText);
+        LoadSavePathSources sources;
+        sources.saveRoot = RootText;
+        oldSources_ = LoadSave_SetPathSources(sources);
     }
     void TearDown() override {
-        IniFile::SetSaveAreaSource(nullptr);
+        LoadSave_SetPathSources(oldSources_);
         Area().clear();
     }
+    LoadSavePathSources oldSources_;
     std::string InArea(const std::string& name) const { return Area() + "/" + name; }
 
     filetest::TempFolder folder_{"ini_file"};
