@@ -1,7 +1,6 @@
 // Ini file parsing, lookups, changes and the written text.
 #include "engine/io/IniFile.h"
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,30 +18,9 @@ char* CopyRange(const char* p, size_t n) {
     return s;
 }
 
-// Only a plain file is text: a folder opens "rb" too, and its reported size
-// is no size at all.
-char* ReadPlainFile(const char* fileName, size_t* length) {
-    *length = 0;
-    FILE* f = std::fopen(fileName, "rb");
-    if (!f) return nullptr;
-    char* text = nullptr;
-    struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
-        const size_t size = static_cast<size_t>(st.st_size);
-        text = static_cast<char*>(MM_ALLOC(size + 1, false));
-        if (std::fread(text, 1, size, f) != size) {
-            MM_FREE(text);
-            text = nullptr;
-        } else {
-            text[size] = 0;
-            *length = size;
-        }
-    }
-    std::fclose(f);
-    return text;
-}
 
-IniFile::TextReader g_reader = ReadPlainFile;
+// By default the plain file as named (a folder reads as no file).
+IniFile::TextReader g_reader = LoadSave_ReadWholeFile;
 
 // A value holding a double quote but no single quote goes between single
 // quotes, so that it reads back whole; any other between double quotes.
@@ -60,7 +38,7 @@ bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-void IniFile::SetTextReader(TextReader reader) { g_reader = reader ? reader : ReadPlainFile; }
+void IniFile::SetTextReader(TextReader reader) { g_reader = reader ? reader : LoadSave_ReadWholeFile; }
 
 IniFile::IniFile() = default;
 
