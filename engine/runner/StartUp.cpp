@@ -36,6 +36,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/FilePathSources.h"
 #include "engine/runner/FontTable.h"
 #include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
@@ -119,6 +120,8 @@ void InstallLoaderServices() {
     steps.freePaths = Path_FreeAll;
     steps.freeTimeLines = TimeLine_FreeAll;
     GameData_SetSteps(&steps);
+    // Every file the game names maps through the runner's folders.
+    LoadSave_SetPathSources(Runner_FilePathSources());
     Resources_RegisterChunks();
     TextureGroups_RegisterChunks();
 }
