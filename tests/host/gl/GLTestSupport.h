@@ -14,13 +14,11 @@
 
 #include "engine/graphics/GPUDevice.h"
 #include "host/gl/GLGPUDevice.h"
+#include "tests/host/DisplayTestSupport.h"
 
 namespace gltest {
 
-inline bool RequireGL() {
-    const char* v = std::getenv("ENGINE_REQUIRE_GL");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
+using displaytest::RequireGL;
 
 // Takes a reference to the video subsystem (sdl: held); without a display it
 // fails the test when RequireGL(), else skips it.
@@ -28,9 +26,9 @@ inline void HoldVideo(bool& sdl) {
     // One reference to the video subsystem stays for the whole program:
     // closing the display unloads the GL driver, and the sanitizer could
     // then no longer name the driver's own leftovers for its suppressions.
-    static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    static const bool kept = displaytest::InitWindowSystem();
     (void)kept;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!displaytest::InitWindowSystem()) {
         if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
         GTEST_SKIP() << "no display to open a GL window on (" << SDL_GetError() << ")";
     }

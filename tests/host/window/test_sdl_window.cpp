@@ -9,18 +9,17 @@
 
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/DisplayTestSupport.h"
 
 namespace test_sdl_window {
 
-bool RequireGL() {
-    const char* v = std::getenv("ENGINE_REQUIRE_GL");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
+using displaytest::InitWindowSystem;
+using displaytest::RequireGL;
 
 class SDLWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!InitWindowSystem()) {
             if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
             GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
         }

@@ -9,28 +9,12 @@
 
 #include "engine/runner/RunnerHost.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/DisplayTestSupport.h"
 
 namespace test_sdl_window_state {
 
-bool RequireGL() {
-    const char* v = std::getenv("ENGINE_REQUIRE_GL");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
-
-// The video subsystem on a real window system. On a busy machine SDL now and
-// then fails to reach the display server and falls back to its offscreen
-// driver, which has no cursors, modes or pointer: such a start is retried.
-bool InitWindowSystem() {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_Delay(20);
-    }
-    SDL_SetError("only an offscreen video driver");
-    return false;
-}
+using displaytest::InitWindowSystem;
+using displaytest::RequireGL;
 
 class SDLWindowStateTest : public ::testing::Test {
 protected:

@@ -1,0 +1,35 @@
+// Shared by the tests that need the real window system: whether they must
+// run (ENGINE_REQUIRE_GL, set by scripts/test.sh) and a start of SDL's video
+// subsystem that survives a busy machine.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace displaytest {
+
+inline bool RequireGL() {
+    const char* v = std::getenv("ENGINE_REQUIRE_GL");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// Takes one reference to the video subsystem on a real window system. With
+// many test programs starting at once, SDL now and then fails to reach the
+// display server (the connection is refused, or it falls back to an
+// offscreen driver without cursors, modes or GL): such a start is retried
+// for about a second. False with SDL's error set when it never succeeds.
+inline bool InitWindowSystem() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0) SDL_Delay(50);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("only an offscreen video driver");
+    }
+    return false;
+}
+
+}  // namespace displaytest
