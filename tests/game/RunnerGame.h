@@ -84,11 +84,8 @@ inline void WriteBuiltIn(CInstance* self, const char* name, double value) {
 }
 
 // Calls a bound built-in as compiled code does, with the instance as self and
-// other; the arguments are made here and freed after. The result is the caller's.
-inline ScriptValue CallBound(const BuiltinRefEntry& ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
-    std::vector<ScriptValue> values;
-    values.reserve(args.size());
-    for (const builtincall::Arg& a : args) values.push_back(a.ToValue());
+// other; the argument values are freed after. The result is the caller's.
+inline ScriptValue CallBoundValues(const BuiltinRefEntry& ref, CInstance* self, std::vector<ScriptValue> values) {
     std::vector<ScriptValue*> pointers;
     for (ScriptValue& v : values) pointers.push_back(&v);
     ScriptValue result;
@@ -96,6 +93,14 @@ inline ScriptValue CallBound(const BuiltinRefEntry& ref, CInstance* self, const 
     CallBuiltinByIndex(self, self, result, static_cast<int>(values.size()), ref.index, pointers.data());
     for (ScriptValue& v : values) v.Free();
     return result;
+}
+
+// The same with numbers or texts as the arguments.
+inline ScriptValue CallBound(const BuiltinRefEntry& ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    std::vector<ScriptValue> values;
+    values.reserve(args.size());
+    for (const builtincall::Arg& a : args) values.push_back(a.ToValue());
+    return CallBoundValues(ref, self, std::move(values));
 }
 
 // The bound call's result as a number (-99 for a value of another kind).

@@ -69,13 +69,7 @@ ScriptValue Share(const ScriptValue& array) {
 // Calls a bound built-in as compiled code does, with these values as the
 // arguments (freed after the call). The result is the caller's.
 ScriptValue CallValues(Ref ref, CInstance* self, std::vector<ScriptValue> args) {
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& v : args) pointers.push_back(&v);
-    ScriptValue result;
-    result.InitUnset();
-    CallBuiltinByIndex(self, self, result, static_cast<int>(args.size()), g_refs[ref].index, pointers.data());
-    for (ScriptValue& v : args) v.Free();
-    return result;
+    return rungame::CallBoundValues(g_refs[ref], self, std::move(args));
 }
 
 double CallReal(Ref ref, CInstance* self, std::vector<ScriptValue> args) {
