@@ -1,0 +1,3 @@
+#include "engine/buffer/BufferTable.h"
+
+void Buffer_Manager_Init() {}

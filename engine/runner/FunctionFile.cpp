@@ -1,0 +1,14 @@
+// The file module's registrar. The blocks come in the module's own order;
+// a block whose routines are not built yet adds nothing.
+#include "engine/runner/FileBuiltins.h"
+
+void FileRows_TextBinary() {}
+void FileRows_Http() {}
+
+void Function_File_Init() {
+    FileRows_TextBinary();
+    FileRows_Ini();
+    FileRows_Json();
+    FileRows_Http();
+    FileRows_System();
+}

@@ -1,0 +1,3 @@
+#include "engine/runner/FileBuiltins.h"
+
+void FileRows_Ini() {}
