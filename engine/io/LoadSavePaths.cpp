@@ -175,7 +175,8 @@ int LoadSave_ResolveSavePath(char* destination, size_t size, const char* name) {
         result = Join(root, full.substr(at));
     else if (*working && (at = After(full, working)) != std::string::npos)
         result = Join(root, full.substr(at));
-    else if ((at = After(full, root)) != std::string::npos)
+    else if (*root && (at = After(full, root)) != std::string::npos)
+        // An empty root is no save area: it must not let every full path in.
         result = full;
     else
         mapped = false;

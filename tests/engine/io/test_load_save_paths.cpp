@@ -206,11 +206,16 @@ TEST_F(LoadSavePathsTest, AllowListsSandboxParentAndEmptyRoot) {
     g_sandboxOff = false;
 
     // Without a save-area root a name under the current folder maps to its
-    // relative path, and every other full path passes unchanged.
+    // relative path; other full paths are refused as outside, not let through.
     g_root.clear();
     EXPECT_EQ(Save("sub/a.txt"), "sub/a.txt");
     EXPECT_EQ(Save("."), "");
+    console_.text.clear();
+    EXPECT_EQ(Save("/elsewhere/x.txt"), "");
+    EXPECT_EQ(console_.text, "Error! not allowing file operation with filename '/elsewhere/x.txt'.\n");
+    g_sandboxOff = true;
     EXPECT_EQ(Save("/elsewhere/x.txt"), "/elsewhere/x.txt");
+    g_sandboxOff = false;
 }
 
 TEST_F(LoadSavePathsTest, NullEmptyAndOverlongNames) {
