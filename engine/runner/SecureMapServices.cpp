@@ -1,0 +1,37 @@
+// The runner's secure-map services.
+#include "engine/runner/SecureMapServices.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/io/LoadSavePaths.h"
+
+namespace {
+
+// Secure files live in the save area only: they are written there and read
+// back from there, never from the game's own folder.
+bool WriteSaveFile(const char* name, const void* bytes, int64_t length) {
+    if (length < 0) return false;
+    return LoadSave_WriteSaveFile(name, bytes, static_cast<size_t>(length));
+}
+
+uint8_t* ReadSaveFile(const char* name, int64_t* length) {
+    size_t size = 0;
+    char* bytes = LoadSave_ReadSaveFile(name, &size);
+    if (length) *length = bytes ? static_cast<int64_t>(size) : 0;
+    return reinterpret_cast<uint8_t*>(bytes);
+}
+
+}  // namespace
+
+DsMapSecureServices Runner_SecureMapServices() {
+    DsMapSecureServices services{};
+    services.writeSaveFile = WriteSaveFile;
+    services.readSaveFile = ReadSaveFile;
+    return services;
+}
+
+void Runner_InstallSecureMapServices() {
+    const DsMapSecureServices services = Runner_SecureMapServices();
+    DsMap_SetSecureServices(&services);
+}
