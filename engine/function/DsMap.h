@@ -215,10 +215,3 @@ char* SecureMap_Build(int32_t handle);
 // A new map from a secure form of the given length; -1 when the digest does
 // not match or the JSON does not parse.
 int32_t SecureMap_Load(const char* bytes, int64_t length);
-
-// Base64 (RFC 4648, standard alphabet, "=" padding) as the secure form uses it.
-// A new memory-manager text.
-char* DsBase64_Encode(const void* bytes, int64_t length);
-// Decodes up to the first "=" or character outside the alphabet; a new
-// memory-manager block with a zero byte appended, its decoded length in *outLength.
-uint8_t* DsBase64_Decode(const char* text, int64_t length, int64_t* outLength);

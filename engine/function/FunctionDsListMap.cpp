@@ -16,6 +16,7 @@
 #include "engine/function/DsPriority.h"
 #include "engine/function/DsQueue.h"
 #include "engine/function/DsStack.h"
+#include "engine/io/Base64.h"
 #include "engine/io/Checksums.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/MemoryManager.h"
@@ -518,17 +519,6 @@ void DsMap_SetSecureServices(const DsMapSecureServices* services) { g_secure = s
 
 namespace {
 
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int Base64Digit(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 // One SHA-1 over a label and the machine text: 20 bytes of the digest.
 void DigestPart(const char* label, const char* machine, uint8_t out[20]) {
     SHA1Context c;
@@ -545,61 +535,6 @@ void DigestPart(const char* label, const char* machine, uint8_t out[20]) {
 }
 
 }  // namespace
-
-char* DsBase64_Encode(const void* bytes, int64_t length) {
-    if (length < 0) length = 0;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    const int64_t outLength = (length + 2) / 3 * 4;
-    auto* out = static_cast<char*>(MM_ALLOC(static_cast<size_t>(outLength) + 1, false));
-    if (!out) return nullptr;
-    char* o = out;
-    int64_t i = 0;
-    for (; i + 3 <= length; i += 3) {
-        const uint32_t v = static_cast<uint32_t>(p[i]) << 16 | static_cast<uint32_t>(p[i + 1]) << 8 | p[i + 2];
-        *o++ = kBase64Alphabet[v >> 18];
-        *o++ = kBase64Alphabet[(v >> 12) & 63];
-        *o++ = kBase64Alphabet[(v >> 6) & 63];
-        *o++ = kBase64Alphabet[v & 63];
-    }
-    if (length - i == 1) {
-        const uint32_t v = static_cast<uint32_t>(p[i]) << 16;
-        *o++ = kBase64Alphabet[v >> 18];
-        *o++ = kBase64Alphabet[(v >> 12) & 63];
-        *o++ = '=';
-        *o++ = '=';
-    } else if (length - i == 2) {
-        const uint32_t v = static_cast<uint32_t>(p[i]) << 16 | static_cast<uint32_t>(p[i + 1]) << 8;
-        *o++ = kBase64Alphabet[v >> 18];
-        *o++ = kBase64Alphabet[(v >> 12) & 63];
-        *o++ = kBase64Alphabet[(v >> 6) & 63];
-        *o++ = '=';
-    }
-    *o = '\0';
-    return out;
-}
-
-uint8_t* DsBase64_Decode(const char* text, int64_t length, int64_t* outLength) {
-    if (!text || length < 0) length = 0;
-    auto* out = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(length / 4 * 3 + 4), true));
-    int64_t n = 0;
-    if (out) {
-        uint32_t acc = 0;
-        int bits = 0;
-        for (int64_t i = 0; i < length; ++i) {
-            const int d = Base64Digit(static_cast<unsigned char>(text[i]));
-            if (d < 0) break;  // "=" or anything outside the alphabet ends the data
-            acc = (acc << 6) | static_cast<uint32_t>(d);
-            bits += 6;
-            if (bits >= 8) {
-                bits -= 8;
-                out[n++] = static_cast<uint8_t>(acc >> bits);
-            }
-        }
-        out[n] = 0;
-    }
-    if (outLength) *outLength = n;
-    return out;
-}
 
 void SecureMap_DeviceDigest(char out[kSecureMapDigestLength + 1]) {
     const char* machine = g_secure.machineId ? g_secure.machineId() : nullptr;
@@ -626,25 +561,26 @@ char* SecureMap_Build(int32_t handle) {
     char* json = g_secure.encodeMap ? g_secure.encodeMap(handle) : nullptr;
     const char* text = json ? json : "{ }";
     // The JSON text travels with its terminating zero byte.
-    char* encoded = DsBase64_Encode(text, static_cast<int64_t>(std::strlen(text)) + 1);
-    MM_FREE(json);
-    if (!encoded) return nullptr;
-    const size_t encodedLength = std::strlen(encoded);
-    auto* form = static_cast<char*>(MM_ALLOC(kSecureMapDigestLength + encodedLength + 1, false));
+    const size_t textLength = std::strlen(text) + 1;
+    auto* form = static_cast<char*>(MM_ALLOC(kSecureMapDigestLength + Base64_EncodedSize(textLength), false));
     if (form) {
         SecureMap_DeviceDigest(form);
-        std::memcpy(form + kSecureMapDigestLength, encoded, encodedLength + 1);
+        Base64_Encode(text, textLength, form + kSecureMapDigestLength);
     }
-    MM_FREE(encoded);
+    MM_FREE(json);
     return form;
 }
 
 int32_t SecureMap_Load(const char* bytes, int64_t length) {
     if (!bytes || length < kSecureMapDigestLength) return -1;
     if (!SecureMap_DigestMatches(bytes)) return -1;
-    int64_t jsonLength = 0;
-    uint8_t* json = DsBase64_Decode(bytes + kSecureMapDigestLength, length - kSecureMapDigestLength, &jsonLength);
+    const char* encoded = bytes + kSecureMapDigestLength;
+    const size_t encodedLength = static_cast<size_t>(length - kSecureMapDigestLength);
+    // One spare byte: the decoded text is always terminated.
+    const size_t jsonSize = Base64_DecodedLength(encoded, encodedLength) + 1;
+    auto* json = static_cast<uint8_t*>(MM_ALLOC(jsonSize, false));
     if (!json) return -1;
+    Base64_Decode(encoded, json, jsonSize, encodedLength);
     const int32_t h = g_secure.decodeToMap ? g_secure.decodeToMap(reinterpret_cast<const char*>(json)) : -1;
     MM_FREE(json);
     return h;

@@ -1,4 +1,4 @@
-// Small helpers the runner's modules share: Base64 (RFC 4648), trimming a
+// Small helpers the runner's modules share: Base64 (engine/io/Base64.h), trimming a
 // held text, a lossy wide-to-narrow copy, a pointer list whose removal keeps
 // the order, a pointer array that never deletes what it holds, and the 4 × 4
 // identity matrix.
@@ -7,22 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/io/Base64.h"  // Base64, shared with the lower modules
 #include "engine/platform/MemoryManager.h"
-
-// ---------------------------------------------------------------------------
-// Base64: "A-Za-z0-9+/" with "=" padding.
-
-// Bytes the encoder writes for length input bytes, the terminating NUL included.
-inline size_t Base64_EncodedSize(size_t length) { return (length + 2) / 3 * 4 + 1; }
-// Writes four characters per three bytes (the last group padded) and a NUL.
-// `out` holds Base64_EncodedSize(length) bytes. Returns the text length.
-size_t Base64_Encode(const void* data, size_t length, char* out);
-// Decodes until "=", the end of the text or the first character outside the
-// alphabet; never writes more than outSize bytes and NUL-terminates when room
-// is left. Returns the number of bytes decoded.
-size_t Base64_Decode(const char* text, uint8_t* out, size_t outSize);
-// 3 × (full groups before the last) + the bytes of the last group.
-size_t Base64_DecodedLength(const char* text);
 
 // ---------------------------------------------------------------------------
 // Texts

@@ -13,6 +13,7 @@
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
 #include "engine/function/DsTables.h"
+#include "engine/io/Base64.h"
 #include "engine/io/Checksums.h"
 #include "engine/platform/MemoryManager.h"
 #include "tests/engine/function/DsTestSupport.h"
@@ -566,28 +567,9 @@ void InstallFakeServices() {
 }
 
 std::string Base64(const std::string& bytes) {
-    char* e = DsBase64_Encode(bytes.data(), static_cast<int64_t>(bytes.size()));
-    std::string s = e;
-    MM_FREE(e);
-    return s;
-}
-
-TEST_F(DsMap, Base64RoundTrips) {
-    struct Case {
-        std::string plain;
-        const char* encoded;
-    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("{ }\0", 4), "eyB9AA=="}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(Base64(c.plain), c.encoded);
-        int64_t n = -1;
-        uint8_t* d = DsBase64_Decode(c.encoded, static_cast<int64_t>(std::strlen(c.encoded)), &n);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(d), static_cast<size_t>(n)), c.plain);
-        MM_FREE(d);
-    }
-    int64_t n = -1;
-    uint8_t* d = DsBase64_Decode("Zm9v*Zm9v", 9, &n);  // stops at a character outside the alphabet
-    EXPECT_EQ(n, 3);
-    MM_FREE(d);
+    std::vector<char> out(Base64_EncodedSize(bytes.size()));
+    Base64_Encode(bytes.data(), bytes.size(), out.data());
+    return out.data();
 }
 
 TEST_F(DsMap, SecureFileRoundTripsOnOneMachineOnly) {
