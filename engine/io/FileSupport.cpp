@@ -94,6 +94,14 @@ bool File_CreateDirectoryTree(const char* name) {
     return ok;
 }
 
+bool File_CreatePathDirectories(const char* path) {
+    if (!path) return true;
+    char* folder = File_GetPath(path);
+    const bool ok = !*folder || File_CreateDirectoryTree(folder);
+    MM_FREE(folder);
+    return ok;
+}
+
 bool File_DeleteDirectoryTree(const char* name) {
     if (!name || !*name) return false;
     const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -14,6 +14,10 @@ bool File_CreateDirectory(const char* name);
 // as in the way, never as a folder to go through. True when the folder is
 // there at the end (the root, or a folder that already existed, included).
 bool File_CreateDirectoryTree(const char* name);
+// Makes the folder a file path lies in, with its missing parents: the path
+// up to its last separator. A path without one makes nothing. True when that
+// folder is there at the end (or there is none to make).
+bool File_CreatePathDirectories(const char* path);
 // Removes a folder with everything in it. Links inside are removed, never
 // followed; a link given as the folder itself is refused. True when the
 // folder is gone.
