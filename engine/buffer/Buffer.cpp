@@ -1,5 +1,7 @@
 #include "engine/buffer/Buffer.h"
 
+#include "engine/buffer/BufferEncode.h"
+
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -148,30 +150,6 @@ int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out, bool i
     }
 }
 
-// A value's bytes for Write, Poke and Fill: the fixed types in `fixed`, the
-// texts pointing at their characters. False for an unknown type or a text
-// that cannot be had.
-struct EncodedValue {
-    uint8_t fixed[8];
-    const uint8_t* bytes;
-    int64_t length;
-};
-
-bool EncodeValue(int32_t type, const ScriptValue& value, EncodedValue& out, bool integersAsInt32) {
-    if (type == kBufferString || type == kBufferText) {
-        const char* text = Arg_GetString(&value, 0);
-        if (!text) return false;
-        out.bytes = reinterpret_cast<const uint8_t*>(text);
-        out.length = static_cast<int64_t>(std::strlen(text)) + (type == kBufferString ? 1 : 0);
-        return true;
-    }
-    const int32_t n = EncodeFixed(type, value, out.fixed, integersAsInt32);
-    if (n == 0) return false;
-    out.bytes = out.fixed;
-    out.length = n;
-    return true;
-}
-
 // Converts n little-endian bytes of a fixed-size type by the read table.
 void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
     switch (type) {
@@ -251,9 +229,10 @@ void SetStringFromBytes(ScriptValue& out, const uint8_t* bytes, int64_t n) {
 // The wrapping copy shared by CopyFromMemory and Buffer_CopyBytes: pieces
 // bounded by the bytes left, the destination's end and the source's end.
 // Raises *used (when given) to the end of every piece. The final destination
-// offset.
+// offset (continuing at 0 only in a destination that wraps; the others never
+// get more bytes than fit).
 int32_t CopyWrapping(uint8_t* destination, int64_t destinationLength, const uint8_t* source, int64_t sourceLength,
-                     int64_t sourceOffset, int64_t n, int64_t d, int32_t* used) {
+                     int64_t sourceOffset, int64_t n, int64_t d, int32_t* used, bool destinationWraps = true) {
     while (n > 0) {
         int64_t piece = n;
         if (piece > destinationLength - d) piece = destinationLength - d;
@@ -264,7 +243,7 @@ int32_t CopyWrapping(uint8_t* destination, int64_t destinationLength, const uint
         sourceOffset += piece;
         if (used && d > *used) *used = static_cast<int32_t>(d);
         if (sourceOffset >= sourceLength) sourceOffset = 0;
-        if (d >= destinationLength) d = 0;
+        if (d >= destinationLength && destinationWraps) d = 0;
     }
     return static_cast<int32_t>(d);
 }
@@ -297,10 +276,26 @@ int32_t CopyRange(uint8_t* destination, int32_t destinationLength, const uint8_t
         if (used && d + n > *used) *used = static_cast<int32_t>(d + n);
         return static_cast<int32_t>(d + n);
     }
-    return CopyWrapping(destination, destinationLength, source, sourceLength, sourceOffset, n, d, used);
+    return CopyWrapping(destination, destinationLength, source, sourceLength, sourceOffset, n, d, used,
+                        destinationWraps);
 }
 
 }  // namespace
+
+bool Buffer_EncodeValue(int32_t type, const ScriptValue& value, BufferEncodedValue& out, bool integersAsInt32) {
+    if (type == kBufferString || type == kBufferText) {
+        const char* text = Arg_GetString(&value, 0);
+        if (!text) return false;
+        out.bytes = reinterpret_cast<const uint8_t*>(text);
+        out.length = static_cast<int64_t>(std::strlen(text)) + (type == kBufferString ? 1 : 0);
+        return true;
+    }
+    const int32_t n = EncodeFixed(type, value, out.fixed, integersAsInt32);
+    if (n == 0) return false;
+    out.bytes = out.fixed;
+    out.length = n;
+    return true;
+}
 
 int32_t Buffer_CopyBytes(uint8_t* destination, int32_t destinationLength, const uint8_t* source, int32_t sourceLength,
                          int32_t sourceOffset, int32_t size, int32_t destinationOffset, bool destinationWraps,
@@ -449,8 +444,8 @@ int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
     AlignPosition();
     if (position >= size && type != kBufferGrow) return kBufferFull;
     if (t < kBufferTypeFirst || t > kBufferTypeLast) return kBufferBadType;
-    EncodedValue encoded;
-    if (!EncodeValue(t, value, encoded, false)) return kBufferBadType;
+    BufferEncodedValue encoded;
+    if (!Buffer_EncodeValue(t, value, encoded, false)) return kBufferBadType;
     const int64_t length = encoded.length;
     const int64_t end = static_cast<int64_t>(position) + length;
     if (end > size) {
@@ -535,8 +530,8 @@ void IBuffer::Peek(int32_t offset, int32_t t, ScriptValue& out) {
 
 void IBuffer::Poke(int32_t offset, int32_t t, const ScriptValue& value) {
     if (offset < 0 || t < kBufferTypeFirst || t > kBufferTypeLast) return;
-    EncodedValue encoded;
-    if (!EncodeValue(t, value, encoded, false)) return;
+    BufferEncodedValue encoded;
+    if (!Buffer_EncodeValue(t, value, encoded, false)) return;
     const int64_t length = encoded.length;
     if (type == kBufferWrap) {
         if (size <= 0) return;
