@@ -313,6 +313,62 @@ TEST_F(JsonConvert, DeepAndHostileTextsNeverCrash) {
     }
 }
 
+TEST_F(JsonConvert, ListsComeFromAnArrayOrTheArrayUnderAKey) {
+    json_object* parsed = json_tokener_parse("{\"arr\": [3, [4], {\"k\": 5}], \"num\": 1}");
+    ASSERT_NE(parsed, nullptr);
+    const int32_t keyed = Json_ToList(parsed, "arr");
+    ASSERT_GE(keyed, 0);
+    CDS_List* list = DsList_Find(keyed);
+    ASSERT_EQ(list->Size(), 3);
+    EXPECT_EQ(list->GetItem(0)->real, 3);
+    EXPECT_EQ(list->GetItem(1)->kind, kKindReal | kDsMarkList);
+    EXPECT_EQ(DsList_Find(static_cast<int32_t>(list->GetItem(1)->real))->GetItem(0)->real, 4);
+    EXPECT_EQ(list->GetItem(2)->kind, kKindReal | kDsMarkMap);
+    EXPECT_EQ(Member(list->GetItem(2)->real, "k")->real, 5);
+    // No array there: an empty list.
+    for (const char* key : {"num", "missing"}) {
+        const int32_t h = Json_ToList(parsed, key);
+        ASSERT_GE(h, 0) << key;
+        EXPECT_EQ(DsList_Find(h)->Size(), 0) << key;
+    }
+    json_object* arr = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(parsed, "arr", &arr));
+    const int32_t direct = Json_ToList(arr, nullptr);
+    ASSERT_GE(direct, 0);
+    EXPECT_EQ(DsList_Find(direct)->Size(), 3);
+    EXPECT_EQ(Json_ToMap(arr), -1) << "an array is not an object";
+    json_object_put(parsed);
+}
+
+TEST_F(JsonConvert, ScalarsSetTheirScriptValues) {
+    json_object* parsed = json_tokener_parse("[null, true, false, 7, -2.5, \"t\", 9007199254740993, [1], {}]");
+    ASSERT_NE(parsed, nullptr);
+    struct Case {
+        uint32_t kind;
+        double real;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kKindUndefined, 0, nullptr}, {kKindReal, 1, nullptr},  {kKindReal, 0, nullptr},
+        {kKindReal, 7, nullptr},      {kKindReal, -2.5, nullptr}, {kKindString, 0, "t"},
+        {kKindReal, 9007199254740992.0, nullptr},  // an integer as a double
+        {kKindBool, 1, nullptr}, {kKindBool, 1, nullptr},  // not scalars: untouched
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ScriptValue out{};
+        out.SetBool(true);
+        Json_ScalarToValue(json_object_array_get_idx(parsed, i), out);
+        EXPECT_EQ(out.Kind(), cases[i].kind) << i;
+        if (cases[i].text) {
+            EXPECT_STREQ(out.GetStringText(), cases[i].text) << i;
+        } else if (out.Kind() != kKindUndefined) {
+            EXPECT_EQ(out.real, cases[i].real) << i;
+        }
+        out.Free();
+    }
+    json_object_put(parsed);
+}
+
 // ---------------------------------------------------------------------------
 // Encoding
 
