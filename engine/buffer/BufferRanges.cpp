@@ -316,8 +316,8 @@ uint8_t* IBuffer::Decompress(int32_t& outLength) {
         Console_Debug()->Output("inflateInit failed with error:%d\n", result);
         return nullptr;
     }
-    // The output grows by one step each time inflate fills it; an output
-    // that would pass the largest block is refused as a failed inflate.
+    // The output grows each time inflate fills it; an output that would pass
+    // the largest block is refused as a failed inflate.
     const int64_t step = 2 * static_cast<int64_t>(usedSize) > 8192 ? 2 * static_cast<int64_t>(usedSize) : 8192;
     int64_t capacity = step > INT32_MAX ? INT32_MAX : step;
     uint8_t* out = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(capacity), false));
@@ -334,7 +334,11 @@ uint8_t* IBuffer::Decompress(int32_t& outLength) {
                 result = Z_MEM_ERROR;
                 break;
             }
-            capacity = capacity + step > INT32_MAX ? INT32_MAX : capacity + step;
+            // At least one step, but never less than doubling: a stream that
+            // inflates far past its size would otherwise be copied over and
+            // over, once for every step.
+            const int64_t more = step > capacity ? step : capacity;
+            capacity = capacity + more > INT32_MAX ? INT32_MAX : capacity + more;
             uint8_t* grown = static_cast<uint8_t*>(MM_REALLOC(out, static_cast<size_t>(capacity)));
             if (!grown) {
                 result = Z_MEM_ERROR;
