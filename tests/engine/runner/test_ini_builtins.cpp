@@ -178,6 +178,19 @@ TEST_F(IniBuiltinsTest, TheSaveAreaIsReadBeforeTheGameFolder) {
     EXPECT_EQ(filetest::ReadFile(GameFolder() + "only.ini"), "[o]\nfrom=game\n");
 }
 
+TEST_F(IniBuiltinsTest, AFileOutsideTheGamesAreasIsNeitherReadNorWritten) {
+    const std::string outside = folder_.Path() + "/outside.ini";
+    WriteFile(outside, "[secret]\nk=1\n");
+    ExpectUndefined("ini_open", {outside});
+    EXPECT_EQ(Real("ini_section_exists", {"secret"}), 0.0);
+    ExpectUndefined("ini_write_string", {"secret", "k", "2"});
+    EXPECT_EQ(Close(), "[secret]\r\nk=\"2\"\r\n");
+    EXPECT_EQ(filetest::ReadFile(outside), "[secret]\nk=1\n");
+    EXPECT_NE(console_.debug.text.find("Error! not allowing file operation with filename '" + outside + "'."),
+              std::string::npos)
+        << console_.debug.text;
+}
+
 TEST_F(IniBuiltinsTest, OpeningAnotherFileSavesTheChangedOneFirst) {
     ExpectUndefined("ini_open", {"first.ini"});
     ExpectUndefined("ini_write_real", {"n", "v", 1});
