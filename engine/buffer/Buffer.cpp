@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/code/BuiltinArgs.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -99,7 +100,54 @@ inline int64_t Modulo(int64_t v, int64_t m) {
 
 // The bytes of a fixed-size value as Write (or, with integersAsInt32, Fill)
 // encodes it; its length, 0 for buffer_string, buffer_text and unknown types.
-int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out, bool integersAsInt32) {
+// Numbers, what scripts nearly always pass, converted inline by the same
+// rules as the argument getters.
+inline int32_t EncodeReal(int32_t type, double d, uint8_t* out) {
+    switch (type) {
+        case kBufferU8:
+        case kBufferS8:
+            out[0] = static_cast<uint8_t>(Real_ToInt64Low32(d));
+            return 1;
+        case kBufferBool:
+            out[0] = d > 0.5 ? 1 : 0;
+            return 1;
+        case kBufferU16:
+        case kBufferS16: {
+            const uint16_t x = static_cast<uint16_t>(Real_ToInt64Low32(d));
+            std::memcpy(out, &x, 2);
+            return 2;
+        }
+        case kBufferU32:
+        case kBufferS32: {
+            const int32_t x = Real_ToInt64Low32(d);
+            std::memcpy(out, &x, 4);
+            return 4;
+        }
+        case kBufferF16: {
+            const uint16_t x = Half_FromFloat(std::bit_cast<uint32_t>(static_cast<float>(d)));
+            std::memcpy(out, &x, 2);
+            return 2;
+        }
+        case kBufferF32: {
+            const float f = static_cast<float>(d);
+            std::memcpy(out, &f, 4);
+            return 4;
+        }
+        case kBufferF64:
+            std::memcpy(out, &d, 8);
+            return 8;
+        case kBufferU64: {
+            const int64_t x = Real_ToInt64(d);
+            std::memcpy(out, &x, 8);
+            return 8;
+        }
+        default:
+            return 0;
+    }
+}
+
+inline int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out, bool integersAsInt32) {
+    if (value.kind == kKindReal && (!integersAsInt32 || type != kBufferU64)) return EncodeReal(type, value.real, out);
     const ScriptValue* v = &value;
     switch (type) {
         case kBufferU8:
@@ -151,7 +199,7 @@ int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out, bool i
 }
 
 // Converts n little-endian bytes of a fixed-size type by the read table.
-void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
+inline void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
     switch (type) {
         case kBufferU8:
         case kBufferBool:
@@ -211,6 +259,18 @@ void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
         default:
             out.SetReal(0.0);
             return;
+    }
+}
+
+// Typed values are 1, 2, 4 or 8 bytes: fixed-size copies the compiler
+// turns into single moves; texts take the general copy.
+inline void CopySmall(uint8_t* to, const uint8_t* from, int64_t n) {
+    switch (n) {
+        case 1: *to = *from; return;
+        case 2: std::memcpy(to, from, 2); return;
+        case 4: std::memcpy(to, from, 4); return;
+        case 8: std::memcpy(to, from, 8); return;
+        default: std::memcpy(to, from, static_cast<size_t>(n)); return;
     }
 }
 
@@ -282,7 +342,10 @@ int32_t CopyRange(uint8_t* destination, int32_t destinationLength, const uint8_t
 
 }  // namespace
 
-bool Buffer_EncodeValue(int32_t type, const ScriptValue& value, BufferEncodedValue& out, bool integersAsInt32) {
+namespace {
+
+[[gnu::always_inline]] inline bool EncodeValue(int32_t type, const ScriptValue& value, BufferEncodedValue& out,
+                                               bool integersAsInt32) {
     if (type == kBufferString || type == kBufferText) {
         const char* text = Arg_GetString(&value, 0);
         if (!text) return false;
@@ -295,6 +358,12 @@ bool Buffer_EncodeValue(int32_t type, const ScriptValue& value, BufferEncodedVal
     out.bytes = out.fixed;
     out.length = n;
     return true;
+}
+
+}  // namespace
+
+bool Buffer_EncodeValue(int32_t type, const ScriptValue& value, BufferEncodedValue& out, bool integersAsInt32) {
+    return EncodeValue(type, value, out, integersAsInt32);
 }
 
 int32_t Buffer_CopyBytes(uint8_t* destination, int32_t destinationLength, const uint8_t* source, int32_t sourceLength,
@@ -387,7 +456,7 @@ IBuffer::~IBuffer() {
 // ---------------------------------------------------------------------------
 // Positions
 
-void IBuffer::AlignPosition() {
+void IBuffer::AlignPositionSlow() {
     const int64_t mask = alignment - 1;
     int64_t p = ((static_cast<int64_t>(position) + wrapOffset + mask) & ~mask) - wrapOffset;
     if (type == kBufferWrap && size > 0 && p >= size) {
@@ -445,7 +514,7 @@ int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
     if (position >= size && type != kBufferGrow) return kBufferFull;
     if (t < kBufferTypeFirst || t > kBufferTypeLast) return kBufferBadType;
     BufferEncodedValue encoded;
-    if (!Buffer_EncodeValue(t, value, encoded, false)) return kBufferBadType;
+    if (!EncodeValue(t, value, encoded, false)) return kBufferBadType;
     const int64_t length = encoded.length;
     const int64_t end = static_cast<int64_t>(position) + length;
     if (end > size) {
@@ -470,7 +539,7 @@ int32_t IBuffer::Write(int32_t t, const ScriptValue& value) {
         position = landed;
         return kBufferOk;
     }
-    std::memcpy(data + position, encoded.bytes, static_cast<size_t>(length));
+    CopySmall(data + position, encoded.bytes, length);
     position = static_cast<int32_t>(end);
     RaiseUsed(position);
     return kBufferOk;
@@ -493,22 +562,23 @@ int32_t IBuffer::Read(int32_t t, ScriptValue& out) {
     }
     const int32_t n = Buffer_TypeSize(t);
     if (n == 0) return -1;
-    uint8_t bytes[8];
     if (static_cast<int64_t>(position) + n >= size && type == kBufferWrap) {
+        uint8_t bytes[8];
         const int64_t turns = (static_cast<int64_t>(position) + n) / size;
         for (int32_t i = 0; i < n; ++i) {
             bytes[i] = data[position++];
             if (position == size) position = 0;
         }
         wrapOffset = static_cast<int32_t>((wrapOffset + (turns % alignment) * size) % alignment);
-    } else if (static_cast<int64_t>(position) + n > size) {
+        DecodeFixed(t, bytes, out);
+        return kBufferOk;
+    }
+    if (static_cast<int64_t>(position) + n > size) {
         out.SetReal(kBufferReadOutside);
         return -1;
-    } else {
-        std::memcpy(bytes, data + position, static_cast<size_t>(n));
-        position += n;
     }
-    DecodeFixed(t, bytes, out);
+    DecodeFixed(t, data + position, out);
+    position += n;
     return kBufferOk;
 }
 
@@ -531,7 +601,7 @@ void IBuffer::Peek(int32_t offset, int32_t t, ScriptValue& out) {
 void IBuffer::Poke(int32_t offset, int32_t t, const ScriptValue& value) {
     if (offset < 0 || t < kBufferTypeFirst || t > kBufferTypeLast) return;
     BufferEncodedValue encoded;
-    if (!Buffer_EncodeValue(t, value, encoded, false)) return;
+    if (!EncodeValue(t, value, encoded, false)) return;
     const int64_t length = encoded.length;
     if (type == kBufferWrap) {
         if (size <= 0) return;

@@ -222,8 +222,12 @@ public:
     char* ReadString();
 
 protected:
-    // The alignment step of Write and Read.
-    void AlignPosition();
+    // The alignment step of Write and Read; with alignment 1 only a wrap
+    // buffer past its end has anything to do.
+    void AlignPosition() {
+        if (alignment > 1 || (type == kBufferWrap && position >= size)) AlignPositionSlow();
+    }
+    void AlignPositionSlow();
     // Raises the used size to end, never above size.
     void RaiseUsed(int64_t end) {
         if (end > usedSize) usedSize = static_cast<int32_t>(end < size ? end : size);

@@ -1,0 +1,128 @@
+// Binary buffers against plain memory: 1 MB of mixed typed values written
+// into a grow buffer that starts at one byte and read back, against the same
+// values converted and copied with memcpy into (and out of) a
+// std::vector<uint8_t> that grows the same way.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/buffer/Buffer.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+constexpr int64_t kTotalBytes = int64_t{1} << 20;
+
+// One cycle of types: 33 bytes.
+const int32_t kTypes[] = {kBufferU8, kBufferU16, kBufferS32, kBufferF32, kBufferF64, kBufferU32, kBufferS16, kBufferU64};
+
+struct Data {
+    std::vector<int32_t> types;
+    std::vector<ScriptValue> values;  // numbers, as scripts pass them
+
+    Data() {
+        uint32_t x = 26u;
+        int64_t bytes = 0;
+        for (size_t i = 0; bytes < kTotalBytes; ++i) {
+            const int32_t type = kTypes[i % (sizeof kTypes / sizeof kTypes[0])];
+            x = x * 1664525u + 1013904223u;
+            ScriptValue v{};
+            v.SetReal(type == kBufferF32 || type == kBufferF64 ? (x % 100000) / 7.0 : static_cast<double>(x % 30000));
+            types.push_back(type);
+            values.push_back(v);
+            bytes += Buffer_TypeSize(type);
+        }
+    }
+};
+
+const Data& GetData() {
+    static Data* data = new Data();
+    return *data;
+}
+
+void BM_MixedWriteRead_Buffer(benchmark::State& state) {
+    const Data& d = GetData();
+    ScriptValue out{};
+    for (auto _ : state) {
+        Buffer_Standard b(1, kBufferGrow, 1);
+        for (size_t i = 0; i < d.values.size(); ++i) b.Write(d.types[i], d.values[i]);
+        b.Seek(kBufferSeekStart, 0);
+        double sum = 0;
+        for (size_t i = 0; i < d.types.size(); ++i) {
+            b.Read(d.types[i], out);
+            sum += out.Kind() == kKindReal ? out.real : static_cast<double>(out.i64);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTotalBytes * 2);
+}
+
+// The same conversions as the buffer's table, written with memcpy.
+template <typename T>
+void Put(std::vector<uint8_t>& bytes, T v) {
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof v);
+    std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+template <typename T>
+T Take(const std::vector<uint8_t>& bytes, size_t& at) {
+    T v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+}
+
+void BM_MixedWriteRead_Memcpy(benchmark::State& state) {
+    const Data& d = GetData();
+    for (auto _ : state) {
+        std::vector<uint8_t> bytes(1);
+        bytes.clear();
+        for (size_t i = 0; i < d.values.size(); ++i) {
+            const double v = d.values[i].real;
+            switch (d.types[i]) {
+                case kBufferU8: Put(bytes, static_cast<uint8_t>(static_cast<int32_t>(v))); break;
+                case kBufferU16: Put(bytes, static_cast<uint16_t>(static_cast<uint32_t>(v))); break;
+                case kBufferS16: Put(bytes, static_cast<int16_t>(static_cast<int32_t>(v))); break;
+                case kBufferS32: Put(bytes, static_cast<int32_t>(v)); break;
+                case kBufferU32: Put(bytes, static_cast<uint32_t>(v)); break;
+                case kBufferF32: Put(bytes, static_cast<float>(v)); break;
+                case kBufferF64: Put(bytes, v); break;
+                default: Put(bytes, static_cast<int64_t>(v)); break;
+            }
+        }
+        size_t at = 0;
+        double sum = 0;
+        for (size_t i = 0; i < d.types.size(); ++i) {
+            switch (d.types[i]) {
+                case kBufferU8: sum += Take<uint8_t>(bytes, at); break;
+                case kBufferU16: sum += Take<uint16_t>(bytes, at); break;
+                case kBufferS16: sum += Take<int16_t>(bytes, at); break;
+                case kBufferS32: sum += Take<int32_t>(bytes, at); break;
+                case kBufferU32: sum += Take<uint32_t>(bytes, at); break;
+                case kBufferF32: sum += Take<float>(bytes, at); break;
+                case kBufferF64: sum += Take<double>(bytes, at); break;
+                default: sum += static_cast<double>(Take<int64_t>(bytes, at)); break;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTotalBytes * 2);
+}
+
+BENCHMARK(BM_MixedWriteRead_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixedWriteRead_Buffer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Prints the buffer's time over the memcpy baseline's.
+int main(int argc, char** argv) {
+    MemoryManager::Init();
+    return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
+        r.PrintRatio("mixed typed write+read 1 MB, buffer/memcpy", "BM_MixedWriteRead_Buffer",
+                     "BM_MixedWriteRead_Memcpy");
+    });
+}
