@@ -1,11 +1,12 @@
 // The file module's registrar. The blocks come in the module's own order;
 // a block whose routines are not built yet adds nothing.
 #include "engine/runner/FileBuiltins.h"
+#include "engine/runner/FileTextBuiltins.h"
 
-void FileRows_TextBinary() {}
 void FileRows_Http() {}
 
 void Function_File_Init() {
+    FileTables_Empty();
     FileRows_TextBinary();
     FileRows_Ini();
     FileRows_Json();
