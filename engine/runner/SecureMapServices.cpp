@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/io/LoadSavePaths.h"
+#include "engine/runner/BufferServices.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ DsMapSecureServices Runner_SecureMapServices() {
     DsMapSecureServices services{};
     services.writeSaveFile = WriteSaveFile;
     services.readSaveFile = ReadSaveFile;
+    services.bufferWriteText = Runner_BufferWriteText;
+    services.bufferBytesFromPosition = Runner_BufferBytesFromPosition;
     return services;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/buffer/BufferTable.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/Calls.h"
@@ -32,6 +33,7 @@
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/BackgroundTable.h"
+#include "engine/runner/BufferServices.h"
 #include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
@@ -191,6 +193,7 @@ bool Runner_EarlyInit() {
     Runner_InitVariableAccess();
     Option_ResetDefaults();
     Runner_InstallCameraServices();
+    Runner_InstallBufferServices();  // vertex buffers and binary buffers find each other
     Graphics_Support_Init();  // the camera built-ins come before every other module's
     ProcessMessages();
     return true;
@@ -277,6 +280,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Physics..");
     DebugConsole_Output("Gamepad..");
     DebugConsole_Output("Buffers..");
+    Buffer_Manager_Init();
     Function_VertexBuffer_Init();
     DebugConsole_Output("Networking..");
     DebugConsole_Output("Shaders..");
@@ -382,6 +386,8 @@ void Runner_Shutdown() {
     Object_FreeAll();
     Sprite_FreeAll();
     VertexBuffer_FreeAll();
+    Buffer_FreeAll();
+    Runner_RemoveBufferServices();
     Background_FreeAll();
     Texture_FreePages();
     Script_Shutdown();

@@ -1,0 +1,65 @@
+// The runner's buffer services.
+#include "engine/runner/BufferServices.h"
+
+#include "engine/buffer/Buffer.h"
+#include "engine/buffer/BufferBuiltins.h"
+#include "engine/buffer/BufferTable.h"
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/VertexBuffer.h"
+
+namespace {
+
+// A binary buffer as a vertex buffer's source: its written part.
+bool BinarySource(int32_t id, VertexBufferSource* out) {
+    const IBuffer* buffer = Buffer_Get(id);
+    if (!buffer) return false;
+    out->data = buffer->data;
+    out->used = buffer->usedSize;
+    out->size = buffer->size;
+    out->wraps = buffer->type == kBufferWrap;
+    return true;
+}
+
+// A vertex buffer as a binary buffer's source: its written vertices in the
+// format of its finished contents.
+bool VertexSource(int32_t index, BufferVertexData* out) {
+    const VertexBuffer* vb = VertexBuffer_Get(index);
+    if (!vb) return false;
+    out->data = vb->data;
+    out->bytes = vb->data ? vb->writeOffset : 0;
+    out->vertexCount = vb->vertexCount;
+    out->format = vb->format;
+    const VertexFormat* format = vb->format >= 0 ? VertexFormat_Find(vb->format) : nullptr;
+    out->stride = format ? format->byteSize : -1;
+    out->frozen = vb->frozen != 0;
+    return true;
+}
+
+}  // namespace
+
+void Runner_InstallBufferServices() {
+    VertexBuffer_SetSourceLookup(BinarySource);
+    Buffer_SetVertexLookup(VertexSource);
+}
+
+void Runner_RemoveBufferServices() {
+    VertexBuffer_SetSourceLookup(nullptr);
+    Buffer_SetVertexLookup(nullptr);
+}
+
+void Runner_BufferWriteText(int32_t buffer, const char* text, ScriptValue& result) {
+    ScriptValue value;
+    value.InitUnset();
+    value.SetNewString(text);
+    result.SetReal(Buffer_WriteValue(buffer, kBufferText, value));
+    value.Free();
+}
+
+bool Runner_BufferBytesFromPosition(int32_t buffer, const uint8_t** bytes, int64_t* length) {
+    const IBuffer* b = Buffer_Get(buffer);
+    if (!b || !b->data) return false;
+    const int32_t from = b->position < 0 ? 0 : (b->position > b->size ? b->size : b->position);
+    *bytes = b->data + from;
+    *length = b->size - from;
+    return true;
+}
