@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/function/JsonConvert.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/runner/BufferServices.h"
 
@@ -23,12 +24,20 @@ uint8_t* ReadSaveFile(const char* name, int64_t* length) {
     return reinterpret_cast<uint8_t*>(bytes);
 }
 
+// The map's JSON text, or null when the handle names no map.
+char* EncodeMap(int32_t handle) { return Json_EncodeMap(handle); }
+
+// A stored form decodes into a new map.
+int32_t DecodeToMap(const char* text) { return Json_TextToMap(text, -1); }
+
 }  // namespace
 
 DsMapSecureServices Runner_SecureMapServices() {
     DsMapSecureServices services{};
     services.writeSaveFile = WriteSaveFile;
     services.readSaveFile = ReadSaveFile;
+    services.encodeMap = EncodeMap;
+    services.decodeToMap = DecodeToMap;
     services.bufferWriteText = Runner_BufferWriteText;
     services.bufferBytesFromPosition = Runner_BufferBytesFromPosition;
     return services;
