@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/buffer/BufferTable.h"
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
@@ -76,14 +77,14 @@ void PrintResourceCounts() {
     console->Output("DS Grids: %d\n", DsGrid_CountLive());
     console->Output("DS Priority: %d\n", DsPriority_CountLive());
     console->Output("DS Stacks: %d\n", DsStack_CountLive());
-    // Motion-planning grids, buffers, audio emitters and particles have no
-    // tables in this engine yet: they count none.
+    // Motion-planning grids, audio emitters and particles have no tables in
+    // this engine yet: they count none.
     console->Output("MP Grids: %d\n", 0);
     console->Output("Instances: %d\n", InstanceHash::Count());
     console->Output("Sprites: %d\n", Sprite_CountUsed());
     console->Output("Surfaces: %d\n", Surface_Count());
     console->Output("Paths: %d\n", Path_CountUsed());
-    console->Output("Buffers: %d\n", 0);
+    console->Output("Buffers: %d\n", Buffer_Count());
     console->Output("Fonts: %d\n", Font_CountUsed());
     console->Output("Rooms: %d\n", Room_CountUsed());
     console->Output("Timelines: %d\n", TimeLine_CountUsed());

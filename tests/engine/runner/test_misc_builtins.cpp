@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/buffer/BufferTable.h"
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
@@ -734,12 +735,15 @@ TEST_F(MiscDebugTest, ResourceCountsListEveryKindInOrder) {
     const int32_t instancesBefore = InstanceHash::Count();
     const int32_t list = DsList_Create();
     const int32_t map = DsMap_Create();
+    const int32_t buffersBefore = Buffer_Count();
+    const int32_t buffers[2] = {Buffer_Create(4, 0, 1), Buffer_Create(4, 1, 1)};
     CInstance* instance = new CInstance(0.0f, 0.0f, kFirstInstanceId + 7, -1, false);
     InstanceHash::Insert(instance->id, instance);
     runnertest::ConsoleCapture console;
     Invoke(miscbuiltins::F_DebugEvent, {"ResourceCountsPlease"});
     InstanceHash::Remove(instance->id);
     delete instance;
+    for (int32_t b : buffers) Buffer_Free(b);
     ASSERT_GE(list, 0);
     ASSERT_GE(map, 0);
     // Each count from its owner; kinds without a table in this engine count none.
@@ -750,7 +754,8 @@ TEST_F(MiscDebugTest, ResourceCountsListEveryKindInOrder) {
         std::to_string(DsPriority_CountLive()) + "\nDS Stacks: " + std::to_string(DsStack_CountLive()) +
         "\nMP Grids: 0\nInstances: " + std::to_string(instancesBefore + 1) + "\nSprites: " +
         std::to_string(Sprite_CountUsed()) + "\nSurfaces: " + std::to_string(Surface_Count()) + "\nPaths: " +
-        std::to_string(Path_CountUsed()) + "\nBuffers: 0\nFonts: " + std::to_string(Font_CountUsed()) +
+        std::to_string(Path_CountUsed()) + "\nBuffers: " + std::to_string(buffersBefore + 2) +
+        "\nFonts: " + std::to_string(Font_CountUsed()) +
         "\nRooms: " + std::to_string(Room_CountUsed()) + "\nTimelines: " + std::to_string(TimeLine_CountUsed()) +
         "\nAudio Emitters: 0\nParticle Systems: 0\nParticle Types: 0\nParticle Emitters: 0\n";
     DataStructures_DestroyAll();
