@@ -1,7 +1,8 @@
 // Buffers through the real start-up, headless: the game's own path (a
 // language file loaded with buffer_load, read back whole as a string and
-// deleted), typed writes and reads, and vertex buffers made from a binary
-// buffer and back. Every buffer is gone once the runner has shut down.
+// deleted), typed writes and reads, vertex buffers made from a binary buffer
+// and back, and a map kept in a buffer in the secure form. Every buffer is
+// gone once the runner has shut down.
 #include "tests/game/RunnerGame.h"
 
 #include <cstring>
@@ -29,6 +30,11 @@ enum Ref {
     kVertexFromBuffer,
     kVertexCount,
     kFromVertexBuffer,
+    kMapCreate,
+    kMapAdd,
+    kMapFind,
+    kSecureSaveBuffer,
+    kSecureLoadBuffer,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -48,6 +54,11 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"vertex_create_buffer_from_buffer", -7},
     {"vertex_get_number", -7},
     {"buffer_create_from_vertex_buffer", -7},
+    {"ds_map_create", -7},
+    {"ds_map_add", -7},
+    {"ds_map_find_value", -7},
+    {"ds_map_secure_save_buffer", -7},
+    {"ds_map_secure_load_buffer", -7},
 };
 
 // Kinds and types as scripts number them.
@@ -65,8 +76,28 @@ struct Seen {
     double language_id = -9, languageSize = -9, existsAfterDelete = -9;
     double positions = -9, vertexBuffer = -9, vertexCount = -9, back = -9, backSize = -9, lastFloat = -9;
     int32_t capacityDuringRun = -9;
+    double secureEnd = -9, secureMap = -9, secureLevel = -9, secureFromMiddle = -9;
 };
 Seen g_seen;
+
+double Number(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args);
+
+// A map saved into a buffer in the secure form and loaded back from it.
+void SecureStep(CInstance* self, CInstance*) {
+    ++g_seen.steps;
+    const double map = Number(kMapCreate, self, {});
+    rungame::CallBound(g_refs[kMapAdd], self, {map, "level", 7}).Free();
+    const double buffer = Number(kCreate, self, {16, kGrow, 1});
+    rungame::CallBound(g_refs[kSecureSaveBuffer], self, {map, buffer}).Free();
+    g_seen.secureEnd = Number(kTell, self, {buffer});
+    Number(kSeek, self, {buffer, 0, 0});
+    g_seen.secureMap = Number(kSecureLoadBuffer, self, {buffer});
+    g_seen.secureLevel = Number(kMapFind, self, {g_seen.secureMap, "level"});
+    // Read from its middle the form is broken: no map.
+    Number(kSeek, self, {buffer, 0, 40});
+    g_seen.secureFromMiddle = Number(kSecureLoadBuffer, self, {buffer});
+    rungame::EndGame(0);
+}
 
 // The call's value as a number (ints and bools included); -99 for others.
 double Number(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -177,6 +208,23 @@ TEST_F(BufferWiring, AGameWritesReadsLoadsAndCopiesBuffersThroughTheBoundNames) 
     EXPECT_EQ(g_seen.capacityDuringRun, 32);
     EXPECT_EQ(Buffer_TableCapacity(), 0) << "shut-down frees the buffers";
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+}
+
+}  // namespace wiring_buffers
+
+namespace wiring_buffers {
+
+TEST_F(BufferWiring, AMapKeptInABufferInTheSecureFormLoadsBack) {
+    AddObject("o_secure", {{kEventStep, 0, SecureStep}});
+    Place(AddRoom("rm_secure"), "o_secure", 0, 0);
+    desc.header.lastInstanceId += 1;
+
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_seen.steps, 1);
+    EXPECT_GT(g_seen.secureEnd, 80.0) << "the digest and the Base64 of the map's JSON";
+    EXPECT_GE(g_seen.secureMap, 0.0);
+    EXPECT_EQ(g_seen.secureLevel, 7.0);
+    EXPECT_EQ(g_seen.secureFromMiddle, -1.0);
 }
 
 }  // namespace wiring_buffers
