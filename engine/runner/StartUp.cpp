@@ -33,6 +33,7 @@
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/BackgroundTable.h"
+#include "engine/runner/BufferAsync.h"
 #include "engine/runner/BufferServices.h"
 #include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
@@ -281,6 +282,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Gamepad..");
     DebugConsole_Output("Buffers..");
     Buffer_Manager_Init();
+    Function_BufferAsync_Init();  // the asynchronous save and load routines live in the runner
     Function_VertexBuffer_Init();
     DebugConsole_Output("Networking..");
     DebugConsole_Output("Shaders..");
@@ -372,6 +374,7 @@ void Runner_Shutdown() {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object
     }
+    Buffer_AsyncReset();   // an open group gives back the buffers it holds
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();
     GC_Reset();            // while on: the next game starts with fresh generations
