@@ -11,6 +11,15 @@
 namespace {
 
 constinit Mutex g_bufferAlloc("Buffer_Alloc");
+// Every slot below the hint (low 32 bits) holds a buffer or a reservation,
+// so the search for the lowest free slot starts there instead of at 0.
+// Buffer_Free, which takes no lock, lowers the hint and bumps the count of
+// frees (high 32 bits); a search raises the hint only when no slot was freed
+// while it ran, so a slot it passed as taken is never left below the hint.
+std::atomic<uint64_t> g_freeHint{0};
+
+int32_t HintOf(uint64_t word) { return static_cast<int32_t>(static_cast<uint32_t>(word)); }
+uint64_t WithHint(uint64_t word, int32_t hint) { return (word & ~uint64_t{0xffffffffu}) | static_cast<uint32_t>(hint); }
 
 // Slots in block k.
 int32_t BlockLength(int block) { return block == 0 ? kBufferTableFirstCapacity : kBufferTableFirstCapacity << (block - 1); }
@@ -31,26 +40,43 @@ bool GrowTable() {
 
 std::atomic_ref<IBuffer*> Slot(int32_t id) { return std::atomic_ref<IBuffer*>(Buffer_SlotRef(id)); }
 
+// After emptying slot id: the hint comes down to it and the frees are counted.
+void LowerHint(int32_t id) {
+    uint64_t word = g_freeHint.load(std::memory_order_acquire);
+    for (;;) {
+        const int32_t hint = HintOf(word) < id ? HintOf(word) : id;
+        const uint64_t bumped = WithHint(word + (uint64_t{1} << 32), hint);
+        if (g_freeHint.compare_exchange_weak(word, bumped, std::memory_order_acq_rel)) return;
+    }
+}
+
 }  // namespace
 
 int32_t Buffer_AllocSlot() {
     MutexLock lock(g_bufferAlloc);
     const int32_t capacity = g_BufferTable.capacity.load(std::memory_order_relaxed);
-    for (int32_t id = 0; id < capacity; ++id) {
+    uint64_t word = g_freeHint.load(std::memory_order_acquire);
+    int32_t id = HintOf(word);
+    for (; id < capacity; ++id) {
         IBuffer* expected = nullptr;
-        // A slot emptied by a lock-free Buffer_Free on another thread is
-        // taken only when it really is empty.
-        if (Slot(id).compare_exchange_strong(expected, Buffer_ReservedMark(), std::memory_order_acq_rel))
-            return id;
+        // Slots are emptied by Buffer_Free without the lock: a slot is taken
+        // only when it really is empty.
+        if (Slot(id).load(std::memory_order_relaxed) == nullptr &&
+            Slot(id).compare_exchange_strong(expected, Buffer_ReservedMark(), std::memory_order_acq_rel))
+            break;
     }
-    if (!GrowTable()) return -1;
-    Slot(capacity).store(Buffer_ReservedMark(), std::memory_order_release);
-    return capacity;
+    if (id == capacity) {
+        if (!GrowTable()) return -1;
+        Slot(id).store(Buffer_ReservedMark(), std::memory_order_release);
+    }
+    g_freeHint.compare_exchange_strong(word, WithHint(word, id + 1), std::memory_order_acq_rel);
+    return id;
 }
 
 void Buffer_Place(int32_t id, IBuffer* buffer) {
     if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(Buffer_TableCapacity())) return;
     Slot(id).store(buffer, std::memory_order_release);
+    if (!buffer) LowerHint(id);  // a reservation given back
 }
 
 int32_t Buffer_Add(IBuffer* buffer) {
@@ -87,6 +113,7 @@ void Buffer_Free(int32_t id) {
     // The slot is emptied first, so a lookup never finds a deleted buffer
     // after this point; only the thread that empties it deletes it.
     if (!Slot(id).compare_exchange_strong(current, nullptr, std::memory_order_acq_rel)) return;
+    LowerHint(id);
     delete current;
 }
 
@@ -124,6 +151,7 @@ void Buffer_FreeAll() {
         if (b && b != Buffer_ReservedMark()) delete b;
     }
     g_BufferTable.capacity.store(0, std::memory_order_release);
+    g_freeHint.store(0, std::memory_order_release);
     for (auto& block : g_BufferTable.blocks) MM_FREE(block.exchange(nullptr, std::memory_order_acq_rel));
 }
 

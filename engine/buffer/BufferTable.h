@@ -48,7 +48,8 @@ inline IBuffer* Buffer_Get(int32_t id) {
 // Under the lock: the lowest free slot, marked reserved; the table grows when
 // none is free. -1 only when the table cannot grow any more.
 int32_t Buffer_AllocSlot();
-// Puts the buffer into a slot reserved by Buffer_AllocSlot.
+// Puts the buffer into a slot reserved by Buffer_AllocSlot; null gives the
+// reservation back.
 void Buffer_Place(int32_t id, IBuffer* buffer);
 // Reserves a slot for the buffer and puts it there: its id (-1 when no slot
 // can be had; the buffer is then deleted).

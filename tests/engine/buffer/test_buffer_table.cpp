@@ -187,6 +187,19 @@ TEST_F(BufferTableTest, IdsStartAtZeroAndTheLowestFreeIdIsReused) {
     EXPECT_TRUE(fatalErrors.empty());
 }
 
+TEST_F(BufferTableTest, HolesAreFilledLowestFirstWhicheverOrderTheyWereMadeIn) {
+    for (int i = 0; i < 40; ++i) Buffer_CreateFromData(nullptr, 0, false);
+    for (int id : {37, 5, 33, 12, 0}) Buffer_Free(id);
+    for (int want : {0, 5, 12, 33, 37, 40, 41}) EXPECT_EQ(Buffer_CreateFromData(nullptr, 0, false), want);
+    // A reservation given back is free again.
+    const int32_t reserved = Buffer_AllocSlot();
+    EXPECT_EQ(reserved, 42);
+    Buffer_Place(reserved, nullptr);
+    Buffer_Free(3);
+    EXPECT_EQ(Buffer_CreateFromData(nullptr, 0, false), 3);
+    EXPECT_EQ(Buffer_CreateFromData(nullptr, 0, false), 42);
+}
+
 TEST_F(BufferTableTest, TheThirtyThirdLiveBufferDoublesTheTableAndEarlierBuffersStayPut) {
     std::vector<IBuffer*> first;
     for (int i = 0; i < 32; ++i) {
@@ -314,6 +327,11 @@ TEST_F(BufferTableTest, TwoThreadsCreatingAndFreeingNeverShareAnId) {
     EXPECT_EQ(all.count(-1), 0u);
     EXPECT_EQ(Buffer_Count(), static_cast<int32_t>(all.size()));
     for (int32_t id : all) EXPECT_NE(Buffer_Get(id), nullptr) << id;
+    // No freed slot was lost: new buffers fill every hole below the highest id first.
+    const int32_t highest = *all.rbegin();
+    const int32_t holes = highest + 1 - static_cast<int32_t>(all.size());
+    for (int32_t i = 0; i < holes; ++i) EXPECT_LT(Buffer_CreateFromData(nullptr, 0, false), highest) << i;
+    EXPECT_EQ(Buffer_CreateFromData(nullptr, 0, false), highest + 1);
 }
 
 // ---------------------------------------------------------------------------
