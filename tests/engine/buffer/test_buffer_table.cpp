@@ -939,6 +939,9 @@ TEST_F(BufferFilesTest, SavingWritesTheUsedPartAndAlwaysGivesZero) {
     EXPECT_EQ(ReadFile(save_ + "out.bin"), "0123456789");
     builtincall::ExpectUndefined("buffer_save_ext", {id, "part.bin", 2, 3});
     EXPECT_EQ(ReadFile(save_ + "part.bin"), "234");
+    // A save the save area refuses still gives 0.
+    EXPECT_EQ(Real("buffer_save", {id, "/proc/never/out.bin"}), 0.0);
+    EXPECT_EQ(ReadFile("/proc/never/out.bin"), "<missing>");
 
     // Loading into an existing buffer, whole or in part.
     WriteFile(game_ + "five.bin", "ABCDE", 5);
