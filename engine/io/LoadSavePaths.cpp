@@ -262,17 +262,31 @@ char* LoadSave_ReadSaveFile(const char* name, size_t* length) {
 
 namespace {
 
-bool WriteMapped(const char* path, const void* data, size_t length) {
+bool WriteMapped(const char* path, SaveWriteSource source, void* context) {
     const std::string full = path;
     const char* root = Text(g_sources.saveRoot);
     // Inside the save area the root's own folders may be links (it is the
     // runner's path); below it, and elsewhere below the file's folder, none may.
     if (*root && full[0] == '/' && After(full, root) != std::string::npos)
-        return LoadSave_WriteSaveFile(root, path, data, length);
-    if (full[0] != '/') return LoadSave_WriteSaveFile("", path, data, length);
+        return LoadSave_WriteSaveFileStream(root, path, source, context);
+    if (full[0] != '/') return LoadSave_WriteSaveFileStream("", path, source, context);
     const size_t slash = full.find_last_of('/');
     const std::string folder = slash == 0 ? std::string("/") : full.substr(0, slash);
-    return LoadSave_WriteSaveFile(folder.c_str(), full.c_str() + slash + 1, data, length);
+    return LoadSave_WriteSaveFileStream(folder.c_str(), full.c_str() + slash + 1, source, context);
+}
+
+struct MemoryBytes {
+    const char* data;
+    size_t left;
+};
+
+long long FromMemory(void* context, void* data, size_t size) {
+    MemoryBytes* m = static_cast<MemoryBytes*>(context);
+    const size_t n = m->left < size ? m->left : size;
+    if (n > 0) std::memcpy(data, m->data, n);
+    m->data += n;
+    m->left -= n;
+    return static_cast<long long>(n);
 }
 
 }  // namespace
@@ -282,9 +296,17 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
     char path[kWholeFilePath];
     LoadSave_ResolveSavePath(path, sizeof path, name);
     if (!path[0]) return false;  // refused: the mapping has said so
-    if (WriteMapped(path, data, length)) return true;
+    MemoryBytes memory{static_cast<const char*>(data), length};
+    if (WriteMapped(path, FromMemory, &memory)) return true;
     Console_Debug()->Output("Unable to save file %s\n", path);
     return false;
+}
+
+bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context) {
+    if (!name || !source) return false;
+    char path[kWholeFilePath];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+    return path[0] && WriteMapped(path, source, context);
 }
 
 bool LoadSave_DeleteSaveFile(const char* name) {

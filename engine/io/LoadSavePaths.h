@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "engine/io/SaveAreaFile.h"
 #include "engine/io/StringFilterList.h"
 
 // The folders the mapping needs, fetched on every mapping (they belong to the
@@ -60,6 +61,9 @@ char* LoadSave_ReadSaveFile(const char* name, size_t* length);
 // written; a write that fails (the old file kept) prints "Unable to save file
 // %s\n" with the path on the debug console.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length);
+// The same for bytes that come in blocks (SaveAreaFile.h's source), silent on
+// a failed write: callers report it in their own words.
+bool LoadSave_StreamSaveFile(const char* name, SaveWriteSource source, void* context);
 // Removes the file at the name's save path (a link itself, never what it
 // points at; never a folder). True when it was removed.
 bool LoadSave_DeleteSaveFile(const char* name);

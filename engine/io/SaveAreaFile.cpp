@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 
 SaveWriteStepHook g_beforeCommit = nullptr;
 
+// Bytes written per step of a streamed write.
+constexpr size_t kStreamBlock = 64 * 1024;
+
 // A name for the temporary file beside `name` that no other write uses now:
 // the process id and a per-process counter keep two savers apart.
 std::string TemporaryName(const char* name) {
@@ -59,7 +63,7 @@ std::string TemporaryName(const char* name) {
 // one, never a cut one. An existing plain file is replaced (never written
 // through, so a hard link elsewhere stays as it is); anything else there (a
 // link, a folder) makes it fail.
-bool WriteNewFile(int folder, const char* name, const unsigned char* data, size_t size) {
+bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* context) {
     struct stat st;
     if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) return false;
     std::string temporary;
@@ -70,7 +74,17 @@ bool WriteNewFile(int folder, const char* name, const unsigned char* data, size_
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size);
+    bool ok = true;
+    unsigned char block[kStreamBlock];
+    for (;;) {
+        const long long n = source(context, block, sizeof block);
+        if (n == 0) break;
+        if (n < 0 || static_cast<unsigned long long>(n) > sizeof block ||
+            !WriteAll(fd, block, static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
     if (ok && g_beforeCommit) ok = g_beforeCommit();
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
@@ -87,10 +101,31 @@ bool WriteNewFile(int folder, const char* name, const unsigned char* data, size_
     return true;
 }
 
+// The bytes of a whole-file write, handed out block by block.
+struct MemorySource {
+    const unsigned char* data;
+    size_t left;
+};
+
+long long FromMemory(void* context, void* data, size_t size) {
+    MemorySource* m = static_cast<MemorySource*>(context);
+    const size_t n = m->left < size ? m->left : size;
+    if (n > 0) std::memcpy(data, m->data, n);
+    m->data += n;
+    m->left -= n;
+    return static_cast<long long>(n);
+}
+
 }  // namespace
 
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
     if (!path || (!data && size > 0)) return false;
+    MemorySource memory{static_cast<const unsigned char*>(data), size};
+    return LoadSave_WriteSaveFileStream(saveArea, path, FromMemory, &memory);
+}
+
+bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context) {
+    if (!path || !source) return false;
     std::string relative = path;
     int base = -1;
     if (saveArea && *saveArea) {
@@ -132,7 +167,7 @@ bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* 
         if (next < 0) return false;
         folder = next;
     }
-    const bool ok = WriteNewFile(folder, parts.back().c_str(), static_cast<const unsigned char*>(data), size);
+    const bool ok = WriteNewFile(folder, parts.back().c_str(), source, context);
     ::close(folder);
     return ok;
 }

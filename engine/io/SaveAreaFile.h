@@ -17,6 +17,15 @@
 // (callers report it in their own words); no partly written file stays behind.
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size);
 
+// Where a streamed write takes its bytes: fills at most `size` bytes at
+// `data` and returns how many it gave, 0 at the end, or -1 when the source
+// failed (nothing is then written).
+using SaveWriteSource = long long (*)(void* context, void* data, size_t size);
+// LoadSave_WriteSaveFile for bytes that come in blocks (archive entries,
+// copies), so a large file never has to be held whole: the same folders,
+// rules and atomic replacement; the old file stays when the source fails.
+bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context);
+
 // Called once the bytes are in the temporary file, before they are synced and
 // take the file's name; returning false fails the write there. Lets tests
 // stand in for a crash or a full disk at the worst moment. Returns the hook
