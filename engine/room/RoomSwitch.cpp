@@ -190,35 +190,36 @@ bool IsSymbolicLinkEntry(zip_t* archive, zip_uint64_t index) {
 
 void UnzipFailed() { Console_Debug()->Output("UNZIP: Failed to write compressed file entry :o\n"); }
 
-// Reads the open entry into a buffer of its size and writes it to `path`.
-void UnpackEntry(zip_file_t* file, zip_uint64_t size, const char* path) {
-    if (size > SIZE_MAX) {
-        zip_fclose(file);
-        UnzipFailed();
-        return;
-    }
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-    if (!buffer) {
-        zip_fclose(file);
-        UnzipFailed();
-        return;
-    }
+// An open entry read in blocks, never as a whole of its declared size (which
+// the archive may lie about): a source for the streamed save writer.
+struct EntryReader {
+    zip_file_t* file;
+    zip_uint64_t declared;
     zip_uint64_t got = 0;
-    bool broken = false;
-    while (got < size) {
-        const zip_uint64_t wanted = size - got;
-        const zip_int64_t n = zip_fread(file, buffer + got, wanted);
-        if (n < 0) broken = true;  // damaged data: nothing of it is written
-        if (n <= 0) break;
-        if (static_cast<zip_uint64_t>(n) < wanted) std::printf("read underflow detected\n");
-        got += static_cast<zip_uint64_t>(n);
+};
+
+long long ReadEntryBlock(void* context, void* data, size_t size) {
+    EntryReader* entry = static_cast<EntryReader*>(context);
+    const zip_uint64_t left = entry->declared - entry->got;
+    if (left == 0) return 0;
+    const zip_int64_t n = zip_fread(entry->file, data, left < size ? left : size);
+    if (n < 0) return -1;  // damaged data: nothing of it is written
+    if (n == 0) {
+        // The entry ended before its declared size: a cut file is not written.
+        std::printf("read underflow detected\n");
+        return -1;
     }
-    if (got < size) std::memset(buffer + got, 0, static_cast<size_t>(size - got));
+    entry->got += static_cast<zip_uint64_t>(n);
+    return n;
+}
+
+// Streams the open entry to `path` and closes it.
+void UnpackEntry(zip_file_t* file, zip_uint64_t size, const char* path) {
+    EntryReader entry{file, size};
+    const bool written =
+        LoadSave_WriteSaveFileStream(VariableServices_Runner().SavePrefix(), path, ReadEntryBlock, &entry);
     zip_fclose(file);
-    if (broken ||
-        !LoadSave_WriteSaveFile(VariableServices_Runner().SavePrefix(), path, buffer, static_cast<size_t>(size)))
-        UnzipFailed();
-    std::free(buffer);
+    if (!written) UnzipFailed();
 }
 
 }  // namespace
@@ -283,15 +284,15 @@ void Command_DebuggerOutput(int32_t level, const char* text) {
     if (g_debuggerOutput) g_debuggerOutput(level, text);
 }
 
-void Command_Unzip(const char* archivePath, const char* targetFolder, int32_t maxNames, char* names,
-                   int32_t slotSize) {
+int64_t Command_Unzip(const char* archivePath, const char* targetFolder, int32_t maxNames, char* names,
+                      int32_t slotSize) {
     if (!archivePath) archivePath = "";
     if (!targetFolder) targetFolder = "";
     int error = 0;
     zip_t* archive = *archivePath ? zip_open(archivePath, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         Console_Debug()->Output("Unable to open %s for decompression\n", archivePath);
-        return;
+        return 0;
     }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -325,6 +326,7 @@ void Command_Unzip(const char* archivePath, const char* targetFolder, int32_t ma
         UnpackEntry(file, st.size, path);
     }
     zip_discard(archive);
+    return count > 0 ? count : 0;
 }
 
 // ---------------------------------------------------------------------------

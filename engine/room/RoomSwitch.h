@@ -72,9 +72,13 @@ inline uint8_t HeaderDebugByte = 1;
 // also for the entries that are skipped: empty ones, names that are absolute
 // or step to a parent folder, and symbolic links. Nothing is written outside
 // the target folder or through a symbolic link; an entry that cannot be
-// written is reported on the debug console and the others go on.
-void Command_Unzip(const char* archivePath, const char* targetFolder, int32_t maxNames, char* names,
-                   int32_t slotSize);
+// written is reported on the debug console and the others go on. Entries are
+// streamed in blocks (their declared size is never allocated); one whose data
+// ends short of its declared size prints "read underflow detected" on the
+// standard output and is not written. Returns the archive's number of
+// entries, 0 when it cannot be opened.
+int64_t Command_Unzip(const char* archivePath, const char* targetFolder, int32_t maxNames, char* names,
+                      int32_t slotSize);
 
 // ---------------------------------------------------------------------------
 // Room working copies: the playing copies of the rooms, one slot per room
