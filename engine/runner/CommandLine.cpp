@@ -71,10 +71,11 @@ void Runner_ClearArguments() {
 
 const char* Runner_CurrentToken() { return g_token; }
 
-const char* Runner_NextCommandLineToken(const char* position) {
-    g_token[0] = 0;
+const char* Runner_ReadCommandLineToken(const char* position, char* token, bool* refused) {
+    token[0] = 0;
+    if (refused) *refused = false;
     while (*position && IsBlank(*position)) ++position;
-    if (!*position) return position;
+    if (!*position) return nullptr;
     bool quoted = false;
     size_t n = 0;
     bool tooLong = false;
@@ -84,15 +85,22 @@ const char* Runner_NextCommandLineToken(const char* position) {
             continue;
         }
         if (n < static_cast<size_t>(kCommandLineTokenMax)) {
-            g_token[n++] = *position;
+            token[n++] = *position;
         } else {
             tooLong = true;
         }
     }
     // A cut token could name a different file than the one meant; refuse it whole.
-    g_token[tooLong ? 0 : n] = 0;
-    AppendArgument(g_token);
+    token[tooLong ? 0 : n] = 0;
+    if (refused) *refused = tooLong;
     return position;
+}
+
+const char* Runner_NextCommandLineToken(const char* position) {
+    const char* next = Runner_ReadCommandLineToken(position, g_token, nullptr);
+    if (!next) return position + std::strlen(position);  // only blanks were left
+    AppendArgument(g_token);
+    return next;
 }
 
 void Runner_ParseCommandLine(const char* commandLine) {

@@ -75,6 +75,10 @@ void Runner_ClearArguments();
 // copy to ArgumentList and returns the position after it. At the end of the
 // text the buffer is empty and the end is returned.
 const char* Runner_NextCommandLineToken(const char* position);
+// The same split into the caller's buffer of kCommandLineTokenMax + 1 bytes,
+// with no copy kept: *refused (when given) tells a token refused for its
+// length from an empty one. Null (an empty token) when only blanks were left.
+const char* Runner_ReadCommandLineToken(const char* position, char* token, bool* refused);
 // The shared token buffer (the last token read).
 const char* Runner_CurrentToken();
 
