@@ -21,4 +21,36 @@ struct FileFindList {
 const char* FileFind_AddName(FileFindList* list, const char* name);
 
 // Frees every name and the array; position and count become 0.
-void FileFind_Clear(FileFindList* list);
+void FileFind_ListClear(FileFindList* list);
+
+// Attribute bits of a found entry: read-only (no write permission at all),
+// hidden (a name with a leading dot), system (never on this platform),
+// directory, archive (a plain file); kFileAttrMask keeps only these.
+inline constexpr int32_t kFileAttrReadOnly = 1;
+inline constexpr int32_t kFileAttrHidden = 2;
+inline constexpr int32_t kFileAttrSystem = 4;
+inline constexpr int32_t kFileAttrDirectory = 16;
+inline constexpr int32_t kFileAttrArchive = 32;
+inline constexpr int32_t kFileAttrMask = 0x37;
+
+// Whether the name matches the wildcard mask by the rules games expect of a
+// file search: '*' stands for any run of characters, '?' for one, and a mask
+// ending in ".*" also matches the name without that part, so "*.*" matches
+// every name, dotted or not. Letter case matters, as it does to the file
+// system here.
+bool FileFind_MatchWildcard(const char* mask, const char* name);
+
+// Whether an entry with these bits passes the request of a search: a folder
+// only when the request holds the directory bit; any other entry when the
+// request holds no other bit, else only when it shares a bit with it.
+bool FileFind_PassesFilter(int32_t entryBits, int32_t request);
+
+// The wildcard search of each pattern (a folder path whose last part is the
+// mask; null or empty patterns are skipped): the save-area pattern first,
+// then the bundle's, adding every matching entry that passes the filter, so a
+// name found in both places is listed once. Returns the number of names added.
+int32_t FileFind_Collect(FileFindList* list, const char* savePattern, const char* bundlePattern, int32_t attributes);
+
+// The bits of the first entry a wildcard search of the path finds (masked
+// with kFileAttrMask), 0 when it finds none. A link counts as what it points at.
+int32_t File_GetAttributes(const char* path);

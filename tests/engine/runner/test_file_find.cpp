@@ -64,7 +64,7 @@ TEST(FileFindAddName, AddsEachNameOnceInTheOrderFirstFound) {
             EXPECT_EQ(Names(list), s.after);
             EXPECT_EQ(list.position, 7);
         }
-        FileFind_Clear(&list);
+        FileFind_ListClear(&list);
     }
 }
 
@@ -83,7 +83,7 @@ TEST(FileFindAddName, EarlierCopiesStayWhereTheyAreWhenTheArrayGrows) {
     }
     EXPECT_EQ(FileFind_AddName(&list, "file39"), nullptr);
     EXPECT_EQ(list.count, 40);
-    FileFind_Clear(&list);
+    FileFind_ListClear(&list);
 }
 
 TEST(FileFindAddName, NoListOrNoNameAddsNothing) {
@@ -99,16 +99,16 @@ TEST(FileFindClear, EmptiesTheListAndItTakesNamesAgain) {
     ASSERT_NE(FileFind_AddName(&list, "a"), nullptr);
     ASSERT_NE(FileFind_AddName(&list, "b"), nullptr);
     list.position = 1;
-    FileFind_Clear(&list);
+    FileFind_ListClear(&list);
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.position, 0);
     EXPECT_EQ(list.names, nullptr);
-    FileFind_Clear(&list);  // an empty list clears too
+    FileFind_ListClear(&list);  // an empty list clears too
     EXPECT_EQ(list.count, 0);
     // A name listed before the clear is new again.
     EXPECT_NE(FileFind_AddName(&list, "a"), nullptr);
     EXPECT_EQ(Names(list), std::vector<std::string>{"a"});
-    FileFind_Clear(&list);
+    FileFind_ListClear(&list);
 }
 
 }  // namespace file_find
