@@ -200,6 +200,25 @@ const char* Platform_FindTempFolder() {
     return g_tempFolder;
 }
 
+bool File_ExpandAtPath(const char* name) {
+    if (!name) return false;
+    const char* slash = std::strrchr(name, '/');
+    const char* base = slash ? slash + 1 : name;
+    if (!std::strchr(base, '@')) return false;
+    char folder[2048];
+    const size_t n = !slash ? 0 : slash == name ? 1 : size_t(slash - name);
+    if (n >= sizeof folder) return false;
+    std::memcpy(folder, slash ? name : ".", slash ? n : 1);
+    folder[slash ? n : 1] = 0;
+    const int dirFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    struct stat st;
+    const bool plain = fstatat(dirFd, base, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    const bool moved = plain && UnflattenOne(dirFd, base);
+    close(dirFd);
+    return moved;
+}
+
 int Runner_UnflattenFiles(const char* folder) {
     if (!folder || !*folder) return 0;
     const int dirFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

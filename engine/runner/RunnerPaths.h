@@ -43,6 +43,10 @@ const char* Platform_FindTempFolder();
 // "." or ".." stay where they are, and an existing file is never replaced.
 // Returns the number of files moved.
 int Runner_UnflattenFiles(const char* folder);
+// The same move for one plain file given by its path: only the '@'s of its
+// own name (after the last '/') spell folders, made inside the file's folder.
+// A name without '@' stays. True when the file was moved.
+bool File_ExpandAtPath(const char* name);
 
 // Frees every cached path and text of this module (the process ends).
 void RunnerPaths_FreeAll();
