@@ -129,7 +129,7 @@ public:
     int32_t alignment;      // a power of two, 1 to kBufferMaxAlignment
     int32_t type;           // BufferKind
     int32_t position;       // read/write position (buffer_tell)
-    int32_t usedSize;       // high-water mark of writes, never above size
+    int32_t usedSize;       // high-water mark of writes, never above size (a wrap past the end: size)
     int32_t wrapOffset;     // wrap buffers: the phase of the alignment grid; 0 otherwise
     ScriptValue scratch;    // ReadString / WriteString and the file layer's byte reads
     bool ownsData;
@@ -144,7 +144,8 @@ public:
     // A zeroed block of size bytes (an empty buffer when the block cannot be
     // had: size 0, data null).
     IBuffer(int32_t size, int32_t type, int32_t alignment);
-    // Over existing bytes (data = bytes, no rounding); owns: the destructor frees them.
+    // Over existing bytes (data = bytes, no rounding); owns: they are a
+    // memory-manager block the destructor frees. The used size starts at 0.
     IBuffer(void* bytes, int32_t size, int32_t type, int32_t alignment, bool owns);
     // No block, size 0, alignment 1, a grow buffer.
     IBuffer();

@@ -6,6 +6,7 @@
 #include "engine/buffer/BufferTable.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/runner/BufferSurfaceAccess.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ bool VertexSource(int32_t index, BufferVertexData* out) {
 void Runner_InstallBufferServices() {
     VertexBuffer_SetSourceLookup(BinarySource);
     Buffer_SetVertexLookup(VertexSource);
+    Runner_InstallBufferSurfaceAccess();
 }
 
 void Runner_RemoveBufferServices() {
     VertexBuffer_SetSourceLookup(nullptr);
     Buffer_SetVertexLookup(nullptr);
+    Runner_RemoveBufferSurfaceAccess();
 }
 
 void Runner_BufferWriteText(int32_t buffer, const char* text, ScriptValue& result) {

@@ -7,7 +7,8 @@
 
 #include "engine/code/ScriptValue.h"
 
-// Installs the vertex buffer lookups both ways; Remove takes them out.
+// Installs the vertex buffer lookups both ways and the surface pixel access
+// (BufferSurfaceAccess.h); Remove takes them out.
 void Runner_InstallBufferServices();
 void Runner_RemoveBufferServices();
 
