@@ -39,7 +39,10 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FilePathSources.h"
+#include "engine/runner/FileServices.h"
+#include "engine/runner/FileTextBuiltins.h"
 #include "engine/runner/FontTable.h"
 #include "engine/runner/GameBuiltins.h"
 #include "engine/runner/GameData.h"
@@ -49,6 +52,7 @@
 #include "engine/runner/ThreeDBuiltins.h"
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/GraphicsBuiltins.h"
+#include "engine/runner/IniBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
@@ -125,6 +129,7 @@ void InstallLoaderServices() {
     GameData_SetSteps(&steps);
     // Every file the game names maps through the runner's folders.
     LoadSave_SetPathSources(Runner_FilePathSources());
+    Runner_InstallFileServices();  // ini, CSV and secure map files read through that mapping
     Resources_RegisterChunks();
     TextureGroups_RegisterChunks();
 }
@@ -267,6 +272,7 @@ void InitTSLFunctions() {
     Function_Graphics_Init();
     DebugConsole_Output("Action..");
     DebugConsole_Output("File..");
+    Function_File_Init();
     DebugConsole_Output("Resource..");
     Function_Resource_Init();
     DebugConsole_Output("Interaction..");
@@ -370,11 +376,13 @@ void Runner_FinishRun() {
 
 void Runner_Shutdown() {
     RunnerHost_Input().FreeEventLists();
+    Ini_DropUnsaved();  // an ini file still open at the end of a run is not saved
     if (GC_IsEnabled()) {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object
     }
     Buffer_AsyncReset();   // an open group gives back the buffers it holds
+    FileModule_Shutdown();  // open binary files are written now
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();
     GC_Reset();            // while on: the next game starts with fresh generations
@@ -413,6 +421,7 @@ void Runner_Shutdown() {
     g_WindowHidden = 1;
     Game_ResetEnd();
     PendingRoom = kPendingRoomNone;
+    Runner_RemoveFileServices();
 }
 
 void Runner_SetReleaseMode(bool debugChecks) {
