@@ -330,6 +330,22 @@ TEST_F(FileTextBuiltinsTest, WrongUseReportsTheTextsAndGivesTheDefaults) {
     EXPECT_TRUE(Reports(error, "File is not opened.")) << error;
     EXPECT_TRUE(fatalErrors.empty());
 
+    // An id that is no number raises the argument error (which ends the run);
+    // the call then goes on with id 0, which is never open.
+    EXPECT_EQ(Real("file_bin_read_byte", {"one"}), 0);
+    ASSERT_EQ(fatalErrors.size(), 1u);
+    EXPECT_NE(fatalErrors[0].find("incorrect type"), std::string::npos) << fatalErrors[0];
+    fatalErrors.clear();
+    ExpectUndefined("file_text_close", {"one"});
+    EXPECT_EQ(fatalErrors.size(), 1u);
+    EXPECT_EQ(FileTables_OpenTextCount(), 2) << "nothing was closed";
+    fatalErrors.clear();
+    Error_ResetState();
+    // A number as a name is its text.
+    const double numbered = Real("file_text_open_write", {5});
+    ExpectUndefined("file_text_close", {numbered});
+    EXPECT_TRUE(Exists(g_root + "5"));
+
     // The string opener takes only a string value.
     error = ErrorOf([] { EXPECT_EQ(Real("file_text_open_from_string", {5}), -1); });
     EXPECT_EQ(error, "");
