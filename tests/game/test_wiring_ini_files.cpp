@@ -203,6 +203,7 @@ TEST_F(IniFilesWiring, TheGameWritesItsSaveFileClosesItAndReadsItBack) {
 
 TEST_F(IniFilesWiring, CsvFilesAreFoundInTheSaveAreaAndTheGamesFolder) {
     WriteSaveFile("scores.csv", "name,score\r\nAnn,12\r\nBob,7\r\n");
+    WriteGameFile("scores.csv", "the game's copy,x\r\nAnn,0\r\n");  // the save area's copy comes first
     ASSERT_EQ(::mkdir((dir_ + "/levels").c_str(), 0700), 0);
     WriteGameFile("levels/one.csv", "wall,floor\n");
     RunStep(CsvStep);
