@@ -31,7 +31,9 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FileFind.h"
+#include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
+#include "engine/platform/Mutex.h"
 #include "engine/variable/VariableServices.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
@@ -560,6 +562,26 @@ TEST_F(FileSystemTest, ExecuteProgramRunsWithoutAShellAndWaitsWhenAsked) {
     EXPECT_EQ(ReadFile(out), "a b|c|;|touch|" + marker + "|$HOME||");  // there at once: it was waited for
     EXPECT_FALSE(Exists(marker));
     EXPECT_EQ(Real("execute_program", {"true", "", 1}), 0);  // found on PATH
+    EXPECT_EQ(console_.debug.text, "");
+}
+
+// Counts the message pumps a wait makes.
+class CountingWindow : public IRunnerWindow {
+public:
+    bool PumpMessages() override {
+        ++pumps;
+        return true;
+    }
+    int pumps = 0;
+};
+
+TEST_F(FileSystemTest, AWaitedProgramKeepsTheWindowsMessagesFlowing) {
+    Thread_MarkMainThread();
+    CountingWindow window;
+    IRunnerWindow* previous = RunnerHost_SetWindow(&window);
+    EXPECT_EQ(Real("execute_program", {"/bin/sleep", "0.3", 1}), 0);
+    RunnerHost_SetWindow(previous);
+    EXPECT_GE(window.pumps, 1);
     EXPECT_EQ(console_.debug.text, "");
 }
 
