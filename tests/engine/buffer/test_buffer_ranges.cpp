@@ -158,6 +158,39 @@ TEST_F(BufferRanges, LoadTakesTheSaveAreaFirstThenTheBundle) {
     }
 }
 
+TEST_F(BufferRanges, ExtractBytesTakesARangeOfTheUsedPart) {
+    Buffer_Standard b(10, kBufferFixed, 1);
+    b.WriteBytes(kBufferU8, "abcdef", 6);
+    const struct Case {
+        int32_t offset;
+        int32_t size;
+        bool wrap;
+        const char* bytes;  // null: nothing
+    } cases[] = {
+        {0, -1, false, "abcdef"}, {2, 3, false, "cde"},   {-3, 2, false, "ab"},  {9, -1, false, "f"},
+        {4, 0, false, nullptr},   {4, 4, true, "efab"},   {-1, 3, true, "fab"},  {2, 50, true, "cdefab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << " " << c.size << " " << c.wrap);
+        uint8_t* block = reinterpret_cast<uint8_t*>(1);
+        int32_t n = -1;
+        EXPECT_EQ(b.ExtractBytes(block, n, c.offset, c.size, c.wrap), c.bytes != nullptr);
+        if (!c.bytes) {
+            EXPECT_EQ(block, nullptr);
+            EXPECT_EQ(n, 0);
+            continue;
+        }
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(block), static_cast<size_t>(n)), c.bytes);
+        MM_FREE(block);
+    }
+    Buffer_Standard empty(4, kBufferFixed, 1);
+    uint8_t* block = nullptr;
+    int32_t n = -1;
+    EXPECT_FALSE(empty.ExtractBytes(block, n, 0, -1, false));
+    EXPECT_EQ(n, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Base64
 
