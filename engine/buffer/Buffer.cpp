@@ -784,3 +784,6 @@ void Buffer_Fast::Poke(int32_t offset, int32_t t, const ScriptValue& value) {
     data[offset] = static_cast<uint8_t>(Arg_GetInt32(&value, 0));
     RaiseUsed(static_cast<int64_t>(offset) + 1);
 }
+
+void* IBuffer::operator new(size_t size) noexcept { return MM_ALLOC(size, false); }
+void IBuffer::operator delete(void* block) { MM_FREE(block); }

@@ -151,6 +151,12 @@ public:
     IBuffer();
     virtual ~IBuffer();
 
+    // Buffer objects come from the memory manager like every engine block;
+    // null when it has none left.
+    static void* operator new(size_t size) noexcept;
+    static void* operator new(size_t, void* place) noexcept { return place; }
+    static void operator delete(void* block);
+
     IBuffer(const IBuffer&) = delete;
     IBuffer& operator=(const IBuffer&) = delete;
 

@@ -219,6 +219,7 @@ void F_BufferLoad(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
     result.SetReal(-1.0);
     const char* name = Arg_GetString(args, 0);
     IBuffer* buffer = new Buffer_Standard();
+    if (!buffer) return;
     if (!buffer->Load(name, 0, -1, 0)) {
         delete buffer;
         Console_Debug()->Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
@@ -286,6 +287,7 @@ void F_BufferBase64Decode(ScriptValue& result, CInstance*, CInstance*, int, Scri
     result.SetReal(-1.0);
     const char* text = Arg_GetString(args, 0);
     IBuffer* buffer = new Buffer_Standard();
+    if (!buffer) return;
     if (!buffer->Base64Decode(text, 0, -1)) {
         delete buffer;
         return;

@@ -80,6 +80,7 @@ void Buffer_Place(int32_t id, IBuffer* buffer) {
 }
 
 int32_t Buffer_Add(IBuffer* buffer) {
+    if (!buffer) return -1;
     const int32_t id = Buffer_AllocSlot();
     if (id < 0) {
         delete buffer;
@@ -102,6 +103,7 @@ int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment) {
 
 int32_t Buffer_CreateFromData(void* bytes, int32_t size, bool owns) {
     IBuffer* buffer = new Buffer_Standard(bytes, size, kBufferFixed, 1, owns);
+    if (!buffer) return -1;
     buffer->usedSize = buffer->size;  // the bytes are the contents
     return Buffer_Add(buffer);
 }
