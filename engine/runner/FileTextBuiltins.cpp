@@ -153,29 +153,11 @@ void F_FileTextOpenRead(ScriptValue& result, CInstance*, CInstance*, int, Script
     result.SetReal(id);
 }
 
-void F_FileTextOpenWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
-    result.SetReal(-1);
-    const char* name = Arg_GetString(args, 0);
-    const int32_t id = FreeTextId();
-    if (id < 0) return;
-    char path[kPathSize];
-    LoadSave_ResolveSavePath(path, sizeof path, name);
-    if (!path[0]) {
-        Console_Debug()->Output(kFailedToOpen, name);  // refused: nothing could ever be saved
-        return;
-    }
-    File_CreatePathDirectories(path);
-    // Empty and in memory: the file is made or replaced when it is closed.
-    LoadSaveFile* handle = LoadSave_FOpen(name, "w");
-    if (!handle) {
-        Console_Debug()->Output(kFailedToOpen, path);
-        return;
-    }
-    Take(g_text[id], id, name, handle, kWriting);
-    result.SetReal(id);
-}
+namespace {
 
-void F_FileTextOpenAppend(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+// Opens a text file whose contents reach the save area at close; refused
+// names fail here, since nothing could ever be saved for them.
+void OpenTextForSaving(ScriptValue& result, ScriptValue* args, const char* mode) {
     result.SetReal(-1);
     const char* name = Arg_GetString(args, 0);
     const int32_t id = FreeTextId();
@@ -187,15 +169,26 @@ void F_FileTextOpenAppend(ScriptValue& result, CInstance*, CInstance*, int, Scri
         return;
     }
     File_CreatePathDirectories(path);
-    // The handle holds the save area's copy, else the bundle's: appending to
-    // the game folder's file writes it, extended, into the save area at close.
-    LoadSaveFile* handle = LoadSave_FOpen(name, "a+");
+    LoadSaveFile* handle = LoadSave_FOpen(name, mode);
     if (!handle) {
         Console_Debug()->Output(kFailedToOpen, path);
         return;
     }
     Take(g_text[id], id, name, handle, kWriting);
     result.SetReal(id);
+}
+
+}  // namespace
+
+void F_FileTextOpenWrite(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    // Empty and in memory: the file is made or replaced when it is closed.
+    OpenTextForSaving(result, args, "w");
+}
+
+void F_FileTextOpenAppend(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    // The handle holds the save area's copy, else the bundle's: appending to
+    // the game folder's file writes it, extended, into the save area at close.
+    OpenTextForSaving(result, args, "a+");
 }
 
 void F_FileTextOpenFromString(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -427,4 +427,21 @@ private:
     int32_t placed_ = 0;
 };
 
+// A game whose save area lies in the test's own folder (XDG_DATA_HOME points
+// there for the test's length).
+class SaveAreaGameTest : public RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        dataHome_.Set(dir_);
+    }
+    void TearDown() override {
+        dataHome_.Restore();
+        RunnerGameTest::TearDown();
+    }
+
+private:
+    DataHomeOverride dataHome_;
+};
+
 }  // namespace rungame

@@ -75,22 +75,14 @@ void OnSaveLoad(CInstance*, CInstance*) {
     }
 }
 
-class BufferAsyncWiring : public rungame::RunnerGameTest {
+class BufferAsyncWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
-        dataHome_.Set(dir_);
         g_seen.saveFile = dir_ + "/wiring/default/slot.sav";
         rungame::BindBuiltinRefs(g_refs);
     }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
-    }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(BufferAsyncWiring, ASaveIsAnsweredAtTheNextWalkAndALoadBringsItBack) {

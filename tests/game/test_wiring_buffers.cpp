@@ -155,21 +155,13 @@ void Step(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-class BufferWiring : public rungame::RunnerGameTest {
+class BufferWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
         rungame::BindBuiltinRefs(g_refs);
-        dataHome_.Set(dir_);
     }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
-    }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(BufferWiring, AGameWritesReadsLoadsAndCopiesBuffersThroughTheBoundNames) {

@@ -43,20 +43,12 @@ void Probe(CInstance*, CInstance*) {
     rungame::EndGame(0);
 }
 
-class FilePathWiring : public rungame::RunnerGameTest {
+class FilePathWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
-        dataHome_.Set(dir_);
     }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
-    }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(FilePathWiring, TheGamesNamesMapIntoTheSaveAreaAndTheGamesFolder) {

@@ -73,24 +73,16 @@ void FilesStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-class FileSystemWiring : public rungame::RunnerGameTest {
+class FileSystemWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
         rungame::BindBuiltinRefs(g_refs);
-        dataHome_.Set(dir_);
         saveArea_ = dir_ + "/wiring/";  // XDG_DATA_HOME and the game's name
-    }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
     }
 
     std::string saveArea_;
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(FileSystemWiring, AGameWorksWithTheFilesOfItsFolderAndItsSaveArea) {

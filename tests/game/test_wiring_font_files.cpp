@@ -56,21 +56,13 @@ void Probe(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-class FontFileWiring : public rungame::RunnerGameTest {
+class FontFileWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
         rungame::BindBuiltinRefs(g_refs);
-        dataHome_.Set(dir_);
     }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
-    }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(FontFileWiring, FontAddReadsTheSaveAreaThenTheGameFolder) {

@@ -144,20 +144,15 @@ void SecureStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-class IniFilesWiring : public rungame::RunnerGameTest {
+class IniFilesWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
         rungame::BindBuiltinRefs(g_refs);
-        dataHome_.Set(dir_);
         saveArea_ = dir_ + "/wiring/";  // XDG_DATA_HOME and the game's name
         g_saveArea = saveArea_;
         g_gameFolder = dir_ + "/";
-    }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
     }
     void RunStep(EventFunction step) {
         AddObject("o_files", {{kEventStep, 0, step}});
@@ -172,9 +167,6 @@ protected:
     }
 
     std::string saveArea_;
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(IniFilesWiring, TheGameWritesItsSaveFileClosesItAndReadsItBack) {

@@ -91,21 +91,13 @@ void LanguageStep(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-class JsonWiring : public rungame::RunnerGameTest {
+class JsonWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
         rungame::BindBuiltinRefs(g_refs);
-        dataHome_.Set(dir_);
     }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
-    }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(JsonWiring, ALanguageFileDecodesAndMapsEncodeAndSurviveTheSecureForm) {

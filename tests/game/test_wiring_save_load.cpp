@@ -196,15 +196,10 @@ void SaverStep(CInstance* self, CInstance*) {
     }
 }
 
-class SaveLoadWiring : public rungame::RunnerGameTest {
+class SaveLoadWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
-        dataHome_.Set(dir_);
-    }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
+        SaveAreaGameTest::SetUp();
     }
 
     void MakeGame() {
@@ -274,9 +269,6 @@ protected:
         // Ids made at run time follow the placed ones.
         desc.header.lastInstanceId += 10;
     }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(SaveLoadWiring, AGameSavedToAFileIsBackInTheFrameAfterItsLoad) {

@@ -91,22 +91,14 @@ void Probe(CInstance* self, CInstance*) {
     rungame::EndGame(0);
 }
 
-class TextFileWiring : public rungame::RunnerGameTest {
+class TextFileWiring : public rungame::SaveAreaGameTest {
 protected:
     void SetUp() override {
-        RunnerGameTest::SetUp();
+        SaveAreaGameTest::SetUp();
         g_seen = Seen{};
         g_saveArea = dir_ + "/wiring/";
-        dataHome_.Set(dir_);
         rungame::BindBuiltinRefs(g_refs);
     }
-    void TearDown() override {
-        dataHome_.Restore();
-        RunnerGameTest::TearDown();
-    }
-
-private:
-    rungame::DataHomeOverride dataHome_;
 };
 
 TEST_F(TextFileWiring, AGamesTextFilesReachTheSaveAreaAtCloseAndReadBackLineByLine) {
