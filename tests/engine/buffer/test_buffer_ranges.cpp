@@ -61,9 +61,8 @@ std::string Md5Hex(const std::string& bytes) {
     return out;
 }
 
-std::string g_game, g_root;
-const char* Game() { return g_game.c_str(); }
-const char* Root() { return g_root.c_str(); }
+std::string& g_game = filetest::MappedFolders::game;
+std::string& g_root = filetest::MappedFolders::save;
 
 class BufferRanges : public consoletest::QuietErrorsTest {
 protected:
@@ -73,10 +72,7 @@ protected:
         oldDebug_ = Console_SetDebug(&console_);
     }
     void TearDown() override {
-        if (!oldCwd_.empty()) {
-            EXPECT_EQ(::chdir(oldCwd_.c_str()), 0);
-            LoadSave_SetPathSources(oldSources_);
-        }
+        mapped_.Restore();
         Console_SetDebug(oldDebug_);
         QuietErrorsTest::TearDown();
     }
@@ -84,20 +80,7 @@ protected:
     // A bundle folder (the current folder) and a save area under a fresh folder.
     void UseFolders() {
         ASSERT_TRUE(folder_.Made());
-        const std::string dir = folder_.Path();
-        ASSERT_EQ(::mkdir((dir + "/game").c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir((dir + "/save").c_str(), 0700), 0);
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
-        g_game = dir + "/game/";
-        g_root = dir + "/save/";
-        LoadSavePathSources sources;
-        sources.gameDirectory = Game;
-        sources.workingDirectory = Game;
-        sources.saveRoot = Root;
-        oldSources_ = LoadSave_SetPathSources(sources);
-        ASSERT_EQ(::chdir(g_game.c_str()), 0);
+        ASSERT_TRUE(mapped_.Use(folder_.Path(), true, true));
     }
     static void WriteFile(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -106,8 +89,7 @@ protected:
     consoletest::CaptureConsole console_;
     tagIConsole* oldDebug_ = nullptr;
     filetest::TempFolder folder_{"buffer_ranges"};
-    std::string oldCwd_;
-    LoadSavePathSources oldSources_;
+    filetest::MappedFolders mapped_;
 };
 
 // ---------------------------------------------------------------------------

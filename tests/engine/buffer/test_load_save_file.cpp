@@ -24,29 +24,20 @@ namespace test_load_save_file {
 using filetest::Exists;
 using filetest::ReadFile;
 
-std::string g_game, g_root;
-const char* Game() { return g_game.c_str(); }
-const char* Root() { return g_root.c_str(); }
+std::string& g_game = filetest::MappedFolders::game;
+std::string& g_root = filetest::MappedFolders::save;
 
 class LoadSaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.Made());
         dir_ = folder_.Path();
-        ASSERT_EQ(::mkdir((dir_ + "/game").c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir((dir_ + "/save").c_str(), 0700), 0);
-        g_game = dir_ + "/game/";
-        g_root = dir_ + "/save/";
-        LoadSavePathSources sources;
-        sources.gameDirectory = Game;
-        sources.workingDirectory = Game;
-        sources.saveRoot = Root;
-        oldSources_ = LoadSave_SetPathSources(sources);
+        ASSERT_TRUE(mapped_.Use(dir_, true, false));
         oldDebug_ = Console_SetDebug(&console_);
     }
     void TearDown() override {
         Console_SetDebug(oldDebug_);
-        LoadSave_SetPathSources(oldSources_);
+        mapped_.Restore();
         EXPECT_TRUE(folder_.Remove()) << dir_;
     }
 
@@ -64,7 +55,7 @@ protected:
 
     filetest::TempFolder folder_{"load_save_file"};
     std::string dir_;
-    LoadSavePathSources oldSources_;
+    filetest::MappedFolders mapped_;
     tagIConsole* oldDebug_ = nullptr;
     consoletest::CaptureConsole console_;
 };

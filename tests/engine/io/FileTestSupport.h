@@ -1,15 +1,19 @@
 // Shared by tests that work on real files: whether a path exists, a file's
-// whole content, and a fresh folder under /tmp removed with all it holds.
+// whole content, a fresh folder under /tmp removed with all it holds, and a
+// game folder with a save area installed as the file mapping's sources.
 #pragma once
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
+
+#include "engine/io/LoadSavePaths.h"
 
 namespace filetest {
 
@@ -53,6 +57,53 @@ public:
 
 private:
     std::string path_;
+};
+
+// "<dir>/game/" as the bundle and working folder and "<dir>/save/" as the
+// save area of the file mapping, until Restore() or the destructor.
+class MappedFolders {
+public:
+    inline static std::string game, save;
+
+    MappedFolders() = default;
+    MappedFolders(const MappedFolders&) = delete;
+    MappedFolders& operator=(const MappedFolders&) = delete;
+    ~MappedFolders() { Restore(); }
+
+    // The save folder is made only when asked (a game that never saved has
+    // none); with `enter` the current folder becomes the game folder.
+    bool Use(const std::string& dir, bool makeSave, bool enter) {
+        game = dir + "/game/";
+        save = dir + "/save/";
+        if (::mkdir(game.c_str(), 0700) != 0) return false;
+        if (makeSave && ::mkdir(save.c_str(), 0700) != 0) return false;
+        if (enter) {
+            char cwd[4096];
+            if (!::getcwd(cwd, sizeof cwd)) return false;
+            oldCwd_ = cwd;
+            if (::chdir(game.c_str()) != 0) return false;
+        }
+        LoadSavePathSources sources;
+        sources.gameDirectory = Game;
+        sources.workingDirectory = Game;
+        sources.saveRoot = Save;
+        oldSources_ = LoadSave_SetPathSources(sources);
+        installed_ = true;
+        return true;
+    }
+    void Restore() {
+        if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) oldCwd_.clear();
+        oldCwd_.clear();
+        if (installed_) LoadSave_SetPathSources(oldSources_);
+        installed_ = false;
+    }
+
+private:
+    static const char* Game() { return game.c_str(); }
+    static const char* Save() { return save.c_str(); }
+    std::string oldCwd_;
+    LoadSavePathSources oldSources_;
+    bool installed_ = false;
 };
 
 }  // namespace filetest

@@ -21,6 +21,7 @@
 #include "engine/room/EventObjectLists.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/ObjectDef.h"
+#include "tests/engine/function/DsMapTestValues.h"
 
 namespace test_async_requests {
 
@@ -35,27 +36,9 @@ struct Seen {
 std::vector<Seen> g_seen;
 int32_t g_watchBuffer = -1;
 
-double MapReal(int32_t handle, const char* key) {
-    CDS_HashMap* map = DsMap_Get(handle);
-    if (!map) return std::nan("");
-    ScriptValue k{};
-    k.SetNewString(key);
-    const DsMapEntry* e = map->Find(k);
-    k.Free();
-    return e && e->value.Kind() == kKindReal ? e->value.real : std::nan("");
-}
+using dsmapvalues::MapReal;
 
-std::string MapText(int32_t handle, const char* key) {
-    CDS_HashMap* map = DsMap_Get(handle);
-    if (!map) return "<no map>";
-    ScriptValue k{};
-    k.SetNewString(key);
-    const DsMapEntry* e = map->Find(k);
-    k.Free();
-    if (!e) return "<absent>";
-    const char* text = e->value.GetStringText();
-    return text ? text : "<not text>";
-}
+using dsmapvalues::MapText;
 
 void OnAsync(CInstance*, CInstance*) {
     const int32_t map = Async_LoadMap();

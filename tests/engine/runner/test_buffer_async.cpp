@@ -33,6 +33,7 @@
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
+#include "tests/engine/function/DsMapTestValues.h"
 
 namespace test_buffer_async {
 
@@ -46,15 +47,7 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
-double MapReal(int32_t handle, const char* key) {
-    CDS_HashMap* map = DsMap_Get(handle);
-    if (!map) return std::nan("");
-    ScriptValue k{};
-    k.SetNewString(key);
-    const DsMapEntry* e = map->Find(k);
-    k.Free();
-    return e && e->value.Kind() == kKindReal ? e->value.real : std::nan("");
-}
+using dsmapvalues::MapReal;
 
 void OnSaveLoad(CInstance*, CInstance*) {
     const int32_t map = Async_LoadMap();
@@ -62,9 +55,8 @@ void OnSaveLoad(CInstance*, CInstance*) {
 }
 const ScriptTableEntry kRows[] = {{"save_load", nullptr, OnSaveLoad}};
 
-std::string g_game, g_save;
-const char* GameFolder() { return g_game.c_str(); }
-const char* SaveRoot() { return g_save.c_str(); }
+std::string& g_game = filetest::MappedFolders::game;
+std::string& g_save = filetest::MappedFolders::save;
 
 // At each commit of a save, which of the watched files already exist; a
 // commit whose number is g_failCommit fails.
@@ -85,18 +77,7 @@ protected:
     void SetUp() override {
         QuietErrorsTest::SetUp();
         ASSERT_TRUE(folder_.Made());
-        g_game = folder_.Path() + "/game/";
-        g_save = folder_.Path() + "/save/";
-        ASSERT_EQ(::mkdir(g_game.c_str(), 0700), 0);
-        char cwd[4096];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
-        ASSERT_EQ(::chdir(g_game.c_str()), 0);
-        LoadSavePathSources sources;
-        sources.gameDirectory = GameFolder;
-        sources.workingDirectory = GameFolder;
-        sources.saveRoot = SaveRoot;
-        oldSources_ = LoadSave_SetPathSources(sources);
+        ASSERT_TRUE(mapped_.Use(folder_.Path(), false, true));
         oldDebug_ = Console_SetDebug(&debug_);
         oldHook_ = LoadSave_SetBeforeCommitHook(BeforeCommit);
         g_watched.clear();
@@ -132,8 +113,7 @@ protected:
         Code_SetRuntimeActive(false);
         LoadSave_SetBeforeCommitHook(oldHook_);
         Console_SetDebug(oldDebug_);
-        LoadSave_SetPathSources(oldSources_);
-        EXPECT_EQ(::chdir(oldCwd_.c_str()), 0);
+        mapped_.Restore();
         QuietErrorsTest::TearDown();
     }
 
@@ -162,8 +142,7 @@ protected:
 
     filetest::TempFolder folder_{"buffer_async"};
     consoletest::CaptureConsole debug_;
-    std::string oldCwd_;
-    LoadSavePathSources oldSources_;
+    filetest::MappedFolders mapped_;
     tagIConsole* oldDebug_ = nullptr;
     SaveWriteStepHook oldHook_ = nullptr;
     CInstance* instance_ = nullptr;

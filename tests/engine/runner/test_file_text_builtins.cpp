@@ -32,9 +32,8 @@ using builtincall::Text;
 using filetest::Exists;
 using filetest::ReadFile;
 
-std::string g_game, g_root;
-const char* Game() { return g_game.c_str(); }
-const char* Root() { return g_root.c_str(); }
+std::string& g_game = filetest::MappedFolders::game;
+std::string& g_root = filetest::MappedFolders::save;
 
 std::string LastError() { return error_last.GetStringText() ? error_last.GetStringText() : ""; }
 
@@ -45,22 +44,10 @@ protected:
         MemoryManager::Init();
         ASSERT_TRUE(folder_.Made());
         dir_ = folder_.Path();
-        ASSERT_EQ(::mkdir((dir_ + "/game").c_str(), 0700), 0);
-        ASSERT_EQ(::mkdir((dir_ + "/save").c_str(), 0700), 0);
-        g_game = dir_ + "/game/";
-        g_root = dir_ + "/save/";
-        LoadSavePathSources sources;
-        sources.gameDirectory = Game;
-        sources.workingDirectory = Game;
-        sources.saveRoot = Root;
-        oldSources_ = LoadSave_SetPathSources(sources);
-        oldDebug_ = Console_SetDebug(&debug_);
-        char cwd[PATH_MAX];
-        ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
         // The game's folder is the current one, as a game runs; the legacy
         // file's names are taken from there.
-        ASSERT_EQ(::chdir(g_game.c_str()), 0);
+        ASSERT_TRUE(mapped_.Use(dir_, true, true));
+        oldDebug_ = Console_SetDebug(&debug_);
         Function_FreeTable();
         FileTables_Empty();
         FileRows_TextBinary();
@@ -68,9 +55,8 @@ protected:
     void TearDown() override {
         FileTables_Empty();
         Function_FreeTable();
-        EXPECT_EQ(::chdir(oldCwd_.c_str()), 0);
         Console_SetDebug(oldDebug_);
-        LoadSave_SetPathSources(oldSources_);
+        mapped_.Restore();
         EXPECT_TRUE(folder_.Remove()) << dir_;
         QuietErrorsTest::TearDown();
     }
@@ -91,8 +77,8 @@ protected:
     static bool Reports(const std::string& error, const char* text) { return error.find(text) != std::string::npos; }
 
     filetest::TempFolder folder_{"file_text_builtins"};
-    std::string dir_, oldCwd_;
-    LoadSavePathSources oldSources_;
+    std::string dir_;
+    filetest::MappedFolders mapped_;
     tagIConsole* oldDebug_ = nullptr;
     consoletest::CaptureConsole debug_;
 };
