@@ -198,6 +198,14 @@ inline int32_t EncodeFixed(int32_t type, const ScriptValue& value, uint8_t* out,
     }
 }
 
+// A value of T from bytes that may sit at any address.
+template <typename T>
+inline T Unaligned(const uint8_t* b) {
+    T x;
+    std::memcpy(&x, b, sizeof x);
+    return x;
+}
+
 // Converts n little-endian bytes of a fixed-size type by the read table.
 inline void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
     switch (type) {
@@ -208,54 +216,30 @@ inline void DecodeFixed(int32_t type, const uint8_t* b, ScriptValue& out) {
         case kBufferS8:
             out.SetInt32(static_cast<int8_t>(b[0]));
             return;
-        case kBufferU16: {
-            uint16_t x;
-            std::memcpy(&x, b, 2);
-            out.SetInt32(x);
+        case kBufferU16:
+            out.SetInt32(Unaligned<uint16_t>(b));
             return;
-        }
-        case kBufferS16: {
-            int16_t x;
-            std::memcpy(&x, b, 2);
-            out.SetInt32(x);
+        case kBufferS16:
+            out.SetInt32(Unaligned<int16_t>(b));
             return;
-        }
-        case kBufferU32: {
-            uint32_t x;
-            std::memcpy(&x, b, 4);
-            out.SetInt64(x);
+        case kBufferU32:
+            out.SetInt64(Unaligned<uint32_t>(b));
             return;
-        }
-        case kBufferS32: {
-            int32_t x;
-            std::memcpy(&x, b, 4);
-            out.SetInt32(x);
+        case kBufferS32:
+            out.SetInt32(Unaligned<int32_t>(b));
             return;
-        }
-        case kBufferF16: {
-            uint16_t x;
-            std::memcpy(&x, b, 2);
-            out.SetReal(static_cast<double>(std::bit_cast<float>(Half_ToFloat(x))));
+        case kBufferF16:
+            out.SetReal(static_cast<double>(std::bit_cast<float>(Half_ToFloat(Unaligned<uint16_t>(b)))));
             return;
-        }
-        case kBufferF32: {
-            float x;
-            std::memcpy(&x, b, 4);
-            out.SetReal(x);
+        case kBufferF32:
+            out.SetReal(Unaligned<float>(b));
             return;
-        }
-        case kBufferF64: {
-            double x;
-            std::memcpy(&x, b, 8);
-            out.SetReal(x);
+        case kBufferF64:
+            out.SetReal(Unaligned<double>(b));
             return;
-        }
-        case kBufferU64: {
-            int64_t x;
-            std::memcpy(&x, b, 8);
-            out.SetInt64(x);
+        case kBufferU64:
+            out.SetInt64(Unaligned<int64_t>(b));
             return;
-        }
         default:
             out.SetReal(0.0);
             return;

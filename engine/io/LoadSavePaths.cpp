@@ -275,20 +275,6 @@ bool WriteMapped(const char* path, SaveWriteSource source, void* context) {
     return LoadSave_WriteSaveFileStream(folder.c_str(), full.c_str() + slash + 1, source, context);
 }
 
-struct MemoryBytes {
-    const char* data;
-    size_t left;
-};
-
-long long FromMemory(void* context, void* data, size_t size) {
-    MemoryBytes* m = static_cast<MemoryBytes*>(context);
-    const size_t n = m->left < size ? m->left : size;
-    if (n > 0) std::memcpy(data, m->data, n);
-    m->data += n;
-    m->left -= n;
-    return static_cast<long long>(n);
-}
-
 }  // namespace
 
 bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
@@ -296,8 +282,8 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, size_t length) {
     char path[kWholeFilePath];
     LoadSave_ResolveSavePath(path, sizeof path, name);
     if (!path[0]) return false;  // refused: the mapping has said so
-    MemoryBytes memory{static_cast<const char*>(data), length};
-    if (WriteMapped(path, FromMemory, &memory)) return true;
+    SaveMemoryBytes memory{static_cast<const unsigned char*>(data), length};
+    if (WriteMapped(path, SaveSource_FromMemory, &memory)) return true;
     Console_Debug()->Output("Unable to save file %s\n", path);
     return false;
 }

@@ -101,14 +101,10 @@ bool WriteNewFile(int folder, const char* name, SaveWriteSource source, void* co
     return true;
 }
 
-// The bytes of a whole-file write, handed out block by block.
-struct MemorySource {
-    const unsigned char* data;
-    size_t left;
-};
+}  // namespace
 
-long long FromMemory(void* context, void* data, size_t size) {
-    MemorySource* m = static_cast<MemorySource*>(context);
+long long SaveSource_FromMemory(void* context, void* data, size_t size) {
+    SaveMemoryBytes* m = static_cast<SaveMemoryBytes*>(context);
     const size_t n = m->left < size ? m->left : size;
     if (n > 0) std::memcpy(data, m->data, n);
     m->data += n;
@@ -116,12 +112,10 @@ long long FromMemory(void* context, void* data, size_t size) {
     return static_cast<long long>(n);
 }
 
-}  // namespace
-
 bool LoadSave_WriteSaveFile(const char* saveArea, const char* path, const void* data, size_t size) {
     if (!path || (!data && size > 0)) return false;
-    MemorySource memory{static_cast<const unsigned char*>(data), size};
-    return LoadSave_WriteSaveFileStream(saveArea, path, FromMemory, &memory);
+    SaveMemoryBytes memory{static_cast<const unsigned char*>(data), size};
+    return LoadSave_WriteSaveFileStream(saveArea, path, SaveSource_FromMemory, &memory);
 }
 
 bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context) {

@@ -26,6 +26,14 @@ using SaveWriteSource = long long (*)(void* context, void* data, size_t size);
 // rules and atomic replacement; the old file stays when the source fails.
 bool LoadSave_WriteSaveFileStream(const char* saveArea, const char* path, SaveWriteSource source, void* context);
 
+// A source that hands out bytes already in memory: the context is a
+// SaveMemoryBytes, advanced as it is read.
+struct SaveMemoryBytes {
+    const unsigned char* data;
+    size_t left;
+};
+long long SaveSource_FromMemory(void* context, void* data, size_t size);
+
 // Called once the bytes are in the temporary file, before they are synced and
 // take the file's name; returning false fails the write there. Lets tests
 // stand in for a crash or a full disk at the worst moment. Returns the hook

@@ -18,6 +18,7 @@
 #include "engine/runner/Events.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
+#include "tests/engine/runner/AsyncTestSupport.h"
 
 namespace async_events {
 
@@ -34,31 +35,15 @@ const ScriptTableEntry kRows[] = {{"async", nullptr, OnAsync}};
 class AsyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MemoryManager::Init();
-        Thread_MarkMainThread();
-        Code_SetSource({CodeMode::kCompiled, kRows, 1, 1, nullptr});
-        Code_SetRuntimeActive(true);
-        Object_InitTable();
-        Events_Install();
         g_seenMaps.clear();
         g_seenValues.clear();
-        const int32_t o = Object_New();
-        Object_Get(o)->AddEvent(7, kAsyncEventSystem, 0);
-        Object_Get(o)->AddEvent(7, 68, 0);
-        instance_ = new CInstance(0.0f, 0.0f, kFirstInstanceId, o, true);
-        ObjectLists_Rebuild();
+        listener_.Begin(kRows, 1, {kAsyncEventSystem, 68});
     }
     void TearDown() override {
         Async_FreeRequests();
-        delete instance_;
-        ObjectLists_Free();
-        Object_FreeAll();
-        ObjectInstances_Free();
-        Events_Uninstall();
-        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
-        Code_SetRuntimeActive(false);
+        listener_.End();
     }
-    CInstance* instance_ = nullptr;
+    asynctest::AsyncListener listener_;
 };
 
 TEST_F(AsyncTest, APostedMapIsDeliveredOnceAndDestroyedAfterTheEvent) {

@@ -22,6 +22,7 @@
 #include "engine/runner/Events.h"
 #include "engine/runner/ObjectDef.h"
 #include "tests/engine/function/DsMapTestValues.h"
+#include "tests/engine/runner/AsyncTestSupport.h"
 
 namespace test_async_requests {
 
@@ -49,35 +50,19 @@ const ScriptTableEntry kRows[] = {{"async", nullptr, OnAsync}};
 class AsyncRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MemoryManager::Init();
-        Thread_MarkMainThread();
-        Code_SetSource({CodeMode::kCompiled, kRows, 1, 1, nullptr});
-        Code_SetRuntimeActive(true);
-        Object_InitTable();
-        Events_Install();
         g_seen.clear();
         g_watchBuffer = -1;
-        const int32_t o = Object_New();
-        for (int32_t number : {kAsyncEventHttp, kAsyncEventSaveLoad, kAsyncEventSystem})
-            Object_Get(o)->AddEvent(7, number, 0);
-        instance_ = new CInstance(0.0f, 0.0f, kFirstInstanceId, o, true);
-        ObjectLists_Rebuild();
+        listener_.Begin(kRows, 1, {kAsyncEventHttp, kAsyncEventSaveLoad, kAsyncEventSystem});
     }
     void TearDown() override {
         Async_FreeRequests();
         Buffer_FreeAll();
-        delete instance_;
-        ObjectLists_Free();
-        Object_FreeAll();
-        ObjectInstances_Free();
-        Events_Uninstall();
-        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
-        Code_SetRuntimeActive(false);
+        listener_.End();
     }
     static int32_t NewMap(double tag) {
         return DsMap_CreateFromPairs(1, "id", tag, static_cast<const char*>(nullptr));
     }
-    CInstance* instance_ = nullptr;
+    asynctest::AsyncListener listener_;
 };
 
 TEST_F(AsyncRequestsTest, EventsPostedInOneFrameArriveInPostingOrderWithTheirOwnMapsAndAreGoneAfter) {

@@ -34,6 +34,7 @@
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/function/DsMapTestValues.h"
+#include "tests/engine/runner/AsyncTestSupport.h"
 
 namespace test_buffer_async {
 
@@ -85,17 +86,8 @@ protected:
         g_commits = 0;
         g_failCommit = -1;
 
-        MemoryManager::Init();
-        Thread_MarkMainThread();
-        Code_SetSource({CodeMode::kCompiled, kRows, 1, 1, nullptr});
-        Code_SetRuntimeActive(true);
-        Object_InitTable();
-        Events_Install();
         g_seen.clear();
-        const int32_t o = Object_New();
-        Object_Get(o)->AddEvent(7, kAsyncEventSaveLoad, 0);
-        instance_ = new CInstance(0.0f, 0.0f, kFirstInstanceId, o, true);
-        ObjectLists_Rebuild();
+        listener_.Begin(kRows, 1, {kAsyncEventSaveLoad});
         Buffer_Manager_Init();
         Function_BufferAsync_Init();
     }
@@ -104,13 +96,7 @@ protected:
         Async_FreeRequests();
         Buffer_FreeAll();
         Function_FreeTable();
-        delete instance_;
-        ObjectLists_Free();
-        Object_FreeAll();
-        ObjectInstances_Free();
-        Events_Uninstall();
-        Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
-        Code_SetRuntimeActive(false);
+        listener_.End();
         LoadSave_SetBeforeCommitHook(oldHook_);
         Console_SetDebug(oldDebug_);
         mapped_.Restore();
@@ -145,7 +131,7 @@ protected:
     filetest::MappedFolders mapped_;
     tagIConsole* oldDebug_ = nullptr;
     SaveWriteStepHook oldHook_ = nullptr;
-    CInstance* instance_ = nullptr;
+    asynctest::AsyncListener listener_;
 };
 
 TEST_F(BufferAsyncTest, TheFiveNamesCarryTheRoutines) {
