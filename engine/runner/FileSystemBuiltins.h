@@ -11,7 +11,7 @@
 
 #include "engine/code/ScriptValue.h"
 
-struct CInstance;
+class CInstance;
 
 namespace fsbuiltins {
 
