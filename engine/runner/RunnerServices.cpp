@@ -12,6 +12,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSave.h"
 #include "engine/runner/GameSpeed.h"
+#include "engine/runner/InputServices.h"
 #include "engine/runner/LoaderUtilities.h"
 #include "engine/runner/LookupServices.h"
 #include "engine/runner/ObjectDef.h"
@@ -104,4 +105,5 @@ void Runner_InstallServices(bool on) {
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
     Runner_InstallLookups(on);
     SaveGame_Install(on);
+    Runner_InstallInput(on);
 }

@@ -1,0 +1,56 @@
+// The runner's input interface and the built-in variables' input services
+// over the engine-side keyboard and mouse state.
+#include "engine/runner/InputServices.h"
+
+#include "engine/runner/InputState.h"
+#include "engine/runner/RunnerHost.h"
+#include "engine/variable/VariableServices.h"
+
+namespace {
+
+class EngineRunnerInput final : public IRunnerInput {
+public:
+    void Init() override { IO_Init(); }
+    void Update() override { IO_Update(); }
+    void ClearState() override { IO_ClearInputState(); }
+};
+
+class EngineVariableInput final : public VariableInputServices {
+public:
+    int32_t MouseGetButton(int32_t device) override { return Mouse_GetButton(device); }
+    void MouseSetButton(int32_t button, int32_t device) override { Mouse_SetButton(button, device); }
+    int32_t MouseGetLastButton(int32_t device) override { return Mouse_GetLastButton(device); }
+    void MouseSetLastButton(int32_t button, int32_t device) override { Mouse_SetLastButton(button, device); }
+    int32_t KeyboardGetKey() override { return IO_GetKeyboardKey(); }
+    // Codes of 256 and above (negative ones included) are out of range.
+    void KeyboardSetKey(uint32_t key) override {
+        if (key < static_cast<uint32_t>(kInputKeyCount)) IO_SetKeyboardKey(static_cast<int32_t>(key));
+    }
+    int32_t KeyboardGetLastKey() override { return IO_GetLastKey(); }
+    void KeyboardSetLastKey(int32_t key) override { IO_SetLastKey(key); }
+    uint32_t KeyboardGetLastChar() override { return static_cast<uint32_t>(IO_GetLastChar()); }
+    void KeyboardSetLastChar(uint8_t character) override { IO_SetLastChar(character); }
+    const char* KeyboardGetString() override { return IO_GetKeyboardString(); }
+    void KeyboardSetString(const char* text) override { IO_SetKeyboardString(text); }
+};
+
+EngineRunnerInput g_runnerInput;
+EngineVariableInput g_variableInput;
+bool g_installed = false;
+
+}  // namespace
+
+void Runner_InstallInput(bool on) {
+    if (on == g_installed) return;
+    g_installed = on;
+    if (on) {
+        RunnerHost_SetInput(&g_runnerInput);
+        VariableServices_SetInput(&g_variableInput);
+        return;
+    }
+    // A test may have put its own in meanwhile: leave that alone.
+    if (&RunnerHost_Input() == &g_runnerInput) RunnerHost_SetInput(nullptr);
+    if (&VariableServices_Input() == &g_variableInput) VariableServices_SetInput(nullptr);
+    // The next game starts from a clean state, as the first did.
+    IO_Init();
+}
