@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/code/Utf8.h"
+#include "engine/runner/RunnerHost.h"
 
 namespace {
 
@@ -99,6 +100,13 @@ void IO_PullPendingInput() {
     if (g_pending.firstUpdate) {
         SeedPendingFromFrame();
         g_pending.firstUpdate = false;
+    }
+    // The cursor on the desktop, as the window reports it (kept when unknown).
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    if (RunnerHost_Window().DesktopMousePosition(&screenX, &screenY)) {
+        g_frame.cursorScreenX = screenX;
+        g_frame.cursorScreenY = screenY;
     }
     g_frame.mouse[0].x = g_pending.mouse.x;
     g_frame.mouse[0].y = g_pending.mouse.y;

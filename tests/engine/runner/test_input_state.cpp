@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/runner/InputState.h"
+#include "engine/runner/RunnerHost.h"
 
 namespace test_input_state {
 
@@ -41,6 +42,19 @@ void ExpectKey(int32_t key, KeyFrame want, const char* where) {
     EXPECT_EQ(got.pressed, want.pressed) << where << " key " << key << " pressed";
     EXPECT_EQ(got.released, want.released) << where << " key " << key << " released";
 }
+
+// A window that knows where the cursor is on the desktop, or not.
+class CursorWindow final : public IRunnerWindow {
+public:
+    bool DesktopMousePosition(int32_t* x, int32_t* y) override {
+        *x = known ? screenX : 0;
+        *y = known ? screenY : 0;
+        return known;
+    }
+    bool known = true;
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+};
 
 // Types the code points one by one.
 void Type(const std::vector<uint32_t>& codes) {
@@ -217,6 +231,22 @@ TEST_F(InputStateTest, MouseMoveSetsFramePositionAtTheUpdate) {
     EXPECT_EQ(s.lastWindowMouseX, 120);
     EXPECT_EQ(s.lastWindowMouseY, -7);
     EXPECT_EQ(s.mouse[1].x, 0);
+}
+
+TEST_F(InputStateTest, CursorScreenPositionComesFromTheWindowAtTheUpdate) {
+    CursorWindow window;
+    IRunnerWindow* previous = RunnerHost_SetWindow(&window);
+    window.screenX = 1500;
+    window.screenY = 40;
+    IO_Update();
+    EXPECT_EQ(IO_GetInputState().cursorScreenX, 1500);
+    EXPECT_EQ(IO_GetInputState().cursorScreenY, 40);
+    // Unknown: the last known position stays.
+    window.known = false;
+    IO_Update();
+    EXPECT_EQ(IO_GetInputState().cursorScreenX, 1500);
+    EXPECT_EQ(IO_GetInputState().cursorScreenY, 40);
+    RunnerHost_SetWindow(previous);
 }
 
 TEST_F(InputStateTest, OutOfRangeCodesButtonsAndDevicesReadAsNothing) {
