@@ -78,6 +78,36 @@ public:
     // File_ShowMessageBox: a topmost box captioned with the window title. With
     // no window the text goes to the normal console, so it is never lost.
     virtual void ShowMessageBox(const char* text);
+
+    // The window's style for the next Create: the game's option bits
+    // (kWindowOption*, MainWindow.h). Create sizes the client area as asked;
+    // the clamping to the screen is the engine's (Window_Create).
+    virtual void SetCreateOptions(uint32_t optionBits) {}
+    // The desktop size of the primary display and the heights of the caption
+    // bar and of one sizing frame, for clamping; false when there is no display.
+    virtual bool ScreenMetrics(int32_t* width, int32_t* height, int32_t* captionHeight, int32_t* frameHeight) {
+        *width = *height = *captionHeight = *frameHeight = 0;
+        return false;
+    }
+    // The key of a virtual-key code is down at this moment, asked of the
+    // system rather than of the frame state (keyboard_check_direct).
+    virtual bool KeyDirect(int32_t key) { return false; }
+    // NumLock's toggle state, and a synthesised key press or release that
+    // arrives later as a message of the pump.
+    virtual bool NumLockOn() { return false; }
+    virtual void SynthesizeKey(int32_t key, bool down) {}
+    // While a button is held inside the window the mouse stays captured.
+    virtual void SetMouseCapture(bool on) {}
+    // The clipboard's text as UTF-8 (clipboard_get_text): a new MM_ALLOC text
+    // the caller frees with MM_FREE, null when there is none or no clipboard.
+    virtual char* ClipboardGetText() { return nullptr; }
+    virtual bool ClipboardHasText() { return false; }
+    // An empty text leaves the clipboard empty; false when there is none.
+    virtual bool ClipboardSetText(const char* utf8) { return false; }
+    // The window as a pointer value (window_handle); null without one.
+    virtual void* NativeHandle() { return nullptr; }
+    // Shows the window, brings it to the top and gives it the focus.
+    virtual void BringToFront() {}
 };
 
 // The cursor shapes a window shows.

@@ -1,0 +1,108 @@
+// The engine's side of the main window: its creation (size clamped to the
+// screen, style from the game's option bits), the window procedure that turns
+// the platform's messages into input, focus, size and activation handling,
+// and the focus query. The host's window (RunnerHost_Window) translates its
+// own events into WindowMessage and hands each to Window_Proc, so everything
+// here runs the same under any back-end and in tests. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+// The window option bits of the game's header.
+inline constexpr uint32_t kWindowOptionFullscreen = 0x1;
+inline constexpr uint32_t kWindowOptionKeepAspect = 0x10;
+inline constexpr uint32_t kWindowOptionShowCursor = 0x20;
+inline constexpr uint32_t kWindowOptionSizeable = 0x40;
+inline constexpr uint32_t kWindowOptionBorderless = 0x4000;
+
+// Frames between a size change and the display reset it schedules.
+inline constexpr int32_t kWindowResetFrames = 10;
+
+// Clamps a requested client size to a screen of sw x sh: wider than the
+// screen takes the screen's width, taller than the usable height (the screen
+// less the caption and two sizing frames, unless borderless) takes that;
+// each keeps the aspect ratio only with kWindowOptionKeepAspect.
+void Window_ClampCreateSize(uint32_t options, int32_t screenWidth, int32_t screenHeight, int32_t captionHeight,
+                            int32_t frameHeight, int32_t* width, int32_t* height);
+
+// Window_Create: the main window at the game's size, clamped to the screen,
+// styled by the option bits, titled with the game's display name, with the
+// cursor shown or hidden as the options say. On failure "Failed to create
+// mainwindow\n" goes to the normal console and there is no window (false).
+bool Window_Create(int32_t width, int32_t height);
+void Window_Destroy();
+// The window has the keyboard focus (window_has_focus).
+bool Window_HasFocus();
+void Window_BringToFront();
+
+// What the window procedure keeps.
+struct MainWindowState {
+    bool created = false;
+    uint32_t options = 0;
+    int32_t clientWidth = 0, clientHeight = 0;  // as created
+    bool focus = false;
+    bool inSizeMove = false;
+    bool skipNextSize = true;
+    bool sizeChanged = false;
+    int32_t newWidth = -1, newHeight = -1;
+    int32_t captureCount = 0;
+};
+const MainWindowState& Window_MainState();
+// Back to the state before creation (shut-down, tests).
+void Window_ResetMainState();
+
+// One platform message, in the terms the window procedure needs. Key codes
+// are virtual-key codes; Shift, Control and Alt come as 16, 17 and 18 with
+// `right` telling the side.
+enum class WindowMessageKind : int32_t {
+    kKeyDown,        // key, repeat, system (Alt held), right
+    kKeyUp,          // key, system, right
+    kChar,           // code: one code point
+    kMouseMove,      // x, y: client coordinates
+    kButtonDown,     // button 1..3, x, y
+    kButtonUp,       // button 1..3, x, y, nonClient
+    kWheel,          // delta: above 0 up, below 0 down
+    kSetFocus,
+    kKillFocus,
+    kActivateApp,    // active: the application was activated or deactivated
+    kActivate,       // active; false with otherApp: lost to another application's window
+    kSize,           // width, height of the client; sizeKind
+    kSizing,         // a size-move began
+    kExitSizeMove,   // width, height
+    kNonClientActivate,  // active
+    kClose,
+    kDestroy,
+    kAltEnter,       // the system's keyboard-menu command for Alt+Enter
+    kDeviceChange,
+};
+
+enum class WindowSizeKind : int32_t { kRestored, kMinimised, kMaximised };
+
+struct WindowMessage {
+    WindowMessageKind kind = WindowMessageKind::kKeyDown;
+    int32_t key = 0;
+    bool repeat = false;
+    bool system = false;
+    bool right = false;
+    uint32_t code = 0;
+    int32_t x = 0, y = 0;
+    int32_t button = 0;
+    bool nonClient = false;
+    int32_t delta = 0;
+    bool active = false;
+    bool otherApp = false;
+    int32_t width = 0, height = 0;
+    WindowSizeKind sizeKind = WindowSizeKind::kRestored;
+};
+
+// Handles one message. False when the message asks the application to quit
+// (close, destroy, Alt+F4 without an exit target): the pump reports quit.
+bool Window_Proc(const WindowMessage& message);
+
+// Hooks of subsystems built elsewhere; null (the default) does nothing.
+// Losing the activation to another application's window.
+using WindowPauseHook = void (*)();
+WindowPauseHook Window_SetPauseHook(WindowPauseHook hook);  // returns the old one
+// Input devices were added or removed (the gamepads recheck their slots).
+using WindowDeviceChangeHook = void (*)();
+WindowDeviceChangeHook Window_SetDeviceChangeHook(WindowDeviceChangeHook hook);
