@@ -108,6 +108,9 @@ public:
     virtual void* NativeHandle() { return nullptr; }
     // Shows the window, brings it to the top and gives it the focus.
     virtual void BringToFront() {}
+    // Minimises the window, or restores it from minimised (a fullscreen
+    // window steps aside while another application is active).
+    virtual void SetMinimised(bool minimised) {}
 };
 
 // The cursor shapes a window shows.
