@@ -286,6 +286,10 @@ void Mouse_SetButton(int32_t button, int32_t device) {
 void Mouse_SetLastButton(int32_t button, int32_t device) {
     if (IsButton(button) && IsDevice(device)) g_frame.mouse[device].lastButton = button;
 }
+void Mouse_ResetLastButton() {
+    g_frame.mouse[0].lastButton = 0;
+    g_pending.mouse.lastButton = 0;
+}
 bool Mouse_WheelUp(int32_t device) { return IsDevice(device) && g_frame.mouse[device].wheelUp; }
 bool Mouse_WheelDown(int32_t device) { return IsDevice(device) && g_frame.mouse[device].wheelDown; }
 

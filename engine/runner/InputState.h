@@ -108,6 +108,9 @@ int32_t Mouse_GetLastButton(int32_t device);
 // Only buttons 1..3 and devices 0..9 are stored, and only in the frame copy.
 void Mouse_SetButton(int32_t button, int32_t device);
 void Mouse_SetLastButton(int32_t button, int32_t device);
+// Device 0's mouse_lastbutton to 0, frame and pending, so the next button-down
+// message shows (mouse_wait).
+void Mouse_ResetLastButton();
 bool Mouse_WheelUp(int32_t device);
 bool Mouse_WheelDown(int32_t device);
 
