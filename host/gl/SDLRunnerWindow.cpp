@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/code/ScriptValue.h"
+#include "engine/code/Utf8.h"
 #include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLKeyCodes.h"
 
 bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -18,6 +25,46 @@ bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, in
     return ok;
 }
 
+namespace {
+
+// The window's icon, drawn here rather than loaded: a rounded tile shading
+// from teal to deep blue with a white T on it.
+constexpr int kIconSize = 32;
+
+void DrawIcon(uint32_t* pixels) {
+    constexpr int kRadius = 6;
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            // Outside the rounded corners stays transparent.
+            const int cx = std::clamp(x, kRadius, kIconSize - 1 - kRadius);
+            const int cy = std::clamp(y, kRadius, kIconSize - 1 - kRadius);
+            const int dx = x - cx, dy = y - cy;
+            uint32_t colour = 0;
+            if (dx * dx + dy * dy <= kRadius * kRadius) {
+                const uint32_t g = 0xA0u - static_cast<uint32_t>(y) * 3u;
+                const uint32_t b = 0xB0u - static_cast<uint32_t>(y);
+                colour = 0xFF000000u | 0x10u << 16 | g << 8 | b;
+                const bool bar = y >= 7 && y <= 11 && x >= 7 && x <= 24;
+                const bool stem = y >= 7 && y <= 25 && x >= 14 && x <= 17;
+                if (bar || stem) colour = 0xFFFFFFFFu;
+            }
+            pixels[y * kIconSize + x] = colour;
+        }
+    }
+}
+
+void SetIcon(SDL_Window* window) {
+    static uint32_t pixels[kIconSize * kIconSize];
+    DrawIcon(pixels);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(pixels, kIconSize, kIconSize, 32, kIconSize * 4, 0x00FF0000u,
+                                                 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);  // copies the pixels
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
 SDLRunnerWindow::~SDLRunnerWindow() { Destroy(); }
 
 bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
@@ -29,12 +76,24 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    // A fullscreen game's window takes the game's size as its fullscreen mode.
+    if (m_options & kWindowOptionFullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (m_options & kWindowOptionSizeable) flags |= SDL_WINDOW_RESIZABLE;
+    if (m_options & kWindowOptionBorderless) flags |= SDL_WINDOW_BORDERLESS;
+    m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    m_windowId = SDL_GetWindowID(m_window);
+    m_shown = false;
+    m_lastWidth = width;
+    m_lastHeight = height;
+    m_lastKind = WindowSizeKind::kRestored;
+    SetIcon(m_window);
+    // Typed text comes as text events, whole characters in the keyboard's layout.
+    SDL_StartTextInput();
     GLGPUDevice_SetWindow(m_window);
     return true;
 }
@@ -48,6 +107,7 @@ void SDLRunnerWindow::Destroy() {
     if (GLGPUDevice_Window() == m_window) GLGPUDevice_SetWindow(nullptr);
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    m_windowId = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -69,9 +129,197 @@ bool SDLRunnerWindow::PumpMessages() {
     if (!m_window) return true;
     bool running = true;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT) running = false;
+    WindowMessage messages[kSDLMaxMessagesPerEvent];
+    while (SDL_PollEvent(&event)) {
+        bool quit = false;
+        const int32_t count = Translate(event, messages, &quit);
+        for (int32_t i = 0; i < count; ++i)
+            if (!Window_Proc(messages[i])) running = false;
+        if (quit) running = false;
+    }
     return running;
+}
+
+namespace {
+
+WindowMessage Message(WindowMessageKind kind) {
+    WindowMessage message;
+    message.kind = kind;
+    return message;
+}
+
+WindowMessage Activation(WindowMessageKind kind, bool active) {
+    WindowMessage message = Message(kind);
+    message.active = active;
+    return message;
+}
+
+// SDL's left, middle, right are 1, 2, 3; the engine's left, right, middle.
+int32_t EngineButton(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
+    }
+}
+
+// The system wheel's step; the engine only reads the sign.
+constexpr int32_t kWheelStep = 120;
+
+}  // namespace
+
+void SDLRunnerWindow::SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind) {
+    *message = Message(WindowMessageKind::kSize);
+    message->width = width;
+    message->height = height;
+    message->sizeKind = kind;
+    m_lastWidth = width;
+    m_lastHeight = height;
+    m_lastKind = kind;
+}
+
+int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messages, bool* quit) {
+    *quit = false;
+    int32_t count = 0;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool right = false;
+            const int32_t key = SDLKey_FromScancode(event.key.keysym.scancode, &right);
+            if (key == 0) break;
+            const bool down = event.type == SDL_KEYDOWN;
+            // Alt held makes it a system key, as pressing Alt itself does.
+            const bool system = (event.key.keysym.mod & KMOD_ALT) != 0;
+            WindowMessage& message = messages[count++];
+            message = Message(down ? WindowMessageKind::kKeyDown : WindowMessageKind::kKeyUp);
+            message.key = key;
+            message.repeat = down && event.key.repeat != 0;
+            message.system = system;
+            message.right = right;
+            if (!down) break;
+            if (key == 13 && system) {
+                // Alt+Enter is the keyboard-menu command; held, it toggles once.
+                if (!message.repeat) messages[count++] = Message(WindowMessageKind::kAltEnter);
+            } else if (!system && (key == 8 || key == 9 || key == 13 || key == 27)) {
+                // Text events never carry control characters: these four type
+                // from their key-downs, repeats included.
+                WindowMessage& typed = messages[count++];
+                typed = Message(WindowMessageKind::kChar);
+                typed.code = static_cast<uint32_t>(key);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // Whole code points: one above U+FFFF is one character.
+            char text[sizeof event.text.text + 1];
+            std::memcpy(text, event.text.text, sizeof event.text.text);
+            text[sizeof event.text.text] = '\0';
+            const char* cursor = text;
+            while (count < kSDLMaxMessagesPerEvent) {
+                const uint32_t code = UTF8_DecodeChar(cursor);
+                if (code == 0) break;
+                WindowMessage& typed = messages[count++];
+                typed = Message(WindowMessageKind::kChar);
+                typed.code = code;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            WindowMessage& message = messages[count++];
+            message = Message(WindowMessageKind::kMouseMove);
+            message.x = event.motion.x;
+            message.y = event.motion.y;
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int32_t button = EngineButton(event.button.button);
+            if (button == 0) break;
+            WindowMessage& message = messages[count++];
+            message = Message(event.type == SDL_MOUSEBUTTONDOWN ? WindowMessageKind::kButtonDown
+                                                                : WindowMessageKind::kButtonUp);
+            message.button = button;
+            message.x = event.button.x;
+            message.y = event.button.y;
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int32_t steps = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps == 0) break;  // sideways only
+            WindowMessage& message = messages[count++];
+            message = Message(WindowMessageKind::kWheel);
+            message.delta = steps * kWheelStep;
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            if (!m_window || event.window.windowID != m_windowId) break;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                    // The size message of the creation, which the engine
+                    // expects first and passes over.
+                    if (m_shown) break;
+                    m_shown = true;
+                    {
+                        int w = 0, h = 0;
+                        SDL_GetWindowSize(m_window, &w, &h);
+                        SizeMessage(&messages[count++], w, h, WindowSizeKind::kRestored);
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED: {
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(m_window, &w, &h);
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        w = event.window.data1;
+                        h = event.window.data2;
+                    }
+                    const WindowSizeKind kind = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED)
+                                                    ? WindowSizeKind::kMaximised
+                                                    : WindowSizeKind::kRestored;
+                    // SDL repeats sizes (a resize gives two events, a window
+                    // manager may confirm one): only changes go on.
+                    if (w == m_lastWidth && h == m_lastHeight && kind == m_lastKind) break;
+                    SizeMessage(&messages[count++], w, h, kind);
+                    break;
+                }
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (m_lastKind == WindowSizeKind::kMinimised) break;
+                    SizeMessage(&messages[count++], 0, 0, WindowSizeKind::kMinimised);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    messages[count++] = Activation(WindowMessageKind::kActivateApp, true);
+                    messages[count++] = Activation(WindowMessageKind::kNonClientActivate, true);
+                    messages[count++] = Activation(WindowMessageKind::kActivate, true);
+                    messages[count++] = Message(WindowMessageKind::kSetFocus);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: {
+                    // SDL cannot tell which window took the focus: it counts
+                    // as another application's.
+                    messages[count++] = Activation(WindowMessageKind::kNonClientActivate, false);
+                    WindowMessage& deactivate = messages[count++];
+                    deactivate = Activation(WindowMessageKind::kActivate, false);
+                    deactivate.otherApp = true;
+                    messages[count++] = Activation(WindowMessageKind::kActivateApp, false);
+                    messages[count++] = Message(WindowMessageKind::kKillFocus);
+                    break;
+                }
+                case SDL_WINDOWEVENT_CLOSE: messages[count++] = Message(WindowMessageKind::kClose); break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_QUIT: *quit = true; break;
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEREMAPPED: messages[count++] = Message(WindowMessageKind::kDeviceChange); break;
+        default: break;
+    }
+    return count;
 }
 
 bool SDLRunnerWindow::IsActive() {
@@ -236,8 +484,100 @@ bool SDLRunnerWindow::SetDisplayMode(int32_t width, int32_t height, int32_t refr
 }
 
 void SDLRunnerWindow::ShowMessageBox(const char* text) {
-    if (m_window && SDL_GetNumVideoDisplays() > 0 &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, SDL_GetWindowTitle(m_window), text ? text : "", m_window) == 0)
-        return;
+    if (m_window && SDLDialog_MayBlock()) {
+        const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                             1, "OK"};
+        const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, m_window, SDL_GetWindowTitle(m_window),
+                                         text ? text : "", 1, &ok, nullptr};
+        int chosen = -1;
+        if (SDLMessageBox_Show(&data, &chosen) == 0) return;
+    }
     IRunnerWindow::ShowMessageBox(text);
+}
+
+bool SDLRunnerWindow::ScreenMetrics(int32_t* width, int32_t* height, int32_t* captionHeight, int32_t* frameHeight) {
+    *width = *height = *captionHeight = *frameHeight = 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode mode;
+    const bool ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (ok) {
+        *width = mode.w;
+        *height = mode.h;
+    }
+    // The frame is the window manager's and known only once a framed window
+    // is up; the top counts the caption and the frame above it.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (m_window && SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) == 0 && top > bottom) {
+        m_captionHeight = top - bottom;
+        m_frameHeight = bottom;
+    }
+    *captionHeight = m_captionHeight > 0 ? m_captionHeight : kSDLDefaultCaptionHeight;
+    *frameHeight = m_captionHeight > 0 ? m_frameHeight : kSDLDefaultFrameHeight;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+bool SDLRunnerWindow::KeyDirect(int32_t key) {
+    if (!VideoUp()) return false;
+    SDL_PumpEvents();  // the state as of now, not as of the last pump
+    Uint32 mask = 0;
+    switch (key) {
+        case 1: mask = SDL_BUTTON_LMASK; break;
+        case 2: mask = SDL_BUTTON_RMASK; break;
+        case 4: mask = SDL_BUTTON_MMASK; break;
+        case 5: mask = SDL_BUTTON_X1MASK; break;
+        case 6: mask = SDL_BUTTON_X2MASK; break;
+        default: break;
+    }
+    if (mask != 0) return (SDL_GetGlobalMouseState(nullptr, nullptr) & mask) != 0;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    return SDLKey_IsDown(state, count, key);
+}
+
+bool SDLRunnerWindow::NumLockOn() {
+    if (!VideoUp()) return false;
+    // On, and the key not held at this moment.
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    return (SDL_GetModState() & KMOD_NUM) != 0 && !SDLKey_IsDown(state, count, 144);
+}
+
+void SDLRunnerWindow::SynthesizeKey(int32_t key, bool down) {
+    const int32_t scancode = SDLKey_ToScancode(key);
+    if (scancode == 0 || !VideoUp()) return;
+    if (key == 144 && down) SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() ^ KMOD_NUM));
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = m_windowId;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+    SDL_PushEvent(&event);
+}
+
+void SDLRunnerWindow::SetMouseCapture(bool on) {
+    if (m_window) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+char* SDLRunnerWindow::ClipboardGetText() {
+    if (!VideoUp()) return nullptr;
+    char* text = SDL_GetClipboardText();
+    char* copy = text && *text ? String_Duplicate(text) : nullptr;
+    SDL_free(text);
+    return copy;
+}
+
+bool SDLRunnerWindow::ClipboardHasText() { return VideoUp() && SDL_HasClipboardText() == SDL_TRUE; }
+
+bool SDLRunnerWindow::ClipboardSetText(const char* utf8) {
+    return VideoUp() && SDL_SetClipboardText(utf8 ? utf8 : "") == 0;
+}
+
+void SDLRunnerWindow::BringToFront() {
+    if (!m_window) return;
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }

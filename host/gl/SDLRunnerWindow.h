@@ -1,14 +1,26 @@
-// The main window in least form: an SDL window the GL device draws into.
-// It is created hidden with the GL attributes the device's 3.3 core context
-// needs, and registered as the window the next GL device is made for.
+// The main window on SDL: the window the GL device draws into, created
+// hidden with the GL attributes the device's 3.3 core context needs and the
+// style of the game's window options, and registered as the window the next
+// GL device is made for. Its pump turns SDL's events into the engine's
+// window messages (MainWindow.h) and hands each to Window_Proc.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/runner/MainWindow.h"
 #include "engine/runner/RunnerHost.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
+union SDL_Event;
+
+// The most window messages one SDL event becomes (a text event's characters).
+inline constexpr int32_t kSDLMaxMessagesPerEvent = 32;
+
+// Caption and sizing-frame heights assumed until a window on this display has
+// shown its real frame.
+inline constexpr int32_t kSDLDefaultCaptionHeight = 30;
+inline constexpr int32_t kSDLDefaultFrameHeight = 4;
 
 // The desktop mode of the first display (its depth in bytes per pixel, as
 // SDL counts it); false when there is no display to read.
@@ -17,11 +29,14 @@ bool SDLDesktop_Mode(int32_t* width, int32_t* height, int32_t* bytesPerPixel, in
 class SDLRunnerWindow final : public IRunnerWindow {
 public:
     ~SDLRunnerWindow() override;
+    // The size is the client area's; the style comes from SetCreateOptions.
     bool Create(int32_t width, int32_t height) override;
     void Destroy() override;
     void Show() override;
     void Focus() override;
     void PostQuit() override;
+    // Every waiting event through Translate and Window_Proc; false when one
+    // asked to quit (SDL's quit, or a message Window_Proc answers false).
     bool PumpMessages() override;
     bool IsActive() override;
     void ClientSize(int32_t* width, int32_t* height) override;
@@ -44,12 +59,46 @@ public:
     // The window's fullscreen display mode, one the display lists.
     bool SetDisplayMode(int32_t width, int32_t height, int32_t refreshHz, int32_t bitsPerPixel,
                         bool testOnly) override;
-    // A message box while there is a window on a display; else the console.
+    // A message box while there is a window on a display and boxes may
+    // block (SDLDialog_MayBlock); else the console.
     void ShowMessageBox(const char* text) override;
+
+    void SetCreateOptions(uint32_t optionBits) override { m_options = optionBits; }
+    // The desktop mode of display 0; the caption and frame heights of this
+    // window's frame once it has one, else the last ones seen, else the
+    // kSDLDefault* heights.
+    bool ScreenMetrics(int32_t* width, int32_t* height, int32_t* captionHeight, int32_t* frameHeight) override;
+    // Asks SDL's keyboard state (mouse codes 1, 2, 4, 5, 6: the buttons).
+    bool KeyDirect(int32_t key) override;
+    bool NumLockOn() override;
+    // A key event pushed into SDL's queue, so it comes back through the pump;
+    // codes with no key are dropped. NumLock's press also flips SDL's lock state.
+    void SynthesizeKey(int32_t key, bool down) override;
+    void SetMouseCapture(bool on) override;
+    char* ClipboardGetText() override;
+    bool ClipboardHasText() override;
+    bool ClipboardSetText(const char* utf8) override;
+    void* NativeHandle() override { return m_window; }
+    void BringToFront() override;
+
+    // The window messages one event becomes, at most kSDLMaxMessagesPerEvent,
+    // in the order the engine handles them; *quit when the event itself asks
+    // to quit. Window events of other windows give none.
+    int32_t Translate(const SDL_Event& event, WindowMessage* messages, bool* quit);
 
     SDL_Window* Handle() const { return m_window; }
 
 private:
+    void SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind);
+
     SDL_Window* m_window = nullptr;
     SDL_Cursor* m_cursors[15] = {};  // by SDL's system cursor, made on first use
+    uint32_t m_options = 0;
+    uint32_t m_windowId = 0;
+    // The size message of the creation goes out when the window is first
+    // shown; later ones only when the size or its kind changed.
+    bool m_shown = false;
+    int32_t m_lastWidth = 0, m_lastHeight = 0;
+    WindowSizeKind m_lastKind = WindowSizeKind::kRestored;
+    int32_t m_captionHeight = 0, m_frameHeight = 0;  // 0: not seen yet
 };

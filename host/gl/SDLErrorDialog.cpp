@@ -1,0 +1,77 @@
+#include "host/gl/SDLErrorDialog.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/code/RunState.h"
+#include "host/gl/SDLRunnerWindow.h"
+
+namespace {
+
+SDLMessageBoxRunner g_runner = nullptr;
+
+bool NamedDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// SDL's box breaks lines at LF only; the dialog text comes with CR LF.
+std::string BoxText(const char* text) {
+    std::string out;
+    if (!text || !*text) return " ";
+    for (const char* p = text; *p; ++p)
+        if (*p != '\r') out.push_back(*p);
+    return out;
+}
+
+}  // namespace
+
+bool SDLDialog_MayBlock() {
+    if (g_Headless || !g_ErrorsShown) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return NamedDisplay();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
+    return SDL_GetNumVideoDisplays() > 0;
+}
+
+SDLMessageBoxRunner SDLMessageBox_SetRunner(SDLMessageBoxRunner runner) {
+    SDLMessageBoxRunner old = g_runner;
+    g_runner = runner;
+    return old;
+}
+
+int SDLMessageBox_Show(const SDL_MessageBoxData* data, int* buttonId) {
+    return g_runner ? g_runner(data, buttonId) : SDL_ShowMessageBox(data, buttonId);
+}
+
+int SDLErrorDialog::Run(const ErrorForm& form) {
+    if (!SDLDialog_MayBlock()) return kErrorDialogIgnore;
+    SDL_Window* parent = m_window ? m_window->Handle() : nullptr;
+    for (;;) {
+        SDL_MessageBoxButtonData buttons[4];
+        int count = 0;
+        buttons[count++] = {0, kErrorButtonAbort, "Abort"};
+        if (form.ignoreAllowed) buttons[count++] = {0, kErrorButtonIgnore, "Ignore"};
+        buttons[count++] = {0, kErrorButtonCopy, "Copy"};
+        buttons[count++] = {0, kErrorButtonClear, "Clear"};
+        // Clear leaves the form without text: the box then shows a blank.
+        const std::string text = BoxText(form.text);
+        const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, parent, "Code Error", text.c_str(), count, buttons,
+                                         nullptr};
+        int chosen = -1;
+        if (SDLMessageBox_Show(&data, &chosen) < 0) return kErrorDialogIgnore;
+        switch (chosen) {
+            case kErrorButtonAbort: return kErrorDialogAbort;
+            case kErrorButtonIgnore: return kErrorDialogIgnore;
+            case kErrorButtonCopy:
+                if (form.text) SDL_SetClipboardText(form.text);
+                break;
+            case kErrorButtonClear: ErrorForm_ForgetText(); break;
+            default: return form.ignoreAllowed ? kErrorDialogIgnore : kErrorDialogAbort;
+        }
+    }
+}
