@@ -1,24 +1,196 @@
-// The main window's engine side (first form: input forwarding only).
+// The main window's engine side: creation and the window procedure.
 #include "engine/runner/MainWindow.h"
 
+#include "engine/code/Console.h"
+#include "engine/graphics/Display.h"
+#include "engine/graphics/DisplayDevice.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/GameHeader.h"
 #include "engine/runner/InputState.h"
+#include "engine/runner/Options.h"
+#include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/WindowState.h"
 
 namespace {
+
 MainWindowState g_state;
 WindowPauseHook g_pauseHook = nullptr;
 WindowDeviceChangeHook g_deviceHook = nullptr;
+
+constexpr uint32_t kAllOptionBits = kWindowOptionFullscreen | kWindowOptionKeepAspect | kWindowOptionShowCursor |
+                                    kWindowOptionSizeable | kWindowOptionBorderless;
+constexpr int32_t kKeyF4 = 115;
+
+// The keys with a left and a right side: the shared code goes with the side's own.
+struct SidedKey {
+    int32_t shared, left, right;
+};
+constexpr SidedKey kSidedKeys[] = {{16, 160, 161}, {17, 162, 163}, {18, 164, 165}};
+
+const SidedKey* SidedKeyOf(int32_t key) {
+    for (const SidedKey& k : kSidedKeys)
+        if (k.shared == key) return &k;
+    return nullptr;
+}
+
+// Down in the pending state, through the key map as the message would be.
+bool PendingKeyDown(int32_t key) {
+    const int32_t mapped = IO_GetKeyMap(key);
+    return mapped >= 0 && mapped < kInputKeyCount && IO_GetPendingInputState().keyDown[mapped] != 0;
+}
+
+// Truncates toward zero as a single-precision conversion does.
+int32_t Scaled(int32_t value, int32_t numerator, int32_t denominator) {
+    return static_cast<int32_t>(static_cast<float>(value) * static_cast<float>(numerator) /
+                                static_cast<float>(denominator));
+}
+
+// A size change the display follows at its next reset: the flag, the size
+// and the countdown; a known size also becomes the display's pending size so
+// the reset rebuilds the swap chain at the size the user gave the window.
+void NoteSizeChange(int32_t width, int32_t height) {
+    g_state.sizeChanged = true;
+    g_state.newWidth = width;
+    g_state.newHeight = height;
+    if (width > 0 && height > 0) Display_SetPendingWindowSize(width, height);
+    Display_SetResetCountdown(kWindowResetFrames);
+}
+
+void OnSize(const WindowMessage& m) {
+    const DisplayDevice& display = Graphics_Display();
+    if (g_state.inSizeMove || display.fullscreenWanted || display.resizing) return;
+    if (m.sizeKind != WindowSizeKind::kRestored && m.sizeKind != WindowSizeKind::kMaximised) return;
+    if (g_state.skipNextSize) {
+        g_state.skipNextSize = false;
+        return;
+    }
+    if (m.width == 0 || m.height == 0)
+        NoteSizeChange(-1, -1);
+    else
+        NoteSizeChange(m.width, m.height);
+}
+
+void OnKeyDown(const WindowMessage& m) {
+    if (const SidedKey* k = SidedKeyOf(m.key)) {
+        Input_OnKeyDown(static_cast<uint32_t>(k->shared), m.repeat);
+        Input_OnKeyDown(static_cast<uint32_t>(m.right ? k->right : k->left), m.repeat);
+        return;
+    }
+    Input_OnKeyDown(static_cast<uint32_t>(m.key), m.repeat);
+}
+
+// The shared code goes up only with the last side held, so Shift stays down
+// while the other Shift is.
+void OnKeyUp(const WindowMessage& m) {
+    if (const SidedKey* k = SidedKeyOf(m.key)) {
+        const int32_t side = m.right ? k->right : k->left;
+        const int32_t other = m.right ? k->left : k->right;
+        if (!PendingKeyDown(other)) Input_OnKeyUp(static_cast<uint32_t>(k->shared));
+        Input_OnKeyUp(static_cast<uint32_t>(side));
+        return;
+    }
+    Input_OnKeyUp(static_cast<uint32_t>(m.key));
+}
+
+bool IsButton(int32_t button) { return button >= 1 && button <= kInputMouseButtons; }
+
+void OnButtonDown(const WindowMessage& m) {
+    if (!IsButton(m.button)) return;
+    if (++g_state.captureCount == 1) RunnerHost_Window().SetMouseCapture(true);
+    Input_OnMouseDown(m.button, m.x, m.y);
+}
+
+void OnButtonUp(const WindowMessage& m) {
+    if (!IsButton(m.button)) return;
+    if (--g_state.captureCount <= 0) {
+        g_state.captureCount = 0;
+        RunnerHost_Window().SetMouseCapture(false);
+    }
+    Input_OnMouseUp(m.button, m.x, m.y);
+}
+
+void OnActivate(const WindowMessage& m) {
+    if (!m.active && m.otherApp && g_pauseHook) g_pauseHook();
+    if (Graphics_Display().fullscreenWanted) RunnerHost_Window().SetMinimised(!m.active);
+}
+
+void OnNonClientActivate(const WindowMessage& m) {
+    if (!g_state.focus && m.active) {
+        g_state.focus = true;
+        RunnerHost_Window().Focus();
+    }
+    const DisplayDevice& display = Graphics_Display();
+    if (display.fullscreenWanted && !display.fullscreenApplied) {
+        Console_Debug()->Output("Trying to reset display as we're not in fullscreen\n");
+        Display_SetResetCountdown(kWindowResetFrames);
+    }
+}
+
 }  // namespace
 
-void Window_ClampCreateSize(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t*, int32_t*) {}
+void Window_ClampCreateSize(uint32_t options, int32_t screenWidth, int32_t screenHeight, int32_t captionHeight,
+                            int32_t frameHeight, int32_t* width, int32_t* height) {
+    const bool keepAspect = (options & kWindowOptionKeepAspect) != 0;
+    if (*width > screenWidth) {
+        if (keepAspect && *width > 0) *height = Scaled(*height, screenWidth, *width);
+        *width = screenWidth;
+    }
+    const int32_t usable =
+        (options & kWindowOptionBorderless) ? screenHeight : screenHeight - captionHeight - 2 * frameHeight;
+    if (*height > usable) {
+        if (keepAspect && *height > 0) *width = Scaled(*width, usable, *height);
+        *height = usable;
+    }
+}
+
+uint32_t Window_OptionsFromInfoFlags(uint32_t infoFlags) { return infoFlags & kAllOptionBits; }
 
 bool Window_Create(int32_t width, int32_t height) {
-    g_state.created = RunnerHost_Window().Create(width, height);
-    return g_state.created;
+    return Window_CreateWithOptions(Window_OptionsFromInfoFlags(GameHeader_Get().infoFlags), width, height);
+}
+
+bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height) {
+    IRunnerWindow& window = RunnerHost_Window();
+    g_state = MainWindowState{};
+    g_state.options = options & kAllOptionBits;
+    if (g_state.options & kWindowOptionFullscreen) {
+        g_state.fullscreenWidth = width;
+        g_state.fullscreenHeight = height;
+    }
+
+    // Without a display there is no screen to fit: the size stays as asked.
+    int32_t screenWidth = 0, screenHeight = 0, caption = 0, frame = 0;
+    if (window.ScreenMetrics(&screenWidth, &screenHeight, &caption, &frame) && screenWidth > 0 && screenHeight > 0)
+        Window_ClampCreateSize(g_state.options, screenWidth, screenHeight, caption, frame, &width, &height);
+
+    tagIConsole* trace = Console_Trace();
+    trace->Output("AdjustWindowRectEx\n");
+    window.SetCreateOptions(g_state.options);
+    trace->Output("RegisterClassEx\n");
+    trace->Output("CreateWindowEx\n");
+    if (!window.Create(width, height)) {
+        Console_Output()->Output("Failed to create mainwindow\n");
+        g_state.options = 0;
+        return false;
+    }
+    g_state.created = true;
+    g_state.clientWidth = width;
+    g_state.clientHeight = height;
+
+    const char* name = GameHeader_Get().displayName;
+    Window_SetCaption(name ? name : kDefaultDisplayName);
+
+    const bool showCursor = (g_state.options & kWindowOptionShowCursor) && g_state.cursorVisible == 1;
+    g_state.cursor = showCursor ? 0 : -1;
+    window.SetCursor(g_state.cursor);
+    return true;
 }
 
 void Window_Destroy() {
-    RunnerHost_Window().Destroy();
+    IRunnerWindow& window = RunnerHost_Window();
+    if (g_state.captureCount > 0) window.SetMouseCapture(false);
+    window.Destroy();
     g_state = MainWindowState{};
 }
 
@@ -29,19 +201,49 @@ void Window_ResetMainState() { g_state = MainWindowState{}; }
 
 bool Window_Proc(const WindowMessage& m) {
     switch (m.kind) {
-        case WindowMessageKind::kKeyDown: Input_OnKeyDown(static_cast<uint32_t>(m.key), m.repeat); break;
-        case WindowMessageKind::kKeyUp: Input_OnKeyUp(static_cast<uint32_t>(m.key)); break;
+        case WindowMessageKind::kKeyDown:
+            if (m.system && m.key == kKeyF4) {
+                // Alt+F4 closes a normal run; a sub-game with somewhere to
+                // return to ends in order instead, and sees the key.
+                if (!Runner_Settings().exitTarget) return false;
+                Game_EndWithExitCode(0, nullptr);
+            }
+            OnKeyDown(m);
+            break;
+        case WindowMessageKind::kKeyUp: OnKeyUp(m); break;
         case WindowMessageKind::kChar: Input_OnChar(m.code); break;
         case WindowMessageKind::kMouseMove: Input_OnMouseMove(m.x, m.y); break;
-        case WindowMessageKind::kButtonDown: Input_OnMouseDown(m.button, m.x, m.y); break;
-        case WindowMessageKind::kButtonUp: Input_OnMouseUp(m.button, m.x, m.y); break;
+        case WindowMessageKind::kButtonDown: OnButtonDown(m); break;
+        case WindowMessageKind::kButtonUp: OnButtonUp(m); break;
         case WindowMessageKind::kWheel:
             if (m.delta > 0) Input_OnWheelUp();
             if (m.delta < 0) Input_OnWheelDown();
             break;
+        case WindowMessageKind::kSetFocus: g_state.focus = true; break;
+        case WindowMessageKind::kKillFocus: g_state.focus = false; break;
+        case WindowMessageKind::kActivateApp:
+            IO_ClearKeyboard();
+            Mouse_ClearDevice(0);
+            g_state.focus = m.active;
+            break;
+        case WindowMessageKind::kActivate: OnActivate(m); break;
+        case WindowMessageKind::kSize: OnSize(m); break;
+        case WindowMessageKind::kSizing: g_state.inSizeMove = true; break;
+        case WindowMessageKind::kExitSizeMove:
+            if (g_state.inSizeMove) {
+                g_state.inSizeMove = false;
+                NoteSizeChange(m.width < 1 ? 1 : m.width, m.height < 1 ? 1 : m.height);
+            }
+            break;
+        case WindowMessageKind::kNonClientActivate: OnNonClientActivate(m); break;
         case WindowMessageKind::kClose:
         case WindowMessageKind::kDestroy: return false;
-        default: break;
+        case WindowMessageKind::kAltEnter:
+            if (Option_Get().altEnter) Window_SetFullscreen(!Window_GetFullscreen());
+            break;
+        case WindowMessageKind::kDeviceChange:
+            if (g_deviceHook) g_deviceHook();
+            break;
     }
     return true;
 }

@@ -25,11 +25,17 @@ inline constexpr int32_t kWindowResetFrames = 10;
 void Window_ClampCreateSize(uint32_t options, int32_t screenWidth, int32_t screenHeight, int32_t captionHeight,
                             int32_t frameHeight, int32_t* width, int32_t* height);
 
+// The game header's window option bits (fullscreen, keep aspect, show
+// cursor, sizeable, borderless) of its info flags.
+uint32_t Window_OptionsFromInfoFlags(uint32_t infoFlags);
+
 // Window_Create: the main window at the game's size, clamped to the screen,
 // styled by the option bits, titled with the game's display name, with the
 // cursor shown or hidden as the options say. On failure "Failed to create
 // mainwindow\n" goes to the normal console and there is no window (false).
 bool Window_Create(int32_t width, int32_t height);
+// The same with the option bits given rather than read from the header.
+bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height);
 void Window_Destroy();
 // The window has the keyboard focus (window_has_focus).
 bool Window_HasFocus();
@@ -38,8 +44,11 @@ void Window_BringToFront();
 // What the window procedure keeps.
 struct MainWindowState {
     bool created = false;
-    uint32_t options = 0;
-    int32_t clientWidth = 0, clientHeight = 0;  // as created
+    uint32_t options = 0;                      // kWindowOption* bits the window was made with
+    int32_t clientWidth = 0, clientHeight = 0;  // as created (clamped to the screen)
+    int32_t fullscreenWidth = 0, fullscreenHeight = 0;  // the game's size, with the fullscreen bit
+    int32_t cursor = 0;                        // 0 the arrow shown at creation, -1 hidden
+    int32_t cursorVisible = 1;                 // 1: the cursor may be shown
     bool focus = false;
     bool inSizeMove = false;
     bool skipNextSize = true;
@@ -97,6 +106,12 @@ struct WindowMessage {
 
 // Handles one message. False when the message asks the application to quit
 // (close, destroy, Alt+F4 without an exit target): the pump reports quit.
+// Shift, Control and Alt go to the input state as their shared code and then
+// their side's code (160..165); on release the shared code goes up only when
+// the other side is not held. Alt+F4 with an exit target ends the game in
+// order and is reported as a key. A size message (the first one after
+// creation excepted) and the end of a size-move make the new client size the
+// display's pending size and restart the display-reset countdown.
 bool Window_Proc(const WindowMessage& message);
 
 // Hooks of subsystems built elsewhere; null (the default) does nothing.

@@ -54,6 +54,7 @@
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/IniBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
+#include "engine/runner/MainWindow.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/Options.h"
@@ -233,7 +234,7 @@ void Runner_StartUp() {
     if (header.gameName) Runner_SetGameName(header.gameName);
 
     Announce("Create Window");
-    RunnerHost_Window().Create(header.windowWidth, header.windowHeight);
+    Window_Create(header.windowWidth, header.windowHeight);
     Announce("Init Graphics");
     if (!InitGraphics()) {
         // The game cannot show anything: the process must not report success.
@@ -417,7 +418,7 @@ void Runner_Shutdown() {
     StackTrace_SetHeadCell(&g_StackTraceHead);
     Profiler::Free();
     RunnerHost_Graphics().ReleaseDevice();
-    RunnerHost_Window().Destroy();
+    Window_Destroy();
     g_WindowHidden = 1;
     Game_ResetEnd();
     PendingRoom = kPendingRoomNone;
