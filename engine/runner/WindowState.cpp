@@ -9,6 +9,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
@@ -139,6 +140,7 @@ void Window_SetCaption(const char* text) {
     MM_FREE(g_state.caption);
     g_state.caption = copy;
     RunnerHost_Window().SetTitle(Window_GetCaption());
+    Dialog_SetCaption(Window_GetCaption());  // the engine's dialogs carry the window's caption
 }
 
 const char* Window_GetCaption() { return g_state.caption ? g_state.caption : ""; }
