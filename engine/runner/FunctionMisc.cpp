@@ -1,8 +1,9 @@
 // The misc module's registrar. Names whose routines live in modules not yet
-// built (window and clipboard, extension calls, the GIF writer) are added
+// built (extension calls, the GIF writer) are added
 // without a routine; those modules fill them in with Function_Replace.
 #include "engine/code/Calls.h"
 #include "engine/function/DateBuiltins.h"
+#include "engine/runner/ClipboardWindowBuiltins.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/MiscBuiltins.h"
@@ -43,14 +44,14 @@ void Function_Misc_Init() {
         Function_AddRows(kExternalRows);
     }
     static const BuiltinRow kDebugRows[] = {
-        {"window_handle", nullptr, 0},
-        {"window_device", nullptr, 0},
+        {"window_handle", clipboard_window::F_WindowHandle, 0},
+        {"window_device", clipboard_window::F_WindowDevice, 0},
         {"show_debug_message", miscbuiltins::F_ShowDebugMessage, 1},
         {"show_debug_overlay", miscbuiltins::F_ShowDebugOverlay, 1},
         {"debug_event", miscbuiltins::F_DebugEvent, 1},
         {"debug_get_callstack", debug_get_callstack, 0},
-        {"set_program_priority", nullptr, 1},
-        {"set_application_title", nullptr, 1},
+        {"set_program_priority", clipboard_window::F_SetProgramPriority, 1},
+        {"set_application_title", clipboard_window::F_SetApplicationTitle, 1},
     };
     Function_AddRows(kDebugRows);
     if (settings.debugMode) {
@@ -73,9 +74,9 @@ void Function_Misc_Init() {
         {"variable_instance_set", miscbuiltins::F_VariableInstanceSet, 3},
         {"variable_instance_get_names", miscbuiltins::F_VariableInstanceGetNames, 1},
         {"variable_instance_names_count", miscbuiltins::F_VariableInstanceNamesCount, 1},
-        {"clipboard_has_text", nullptr, 0},
-        {"clipboard_set_text", nullptr, 1},
-        {"clipboard_get_text", nullptr, 0},
+        {"clipboard_has_text", clipboard_window::F_ClipboardHasText, 0},
+        {"clipboard_set_text", clipboard_window::F_ClipboardSetText, 1},
+        {"clipboard_get_text", clipboard_window::F_ClipboardGetText, 0},
     };
     Function_AddRows(kVariableRows);
     static const BuiltinRow kDateRows[] = {

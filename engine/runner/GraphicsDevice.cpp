@@ -25,6 +25,7 @@
 #include "engine/runner/Options.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/Splash.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
 #include "engine/runner/WindowState.h"
@@ -115,6 +116,7 @@ public:
     void Clear(uint32_t colour) override { GR_D3D_Clear(colour, 1.0f, 0, 7); }
     bool Interpolation() override { return Texture_GetInterpolation(); }
     void SetInterpolation(bool on) override { Texture_SetInterpolation(on); }
+    void DrawSplashFrame(int32_t frame) override { Splash_Draw(frame); }
     void ResetFrameCounters() override { Batch_ResetFrameStats(); }
     int32_t BatchCount() override { return Batch_Stats().drawCalls; }
 

@@ -53,6 +53,7 @@
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/IniBuiltins.h"
+#include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/platform/Mutex.h"
@@ -277,6 +278,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Resource..");
     Function_Resource_Init();
     DebugConsole_Output("Interaction..");
+    Function_Interaction_Init();
     DebugConsole_Output("3D..");
     Function_3D_Init();
     DebugConsole_Output("Particle..");

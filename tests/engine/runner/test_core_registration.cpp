@@ -91,16 +91,14 @@ const Row kMiscSpeedRows[] = {
     {"game_set_speed", 2}, {"game_get_speed", 1}, {"extension_get_string", 2}
 };
 
-// Names whose routines later modules provide (window, clipboard, extension calls, GIF writer).
+// Names whose routines later modules provide (extension calls, GIF writer).
 const std::vector<std::string> kNoRoutineYet = {
     "external_define", "external_call", "external_free", "external_define0",
     "external_call0", "external_define1", "external_call1", "external_define2",
     "external_call2", "external_define3", "external_call3", "external_define4",
     "external_call4", "external_define5", "external_call5", "external_define6",
     "external_call6", "external_define7", "external_call7", "external_define8",
-    "external_call8", "window_handle", "window_device", "set_program_priority",
-    "set_application_title", "gif_add_surface", "gif_save", "gif_save_buffer", "gif_open",
-    "clipboard_has_text", "clipboard_set_text", "clipboard_get_text"
+    "external_call8", "gif_add_surface", "gif_save", "gif_save_buffer", "gif_open"
 };
 
 // Names registered twice with one routine.
@@ -211,7 +209,7 @@ TEST_F(CoreRegistrationTest, SpellingsOfOneBuiltinShareItsRoutine) {
 TEST_F(CoreRegistrationTest, ANameWithoutItsRoutineYetIsRefusedByName) {
     Runner_Settings().sandboxMode = false;
     Function_Misc_Init();
-    for (const char* name : {"clipboard_get_text", "external_call", "window_handle"}) {
+    for (const char* name : {"external_free", "external_call", "external_define"}) {
         int index = -1;
         ASSERT_TRUE(Function_FindIndex(name, &index)) << name;
         ScriptValue result{};
@@ -219,7 +217,7 @@ TEST_F(CoreRegistrationTest, ANameWithoutItsRoutineYetIsRefusedByName) {
         EXPECT_EQ(result.Kind(), static_cast<uint32_t>(kKindUndefined)) << name;
     }
     ASSERT_EQ(fatalErrors.size(), 3u);
-    EXPECT_EQ(fatalErrors[0], "CallBuiltinByIndex: built-in function clipboard_get_text has no routine");
+    EXPECT_EQ(fatalErrors[0], "CallBuiltinByIndex: built-in function external_free has no routine");
     EXPECT_EQ(fatalErrors[1], "CallBuiltinByIndex: built-in function external_call has no routine");
 }
 
