@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/code/Utf8.h"
+#include "engine/runner/InputRecord.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/VirtualKeys.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ int32_t g_keyMap[kInputKeyCount];
 int32_t g_stringCount = 0;
 // UTF-8 of the frame text: at most 4 bytes per code point, plus the NUL.
 char g_stringText[kKeyboardStringAssignedMax * 4 + 1];
+PressRecord g_pendingPress[kPressRecords];
+PressRecord g_framePress[kPressRecords];
+void (*g_gamepadPoll)() = nullptr;
+void (*g_gamepadShutdown)() = nullptr;
 
 bool IsKey(int32_t key) { return key >= 0 && key < kInputKeyCount; }
 bool IsDevice(int32_t device) { return device >= 0 && device < kInputMouseDevices; }
@@ -77,13 +83,37 @@ void SeedPendingFromFrame() {
 const InputState& IO_GetInputState() { return g_frame; }
 const PendingInputState& IO_GetPendingInputState() { return g_pending; }
 int32_t IO_GetKeyboardStringCount() { return g_stringCount; }
+InputState& IO_MutableInputState() { return g_frame; }
+
+void IO_RecountKeyboardString() {
+    g_frame.keyboardString[kKeyboardStringAssignedMax] = 0;
+    int32_t count = 0;
+    while (g_frame.keyboardString[count] != 0) ++count;
+    g_stringCount = count;
+}
+
+const PressRecord* IO_PendingPressRecords() { return g_pendingPress; }
+PressRecord* IO_FramePressRecords() { return g_framePress; }
+void IO_CopyPendingPressRecords() { std::memcpy(g_framePress, g_pendingPress, sizeof(g_framePress)); }
+
+void IO_SetGamepadPoll(void (*poll)()) { g_gamepadPoll = poll; }
+void IO_SetGamepadShutdown(void (*shutdown)()) { g_gamepadShutdown = shutdown; }
 
 void IO_Init() {
     std::memset(&g_frame, 0, sizeof(g_frame));
     std::memset(&g_pending, 0, sizeof(g_pending));
+    std::memset(g_framePress, 0, sizeof(g_framePress));
+    std::memset(g_pendingPress, 0, sizeof(g_pendingPress));
     IO_ClearInputState();
     IO_ResetKeyMap();
     g_pending.firstUpdate = true;
+    VirtualKey_CreateTable();
+}
+
+void IO_Shutdown() {
+    if (g_gamepadShutdown) g_gamepadShutdown();
+    IO_CloseRecording();
+    VirtualKey_FreeTable();
 }
 
 // ---------------------------------------------------------------------------
@@ -93,7 +123,15 @@ void IO_Update() {
     std::memset(g_frame.keyPressed, 0, sizeof(g_frame.keyPressed));
     std::memset(g_frame.keyReleased, 0, sizeof(g_frame.keyReleased));
     for (InputMouseDevice& device : g_frame.mouse) ClearDeviceEdges(device);
-    IO_PullPendingInput();
+    if (IO_PlayingBack()) {
+        // Only the record drives the frame: no live input, poll or virtual keys.
+        IO_PlaybackFrame();
+    } else {
+        IO_PullPendingInput();
+        if (g_gamepadPoll) g_gamepadPoll();
+        IO_HitTestVirtualKeys();
+    }
+    if (IO_Recording()) IO_RecordFrame();
 }
 
 void IO_PullPendingInput() {
@@ -112,6 +150,9 @@ void IO_PullPendingInput() {
     g_frame.mouse[0].y = g_pending.mouse.y;
     g_frame.lastWindowMouseX = g_pending.mouse.x;
     g_frame.lastWindowMouseY = g_pending.mouse.y;
+    g_pendingPress[0].x = g_pending.mouse.x;
+    g_pendingPress[0].y = g_pending.mouse.y;
+    g_pendingPress[0].reserved1 = 0;
 
     g_frame.keyboardLastChar = g_pending.keyboardLastChar;
     std::memcpy(g_frame.keyboardString, g_pending.keyboardString, sizeof(g_frame.keyboardString));
@@ -183,9 +224,11 @@ void Input_OnMouseDown(int32_t button, int32_t x, int32_t y) {
     mouse.button = button;
     if (!mouse.held[button - 1]) mouse.pressed[button - 1] = 1;
     mouse.held[button - 1] = 1;
-    // The press record for virtual keys arrives with them.
-    (void)x;
-    (void)y;
+    if (button == 1) {
+        g_pendingPress[0].state = kPressActive;
+        g_pendingPress[0].x = x;
+        g_pendingPress[0].y = y;
+    }
 }
 
 void Input_OnMouseUp(int32_t button, int32_t x, int32_t y) {
@@ -197,8 +240,11 @@ void Input_OnMouseUp(int32_t button, int32_t x, int32_t y) {
         mouse.pressed[button - 1] = 0;
         mouse.released[button - 1] = 1;
     }
-    (void)x;
-    (void)y;
+    if (button == 1) {
+        g_pendingPress[0].state = 0;
+        g_pendingPress[0].x = x;
+        g_pendingPress[0].y = y;
+    }
 }
 
 void Input_OnMouseMove(int32_t x, int32_t y) {

@@ -59,19 +59,53 @@ struct PendingInputState {
     bool firstUpdate;
 };
 
+// A press on the window for the virtual keys. The state is negative while
+// the press lasts; this platform leaves the last two fields at 0.
+struct PressRecord {
+    int32_t state;
+    int32_t x;  // window client coordinates
+    int32_t y;
+    int32_t reserved0;
+    int32_t reserved1;
+};
+inline constexpr int32_t kPressRecords = 128;
+// What the left button's down message writes into record 0.
+inline constexpr int32_t kPressActive = static_cast<int32_t>(0x80000003u);
+
 // Read-only views for the readers of the state (and tests).
 const InputState& IO_GetInputState();
 const PendingInputState& IO_GetPendingInputState();
 // Characters before the first 0 of keyboard_string; shared by both copies.
 int32_t IO_GetKeyboardStringCount();
 
+// The input layer's own steps (virtual keys, playback) write the frame copy
+// here; everyone else goes through the operations below.
+InputState& IO_MutableInputState();
+// After the frame text was written directly: the count becomes the number
+// of characters before the first 0 (at most 1024; entry 1024 is made 0).
+void IO_RecountKeyboardString();
+
+// The press records: the mouse messages write the pending array (record 0
+// only); before each pass of the frame pacer the whole pending array is
+// copied into the frame array, which the virtual-key hit test consumes.
+const PressRecord* IO_PendingPressRecords();
+PressRecord* IO_FramePressRecords();
+void IO_CopyPendingPressRecords();
+
 // Start-up: everything zeroed, IO_ClearInputState, the identity key map and
 // the first-update flag, so the first IO_Update seeds the pending copy.
 void IO_Init();
 
-// Once per frame, near its start: clears the frame's edges, then takes the
-// pending input into the frame copy.
+// Once per frame, near its start: clears the frame's edges; then, when
+// playing back, the next recorded frame, otherwise the pending input, the
+// gamepad poll and the virtual keys; then, when recording, writes the frame.
 void IO_Update();
+// The gamepad back-ends' poll inside IO_Update (null: none).
+void IO_SetGamepadPoll(void (*poll)());
+// End of a run: the gamepad shut-down hook, the input file closed and the
+// virtual-key table freed.
+void IO_Shutdown();
+void IO_SetGamepadShutdown(void (*shutdown)());
 // The live half of IO_Update (called by it).
 void IO_PullPendingInput();
 
