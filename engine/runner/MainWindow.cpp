@@ -65,6 +65,12 @@ void OnSize(const WindowMessage& m) {
         g_state.skipNextSize = false;
         return;
     }
+    // The window system reports the engine's own resizes too, and only later:
+    // the size the display has, or is counting down to, is no change.
+    const bool pending = display.pendingWidth >= 0;
+    const int32_t haveWidth = pending ? display.pendingWidth : display.windowWidth;
+    const int32_t haveHeight = pending ? display.pendingHeight : display.windowHeight;
+    if (m.width == haveWidth && m.height == haveHeight) return;
     if (m.width == 0 || m.height == 0)
         NoteSizeChange(-1, -1);
     else

@@ -464,6 +464,30 @@ TEST_F(MainWindowTest, TheFirstSizeAfterCreationIsIgnoredAndLaterOnesScheduleARe
     EXPECT_EQ(Window_MainState().newWidth, 710);
 }
 
+TEST_F(MainWindowTest, TheSizeTheDisplayHasOrIsCountingDownToIsNoChange) {
+    CreateAndSettle();
+    DisplayDevice& d = Graphics_Display();
+    d.windowWidth = 640;
+    d.windowHeight = 480;
+    d.pendingWidth = d.pendingHeight = -1;
+    Window_Proc(Size(640, 480));  // what the display already shows
+    EXPECT_EQ(d.resetCountdown, 0);
+    EXPECT_FALSE(Window_MainState().sizeChanged);
+
+    // The game asked for 96 x 72; the window's report of that size comes a
+    // few frames later and must not restart the count.
+    Window_SetSize(96, 72);
+    ASSERT_EQ(d.resetCountdown, kWindowResetFrames);
+    d.resetCountdown = 7;
+    Window_Proc(Size(96, 72));
+    EXPECT_EQ(d.resetCountdown, 7);
+    // A size of the user's own still does, and becomes the size to reset to.
+    Window_Proc(Size(640, 480));
+    EXPECT_EQ(d.resetCountdown, kWindowResetFrames);
+    EXPECT_EQ(d.pendingWidth, 640);
+    EXPECT_EQ(d.pendingHeight, 480);
+}
+
 TEST_F(MainWindowTest, AnEmptySizeIsUnknown) {
     CreateAndSettle();
     Graphics_Display().pendingWidth = Graphics_Display().pendingHeight = -1;
