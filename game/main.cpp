@@ -24,6 +24,7 @@
 #include "engine/runner/RunnerMain.h"
 #include "tools/demo/DemoLayout.h"
 #include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 namespace {
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     // Runs that are not headless draw with OpenGL into an SDL window, when
     // there is a display to open one on; without one they stay windowless.
     static SDLRunnerWindow window;
+    static SDLErrorDialog errorDialog(&window);
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 && *x11) || (wayland && *wayland)) {
@@ -191,6 +193,7 @@ int main(int argc, char** argv) {
         platform.window = &window;
         platform.factory = GLGPUDevice_Factory;
         platform.desktopMode = SDLDesktop_Mode;
+        platform.errorDialog = &errorDialog;
         Runner_SetDisplayPlatform(&platform);
     }
     return Runner_Main(argc, argv, FillLink);

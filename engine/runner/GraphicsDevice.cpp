@@ -16,6 +16,7 @@
 #include "engine/graphics/ViewBounds.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
+#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/runner/BuiltinImageBlock.h"
 #include "engine/runner/CommandLine.h"
@@ -193,8 +194,14 @@ void Runner_ApplyDisplayPlatform(bool headless) {
     if (!g_platform.window) return;
     if (!headless) {
         RunnerHost_SetWindow(g_platform.window);
+        if (g_platform.errorDialog) ErrorDialog_SetHandler(g_platform.errorDialog);
     } else if (&RunnerHost_Window() == g_platform.window) {
         RunnerHost_SetWindow(nullptr);
+    }
+    // A headless run shows no dialog; one installed by someone else stays.
+    if (headless && g_platform.errorDialog) {
+        IErrorDialog* current = ErrorDialog_SetHandler(nullptr);
+        if (current != g_platform.errorDialog) ErrorDialog_SetHandler(current);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/graphics/GPUDevice.h"
 
 class IRunnerWindow;
+class IErrorDialog;
 
 // Installs the device layer as the runner's graphics (true) or puts the null
 // graphics back (false). Runner_Main installs it for the whole process.
@@ -25,6 +26,8 @@ struct RunnerDisplayPlatform {
     GPUDeviceFactory factory = nullptr;
     // The desktop mode, its depth in bytes per pixel; false when unreadable.
     bool (*desktopMode)(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz) = nullptr;
+    // The error dialog of runs with the window (none: errors are only logged).
+    IErrorDialog* errorDialog = nullptr;
 };
 // Copied; null forgets it.
 void Runner_SetDisplayPlatform(const RunnerDisplayPlatform* platform);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
 #include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/game/RunnerGame.h"
 #include "tests/host/gl/GLTestSupport.h"
@@ -85,21 +87,46 @@ inline RoomLayerDesc InstanceLayer(int32_t id, std::vector<int32_t> instanceIds)
     return instances;
 }
 
+// What the runs' boxes showed: nothing may wait for a click under test, so
+// every box is answered at once (Ignore when offered, else the first button).
+struct ShownBox {
+    std::string title, text;
+    std::vector<int> buttons;
+};
+inline std::vector<ShownBox> g_shownBoxes;
+inline int AnswerBox(const SDL_MessageBoxData* data, int* buttonId) {
+    ShownBox box{data->title ? data->title : "", data->message ? data->message : "", {}};
+    for (int i = 0; i < data->numbuttons; ++i) box.buttons.push_back(data->buttons[i].buttonid);
+    *buttonId = data->numbuttons > 0 ? data->buttons[0].buttonid : -1;
+    for (int id : box.buttons)
+        if (id == kErrorButtonIgnore) *buttonId = id;
+    g_shownBoxes.push_back(std::move(box));
+    return 0;
+}
+
 class GLRunnerGameTest : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         rungame::RunnerGameTest::SetUp();
         HoldVideo(sdl_);
         if (!sdl_) return;
+        g_shownBoxes.clear();
+        oldBoxRunner_ = SDLMessageBox_SetRunner(AnswerBox);
         RunnerDisplayPlatform platform;
         platform.window = &window_;
         platform.factory = GLGPUDevice_Factory;
         platform.desktopMode = SDLDesktop_Mode;
+        platform.errorDialog = &errorDialog_;
         Runner_SetDisplayPlatform(&platform);
         installed_ = true;
     }
     void TearDown() override {
-        if (installed_) Runner_SetDisplayPlatform(nullptr);
+        if (installed_) {
+            Runner_SetDisplayPlatform(nullptr);
+            IErrorDialog* current = ErrorDialog_SetHandler(nullptr);
+            if (current != &errorDialog_) ErrorDialog_SetHandler(current);
+            SDLMessageBox_SetRunner(oldBoxRunner_);
+        }
         window_.Destroy();
         // The run's window and frame state must not reach the next test.
         Window_FreeState();
@@ -125,8 +152,10 @@ protected:
     }
 
     SDLRunnerWindow window_;
+    SDLErrorDialog errorDialog_{&window_};
 
 private:
+    SDLMessageBoxRunner oldBoxRunner_ = nullptr;
     bool sdl_ = false;
     bool installed_ = false;
 };

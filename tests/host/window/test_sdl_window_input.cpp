@@ -1,0 +1,509 @@
+// The SDL window on a real X server: key presses made through the server's
+// test extension and events put into SDL's queue go through the pump and the
+// engine's window procedure into the real keyboard and mouse state; the
+// window's style, icon, clipboard, screen metrics and key queries.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/InputState.h"
+#include "engine/runner/MainWindow.h"
+#include "engine/runner/RunnerHost.h"
+#include "host/gl/SDLRunnerWindow.h"
+#include "tests/host/DisplayTestSupport.h"
+
+// Last: Xlib's macros (None, Bool, ...) must not reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace test_sdl_window_input {
+
+using displaytest::InitWindowSystem;
+using displaytest::RequireGL;
+using K = WindowMessageKind;
+
+class SDLWindowInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!InitWindowSystem()) {
+            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
+            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
+        }
+        m_sdl = true;
+        IO_Init();
+        Window_ResetMainState();
+        m_oldWindow = RunnerHost_SetWindow(&window);
+        ASSERT_TRUE(window.Create(160, 120));
+        window.Show();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window.Handle(), &info)) << SDL_GetError();
+        ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
+        m_display = info.info.x11.display;
+        m_xwindow = info.info.x11.window;
+        // Keys go to the window with the focus; the pointer stays inside too.
+        SDL_WarpMouseInWindow(window.Handle(), 80, 60);
+        SDL_SetWindowInputFocus(window.Handle());
+        Settle();
+        IO_ClearInputState();
+        IO_Update();  // the first update seeds the pending state from the frame
+    }
+    void TearDown() override {
+        for (KeySym sym : m_held) FakeKey(sym, false);
+        if (m_sdl) {
+            window.Destroy();
+            RunnerHost_SetWindow(m_oldWindow);
+            IO_Shutdown();
+            Window_ResetMainState();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    // Pumps for a short while so that what the server sent has arrived.
+    void Settle() {
+        XSync(m_display, False);
+        for (int i = 0; i < 10; ++i) {
+            window.PumpMessages();
+            SDL_Delay(5);
+        }
+    }
+    // Pumps until the condition holds (about two seconds at most).
+    bool PumpUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 400; ++i) {
+            XSync(m_display, False);
+            m_running = window.PumpMessages() && m_running;
+            if (condition()) return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+    void FakeKey(KeySym sym, bool down) {
+        const KeyCode code = XKeysymToKeycode(m_display, sym);
+        ASSERT_NE(0, code) << XKeysymToString(sym);
+        XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+        XSync(m_display, False);
+        if (down) {
+            m_held.push_back(sym);
+        } else {
+            std::erase(m_held, sym);
+        }
+    }
+    static const PendingInputState& Pending() { return IO_GetPendingInputState(); }
+    static const InputState& Frame() { return IO_GetInputState(); }
+    static bool PendingDown(int32_t key) { return Pending().keyDown[key] != 0; }
+
+    void Push(SDL_Event event) {
+        if (event.type == SDL_WINDOWEVENT) event.window.windowID = SDL_GetWindowID(window.Handle());
+        ASSERT_EQ(1, SDL_PushEvent(&event)) << SDL_GetError();
+    }
+
+    SDLRunnerWindow window;
+    Display* m_display = nullptr;
+    Window m_xwindow = 0;
+    bool m_running = true;
+
+private:
+    bool m_sdl = false;
+    IRunnerWindow* m_oldWindow = nullptr;
+    std::vector<KeySym> m_held;
+};
+
+struct RealKey {
+    KeySym sym;
+    int32_t key;
+};
+
+TEST_F(SDLWindowInputTest, RealKeysArriveWithTheirCodes) {
+    const RealKey keys[] = {
+        {XK_a, 65},         {XK_q, 81},          {XK_z, 90},        {XK_0, 48},      {XK_7, 55},
+        {XK_F1, 112},       {XK_F5, 116},        {XK_F12, 123},     {XK_Left, 37},   {XK_Up, 38},
+        {XK_Right, 39},     {XK_Down, 40},       {XK_Escape, 27},   {XK_Tab, 9},     {XK_BackSpace, 8},
+        {XK_space, 32},     {XK_Home, 36},       {XK_End, 35},      {XK_Prior, 33},  {XK_Next, 34},
+        {XK_Insert, 45},    {XK_Delete, 46},     {XK_semicolon, 186}, {XK_comma, 188}, {XK_slash, 191},
+        {XK_bracketleft, 219}, {XK_apostrophe, 222}, {XK_grave, 192}, {XK_KP_Divide, 111}, {XK_KP_Multiply, 106},
+    };
+    for (const RealKey& k : keys) {
+        SCOPED_TRACE(XKeysymToString(k.sym));
+        FakeKey(k.sym, true);
+        ASSERT_TRUE(PumpUntil([&] { return PendingDown(k.key); }));
+        IO_Update();
+        EXPECT_TRUE(Frame().keyDown[k.key]);
+        EXPECT_TRUE(Frame().keyPressed[k.key]);
+        EXPECT_EQ(k.key, Frame().keyboardLastKey);
+        FakeKey(k.sym, false);
+        ASSERT_TRUE(PumpUntil([&] { return !PendingDown(k.key); }));
+        IO_Update();
+        EXPECT_FALSE(Frame().keyDown[k.key]);
+        EXPECT_TRUE(Frame().keyReleased[k.key]);
+    }
+    EXPECT_TRUE(m_running);
+}
+
+TEST_F(SDLWindowInputTest, BothShiftsReportTheirSidesAndReleasingOneKeepsTheShiftDown) {
+    FakeKey(XK_Shift_L, true);
+    FakeKey(XK_Shift_R, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(160) && PendingDown(161); }));
+    IO_Update();
+    EXPECT_TRUE(Frame().keyDown[16]);
+    EXPECT_TRUE(Frame().keyPressed[160]);
+    EXPECT_TRUE(Frame().keyPressed[161]);
+
+    FakeKey(XK_Shift_R, false);
+    ASSERT_TRUE(PumpUntil([] { return !PendingDown(161); }));
+    IO_Update();
+    EXPECT_TRUE(Frame().keyReleased[161]);
+    EXPECT_FALSE(Frame().keyReleased[160]);
+    EXPECT_TRUE(Frame().keyDown[160]);
+    EXPECT_TRUE(Frame().keyDown[16]);
+    EXPECT_FALSE(Frame().keyReleased[16]);
+
+    FakeKey(XK_Shift_L, false);
+    ASSERT_TRUE(PumpUntil([] { return !PendingDown(160); }));
+    IO_Update();
+    EXPECT_TRUE(Frame().keyReleased[160]);
+    EXPECT_TRUE(Frame().keyReleased[16]);
+    EXPECT_FALSE(Frame().keyDown[16]);
+}
+
+TEST_F(SDLWindowInputTest, ControlSidesComeAsTheSharedCodeThenTheSide) {
+    FakeKey(XK_Control_R, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(17); }));
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(163); }));
+    EXPECT_FALSE(PendingDown(162));
+    FakeKey(XK_Control_R, false);
+    ASSERT_TRUE(PumpUntil([] { return !PendingDown(17) && !PendingDown(163); }));
+}
+
+TEST_F(SDLWindowInputTest, EnterTypesCarriageReturnAndLettersTypeText) {
+    FakeKey(XK_Return, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(13); }));
+    FakeKey(XK_Return, false);
+    IO_Update();
+    EXPECT_EQ(13, Frame().keyboardLastChar);
+    EXPECT_STREQ("", IO_GetKeyboardString());  // a control character is not text
+
+    FakeKey(XK_h, true);
+    FakeKey(XK_h, false);
+    FakeKey(XK_i, true);
+    FakeKey(XK_i, false);
+    ASSERT_TRUE(PumpUntil([] { return Pending().keyboardLastChar == 'i'; }));
+    IO_Update();
+    EXPECT_STREQ("hi", IO_GetKeyboardString());
+}
+
+TEST_F(SDLWindowInputTest, TypedTextKeepsACharacterAboveTheBasicPlaneWhole) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "x\xF0\x9F\x98\x80y");
+    Push(text);
+    ASSERT_TRUE(PumpUntil([] { return Pending().keyboardLastChar == 'y'; }));
+    IO_Update();
+    EXPECT_EQ(3, IO_GetKeyboardStringCount());
+    EXPECT_EQ(uint32_t('x'), Frame().keyboardString[0]);
+    EXPECT_EQ(0x1F600u, Frame().keyboardString[1]);
+    EXPECT_EQ(uint32_t('y'), Frame().keyboardString[2]);
+    EXPECT_STREQ("x\xF0\x9F\x98\x80y", IO_GetKeyboardString());
+}
+
+TEST_F(SDLWindowInputTest, MouseButtonsAndTheWheelReachTheFrameState) {
+    struct Case {
+        uint8_t sdl;
+        int32_t engine;
+    };
+    for (const Case c : {Case{SDL_BUTTON_LEFT, 1}, Case{SDL_BUTTON_RIGHT, 2}, Case{SDL_BUTTON_MIDDLE, 3}}) {
+        SCOPED_TRACE(c.engine);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = c.sdl;
+        e.button.state = SDL_PRESSED;
+        e.button.x = 30;
+        e.button.y = 40;
+        Push(e);
+        ASSERT_TRUE(PumpUntil([&] { return Pending().mouse.held[c.engine - 1] != 0; }));
+        IO_Update();
+        EXPECT_TRUE(Frame().mouse[0].pressed[c.engine - 1]);
+        EXPECT_EQ(c.engine, Frame().mouse[0].button);
+        EXPECT_EQ(c.engine, Frame().mouse[0].lastButton);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        Push(e);
+        ASSERT_TRUE(PumpUntil([&] { return Pending().mouse.held[c.engine - 1] == 0; }));
+        IO_Update();
+        EXPECT_TRUE(Frame().mouse[0].released[c.engine - 1]);
+        EXPECT_EQ(0, Frame().mouse[0].button);
+    }
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 17;
+    move.motion.y = 23;
+    Push(move);
+    ASSERT_TRUE(PumpUntil([] { return Pending().mouse.x == 17 && Pending().mouse.y == 23; }));
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    Push(wheel);
+    ASSERT_TRUE(PumpUntil([] { return Pending().mouse.wheelUp != 0; }));
+    IO_Update();
+    EXPECT_TRUE(Frame().mouse[0].wheelUp);
+    EXPECT_FALSE(Frame().mouse[0].wheelDown);
+    wheel.wheel.y = -1;
+    Push(wheel);
+    ASSERT_TRUE(PumpUntil([] { return Pending().mouse.wheelDown != 0; }));
+    IO_Update();
+    EXPECT_TRUE(Frame().mouse[0].wheelDown);
+    EXPECT_FALSE(Frame().mouse[0].wheelUp);
+}
+
+TEST_F(SDLWindowInputTest, ClosingTheWindowOrQuittingEndsThePump) {
+    for (bool close : {true, false}) {
+        SDL_Event e{};
+        if (close) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_CLOSE;
+        } else {
+            e.type = SDL_QUIT;
+        }
+        Push(e);
+        EXPECT_FALSE(window.PumpMessages()) << close;
+        EXPECT_TRUE(window.PumpMessages()) << close;
+    }
+}
+
+TEST_F(SDLWindowInputTest, AltF4WithoutAnExitTargetQuits) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_F4;
+    e.key.keysym.mod = KMOD_LALT;
+    Push(e);
+    EXPECT_FALSE(window.PumpMessages());
+    EXPECT_FALSE(PendingDown(115));
+}
+
+TEST_F(SDLWindowInputTest, FocusEventsActivateAndDeactivateInTheEnginesOrder) {
+    WindowMessage out[kSDLMaxMessagesPerEvent];
+    bool quit = false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window.Handle());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(4, window.Translate(e, out, &quit));
+    EXPECT_EQ(K::kNonClientActivate, out[0].kind);
+    EXPECT_FALSE(out[0].active);
+    EXPECT_EQ(K::kActivate, out[1].kind);
+    EXPECT_FALSE(out[1].active);
+    EXPECT_TRUE(out[1].otherApp);
+    EXPECT_EQ(K::kActivateApp, out[2].kind);
+    EXPECT_FALSE(out[2].active);
+    EXPECT_EQ(K::kKillFocus, out[3].kind);
+
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    ASSERT_EQ(4, window.Translate(e, out, &quit));
+    EXPECT_EQ(K::kActivateApp, out[0].kind);
+    EXPECT_TRUE(out[0].active);
+    EXPECT_EQ(K::kNonClientActivate, out[1].kind);
+    EXPECT_TRUE(out[1].active);
+    EXPECT_EQ(K::kActivate, out[2].kind);
+    EXPECT_TRUE(out[2].active);
+    EXPECT_EQ(K::kSetFocus, out[3].kind);
+
+    // Another window's events are not this window's.
+    e.window.windowID += 1000;
+    EXPECT_EQ(0, window.Translate(e, out, &quit));
+    EXPECT_FALSE(quit);
+}
+
+TEST_F(SDLWindowInputTest, LosingTheFocusClearsHeldKeysAndTheFocusFlag) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(e);
+    ASSERT_TRUE(PumpUntil([] { return Window_HasFocus(); }));
+    FakeKey(XK_b, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(66); }));
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(e);
+    ASSERT_TRUE(PumpUntil([] { return !Window_HasFocus(); }));
+    EXPECT_FALSE(PendingDown(66));
+    IO_Update();
+    EXPECT_FALSE(Frame().keyDown[66]);
+}
+
+TEST_F(SDLWindowInputTest, SizeMessagesStartWithTheCreationSizeAndFollowOnlyChanges) {
+    // A window of its own, not shown yet.
+    SDLRunnerWindow other;
+    ASSERT_TRUE(other.Create(100, 80));
+    WindowMessage out[kSDLMaxMessagesPerEvent];
+    bool quit = false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(other.Handle());
+    struct Step {
+        uint8_t event;
+        int32_t data1, data2;
+        int32_t count;
+        int32_t width, height;
+        WindowSizeKind kind;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_SHOWN, 0, 0, 1, 100, 80, WindowSizeKind::kRestored},  // the creation's
+        {SDL_WINDOWEVENT_SHOWN, 0, 0, 0, 0, 0, WindowSizeKind::kRestored},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, 100, 80, 0, 0, 0, WindowSizeKind::kRestored},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, 200, 90, 1, 200, 90, WindowSizeKind::kRestored},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, 200, 90, 0, 0, 0, WindowSizeKind::kRestored},
+        {SDL_WINDOWEVENT_MINIMIZED, 0, 0, 1, 0, 0, WindowSizeKind::kMinimised},
+        {SDL_WINDOWEVENT_MINIMIZED, 0, 0, 0, 0, 0, WindowSizeKind::kMinimised},
+        {SDL_WINDOWEVENT_RESTORED, 0, 0, 1, 100, 80, WindowSizeKind::kRestored},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(int(s.event));
+        e.window.event = s.event;
+        e.window.data1 = s.data1;
+        e.window.data2 = s.data2;
+        const int32_t n = other.Translate(e, out, &quit);
+        ASSERT_EQ(s.count, n);
+        if (n == 0) continue;
+        EXPECT_EQ(K::kSize, out[0].kind);
+        EXPECT_EQ(s.width, out[0].width);
+        EXPECT_EQ(s.height, out[0].height);
+        EXPECT_EQ(s.kind, out[0].sizeKind);
+    }
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(1, other.Translate(e, out, &quit));
+    EXPECT_EQ(K::kClose, out[0].kind);
+}
+
+TEST_F(SDLWindowInputTest, CreateOptionsChooseTheWindowsStyle) {
+    struct Case {
+        uint32_t options;
+        Uint32 flags;
+    };
+    constexpr Uint32 kStyle = SDL_WINDOW_RESIZABLE | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN;
+    for (const Case c : {Case{0, 0}, Case{kWindowOptionSizeable, SDL_WINDOW_RESIZABLE},
+                         Case{kWindowOptionBorderless, SDL_WINDOW_BORDERLESS},
+                         Case{kWindowOptionSizeable | kWindowOptionShowCursor | kWindowOptionKeepAspect,
+                              SDL_WINDOW_RESIZABLE},
+                         Case{kWindowOptionFullscreen, SDL_WINDOW_FULLSCREEN}}) {
+        SDLRunnerWindow styled;
+        styled.SetCreateOptions(c.options);
+        ASSERT_TRUE(styled.Create(64, 48)) << c.options;
+        EXPECT_EQ(c.flags, SDL_GetWindowFlags(styled.Handle()) & kStyle) << c.options;
+        EXPECT_NE(0u, SDL_GetWindowFlags(styled.Handle()) & SDL_WINDOW_HIDDEN);
+        EXPECT_EQ(styled.Handle(), styled.NativeHandle());
+    }
+}
+
+TEST_F(SDLWindowInputTest, TheWindowCarriesItsOwnIcon) {
+    const Atom icon = XInternAtom(m_display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(Success, XGetWindowProperty(m_display, m_xwindow, icon, 0, 4096, False, XA_CARDINAL, &type, &format,
+                                          &count, &after, &data));
+    ASSERT_NE(nullptr, data);
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(32u, longs[0]);
+    EXPECT_EQ(32u, longs[1]);
+    ASSERT_EQ(2u + 32u * 32u, count);
+    EXPECT_EQ(0u, longs[2] >> 24);  // a rounded corner: transparent
+    EXPECT_EQ(0xFFFFFFFFu, longs[2 + 9 * 32 + 15] & 0xFFFFFFFFu);  // the T's bar: opaque white
+    XFree(data);
+}
+
+TEST_F(SDLWindowInputTest, ClipboardRoundTripAndEmptyTextEmptiesIt) {
+    const char* text = "clip \xC3\xA9\xF0\x9F\x98\x80";
+    ASSERT_TRUE(window.ClipboardSetText(text));
+    EXPECT_TRUE(window.ClipboardHasText());
+    char* back = window.ClipboardGetText();
+    ASSERT_NE(nullptr, back);
+    EXPECT_STREQ(text, back);
+    MM_FREE(back);
+
+    ASSERT_TRUE(window.ClipboardSetText(""));
+    EXPECT_FALSE(window.ClipboardHasText());
+    EXPECT_EQ(nullptr, window.ClipboardGetText());
+    EXPECT_TRUE(window.ClipboardSetText(nullptr));
+    EXPECT_FALSE(window.ClipboardHasText());
+}
+
+TEST_F(SDLWindowInputTest, ScreenMetricsGiveTheDesktopAndFrameHeights) {
+    int32_t w = 0, h = 0, caption = -1, frame = -1;
+    ASSERT_TRUE(window.ScreenMetrics(&w, &h, &caption, &frame));
+    SDL_DisplayMode mode;
+    ASSERT_EQ(0, SDL_GetDesktopDisplayMode(0, &mode));
+    EXPECT_EQ(mode.w, w);
+    EXPECT_EQ(mode.h, h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window.Handle(), &top, &left, &bottom, &right) == 0 && top > bottom) {
+        EXPECT_EQ(top - bottom, caption);
+        EXPECT_EQ(bottom, frame);
+    } else {
+        // No window manager framing the window (a bare X server).
+        EXPECT_EQ(kSDLDefaultCaptionHeight, caption);
+        EXPECT_EQ(kSDLDefaultFrameHeight, frame);
+    }
+}
+
+TEST_F(SDLWindowInputTest, KeyDirectAsksTheKeyboardAtOnce) {
+    EXPECT_FALSE(window.KeyDirect(65));
+    FakeKey(XK_a, true);
+    FakeKey(XK_Shift_R, true);
+    EXPECT_TRUE(window.KeyDirect(65));
+    EXPECT_TRUE(window.KeyDirect(16));
+    EXPECT_TRUE(window.KeyDirect(161));
+    EXPECT_FALSE(window.KeyDirect(160));
+    EXPECT_FALSE(window.KeyDirect(66));
+    EXPECT_FALSE(window.KeyDirect(300));
+    FakeKey(XK_a, false);
+    FakeKey(XK_Shift_R, false);
+    EXPECT_FALSE(window.KeyDirect(65));
+    EXPECT_FALSE(window.KeyDirect(16));
+}
+
+TEST_F(SDLWindowInputTest, SynthesisedKeysComeBackThroughThePump) {
+    window.SynthesizeKey(68, true);
+    ASSERT_TRUE(PumpUntil([] { return PendingDown(68); }));
+    window.SynthesizeKey(68, false);
+    ASSERT_TRUE(PumpUntil([] { return !PendingDown(68); }));
+    IO_Update();
+    EXPECT_TRUE(Frame().keyPressed[68]);
+    EXPECT_TRUE(Frame().keyReleased[68]);
+
+    // Codes no key has are dropped.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_KEYDOWN);
+    window.SynthesizeKey(7, true);
+    window.SynthesizeKey(400, true);
+    EXPECT_EQ(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN));
+}
+
+TEST_F(SDLWindowInputTest, ASynthesisedNumLockPressFlipsTheLock) {
+    const bool before = window.NumLockOn();
+    window.SynthesizeKey(144, true);
+    window.SynthesizeKey(144, false);
+    EXPECT_EQ(!before, window.NumLockOn());
+    window.SynthesizeKey(144, true);
+    window.SynthesizeKey(144, false);
+    EXPECT_EQ(before, window.NumLockOn());
+}
+
+TEST_F(SDLWindowInputTest, BringToFrontShowsAHiddenWindow) {
+    SDLRunnerWindow hidden;
+    ASSERT_TRUE(hidden.Create(64, 48));
+    ASSERT_NE(0u, SDL_GetWindowFlags(hidden.Handle()) & SDL_WINDOW_HIDDEN);
+    hidden.BringToFront();
+    EXPECT_EQ(0u, SDL_GetWindowFlags(hidden.Handle()) & SDL_WINDOW_HIDDEN);
+}
+
+}  // namespace test_sdl_window_input
