@@ -91,6 +91,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     m_lastWidth = width;
     m_lastHeight = height;
     m_lastKind = WindowSizeKind::kRestored;
+    m_systemKeyDown = false;
     SetIcon(m_window);
     // Typed text comes as text events, whole characters in the keyboard's layout.
     SDL_StartTextInput();
@@ -185,12 +186,15 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            // Alt held makes it a system key, as pressing Alt itself does;
+            // with Control held too it is an ordinary one.
+            const uint16_t mod = event.key.keysym.mod;
+            const bool system = (mod & KMOD_ALT) != 0 && (mod & KMOD_CTRL) == 0;
+            if (down) m_systemKeyDown = system;
             bool right = false;
             const int32_t key = SDLKey_FromScancode(event.key.keysym.scancode, &right);
             if (key == 0) break;
-            const bool down = event.type == SDL_KEYDOWN;
-            // Alt held makes it a system key, as pressing Alt itself does.
-            const bool system = (event.key.keysym.mod & KMOD_ALT) != 0;
             WindowMessage& message = messages[count++];
             message = Message(down ? WindowMessageKind::kKeyDown : WindowMessageKind::kKeyUp);
             message.key = key;
@@ -211,6 +215,9 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             break;
         }
         case SDL_TEXTINPUT: {
+            // A system key types nothing (Alt+letter is a menu key); its text
+            // follows its key-down in the queue.
+            if (m_systemKeyDown) break;
             // Whole code points: one above U+FFFF is one character.
             char text[sizeof event.text.text + 1];
             std::memcpy(text, event.text.text, sizeof event.text.text);
@@ -580,4 +587,13 @@ void SDLRunnerWindow::BringToFront() {
     if (!m_window) return;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
+}
+
+void SDLRunnerWindow::SetMinimised(bool minimised) {
+    if (!m_window) return;
+    if (minimised) {
+        SDL_MinimizeWindow(m_window);
+    } else if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) {
+        SDL_RestoreWindow(m_window);
+    }
 }

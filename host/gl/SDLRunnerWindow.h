@@ -80,6 +80,7 @@ public:
     bool ClipboardSetText(const char* utf8) override;
     void* NativeHandle() override { return m_window; }
     void BringToFront() override;
+    void SetMinimised(bool minimised) override;
 
     // The window messages one event becomes, at most kSDLMaxMessagesPerEvent,
     // in the order the engine handles them; *quit when the event itself asks
@@ -101,4 +102,5 @@ private:
     int32_t m_lastWidth = 0, m_lastHeight = 0;
     WindowSizeKind m_lastKind = WindowSizeKind::kRestored;
     int32_t m_captionHeight = 0, m_frameHeight = 0;  // 0: not seen yet
+    bool m_systemKeyDown = false;  // the last key-down was a system key
 };

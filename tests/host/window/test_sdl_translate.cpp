@@ -87,6 +87,27 @@ TEST_F(SDLTranslateTest, AltHeldMakesSystemKeys) {
     EXPECT_TRUE(m[0].system);
 }
 
+TEST_F(SDLTranslateTest, ControlWithAltMakesOrdinaryKeys) {
+    const auto m = Translate(Key(true, SDL_SCANCODE_F4, KMOD_LALT | KMOD_LCTRL));
+    ASSERT_EQ(1u, m.size());
+    EXPECT_EQ(115, m[0].key);
+    EXPECT_FALSE(m[0].system);
+}
+
+TEST_F(SDLTranslateTest, TheTextOfASystemKeyIsNotTyped) {
+    EXPECT_EQ(std::vector<K>{K::kKeyDown}, Kinds(Translate(Key(true, SDL_SCANCODE_A, KMOD_LALT))));
+    EXPECT_TRUE(Translate(Text("a")).empty());
+    // Releasing Alt does not type it either; the next ordinary key does.
+    Translate(Key(false, SDL_SCANCODE_LALT));
+    EXPECT_TRUE(Translate(Text("a")).empty());
+    Translate(Key(true, SDL_SCANCODE_B));
+    EXPECT_EQ(std::vector<K>{K::kChar}, Kinds(Translate(Text("b"))));
+    // A key with no code counts as well.
+    Translate(Key(true, SDL_SCANCODE_B, KMOD_RALT));
+    Translate(Key(true, SDL_SCANCODE_INTERNATIONAL1));
+    EXPECT_EQ(std::vector<K>{K::kChar}, Kinds(Translate(Text("c"))));
+}
+
 // The control characters text events never carry come from the key-downs.
 struct TypedCase {
     SDL_Scancode scancode;
