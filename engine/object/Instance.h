@@ -242,7 +242,7 @@ public:
     ObjectDef* previousObjectDef = nullptr;  // before a pending change of object
     int32_t layerId = -1;
     int32_t mask_index = -1;
-    int16_t roomWord = 2;                    // room and layer code's
+    int16_t hoverWord = 2;                   // mouse enter/leave: bits 0-1 this frame (1 in, 2 out), 2-3 changed
     CInstance* next = nullptr;               // room's depth-ordered list
     CInstance* prev = nullptr;
     InstanceLink spatialLinks[2];            // the collision spatial index's lists

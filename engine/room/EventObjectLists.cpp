@@ -143,9 +143,11 @@ void ObjectLists_Rebuild() {
         int32_t type;
         int32_t highestSubtype;  // -1: the type's counts are only cleared
     };
+    // The key events (5, 9, 10) cover every key code up to 255, so keys such
+    // as the shift sides and the punctuation keys raise their events too.
     static constexpr TypeRange kTypes[] = {
-        {0, 0},    {1, 0},   {2, 12},   {3, 16},   {4, -1},   {5, 128}, {6, 128},
-        {7, 128},  {8, 77},  {9, 128},  {10, 128}, {13, 128}, {14, 0},
+        {0, 0},    {1, 0},   {2, 12},   {3, 16},   {4, -1},   {5, 255}, {6, 128},
+        {7, 128},  {8, 77},  {9, 255},  {10, 255}, {13, 128}, {14, 0},
     };
     for (const TypeRange& range : kTypes) ObjectLists_BuildForType(range.type, range.highestSubtype);
     ObjectLists_BuildCollisionPairs();

@@ -2,7 +2,9 @@
 // over the engine-side keyboard and mouse state.
 #include "engine/runner/InputServices.h"
 
+#include "engine/runner/InputEvents.h"
 #include "engine/runner/InputState.h"
+#include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 
@@ -46,11 +48,17 @@ void Runner_InstallInput(bool on) {
     if (on) {
         RunnerHost_SetInput(&g_runnerInput);
         VariableServices_SetInput(&g_variableInput);
+        FrameInputHooks hooks;
+        hooks.keyboardEvents = Events_Keyboard;
+        hooks.mouseEvents = Events_Mouse;
+        Runner_SetInputHooks(hooks);
+        Events_ResetMouseRoomPoints();
         return;
     }
     // A test may have put its own in meanwhile: leave that alone.
     if (&RunnerHost_Input() == &g_runnerInput) RunnerHost_SetInput(nullptr);
     if (&VariableServices_Input() == &g_variableInput) VariableServices_SetInput(nullptr);
+    Runner_SetInputHooks(FrameInputHooks{});
     // The next game starts from a clean state, as the first did.
     IO_Init();
 }

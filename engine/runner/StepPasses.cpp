@@ -13,6 +13,7 @@
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/GameSpeed.h"
+#include "engine/runner/ListedPass.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunnerHost.h"
 
@@ -23,30 +24,6 @@ constexpr uint32_t kSkipFlags = kInstanceMarkedForDestruction | kInstanceDeactiv
 FrameDrawHook g_drawHook = nullptr;
 ViewRectsHook g_viewRects = Runner_RoomViewRects;
 PhysicsStepHook g_physicsStep = nullptr;
-
-// The common shape of a pass: the objects that define (type, subtype), each
-// over its own live instances that are old enough. `visit` decides what runs.
-template <typename Visit>
-void ForEachWithEvent(int32_t type, int32_t subtype, Visit visit) {
-    const int64_t pass = InstancePassCounter++;
-    const int32_t objectCount = ObjectLists_Count(type, subtype);
-    const int32_t* objects = ObjectLists_Objects(type, subtype);
-    for (int32_t o = 0; o < objectCount; ++o) {
-        const int32_t objectIndex = objects[o];
-        for (int32_t i = 0; i < ObjectInstances_Count(objectIndex);) {
-            CInstance* instance = ObjectInstances_At(objectIndex, i);
-            if ((instance->instanceFlags & kSkipFlags) == 0 && instance->creationStamp <= pass) visit(instance);
-            // An event may take instances off the list: go on from where this one now is.
-            if (ObjectInstances_At(objectIndex, i) == instance) {
-                ++i;
-            } else {
-                int32_t j = i < ObjectInstances_Count(objectIndex) ? i : ObjectInstances_Count(objectIndex) - 1;
-                while (j >= 0 && ObjectInstances_At(objectIndex, j) != instance) --j;
-                i = j >= 0 ? j + 1 : i;
-            }
-        }
-    }
-}
 
 bool HasShape(const CInstance* instance) { return Instance_FindSprite(instance->CollisionSpriteIndex()) != nullptr; }
 

@@ -234,7 +234,7 @@ TEST_F(InstanceTest, ConstructionWithoutDefinitionGivesTheDefaults) {
     for (int32_t a = 0; a < kInstanceAlarmCount; ++a) EXPECT_EQ(i->alarms[a], -1) << a;
     EXPECT_EQ(i->pathTimeline, nullptr);
     EXPECT_EQ(i->layerId, -1);
-    EXPECT_EQ(i->roomWord, 2);
+    EXPECT_EQ(i->hoverWord, 2);
     EXPECT_EQ(i->roomInt, -1);
     EXPECT_EQ(i->frameCountSeen, -1.0f);
     EXPECT_EQ(i->next, nullptr);
