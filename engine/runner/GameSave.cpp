@@ -26,6 +26,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerFiles.h"
 #include "engine/runner/RunnerPaths.h"
+#include "engine/runner/VirtualKeys.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
 
@@ -93,12 +94,8 @@ void WriteRooms(InstanceSaveBuffer& b) {
     }
 }
 
-// The virtual keys belong to the touch input, which has none yet: the
-// section's tag and an empty slot list.
-void WriteVirtualKeys(InstanceSaveBuffer& b) {
-    b.WriteS32(kSaveGameTag);
-    b.WriteS32(0);
-}
+// The virtual-key table, every slot, used or not.
+void WriteVirtualKeys(InstanceSaveBuffer& b) { IO_WriteVirtualKeys(b); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -244,17 +241,12 @@ bool ReadRooms(InstanceSaveBuffer& b, int32_t currentIndex) {
     return true;
 }
 
+// The last section: what comes before it stays loaded whatever it holds; a
+// refused section leaves the table as it was.
 bool ReadVirtualKeys(InstanceSaveBuffer& b) {
-    int32_t tag = 0, count = 0;
-    if (!b.ReadS32(tag) || tag != kSaveGameTag || !b.ReadS32(count)) {
-        Warn("WARNING: Game load failed, the saved virtual keys are missing\n");
-        return false;
-    }
-    if (count != 0) {
-        Warn("WARNING: Game load failed, the saved game holds %d virtual keys this game cannot make\n", count);
-        return false;
-    }
-    return true;
+    if (IO_ReadVirtualKeys(b)) return true;
+    Warn("WARNING: Game load failed, the saved virtual keys are missing or corrupt\n");
+    return false;
 }
 
 void FreeQueuedFile() {

@@ -3,9 +3,11 @@
 #include "engine/runner/InputServices.h"
 
 #include "engine/runner/InputEvents.h"
+#include "engine/runner/InputRecord.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/VirtualKeys.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {
@@ -13,8 +15,16 @@ namespace {
 class EngineRunnerInput final : public IRunnerInput {
 public:
     void Init() override { IO_Init(); }
+    void OpenRecording(const char* recordFile, const char* playbackFile) override {
+        IO_OpenRecording(recordFile, playbackFile);
+    }
+    // Before each pass of the frame pacer: the presses the messages left.
+    void SavePrevious() override { IO_CopyPendingPressRecords(); }
     void Update() override { IO_Update(); }
+    // After each frame the pacer runs, over what it drew.
+    void EndFrame() override { IO_DrawVirtualKeys(); }
     void ClearState() override { IO_ClearInputState(); }
+    void FreeEventLists() override { IO_Shutdown(); }
 };
 
 class EngineVariableInput final : public VariableInputServices {

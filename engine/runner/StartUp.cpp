@@ -74,6 +74,7 @@
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
 #include "engine/runner/TimelineTable.h"
+#include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "engine/platform/Timing.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
@@ -90,6 +91,7 @@ void Announce(const char* text) { DebugConsole_Output("%s\n", text); }
 void SetGameFolder(const char* path) { Variable_SetWorkingDirectory(path); }
 void SetDebugMode(bool on) { Runner_Settings().debugMode = on; }
 void SetTrace(bool on) { Runner_Settings().trace = on; }
+void ShowLoaderMessage(const char* text) { RunnerHost_Window().ShowMessageBox(text); }
 void EndGameWithCode(int exitCode) {
     ScriptValue code;
     code.InitUnset();
@@ -117,6 +119,8 @@ void InstallLoaderServices() {
     host.setDebugMode = SetDebugMode;
     host.setTrace = SetTrace;
     host.endGame = EndGameWithCode;
+    host.showMessageBox = ShowLoaderMessage;
+    host.readVirtualButtons = IO_LoadVirtualButtons;
     GameData_SetHost(&host);
 
     GameDataSteps steps{};

@@ -25,6 +25,7 @@
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/StepPasses.h"
+#include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/variable/GameStateVariables.h"
@@ -108,6 +109,8 @@ void Runner_StartGame() {
 
 void Runner_StartRoom(int32_t roomIndex, bool firstStart) {
     if (firstStart) RunnerHost_Input().ClearState();
+    // A room change takes the last room's virtual keys away (options.ini's stay for the first room).
+    if (!firstStart) VirtualKey_ClearAll();
     RoomStartHooks hooks;
     hooks.creationCodeSelf = Runner_RoomCreationCodeSelf;
     hooks.afterCreationCode = AfterCreationCode;

@@ -112,7 +112,7 @@ void TryCuts(CInstance* self, const std::vector<uint8_t>& bytes) {
     Variable_Global_Serialise(globals);
     start += size_t(globals.End());
     Room* room = CurrentRoom;
-    const size_t keys = bytes.size() - 8;  // the keys' tag and empty slot count
+    const size_t keys = bytes.size() - (8 + 128 * 44);  // the keys' tag, count and 128 slots
     for (size_t n = start; n < keys; ++n) {
         ++g_seen.cutsTried;
         if (!SaveGame_LoadFromBytes(bytes.data(), n)) ++g_seen.cutsRefused;
