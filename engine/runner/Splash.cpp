@@ -33,7 +33,7 @@ bool TableSize(int32_t texture, int32_t* width, int32_t* height) {
 struct SplashState {
     SplashTextures textures;
     int32_t displayKind = 0;
-    int32_t builtin[2] = {-1, -1};  // textures of images 16 and 17, kept for the run
+    int32_t builtin[2] = {-1, -1};  // textures of images 16 and 17, made once per splash
     char* fileBytes = nullptr;      // "splash.png"; its texture points into it
     bool fileTried = false;
     int32_t fileTexture = -1;
@@ -71,7 +71,10 @@ int32_t FileTexture() {
     return g.fileTexture;
 }
 
+// The engine's images stay in the texture table; only their slots are
+// forgotten, as the table they name is freed at shut-down.
 int32_t Release() {
+    g.builtin[0] = g.builtin[1] = -1;
     const bool had = g.fileTexture >= 0;
     if (had) g.textures.release(g.fileTexture);
     g.fileTexture = -1;

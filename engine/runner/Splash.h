@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Draws splash frame n (0 and up); a negative frame releases the bundle's
-// image and its texture (the engine's own images are kept) and gives 1 when
+// image and its texture (the engine's own images are kept in the texture
+// table, made anew by the next run's splash) and gives 1 when
 // there was such a texture, else 0. Draws give 1 when something was drawn,
 // 0 when there is no image. Every draw after the first sleeps 500 ms.
 int32_t Splash_Draw(int32_t frame);
