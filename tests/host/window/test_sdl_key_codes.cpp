@@ -11,7 +11,7 @@
 namespace test_sdl_key_codes {
 
 struct KeyCase {
-    SDL_Scancode scancode;
+    int32_t scancode;  // not SDL_Scancode: the cases hold values that are none
     int32_t key;
     bool right;
 };
@@ -21,8 +21,8 @@ class SDLKeyCodeTable : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(SDLKeyCodeTable, GivesTheKeysCodeAndSide) {
     const KeyCase& c = GetParam();
     bool right = !c.right;
-    EXPECT_EQ(c.key, SDLKey_FromScancode(c.scancode, &right)) << SDL_GetScancodeName(c.scancode);
-    EXPECT_EQ(c.right, right) << SDL_GetScancodeName(c.scancode);
+    EXPECT_EQ(c.key, SDLKey_FromScancode(c.scancode, &right)) << c.scancode;
+    EXPECT_EQ(c.right, right) << c.scancode;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_APPLICATION, 93, false},
         // Keys the engine has no code for, and values that are no scancode.
         KeyCase{SDL_SCANCODE_POWER, 0, false}, KeyCase{SDL_SCANCODE_UNKNOWN, 0, false},
-        KeyCase{static_cast<SDL_Scancode>(-1), 0, false},
-        KeyCase{static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), 0, false}));
+        KeyCase{-1, 0, false}, KeyCase{SDL_NUM_SCANCODES, 0, false}));
 
 TEST(SDLKeyCodes, EveryCodeWithAKeyComesBackFromItsScancode) {
     int32_t withKey = 0;
