@@ -43,7 +43,7 @@ void Step(CInstance*, CInstance*) {
             SDL_PushEvent(&e);
             Call(interaction::F_MouseWait, {});
             g_seen.lastButtonAfterWait = IO_GetPendingInputState().mouse.lastButton;
-            g_seen.keyDownPending = IO_GetPendingInputState().keyDown['J'] != 0;
+            g_seen.keyDownPending = IO_GetPendingInputState().keyDown[int('J')] != 0;
             g_seen.buttonHeldPending = IO_GetPendingInputState().mouse.held[0] != 0;
             break;
         }
