@@ -27,7 +27,8 @@ function(engine_module name)
   target_link_libraries(${name} PUBLIC engine_options)
 endfunction()
 
-# engine_test(name sources... [LIBS libs...]): a GoogleTest program registered with CTest.
+# engine_test(name sources... [SERIAL] [LIBS libs...]): a GoogleTest program registered with CTest;
+# SERIAL runs its tests with no other test beside them (they drive the shared X keyboard).
 # Test files are compiled in batches (unity build), with gcc over one
 # precompiled header of GoogleTest and the standard library: most of a test
 # file's compile time is those headers. So helpers at file scope must have
@@ -98,7 +99,7 @@ function(engine_unity_batches out name)
 endfunction()
 
 function(engine_test name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "LIBS" ${ARGN})
   set(srcs ${T_UNPARSED_ARGUMENTS})
   if(ENGINE_TEST_UNITY AND NOT ENGINE_TEST_UNITY_BATCH EQUAL 1)
     engine_unity_batches(srcs ${name} ${srcs})
@@ -111,9 +112,9 @@ function(engine_test name)
   endif()
   if(ENGINE_TEST_PER_PROGRAM)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200 RUN_SERIAL ${T_SERIAL})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${T_SERIAL})
   endif()
 endfunction()
 

@@ -51,10 +51,9 @@ void ClearDeviceEdges(InputMouseDevice& device) {
     device.wheelDown = 0;
 }
 
+// Branch-free so the compiler can do it a vector at a time (every frame).
 void OrBytes(uint8_t* to, const uint8_t* from, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        if (from[i]) to[i] = 1;
-    }
+    for (int32_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(to[i] | (from[i] != 0));
 }
 
 // The first update takes over whatever the frame copy holds, so state set

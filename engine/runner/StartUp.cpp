@@ -251,7 +251,9 @@ void Runner_StartUp() {
     IRunnerInput& input = RunnerHost_Input();
     input.Init();
     const RunnerSettings& s = Runner_Settings();
-    input.OpenRecording(s.recordInput ? s.recordFile : nullptr, s.playbackInput ? s.playbackFile : nullptr);
+    // -playback without a file still plays back: nothing is read and live input stays off.
+    input.OpenRecording(s.recordInput ? s.recordFile : nullptr,
+                        s.playbackInput ? (s.playbackFile ? s.playbackFile : "") : nullptr);
     Announce("Process Messages");
     ProcessMessages();
     Announce("Splash!");
