@@ -20,6 +20,7 @@
 #include "engine/runner/InputState.h"
 #include "engine/runner/RunnerHost.h"
 #include "tests/engine/runner/FrameGameSupport.h"
+#include "tests/engine/runner/ChunkTestSupport.h"
 
 namespace input_events {
 
@@ -75,21 +76,7 @@ public:
 
 // Reads a header chunk that gives the game this major version.
 void UseMajorVersion(uint32_t majorVersion) {
-    std::vector<uint8_t> image(16 + 128, 0);
-    std::memcpy(image.data(), "FORM", 4);
-    DataReader::StoreU32(image.data() + 4, uint32_t(image.size() - 8));
-    std::memcpy(image.data() + 8, "GEN8", 4);
-    DataReader::StoreU32(image.data() + 12, 128);
-    image[16 + 1] = 7;
-    DataReader::StoreU32(image.data() + 16 + 44, majorVersion);
-    DataLoadStatus status;
-    DataChunk chunk;
-    std::memcpy(chunk.tag, "GEN8", 4);
-    chunk.offset = 16;
-    chunk.length = 128;
-    chunk.file = DataReader(image.data(), image.size(), "GEN8", &status);
-    chunk.data = chunk.file.Window(16, 128);
-    ASSERT_TRUE(GameHeader_ReadEarly(chunk, false, false)) << status.message;
+    chunktest::ReadEarlyHeader("GEN8", 7, {{chunktest::kHeaderMajorVersion, majorVersion}});
     ASSERT_EQ(GameData_MajorVersion(), majorVersion);
 }
 

@@ -33,6 +33,7 @@
 #include "engine/runner/Splash.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/runner/ChunkTestSupport.h"
 
 namespace test_interaction_builtins {
 
@@ -784,23 +785,10 @@ protected:
     }
     // A header of format 8 with the given info flags.
     static void ReadHeaderFlags(uint32_t infoFlags) {
-        std::vector<uint8_t> image(16 + 128, 0);
-        std::memcpy(image.data(), "FORM", 4);
-        DataReader::StoreU32(image.data() + 4, uint32_t(image.size() - 8));
-        std::memcpy(image.data() + 8, "GEN8", 4);
-        DataReader::StoreU32(image.data() + 12, 128);
-        image[16 + 1] = 8;
-        DataReader::StoreU32(image.data() + 16 + 64, 480);
-        DataReader::StoreU32(image.data() + 16 + 60, 640);
-        DataReader::StoreU32(image.data() + 16 + 68, infoFlags);
-        DataLoadStatus status;
-        DataChunk chunk;
-        std::memcpy(chunk.tag, "GEN8", 4);
-        chunk.offset = 16;
-        chunk.length = 128;
-        chunk.file = DataReader(image.data(), image.size(), "GEN8", &status);
-        chunk.data = chunk.file.Window(16, 128);
-        ASSERT_TRUE(GameHeader_ReadEarly(chunk, false, false)) << status.message;
+        chunktest::ReadEarlyHeader("GEN8", 8,
+                                   {{chunktest::kHeaderWindowWidth, 640},
+                                    {chunktest::kHeaderWindowHeight, 480},
+                                    {chunktest::kHeaderInfoFlags, infoFlags}});
         ASSERT_EQ(GameHeader_Get().infoFlags, infoFlags);
     }
     // The four corners drawn: x, y, u, v each.

@@ -22,6 +22,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
+#include "tests/engine/runner/ChunkTestSupport.h"
 
 namespace test_main_window {
 
@@ -107,15 +108,7 @@ WindowMessage Activation(WindowMessageKind kind, bool active, bool otherApp = fa
 
 // Loads an options chunk of the older layout with only Alt+Enter decided.
 void LoadAltEnterOption(bool on) {
-    std::vector<uint8_t> bytes(144, 0);
-    bytes[60] = on ? 1 : 0;
-    DataLoadStatus status;
-    DataChunk chunk;
-    std::memcpy(chunk.tag, "OPTN", 4);
-    chunk.length = static_cast<uint32_t>(bytes.size());
-    chunk.file = DataReader(bytes.data(), bytes.size(), "OPTN", &status);
-    chunk.data = chunk.file.Window(0, bytes.size());
-    ASSERT_TRUE(Option_Load(chunk, true));
+    chunktest::LoadOldOptions({{60, uint8_t(on ? 1 : 0)}});
     ASSERT_EQ(Option_Get().altEnter, on);
 }
 

@@ -30,6 +30,7 @@
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/ScriptTable.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/runner/ChunkTestSupport.h"
 
 namespace test_resource_frame {
 
@@ -46,21 +47,7 @@ std::string LastError() {
 // Reads a header chunk of the given tag and major version (format version 7:
 // nothing beyond the major version is read).
 void ReadHeader(const char* tag, uint32_t majorVersion) {
-    std::vector<uint8_t> image(16 + 128, 0);
-    std::memcpy(image.data(), "FORM", 4);
-    DataReader::StoreU32(image.data() + 4, uint32_t(image.size() - 8));
-    std::memcpy(image.data() + 8, tag, 4);
-    DataReader::StoreU32(image.data() + 12, 128);
-    image[16 + 1] = 7;
-    DataReader::StoreU32(image.data() + 16 + 44, majorVersion);
-    DataLoadStatus status;
-    DataChunk chunk;
-    std::memcpy(chunk.tag, tag, 4);
-    chunk.offset = 16;
-    chunk.length = 128;
-    chunk.file = DataReader(image.data(), image.size(), tag, &status);
-    chunk.data = chunk.file.Window(16, 128);
-    ASSERT_TRUE(GameHeader_ReadEarly(chunk, false, false)) << status.message;
+    chunktest::ReadEarlyHeader(tag, 7, {{chunktest::kHeaderMajorVersion, majorVersion}});
 }
 
 class HeaderValuesTest : public ::testing::Test {

@@ -27,6 +27,7 @@
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
+#include "tests/engine/runner/ChunkTestSupport.h"
 
 namespace test_resource_sounds_timelines {
 
@@ -64,15 +65,7 @@ private:
 // Loads an options chunk of the older layout whose only set flag is the
 // new-audio switch (or none).
 void SetNewAudio(bool on) {
-    std::vector<uint8_t> bytes(144, 0);
-    bytes[8] = on ? 1 : 0;
-    DataLoadStatus status;
-    DataChunk chunk;
-    std::memcpy(chunk.tag, "OPTN", 4);
-    chunk.length = static_cast<uint32_t>(bytes.size());
-    chunk.file = DataReader(bytes.data(), bytes.size(), "OPTN", &status);
-    chunk.data = chunk.file.Window(0, bytes.size());
-    ASSERT_TRUE(Option_Load(chunk, true));
+    chunktest::LoadOldOptions({{8, uint8_t(on ? 1 : 0)}});
     ASSERT_EQ(Option_Get().newAudio, on);
 }
 
