@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -31,5 +32,28 @@ inline bool InitWindowSystem() {
     }
     return false;
 }
+
+// A test on the real window system: skipped without a display, failed where
+// one is required; it holds the video subsystem while it runs. A derived
+// fixture's SetUp goes on only when HasWindowSystem(), and its TearDown ends
+// with this one's.
+class WindowSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!InitWindowSystem()) {
+            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
+            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
+        }
+        m_sdl = true;
+    }
+    void TearDown() override {
+        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_sdl = false;
+    }
+    bool HasWindowSystem() const { return m_sdl; }
+
+private:
+    bool m_sdl = false;
+};
 
 }  // namespace displaytest

@@ -19,8 +19,6 @@
 
 namespace test_sdl_error_dialog {
 
-using displaytest::InitWindowSystem;
-using displaytest::RequireGL;
 
 struct Box {
     std::string title, text;
@@ -42,14 +40,11 @@ int Answer(const SDL_MessageBoxData* data, int* buttonId) {
     return g_result;
 }
 
-class SDLErrorDialogTest : public ::testing::Test {
+class SDLErrorDialogTest : public displaytest::WindowSystemTest {
 protected:
     void SetUp() override {
-        if (!InitWindowSystem()) {
-            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
-        }
-        m_sdl = true;
+        WindowSystemTest::SetUp();
+        if (!HasWindowSystem()) return;
         g_boxes.clear();
         g_answers.clear();
         g_result = 0;
@@ -62,14 +57,14 @@ protected:
         ErrorForm_SetText("line one\r\nline two", true);
     }
     void TearDown() override {
-        if (!m_sdl) return;
+        if (!HasWindowSystem()) return;
         ErrorForm_ForgetText();
         Console_SetOutput(m_oldOutput);
         g_ErrorsShown = m_oldShown;
         g_Headless = m_oldHeadless;
         SDLMessageBox_SetRunner(m_oldRunner);
         window.Destroy();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        WindowSystemTest::TearDown();
     }
 
     SDLRunnerWindow window;
@@ -77,7 +72,6 @@ protected:
     TErrStreamConsole m_console;
 
 private:
-    bool m_sdl = false;
     bool m_oldShown = true, m_oldHeadless = false;
     SDLMessageBoxRunner m_oldRunner = nullptr;
     tagIConsole* m_oldOutput = nullptr;

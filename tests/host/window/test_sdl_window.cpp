@@ -13,26 +13,18 @@
 
 namespace test_sdl_window {
 
-using displaytest::InitWindowSystem;
-using displaytest::RequireGL;
 
-class SDLWindowTest : public ::testing::Test {
+class SDLWindowTest : public displaytest::WindowSystemTest {
 protected:
     void SetUp() override {
-        if (!InitWindowSystem()) {
-            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
-        }
-        m_sdl = true;
+        WindowSystemTest::SetUp();
+        if (!HasWindowSystem()) return;
     }
     void TearDown() override {
         window.Destroy();
-        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        WindowSystemTest::TearDown();
     }
     SDLRunnerWindow window;
-
-private:
-    bool m_sdl = false;
 };
 
 TEST_F(SDLWindowTest, CreatedHiddenAtTheAskedSizeAndRegisteredForTheDevice) {

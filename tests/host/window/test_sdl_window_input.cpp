@@ -26,18 +26,13 @@
 
 namespace test_sdl_window_input {
 
-using displaytest::InitWindowSystem;
-using displaytest::RequireGL;
 using K = WindowMessageKind;
 
-class SDLWindowInputTest : public ::testing::Test {
+class SDLWindowInputTest : public displaytest::WindowSystemTest {
 protected:
     void SetUp() override {
-        if (!InitWindowSystem()) {
-            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
-        }
-        m_sdl = true;
+        WindowSystemTest::SetUp();
+        if (!HasWindowSystem()) return;
         IO_Init();
         Window_ResetMainState();
         m_oldWindow = RunnerHost_SetWindow(&window);
@@ -58,13 +53,13 @@ protected:
     }
     void TearDown() override {
         for (KeySym sym : m_held) FakeKey(sym, false);
-        if (m_sdl) {
+        if (HasWindowSystem()) {
             window.Destroy();
             RunnerHost_SetWindow(m_oldWindow);
             IO_Shutdown();
             Window_ResetMainState();
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
+        WindowSystemTest::TearDown();
     }
 
     // Pumps for a short while so that what the server sent has arrived.
@@ -111,7 +106,6 @@ protected:
     bool m_running = true;
 
 private:
-    bool m_sdl = false;
     IRunnerWindow* m_oldWindow = nullptr;
     std::vector<KeySym> m_held;
 };

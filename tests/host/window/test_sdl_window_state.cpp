@@ -13,23 +13,18 @@
 
 namespace test_sdl_window_state {
 
-using displaytest::InitWindowSystem;
-using displaytest::RequireGL;
 
-class SDLWindowStateTest : public ::testing::Test {
+class SDLWindowStateTest : public displaytest::WindowSystemTest {
 protected:
     void SetUp() override {
-        if (!InitWindowSystem()) {
-            if (RequireGL()) FAIL() << "no display: " << SDL_GetError();
-            GTEST_SKIP() << "no display (" << SDL_GetError() << ")";
-        }
-        m_sdl = true;
+        WindowSystemTest::SetUp();
+        if (!HasWindowSystem()) return;
         ASSERT_TRUE(window.Create(320, 200));
         window.Show();
     }
     void TearDown() override {
         window.Destroy();
-        if (m_sdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        WindowSystemTest::TearDown();
     }
 
     // Lets the window system catch up with a change.
@@ -41,9 +36,6 @@ protected:
     }
 
     SDLRunnerWindow window;
-
-private:
-    bool m_sdl = false;
 };
 
 TEST_F(SDLWindowStateTest, TitleTakesUtf8AndTheEmptyText) {
