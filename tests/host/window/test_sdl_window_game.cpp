@@ -50,6 +50,13 @@ void TypeK(CInstance*, CInstance*) {
     if (frame == kLastFrame) rungame::EndGame(0);
 }
 
+// A fatal error in the second frame ends the game.
+void FailFatally(CInstance*, CInstance*) {
+    g_frames.push_back({});
+    if (g_frames.size() == 2) Error_Report("Broken for good", true);
+    if (g_frames.size() == 10) rungame::EndGame(0);
+}
+
 void FailOnce(CInstance*, CInstance*) {
     if (g_frames.empty()) Error_Report("Broken on purpose", false);
     g_frames.push_back({});
@@ -125,6 +132,16 @@ TEST_F(SDLWindowGameTest, WithErrorsHiddenNoBoxIsShown) {
     EXPECT_EQ(3u, g_frames.size()) << output;
     EXPECT_TRUE(gltest::g_shownBoxes.empty());
     EXPECT_NE(std::string::npos, output.find("Broken on purpose")) << output;
+}
+
+// A fatal error with errors hidden shows no box that could wait for a
+// player: the game ends at once and the text is on the console.
+TEST_F(SDLWindowGameTest, AFatalErrorWithErrorsHiddenEndsWithoutABox) {
+    MakeGame(FailFatally);
+    Run({"-noerrors"}, false);
+    EXPECT_EQ(2u, g_frames.size()) << output;
+    EXPECT_TRUE(gltest::g_shownBoxes.empty());
+    EXPECT_NE(std::string::npos, output.find("Broken for good")) << output;
 }
 
 }  // namespace test_sdl_window_game
