@@ -58,7 +58,8 @@ void Runner_InstallInput(bool on) {
     if (on) {
         RunnerHost_SetInput(&g_runnerInput);
         VariableServices_SetInput(&g_variableInput);
-        FrameInputHooks hooks;
+        // The joystick events are the gamepads' own: keep whatever is there.
+        FrameInputHooks hooks = Runner_InputHooks();
         hooks.keyboardEvents = Events_Keyboard;
         hooks.mouseEvents = Events_Mouse;
         Runner_SetInputHooks(hooks);
@@ -68,7 +69,10 @@ void Runner_InstallInput(bool on) {
     // A test may have put its own in meanwhile: leave that alone.
     if (&RunnerHost_Input() == &g_runnerInput) RunnerHost_SetInput(nullptr);
     if (&VariableServices_Input() == &g_variableInput) VariableServices_SetInput(nullptr);
-    Runner_SetInputHooks(FrameInputHooks{});
+    FrameInputHooks hooks = Runner_InputHooks();
+    hooks.keyboardEvents = nullptr;
+    hooks.mouseEvents = nullptr;
+    Runner_SetInputHooks(hooks);
     // The next game starts from a clean state, as the first did.
     IO_Init();
 }

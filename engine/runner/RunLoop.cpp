@@ -74,6 +74,7 @@ const PacerState& Runner_Pacer() { return g_pacer; }
 PacerState& Runner_PacerSettings() { return g_pacer; }
 const FrameReport& Runner_LastFrame() { return g_lastFrame; }
 void Runner_SetInputHooks(const FrameInputHooks& hooks) { g_inputHooks = hooks; }
+const FrameInputHooks& Runner_InputHooks() { return g_inputHooks; }
 
 BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook) {
     BufferedLoadHook old = g_bufferedLoad;

@@ -59,6 +59,8 @@ struct FrameInputHooks {
     void (*mouseEvents)() = nullptr;
 };
 void Runner_SetInputHooks(const FrameInputHooks& hooks);
+// The hooks as installed, so one subsystem can set its own and keep the others'.
+const FrameInputHooks& Runner_InputHooks();
 
 // Early in every frame, right after the render state is marked dirty: reads a
 // saved game queued for loading from a buffer, when one is queued. Installed

@@ -457,4 +457,27 @@ TEST_F(InputEventsTest, TheInstalledInputRunsTheEventsInTheFrame) {
     EXPECT_EQ(g_log, Log{});
 }
 
+int g_joystickPasses = 0;
+void CountJoystickPass() { ++g_joystickPasses; }
+
+// The joystick events belong to the gamepads: installing and removing the
+// keyboard and mouse events leaves their hook in place.
+TEST_F(InputEventsTest, InstallingTheInputKeepsTheJoystickHook) {
+    StartWith({}, {});
+    FrameInputHooks joystick;
+    joystick.joystickEvents = CountJoystickPass;
+    Runner_SetInputHooks(joystick);
+    Runner_InstallInput(true);
+    EXPECT_EQ(Runner_InputHooks().joystickEvents, CountJoystickPass);
+    EXPECT_EQ(Runner_InputHooks().keyboardEvents, Events_Keyboard);
+    g_joystickPasses = 0;
+    TimingWait();
+    EXPECT_EQ(g_joystickPasses, 1);
+    Runner_InstallInput(false);
+    EXPECT_EQ(Runner_InputHooks().joystickEvents, CountJoystickPass);
+    EXPECT_EQ(Runner_InputHooks().keyboardEvents, nullptr);
+    EXPECT_EQ(Runner_InputHooks().mouseEvents, nullptr);
+    Runner_SetInputHooks(FrameInputHooks{});
+}
+
 }  // namespace input_events
