@@ -1,0 +1,33 @@
+// The gamepads' place in the runner: the frame's poll and the run's
+// shut-down in the input layer, the window's device changes and the
+// restart's announcement of the connected pads.
+#include "engine/runner/Gamepad.h"
+#include "engine/runner/GamepadXInput.h"
+#include "engine/runner/InputState.h"
+#include "engine/runner/MainWindow.h"
+#include "engine/runner/Transitions.h"
+
+namespace {
+bool g_installed = false;
+}  // namespace
+
+void Runner_InstallGamepads(bool on) {
+    if (on == g_installed) return;
+    g_installed = on;
+    IO_SetGamepadPoll(on ? XInput_Poll : nullptr);
+    IO_SetGamepadShutdown(on ? Gamepad_Shutdown : nullptr);
+    TransitionHooks hooks = Runner_TransitionHooks();
+    if (on) {
+        Window_SetDeviceChangeHook(Gamepad_DeviceChanged);
+        hooks.announceGamepads = Gamepad_AnnounceAll;
+        Runner_SetTransitionHooks(hooks);
+        return;
+    }
+    // A test may have put its own in meanwhile: leave that alone.
+    const WindowDeviceChangeHook previous = Window_SetDeviceChangeHook(nullptr);
+    if (previous != Gamepad_DeviceChanged) Window_SetDeviceChangeHook(previous);
+    if (hooks.announceGamepads == Gamepad_AnnounceAll) {
+        hooks.announceGamepads = nullptr;
+        Runner_SetTransitionHooks(hooks);
+    }
+}
