@@ -2,6 +2,7 @@
 // over the engine-side keyboard and mouse state.
 #include "engine/runner/InputServices.h"
 
+#include "engine/runner/GamepadXInput.h"
 #include "engine/runner/InputEvents.h"
 #include "engine/runner/InputRecord.h"
 #include "engine/runner/InputState.h"
@@ -64,8 +65,10 @@ void Runner_InstallInput(bool on) {
         hooks.mouseEvents = Events_Mouse;
         Runner_SetInputHooks(hooks);
         Events_ResetMouseRoomPoints();
+        Runner_InstallGamepads(true);
         return;
     }
+    Runner_InstallGamepads(false);
     // A test may have put its own in meanwhile: leave that alone.
     if (&RunnerHost_Input() == &g_runnerInput) RunnerHost_SetInput(nullptr);
     if (&VariableServices_Input() == &g_variableInput) VariableServices_SetInput(nullptr);

@@ -6,6 +6,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/GamepadDInput.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/RunLoop.h"
@@ -153,7 +154,13 @@ void Window_ClampCreateSize(uint32_t options, int32_t screenWidth, int32_t scree
 uint32_t Window_OptionsFromInfoFlags(uint32_t infoFlags) { return infoFlags & kAllOptionBits; }
 
 bool Window_Create(int32_t width, int32_t height) {
-    return Window_CreateWithOptions(Window_OptionsFromInfoFlags(GameHeader_Get().infoFlags), width, height);
+    // The DirectInput pads exist before the window; the controllers are
+    // opened on it once it exists.
+    DInput_CreatePool();
+    if (!Window_CreateWithOptions(Window_OptionsFromInfoFlags(GameHeader_Get().infoFlags), width, height))
+        return false;
+    DInput_Init();
+    return true;
 }
 
 bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height) {
