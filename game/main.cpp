@@ -26,6 +26,8 @@
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
+#include "host/gamepad/SDLGamepadSystem.h"
+#include "engine/runner/GamepadSystem.h"
 
 namespace {
 
@@ -196,5 +198,8 @@ int main(int argc, char** argv) {
         platform.errorDialog = &errorDialog;
         Runner_SetDisplayPlatform(&platform);
     }
+    // Gamepads and joysticks come through SDL, with or without a window.
+    static SDLGamepadSystem gamepads;
+    Gamepad_SetSystem(&gamepads);
     return Runner_Main(argc, argv, FillLink);
 }
