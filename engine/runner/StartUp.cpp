@@ -53,6 +53,7 @@
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/IniBuiltins.h"
+#include "engine/runner/GamepadBuiltins.h"
 #include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/MainWindow.h"
@@ -295,6 +296,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Sound..");
     DebugConsole_Output("Physics..");
     DebugConsole_Output("Gamepad..");
+    Function_Gamepad_Init();
     DebugConsole_Output("Buffers..");
     Buffer_Manager_Init();
     Function_BufferAsync_Init();  // the asynchronous save and load routines live in the runner
