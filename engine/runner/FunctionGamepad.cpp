@@ -39,6 +39,8 @@ void Function_Gamepad_Init() {
     static_assert(sizeof kRows / sizeof kRows[0] == 29);
     Function_AddRows(kRows);
     Joystick_ReplaceBuiltins();
+    // A new run counts its objects' joystick events afresh on its first frame.
+    Joystick_ResetEvents();
     Joystick_InstallEvents(true);
     Gamepad_PrepareMappings();
 }
