@@ -1,0 +1,162 @@
+// Gamepads through the real start-up over a fake controller system: the pad
+// connected at window creation reaches the game as the system event's
+// "gamepad discovered" with its slot, the game reads its face button and
+// left stick through the built-ins, and a restart announces it again.
+#include "tests/game/RunnerGame.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/function/DsMap.h"
+#include "engine/room/RoomSwitch.h"
+#include "engine/runner/AsyncEvents.h"
+#include "engine/runner/Gamepad.h"
+#include "engine/runner/GamepadSystem.h"
+
+namespace wiring_gamepads {
+
+constexpr int32_t kOtherSystem = 75;
+constexpr int32_t kGpFace1 = 32769;
+constexpr int32_t kGpAxisLH = 32785;
+constexpr int32_t kGpFace2 = 32770;
+
+enum Ref { kButtonCheck, kAxisValue, kDeviceCount, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {
+    {"gamepad_button_check", -7}, {"gamepad_axis_value", -7}, {"gamepad_get_device_count", -7}};
+
+double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
+    return rungame::CallBoundReal(g_refs[ref], self, args);
+}
+
+// User 0 holds A with the left stick half right; nobody else is there.
+class OnePadSystem final : public IGamepadSystem {
+public:
+    bool XInputLoad() override { return true; }
+    bool XInputGetState(int32_t user, XInputPadState* state) override {
+        if (user != 0) return false;
+        *state = XInputPadState{};
+        state->buttons = 0x1000;
+        state->thumbLX = 16384;
+        return true;
+    }
+    bool XInputGetSubtype(int32_t user, int32_t* subtype) override {
+        *subtype = 1;
+        return user == 0;
+    }
+};
+
+struct SystemEvent {
+    int game;
+    std::string type;
+    double padIndex;
+};
+struct Seen {
+    int games = 0;
+    int frame = 0;
+    std::vector<SystemEvent> events;
+    double face1 = -9, face2 = -9, axis = -9, devices = -9;
+};
+Seen g_seen;
+
+std::string MapText(const CDS_HashMap* map, const char* key) {
+    ScriptValue k;
+    k.InitUnset();
+    k.SetString(key);
+    const DsMapEntry* entry = map->Find(k);
+    k.Free();
+    const char* text = entry ? entry->value.GetStringText() : nullptr;
+    return text ? std::string(text) : std::string("?");
+}
+double MapReal(const CDS_HashMap* map, const char* key) {
+    ScriptValue k;
+    k.InitUnset();
+    k.SetString(key);
+    const DsMapEntry* entry = map->Find(k);
+    k.Free();
+    return entry && entry->value.Kind() == kKindReal ? entry->value.real : -99.0;
+}
+
+void GameStart(CInstance*, CInstance*) {
+    ++g_seen.games;
+    g_seen.frame = 0;
+}
+
+void OnSystem(CInstance*, CInstance*) {
+    const CDS_HashMap* map = DsMap_Get(Async_LoadMap());
+    if (!map) return;
+    // The audio system's status comes through the same event.
+    const std::string type = MapText(map, "event_type");
+    if (type.rfind("gamepad", 0) == 0) g_seen.events.push_back({g_seen.games, type, MapReal(map, "pad_index")});
+}
+
+void Step(CInstance* self, CInstance*) {
+    ++g_seen.frame;
+    if (g_seen.games == 1 && g_seen.frame == 3) {
+        g_seen.face1 = Call(kButtonCheck, self, {0, kGpFace1});
+        g_seen.face2 = Call(kButtonCheck, self, {0, kGpFace2});
+        g_seen.axis = Call(kAxisValue, self, {0, kGpAxisLH});
+        g_seen.devices = Call(kDeviceCount, self, {});
+        Command_RestartGame();
+    } else if (g_seen.games == 2 && g_seen.frame == 3) {
+        rungame::EndGame(0);
+    } else if (g_seen.frame > 20) {
+        rungame::EndGame(7);
+    }
+}
+
+class GamepadWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_seen = Seen{};
+        previous_ = Gamepad_SetSystem(&system_);
+        rungame::BindBuiltinRefs(g_refs);
+    }
+    void TearDown() override {
+        Gamepad_SetSystem(previous_);
+        RunnerGameTest::TearDown();
+    }
+    OnePadSystem system_;
+    IGamepadSystem* previous_ = nullptr;
+};
+
+TEST_F(GamepadWiring, APadIsDiscoveredReadAndAnnouncedAgainAfterARestart) {
+    AddObject("o_pad", {{kEventOther, kOtherGameStart, GameStart},
+                        {kEventStep, 0, Step},
+                        {kEventOther, kOtherSystem, OnSystem}});
+    RoomDesc& room = AddRoom("rm_pad");
+    Place(room, "o_pad", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run(), 0) << output;
+
+    for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;
+    EXPECT_NE(output.find("Attempting to set gamepadcount to 12\n"), std::string::npos) << output;
+    EXPECT_EQ(g_seen.face1, 1.0);
+    EXPECT_EQ(g_seen.face2, 0.0);
+    EXPECT_DOUBLE_EQ(g_seen.axis, 0.5);
+    EXPECT_EQ(g_seen.devices, 12.0);
+    std::string seen;
+    for (const SystemEvent& e : g_seen.events) seen += std::to_string(e.game) + " " + e.type + " " + std::to_string(e.padIndex) + "\n";
+    ASSERT_EQ(g_seen.events.size(), 2u) << seen;
+    for (int game = 1; game <= 2; ++game) {
+        const SystemEvent& e = g_seen.events[size_t(game - 1)];
+        EXPECT_EQ(e.game, game);
+        EXPECT_EQ(e.type, "gamepad discovered");
+        EXPECT_EQ(e.padIndex, 0.0);
+    }
+    // The run's end destroyed every pad.
+    EXPECT_EQ(Gamepad_Count(), 0);
+}
+
+// Without DirectInput the table has the four XInput slots only.
+TEST_F(GamepadWiring, NoDirectInputLeavesFourSlots) {
+    AddObject("o_pad", {{kEventOther, kOtherGameStart, GameStart}, {kEventStep, 0, Step}});
+    Place(AddRoom("rm_pad"), "o_pad", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run({"-nodirectinput"}), 0) << output;
+    EXPECT_NE(output.find("Attempting to set gamepadcount to 4\n"), std::string::npos) << output;
+    EXPECT_EQ(g_seen.devices, 4.0);
+    EXPECT_EQ(g_seen.face1, 1.0);
+}
+
+}  // namespace wiring_gamepads
