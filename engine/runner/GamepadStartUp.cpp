@@ -2,6 +2,7 @@
 // shut-down in the input layer, the window's device changes and the
 // restart's announcement of the connected pads.
 #include "engine/runner/Gamepad.h"
+#include "engine/runner/GamepadBuiltins.h"
 #include "engine/runner/GamepadXInput.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
@@ -23,6 +24,8 @@ void Runner_InstallGamepads(bool on) {
         Runner_SetTransitionHooks(hooks);
         return;
     }
+    // The built-ins' registration put the joystick events in the frame.
+    Joystick_InstallEvents(false);
     // A test may have put its own in meanwhile: leave that alone.
     const WindowDeviceChangeHook previous = Window_SetDeviceChangeHook(nullptr);
     if (previous != Gamepad_DeviceChanged) Window_SetDeviceChangeHook(previous);

@@ -15,10 +15,12 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/GamepadSystem.h"
+#include "engine/runner/GamepadBuiltins.h"
 #include "engine/runner/GamepadXInput.h"
 #include "engine/runner/InputServices.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
+#include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/Transitions.h"
 #include "tests/engine/runner/ChunkTestSupport.h"
@@ -360,8 +362,10 @@ TEST_F(GamepadXInputTest, InstallingTheRunnerInputWiresTheGamepads) {
     change.kind = WindowMessageKind::kDeviceChange;
     Window_Proc(change);
     EXPECT_TRUE(Gamepad_Get(1)->Connected());
+    Joystick_InstallEvents(true);  // as the built-ins' registration does
     Runner_InstallInput(false);
     EXPECT_EQ(Runner_TransitionHooks().announceGamepads, nullptr);
+    EXPECT_EQ(Runner_InputHooks().joystickEvents, nullptr);
     system_.states[0].buttons = 0;
     IO_Update();
     EXPECT_TRUE(Gamepad_Get(0)->ButtonDown(13));  // no longer polled
