@@ -12,6 +12,7 @@
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/GamepadSystem.h"
+#include "tests/engine/function/DsMapTestValues.h"
 
 namespace wiring_gamepads {
 
@@ -58,23 +59,8 @@ struct Seen {
 };
 Seen g_seen;
 
-std::string MapText(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    const char* text = entry ? entry->value.GetStringText() : nullptr;
-    return text ? std::string(text) : std::string("?");
-}
-double MapReal(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry && entry->value.Kind() == kKindReal ? entry->value.real : -99.0;
-}
+using dsmapvalues::MapReal;
+using dsmapvalues::MapText;
 
 void GameStart(CInstance*, CInstance*) {
     ++g_seen.games;
@@ -82,8 +68,8 @@ void GameStart(CInstance*, CInstance*) {
 }
 
 void OnSystem(CInstance*, CInstance*) {
-    const CDS_HashMap* map = DsMap_Get(Async_LoadMap());
-    if (!map) return;
+    const int32_t map = Async_LoadMap();
+    if (!DsMap_Get(map)) return;
     // The audio system's status comes through the same event.
     const std::string type = MapText(map, "event_type");
     if (type.rfind("gamepad", 0) == 0) g_seen.events.push_back({g_seen.games, type, MapReal(map, "pad_index")});

@@ -12,6 +12,7 @@
 #include "host/gamepad/SDLGamepadSystem.h"
 #include "tests/host/gamepad/GamepadTestSupport.h"
 #include "tests/host/gl_game/GLRunnerGameTest.h"
+#include "tests/engine/function/DsMapTestValues.h"
 
 namespace test_sdl_gamepad_window {
 
@@ -37,27 +38,12 @@ Seen g_seen;
 gamepadtest::VirtualDevices* g_devices = nullptr;
 gamepadtest::Virtual g_pad;
 
-std::string MapText(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    const char* text = entry ? entry->value.GetStringText() : nullptr;
-    return text ? std::string(text) : std::string("?");
-}
-double MapReal(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry && entry->value.Kind() == kKindReal ? entry->value.real : -99.0;
-}
+using dsmapvalues::MapReal;
+using dsmapvalues::MapText;
 
 void OnSystem(CInstance*, CInstance*) {
-    const CDS_HashMap* map = DsMap_Get(Async_LoadMap());
-    if (!map) return;
+    const int32_t map = Async_LoadMap();
+    if (!DsMap_Get(map)) return;
     const std::string type = MapText(map, "event_type");
     if (type.rfind("gamepad", 0) == 0) g_seen.events.push_back({g_seen.frame, type, MapReal(map, "pad_index")});
 }
