@@ -1,7 +1,9 @@
 // The per-frame input work: the frame update that turns the messages since
 // the last frame into the frame state, and the keyboard event pass over it.
 // Baselines: a plain copy of the frame state's bytes, and a scan of the three
-// key arrays that any keyboard pass must read.
+// key arrays that any keyboard pass must read. The gamepad poll of four
+// standard pads is measured against turning the same four states into float
+// buttons and axes with no pad, slot or vibration work.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +11,9 @@
 #include "bench/RatioReporter.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
+#include "engine/runner/Gamepad.h"
+#include "engine/runner/GamepadSystem.h"
+#include "engine/runner/GamepadXInput.h"
 #include "engine/runner/InputEvents.h"
 #include "engine/runner/InputState.h"
 
@@ -75,6 +80,64 @@ void BM_KeyboardEvents_ScanBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyboardEvents_ScanBaseline);
 
+// Four standard pads, all connected, whose sticks move every read.
+class FourPads final : public IGamepadSystem {
+public:
+    bool XInputLoad() override { return true; }
+    bool XInputGetState(int32_t user, XInputPadState* state) override {
+        ++m_reads;
+        state->buttons = static_cast<uint16_t>(m_reads & 0xF00F);
+        state->leftTrigger = static_cast<uint8_t>(m_reads);
+        state->thumbLX = static_cast<int16_t>(m_reads * 31);
+        state->thumbLY = static_cast<int16_t>(-m_reads * 17);
+        return user >= 0 && user < 4;
+    }
+    bool XInputGetSubtype(int32_t, int32_t* subtype) override {
+        *subtype = 1;
+        return true;
+    }
+    void XInputSetState(int32_t, uint16_t, uint16_t) override {}
+
+private:
+    int32_t m_reads = 0;
+};
+
+void BM_GamepadPoll(benchmark::State& state) {
+    FourPads pads;
+    IGamepadSystem* previous = Gamepad_SetSystem(&pads);
+    XInput_Load();
+    XInput_InitSlots(0);
+    for (auto _ : state) {
+        XInput_Poll();
+        benchmark::DoNotOptimize(Gamepad_Get(0)->AxisValue(0));
+    }
+    Gamepad_Shutdown();
+    Gamepad_SetSystem(previous);
+}
+BENCHMARK(BM_GamepadPoll);
+
+void BM_GamepadPoll_ConvertBaseline(benchmark::State& state) {
+    FourPads pads;
+    float buttons[4][16], axes[4][4];
+    for (auto _ : state) {
+        for (int32_t user = 0; user < 4; ++user) {
+            XInputPadState s;
+            pads.XInputGetState(user, &s);
+            for (int32_t b = 0; b < 16; ++b) buttons[user][b] = (s.buttons >> b) & 1 ? 1.0f : 0.0f;
+            buttons[user][10] = s.leftTrigger / 256.0f;
+            buttons[user][11] = s.rightTrigger / 256.0f;
+            axes[user][0] = s.thumbLX / 32768.0f;
+            axes[user][1] = s.thumbLY / 32768.0f;
+            axes[user][2] = s.thumbRX / 32768.0f;
+            axes[user][3] = s.thumbRY / 32768.0f;
+        }
+        benchmark::DoNotOptimize(buttons);
+        benchmark::DoNotOptimize(axes);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GamepadPoll_ConvertBaseline);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,5 +147,7 @@ int main(int argc, char** argv) {
         r.PrintRatio("frame input update, update/state copy", "BM_InputUpdate", "BM_InputUpdate_CopyBaseline");
         r.PrintRatio("keyboard events with no listeners, pass/key scan", "BM_KeyboardEvents",
                      "BM_KeyboardEvents_ScanBaseline");
+        r.PrintRatio("four standard pads polled, poll/state conversion", "BM_GamepadPoll",
+                     "BM_GamepadPoll_ConvertBaseline");
     });
 }
