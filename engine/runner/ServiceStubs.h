@@ -5,6 +5,8 @@
 // game written for several platforms runs unchanged.
 #pragma once
 
+#include <cstdint>
+
 struct ScriptValue;
 
 // The families the platform registrar adds with its own built-ins, in this
@@ -20,8 +22,9 @@ void Push_RegisterFunctions();
 
 // The completion a platform's cloud service would call with a request record:
 // posts the cloud event (67) with its map. Nothing calls it on this platform.
+// Its shape is the asynchronous list's completion handler.
 struct HttpRequestContext;
-void CloudAsync_Complete(HttpRequestContext* request);
+int32_t CloudAsync_Complete(HttpRequestContext* record, void* userData, int32_t* mapOut);
 
 // The help-desk address the deprecated in-app-purchase routines print.
 const char* ServiceStubs_HelpDeskAddress();
