@@ -1,0 +1,18 @@
+// The OS pause event: the window reports losing the activation to another
+// application, and the scripts see os_is_paused true for exactly the one
+// frame that follows. Main thread only.
+#pragma once
+
+// Called by the window procedure when another application takes the activation.
+void PauseEvent_Register();
+// Once per frame: runs the frame hook, then turns a registration into the
+// paused frame and ends the paused frame one frame later.
+void PauseEvent_Tick();
+// os_is_paused.
+bool PauseEvent_IsPaused();
+// Work the platform layer and the services do each frame before the pause
+// step (OS frame tick, achievement cache); null (the default) does nothing.
+using PauseEventFrameHook = void (*)();
+PauseEventFrameHook PauseEvent_SetFrameHook(PauseEventFrameHook hook);  // returns the old one
+// Both flags clear (restarts, tests).
+void PauseEvent_Reset();
