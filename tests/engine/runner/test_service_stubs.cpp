@@ -14,10 +14,12 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/function/DsMap.h"
 #include "engine/runner/AchievementCache.h"
 #include "engine/runner/AsyncEvents.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
@@ -297,6 +299,43 @@ TEST_F(ServiceStubsTest, PushRegistrationAnnouncesItself) {
     Push_RegisterFunctions();
     EXPECT_EQ(consoles.debug.text, "InitPushFunctions...");
     EXPECT_EQ(g_BuiltinTable.count - before, 6);
+}
+
+TEST_F(ServiceStubsTest, ACloudCompletionSplitsTheBufferIntoDescriptionAndResult) {
+    using dsmapvalues::MapReal;
+    using dsmapvalues::MapText;
+    struct Case {
+        int32_t status;
+        int64_t offset;
+        const char* error;
+        const char* result;
+        const char* description;
+    };
+    const Case cases[] = {
+        {0, 4, "", "saved", "desc"},
+        {-1, 4, "saved", "", ""},
+        {5, 4, "", "", "desc"},
+        {0, 0, "", "descsaved", ""},
+        {0, 500, "", "", "descsaved"},  // an offset past the block stays inside it
+    };
+    for (const Case& c : cases) {
+        HttpRequestContext* record = new HttpRequestContext(nullptr, 16, CloudAsync_Complete, nullptr, nullptr, false);
+        ASSERT_NE(record, nullptr);
+        std::memcpy(record->block, "descsaved", 10);
+        record->sizeDownloaded = c.offset;
+        record->httpStatus = c.status;
+        int32_t map = -1;
+        consoles.debug.text.clear();
+        EXPECT_EQ(CloudAsync_Complete(record, nullptr, &map), 67);
+        EXPECT_EQ(consoles.debug.text.rfind("CloudFuncAsync. nDownloadBufferSize: 16. nDownloadOffset: ", 0), 0u);
+        EXPECT_EQ(MapReal(map, "id"), static_cast<double>(record->id)) << c.status;
+        EXPECT_EQ(MapReal(map, "status"), static_cast<double>(c.status));
+        EXPECT_EQ(MapText(map, "errorString"), c.error) << c.status << " " << c.offset;
+        EXPECT_EQ(MapText(map, "resultString"), c.result) << c.status << " " << c.offset;
+        EXPECT_EQ(MapText(map, "description"), c.description) << c.status << " " << c.offset;
+        DsMap_Destroy(map);
+        Async_FreeRequests();
+    }
 }
 
 }  // namespace service_stubs
