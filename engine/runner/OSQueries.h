@@ -97,9 +97,9 @@ int32_t OS_GetInfoMap();
 // ---------------------------------------------------------------------------
 // Opening web addresses
 
-// The address as the opener gets it: every backslash a slash, every doubled
-// slash made single except the "//" right after a colon (the scheme's) and a
-// leading one. False (out untouched) when the address holds a double quote.
+// The address as the opener gets it: every backslash a slash, every run of
+// slashes made one, except right after a colon, where up to three stay (the
+// scheme's "//", and "file:///" before an absolute path). False (out untouched) when the address holds a double quote.
 // out receives a new memory-manager text on success.
 bool OS_NormaliseUrl(const char* address, char** out);
 // Starts the desktop opener with the address as its one argument (no shell);
