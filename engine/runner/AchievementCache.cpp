@@ -10,6 +10,7 @@
 
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/runner/OSQueries.h"
 
 namespace {
 
@@ -68,9 +69,6 @@ void SaveLocked(Cache& c) {
     c.dirty = false;
 }
 
-// A platform with a store would send here; this one has none to send to.
-bool PostScore(const std::string&, int32_t) { return false; }
-bool PostAchievement(const std::string&) { return false; }
 
 }  // namespace
 
@@ -146,9 +144,9 @@ void AchievementCache_Step() {
             c.state = kStepSending;
             const CacheEntry& e = c.entries.front();
             if (e.kind == kAchievementCacheScore) {
-                (void)PostScore(e.name, e.value);
+                (void)OS_PostScore(e.name.c_str(), e.value);
             } else if (e.kind == kAchievementCacheAchievement || e.kind == kAchievementCacheAchievementAlt) {
-                (void)PostAchievement(e.name);
+                (void)OS_PostAchievement(e.name.c_str(), e.value);
             } else {
                 c.entries.pop_front();
                 c.wait = kAchievementCacheRetryWait;

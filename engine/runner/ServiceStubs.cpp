@@ -18,6 +18,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/AchievementCache.h"
 #include "engine/runner/AsyncEvents.h"
+#include "engine/runner/OSQueries.h"
 
 #ifndef ENGINE_IAP_HELPDESK_URL
 #define ENGINE_IAP_HELPDESK_URL "https://help.zarnicgames.invalid/iap-deprecated"
@@ -71,8 +72,14 @@ void AchievementPostCommon(ScriptValue& result, int argc, ScriptValue* args, Pos
     }
     if (!AchievementCache_IsAvailable()) return;
     (void)Arg_GetString(args, 0);
-    if (kind == PostKind::kScore) (void)Arg_GetInt32(args, 1);
-    else (void)Arg_GetFloat(args, 1);
+    if (kind == PostKind::kScore) {
+        (void)Arg_GetInt32(args, 1);
+        OS_AchievementPostScore();
+    } else {
+        (void)Arg_GetFloat(args, 1);
+        if (kind == PostKind::kIncrement) OS_AchievementIncrement();
+        else OS_AchievementPost();
+    }
 }
 void F_AchievementPost(ScriptValue& r, CInstance*, CInstance*, int argc, ScriptValue* args) {
     AchievementPostCommon(r, argc, args, PostKind::kPercent);
@@ -120,8 +127,14 @@ void F_MapLeaderboard(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValu
     ReadTexts(argc, args, 0, 2);
     ReadInts(argc, args, 2, 1);
 }
-void F_LoginStatus(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetReal(0.0); }
-void F_AcceptChallenge(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) { result.SetString(""); }
+void F_LoginStatus(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    result.SetReal(static_cast<double>(OS_AchievementIsOnline()));
+}
+void F_AcceptChallenge(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    char* text = OS_OFAcceptChallenge();
+    result.SetString(text ? text : "");
+    if (text) MM_FREE(text);
+}
 void F_AllTexts(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) { ReadTexts(argc, args, 0, argc); }
 
 // ---------------------------------------------------------------------------
@@ -134,14 +147,21 @@ bool AdSlotValid(int argc, ScriptValue* args, int n) {
     Error_Report("Illegal advertising slot number", false);
     return false;
 }
-void F_AdsDisable(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) { (void)AdSlotValid(argc, args, 0); }
+void F_AdsDisable(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (AdSlotValid(argc, args, 0)) (void)OS_DisableAds();
+}
 void F_AdsEnable(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) { ReadInts(argc, args, 0, 3); }
 void F_ZarnicEnableAds(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) { ReadInts(argc, args, 0, 2); }
-void F_AdsDisplaySize(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    if (AdSlotValid(argc, args, 0)) result.SetReal(0.0);
+void F_AdsDisplayWidth(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (AdSlotValid(argc, args, 0)) result.SetReal(static_cast<double>(OS_AdsGetDisplayWidth()));
+}
+void F_AdsDisplayHeight(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (AdSlotValid(argc, args, 0)) result.SetReal(static_cast<double>(OS_AdsGetDisplayHeight()));
 }
 void F_AdsMove(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    if (AdSlotValid(argc, args, 2)) ReadInts(argc, args, 0, 2);
+    if (!AdSlotValid(argc, args, 2)) return;
+    ReadInts(argc, args, 0, 2);
+    OS_AdsMove();
 }
 void F_FirstText(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) { ReadTexts(argc, args, 0, 1); }
 
@@ -157,6 +177,8 @@ void F_AnalyticsEventExt(ScriptValue&, CInstance*, CInstance*, int argc, ScriptV
         }
     }
     ReadTexts(argc, args, 0, 1);
+    if (argc >= 3) OS_AnalyticsEventExt();
+    else OS_AnalyticsEvent();
 }
 
 // ---------------------------------------------------------------------------
@@ -186,15 +208,18 @@ void F_CloudFileSave(ScriptValue& result, CInstance*, CInstance*, int argc, Scri
         DebugConsole_Output("ERROR!!! :: Failed to open file: %s\n", name);
         return;
     }
+    OS_CloudSave();
     result.SetReal(static_cast<double>(Async_NextRequestId()));
     MM_FREE(data);
 }
 void F_CloudStringSave(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (!CloudArgsValid(result, argc, args)) return;
     ReadTexts(argc, args, 0, 2);
+    OS_CloudSave();
     result.SetReal(static_cast<double>(Async_NextRequestId()));
 }
 void F_CloudSynchronise(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    OS_CloudSynchronise();
     result.SetReal(static_cast<double>(Async_NextRequestId()));
 }
 
@@ -314,8 +339,8 @@ const BuiltinRow kAdsRows[] = {
     {"Zarnic_DisableAds", F_AdsDisable, 0},
     {"ads_enable", F_AdsEnable, 3},
     {"Zarnic_EnableAds", F_ZarnicEnableAds, 5},
-    {"ads_get_display_width", F_AdsDisplaySize, 1},
-    {"ads_get_display_height", F_AdsDisplaySize, 1},
+    {"ads_get_display_width", F_AdsDisplayWidth, 1},
+    {"ads_get_display_height", F_AdsDisplayHeight, 1},
     {"ads_move", F_AdsMove, 3},
     {"ads_setup", F_FirstText, 2},
     {"ads_event", F_FirstText, 1},
