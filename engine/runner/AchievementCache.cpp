@@ -35,10 +35,15 @@ Cache& TheCache() {
     return cache;
 }
 
-// The folder text of the platform ("player"); the name is the two joined.
-constexpr const char* kCacheFolder = "player";
-constexpr const char* kCacheFile = "achievementcache.dat";
-std::string g_fileName = std::string(kCacheFolder) + kCacheFile;
+// The platform's folder text ("player") and the file's own name, joined; null
+// when the platform gives no folder (the cache then stays in memory only).
+const char* CacheFileName() {
+    static std::string name;
+    const char* folder = OS_AchievementCacheFolder();
+    if (!folder) return nullptr;
+    name = std::string(folder) + "achievementcache.dat";
+    return name.c_str();
+}
 
 int32_t ReadLE32(const uint8_t* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -57,7 +62,8 @@ bool AddLocked(Cache& c, int32_t kind, const char* name, int32_t value) {
 }
 
 void SaveLocked(Cache& c) {
-    if (c.entries.empty()) return;  // the file keeps its previous content
+    const char* fileName = CacheFileName();
+    if (!fileName || c.entries.empty()) return;  // the file keeps its previous content
     std::vector<uint8_t> bytes;
     for (const CacheEntry& e : c.entries) {
         WriteLE32(&bytes, e.kind);
@@ -65,7 +71,7 @@ void SaveLocked(Cache& c) {
         bytes.push_back(0);
         WriteLE32(&bytes, e.value);
     }
-    LoadSave_WriteSaveFile(g_fileName.c_str(), bytes.data(), bytes.size());
+    LoadSave_WriteSaveFile(fileName, bytes.data(), bytes.size());
     c.dirty = false;
 }
 
@@ -108,9 +114,10 @@ void AchievementCache_Load() {
     Cache& c = TheCache();
     std::lock_guard<std::recursive_mutex> lock(c.mutex);
     if (!c.entries.empty()) return;
-    if (!LoadSave_SaveFileExists(g_fileName.c_str())) return;  // no file is no error
+    const char* fileName = CacheFileName();
+    if (!fileName || !LoadSave_SaveFileExists(fileName)) return;  // no file is no error
     size_t length = 0;
-    char* data = LoadSave_ReadSaveFile(g_fileName.c_str(), &length);
+    char* data = LoadSave_ReadSaveFile(fileName, &length);
     if (!data) return;
     std::vector<AchievementCacheEntry> read;
     AchievementCache_Parse(reinterpret_cast<const uint8_t*>(data), length, &read);
@@ -199,4 +206,7 @@ void AchievementCache_Clear() {
     c.state = kStepIdle;
     c.wait = 0;
 }
-const char* AchievementCache_FileName() { return g_fileName.c_str(); }
+const char* AchievementCache_FileName() {
+    const char* name = CacheFileName();
+    return name ? name : "";
+}
