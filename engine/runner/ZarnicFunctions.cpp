@@ -3,17 +3,24 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/Utf8.h"
 #include "engine/draw/FrameDraw.h"
+#include "engine/function/DsMap.h"
+#include "engine/io/LoadSavePaths.h"
 #include "engine/io/Checksums.h"
 #include "engine/platform/Timing.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/AchievementCache.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
+#include "engine/runner/OSQueries.h"
 #include "engine/runner/PauseEvent.h"
+#include "engine/runner/ServiceStubs.h"
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 
@@ -166,6 +173,36 @@ int32_t Device_GetRawY(int32_t device) {
     return device >= 0 && device < kRawDevices ? IO_GetInputState().mouse[device].y : 0;
 }
 
+int32_t Url_Open(const char* text) {
+    if (!text) text = "";
+    const char* colon = std::strchr(text, ':');
+    if (!colon || colon == text + 1) {
+        // A file name (a drive letter's colon included): the save area first, then the bundle.
+        char path[1024] = {};
+        if (LoadSave_SaveFileExists(text)) {
+            LoadSave_ResolveSavePath(path, sizeof path, text);
+        } else if (LoadSave_BundleFileExists(text)) {
+            LoadSave_ResolveBundlePath(path, sizeof path, text);
+        } else {
+            Error_Report(
+                "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or "
+                "included file.",
+                false);
+            return 1;
+        }
+        if (path[0]) {
+            std::string address = "file:/";
+            address += path;
+            return OpenURL(address.c_str());
+        }
+    }
+    if (strncasecmp(text, "file:/", 6) == 0) {
+        Error_Report("file URI protocol not support.", false);
+        return 1;
+    }
+    return OpenURL(text);
+}
+
 namespace zarnic {
 
 #define ZARNIC_BUILTIN(name) \
@@ -187,14 +224,14 @@ ZARNIC_BUILTIN(F_DisplayGetGuiWidth) {
     (void)argc;
     (void)args;
     const float w = Frame_State().guiWidth;
-    result.SetReal(w >= 0.0f ? double(w) : double(Window_GetWidth()));
+    result.SetReal(w >= 0.0f ? double(w) : OS_GetWindowWidth());
 }
 
 ZARNIC_BUILTIN(F_DisplayGetGuiHeight) {
     (void)argc;
     (void)args;
     const float h = Frame_State().guiHeight;
-    result.SetReal(h >= 0.0f ? double(h) : double(Window_GetHeight()));
+    result.SetReal(h >= 0.0f ? double(h) : OS_GetWindowHeight());
 }
 
 ZARNIC_BUILTIN(F_DisplaySetGuiSize) {
@@ -377,6 +414,75 @@ ZARNIC_BUILTIN(F_ReturnEmptyString) {
     result.SetString("");
 }
 
+ZARNIC_BUILTIN(F_DisplayGetDpiX) {
+    (void)argc;
+    (void)args;
+    result.SetReal(OS_GetDpiX());
+}
+
+ZARNIC_BUILTIN(F_DisplayGetDpiY) {
+    (void)argc;
+    (void)args;
+    result.SetReal(OS_GetDpiY());
+}
+
+ZARNIC_BUILTIN(F_OSGetLanguage) {
+    (void)argc;
+    (void)args;
+    result.SetString(OS_GetLanguage());
+}
+
+ZARNIC_BUILTIN(F_OSGetRegion) {
+    (void)argc;
+    (void)args;
+    char* region = OS_GetRegion();
+    result.SetString(region ? region : "");
+    if (region) MM_FREE(region);
+}
+
+ZARNIC_BUILTIN(F_OSGetInfo) {
+    (void)argc;
+    (void)args;
+    const int32_t map = OS_GetInfoMap();
+    const char* id = OS_GetMachineId();
+    if (id && std::strcmp(id, kOSMachineIdUnsupported) != 0) {
+        char udid[2048];
+        std::snprintf(udid, sizeof udid, "%.*s", int(sizeof udid - 1), id);
+        DsMap_AddString(map, "udid", udid);
+    }
+    result.SetReal(double(map));
+}
+
+ZARNIC_BUILTIN(F_OSIsNetworkConnected) {
+    (void)argc;
+    (void)args;
+    result.SetReal(OS_IsNetworkConnected() ? 1.0 : 0.0);
+}
+
+ZARNIC_BUILTIN(F_UrlOpen) {
+    result.SetReal(0.0);
+    if (argc != 1) {
+        Error_Report("Illegal argument count", false);
+        return;
+    }
+    if (args[0].Kind() != kKindString) {
+        Error_Report("Illegal argument type", false);
+        return;
+    }
+    result.SetReal(double(Url_Open(args[0].GetStringText())));
+}
+
+ZARNIC_BUILTIN(F_UrlOpenExt) {
+    // The target and the options have no meaning for the desktop opener.
+    F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args);
+}
+
+ZARNIC_BUILTIN(F_OSPowerSaveEnable) {
+    (void)argc;
+    (void)result;
+    OS_PowerSaveEnable(Arg_GetBool(args, 0));
+}
+
 #undef ZARNIC_BUILTIN
 }  // namespace zarnic
 
@@ -394,8 +500,8 @@ void Zarnic_Functions_Register() {
         {"display_set_gui_size", F_DisplaySetGuiSize, 2},
         {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2},
         {"display_set_gui_maximize", F_DisplaySetGuiMaximise, 2},
-        {"display_get_dpi_x", nullptr, 0},
-        {"display_get_dpi_y", nullptr, 0},
+        {"display_get_dpi_x", F_DisplayGetDpiX, 0},
+        {"display_get_dpi_y", F_DisplayGetDpiY, 0},
         {"device_mouse_x_to_gui", F_DeviceMouseXToGui, 1},
         {"device_mouse_y_to_gui", F_DeviceMouseYToGui, 1},
         {"device_mouse_raw_x", F_DeviceMouseRawX, 1},
@@ -421,20 +527,20 @@ void Zarnic_Functions_Register() {
         {"sha1_file", nullptr, 1},
         {"os_get_config", nullptr, 0},
         {"Zarnic_GetConfig", nullptr, 0},
-        {"os_get_language", nullptr, 0},
-        {"os_get_region", nullptr, 0},
-        {"os_get_info", nullptr, 0},
-        {"os_is_network_connected", nullptr, 0},
+        {"os_get_language", F_OSGetLanguage, 0},
+        {"os_get_region", F_OSGetRegion, 0},
+        {"os_get_info", F_OSGetInfo, 0},
+        {"os_is_network_connected", F_OSIsNetworkConnected, 0},
         {"os_is_paused", F_OSIsPaused, 0},
         {"Zarnic_OSPauseEvent", F_OSIsPaused, 0},
         {"get_timer", F_GetTimer, 0},
         {"Zarnic_GetTimer", F_GetTimer, 0},
-        {"url_open", nullptr, 1},
-        {"Zarnic_OpenURL", nullptr, 1},
-        {"url_open_ext", nullptr, 2},
-        {"Zarnic_OpenURL_ext", nullptr, 2},
-        {"url_open_full", nullptr, 3},
-        {"Zarnic_OpenURL_full", nullptr, 3},
+        {"url_open", F_UrlOpen, 1},
+        {"Zarnic_OpenURL", F_UrlOpen, 1},
+        {"url_open_ext", F_UrlOpenExt, 2},
+        {"Zarnic_OpenURL_ext", F_UrlOpenExt, 2},
+        {"url_open_full", F_UrlOpenExt, 3},
+        {"Zarnic_OpenURL_full", F_UrlOpenExt, 3},
         {"url_get_domain", F_UrlGetDomain, 1},
         {"code_is_compiled", F_ReturnOne, 0},
         {"extension_stubfunc_real", F_ReturnZero, 0},
@@ -459,7 +565,11 @@ void Zarnic_Functions_Register() {
         {"os_check_permission", F_ReturnZero, 1},
         {"os_request_permission", F_ReturnZero, 1},
         {"os_lock_orientation", nullptr, 1},
-        {"os_powersave_enable", nullptr, 1},
+        {"os_powersave_enable", F_OSPowerSaveEnable, 1},
     };
+    AchievementCache_Load();
+    IAP_RegisterFunctions();
+    OS_InitAchievements();
     Function_AddRows(kRows);
+    ServiceStubs_Register();
 }

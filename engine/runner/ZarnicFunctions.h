@@ -34,6 +34,11 @@ std::string Digest_SHA1UnicodeHex(const char* text);
 
 // The window-to-GUI transform of a window position, unrounded.
 void GUI_TransformPoint(float x, float y, float* gx, float* gy);
+// url_open's core: a bare file name (no ":" or a drive letter's) is opened as
+// "file:/" and its save-area or bundle path; "file:/" addresses are refused;
+// anything else goes to the desktop opener. 0 on success, 1 on failure.
+int32_t Url_Open(const char* text);
+
 // Raw window position of pointer device 0..9; 0 for another index.
 int32_t Device_GetRawX(int32_t device);
 int32_t Device_GetRawY(int32_t device);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/draw/FrameDraw.h"
+#include "engine/function/DsMap.h"
+#include "engine/runner/OSQueries.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/PauseEvent.h"
 #include "engine/runner/VirtualKeys.h"
@@ -18,7 +22,7 @@
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 
-namespace {
+namespace platformbuiltinstest {
 
 using builtincall::Arg;
 using builtincall::Real;
@@ -307,4 +311,132 @@ TEST_F(PlatformBuiltinsTest, NamesAreRegisteredOnceWithTheirCounts) {
     }
 }
 
-}  // namespace
+}  // namespace platformbuiltinstest
+
+namespace platformbuiltinstest {
+
+// A map's string value under a text key, or null.
+const char* MapText(int32_t map, const char* key) {
+    CDS_HashMap* m = DsMap_Get(map);
+    if (!m) return nullptr;
+    ScriptValue k{};
+    k.SetString(key);
+    const DsMapEntry* e = m->Find(k);
+    k.Free();
+    return e ? e->value.GetStringText() : nullptr;
+}
+
+std::vector<std::string> g_opened;
+bool RecordOpen(const char* address) {
+    g_opened.emplace_back(address);
+    return true;
+}
+
+class UrlOpenTest : public PlatformBuiltinsTest {
+protected:
+    void SetUp() override {
+        PlatformBuiltinsTest::SetUp();
+        g_opened.clear();
+        old_ = OS_SetUrlLauncher(RecordOpen);
+    }
+    void TearDown() override {
+        OS_SetUrlLauncher(old_);
+        PlatformBuiltinsTest::TearDown();
+    }
+    // The call's real result and the error it left ("" for none).
+    std::pair<double, std::string> Open(const char* name, const std::vector<Arg>& args) {
+        Error_ResetState();
+        const double r = Real(name, args);
+        return {r, LastError()};
+    }
+
+private:
+    OSUrlLauncher old_ = nullptr;
+};
+
+TEST_F(UrlOpenTest, AddressesWithAProtocolGoToTheOpenerAsGiven) {
+    for (const char* name : {"url_open", "Zarnic_OpenURL"}) {
+        g_opened.clear();
+        const auto [r, error] = Open(name, {"https://example.org/a?b=c d"});
+        EXPECT_EQ(r, 0.0);
+        EXPECT_EQ(error, "");
+        ASSERT_EQ(g_opened.size(), 1u) << name;
+        EXPECT_EQ(g_opened[0], "https://example.org/a?b=c d");
+    }
+    g_opened.clear();
+    EXPECT_EQ(Open("url_open_ext", {"mailto:someone@example.org", "_blank"}).first, 0.0);
+    EXPECT_EQ(Open("url_open_full", {"http://example.org", "_self", "opts"}).first, 0.0);
+    ASSERT_EQ(g_opened.size(), 2u);
+    EXPECT_EQ(g_opened[0], "mailto:someone@example.org");
+    EXPECT_EQ(g_opened[1], "http://example.org");
+}
+
+TEST_F(UrlOpenTest, RefusedAddressesAndArgumentsOpenNothing) {
+    struct Case {
+        const char* name;
+        std::vector<Arg> args;
+        double result;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"url_open", {"FILE:/etc/passwd"}, 1, "file URI protocol not support."},
+        {"url_open", {"file:///tmp/x"}, 1, "file URI protocol not support."},
+        {"url_open", {"no_such_file_anywhere.txt"}, 1, "Protocol missing from URL."},
+        {"url_open", {"C:no_such_file.txt"}, 1, "Protocol missing from URL."},
+        {"url_open", {7.0}, 0, "Illegal argument type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [r, error] = Open(c.name, c.args);
+        EXPECT_EQ(r, c.result);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    ScriptValue args[2] = {};
+    args[0].SetString("http://a");
+    args[1].SetString("http://b");
+    ScriptValue result{};
+    result.SetUndefined();
+    Error_ResetState();
+    builtincall::RoutineOf("url_open")(result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(result.real, 0.0);
+    EXPECT_NE(LastError().find("Illegal argument count"), std::string::npos);
+    args[0].Free();
+    args[1].Free();
+    EXPECT_TRUE(g_opened.empty());
+}
+
+TEST_F(PlatformBuiltinsTest, OsQueriesAnswerThroughThePlatformLayer) {
+    EXPECT_EQ(Real("display_get_dpi_x", {}), OS_GetDpiX());
+    EXPECT_EQ(Real("display_get_dpi_y", {}), OS_GetDpiY());
+    EXPECT_EQ(Text("os_get_language", {}), OS_GetLanguage());
+    EXPECT_EQ(Real("os_is_network_connected", {}), OS_IsNetworkConnected() ? 1.0 : 0.0);
+    EXPECT_EQ(Real("display_get_gui_width", {}), OS_GetWindowWidth());
+}
+
+TEST_F(PlatformBuiltinsTest, OsInfoHoldsTheHashedMachineIdNeverTheRawOne) {
+    const std::string dir = ::testing::TempDir();
+    const std::string file = dir + "/q3-machine-id";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0123456789abcdef0123456789abcdef\n", f);
+    std::fclose(f);
+    const char* sources[] = {file.c_str(), nullptr};
+    OS_SetMachineIdSources(sources);
+    const int32_t map = int32_t(Real("os_get_info", {}));
+    const char* udid = MapText(map, "udid");
+    ASSERT_NE(udid, nullptr);
+    EXPECT_EQ(std::string(udid), OS_GetMachineId());
+    EXPECT_EQ(std::strlen(udid), 40u);
+    EXPECT_EQ(std::string(udid).find("0123456789abcdef"), std::string::npos);
+    DsMap_Destroy(map);
+
+    const char* none[] = {"/nonexistent/q3-machine-id", nullptr};
+    OS_SetMachineIdSources(none);
+    const int32_t bare = int32_t(Real("os_get_info", {}));
+    EXPECT_EQ(MapText(bare, "udid"), nullptr);
+    DsMap_Destroy(bare);
+    OS_SetMachineIdSources(nullptr);
+    std::remove(file.c_str());
+}
+
+}  // namespace platformbuiltinstest
