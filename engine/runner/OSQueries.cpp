@@ -332,19 +332,7 @@ bool OS_NormaliseUrl(const char* address, char** out) {
 
 namespace {
 
-bool LaunchDesktopOpener(const char* address) {
-    // The address is one argument of the opener: no shell ever parses it.
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(address), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
-    // The opener hands the address on and exits; reap it off the main thread.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
+bool LaunchDesktopOpener(const char* address) { return OS_SpawnWithArgument("xdg-open", address); }
 
 OSUrlLauncher g_urlLauncher = &LaunchDesktopOpener;
 
@@ -355,6 +343,20 @@ int32_t OpenUrlFailed(const char* message) {
 }
 
 }  // namespace
+
+bool OS_SpawnWithArgument(const char* program, const char* argument) {
+    if (program == nullptr || argument == nullptr) return false;
+    // The argument is one entry of the child's argv: no shell ever parses it.
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    // Openers hand the address on and exit; reap them without waiting here.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
 
 OSUrlLauncher OS_SetUrlLauncher(OSUrlLauncher launcher) {
     OSUrlLauncher old = g_urlLauncher;

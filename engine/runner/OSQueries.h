@@ -102,8 +102,12 @@ int32_t OS_GetInfoMap();
 // scheme's "//", and "file:///" before an absolute path). False (out untouched) when the address holds a double quote.
 // out receives a new memory-manager text on success.
 bool OS_NormaliseUrl(const char* address, char** out);
-// Starts the desktop opener with the address as its one argument (no shell);
-// true when it was started. Tests replace it.
+// Starts the program (looked up on the search path) with the one argument,
+// no shell between; the child is reaped off the main thread. True when it
+// started.
+bool OS_SpawnWithArgument(const char* program, const char* argument);
+// Starts the desktop opener ("xdg-open") with the address as its one
+// argument; true when it was started. Tests replace it.
 using OSUrlLauncher = bool (*)(const char* address);
 OSUrlLauncher OS_SetUrlLauncher(OSUrlLauncher launcher);  // null restores the default
 // 0 when the opener was started, 1 on failure (a message on the debug console

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -6,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -433,6 +436,29 @@ TEST(OSQueries, TheDefaultOpenerIsPutBack) {
     OSUrlLauncher original = OS_SetUrlLauncher(&RecordingOpener);
     EXPECT_EQ(OS_SetUrlLauncher(nullptr), &RecordingOpener);
     EXPECT_EQ(OS_SetUrlLauncher(original), original);
+}
+
+TEST(OSQueries, SpawnedProgramsGetTheTextAsOneArgument) {
+    char pattern[] = "/tmp/os_spawn_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    // A shell would split this at the blank and the semicolon.
+    const std::string name = folder + "/a b;c $(d)";
+    ASSERT_TRUE(OS_SpawnWithArgument("touch", name.c_str()));
+    struct stat info;
+    bool made = false;
+    for (int i = 0; i < 500 && !made; ++i) {  // the child runs on its own
+        made = stat(name.c_str(), &info) == 0;
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(made);
+    EXPECT_NE(stat((folder + "/a b").c_str(), &info), 0);
+    std::remove(name.c_str());
+    rmdir(folder.c_str());
+
+    EXPECT_FALSE(OS_SpawnWithArgument("no-such-program-anywhere", "x"));
+    EXPECT_FALSE(OS_SpawnWithArgument(nullptr, "x"));
+    EXPECT_FALSE(OS_SpawnWithArgument("touch", nullptr));
 }
 
 }  // namespace
