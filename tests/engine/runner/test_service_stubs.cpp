@@ -293,6 +293,32 @@ TEST_F(ServiceStubsTest, TheConsoleFamiliesAreAllRegisteredAndAnswerMinusOne) {
     EXPECT_EQ(total, 328);
 }
 
+TEST_F(ServiceStubsTest, FamiliesAreRegisteredInTheirOrder) {
+    const int from = g_BuiltinTable.count;
+    ServiceStubs_Register();
+    // 44 achievement, 18 advertising, 5 analytics and cloud, 17 tile, 7
+    // clickable and 328 console names.
+    EXPECT_EQ(g_BuiltinTable.count - from, 44 + 18 + 5 + 17 + 7 + 328);
+    const builtincall::Row achievements[] = {
+        {"achievement_available", 0}, {"Zarnic_AchievementsAvailable", 0}, {"achievement_login", 0}};
+    builtincall::ExpectRegisteredRows(achievements, from);
+    const builtincall::Row ads[] = {{"ads_disable", 1}, {"Zarnic_DisableAds", 0}, {"ads_enable", 3}};
+    builtincall::ExpectRegisteredRows(ads, from + 44);
+    const builtincall::Row analytics[] = {{"analytics_event", 1}, {"analytics_event_ext", -1}};
+    builtincall::ExpectRegisteredRows(analytics, from + 62);
+    const builtincall::Row tiles[] = {{"winphone_tile_title", 1}};
+    builtincall::ExpectRegisteredRows(tiles, from + 67);
+    const builtincall::Row clickables[] = {{"clickable_add", 6}};
+    builtincall::ExpectRegisteredRows(clickables, from + 84);
+    const builtincall::Row consoles[] = {{"ps4_share_screenshot_enable", -1}, {"ps4_share_video_enable", -1}};
+    builtincall::ExpectRegisteredRows(consoles, from + 91);
+    const int before = g_BuiltinTable.count;
+    Win8_RegisterFunctions();
+    EXPECT_EQ(g_BuiltinTable.count - before, 33 + 21);
+    const builtincall::Row win8[] = {{"win8_livetile_tile_notification", 4}, {"win8_livetile_tile_clear", 0}};
+    builtincall::ExpectRegisteredRows(win8, before);
+}
+
 TEST_F(ServiceStubsTest, PushRegistrationAnnouncesItself) {
     consoles.debug.text.clear();
     const int before = g_BuiltinTable.count;
