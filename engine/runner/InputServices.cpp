@@ -6,6 +6,8 @@
 #include "engine/runner/InputEvents.h"
 #include "engine/runner/InputRecord.h"
 #include "engine/runner/InputState.h"
+#include "engine/runner/MainWindow.h"
+#include "engine/runner/PauseEvent.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/VirtualKeys.h"
@@ -66,9 +68,13 @@ void Runner_InstallInput(bool on) {
         Runner_SetInputHooks(hooks);
         Events_ResetMouseRoomPoints();
         Runner_InstallGamepads(true);
+        Window_SetPauseHook(PauseEvent_Register);
         return;
     }
     Runner_InstallGamepads(false);
+    const WindowPauseHook pause = Window_SetPauseHook(nullptr);
+    if (pause != PauseEvent_Register) Window_SetPauseHook(pause);
+    PauseEvent_Reset();
     // A test may have put its own in meanwhile: leave that alone.
     if (&RunnerHost_Input() == &g_runnerInput) RunnerHost_SetInput(nullptr);
     if (&VariableServices_Input() == &g_variableInput) VariableServices_SetInput(nullptr);

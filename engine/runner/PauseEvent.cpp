@@ -1,6 +1,8 @@
 #include "engine/runner/PauseEvent.h"
 
 #include "engine/platform/Fatal.h"
+#include "engine/runner/AchievementCache.h"
+#include "engine/runner/OSQueries.h"
 
 namespace {
 bool g_registered = false;
@@ -11,7 +13,12 @@ PauseEventFrameHook g_frameHook = nullptr;
 void PauseEvent_Register() { g_registered = true; }
 
 void PauseEvent_Tick() {
-    if (g_frameHook) g_frameHook();
+    if (g_frameHook) {
+        g_frameHook();
+    } else {
+        OS_FrameTick();
+        AchievementCache_Step();
+    }
     if (g_registered) {
         DebugConsole_Output("Pause event has been registered for this frame\n");
         g_pausedThisFrame = true;

@@ -10,8 +10,8 @@ void PauseEvent_Register();
 void PauseEvent_Tick();
 // os_is_paused.
 bool PauseEvent_IsPaused();
-// Work the platform layer and the services do each frame before the pause
-// step (OS frame tick, achievement cache); null (the default) does nothing.
+// What runs each frame before the pause step; null (the default) runs the
+// platform layer's frame tick and the achievement queue's step. Tests replace it.
 using PauseEventFrameHook = void (*)();
 PauseEventFrameHook PauseEvent_SetFrameHook(PauseEventFrameHook hook);  // returns the old one
 // Both flags clear (restarts, tests).

@@ -18,6 +18,7 @@
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/AudioFrame.h"
+#include "engine/runner/PauseEvent.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/RunnerConsoles.h"
@@ -279,6 +280,7 @@ void Runner_FrameStep() {
         if ((stopped = ApplyAndStop())) break;
         if (g_inputHooks.mouseEvents) g_inputHooks.mouseEvents();
         if ((stopped = ApplyAndStop())) break;
+        PauseEvent_Tick();
         Runner_StepEvents(kStepNormal);
         if ((stopped = ApplyAndStop())) break;
         physicsRan = Runner_StepMotion(notes.anyPath);

@@ -51,6 +51,7 @@
 #include "engine/runner/ShaderBuiltins.h"
 #include "engine/runner/ThreeDBuiltins.h"
 #include "engine/runner/VertexBufferBuiltins.h"
+#include "engine/runner/ZarnicFunctions.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/IniBuiltins.h"
 #include "engine/runner/GamepadBuiltins.h"
@@ -305,6 +306,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Shaders..");
     Function_Shader_Init();
     DebugConsole_Output("Zarnic..");
+    Zarnic_Functions_Register();
     Layers_RegisterBuiltins();
     DebugConsole_Output("Fini\n");
 }
