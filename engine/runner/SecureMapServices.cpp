@@ -7,6 +7,7 @@
 #include "engine/function/JsonConvert.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/runner/BufferServices.h"
+#include "engine/runner/OSQueries.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ DsMapSecureServices Runner_SecureMapServices() {
     services.decodeToMap = DecodeToMap;
     services.bufferWriteText = Runner_BufferWriteText;
     services.bufferBytesFromPosition = Runner_BufferBytesFromPosition;
+    services.machineId = OS_GetMachineId;  // salted and hashed: the raw id stays in the platform layer
     return services;
 }
 
