@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "engine/code/Console.h"
@@ -223,6 +224,7 @@ constexpr size_t kMachineIdMaxBytes = 1024;
 const char* const kDefaultMachineIdSources[] = {"/etc/machine-id", "/var/lib/dbus/machine-id", nullptr};
 const char* const* g_machineIdSources = kDefaultMachineIdSources;
 bool g_machineIdRead = false;
+std::mutex g_machineIdMutex;  // secure map saves may ask from other threads
 char g_machineId[41];
 
 bool ReadRawId(const char* path, char* out, size_t outSize) {
@@ -256,6 +258,7 @@ bool OS_HashMachineId(const char* raw, char out[41]) {
 }
 
 const char* OS_GetMachineId() {
+    std::lock_guard<std::mutex> lock(g_machineIdMutex);
     if (!g_machineIdRead) {
         g_machineIdRead = true;
         g_machineId[0] = '\0';
@@ -269,6 +272,7 @@ const char* OS_GetMachineId() {
 }
 
 void OS_SetMachineIdSources(const char* const* paths) {
+    std::lock_guard<std::mutex> lock(g_machineIdMutex);
     g_machineIdSources = paths != nullptr ? paths : kDefaultMachineIdSources;
     g_machineIdRead = false;
 }
