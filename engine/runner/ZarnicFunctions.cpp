@@ -14,13 +14,19 @@
 #include "engine/io/LoadSavePaths.h"
 #include "engine/io/Checksums.h"
 #include "engine/platform/Timing.h"
+#include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/AchievementCache.h"
+#include "engine/runner/CommandLine.h"
+#include "engine/runner/GameData.h"
+#include "engine/runner/GameHeader.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runner/OSQueries.h"
 #include "engine/runner/PauseEvent.h"
+#include "engine/runner/Restart.h"
 #include "engine/runner/ServiceStubs.h"
+#include "engine/runner/StartUp.h"
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 
@@ -483,6 +489,53 @@ ZARNIC_BUILTIN(F_OSPowerSaveEnable) {
     OS_PowerSaveEnable(Arg_GetBool(args, 0));
 }
 
+ZARNIC_BUILTIN(F_OSGetConfig) {
+    (void)argc;
+    (void)args;
+    const char* name = GameHeader_Get().configName;
+    result.SetString(name ? name : "");
+}
+
+ZARNIC_BUILTIN(F_TslReleaseMode) {
+    (void)argc;
+    (void)result;
+    Runner_SetReleaseMode(Arg_GetReal(args, 0) < 0.5);
+}
+
+ZARNIC_BUILTIN(F_DadPlayerLaunchArgs) {
+    (void)argc;
+    (void)args;
+    const char* text = Runner_LaunchArguments();
+    result.SetString(text ? text : "");
+}
+
+ZARNIC_BUILTIN(F_DadPlayerRestarted) {
+    (void)argc;
+    (void)args;
+    result.SetReal(FirstPass == 0 ? 1.0 : 0.0);
+}
+
+ZARNIC_BUILTIN(F_DadPlayerRun) {
+    (void)argc;
+    (void)result;
+    const char* game = Arg_GetString(args, 0);
+    const char* folder = Arg_GetString(args, 1);
+    char gamePath[1024] = {};
+    if (LoadSave_SaveFileExists(game) || !LoadSave_BundleFileExists(game)) {
+        LoadSave_ResolveSavePath(gamePath, sizeof gamePath, game);
+    } else {
+        LoadSave_ResolveBundlePath(gamePath, sizeof gamePath, game);
+    }
+    char folderPath[1024] = {};
+    LoadSave_ResolveSavePath(folderPath, sizeof folderPath, folder);
+    char parent[1024] = {};
+    LoadSave_ResolveSavePath(parent, sizeof parent, "");
+    LoadSave_SetParentAppWorkingDir(parent);
+    const char* current = GameData_Path();
+    Runner_SetPendingGameChange(gamePath, current && current[0] ? current : nullptr, folderPath);
+    DebugConsole_Output("Launching game from dad_player_run..\n");
+}
+
 #undef ZARNIC_BUILTIN
 }  // namespace zarnic
 
@@ -525,8 +578,8 @@ void Zarnic_Functions_Register() {
         {"sha1_string_utf8", F_SHA1StringUTF8, 1},
         {"sha1_string_unicode", F_SHA1StringUnicode, 1},
         {"sha1_file", nullptr, 1},
-        {"os_get_config", nullptr, 0},
-        {"Zarnic_GetConfig", nullptr, 0},
+        {"os_get_config", F_OSGetConfig, 0},
+        {"Zarnic_GetConfig", F_OSGetConfig, 0},
         {"os_get_language", F_OSGetLanguage, 0},
         {"os_get_region", F_OSGetRegion, 0},
         {"os_get_info", F_OSGetInfo, 0},
@@ -545,10 +598,10 @@ void Zarnic_Functions_Register() {
         {"code_is_compiled", F_ReturnOne, 0},
         {"extension_stubfunc_real", F_ReturnZero, 0},
         {"extension_stubfunc_string", F_ReturnEmptyString, 0},
-        {"tsl_release_mode", nullptr, 1},
-        {"dad_player_launch_args", nullptr, 0},
-        {"dad_player_restarted", nullptr, 0},
-        {"dad_player_run", nullptr, 4},
+        {"tsl_release_mode", F_TslReleaseMode, 1},
+        {"dad_player_launch_args", F_DadPlayerLaunchArgs, 0},
+        {"dad_player_restarted", F_DadPlayerRestarted, 0},
+        {"dad_player_run", F_DadPlayerRun, 4},
         // Fixed answers on this platform
         {"Zarnic_GetPlatform", F_ReturnZero, 0},
         {"Zarnic_GetSessionKey", F_ReturnZero, 0},

@@ -15,8 +15,12 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/function/DsMap.h"
 #include "engine/runner/OSQueries.h"
+#include "engine/io/LoadSavePaths.h"
+#include "engine/runner/CommandLine.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/PauseEvent.h"
+#include "engine/runner/Restart.h"
+#include "engine/runner/StartUp.h"
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
@@ -437,6 +441,44 @@ TEST_F(PlatformBuiltinsTest, OsInfoHoldsTheHashedMachineIdNeverTheRawOne) {
     DsMap_Destroy(bare);
     OS_SetMachineIdSources(nullptr);
     std::remove(file.c_str());
+}
+
+}  // namespace platformbuiltinstest
+
+namespace platformbuiltinstest {
+
+TEST_F(PlatformBuiltinsTest, ReleaseModeSwitchesTheRuntimeChecksBelowOneHalf) {
+    const bool before = Runner_DebugChecks();
+    struct Case {
+        double arg;
+        bool checks;
+    };
+    const Case cases[] = {{0.0, true}, {1.0, false}, {0.49, true}, {0.5, false}, {-2.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        builtincall::ExpectUndefined("tsl_release_mode", {c.arg});
+        EXPECT_EQ(Runner_DebugChecks(), c.checks);
+    }
+    Runner_SetReleaseMode(before);
+}
+
+TEST_F(PlatformBuiltinsTest, RestartedAnswersOnceTheFirstPassIsOver) {
+    const uint8_t saved = FirstPass;
+    FirstPass = 1;
+    EXPECT_EQ(Real("dad_player_restarted", {}), 0.0);
+    FirstPass = 0;
+    EXPECT_EQ(Real("dad_player_restarted", {}), 1.0);
+    FirstPass = saved;
+    EXPECT_EQ(Text("dad_player_launch_args", {}), Runner_LaunchArguments());
+}
+
+TEST_F(PlatformBuiltinsTest, RunLeavesAPendingGameChangeForTheEndOfTheFrame) {
+    ASSERT_FALSE(Runner_PendingGameChangeExists());
+    builtincall::ExpectUndefined("dad_player_run", {"other.win", "other_save", 0, 0});
+    EXPECT_TRUE(Runner_PendingGameChangeExists());
+    Runner_ClearPendingGameChange();
+    Restart_FreeAll();
+    LoadSave_SetParentAppWorkingDir(nullptr);
 }
 
 }  // namespace platformbuiltinstest
