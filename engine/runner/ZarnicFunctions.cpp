@@ -179,6 +179,21 @@ int32_t Device_GetRawY(int32_t device) {
     return device >= 0 && device < kRawDevices ? IO_GetInputState().mouse[device].y : 0;
 }
 
+// A file's digest: the save area first, then the bundle; "" when it is in neither.
+std::string FileDigest(const char* name, bool sha1) {
+    size_t length = 0;
+    char* data = nullptr;
+    if (LoadSave_SaveFileExists(name)) {
+        data = LoadSave_ReadSaveFile(name, &length);
+    } else if (LoadSave_BundleFileExists(name)) {
+        data = LoadSave_ReadBundleFile(name, &length);
+    }
+    if (!data) return std::string();
+    std::string digest = sha1 ? Digest_SHA1Hex(data, length) : Digest_MD5Hex(data, length);
+    MM_FREE(data);
+    return digest;
+}
+
 int32_t Url_Open(const char* text) {
     if (!text) text = "";
     const char* colon = std::strchr(text, ':');
@@ -536,6 +551,16 @@ ZARNIC_BUILTIN(F_DadPlayerRun) {
     DebugConsole_Output("Launching game from dad_player_run..\n");
 }
 
+ZARNIC_BUILTIN(F_MD5File) {
+    (void)argc;
+    result.SetString(FileDigest(Arg_GetString(args, 0), false).c_str());
+}
+
+ZARNIC_BUILTIN(F_SHA1File) {
+    (void)argc;
+    result.SetString(FileDigest(Arg_GetString(args, 0), true).c_str());
+}
+
 #undef ZARNIC_BUILTIN
 }  // namespace zarnic
 
@@ -574,10 +599,10 @@ void Zarnic_Functions_Register() {
         {"base64_decode", F_Base64Decode, 1},
         {"md5_string_utf8", F_MD5StringUTF8, 1},
         {"md5_string_unicode", F_MD5StringUnicode, 1},
-        {"md5_file", nullptr, 1},
+        {"md5_file", F_MD5File, 1},
         {"sha1_string_utf8", F_SHA1StringUTF8, 1},
         {"sha1_string_unicode", F_SHA1StringUnicode, 1},
-        {"sha1_file", nullptr, 1},
+        {"sha1_file", F_SHA1File, 1},
         {"os_get_config", F_OSGetConfig, 0},
         {"Zarnic_GetConfig", F_OSGetConfig, 0},
         {"os_get_language", F_OSGetLanguage, 0},

@@ -25,6 +25,7 @@
 #include "engine/runner/WindowState.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/variable/SaveAreaTestSupport.h"
 
 namespace platformbuiltinstest {
 
@@ -479,6 +480,56 @@ TEST_F(PlatformBuiltinsTest, RunLeavesAPendingGameChangeForTheEndOfTheFrame) {
     Runner_ClearPendingGameChange();
     Restart_FreeAll();
     LoadSave_SetParentAppWorkingDir(nullptr);
+}
+
+}  // namespace platformbuiltinstest
+
+namespace platformbuiltinstest {
+
+class PlatformFilesTest : public savetest::SaveAreaTest {
+protected:
+    PlatformFilesTest() : SaveAreaTest("platform-files") {}
+    void SetUp() override {
+        SaveAreaTest::SetUp();
+        s_root = prefix_;
+        LoadSavePathSources sources;
+        sources.saveRoot = [] { return s_root.c_str(); };
+        sources.gameDirectory = [] { return s_root.c_str(); };
+        previousSources_ = LoadSave_SetPathSources(sources);
+        Function_FreeTable();
+        Zarnic_Functions_Register();
+    }
+    void TearDown() override {
+        Function_FreeTable();
+        LoadSave_SetPathSources(previousSources_);
+        SaveAreaTest::TearDown();
+    }
+    static inline std::string s_root;
+
+private:
+    LoadSavePathSources previousSources_;
+};
+
+TEST_F(PlatformFilesTest, FileDigestsReadTheSaveAreaAndGiveNothingForAMissingFile) {
+    const char data[] = "message digest";
+    ASSERT_TRUE(LoadSave_WriteSaveFile("d.txt", data, sizeof data - 1));
+    EXPECT_EQ(Text("md5_file", {"d.txt"}), "f96b697d7cb7938d525a2f31aaf161d0");
+    EXPECT_EQ(Text("sha1_file", {"d.txt"}), Digest_SHA1Hex(data, sizeof data - 1));
+    EXPECT_EQ(Text("md5_file", {"missing.txt"}), "");
+    EXPECT_EQ(Text("sha1_file", {"missing.txt"}), "");
+}
+
+TEST_F(PlatformFilesTest, UrlOpenOfASavedFileOpensItsSaveAreaPath) {
+    ASSERT_TRUE(LoadSave_WriteSaveFile("page.html", "<p>", 3));
+    g_opened.clear();
+    const OSUrlLauncher old = OS_SetUrlLauncher(RecordOpen);
+    EXPECT_EQ(Real("url_open", {"page.html"}), 0.0);
+    OS_SetUrlLauncher(old);
+    ASSERT_EQ(g_opened.size(), 1u);
+    // The opener may tidy the slashes; the file's own path must be there.
+    EXPECT_EQ(g_opened[0].rfind("file:", 0), 0u) << g_opened[0];
+    EXPECT_NE(g_opened[0].find(area_.substr(1) + "/page.html"), std::string::npos) << g_opened[0];
+    EXPECT_EQ(g_opened[0].rfind("/page.html"), g_opened[0].size() - 10) << g_opened[0];
 }
 
 }  // namespace platformbuiltinstest
