@@ -20,6 +20,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/GraphicsArrays.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runner/OSQueries.h"
@@ -561,6 +562,18 @@ ZARNIC_BUILTIN(F_SHA1File) {
     result.SetString(FileDigest(Arg_GetString(args, 0), true).c_str());
 }
 
+ZARNIC_BUILTIN(F_ApplicationGetPosition) {
+    (void)argc;
+    (void)args;
+    const WindowDrawRect rect = Window_GetDrawRect();
+    ScriptValue* row = Graphics_ResultRow(result, 4);
+    if (!row) return;
+    row[0].SetReal(double(rect.left));
+    row[1].SetReal(double(rect.top));
+    row[2].SetReal(double(rect.right));
+    row[3].SetReal(double(rect.bottom));
+}
+
 #undef ZARNIC_BUILTIN
 }  // namespace zarnic
 
@@ -572,7 +585,7 @@ void Zarnic_Functions_Register() {
         {"application_surface_enable", F_ApplicationSurfaceEnable, 1},
         {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0},
         {"application_surface_draw_enable", nullptr, 1},
-        {"application_get_position", nullptr, 0},
+        {"application_get_position", F_ApplicationGetPosition, 0},
         {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
         {"display_get_gui_height", F_DisplayGetGuiHeight, 0},
         {"display_set_gui_size", F_DisplaySetGuiSize, 2},

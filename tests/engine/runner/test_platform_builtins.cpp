@@ -290,6 +290,17 @@ TEST_F(PlatformBuiltinsTest, TheTimerCountsMicrosecondsForward) {
     EXPECT_GE(b, a);
 }
 
+TEST_F(PlatformBuiltinsTest, ApplicationPositionIsTheWindowDrawRectangle) {
+    ScriptValue r = builtincall::Call("application_get_position", {});
+    ASSERT_EQ(r.Kind(), static_cast<uint32_t>(kKindArray));
+    ASSERT_NE(r.arr, nullptr);
+    ASSERT_EQ(r.arr->rows[0].length, 4);
+    const WindowDrawRect rect = Window_GetDrawRect();
+    const double want[4] = {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.arr->rows[0].values[i].real, want[i]) << i;
+    r.Free();
+}
+
 TEST_F(PlatformBuiltinsTest, ApplicationSurfaceFlagFollowsTheArgument) {
     struct Case {
         double arg;
