@@ -168,6 +168,12 @@ std::string Digest_SHA1UnicodeHex(const char* text) {
 
 void GUI_TransformPoint(float x, float y, float* gx, float* gy) {
     const float* m = Frame_State().guiInverse;
+    if (m[15] == 0.0f) {
+        // The GUI projection was never built: window and GUI coincide.
+        *gx = x;
+        *gy = y;
+        return;
+    }
     *gx = x * m[0] + y * m[4] + m[12];
     *gy = x * m[1] + y * m[5] + m[13];
 }

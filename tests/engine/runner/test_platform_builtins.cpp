@@ -221,6 +221,9 @@ TEST_F(PlatformBuiltinsTest, RawDevicePositionsAndTheirGuiConversion) {
     EXPECT_EQ(Real("device_mouse_raw_x", {10}), 0.0);
     EXPECT_EQ(Real("device_mouse_raw_y", {-1}), 0.0);
 
+    // Before the GUI projection is first built the window position is the GUI's.
+    EXPECT_EQ(Real("device_mouse_x_to_gui", {0}), 37.0);
+    EXPECT_EQ(Real("device_mouse_y_to_gui", {0}), 11.0);
     // The identity transform returns the raw position.
     float* m = Frame_State().guiInverse;
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
