@@ -1,4 +1,6 @@
 // Start-up and shut-down of one pass of the runner.
+#include "engine/runner/AchievementCache.h"
+#include "engine/runner/ServiceStubs.h"
 #include "engine/runner/StartUp.h"
 
 #include <unistd.h>
@@ -239,6 +241,9 @@ void Runner_StartUp() {
     const GameHeader& header = GameHeader_Get();
     if (header.noExternalLibraries) Runner_Settings().sandboxMode = true;
     if (header.gameName) Runner_SetGameName(header.gameName);
+    // The built-ins were registered before the game's name gave the save
+    // area, so the kept achievement posts can only be read now.
+    AchievementCache_Load();
 
     Announce("Create Window");
     Window_Create(header.windowWidth, header.windowHeight);
@@ -305,8 +310,10 @@ void InitTSLFunctions() {
     DebugConsole_Output("Networking..");
     DebugConsole_Output("Shaders..");
     Function_Shader_Init();
+    Push_RegisterFunctions();
     DebugConsole_Output("Zarnic..");
     Zarnic_Functions_Register();
+    Win8_RegisterFunctions();  // the store-app stubs
     Layers_RegisterBuiltins();
     DebugConsole_Output("Fini\n");
 }
@@ -390,6 +397,8 @@ void Runner_FinishRun() {
 void Runner_Shutdown() {
     RunnerHost_Input().FreeEventLists();
     Ini_DropUnsaved();  // an ini file still open at the end of a run is not saved
+    AchievementCache_Save();  // the kept posts go back to their file; the next run loads afresh
+    AchievementCache_Clear();
     if (GC_IsEnabled()) {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object

@@ -219,7 +219,8 @@ int32_t Url_Open(const char* text) {
             return 1;
         }
         if (path[0]) {
-            std::string address = "file:/";
+            // An absolute path keeps its leading slash: "file:///home/..." names no host.
+            std::string address = path[0] == '/' ? "file://" : "file:/";
             address += path;
             return OpenURL(address.c_str());
         }

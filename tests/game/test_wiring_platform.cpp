@@ -4,12 +4,17 @@
 // activation.
 #include "tests/game/RunnerGame.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/runner/AchievementCache.h"
 #include "engine/runner/MainWindow.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/io/FileTestSupport.h"
 
 namespace wiring_platform {
 
@@ -67,6 +72,42 @@ TEST_F(PlatformWiring, NamesAreUniqueAndThePauseEventLastsOneFrame) {
     const WindowPauseHook after = Window_SetPauseHook(nullptr);
     Window_SetPauseHook(after);
     EXPECT_EQ(after, nullptr);
+}
+
+int g_cacheCount = -1;
+void EndAtOnce(CInstance*, CInstance*) {
+    g_cacheCount = AchievementCache_Count();
+    rungame::EndGame(0);
+}
+
+// One cache entry as the file holds it: kind, the name with its zero, value.
+std::string CacheEntry(uint32_t kind, const std::string& name, uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((kind >> (8 * i)) & 0xFF);
+    bytes += name;
+    bytes += '\0';
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class AchievementCacheWiring : public rungame::SaveAreaGameTest {};
+
+// The kept posts are loaded at registration and written back at shut-down:
+// whole entries come back byte for byte, a cut-off last one does not.
+TEST_F(AchievementCacheWiring, TheCacheIsWrittenBackAtShutDown) {
+    AddObject("o_end", {{kEventStep, 0, EndAtOnce}});
+    Place(AddRoom("rm_end"), "o_end", 0, 0);
+    desc.header.lastInstanceId += 1;
+    const std::string whole = CacheEntry(1, "board", 120) + CacheEntry(2, "medal", 0);
+    const std::string path = dir_ + "/wiring/playerachievementcache.dat";
+    ASSERT_EQ(::mkdir((dir_ + "/wiring").c_str(), 0700), 0);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << whole << std::string("\x03\x00\x00", 3);
+    }
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_cacheCount, 2);
+    EXPECT_EQ(filetest::ReadFile(path), whole);
 }
 
 }  // namespace wiring_platform

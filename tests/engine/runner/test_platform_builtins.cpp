@@ -540,9 +540,10 @@ TEST_F(PlatformFilesTest, UrlOpenOfASavedFileOpensItsSaveAreaPath) {
     EXPECT_EQ(Real("url_open", {"page.html"}), 0.0);
     OS_SetUrlLauncher(old);
     ASSERT_EQ(g_opened.size(), 1u);
-    // The opener may tidy the slashes; the file's own path must be there.
-    EXPECT_EQ(g_opened[0].rfind("file:", 0), 0u) << g_opened[0];
-    EXPECT_NE(g_opened[0].find(area_.substr(1) + "/page.html"), std::string::npos) << g_opened[0];
+    // The whole absolute path follows "file://", so the address names no host.
+    EXPECT_EQ(g_opened[0].rfind("file://", 0), 0u) << g_opened[0];
+    EXPECT_EQ(g_opened[0].substr(7, 1), "/") << g_opened[0];
+    EXPECT_NE(g_opened[0].find(area_ + "/page.html"), std::string::npos) << g_opened[0];
     EXPECT_EQ(g_opened[0].rfind("/page.html"), g_opened[0].size() - 10) << g_opened[0];
 }
 

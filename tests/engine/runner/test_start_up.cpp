@@ -60,7 +60,8 @@ TEST_F(StartUpTest, BuiltinRegistrationPrintsOneProgressLine) {
     InitTSLFunctions();
     EXPECT_EQ(console.debug.text,
               "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound.."
-              "Physics..Gamepad..Buffers..Networking..Shaders..Zarnic..Fini\n");
+              // The push notifications announce themselves within the line, after the shaders.
+              "Physics..Gamepad..Buffers..Networking..Shaders..InitPushFunctions...Zarnic..Fini\n");
     int index = -1;
     EXPECT_TRUE(Function_FindIndex("debug_get_callstack", &index));
     EXPECT_TRUE(Function_FindIndex("ds_list_create", &index));
