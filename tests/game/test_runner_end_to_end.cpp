@@ -95,7 +95,7 @@ TEST_F(RunnerProgramTest, StartUpAnnouncesEveryStepOnTheDebugConsole) {
         "Get Resolution\n",
         "InitTSLFunctions\n",
         "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound.."
-        "Physics..Gamepad..Buffers..Networking..Shaders..Zarnic..Fini\n",
+        "Physics..Gamepad..Buffers..Networking..Shaders..InitPushFunctions...Zarnic..Fini\n",
         "Create Window\n",
         "Init Graphics\n",
         "IO Init\n",
