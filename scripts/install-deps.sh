@@ -11,6 +11,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libjson-c-dev libzip-dev libclang-rt-14-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst-dev
   libfreetype-dev fonts-dejavu-core
+  libcurl4-openssl-dev
   locales
 )
 
