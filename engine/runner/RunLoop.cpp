@@ -27,9 +27,11 @@
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/Profiler.h"
+#include "engine/runner/HttpClient.h"
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/ScriptCallbackQueue.h"
 #include "engine/runner/StartUp.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runner/TimeLines.h"
@@ -287,6 +289,8 @@ void Runner_FrameStep() {
         if ((stopped = ApplyAndStop())) break;
         Runner_BoundaryEvents();
         if ((stopped = ApplyAndStop())) break;
+        HTTP_Tick();
+        ScriptCallbackQueue_Run();
         Async_ProcessRequests();
         if ((stopped = ApplyAndStop())) break;
         if (!physicsRan && CurrentRoom) Collision_HandleEvents();

@@ -26,6 +26,7 @@
 #include "engine/runner/OSQueries.h"
 #include "engine/runner/PauseEvent.h"
 #include "engine/runner/Restart.h"
+#include "engine/runner/ScriptCallbackQueue.h"
 #include "engine/runner/ServiceStubs.h"
 #include "engine/runner/StartUp.h"
 #include "engine/runner/VirtualKeys.h"
@@ -665,6 +666,7 @@ void Zarnic_Functions_Register() {
         {"os_lock_orientation", nullptr, 1},
         {"os_powersave_enable", F_OSPowerSaveEnable, 1},
     };
+    ScriptCallbackQueue_Init();
     AchievementCache_Load();
     IAP_RegisterFunctions();
     OS_InitAchievements();
