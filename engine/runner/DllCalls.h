@@ -44,6 +44,10 @@ void DLL_Free(const char* library);
 // Frees every library and forgets every definition (shut-down, restart, tests).
 void DLL_Reset();
 
+// Puts the external_define*, external_call* and external_free routines under
+// the names the misc registrar added (none are added in restricted mode).
+void Function_External_Init();
+
 // The number of definitions made so far (ids run from 0 to this minus one).
 int32_t DLL_Count();
 // True when the id's entry was found only under its decorated name.
