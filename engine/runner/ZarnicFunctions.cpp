@@ -13,11 +13,13 @@
 #include "engine/function/DsMap.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/io/Checksums.h"
+#include "engine/graphics/Surface.h"
 #include "engine/platform/Timing.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/AchievementCache.h"
 #include "engine/runner/CommandLine.h"
+#include "engine/runner/CommonServices.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GraphicsArrays.h"
@@ -233,6 +235,28 @@ int32_t Url_Open(const char* text) {
     return OpenURL(text);
 }
 
+// The application surface's size when it was last switched off (-1: none).
+namespace {
+int32_t g_surfaceRestoreWidth = -1;
+int32_t g_surfaceRestoreHeight = -1;
+}  // namespace
+
+void Zarnic_OrientationLockFlags(bool fromDisplay, OrientationFlags* out) {
+    if (!fromDisplay) {
+        *out = GameData_Orientation();
+        return;
+    }
+    // The display's orientation as one of display_landscape (0),
+    // display_portrait (1), display_landscape_flipped (2) and
+    // display_portrait_flipped (3); any other value locks nothing.
+    const int32_t o = OS_GetDisplayOrientation();
+    *out = OrientationFlags{};
+    out->landscape = o == 0;
+    out->portrait = o == 1;
+    out->landscapeFlipped = o == 2;
+    out->portraitFlipped = o == 3;
+}
+
 namespace zarnic {
 
 #define ZARNIC_BUILTIN(name) \
@@ -241,7 +265,28 @@ namespace zarnic {
 ZARNIC_BUILTIN(F_ApplicationSurfaceEnable) {
     (void)argc;
     (void)result;
-    Frame_State().appSurfaceEnabled = Arg_GetReal(args, 0) > 0.5;
+    FrameState& frame = Frame_State();
+    const bool wasEnabled = frame.appSurfaceEnabled;
+    if (wasEnabled) {
+        g_surfaceRestoreWidth = Surface_GetApplicationWidth();
+        g_surfaceRestoreHeight = Surface_GetApplicationHeight();
+    }
+    frame.appSurfaceEnabled = Arg_GetReal(args, 0) > 0.5;
+    // Switched back on: the surface the frame makes again gets the size it
+    // had, unless the game has asked for a size of its own meanwhile.
+    RunCommon& common = Runner_Common();
+    if (!wasEnabled && frame.appSurfaceEnabled && g_surfaceRestoreWidth > 0 && g_surfaceRestoreHeight > 0 &&
+        !common.applicationSurfaceResizePending && !Surface_Exists(Surface_GetApplicationSurface())) {
+        common.applicationSurfaceResizeWidth = g_surfaceRestoreWidth;
+        common.applicationSurfaceResizeHeight = g_surfaceRestoreHeight;
+        common.applicationSurfaceResizePending = true;
+    }
+}
+
+ZARNIC_BUILTIN(F_ApplicationSurfaceDrawEnable) {
+    (void)argc;
+    (void)result;
+    Runner_Common().applicationSurfaceAutoDraw = Arg_GetReal(args, 0) > 0.5;
 }
 
 ZARNIC_BUILTIN(F_ApplicationSurfaceIsEnabled) {
@@ -507,6 +552,15 @@ ZARNIC_BUILTIN(F_UrlOpenExt) {
     F_UrlOpen(result, nullptr, nullptr, argc > 0 ? 1 : 0, args);
 }
 
+ZARNIC_BUILTIN(F_OSLockOrientation) {
+    (void)argc;
+    OrientationFlags flags;
+    Zarnic_OrientationLockFlags(Arg_GetReal(args, 0) > 0.0, &flags);
+    OS_LockOrientation(flags.landscape != 0, flags.landscapeFlipped != 0, flags.portrait != 0,
+                       flags.portraitFlipped != 0);
+    result.SetReal(0.0);
+}
+
 ZARNIC_BUILTIN(F_OSPowerSaveEnable) {
     (void)argc;
     (void)result;
@@ -592,7 +646,7 @@ void Zarnic_Functions_Register() {
     static const BuiltinRow kRows[] = {
         {"application_surface_enable", F_ApplicationSurfaceEnable, 1},
         {"application_surface_is_enabled", F_ApplicationSurfaceIsEnabled, 0},
-        {"application_surface_draw_enable", nullptr, 1},
+        {"application_surface_draw_enable", F_ApplicationSurfaceDrawEnable, 1},
         {"application_get_position", F_ApplicationGetPosition, 0},
         {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
         {"display_get_gui_height", F_DisplayGetGuiHeight, 0},
@@ -663,10 +717,11 @@ void Zarnic_Functions_Register() {
         {"Zarnic_IsKeypadOpen", F_ReturnZero, 0},
         {"os_check_permission", F_ReturnZero, 1},
         {"os_request_permission", F_ReturnZero, 1},
-        {"os_lock_orientation", nullptr, 1},
+        {"os_lock_orientation", F_OSLockOrientation, 1},
         {"os_powersave_enable", F_OSPowerSaveEnable, 1},
     };
     ScriptCallbackQueue_Init();
+    g_surfaceRestoreWidth = g_surfaceRestoreHeight = -1;
     AchievementCache_Load();
     IAP_RegisterFunctions();
     OS_InitAchievements();

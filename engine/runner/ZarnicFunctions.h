@@ -43,11 +43,18 @@ int32_t Url_Open(const char* text);
 int32_t Device_GetRawX(int32_t device);
 int32_t Device_GetRawY(int32_t device);
 
+// The four flags os_lock_orientation hands to the platform: those of the
+// display's current orientation, or those of options.ini.
+struct OrientationFlags;
+void Zarnic_OrientationLockFlags(bool fromDisplay, OrientationFlags* out);
+
 namespace zarnic {
 #define ZARNIC_BUILTIN(name) \
     void name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 ZARNIC_BUILTIN(F_ApplicationSurfaceEnable);
 ZARNIC_BUILTIN(F_ApplicationSurfaceIsEnabled);
+ZARNIC_BUILTIN(F_ApplicationSurfaceDrawEnable);
+ZARNIC_BUILTIN(F_OSLockOrientation);
 ZARNIC_BUILTIN(F_DisplayGetGuiWidth);
 ZARNIC_BUILTIN(F_DisplayGetGuiHeight);
 ZARNIC_BUILTIN(F_DisplaySetGuiSize);
