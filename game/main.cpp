@@ -27,6 +27,7 @@
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "host/gamepad/SDLGamepadSystem.h"
+#include "host/dl/PosixLibraries.h"
 #include "engine/runner/GamepadSystem.h"
 
 namespace {
@@ -201,5 +202,8 @@ int main(int argc, char** argv) {
     // Gamepads and joysticks come through SDL, with or without a window.
     static SDLGamepadSystem gamepads;
     Gamepad_SetSystem(&gamepads);
+    // Native libraries of extension packages and external_define, from the game's folder only.
+    static PosixLibraries libraries;
+    DLL_SetLibraries(&libraries);
     return Runner_Main(argc, argv, FillLink);
 }

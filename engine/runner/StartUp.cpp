@@ -41,6 +41,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/DllCalls.h"
 #include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FilePathSources.h"
 #include "engine/runner/FileServices.h"
@@ -297,6 +298,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Particle..");
     DebugConsole_Output("Misc..");
     Function_Misc_Init();
+    Function_External_Init();  // the external_* routines under the names just added
     DebugConsole_Output("DS..");
     Function_Data_Structures_Init();
     DebugConsole_Output("Sound..");
@@ -403,6 +405,7 @@ void Runner_Shutdown() {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object
     }
+    DLL_Reset();  // libraries unload now (their finals ran at game end); what they posted is freed below
     Buffer_AsyncReset();   // an open group gives back the buffers it holds
     FileModule_Shutdown();  // open binary files are written now
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
