@@ -41,6 +41,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/Extensions.h"
 #include "engine/runner/DllCalls.h"
 #include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FilePathSources.h"
@@ -143,6 +144,7 @@ void InstallLoaderServices() {
     Runner_InstallFileServices();  // ini, CSV and secure map files read through that mapping
     Resources_RegisterChunks();
     TextureGroups_RegisterChunks();
+    Extension_RegisterChunk();
 }
 
 // Code index n is row n of the compiled function table when the game is
@@ -167,7 +169,7 @@ bool PrepareStep(const char* announcement, bool (*step)(), const char* failure) 
     return false;
 }
 
-bool ExtensionPrepare() { return true; }  // extension packages arrive with the platform layer
+bool ExtensionPrepare() { return Extension_Load(); }
 bool ConstantPrepare() {
     const GameOptions& o = Option_Get();
     Constant_SetOptionConstants(o.constantNames, o.constantValues, o.constantCount);

@@ -17,6 +17,7 @@
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Events.h"
+#include "engine/runner/Extensions.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/Options.h"
@@ -96,6 +97,8 @@ void Runner_StartGame() {
     RoomWorkingCopies_Free();
     RoomSwitch_FreeCarried();
 
+    // A package whose start function fails stops the run before any room.
+    if (!Extension_RunInitFunctions()) return;
     PendingRoom = Room_First();
     Runner_StartRoom(PendingRoom, true);
     if (PendingRoom >= 0) {
@@ -144,6 +147,7 @@ void Runner_EndGame() {
     RunnerHost_Window().SetCursor(0);
     SpatialIndex_Reset();
     GC_MarkFromRoots(nullptr);  // frees every object nothing reaches any more
+    Extension_RunFinalFunctions();
 }
 
 void Runner_LoadQueuedGame() {
