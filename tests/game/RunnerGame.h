@@ -27,6 +27,7 @@
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
+#include "host/dl/PosixLibraries.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/game/EndToEndSupport.h"
 #include "tools/datafile/GameDescription.h"
@@ -172,6 +173,9 @@ public:
 protected:
     void SetUp() override {
         e2e::ScratchFolderTest::SetUp();
+        // Native libraries load as in the real program (from the game's folder only).
+        static PosixLibraries libraries;
+        DLL_SetLibraries(&libraries);
         g_rows.clear();
         g_rowNames.clear();
         g_builtinRefs = nullptr;
