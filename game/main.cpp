@@ -25,6 +25,7 @@
 #include "tools/demo/DemoLayout.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "host/gamepad/SDLGamepadSystem.h"
 #include "host/dl/PosixLibraries.h"
@@ -194,10 +195,11 @@ int main(int argc, char** argv) {
     if ((x11 && *x11) || (wayland && *wayland)) {
         RunnerDisplayPlatform platform;
         platform.window = &window;
-        platform.factory = GLGPUDevice_Factory;
+        platform.factory = GLGPUDevice_FactoryWithAdapter;
         platform.desktopMode = SDLDesktop_Mode;
         platform.errorDialog = &errorDialog;
         Runner_SetDisplayPlatform(&platform);
+        SDLPlatform_InstallQueries(true);
     }
     // Gamepads and joysticks come through SDL, with or without a window.
     static SDLGamepadSystem gamepads;

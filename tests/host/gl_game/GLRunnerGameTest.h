@@ -17,10 +17,12 @@
 #include "engine/graphics/Display.h"
 #include "engine/room/Room.h"
 #include "engine/runner/GraphicsDevice.h"
+#include "engine/runner/OSQueries.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/WindowState.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/game/RunnerGame.h"
 #include "tests/host/gl/GLTestSupport.h"
@@ -114,15 +116,18 @@ protected:
         oldBoxRunner_ = SDLMessageBox_SetRunner(AnswerBox);
         RunnerDisplayPlatform platform;
         platform.window = &window_;
-        platform.factory = GLGPUDevice_Factory;
+        platform.factory = GLGPUDevice_FactoryWithAdapter;
         platform.desktopMode = SDLDesktop_Mode;
         platform.errorDialog = &errorDialog_;
         Runner_SetDisplayPlatform(&platform);
+        SDLPlatform_InstallQueries(true);
         installed_ = true;
     }
     void TearDown() override {
         if (installed_) {
             Runner_SetDisplayPlatform(nullptr);
+            SDLPlatform_InstallQueries(false);
+            OS_SetAdapterInfo(OSAdapterInfo{});
             IErrorDialog* current = ErrorDialog_SetHandler(nullptr);
             if (current != &errorDialog_) ErrorDialog_SetHandler(current);
             SDLMessageBox_SetRunner(oldBoxRunner_);
