@@ -10,6 +10,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/object/Instance.h"
 #include "engine/runner/DataReader.h"
@@ -133,6 +134,7 @@ bool RunFileFunctions(bool start) {
                 result.Free();
                 delete dummy;
                 if (!ran) {
+                    g_ExitCode = 1;  // the game could not start or end as it should
                     Error_ShowMessage(Script_ErrorText(), true);
                     return false;
                 }
@@ -146,6 +148,7 @@ bool RunFileFunctions(bool start) {
                               start ? "Could not locate initialization function %s"
                                     : "Could not locate finalization function %s",
                               name);
+                g_ExitCode = 1;
                 Error_ShowMessage(text, true);
                 return false;
             }

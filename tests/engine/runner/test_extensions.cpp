@@ -183,6 +183,7 @@ protected:
         m_oldDebug = DebugOutput_SetHook(CaptureDebug);
         m_oldOutput = Console_SetOutput(&m_output);
         Error_ResetState();
+        g_ExitCode = 0;
         g_Headless = true;
     }
     void TearDown() override {
@@ -195,6 +196,7 @@ protected:
         Console_SetOutput(m_oldOutput);
         Error_ResetState();
         PendingRoom = kPendingRoomNone;
+        g_ExitCode = 0;
         g_Headless = false;
         Runner_SetDataFilePath(nullptr);
         Runner_ForgetGameDirectory();
@@ -488,6 +490,7 @@ TEST_F(ExtensionsTest, StartFunctionsRunInPackageOrderAndEndFunctionsAfterThem) 
     EXPECT_TRUE(Extension_RunFinalFunctions());  // once per game
     EXPECT_EQ(g_calls, "start1;start2;stop1;");
     EXPECT_EQ(PendingRoom, kPendingRoomNone);
+    EXPECT_EQ(g_ExitCode, 0);
 }
 
 TEST_F(ExtensionsTest, AMissingStartOrEndFunctionStopsTheRun) {
@@ -506,6 +509,7 @@ TEST_F(ExtensionsTest, AMissingStartOrEndFunctionStopsTheRun) {
         ASSERT_TRUE(Extension_Load());
         g_calls.clear();
         m_output.text.clear();
+        g_ExitCode = 0;
         if (c.start) {
             EXPECT_FALSE(Extension_RunInitFunctions());
             EXPECT_EQ(g_calls, "");  // the later packages' functions do not run
@@ -515,6 +519,8 @@ TEST_F(ExtensionsTest, AMissingStartOrEndFunctionStopsTheRun) {
         }
         EXPECT_NE(m_output.text.find(std::string("ERROR!!! :: ") + c.text), std::string::npos) << m_output.text;
         EXPECT_EQ(PendingRoom, kPendingRoomCloseRunner) << c.text;
+        EXPECT_EQ(g_ExitCode, 1) << c.text;
+        g_ExitCode = 0;
         Error_ResetState();
         PendingRoom = kPendingRoomNone;
         Extension_FreeAll();
