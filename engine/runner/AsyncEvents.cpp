@@ -257,6 +257,17 @@ void Async_ProcessRequests() {
     }
 }
 
+bool Async_UnlinkRequest(HttpRequestContext* record) {
+    MutexLock lock(g_httpMutex);
+    for (HttpRequestContext** link = &g_head; *link; link = &(*link)->next) {
+        if (*link != record) continue;
+        *link = record->next;
+        record->next = nullptr;
+        return true;
+    }
+    return false;
+}
+
 void Async_FreeRequests() {
     MutexLock lock(g_httpMutex);
     while (g_head) {

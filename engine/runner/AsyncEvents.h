@@ -102,5 +102,7 @@ void Async_ProcessRequests();
 void Async_PerformEvent(int32_t eventNumber);
 // The progress map of a request in progress; returns 62.
 int32_t Async_HttpProgressMap(HttpRequestContext* record, void* userData, int32_t* mapOut);
+// Unlinks the record from the list without deleting it; false when it was not listed.
+bool Async_UnlinkRequest(HttpRequestContext* record);
 // Shut-down: deletes every record (clean-up callbacks run) without events.
 void Async_FreeRequests();

@@ -109,3 +109,5 @@ void HTTP_Shutdown();
 // Workers running and requests waiting (for tests and diagnostics).
 int32_t HTTP_RunningCount();
 int32_t HTTP_WaitingCount();
+// The record of request `id` while its worker runs or it waits; null otherwise.
+HttpRequestContext* HTTP_FindRequest(int32_t id);

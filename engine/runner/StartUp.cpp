@@ -37,6 +37,7 @@
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/BufferAsync.h"
 #include "engine/runner/BufferServices.h"
+#include "engine/runner/HttpClient.h"
 #include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
@@ -410,6 +411,7 @@ void Runner_Shutdown() {
     DLL_Reset();  // libraries unload now (their finals ran at game end); what they posted is freed below
     Buffer_AsyncReset();   // an open group gives back the buffers it holds
     FileModule_Shutdown();  // open binary files are written now
+    HTTP_Shutdown();       // workers write into records: stop them before the records go
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();
     GC_Reset();            // while on: the next game starts with fresh generations
