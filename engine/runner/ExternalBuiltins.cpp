@@ -31,7 +31,7 @@ void F_ExternalDefine(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
         return;
     }
     const int32_t n = Arg_GetInt32(args, 4);
-    if (n < 0 || argc != n + 5) {
+    if (n < 0 || static_cast<int64_t>(argc) != static_cast<int64_t>(n) + 5) {
         Error_Report("Wrong number of arguments to external_define()", false);
         return;
     }

@@ -405,6 +405,8 @@ TEST_F(ExternalBuiltinsTest, DefineChecksItsArgumentsWithTheirMessages) {
         {{lib, "add2", 0, 0}, "Wrong number of arguments to external_define()"},
         {{lib, "add2", 0, 0, 2, 0}, "Wrong number of arguments to external_define()"},
         {{lib, "add2", 0, 0, 1, 0, 0}, "Wrong number of arguments to external_define()"},
+        {{lib, "add2", 0, 0, 2147483647}, "Wrong number of arguments to external_define()"},
+        {{lib, "add2", 0, 0, -1}, "Wrong number of arguments to external_define()"},
         {{lib, "r16_r", 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "DLL functions can have at most 16 arguments"},
         {{lib, "r5_r", 0, 0, 5, 0, 0, 1, 0, 0}, "DLL functions with more than 4 arguments cannot have string arguments"},
