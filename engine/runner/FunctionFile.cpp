@@ -3,8 +3,6 @@
 #include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FileTextBuiltins.h"
 
-void FileRows_Http() {}
-
 void Function_File_Init() {
     FileTables_Empty();
     FileRows_TextBinary();
