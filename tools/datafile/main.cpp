@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonExtensions.h"
 #include "tools/datafile/DescriptionJsonResources.h"
 #include "tools/datafile/GameDescription.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     DescriptionJsonResources_Register();
+    DescriptionJsonExtensions_Register();
     GameDescription desc;
     std::string error;
     if (!DescriptionJson_ParseFile(argv[1], &desc, &error)) {
