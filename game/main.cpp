@@ -28,6 +28,7 @@
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "host/gamepad/SDLGamepadSystem.h"
+#include "host/http/CurlHttpTransport.h"
 #include "host/dl/PosixLibraries.h"
 #include "engine/runner/GamepadSystem.h"
 
@@ -207,5 +208,8 @@ int main(int argc, char** argv) {
     // Native libraries of extension packages and external_define, from the game's folder only.
     static PosixLibraries libraries;
     DLL_SetLibraries(&libraries);
+    // HTTP requests go over libcurl; without it they would all end as failed.
+    static CurlHttpTransport http;
+    HTTP_SetTransport(&http);
     return Runner_Main(argc, argv, FillLink);
 }
