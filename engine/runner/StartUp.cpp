@@ -42,8 +42,8 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
-#include "engine/runner/Extensions.h"
 #include "engine/runner/DllCalls.h"
+#include "engine/runner/Extensions.h"
 #include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FilePathSources.h"
 #include "engine/runner/FileServices.h"
@@ -409,6 +409,7 @@ void Runner_Shutdown() {
         Runner_ForgetGlobalInstance();  // freed with every other tracked object
     }
     DLL_Reset();  // libraries unload now (their finals ran at game end); what they posted is freed below
+    Extension_FreeAll();  // the packages named those definitions: they go with them
     Buffer_AsyncReset();   // an open group gives back the buffers it holds
     FileModule_Shutdown();  // open binary files are written now
     HTTP_Shutdown();       // workers write into records: stop them before the records go
