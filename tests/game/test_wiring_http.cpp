@@ -1,7 +1,8 @@
 // Script HTTP requests through the real start-up, headless, over the real
 // transfer back-end: an object asks a server started by the test and a port
 // where nothing listens, and its asynchronous HTTP event sees both answers
-// with the ids the calls returned.
+// with the ids the calls returned. Without any transport (no network) both
+// requests still end, as failures.
 #include "tests/game/RunnerGame.h"
 
 #include <string>
@@ -120,6 +121,25 @@ TEST_F(HttpWiring, AGameGetsTheServersAnswerAndAFailedRequestInItsHttpEvent) {
     EXPECT_EQ(received[0].Header("User-Agent"), "Tessic HTTP");
     // The script built-ins switched the error printing on.
     EXPECT_NE((output + debugLog).find("HttpError:"), std::string::npos) << output << debugLog;
+}
+
+TEST_F(HttpWiring, WithoutATransportEveryRequestStillEndsAsAFailure) {
+    HTTP_SetTransport(nullptr);
+    AddObject("o_offline", {{kEventCreate, 0, AskAtStart}, {kEventStep, 0, Step}, {kEventOther, kOtherHttp, OnHttp}});
+    Place(AddRoom("rm_offline"), "o_offline", 0, 0);
+    desc.header.lastInstanceId += 1;
+    ASSERT_EQ(Run(), 0) << output;
+
+    ASSERT_EQ(g_seen.answers.size(), 2u) << output;
+    EXPECT_NE(g_seen.answers[0].id, g_seen.answers[1].id);
+    for (const Answer& a : g_seen.answers) {
+        EXPECT_TRUE(a.id == g_seen.servedId || a.id == g_seen.refusedId) << a.id;
+        EXPECT_EQ(a.keys, 6);
+        EXPECT_EQ(a.status, -1.0);
+        EXPECT_EQ(a.httpStatus, 200.0);
+        EXPECT_EQ(a.result, "");
+    }
+    EXPECT_EQ(server_.RequestCount(), 0u);
 }
 
 }  // namespace wiring_http
