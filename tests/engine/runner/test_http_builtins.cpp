@@ -351,20 +351,22 @@ TEST_F(HttpBuiltinsTest, AStringBodyIsSentWholeAndADroppedLineNeverReachesTheTra
 
 TEST_F(HttpBuiltinsTest, AnEmptyBufferTakesTheAnswerAndTheResultIsItsNewPosition) {
     struct Case {
-        int32_t size, kind;
+        int32_t size, kind, seek;
         std::string body;
-        std::string kept;  // what the buffer holds after
+        std::string kept;  // what the buffer holds from its start after
         double position;
     };
     const Case cases[] = {
-        {0, kBufferGrow, "hello world", "hello world", 11.0},
-        {4, kBufferFixed, "hello world", "hell", 4.0},
-        {0, kBufferGrow, "", "", 0.0},
+        {0, kBufferGrow, 0, "hello world", "hello world", 11.0},
+        {4, kBufferFixed, 0, "hello world", "hell", 4.0},
+        {0, kBufferGrow, 0, "", "", 0.0},
+        {4, kBufferGrow, 2, "abcdef", std::string("\0\0abcdef", 8), 8.0},  // at the position, grown to fit
     };
     size_t events = 0;
     for (const Case& c : cases) {
         transport_.body = c.body;
         const int32_t buffer = Buffer_Create(c.size, c.kind, 1);
+        Buffer_Get(buffer)->Seek(kBufferSeekStart, c.seek);
         const double id = builtincall::Real("http_request", {"http://h/get", "GET", -1, buffer});
         ASSERT_GE(id, 0.0);
         EXPECT_EQ(Buffer_Get(buffer)->useCount, 1);  // not deleted while the request runs
