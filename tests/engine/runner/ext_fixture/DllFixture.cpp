@@ -113,9 +113,11 @@ EXPORT double sub2(double a, double b) { return a - b; }
 // as a version, so the tests' library back-end looks '@' up as "_at_".
 EXPORT double _deco_at_12(double a, const char* b) { return a * 100.0 + Value(b); }
 
-// The engine operations handed over at definition.
+// The engine operations handed over at definition, declared with the
+// engine's own types (the sanitizers check calls through pointers).
+struct HttpRequestContext;
 namespace {
-using PostMapEvent = void* (*)(int32_t, int32_t);
+using PostMapEvent = HttpRequestContext* (*)(int32_t, int32_t);
 using CreateFromPairs = int32_t (*)(int32_t, ...);
 using AddReal = bool (*)(int32_t, const char*, double);
 using AddString = bool (*)(int32_t, const char*, const char*);
