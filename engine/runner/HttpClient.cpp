@@ -156,6 +156,8 @@ struct HttpRecord final : HttpRequestContext, IHttpTransferSink {
     int64_t bodyLength = 0;
     char* errorText = nullptr;
     int64_t cap = 0;
+    int32_t connectTimeoutMs = 0;
+    int32_t stallTimeoutMs = 0;
     int64_t received = 0;  // worker only
     bool overCap = false;  // worker only
     std::atomic<int32_t> workerStatus{kAsyncStateMade};
@@ -205,7 +207,6 @@ const HttpSettings& EnvironmentSettings() {
 }
 
 void Worker(HttpRecord* record, IHttpTransport* transport) {
-    const HttpSettings& settings = HTTP_Settings();
     HttpTransfer transfer;
     transfer.url = record->url ? record->url : "";
     transfer.method = record->kind == RequestKind::kGet ? "GET" : record->kind == RequestKind::kPostForm ? "POST" : record->method;
@@ -214,8 +215,8 @@ void Worker(HttpRecord* record, IHttpTransport* transport) {
     transfer.bodyLength = record->bodyLength;
     transfer.secure = UrlIsSecure(transfer.url);
     transfer.acceptAny = std::strcmp(transfer.method, "GET") != 0;
-    transfer.connectTimeoutMs = settings.connectTimeoutMs;
-    transfer.stallTimeoutMs = settings.stallTimeoutMs;
+    transfer.connectTimeoutMs = record->connectTimeoutMs;
+    transfer.stallTimeoutMs = record->stallTimeoutMs;
     HttpTransferError error;
     if (!transport->Perform(transfer, *record, error)) {
         if (record->overCap) {
@@ -280,7 +281,11 @@ bool Start(RequestKind kind, const char* url, const char* method, const char* he
         return true;
     }
     record->kind = kind;
-    record->cap = HTTP_Settings().maxResponseBytes;
+    // Taken now, on the starting thread: workers never read the settings.
+    const HttpSettings& settings = HTTP_Settings();
+    record->cap = settings.maxResponseBytes;
+    record->connectTimeoutMs = settings.connectTimeoutMs;
+    record->stallTimeoutMs = settings.stallTimeoutMs;
     bool usable = true;
     if (kind == RequestKind::kFull) {
         record->method = CopyText(method ? method : "GET");

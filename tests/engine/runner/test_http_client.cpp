@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -251,8 +252,10 @@ TEST_F(HttpClientTest, EightWorkersRunAndLaterRequestsWaitOldestFirst) {
         }
         ASSERT_EQ(transport_.Held(), 9 + step);
         for (int later = 0; later < 3; ++later) {
-            const int32_t status = HTTP_FindRequest(order[later])->status;
-            const bool waiting = status >= kHttpStatusWaitPost && status <= kHttpStatusWaitFull;
+            // A started one may already have finished and left the table.
+            const HttpRequestContext* record = HTTP_FindRequest(order[later]);
+            const bool waiting =
+                record && record->status >= kHttpStatusWaitPost && record->status <= kHttpStatusWaitFull;
             EXPECT_EQ(waiting, later > step) << "step " << step << " request " << later;
         }
         EXPECT_EQ(HTTP_RunningCount(), 8);
@@ -533,6 +536,34 @@ TEST_F(HttpClientTest, RemovedRequestsLeaveTheListAndFreeASlot) {
     RunUntil(8);
     EXPECT_EQ(g_finished.size(), 8u);
     EXPECT_EQ(FinishedById(first), nullptr);
+}
+
+}  // namespace test_http_client
+
+namespace test_http_client {
+
+TEST(HttpSettingsTest, OverrideReplacesAndNullRestoresTheEnvironmentsValues) {
+    const HttpSettings environment = HTTP_Settings();
+    if (!std::getenv("ENGINE_HTTP_MAX_RESPONSE_BYTES")) {
+        EXPECT_EQ(environment.maxResponseBytes, 67108864);
+    }
+    if (!std::getenv("ENGINE_HTTP_CONNECT_TIMEOUT_MS")) {
+        EXPECT_EQ(environment.connectTimeoutMs, 10000);
+    }
+    if (!std::getenv("ENGINE_HTTP_STALL_TIMEOUT_MS")) {
+        EXPECT_EQ(environment.stallTimeoutMs, 30000);
+    }
+    HttpSettings changed;
+    changed.maxResponseBytes = 5;
+    changed.connectTimeoutMs = 6;
+    changed.stallTimeoutMs = 7;
+    HTTP_SetSettings(&changed);
+    EXPECT_EQ(HTTP_Settings().maxResponseBytes, 5);
+    EXPECT_EQ(HTTP_Settings().connectTimeoutMs, 6);
+    EXPECT_EQ(HTTP_Settings().stallTimeoutMs, 7);
+    HTTP_SetSettings(nullptr);
+    EXPECT_EQ(HTTP_Settings().maxResponseBytes, environment.maxResponseBytes);
+    EXPECT_EQ(HTTP_Settings().stallTimeoutMs, environment.stallTimeoutMs);
 }
 
 }  // namespace test_http_client
