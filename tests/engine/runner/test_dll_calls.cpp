@@ -419,7 +419,7 @@ TEST_F(ExternalBuiltinsTest, DefineChecksItsArgumentsWithTheirMessages) {
         EXPECT_EQ(Run("external_define", c.args), -1.0);
         EXPECT_NE(LastError().find(c.error), std::string::npos) << LastError();
     }
-    EXPECT_TRUE(libs.opened.size() <= 1u);  // only the "missing" case reached the library
+    EXPECT_EQ(libs.opened.size(), 1u);  // only the "missing" case reached the library
     EXPECT_EQ(DLL_Count(), 0);
 
     const double id = Run("external_define", {lib, "mrs_s", 0, 1, 2, 0, 1});
