@@ -197,10 +197,10 @@ const HttpSettings& EnvironmentSettings() {
     static const HttpSettings settings = [] {
         HttpSettings s;
         s.maxResponseBytes = ReadSetting("ENGINE_HTTP_MAX_RESPONSE_BYTES", s.maxResponseBytes);
-        s.connectTimeoutMs =
-            static_cast<int32_t>(std::min<int64_t>(ReadSetting("ENGINE_HTTP_CONNECT_TIMEOUT_MS", s.connectTimeoutMs), INT32_MAX));
-        s.stallTimeoutMs =
-            static_cast<int32_t>(std::min<int64_t>(ReadSetting("ENGINE_HTTP_STALL_TIMEOUT_MS", s.stallTimeoutMs), INT32_MAX));
+        const int64_t connect = ReadSetting("ENGINE_HTTP_CONNECT_TIMEOUT_MS", s.connectTimeoutMs);
+        const int64_t stall = ReadSetting("ENGINE_HTTP_STALL_TIMEOUT_MS", s.stallTimeoutMs);
+        s.connectTimeoutMs = static_cast<int32_t>(std::min<int64_t>(connect, INT32_MAX));
+        s.stallTimeoutMs = static_cast<int32_t>(std::min<int64_t>(stall, INT32_MAX));
         return s;
     }();
     return settings;
@@ -209,7 +209,9 @@ const HttpSettings& EnvironmentSettings() {
 void Worker(HttpRecord* record, IHttpTransport* transport) {
     HttpTransfer transfer;
     transfer.url = record->url ? record->url : "";
-    transfer.method = record->kind == RequestKind::kGet ? "GET" : record->kind == RequestKind::kPostForm ? "POST" : record->method;
+    transfer.method = record->kind == RequestKind::kGet        ? "GET"
+                      : record->kind == RequestKind::kPostForm ? "POST"
+                                                               : record->method;
     transfer.headers = record->headerText;
     transfer.body = record->body;
     transfer.bodyLength = record->bodyLength;

@@ -189,8 +189,9 @@ bool CurlHttpTransport::Perform(const HttpTransfer& transfer, IHttpTransferSink&
     opt(curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kChunkBytes));
     opt(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.connectTimeoutMs)));
     opt(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L));
-    opt(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                         static_cast<long>(transfer.stallTimeoutMs <= 1000 ? 1 : (transfer.stallTimeoutMs + 999) / 1000)));
+    // Whole seconds: the stall time is rounded up, never below one.
+    const long stallSeconds = transfer.stallTimeoutMs <= 1000 ? 1L : (transfer.stallTimeoutMs + 999L) / 1000L;
+    opt(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds));
     opt(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader));
     opt(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state));
     opt(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody));

@@ -227,7 +227,9 @@ protected:
 TEST_F(HttpClientTest, EightWorkersRunAndLaterRequestsWaitOldestFirst) {
     transport_.script.holdConnected = true;
     const int32_t first = Async_NextRequestId();
-    for (int i = 0; i < 8; ++i) EXPECT_TRUE(HTTP_Request(("http://h/" + std::to_string(i)).c_str(), 0, OnComplete, nullptr, nullptr));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(HTTP_Request(("http://h/" + std::to_string(i)).c_str(), 0, OnComplete, nullptr, nullptr));
+    }
     // Each kind waits with its own status word.
     EXPECT_FALSE(HTTP_Request("http://h/get", 0, OnComplete, nullptr, nullptr));
     EXPECT_FALSE(HTTP_PostForm("http://h/post", "a=1", OnComplete, nullptr, nullptr));
@@ -501,7 +503,8 @@ INSTANTIATE_TEST_SUITE_P(Urls, HttpSecureTest,
                                            SecureCase{"http://h:443/p", true}, SecureCase{"http://u:p@h:443/", true},
                                            SecureCase{"http://[::1]:443/", true}, SecureCase{"http://h/", false},
                                            SecureCase{"http://h:4430/", false}, SecureCase{"http://h:44/443", false},
-                                           SecureCase{"http://u:443@h/", false}, SecureCase{"http://h/?a=:443", false}));
+                                           SecureCase{"http://u:443@h/", false},
+                                           SecureCase{"http://h/?a=:443", false}));
 
 TEST_F(HttpClientTest, ShutdownAbortsRunningTransfersAndJoinsThem) {
     transport_.script.holdConnected = true;

@@ -126,7 +126,9 @@ TEST_F(CurlTransportTest, NineGetsRunEightAtOnceAndTheNinthAfterOneFinishes) {
     held.chunkBytes = 10;
     server_.Respond("/", held);
     const int32_t first = Async_NextRequestId();
-    for (int i = 0; i < 9; ++i) HTTP_Request(server_.Url("/n" + std::to_string(i)).c_str(), 0, OnComplete, nullptr, nullptr);
+    for (int i = 0; i < 9; ++i) {
+        HTTP_Request(server_.Url("/n" + std::to_string(i)).c_str(), 0, OnComplete, nullptr, nullptr);
+    }
     ASSERT_TRUE(server_.WaitForRequests(8, 10000));
     EXPECT_FALSE(server_.WaitForRequests(9, 300));
     EXPECT_EQ(HTTP_RunningCount(), 8);
