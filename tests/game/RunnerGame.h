@@ -28,6 +28,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
 #include "host/dl/PosixLibraries.h"
+#include "host/http/CurlHttpTransport.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/game/EndToEndSupport.h"
 #include "tools/datafile/GameDescription.h"
@@ -176,6 +177,9 @@ protected:
         // Native libraries load as in the real program (from the game's folder only).
         static PosixLibraries libraries;
         DLL_SetLibraries(&libraries);
+        // HTTP requests go over libcurl as in the real program.
+        static CurlHttpTransport http;
+        HTTP_SetTransport(&http);
         g_rows.clear();
         g_rowNames.clear();
         g_builtinRefs = nullptr;
