@@ -34,7 +34,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-int OpenListener(uint16_t* port) {
+int OpenListener(uint16_t wanted, uint16_t* port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int on = 1;
@@ -42,7 +42,7 @@ int OpenListener(uint16_t* port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(wanted);
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -81,8 +81,8 @@ LocalHttpServer::LocalHttpServer() = default;
 
 LocalHttpServer::~LocalHttpServer() { Stop(); }
 
-bool LocalHttpServer::Start() {
-    m_listenFd = OpenListener(&m_port);
+bool LocalHttpServer::Start(uint16_t port) {
+    m_listenFd = OpenListener(port, &m_port);
     if (m_listenFd < 0) return false;
     if (::listen(m_listenFd, 64) != 0) {
         ::close(m_listenFd);
@@ -156,7 +156,7 @@ bool LocalHttpServer::WaitForRequests(size_t count, int32_t timeoutMs) const {
 
 uint16_t LocalHttpServer::RefusedPort() {
     uint16_t port = 0;
-    const int fd = OpenListener(&port);
+    const int fd = OpenListener(0, &port);
     if (fd >= 0) ::close(fd);
     return port;
 }

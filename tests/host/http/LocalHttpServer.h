@@ -52,8 +52,9 @@ public:
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    // Binds and starts listening; false when the socket could not be made.
-    bool Start();
+    // Binds (to `port`, 0: one the system picks) and starts listening; false
+    // when the socket could not be made.
+    bool Start(uint16_t port = 0);
     // Closes the listener and every open connection and joins all threads.
     void Stop();
     uint16_t Port() const { return m_port; }

@@ -90,11 +90,11 @@ protected:
         DebugOutput_SetHook(previousHook_);
         listener_.End();
     }
-    void UseSettings(int64_t cap, int32_t stallMs) {
+    void UseSettings(int64_t cap, int32_t stallMs, int32_t connectMs = 5000) {
         HttpSettings settings;
         settings.maxResponseBytes = cap;
         settings.stallTimeoutMs = stallMs;
-        settings.connectTimeoutMs = 5000;
+        settings.connectTimeoutMs = connectMs;
         HTTP_SetSettings(&settings);
     }
     // Frames until `count` requests completed (or a time limit).
@@ -351,6 +351,26 @@ TEST_F(CurlTransportTest, OnlyHttpAndHttpsAreSpokenEvenAfterARedirect) {
         EXPECT_EQ(f.byteCount, 0);
     }
     EXPECT_EQ(server_.RequestCount(), 1u);  // only the redirecting one reached it
+}
+
+TEST_F(CurlTransportTest, PlainAddressNamingPort443SpeaksTls) {
+    LocalHttpServer tlsPort;
+    if (!tlsPort.Start(443)) GTEST_SKIP() << "port 443 cannot be bound here";
+    // The handshake counts as connecting: its time-out ends it.
+    UseSettings(67108864, 1000, 1000);
+    tlsPort.Respond("/", ScriptedResponse{});
+    server_.Respond("/", ScriptedResponse{});
+    HTTP_Request("http://127.0.0.1:443/x", 0, OnComplete, nullptr, nullptr);
+    RunUntil(1);
+    HTTP_Request(server_.Url("/x").c_str(), 0, OnComplete, nullptr, nullptr);
+    RunUntil(2);
+    tlsPort.Stop();
+    // The handshake is no HTTP request, and a plain server cannot answer it.
+    EXPECT_EQ(tlsPort.RequestCount(), 0u);
+    EXPECT_EQ(g_finished[0].byteCount, 0);
+    EXPECT_EQ(server_.RequestCount(), 1u);
+    EXPECT_EQ(g_finished[1].httpStatus, 200);
+    EXPECT_EQ(Console().rfind("HttpError:HttpSendRequest: ", 0), 0u) << Console();
 }
 
 }  // namespace test_curl_transport
