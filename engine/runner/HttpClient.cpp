@@ -325,14 +325,15 @@ void PrintError(const HttpRecord* record) {
         DebugConsole_Output("HttpError:%s\n", record->errorText);
 }
 
-// The worker has ended (joined): its results become the record's.
-void Complete(HttpRecord* record) {
+// The worker has ended (joined): its results become the record's. Transfers
+// stopped by a shut-down report nothing.
+void Complete(HttpRecord* record, bool report) {
     record->Publish();
     const int32_t code = record->responseCode.load(std::memory_order_relaxed);
     if (code >= 0) record->httpStatus = code;
     record->byteCount = record->overCap ? 0 : record->received;
     record->sizeDownloaded = record->byteCount;
-    PrintError(record);
+    if (report) PrintError(record);
     record->status = kAsyncStateFinished;
 }
 
@@ -398,7 +399,7 @@ void HTTP_Tick() {
         }
         ThreadEntry entry = TakeEntry(i);
         entry.thread.join();
-        Complete(record);
+        Complete(record, true);
         // The entry moved into this place is looked at next frame.
         StartDeferred();
     }
@@ -437,7 +438,7 @@ void HTTP_Shutdown() {
     while (g_count > 0) {
         ThreadEntry entry = TakeEntry(g_count - 1);
         entry.thread.join();
-        Complete(entry.record);
+        Complete(entry.record, false);
     }
     g_waiting.clear();
 }

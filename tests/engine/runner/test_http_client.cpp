@@ -517,6 +517,7 @@ TEST_F(HttpClientTest, ShutdownAbortsRunningTransfersAndJoinsThem) {
     Async_FreeRequests();
     EXPECT_EQ(Async_RequestCount(), 0);
     EXPECT_TRUE(g_finished.empty());
+    EXPECT_EQ(Console(), "");  // the stopped transfers' errors are not reported
 }
 
 int g_cleanups = 0;
