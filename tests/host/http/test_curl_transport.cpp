@@ -273,6 +273,7 @@ TEST_F(CurlTransportTest, ShutdownMidTransferAbortsAndJoins) {
     Async_FreeRequests();
     EXPECT_EQ(Async_RequestCount(), 0);
     EXPECT_TRUE(g_finished.empty());
+    EXPECT_EQ(Console(), "");
 }
 
 struct LyingCase {
