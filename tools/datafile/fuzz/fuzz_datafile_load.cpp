@@ -8,6 +8,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/platform/Fatal.h"
 #include "engine/room/LayerServices.h"
+#include "engine/runner/Extensions.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ResourceTables.h"
@@ -37,6 +38,7 @@ bool Setup() {
     services.loadError = NoLoadError;
     CodeLink_SetServices(&services);
     Resources_RegisterChunks();
+    Extension_RegisterChunk();
     // Rooms give their layers back to the pools when they are freed.
     static LayerRoomServices layers;
     Room_SetServices(&layers);
@@ -56,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Script_FreeAll();
     Sprite_FreeAll();
     Room_ClearAll();
+    Extension_FreeAll();
     GameData_Release();
     return 0;
 }

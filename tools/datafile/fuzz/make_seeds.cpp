@@ -7,6 +7,7 @@
 
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteExtensions.h"
 #include "tools/datafile/WriteResources.h"
 
 namespace {
@@ -110,6 +111,27 @@ GameDescription Full(uint8_t version, uint32_t major, bool oldOptions) {
         s.rooms.push_back(layered);
     }
     AddResourceSections(d, s);
+
+    ExtensionPackageDesc package;
+    package.name = "Seed";
+    package.secondName = "second";
+    ExtensionFileDesc file;
+    file.fileName = "libseed.so";
+    file.initFunction = "seed_start";
+    file.finalFunction = "seed_stop";
+    ExtensionFunctionDesc mixed;
+    mixed.name = "seed_mixed";
+    mixed.id = 1;
+    mixed.externalName = "mixed";
+    mixed.argTypes = {0, 1, 0};
+    mixed.returnType = 1;
+    ExtensionFunctionDesc wide = mixed;
+    wide.name = "seed_wide";
+    wide.id = 4;
+    wide.argTypes.assign(18, 0);
+    file.functions = {mixed, wide};
+    package.files = {file, ExtensionFileDesc{}};
+    d.extraChunks.push_back(ExtensionChunk({package}));
     return d;
 }
 
