@@ -5,6 +5,7 @@
 
 #include "engine/buffer/Buffer.h"
 #include "engine/code/IntegerHelpers.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -31,13 +32,6 @@ LoadSaveFile* NewHandle(IBuffer* buffer, bool textMode) {
     file->fileName = nullptr;
     file->writable = false;
     return file;
-}
-
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    char* out = static_cast<char*>(MM_ALLOC(n, false));
-    std::memcpy(out, text, n);
-    return out;
 }
 
 // The whole file as a buffer (save area first, so what the game wrote hides
@@ -106,7 +100,7 @@ LoadSaveFile* LoadSave_FOpen(const char* name, const char* mode) {
     }
     LoadSaveFile* file = NewHandle(buffer, text);
     if (write) {
-        file->fileName = CopyText(name);
+        file->fileName = String_Duplicate(name);
         file->writable = true;
     }
     return file;

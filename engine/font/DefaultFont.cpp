@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/font/DefaultFontData.h"
 #include "engine/font/Font.h"
 #include "engine/graphics/PngFile.h"
@@ -12,13 +13,6 @@
 namespace {
 
 CFontTK* g_defaultFont = nullptr;
-
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(MM_ALLOC(n, false));
-    std::memcpy(copy, text, n);
-    return copy;
-}
 
 // The font's own texture, and a page rectangle over the whole of it.
 void SetOwnTexture(CFontTK* font, int32_t slot, int32_t width, int32_t height) {
@@ -71,7 +65,7 @@ bool AdoptRecordGlyphs(CFontTK* font, const DefaultFontRecord& record) {
 CFontTK* CreateVersion2Font() {
     const DefaultFontRecord& record = DefaultFont_Version2Record();
     auto* font = new CFontTK();
-    font->name = CopyText(record.name);
+    font->name = String_Duplicate(record.name);
     font->size = static_cast<float>(record.size);
     font->bold = record.bold;
     font->first = static_cast<int32_t>(record.rangeWord & 0xFFFFu);
@@ -89,7 +83,7 @@ CFontTK* CreateVersion2Font() {
 CFontTK* CreateLegacyFont() {
     const DefaultLegacyFontData& data = DefaultFont_LegacyData();
     auto* font = new CFontTK();
-    font->name = CopyText(data.name);
+    font->name = String_Duplicate(data.name);
     font->size = static_cast<float>(data.size);
     font->first = data.first;
     font->last = data.last;

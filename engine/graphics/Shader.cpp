@@ -14,6 +14,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Transform.h"
@@ -40,14 +41,6 @@ struct ShaderTable {
     const ShaderDef* reporting = nullptr;
 };
 ShaderTable g_table;
-
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    const size_t n = std::strlen(text);
-    auto* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 void FreeText(char*& text) {
     if (text) MM_FREE(text);
@@ -184,7 +177,7 @@ void BuildLists(DeviceShader* ds) {
                                 : nullptr;
     for (int32_t stage = 0; stage < 2; ++stage)
         for (int32_t i = 0; i < stages[stage]->samplerCount; ++i)
-            ds->samplers[ds->samplerCount++] = {CopyText(stages[stage]->samplers[i].name), stages[stage]->samplers[i].reg,
+            ds->samplers[ds->samplerCount++] = {String_Duplicate(stages[stage]->samplers[i].name), stages[stage]->samplers[i].reg,
                                                 stage};
 
     const int32_t uniforms = std::max(0, stages[0]->uniformCount) + std::max(0, stages[1]->uniformCount);
@@ -201,7 +194,7 @@ void BuildLists(DeviceShader* ds) {
             const DeviceConstantBuffer& b = ds->buffers[combined];
             // A uniform must lie inside its buffer, or writes to it would leave the copy.
             if (u.offset < 0 || u.size < 0 || int64_t(u.offset) + u.size > b.size) continue;
-            ds->uniforms[ds->uniformCount++] = {CopyText(u.name), b.cpu ? b.cpu + u.offset : nullptr,
+            ds->uniforms[ds->uniformCount++] = {String_Duplicate(u.name), b.cpu ? b.cpu + u.offset : nullptr,
                                                 combined,           u.offset,
                                                 u.size,             u.type,
                                                 u.columns,          u.rows,
@@ -252,7 +245,7 @@ void FreeDef(ShaderDef* def) {
 // A def whose device shader cannot be made takes the compile failure's path.
 void MarkFailed(ShaderDef* def, int32_t code) {
     FreeText(def->errorText);
-    def->errorText = CopyText(code == -2 ? kPixelFailed : kVertexFailed);
+    def->errorText = String_Duplicate(code == -2 ? kPixelFailed : kVertexFailed);
     def->errorStage = code == -2 ? kShaderStage_Pixel : kShaderStage_Vertex;
     def->deviceShader = -1;
 }
@@ -337,7 +330,7 @@ ShaderDef* Shader_Add(const ShaderDef& fields) {
     const ShaderDef init = *def;
     *def = fields;
     def->index = g_table.count;
-    def->errorText = CopyText(fields.errorText);
+    def->errorText = String_Duplicate(fields.errorText);
     def->attributeCount = std::max(0, fields.attributeCount);
     def->attributes = nullptr;
     if (def->attributeCount > 0 && fields.attributes) {
@@ -380,7 +373,7 @@ bool Shader_Compile(ShaderDef* def) {
     if (vertex.data || pixel.data) {
         // A stage that failed to build holds its error text instead of code.
         def->errorText = ShaderRecord_CopyText(vertex.data ? vertex : pixel);
-        if (!def->errorText) def->errorText = CopyText("");
+        if (!def->errorText) def->errorText = String_Duplicate("");
         def->errorStage = vertex.data ? kShaderStage_Vertex : kShaderStage_Pixel;
     }
     return false;

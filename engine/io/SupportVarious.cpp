@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -41,16 +42,9 @@ size_t Utf8CharLength(const char* p) {
 char* g_saveAreaFolder = nullptr;
 char* g_bundleFolder = nullptr;
 
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MM_ALLOC(n, false));
-    if (copy) std::memcpy(copy, text, n);
-    return copy;
-}
-
 void ReplaceFolder(char** slot, const char* folder) {
     MM_FREE(*slot);
-    *slot = (folder && *folder) ? CopyText(folder) : nullptr;
+    *slot = (folder && *folder) ? String_Duplicate(folder) : nullptr;
 }
 
 // folder + "/" + name in a new block, or null when the name is refused.
@@ -220,7 +214,7 @@ char* Env_GetVariableUTF8(const char* name) {
     if (!name || !*name) return nullptr;
     const char* value = std::getenv(name);
     if (!value) return nullptr;
-    return CopyText(value);
+    return String_Duplicate(value);
 }
 
 bool Stub_ReturnFalse() { return false; }

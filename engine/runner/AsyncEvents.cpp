@@ -30,14 +30,6 @@ struct PostedEvent {
     int32_t bufferId;  // freed after delivery; -1 for none
 };
 
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MM_ALLOC(n, false));
-    if (copy) std::memcpy(copy, text, n);
-    return copy;
-}
-
 void DeleteRecord(HttpRequestContext* record) {
     if (record->cleanup) record->cleanup(record);
     delete record;
@@ -98,7 +90,7 @@ HttpRequestContext::HttpRequestContext(const char* urlText, int32_t size, AsyncC
     completion = onComplete;
     cleanup = onCleanup;
     userData = user;
-    url = CopyText(urlText);
+    url = String_Duplicate(urlText);
     process = nullptr;
     id = g_nextId++;
     httpStatus = 200;

@@ -30,13 +30,8 @@ AsyncBufferItem* g_saveList = nullptr;
 AsyncBufferItem* g_loadList = nullptr;
 BufferAsyncOptions g_options = {nullptr, nullptr, false, 0, 0, 0, -1};
 
-char* CopyText(const char* text) {
-    if (!text) text = "";
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MM_ALLOC(n, false));
-    if (copy) std::memcpy(copy, text, n);
-    return copy;
-}
+// Missing texts are kept as empty ones.
+char* CopyText(const char* text) { return String_Duplicate(text ? text : ""); }
 
 void ReplaceText(char*& slot, const char* text) {
     if (slot) MM_FREE(slot);

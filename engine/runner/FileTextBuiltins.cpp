@@ -8,6 +8,7 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/io/FileSupport.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
@@ -56,13 +57,6 @@ int32_t g_textState[kFileTableSize];
 BinaryRecord g_binary[kFileTableSize];
 bool g_binaryOpen[kFileTableSize];
 LegacyFile g_legacy;
-
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text) + 1;
-    char* out = static_cast<char*>(MM_ALLOC(n, false));
-    std::memcpy(out, text, n);
-    return out;
-}
 
 void ReportError(const char* text) { Error_Report(text, false); }
 
@@ -126,7 +120,7 @@ BinaryRecord* BinaryFile(const ScriptValue* args, const char* error) {
 }
 
 void Take(TextRecord& r, int32_t id, const char* name, LoadSaveFile* handle, int32_t state) {
-    r.name = CopyText(name);
+    r.name = String_Duplicate(name);
     r.handle = handle;
     g_textState[id] = state;
 }
@@ -343,7 +337,7 @@ void F_FileBinOpen(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
         return;
     }
     BinaryRecord& r = g_binary[id];
-    r.name = CopyText(name);
+    r.name = String_Duplicate(name);
     r.mode = mode == 0 ? 0 : mode == 1 ? 1 : 2;
     r.handle = handle;
     g_binaryOpen[id] = true;
@@ -452,7 +446,7 @@ void OpenLegacyForWriting(const char* name, const char* mode, const char* error)
         ReportError(error);
         return;
     }
-    g_legacy.name = CopyText(name);
+    g_legacy.name = String_Duplicate(name);
     g_legacy.stream = stream;
     g_legacy.state = kWriting;
 }
@@ -469,7 +463,7 @@ void F_FileOpenRead(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args
     if (!File_Exists(name)) return;  // nothing open, nothing said
     FILE* stream = std::fopen(name, "r");
     if (!stream) return;
-    g_legacy.name = CopyText(name);
+    g_legacy.name = String_Duplicate(name);
     g_legacy.stream = stream;
     g_legacy.state = kReading;
 }

@@ -12,6 +12,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/code/VariableNames.h"
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
@@ -143,16 +144,9 @@ void FreeOwnedImage() {
 GameDataHost g_host = DefaultHost();
 GameDataSteps g_steps{};
 
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 void ReplaceText(char** slot, const char* text) {
     MM_FREE(*slot);
-    *slot = text ? CopyText(text) : nullptr;
+    *slot = text ? String_Duplicate(text) : nullptr;
 }
 
 // The tag as four printable characters for the console.
@@ -455,7 +449,7 @@ bool RunnerLoadGame() {
         StopStartUp(message);
         return false;
     }
-    if (!g_state.firstGamePath) g_state.firstGamePath = CopyText(path);
+    if (!g_state.firstGamePath) g_state.firstGamePath = String_Duplicate(path);
     return false;
 }
 

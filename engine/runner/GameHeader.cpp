@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/io/SupportVarious.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
@@ -14,14 +15,6 @@
 namespace {
 
 GameHeader g_header;
-
-char* CopyText(const char* text) {
-    if (!text) return nullptr;
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 
 // Where the room order's count lies, by format version.
 uint32_t RoomOrderAt(uint8_t version) {
@@ -65,12 +58,12 @@ bool GameHeader_ReadEarly(DataChunk& chunk, bool inAWindow, bool restart) {
     g_header.formatVersion = d.U8(b + 1, "format version");
     const uint8_t v = g_header.formatVersion;
     g_header.gameName = chunk.file.String(d.U32(b + 4, "game name"), "game name");
-    g_header.configName = CopyText(chunk.file.String(d.U32(b + 8, "configuration name"), "configuration name"));
+    g_header.configName = String_Duplicate(chunk.file.String(d.U32(b + 8, "configuration name"), "configuration name"));
     g_header.lastInstanceId = d.U32(b + 12, "last instance id");
     g_header.lastTileId = d.U32(b + 16, "last tile id");
     g_header.gameId = d.U32(b + 20, "game id");
     if (const uint8_t* id = d.Bytes(b + 24, 16, "game identifier")) std::memcpy(g_header.gameIdentifier, id, 16);
-    g_header.projectName = CopyText(chunk.file.String(d.U32(b + 40, "project name"), "project name"));
+    g_header.projectName = String_Duplicate(chunk.file.String(d.U32(b + 40, "project name"), "project name"));
     g_header.majorVersion = d.U32(b + 44, "major version");
     if (v >= 8) ReadWindow(d, b, inAWindow);
     g_header.noExternalLibraries = (g_header.infoFlags & kInfoNoExternalLibraries) != 0 || restart;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/Gamepad.h"
@@ -43,19 +44,12 @@ void ProductGuid(uint16_t vendor, uint16_t product, uint8_t out[16]) {
     std::memcpy(out + 10, "PIDVID", 6);
 }
 
-char* CopyText(const char* text) {
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 // The names the system hands over are fixed-size buffers: copy up to their end.
 char* CopyName(const char (&name)[260]) {
     char buffer[260];
     std::memcpy(buffer, name, sizeof buffer);
     buffer[sizeof buffer - 1] = '\0';
-    return CopyText(buffer);
+    return String_Duplicate(buffer);
 }
 
 void FreeRecord(DInputDevice* record) {

@@ -37,13 +37,8 @@ struct FileTarget {
     char* path;  // "" when the name was refused
 };
 
-char* CopyText(const char* text) {
-    if (!text) text = "";
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MM_ALLOC(n, false));
-    if (copy) std::memcpy(copy, text, n);
-    return copy;
-}
+// Missing texts are kept as empty ones.
+char* CopyText(const char* text) { return String_Duplicate(text ? text : ""); }
 
 // The buffer id travels in the user record's pointer itself.
 void* BufferIdRecord(int32_t id) { return reinterpret_cast<void*>(static_cast<intptr_t>(id)); }

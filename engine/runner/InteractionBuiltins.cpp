@@ -12,6 +12,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommonServices.h"
@@ -36,13 +37,8 @@ void RealSleep(int32_t milliseconds) {
 }
 InteractionSleeper g_sleeper = RealSleep;
 
-char* CopyText(const char* text) {
-    if (!text) text = "";
-    const size_t n = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(MM_ALLOC(n, false));
-    std::memcpy(copy, text, n);
-    return copy;
-}
+// Missing texts are kept as empty ones.
+char* CopyText(const char* text) { return String_Duplicate(text ? text : ""); }
 
 void SetFlag(ScriptValue& result, bool on) { result.SetReal(on ? 1.0 : 0.0); }
 

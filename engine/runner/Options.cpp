@@ -6,6 +6,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptValue.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GameHeader.h"
@@ -16,13 +17,8 @@ namespace {
 GameOptions g_options;
 void (*g_drawColourHook)(uint32_t) = nullptr;
 
-char* CopyText(const char* text) {
-    if (!text) text = "";
-    const size_t n = std::strlen(text);
-    char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
+// Missing texts are kept as empty ones.
+char* CopyText(const char* text) { return String_Duplicate(text ? text : ""); }
 
 // strtoul in base 0 with a 32-bit unsigned long: saturates at 0xFFFFFFFF, and
 // a leading minus negates modulo 2^32.
