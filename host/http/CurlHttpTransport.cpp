@@ -10,6 +10,7 @@
 namespace {
 
 constexpr long kChunkBytes = 32768;
+constexpr long kMaxRedirects = 30;
 constexpr const char* kUserAgent = "Tessic HTTP";
 
 void Fail(HttpTransferError& error, const char* step, const char* message) {
@@ -181,6 +182,8 @@ bool CurlHttpTransport::Perform(const HttpTransfer& transfer, IHttpTransferSink&
     opt(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
     opt(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     opt(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
+    // A server that redirects in a circle must still end the request.
+    opt(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects));
     opt(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
     opt(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L));
     opt(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));

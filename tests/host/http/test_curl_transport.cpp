@@ -337,6 +337,19 @@ TEST_F(CurlTransportTest, RedirectsAreFollowedAndErrorsKeepTheirStatus) {
     EXPECT_EQ(g_finished[1].body, "not found");
 }
 
+TEST_F(CurlTransportTest, ARedirectLoopEndsTheRequestFailed) {
+    ScriptedResponse loop;
+    loop.status = 302;
+    loop.reason = "Found";
+    loop.extraHeaders = "Location: /loop\r\n";
+    server_.Respond("/loop", loop);
+    HTTP_Request(server_.Url("/loop").c_str(), 0, OnComplete, nullptr, nullptr);
+    RunUntil(1);
+    EXPECT_EQ(g_finished[0].byteCount, 0);
+    EXPECT_GT(server_.RequestCount(), 1u);
+    EXPECT_LE(server_.RequestCount(), 32u);
+}
+
 TEST_F(CurlTransportTest, OnlyHttpAndHttpsAreSpokenEvenAfterARedirect) {
     ScriptedResponse toFile;
     toFile.status = 302;
