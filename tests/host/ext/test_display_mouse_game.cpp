@@ -2,7 +2,8 @@
 // the EXTN chunk names the display library in the game's folder, an object
 // locks the cursor to the window's screen rectangle every step (repeats change
 // nothing), unlocks it, locks it again, and the package's final function
-// frees it at game end.
+// frees it at game end. The same game asks a local server over HTTP, as the
+// real game asks for its daily seed, and its HTTP event sees the answer.
 #include "tests/host/gl_game/GLRunnerGameTest.h"
 
 #include <SDL.h>
@@ -13,14 +14,19 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
+#include "engine/runner/AsyncEvents.h"
+#include "tests/engine/function/DsMapTestValues.h"
+#include "tests/host/http/LocalHttpServer.h"
 #include "tools/datafile/WriteExtensions.h"
 
 namespace test_display_mouse_game {
 
 namespace fs = std::filesystem;
 
-enum Ref { kLock, kUnlock, kRefCount };
-BuiltinRefEntry g_refs[kRefCount] = {{"display_mouse_lock", -7}, {"display_mouse_unlock", -7}};
+constexpr int32_t kOtherHttp = 62;
+
+enum Ref { kLock, kUnlock, kHttpGet, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"display_mouse_lock", -7}, {"display_mouse_unlock", -7}, {"http_get", -7}};
 
 SDLRunnerWindow* g_runnerWindow = nullptr;  // the fixture's, made by the start-up
 SDL_Window* g_window = nullptr;
@@ -29,6 +35,9 @@ int g_focusFrames = 0;  // frames spent waiting for the focus
 std::vector<double> g_results;      // what each call gave
 std::vector<SDL_Rect> g_confined;   // the window's confinement after each call ({-1..} for none)
 SDL_Rect g_expected{};
+std::string g_seedUrl;
+double g_seedId = -9;
+std::vector<std::string> g_answers;  // "id status http_status result" of each final HTTP event
 
 double CallExtension(int32_t index, CInstance* self, std::vector<double> numbers) {
     std::vector<ScriptValue> values(numbers.size());
@@ -68,6 +77,9 @@ void Step(CInstance* self, CInstance*) {
     const std::vector<double> rect{double(x), double(y), double(w), double(h)};
     switch (g_frame++) {
         case 0:
+            g_seedId = rungame::CallBoundReal(g_refs[kHttpGet], self, {g_seedUrl});
+            Note(CallExtension(g_refs[kLock].index, self, rect));
+            break;
         case 1:
             Note(CallExtension(g_refs[kLock].index, self, rect));
             break;
@@ -76,11 +88,21 @@ void Step(CInstance* self, CInstance*) {
             break;
         case 3:
             Note(CallExtension(g_refs[kLock].index, self, rect));
-            rungame::EndGame(0);
             break;
         default:
+            if (!g_answers.empty()) rungame::EndGame(0);
+            if (g_frame > 20000) rungame::EndGame(4);  // the answer never came
             break;
     }
+}
+
+void OnHttp(CInstance*, CInstance*) {
+    using dsmapvalues::MapReal;
+    using dsmapvalues::MapText;
+    const int32_t map = Async_LoadMap();
+    if (MapReal(map, "status") == 1.0) return;  // still arriving
+    g_answers.push_back(std::to_string(int(MapReal(map, "id"))) + " " + std::to_string(int(MapReal(map, "status"))) +
+                        " " + std::to_string(int(MapReal(map, "http_status"))) + " " + MapText(map, "result"));
 }
 
 class DisplayMouseGameTest : public gltest::GLRunnerGameTest {
@@ -93,7 +115,14 @@ protected:
         g_frame = g_focusFrames = 0;
         g_results.clear();
         g_confined.clear();
+        g_answers.clear();
+        g_seedId = -9;
         rungame::BindBuiltinRefs(g_refs);
+        ASSERT_TRUE(server_.Start());
+        httptest::ScriptedResponse seed;
+        seed.body = "seed=777";
+        server_.Respond("/seed.php", seed);
+        g_seedUrl = server_.Url("/seed.php");
         std::error_code error;
         fs::copy_file(TESSIC_DISPLAY_LIBRARY, dir_ + "/libtessic_display.so", error);
         ASSERT_FALSE(error) << error.message();
@@ -118,9 +147,16 @@ protected:
         package.name = "Display";
         package.files = {file};
         desc.extraChunks.push_back(ExtensionChunk({package}));
-        AddObject("o_lock", {{kEventStep, 0, Step}});
+        AddObject("o_lock", {{kEventStep, 0, Step}, {kEventOther, kOtherHttp, OnHttp}});
         Place(AddRoom("rm_lock", 64, 48), "o_lock", 0, 0);
     }
+
+    void TearDown() override {
+        server_.Stop();
+        gltest::GLRunnerGameTest::TearDown();
+    }
+
+    httptest::LocalHttpServer server_;
 };
 
 TEST_F(DisplayMouseGameTest, TheGamesPackageConfinesTheCursorToTheWindowAndFreesIt) {
@@ -135,6 +171,10 @@ TEST_F(DisplayMouseGameTest, TheGamesPackageConfinesTheCursorToTheWindowAndFrees
     EXPECT_TRUE(SDL_RectEquals(&g_confined[1], &g_expected));
     EXPECT_TRUE(SDL_RectEquals(&g_confined[2], &none));
     EXPECT_TRUE(SDL_RectEquals(&g_confined[3], &g_expected));
+    ASSERT_EQ(g_answers.size(), 1u);
+    EXPECT_EQ(g_answers[0], std::to_string(int(g_seedId)) + " 0 200 seed=777");
+    ASSERT_EQ(server_.RequestCount(), 1u);
+    EXPECT_EQ(server_.Requests()[0].target, "/seed.php");
     // Game end found the package's final function in the library and ran it
     // (what it does is the library's own test).
     EXPECT_EQ((output + debugLog).find("Could not locate finalization function"), std::string::npos)
