@@ -1,0 +1,43 @@
+// The audio library's context (its sources, buffers, listener and the "ALC"
+// lock that the mixing thread shares with every library call), the error word
+// and the library's start-up.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/platform/Mutex.h"
+#include "engine/sound/ZNOpenAL.h"
+
+struct ALCcontext_struct {
+    int32_t distanceModel;           // set by alDistanceModel; the mixer reads each source's own
+    float listenerPosition[3];
+    float listenerVelocity[3];
+    float listenerUp[3];
+    float listenerAt[3];
+    float listenerGain;
+    float dopplerFactor;             // 1.0; multiplies each source's factor
+    float dopplerVelocity;           // 1.0
+    float speedOfSound;              // 343.3 units per second
+    uint32_t defaultListenerMask;    // copied into a source at play
+    Mutex lock{"ALC"};
+    ALsource_struct* sourceHead;     // active sources, doubly linked
+    ALsource_struct* sourceTail;
+    int32_t nextSourceId;
+    ALsource_struct* freeSources;    // deleted records, singly linked through next
+    ALbuffer_struct* bufferHead;
+    ALbuffer_struct* bufferTail;
+    int32_t nextBufferId;
+    ALCdevice_struct* device;
+};
+
+// The listener block of a new context.
+void ALlistener_Init(ALCcontext_struct* context);
+// The rest of a new context.
+void ALCcontext_Init(ALCcontext_struct* context, ALCdevice_struct* device);
+
+// The context's lock, taken by every library call and by the mixer per block.
+inline Mutex& ALCcontext_GetLock(ALCcontext_struct* context) { return context->lock; }
+
+// Stores an error in the last-error word (overwriting any earlier one).
+void ALC_SetError(int32_t error);
