@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/sound/ALDevice.h"
 #include "engine/sound/ZNOpenAL.h"
-
-inline constexpr int32_t kALMaxChannels = 9;
 
 struct ALsource_struct {
     ALsource_struct* next;           // active list, or (next only) the free list

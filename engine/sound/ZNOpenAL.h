@@ -104,10 +104,8 @@ inline constexpr int32_t ALC_DEVICE_SPECIFIER = 0x1005;
 inline constexpr int32_t ALC_CAPTURE_DEVICE_SPECIFIER = 0x0310;
 inline constexpr int32_t ALC_CAPTURE_SAMPLES = 0x0312;
 
-// The two fixed format tables: bytes per sample and channel count; 0 for a
-// value that is no format.
-int32_t ZNOpenAL_FormatBytes(int32_t format);
-int32_t ZNOpenAL_FormatChannels(int32_t format);
+// Bytes per sample and channels of a format: ALCdevice_BytesPerSample and
+// ALCdevice_Channels (ALDevice.h).
 
 // ---------------------------------------------------------------------------
 // Library globals.
