@@ -8,6 +8,8 @@
 
 // Flag bit: the buffer owns its data and frees it when deleted.
 inline constexpr uint32_t kALBufferOwnsData = 1u;
+// Flag bit: the buffer is in a source's queue (a single entry has no links to tell).
+inline constexpr uint32_t kALBufferQueued = 2u;
 
 struct ALbuffer_struct {
     ALbuffer_struct* next;           // the context's buffer list
@@ -29,3 +31,9 @@ struct ALbuffer_struct {
 
 // The buffer with this id in the current context, or null. Caller holds the lock.
 ALbuffer_struct* ALbuffer_Find(ALCcontext_struct* context, int32_t id);
+// Frees every buffer of a context that is going away (and the data they own).
+void ALbuffer_FreeAll(ALCcontext_struct* context);
+
+// Parses a RIFF WAVE image in memory: 16-bit-tag integer PCM only; the buffer
+// points into the image's data chunk. Returns the buffer id, or 0.
+int32_t Wav_Parse(const void* image, int32_t length);

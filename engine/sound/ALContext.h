@@ -39,5 +39,19 @@ void ALCcontext_Init(ALCcontext_struct* context, ALCdevice_struct* device);
 // The context's lock, taken by every library call and by the mixer per block.
 inline Mutex& ALCcontext_GetLock(ALCcontext_struct* context) { return context->lock; }
 
+// Holds the current context's lock for one library call; `context` is null
+// when there is no current context (the call then does nothing).
+struct ALCcontextCallLock {
+    ALCcontextCallLock() : context(alcGetCurrentContext()) {
+        if (context) context->lock.Lock();
+    }
+    ~ALCcontextCallLock() {
+        if (context) context->lock.Unlock();
+    }
+    ALCcontextCallLock(const ALCcontextCallLock&) = delete;
+    ALCcontextCallLock& operator=(const ALCcontextCallLock&) = delete;
+    ALCcontext_struct* context;
+};
+
 // Stores an error in the last-error word (overwriting any earlier one).
 void ALC_SetError(int32_t error);

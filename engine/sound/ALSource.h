@@ -46,6 +46,7 @@ struct ALsource_struct {
     ALbuffer_struct* currentBuffer;  // the queue entry or the AL_BUFFER buffer being played
     int32_t sourceType;              // always AL_UNDETERMINED
     float pitchFactor;               // Doppler pitch factor of the last block
+    ALbuffer_struct* attachedBuffer; // the AL_BUFFER buffer whose use count this source holds
 };
 
 // Fills a new record with the defaults and the given id.

@@ -104,8 +104,10 @@ inline constexpr int32_t ALC_DEVICE_SPECIFIER = 0x1005;
 inline constexpr int32_t ALC_CAPTURE_DEVICE_SPECIFIER = 0x0310;
 inline constexpr int32_t ALC_CAPTURE_SAMPLES = 0x0312;
 
-// Bytes per sample and channels of a format: ALCdevice_BytesPerSample and
-// ALCdevice_Channels (ALDevice.h).
+// Bytes per sample and channel count of a format (0 for a value that is no
+// format); the same table as ALCdevice_BytesPerSample / ALCdevice_Channels.
+int32_t ZNOpenAL_FormatBytes(int32_t format);
+int32_t ZNOpenAL_FormatChannels(int32_t format);
 
 // ---------------------------------------------------------------------------
 // Library globals.
