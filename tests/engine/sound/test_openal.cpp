@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/code/Console.h"
@@ -698,6 +701,34 @@ TEST_F(OpenAL, DeviceStrings) {
     EXPECT_EQ(ALCdevice_GetContextCount(&device), 0);
     EXPECT_EQ(alcGetContextsDevice(context), nullptr);
     EXPECT_EQ(alcGetCurrentContext(), context);
+}
+
+TEST_F(OpenAL, CallsWaitForTheMixingThreadsHoldOfTheLock) {
+    const int32_t id = Source();
+    std::atomic<bool> held{false}, release{false};
+    std::thread mixer([&] {
+        MutexLock hold(ALCcontext_GetLock(context));
+        held = true;
+        while (!release) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        alSourcef(id, AL_PITCH, 2.0f);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(Record(id)->pitch, 1.0f);
+    release = true;
+    caller.join();
+    mixer.join();
+    EXPECT_EQ(Record(id)->pitch, 2.0f);
+    // The owner re-enters: the listener's vector call runs its parts under the held lock.
+    MutexLock hold(ALCcontext_GetLock(context));
+    const float position[] = {1, 2, 3};
+    alListenerfv(AL_POSITION, position);
+    EXPECT_EQ(context->listenerPosition[2], 3.0f);
 }
 
 // ---------------------------------------------------------------------------
