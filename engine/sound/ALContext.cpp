@@ -258,6 +258,7 @@ bool ZNOpenAL_Close() {
     // The mixing thread ends before the context it mixes is freed.
     alcCloseDevice(device);
     alcDestroyContext(context);
+    ALu_FreeBuffers();
     g_openContext = nullptr;
     g_open = false;
     return true;

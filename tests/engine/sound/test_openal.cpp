@@ -703,6 +703,76 @@ TEST_F(OpenAL, DeviceStrings) {
     EXPECT_EQ(alcGetCurrentContext(), context);
 }
 
+// A manual device (16-bit stereo at 8 kHz) that the test mixes block by block.
+class Playback : public OpenAL {
+protected:
+    void SetUp() override {
+        OpenAL::SetUp();
+        device.frequency = 8000;
+        device.format = AL_FORMAT_STEREO16;
+        ALu_InitPanning(&device);
+        context->device = &device;
+        alLastMixTime = 0;
+    }
+    void TearDown() override {
+        context->device = nullptr;
+        OpenAL::TearDown();
+    }
+    void Mix(int32_t frames) {
+        block.assign(static_cast<size_t>(frames) * 2, 0);
+        ALu_MixData(&device, block.data(), frames);
+        ALu_UpdatePositions(&device, frames);
+    }
+    ALCdevice_struct device;
+    std::vector<int16_t> block;
+};
+
+TEST_F(Playback, AQueuedSourceThatEndsHasNoBufferLeft) {
+    const int32_t id = Source();
+    const int32_t buffers[] = {Buffer(20, 8000), Buffer(20, 8000)};  // 10 frames each
+    alSourceQueueBuffers(id, 2, buffers);
+    alSourcePlay(id);
+    Mix(15);
+    EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 1);
+    EXPECT_EQ(GetI(id, AL_SAMPLE_OFFSET), 5);
+    Mix(15);
+    EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 2);
+    EXPECT_EQ(GetI(id, AL_BUFFER), 0);
+    EXPECT_EQ(Record(id)->playPosition, 0u);
+    // Played again without new buffers it is playing, and silent.
+    alSourcePlay(id);
+    Mix(15);
+    EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_PLAYING);
+    // The stream layer's way: stop, unqueue, queue again.
+    alSourceStop(id);
+    int32_t out[2] = {};
+    alSourceUnqueueBuffers(id, 2, out);
+    EXPECT_EQ(out[0], buffers[0]);
+    alSourceQueueBuffers(id, 2, out);
+    alSourcePlay(id);
+    Mix(5);
+    EXPECT_EQ(GetI(id, AL_SAMPLE_OFFSET), 5);
+    EXPECT_EQ(alGetError(), AL_NONE);
+}
+
+TEST_F(Playback, AnAttachedBufferStaysCurrentAndReplaysFromTheStart) {
+    const int32_t id = Source();
+    alSourcei(id, AL_BUFFER, Buffer(20, 8000));
+    alSourcePlay(id);
+    Mix(12);
+    EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(GetI(id, AL_BUFFER), 1);
+    alSourcePlay(id);
+    Mix(4);
+    EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(GetI(id, AL_SAMPLE_OFFSET), 4);
+    // Paused, it does not move.
+    alSourcePause(id);
+    Mix(4);
+    EXPECT_EQ(GetI(id, AL_SAMPLE_OFFSET), 4);
+}
+
 TEST_F(OpenAL, CallsWaitForTheMixingThreadsHoldOfTheLock) {
     const int32_t id = Source();
     std::atomic<bool> held{false}, release{false};
