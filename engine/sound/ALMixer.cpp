@@ -135,11 +135,18 @@ inline float SampleToFloat<float>(const uint8_t* p) {
     return s;
 }
 
+// Whether a buffer holds frames of C samples of type S.
+template <typename S, int C>
+inline bool HasLayout(const ALbuffer_struct* b) {
+    return b->frameSize == static_cast<int32_t>(sizeof(S)) * C && ALCdevice_Channels(b->format) == C &&
+           ALCdevice_BytesPerSample(b->format) == static_cast<int32_t>(sizeof(S));
+}
+
 // Moves a read position at or past the end of `b` on: a looping source wraps
 // inside the buffer, a queued one goes to the next buffer of its queue (which
-// must have this resampler's frame size). False when the source has nothing
-// left to read this block.
-template <int kFrameBytes>
+// must have this resampler's format; the next block picks up another one).
+// False when the source has nothing left to read this block.
+template <typename S, int C>
 bool SettleResamplePosition(const ALsource_struct* source, const ALbuffer_struct*& b, uint64_t& pos) {
     for (;;) {
         const uint64_t frames = ReadableFrames(b);
@@ -151,7 +158,7 @@ bool SettleResamplePosition(const ALsource_struct* source, const ALbuffer_struct
             return true;
         }
         const ALbuffer_struct* next = NextInQueue(source, b);
-        if (!next || next->frameSize != kFrameBytes) return false;
+        if (!next || !HasLayout<S, C>(next)) return false;
         pos -= frames;
         pos += LoopStart(next, ReadableFrames(next));
         b = next;
@@ -163,13 +170,13 @@ int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* bu
                        int64_t step) {
     constexpr int kFrameBytes = static_cast<int>(sizeof(S)) * C;
     const ALbuffer_struct* b = buffer;
-    if (b->frameSize != kFrameBytes) return 0;
+    if (!HasLayout<S, C>(b)) return 0;
     uint64_t pos = source->playPosition;
     uint64_t fraction = source->fraction & kALFractionMask;
     const uint64_t ustep = static_cast<uint64_t>(step);
     const float kInv = 1.0f / static_cast<float>(kALFractionOne);
     int32_t produced = 0;
-    if (!SettleResamplePosition<kFrameBytes>(source, b, pos)) return 0;
+    if (!SettleResamplePosition<S, C>(source, b, pos)) return 0;
     float* out = scratch;
     while (produced < frames) {
         const uint8_t* data = b->data;
@@ -203,7 +210,7 @@ int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* bu
             pos += fraction >> kALFractionBits;
             fraction &= kALFractionMask;
         }
-        if (pos >= count && !SettleResamplePosition<kFrameBytes>(source, b, pos)) break;
+        if (pos >= count && !SettleResamplePosition<S, C>(source, b, pos)) break;
     }
     return produced;
 }
@@ -571,7 +578,7 @@ void ALu_MixData(ALCdevice_struct* device, void* out, int32_t frames) {
     int32_t widest = 0;
     for (ALsource_struct* s = context->sourceHead; s; s = s->next) {
         if (s->state != AL_PLAYING || !s->currentBuffer || (s->listenerMask & deviceMask) == 0) continue;
-        const int32_t c = ZNOpenAL_FormatChannels(s->currentBuffer->format);
+        const int32_t c = ALCdevice_Channels(s->currentBuffer->format);
         if (c > widest) widest = c;
     }
     const size_t mixSamples = static_cast<size_t>(frames) * static_cast<size_t>(stride);
@@ -614,8 +621,8 @@ void ALu_MixData(ALCdevice_struct* device, void* out, int32_t frames) {
         ALu_CalcSourceParams(s, context, device, s->gain, gains);
         s->pitchFactor = gains[9];
 
-        const int32_t channels = ZNOpenAL_FormatChannels(buffer->format);
-        const int32_t bytes = ZNOpenAL_FormatBytes(buffer->format);
+        const int32_t channels = ALCdevice_Channels(buffer->format);
+        const int32_t bytes = ALCdevice_BytesPerSample(buffer->format);
         const ALuResampler resample = ALu_PickResampler(channels, bytes);
         if (!resample) {
             DebugConsole_Output("no mixing function for %d source channels %d source bytes\n", channels, bytes);
