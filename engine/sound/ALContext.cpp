@@ -40,6 +40,9 @@ bool OpenSteps(ALCdevice_struct* device, bool checked) {
 
 }  // namespace
 
+const char* Config_GetString(const char*, const char*, const char* defaultValue) { return defaultValue; }
+int32_t Config_GetInt(const char*, const char*, int32_t defaultValue) { return defaultValue; }
+
 void ALC_SetError(int32_t error) { g_lastError.store(error, std::memory_order_relaxed); }
 
 int32_t alGetError() { return g_lastError.exchange(AL_NONE, std::memory_order_relaxed); }

@@ -53,5 +53,10 @@ struct ALCcontextCallLock {
     ALCcontext_struct* context;
 };
 
+// The library's option readers: it has no configuration source, so every
+// option keeps the default it is read with.
+const char* Config_GetString(const char* section, const char* key, const char* defaultValue);
+int32_t Config_GetInt(const char* section, const char* key, int32_t defaultValue);
+
 // Stores an error in the last-error word (overwriting any earlier one).
 void ALC_SetError(int32_t error);

@@ -703,6 +703,12 @@ TEST_F(OpenAL, DeviceStrings) {
     EXPECT_EQ(alcGetCurrentContext(), context);
 }
 
+TEST(OpenALConfig, OptionsKeepTheirDefaults) {
+    EXPECT_STREQ(Config_GetString("general", "drivers", "wasapi"), "wasapi");
+    EXPECT_EQ(Config_GetString("general", "drivers", nullptr), nullptr);
+    EXPECT_EQ(Config_GetInt("general", "frequency", 44100), 44100);
+}
+
 // A manual device (16-bit stereo at 8 kHz) that the test mixes block by block.
 class Playback : public OpenAL {
 protected:
