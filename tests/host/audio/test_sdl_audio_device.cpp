@@ -140,6 +140,22 @@ TEST_F(SDLAudioDeviceTest, AToneAtHalfGainReachesTheFile) {
     EXPECT_NEAR(hz, 1000.0, 5.0);
 }
 
+TEST_F(SDLAudioDeviceTest, AFailedOpenLeavesInvalidValueForEveryLaterStep) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SDLAudioDevice device;
+    alGetError();
+    device.OpenPlayback("null");
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    EXPECT_EQ(device.m_deviceId, 0u);
+    EXPECT_FALSE(device.m_subsystemStarted);
+    device.ResetPlayback();
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    device.StartPlayback();  // nothing to start; the device stays silent
+    std::vector<uint8_t> stream(64, 0xAB);
+    device.Render(stream.data(), static_cast<int32_t>(stream.size()));
+    for (uint8_t b : stream) ASSERT_EQ(b, 0);
+}
+
 TEST_F(SDLAudioDeviceTest, WithoutAUsableDriverTheLibraryFallsBackToTheNullDevice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_TRUE(ZNOpenAL_Open(nullptr, nullptr));
