@@ -165,9 +165,34 @@ bool SettleResamplePosition(const ALsource_struct* source, const ALbuffer_struct
     }
 }
 
-template <typename S, int C>
-int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* buffer, const ALsource_struct* source,
-                       int64_t step) {
+// Where resampled frames go: the scratch, one frame of C floats after another.
+template <int C>
+struct ScratchSink {
+    float* out;
+    void Put(const float (&v)[C]) {
+        for (int c = 0; c < C; ++c) out[c] = v[c];
+        out += C;
+    }
+};
+
+// A mono source at steady gains on a stereo output: each resampled frame is
+// added straight into the mix, exactly as the scratch pass and the constant
+// gain mix would add it.
+struct MonoToStereoSink {
+    float* mix;
+    float g0, g1;
+    void Put(const float (&v)[1]) {
+        mix[0] += g0 * v[0];
+        mix[1] += g1 * v[0];
+        mix += 2;
+    }
+};
+
+// Reads up to `frames` frames of the source from its position in `buffer`
+// into the sink; returns how many it produced.
+template <typename S, int C, typename Sink>
+int32_t ResampleInto(Sink& sink, int32_t frames, const ALbuffer_struct* buffer, const ALsource_struct* source,
+                     int64_t step) {
     constexpr int kFrameBytes = static_cast<int>(sizeof(S)) * C;
     const ALbuffer_struct* b = buffer;
     if (!HasLayout<S, C>(b)) return 0;
@@ -177,24 +202,30 @@ int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* bu
     const float kInv = 1.0f / static_cast<float>(kALFractionOne);
     int32_t produced = 0;
     if (!SettleResamplePosition<S, C>(source, b, pos)) return 0;
-    float* out = scratch;
+    float v[C];
     while (produced < frames) {
         const uint8_t* data = b->data;
         const uint64_t count = ReadableFrames(b);
         const uint64_t last = count - 1;
-        // Frames whose following frame lies in the same buffer.
-        while (pos < last && produced < frames) {
-            const float f = static_cast<float>(fraction) * kInv;
-            const uint8_t* cur = data + pos * kFrameBytes;
+        // The run of frames whose following frame lies in the same buffer,
+        // stepped on one accumulator: frame index above, fraction below.
+        uint64_t acc = (pos << kALFractionBits) | fraction;
+        const uint64_t limit = last << kALFractionBits;
+        uint64_t run = static_cast<uint64_t>(frames - produced);
+        if (acc >= limit) run = 0;
+        else if (ustep > 0 && (limit - acc + ustep - 1) / ustep < run) run = (limit - acc + ustep - 1) / ustep;
+        for (uint64_t i = 0; i < run; ++i) {
+            const float f = static_cast<float>(static_cast<int32_t>(acc & kALFractionMask)) * kInv;
+            const uint8_t* cur = data + (acc >> kALFractionBits) * kFrameBytes;
             for (int c = 0; c < C; ++c)
-                out[c] = (1.0f - f) * SampleToFloat<S>(cur + c * sizeof(S)) +
-                         f * SampleToFloat<S>(cur + kFrameBytes + c * sizeof(S));
-            out += C;
-            ++produced;
-            fraction += ustep;
-            pos += fraction >> kALFractionBits;
-            fraction &= kALFractionMask;
+                v[c] = (1.0f - f) * SampleToFloat<S>(cur + c * sizeof(S)) +
+                       f * SampleToFloat<S>(cur + kFrameBytes + c * sizeof(S));
+            sink.Put(v);
+            acc += ustep;
         }
+        produced += static_cast<int32_t>(run);
+        pos = acc >> kALFractionBits;
+        fraction = acc & kALFractionMask;
         if (produced >= frames) break;
         if (pos == last) {
             // The last frame leans on the loop start when looping, else on itself;
@@ -203,8 +234,8 @@ int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* bu
             const uint8_t* cur = data + pos * kFrameBytes;
             const uint8_t* next = source->looping ? data + LoopStart(b, count) * kFrameBytes : cur;
             for (int c = 0; c < C; ++c)
-                out[c] = (1.0f - f) * SampleToFloat<S>(cur + c * sizeof(S)) + f * SampleToFloat<S>(next + c * sizeof(S));
-            out += C;
+                v[c] = (1.0f - f) * SampleToFloat<S>(cur + c * sizeof(S)) + f * SampleToFloat<S>(next + c * sizeof(S));
+            sink.Put(v);
             ++produced;
             fraction += ustep;
             pos += fraction >> kALFractionBits;
@@ -215,11 +246,45 @@ int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* bu
     return produced;
 }
 
+template <typename S, int C>
+int32_t ResampleFrames(float* scratch, int32_t frames, const ALbuffer_struct* buffer, const ALsource_struct* source,
+                       int64_t step) {
+    ScratchSink<C> sink{scratch};
+    return ResampleInto<S, C>(sink, frames, buffer, source, step);
+}
+
+// The fused form of resampling a mono buffer and mixing it at steady gains
+// into a stereo block; null for sample types without one.
+using ALuMonoToStereo = int32_t (*)(float* mix, float g0, float g1, int32_t frames, const ALbuffer_struct* buffer,
+                                    const ALsource_struct* source, int64_t step);
+template <typename S>
+int32_t MixMonoToStereo(float* mix, float g0, float g1, int32_t frames, const ALbuffer_struct* buffer,
+                        const ALsource_struct* source, int64_t step) {
+    MonoToStereoSink sink{mix, g0, g1};
+    return ResampleInto<S, 1>(sink, frames, buffer, source, step);
+}
+
+ALuMonoToStereo PickMonoToStereo(int32_t bytesPerSample) {
+    switch (bytesPerSample) {
+    case 1: return MixMonoToStereo<uint8_t>;
+    case 2: return MixMonoToStereo<int16_t>;
+    case 4: return MixMonoToStereo<float>;
+    default: return nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Gain ramps.
 
 constexpr float kRampEpsilon = 1.1920929e-7f;  // 2^-23
 constexpr float kSilentGain = 0.001f;
+
+// A gain that holds over a block (the ramp step is below the ramp threshold)
+// and is loud enough to be mixed at all.
+inline bool SteadyAudible(float previous, float next, int32_t rampLength) {
+    const float inv = rampLength > 0 ? 1.0f / static_cast<float>(rampLength) : 0.0f;
+    return std::fabs((next - previous) * inv) <= kRampEpsilon && std::fabs(previous) > kSilentGain;
+}
 
 // Adds count frames of one source channel at a constant gain into one output position.
 inline void AddConstant(float* mix, int32_t outStride, const float* src, int32_t srcStride, float g, int32_t from,
@@ -510,8 +575,7 @@ void ALu_MixGains(int32_t sourceChannels, const float* scratch, int32_t outputCh
     // pass feeds both outputs.
     if (sourceChannels == 1 && outputChannels == 2) {
         const float g0 = previousGains[0], g1 = previousGains[1];
-        if (std::fabs((newGains[0] - g0) * inv) <= kRampEpsilon && std::fabs((newGains[1] - g1) * inv) <= kRampEpsilon &&
-            std::fabs(g0) > kSilentGain && std::fabs(g1) > kSilentGain) {
+        if (SteadyAudible(g0, newGains[0], rampLength) && SteadyAudible(g1, newGains[1], rampLength)) {
             for (int32_t k = 0; k < count; ++k) {
                 const float s = scratch[k];
                 base[2 * k] += g0 * s;
@@ -629,9 +693,17 @@ void ALu_MixData(ALCdevice_struct* device, void* out, int32_t frames) {
             continue;
         }
         const int64_t step = ALu_SourceStep(s, buffer, device, s->pitchFactor);
-        const int32_t produced = resample(scratch, count, buffer, s, step);
-        ALu_MixGains(channels, scratch, stride, mix, s->previousGains, gains, ramp,
-                     offset, produced < count ? produced : count);
+        if (channels == 1 && stride == 2 && SteadyAudible(s->previousGains[0], gains[0], ramp) &&
+            SteadyAudible(s->previousGains[1], gains[1], ramp)) {
+            // The common case (a mono sound on a stereo output, gains not
+            // moving) skips the scratch; the sums are the same.
+            PickMonoToStereo(bytes)(mix + static_cast<size_t>(offset) * 2, s->previousGains[0], s->previousGains[1],
+                                    count, buffer, s, step);
+        } else {
+            const int32_t produced = resample(scratch, count, buffer, s, step);
+            ALu_MixGains(channels, scratch, stride, mix, s->previousGains, gains, ramp,
+                         offset, produced < count ? produced : count);
+        }
         std::memcpy(s->previousGains, gains, sizeof s->previousGains);
         s->previousPitchFactor = gains[9];
         s->appliedGain = s->gain;
