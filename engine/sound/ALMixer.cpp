@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
@@ -165,6 +168,60 @@ bool SettleResamplePosition(const ALsource_struct* source, const ALbuffer_struct
     }
 }
 
+#if defined(__SSE2__)
+// Four mono samples at the given frames, as floats: the same conversions as
+// SampleToFloat, four at a time.
+template <typename S>
+inline __m128 Gather4(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3);
+template <>
+inline __m128 Gather4<int16_t>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3) {
+    int16_t a[4];
+    std::memcpy(&a[0], d + 2 * i0, 2);
+    std::memcpy(&a[1], d + 2 * i1, 2);
+    std::memcpy(&a[2], d + 2 * i2, 2);
+    std::memcpy(&a[3], d + 2 * i3, 2);
+    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(a[0], a[1], a[2], a[3])), _mm_set1_ps(0.000030517578125f));
+}
+template <>
+inline __m128 Gather4<uint8_t>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3) {
+    const __m128i v = _mm_setr_epi32(static_cast<int32_t>(d[i0]) - 128, static_cast<int32_t>(d[i1]) - 128,
+                                     static_cast<int32_t>(d[i2]) - 128, static_cast<int32_t>(d[i3]) - 128);
+    return _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(0.0078125f));
+}
+template <>
+inline __m128 Gather4<float>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3) {
+    float a[4];
+    std::memcpy(&a[0], d + 4 * i0, 4);
+    std::memcpy(&a[1], d + 4 * i1, 4);
+    std::memcpy(&a[2], d + 4 * i2, 4);
+    std::memcpy(&a[3], d + 4 * i3, 4);
+    return _mm_loadu_ps(a);
+}
+
+// The frames at i0..i3 and the frames after them, for an interpolation.
+template <typename S>
+inline void GatherPairs4(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3, __m128& cur,
+                         __m128& next) {
+    cur = Gather4<S>(d, i0, i1, i2, i3);
+    next = Gather4<S>(d + sizeof(S), i0, i1, i2, i3);
+}
+// 16-bit pairs come in one 32-bit load each (little-endian: the frame in the
+// low half), split by sign-extending shifts.
+template <>
+inline void GatherPairs4<int16_t>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3, __m128& cur,
+                                  __m128& next) {
+    int32_t p[4];
+    std::memcpy(&p[0], d + 2 * i0, 4);
+    std::memcpy(&p[1], d + 2 * i1, 4);
+    std::memcpy(&p[2], d + 2 * i2, 4);
+    std::memcpy(&p[3], d + 2 * i3, 4);
+    const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128 scale = _mm_set1_ps(0.000030517578125f);
+    cur = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16)), scale);
+    next = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16)), scale);
+}
+#endif
+
 // Where resampled frames go: the scratch, one frame of C floats after another.
 template <int C>
 struct ScratchSink {
@@ -173,6 +230,12 @@ struct ScratchSink {
         for (int c = 0; c < C; ++c) out[c] = v[c];
         out += C;
     }
+#if defined(__SSE2__)
+    void Put4(__m128 v) {  // four mono frames
+        _mm_storeu_ps(out, v);
+        out += 4;
+    }
+#endif
 };
 
 // A mono source at steady gains on a stereo output: each resampled frame is
@@ -186,6 +249,14 @@ struct MonoToStereoSink {
         mix[1] += g1 * v[0];
         mix += 2;
     }
+#if defined(__SSE2__)
+    void Put4(__m128 v) {
+        const __m128 gains = _mm_setr_ps(g0, g1, g0, g1);
+        _mm_storeu_ps(mix, _mm_add_ps(_mm_loadu_ps(mix), _mm_mul_ps(gains, _mm_unpacklo_ps(v, v))));
+        _mm_storeu_ps(mix + 4, _mm_add_ps(_mm_loadu_ps(mix + 4), _mm_mul_ps(gains, _mm_unpackhi_ps(v, v))));
+        mix += 8;
+    }
+#endif
 };
 
 // Reads up to `frames` frames of the source from its position in `buffer`
@@ -214,7 +285,52 @@ int32_t ResampleInto(Sink& sink, int32_t frames, const ALbuffer_struct* buffer, 
         uint64_t run = static_cast<uint64_t>(frames - produced);
         if (acc >= limit) run = 0;
         else if (ustep > 0 && (limit - acc + ustep - 1) / ustep < run) run = (limit - acc + ustep - 1) / ustep;
-        for (uint64_t i = 0; i < run; ++i) {
+        uint64_t i = 0;
+#if defined(__SSE2__)
+        if constexpr (C == 1) {
+            // Four frames at a time; each lane computes exactly what the
+            // one-frame loop below does.
+            const __m128 inv4 = _mm_set1_ps(kInv);
+            const __m128 one = _mm_set1_ps(1.0f);
+            const uint64_t startPos = acc >> kALFractionBits;
+            const uint64_t startFraction = acc & kALFractionMask;
+            if (run >= 4 && startFraction + (run + 3) * ustep < (uint64_t{1} << 31)) {
+                // The run's offsets from its first frame fit 31 bits: step
+                // four lanes of them together.
+                const uint8_t* base = data + startPos * kFrameBytes;
+                const int32_t s32 = static_cast<int32_t>(ustep);
+                const int32_t f32 = static_cast<int32_t>(startFraction);
+                __m128i lanes = _mm_setr_epi32(f32, f32 + s32, f32 + 2 * s32, f32 + 3 * s32);
+                const __m128i step4 = _mm_set1_epi32(4 * s32);
+                const __m128i mask = _mm_set1_epi32(static_cast<int32_t>(kALFractionMask));
+                alignas(16) int32_t frame[4];
+                for (; i + 4 <= run; i += 4) {
+                    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(lanes, mask)), inv4);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(frame), _mm_srli_epi32(lanes, kALFractionBits));
+                    __m128 cur, next;
+                    GatherPairs4<S>(base, static_cast<uint64_t>(frame[0]), static_cast<uint64_t>(frame[1]),
+                                    static_cast<uint64_t>(frame[2]), static_cast<uint64_t>(frame[3]), cur, next);
+                    sink.Put4(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), cur), _mm_mul_ps(f, next)));
+                    lanes = _mm_add_epi32(lanes, step4);
+                }
+                acc += i * ustep;
+            }
+            for (; i + 4 <= run; i += 4) {
+                const uint64_t a0 = acc, a1 = a0 + ustep, a2 = a1 + ustep, a3 = a2 + ustep;
+                const __m128i fractions = _mm_setr_epi32(
+                    static_cast<int32_t>(a0 & kALFractionMask), static_cast<int32_t>(a1 & kALFractionMask),
+                    static_cast<int32_t>(a2 & kALFractionMask), static_cast<int32_t>(a3 & kALFractionMask));
+                const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(fractions), inv4);
+                const uint64_t i0 = a0 >> kALFractionBits, i1 = a1 >> kALFractionBits, i2 = a2 >> kALFractionBits,
+                               i3 = a3 >> kALFractionBits;
+                __m128 cur, next;
+                GatherPairs4<S>(data, i0, i1, i2, i3, cur, next);
+                sink.Put4(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), cur), _mm_mul_ps(f, next)));
+                acc = a3 + ustep;
+            }
+        }
+#endif
+        for (; i < run; ++i) {
             const float f = static_cast<float>(static_cast<int32_t>(acc & kALFractionMask)) * kInv;
             const uint8_t* cur = data + (acc >> kALFractionBits) * kFrameBytes;
             for (int c = 0; c < C; ++c)

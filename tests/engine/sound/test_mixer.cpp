@@ -571,6 +571,86 @@ TEST_F(MixerTest, LinearInterpolationAtHalfSpeed) {
     EXPECT_EQ(Record(id)->playPosition, 0u);
 }
 
+// Each output frame k of a source read from frame 0 at `step` is the linear
+// interpolation the fixed-point position k * step names.
+std::vector<float> ReferenceResample(const std::vector<float>& samples, int64_t step, int32_t frames) {
+    std::vector<float> out;
+    for (int32_t k = 0; k < frames; ++k) {
+        const uint64_t acc = static_cast<uint64_t>(k) * static_cast<uint64_t>(step);
+        const uint64_t i = acc >> 14;
+        if (i >= samples.size()) break;
+        const float f = static_cast<float>(acc & 0x3FFF) / 16384.0f;
+        const float next = i + 1 < samples.size() ? samples[i + 1] : samples[i];
+        out.push_back((1.0f - f) * samples[i] + f * next);
+    }
+    return out;
+}
+
+TEST_F(MixerTest, ResampledFramesFollowTheFixedPointPosition) {
+    const struct {
+        const char* name;
+        int32_t format;
+        int32_t frequency;
+        float pitch;
+        int32_t deviceFormat;
+    } cases[] = {
+        {"16-bit 44.1k", AL_FORMAT_MONO16, 44100, 1.0f, AL_FORMAT_STEREO_FLOAT32},
+        {"8-bit 22.05k", AL_FORMAT_MONO8, 22050, 1.0f, AL_FORMAT_STEREO_FLOAT32},
+        {"float 44.1k at pitch 1.37", AL_FORMAT_MONO_FLOAT32, 44100, 1.37f, AL_FORMAT_STEREO_FLOAT32},
+        {"16-bit at pitch 3.3", AL_FORMAT_MONO16, 48000, 3.3f, AL_FORMAT_STEREO_FLOAT32},
+        {"16-bit, huge steps", AL_FORMAT_MONO16, 48000, 32768.0f, AL_FORMAT_STEREO_FLOAT32},
+        {"16-bit 44.1k on a mono device", AL_FORMAT_MONO16, 44100, 1.0f, AL_FORMAT_MONO_FLOAT32},
+        {"8-bit at pitch 0.37 on a mono device", AL_FORMAT_MONO8, 48000, 0.37f, AL_FORMAT_MONO_FLOAT32},
+    };
+    constexpr int32_t kFrames = 300000;
+    constexpr int32_t kBlock = 509;
+    for (const auto& c : cases) {
+        Close();
+        Open(c.deviceFormat);
+        std::vector<float> expectSamples(kFrames);
+        std::vector<uint8_t> bytes;
+        uint32_t x = 777u;
+        for (int32_t i = 0; i < kFrames; ++i) {
+            x = x * 1664525u + 1013904223u;
+            if (c.format == AL_FORMAT_MONO8) {
+                const uint8_t v = static_cast<uint8_t>(x >> 24);
+                bytes.push_back(v);
+                expectSamples[i] = (static_cast<int32_t>(v) - 128) * 0.0078125f;
+            } else if (c.format == AL_FORMAT_MONO16) {
+                const int16_t v = static_cast<int16_t>(x >> 16);
+                bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+                bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+                expectSamples[i] = v * 0.000030517578125f;
+            } else {
+                const float v = static_cast<float>(static_cast<int32_t>(x >> 8) - (1 << 23)) / (1 << 23);
+                uint8_t raw[4];
+                std::memcpy(raw, &v, 4);
+                bytes.insert(bytes.end(), raw, raw + 4);
+                expectSamples[i] = v;
+            }
+        }
+        const int32_t id = Source();
+        alSourcei(id, AL_BUFFER, Buffer(c.format, bytes, c.frequency));
+        alSourcei(id, AL_SOURCE_NON_SPATIAL, 1);
+        alSourcef(id, AL_PITCH, c.pitch);
+        alSourcePlay(id);
+        ALbuffer_struct b{};
+        b.frequency = c.frequency;
+        const int64_t step = ALu_SourceStep(Record(id), &b, device, 1.0f);
+        const std::vector<float> expect = ReferenceResample(expectSamples, step, 3 * kBlock);
+        const int32_t channels = ALCdevice_Channels(c.deviceFormat);
+        std::vector<float> got;
+        for (int block = 0; block < 3; ++block) {
+            const std::vector<float> out = Block(kBlock);
+            for (int32_t k = 0; k < kBlock; ++k) got.push_back(out[static_cast<size_t>(k) * channels]);
+        }
+        // A mono device plays the centre at the plain gain; both carry the samples as they are.
+        ASSERT_LE(expect.size(), got.size()) << c.name;
+        for (size_t k = 0; k < expect.size(); ++k) ASSERT_EQ(got[k], expect[k]) << c.name << " frame " << k;
+        for (size_t k = expect.size(); k < got.size(); ++k) ASSERT_EQ(got[k], 0.0f) << c.name << " frame " << k;
+    }
+}
+
 TEST_F(MixerTest, EveryBufferFormatConvertsToTheSameLevel) {
     // Half scale in each format; stereo buffers carry (half, quarter).
     auto bytesOf = [](const auto& v) {
