@@ -170,18 +170,9 @@ bool SettleResamplePosition(const ALsource_struct* source, const ALbuffer_struct
 
 #if defined(__SSE2__)
 // Four mono samples at the given frames, as floats: the same conversions as
-// SampleToFloat, four at a time.
+// SampleToFloat, four at a time (16-bit pairs have their own gather below).
 template <typename S>
 inline __m128 Gather4(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3);
-template <>
-inline __m128 Gather4<int16_t>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3) {
-    int16_t a[4];
-    std::memcpy(&a[0], d + 2 * i0, 2);
-    std::memcpy(&a[1], d + 2 * i1, 2);
-    std::memcpy(&a[2], d + 2 * i2, 2);
-    std::memcpy(&a[3], d + 2 * i3, 2);
-    return _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(a[0], a[1], a[2], a[3])), _mm_set1_ps(0.000030517578125f));
-}
 template <>
 inline __m128 Gather4<uint8_t>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3) {
     const __m128i v = _mm_setr_epi32(static_cast<int32_t>(d[i0]) - 128, static_cast<int32_t>(d[i1]) - 128,
