@@ -51,6 +51,9 @@ TEST(MixerTables, StereoRoutes) {
         {6, 1, {0, 1, 0.5f, 0.5f, 0, 1}},
         {8, 0, {1, 0, 0.5f, 0.5f, 1, 0, 1, 0}},
         {8, 1, {0, 1, 0.5f, 0.5f, 0, 1, 0, 1}},
+        // 6.1: as 5.1 on the front and side pairs; the back centre gets nothing.
+        {7, 0, {1, 0, 0.5f, 0.5f, 1, 0, 0}},
+        {7, 1, {0, 1, 0.5f, 0.5f, 0, 1, 0}},
         {3, 0, {0, 0, 0}},
         {2, 2, {0, 0}},
     };
@@ -775,6 +778,19 @@ TEST_F(MixerTest, DelayedStartLinesUpWithThePlayTime) {
     EXPECT_FLOAT_EQ(out[2 * 1599 + 1], 0.5f);
     EXPECT_EQ(Record(id)->delayedFrames, 1120);
     EXPECT_EQ(Record(id)->playPosition, 1120u);
+
+    // The delay counts output frames, whatever the buffer's rate.
+    alLastMixTime = last;
+    alPlayTimestamp = last + 10000;
+    const int32_t slow = Play(Constant16(16384, 48000, 24000));
+    alLastMixTime = last;
+    const std::vector<float> slowOut = Block(1600);
+    EXPECT_EQ(Record(slow)->delayedFrames, 1120);
+    EXPECT_FLOAT_EQ(slowOut[2 * 479], 0.5f);  // only the first source so far
+    EXPECT_FLOAT_EQ(slowOut[2 * 480], 1.0f);
+    EXPECT_EQ(Record(slow)->playPosition, 560u);
+    alSourceStop(id);
+    alSourceStop(slow);
 
     // A start time a whole block or more away plays at once.
     alLastMixTime = last;
