@@ -201,12 +201,14 @@ inline void GatherPairs4(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2
 template <>
 inline void GatherPairs4<int16_t>(const uint8_t* d, uint64_t i0, uint64_t i1, uint64_t i2, uint64_t i3, __m128& cur,
                                   __m128& next) {
-    int32_t p[4];
-    std::memcpy(&p[0], d + 2 * i0, 4);
-    std::memcpy(&p[1], d + 2 * i1, 4);
-    std::memcpy(&p[2], d + 2 * i2, 4);
-    std::memcpy(&p[3], d + 2 * i3, 4);
-    const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int32_t p0, p1, p2, p3;
+    std::memcpy(&p0, d + 2 * i0, 4);
+    std::memcpy(&p1, d + 2 * i1, 4);
+    std::memcpy(&p2, d + 2 * i2, 4);
+    std::memcpy(&p3, d + 2 * i3, 4);
+    // Built in registers: a 16-byte load over four fresh 4-byte stores would stall.
+    const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(p0), _mm_cvtsi32_si128(p1)),
+                                             _mm_unpacklo_epi32(_mm_cvtsi32_si128(p2), _mm_cvtsi32_si128(p3)));
     const __m128 scale = _mm_set1_ps(0.000030517578125f);
     cur = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16)), scale);
     next = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16)), scale);
