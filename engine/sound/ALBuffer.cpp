@@ -58,10 +58,7 @@ void alGenBuffers(int32_t n, int32_t* ids) {
         auto* b = static_cast<ALbuffer_struct*>(MM_ALLOC(sizeof(ALbuffer_struct), true));
         b->id = c->nextBufferId++;
         b->name = g_defaultBufferName;
-        b->previous = c->bufferTail;
-        if (c->bufferTail) c->bufferTail->next = b;
-        else c->bufferHead = b;
-        c->bufferTail = b;
+        ALList_Append(c->bufferHead, c->bufferTail, b);
         ids[i] = b->id;
     }
 }
@@ -77,10 +74,7 @@ void alDeleteBuffers(int32_t n, const int32_t* ids) {
     for (int32_t i = 0; i < n; ++i) {
         ALbuffer_struct* b = ALbuffer_Find(c, ids[i]);
         if (!b || b->useCount != 0) continue;  // a held buffer stays
-        if (b->previous) b->previous->next = b->next;
-        else c->bufferHead = b->next;
-        if (b->next) b->next->previous = b->previous;
-        else c->bufferTail = b->previous;
+        ALList_Unlink(c->bufferHead, c->bufferTail, b);
         FreeBuffer(b);
     }
 }

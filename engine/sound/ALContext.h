@@ -53,6 +53,24 @@ struct ALCcontextCallLock {
     ALCcontext_struct* context;
 };
 
+// The context's source and buffer lists: doubly linked through `previous`
+// and `next`, new records at the tail.
+template <class T>
+void ALList_Append(T*& head, T*& tail, T* node) {
+    node->next = nullptr;
+    node->previous = tail;
+    if (tail) tail->next = node;
+    else head = node;
+    tail = node;
+}
+template <class T>
+void ALList_Unlink(T*& head, T*& tail, T* node) {
+    if (node->previous) node->previous->next = node->next;
+    else head = node->next;
+    if (node->next) node->next->previous = node->previous;
+    else tail = node->previous;
+}
+
 // The library's option readers: it has no configuration source, so every
 // option keeps the default it is read with.
 const char* Config_GetString(const char* section, const char* key, const char* defaultValue);

@@ -109,11 +109,7 @@ void alGenSources(int32_t n, int32_t* ids) {
             s = static_cast<ALsource_struct*>(MM_ALLOC(sizeof(ALsource_struct), true));
             ALsource_Init(s, c->nextSourceId++);
         }
-        s->next = nullptr;
-        s->previous = c->sourceTail;
-        if (c->sourceTail) c->sourceTail->next = s;
-        else c->sourceHead = s;
-        c->sourceTail = s;
+        ALList_Append(c->sourceHead, c->sourceTail, s);
         ids[i] = s->id;
     }
 }
@@ -129,10 +125,7 @@ void alDeleteSources(int32_t n, const int32_t* ids) {
     for (int32_t i = 0; i < n; ++i) {
         ALsource_struct* s = ALsource_Find(c, ids[i]);
         if (!s) continue;
-        if (s->previous) s->previous->next = s->next;
-        else c->sourceHead = s->next;
-        if (s->next) s->next->previous = s->previous;
-        else c->sourceTail = s->previous;
+        ALList_Unlink(c->sourceHead, c->sourceTail, s);
         // The record keeps its settings for reuse, but lets go of its buffers
         // so that they can be deleted or refilled.
         while (s->queueHead) PopQueueHead(s);
