@@ -285,28 +285,27 @@ int32_t ResampleInto(Sink& sink, int32_t frames, const ALbuffer_struct* buffer, 
             // one-frame loop below does.
             const __m128 inv4 = _mm_set1_ps(kInv);
             const __m128 one = _mm_set1_ps(1.0f);
-            const uint64_t startPos = acc >> kALFractionBits;
             const uint64_t startFraction = acc & kALFractionMask;
             if (run >= 4 && startFraction + (run + 3) * ustep < (uint64_t{1} << 31)) {
                 // The run's offsets from its first frame fit 31 bits: step
                 // four lanes of them together.
-                const uint8_t* base = data + startPos * kFrameBytes;
+                // The fractions come from the lanes, the frame indices from
+                // scalar adds: moving lanes out to address memory costs more.
                 const int32_t s32 = static_cast<int32_t>(ustep);
                 const int32_t f32 = static_cast<int32_t>(startFraction);
                 __m128i lanes = _mm_setr_epi32(f32, f32 + s32, f32 + 2 * s32, f32 + 3 * s32);
                 const __m128i step4 = _mm_set1_epi32(4 * s32);
                 const __m128i mask = _mm_set1_epi32(static_cast<int32_t>(kALFractionMask));
-                alignas(16) int32_t frame[4];
+                const uint64_t step2 = 2 * ustep, step3 = 3 * ustep, step4s = 4 * ustep;
                 for (; i + 4 <= run; i += 4) {
                     const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(lanes, mask)), inv4);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(frame), _mm_srli_epi32(lanes, kALFractionBits));
                     __m128 cur, next;
-                    GatherPairs4<S>(base, static_cast<uint64_t>(frame[0]), static_cast<uint64_t>(frame[1]),
-                                    static_cast<uint64_t>(frame[2]), static_cast<uint64_t>(frame[3]), cur, next);
+                    GatherPairs4<S>(data, acc >> kALFractionBits, (acc + ustep) >> kALFractionBits,
+                                    (acc + step2) >> kALFractionBits, (acc + step3) >> kALFractionBits, cur, next);
                     sink.Put4(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, f), cur), _mm_mul_ps(f, next)));
                     lanes = _mm_add_epi32(lanes, step4);
+                    acc += step4s;
                 }
-                acc += i * ustep;
             }
             for (; i + 4 <= run; i += 4) {
                 const uint64_t a0 = acc, a1 = a0 + ustep, a2 = a1 + ustep, a3 = a2 + ustep;
