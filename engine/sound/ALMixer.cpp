@@ -722,7 +722,22 @@ void ALu_ConvertOutput(const float* mix, void* out, int32_t samples, int32_t byt
         std::memcpy(out, mix, static_cast<size_t>(samples) * sizeof(float));
     } else if (bytesPerSample == 2) {
         auto* o = static_cast<int16_t*>(out);
-        for (int32_t i = 0; i < samples; ++i) {
+        int32_t i = 0;
+#if defined(__SSE2__)
+        // Eight at a time, as the loop below: NaN is zeroed first (min and
+        // max would pass it on as a bound), the clamped values truncate and
+        // pack without further saturation.
+        const __m128 scale = _mm_set1_ps(32768.0f), hi = _mm_set1_ps(32767.0f), lo = _mm_set1_ps(-32768.0f);
+        for (; i + 8 <= samples; i += 8) {
+            __m128 a = _mm_mul_ps(_mm_loadu_ps(mix + i), scale);
+            __m128 b = _mm_mul_ps(_mm_loadu_ps(mix + i + 4), scale);
+            a = _mm_max_ps(_mm_min_ps(_mm_and_ps(a, _mm_cmpord_ps(a, a)), hi), lo);
+            b = _mm_max_ps(_mm_min_ps(_mm_and_ps(b, _mm_cmpord_ps(b, b)), hi), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                             _mm_packs_epi32(_mm_cvttps_epi32(a), _mm_cvttps_epi32(b)));
+        }
+#endif
+        for (; i < samples; ++i) {
             const float v = mix[i] * 32768.0f;
             int32_t s;
             if (v >= 32767.0f) s = 32767;
