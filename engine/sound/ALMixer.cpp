@@ -691,6 +691,28 @@ void ALu_MixGains(int32_t sourceChannels, const float* scratch, int32_t outputCh
             }
             return;
         }
+        // Both outputs ramping: one pass runs the two gain sums side by side
+        // (each output sample still gets one add, each gain the same steps).
+        float r0 = g0, r1 = g1;
+        const float t0 = newGains[0], t1 = newGains[1];
+        const float step0 = (t0 - r0) * inv, step1 = (t1 - r1) * inv;
+        if (std::fabs(step0) > kRampEpsilon && std::fabs(step1) > kRampEpsilon) {
+            const int32_t end = rampLength < count ? rampLength : count;
+            for (int32_t k = 0; k < end; ++k) {
+                const float sample = scratch[k];
+                base[2 * k] += r0 * sample;
+                base[2 * k + 1] += r1 * sample;
+                r0 += step0;
+                r1 += step1;
+            }
+            if (end == rampLength) {
+                r0 = t0;
+                r1 = t1;
+            }
+            if (std::fabs(r0) > kSilentGain) AddConstant(base, 2, scratch, 1, r0, end, count);
+            if (std::fabs(r1) > kSilentGain) AddConstant(base + 1, 2, scratch, 1, r1, end, count);
+            return;
+        }
     }
 
     for (int32_t i = 0; i < sourceChannels; ++i) {
