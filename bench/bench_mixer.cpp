@@ -64,6 +64,15 @@ struct MixerRig {
             alSource3f(source, AL_POSITION, 3.0f * std::sin(angle), 0.0f, -3.0f * std::cos(angle));
             alSourcef(source, AL_GAIN, 0.5f);
             alSourcePlay(source);
+            sources.push_back(source);
+        }
+    }
+    // Turns every voice a little round the listener, so its gains ramp in the next block.
+    void Turn(float by) {
+        turn += by;
+        for (int i = 0; i < kVoices; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / kVoices + turn;
+            alSource3f(sources[i], AL_POSITION, 3.0f * std::sin(angle), 0.0f, -3.0f * std::cos(angle));
         }
     }
     ~MixerRig() {
@@ -73,12 +82,29 @@ struct MixerRig {
     }
     ALCdevice_struct* device;
     ALCcontext_struct* context;
+    std::vector<int32_t> sources;
+    float turn = 0.0f;
 };
 
 void MixBlocks(benchmark::State& state, int32_t format, size_t sampleBytes) {
     MixerRig rig(format);
     std::vector<uint8_t> out(kBlock * 2 * sampleBytes);
     for (auto _ : state) {
+        ALu_MixData(rig.device, out.data(), kBlock);
+        ALu_UpdatePositions(rig.device, kBlock);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBlock * kVoices);
+}
+
+// Voices that move every block: each mixes through the scratch with a gain
+// ramp (no goal; shows what moving sounds cost over steady ones).
+void BM_Mixer_MovingFloatStereo(benchmark::State& state) {
+    MixerRig rig(AL_FORMAT_STEREO_FLOAT32);
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state) {
+        rig.Turn(0.01f);
         ALu_MixData(rig.device, out.data(), kBlock);
         ALu_UpdatePositions(rig.device, kBlock);
         benchmark::DoNotOptimize(out.data());
@@ -124,6 +150,7 @@ void BM_PlainLoop_FloatStereo(benchmark::State& state) {
 
 BENCHMARK(BM_Mixer_FloatStereo);
 BENCHMARK(BM_Mixer_Stereo16);
+BENCHMARK(BM_Mixer_MovingFloatStereo);
 BENCHMARK(BM_PlainLoop_FloatStereo);
 
 }  // namespace
