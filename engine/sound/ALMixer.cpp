@@ -215,6 +215,45 @@ inline void GatherPairs4<int16_t>(const uint8_t* d, uint64_t i0, uint64_t i1, ui
 }
 #endif
 
+// A mono source whose two stereo gains both ramp through the whole block:
+// each resampled frame is added straight into the mix at the gains of its
+// frame, exactly as the scratch pass and the ramp would add it.
+struct MonoToStereoRampSink {
+    float* mix;
+#if defined(__SSE2__)
+    __m128 g, s;  // lanes 0 and 1: each output's gain and its step per frame
+    MonoToStereoRampSink(float* m, float g0, float g1, float s0, float s1)
+        : mix(m), g(_mm_setr_ps(g0, g1, 0.0f, 0.0f)), s(_mm_setr_ps(s0, s1, 0.0f, 0.0f)) {}
+    void Put(const float (&v)[1]) {
+        alignas(16) float r[4];
+        _mm_store_ps(r, g);
+        mix[0] += r[0] * v[0];
+        mix[1] += r[1] * v[0];
+        mix += 2;
+        g = _mm_add_ps(g, s);
+    }
+    void Put4(__m128 v) {
+        // The gains still step one frame at a time.
+        const __m128 g1 = _mm_add_ps(g, s), g2 = _mm_add_ps(g1, s), g3 = _mm_add_ps(g2, s);
+        _mm_storeu_ps(mix, _mm_add_ps(_mm_loadu_ps(mix), _mm_mul_ps(_mm_movelh_ps(g, g1), _mm_unpacklo_ps(v, v))));
+        _mm_storeu_ps(mix + 4,
+                      _mm_add_ps(_mm_loadu_ps(mix + 4), _mm_mul_ps(_mm_movelh_ps(g2, g3), _mm_unpackhi_ps(v, v))));
+        g = _mm_add_ps(g3, s);
+        mix += 8;
+    }
+#else
+    float g0, g1, s0, s1;
+    MonoToStereoRampSink(float* m, float a, float b, float sa, float sb) : mix(m), g0(a), g1(b), s0(sa), s1(sb) {}
+    void Put(const float (&v)[1]) {
+        mix[0] += g0 * v[0];
+        mix[1] += g1 * v[0];
+        mix += 2;
+        g0 += s0;
+        g1 += s1;
+    }
+#endif
+};
+
 // Where resampled frames go: the scratch, one frame of C floats after another.
 template <int C>
 struct ScratchSink {
@@ -370,6 +409,26 @@ int32_t MixMonoToStereo(float* mix, float g0, float g1, int32_t frames, const AL
                         const ALsource_struct* source, int64_t step) {
     MonoToStereoSink sink{mix, g0, g1};
     return ResampleInto<S, 1>(sink, frames, buffer, source, step);
+}
+
+// The fused form of resampling a mono buffer and mixing it into a stereo
+// block with both gains ramping over the whole block; null as above.
+using ALuMonoToStereoRamp = int32_t (*)(float* mix, float g0, float g1, float s0, float s1, int32_t frames,
+                                        const ALbuffer_struct* buffer, const ALsource_struct* source, int64_t step);
+template <typename S>
+int32_t MixMonoToStereoRamp(float* mix, float g0, float g1, float s0, float s1, int32_t frames,
+                            const ALbuffer_struct* buffer, const ALsource_struct* source, int64_t step) {
+    MonoToStereoRampSink sink(mix, g0, g1, s0, s1);
+    return ResampleInto<S, 1>(sink, frames, buffer, source, step);
+}
+
+ALuMonoToStereoRamp PickMonoToStereoRamp(int32_t bytesPerSample) {
+    switch (bytesPerSample) {
+    case 1: return MixMonoToStereoRamp<uint8_t>;
+    case 2: return MixMonoToStereoRamp<int16_t>;
+    case 4: return MixMonoToStereoRamp<float>;
+    default: return nullptr;
+    }
 }
 
 ALuMonoToStereo PickMonoToStereo(int32_t bytesPerSample) {
@@ -844,6 +903,15 @@ void ALu_MixData(ALCdevice_struct* device, void* out, int32_t frames) {
             // moving) skips the scratch; the sums are the same.
             PickMonoToStereo(bytes)(mix + static_cast<size_t>(offset) * 2, s->previousGains[0], s->previousGains[1],
                                     count, buffer, s, step);
+        } else if (channels == 1 && stride == 2 && ramp > 0 &&
+                   std::fabs((gains[0] - s->previousGains[0]) * (1.0f / static_cast<float>(ramp))) > kRampEpsilon &&
+                   std::fabs((gains[1] - s->previousGains[1]) * (1.0f / static_cast<float>(ramp))) > kRampEpsilon) {
+            // Both gains ramp over every frame mixed (the ramp is the whole
+            // count), so the ramp never reaches a constant part: skip the scratch.
+            const float inv = 1.0f / static_cast<float>(ramp);
+            PickMonoToStereoRamp(bytes)(mix + static_cast<size_t>(offset) * 2, s->previousGains[0],
+                                        s->previousGains[1], (gains[0] - s->previousGains[0]) * inv,
+                                        (gains[1] - s->previousGains[1]) * inv, count, buffer, s, step);
         } else {
             const int32_t produced = resample(scratch, count, buffer, s, step);
             ALu_MixGains(channels, scratch, stride, mix, s->previousGains, gains, ramp,
