@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -171,6 +172,7 @@ TEST_F(OggDecode, HostileImagesFailCleanly) {
     struct Hostile {
         const char* what;
         std::vector<uint8_t> image;
+        const char* text = "opening ogg stream for tone\n";
     };
     std::vector<Hostile> cases;
     cases.push_back({"zero length", {}});
@@ -196,6 +198,17 @@ TEST_F(OggDecode, HostileImagesFailCleanly) {
     for (size_t i = 0; i < 4; ++i) rate[kRateAt + i] = 0;
     FixPageCrc(rate, 0, kFirstPageLength);
     cases.push_back({"rate 0", rate});
+    // A last page claiming 2^30 frames: the decoded size would pass 32 bits.
+    // (The tone is long enough for the first audio page not to be the last.)
+    std::vector<uint8_t> huge = Tone(44100, 2, 440, 5.0);
+    size_t last = huge.size() - 27;
+    while (last > 0 && std::memcmp(&huge[last], "OggS", 4) != 0) --last;
+    size_t lastLength = 27 + huge[last + 26];
+    for (size_t i = 0; i < huge[last + 26]; ++i) lastLength += huge[last + 27 + i];
+    ASSERT_EQ(last + lastLength, huge.size());
+    for (size_t i = 0; i < 8; ++i) huge[last + 6 + i] = i == 3 ? 0x40 : 0;
+    FixPageCrc(huge, last, lastLength);
+    cases.push_back({"total past 32 bits", huge, "Error -131 opening ogg stream for tone\n"});
     const std::vector<uint8_t>& three = Tone(22050, 3, 500, 0.1);
     if (!three.empty()) cases.push_back({"three channels", three});
 
@@ -203,7 +216,7 @@ TEST_F(OggDecode, HostileImagesFailCleanly) {
         SCOPED_TRACE(h.what);
         g_console.clear();
         EXPECT_EQ(Decode(h.image), 0);
-        EXPECT_NE(g_console.find("opening ogg stream for tone\n"), std::string::npos) << g_console;
+        EXPECT_NE(g_console.find(h.text), std::string::npos) << g_console;
         EXPECT_EQ(alGetError(), AL_NONE);
     }
 }
