@@ -215,9 +215,10 @@ inline void GatherPairs4<int16_t>(const uint8_t* d, uint64_t i0, uint64_t i1, ui
 }
 #endif
 
-// A mono source whose two stereo gains both ramp through the whole block:
-// each resampled frame is added straight into the mix at the gains of its
-// frame, exactly as the scratch pass and the ramp would add it.
+// A mono source on a stereo output whose gains ramp through the whole block
+// (a held gain steps by 0): each resampled frame is added straight into the
+// mix at the gains of its frame, exactly as the scratch pass and the ramp
+// would add it.
 struct MonoToStereoRampSink {
     float* mix;
 #if defined(__SSE2__)
@@ -412,7 +413,7 @@ int32_t MixMonoToStereo(float* mix, float g0, float g1, int32_t frames, const AL
 }
 
 // The fused form of resampling a mono buffer and mixing it into a stereo
-// block with both gains ramping over the whole block; null as above.
+// block with its gains ramping over the whole block; null as above.
 using ALuMonoToStereoRamp = int32_t (*)(float* mix, float g0, float g1, float s0, float s1, int32_t frames,
                                         const ALbuffer_struct* buffer, const ALsource_struct* source, int64_t step);
 template <typename S>
@@ -903,15 +904,21 @@ void ALu_MixData(ALCdevice_struct* device, void* out, int32_t frames) {
             // moving) skips the scratch; the sums are the same.
             PickMonoToStereo(bytes)(mix + static_cast<size_t>(offset) * 2, s->previousGains[0], s->previousGains[1],
                                     count, buffer, s, step);
-        } else if (channels == 1 && stride == 2 && ramp > 0 &&
-                   std::fabs((gains[0] - s->previousGains[0]) * (1.0f / static_cast<float>(ramp))) > kRampEpsilon &&
-                   std::fabs((gains[1] - s->previousGains[1]) * (1.0f / static_cast<float>(ramp))) > kRampEpsilon) {
-            // Both gains ramp over every frame mixed (the ramp is the whole
-            // count), so the ramp never reaches a constant part: skip the scratch.
-            const float inv = 1.0f / static_cast<float>(ramp);
-            PickMonoToStereoRamp(bytes)(mix + static_cast<size_t>(offset) * 2, s->previousGains[0],
-                                        s->previousGains[1], (gains[0] - s->previousGains[0]) * inv,
-                                        (gains[1] - s->previousGains[1]) * inv, count, buffer, s, step);
+        } else if (channels == 1 && stride == 2) {
+            // Any other mono sound on a stereo output also skips the scratch.
+            // A ramp, when there is one, covers every frame mixed, so it never
+            // reaches the constant part; an output that does not ramp holds its
+            // previous gain, or adds nothing when that is too quiet.
+            const float inv = ramp > 0 ? 1.0f / static_cast<float>(ramp) : 0.0f;
+            float start[2], slope[2];
+            for (int j = 0; j < 2; ++j) {
+                const float st = (gains[j] - s->previousGains[j]) * inv;
+                const bool ramps = std::fabs(st) > kRampEpsilon;
+                start[j] = ramps || std::fabs(s->previousGains[j]) > kSilentGain ? s->previousGains[j] : 0.0f;
+                slope[j] = ramps ? st : 0.0f;
+            }
+            PickMonoToStereoRamp(bytes)(mix + static_cast<size_t>(offset) * 2, start[0], start[1], slope[0],
+                                        slope[1], count, buffer, s, step);
         } else {
             const int32_t produced = resample(scratch, count, buffer, s, step);
             ALu_MixGains(channels, scratch, stride, mix, s->previousGains, gains, ramp,
