@@ -89,6 +89,17 @@ TEST(MixerTables, SixteenBitOutputClampsAndTruncates) {
         ALu_ConvertOutput(&c.mix, &out, 1, 2);
         EXPECT_EQ(out, c.out) << c.mix;
     }
+    // The same cases as one block, so the wide conversion sees them too, at
+    // every offset within its lanes.
+    constexpr size_t kCases = sizeof(cases) / sizeof(cases[0]);
+    for (size_t shift = 0; shift < 8; ++shift) {
+        float block[kCases + 8] = {};
+        int16_t converted[kCases + 8];
+        for (size_t i = 0; i < kCases; ++i) block[shift + i] = cases[i].mix;
+        ALu_ConvertOutput(block, converted, static_cast<int32_t>(kCases + 8), 2);
+        for (size_t i = 0; i < kCases; ++i)
+            EXPECT_EQ(converted[shift + i], cases[i].out) << cases[i].mix << " @" << shift;
+    }
     // Float output is a copy; other sample sizes are left alone.
     const float mix[2] = {1.5f, -0.25f};
     float f[2] = {};
