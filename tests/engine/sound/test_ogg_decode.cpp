@@ -19,6 +19,7 @@
 #include "engine/sound/ALBuffer.h"
 #include "engine/sound/OggDecode.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/SoundTestSupport.h"
 
 namespace oggtest {
 
@@ -62,20 +63,16 @@ constexpr size_t kFirstPageLength = 28 + 30;
 constexpr size_t kChannelsAt = 28 + 11;
 constexpr size_t kRateAt = 28 + 12;
 
-class OggDecode : public ::testing::Test {
+class OggDecode : public soundtest::CurrentContextTest {
 protected:
     void SetUp() override {
-        context = alcCreateContext(nullptr, nullptr);
-        ASSERT_NE(context, nullptr);
-        alcMakeContextCurrent(context);
-        alGetError();
+        soundtest::CurrentContextTest::SetUp();
         g_console.clear();
         previousHook = DebugOutput_SetHook([](const char* text) { g_console += text; });
     }
     void TearDown() override {
         DebugOutput_SetHook(previousHook);
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
+        soundtest::CurrentContextTest::TearDown();
     }
     // Decodes an image; a made buffer is handed its block so the context frees it.
     int32_t Decode(const std::vector<uint8_t>& image, SOggSound* out = nullptr) {
@@ -88,7 +85,6 @@ protected:
         if (out) *out = sound;
         return id;
     }
-    ALCcontext_struct* context = nullptr;
     DebugOutputHook previousHook = nullptr;
 };
 

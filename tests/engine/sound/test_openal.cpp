@@ -19,21 +19,15 @@
 #include "engine/sound/ALMixer.h"
 #include "engine/sound/ALSource.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/SoundTestSupport.h"
 
 namespace openaltest {
 
-// A current context without a device thread; sources and buffers die with it.
-class OpenAL : public ::testing::Test {
+// Sources and buffers made on the current context, and the timestamp reset.
+class OpenAL : public soundtest::CurrentContextTest {
 protected:
-    void SetUp() override {
-        context = alcCreateContext(nullptr, nullptr);
-        ASSERT_NE(context, nullptr);
-        alcMakeContextCurrent(context);
-        alGetError();
-    }
     void TearDown() override {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
+        soundtest::CurrentContextTest::TearDown();
         alPlayTimestamp = 0;
     }
     int32_t Source() {
@@ -61,7 +55,6 @@ protected:
         alGetSourcei(id, parameter, &v);
         return v;
     }
-    ALCcontext_struct* context = nullptr;
     std::vector<int16_t> samples;
 };
 
