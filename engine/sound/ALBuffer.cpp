@@ -48,12 +48,8 @@ void ALbuffer_FreeAll(ALCcontext_struct* context) {
 
 void alGenBuffers(int32_t n, int32_t* ids) {
     ALCcontextCallLock l;
-    ALCcontext_struct* c = l.context;
-    if (!c || n <= 0) return;
-    if (!ids) {
-        ALC_SetError(AL_INVALID_VALUE);
-        return;
-    }
+    ALCcontext_struct* c = ALC_NamesCall(l.context, n, ids);
+    if (!c) return;
     for (int32_t i = 0; i < n; ++i) {
         auto* b = static_cast<ALbuffer_struct*>(MM_ALLOC(sizeof(ALbuffer_struct), true));
         b->id = c->nextBufferId++;
@@ -65,12 +61,8 @@ void alGenBuffers(int32_t n, int32_t* ids) {
 
 void alDeleteBuffers(int32_t n, const int32_t* ids) {
     ALCcontextCallLock l;
-    ALCcontext_struct* c = l.context;
-    if (!c || n <= 0) return;
-    if (!ids) {
-        ALC_SetError(AL_INVALID_VALUE);
-        return;
-    }
+    ALCcontext_struct* c = ALC_NamesCall(l.context, n, ids);
+    if (!c) return;
     for (int32_t i = 0; i < n; ++i) {
         ALbuffer_struct* b = ALbuffer_Find(c, ids[i]);
         if (!b || b->useCount != 0) continue;  // a held buffer stays

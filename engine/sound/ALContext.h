@@ -78,3 +78,14 @@ int32_t Config_GetInt(const char* section, const char* key, int32_t defaultValue
 
 // Stores an error in the last-error word (overwriting any earlier one).
 void ALC_SetError(int32_t error);
+
+// The context a call over `n` names at `ids` works on: null (nothing to do)
+// without a context or for n <= 0; a missing array records AL_INVALID_VALUE.
+inline ALCcontext_struct* ALC_NamesCall(ALCcontext_struct* context, int32_t n, const void* ids) {
+    if (!context || n <= 0) return nullptr;
+    if (!ids) {
+        ALC_SetError(AL_INVALID_VALUE);
+        return nullptr;
+    }
+    return context;
+}

@@ -95,12 +95,8 @@ void ALsource_SetOffset(ALsource_struct* s, int32_t parameter, float value) {
 
 void alGenSources(int32_t n, int32_t* ids) {
     ALCcontextCallLock l;
-    ALCcontext_struct* c = l.context;
-    if (!c || n <= 0) return;
-    if (!ids) {
-        ALC_SetError(AL_INVALID_VALUE);
-        return;
-    }
+    ALCcontext_struct* c = ALC_NamesCall(l.context, n, ids);
+    if (!c) return;
     for (int32_t i = 0; i < n; ++i) {
         ALsource_struct* s = c->freeSources;
         if (s) {
@@ -116,12 +112,8 @@ void alGenSources(int32_t n, int32_t* ids) {
 
 void alDeleteSources(int32_t n, const int32_t* ids) {
     ALCcontextCallLock l;
-    ALCcontext_struct* c = l.context;
-    if (!c || n <= 0) return;
-    if (!ids) {
-        ALC_SetError(AL_INVALID_VALUE);
-        return;
-    }
+    ALCcontext_struct* c = ALC_NamesCall(l.context, n, ids);
+    if (!c) return;
     for (int32_t i = 0; i < n; ++i) {
         ALsource_struct* s = ALsource_Find(c, ids[i]);
         if (!s) continue;
@@ -232,18 +224,30 @@ void alSourcei(int32_t id, int32_t parameter, int32_t value) {
     }
 }
 
-void alGetSourcef(int32_t id, int32_t parameter, float* out) {
-    ALCcontextCallLock l;
-    if (!l.context) return;
-    ALsource_struct* s = ALsource_Find(l.context, id);
+namespace {
+
+// The source a getter reads: AL_INVALID_NAME for an unknown id, then
+// AL_INVALID_VALUE without a place for the answer; null then.
+ALsource_struct* GetterSource(ALCcontext_struct* context, int32_t id, const void* out) {
+    if (!context) return nullptr;
+    ALsource_struct* s = ALsource_Find(context, id);
     if (!s) {
         ALC_SetError(AL_INVALID_NAME);
-        return;
+        return nullptr;
     }
     if (!out) {
         ALC_SetError(AL_INVALID_VALUE);
-        return;
+        return nullptr;
     }
+    return s;
+}
+
+}  // namespace
+
+void alGetSourcef(int32_t id, int32_t parameter, float* out) {
+    ALCcontextCallLock l;
+    ALsource_struct* s = GetterSource(l.context, id, out);
+    if (!s) return;
     switch (parameter) {
     case AL_CONE_INNER_ANGLE: *out = s->coneInnerAngle; return;
     case AL_CONE_OUTER_ANGLE: *out = s->coneOuterAngle; return;
@@ -265,16 +269,8 @@ void alGetSourcef(int32_t id, int32_t parameter, float* out) {
 
 void alGetSourcei(int32_t id, int32_t parameter, int32_t* out) {
     ALCcontextCallLock l;
-    if (!l.context) return;
-    ALsource_struct* s = ALsource_Find(l.context, id);
-    if (!s) {
-        ALC_SetError(AL_INVALID_NAME);
-        return;
-    }
-    if (!out) {
-        ALC_SetError(AL_INVALID_VALUE);
-        return;
-    }
+    ALsource_struct* s = GetterSource(l.context, id, out);
+    if (!s) return;
     switch (parameter) {
     case AL_SOURCE_RELATIVE: *out = s->relative ? 1 : 0; return;
     case AL_LOOPING: *out = s->looping ? 1 : 0; return;
