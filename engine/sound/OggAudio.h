@@ -1,0 +1,59 @@
+// The compressed-sound player: one streaming channel per voice slot, served
+// by a few worker threads ("OggThread") that decode 16 KiB blocks onto the
+// slot's library source, double-buffered. The main thread only writes
+// commands (under the worker's lock); the workers own the decoders.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/sound/SoundAsset.h"
+
+struct SOggChannel;
+struct SOggStreamThread;
+
+inline constexpr int32_t kOggBlockBytes = 16384;
+
+// Channel commands, written by the main thread.
+inline constexpr uint32_t kOggCommandPlay = 0x01;
+inline constexpr uint32_t kOggCommandLoop = 0x02;
+inline constexpr uint32_t kOggCommandPaused = 0x04;
+inline constexpr uint32_t kOggCommandStop = 0x08;   // the whole value
+inline constexpr uint32_t kOggCommandSeek = 0x10;
+
+class COggAudio {
+public:
+    // Starts `sound` on global channel `channel` (or in sync group
+    // `syncGroup` when that is not -1). The slot (or the channel index within
+    // the group), -1 on failure.
+    int32_t PlaySound(int32_t channel, CSoundAsset* sound, bool loop, float startSeconds, uint32_t listenerMask,
+                      int32_t syncGroup);
+};
+
+// The one player.
+COggAudio* COggAudio_Get();
+void COggAudio_Init();
+// T worker records (threads start on first use), N channels rounded down to a
+// multiple of T.
+void COggAudio_CreateThreads(int32_t threads, int32_t channels);
+void COggAudio_PauseChannel(int32_t channel);
+void COggAudio_ResumeChannel(int32_t channel);
+void COggAudio_StopChannel(int32_t channel);
+void COggAudio_SetChannelPosition(int32_t channel, float seconds);
+// Resolves a file sound's path, then reads its rate, channels and length.
+bool COggAudio_PrepareStream(CSoundAsset* sound);
+bool OggStream_ReadInfo(CSoundAsset* sound);
+
+// What the track position of a voice needs of its channel.
+struct SOggChannelPosition {
+    int32_t source = 0;         // library source of the channel
+    int32_t blocks = 0;         // 16 KiB blocks finished since play
+    float startSeconds = 0.0f;  // where the play (or the last seek) began
+};
+// With syncGroup -1: the channel of global channel `channel` when its worker
+// runs; else the channel of the group whose index is `channel`. False when none.
+bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out);
+// Stops and frees every worker (and sync group).
+void COggAudio_Shutdown();
+// Once per frame from the audio tick: prints worker errors, releases voices
+// whose channels ended, frees destroyed streams no channel plays any more.
+void COggAudio_Tick();
