@@ -40,3 +40,11 @@ void AudioGroup_DestroyAll();
 // posts; it installs the poster at start-up.
 using AudioGroupLoadedPoster = void (*)(int32_t group);
 void AudioGroup_SetLoadedPoster(AudioGroupLoadedPoster poster);
+
+// Counts one more sound readied by the current load of a group and updates
+// its progress under the loader thread's lock (Audio_PrepareGroup calls it
+// after each sound, on the loader thread).
+void AudioGroup_NotePrepared(int32_t group);
+// The loader thread's body: readies the group it was started with.
+struct Thread;
+uint32_t AudioGroup_LoadThreadMain(Thread* thread);
