@@ -45,10 +45,10 @@ void BM_DecompressOgg(benchmark::State& state) {
     DebugOutputHook previous = DebugOutput_SetHook([](const char*) {});
     ALCcontext_struct* context = alcCreateContext(nullptr, nullptr);
     alcMakeContextCurrent(context);
-    SOggSound sound;
+    CSoundAsset sound;
     sound.name = "tone";
-    sound.data = image.data();
-    sound.size = image.size();
+    sound.compressedData = image.data();
+    sound.compressedSize = static_cast<uint32_t>(image.size());
     for (auto _ : state) {
         int32_t id = DecompressOgg(&sound);
         if (id == 0) {

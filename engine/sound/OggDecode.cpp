@@ -7,6 +7,7 @@
 
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
 
 size_t OggMem_Read(void* dest, size_t size, size_t count, void* source) {
@@ -62,16 +63,11 @@ int SeekAdapter(void* source, ogg_int64_t offset, int origin) {
 
 const ov_callbacks kMemoryCallbacks = {OggMem_Read, SeekAdapter, OggMem_Close, OggMem_Tell};
 
-// Prints and clears a pending library error; the error, or AL_NONE.
-int32_t CheckALError(const char* context) {
-    const int32_t error = alGetError();
-    if (error != AL_NONE) DebugConsole_Output("OpenAL error: %d (%s)\n", error, context);
-    return error;
-}
+}  // namespace
 
 // Only 1 or 2 channels and a positive rate, in every link of a chained image:
 // the buffer size and format come from the first link.
-bool LinksPlayable(OggVorbis_File* vf) {
+bool OggDecode_LinksPlayable(OggVorbis_File* vf) {
     const long links = ov_streams(vf);
     if (links < 1) return false;
     for (long i = 0; i < links; ++i) {
@@ -82,23 +78,21 @@ bool LinksPlayable(OggVorbis_File* vf) {
     return true;
 }
 
-}  // namespace
-
-int32_t DecompressOgg(SOggSound* sound) {
+int32_t DecompressOgg(CSoundAsset* sound) {
     if (!sound) return 0;
     const char* name = sound->name ? sound->name : "";
     DebugConsole_Output("Decoding ogg %s ...\n", name);
 
     SOggMemorySource source;
-    source.data = sound->data;
-    source.size = sound->data ? sound->size : 0;
+    source.data = sound->compressedData;
+    source.size = sound->compressedData ? sound->compressedSize : 0;
     OggVorbis_File vf;
     const int opened = ov_open_callbacks(&source, &vf, nullptr, 0, kMemoryCallbacks);
     if (opened != 0) {
         DebugConsole_Output("Error %d opening ogg stream for %s\n", opened, name);
         return 0;
     }
-    if (!LinksPlayable(&vf)) {
+    if (!OggDecode_LinksPlayable(&vf)) {
         ov_clear(&vf);
         DebugConsole_Output("Error %d opening ogg stream for %s\n", OV_EBADHEADER, name);
         return 0;
@@ -118,7 +112,7 @@ int32_t DecompressOgg(SOggSound* sound) {
     sound->sampleRate = rate;
     sound->channels = channels;
     sound->totalFrames = total;
-    sound->lengthSeconds = static_cast<float>(static_cast<double>(total) / rate);
+    sound->length = static_cast<float>(static_cast<double>(total) / rate);
 
     const int32_t size = static_cast<int32_t>(total) * frameBytes;
     char* data = static_cast<char*>(MM_ALLOC(static_cast<size_t>(size), false));
@@ -144,7 +138,7 @@ int32_t DecompressOgg(SOggSound* sound) {
     int32_t buffer = 0;
     alGenBuffers(1, &buffer);
     alBufferData(buffer, format, data, decoded - decoded % frameBytes, rate);
-    if (CheckALError("DecompressOgg: alBufferData") != AL_NONE || buffer == 0) {
+    if (Audio_CheckError("DecompressOgg: alBufferData") != AL_NONE || buffer == 0) {
         // The buffer never took the block (nothing decoded, or no context):
         // nobody else would free it.
         MM_FREE(data);

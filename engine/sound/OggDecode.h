@@ -5,18 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The fields of a sound record the decoder reads and fills (the audio
-// engine's sound record carries the same ones).
-struct SOggSound {
-    const char* name = nullptr;          // for messages
-    const uint8_t* data = nullptr;       // the compressed image
-    size_t size = 0;                     // its bytes
-    // Filled when a decode opens the image.
-    int32_t sampleRate = 0;
-    int32_t channels = 0;
-    int64_t totalFrames = 0;
-    float lengthSeconds = 0.0f;
-};
+#include "engine/sound/SoundAsset.h"
+
+struct OggVorbis_File;
 
 // A compressed image read through the decoder's callbacks. The data is
 // outside input: reads and seeks never leave [0, size].
@@ -34,9 +25,15 @@ int OggMem_Seek(void* source, int64_t offset, int origin);
 int OggMem_Close(void* source);
 long OggMem_Tell(void* source);
 
-// Decodes the whole sound into a new 16-bit library buffer that points at a
+// True when every link of an open stream has 1 or 2 channels (the same in
+// every link) and a positive rate: what the library's 16-bit formats can take.
+bool OggDecode_LinksPlayable(OggVorbis_File* vf);
+
+// Decodes the whole sound (its compressedData / compressedSize; the name is
+// for messages) into a new 16-bit library buffer that points at a
 // MemoryManager block (the caller hands the block to the buffer with
 // alBufferOwnsData). Returns the buffer id, or 0 with a message printed.
 // Streams of other than 1 or 2 channels, a rate of 0, or a decoded size past
-// 32 bits are refused at open.
-int32_t DecompressOgg(SOggSound* sound);
+// 32 bits are refused at open. Fills the sound's sampleRate, channels,
+// totalFrames and length (seconds).
+int32_t DecompressOgg(CSoundAsset* sound);

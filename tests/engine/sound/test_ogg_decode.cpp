@@ -75,11 +75,11 @@ protected:
         soundtest::CurrentContextTest::TearDown();
     }
     // Decodes an image; a made buffer is handed its block so the context frees it.
-    int32_t Decode(const std::vector<uint8_t>& image, SOggSound* out = nullptr) {
-        SOggSound sound;
+    int32_t Decode(const std::vector<uint8_t>& image, CSoundAsset* out = nullptr) {
+        CSoundAsset sound;
         sound.name = "tone";
-        sound.data = image.empty() ? nullptr : image.data();
-        sound.size = image.size();
+        sound.compressedData = image.empty() ? nullptr : image.data();
+        sound.compressedSize = static_cast<uint32_t>(image.size());
         const int32_t id = DecompressOgg(&sound);
         if (id != 0) alBufferOwnsData(id);
         if (out) *out = sound;
@@ -107,7 +107,7 @@ TEST_F(OggDecode, TonesDecodeToTheirFramesRateAndPitch) {
         const std::vector<uint8_t>& image = Tone(c.rate, c.channels, c.frequency, c.seconds);
         ASSERT_FALSE(image.empty()) << "tone tool failed";
         g_console.clear();
-        SOggSound sound;
+        CSoundAsset sound;
         const int32_t id = Decode(image, &sound);
         ASSERT_NE(id, 0) << g_console;
         EXPECT_EQ(g_console, "Decoding ogg tone ...\n");
@@ -116,7 +116,7 @@ TEST_F(OggDecode, TonesDecodeToTheirFramesRateAndPitch) {
         EXPECT_EQ(sound.totalFrames, frames);
         EXPECT_EQ(sound.sampleRate, c.rate);
         EXPECT_EQ(sound.channels, c.channels);
-        EXPECT_NEAR(sound.lengthSeconds, c.seconds, 1e-4);
+        EXPECT_NEAR(sound.length, c.seconds, 1e-4);
 
         int32_t size = 0, rate = 0, channels = 0, bits = 0;
         alGetBufferi(id, AL_SIZE, &size);
@@ -219,7 +219,7 @@ TEST_F(OggDecode, HostileImagesFailCleanly) {
 
 TEST_F(OggDecode, ACutImageDecodesWhatItHoldsAndNoMore) {
     const std::vector<uint8_t>& good = Tone(22050, 2, 500, 1.0);
-    SOggSound whole;
+    CSoundAsset whole;
     const int32_t full = Decode(good, &whole);
     ASSERT_NE(full, 0);
     int32_t fullSize = 0;
@@ -227,7 +227,7 @@ TEST_F(OggDecode, ACutImageDecodesWhatItHoldsAndNoMore) {
     for (size_t cut : {good.size() / 2, good.size() - 1, good.size() * 3 / 4}) {
         SCOPED_TRACE(cut);
         const std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-        SOggSound sound;
+        CSoundAsset sound;
         const int32_t id = Decode(part, &sound);
         if (id == 0) continue;  // a cut inside the setup pages does not open
         int32_t size = 0;

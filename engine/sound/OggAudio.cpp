@@ -1,0 +1,667 @@
+#include "engine/sound/OggAudio.h"
+
+#include <tremor/ivorbisfile.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/io/LoadSavePaths.h"
+#include "engine/platform/Fatal.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/platform/Mutex.h"
+#include "engine/platform/Timing.h"
+#include "engine/sound/AudioMain.h"
+#include "engine/sound/OggDecode.h"
+#include "engine/sound/ZNOpenAL.h"
+
+// Decoder state word of a channel.
+enum : int32_t { kOggClosed = 0, kOggOpen = 1, kOggOpenLooping = 2, kOggEnded = 3 };
+
+struct SOggChannel {
+    OggVorbis_File vf;                       // the decoder, valid while decoderState != closed
+    vorbis_info* info = nullptr;             // channels and rate of the open stream
+    char* scratch = nullptr;                 // two 16 KiB halves
+    int32_t half = 0;
+    int32_t buffers[2] = {0, 0};
+    int32_t source = -1;
+    int32_t index = -1;
+    CSoundAsset* sound = nullptr;            // the sound being played (worker side)
+    SOggMemorySource memory;                 // the compressed bytes and the read position
+    int32_t decoderState = kOggClosed;
+    bool buffersMade = false;
+    bool active = false;                     // under the worker lock
+    uint32_t command = 0;                    // under the worker lock
+    CSoundAsset* requested = nullptr;        // under the worker lock
+    uint32_t listenerMask = 1;
+    std::atomic<int32_t> blocks{0};          // read by the main thread for track positions
+    int32_t seekMilliseconds = 0;
+    float requestedPosition = 0.0f;          // under the worker lock
+    float gain = 1.0f;
+    int64_t length = INT64_MAX;
+};
+
+struct SOggStreamThread {
+    char errorText[2048] = {};
+    size_t errorLength = 0;
+    bool errorPending = false;
+    bool stop = false;
+    SOggChannel* channels = nullptr;
+    int32_t channelCount = 0;
+    int32_t firstIndex = 0;
+    uint64_t* snapshot = nullptr;
+    Mutex lock{"OggMutex"};
+    Thread thread;
+    bool suspended = false;
+    std::atomic<bool> running{false};
+    int32_t stride = 1;
+};
+
+namespace {
+
+struct OggPlayer {
+    COggAudio object;
+    SOggStreamThread** workers = nullptr;
+    int32_t workerCount = 0;
+    int32_t channelCount = 0;
+    int32_t debugGroup = -1;
+};
+
+OggPlayer g_player;
+
+int SeekAdapter(void* source, ogg_int64_t offset, int origin) {
+    return OggMem_Seek(source, static_cast<int64_t>(offset), origin);
+}
+
+const ov_callbacks kMemoryCallbacks = {OggMem_Read, SeekAdapter, OggMem_Close, OggMem_Tell};
+
+constexpr int32_t kSleepMilliseconds = 16;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Worker errors: formatted here, printed by the main thread's tick.
+
+void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, ...) {
+    if (!worker) return;
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    MutexLock lock(worker->lock);
+    worker->errorPending = true;
+    const size_t room = sizeof worker->errorText - 1 - worker->errorLength;
+    size_t n = std::strlen(line);
+    if (n > room) n = room;
+    std::memcpy(worker->errorText + worker->errorLength, line, n);
+    worker->errorLength += n;
+    worker->errorText[worker->errorLength] = '\0';
+}
+
+bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* worker) {
+    if (!path || !channel) return false;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        SOggStreamThread_ReportError(worker, "Could not open Ogg file %s\n", path);
+        return false;
+    }
+    const int result = ov_open(file, &channel->vf, nullptr, 0);
+    if (result != 0) {
+        // A failed open leaves the file with the caller.
+        std::fclose(file);
+        SOggStreamThread_ReportError(worker, "ov_open error %d\n", result);
+        return false;
+    }
+    if (!OggDecode_LinksPlayable(&channel->vf)) {
+        ov_clear(&channel->vf);
+        SOggStreamThread_ReportError(worker, "ov_open error %d\n", OV_EBADHEADER);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Channels (worker side, apart from create and close).
+
+namespace {
+
+void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source) {
+    channel->index = index;
+    channel->source = source;
+    Audio_CheckError("SOggChannel before alGenBuffers");
+    alGenBuffers(2, channel->buffers);
+    channel->buffersMade = Audio_CheckError("SOggChannel alGenBuffers") == AL_NONE && channel->buffers[0] != 0 &&
+                           channel->buffers[1] != 0;
+    channel->scratch = static_cast<char*>(MM_ALLOC(2 * kOggBlockBytes, true));
+}
+
+void SOggChannel_Stop(SOggChannel* channel) {
+    if (channel->decoderState == kOggClosed) return;
+    alSourceStop(channel->source);
+    int32_t queued = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+    for (int32_t i = 0; i < queued; ++i) {
+        int32_t id = 0;
+        alSourceUnqueueBuffers(channel->source, 1, &id);
+    }
+    ov_clear(&channel->vf);
+    channel->decoderState = kOggClosed;
+    channel->info = nullptr;
+    channel->blocks.store(0, std::memory_order_relaxed);
+}
+
+void SOggChannel_Close(SOggChannel* channel) {
+    SOggChannel_Stop(channel);
+    if (channel->buffersMade) {
+        alDeleteBuffers(2, channel->buffers);
+        channel->buffersMade = false;
+    }
+    MM_FREE(channel->scratch);
+    channel->scratch = nullptr;
+}
+
+void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
+    MutexLock lock(worker->lock);
+    channel->active = false;
+}
+
+// Decodes up to one block into the current half and hands it to `buffer`;
+// the bytes decoded.
+int32_t SOggChannel_FillBuffer(SOggStreamThread* worker, SOggChannel* channel, int32_t buffer, bool loop) {
+    char* half = channel->scratch + (channel->half ? kOggBlockBytes : 0);
+    int32_t got = 0;
+    // A stream that yields nothing even right after a rewind would spin forever.
+    bool rewoundEmpty = false;
+    while (got < kOggBlockBytes) {
+        int bitstream = 0;
+        const long n = ov_read(&channel->vf, half + got, kOggBlockBytes - got, &bitstream);
+        if (n == 0) {
+            if (!loop || rewoundEmpty) break;
+            const int error = ov_raw_seek(&channel->vf, 0);
+            if (error != 0) {
+                SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", error);
+                break;
+            }
+            rewoundEmpty = true;
+            continue;
+        }
+        if (n < 0) {
+            SOggStreamThread_ReportError(worker, "ov_read error: %d\n", static_cast<int>(n));
+            channel->half ^= 1;
+            return 0;
+        }
+        rewoundEmpty = false;
+        got += static_cast<int32_t>(n);
+    }
+    if (got > 0) {
+        const int32_t format = channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+        alBufferData(buffer, format, half, got, static_cast<int32_t>(channel->info->rate));
+    }
+    channel->half ^= 1;
+    return got;
+}
+
+// Fills and queues both buffers from the decoder's position and plays; false
+// (the channel stopped) when nothing comes.
+bool SOggChannel_Prime(SOggStreamThread* worker, SOggChannel* channel, bool loop) {
+    channel->half = 0;
+    if (SOggChannel_FillBuffer(worker, channel, channel->buffers[0], loop) == 0) {
+        SOggChannel_Stop(channel);
+        SetInactive(worker, channel);
+        return false;
+    }
+    const int32_t count = SOggChannel_FillBuffer(worker, channel, channel->buffers[1], loop) > 0 ? 2 : 1;
+    alSourceQueueBuffers(channel->source, count, channel->buffers);
+    return true;
+}
+
+void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop, int32_t seekMilliseconds) {
+    CSoundAsset* sound = channel->sound;
+    bool opened = false;
+    if (sound && sound->compressedData) {
+        channel->memory.data = sound->compressedData;
+        channel->memory.size = sound->compressedSize;
+        channel->memory.position = 0;
+        const int result = ov_open_callbacks(&channel->memory, &channel->vf, nullptr, 0, kMemoryCallbacks);
+        if (result != 0) {
+            SOggStreamThread_ReportError(worker, "ov_open_callbacks error %d\n", result);
+        } else if (!OggDecode_LinksPlayable(&channel->vf)) {
+            ov_clear(&channel->vf);
+            SOggStreamThread_ReportError(worker, "ov_open_callbacks error %d\n", OV_EBADHEADER);
+        } else {
+            opened = true;
+        }
+    } else if (sound) {
+        opened = OggFile_Open(sound->resolvedPath, channel, worker);
+    }
+    if (!opened) {
+        SetInactive(worker, channel);
+        return;
+    }
+    channel->decoderState = loop ? kOggOpenLooping : kOggOpen;
+    channel->info = ov_info(&channel->vf, -1);
+    channel->blocks.store(0, std::memory_order_relaxed);
+
+    alSourcei(channel->source, AL_BUFFER, 0);
+    int32_t error = alGetError();
+    if (error != AL_NONE) SOggStreamThread_ReportError(worker, "AL Error %x detaching buffer", error);
+    alSourcei(channel->source, AL_LOOPING, 0);
+    error = alGetError();
+    if (error != AL_NONE) SOggStreamThread_ReportError(worker, "AL Error %x set looping to false", error);
+
+    if (seekMilliseconds > 0) ov_time_seek(&channel->vf, seekMilliseconds);
+    if (!SOggChannel_Prime(worker, channel, loop)) return;
+    alSetDefaultListenerMask(channel->listenerMask);
+    alSourcePlay(channel->source);
+}
+
+void SOggChannel_Service(SOggStreamThread* worker, SOggChannel* channel, bool loop) {
+    int32_t processed = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+    for (int32_t i = 0; i < processed; ++i) {
+        int32_t buffer = 0;
+        alSourceUnqueueBuffers(channel->source, 1, &buffer);
+        if (buffer == 0) break;
+        channel->blocks.fetch_add(1, std::memory_order_relaxed);
+        if (SOggChannel_FillBuffer(worker, channel, buffer, loop) == 0) {
+            channel->decoderState = kOggEnded;
+        } else {
+            alSourceQueueBuffers(channel->source, 1, &buffer);
+        }
+    }
+    int32_t state = 0;
+    alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+    if (state != AL_STOPPED) return;
+    if (channel->decoderState == kOggEnded) {
+        SOggChannel_Stop(channel);
+        SetInactive(worker, channel);
+    } else {
+        // Starved: every queued block played before the refill.
+        alSourcePlay(channel->source);
+    }
+}
+
+void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t milliseconds) {
+    if (channel->decoderState == kOggClosed) return;
+    int32_t state = 0;
+    alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+    alSourceStop(channel->source);
+    int32_t queued = 0;
+    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+    for (int32_t i = 0; i < queued; ++i) {
+        int32_t id = 0;
+        alSourceUnqueueBuffers(channel->source, 1, &id);
+    }
+    channel->blocks.store(0, std::memory_order_relaxed);
+    ov_time_seek(&channel->vf, milliseconds);
+    const bool loop = channel->decoderState == kOggOpenLooping;
+    if (channel->decoderState == kOggEnded) channel->decoderState = kOggOpen;
+    if (!SOggChannel_Prime(worker, channel, loop)) return;
+    alSourcePlay(channel->source);
+    alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
+    if (state == AL_PAUSED) alSourcePause(channel->source);
+}
+
+uint32_t SOggStreamThread_Main(Thread* thread) {
+    SOggStreamThread* worker = static_cast<SOggStreamThread*>(thread->m_argument);
+    for (;;) {
+        const uint64_t t0 = Timing_Time();
+        bool stop;
+        bool suspended;
+        {
+            MutexLock lock(worker->lock);
+            stop = worker->stop;
+            suspended = Audio_IsSuspended();
+            worker->suspended = suspended;
+            if (!stop && !suspended) {
+                for (int32_t i = 0; i < worker->channelCount; ++i) {
+                    SOggChannel* c = &worker->channels[i];
+                    worker->snapshot[i] = c->command;
+                    c->command = 0;
+                    c->sound = c->requested;
+                    c->seekMilliseconds = static_cast<int32_t>(c->requestedPosition * 1000.0f);
+                }
+            }
+        }
+        if (stop) break;
+        if (!suspended) {
+            for (int32_t i = 0; i < worker->channelCount; ++i) {
+                SOggChannel* c = &worker->channels[i];
+                const uint32_t command = static_cast<uint32_t>(worker->snapshot[i]);
+                if (command == 0 && c->decoderState == kOggClosed) continue;
+                const bool play = (command & kOggCommandPlay) != 0;
+                if (play || command == kOggCommandStop) {
+                    SOggChannel_Stop(c);
+                    if (command == kOggCommandStop) SetInactive(worker, c);
+                }
+                if (play) {
+                    SOggChannel_Start(worker, c, (command & kOggCommandLoop) != 0,
+                                      (command & kOggCommandSeek) ? c->seekMilliseconds : 0);
+                } else if (command & kOggCommandSeek) {
+                    SOggChannel_Seek(worker, c, c->seekMilliseconds);
+                }
+                if (c->decoderState != kOggClosed) SOggChannel_Service(worker, c, c->decoderState == kOggOpenLooping);
+            }
+        }
+        const int64_t elapsed = static_cast<int64_t>((Timing_Time() - t0) / 1000);
+        if (elapsed < kSleepMilliseconds) Thread_Sleep(static_cast<uint32_t>(kSleepMilliseconds - elapsed));
+    }
+    for (int32_t i = 0; i < worker->channelCount; ++i) {
+        SOggChannel* c = &worker->channels[i];
+        SOggChannel_Stop(c);
+        SetInactive(worker, c);
+    }
+    worker->running.store(false, std::memory_order_release);
+    return 0;
+}
+
+// Frees the channels of a worker whose thread is not running.
+void SOggStreamThread_FreeChannels(SOggStreamThread* worker) {
+    for (int32_t i = 0; i < worker->channelCount; ++i) {
+        SOggChannel_Close(&worker->channels[i]);
+        worker->channels[i].~SOggChannel();
+    }
+    MM_FREE(worker->channels);
+    MM_FREE(worker->snapshot);
+    worker->channels = nullptr;
+    worker->snapshot = nullptr;
+    worker->channelCount = 0;
+}
+
+// Starts worker t of T with K channels; false when its channels would pass
+// the source table or the thread cannot start.
+bool SOggStreamThread_Start(SOggStreamThread* worker, int32_t t, int32_t stride, int32_t perWorker) {
+    if (worker->running.load(std::memory_order_acquire)) return true;
+    if (perWorker <= 0 || t + stride * (perWorker - 1) >= Audio_SourceCount()) return false;
+    // A worker that stopped earlier keeps its joined thread record; start afresh.
+    worker->thread.Join();
+    worker->channels = static_cast<SOggChannel*>(MM_ALLOC(sizeof(SOggChannel) * static_cast<size_t>(perWorker), true));
+    worker->snapshot = static_cast<uint64_t*>(MM_ALLOC(sizeof(uint64_t) * static_cast<size_t>(perWorker), true));
+    worker->channelCount = perWorker;
+    worker->firstIndex = t;
+    worker->stride = stride;
+    for (int32_t i = 0; i < perWorker; ++i) {
+        SOggChannel* c = new (&worker->channels[i]) SOggChannel();
+        const int32_t index = t + i * stride;
+        SOggChannel_Create(c, index, Audio_GetSource(index));
+    }
+    worker->stop = false;
+    worker->errorLength = 0;
+    worker->errorPending = false;
+    worker->errorText[0] = '\0';
+    worker->running.store(true, std::memory_order_release);
+    if (!worker->thread.Start(SOggStreamThread_Main, worker, "OggThread", kThreadPriorityTimeCritical)) {
+        DebugConsole_Output("Error %d creating ogg thread\n", static_cast<int>(worker->thread.m_lastError));
+        worker->running.store(false, std::memory_order_release);
+        SOggStreamThread_FreeChannels(worker);
+        return false;
+    }
+    return true;
+}
+
+// Stops the thread (waiting for it) and frees the channels.
+void SOggStreamThread_Stop(SOggStreamThread* worker) {
+    if (worker->channels) {
+        {
+            MutexLock lock(worker->lock);
+            worker->stop = true;
+        }
+        worker->thread.Join();
+        SOggStreamThread_FreeChannels(worker);
+    }
+    worker->running.store(false, std::memory_order_release);
+}
+
+// The worker of global channel c started (when needed), and c's slot in it.
+SOggStreamThread* WorkerOf(int32_t c, int32_t* slot) {
+    if (!g_player.workers || g_player.workerCount <= 0 || c < 0 || c >= g_player.channelCount) return nullptr;
+    const int32_t t = c % g_player.workerCount;
+    SOggStreamThread* worker = g_player.workers[t];
+    if (!SOggStreamThread_Start(worker, t, g_player.workerCount, g_player.channelCount / g_player.workerCount))
+        return nullptr;
+    *slot = c / g_player.workerCount;
+    if (*slot >= worker->channelCount) return nullptr;
+    return worker;
+}
+
+void SOggStreamThread_Play(SOggStreamThread* worker, int32_t slot, CSoundAsset* sound, bool loop, float start,
+                           uint32_t mask) {
+    SOggChannel* c = &worker->channels[slot];
+    {
+        MutexLock lock(worker->lock);
+        c->command = kOggCommandPlay | (loop ? kOggCommandLoop : 0) | (start > 0.0f ? kOggCommandSeek : 0);
+        c->requestedPosition = start > 0.0f ? start : 0.0f;
+        c->requested = sound;
+        c->active = true;
+        c->blocks.store(0, std::memory_order_relaxed);
+        c->listenerMask = mask;
+    }
+    if (c->buffersMade && sound && sound->name) {
+        alBufferName(c->buffers[0], sound->name);
+        alBufferName(c->buffers[1], sound->name);
+    }
+}
+
+void SOggStreamThread_SetPaused(SOggStreamThread* worker, int32_t slot, bool paused) {
+    MutexLock lock(worker->lock);
+    SOggChannel* c = &worker->channels[slot];
+    if (!(c->command & kOggCommandPlay)) return;
+    if (paused) c->command |= kOggCommandPaused;
+    else c->command &= ~kOggCommandPaused;
+}
+
+void SOggStreamThread_Seek(SOggStreamThread* worker, int32_t slot, float seconds) {
+    MutexLock lock(worker->lock);
+    SOggChannel* c = &worker->channels[slot];
+    c->command |= kOggCommandSeek;
+    c->requestedPosition = seconds;
+}
+
+void SOggStreamThread_RequestStop(SOggStreamThread* worker, int32_t slot) {
+    MutexLock lock(worker->lock);
+    worker->channels[slot].command = kOggCommandStop;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The player.
+
+COggAudio* COggAudio_Get() { return &g_player.object; }
+
+void COggAudio_Init() {
+    COggAudio_Shutdown();
+    g_player.debugGroup = -1;
+}
+
+void COggAudio_CreateThreads(int32_t threads, int32_t channels) {
+    COggAudio_Shutdown();
+    if (threads <= 0) return;
+    g_player.workers = static_cast<SOggStreamThread**>(
+        MM_ALLOC(sizeof(SOggStreamThread*) * static_cast<size_t>(threads), true));
+    for (int32_t t = 0; t < threads; ++t) g_player.workers[t] = new SOggStreamThread();
+    g_player.workerCount = threads;
+    g_player.channelCount = channels > 0 ? channels - channels % threads : 0;
+}
+
+int32_t COggAudio::PlaySound(int32_t channel, CSoundAsset* sound, bool loop, float startSeconds,
+                             uint32_t listenerMask, int32_t syncGroup) {
+    if (!sound) return -1;
+    if (sound->streamFromFile && !sound->compressedData && !sound->resolvedPath) {
+        DebugConsole_Output("COggAudio::PlaySound- could not find audio file for sound %s\n",
+                            sound->name ? sound->name : "");
+        return -1;
+    }
+    // Sync groups arrive with their own player; until then no group plays.
+    if (syncGroup != -1) return -1;
+    int32_t slot = 0;
+    SOggStreamThread* worker = WorkerOf(channel, &slot);
+    if (!worker) return -1;
+    SOggStreamThread_Play(worker, slot, sound, loop, startSeconds, listenerMask);
+    return slot;
+}
+
+void COggAudio_PauseChannel(int32_t channel) {
+    const int32_t source = Audio_GetSource(channel);
+    int32_t state = 0;
+    if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) {
+        alSourcePause(source);
+        return;
+    }
+    if (state == AL_PAUSED) return;
+    int32_t slot = 0;
+    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_SetPaused(worker, slot, true);
+}
+
+void COggAudio_ResumeChannel(int32_t channel) {
+    const int32_t source = Audio_GetSource(channel);
+    int32_t state = 0;
+    if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PAUSED) {
+        alSourcePlay(source);
+        return;
+    }
+    if (state == AL_PLAYING) return;
+    int32_t slot = 0;
+    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_SetPaused(worker, slot, false);
+}
+
+void COggAudio_StopChannel(int32_t channel) {
+    int32_t slot = 0;
+    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_RequestStop(worker, slot);
+}
+
+void COggAudio_SetChannelPosition(int32_t channel, float seconds) {
+    int32_t slot = 0;
+    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_Seek(worker, slot, seconds);
+}
+
+bool OggStream_ReadInfo(CSoundAsset* sound) {
+    if (!sound) return false;
+    SOggChannel* channel = new SOggChannel();
+    bool opened = false;
+    if (sound->compressedData) {
+        channel->memory.data = sound->compressedData;
+        channel->memory.size = sound->compressedSize;
+        opened = ov_open_callbacks(&channel->memory, &channel->vf, nullptr, 0, kMemoryCallbacks) == 0;
+        if (opened && !OggDecode_LinksPlayable(&channel->vf)) {
+            ov_clear(&channel->vf);
+            opened = false;
+        }
+    } else {
+        if (!sound->resolvedPath) {
+            COggAudio_PrepareStream(sound);  // resolves, then reads the info itself
+            delete channel;
+            return sound->sampleRate > 0;
+        }
+        opened = OggFile_Open(sound->resolvedPath, channel, nullptr);
+    }
+    if (opened) {
+        const vorbis_info* info = ov_info(&channel->vf, -1);
+        const ogg_int64_t total = ov_pcm_total(&channel->vf, -1);
+        sound->sampleRate = static_cast<int32_t>(info->rate);
+        sound->channels = info->channels;
+        sound->totalFrames = total > 0 ? total : 0;
+        sound->length = total > 0 ? static_cast<float>(static_cast<double>(total) / info->rate) : 0.0f;
+        ov_clear(&channel->vf);
+    }
+    delete channel;
+    return opened;
+}
+
+bool COggAudio_PrepareStream(CSoundAsset* sound) {
+    if (!sound) return false;
+    if (sound->streamFromFile && !sound->compressedData && !sound->resolvedPath) {
+        const char* name = sound->fileName ? sound->fileName : "";
+        char path[4096];
+        LoadSave_ResolveBundlePath(path, sizeof path, name);
+        if (path[0] == '\0' || !LoadSave_BundleFileExists(name)) {
+            DebugConsole_Output("can't find file for %s at %s\n", sound->name ? sound->name : "", path);
+            return false;
+        }
+        const size_t n = std::strlen(path) + 1;
+        sound->resolvedPath = static_cast<char*>(MM_ALLOC(n, false));
+        std::memcpy(sound->resolvedPath, path, n);
+    }
+    return OggStream_ReadInfo(sound);
+}
+
+bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out) {
+    if (syncGroup != -1 || !out || !g_player.workers || g_player.workerCount <= 0) return false;
+    if (channel < 0 || channel >= g_player.channelCount) return false;
+    SOggStreamThread* worker = g_player.workers[channel % g_player.workerCount];
+    if (!worker->running.load(std::memory_order_acquire) || !worker->channels) return false;
+    const int32_t slot = channel / g_player.workerCount;
+    if (slot >= worker->channelCount) return false;
+    SOggChannel* c = &worker->channels[slot];
+    MutexLock lock(worker->lock);
+    out->source = c->source;
+    out->blocks = c->blocks.load(std::memory_order_relaxed);
+    out->startSeconds = c->requestedPosition;
+    return true;
+}
+
+void COggAudio_Shutdown() {
+    if (g_player.workers) {
+        for (int32_t t = 0; t < g_player.workerCount; ++t) {
+            SOggStreamThread_Stop(g_player.workers[t]);
+            delete g_player.workers[t];
+        }
+        MM_FREE(g_player.workers);
+    }
+    g_player.workers = nullptr;
+    g_player.workerCount = 0;
+    g_player.channelCount = 0;
+}
+
+void COggAudio_Tick() {
+    for (int32_t t = 0; t < g_player.workerCount; ++t) {
+        SOggStreamThread* worker = g_player.workers[t];
+        if (!worker->running.load(std::memory_order_acquire) || !worker->channels) continue;
+        {
+            MutexLock lock(worker->lock);
+            if (worker->errorPending) {
+                DebugConsole_Output("(%d): %s", worker->firstIndex, worker->errorText);
+                worker->errorPending = false;
+                worker->errorLength = 0;
+                worker->errorText[0] = '\0';
+            }
+        }
+        for (int32_t i = 0; i < worker->channelCount; ++i) {
+            SOggChannel* c = &worker->channels[i];
+            if (c->index < 0 || c->index >= Audio_VoiceCount()) continue;
+            CSoundVoice* voice = Audio_GetVoice(c->index);
+            if (!voice || !voice->inUse || !voice->streamed) continue;
+            bool active;
+            {
+                MutexLock lock(worker->lock);
+                active = c->active;
+            }
+            if (!active) Audio_ReleaseVoice(voice);
+        }
+    }
+    for (int32_t slot = Audio_StreamSlotCount() - 1; slot >= 0; --slot) {
+        CSoundAsset* sound = Audio_GetStreamSlot(slot);
+        if (!sound || !sound->destroyed) continue;
+        bool playing = false;
+        for (int32_t t = 0; t < g_player.workerCount && !playing; ++t) {
+            SOggStreamThread* worker = g_player.workers[t];
+            if (!worker->channels) continue;
+            MutexLock lock(worker->lock);
+            for (int32_t i = 0; i < worker->channelCount; ++i) {
+                const SOggChannel* c = &worker->channels[i];
+                if (c->active && (c->sound == sound || c->requested == sound)) {
+                    playing = true;
+                    break;
+                }
+            }
+        }
+        if (playing) continue;
+        Audio_ReleaseSoundData(sound);
+        Audio_FreeStreamSlot(slot);
+    }
+    // Sync groups come with their own player; there is none to step yet.
+}
