@@ -891,6 +891,26 @@ void Audio_SetTrackPos(int32_t id, float seconds) {
     if (sound && seconds < Audio_SoundLength(id)) sound->startOffset = seconds;
 }
 
+float Audio_GetGain(int32_t id) {
+    if (Audio_IsOff()) return 0.0f;
+    if (id >= kAudioVoiceBase) {
+        const CSoundVoice* voice = Audio_FindVoice(id);
+        return voice ? voice->gain : 0.0f;
+    }
+    const CSoundAsset* sound = Audio_GetSound(id);
+    return sound ? sound->gain : 0.0f;
+}
+
+float Audio_GetPitch(int32_t id) {
+    if (Audio_IsOff()) return 1.0f;
+    if (id >= kAudioVoiceBase) {
+        const CSoundVoice* voice = Audio_FindVoice(id);
+        return voice ? voice->pitch : 1.0f;
+    }
+    const CSoundAsset* sound = Audio_GetSound(id);
+    return sound ? sound->pitch : 1.0f;
+}
+
 namespace {
 
 double VoiceTrackPos(const CSoundVoice* voice) {
