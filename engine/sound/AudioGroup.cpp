@@ -191,6 +191,8 @@ bool AudioGroup_LoadFile(int32_t index) {
     group->progress = 0;
     if (!Audio_WAVs(bytes + 16, chunkSize, bytes, length, index)) {
         DebugConsole_Output("Format error loading %s\n", fileName);
+        // Entries bound before the failure would point into the freed file.
+        for (int32_t i = 0; i < group->listFill; ++i) group->sounds[i]->dataEntry = nullptr;
         group->fileData = nullptr;
         MM_FREE(file);
         return false;
