@@ -257,10 +257,10 @@ void CSoundAsset_SetKind(CSoundAsset* sound, int32_t kind) {
 
 bool Audio_Load(const uint8_t* chunk, uint32_t chunkSize, const uint8_t* fileBase, size_t fileSize) {
     DebugConsole_Output("Audio_Load()\n");
+    ClearAssetTables();
     if (!chunk || chunkSize < 4 || !fileBase) return false;
     const uint32_t count = LoadU32(chunk);
     if (count > (chunkSize - 4) / 4) return false;
-    ClearAssetTables();
     g_audio.assets.assign(count, nullptr);
     g_audio.names.assign(count, nullptr);
     for (uint32_t i = 0; i < count; ++i) {
@@ -673,12 +673,13 @@ bool Audio_StartVoice(CSoundAsset* sound, CSoundVoice* voice) {
         alBufferName(sound->alBuffer, sound->fileName);
         if (alGetError() != AL_NONE) DebugConsole_Output("Error setting sample buffer\n");
         alSourcei(source, AL_LOOPING, voice->loop);
+        alSetDefaultListenerMask(voice->listenerMask);
+        alSourcePlay(source);
+        // The library starts every play from the top, so the offset follows the play.
         if (sound->startOffset > 0.0f) {
             alSourcef(source, AL_SEC_OFFSET, sound->startOffset);
             Audio_CheckError("set track position offset failed");
         }
-        alSetDefaultListenerMask(voice->listenerMask);
-        alSourcePlay(source);
         started = true;
     }
     if (started) {
