@@ -46,6 +46,7 @@ struct AudioModule {
     uint32_t defaultListenerMask = 1;
     int64_t tickTime = 0;
     int64_t firstTickTime = 0;
+    bool ticked = false;
 };
 
 AudioModule g_audio;
@@ -331,6 +332,7 @@ void Audio_PrepareSound(CSoundAsset* sound, int32_t groupId) {
         if (buffer > 0) {
             sound->alBuffer = buffer;
             alBufferOwnsData(buffer);
+            alBufferName(buffer, sound->fileName);
         }
     } else if (sound->compressedInMemory) {
         sound->compressedData = bytes;
@@ -339,6 +341,7 @@ void Audio_PrepareSound(CSoundAsset* sound, int32_t groupId) {
         const int32_t buffer = ZNOpenAL_LoadWav(bytes, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size));
         if (alGetError() == AL_NONE && buffer != 0) {
             sound->alBuffer = buffer;
+            alBufferName(buffer, sound->fileName);
         } else if (buffer != 0) {
             alDeleteBuffers(1, &buffer);
         }
@@ -381,6 +384,7 @@ void Audio_CreateSources(int32_t count) {
     g_audio.sourceCount = count;
     g_audio.voiceLimit = count - 1;
     g_audio.sources = new int32_t[static_cast<size_t>(count)]();
+    g_audio.voices.reserve(static_cast<size_t>(count));
     alGenSources(count, g_audio.sources);
     if (alGetError() != AL_NONE) DebugConsole_Output("Error creating audio sources %d\n", count);
     COggAudio_CreateThreads(4, count);
@@ -403,7 +407,12 @@ void Audio_SetChannelCount(int32_t count) {
 }
 
 void Audio_Quit() {
-    if (!g_audio.newAudio) return;
+    if (!g_audio.newAudio) {
+        // Loaded before -noaudio cleared the flag: no library data was made
+        // for these records, but they are still ours to free.
+        ClearAssetTables();
+        return;
+    }
     // Recorders come with their own module; there are none to stop yet.
     Audio_StopAll(true);
     COggAudio_Shutdown();
@@ -421,12 +430,16 @@ void Audio_Quit() {
     g_audio.nextVoiceId = kAudioVoiceBase + 1;
     g_audio.tickTime = 0;
     g_audio.firstTickTime = 0;
+    g_audio.ticked = false;
 }
 
 void Audio_Tick() {
     if (!g_audio.newAudio) return;
     const int64_t now = static_cast<int64_t>(Timing_Time());
-    if (g_audio.firstTickTime == 0) g_audio.firstTickTime = now;
+    if (!g_audio.ticked) {
+        g_audio.ticked = true;
+        g_audio.firstTickTime = now;
+    }
     g_audio.tickTime = now;
     alPlayTimestamp.store(now);
 
@@ -669,8 +682,9 @@ bool Audio_StartVoice(CSoundAsset* sound, CSoundVoice* voice) {
                                              voice->listenerMask, -1) != -1;
     } else if (sound->alBuffer > 0) {
         const int32_t source = SourceOf(voice);
+        // The buffer got its name when it was made: naming copies the text,
+        // and a play allocates nothing.
         alSourcei(source, AL_BUFFER, sound->alBuffer);
-        alBufferName(sound->alBuffer, sound->fileName);
         if (alGetError() != AL_NONE) DebugConsole_Output("Error setting sample buffer\n");
         alSourcei(source, AL_LOOPING, voice->loop);
         alSetDefaultListenerMask(voice->listenerMask);

@@ -13,6 +13,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
 #include "engine/sound/ALSource.h"
+#include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/SoundTestSupport.h"
@@ -529,6 +530,50 @@ TEST_F(AudioMain, ChannelCountIsRounded) {
     for (int i = 0; i < 8; ++i) Audio_PlaySound(0, 1.0, 1);
     EXPECT_EQ(Audio_VoiceCount(), 8);
     EXPECT_EQ(Audio_PlaySound(0, 1.0, 1), -1);
+}
+
+TEST_F(AudioMain, TheTickKeepsTheClock) {
+    EXPECT_EQ(Audio_FirstTickTime(), 0);
+    Advance(1000);
+    Audio_Tick();
+    const int64_t first = Audio_TickTime();
+    EXPECT_EQ(first, 1000);
+    EXPECT_EQ(Audio_FirstTickTime(), first);
+    EXPECT_EQ(alPlayTimestamp.load(), first);
+    Advance(16000);
+    Audio_Tick();
+    EXPECT_EQ(Audio_TickTime(), first + 16000);
+    EXPECT_EQ(alPlayTimestamp.load(), first + 16000);
+    EXPECT_EQ(Audio_FirstTickTime(), first);
+}
+
+TEST_F(AudioMain, SoundsOfAnUnloadedGroupDoNotPlay) {
+    Bytes agrp;
+    agrp.U32(2).U32(12).U32(16).U32(20).U32(28).Text("default").Fill(1, 0).Text("music").Fill(1, 0);
+    ASSERT_TRUE(AudioGroup_Load(agrp.b.data(), 12, agrp.b.data(), agrp.Size()));
+    GameImage grouped({{"near", 0, 1.0f, 0, 0}, {"far", 0, 1.0f, 1, 1}},
+                      {Wave(1, 8000, 16, 16000), Wave(2, 4000, 8, 4000)});
+    ASSERT_TRUE(grouped.Load());
+    ASSERT_TRUE(grouped.Bind());
+    Audio_PrepareSounds();
+    EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+    EXPECT_EQ(Audio_GetSound(1)->dataEntry, nullptr);   // bound by its own group's file
+
+    g_console.clear();
+    EXPECT_EQ(Audio_PlaySound(1, 1.0, 0), -1);
+    EXPECT_EQ(g_console, "far: Audio Group 1 is not loaded\n");
+    EXPECT_EQ(Audio_PlaySoundAt(1, 0, 0, 0, 1, 10, 1, 0, 1.0), 0);
+
+    ASSERT_TRUE(Audio_WAVs(grouped.file.b.data() + grouped.audo, static_cast<uint32_t>(grouped.audoSize),
+                           grouped.file.b.data(), grouped.file.Size(), 1));
+    EXPECT_NE(Audio_GetSound(1)->dataEntry, nullptr);
+    Audio_PrepareGroup(1);
+    EXPECT_GT(Audio_GetSound(1)->alBuffer, 0);
+    EXPECT_DOUBLE_EQ(Audio_SoundLength(1), 0.5);
+
+    Audio_PlaySound(0, 1.0, 1);
+    EXPECT_FALSE(Audio_GroupHasNoVoices(0));
+    EXPECT_TRUE(Audio_GroupHasNoVoices(1));
 }
 
 class AudioStreams : public AudioMain {
