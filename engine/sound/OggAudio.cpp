@@ -34,7 +34,8 @@ struct SOggChannel {
     bool active = false;                     // under the worker lock
     uint32_t command = 0;                    // under the worker lock
     CSoundAsset* requested = nullptr;        // under the worker lock
-    uint32_t listenerMask = 1;
+    uint32_t listenerMask = 1;               // under the worker lock
+    uint32_t playMask = 1;                   // the worker's copy, taken with the command
     std::atomic<int32_t> blocks{0};          // read by the main thread for track positions
     int32_t seekMilliseconds = 0;
     float requestedPosition = 0.0f;          // under the worker lock
@@ -55,6 +56,7 @@ struct SOggStreamThread {
     Thread thread;
     bool suspended = false;
     std::atomic<bool> running{false};
+    std::atomic<uint64_t> passes{0};         // loop passes finished, for waiting on the worker
     int32_t stride = 1;
 };
 
@@ -253,7 +255,7 @@ void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop
 
     if (seekMilliseconds > 0) ov_time_seek(&channel->vf, seekMilliseconds);
     if (!SOggChannel_Prime(worker, channel, loop)) return;
-    alSetDefaultListenerMask(channel->listenerMask);
+    alSetDefaultListenerMask(channel->playMask);
     alSourcePlay(channel->source);
 }
 
@@ -321,6 +323,7 @@ uint32_t SOggStreamThread_Main(Thread* thread) {
                     worker->snapshot[i] = c->command;
                     c->command = 0;
                     c->sound = c->requested;
+                    c->playMask = c->listenerMask;
                     c->seekMilliseconds = static_cast<int32_t>(c->requestedPosition * 1000.0f);
                 }
             }
@@ -345,6 +348,7 @@ uint32_t SOggStreamThread_Main(Thread* thread) {
                 if (c->decoderState != kOggClosed) SOggChannel_Service(worker, c, c->decoderState == kOggOpenLooping);
             }
         }
+        worker->passes.fetch_add(1, std::memory_order_release);
         const int64_t elapsed = static_cast<int64_t>((Timing_Time() - t0) / 1000);
         if (elapsed < kSleepMilliseconds) Thread_Sleep(static_cast<uint32_t>(kSleepMilliseconds - elapsed));
     }
@@ -424,6 +428,16 @@ SOggStreamThread* WorkerOf(int32_t c, int32_t* slot) {
     *slot = c / g_player.workerCount;
     if (*slot >= worker->channelCount) return nullptr;
     return worker;
+}
+
+// The running worker of global channel c (never started here) and c's slot.
+SOggStreamThread* RunningWorkerOf(int32_t channel, int32_t* slot) {
+    if (!g_player.workers || g_player.workerCount <= 0 || channel < 0 || channel >= g_player.channelCount)
+        return nullptr;
+    SOggStreamThread* worker = g_player.workers[channel % g_player.workerCount];
+    if (!worker->running.load(std::memory_order_acquire) || !worker->channels) return nullptr;
+    *slot = channel / g_player.workerCount;
+    return *slot < worker->channelCount ? worker : nullptr;
 }
 
 void SOggStreamThread_Play(SOggStreamThread* worker, int32_t slot, CSoundAsset* sound, bool loop, float start,
@@ -582,20 +596,18 @@ bool COggAudio_PrepareStream(CSoundAsset* sound) {
             DebugConsole_Output("can't find file for %s at %s\n", sound->name ? sound->name : "", path);
             return false;
         }
+        // The sound record frees its texts with delete[].
         const size_t n = std::strlen(path) + 1;
-        sound->resolvedPath = static_cast<char*>(MM_ALLOC(n, false));
+        sound->resolvedPath = new char[n];
         std::memcpy(sound->resolvedPath, path, n);
     }
     return OggStream_ReadInfo(sound);
 }
 
 bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out) {
-    if (syncGroup != -1 || !out || !g_player.workers || g_player.workerCount <= 0) return false;
-    if (channel < 0 || channel >= g_player.channelCount) return false;
-    SOggStreamThread* worker = g_player.workers[channel % g_player.workerCount];
-    if (!worker->running.load(std::memory_order_acquire) || !worker->channels) return false;
-    const int32_t slot = channel / g_player.workerCount;
-    if (slot >= worker->channelCount) return false;
+    int32_t slot = 0;
+    SOggStreamThread* worker = syncGroup == -1 && out ? RunningWorkerOf(channel, &slot) : nullptr;
+    if (!worker) return false;
     SOggChannel* c = &worker->channels[slot];
     MutexLock lock(worker->lock);
     out->source = c->source;
@@ -603,6 +615,29 @@ bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPositi
     out->startSeconds = c->requestedPosition;
     return true;
 }
+
+bool COggAudio_ChannelActive(int32_t channel) {
+    int32_t slot = 0;
+    SOggStreamThread* worker = RunningWorkerOf(channel, &slot);
+    if (!worker) return false;
+    MutexLock lock(worker->lock);
+    return worker->channels[slot].active;
+}
+
+uint64_t COggAudio_WorkerPasses(int32_t channel) {
+    int32_t slot = 0;
+    SOggStreamThread* worker = RunningWorkerOf(channel, &slot);
+    return worker ? worker->passes.load(std::memory_order_acquire) : 0;
+}
+
+int32_t COggAudio_RunningWorkers() {
+    int32_t running = 0;
+    for (int32_t t = 0; t < g_player.workerCount; ++t)
+        if (g_player.workers[t]->running.load(std::memory_order_acquire)) ++running;
+    return running;
+}
+
+int32_t COggAudio_ChannelCount() { return g_player.channelCount; }
 
 void COggAudio_Shutdown() {
     if (g_player.workers) {

@@ -52,6 +52,14 @@ struct SOggChannelPosition {
 // With syncGroup -1: the channel of global channel `channel` when its worker
 // runs; else the channel of the group whose index is `channel`. False when none.
 bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out);
+// Whether global channel c holds a sound (false when its worker is not
+// running), and how many loop passes its worker has finished (0 when not
+// running): a pass that starts after a change has seen it.
+bool COggAudio_ChannelActive(int32_t channel);
+uint64_t COggAudio_WorkerPasses(int32_t channel);
+// Workers whose threads run, and the channel count N.
+int32_t COggAudio_RunningWorkers();
+int32_t COggAudio_ChannelCount();
 // Stops and frees every worker (and sync group).
 void COggAudio_Shutdown();
 // Once per frame from the audio tick: prints worker errors, releases voices

@@ -19,30 +19,15 @@
 #include "engine/sound/ALBuffer.h"
 #include "engine/sound/OggDecode.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/OggToneSupport.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace oggtest {
 
 std::string g_console;
 
-// Runs the tone tool (a process of its own) and returns its image; images are
-// kept per argument set since encoding is the slow part.
 const std::vector<uint8_t>& Tone(int rate, int channels, int frequency, double seconds) {
-    static std::map<std::tuple<int, int, int, double>, std::vector<uint8_t>> cache;
-    auto key = std::make_tuple(rate, channels, frequency, seconds);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    char command[512];
-    snprintf(command, sizeof command, "'%s' %d %d %d %g", OGGTONE_PATH, rate, channels, frequency, seconds);
-    std::vector<uint8_t> image;
-    FILE* pipe = popen(command, "r");
-    if (pipe) {
-        uint8_t chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) image.insert(image.end(), chunk, chunk + n);
-        pclose(pipe);
-    }
-    return cache.emplace(key, std::move(image)).first->second;
+    return soundtest::OggTone(rate, channels, frequency, seconds);
 }
 
 // The page checksum, so a test can change header fields and still pass the
