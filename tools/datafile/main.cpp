@@ -8,7 +8,9 @@
 #include "tools/datafile/DescriptionJson.h"
 #include "tools/datafile/DescriptionJsonExtensions.h"
 #include "tools/datafile/DescriptionJsonResources.h"
+#include "tools/datafile/DescriptionJsonSounds.h"
 #include "tools/datafile/GameDescription.h"
+#include "tools/datafile/WriteSounds.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     }
     DescriptionJsonResources_Register();
     DescriptionJsonExtensions_Register();
+    DescriptionJsonSounds_Register();
     GameDescription desc;
     std::string error;
     if (!DescriptionJson_ParseFile(argv[1], &desc, &error)) {
@@ -25,6 +28,13 @@ int main(int argc, char** argv) {
     }
     if (!WriteGameDataFile(desc, argv[2], &error)) {
         std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    // Audio groups other than the default one keep their data in files beside the data file.
+    const std::string output = argv[2];
+    const size_t slash = output.find_last_of('/');
+    if (!WriteAudioGroupFiles(desc, slash == std::string::npos ? "" : output.substr(0, slash == 0 ? 1 : slash), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     return 0;
