@@ -686,6 +686,34 @@ TEST_F(SoundBuiltinsEngineTest, MissingSoundsAndStreams) {
     EXPECT_EQ(builtincall::Real("audio_get_type", {7}), -1.0);
 }
 
+TEST_F(SoundBuiltinsEngineTest, ChannelCountFalloffAndPositionedPlays) {
+    builtincall::ExpectUndefined("audio_channel_num", {5});
+    EXPECT_EQ(Audio_SourceCount(), 6);
+    EXPECT_NE(TakeDebug().find("Audio setting channel count to 6\n"), std::string::npos);
+
+    builtincall::ExpectUndefined("audio_falloff_set_model", {9});
+    EXPECT_NE(TakeDebug().find("Attempting to set audio falloff to unknown model\n"), std::string::npos);
+    builtincall::ExpectUndefined("audio_falloff_set_model", {3});
+    EXPECT_EQ(Audio_GetFalloffModel(), AL_LINEAR_DISTANCE);
+
+    const double voice = builtincall::Real("audio_play_sound_at", {0, 10, 20, 30, 100, 1000, 2, 0, 1});
+    ASSERT_GT(voice, kAudioVoiceBase);
+    EXPECT_EQ(builtincall::Real("audio_is_playing", {voice}), 1.0);
+    const int32_t source = Audio_GetSource(Audio_FindVoice(int32_t(voice))->sourceIndex);
+    const struct {
+        int32_t parameter;
+        float value;
+    } falloff[] = {{AL_REFERENCE_DISTANCE, 100.0f}, {AL_MAX_DISTANCE, 1000.0f}, {AL_ROLLOFF_FACTOR, 2.0f}};
+    for (const auto& f : falloff) {
+        float value = -1.0f;
+        alGetSourcef(source, f.parameter, &value);
+        EXPECT_EQ(value, f.value) << std::hex << f.parameter;
+    }
+    int32_t model = -1;
+    alGetSourcei(source, AL_DISTANCE_MODEL, &model);
+    EXPECT_EQ(model, AL_LINEAR_DISTANCE);
+}
+
 TEST_F(SoundBuiltinsEngineTest, EmittersThroughTheirRows) {
     const double emitter = builtincall::Real("audio_emitter_create", {});
     ASSERT_GE(emitter, 0.0);
