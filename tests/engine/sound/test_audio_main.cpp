@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/OggToneSupport.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 // Named: the test files of this program share translation units.
@@ -574,6 +577,90 @@ TEST_F(AudioMain, SoundsOfAnUnloadedGroupDoNotPlay) {
     Audio_PlaySound(0, 1.0, 1);
     EXPECT_FALSE(Audio_GroupHasNoVoices(0));
     EXPECT_TRUE(Audio_GroupHasNoVoices(1));
+}
+
+// Ogg sounds from the data file: 0 kept compressed and streamed from memory,
+// 1 decoded whole when readied.
+class AudioCompressed : public AudioMain {
+protected:
+    void SetUp() override {
+        AudioMain::SetUp();
+        const std::vector<uint8_t>& tone = soundtest::OggTone(22050, 1, 300, 0.5);
+        ASSERT_FALSE(tone.empty()) << "tone tool failed";
+        packed = new GameImage({{"packed", 102, 1.0f, 0, 0}, {"unpacked", 103, 1.0f, 0, 0}, {"plain", 0, 1.0f, 0, 1}},
+                               {tone, Wave(1, 8000, 16, 16000)});
+        ASSERT_TRUE(packed->Load());
+        ASSERT_TRUE(packed->Bind());
+        Audio_PrepareSounds();
+    }
+    void TearDown() override {
+        Audio_SetDisabled(false);
+        Audio_SetNewAudio(true);
+        Audio_Quit();   // joins the streaming workers before the image goes
+        delete packed;
+        AudioMain::TearDown();
+    }
+    // Ticks until the streaming channel let the voice go (the workers run on
+    // their own 16 ms beat).
+    bool TickUntilReleased(const CSoundVoice* voice) {
+        for (int i = 0; i < 300 && voice->inUse; ++i) {
+            Audio_Tick();
+            if (voice->inUse) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !voice->inUse;
+    }
+    GameImage* packed = nullptr;
+};
+
+TEST_F(AudioCompressed, KindsAreReadiedAsTheyAsk) {
+    const CSoundAsset* streamed = Audio_GetSound(0);
+    const CSoundAsset* decoded = Audio_GetSound(1);
+    EXPECT_NE(streamed->compressedData, nullptr);
+    EXPECT_EQ(streamed->alBuffer, 0);
+    EXPECT_GT(decoded->alBuffer, 0);
+    EXPECT_EQ(decoded->sampleRate, 22050);
+    EXPECT_NEAR(Audio_SoundLength(1), 0.5, 0.01);
+    EXPECT_NEAR(Audio_SoundLength(0), 0.5, 0.01);
+    EXPECT_EQ(Audio_GetType(0), 0);
+    EXPECT_EQ(Audio_GetType(1), 0);
+
+    const int32_t whole = Audio_PlaySound(1, 1.0, 0);
+    EXPECT_EQ(Audio_FindVoice(whole)->streamed, 0);
+    EXPECT_TRUE(Audio_IsPlaying(whole));
+}
+
+TEST_F(AudioCompressed, AStreamedVoiceStopsThroughItsChannel) {
+    const int32_t id = Audio_PlaySound(0, 1.0, 1);
+    CSoundVoice* voice = Audio_FindVoice(id);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->streamed, 1);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    EXPECT_TRUE(Audio_IsValidSoundId(id));
+    Audio_StopSound(id);
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    Audio_Tick();
+    Audio_Tick();
+    EXPECT_TRUE(TickUntilReleased(voice));
+    EXPECT_EQ(voice->streamStopped, 0);
+}
+
+TEST_F(AudioCompressed, StreamedVoicesAreStolenOnlyByStreamedSounds) {
+    Audio_SetChannelCount(1);   // four sources
+    ASSERT_EQ(Audio_SourceCount(), 4);
+    const int32_t streamed = Audio_PlaySound(0, 1.0, 1);
+    for (int i = 0; i < 3; ++i) Audio_PlaySound(2, 1.0, 1);
+    ASSERT_EQ(Audio_VoiceCount(), 4);
+    EXPECT_EQ(Audio_GetVoice(0)->voiceId, streamed);
+
+    const int32_t plain = Audio_PlaySound(2, 5.0, 0);
+    ASSERT_GT(plain, streamed);
+    EXPECT_EQ(Audio_GetVoice(0)->voiceId, streamed);
+    EXPECT_EQ(Audio_GetVoice(1)->voiceId, plain);
+
+    const int32_t second = Audio_PlaySound(0, 5.0, 0);
+    ASSERT_GT(second, plain);
+    EXPECT_EQ(Audio_GetVoice(0)->voiceId, second);
+    EXPECT_EQ(Audio_GetVoice(0)->streamed, 1);
 }
 
 class AudioStreams : public AudioMain {
