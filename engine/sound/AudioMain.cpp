@@ -753,7 +753,9 @@ CSoundVoice* Audio_FindVoiceOfSound(int32_t soundId) {
 
 bool Audio_VoiceIsPlaying(const CSoundVoice* voice) {
     if (!voice || !voice->inUse) return false;
-    if (voice->streamed) return true;
+    // A stopped streamed voice stays in use until its channel winds down; it
+    // is not playing any more meanwhile.
+    if (voice->streamed) return voice->streamStopped == 0;
     const int32_t state = SourceState(voice);
     return state == AL_PLAYING || state == AL_PAUSED;
 }

@@ -640,7 +640,15 @@ TEST_F(AudioCompressed, AStreamedVoiceStopsThroughItsChannel) {
     EXPECT_FALSE(Audio_IsPlaying(id));
     Audio_Tick();
     Audio_Tick();
-    EXPECT_TRUE(TickUntilReleased(voice));
+    EXPECT_EQ(voice->streamStopped, 1);
+    // Until its channel lets it go the voice is found again, but not playing.
+    for (int i = 0; i < 300 && voice->inUse; ++i) {
+        Audio_Tick();
+        EXPECT_FALSE(Audio_IsPlaying(id));
+        EXPECT_FALSE(Audio_IsPlaying(0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(voice->inUse);
     EXPECT_EQ(voice->streamStopped, 0);
 }
 
