@@ -219,7 +219,8 @@ bool SOggChannel_Prime(SOggStreamThread* worker, SOggChannel* channel, bool loop
     return true;
 }
 
-void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop, int32_t seekMilliseconds) {
+void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop, bool paused,
+                       int32_t seekMilliseconds) {
     CSoundAsset* sound = channel->sound;
     bool opened = false;
     if (sound && sound->compressedData) {
@@ -257,6 +258,8 @@ void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop
     if (!SOggChannel_Prime(worker, channel, loop)) return;
     alSetDefaultListenerMask(channel->playMask);
     alSourcePlay(channel->source);
+    // Paused before the worker got to it: it starts held, and a resume plays it.
+    if (paused) alSourcePause(channel->source);
 }
 
 void SOggChannel_Service(SOggStreamThread* worker, SOggChannel* channel, bool loop) {
@@ -299,7 +302,6 @@ void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t mi
     channel->blocks.store(0, std::memory_order_relaxed);
     ov_time_seek(&channel->vf, milliseconds);
     const bool loop = channel->decoderState == kOggOpenLooping;
-    if (channel->decoderState == kOggEnded) channel->decoderState = kOggOpen;
     if (!SOggChannel_Prime(worker, channel, loop)) return;
     alSourcePlay(channel->source);
     alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
@@ -340,7 +342,7 @@ uint32_t SOggStreamThread_Main(Thread* thread) {
                     if (command == kOggCommandStop) SetInactive(worker, c);
                 }
                 if (play) {
-                    SOggChannel_Start(worker, c, (command & kOggCommandLoop) != 0,
+                    SOggChannel_Start(worker, c, (command & kOggCommandLoop) != 0, (command & kOggCommandPaused) != 0,
                                       (command & kOggCommandSeek) ? c->seekMilliseconds : 0);
                 } else if (command & kOggCommandSeek) {
                     SOggChannel_Seek(worker, c, c->seekMilliseconds);

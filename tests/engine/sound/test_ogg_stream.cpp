@@ -316,6 +316,38 @@ TEST_F(OggStream, PauseHoldsTheSourceAndResumeGoesOn) {
     EXPECT_NEAR(static_cast<double>(LastSoundingFrame()), 2.0 * kRate - 1000, 8.0);
 }
 
+TEST_F(OggStream, PausedBeforeTheWorkerStartsItTheSoundStartsHeld) {
+    const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 1, 300, 3.0);
+    ASSERT_FALSE(image.empty());
+    Audio_SetSuspended(true);
+    CSoundVoice* voice = Play(MemorySound(image), false);
+    ASSERT_NE(voice, nullptr);
+    const int32_t channel = voice->sourceIndex;
+    const int32_t source = Source(voice);
+    COggAudio_PauseChannel(channel);
+    Audio_SetSuspended(false);
+    Sync(channel);
+    EXPECT_EQ(State(source), AL_PAUSED);
+    int32_t queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 2);
+    Mix(2000);
+    EXPECT_EQ(LastSoundingFrame(), 0u);
+    COggAudio_ResumeChannel(channel);
+    EXPECT_EQ(State(source), AL_PLAYING);
+    Mix(2000);
+    EXPECT_GT(LastSoundingFrame(), 2000u);
+    // A resume before the worker got to the play clears the mark.
+    Audio_SetSuspended(true);
+    CSoundVoice* second = Play(MemorySound(image), false);
+    ASSERT_NE(second, nullptr);
+    COggAudio_PauseChannel(second->sourceIndex);
+    COggAudio_ResumeChannel(second->sourceIndex);
+    Audio_SetSuspended(false);
+    Sync(second->sourceIndex);
+    EXPECT_EQ(State(Source(second)), AL_PLAYING);
+}
+
 TEST_F(OggStream, StopBeforeTheWorkerStartedLeavesTheSourceUntouched) {
     const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 1, 300, 1.0);
     ASSERT_FALSE(image.empty());
