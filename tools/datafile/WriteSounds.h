@@ -6,9 +6,9 @@
 // nine 32-bit words {name, kind, extension, file name, effects, volume (float),
 // pan (float), group id, audio index}, texts as offsets of interned strings
 // (0 for an empty text). The legacy sound layer reads word 28 as its preload
-// flag, so a file meant for it should keep every sound in group 0 and every
-// preload wish out of this word; the engine reads these chunks as the audio
-// engine's only when the options' new-audio flag is set.
+// flag instead (a sound of group 0 then reads as not preloaded); the engine
+// hands these chunks to the audio engine only when the options' new-audio
+// flag is set.
 //
 // Every sound of group g takes the next slot of g's entry list, in SOND
 // order: its audio index is that slot and the slot holds the sound's data
