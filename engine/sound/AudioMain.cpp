@@ -189,7 +189,8 @@ void PauseVoice(CSoundVoice* voice) {
     }
     if (SourceState(voice) != AL_PLAYING) return;
     alSourcePause(SourceOf(voice));
-    if (const int32_t error = alGetError()) DebugConsole_Output("Error pausing sound %d error code %d\n", voice->soundId, error);
+    if (const int32_t error = alGetError())
+        DebugConsole_Output("Error pausing sound %d error code %d\n", voice->soundId, error);
 }
 
 void ResumeVoice(CSoundVoice* voice) {

@@ -77,9 +77,13 @@ void Audio_ReleaseSoundData(CSoundAsset* sound);
 // Playing and control. A voice id acts on that voice; a sound id on every
 // voice of that sound.
 
+// Plays return the new voice id; -1 off or with no voice free; 0 for a
+// missing sound. A sound whose group is not loaded gives -1 (play) or 0 (at).
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops);
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffReference,
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority);
+// Off: the setters below do nothing; the queries give gain 0, pitch 1, track
+// position 0, length -1, playing / paused false, type -1; streams -1.
 void Audio_StopSound(int32_t id);
 void Audio_StopAll(bool immediate);
 void Audio_PauseSound(int32_t id);

@@ -1,6 +1,7 @@
 // The audio engine core on a current library context with no device thread:
 // sources keep the state the calls give them, so every step is seen as made.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,7 +117,9 @@ struct GameImage {
         for (size_t o : entryOffsets) file.U32(static_cast<uint32_t>(o));
         sondSize = file.Size() - sond;
     }
-    bool Load() { return Audio_Load(file.b.data() + sond, static_cast<uint32_t>(sondSize), file.b.data(), file.Size()); }
+    bool Load() {
+        return Audio_Load(file.b.data() + sond, static_cast<uint32_t>(sondSize), file.b.data(), file.Size());
+    }
     bool Bind() {
         return Audio_WAVs(file.b.data() + audo, static_cast<uint32_t>(audoSize), file.b.data(), file.Size(), 0);
     }
@@ -678,23 +681,34 @@ protected:
         char pattern[] = "/tmp/audio_main_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = std::string(pattern) + "/";
+        saves = folder + "saves/";
+        ASSERT_EQ(mkdir(saves.c_str(), 0700), 0);
         g_folder = folder.c_str();
+        g_saves = saves.c_str();
         LoadSavePathSources sources;
         sources.gameDirectory = [] { return g_folder; };
+        sources.saveRoot = [] { return g_saves; };
         previous = LoadSave_SetPathSources(sources);
-        FILE* f = std::fopen((folder + "music.ogg").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("not really ogg", f);
-        std::fclose(f);
+        for (const std::string& path : Files()) {
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs("not really ogg", f);
+            std::fclose(f);
+        }
     }
     void TearDown() override {
         LoadSave_SetPathSources(previous);
-        std::remove((folder + "music.ogg").c_str());
+        for (const std::string& path : Files()) std::remove(path.c_str());
+        rmdir(saves.c_str());
         rmdir(folder.c_str());
         AudioMain::TearDown();
     }
+    std::vector<std::string> Files() const {
+        return {folder + "music.ogg", folder + "both.ogg", saves + "both.ogg", saves + "saved.ogg"};
+    }
     static inline const char* g_folder = nullptr;
-    std::string folder;
+    static inline const char* g_saves = nullptr;
+    std::string folder, saves;
     LoadSavePathSources previous;
 };
 
@@ -719,6 +733,23 @@ TEST_F(AudioStreams, CreateDestroyAndReuse) {
     EXPECT_EQ(Audio_GetStreamSlot(0), nullptr);
     EXPECT_EQ(Audio_DestroyStream(stream), -1);
     EXPECT_EQ(Audio_CreateStream("music.ogg"), kAudioStreamBase);
+}
+
+TEST_F(AudioStreams, TheSaveAreaComesFirst) {
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"saved.ogg", saves + "saved.ogg"}, {"both.ogg", saves + "both.ogg"}, {"music.ogg", folder + "music.ogg"}};
+    for (const Case& c : cases) {
+        const CSoundAsset* stream = Audio_GetSound(Audio_CreateStream(c.name));
+        ASSERT_NE(stream, nullptr) << c.name;
+        EXPECT_EQ(std::string(stream->fileName), c.path);
+        EXPECT_EQ(std::string(stream->resolvedPath), c.path);
+        EXPECT_EQ(stream->streamFromFile, 1);
+        EXPECT_EQ(stream->compressedInMemory, 1);
+        EXPECT_EQ(stream->length, 0.0f);
+    }
 }
 
 TEST_F(AudioStreams, MissingFilesAndBadIds) {
