@@ -407,8 +407,11 @@ TEST_F(OggStream, FailuresArePrintedByTheTickAndEndTheVoice) {
     std::vector<uint8_t> garbage(3000);
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
     const std::string missing = g_folder + "gone.ogg";
+    const std::vector<uint8_t>& three = soundtest::OggTone(kRate, 3, 250, 1.0);
+    ASSERT_FALSE(three.empty());
     const Case cases[] = {
         {"garbage in memory", [&] { return MemorySound(garbage); }, "(0): ov_open_callbacks error -132\n"},
+        {"three channels", [&] { return MemorySound(three); }, "(0): ov_open_callbacks error -133\n"},
         {"a missing file",
          [&] {
              CSoundAsset* sound = FileSound("gone.ogg", nullptr);
@@ -436,6 +439,45 @@ TEST_F(OggStream, FailuresArePrintedByTheTickAndEndTheVoice) {
         COggAudio_Tick();  // printed once
         EXPECT_EQ(g_console, "");
     }
+}
+
+TEST_F(OggStream, ADamagedPageEndsTheStreamWithAReadError) {
+    std::vector<uint8_t> image = soundtest::OggTone(kRate, 1, 250, 20.0);
+    ASSERT_FALSE(image.empty());
+    // The second audio page fails its checksum: the decoder meets a hole there.
+    size_t page = 0;
+    int found = 0;
+    for (size_t i = 0; i + 4 <= image.size() && found < 4; ++i)
+        if (std::memcmp(&image[i], "OggS", 4) == 0 && ++found == 4) page = i;
+    ASSERT_GT(page, 0u);
+    image[page + 200] ^= 0x55;
+    CSoundVoice* voice = Play(MemorySound(image), false);
+    ASSERT_NE(voice, nullptr);
+    const int64_t mixed = PlayOut(voice->sourceIndex, 20 * kRate);
+    EXPECT_LT(mixed, 20 * kRate);
+    EXPECT_GT(LastSoundingFrame(), 0u);
+    COggAudio_Tick();
+    EXPECT_EQ(g_console, "(0): ov_read error: -3\n");
+    EXPECT_EQ(voice->inUse, 0);
+}
+
+TEST_F(OggStream, AStarvedSourcePlaysAgain) {
+    const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 1, 250, 5.0);
+    ASSERT_FALSE(image.empty());
+    CSoundVoice* voice = Play(MemorySound(image), false);
+    ASSERT_NE(voice, nullptr);
+    const int32_t channel = voice->sourceIndex;
+    Sync(channel);
+    // Both queued blocks (16384 frames of mono) play out before any refill.
+    Mix(20000);
+    EXPECT_EQ(State(Source(voice)), AL_STOPPED);
+    Sync(channel);
+    EXPECT_EQ(State(Source(voice)), AL_PLAYING);
+    EXPECT_TRUE(COggAudio_ChannelActive(channel));
+    // The rest follows on: five seconds in all, less the gap mixed while starved.
+    PlayOut(channel, 6 * kRate);
+    EXPECT_NEAR(Crossings(), 250.0 * 5.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(LastSoundingFrame()), 5.0 * kRate + (20000 - 16384), 8.0);
 }
 
 TEST_F(OggStream, AnUnresolvedFileSoundDoesNotPlay) {
