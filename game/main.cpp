@@ -29,6 +29,8 @@
 #include "host/gl/SDLRunnerWindow.h"
 #include "host/gamepad/SDLGamepadSystem.h"
 #include "host/http/CurlHttpTransport.h"
+#include "host/audio/SDLAudioDevice.h"
+#include "engine/sound/SoundHardware.h"
 #include "host/dl/PosixLibraries.h"
 #include "engine/runner/GamepadSystem.h"
 
@@ -211,5 +213,7 @@ int main(int argc, char** argv) {
     // HTTP requests go over libcurl; without it they would all end as failed.
     static CurlHttpTransport http;
     HTTP_SetTransport(&http);
+    // Sound goes out through SDL; headless runs mix into the null device.
+    Sound_SetHostDevice(SDLAudioDevice_Create);
     return Runner_Main(argc, argv, FillLink);
 }

@@ -1,12 +1,10 @@
-// The legacy sound table, the sound hardware's wave table and the sound-asset
-// lookups of the audio engine.
+// The legacy sound table and the sound hardware's wave table.
 #include "engine/runner/LegacySoundTable.h"
 
 #include <cstring>
 
 #include "engine/code/ScriptValue.h"
 #include "engine/io/ByteStream.h"
-#include "engine/runner/CommandLine.h"
 #include "engine/runner/ResourceTables.h"
 
 namespace {
@@ -22,15 +20,6 @@ int32_t g_waveCount = 0;
 WaveSlot* g_waves = nullptr;
 
 ResourceTable<CLegacySound> g_sounds("sound");
-
-struct SoundAsset {
-    char* name;  // owned
-    bool hasData;
-};
-int32_t g_assetCount = 0;
-SoundAsset* g_assets = nullptr;
-
-bool AudioOn() { return !Runner_Settings().noAudio; }
 
 // The sound hardware's load: the slot keeps its own copy of the bytes.
 void LoadIntoSlot(int32_t slot, const uint8_t* bytes, int64_t size) {
@@ -190,36 +179,3 @@ int32_t Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool pr
 }
 
 bool Sound_Delete(int32_t index) { return g_sounds.Delete(index); }
-
-// ---------------------------------------------------------------------------
-// Sound assets
-
-int32_t Audio_AddSoundAsset(const char* name, bool hasData) {
-    void* grown = MM_REALLOC(g_assets, sizeof(SoundAsset) * size_t(g_assetCount + 1));
-    if (!grown) return -1;
-    g_assets = static_cast<SoundAsset*>(grown);
-    g_assets[g_assetCount] = SoundAsset{name ? String_Duplicate(name) : nullptr, hasData};
-    return g_assetCount++;
-}
-
-void Audio_FreeSoundAssets() {
-    for (int32_t i = 0; i < g_assetCount; ++i)
-        if (g_assets[i].name) MM_FREE(g_assets[i].name);
-    if (g_assets) MM_FREE(g_assets);
-    g_assets = nullptr;
-    g_assetCount = 0;
-}
-
-int32_t Audio_FindSoundByName(const char* name) {
-    if (!name) return -1;
-    for (int32_t i = 0; i < g_assetCount; ++i)
-        if (g_assets[i].name && std::strcmp(g_assets[i].name, name) == 0) return i;
-    return -1;
-}
-
-const char* Audio_GetSoundName(int32_t id) {
-    if (!AudioOn() || id < 0 || id >= g_assetCount || !g_assets[id].name) return "<undefined>";
-    return g_assets[id].name;
-}
-
-bool Audio_IsValidSoundId(int32_t id) { return AudioOn() && id >= 0 && id < g_assetCount && g_assets[id].hasData; }

@@ -1,7 +1,6 @@
 // The legacy sound layer: the table of legacy sounds (sound index to
-// CLegacySound and name), the wave table of the sound hardware behind it, and
-// the sound-asset lookups of the newer audio engine that the resource
-// built-ins ask.
+// CLegacySound and name) and the wave table of the sound hardware behind it.
+// The sound assets of the newer audio engine are its own (AudioMain.h).
 //
 // No sound device is driven on this platform: "loading into the sound
 // hardware" keeps a copy of the sound's bytes in its wave slot, so that a
@@ -88,20 +87,6 @@ int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
 int32_t Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
 // Frees the sound and its name; the slot stays empty. False for no sound.
 bool Sound_Delete(int32_t index);
-
-// ---------------------------------------------------------------------------
-// Sound assets of the audio engine. Only their names are held here; the
-// audio engine's own records fill this table when it lands.
-
-// Appends a sound asset; its index.
-int32_t Audio_AddSoundAsset(const char* name, bool hasData);
-void Audio_FreeSoundAssets();
-// The sound asset index of exactly this name, -1 when none.
-int32_t Audio_FindSoundByName(const char* name);
-// The asset's name with audio on; "<undefined>" with audio off or no asset.
-const char* Audio_GetSoundName(int32_t id);
-// True for a sound asset index with data; false with audio off.
-bool Audio_IsValidSoundId(int32_t id);
 
 // ---------------------------------------------------------------------------
 // 3D settings of legacy sounds. The hooks of this platform layer take the

@@ -21,6 +21,7 @@
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/TimelineTable.h"
+#include "engine/sound/AudioMain.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/runner/Options.h"
 #include "engine/runner/ResourceBuiltins.h"
 #include "engine/runner/TimelineTable.h"
+#include "engine/sound/AudioMain.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void F_SoundExists(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 
 void F_SoundGetName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const int32_t id = Arg_GetInt32(args, 0);
-    result.SetString(NewAudio() ? Audio_GetSoundName(id) : Sound_GetName(id));
+    result.SetString(NewAudio() ? Audio_GetName(id) : Sound_GetName(id));
 }
 
 void F_SoundGetKind(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {

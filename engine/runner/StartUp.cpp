@@ -21,6 +21,7 @@
 #include "engine/code/OutOfMemory.h"
 #include "engine/code/RunState.h"
 #include "engine/function/DsGrid.h"
+#include "engine/function/DsMap.h"
 #include "engine/function/DsTables.h"
 #include "engine/function/MathBuiltins.h"
 #include "engine/font/Text.h"
@@ -34,6 +35,8 @@
 #include "engine/room/LayerBuiltins.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
+#include "engine/runner/AudioChunks.h"
+#include "engine/runner/AudioFrame.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/BufferAsync.h"
 #include "engine/runner/BufferServices.h"
@@ -54,6 +57,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/MiscBuiltins.h"
 #include "engine/runner/ShaderBuiltins.h"
+#include "engine/runner/SoundBuiltins.h"
 #include "engine/runner/ThreeDBuiltins.h"
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/ZarnicFunctions.h"
@@ -84,6 +88,9 @@
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "engine/platform/Timing.h"
+#include "engine/sound/AudioGroup.h"
+#include "engine/sound/AudioMain.h"
+#include "engine/sound/SoundHardware.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
 namespace {
@@ -146,6 +153,7 @@ void InstallLoaderServices() {
     Resources_RegisterChunks();
     TextureGroups_RegisterChunks();
     Extension_RegisterChunk();
+    AudioChunks_Register();
 }
 
 // Code index n is row n of the compiled function table when the game is
@@ -171,6 +179,47 @@ bool PrepareStep(const char* announcement, bool (*step)(), const char* failure) 
 }
 
 bool ExtensionPrepare() { return Extension_Load(); }
+
+// A finished audio group load reaches the game as a save/load event.
+void PostAudioGroupLoaded(int32_t group) {
+    const int32_t map = DsMap_CreateFromPairs(2, "type", 0.0, "audiogroup_load", "group_id", double(group), nullptr);
+    if (map >= 0) Async_PostMapEvent(map, kAsyncEventSaveLoad);
+}
+
+// The sound hardware opens the audio library and starts the audio engine;
+// the sounds of the default group are readied once it runs, and the frame
+// loop then ticks both layers.
+void SoundPrepare() {
+    AudioChunks_ApplySwitches();
+    Wave_Clear();
+    Sound_StartHardware(g_Headless);
+    Audio_PrepareSounds();
+    // Ticks installed before (tests) stay.
+    AudioHooks hooks = Audio_Hooks();
+    if (!hooks.legacyTick) hooks.legacyTick = Sound_TickHardware;
+    if (!hooks.audioTick) hooks.audioTick = Audio_Tick;
+    Audio_SetHooks(hooks);
+    AudioGroup_SetLoadedPoster(PostAudioGroupLoaded);
+}
+
+// Closes what SoundPrepare opened; nothing when it never ran.
+void SoundQuit() {
+    AudioHooks hooks = Audio_Hooks();
+    if (hooks.legacyTick == Sound_TickHardware) hooks.legacyTick = nullptr;
+    if (hooks.audioTick == Audio_Tick) hooks.audioTick = nullptr;
+    Audio_SetHooks(hooks);
+    AudioGroup_SetLoadedPoster(nullptr);
+    Sound_QuitHardware();
+    // -noaudio clears the new-audio flag at start, so the hardware's quit
+    // leaves the tables the data file filled: they go here (a second run
+    // over emptied tables does nothing).
+    if (Option_Get().newAudio) {
+        Audio_SetNewAudio(true);
+        Audio_Quit();
+    }
+    Audio_SetNewAudio(false);
+}
+
 bool ConstantPrepare() {
     const GameOptions& o = Option_Get();
     Constant_SetOptionConstants(o.constantNames, o.constantValues, o.constantCount);
@@ -305,6 +354,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("DS..");
     Function_Data_Structures_Init();
     DebugConsole_Output("Sound..");
+    Function_Sound_Init();
     DebugConsole_Output("Physics..");
     DebugConsole_Output("Gamepad..");
     Function_Gamepad_Init();
@@ -351,6 +401,7 @@ bool PrepareGame() {
         if (prepared) {
             DebugConsole_Output("Room_Prepare() \n");
             DebugConsole_Output("Sound_Prepare() \n");
+            SoundPrepare();
             DebugConsole_Output("InitGraphics() \n");
             DebugConsole_Output("Finished PrepareGame() \n");
         }
@@ -396,6 +447,7 @@ void Runner_ShowSplash(uint32_t infoFlags) {
 
 void Runner_FinishRun() {
     RunnerHost_Input().FreeEventLists();
+    SoundQuit();
     if (Profiler::Initialised() && Profiler::FileMode() && Profiler::Active()) Profiler::Dump();
 }
 
@@ -439,7 +491,7 @@ void Runner_Shutdown() {
     Window_FreeState();
     TimeLine_Shutdown();
     Sound_FreeAll();  // run-time legacy sounds and their wave slots
-    Audio_FreeSoundAssets();
+    SoundQuit();  // a run that never finished still closes the audio library
     GameData_Release();
     Option_FreeConstants();
     Code_FreeTable();

@@ -28,6 +28,7 @@
 #include "engine/runner/StepPasses.h"
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
+#include "engine/sound/AudioMain.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/variable/GameStateVariables.h"
 
@@ -145,6 +146,7 @@ void Runner_EndGame() {
     CurrentRoomIndex = -1;
     Runner_ClearDeferred();
     RunnerHost_Window().SetCursor(0);
+    Audio_StopAll(true);  // no voice outlives the game
     SpatialIndex_Reset();
     GC_MarkFromRoots(nullptr);  // frees every object nothing reaches any more
     Extension_RunFinalFunctions();

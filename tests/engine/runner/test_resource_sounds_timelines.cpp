@@ -16,6 +16,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/io/ByteStream.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/runner/AudioChunks.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/Options.h"
@@ -23,6 +24,7 @@
 #include "engine/runner/ScriptRecord.h"
 #include "engine/runner/TimeLines.h"
 #include "engine/runner/TimelineTable.h"
+#include "engine/sound/AudioMain.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/runner/FrameGameSupport.h"
@@ -67,6 +69,39 @@ private:
 void SetNewAudio(bool on) {
     chunktest::LoadOldOptions({{8, uint8_t(on ? 1 : 0)}});
     ASSERT_EQ(Option_Get().newAudio, on);
+    AudioChunks_ApplySwitches();
+}
+
+// A data image whose SOND chunk lists the named sound assets (a null name
+// leaves an empty slot). The engine keeps pointers into it while loaded.
+std::vector<uint8_t> SoundImage(const std::vector<const char*>& names) {
+    std::vector<uint8_t> image(8, 0);  // nothing lives at offset 0
+    auto put = [&image](size_t at, uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+    const size_t chunk = image.size();
+    image.resize(chunk + 4 + 4 * names.size());
+    put(chunk, uint32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!names[i]) continue;
+        const size_t entry = image.size();
+        put(chunk + 4 + 4 * i, uint32_t(entry));
+        image.resize(entry + 36, 0);
+        const size_t name = image.size();
+        image.insert(image.end(), names[i], names[i] + std::strlen(names[i]) + 1);
+        put(entry, uint32_t(name));   // name
+        put(entry + 12, uint32_t(name));  // file name
+        const float volume = 1.0f;
+        std::memcpy(image.data() + entry + 20, &volume, 4);
+    }
+    return image;
+}
+
+// The audio engine's tables go with its shut-down, which runs only with the
+// new-audio flag set.
+void FreeSoundAssets() {
+    Audio_SetDisabled(false);
+    Audio_SetNewAudio(true);
+    Audio_Quit();
+    Audio_SetNewAudio(false);
 }
 
 using builtincall::Arg;
@@ -108,7 +143,7 @@ protected:
         files->files["boom.wav"] = "RIFF-boom-longer";
         Function_FreeTable();
         Sound_Init();
-        Audio_FreeSoundAssets();
+        FreeSoundAssets();
         TimeLine_FreeAll();
         Option_ResetProcessDefaults();
         Runner_Settings().noAudio = false;
@@ -119,7 +154,7 @@ protected:
     void TearDown() override {
         Function_FreeTable();
         Sound_FreeAll();
-        Audio_FreeSoundAssets();
+        FreeSoundAssets();
         TimeLine_FreeAll();
         Option_ResetProcessDefaults();
         Runner_Settings().noAudio = false;
@@ -267,13 +302,14 @@ TEST_F(SoundsTimeLinesTest, DeleteEmptiesTheSlotAndReportsAMissingSound) {
 
 TEST_F(SoundsTimeLinesTest, WithTheNewAudioEngineTheLegacyChangesReturnAtOnce) {
     Real("sound_add", {"beep.wav", 3, 1});  // legacy sound 0
-    ASSERT_EQ(Audio_AddSoundAsset("snd_jump", true), 0);
-    ASSERT_EQ(Audio_AddSoundAsset("snd_empty", false), 1);
     SetNewAudio(true);
+    const std::vector<uint8_t> image = SoundImage({"snd_jump", nullptr});
+    ASSERT_TRUE(Audio_Load(image.data() + 8, uint32_t(image.size() - 8), image.data(), image.size()));
 
     EXPECT_EQ(Real("sound_exists", {0}), 1);  // the sound asset
-    EXPECT_EQ(Real("sound_exists", {1}), 0);  // an asset without data
+    EXPECT_EQ(Real("sound_exists", {1}), 0);  // an empty slot
     EXPECT_EQ(Text("sound_get_name", {0}), "snd_jump");
+    EXPECT_EQ(Text("sound_get_name", {1}), "");
     EXPECT_EQ(Text("sound_name", {5}), "<undefined>");
     // The legacy readers still read the legacy table.
     EXPECT_EQ(Real("sound_get_kind", {0}), 3);
@@ -292,6 +328,7 @@ TEST_F(SoundsTimeLinesTest, WithTheNewAudioEngineTheLegacyChangesReturnAtOnce) {
 
     // With audio switched off no sound asset is valid or named.
     Runner_Settings().noAudio = true;
+    AudioChunks_ApplySwitches();
     EXPECT_EQ(Real("sound_exists", {0}), 0);
     EXPECT_EQ(Text("sound_get_name", {0}), "<undefined>");
 }

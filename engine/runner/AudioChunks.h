@@ -1,0 +1,21 @@
+// The audio chunks of the data file (SOND, AUDO, AGRP), read into the audio
+// engine when the game uses it, and the audio engine's two switches taken from
+// the options and the command line.
+#pragma once
+
+struct DataChunk;
+
+// Registers the three chunks' loaders (the runner's start-up calls it).
+void AudioChunks_Register();
+
+// The audio engine's switches: disabled from -noaudio, the new-audio flag
+// from the options read so far.
+void AudioChunks_ApplySwitches();
+
+// Each loader sets the switches, then, only with the new-audio option on,
+// hands its chunk to the audio engine; otherwise the chunk is skipped (the
+// legacy sound layer's own reading of SOND is not on this platform yet).
+// False (the load fails) when the chunk points past the file.
+bool Audio_LoadSoundChunk(DataChunk& chunk);
+bool Audio_LoadWaveChunk(DataChunk& chunk);
+bool Audio_LoadGroupChunk(DataChunk& chunk);
