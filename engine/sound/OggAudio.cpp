@@ -641,6 +641,9 @@ int32_t COggAudio_RunningWorkers() {
 
 int32_t COggAudio_ChannelCount() { return g_player.channelCount; }
 
+void COggAudio_SetDebugGroup(int32_t group) { g_player.debugGroup = group; }
+int32_t COggAudio_DebugGroup() { return g_player.debugGroup; }
+
 void COggAudio_Shutdown() {
     if (g_player.workers) {
         for (int32_t t = 0; t < g_player.workerCount; ++t) {

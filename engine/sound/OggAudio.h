@@ -52,6 +52,19 @@ struct SOggChannelPosition {
 // With syncGroup -1: the channel of global channel `channel` when its worker
 // runs; else the channel of the group whose index is `channel`. False when none.
 bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out);
+// The sync group the debug page draws (-1: none).
+void COggAudio_SetDebugGroup(int32_t group);
+int32_t COggAudio_DebugGroup();
+
+// Opens a file for a channel's decoder (POSIX path, UTF-8). Failures append
+// "Could not open Ogg file %s\n" or "ov_open error %d\n" to the worker's
+// error text when a worker is given.
+bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* worker);
+// Formats one message (at most 255 characters) onto a worker's error text,
+// which never passes 2047 characters; the tick prints and clears it.
+void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // Whether global channel c holds a sound (false when its worker is not
 // running), and how many loop passes its worker has finished (0 when not
 // running): a pass that starts after a change has seen it.
