@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -485,6 +486,59 @@ TEST_F(AudioWiring, NoAudioLeavesEveryResultUntouched) {
     ASSERT_EQ(kinds.size(), rows.size());
     EXPECT_EQ(kinds[0], uint32_t(kKindReal));
     EXPECT_TRUE(libraryOpen);
+}
+
+// The data offset of the first chunk with this tag, 0 when none.
+size_t ChunkData(const std::vector<uint8_t>& bytes, const char* tag) {
+    size_t at = 8;
+    while (at + 8 <= bytes.size()) {
+        uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 4, 4);
+        if (std::memcmp(bytes.data() + at, tag, 4) == 0) return at + 8;
+        at += 8 + size_t(length);
+    }
+    return 0;
+}
+
+// Points the first entry of a chunk's list (count, then offsets) past the file.
+void PointPastTheFile(std::vector<uint8_t>& bytes, const char* tag) {
+    const size_t data = ChunkData(bytes, tag);
+    ASSERT_NE(data, 0u) << tag;
+    const uint32_t past = uint32_t(bytes.size()) + 64;
+    std::memcpy(bytes.data() + data + 4, &past, 4);
+}
+
+TEST_F(AudioWiring, AudioChunksPointingPastTheFileFailTheLoad) {
+    for (const char* tag : {"SOND", "AUDO", "AGRP"}) {
+        SCOPED_TRACE(tag);
+        StartNewGame();  // the fixture's game again, with new audio on
+        DescriptionAudio(desc).groups = {{"audiogroup_default"}};
+        AddSound("snd_tone", 0, ToneWav(8000, 500.0, 0.1, 8000));
+        patchFile = [tag](std::vector<uint8_t>& bytes) { PointPastTheFile(bytes, tag); };
+        EXPECT_NE(Run(), 0);
+        EXPECT_NE(output.find("Failed to load the game"), std::string::npos) << output;
+        ExpectAudioShutDown();
+    }
+}
+
+TEST_F(AudioWiring, WithoutTheNewAudioOptionTheChunksAreSkipped) {
+    desc.options->newAudio = false;
+    const int32_t tone = AddSound("snd_tone", 0, ToneWav(8000, 500.0, 0.1, 8000));
+    patchFile = [](std::vector<uint8_t>& bytes) { PointPastTheFile(bytes, "SOND"); };
+    int32_t sounds = -9;
+    double voice = -9;
+    bool libraryOpen = false;
+    g_script = [&](CInstance* self, int) {
+        sounds = Audio_SoundCount();
+        voice = Call(kPlay, self, {tone, 1, 0});
+        libraryOpen = ZNOpenAL_IsOpen();  // the legacy layer's hardware opens it all the same
+        return true;
+    };
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(voice, -1);
+    EXPECT_TRUE(libraryOpen);
+    ExpectAudioShutDown();
 }
 
 // SDL's disk driver writes the raw output stream to a file.
