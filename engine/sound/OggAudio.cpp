@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/Fatal.h"
