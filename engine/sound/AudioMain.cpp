@@ -217,6 +217,9 @@ bool GroupReady(int32_t soundId, const CSoundAsset* sound) {
 void SetUpVoice(CSoundVoice* voice, int32_t soundId, bool loop, double priority) {
     voice->voiceId = Audio_NextVoiceId();
     voice->soundId = soundId;
+    // A stolen streamed voice is not released at once: the soft stop it may
+    // have been counting down must not reach the new play.
+    voice->stopCountdown = 0;
     voice->gain = 1.0f;
     voice->fadeStartGain = 0.0f;
     voice->fadeTargetGain = 0.0f;

@@ -538,6 +538,32 @@ TEST_F(AudioMain, ChannelCountIsRounded) {
     EXPECT_EQ(Audio_PlaySound(0, 1.0, 1), -1);
 }
 
+TEST_F(AudioMain, CheckErrorTakesAndPrintsThePendingError) {
+    float unused = 0.0f;
+    g_console.clear();
+    alGetSourcef(Audio_GetSource(0), 0x7777, &unused);
+    EXPECT_EQ(Audio_CheckError("here"), AL_INVALID_ENUM);
+    EXPECT_EQ(g_console, "OpenAL error: 40962 (here)\n");
+    EXPECT_EQ(Audio_CheckError("again"), AL_NONE);
+    alGetSourcef(Audio_GetSource(0), 0x7777, &unused);
+    g_console.clear();
+    EXPECT_EQ(Audio_CheckError(nullptr), AL_INVALID_ENUM);
+    EXPECT_EQ(g_console, "OpenAL error: 40962\n");
+}
+
+TEST_F(AudioMain, NothingIsReadiedWhileDisabled) {
+    GameImage other({{"late", 0, 1.0f, 0, 0}}, {Wave(1, 8000, 16, 16)});
+    ASSERT_TRUE(other.Load());
+    ASSERT_TRUE(other.Bind());
+    Audio_SetDisabled(true);
+    Audio_PrepareSounds();
+    Audio_SetDisabled(false);
+    EXPECT_NE(Audio_GetSound(0)->dataEntry, nullptr);
+    EXPECT_EQ(Audio_GetSound(0)->alBuffer, 0);
+    Audio_PrepareSounds();
+    EXPECT_GT(Audio_GetSound(0)->alBuffer, 0);
+}
+
 TEST_F(AudioMain, TheTickKeepsTheClock) {
     EXPECT_EQ(Audio_FirstTickTime(), 0);
     Advance(1000);
@@ -672,6 +698,22 @@ TEST_F(AudioCompressed, StreamedVoicesAreStolenOnlyByStreamedSounds) {
     ASSERT_GT(second, plain);
     EXPECT_EQ(Audio_GetVoice(0)->voiceId, second);
     EXPECT_EQ(Audio_GetVoice(0)->streamed, 1);
+}
+
+TEST_F(AudioCompressed, AStolenSoftStoppedStreamedVoicePlaysOn) {
+    Audio_SetChannelCount(1);   // four sources
+    const int32_t old = Audio_PlaySound(0, 1.0, 1);
+    for (int i = 0; i < 3; ++i) Audio_PlaySound(2, 5.0, 1);
+    Audio_StopSound(old);
+    const int32_t fresh = Audio_PlaySound(0, 1.0, 1);
+    ASSERT_GT(fresh, old);
+    CSoundVoice* voice = Audio_GetVoice(0);
+    EXPECT_EQ(voice->voiceId, fresh);
+    for (int i = 0; i < 4; ++i) {
+        Audio_Tick();
+        EXPECT_TRUE(Audio_IsPlaying(fresh)) << "tick " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 class AudioStreams : public AudioMain {
