@@ -567,6 +567,27 @@ TEST_F(OggStream, DestroyedStreamsAreFreedOnceNoChannelPlaysThem) {
     EXPECT_EQ(Audio_GetStreamSlot(slot), nullptr);
 }
 
+TEST_F(OggStream, TrackPositionsFollowTheBlocksPlayedAndSeeks) {
+    const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 1, 300, 4.0);
+    ASSERT_FALSE(image.empty());
+    std::ofstream(g_folder + "track.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    const int32_t id = Audio_CreateStream("track.ogg");
+    ASSERT_GE(id, kAudioStreamBase);
+    const int32_t voiceId = Audio_PlaySound(id, 1.0, 0);
+    CSoundVoice* voice = Audio_FindVoice(voiceId);
+    ASSERT_NE(voice, nullptr);
+    const int32_t channel = voice->sourceIndex;
+    // Past the first block (8192 frames), so finished blocks count too.
+    PlayOut(channel, 12000);
+    EXPECT_NEAR(Audio_GetTrackPos(voiceId), 12000.0 / kRate, 1e-3);
+    Audio_SetTrackPos(voiceId, 2.5f);
+    Sync(channel);
+    EXPECT_NEAR(Audio_GetTrackPos(voiceId), 2.5, 1e-3);
+    PlayOut(channel, 10000);
+    EXPECT_NEAR(Audio_GetTrackPos(voiceId), 2.5 + 10000.0 / kRate, 1e-3);
+}
+
 TEST_F(OggStream, ShutdownJoinsEveryWorker) {
     const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 2, 300, 1.0);
     ASSERT_FALSE(image.empty());
