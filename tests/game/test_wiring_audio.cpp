@@ -226,7 +226,7 @@ TEST_F(AudioWiring, AWavSoundPlaysFadesPausesSeeksAndStopsTickByTick) {
             seen.length = Call(kLength, self, {tone});
             Call(kGain, self, {seen.voice, 0.25, 0});
             seen.gainAtOnce = Call(kGetGain, self, {seen.voice});
-            Call(kGain, self, {seen.voice, 1.0, 30});
+            Call(kGain, self, {seen.voice, 1.0, 100});
             seen.gainBeforeTick = Call(kGetGain, self, {seen.voice});
             seen.fadeCalled = Timing_Time();
             next();
@@ -283,13 +283,13 @@ TEST_F(AudioWiring, AWavSoundPlaysFadesPausesSeeksAndStopsTickByTick) {
     EXPECT_NEAR(seen.gainAtOnce, 0.25, 1e-6);
     EXPECT_NEAR(seen.gainBeforeTick, 0.25, 1e-6);  // fades move only in the tick
 
-    // The fade climbs tick by tick and ends at its target once 30 ms have passed.
+    // The fade climbs tick by tick and ends at its target once 100 ms have passed.
     ASSERT_GE(seen.fade.size(), 2u);
     EXPECT_GT(seen.fade.front(), 0.25 - 1e-6);
     for (size_t i = 1; i < seen.fade.size(); ++i) EXPECT_GE(seen.fade[i], seen.fade[i - 1]) << i;
     EXPECT_LT(seen.fade[seen.fade.size() - 2], 1.0);
     EXPECT_EQ(seen.fade.back(), 1.0);
-    EXPECT_GE(seen.fadeDone - seen.fadeCalled, 30000u);
+    EXPECT_GE(seen.fadeDone - seen.fadeCalled, 100000u);
     EXPECT_TRUE(seen.sourceFollowsGain);
 
     EXPECT_EQ(seen.paused, 1);
@@ -308,8 +308,8 @@ TEST_F(AudioWiring, AWavSoundPlaysFadesPausesSeeksAndStopsTickByTick) {
 }
 
 TEST_F(AudioWiring, CompressedDecodedAndStreamedOggSoundsPlay) {
-    const std::vector<uint8_t> mono = OggTone(44100, 1, 440, 1.0);
-    const std::vector<uint8_t> stereo = OggTone(22050, 2, 660, 1.0);
+    const std::vector<uint8_t> mono = OggTone(44100, 1, 440, 2.0);
+    const std::vector<uint8_t> stereo = OggTone(22050, 2, 660, 2.0);
     ASSERT_FALSE(mono.empty());
     ASSERT_FALSE(stereo.empty());
     const int32_t inMemory = AddSound("snd_memory", 102, mono);
@@ -356,10 +356,10 @@ TEST_F(AudioWiring, CompressedDecodedAndStreamedOggSoundsPlay) {
     for (const Seen& s : seen) {
         SCOPED_TRACE(s.name);
         EXPECT_GT(s.voice, kAudioVoiceBase);
-        EXPECT_NEAR(s.length, 1.0, 0.01);
+        EXPECT_NEAR(s.length, 2.0, 0.01);
         EXPECT_LT(s.firstPosition, 0.1);
         EXPECT_GE(s.position, 0.1);  // the mix moved it on
-        EXPECT_LT(s.position, 1.0);  // none has wrapped or stopped
+        EXPECT_LT(s.position, 2.0);  // none has wrapped or stopped
         EXPECT_TRUE(s.alwaysPlaying);
     }
     EXPECT_EQ(destroyed, 1);
