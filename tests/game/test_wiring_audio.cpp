@@ -49,6 +49,7 @@ enum Ref {
     kDestroyStream,
     kGroupLoad,
     kGroupIsLoaded,
+    kGameRestart,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
@@ -69,6 +70,7 @@ BuiltinRefEntry g_refs[kRefCount] = {
     {"audio_destroy_stream", -7},
     {"audio_group_load", -7},
     {"audio_group_is_loaded", -7},
+    {"game_restart", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -305,6 +307,34 @@ TEST_F(AudioWiring, AWavSoundPlaysFadesPausesSeeksAndStopsTickByTick) {
     EXPECT_EQ(seen.countdown, (std::vector<int32_t>{1, 2, -1, -1}));
     for (float g : seen.stoppedGain) EXPECT_EQ(g, 0.0f);
     ExpectAudioShutDown();
+}
+
+TEST_F(AudioWiring, TheGameEndStopsEveryVoiceAtOnce) {
+    const int32_t tone = AddSound("snd_tone", 0, ToneWav(8000, 500.0, 1.0, 8000));
+    double voice = -9, playingBefore = -9, playingAfter = -9, nextVoice = -9;
+    bool inUseAfter = true;
+    int runs = 0;
+    g_script = [&](CInstance* self, int) {
+        ++runs;
+        if (runs == 1) {
+            voice = Call(kPlay, self, {tone, 1, 1});  // looping: only a stop ends it
+            playingBefore = Call(kIsPlaying, self, {voice});
+            rungame::CallBound(g_refs[kGameRestart], self, {}).Free();
+            return false;
+        }
+        // The restarted game's first frame: the old voice went with the old game.
+        playingAfter = Call(kIsPlaying, self, {voice});
+        const CSoundVoice* v = VoiceOf(voice);
+        inUseAfter = v && v->inUse;
+        nextVoice = Call(kPlay, self, {tone, 1, 0});
+        return true;
+    };
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(playingBefore, 1);
+    EXPECT_EQ(playingAfter, 0);
+    EXPECT_FALSE(inUseAfter);
+    EXPECT_EQ(nextVoice, voice + 1);  // the engine ran on: voice ids keep counting
 }
 
 TEST_F(AudioWiring, CompressedDecodedAndStreamedOggSoundsPlay) {
