@@ -10,6 +10,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/OggAudio.h"
 #include "engine/sound/ZNOpenAL.h"
 
 namespace {
@@ -246,7 +247,8 @@ void AudioGroup_Tick() {
         CAudioGroup* group = g_groups[n];
         if (!group) continue;
         if (group->state == kAudioGroupUnloading) {
-            if (!Audio_GroupHasNoVoices(n)) continue;
+            // The bytes go only when no voice and no streaming channel still reads them.
+            if (!Audio_GroupHasNoVoices(n) || COggAudio_ReadsGroup(n)) continue;
             for (int32_t i = 0; i < group->listFill; ++i) {
                 CSoundAsset* sound = group->sounds[i];
                 if (sound->alBuffer > 0 && alIsBuffer(sound->alBuffer)) alDeleteBuffers(1, &sound->alBuffer);

@@ -658,6 +658,31 @@ void COggAudio_Shutdown() {
     g_player.channelCount = 0;
 }
 
+namespace {
+
+// True when an active channel plays (or is about to play) a sound that
+// `matches`: its decoder may still read that sound's bytes.
+template <typename Match>
+bool AnyActiveChannel(const Match& matches) {
+    for (int32_t t = 0; t < g_player.workerCount; ++t) {
+        SOggStreamThread* worker = g_player.workers[t];
+        if (!worker->channels) continue;
+        MutexLock lock(worker->lock);
+        for (int32_t i = 0; i < worker->channelCount; ++i) {
+            const SOggChannel* c = &worker->channels[i];
+            if (!c->active) continue;
+            if ((c->sound && matches(c->sound)) || (c->requested && matches(c->requested))) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool COggAudio_ReadsGroup(int32_t group) {
+    return AnyActiveChannel([group](const CSoundAsset* s) { return s->groupId == group; });
+}
+
 void COggAudio_Tick() {
     for (int32_t t = 0; t < g_player.workerCount; ++t) {
         SOggStreamThread* worker = g_player.workers[t];
@@ -687,20 +712,7 @@ void COggAudio_Tick() {
     for (int32_t slot = Audio_StreamSlotCount() - 1; slot >= 0; --slot) {
         CSoundAsset* sound = Audio_GetStreamSlot(slot);
         if (!sound || !sound->destroyed) continue;
-        bool playing = false;
-        for (int32_t t = 0; t < g_player.workerCount && !playing; ++t) {
-            SOggStreamThread* worker = g_player.workers[t];
-            if (!worker->channels) continue;
-            MutexLock lock(worker->lock);
-            for (int32_t i = 0; i < worker->channelCount; ++i) {
-                const SOggChannel* c = &worker->channels[i];
-                if (c->active && (c->sound == sound || c->requested == sound)) {
-                    playing = true;
-                    break;
-                }
-            }
-        }
-        if (playing) continue;
+        if (AnyActiveChannel([sound](const CSoundAsset* s) { return s == sound; })) continue;
         Audio_ReleaseSoundData(sound);
         Audio_FreeStreamSlot(slot);
     }

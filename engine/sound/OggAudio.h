@@ -73,6 +73,10 @@ uint64_t COggAudio_WorkerPasses(int32_t channel);
 // Workers whose threads run, and the channel count N.
 int32_t COggAudio_RunningWorkers();
 int32_t COggAudio_ChannelCount();
+// True while an active channel plays a sound of the group: a voice reused for
+// another sound may leave its old channel decoding the group's bytes for one
+// more worker pass.
+bool COggAudio_ReadsGroup(int32_t group);
 // Stops and frees every worker (and sync group).
 void COggAudio_Shutdown();
 // Once per frame from the audio tick: prints worker errors, releases voices

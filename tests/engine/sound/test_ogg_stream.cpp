@@ -380,6 +380,26 @@ TEST_F(OggStream, StopBeforeTheWorkerStartedLeavesTheSourceUntouched) {
     alDeleteBuffers(1, &marker);
 }
 
+TEST_F(OggStream, AChannelReadsItsSoundsGroupUntilItsStopIsDone) {
+    // A voice handed to another sound leaves its channel decoding the old
+    // sound until the worker's next pass; its group's bytes must stay.
+    const std::vector<uint8_t>& image = soundtest::OggTone(kRate, 1, 300, 1.0);
+    ASSERT_FALSE(image.empty());
+    CSoundAsset* sound = MemorySound(image);
+    sound->groupId = 3;
+    const int32_t channel = 1;
+    Audio_SetSuspended(true);
+    ASSERT_GE(COggAudio_Get()->PlaySound(channel, sound, false, 0.0f, 1, -1), 0);
+    EXPECT_TRUE(COggAudio_ReadsGroup(3));
+    EXPECT_FALSE(COggAudio_ReadsGroup(0));
+    COggAudio_StopChannel(channel);
+    Sync(channel);  // suspended: the stop is not done yet
+    EXPECT_TRUE(COggAudio_ReadsGroup(3));
+    Audio_SetSuspended(false);
+    Sync(channel);
+    EXPECT_FALSE(COggAudio_ReadsGroup(3));
+}
+
 TEST_F(OggStream, ACutImagePlaysWhatItHoldsAndEnds) {
     const std::vector<uint8_t>& whole = soundtest::OggTone(kRate, 1, 250, 8.0);
     ASSERT_FALSE(whole.empty());
