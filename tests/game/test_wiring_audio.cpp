@@ -25,6 +25,8 @@
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "host/audio/SDLAudioDevice.h"
+#include "tests/engine/sound/OggToneSupport.h"
+#include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
 
 namespace wiring_audio {
@@ -115,53 +117,13 @@ float SourceGain(const CSoundVoice* voice) {
     return source ? source->gain : -1.0f;
 }
 
-// A 16-bit mono WAV image of a sine at `hz`, `amplitude` of full scale.
+// A 16-bit mono WAV image of a sine at `hz`, `amplitude` in sample units.
 std::vector<uint8_t> ToneWav(int32_t rate, double hz, double seconds, int16_t amplitude) {
-    const uint32_t frames = static_cast<uint32_t>(std::lround(seconds * rate));
-    std::vector<uint8_t> w;
-    w.reserve(44 + size_t(frames) * 2);
-    auto tag = [&w](const char* t) {
-        for (int i = 0; i < 4; ++i) w.push_back(uint8_t(t[i]));
-    };
-    auto u32 = [&w](uint32_t v) {
-        for (int i = 0; i < 4; ++i) w.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&w](uint32_t v) {
-        w.push_back(uint8_t(v));
-        w.push_back(uint8_t(v >> 8));
-    };
-    tag("RIFF");
-    u32(36 + frames * 2);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(uint32_t(rate));
-    u32(uint32_t(rate) * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(std::lround(amplitude * std::sin(2.0 * M_PI * hz * double(i) / rate)))));
-    return w;
+    return Wav_Tone(hz, static_cast<uint32_t>(std::lround(seconds * rate)), static_cast<uint32_t>(rate),
+                    amplitude / 32767.0);
 }
 
-// An Ogg Vorbis tone from the tone tool (a process of its own: its encoder
-// and the engine's decoder share symbol names). Empty when the tool fails.
-std::vector<uint8_t> OggTone(int rate, int channels, int hz, double seconds) {
-    char command[512];
-    std::snprintf(command, sizeof command, "'%s' %d %d %d %g", OGGTONE_PATH, rate, channels, hz, seconds);
-    std::vector<uint8_t> image;
-    if (FILE* pipe = popen(command, "r")) {
-        uint8_t chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) image.insert(image.end(), chunk, chunk + n);
-        pclose(pipe);
-    }
-    return image;
-}
+using soundtest::OggTone;
 
 class AudioWiring : public rungame::RunnerGameTest {
 protected:
