@@ -369,44 +369,26 @@ const CAudioEmitter* ReadableEmitter(int32_t emitter) {
     return EmitterAt(emitter);
 }
 
+// A field of a readable emitter, or the value a missing one answers.
+template <typename T>
+T EmitterValue(int32_t emitter, T CAudioEmitter::*field, T missing) {
+    const CAudioEmitter* e = ReadableEmitter(emitter);
+    return e ? e->*field : missing;
+}
+
 }  // namespace
 
-float Audio_GetEmitterGain(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->gain : 0.0f;
-}
-float Audio_GetEmitterPitch(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->pitch : 1.0f;
-}
-float Audio_GetEmitterX(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->x : 0.0f;
-}
-float Audio_GetEmitterY(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->y : 0.0f;
-}
-float Audio_GetEmitterZ(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->z : 0.0f;
-}
-float Audio_GetEmitterVX(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->vx : 0.0f;
-}
-float Audio_GetEmitterVY(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->vy : 0.0f;
-}
-float Audio_GetEmitterVZ(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->vz : 0.0f;
-}
+float Audio_GetEmitterGain(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::gain, 0.0f); }
+float Audio_GetEmitterPitch(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::pitch, 1.0f); }
+float Audio_GetEmitterX(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::x, 0.0f); }
+float Audio_GetEmitterY(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::y, 0.0f); }
+float Audio_GetEmitterZ(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::z, 0.0f); }
+float Audio_GetEmitterVX(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::vx, 0.0f); }
+float Audio_GetEmitterVY(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::vy, 0.0f); }
+float Audio_GetEmitterVZ(int32_t emitter) { return EmitterValue(emitter, &CAudioEmitter::vz, 0.0f); }
 
 uint32_t Audio_GetEmitterListenerMask(int32_t emitter) {
-    const CAudioEmitter* e = ReadableEmitter(emitter);
-    return e ? e->listenerMask : 1u;
+    return EmitterValue(emitter, &CAudioEmitter::listenerMask, 1u);
 }
 
 void Audio_SetEmitterListenerMask(int32_t emitter, uint32_t mask) {

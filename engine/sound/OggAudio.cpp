@@ -520,31 +520,30 @@ int32_t COggAudio::PlaySound(int32_t channel, CSoundAsset* sound, bool loop, flo
     return slot;
 }
 
-void COggAudio_PauseChannel(int32_t channel) {
+namespace {
+
+// Pause (hold) or resume: a source already sounding (or held) flips at once;
+// a play the worker has not started yet carries the paused mark instead.
+void HoldChannel(int32_t channel, bool hold) {
     const int32_t source = Audio_GetSource(channel);
     int32_t state = 0;
     if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING) {
-        alSourcePause(source);
+    if (state == (hold ? AL_PLAYING : AL_PAUSED)) {
+        if (hold)
+            alSourcePause(source);
+        else
+            alSourcePlay(source);
         return;
     }
-    if (state == AL_PAUSED) return;
+    if (state == (hold ? AL_PAUSED : AL_PLAYING)) return;
     int32_t slot = 0;
-    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_SetPaused(worker, slot, true);
+    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_SetPaused(worker, slot, hold);
 }
 
-void COggAudio_ResumeChannel(int32_t channel) {
-    const int32_t source = Audio_GetSource(channel);
-    int32_t state = 0;
-    if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED) {
-        alSourcePlay(source);
-        return;
-    }
-    if (state == AL_PLAYING) return;
-    int32_t slot = 0;
-    if (SOggStreamThread* worker = WorkerOf(channel, &slot)) SOggStreamThread_SetPaused(worker, slot, false);
-}
+}  // namespace
+
+void COggAudio_PauseChannel(int32_t channel) { HoldChannel(channel, true); }
+void COggAudio_ResumeChannel(int32_t channel) { HoldChannel(channel, false); }
 
 void COggAudio_StopChannel(int32_t channel) {
     int32_t slot = 0;

@@ -28,6 +28,7 @@
 #include "tests/engine/sound/OggToneSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
+#include "tests/host/audio/DiskAudioSupport.h"
 
 namespace wiring_audio {
 
@@ -550,16 +551,7 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
         AudioWiring::TearDown();
     }
-    std::vector<float> ReadOutput() const {
-        std::vector<float> samples;
-        FILE* f = std::fopen(file_.c_str(), "rb");
-        if (!f) return samples;
-        float chunk[1024];
-        size_t n;
-        while ((n = std::fread(chunk, sizeof(float), 1024, f)) > 0) samples.insert(samples.end(), chunk, chunk + n);
-        std::fclose(f);
-        return samples;
-    }
+    std::vector<float> ReadOutput() const { return audiotest::ReadDiskAudio(file_); }
 
     std::string file_;
     ZNOpenAL_RenderDeviceFactory old_ = nullptr;

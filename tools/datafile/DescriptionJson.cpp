@@ -1,5 +1,6 @@
 // JSON game descriptions, read with json-c.
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonFields.h"
 
 #include <json-c/json.h>
 
@@ -12,14 +13,11 @@
 
 namespace {
 
+using descjson::JoinPath;
+
 std::map<std::string, DescriptionJsonSection>& Sections() {
     static std::map<std::string, DescriptionJsonSection> sections;
     return sections;
-}
-
-std::string JoinPath(const std::string& base, const std::string& name) {
-    if (name.empty() || name[0] == '/' || base.empty()) return name;
-    return base + "/" + name;
 }
 
 // Reads the fields of one JSON object, remembering which keys were used so

@@ -11,26 +11,16 @@
 #include <vector>
 
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonFields.h"
 #include "tools/datafile/WriteExtensions.h"
 
 namespace {
 
-bool Fail(std::string* error, const std::string& path, const std::string& what) {
-    *error = path + " " + what;
-    return false;
-}
+using descjson::CheckObject;
+using descjson::Fail;
 
-// An object whose keys are all among `known`.
-bool CheckObject(json_object* v, const std::string& path, std::initializer_list<const char*> known,
-                 std::string* error) {
-    if (!json_object_is_type(v, json_type_object)) return Fail(error, path, "must be an object");
-    json_object_object_foreach(v, key, value) {
-        (void)value;
-        bool found = false;
-        for (const char* k : known) found = found || std::string(k) == key;
-        if (!found) return Fail(error, path + "." + key, "is not a known field");
-    }
-    return true;
+bool ToInt32(json_object* v, const std::string& path, int32_t* out, std::string* error) {
+    return descjson::ToInt(v, path, out, error);
 }
 
 json_object* Field(json_object* obj, const char* key) {
@@ -44,16 +34,6 @@ bool ReadText(json_object* obj, const char* key, const std::string& path, bool r
     if (!v) return required ? Fail(error, path + "." + key, "is required") : true;
     if (!json_object_is_type(v, json_type_string)) return Fail(error, path + "." + key, "must be a string");
     *out = json_object_get_string(v);
-    return true;
-}
-
-bool ToInt32(json_object* v, const std::string& path, int32_t* out, std::string* error) {
-    if (!json_object_is_type(v, json_type_int)) return Fail(error, path, "must be an integer");
-    errno = 0;
-    const int64_t n = json_object_get_int64(v);
-    if (errno != 0 || n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-        return Fail(error, path, "is out of range");
-    *out = static_cast<int32_t>(n);
     return true;
 }
 

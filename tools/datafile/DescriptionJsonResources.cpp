@@ -15,30 +15,20 @@
 #include <vector>
 
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonFields.h"
 #include "tools/datafile/WriteResources.h"
 
 namespace {
 
-std::string Item(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-bool Fail(std::string* error, const std::string& path, const std::string& what) {
-    *error = path + " " + what;
-    return false;
-}
-
-bool IsNumber(json_object* v) { return json_object_is_type(v, json_type_int) || json_object_is_type(v, json_type_double); }
+using descjson::Fail;
+using descjson::Item;
 
 template <typename T>
 bool ReadInt(json_object* v, const std::string& path, T* out, std::string* error) {
-    if (!json_object_is_type(v, json_type_int)) return Fail(error, path, "must be an integer");
-    errno = 0;
-    const int64_t n = json_object_get_int64(v);
-    if (errno != 0 || n < int64_t(std::numeric_limits<T>::min()) ||
-        (uint64_t(n) > uint64_t(std::numeric_limits<T>::max()) && n >= 0))
-        return Fail(error, path, "is out of range");
-    *out = static_cast<T>(n);
-    return true;
+    return descjson::ToInt(v, path, out, error);
 }
+
+bool IsNumber(json_object* v) { return json_object_is_type(v, json_type_int) || json_object_is_type(v, json_type_double); }
 
 // The fields of one JSON object. Keys that no reader asks for are reported,
 // so that a misspelt field is not silently dropped. The first problem wins.

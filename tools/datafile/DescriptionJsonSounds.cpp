@@ -12,29 +12,15 @@
 #include <vector>
 
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonFields.h"
 #include "tools/datafile/WriteSounds.h"
 
 namespace {
 
-std::string Item(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-bool Fail(std::string* error, const std::string& path, const std::string& what) {
-    *error = path + " " + what;
-    return false;
-}
-
-// An object whose keys are all among `known`.
-bool CheckObject(json_object* v, const std::string& path, std::initializer_list<const char*> known,
-                 std::string* error) {
-    if (!json_object_is_type(v, json_type_object)) return Fail(error, path, "must be an object");
-    json_object_object_foreach(v, key, value) {
-        (void)value;
-        bool found = false;
-        for (const char* k : known) found = found || std::strcmp(k, key) == 0;
-        if (!found) return Fail(error, path + "." + key, "is not a known field");
-    }
-    return true;
-}
+using descjson::CheckObject;
+using descjson::Fail;
+using descjson::Item;
+using descjson::JoinPath;
 
 // A field's value; *present tells a JSON null (value null) from a missing key.
 json_object* Field(json_object* obj, const char* key, bool* present) {
@@ -47,13 +33,7 @@ bool ReadInt(json_object* obj, const char* key, const std::string& path, int32_t
     bool present = false;
     json_object* v = Field(obj, key, &present);
     if (!present) return true;
-    if (!json_object_is_type(v, json_type_int)) return Fail(error, path + "." + key, "must be an integer");
-    errno = 0;
-    const int64_t n = json_object_get_int64(v);
-    if (errno != 0 || n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-        return Fail(error, path + "." + key, "is out of range");
-    *out = static_cast<int32_t>(n);
-    return true;
+    return descjson::ToInt(v, path + "." + key, out, error);
 }
 
 bool ReadFloat(json_object* obj, const char* key, const std::string& path, float* out, std::string* error) {
@@ -75,11 +55,6 @@ bool ReadText(json_object* obj, const char* key, const std::string& path, bool* 
     *out = json_object_get_string(v);
     if (given) *given = true;
     return true;
-}
-
-std::string JoinPath(const std::string& base, const std::string& name) {
-    if (name.empty() || name[0] == '/' || base.empty()) return name;
-    return base + "/" + name;
 }
 
 bool Starts(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {

@@ -20,6 +20,7 @@
 #include "engine/sound/ALContext.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/host/audio/DiskAudioSupport.h"
 
 namespace {
 
@@ -45,16 +46,7 @@ protected:
         rmdir(m_dir.c_str());
     }
     // The interleaved float samples the disk driver wrote.
-    std::vector<float> ReadOutput() const {
-        std::vector<float> samples;
-        FILE* f = std::fopen(m_file.c_str(), "rb");
-        if (!f) return samples;
-        float chunk[1024];
-        size_t n;
-        while ((n = std::fread(chunk, sizeof(float), 1024, f)) > 0) samples.insert(samples.end(), chunk, chunk + n);
-        std::fclose(f);
-        return samples;
-    }
+    std::vector<float> ReadOutput() const { return audiotest::ReadDiskAudio(m_file); }
 
     std::string m_dir;
     std::string m_file;
