@@ -140,15 +140,20 @@ void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source) {
     channel->scratch = static_cast<char*>(MM_ALLOC(2 * kOggBlockBytes, true));
 }
 
+// Takes every buffer off a stopped source.
+void UnqueueAll(int32_t source) {
+    int32_t queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    for (int32_t i = 0; i < queued; ++i) {
+        int32_t id = 0;
+        alSourceUnqueueBuffers(source, 1, &id);
+    }
+}
+
 void SOggChannel_Stop(SOggChannel* channel) {
     if (channel->decoderState == kOggClosed) return;
     alSourceStop(channel->source);
-    int32_t queued = 0;
-    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
-    for (int32_t i = 0; i < queued; ++i) {
-        int32_t id = 0;
-        alSourceUnqueueBuffers(channel->source, 1, &id);
-    }
+    UnqueueAll(channel->source);
     ov_clear(&channel->vf);
     channel->decoderState = kOggClosed;
     channel->info = nullptr;
@@ -294,12 +299,7 @@ void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t mi
     int32_t state = 0;
     alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
     alSourceStop(channel->source);
-    int32_t queued = 0;
-    alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
-    for (int32_t i = 0; i < queued; ++i) {
-        int32_t id = 0;
-        alSourceUnqueueBuffers(channel->source, 1, &id);
-    }
+    UnqueueAll(channel->source);
     channel->blocks.store(0, std::memory_order_relaxed);
     ov_time_seek(&channel->vf, milliseconds);
     const bool loop = channel->decoderState == kOggOpenLooping;

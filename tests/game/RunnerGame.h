@@ -23,6 +23,7 @@
 #include "engine/code/Calls.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueConvert.h"
+#include "engine/function/DsMap.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/RunLoop.h"
@@ -57,6 +58,22 @@ inline void FillLink(CodeLinkRecord* record) {
     record->variables = g_variableRefs;
     record->globalCount = g_linkVariableCount;
     record->instanceCount = g_linkVariableCount;
+}
+
+// The entry of a ds_map under a text key, or null.
+inline const DsMapEntry* MapEntry(const CDS_HashMap* map, const char* key) {
+    ScriptValue k;
+    k.InitUnset();
+    k.SetString(key);
+    const DsMapEntry* entry = map->Find(k);
+    k.Free();
+    return entry;
+}
+
+// A real under a text key; `missing` when absent or not a real.
+inline double MapReal(const CDS_HashMap* map, const char* key, double missing = -99.0) {
+    const DsMapEntry* entry = MapEntry(map, key);
+    return entry && entry->value.Kind() == kKindReal ? entry->value.real : missing;
 }
 
 // Ends the game from a row, as game_end() does.

@@ -383,22 +383,11 @@ struct GroupSeen {
 GroupSeen g_group;
 
 std::string MapText(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
+    const DsMapEntry* entry = rungame::MapEntry(map, key);
     return entry && entry->value.GetStringText() ? entry->value.GetStringText() : "";
 }
 
-double MapReal(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry && entry->value.Kind() == kKindReal ? entry->value.real : -99.0;
-}
+using rungame::MapReal;
 
 void OnSaveLoad(CInstance* self, CInstance*) {
     const CDS_HashMap* map = DsMap_Get(Async_LoadMap());

@@ -39,14 +39,7 @@ struct Seen {
 };
 Seen g_seen;
 
-double MapReal(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry && entry->value.Kind() == kKindReal ? entry->value.real : -99.0;
-}
+using rungame::MapReal;
 
 void SaveAtStart(CInstance* self, CInstance*) {
     const double b = Call(kBufferCreate, self, {16, 0, 1});  // fixed, alignment 1

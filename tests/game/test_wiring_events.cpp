@@ -49,11 +49,7 @@ protected:
 // The system event after the start
 
 std::string MapText(const CDS_HashMap* map, const char* key) {
-    ScriptValue k;
-    k.InitUnset();
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
+    const DsMapEntry* entry = rungame::MapEntry(map, key);
     if (!entry) return "<none>";
     const char* text = entry->value.GetStringText();
     return text ? text : "<not a string>";

@@ -87,6 +87,13 @@ void ChunkWriter::StringOrNull(const char* text) {
         U32(0);
 }
 
+void ChunkWriter::StringOrNone(std::string_view text) {
+    if (text.empty())
+        U32(0);
+    else
+        String(text);
+}
+
 void ChunkWriter::OffsetOf(DataPos target) { PatchOffset(ReserveU32(), target); }
 
 void ChunkWriter::PatchOffset(uint32_t at, DataPos target) {

@@ -70,6 +70,8 @@ public:
     void String(std::string_view text);
     // Null-able form: null writes 0 (no string).
     void StringOrNull(const char* text);
+    // An empty text writes 0 (no string).
+    void StringOrNone(std::string_view text);
     // Offset references, resolved when the file is laid out.
     void OffsetOf(DataPos target);                  // writes the u32 now
     void PatchOffset(uint32_t at, DataPos target);  // sets a reserved u32

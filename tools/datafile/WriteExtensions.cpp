@@ -6,12 +6,7 @@
 
 namespace {
 
-void Text(ChunkWriter& c, const std::string& text) {
-    if (text.empty())
-        c.U32(0);
-    else
-        c.String(text);
-}
+void Text(ChunkWriter& c, const std::string& text) { c.StringOrNone(text); }
 
 void WriteFunction(ChunkWriter& c, const ExtensionFunctionDesc& f) {
     Text(c, f.name);

@@ -9,12 +9,7 @@
 
 namespace {
 
-void Text(ChunkWriter& c, const std::string& text) {
-    if (text.empty())
-        c.U32(0);
-    else
-        c.String(text);
-}
+void Text(ChunkWriter& c, const std::string& text) { c.StringOrNone(text); }
 
 void Store32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/io/LoadSavePaths.h"
@@ -217,6 +219,16 @@ protected:
         ASSERT_TRUE(AudioGroup_Load(base + g.agrp, g.agrpSize, base, size));
         ASSERT_TRUE(Audio_WAVs(base + g.audo, g.audoSize, base, size, 0));
         Audio_PrepareSounds();
+    }
+
+    // Ticks until the group is Loaded (its loader thread runs meanwhile); false when it never gets there.
+    bool TickUntilLoaded(int32_t group) {
+        for (int i = 0; i < 5000; ++i) {
+            Audio_Tick();
+            if (AudioGroup_GetState(group) == kAudioGroupLoaded) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 
     void WriteBundleFile(const std::string& name, const std::vector<uint8_t>& bytes) {

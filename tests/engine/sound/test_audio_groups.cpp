@@ -44,15 +44,6 @@ protected:
         for (int32_t i = 0; i < entries; ++i) wavs.push_back(WavImage(200 + 10 * static_cast<uint32_t>(i)));
         WriteBundleFile("audiogroup1.dat", GroupFile(wavs));
     }
-    // Ticks until the group is Loaded; false when it never gets there.
-    bool TickUntilLoaded(int32_t group) {
-        for (int i = 0; i < 5000; ++i) {
-            Audio_Tick();
-            if (AudioGroup_GetState(group) == kAudioGroupLoaded) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
 };
 
 TEST_F(AudioGroups, TheDefaultGroupIsAlwaysLoaded) {

@@ -59,14 +59,6 @@ protected:
         Audio_PrepareSounds();
     }
 
-    bool TickUntilLoaded(int32_t group) {
-        for (int i = 0; i < 5000; ++i) {
-            Audio_Tick();
-            if (AudioGroup_GetState(group) == kAudioGroupLoaded) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
 
     GameDescription desc;
     std::vector<uint8_t> bytes;  // the sounds' data entries point into it
