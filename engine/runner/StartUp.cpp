@@ -88,6 +88,7 @@
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "engine/platform/Timing.h"
+#include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/SoundHardware.h"
@@ -218,6 +219,7 @@ void SoundQuit() {
         Audio_Quit();
     }
     Audio_SetNewAudio(false);
+    Audio_FreeEmitters();  // a next game hands out emitter ids from 0 again
 }
 
 bool ConstantPrepare() {

@@ -8,6 +8,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/platform/Fatal.h"
 #include "engine/room/LayerServices.h"
+#include "engine/runner/AudioChunks.h"
 #include "engine/runner/Extensions.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/ObjectDef.h"
@@ -15,6 +16,7 @@
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
+#include "engine/sound/AudioMain.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ bool Setup() {
     CodeLink_SetServices(&services);
     Resources_RegisterChunks();
     Extension_RegisterChunk();
+    AudioChunks_Register();
     // Rooms give their layers back to the pools when they are freed.
     static LayerRoomServices layers;
     Room_SetServices(&layers);
@@ -59,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sprite_FreeAll();
     Room_ClearAll();
     Extension_FreeAll();
+    // The sound tables point into the image: they go before it.
+    Audio_SetNewAudio(true);
+    Audio_Quit();
+    Audio_SetNewAudio(false);
     GameData_Release();
     return 0;
 }

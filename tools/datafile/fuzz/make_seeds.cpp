@@ -8,7 +8,9 @@
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/PngImage.h"
 #include "tools/datafile/WriteExtensions.h"
+#include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteResources.h"
+#include "tools/datafile/WriteSounds.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     return b;
 }
 
-GameDescription Full(uint8_t version, uint32_t major, bool oldOptions) {
+GameDescription Full(uint8_t version, uint32_t major, bool oldOptions, bool newAudio = false) {
     GameDescription d;
     d.header.formatVersion = version;
     d.header.majorVersion = major;
@@ -132,6 +134,31 @@ GameDescription Full(uint8_t version, uint32_t major, bool oldOptions) {
     file.functions = {mixed, wide};
     package.files = {file, ExtensionFileDesc{}};
     d.extraChunks.push_back(ExtensionChunk({package}));
+
+    // Sounds of every kind, in the default group and another, read only
+    // under the new-audio option.
+    d.options->newAudio = newAudio;
+    AudioDesc& audio = DescriptionAudio(d);
+    audio.groups = {AudioGroupDesc{"audiogroup_default"}, AudioGroupDesc{"music"}, AudioGroupDesc{}};
+    SoundDesc wav;
+    wav.name = "snd_wav";
+    wav.extension = ".wav";
+    wav.fileName = "snd_wav.wav";
+    wav.volume = 0.5f;
+    wav.data = Wav_Tone(440.0, 64, 8000, 0.5);
+    audio.sounds.push_back(wav);
+    SoundDesc stream;
+    stream.name = "snd_stream";
+    stream.kind = 100;
+    stream.fileName = "snd_stream.ogg";
+    audio.sounds.push_back(stream);
+    SoundDesc grouped = wav;
+    grouped.name = "snd_grouped";
+    grouped.group = ResourceRef::Index(1);
+    audio.sounds.push_back(grouped);
+    SoundDesc absent;
+    absent.absent = true;
+    audio.sounds.push_back(absent);
     return d;
 }
 
@@ -161,7 +188,7 @@ int main(int argc, char** argv) {
         GameDescription desc;
     };
     const Seed seeds[] = {
-        {"v17_major2", Full(17, 2, false)}, {"v14_major1_old_options", Full(14, 1, true)},
+        {"v17_major2", Full(17, 2, false, true)}, {"v14_major1_old_options", Full(14, 1, true, true)},
         {"v10_major2", Full(10, 2, false)}, {"v8_major1", Full(8, 1, true)},
         {"v7", Full(7, 1, true)},           {"bytecode_v17", Bytecode(17)},
         {"bytecode_v14", Bytecode(14)},
