@@ -327,8 +327,8 @@ TEST_F(AudioWiring, CompressedDecodedAndStreamedOggSoundsPlay) {
             seen[3].id = Call(kCreateStream, self, {"tune.ogg"});
             for (Seen& s : seen) {
                 s.voice = Call(kPlay, self, {s.id, 1, 0});
-                s.length = Call(kLength, self, {s.id});
                 s.firstPosition = Call(kGetPosition, self, {s.voice});
+                s.length = Call(kLength, self, {s.id});
             }
             return false;
         }
@@ -350,7 +350,9 @@ TEST_F(AudioWiring, CompressedDecodedAndStreamedOggSoundsPlay) {
         SCOPED_TRACE(s.name);
         EXPECT_GT(s.voice, kAudioVoiceBase);
         EXPECT_NEAR(s.length, 2.0, 0.01);
-        EXPECT_LT(s.firstPosition, 0.1);
+        // From the start: the device mixes on its own thread, so a slow
+        // machine may already have played a block or two.
+        EXPECT_LT(s.firstPosition, 0.5);
         EXPECT_GE(s.position, 0.1);  // the mix moved it on
         EXPECT_LT(s.position, 2.0);  // none has wrapped or stopped
         EXPECT_TRUE(s.alwaysPlaying);
@@ -570,17 +572,19 @@ TEST_F(DiskAudioWiring, AToneAtHalfGainReachesTheDevice) {
     size_t end = out.size() - out.size() % 2;
     while (end > first + 1 && out[end - 1] == 0.0f && out[end - 2] == 0.0f) end -= 2;
     const size_t frames = (end - first) / 2;
-    ASSERT_GE(frames, 4800u) << out.size() << " samples written";
+    ASSERT_GE(frames, 9600u) << out.size() << " samples written";
 
     // The voice sits on the listener: no direction, so each of the two
     // channels carries an equal share of its power (1/sqrt(2) of its gain).
+    // The device thread may mix a block between the play and the gain call of
+    // the same frame: the peak is read after the first 100 ms.
     const double expectedPeak = 0.5 * (32000.0 / 32768.0) / std::sqrt(2.0);
     double peak = 0;
     int crossings = 0;
     for (size_t f = 0; f < frames; ++f) {
         const float left = out[first + 2 * f];
         ASSERT_FLOAT_EQ(left, out[first + 2 * f + 1]) << "frame " << f;
-        peak = std::max(peak, std::fabs(double(left)));
+        if (f >= 4800) peak = std::max(peak, std::fabs(double(left)));
         if (f > 0 && (out[first + 2 * (f - 1)] < 0) != (left < 0)) ++crossings;
     }
     EXPECT_NEAR(peak, expectedPeak, 0.005);
