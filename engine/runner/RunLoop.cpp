@@ -23,16 +23,19 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/RunnerConsoles.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/DebuggerHooks.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/HttpClient.h"
+#include "engine/runner/NetworkHooks.h"
 #include "engine/runner/Restart.h"
 #include "engine/runner/RunnerCode.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/ScriptCallbackQueue.h"
 #include "engine/runner/StartUp.h"
+#include "engine/runner/Steam.h"
 #include "engine/runner/StepPasses.h"
 #include "engine/runner/TimeLines.h"
 #include "engine/platform/Timing.h"
@@ -233,6 +236,9 @@ int64_t TimingWait() {
         }
     }
     Profiler::EndFrame();
+    // The remote debugger is served on every pass that runs the game, also while it holds it.
+    Debugger_Service();
+    Debug_RearmAfterRestart();
     return NextRate();
 }
 
@@ -268,7 +274,9 @@ void Runner_FrameStep() {
     do {
         Runner_StepEvents(kStepBegin);
         if ((stopped = ApplyAndStop())) break;
-        // Network poll and platform callbacks arrive with their subsystems.
+        // Network poll, then the platform callbacks.
+        Network_Poll();
+        Steam_Process();
         if ((stopped = ApplyAndStop())) break;
         if (notes.anyTimeLine) {
             Runner_TimeLineStep();

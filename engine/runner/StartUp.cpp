@@ -45,6 +45,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/DebuggerHooks.h"
 #include "engine/runner/DllCalls.h"
 #include "engine/runner/Extensions.h"
 #include "engine/runner/FileBuiltins.h"
@@ -67,6 +68,7 @@
 #include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/MainWindow.h"
+#include "engine/runner/NetworkHooks.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/Options.h"
@@ -81,6 +83,7 @@
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
+#include "engine/runner/Steam.h"
 #include "engine/runner/StartEvents.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
@@ -325,6 +328,7 @@ void Runner_StartUp() {
     Announce("Part Create Textures");
     RunnerHost_Graphics().CreateParticleTextures();
     Announce("Debug Init Remote Interface");
+    Debug_InitRemoteInterface();
     Announce("VM Init");
     Announce("Create Score Form");
     Announce("Create Load Form");
@@ -367,6 +371,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Networking..");
     DebugConsole_Output("Shaders..");
     Function_Shader_Init();
+    Function_Steam_Init();  // starts Steam (or finds it absent) before its built-ins
     Push_RegisterFunctions();
     DebugConsole_Output("Zarnic..");
     Zarnic_Functions_Register();
@@ -467,6 +472,8 @@ void Runner_Shutdown() {
     Buffer_AsyncReset();   // an open group gives back the buffers it holds
     FileModule_Shutdown();  // open binary files are written now
     HTTP_Shutdown();       // workers write into records: stop them before the records go
+    Network_DestroyAll();  // sockets may post events: close them before the requests go
+    Steam_Shutdown();
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();
     GC_Reset();            // while on: the next game starts with fresh generations
