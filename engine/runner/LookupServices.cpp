@@ -47,7 +47,7 @@ RunnerVariableObjects g_objects;
 
 const PathGeometry* PathGeometryOf(int32_t pathIndex) {
     const PathResource* path = Path_Get(pathIndex);
-    return path ? &path->geometry : nullptr;
+    return path;
 }
 
 const char* RunningCodeName() {

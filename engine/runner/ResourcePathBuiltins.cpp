@@ -23,22 +23,22 @@ void F_PathGetName(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue
 
 void F_PathGetNumber(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const PathResource* p = ArgPath(args);
-    result.SetReal(p ? p->pointCount : -1.0);
+    result.SetReal(p ? p->GetNumber() : -1.0);
 }
 
 void F_PathGetKind(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const PathResource* p = ArgPath(args);
-    result.SetReal(p ? p->kind : -1.0);
+    result.SetReal(p ? p->GetKind() : -1.0);
 }
 
 void F_PathGetClosed(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const PathResource* p = ArgPath(args);
-    result.SetReal(p && p->closed ? 1.0 : 0.0);
+    result.SetReal(p && p->GetClosed() ? 1.0 : 0.0);
 }
 
 void F_PathGetPrecision(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const PathResource* p = ArgPath(args);
-    result.SetReal(p ? p->precision : -1.0);
+    result.SetReal(p ? p->GetPrecision() : -1.0);
 }
 
 void F_PathGetLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -49,7 +49,14 @@ void F_PathGetLength(ScriptValue& result, CInstance*, CInstance*, int, ScriptVal
 template <float PathPoint::*Field>
 void F_PathGetPointField(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
     const PathResource* p = ArgPath(args);
-    result.SetReal(p ? p->GetPoint(Arg_GetInt32(args, 1)).*Field : -1.0);
+    if (!p) {
+        result.SetReal(-1.0);
+        return;
+    }
+    // Outside the points the answer is 0 for each field, the speed included
+    // (the path's own outside point has speed 1).
+    const int32_t n = Arg_GetInt32(args, 1);
+    result.SetReal(n >= 0 && n < p->GetNumber() ? p->GetPoint(n).*Field : 0.0);
 }
 
 template <float PathSample::*Field>
@@ -135,7 +142,7 @@ void F_PathDeletePoint(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* a
 }
 
 void F_PathClearPoints(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {
-    if (PathResource* p = ArgPath(args)) p->ClearPoints();
+    if (PathResource* p = ArgPath(args)) p->Clear();
 }
 
 void F_PathReverse(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -14,6 +14,7 @@
 #include "engine/object/InstanceMotion.h"
 #include "engine/object/PathGeometry.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/path/PathResource.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace instance_motion {
@@ -27,7 +28,7 @@ struct CountingIndex final : SpatialIndex {
 };
 
 // Paths by index for the lookup.
-std::map<int32_t, PathPolyline*> g_paths;
+std::map<int32_t, PathResource*> g_paths;
 const PathGeometry* FindPath(int32_t index) {
     auto it = g_paths.find(index);
     return it == g_paths.end() ? nullptr : it->second;
@@ -65,10 +66,10 @@ protected:
         EXPECT_EQ(GC_LiveCount(), m_liveAtStart);
     }
 
-    static void AddPath(int32_t index, std::vector<PathControlPoint> points, bool closed = false) {
-        auto* path = new PathPolyline();
-        ASSERT_TRUE(path->Build(points.data(), static_cast<int32_t>(points.size()), PathPolyline::kKindStraight,
-                                closed, 4));
+    static void AddPath(int32_t index, std::vector<PathPoint> points, bool closed = false) {
+        auto* path = new PathResource();
+        path->SetClosed(closed);
+        for (const PathPoint& p : points) path->AddPoint(p.x, p.y, p.speed);
         g_paths[index] = path;
     }
 
@@ -258,74 +259,6 @@ TEST_F(InstanceMotionTest, GravityAccumulatesAlongItsDirection) {
     j->ApplyFrictionGravity();  // friction first: speed 1.5 rightwards, then 1 up
     EXPECT_FLOAT_EQ(j->hspeed, 1.5f);
     EXPECT_FLOAT_EQ(j->vspeed, -1.0f);
-}
-
-// ---------------------------------------------------------------------------
-// Path geometry
-
-TEST_F(InstanceMotionTest, PolylineLengthsAndPositions) {
-    PathPolyline empty;
-    EXPECT_EQ(empty.Length(), 0.0f);
-    const PathSample none = empty.Position(0.5f);
-    EXPECT_EQ(none.x, 0.0f);
-    EXPECT_EQ(none.y, 0.0f);
-    EXPECT_EQ(none.speed, 100.0f);
-
-    const PathControlPoint square[] = {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}, {0, 100, 100}};
-    PathPolyline closed;
-    ASSERT_TRUE(closed.Build(square, 4, PathPolyline::kKindStraight, true, 4));
-    EXPECT_EQ(closed.NodeCount(), 5);
-    EXPECT_FLOAT_EQ(closed.Length(), 400);
-    EXPECT_FLOAT_EQ(closed.Position(0.5f).x, 100);
-    EXPECT_FLOAT_EQ(closed.Position(0.5f).y, 100);
-    EXPECT_FLOAT_EQ(closed.Position(0.625f).x, 50);
-    EXPECT_FLOAT_EQ(closed.Position(1.0f).x, 0);
-    EXPECT_FLOAT_EQ(closed.Position(2.0f).y, 0);   // clamped to the end
-    EXPECT_FLOAT_EQ(closed.Position(-1.0f).x, 0);  // and to the start
-    EXPECT_FLOAT_EQ(closed.Position(NAN).x, 0);
-
-    const PathControlPoint line[] = {{0, 0, 100}, {100, 0, 50}};
-    PathPolyline open;
-    ASSERT_TRUE(open.Build(line, 2, PathPolyline::kKindStraight, false, 4));
-    EXPECT_FLOAT_EQ(open.Length(), 100);
-    EXPECT_NEAR(open.Time(), 133.333f, 0.001f);
-    EXPECT_FLOAT_EQ(open.Position(0.5f).speed, 75);
-
-    // A smooth open path of two points is their straight line.
-    PathPolyline smoothLine;
-    ASSERT_TRUE(smoothLine.Build(line, 2, PathPolyline::kKindSmooth, false, 4));
-    EXPECT_EQ(smoothLine.NodeCount(), 2);
-    EXPECT_FLOAT_EQ(smoothLine.Length(), 100);
-}
-
-TEST_F(InstanceMotionTest, SmoothPolylineRoundsCorners) {
-    const PathControlPoint corner[] = {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}};
-    PathPolyline smooth;
-    ASSERT_TRUE(smooth.Build(corner, 3, PathPolyline::kKindSmooth, false, 4));
-    ASSERT_GT(smooth.NodeCount(), 3);
-    EXPECT_LT(smooth.Length(), 200.0f);  // the corner is cut
-    EXPECT_GT(smooth.Length(), 150.0f);
-    // The curve runs inside the corner and ends on the last point.
-    for (int32_t n = 1; n + 1 < smooth.NodeCount(); ++n) {
-        EXPECT_LT(smooth.NodeAt(n)->x, 100.0f);
-        EXPECT_GT(smooth.NodeAt(n)->y, -0.001f);
-    }
-    EXPECT_EQ(smooth.NodeAt(smooth.NodeCount() - 1)->y, 100.0f);
-    EXPECT_EQ(smooth.NodeAt(-1), nullptr);
-
-    // Precision above 8 builds as 8.
-    PathPolyline deep, deepest;
-    ASSERT_TRUE(deep.Build(corner, 3, PathPolyline::kKindSmooth, false, 8));
-    ASSERT_TRUE(deepest.Build(corner, 3, PathPolyline::kKindSmooth, false, 1000));
-    EXPECT_EQ(deep.NodeCount(), deepest.NodeCount());
-
-    // A closed smooth path without subdivision has no node to repeat.
-    PathPolyline bare;
-    ASSERT_TRUE(bare.Build(corner, 3, PathPolyline::kKindSmooth, true, 0));
-    EXPECT_EQ(bare.NodeCount(), 0);
-    EXPECT_EQ(bare.Length(), 0.0f);
-    EXPECT_TRUE(bare.Build(corner, -4, PathPolyline::kKindStraight, true, 4));
-    EXPECT_EQ(bare.NodeCount(), 0);
 }
 
 // ---------------------------------------------------------------------------

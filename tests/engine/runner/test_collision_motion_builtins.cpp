@@ -703,7 +703,7 @@ TEST(CollisionMotionWrappers, MoveBounceAndMoveBounceSolidAreOneRoutine) {
 
 const PathGeometry* TableGeometry(int32_t index) {
     const PathResource* path = Path_Get(index);
-    return path ? &path->geometry : nullptr;
+    return path;
 }
 
 class PathBuiltinTest : public BuiltinRoomTest {
@@ -714,12 +714,9 @@ protected:
         m_oldLookup = Path_SetGeometryLookup(TableGeometry);
         m_path = Path_New();
         PathResource* p = Path_Get(m_path);
-        p->closed = false;
-        p->points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * 2, true));
-        p->points[0] = {20.0f, 30.0f, 100.0f};
-        p->points[1] = {120.0f, 30.0f, 100.0f};
-        p->pointCount = 2;
-        p->Recompute();
+        p->SetClosed(false);
+        p->AddPoint(20.0f, 30.0f, 100.0f);
+        p->AddPoint(120.0f, 30.0f, 100.0f);
     }
     void TearDown() override {
         MotionPlanning_Install(nullptr);

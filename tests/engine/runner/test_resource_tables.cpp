@@ -124,28 +124,27 @@ TEST_F(ResourceTablesTest, DeletingATimeLineEmptiesItsSlot) {
 TEST_F(ResourceTablesTest, PathAssignAndDuplicate) {
     ASSERT_EQ(Path_New(), 0);
     PathResource* p = Path_Get(0);
-    EXPECT_EQ(p->kind, 0);
-    EXPECT_TRUE(p->closed);
-    EXPECT_EQ(p->precision, 4);
-    p->kind = 1;
-    p->precision = 7;
-    p->points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * 2, true));
-    p->points[1] = {3.0f, 4.0f, 50.0f};
-    p->pointCount = 2;
+    EXPECT_EQ(p->GetKind(), 0);
+    EXPECT_TRUE(p->GetClosed());
+    EXPECT_EQ(p->GetPrecision(), 4);
+    p->SetKind(1);
+    p->SetPrecision(7);
+    p->AddPoint(0.0f, 0.0f, 0.0f);
+    p->AddPoint(3.0f, 4.0f, 50.0f);
 
     EXPECT_EQ(Path_Duplicate(5), -1);  // absent: nothing appended
     EXPECT_EQ(Path_Count(), 1);
     ASSERT_EQ(Path_Duplicate(0), 1);
     EXPECT_STREQ(Path_GetName(1), "__newpath1");
-    EXPECT_EQ(Path_Get(1)->precision, 7);
-    ASSERT_EQ(Path_Get(1)->pointCount, 2);
-    EXPECT_EQ(Path_Get(1)->points[1].speed, 50.0f);
-    EXPECT_NE(Path_Get(1)->points, p->points);
+    EXPECT_EQ(Path_Get(1)->GetPrecision(), 7);
+    ASSERT_EQ(Path_Get(1)->GetNumber(), 2);
+    EXPECT_EQ(Path_Get(1)->GetPoint(1).speed, 50.0f);
+    EXPECT_NE(&Path_Get(1)->GetPoint(1), &p->GetPoint(1));
 
     Path_New();
     Path_Delete(2);
     EXPECT_TRUE(Path_Assign(2, 0));  // an empty slot gets a new path
-    EXPECT_EQ(Path_Get(2)->kind, 1);
+    EXPECT_EQ(Path_Get(2)->GetKind(), 1);
     EXPECT_FALSE(Path_Assign(3, 0));  // outside the table
     EXPECT_FALSE(Path_Assign(0, 9));
 
@@ -154,7 +153,7 @@ TEST_F(ResourceTablesTest, PathAssignAndDuplicate) {
     ASSERT_NE(error_last.GetStringText(), nullptr);
     EXPECT_NE(std::string(error_last.GetStringText()).find("ERROR: Can not assign a path to itself!"),
               std::string::npos);
-    EXPECT_EQ(Path_Get(0)->precision, 7);
+    EXPECT_EQ(Path_Get(0)->GetPrecision(), 7);
     Error_ResetState();
     g_ExitCode = 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/object/PathGeometry.h"
+#include "engine/path/PathResource.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/Transitions.h"
@@ -119,7 +120,7 @@ TEST_F(StepPassesTest, OutsideRoomFiresOncePerExitAndIntersectBoundaryEveryPass)
 // ---------------------------------------------------------------------------
 // Motion
 
-PathPolyline* g_line = nullptr;
+PathResource* g_line = nullptr;
 const PathGeometry* FindLine(int32_t index) { return index == 0 ? g_line : nullptr; }
 
 struct PathCase {
@@ -134,9 +135,10 @@ TEST_F(StepPassesTest, MotionFollowsPathsAndRaisesEndOfPath) {
     const int32_t object = MakeObject({{kEventOther, kOtherEndOfPath, kEndOfPath}});
     MakeRooms(object, {{0.0f, 0.0f}, {0.0f, 40.0f}}, 1, 400, 400);
     Start();
-    PathPolyline line;
-    const PathControlPoint points[] = {{0.0f, 0.0f, 100.0f}, {100.0f, 0.0f, 100.0f}};
-    ASSERT_TRUE(line.Build(points, 2, PathPolyline::kKindStraight, false, 4));
+    PathResource line;
+    line.SetClosed(false);
+    line.AddPoint(0.0f, 0.0f, 100.0f);
+    line.AddPoint(100.0f, 0.0f, 100.0f);
     g_line = &line;
     const PathGeometryLookup old = Path_SetGeometryLookup(FindLine);
 

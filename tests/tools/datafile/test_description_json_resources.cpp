@@ -158,14 +158,14 @@ TEST_F(DescriptionJsonResourcesTest, ADescriptionIsWrittenAndLoadedBack) {
     // The path.
     ASSERT_EQ(Path_Count(), 1);
     const PathResource* path = Path_Get(0);
-    EXPECT_EQ(path->kind, 1);
-    EXPECT_FALSE(path->closed);
-    EXPECT_EQ(path->precision, 6);
-    ASSERT_EQ(path->pointCount, 2);
-    EXPECT_EQ(path->points[0].speed, 100.0f);  // the default
-    EXPECT_EQ(path->points[1].x, 64.0f);
-    EXPECT_EQ(path->points[1].y, -8.0f);
-    EXPECT_EQ(path->points[1].speed, 50.0f);
+    EXPECT_EQ(path->GetKind(), 1);
+    EXPECT_FALSE(path->GetClosed());
+    EXPECT_EQ(path->GetPrecision(), 6);
+    ASSERT_EQ(path->GetNumber(), 2);
+    EXPECT_EQ(path->GetPoint(0).speed, 100.0f);  // the default
+    EXPECT_EQ(path->GetPoint(1).x, 64.0f);
+    EXPECT_EQ(path->GetPoint(1).y, -8.0f);
+    EXPECT_EQ(path->GetPoint(1).speed, 50.0f);
 
     // Rooms, their instances, views, backgrounds and tiles, and the room order.
     ASSERT_EQ(Room_Count(), 2);

@@ -389,7 +389,7 @@ TEST_F(ResourceRoundTrip, PathsKeepTheirPoints) {
     p.name = "path_patrol";
     p.kind = 1;
     p.closed = false;
-    p.precision = 9;  // taken as it stands
+    p.precision = 9;  // clamped on loading, as the precision setter clamps
     p.points = {{0.5f, 1.0f, 100.0f}, {64.0f, -8.0f, 50.0f}, {3.0f, 3.0f, 0.0f}};
     PathDesc empty;
     empty.name = "path_empty";
@@ -399,15 +399,16 @@ TEST_F(ResourceRoundTrip, PathsKeepTheirPoints) {
     ASSERT_EQ(Path_Count(), 2);
     EXPECT_EQ(Path_FindIndex("path_empty"), 1);
     const PathResource* r = Path_Get(0);
-    EXPECT_EQ(r->kind, 1);
-    EXPECT_FALSE(r->closed);
-    EXPECT_EQ(r->precision, 9);
-    ASSERT_EQ(r->pointCount, 3);
-    EXPECT_EQ(r->points[1].x, 64.0f);
-    EXPECT_EQ(r->points[1].y, -8.0f);
-    EXPECT_EQ(r->points[1].speed, 50.0f);
-    EXPECT_EQ(Path_Get(1)->pointCount, 0);
-    EXPECT_TRUE(Path_Get(1)->closed);
+    EXPECT_EQ(r->GetKind(), 1);
+    EXPECT_FALSE(r->GetClosed());
+    EXPECT_EQ(r->GetPrecision(), 8);
+    ASSERT_EQ(r->GetNumber(), 3);
+    EXPECT_EQ(r->GetPoint(1).x, 64.0f);
+    EXPECT_EQ(r->GetPoint(1).y, -8.0f);
+    EXPECT_EQ(r->GetPoint(1).speed, 50.0f);
+    EXPECT_GT(r->GetLength(), 0.0f);
+    EXPECT_EQ(Path_Get(1)->GetNumber(), 0);
+    EXPECT_TRUE(Path_Get(1)->GetClosed());
 }
 
 // ---------------------------------------------------------------------------

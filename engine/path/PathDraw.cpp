@@ -1,5 +1,4 @@
-// The path record's draw: the path as it would be followed, as one line strip.
-#include <algorithm>
+// The path's draw: the path as it would be followed, as one line strip.
 #include <cmath>
 #include <cstdint>
 
@@ -7,25 +6,27 @@
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
-#include "engine/runner/PathTable.h"
+#include "engine/path/PathResource.h"
 
 namespace {
 
-constexpr float kPixelsPerPoint = 4.0f;
+constexpr float kPixelsPerVertex = 4.0f;
 // Lines take the primitive offset; the path is drawn as they are.
 constexpr float kPrimitiveOffset = 1.0f;
+// Held so that no length converts out of range.
+constexpr float kMaxSteps = 1.0e6f;
 
 }  // namespace
 
 void PathResource::Draw(float x, float y, bool absolute) const {
-    if (pointCount <= 0) return;
-    const float length = GetLength();
-    // Open paths end at their last point; closed ones come back to the start.
-    // Held to a million points so that no length converts out of range.
-    const float pieces = std::floor(length / kPixelsPerPoint);
-    const int32_t points = pieces >= 1.0f ? (pieces < 1.0e6f ? static_cast<int32_t>(pieces) : 1000000) : 0;
-    const int32_t steps = std::max(1, closed ? points : points - 1);
-    const int32_t count = steps + 1;
+    // Halves round to even: a path of length 2 draws nothing.
+    const float steps = std::nearbyint(m_length / kPixelsPerVertex);
+    if (!(steps >= 1.0f)) return;
+    const int32_t s = steps < kMaxSteps ? static_cast<int32_t>(steps) : static_cast<int32_t>(kMaxSteps);
+    // The strip runs from the start to the end (a closed path's end is its
+    // start, hence one vertex more); a short open path still gets both ends.
+    int32_t count = m_closed ? s + 1 : s;
+    if (count < 2) count = 2;
     float dx = 0.0f;
     float dy = 0.0f;
     if (!absolute) {
@@ -38,8 +39,9 @@ void PathResource::Draw(float x, float y, bool absolute) const {
     if (!v) return;
     const uint32_t colour = Draw_GetColour();
     const float depth = GR_3D_GetDepth();
+    const float last = static_cast<float>(count - 1);
     for (int32_t i = 0; i < count; ++i) {
-        const PathSample p = GetPosition(static_cast<float>(i) / static_cast<float>(steps));
+        const PathSample p = GetPosition(static_cast<float>(i) / last);
         v[i] = ColourVertex{p.x + dx + kPrimitiveOffset, p.y + dy + kPrimitiveOffset, depth, colour};
     }
 }
