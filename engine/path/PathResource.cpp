@@ -109,7 +109,10 @@ void PathResource::Assign(const PathResource& other) {
 
 bool PathResource::ReservePoints(int32_t count) {
     if (count <= m_pointCapacity) return true;
-    const int32_t capacity = count <= INT32_MAX - kPointGrowth ? count + kPointGrowth : count;
+    // One more point grows the array to the count + 5; a larger addition to
+    // exactly what it needs.
+    const int32_t stepped = m_pointCount <= INT32_MAX - kPointGrowth ? m_pointCount + kPointGrowth : INT32_MAX;
+    const int32_t capacity = count > stepped ? count : stepped;
     void* grown = MM_REALLOC(m_points, sizeof(PathPoint) * size_t(capacity));
     if (!grown) return false;
     m_points = static_cast<PathPoint*>(grown);
