@@ -29,6 +29,8 @@
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/io/Checksums.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/path/MPGrid.h"
+#include "engine/path/MotionPlan.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/Room.h"
@@ -268,6 +270,7 @@ bool Runner_EarlyInit() {
     Option_ResetDefaults();
     Runner_InstallCameraServices();
     Runner_InstallBufferServices();  // vertex buffers and binary buffers find each other
+    MotionPlan_Install();  // the mp_* built-ins reach the grids and planners
     Graphics_Support_Init();  // the camera built-ins come before every other module's
     ProcessMessages();
     return true;
@@ -472,6 +475,7 @@ void Runner_Shutdown() {
     Buffer_AsyncReset();   // an open group gives back the buffers it holds
     FileModule_Shutdown();  // open binary files are written now
     HTTP_Shutdown();       // workers write into records: stop them before the records go
+    MPGrid_DestroyAll();
     Network_DestroyAll();  // sockets may post events: close them before the requests go
     Steam_Shutdown();
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
