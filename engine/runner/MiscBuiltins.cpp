@@ -15,6 +15,7 @@
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/path/MPGrid.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
@@ -77,9 +78,7 @@ void PrintResourceCounts() {
     console->Output("DS Grids: %d\n", DsGrid_CountLive());
     console->Output("DS Priority: %d\n", DsPriority_CountLive());
     console->Output("DS Stacks: %d\n", DsStack_CountLive());
-    // Motion-planning grids, audio emitters and particles have no tables in
-    // this engine yet: they count none.
-    console->Output("MP Grids: %d\n", 0);
+    console->Output("MP Grids: %d\n", MPGrid_CountLive());
     console->Output("Instances: %d\n", InstanceHash::Count());
     console->Output("Sprites: %d\n", Sprite_CountUsed());
     console->Output("Surfaces: %d\n", Surface_Count());
