@@ -351,6 +351,30 @@ TEST_F(GridTest, TheSharedQueueGrowsInOrderAndAWideSearchStillWorks) {
     ExpectOnlyFreeOrForbidden(id, 200, 200);
 }
 
+TEST_F(GridTest, FarCornersAndHugeCellsStayInSixtyFourBitArithmetic) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    // Cells of a billion pixels from near the largest x: the grid reaches far past 32 bits.
+    const int32_t id = mp.MPGrid_Create(kMax - 10, kMin, 3, 3, 1000000000, 1000000000);
+    ASSERT_GE(id, 0);
+    PathResource path;
+    ASSERT_TRUE(mp.MPGrid_FindPath(id, &path, kMax - 10, kMin, kMax, kMin + 5, false));
+    EXPECT_EQ(path.GetNumber(), 2);  // one cell
+    mp.MPGrid_AddRectangle(id, kMin, kMin, kMax, kMax);
+    EXPECT_EQ(mp.MPGrid_GetCell(id, 0, 0), -1);
+    EXPECT_EQ(mp.MPGrid_GetCell(id, 1, 0), 0);  // starts past the largest int32
+    mp.MPGrid_ClearAll(id);
+    struct Case {
+        int32_t xs, ys, xg, yg;
+    } const outside[] = {{kMin, kMin, kMax, kMin}, {kMax - 11, kMin, kMax, kMin}, {kMax, kMax, kMax, kMin}};
+    for (const Case& c : outside) EXPECT_FALSE(mp.MPGrid_FindPath(id, &path, c.xs, c.ys, c.xg, c.yg, true));
+    // Centres of cells past 32 bits go out as floats.
+    const int32_t low = mp.MPGrid_Create(kMin, kMin, 3, 1, 1000000000, 10);
+    ASSERT_TRUE(mp.MPGrid_FindPath(low, &path, kMin, kMin, kMin + 2100000000, kMin + 5, false));
+    ASSERT_EQ(path.GetNumber(), 3);
+    EXPECT_FLOAT_EQ(path.GetPoint(1).x, static_cast<float>(static_cast<int64_t>(kMin) + 1500000000));
+}
+
 // ---------------------------------------------------------------------------
 // ds_grid copies
 
