@@ -45,6 +45,8 @@ struct Seen {
     float endX = NAN, endY = NAN;
     float startX = NAN, startY = NAN;
     int linearPoints = -1;
+    std::vector<double> badGrids;
+    double badCell = -2;
     double potential = -2;
     float potentialX = NAN, potentialY = NAN;
 };
@@ -61,6 +63,13 @@ void PlanOnCreate(CInstance* self, CInstance*) {
     g_seen.startY = self->y;
     g_seen.grid = Call(kGridCreate, self, {0, 0, 10, 8, 32, 32});
     g_seen.path = Call(kPathAdd, self, {});
+    // Sizes that make no grid, as scripts may pass them.
+    const double nan = std::nan("");
+    const std::vector<std::vector<builtincall::Arg>> bad = {
+        {0, 0, 1e20, 10, 32, 32}, {0, 0, 10, 10, 0, 32},    {0, 0, 10, 10, 32, -5},
+        {0, 0, 70000, 70000, 1, 1}, {0, 0, nan, nan, nan, nan}, {0, 0, -10, 10, 32, 32}};
+    for (const auto& args : bad) g_seen.badGrids.push_back(Call(kGridCreate, self, args));
+    g_seen.badCell = Call(kGridGetCell, self, {7, nan, 1e30});  // no grid 7
     Call(kGridAddRectangle, self, {g_seen.grid, 96, 0, 127, 191});
     // The crates are marked coarsely: the cell under the one placed at (260, 200).
     Call(kGridAddInstances, self, {g_seen.grid, 1, 0});
@@ -114,6 +123,8 @@ TEST_F(MotionPlanningWiring, AnInstanceFollowsAGridRouteToItsEndOfPath) {
     ASSERT_EQ(Run(), 0) << output;
     for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;
     EXPECT_EQ(g_seen.grid, 0.0);
+    EXPECT_EQ(g_seen.badGrids, std::vector<double>(6, -1.0));
+    EXPECT_EQ(g_seen.badCell, -1.0);
     EXPECT_EQ(g_seen.wallCell, -1.0);
     EXPECT_EQ(g_seen.freeCell, 0.0);
     EXPECT_EQ(g_seen.crateCell, -1.0);
