@@ -29,6 +29,7 @@ bool g_wanted = false;
 bool g_failed = false;
 const char* g_failure = nullptr;
 int32_t g_appIdOverride = 0;
+char g_idFileFolder[1024] = "";  // empty: beside the executable
 int32_t g_appId = 0;
 bool g_storePending = false;
 
@@ -138,10 +139,8 @@ void Steam_Init() {
     int32_t id = g_appIdOverride ? g_appIdOverride : GameHeader_Get().steamAppId;
     if (id == 0) return;
 
-    char path[1024];
-    char* folder = File_GetPath(GetExecutablePath());
-    std::snprintf(path, sizeof path, "%s/steam_appid.txt", folder);
-    MM_FREE(folder);
+    char path[1100];
+    Steam_IdFilePath(path, sizeof path);
     DebugConsole_Output("steamfile:%s\n", path);
     g_wanted = true;
 
@@ -219,6 +218,20 @@ void Steam_Shutdown() {
 }
 
 void Steam_SetAppIdOverride(int32_t appId) { g_appIdOverride = appId; }
+
+void Steam_SetIdFileFolder(const char* folder) {
+    std::snprintf(g_idFileFolder, sizeof g_idFileFolder, "%s", folder ? folder : "");
+}
+
+void Steam_IdFilePath(char* out, size_t size) {
+    if (g_idFileFolder[0]) {
+        std::snprintf(out, size, "%s/steam_appid.txt", g_idFileFolder);
+        return;
+    }
+    char* folder = File_GetPath(GetExecutablePath());
+    std::snprintf(out, size, "%s/steam_appid.txt", folder);
+    MM_FREE(folder);
+}
 int32_t Steam_AppId() { return g_appId; }
 
 void Steam_SetLibrary(IDynamicLibraries* libraries, const char* path) {

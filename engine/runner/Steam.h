@@ -4,6 +4,7 @@
 // answers its "not initialised" value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class IDynamicLibraries;
@@ -21,6 +22,11 @@ void Steam_Shutdown();
 
 // The app id start-up uses: the header's, unless a test set one (0 = none set).
 void Steam_SetAppIdOverride(int32_t appId);
+// The id file goes beside the executable; tests running side by side give
+// each run a folder of its own (null or "": beside the executable again).
+void Steam_SetIdFileFolder(const char* folder);
+// The id file's full path.
+void Steam_IdFilePath(char* out, size_t size);
 // The id in use after start-up (the absolute value of the header's id).
 int32_t Steam_AppId();
 

@@ -2,6 +2,7 @@
 // with an app id prints the start-up lines, writes the id file, answers the
 // steam_* built-ins with their absent values and shuts Steam down once.
 #include "tests/game/RunnerGame.h"
+#include "tests/engine/runner/SteamIdFileSupport.h"
 
 #include <unistd.h>
 
@@ -47,12 +48,7 @@ void Probe(const char* hook) {
         g_hooks.push_back(name);
 }
 
-std::string AppIdFile() {
-    char* folder = File_GetPath(GetExecutablePath());
-    std::string path = std::string(folder) + "/steam_appid.txt";
-    MM_FREE(folder);
-    return path;
-}
+std::string AppIdFile() { return steamtest::UseOwnIdFile(); }
 
 class SteamWiring : public rungame::RunnerGameTest {
 protected:
@@ -72,7 +68,7 @@ protected:
     void TearDown() override {
         ServiceHooks_SetProbe(oldProbe_);
         Steam_Reset();
-        std::remove(AppIdFile().c_str());
+        steamtest::DropOwnIdFile();
         RunnerGameTest::TearDown();
     }
     ServiceHookProbe oldProbe_ = nullptr;

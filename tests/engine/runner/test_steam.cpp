@@ -26,15 +26,11 @@
 #include "engine/runner/TimeLines.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
+#include "tests/engine/runner/SteamIdFileSupport.h"
 
 namespace steam_test {
 
-std::string AppIdFile() {
-    char* folder = File_GetPath(GetExecutablePath());
-    std::string path = std::string(folder) + "/steam_appid.txt";
-    MM_FREE(folder);
-    return path;
-}
+std::string AppIdFile() { return steamtest::UseOwnIdFile(); }
 
 // The file's bytes, or "<none>" when it does not exist.
 std::string ReadAll(const std::string& path) {
@@ -179,7 +175,7 @@ protected:
         Steam_Reset();
         Steam_SetLibrary(nullptr, nullptr);
         Steam_SetSubsystemHooks(oldHooks_);
-        std::remove(AppIdFile().c_str());
+        steamtest::DropOwnIdFile();
         Function_FreeTable();
     }
     // Starts Steam over the fake library with recording subsystem hooks.
