@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst-dev
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
+  libutf8proc-dev
   libvorbisidec-dev libvorbis-dev
   locales
 )
