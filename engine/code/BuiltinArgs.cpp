@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/code/IntegerHelpers.h"
+#include "engine/code/NumberGrammar.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/platform/MemoryManager.h"
@@ -48,15 +49,6 @@ double ConvertedNumber(const ScriptValue& value, bool& converts) {
     return 0;
 }
 
-bool IsJsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 ArgObjectToNumberHook Args_SetObjectToNumberHook(ArgObjectToNumberHook hook) {
@@ -65,37 +57,7 @@ ArgObjectToNumberHook Args_SetObjectToNumberHook(ArgObjectToNumberHook hook) {
     return old;
 }
 
-double Args_StringToNumber(const char* text) {
-    if (text == nullptr) return 0;
-    const char* p = text;
-    while (IsJsSpace(*p)) ++p;
-    const char* end = p + std::strlen(p);
-    while (end > p && IsJsSpace(end[-1])) --end;
-    if (p == end) return 0;  // an empty or blank text is 0
-    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        double d = 0;
-        for (const char* q = p + 2; q < end; ++q) {
-            const int digit = HexDigit(*q);
-            if (digit < 0) return kNaN;
-            d = d * 16 + digit;
-        }
-        return d;
-    }
-    const char* body = p;
-    if (*body == '+' || *body == '-') ++body;
-    const size_t rest = static_cast<size_t>(end - body);
-    if (rest == 8 && std::strncmp(body, "Infinity", 8) == 0) {
-        return *p == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    // Only a plain decimal literal: no "inf", "nan" or hexadecimal floats of the C library.
-    for (const char* q = body; q < end; ++q) {
-        const char c = *q;
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return kNaN;
-    }
-    char* parsedEnd = nullptr;
-    const double d = String_ToDouble(p, &parsedEnd);
-    return parsedEnd == end ? d : kNaN;
-}
+double Args_StringToNumber(const char* text) { return JS_StringToNumber(text); }
 
 // ---------------------------------------------------------------------------
 // Getters
