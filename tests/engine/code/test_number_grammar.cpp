@@ -10,7 +10,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/NumberGrammar.h"
 
-namespace {
+namespace number_grammar_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -110,4 +110,4 @@ TEST(NumberGrammarTest, ArgumentStringsUseTheSameGrammar) {
     EXPECT_EQ(Args_StringToNumber(" 1e3 "), 1000.0);
 }
 
-}  // namespace
+}  // namespace number_grammar_test
