@@ -57,8 +57,10 @@ char* JS_NumberToText(char* buffer, double value, size_t capacity) {
         if (*p != '.') digits[k++] = *p;
     }
     while (k > 1 && digits[k - 1] == '0') --k;
+    // p is at 'e'; then a sign and at least two exponent digits.
     int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), result.ptr, exponent);
+    for (const char* q = p + 2; q < result.ptr; ++q) exponent = exponent * 10 + (*q - '0');
+    if (p[1] == '-') exponent = -exponent;
     return JS_LayoutDigits(buffer, digits, digits + k, exponent + 1, negative, capacity);
 }
 
@@ -66,41 +68,48 @@ char* JS_LayoutDigits(char* buffer, const char* digits, const char* digitsEnd, i
                       size_t capacity) {
     const int k = static_cast<int>(digitsEnd - digits);
     if (capacity < static_cast<size_t>(k) + 6) return nullptr;
+    // The whole length first: a text that does not fit before the last byte
+    // fails as a whole, and the writing below needs no per-character checks.
+    const bool exponentForm = n <= -6 || n > k + 20;
+    const int e = n - 1;
+    const int magnitude = e < 0 ? -e : e;
+    const int exponentDigits = magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+    size_t length = negative ? 1 : 0;
+    if (exponentForm) length += static_cast<size_t>(k + (k > 1 ? 1 : 0) + 2 + exponentDigits);
+    else if (n <= 0) length += static_cast<size_t>(2 - n + k);
+    else length += static_cast<size_t>(k + (n < k ? 1 : 0) + (n > k ? n - k : 0));
+    if (length >= capacity) return nullptr;
+
     char* out = buffer;
-    char* const last = buffer + capacity - 1; // the NUL's byte
-    auto put = [&](char c) {
-        if (out >= last) return false;
-        *out++ = c;
-        return true;
-    };
-    if (negative && !put('-')) return nullptr;
-    if (n <= -6 || n > k + 20) {
-        if (!put(digits[0])) return nullptr;
+    if (negative) *out++ = '-';
+    if (exponentForm) {
+        *out++ = digits[0];
         if (k > 1) {
-            if (!put('.')) return nullptr;
-            for (int i = 1; i < k; ++i)
-                if (!put(digits[i])) return nullptr;
+            *out++ = '.';
+            std::memcpy(out, digits + 1, static_cast<size_t>(k - 1));
+            out += k - 1;
         }
-        if (!put('e')) return nullptr;
-        const int e = n - 1;
-        if (!put(e < 0 ? '-' : '+')) return nullptr;
-        char exponentText[12];
-        const auto r = std::to_chars(exponentText, exponentText + sizeof exponentText, e < 0 ? -e : e);
-        for (const char* q = exponentText; q < r.ptr; ++q)
-            if (!put(*q)) return nullptr;
+        *out++ = 'e';
+        *out++ = e < 0 ? '-' : '+';
+        out = std::to_chars(out, out + exponentDigits, magnitude).ptr;
     } else if (n <= 0) {
-        if (!put('0') || !put('.')) return nullptr;
-        for (int i = 0; i < -n; ++i)
-            if (!put('0')) return nullptr;
-        for (int i = 0; i < k; ++i)
-            if (!put(digits[i])) return nullptr;
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', static_cast<size_t>(-n));
+        out += -n;
+        std::memcpy(out, digits, static_cast<size_t>(k));
+        out += k;
+    } else if (n < k) {
+        std::memcpy(out, digits, static_cast<size_t>(n));
+        out += n;
+        *out++ = '.';
+        std::memcpy(out, digits + n, static_cast<size_t>(k - n));
+        out += k - n;
     } else {
-        for (int i = 0; i < k; ++i) {
-            if (i == n && !put('.')) return nullptr;
-            if (!put(digits[i])) return nullptr;
-        }
-        for (int i = k; i < n; ++i)
-            if (!put('0')) return nullptr;
+        std::memcpy(out, digits, static_cast<size_t>(k));
+        out += k;
+        std::memset(out, '0', static_cast<size_t>(n - k));
+        out += n - k;
     }
     *out = '\0';
     return out;
