@@ -25,6 +25,23 @@ inline std::string Errors() {
 inline const double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline const double kInf = std::numeric_limits<double>::infinity();
 
+// Plain values of one kind (nothing to release).
+inline ScriptValue MakeReal(double d) {
+    ScriptValue v{};
+    v.SetReal(d);
+    return v;
+}
+inline ScriptValue MakeInt32(int32_t i) {
+    ScriptValue v{};
+    v.SetInt32(i);
+    return v;
+}
+inline ScriptValue MakeInt64(int64_t i) {
+    ScriptValue v{};
+    v.SetInt64(i);
+    return v;
+}
+
 // A value described by a table row.
 struct ValueRow {
     uint32_t kind;

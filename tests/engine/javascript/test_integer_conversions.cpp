@@ -9,27 +9,16 @@
 #include "engine/code/NumberGrammar.h"
 #include "engine/javascript/IntegerConversions.h"
 #include "engine/javascript/TypeConversions.h"
+#include "tests/engine/code/ValueTestSupport.h"
 
 namespace integer_conversions_test {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-ScriptValue Real(double d) {
-    ScriptValue v{};
-    v.SetReal(d);
-    return v;
-}
-ScriptValue Int32(int32_t i) {
-    ScriptValue v{};
-    v.SetInt32(i);
-    return v;
-}
-ScriptValue Int64(int64_t i) {
-    ScriptValue v{};
-    v.SetInt64(i);
-    return v;
-}
+ScriptValue Real(double d) { return valtest::MakeReal(d); }
+ScriptValue Int32(int32_t i) { return valtest::MakeInt32(i); }
+ScriptValue Int64(int64_t i) { return valtest::MakeInt64(i); }
 ScriptValue Unset() {
     ScriptValue v{};
     v.kind = kKindUnset;
