@@ -216,13 +216,9 @@ void SoundQuit() {
     Audio_SetHooks(hooks);
     AudioGroup_SetLoadedPoster(nullptr);
     Sound_QuitHardware();
-    // -noaudio clears the new-audio flag at start, so the hardware's quit
-    // leaves the tables the data file filled: they go here (a second run
-    // over emptied tables does nothing).
-    if (Option_Get().newAudio) {
-        Audio_SetNewAudio(true);
-        Audio_Quit();
-    }
+    // Without the hardware (-noaudio) the tables the data file filled are
+    // still there; after its quit this finds them empty.
+    Audio_Quit();
     Audio_SetNewAudio(false);
     Audio_FreeEmitters();  // a next game hands out emitter ids from 0 again
 }

@@ -415,6 +415,7 @@ void Audio_Quit() {
         // Loaded before -noaudio cleared the flag: no library data was made
         // for these records, but they are still ours to free.
         ClearAssetTables();
+        AudioGroup_DestroyAll();
         return;
     }
     // Recorders come with their own module; there are none to stop yet.

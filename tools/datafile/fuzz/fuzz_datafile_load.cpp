@@ -63,9 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Room_ClearAll();
     Extension_FreeAll();
     // The sound tables point into the image: they go before it.
-    Audio_SetNewAudio(true);
     Audio_Quit();
-    Audio_SetNewAudio(false);
     GameData_Release();
     return 0;
 }
