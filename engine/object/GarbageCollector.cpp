@@ -228,6 +228,8 @@ inline void PushChildren(ZNObjectBase* object) {
         PushChildOf(ref->boundSelf);
     }
     if (object->prototype) PushChild(object->prototype);
+    PushChildOf(object->reservedSlots[0]);
+    PushChildOf(object->reservedSlots[1]);
     if (const SlotMap* map = object->slotMap) {
         if (const auto* slot = map->m_slots) {
             const int32_t n = map->m_capacity;

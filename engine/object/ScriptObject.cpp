@@ -59,7 +59,8 @@ ZNObjectBase::ZNObjectBase(int32_t n, uint32_t defaultKind)
     // marked, even when it is made while a collection runs.
     const uint32_t epoch = GC_CurrentEpoch();
     markEpoch = epoch - 1;
-    allocEpoch = epoch;
+    allocEpoch = epoch;    reservedSlots[0].InitUnset();
+    reservedSlots[1].InitUnset();
 }
 
 ZNObjectBase::~ZNObjectBase() {
@@ -73,6 +74,8 @@ ZNObjectBase::~ZNObjectBase() {
     MM_FREE(aux[0]);
     MM_FREE(aux[1]);
     aux[0] = aux[1] = nullptr;
+    reservedSlots[0].Free();
+    reservedSlots[1].Free();
 }
 
 void ZNObjectBase::Reinitialise(int32_t n, uint32_t defaultKind) {
@@ -95,6 +98,7 @@ void ZNObjectBase::Reinitialise(int32_t n, uint32_t defaultKind) {
         MM_FREE(slots);
         slots = nullptr;
     }
+    ClearReservedSlots();
     slotCount = n;
     capacity = n;
     flags = kObjectFlagExtensible;
@@ -102,6 +106,13 @@ void ZNObjectBase::Reinitialise(int32_t n, uint32_t defaultKind) {
     objectKind = kObjectKindPlain;
     defaultSlotKind = defaultKind;
     markEpoch = GC_CurrentEpoch() - 1;
+}
+
+void ZNObjectBase::ClearReservedSlots() {
+    for (ScriptValue& cell : reservedSlots) {
+        cell.Free();
+        cell.InitUnset();
+    }
 }
 
 ZNObjectBase* ZNObjectBase_Alloc(int32_t n, uint32_t defaultKind, bool makeArray) {
@@ -361,6 +372,7 @@ void ZNObjectBase::ReleaseContents(bool keepMap, ScriptValue** cellHead, ScriptV
     MM_FREE(aux[0]);
     MM_FREE(aux[1]);
     aux[0] = aux[1] = nullptr;
+    ClearReservedSlots();
     prototype = nullptr;
 }
 

@@ -127,6 +127,11 @@ public:
     int32_t objectKind = kObjectKindPlain;
     uint32_t defaultSlotKind = kKindUnset;
     uint32_t mapWord = 0;               // cleared when a map is made
+    // The object runtime's two unnamed cells, kept apart from the slot ids of
+    // names (ids 0 and 1 are also the first two variable names): 0 holds the
+    // prototype object a function gives what it constructs, 1 an Array's or
+    // Arguments object's element store. Both traced; unset when unused.
+    ScriptValue reservedSlots[2];
 
 protected:
     // Resets the record of a pooled object for reuse as a fresh object.
@@ -139,7 +144,10 @@ private:
     // The slot an adder writes, its old value released; null when nothing may be written.
     ScriptValue* PrepareAdd(const char* name);
     void ReleaseMapCells();
+    void ClearReservedSlots();
 };
+
+class CScript;
 
 // A function object: compiled bytecode or a built-in routine (of the built-in
 // function table's shape), with the scope it captured and the self it is bound to.
@@ -155,6 +163,14 @@ public:
     ScriptValue capturedScope;         // an object value: the scope link of a call's locals
     ScriptValue boundSelf;             // an object value: self of a call
     uint32_t spare[3] = {0, 0, 0};
+    // Object runtime: the script record of a bytecode script function; the
+    // has-instance test (0 no, 1 yes, 2 no prototype object) and the routine
+    // `new` runs; for a built-in variable's accessor function, the variable's
+    // getter or setter (called with (this, 0, value)).
+    CScript* script = nullptr;
+    int (*hasInstanceHook)(CScriptRef* function, const ScriptValue& value) = nullptr;
+    BuiltinRoutine constructHook = nullptr;
+    BuiltinRoutine accessorRoutine = nullptr;
 };
 
 // A plain object for the bytecode runtime and the object runtime: reused from
