@@ -1,0 +1,3 @@
+#include "engine/javascript/ObjectRuntimeInstall.h"
+
+void JS_InstallObjectRuntime() {}
