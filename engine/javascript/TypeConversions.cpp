@@ -38,3 +38,15 @@ int JS_ToNumber(ScriptValue& destination, const ScriptValue& source) {
         default: return ConversionStatus_Done;
     }
 }
+
+int JS_ToString(ScriptValue& destination, const ScriptValue&) {
+    destination.InitUnset();
+    return ConversionStatus_Failed;
+}
+bool JS_ToBoolean(const ScriptValue&) { return false; }
+JS_WrapperHook JS_SetWrapperHook(JS_WrapperKind, JS_WrapperHook) { return nullptr; }
+int F_JS_ToObject(ScriptValue&, const ScriptValue&) { return ConversionStatus_Failed; }
+int JS_ToObjectLegacy(ScriptValue&, const ScriptValue&) { return ConversionStatus_Failed; }
+int F_JS_ToPrimitive(ScriptValue&, const ScriptValue&, int) { return ConversionStatus_Failed; }
+int JS_ToPropertyDescriptor(ScriptValue&, const ScriptValue&) { return ConversionStatus_Failed; }
+bool JS_IsSameType(uint32_t a, uint32_t b) { return a == b; }
