@@ -28,6 +28,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/io/Checksums.h"
+#include "engine/javascript/Intrinsics.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/path/MPGrid.h"
 #include "engine/path/MotionPlan.h"
@@ -376,6 +377,7 @@ void InitTSLFunctions() {
     Zarnic_Functions_Register();
     Win8_RegisterFunctions();  // the store-app stubs
     Layers_RegisterBuiltins();
+    VM_RegisterIntrinsics();  // the reserved names bytecode reaches the object runtime by
     DebugConsole_Output("Fini\n");
 }
 
