@@ -206,19 +206,28 @@ void JS_Intrinsic_NewObject(ScriptValue& result, CInstance*, CInstance*, int arg
     ZNObjectBase* object = result.obj;
     GC_PushOwner(object);
     for (int i = 0; i < argc; i += 2) {
-        const ScriptValue& name = args[i];
         // An unpaired last name gets undefined.
         ScriptValue value = {{0}, 0, kKindUndefined};
         if (i + 1 < argc) value = args[i + 1];
+        // A name that is no string value goes by its text.
         ScriptValue text = {{0}, 0, kKindUnset};
-        const char* nameText = nullptr;
-        if (name.Kind() == kKindString) {
-            nameText = name.GetStringText();
-        } else {
-            nameText = nullptr;  // converted below once text conversion exists
+        const ScriptValue* name = &args[i];
+        if (name->Kind() != kKindString) {
+            const int status = JS_ToString(text, *name);
+            if (status == ConversionStatus_Thrown) {
+                GC_PopOwner();
+                return;
+            }
+            if (status != ConversionStatus_Done || text.Kind() != kKindString) {
+                text.Free();
+                GC_PopOwner();
+                JS_ThrowTypeError("NoMessage");
+                return;
+            }
+            name = &text;
         }
-        if (!nameText) nameText = "";
-        ScriptValue* cell = object->GetSlotByName(nameText);
+        const char* nameText = name->GetStringText();
+        ScriptValue* cell = object->GetSlotByName(nameText ? nameText : "");
         if (cell) {
             cell->Assign(value);
             cell->flags = kAttrAll;
@@ -231,22 +240,25 @@ void JS_Intrinsic_NewObject(ScriptValue& result, CInstance*, CInstance*, int arg
 
 void JS_Intrinsic_NewProperty(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     result.SetUndefined();
-    ZNObjectBase* pair = ZNObjectBase_Alloc(2, kKindUnset, false);
+    // Two cells in a slot array, the layout every reader of accessor pairs expects.
+    ZNObjectBase* pair = ZNObjectBase_Alloc(2, kKindUnset, true);
     if (!pair) return;
     pair->objectKind = kObjectKindAccessor;
     result.SetObject(pair);
+    if (!pair->slots || pair->ArrayLength() < 2) return;
     const ScriptValue& setter = ArgOrUnset(argc, args, 0);
     const ScriptValue& getter = ArgOrUnset(argc, args, 1);
     const ScriptValue* halves[2] = {&getter, &setter};
     for (int slot = 0; slot < 2; ++slot) {
+        ScriptValue& cell = pair->slots[slot];
+        cell.Free();
+        cell.InitUnset();
+        // A half given as no object stays absent (unset).
         ZNObjectBase* function = halves[slot]->Kind() == kKindObject ? halves[slot]->obj : nullptr;
-        ScriptValue* cell = pair->FindOrAllocSlot(slot);
-        if (!cell) continue;
-        cell->Free();
-        cell->obj = function;
-        cell->flags = 0;
-        cell->kind = kKindAccessor;
-        if (function) GC_WriteBarrier(pair, function);
+        if (!function) continue;
+        cell.obj = function;
+        cell.kind = kKindAccessor;
+        GC_WriteBarrier(pair, function);
     }
 }
 
@@ -255,15 +267,17 @@ void JS_Intrinsic_ForInIterator(ScriptValue& result, CInstance*, CInstance*, int
     result.SetUndefined();
     const uint32_t kind = subject.Kind();
     if (kind == kKindUndefined || kind == kKindNull || kind == kKindUnset) return;
-    ZNObjectBase* object = (kind == kKindObject) ? subject.obj : nullptr;
-    if (!object) {
+    ScriptValue boxed = {{0}, 0, kKindUnset};
+    const int status = F_JS_ToObject(boxed, subject);
+    ZNObjectBase* object = (boxed.Kind() == kKindObject) ? boxed.obj : nullptr;
+    boxed.Free();
+    if (status != ConversionStatus_Done || !object) {
         JS_ThrowTypeError("Cannot convert argument of for-in loop to an object");
         return;
     }
     auto* iterator = new JS_PropertyIterator();
     iterator->Start(object, true);
     iterator->walkPrototypes = 1;
-    result.Free();
     result.ptr = iterator;
     result.flags = 0;
     result.kind = kKindIterator;
