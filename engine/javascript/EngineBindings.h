@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/code/BuiltinVariables.h"
 #include "engine/code/ScriptValue.h"
 
 class CInstance;
@@ -21,6 +22,16 @@ bool JS_IsGlobalBuiltinVariable(const char* name);
 CScriptRef* JS_MakeCallCppBuiltin(BuiltinRoutine routine, int32_t length);
 // An accessor pair of a built-in variable's getter and setter (either may be null).
 ZNObjectBase* JS_MakeBuiltinAccessor(BuiltinRoutine getter, BuiltinRoutine setter);
+// Built-in variable getters and setters travel in routine words (instance
+// accessor tables, CScriptRef::accessorRoutine) and are called by their own type.
+inline BuiltinRoutine JS_VariableGetterWord(BuiltinVariableGetter getter) {
+    return reinterpret_cast<BuiltinRoutine>(reinterpret_cast<void (*)()>(getter));
+}
+inline BuiltinRoutine JS_VariableSetterWord(BuiltinVariableSetter setter) {
+    return reinterpret_cast<BuiltinRoutine>(reinterpret_cast<void (*)()>(setter));
+}
+// JS_MakeBuiltinAccessor for the variable table's own routine types.
+ZNObjectBase* JS_MakeVariableAccessor(BuiltinVariableGetter getter, BuiltinVariableSetter setter);
 // An accessor pair of two library functions made from the routines.
 ZNObjectBase* JS_MakeRoutineAccessor(BuiltinRoutine getter, BuiltinRoutine setter);
 // A construct hook: the result becomes a new ordinary object.

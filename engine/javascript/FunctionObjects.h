@@ -47,7 +47,11 @@ class CCode;
 class CScript;
 struct JSScriptSource {
     bool (*lookup)(int32_t scriptIndex, CScript** script, CCode** code, const char** name) = nullptr;
+    // The name of a script record (Function.prototype.toString); null: none known.
+    const char* (*nameOf)(const CScript* script) = nullptr;
 };
+// The name of a script record through the installed source, or null.
+const char* JS_ScriptName(const CScript* script);
 void JS_SetScriptSource(const JSScriptSource& source);
 
 // ---------------------------------------------------------------------------
