@@ -1,3 +1,66 @@
 #include "engine/javascript/ObjectRuntimeInstall.h"
 
-void JS_InstallObjectRuntime() {}
+#include <memory>
+
+#include "engine/code/BuiltinVariables.h"
+#include "engine/code/GCHooks.h"
+#include "engine/function/JsonConvert.h"
+#include "engine/javascript/Arrays.h"
+#include "engine/javascript/EngineBindings.h"
+#include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/Instance.h"
+#include "engine/object/ScriptObject.h"
+
+namespace {
+
+// The instance accessor table made from the built-in variable table at install time.
+std::unique_ptr<InstanceAccessorEntry[]> g_accessorEntries;
+
+int DefaultValueAdapter(ScriptValue& out, const ScriptValue& object, int hint) {
+    if (object.Kind() != kKindObject || !object.obj) return ConversionStatus_Failed;
+    return JS_Object_DefaultValue(object.obj, out, hint);
+}
+
+bool IsFunctionObject(const ZNObjectBase* object) { return object && object->objectKind == kObjectKindFunction; }
+
+void CollectorGetProperty(ZNObjectBase* object, ScriptValue* out, const char* name) {
+    if (!object || !out) return;
+    JS_GetProperty(object, *out, name);
+}
+
+void CollectorCall(ZNObjectBase* self, ZNObjectBase*, const ScriptValue& function, int32_t argumentCount,
+                   ScriptValue* arguments, ScriptValue* result) {
+    if (!result) return;
+    JS_Call(self, *result, function, argumentCount, arguments);
+}
+
+}  // namespace
+
+void JS_InstallObjectRuntime() {
+    GCObjectRuntime runtime;
+    runtime.getProperty = CollectorGetProperty;
+    runtime.isCallable = JS_IsCallable;
+    runtime.call = CollectorCall;
+    runtime.clearCachedObjects = JS_ClearLibraryObjects;
+    GC_SetObjectRuntime(runtime);
+    JsonEncode_SetObjectExporter(JS_ObjectToJson);
+    JS_SetDefaultValueHook(DefaultValueAdapter);
+    GCHooks_SetIsFunctionObject(IsFunctionObject);
+
+    const int32_t count = g_BuiltinVariableCount > 0 ? g_BuiltinVariableCount : 0;
+    g_accessorEntries = std::make_unique<InstanceAccessorEntry[]>(static_cast<size_t>(count) + 1);
+    for (int32_t i = 0; i < count; ++i) {
+        const BuiltinVariableEntry& variable = g_BuiltinVariables[i];
+        g_accessorEntries[i] = {variable.name, JS_VariableGetterWord(variable.getter),
+                                JS_VariableSetterWord(variable.setter)};
+    }
+    InstanceAccessorSource source;
+    source.entries = g_accessorEntries.get();
+    source.count = count;
+    source.isReservedName = JS_IsGlobalBuiltinVariable;
+    source.makeAccessor = JS_MakeBuiltinAccessor;
+    Instance_SetAccessorSource(source);
+}
