@@ -1,33 +1,901 @@
-// Array.prototype's methods.
-#include "engine/javascript/Arrays.h"
+// Array.prototype's methods. Two families: the by-name methods reach the
+// elements through properties ("length" and index names), so they also serve
+// other objects with a length; the store methods work on the element store
+// in `this`'s element cell directly (Arrays and Arguments objects).
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 
-#define JS_ARRAY_STUB(name)                                                                                       \
-    void JS_Array_##name(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { \
-        (void)result;                                                                                           \
-        (void)self;                                                                                             \
-        (void)other;                                                                                            \
-        (void)argc;                                                                                             \
-        (void)args;                                                                                             \
+#include "engine/code/BuiltinArgs.h"
+#include "engine/code/StringBuilder.h"
+#include "engine/javascript/Arrays.h"
+#include "engine/javascript/Equality.h"
+#include "engine/javascript/Exceptions.h"
+#include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+// Element stores never grow past this many entries.
+constexpr int64_t kStoreLimit = int64_t{1} << 24;
+
+// ---------------------------------------------------------------------------
+// Small value helpers
+
+ScriptValue UnsetValue() {
+    ScriptValue v;
+    v.InitUnset();
+    return v;
+}
+
+ScriptValue NumberValue(double d) {
+    ScriptValue v;
+    v.bits = 0;
+    v.real = d;
+    v.flags = 0;
+    v.kind = kKindReal;
+    return v;
+}
+
+ScriptValue ObjectValue(ZNObjectBase* object) {
+    ScriptValue v;
+    v.bits = 0;
+    v.obj = object;
+    v.flags = 0;
+    v.kind = kKindObject;
+    return v;
+}
+
+bool IsUnset(const ScriptValue& v) { return v.Kind() == kKindUnset; }
+
+// Index names are the index as an unsigned decimal.
+struct IndexName {
+    char text[32];
+    explicit IndexName(uint64_t index) { std::snprintf(text, sizeof text, "%" PRIu64, index); }
+};
+
+// Holds an object on the collector's owner stack while values are copied into it.
+class OwnerScope {
+public:
+    explicit OwnerScope(ZNObjectBase* object) { GC_PushOwner(object); }
+    ~OwnerScope() { GC_PopOwner(); }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+};
+
+// An owned value released at scope end.
+struct OwnedValue {
+    ScriptValue v;
+    OwnedValue() { v.InitUnset(); }
+    ~OwnedValue() { v.Free(); }
+    OwnedValue(const OwnedValue&) = delete;
+    OwnedValue& operator=(const OwnedValue&) = delete;
+    // Releases the content and hands back the raw storage for a writer.
+    ScriptValue& Reset() {
+        v.Free();
+        v.InitUnset();
+        return v;
     }
-JS_ARRAY_STUB(toString)
-JS_ARRAY_STUB(toLocaleString)
-JS_ARRAY_STUB(concat)
-JS_ARRAY_STUB(join)
-JS_ARRAY_STUB(pop)
-JS_ARRAY_STUB(push)
-JS_ARRAY_STUB(reverse)
-JS_ARRAY_STUB(shift)
-JS_ARRAY_STUB(slice)
-JS_ARRAY_STUB(sort)
-JS_ARRAY_STUB(splice)
-JS_ARRAY_STUB(unshift)
-JS_ARRAY_STUB(indexOf)
-JS_ARRAY_STUB(lastIndexOf)
-JS_ARRAY_STUB(every)
-JS_ARRAY_STUB(some)
-JS_ARRAY_STUB(forEach)
-JS_ARRAY_STUB(map)
-JS_ARRAY_STUB(filter)
-JS_ARRAY_STUB(reduce)
-JS_ARRAY_STUB(reduceRight)
-#undef JS_ARRAY_STUB
+};
+
+// ---------------------------------------------------------------------------
+// The element store, in either layout: a slot array (Arrays) or the slot
+// map keyed by index (Arguments objects). Its length is the slot count.
+
+int64_t StoreLength(const ZNObjectBase* store) { return store->slotCount; }
+
+// The entry at an index below the length, or null when the store holds none.
+ScriptValue* StoreEntry(ZNObjectBase* store, int64_t index) {
+    if (index < 0 || index >= StoreLength(store)) return nullptr;
+    if (store->slots) return index < store->capacity ? &store->slots[index] : nullptr;
+    if (!store->slotMap) return nullptr;
+    return store->FindSlot(static_cast<int32_t>(index));
+}
+
+// Writes a copy of the value at an index below the store's length (Assign rules).
+bool StoreWrite(ZNObjectBase* store, int64_t index, const ScriptValue& value) {
+    if (store->slots) {
+        if (index >= store->capacity || index >= StoreLength(store))
+            return ElementStore_Set(store, static_cast<uint32_t>(index), value);
+        OwnerScope owner(store);
+        store->slots[index].Assign(value);
+        return true;
+    }
+    OwnerScope owner(store);
+    ScriptValue* cell = store->FindOrAllocSlot(static_cast<int32_t>(index));
+    if (!cell) return false;
+    cell->Assign(value);
+    if (index >= StoreLength(store)) store->slotCount = static_cast<int32_t>(index + 1);
+    return true;
+}
+
+ZNObjectBase* ThisObject(CInstance* self) { return JS_This(self); }
+
+// The store of `this`, or null after TypeError "NoMessage".
+ZNObjectBase* RequireStore(CInstance* self) {
+    ZNObjectBase* object = ThisObject(self);
+    ZNObjectBase* store = object ? JS_ElementStoreOf(object) : nullptr;
+    if (!store) JS_ThrowTypeError("NoMessage");
+    return store;
+}
+
+// ---------------------------------------------------------------------------
+// By-name access
+
+// The object's "length" as an unsigned 32-bit number; Thrown when its getter threw.
+int ByNameLength(ZNObjectBase* object, uint32_t& length) {
+    OwnedValue v;
+    if (JS_Get(object, v.Reset(), "length") == ConversionStatus_Thrown) return ConversionStatus_Thrown;
+    length = Arg_GetUInt32(&v.v, 0);
+    return ConversionStatus_Done;
+}
+
+bool HasNamed(ZNObjectBase* object, const char* name) {
+    OwnedValue v;
+    JS_GetProperty(object, v.Reset(), name);
+    return !IsUnset(v.v);
+}
+
+// Deletes through the object's own delete hook, so an Array's element becomes a hole.
+void DeleteNamed(ZNObjectBase* object, const char* name) {
+    OwnedValue out;
+    ScriptValue& raw = out.Reset();
+    raw.bits = 0;
+    raw.flags = 0;
+    raw.kind = kKindUndefined;
+    JS_DeleteHook hook = JS_DeleteHookOf(object);
+    (hook ? hook : JS_OrdinaryDelete)(object, raw, name, true);
+}
+
+// Assignment results: 2 means the write could not finish (a setter threw).
+bool PutFailed(int status) { return status == ConversionStatus_Thrown && JS_ExceptionPending; }
+
+bool PutNamed(ZNObjectBase* object, const char* name, const ScriptValue& value) {
+    return !PutFailed(JS_PutProperty(object, value, name, false));
+}
+
+bool PutLength(ZNObjectBase* object, double length) {
+    return PutNamed(object, "length", NumberValue(length));
+}
+
+// Moves the element at `from` to `to`, deleting `to` when `from` is absent.
+// False when a getter or setter threw.
+bool MoveNamed(ZNObjectBase* object, uint64_t from, uint64_t to) {
+    const IndexName fromName(from);
+    const IndexName toName(to);
+    if (HasNamed(object, fromName.text)) {
+        OwnedValue v;
+        if (JS_Get(object, v.Reset(), fromName.text) == ConversionStatus_Thrown) return false;
+        return PutNamed(object, toName.text, v.v);
+    }
+    DeleteNamed(object, toName.text);
+    return true;
+}
+
+// Defines an element of a new result Array with all attributes (slice, splice).
+void DefineCopiedElement(ZNObjectBase* target, const char* name, ScriptValue& value) {
+    value.flags |= kAttrAll;
+    JS_DefineOwnProperty(target, name, value, false);
+}
+
+// Result becomes a new empty Array; null when none could be made.
+ZNObjectBase* NewResultArray(ScriptValue& result) {
+    result.Free();
+    JS_ArrayCreate(result, 0);
+    return result.Kind() == kKindObject ? result.obj : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Text conversion of elements
+
+// Appends the text of a value; false when the conversion did not finish
+// (Failed raises the method's TypeError, Thrown leaves the exception pending).
+bool AppendText(StringBuilder& text, const ScriptValue& value, const char* failure) {
+    OwnedValue s;
+    const int status = JS_ToString(s.Reset(), value);
+    if (status == ConversionStatus_Failed) {
+        JS_ThrowTypeError(failure);
+        return false;
+    }
+    if (status != ConversionStatus_Done) return false;
+    text.Append(s.v.GetStringText());
+    return true;
+}
+
+void SetBuiltText(ScriptValue& result, StringBuilder& text) {
+    result.SetString(text.text ? text.text : "");
+    text.Free();
+}
+
+// The shared loop of join and toLocaleString: the separator goes between
+// elements, except after a hole.
+template <typename AppendElement>
+void JoinElements(ScriptValue& result, ZNObjectBase* object, const char* separator, AppendElement appendElement) {
+    uint32_t length = 0;
+    if (ByNameLength(object, length) != ConversionStatus_Done) return;
+    StringBuilder text;
+    bool previousHole = false;
+    for (uint32_t k = 0; k < length; ++k) {
+        if (k > 0 && !previousHole) text.Append(separator);
+        const IndexName name(k);
+        OwnedValue element;
+        if (JS_Get(object, element.Reset(), name.text) == ConversionStatus_Thrown) {
+            text.Free();
+            return;
+        }
+        const uint32_t kind = element.v.Kind();
+        previousHole = kind == kKindUnset;
+        if (kind == kKindUnset || kind == kKindUndefined || kind == kKindNull) continue;
+        if (!appendElement(text, element.v)) {
+            text.Free();
+            return;
+        }
+    }
+    SetBuiltText(result, text);
+}
+
+// ---------------------------------------------------------------------------
+// The callback methods
+
+enum class Walk { kEvery, kSome, kForEach, kMap, kFilter };
+
+struct WalkTexts {
+    const char* notCallable;
+    const char* callFailed;
+};
+
+// Calls the callback with owned copies of the arguments; the status of the call.
+int CallWith(ZNObjectBase* thisArg, ScriptValue& out, const ScriptValue& function, int argc,
+             const ScriptValue* const* values) {
+    ScriptValue args[4];
+    for (int i = 0; i < argc; ++i) args[i].CopyFrom(*values[i]);
+    const int status = JS_CallFunction(thisArg, out, static_cast<CScriptRef*>(function.obj), argc, args);
+    for (int i = 0; i < argc; ++i) args[i].Free();
+    return status;
+}
+
+// Calls the callback for a present element; false when the method must stop
+// (the TypeError raised, or the exception on its way).
+bool CallCallback(const ScriptValue& function, ZNObjectBase* thisArg, ScriptValue& out, int argc,
+                  const ScriptValue* const* values, const char* callFailed) {
+    if (!JS_IsObjectOfKind(function, kObjectKindFunction)) {
+        JS_ThrowTypeError(callFailed);
+        return false;
+    }
+    const int status = CallWith(thisArg, out, function, argc, values);
+    if (status == ConversionStatus_Thrown) return false;
+    if (status != ConversionStatus_Done) {
+        JS_ThrowTypeError(callFailed);
+        return false;
+    }
+    return true;
+}
+
+void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInstance* self, int argc,
+                  ScriptValue* args) {
+    if (argc < 1 || !JS_IsCallable(args[0])) {
+        JS_ThrowTypeError(texts.notCallable);
+        return;
+    }
+    ZNObjectBase* store = RequireStore(self);
+    if (!store) return;
+    ZNObjectBase* object = ThisObject(self);
+    ZNObjectBase* thisArg = argc >= 2 && args[1].Kind() == kKindObject ? args[1].obj : nullptr;
+    const int64_t length = StoreLength(store);
+
+    ZNObjectBase* made = nullptr;
+    switch (walk) {
+        case Walk::kEvery:
+            result.SetBool(false);
+            if (length == 0) result.SetBool(true);
+            break;
+        case Walk::kSome:
+            result.SetBool(true);
+            if (length == 0) result.SetBool(false);
+            break;
+        case Walk::kForEach:
+            result.SetUndefined();
+            break;
+        case Walk::kMap:
+        case Walk::kFilter:
+            made = NewResultArray(result);
+            if (!made) return;
+            break;
+    }
+    if (length == 0) return;
+
+    const ScriptValue thisValue = ObjectValue(object);
+    for (int64_t i = 0; i < length; ++i) {
+        // The callback may have grown, shrunk or replaced the store.
+        store = JS_ElementStoreOf(object);
+        const ScriptValue* entry = store ? StoreEntry(store, i) : nullptr;
+        const IndexName name(static_cast<uint64_t>(i));
+        if (!entry || IsUnset(*entry)) {
+            if (walk == Walk::kMap && Array_PutByName(made, UnsetValue(), name.text) == ConversionStatus_Thrown &&
+                JS_ExceptionPending)
+                return;
+            continue;
+        }
+        OwnedValue element;
+        element.Reset().CopyFrom(*entry);
+        const ScriptValue index = NumberValue(static_cast<double>(i));
+        const ScriptValue* values[3] = {&element.v, &index, &thisValue};
+        OwnedValue answer;
+        ScriptValue& out = answer.Reset();
+        out.bits = 0;
+        out.kind = kKindUndefined;
+        if (!CallCallback(args[0], thisArg, out, 3, values, texts.callFailed)) return;
+        switch (walk) {
+            case Walk::kEvery:
+                if (!JS_ToBoolean(answer.v)) return;
+                break;
+            case Walk::kSome:
+                if (JS_ToBoolean(answer.v)) return;
+                break;
+            case Walk::kForEach:
+                break;
+            case Walk::kMap:
+                if (Array_PutByName(made, answer.v, name.text) == ConversionStatus_Thrown && JS_ExceptionPending)
+                    return;
+                break;
+            case Walk::kFilter:
+                if (JS_ToBoolean(answer.v)) {
+                    store = JS_ElementStoreOf(object);
+                    const ScriptValue* now = store ? StoreEntry(store, i) : nullptr;
+                    OwnedValue kept;
+                    if (now) kept.Reset().CopyFrom(*now);
+                    ZNObjectBase* madeStore = JS_ElementStoreOf(made);
+                    const IndexName at(madeStore ? static_cast<uint64_t>(StoreLength(madeStore)) : 0);
+                    if (Array_PutByName(made, kept.v, at.text) == ConversionStatus_Thrown && JS_ExceptionPending)
+                        return;
+                }
+                break;
+        }
+    }
+    if (walk == Walk::kEvery) result.SetBool(true);
+    if (walk == Walk::kSome) result.SetBool(false);
+}
+
+void ReduceElements(bool fromRight, const WalkTexts& texts, ScriptValue& result, CInstance* self, int argc,
+                    ScriptValue* args) {
+    if (argc < 1 || !JS_IsCallable(args[0])) {
+        JS_ThrowTypeError(texts.notCallable);
+        return;
+    }
+    ZNObjectBase* store = RequireStore(self);
+    if (!store) return;
+    ZNObjectBase* object = ThisObject(self);
+    const int64_t length = StoreLength(store);
+    const int64_t step = fromRight ? -1 : 1;
+
+    OwnedValue accumulator;
+    int64_t i = 0;
+    if (argc >= 2) {
+        accumulator.Reset().CopyFrom(args[1]);
+        i = fromRight ? length - 1 : 0;
+    } else {
+        const int64_t first = fromRight ? length - 1 : 0;
+        if (const ScriptValue* entry = StoreEntry(store, first)) accumulator.Reset().CopyFrom(*entry);
+        i = first + step;
+    }
+
+    const ScriptValue thisValue = ObjectValue(object);
+    for (; fromRight ? i >= 0 : i < length; i += step) {
+        store = JS_ElementStoreOf(object);
+        const ScriptValue* entry = store ? StoreEntry(store, i) : nullptr;
+        if (!entry || IsUnset(*entry)) continue;
+        OwnedValue element;
+        element.Reset().CopyFrom(*entry);
+        const ScriptValue index = NumberValue(static_cast<double>(i));
+        const ScriptValue* values[4] = {&accumulator.v, &element.v, &index, &thisValue};
+        ScriptValue out;
+        out.bits = 0;
+        out.flags = 0;
+        out.kind = kKindUndefined;
+        if (!CallCallback(args[0], nullptr, out, 4, values, texts.callFailed)) {
+            out.Free();
+            return;
+        }
+        accumulator.v.Free();
+        accumulator.v = out;
+    }
+    result.Free();
+    result = accumulator.v;
+    accumulator.v.InitUnset();
+}
+
+// Object.prototype.toString's text, for join-less objects.
+void ObjectClassText(ScriptValue& result, ZNObjectBase* object) {
+    StringBuilder text;
+    text.Append("[object ");
+    text.Append(object && object->className ? object->className : "Object");
+    text.Append("]");
+    SetBuiltText(result, text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// By-name methods
+
+void JS_Array_toString(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    OwnedValue join;
+    if (JS_Get(object, join.Reset(), "join") == ConversionStatus_Thrown) return;
+    if (JS_IsObjectOfKind(join.v, kObjectKindFunction)) {
+        JS_CallFunction(object, result, static_cast<CScriptRef*>(join.v.obj), 0, nullptr);
+        return;
+    }
+    (void)other;
+    (void)argc;
+    (void)args;
+    ObjectClassText(result, object);
+}
+
+void JS_Array_toLocaleString(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    JoinElements(result, object, ",", [](StringBuilder& text, const ScriptValue& element) {
+        OwnedValue boxed;
+        const int status = F_JS_ToObject(boxed.Reset(), element);
+        if (status == ConversionStatus_Failed) {
+            JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
+            return false;
+        }
+        if (status != ConversionStatus_Done || boxed.v.Kind() != kKindObject) return false;
+        OwnedValue method;
+        if (JS_Get(boxed.v.obj, method.Reset(), "toLocaleString") == ConversionStatus_Thrown) return false;
+        if (!JS_IsObjectOfKind(method.v, kObjectKindFunction)) return true;
+        OwnedValue answer;
+        ScriptValue& out = answer.Reset();
+        out.bits = 0;
+        out.kind = kKindUndefined;
+        if (JS_CallFunction(boxed.v.obj, out, static_cast<CScriptRef*>(method.v.obj), 0, nullptr) ==
+            ConversionStatus_Thrown)
+            return false;
+        text.Append(Arg_GetString(&answer.v, 0));
+        return true;
+    });
+}
+
+void JS_Array_join(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    OwnedValue separator;
+    if (argc >= 1) {
+        const int status = JS_ToString(separator.Reset(), args[0]);
+        if (status == ConversionStatus_Failed) {
+            JS_ThrowTypeError("Array.join : toString on seperator caused exception");
+            return;
+        }
+        if (status != ConversionStatus_Done) return;
+    }
+    const char* text = argc >= 1 ? separator.v.GetStringText() : ",";
+    JoinElements(result, object, text ? text : "", [](StringBuilder& out, const ScriptValue& element) {
+        return AppendText(out, element, "Array.join : toString on element caused exception");
+    });
+}
+
+void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    ZNObjectBase* made = NewResultArray(result);
+    ZNObjectBase* madeStore = made ? JS_ElementStoreOf(made) : nullptr;
+    if (!madeStore) return;
+    uint64_t next = 0;
+    for (int item = -1; item < argc; ++item) {
+        const ScriptValue value = item < 0 ? ObjectValue(object) : args[item];
+        if (value.Kind() == kKindObject && value.obj && JS_HasClass(value.obj, "Array")) {
+            ZNObjectBase* store = JS_ElementStoreOf(value.obj);
+            const int64_t length = store ? StoreLength(store) : 0;
+            for (int64_t i = 0; i < length; ++i) {
+                const ScriptValue* entry = StoreEntry(store, i);
+                if (!entry || IsUnset(*entry)) continue;
+                if (next >= static_cast<uint64_t>(kStoreLimit)) {
+                    JS_ThrowRangeError("NoMessage");
+                    return;
+                }
+                // A copy first: the result's store may move while it grows.
+                OwnedValue copy;
+                copy.Reset().CopyFrom(*entry);
+                if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), copy.v)) return;
+            }
+            continue;
+        }
+        OwnedValue text;
+        const int status = JS_ToString(text.Reset(), value);
+        if (status == ConversionStatus_Failed) {
+            JS_ThrowTypeError("Array.concat : toString on element caused exception");
+            return;
+        }
+        if (status != ConversionStatus_Done) return;
+        if (next >= static_cast<uint64_t>(kStoreLimit)) {
+            JS_ThrowRangeError("NoMessage");
+            return;
+        }
+        if (!ElementStore_Set(madeStore, static_cast<uint32_t>(next++), text.v)) return;
+    }
+}
+
+void JS_Array_push(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    if (argc == 1 && JS_HasClass(object, "Array")) {
+        ZNObjectBase* store = RequireStore(self);
+        if (!store) return;
+        const int64_t length = StoreLength(store);
+        if (!ElementStore_Set(store, static_cast<uint32_t>(length), args[0])) return;
+        result.SetReal(static_cast<double>(StoreLength(store)));
+        return;
+    }
+    uint32_t start = 0;
+    if (ByNameLength(object, start) != ConversionStatus_Done) return;
+    uint64_t length = start;
+    for (int i = 0; i < argc; ++i, ++length) {
+        const IndexName name(length);
+        if (!PutNamed(object, name.text, args[i])) return;
+    }
+    result.SetReal(static_cast<double>(length));
+    PutLength(object, static_cast<double>(length));
+}
+
+void JS_Array_pop(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    result.SetUndefined();
+    uint32_t length = 0;
+    if (ByNameLength(object, length) != ConversionStatus_Done || length == 0) return;
+    const IndexName name(length - 1);
+    result.Free();
+    const int status = JS_Get(object, result, name.text);
+    // A hole reads as undefined, not as the internal absent value.
+    if (IsUnset(result)) result.SetUndefined();
+    if (status == ConversionStatus_Thrown) return;
+    DeleteNamed(object, name.text);
+    PutLength(object, static_cast<double>(length - 1));
+}
+
+void JS_Array_shift(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    result.SetUndefined();
+    uint32_t length = 0;
+    if (ByNameLength(object, length) != ConversionStatus_Done) return;
+    if (length == 0) {
+        PutLength(object, 0);
+        return;
+    }
+    result.Free();
+    const int status = JS_Get(object, result, "0");
+    if (IsUnset(result)) result.SetUndefined();
+    if (status == ConversionStatus_Thrown) return;
+    for (uint32_t k = 1; k < length; ++k)
+        if (!MoveNamed(object, k, k - 1)) return;
+    DeleteNamed(object, IndexName(length - 1).text);
+    PutLength(object, static_cast<double>(length - 1));
+}
+
+void JS_Array_reverse(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    uint32_t length = 0;
+    if (ByNameLength(object, length) != ConversionStatus_Done) return;
+    for (uint32_t lower = 0; lower < length / 2; ++lower) {
+        const uint32_t upper = length - lower - 1;
+        const IndexName lowerName(lower);
+        const IndexName upperName(upper);
+        OwnedValue lowerValue;
+        OwnedValue upperValue;
+        if (JS_Get(object, lowerValue.Reset(), lowerName.text) == ConversionStatus_Thrown) return;
+        if (JS_Get(object, upperValue.Reset(), upperName.text) == ConversionStatus_Thrown) return;
+        const bool lowerExists = HasNamed(object, lowerName.text);
+        const bool upperExists = HasNamed(object, upperName.text);
+        if (lowerExists && upperExists) {
+            if (!PutNamed(object, upperName.text, lowerValue.v)) return;
+            if (!PutNamed(object, lowerName.text, upperValue.v)) return;
+        } else if (lowerExists) {
+            if (!PutNamed(object, upperName.text, lowerValue.v)) return;
+            DeleteNamed(object, lowerName.text);
+        } else if (upperExists) {
+            if (!PutNamed(object, lowerName.text, upperValue.v)) return;
+            DeleteNamed(object, upperName.text);
+        }
+    }
+    result.SetObject(object);
+}
+
+namespace {
+
+// A relative position: negative counts from the end; clamped to 0..length.
+int64_t RelativePosition(int32_t given, int64_t length) {
+    int64_t at = given;
+    if (at < 0) at = length + at < 0 ? 0 : length + at;
+    return at > length ? length : at;
+}
+
+}  // namespace
+
+void JS_Array_slice(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    ZNObjectBase* made = NewResultArray(result);
+    if (!made) return;
+    uint32_t count = 0;
+    if (ByNameLength(object, count) != ConversionStatus_Done) return;
+    const int64_t length = count;
+    const int64_t start = argc >= 1 ? RelativePosition(Arg_GetInt32(args, 0), length) : 0;
+    const int64_t end = argc >= 2 ? RelativePosition(Arg_GetInt32(args, 1), length) : length;
+    for (int64_t k = start; k < end; ++k) {
+        const IndexName name(static_cast<uint64_t>(k));
+        if (!HasNamed(object, name.text)) continue;
+        OwnedValue v;
+        if (JS_Get(object, v.Reset(), name.text) == ConversionStatus_Thrown) return;
+        DefineCopiedElement(made, IndexName(static_cast<uint64_t>(k - start)).text, v.v);
+        if (JS_ExceptionPending && JS_Unwinding) return;
+    }
+}
+
+void JS_Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ZNObjectBase* object = ThisObject(self);
+    if (!object) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    ZNObjectBase* made = NewResultArray(result);
+    if (!made) return;
+    uint32_t count = 0;
+    if (ByNameLength(object, count) != ConversionStatus_Done) return;
+    const int64_t length = count;
+    const int64_t start = argc >= 1 ? RelativePosition(Arg_GetInt32(args, 0), length) : 0;
+    int64_t deleteCount = argc >= 2 ? Arg_GetInt32(args, 1) : 0;
+    if (deleteCount < 0) deleteCount = 0;
+    if (deleteCount > length - start) deleteCount = length - start;
+
+    for (int64_t k = 0; k < deleteCount; ++k) {
+        const IndexName from(static_cast<uint64_t>(start + k));
+        if (!HasNamed(object, from.text)) continue;
+        OwnedValue v;
+        if (JS_Get(object, v.Reset(), from.text) == ConversionStatus_Thrown) return;
+        DefineCopiedElement(made, IndexName(static_cast<uint64_t>(k)).text, v.v);
+    }
+
+    const int64_t itemCount = argc > 2 ? argc - 2 : 0;
+    if (itemCount < deleteCount) {
+        for (int64_t k = start; k < length - deleteCount; ++k)
+            if (!MoveNamed(object, static_cast<uint64_t>(k + deleteCount), static_cast<uint64_t>(k + itemCount)))
+                return;
+        for (int64_t k = length; k > length - deleteCount + itemCount; --k)
+            DeleteNamed(object, IndexName(static_cast<uint64_t>(k - 1)).text);
+    } else if (itemCount > deleteCount) {
+        for (int64_t k = length - deleteCount; k > start; --k)
+            if (!MoveNamed(object, static_cast<uint64_t>(k + deleteCount - 1),
+                           static_cast<uint64_t>(k + itemCount - 1)))
+                return;
+    }
+    for (int64_t i = 0; i < itemCount; ++i)
+        if (!PutNamed(object, IndexName(static_cast<uint64_t>(start + i)).text, args[2 + i])) return;
+    PutLength(object, static_cast<double>(length - deleteCount + itemCount));
+}
+
+// ---------------------------------------------------------------------------
+// Store methods
+
+void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ZNObjectBase* store = RequireStore(self);
+    if (!store) return;
+    const int64_t length = StoreLength(store);
+    const int64_t count = argc > 0 ? argc : 0;
+    const int64_t grown = length + count;
+    if (count == 0) {
+        result.SetReal(static_cast<double>(grown));
+        return;
+    }
+    if (grown > kStoreLimit) {
+        JS_ThrowRangeError("NoMessage");
+        return;
+    }
+    OwnerScope owner(store);
+    if (store->slots || !store->slotMap) {
+        // Entries past the length are unset and own nothing, so a shrinking
+        // reallocation drops nothing.
+        void* block = MM_REALLOC(store->slots, sizeof(ScriptValue) * static_cast<size_t>(grown));
+        if (!block) return;
+        auto* entries = static_cast<ScriptValue*>(block);
+        for (int64_t i = store->slots ? store->capacity : 0; i < grown; ++i) entries[i].InitUnset();
+        std::memmove(static_cast<void*>(entries + count), static_cast<const void*>(entries),
+                     sizeof(ScriptValue) * static_cast<size_t>(length));
+        // The moved-from cells are overwritten raw: their references moved up.
+        for (int64_t i = 0; i < count; ++i) entries[i].CopyFrom(args[i]);
+        store->slots = entries;
+        store->capacity = static_cast<int32_t>(grown);
+        store->slotCount = static_cast<int32_t>(grown);
+    } else {
+        for (int64_t i = length - 1; i >= 0; --i) {
+            // Find the target first: creating it may rehash the map.
+            ScriptValue* to = store->FindOrAllocSlot(static_cast<int32_t>(i + count));
+            ScriptValue* from = store->FindSlot(static_cast<int32_t>(i));
+            if (from) {
+                *to = *from;
+                from->InitUnset();
+            } else {
+                to->InitUnset();
+            }
+        }
+        for (int64_t i = 0; i < count; ++i) {
+            ScriptValue* cell = store->FindOrAllocSlot(static_cast<int32_t>(i));
+            cell->Free();
+            cell->CopyFrom(args[i]);
+        }
+        store->slotCount = static_cast<int32_t>(grown);
+    }
+    result.SetReal(static_cast<double>(grown));
+}
+
+void JS_Array_indexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    result.SetReal(-1.0);
+    ZNObjectBase* store = RequireStore(self);
+    if (!store) return;
+    const int64_t length = StoreLength(store);
+    if (length == 0) return;
+    ScriptValue undefined;
+    undefined.bits = 0;
+    undefined.flags = 0;
+    undefined.kind = kKindUndefined;
+    const ScriptValue& search = argc >= 1 ? args[0] : undefined;
+    const int64_t start = argc >= 2 ? static_cast<uint32_t>(Arg_GetInt32(args, 1)) : 0;
+    for (int64_t i = start; i < length; ++i) {
+        const ScriptValue* entry = StoreEntry(store, i);
+        if (!entry || IsUnset(*entry)) continue;
+        if (JS_StrictEquals(search, *entry)) {
+            result.SetReal(static_cast<double>(i));
+            return;
+        }
+    }
+}
+
+void JS_Array_lastIndexOf(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    result.SetReal(-1.0);
+    ZNObjectBase* store = RequireStore(self);
+    if (!store) return;
+    const int64_t length = StoreLength(store);
+    if (length == 0) return;
+    ScriptValue undefined;
+    undefined.bits = 0;
+    undefined.flags = 0;
+    undefined.kind = kKindUndefined;
+    const ScriptValue& search = argc >= 1 ? args[0] : undefined;
+    int64_t start = argc >= 2 ? Arg_GetInt32(args, 1) : length - 1;
+    if (start > length - 1) start = length - 1;
+    for (int64_t i = start; i >= 0; --i) {
+        const ScriptValue* entry = StoreEntry(store, i);
+        if (!entry || IsUnset(*entry)) continue;
+        if (JS_StrictEquals(search, *entry)) {
+            result.SetReal(static_cast<double>(i));
+            return;
+        }
+    }
+}
+
+void JS_Array_every(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    WalkElements(Walk::kEvery,
+                 {"Could not call comparison function from Array.prototype.every",
+                  "Type error occurred in function called by Array.prototype.every"},
+                 result, self, argc, args);
+}
+
+void JS_Array_some(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    WalkElements(Walk::kSome,
+                 {"Could not call comparison function from Array.prototype.some",
+                  "Type error occurred in function called by Array.prototype.some"},
+                 result, self, argc, args);
+}
+
+void JS_Array_forEach(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    WalkElements(Walk::kForEach,
+                 {"Could not call comparison function from Array.prototype.forEach",
+                  "Type error occurred in function called by Array.prototype.forEach"},
+                 result, self, argc, args);
+}
+
+void JS_Array_map(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    WalkElements(Walk::kMap,
+                 {"Could not call comparison function from Array.prototype.map",
+                  "Type error occurred in function called by Array.prototype.map"},
+                 result, self, argc, args);
+}
+
+void JS_Array_filter(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    WalkElements(Walk::kFilter,
+                 {"Could not call comparison function from Array.prototype.filter",
+                  "Type error occurred in function called by Array.prototype.filter"},
+                 result, self, argc, args);
+}
+
+void JS_Array_reduce(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ReduceElements(false,
+                   {"Could not call comparison function from Array.prototype.reduce",
+                    "Type error occurred in function called by Array.prototype.reduce"},
+                   result, self, argc, args);
+}
+
+void JS_Array_reduceRight(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    ReduceElements(true,
+                   {"Could not call comparison function from Array.prototype.reduceRight",
+                    "Type error occurred in function called by Array.prototype.reduceRight"},
+                   result, self, argc, args);
+}
+
+void JS_Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    JS_SortCompare compare = JS_SortCompareDefault;
+    const ScriptValue* context = nullptr;
+    if (argc >= 1) {
+        if (!JS_IsCallable(args[0])) {
+            JS_ThrowTypeError("Could not call comparison function from Array.prototype.sort");
+            return;
+        }
+        compare = JS_SortCompareUser;
+        context = &args[0];
+    }
+    ZNObjectBase* store = RequireStore(self);
+    if (!store) return;
+    ZNObjectBase* object = ThisObject(self);
+    const int64_t length = StoreLength(store);
+    if (length > 1) {
+        // Sorted as a copy holding its own references, so a comparison that
+        // edits the array frees nothing the sort still moves.
+        auto* cells = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(length), false));
+        if (!cells) return;
+        for (int64_t i = 0; i < length; ++i) {
+            const ScriptValue* entry = StoreEntry(store, i);
+            if (entry)
+                cells[i].CopyFrom(*entry);
+            else
+                cells[i].InitUnset();
+        }
+        const int code = JS_QuickSort(cells, 0, length - 1, context, compare);
+        if (code == 0) {
+            store = JS_ElementStoreOf(object);
+            for (int64_t i = 0; store && i < length; ++i)
+                if (!StoreWrite(store, i, cells[i])) break;
+        }
+        for (int64_t i = 0; i < length; ++i) cells[i].Free();
+        MM_FREE(cells);
+        if (code == kSortAbortThrown) return;
+        if (code == kSortAbortFailed) {
+            JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
+            return;
+        }
+    }
+    result.SetObject(object);
+}
