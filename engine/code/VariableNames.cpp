@@ -422,6 +422,15 @@ void Variable_FreeNameTables() {
 
 const char* Variable_GlobalName(int32_t slot) { return NameList_Get(&g_globalNames, slot); }
 int32_t Variable_GlobalNameCount() { return g_globalNames.count; }
+const char* Variable_InstanceName(int32_t slot) {
+    if (slot < 0) return nullptr;
+    if (slot < g_instanceNames.count) return NameList_Get(&g_instanceNames, slot);
+    const char* key = nullptr;
+    int cursor = 0;
+    while (const auto* s = g_instanceMap.Next(cursor, &key))
+        if (s->value == slot) return key;
+    return nullptr;
+}
 int32_t Variable_InstanceNameCount() { return g_instanceNames.count; }
 int32_t Variable_IdListCount() { return g_idList.count; }
 

@@ -108,6 +108,7 @@ void Variable_FreeNameTables();
 
 // Read access for the debugger and the loader.
 const char* Variable_GlobalName(int32_t slot);  // null when the slot has no name
+const char* Variable_InstanceName(int32_t slot);  // null when the slot has no name
 int32_t Variable_GlobalNameCount();
 int32_t Variable_InstanceNameCount();
 int32_t Variable_IdListCount();

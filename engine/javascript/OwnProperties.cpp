@@ -1,12 +1,289 @@
-#include "engine/javascript/ObjectModel.h"
+// The ordinary own-property routines behind every object's hooks: get own,
+// define own (with the attribute rules), delete, and the can-put test and
+// put built on them.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
-void JS_OrdinaryGetOwnProperty(ZNObjectBase*, ScriptValue& out, const char*) { out.kind = kKindUnset; }
-int JS_OrdinaryDefineOwnProperty(ZNObjectBase*, const char*, const ScriptValue&, bool) { return 0; }
-void JS_OrdinaryDelete(ZNObjectBase*, ScriptValue&, const char*, bool) {}
-int JS_DefineOwnProperty(ZNObjectBase*, const char*, const ScriptValue&, bool) { return 0; }
-int JS_DefineOwnPropertyByRef(ZNObjectBase*, const char* const&, const ScriptValue&, bool) { return 0; }
-bool JS_CanPut(ZNObjectBase*, const char*) { return false; }
-int JS_PutProperty(ZNObjectBase*, const ScriptValue&, const char*, bool) { return 0; }
-bool JS_SameValue(const ScriptValue&, const ScriptValue&) { return false; }
-bool JS_IsDataDescriptor(const ScriptValue&) { return false; }
-bool JS_IsEmptyDescriptor(const ScriptValue&) { return false; }
+#include "engine/code/GCHooks.h"
+#include "engine/code/VariableNames.h"
+#include "engine/javascript/Arrays.h"
+#include "engine/javascript/Exceptions.h"
+#include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/object/GarbageCollector.h"
+
+namespace {
+
+// An owned value released on scope exit.
+struct OwnedValue {
+    ScriptValue v;
+    OwnedValue() { v.InitUnset(); }
+    ~OwnedValue() { v.Free(); }
+    OwnedValue(const OwnedValue&) = delete;
+    OwnedValue& operator=(const OwnedValue&) = delete;
+};
+
+// Keeps the object on the collector's owner stack while it is being written.
+struct OwnerScope {
+    explicit OwnerScope(ZNObjectBase* o) { GC_PushOwner(o); }
+    ~OwnerScope() { GC_PopOwner(); }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+};
+
+bool IsAccessorCell(const ScriptValue& v) {
+    return v.Kind() == kKindObject && v.obj && v.obj->objectKind == kObjectKindAccessor;
+}
+
+// Undefined and unset both count as no property here.
+bool IsAbsent(const ScriptValue& v) { return v.Kind() == kKindUnset || v.Kind() == kKindUndefined; }
+
+// The cell an existing slot id names, by the rule compiled code uses (array
+// element when the array holds the id, else the map cell); null when absent.
+ScriptValue* FindCell(ZNObjectBase* object, int32_t id) {
+    if (id < 0) return nullptr;
+    if (object->slots && static_cast<uint32_t>(id) < static_cast<uint32_t>(object->ArrayLength()))
+        return &object->slots[id];
+    if (!object->slotMap) return nullptr;
+    return object->slotMap->Lookup(id);
+}
+
+// The cell for a slot id, created in the map when absent; null when memory ran out.
+ScriptValue* CellFor(ZNObjectBase* object, int32_t id) {
+    if (id < 0) return nullptr;
+    return object->VarSlot(id);
+}
+
+// The half of an accessor pair (0 getter, 1 setter) as stored in the pair.
+const ScriptValue* PairHalf(const ScriptValue& pairValue, int half) {
+    ZNObjectBase* pair = pairValue.obj;
+    if (pair->slots && pair->ArrayLength() > half) return &pair->slots[half];
+    return nullptr;
+}
+
+ZNObjectBase* HalfFunction(const ScriptValue* half) {
+    if (!half) return nullptr;
+    const uint32_t k = half->Kind();
+    if ((k == kKindAccessor || k == kKindObject) && half->obj) return half->obj;
+    return nullptr;
+}
+
+bool IsNumberKind(uint32_t k) { return k == kKindReal || k == kKindInt32 || k == kKindInt64; }
+
+// Writes a copy of the descriptor's value with the attribute bits into a cell.
+void StoreCell(ScriptValue& cell, const ScriptValue& descriptor, uint32_t attributes) {
+    ScriptValue snapshot;
+    snapshot.CopyFrom(descriptor);  // the descriptor may live in the cell released below
+    cell.Free();
+    cell = snapshot;
+    cell.flags = (snapshot.flags & ~kAttrMask) | (attributes & kAttrMask);
+}
+
+bool IsIndexName(const char* name) {
+    if (!*name) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+void JS_OrdinaryGetOwnProperty(ZNObjectBase* object, ScriptValue& out, const char* name) {
+    out.InitUnset();
+    if (!object || !name) return;
+    // Looking up must not register names: a name nobody stored has no id.
+    const ScriptValue* cell = FindCell(object, Variable_FindSlotIndex(object, name));
+    if (cell && cell->Kind() != kKindUnset) out.CopyFrom(*cell);
+}
+
+int JS_OrdinaryDefineOwnProperty(ZNObjectBase* object, const char* name, const ScriptValue& descriptor,
+                                 bool throwFlag) {
+    if (!object || !name) return throwFlag ? 2 : 0;
+    OwnerScope owner(object);
+    const int reject = throwFlag ? 2 : 0;
+
+    OwnedValue current;
+    JS_GetOwnProperty(object, current.v, name);
+
+    if (IsAbsent(current.v)) {
+        if (!object->IsExtensible()) return reject;
+        ScriptValue* cell = CellFor(object, Variable_GetSlotIndex(object, name));
+        if (!cell) return 1;
+        StoreCell(*cell, descriptor, descriptor.flags);
+        return 1;
+    }
+    if (JS_IsEmptyDescriptor(descriptor)) return 1;
+
+    const uint32_t curAttr = current.v.flags & kAttrMask;
+    const uint32_t newAttr = descriptor.flags & kAttrMask;
+    // Nothing changes: accepted without a write.
+    if (curAttr == newAttr && JS_SameValue(current.v, descriptor)) return 1;
+
+    if (!(curAttr & kAttrConfigurable)) {
+        if (newAttr & kAttrConfigurable) return reject;
+        if ((newAttr & kAttrEnumerable) != (curAttr & kAttrEnumerable)) return reject;
+    }
+
+    uint32_t attributes = descriptor.flags;
+    const bool curData = JS_IsDataDescriptor(current.v);
+    const bool newData = JS_IsDataDescriptor(descriptor);
+    if (curData != newData) {
+        if (!(curAttr & kAttrConfigurable)) return reject;
+        const uint32_t kept = (newAttr & curAttr) & (kAttrEnumerable | kAttrConfigurable);
+        attributes = (descriptor.flags & ~(kAttrEnumerable | kAttrConfigurable)) | kept;
+    } else if (curData) {
+        if (!(curAttr & kAttrConfigurable) && !(curAttr & kAttrWritable)) {
+            if (newAttr & kAttrWritable) return reject;
+            if (!JS_SameValue(current.v, descriptor)) return reject;
+        }
+    } else {
+        // Accessor over accessor: a fixed pair may only be restated with the same halves.
+        if (!(curAttr & kAttrConfigurable)) {
+            for (int half = 0; half < 2; ++half) {
+                if (HalfFunction(PairHalf(descriptor, half)) != HalfFunction(PairHalf(current.v, half)))
+                    return reject;
+            }
+        }
+    }
+
+    const int32_t id = Variable_FindSlotIndex(object, name);
+    if (id < 0) {
+        object->AddValue(name, descriptor, attributes);
+        return 1;
+    }
+    ScriptValue* cell = CellFor(object, id);
+    if (!cell) return 1;
+    StoreCell(*cell, descriptor, attributes);
+    return 1;
+}
+
+void JS_OrdinaryDelete(ZNObjectBase* object, ScriptValue& out, const char* name, bool strict) {
+    out.InitUnset();
+    out.SetBool(true);
+    if (!object || !name) return;
+
+    if (IsIndexName(name) && (JS_HasClass(object, "Array") || JS_HasClass(object, "Arguments"))) {
+        // Elements live in the store; deleting one leaves a hole.
+        const ScriptValue& storeValue = object->reservedSlots[kReservedElementSlot];
+        ZNObjectBase* store = storeValue.Kind() == kKindObject ? storeValue.obj : nullptr;
+        const size_t digits = std::strlen(name);
+        uint64_t n = 0;
+        bool inRange = store != nullptr && digits <= 18;
+        if (inRange) {
+            for (const char* p = name; *p; ++p) n = n * 10 + static_cast<uint64_t>(*p - '0');
+            inRange = n < static_cast<uint64_t>(store->slotCount > 0 ? store->slotCount : 0);
+        }
+        if (!inRange) {
+            out.SetBool(false);
+            return;
+        }
+        ScriptValue* cell = nullptr;
+        if (store->slots) {
+            if (n < static_cast<uint64_t>(store->ArrayLength())) cell = &store->slots[n];
+        } else if (store->slotMap) {
+            cell = store->slotMap->Lookup(static_cast<int32_t>(n));
+        }
+        if (cell) {
+            cell->Free();
+            cell->InitUnset();
+        }
+        return;
+    }
+
+    ScriptValue* cell = FindCell(object, Variable_FindSlotIndex(object, name));
+    if (!cell || cell->Kind() == kKindUnset) return;
+    if (!(cell->flags & kAttrConfigurable)) {
+        if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
+        out.SetBool(false);
+        return;
+    }
+    cell->Free();
+    cell->InitUnset();
+}
+
+int JS_DefineOwnProperty(ZNObjectBase* object, const char* name, const ScriptValue& descriptor, bool throwFlag) {
+    for (ZNObjectBase* p = object; p; p = p->prototype) {
+        if (JS_DefineOwnPropertyHook hook = JS_DefineOwnPropertyHookOf(p))
+            return hook(object, name, descriptor, throwFlag);
+    }
+    return JS_OrdinaryDefineOwnProperty(object, name, descriptor, throwFlag);
+}
+
+int JS_DefineOwnPropertyByRef(ZNObjectBase* object, const char* const& name, const ScriptValue& descriptor,
+                              bool throwFlag) {
+    return JS_DefineOwnProperty(object, name, descriptor, throwFlag);
+}
+
+bool JS_CanPut(ZNObjectBase* object, const char* name) {
+    if (!object || !name) return false;
+    OwnedValue own;
+    JS_GetOwnProperty(object, own.v, name);
+    if (IsAccessorCell(own.v)) return HalfFunction(PairHalf(own.v, 1)) != nullptr;
+    if (!IsAbsent(own.v)) return (own.v.flags & kAttrWritable) != 0;
+    if (!object->prototype) return object->IsExtensible();
+    OwnedValue inherited;
+    JS_GetProperty(object, inherited.v, name);
+    if (IsAbsent(inherited.v) || IsAccessorCell(inherited.v)) return object->IsExtensible();
+    return (inherited.v.flags & kAttrWritable) != 0;
+}
+
+int JS_PutProperty(ZNObjectBase* object, const ScriptValue& value, const char* name, bool throwFlag) {
+    if (!object || !name) return 0;
+    if (!JS_CanPut(object, name)) {
+        if (!throwFlag) return 0;
+        JS_ThrowTypeError("NoMessage");
+        return ConversionStatus_Thrown;
+    }
+    OwnedValue own;
+    JS_GetOwnProperty(object, own.v, name);
+    ScriptValue descriptor = value;
+    if (own.v.Kind() == kKindUnset || IsAccessorCell(own.v)) {
+        OwnedValue inherited;
+        JS_GetProperty(object, inherited.v, name);
+        if (IsAccessorCell(inherited.v)) {
+            if (!HalfFunction(PairHalf(inherited.v, 1))) return 0;
+            return JS_CallCppBuiltin2(object, value, inherited.v);
+        }
+        descriptor.flags = (value.flags & ~kAttrMask) | kAttrAll;
+    } else {
+        descriptor.flags = (value.flags & ~kAttrMask) | (own.v.flags & kAttrMask);
+        if (JS_HasClass(object, "Array")) return Array_PutByName(object, descriptor, name);
+        if (JS_HasClass(object, "Arguments")) return Arguments_PutByName(object, descriptor, name);
+    }
+    return JS_DefineOwnProperty(object, name, descriptor, throwFlag);
+}
+
+bool JS_SameValue(const ScriptValue& a, const ScriptValue& b) {
+    const uint32_t ka = a.Kind();
+    const uint32_t kb = b.Kind();
+    if (IsNumberKind(ka) && IsNumberKind(kb)) {
+        if (ka != kKindReal && kb != kKindReal) return a.i64 == b.i64;
+        const double x = ka == kKindReal ? a.real : static_cast<double>(a.i64);
+        const double y = kb == kKindReal ? b.real : static_cast<double>(b.i64);
+        if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
+        if (x == 0.0 && y == 0.0) return std::signbit(x) == std::signbit(y);
+        return x == y;
+    }
+    if (ka != kb) return false;
+    switch (ka) {
+        case kKindString: {
+            const char* x = a.GetStringText();
+            const char* y = b.GetStringText();
+            return std::strcmp(x ? x : "", y ? y : "") == 0;
+        }
+        case kKindUndefined:
+        case kKindNull: return true;
+        case kKindBool: return (a.real != 0.0) == (b.real != 0.0);
+        case kKindObject:
+        case kKindAccessor: return a.obj == b.obj;
+        default: return false;
+    }
+}
+
+bool JS_IsDataDescriptor(const ScriptValue& descriptor) {
+    return descriptor.Kind() != kKindUnset && !IsAccessorCell(descriptor);
+}
+
+bool JS_IsEmptyDescriptor(const ScriptValue& descriptor) { return descriptor.Kind() == kKindUnset; }
