@@ -210,7 +210,8 @@ bool IsCallableOrUndefined(const ScriptValue& v) {
 // Stores a getter or setter in the pair held by destination, making the pair first when needed.
 bool StoreAccessor(ScriptValue& destination, int slot, const ScriptValue& function) {
     if (!JS_IsObjectOfKind(destination, kObjectKindAccessor)) {
-        ZNObjectBase* pair = ZNObjectBase_Alloc(2, kKindUnset, false);
+        // Two cells filled with unset, in a slot array: readers take slots 0 and 1 directly.
+        ZNObjectBase* pair = ZNObjectBase_Alloc(2, kKindUnset, true);
         if (!pair) return false;
         pair->objectKind = kObjectKindAccessor;
         const uint32_t attributes = destination.flags;
