@@ -1,5 +1,323 @@
-#include "engine/javascript/Arrays.h"
+// Sorting runs of values: a stable merge sort over 16-byte cells, the two
+// comparisons (text order and a script comparison function), and the sort of
+// an element store through a referenced copy.
+#include <cstring>
 
-int JS_QuickSort(ScriptValue*, int64_t, int64_t, const ScriptValue*, JS_SortCompare) { return 0; }
-int JS_SortCompareDefault(const ScriptValue*, const ScriptValue&, const ScriptValue&) { return 0; }
-int JS_SortCompareUser(const ScriptValue*, const ScriptValue&, const ScriptValue&) { return 0; }
+#include "engine/code/GCHooks.h"
+#include "engine/javascript/Arrays.h"
+#include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+inline bool IsAbort(int r) { return r == kSortAbortThrown || r == kSortAbortFailed; }
+
+// Runs this short are sorted by insertion before merging.
+constexpr int64_t kInsertionRun = 12;
+
+// The merge sort, over any block type that moves by plain copy. `before(a, b)`
+// answers the comparison's code for a against b: negative puts a first, the
+// abort codes stop the sort. The items always keep every block exactly once.
+template <typename T, typename Before>
+int InsertionSort(T* items, int64_t n, Before& before) {
+    for (int64_t i = 1; i < n; ++i) {
+        T moving = items[i];
+        int64_t j = i;
+        while (j > 0) {
+            const int r = before(moving, items[j - 1]);
+            if (IsAbort(r)) {
+                items[j] = moving;
+                return r;
+            }
+            if (r >= 0) break;
+            items[j] = items[j - 1];
+            --j;
+        }
+        items[j] = moving;
+    }
+    return 0;
+}
+
+template <typename T, typename Before>
+int MergeSort(T* items, int64_t n, Before& before) {
+    if (n < 2) return 0;
+    for (int64_t lo = 0; lo < n; lo += kInsertionRun) {
+        const int64_t len = n - lo < kInsertionRun ? n - lo : kInsertionRun;
+        const int r = InsertionSort(items + lo, len, before);
+        if (IsAbort(r)) return r;
+    }
+    if (n <= kInsertionRun) return 0;
+    T* buffer = static_cast<T*>(MM_ALLOC(sizeof(T) * static_cast<size_t>(n), false));
+    if (!buffer) {
+        // No room for the merge buffer: one long insertion sort is slow but still right.
+        return InsertionSort(items, n, before);
+    }
+    T* from = items;
+    T* to = buffer;
+    int code = 0;
+    for (int64_t width = kInsertionRun; width < n; width *= 2) {
+        int64_t lo = 0;
+        for (; lo < n; lo += 2 * width) {
+            const int64_t mid = lo + width < n ? lo + width : n;
+            const int64_t hi = lo + 2 * width < n ? lo + 2 * width : n;
+            int64_t a = lo;
+            int64_t b = mid;
+            int64_t k = lo;
+            // Already in order: the halves join as they are.
+            if (mid < hi && mid > lo) {
+                const int r = before(from[mid], from[mid - 1]);
+                if (IsAbort(r)) {
+                    code = r;
+                } else if (r >= 0) {
+                    a = b = hi;
+                    std::memcpy(static_cast<void*>(to + lo), from + lo, sizeof(T) * static_cast<size_t>(hi - lo));
+                    k = hi;
+                }
+            }
+            while (code == 0 && a < mid && b < hi) {
+                const int r = before(from[b], from[a]);
+                if (IsAbort(r)) {
+                    code = r;
+                    break;
+                }
+                to[k++] = r < 0 ? from[b++] : from[a++];
+            }
+            // On an abort the rest goes across unmerged, so no block is lost.
+            while (a < mid) to[k++] = from[a++];
+            while (b < hi) to[k++] = from[b++];
+            if (code != 0) {
+                lo += 2 * width;
+                break;
+            }
+        }
+        if (lo < n)
+            std::memcpy(static_cast<void*>(to + lo), from + lo, sizeof(T) * static_cast<size_t>(n - lo));
+        T* swap = from;
+        from = to;
+        to = swap;
+        if (code != 0) break;
+    }
+    if (from != items) std::memcpy(static_cast<void*>(items), from, sizeof(T) * static_cast<size_t>(n));
+    MM_FREE(buffer);
+    return code;
+}
+
+struct CellOrder {
+    const ScriptValue* context;
+    JS_SortCompare compare;
+    int operator()(const ScriptValue& a, const ScriptValue& b) const { return compare(context, a, b); }
+};
+
+// A value's text for the default order: the text and its string value
+// (which holds the reference), and where the value sits in the copy.
+struct TextKey {
+    const char* text;
+    uint32_t position;
+};
+
+int CompareTexts(const char* a, const char* b) {
+    const int c = std::strcmp(a ? a : "", b ? b : "");
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+struct TextOrder {
+    int operator()(const TextKey& a, const TextKey& b) const { return CompareTexts(a.text, b.text); }
+};
+
+// The text of a value for the default order (destination raw): 0, or an abort code.
+int TextOf(const ScriptValue& value, ScriptValue& text) {
+    text.InitUnset();
+    const int status = JS_ToString(text, value);
+    if (status == ConversionStatus_Thrown) return kSortAbortThrown;
+    if (status != ConversionStatus_Done) return kSortAbortFailed;
+    return 0;
+}
+
+inline void MakeObjectValue(ScriptValue& v, ZNObjectBase* object) {
+    v.obj = object;
+    v.flags = 0;
+    v.kind = kKindObject;
+}
+
+// Sorts the copy's first n cells in the default (text) order: each value
+// turns into text once, and the texts are ordered instead.
+int SortByText(ScriptValue* cells, int64_t n) {
+    auto* texts = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(n), false));
+    auto* keys = static_cast<TextKey*>(MM_ALLOC(sizeof(TextKey) * static_cast<size_t>(n), false));
+    auto* moved = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(n), false));
+    int code = (texts && keys && moved) ? 0 : kSortAbortFailed;
+    int64_t made = 0;
+    for (; code == 0 && made < n; ++made) {
+        code = TextOf(cells[made], texts[made]);
+        if (code != 0) break;
+        keys[made].text = texts[made].GetStringText();
+        keys[made].position = static_cast<uint32_t>(made);
+    }
+    if (code == 0) {
+        TextOrder order;
+        code = MergeSort(keys, n, order);
+    }
+    if (code == 0) {
+        for (int64_t i = 0; i < n; ++i) moved[i] = cells[keys[i].position];
+        std::memcpy(static_cast<void*>(cells), moved, sizeof(ScriptValue) * static_cast<size_t>(n));
+    }
+    if (texts)
+        for (int64_t i = 0; i < made; ++i) texts[i].Free();
+    MM_FREE(texts);
+    MM_FREE(keys);
+    MM_FREE(moved);
+    return code;
+}
+
+}  // namespace
+
+int JS_QuickSort(ScriptValue* cells, int64_t first, int64_t last, const ScriptValue* context, JS_SortCompare compare) {
+    if (!cells || !compare || first >= last) return 0;
+    CellOrder order{context, compare};
+    return MergeSort(cells + first, last - first + 1, order);
+}
+
+int JS_SortCompareDefault(const ScriptValue*, const ScriptValue& a, const ScriptValue& b) {
+    if (a.Kind() == kKindUndefined) return 1;
+    if (b.Kind() == kKindUndefined) return -1;
+    if (a.Kind() == kKindString && b.Kind() == kKindString) return CompareTexts(a.GetStringText(), b.GetStringText());
+    ScriptValue ta;
+    int code = TextOf(a, ta);
+    if (code != 0) return code;
+    ScriptValue tb;
+    code = TextOf(b, tb);
+    if (code != 0) {
+        ta.Free();
+        return code;
+    }
+    const int r = CompareTexts(ta.GetStringText(), tb.GetStringText());
+    ta.Free();
+    tb.Free();
+    return r;
+}
+
+int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b) {
+    if (!context || context->Kind() != kKindObject || !context->obj ||
+        context->obj->objectKind != kObjectKindFunction)
+        return kSortAbortFailed;
+    ScriptValue args[2];
+    args[0].InitUnset();
+    args[0].CopyFrom(a);
+    args[1].InitUnset();
+    args[1].CopyFrom(b);
+    ScriptValue out;
+    out.InitUnset();
+    out.SetUndefined();
+    const int status = JS_CallFunction(nullptr, out, static_cast<CScriptRef*>(context->obj), 2, args);
+    args[0].Free();
+    args[1].Free();
+    if (status == ConversionStatus_Thrown) {
+        out.Free();
+        return kSortAbortThrown;
+    }
+    double d = 0.0;
+    switch (out.Kind()) {
+        case kKindReal:
+        case kKindBool: d = out.real; break;
+        case kKindInt32:
+        case kKindInt64: d = static_cast<double>(out.i64); break;
+        default: {
+            ScriptValue number;
+            number.InitUnset();
+            const int converted = JS_ToNumber(number, out);
+            if (converted == ConversionStatus_Thrown) {
+                out.Free();
+                return kSortAbortThrown;
+            }
+            if (converted == ConversionStatus_Done && number.Kind() == kKindReal) d = number.real;
+            number.Free();
+            break;
+        }
+    }
+    out.Free();
+    if (d <= -1.0) return -1;
+    if (d >= 1.0) return 1;
+    return 0;  // between -1 and 1, and NaN, count as equal
+}
+
+int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCompare compare) {
+    if (!store || !compare) return 0;
+    const int64_t n = ElementStore_Length(store);
+    if (n < 2) return 0;
+
+    // The referenced copy: an object of its own, hung on the store so that the
+    // collector keeps its values alive whatever the comparison does. A sort
+    // running inside a comparison chains its copy in front of the outer one.
+    ZNObjectBase* copy = ZNObjectBase_Alloc(static_cast<int32_t>(n), kKindUnset, true);
+    if (!copy || !copy->slots) return kSortAbortFailed;
+    copy->className = "[[SortCopy]]";
+    ScriptValue outer = store->reservedSlots[0];
+    MakeObjectValue(store->reservedSlots[0], copy);
+    GC_WriteBarrier(store, copy);
+    copy->reservedSlots[0] = outer;  // moved, not copied: objects hold no count
+    if (outer.Kind() == kKindObject && outer.obj) GC_WriteBarrier(copy, outer.obj);
+
+    int64_t defined = 0;
+    int64_t undefinedCount = 0;
+    GC_PushOwner(copy);
+    for (int64_t i = 0; i < n; ++i) {
+        const ScriptValue* entry = ElementStore_Entry(store, i);
+        if (!entry || entry->Kind() == kKindUnset) continue;
+        if (entry->Kind() == kKindUndefined) {
+            ++undefinedCount;
+            continue;
+        }
+        copy->slots[defined].CopyFrom(*entry);
+        ++defined;
+    }
+    GC_PopOwner();
+
+    int code = 0;
+    if (defined > 1) {
+        if (compare == JS_SortCompareDefault) {
+            code = SortByText(copy->slots, defined);
+        } else {
+            CellOrder order{context, compare};
+            code = MergeSort(copy->slots, defined, order);
+        }
+    }
+
+    if (code == 0) {
+        // Write back into the entries that still exist: the comparison may have
+        // changed the store, which is read afresh.
+        GC_PushOwner(store);
+        const int64_t now = ElementStore_Length(store);
+        for (int64_t i = 0; i < n && i < now; ++i) {
+            ScriptValue* entry = ElementStore_Entry(store, i);
+            if (!entry) {
+                if (i >= defined + undefinedCount) continue;
+                entry = store->GetVarSlot(static_cast<int32_t>(i));  // a map store without a cell there
+                if (!entry) continue;
+            }
+            if (i < defined) {
+                entry->Assign(copy->slots[i]);
+            } else if (i < defined + undefinedCount) {
+                entry->Free();
+                entry->bits = 0;
+                entry->flags = 0;
+                entry->kind = kKindUndefined;
+            } else {
+                entry->Free();
+                entry->InitUnset();
+            }
+        }
+        GC_PopOwner();
+    }
+
+    // Unhook the copy and drop its references now rather than at its collection.
+    for (int64_t i = 0; i < defined; ++i) {
+        copy->slots[i].Free();
+        copy->slots[i].InitUnset();
+    }
+    store->reservedSlots[0] = copy->reservedSlots[0];
+    copy->reservedSlots[0].InitUnset();
+    return code;
+}

@@ -1,20 +1,566 @@
+// Array objects: index names, element stores in their two layouts, Array
+// creation and the constructor, the "length" accessor, indexed reads and
+// writes, the Array and Arguments property hooks, and the Array library step.
 #include "engine/javascript/Arrays.h"
 
-#include "engine/javascript/ObjectModel.h"
+#include <cmath>
+#include <cstring>
 
-bool JS_IsIndexName(const char*, uint32_t*) { return false; }
-ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase*) { return nullptr; }
-void JS_ArrayCreate(ScriptValue& destination, int64_t) { destination.bits = 0; destination.flags = 0; destination.kind = kKindUndefined; }
-bool ElementStore_Set(ZNObjectBase*, uint32_t, const ScriptValue&) { return false; }
-bool JS_GetIndexed(const ScriptValue&, const ScriptValue&, ScriptValue&) { return false; }
-bool JS_PutIndexed(const ScriptValue&, const ScriptValue&, const ScriptValue&) { return false; }
-void Array_GetOwnProperty(ZNObjectBase*, ScriptValue&, const char*) {}
-int Array_DefineOwnProperty(ZNObjectBase*, const char*, const ScriptValue&, bool) { return 0; }
-int Array_PutByName(ZNObjectBase*, const ScriptValue&, const char*) { return 0; }
-void Arguments_GetOwnProperty(ZNObjectBase*, ScriptValue&, const char*) {}
-int Arguments_PutByName(ZNObjectBase*, const ScriptValue&, const char*) { return 0; }
-void JS_ArrayConstructor(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void Array_LengthGetter(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void Array_LengthSetter(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void Array_isArray(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
-void JS_Array_Init() {}
+#include "engine/code/BuiltinArgs.h"
+#include "engine/code/GCHooks.h"
+#include "engine/javascript/EngineBindings.h"
+#include "engine/javascript/Exceptions.h"
+#include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/TypeConversions.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/platform/MemoryManager.h"
+
+namespace {
+
+// Marks a store whose entries live in its slot map (the Arguments layout).
+constexpr uint32_t kStoreMapLayout = 0x41524753u;
+
+inline bool HasClassName(const ZNObjectBase* object, const char* name) {
+    return object && object->className && std::strcmp(object->className, name) == 0;
+}
+inline bool IsArrayObject(const ZNObjectBase* object) { return HasClassName(object, "Array"); }
+
+inline void MakeUndefined(ScriptValue& v) {
+    v.bits = 0;
+    v.flags = 0;
+    v.kind = kKindUndefined;
+}
+inline void MakeObjectValue(ScriptValue& v, ZNObjectBase* object, uint32_t attributes) {
+    v.obj = object;
+    v.flags = attributes;
+    v.kind = kKindObject;
+}
+// Releases a cell and leaves it a hole.
+inline void MakeHole(ScriptValue& v) {
+    v.Free();
+    v.InitUnset();
+}
+
+// Keeps an object as the collector's current owner for a scope.
+class OwnerScope {
+public:
+    explicit OwnerScope(ZNObjectBase* object) { GC_PushOwner(object); }
+    ~OwnerScope() { GC_PopOwner(); }
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+};
+
+// Resizes a slot-array store's entries to exactly newCapacity; entries gained
+// are unset. False (nothing changed) when memory ran out.
+bool ResizeEntries(ZNObjectBase* store, int64_t newCapacity) {
+    const int64_t old = store->capacity;
+    if (newCapacity == old) return true;
+    if (newCapacity == 0) {
+        MM_FREE(store->slots);
+        store->slots = nullptr;
+        store->capacity = 0;
+        return true;
+    }
+    void* grown = MM_REALLOC(store->slots, sizeof(ScriptValue) * static_cast<size_t>(newCapacity));
+    if (!grown) return false;
+    store->slots = static_cast<ScriptValue*>(grown);
+    for (int64_t i = old; i < newCapacity; ++i) store->slots[i].InitUnset();
+    store->capacity = static_cast<int32_t>(newCapacity);
+    return true;
+}
+
+// The text a non-string key names a property by (number kinds by their text);
+// false for a key that names nothing.
+bool KeyText(const ScriptValue& key, ScriptValue& text) {
+    text.InitUnset();
+    switch (key.Kind()) {
+        case kKindString:
+            text.CopyFrom(key);
+            return text.GetStringText() != nullptr;
+        case kKindReal:
+        case kKindInt32:
+        case kKindInt64:
+        case kKindBool:
+        case kKindUndefined:
+        case kKindNull:
+            if (JS_ToString(text, key) != ConversionStatus_Done || text.Kind() != kKindString) {
+                text.Free();
+                text.InitUnset();
+                return false;
+            }
+            return text.GetStringText() != nullptr;
+        default:
+            return false;
+    }
+}
+
+// The index a number key stands for when it is an integer from 0 to 2^31 - 1.
+bool IntegerIndexKey(const ScriptValue& key, uint32_t* index) {
+    switch (key.Kind()) {
+        case kKindReal: {
+            const double d = key.real;
+            if (!(d >= 0.0 && d <= 2147483647.0) || d != std::floor(d)) return false;
+            *index = static_cast<uint32_t>(d);
+            return true;
+        }
+        case kKindInt32:
+            if (key.i32 < 0) return false;
+            *index = static_cast<uint32_t>(key.i32);
+            return true;
+        case kKindInt64:
+            if (key.i64 < 0 || key.i64 > 2147483647) return false;
+            *index = static_cast<uint32_t>(key.i64);
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline ScriptValue NumberValue(double d) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    return v;
+}
+
+// The accessor pair shared by every Array's "length", kept on Array.prototype
+// so that it lives as long as the library does.
+ZNObjectBase* LengthAccessor() {
+    if (JS_ArrayPrototype) {
+        const ScriptValue& kept = JS_ArrayPrototype->reservedSlots[kReservedPrototypeSlot];
+        if (kept.Kind() == kKindObject && kept.obj) return kept.obj;
+    }
+    ZNObjectBase* pair = JS_MakeRoutineAccessor(Array_LengthGetter, Array_LengthSetter);
+    if (pair && JS_ArrayPrototype) {
+        ScriptValue& kept = JS_ArrayPrototype->reservedSlots[kReservedPrototypeSlot];
+        kept.Free();
+        MakeObjectValue(kept, pair, 0);
+        GC_WriteBarrier(JS_ArrayPrototype, pair);
+    }
+    return pair;
+}
+
+// The define hook of the first object of the chain that has one, else the ordinary routine.
+int DefineThroughChain(ZNObjectBase* object, const char* name, const ScriptValue& value) {
+    return JS_DefineOwnProperty(object, name, value, false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Index names and element stores
+
+bool JS_IsIndexName(const char* name, uint32_t* index) {
+    if (!name) return false;
+    uint64_t value = 0;
+    for (const char* p = name; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        if (value <= 2147483647u) value = value * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (index) *index = value > 2147483647u ? 2147483647u : static_cast<uint32_t>(value);
+    return true;
+}
+
+ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase* object) {
+    if (!object) return nullptr;
+    const ScriptValue& cell = object->reservedSlots[kReservedElementSlot];
+    return cell.Kind() == kKindObject ? cell.obj : nullptr;
+}
+
+ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout) {
+    if (capacity < 0) capacity = 0;
+    if (capacity > kElementStoreMaxLength) {
+        JS_ThrowRangeError("NoMessage");
+        return nullptr;
+    }
+    ZNObjectBase* store =
+        ZNObjectBase_Alloc(mapLayout ? 0 : static_cast<int32_t>(capacity), kKindUnset, !mapLayout);
+    if (!store) return nullptr;
+    if (!mapLayout && capacity > 0 && !store->slots) return nullptr;  // the memory manager has reported it
+    store->className = "[[ElementStore]]";
+    store->flags &= ~kObjectFlagExtensible;
+    store->slotCount = 0;
+    store->spareWord = mapLayout ? kStoreMapLayout : 0;
+    return store;
+}
+
+bool ElementStore_UsesMap(const ZNObjectBase* store) { return store && store->spareWord == kStoreMapLayout; }
+
+int64_t ElementStore_Length(const ZNObjectBase* store) { return store ? store->slotCount : 0; }
+
+ScriptValue* ElementStore_Entry(ZNObjectBase* store, int64_t index) {
+    if (!store || index < 0 || index >= store->slotCount) return nullptr;
+    if (ElementStore_UsesMap(store)) return store->FindSlot(static_cast<int32_t>(index));
+    return index < store->capacity ? &store->slots[index] : nullptr;
+}
+
+void ElementStore_Get(ZNObjectBase* store, int64_t index, ScriptValue& out) {
+    out.InitUnset();
+    if (const ScriptValue* entry = ElementStore_Entry(store, index)) out.CopyFrom(*entry);
+}
+
+bool ElementStore_Set(ZNObjectBase* store, uint32_t index, const ScriptValue& value) {
+    if (!store) return false;
+    if (static_cast<int64_t>(index) >= kElementStoreMaxLength) {
+        JS_ThrowRangeError("NoMessage");
+        return false;
+    }
+    OwnerScope owner(store);
+    // A copy first: the value may live in the entries that growing moves.
+    ScriptValue copy;
+    copy.InitUnset();
+    copy.CopyFrom(value);
+    const int64_t i = index;
+    const int64_t length = store->slotCount;
+    ScriptValue* entry = nullptr;
+    if (ElementStore_UsesMap(store)) {
+        for (int64_t k = length; k < i; ++k)
+            if (ScriptValue* gap = store->GetVarSlot(static_cast<int32_t>(k)))
+                if (gap->Kind() == kKindUnset) MakeUndefined(*gap);
+        entry = store->GetVarSlot(static_cast<int32_t>(i));
+    } else {
+        const int64_t capacity = store->capacity;
+        if (i >= capacity) {
+            const int64_t grown = capacity * 3 / 2;
+            if (!ResizeEntries(store, grown > i ? grown : i + 1)) {
+                copy.Free();
+                return false;
+            }
+        }
+        for (int64_t k = length; k < i; ++k)
+            if (store->slots[k].Kind() == kKindUnset) MakeUndefined(store->slots[k]);
+        entry = &store->slots[i];
+    }
+    if (!entry) {
+        copy.Free();
+        return false;
+    }
+    if (i >= length) store->slotCount = static_cast<int32_t>(i + 1);
+    entry->Free();
+    *entry = copy;  // the copy's reference moves into the entry
+    return true;
+}
+
+bool ElementStore_SetLength(ZNObjectBase* store, int64_t length) {
+    if (!store) return false;
+    if (length < 0 || length > kElementStoreMaxLength) {
+        JS_ThrowRangeError("NoMessage");
+        return false;
+    }
+    if (ElementStore_UsesMap(store)) {
+        for (int64_t k = length; k < store->slotCount; ++k)
+            if (ScriptValue* cell = store->FindSlot(static_cast<int32_t>(k))) MakeHole(*cell);
+        store->slotCount = static_cast<int32_t>(length);
+        return true;
+    }
+    const int64_t oldCapacity = store->capacity;
+    if (length > oldCapacity) {
+        if (!ResizeEntries(store, length)) return false;
+        for (int64_t k = oldCapacity; k < length; ++k) MakeUndefined(store->slots[k]);
+    } else {
+        for (int64_t k = length; k < oldCapacity; ++k) MakeHole(store->slots[k]);
+        // Shrinking never fails in practice; should it, the released tail just stays allocated.
+        ResizeEntries(store, length);
+    }
+    store->slotCount = static_cast<int32_t>(length);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+void JS_ArrayCreate(ScriptValue& destination, int64_t capacity) {
+    JS_InitOrdinaryObject(destination);
+    if (destination.Kind() != kKindObject || !destination.obj) {
+        MakeUndefined(destination);
+        return;
+    }
+    ZNObjectBase* array = destination.obj;
+    OwnerScope owner(array);
+    if (JS_ArrayPrototype) {
+        array->prototype = JS_ArrayPrototype;
+        GC_WriteBarrier(array, JS_ArrayPrototype);
+    }
+    array->flags |= kObjectFlagExtensible;
+    array->className = "Array";
+    JS_SetHooks(array, Array_GetOwnProperty, JS_DeleteHookOf(array), Array_DefineOwnProperty);
+
+    if (ZNObjectBase* pair = LengthAccessor()) array->AddObject("length", pair, kAttrHidden);
+
+    // The back-object: what the Array gives as its prototype object, pointing back at it.
+    if (ZNObjectBase* back = ZNObjectBase_Alloc(0, kKindUnset, false)) {
+        back->className = "Object";
+        JS_SetHooks(back, JS_OrdinaryGetOwnProperty, JS_OrdinaryDelete, JS_OrdinaryDefineOwnProperty);
+        if (JS_ObjectPrototype) {
+            back->prototype = JS_ObjectPrototype;
+            GC_WriteBarrier(back, JS_ObjectPrototype);
+        }
+        back->AddObject("constructor", array, kAttrHidden);
+        ScriptValue& cell = array->reservedSlots[kReservedPrototypeSlot];
+        cell.Free();
+        MakeObjectValue(cell, back, 0);
+        GC_WriteBarrier(array, back);
+    }
+    if (capacity > kElementStoreMaxLength) capacity = kElementStoreMaxLength;
+    if (ZNObjectBase* store = ElementStore_Create(capacity, false)) {
+        ScriptValue& cell = array->reservedSlots[kReservedElementSlot];
+        cell.Free();
+        MakeObjectValue(cell, store, 0);
+        GC_WriteBarrier(array, store);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Indexed access
+
+bool JS_GetIndexed(const ScriptValue& object, const ScriptValue& key, ScriptValue& destination) {
+    destination.InitUnset();
+    if (object.Kind() != kKindObject || !object.obj) return false;
+    ZNObjectBase* target = object.obj;
+    if (IsArrayObject(target)) {
+        if (key.Kind() == kKindUndefined) {
+            MakeUndefined(destination);
+            return true;
+        }
+        const uint32_t index = static_cast<uint32_t>(Arg_GetInt32(&key, 0));
+        ZNObjectBase* store = JS_ElementStoreOf(target);
+        if (!store || index >= static_cast<uint64_t>(store->slotCount)) {
+            MakeUndefined(destination);
+            return true;
+        }
+        ElementStore_Get(store, index, destination);
+        return true;
+    }
+    ScriptValue text;
+    if (!KeyText(key, text)) return false;
+    const ScriptValue* cell = target->FindSlotByName(text.GetStringText());
+    text.Free();
+    if (!cell || cell->Kind() == kKindUnset) return false;
+    destination.CopyFrom(*cell);
+    return true;
+}
+
+bool JS_PutIndexed(const ScriptValue& object, const ScriptValue& key, const ScriptValue& value) {
+    if (object.Kind() != kKindObject || !object.obj) return false;
+    ZNObjectBase* target = object.obj;
+    uint32_t index = 0;
+    if (IsArrayObject(target) && IntegerIndexKey(key, &index)) {
+        ZNObjectBase* store = JS_ElementStoreOf(target);
+        return store && ElementStore_Set(store, index, value);
+    }
+    ScriptValue text;
+    if (!KeyText(key, text)) return false;
+    target->AddValue(text.GetStringText(), value, 0);
+    text.Free();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Property hooks
+
+void Array_GetOwnProperty(ZNObjectBase* array, ScriptValue& destination, const char* name) {
+    uint32_t index = 0;
+    if (JS_IsIndexName(name, &index)) {
+        ScriptValue arrayValue;
+        MakeObjectValue(arrayValue, array, 0);
+        JS_GetIndexed(arrayValue, NumberValue(index), destination);
+        return;
+    }
+    JS_OrdinaryGetOwnProperty(array, destination, name);
+}
+
+int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptValue& value, bool throwFlag) {
+    uint32_t index = 0;
+    if (JS_IsIndexName(name, &index)) {
+        ScriptValue arrayValue;
+        MakeObjectValue(arrayValue, array, 0);
+        // Refused only past the store limit, with the RangeError already on its way.
+        return JS_PutIndexed(arrayValue, NumberValue(index), value) ? 1 : 0;
+    }
+    return JS_OrdinaryDefineOwnProperty(array, name, value, throwFlag);
+}
+
+int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* name) {
+    uint32_t index = 0;
+    if (JS_IsIndexName(name, &index)) {
+        ScriptValue arrayValue;
+        MakeObjectValue(arrayValue, array, 0);
+        return JS_PutIndexed(arrayValue, NumberValue(index), value) ? 1 : 0;
+    }
+    return DefineThroughChain(array, name, value);
+}
+
+void Arguments_GetOwnProperty(ZNObjectBase* arguments, ScriptValue& destination, const char* name) {
+    OwnerScope owner(arguments);
+    uint32_t index = 0;
+    ZNObjectBase* store = JS_ElementStoreOf(arguments);
+    if (store && JS_IsIndexName(name, &index) && index < static_cast<uint64_t>(store->slotCount)) {
+        ElementStore_Get(store, index, destination);
+        return;
+    }
+    JS_OrdinaryGetOwnProperty(arguments, destination, name);
+}
+
+int Arguments_PutByName(ZNObjectBase* arguments, const ScriptValue& value, const char* name) {
+    uint32_t index = 0;
+    ZNObjectBase* store = JS_ElementStoreOf(arguments);
+    if (!store || !JS_IsIndexName(name, &index)) return DefineThroughChain(arguments, name, value);
+    OwnerScope ownerArguments(arguments);
+    OwnerScope ownerStore(store);
+    if (!ElementStore_UsesMap(store)) {
+        // A slot-array store: an element inside the length is written in
+        // place, one past it grows the store as any store write does.
+        if (ScriptValue* entry = ElementStore_Entry(store, index)) {
+            entry->Assign(value);
+            return 1;
+        }
+        return ElementStore_Set(store, index, value) ? 1 : 0;
+    }
+    ScriptValue* cell = store->GetVarSlot(static_cast<int32_t>(index));
+    if (!cell) return 0;
+    cell->Assign(value);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The constructor, "length" and isArray
+
+void JS_ArrayConstructor(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 0 || (argc > 0 && !args)) argc = 0;
+    if (argc == 1) {
+        const ScriptValue& a = args[0];
+        int64_t length = -1;
+        bool sized = true;
+        switch (a.Kind()) {
+            case kKindReal: {
+                const double d = a.real;
+                if (d >= 0.0 && d <= 4294967295.0 && d == std::floor(d)) length = static_cast<int64_t>(d);
+                break;
+            }
+            case kKindInt32:
+            case kKindInt64: {
+                const int64_t n = Arg_GetInt64(args, 0);
+                if (n >= 0 && n <= 4294967295LL) length = n;
+                break;
+            }
+            default:
+                sized = false;
+                break;
+        }
+        if (sized) {
+            if (length < 0 || length > kElementStoreMaxLength) {
+                JS_ThrowRangeError("NoMessage");
+                return;
+            }
+            result.Free();
+            JS_ArrayCreate(result, length);
+            if (result.Kind() != kKindObject) return;
+            // Every element a hole: the entries stay unset.
+            if (ZNObjectBase* store = JS_ElementStoreOf(result.obj)) {
+                if (store->capacity >= length || ResizeEntries(store, length)) store->slotCount = static_cast<int32_t>(length);
+            }
+            return;
+        }
+        result.Free();
+        JS_ArrayCreate(result, 1);
+        if (result.Kind() != kKindObject) return;
+        if (ZNObjectBase* store = JS_ElementStoreOf(result.obj)) ElementStore_Set(store, 0, a);  // keeps a's bits
+        return;
+    }
+    if (argc > kElementStoreMaxLength) {
+        JS_ThrowRangeError("NoMessage");
+        return;
+    }
+    result.Free();
+    JS_ArrayCreate(result, argc);
+    if (result.Kind() != kKindObject) return;
+    ZNObjectBase* store = JS_ElementStoreOf(result.obj);
+    if (!store) return;
+    for (int i = 0; i < argc; ++i) {
+        if (!ElementStore_Set(store, static_cast<uint32_t>(i), args[i])) return;
+        ScriptValue& entry = store->slots[i];
+        entry.flags = (entry.flags & ~static_cast<uint32_t>(kAttrMask)) | (kAttrWritable | kAttrConfigurable);
+    }
+}
+
+void Array_LengthGetter(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    const ZNObjectBase* array = JS_This(self);
+    const ZNObjectBase* store = IsArrayObject(array) ? JS_ElementStoreOf(array) : nullptr;
+    result.SetReal(store ? static_cast<double>(static_cast<uint32_t>(store->slotCount)) : 0.0);
+}
+
+void Array_LengthSetter(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    if (argc < 1 || !args) return;
+    const int64_t length = Arg_GetUInt32(args, 0);
+    ZNObjectBase* array = JS_This(self);
+    if (!IsArrayObject(array)) return;
+    ZNObjectBase* store = JS_ElementStoreOf(array);
+    if (!store) return;
+    OwnerScope owner(store);
+    ElementStore_SetLength(store, length);
+}
+
+void Array_isArray(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const bool isArray = argc >= 1 && args && args[0].kind == kKindObject && IsArrayObject(args[0].obj);
+    result.SetBool(isArray);
+}
+
+// ---------------------------------------------------------------------------
+// The library step
+
+namespace {
+
+struct ArrayMethod {
+    const char* name;
+    BuiltinRoutine routine;
+    int32_t length;
+};
+
+const ArrayMethod kArrayMethods[] = {
+    {"toString", JS_Array_toString, 0},  {"toLocaleString", JS_Array_toLocaleString, 0},
+    {"concat", JS_Array_concat, 1},      {"join", JS_Array_join, 0},
+    {"pop", JS_Array_pop, 0},            {"push", JS_Array_push, 1},
+    {"reverse", JS_Array_reverse, 0},    {"shift", JS_Array_shift, 0},
+    {"slice", JS_Array_slice, 2},        {"sort", JS_Array_sort, 1},
+    {"splice", JS_Array_splice, 2},      {"unshift", JS_Array_unshift, 1},
+    {"indexOf", JS_Array_indexOf, 1},    {"lastIndexOf", JS_Array_lastIndexOf, 1},
+    {"every", JS_Array_every, 1},        {"some", JS_Array_some, 1},
+    {"forEach", JS_Array_forEach, 1},    {"map", JS_Array_map, 1},
+    {"filter", JS_Array_filter, 1},      {"reduce", JS_Array_reduce, 1},
+    {"reduceRight", JS_Array_reduceRight, 1},
+};
+
+}  // namespace
+
+void JS_Array_Init() {
+    ScriptValue protoValue;
+    protoValue.InitUnset();
+    JS_InitOrdinaryObject(protoValue);
+    if (protoValue.Kind() != kKindObject || !protoValue.obj) return;
+    ZNObjectBase* proto = protoValue.obj;
+    JS_ArrayPrototype = proto;
+    proto->className = "[[Array]]";
+    OwnerScope ownerProto(proto);
+
+    for (const ArrayMethod& m : kArrayMethods) JS_AddNativeFunction(proto, m.name, m.routine, m.length, kAttrHidden);
+
+    ScriptValue ctorValue;
+    ctorValue.InitUnset();
+    JS_MakeNativeFunction(ctorValue, JS_ArrayConstructor, 0);
+    if (ctorValue.Kind() != kKindObject || !ctorValue.obj || ctorValue.obj->objectKind != kObjectKindFunction) return;
+    auto* ctor = static_cast<CScriptRef*>(ctorValue.obj);
+    ctor->constructHook = JS_ArrayConstructor;
+    {
+        OwnerScope ownerCtor(ctor);
+        JS_AddNativeFunction(ctor, "isArray", Array_isArray, 0, 0);
+        ScriptValue& cell = ctor->reservedSlots[kReservedPrototypeSlot];
+        cell.Free();
+        MakeObjectValue(cell, proto, 0);
+        GC_WriteBarrier(ctor, proto);
+    }
+    proto->AddObject("constructor", ctor, 0);
+    LengthAccessor();  // made once here, shared by every Array
+    if (JS_GlobalObject) JS_GlobalObject->AddObject("Array", ctor, 0);
+}

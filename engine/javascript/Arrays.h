@@ -10,17 +10,50 @@
 class CInstance;
 class ZNObjectBase;
 
+using JS_SortCompare = int (*)(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b);
+
 // True when every character is a decimal digit (the empty name counts);
 // *index gets the value, capped at 2147483647.
 bool JS_IsIndexName(const char* name, uint32_t* index);
 // The element store in an object's reserved element slot, or null.
 ZNObjectBase* JS_ElementStoreOf(const ZNObjectBase* object);
 
+// Element stores hold at most this many entries: an index at or past it, or a
+// longer length, is refused with RangeError "NoMessage" and changes nothing.
+inline constexpr int64_t kElementStoreMaxLength = int64_t{1} << 24;
+// A new element store of length 0: entries in a slot array of that capacity
+// (Arrays), or with mapLayout one slot-map cell per index (Arguments objects).
+// Null when the capacity passes the limit (RangeError thrown) or memory ran out.
+ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout);
+bool ElementStore_UsesMap(const ZNObjectBase* store);
+// One past the highest index written.
+int64_t ElementStore_Length(const ZNObjectBase* store);
+// The entry at the index (unset for a hole), or null at or past the length
+// or when a map store has no cell there. Valid until the store next changes.
+ScriptValue* ElementStore_Entry(ZNObjectBase* store, int64_t index);
+// Out (raw storage) receives an owned copy of the entry, or unset for a hole
+// or an index at or past the length.
+void ElementStore_Get(ZNObjectBase* store, int64_t index, ScriptValue& out);
+// The length setter's rule: entries at or past the new length are released;
+// a slot-array store is resized to exactly that length, entries gained above
+// the old capacity reading undefined. False (RangeError "NoMessage" thrown,
+// nothing changed) past the limit, or when memory ran out.
+bool ElementStore_SetLength(ZNObjectBase* store, int64_t length);
+// Sorts entries 0..length-1 stably: the defined values ordered by the
+// comparison, then the undefined ones, then the holes; the comparison never
+// sees undefined or a hole. The values are sorted in a referenced copy that
+// the collector sees, so a comparison may change or shrink the Array freely;
+// the order is written back into the entries that still exist. 0, or the
+// comparison's abort code (the store is then left as the comparison left it).
+int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCompare compare);
+
 // Destination (raw storage) becomes a new Array with an empty store of that capacity.
 void JS_ArrayCreate(ScriptValue& destination, int64_t capacity);
 // Stores a copy at the index, growing the store. False (RangeError
 // "NoMessage" thrown, nothing changed) when the index passes the store limit.
 bool ElementStore_Set(ZNObjectBase* store, uint32_t index, const ScriptValue& value);
+// Destination is raw storage: an owned copy of what the key names (undefined
+// past an Array's length, unset for a hole); unset when the result is false.
 bool JS_GetIndexed(const ScriptValue& object, const ScriptValue& key, ScriptValue& destination);
 bool JS_PutIndexed(const ScriptValue& object, const ScriptValue& key, const ScriptValue& value);
 void Array_GetOwnProperty(ZNObjectBase* array, ScriptValue& destination, const char* name);
@@ -70,8 +103,9 @@ JS_ARRAY_METHOD(reduceRight);
 
 inline constexpr int kSortAbortThrown = -4;
 inline constexpr int kSortAbortFailed = -5;
-using JS_SortCompare = int (*)(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b);
-// Sorts cells first..last in place; 0, or the abort code.
+// Sorts cells first..last in place, stably (a merge sort: equal cells keep
+// their order); cells move as whole blocks. 0, or the abort code, the cells
+// then holding the same values in some order.
 int JS_QuickSort(ScriptValue* cells, int64_t first, int64_t last, const ScriptValue* context, JS_SortCompare compare);
 int JS_SortCompareDefault(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b);
 int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b);
