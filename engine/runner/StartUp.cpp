@@ -74,6 +74,7 @@
 #include "engine/runner/NetworkHooks.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
+#include "engine/runner/ObjectRuntimeSteps.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/PathTable.h"
 #include "engine/runner/Profiler.h"
@@ -149,6 +150,8 @@ void InstallLoaderServices() {
     steps.clearCameras = ClearCameras;
     steps.createGlobalInstance = Runner_CreateGlobalInstance;
     steps.globalInstanceExists = Runner_GlobalInstanceExists;
+    steps.setupObjectRuntime = Runner_SetupObjectRuntime;
+    steps.buildObjectRuntimeResources = Runner_BuildObjectRuntimeResources;
     steps.setDisplayMode = SetDisplayMode;
     steps.startGraphicsDevice = StartGraphicsDevice;
     steps.freePaths = Path_FreeAll;
