@@ -88,7 +88,8 @@ void JS_Intrinsic_New(ScriptValue& result, CInstance*, CInstance* other, int arg
         GC_PopOwner();
         return;
     }
-    if (constructor.Kind() == kKindUnset) {
+    // With no argument at all there is nothing to look for: a type error.
+    if (argc >= 1 && constructor.Kind() == kKindUnset) {
         JS_ThrowReferenceError("Trying to find a constructor which does not exist");
         return;
     }
