@@ -180,9 +180,22 @@ int JS_QuickSort(ScriptValue* cells, int64_t first, int64_t last, const ScriptVa
     return MergeSort(cells + first, last - first + 1, order);
 }
 
-int JS_SortCompareDefault(const ScriptValue*, const ScriptValue& a, const ScriptValue& b) {
+namespace {
+
+// Holes sort after everything and undefined after every value, neither ever
+// reaching a comparison function: 1 or -1 when one of them decides, else 0.
+int HoleOrUndefinedOrder(const ScriptValue& a, const ScriptValue& b) {
+    if (a.Kind() == kKindUnset) return 1;
+    if (b.Kind() == kKindUnset) return -1;
     if (a.Kind() == kKindUndefined) return 1;
     if (b.Kind() == kKindUndefined) return -1;
+    return 0;
+}
+
+}  // namespace
+
+int JS_SortCompareDefault(const ScriptValue*, const ScriptValue& a, const ScriptValue& b) {
+    if (const int r = HoleOrUndefinedOrder(a, b)) return r;
     if (a.Kind() == kKindString && b.Kind() == kKindString) return CompareTexts(a.GetStringText(), b.GetStringText());
     ScriptValue ta;
     int code = TextOf(a, ta);
@@ -203,6 +216,7 @@ int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const S
     if (!context || context->Kind() != kKindObject || !context->obj ||
         context->obj->objectKind != kObjectKindFunction)
         return kSortAbortFailed;
+    if (const int r = HoleOrUndefinedOrder(a, b)) return r;
     ScriptValue args[2];
     args[0].InitUnset();
     args[0].CopyFrom(a);

@@ -186,14 +186,20 @@ ZNObjectBase* ElementStore_Create(int64_t capacity, bool mapLayout) {
     return store;
 }
 
-bool ElementStore_UsesMap(const ZNObjectBase* store) { return store && store->spareWord == kStoreMapLayout; }
+bool ElementStore_UsesMap(const ZNObjectBase* store) {
+    // A slot-array store without its array is always empty (length and
+    // capacity 0); a store without an array that holds anything, has a map,
+    // or was made for the map layout keeps its entries in the map.
+    if (!store || store->slots) return false;
+    return store->spareWord == kStoreMapLayout || store->slotMap || store->slotCount > 0 || store->capacity > 0;
+}
 
 int64_t ElementStore_Length(const ZNObjectBase* store) { return store ? store->slotCount : 0; }
 
 ScriptValue* ElementStore_Entry(ZNObjectBase* store, int64_t index) {
     if (!store || index < 0 || index >= store->slotCount) return nullptr;
     if (ElementStore_UsesMap(store)) return store->FindSlot(static_cast<int32_t>(index));
-    return index < store->capacity ? &store->slots[index] : nullptr;
+    return store->slots && index < store->capacity ? &store->slots[index] : nullptr;
 }
 
 void ElementStore_Get(ZNObjectBase* store, int64_t index, ScriptValue& out) {
