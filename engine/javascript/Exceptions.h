@@ -14,6 +14,7 @@
 class CInstance;
 class ZNObjectBase;
 struct VMExecContext;
+struct VMFrame;
 
 // ---------------------------------------------------------------------------
 // Exception state (main thread only)
@@ -80,3 +81,6 @@ void JS_FinishCatch();
 void JS_FinishCatchRoutine(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void JS_FinishFinally(ScriptValue& out);
 void JS_FinishFinallyRoutine(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// Pops and frees every try hook left on a frame (a frame that ends while
+// try statements are still open on it).
+void JS_ReleaseTryHooks(VMFrame* frame);
