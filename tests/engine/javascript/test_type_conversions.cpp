@@ -13,7 +13,16 @@
 
 namespace type_conversions_test {
 
-using namespace convtest;
+// Declared one by one: the test files are compiled together, and names
+// brought in by a directive would clash with other files' helpers.
+using convtest::ConversionTest;
+using convtest::g_default;
+using convtest::g_wrapped;
+using convtest::I32;
+using convtest::I64;
+using convtest::Kind;
+using convtest::Null;
+using convtest::RecordingConsole;
 using jstest::Bool;
 using jstest::Num;
 using jstest::Obj;
