@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/code/CodeEntry.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/EngineBindings.h"
@@ -130,6 +131,8 @@ void JS_Function_toString(ScriptValue& out, CInstance* self, CInstance*, int, Sc
     char text[1024];
     if (function->script || function->code) {
         const char* name = JS_ScriptName(function->script);
+        // Without a script table, the code record's own name.
+        if (!name && function->code) name = static_cast<const CCode*>(function->code)->name;
         std::snprintf(text, sizeof text, "function %s() {}", name ? name : "");
     } else {
         // The routine's address as eight or more upper-case hexadecimal digits.
