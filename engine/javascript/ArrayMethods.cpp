@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/code/BuiltinArgs.h"
+#include "engine/code/GCHooks.h"
 #include "engine/code/StringBuilder.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Equality.h"
@@ -66,6 +67,68 @@ public:
     OwnerScope& operator=(const OwnerScope&) = delete;
 };
 
+// Keeps a value that only the running method holds (a result being built
+// while script code runs, which may collect) reachable: it sits in a small
+// holder chained from the global object's spare cell until the method returns.
+constexpr const char kHolderClass[] = "[[KeepAlive]]";
+
+class KeepAlive {
+public:
+    KeepAlive() = default;
+    ~KeepAlive() {
+        if (!m_holder) return;
+        // Unlinked wherever it sits in the chain (normally on top).
+        ZNObjectBase* link = m_root;
+        while (link && ChainedObject(link) != m_holder) {
+            link = ChainedObject(link);
+            if (link && link->className != kHolderClass) link = nullptr;
+        }
+        if (link) {
+            link->reservedSlots[0] = m_holder->reservedSlots[0];
+            if (ZNObjectBase* below = ChainedObject(link)) GC_WriteBarrier(link, below);
+        }
+        m_holder->reservedSlots[0].InitUnset();
+        m_holder->reservedSlots[1].Free();
+        m_holder->reservedSlots[1].InitUnset();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+    void Hold(const ScriptValue& value) {
+        if (!m_holder && (value.Kind() != kKindObject || !Link())) return;
+        OwnerScope owner(m_holder);
+        m_holder->reservedSlots[1].Assign(value);
+    }
+    void Hold(ZNObjectBase* object) {
+        if (object) Hold(ObjectValue(object));
+    }
+
+private:
+    // The holder goes on top of the chain when the first value comes.
+    bool Link() {
+        ZNObjectBase* root = JS_GlobalObject;
+        if (!root) return false;
+        ZNObjectBase* holder = ZNObjectBase_Alloc(0, kKindUnset, false);
+        if (!holder) return false;
+        holder->className = kHolderClass;
+        holder->reservedSlots[0] = root->reservedSlots[0];  // moved: objects hold no count
+        if (ZNObjectBase* below = ChainedObject(holder)) GC_WriteBarrier(holder, below);
+        root->reservedSlots[0] = ObjectValue(holder);
+        GC_WriteBarrier(root, holder);
+        m_root = root;
+        m_holder = holder;
+        return true;
+    }
+
+    static ZNObjectBase* ChainedObject(const ZNObjectBase* link) {
+        const ScriptValue& cell = link->reservedSlots[0];
+        return cell.Kind() == kKindObject ? cell.obj : nullptr;
+    }
+
+    ZNObjectBase* m_root = nullptr;
+    ZNObjectBase* m_holder = nullptr;
+};
+
 // An owned value released at scope end.
 struct OwnedValue {
     ScriptValue v;
@@ -83,34 +146,12 @@ struct OwnedValue {
 
 // ---------------------------------------------------------------------------
 // The element store, in either layout: a slot array (Arrays) or the slot
-// map keyed by index (Arguments objects). Its length is the slot count.
+// map keyed by index (Arguments objects).
 
-int64_t StoreLength(const ZNObjectBase* store) { return store->slotCount; }
+int64_t StoreLength(const ZNObjectBase* store) { return ElementStore_Length(store); }
 
 // The entry at an index below the length, or null when the store holds none.
-ScriptValue* StoreEntry(ZNObjectBase* store, int64_t index) {
-    if (index < 0 || index >= StoreLength(store)) return nullptr;
-    if (store->slots) return index < store->capacity ? &store->slots[index] : nullptr;
-    if (!store->slotMap) return nullptr;
-    return store->FindSlot(static_cast<int32_t>(index));
-}
-
-// Writes a copy of the value at an index below the store's length (Assign rules).
-bool StoreWrite(ZNObjectBase* store, int64_t index, const ScriptValue& value) {
-    if (store->slots) {
-        if (index >= store->capacity || index >= StoreLength(store))
-            return ElementStore_Set(store, static_cast<uint32_t>(index), value);
-        OwnerScope owner(store);
-        store->slots[index].Assign(value);
-        return true;
-    }
-    OwnerScope owner(store);
-    ScriptValue* cell = store->FindOrAllocSlot(static_cast<int32_t>(index));
-    if (!cell) return false;
-    cell->Assign(value);
-    if (index >= StoreLength(store)) store->slotCount = static_cast<int32_t>(index + 1);
-    return true;
-}
+ScriptValue* StoreEntry(ZNObjectBase* store, int64_t index) { return ElementStore_Entry(store, index); }
 
 ZNObjectBase* ThisObject(CInstance* self) { return JS_This(self); }
 
@@ -150,8 +191,11 @@ void DeleteNamed(ZNObjectBase* object, const char* name) {
     (hook ? hook : JS_OrdinaryDelete)(object, raw, name, true);
 }
 
-// Assignment results: 2 means the write could not finish (a setter threw).
-bool PutFailed(int status) { return status == ConversionStatus_Thrown && JS_ExceptionPending; }
+// An exception on its way out of a call the method made.
+bool Unwinding() { return JS_Unwinding != 0; }
+
+// Assignment results: 2 with an exception on its way means a setter threw.
+bool PutFailed(int status) { return status == ConversionStatus_Thrown && Unwinding(); }
 
 bool PutNamed(ZNObjectBase* object, const char* name, const ScriptValue& value) {
     return !PutFailed(JS_PutProperty(object, value, name, false));
@@ -175,10 +219,18 @@ bool MoveNamed(ZNObjectBase* object, uint64_t from, uint64_t to) {
     return true;
 }
 
-// Defines an element of a new result Array with all attributes (slice, splice).
-void DefineCopiedElement(ZNObjectBase* target, const char* name, ScriptValue& value) {
+// Defines an element of a new result Array with all attributes (slice,
+// splice). Indices skipped since the last one were holes of the source and
+// stay holes (growing the store fills such gaps with undefined).
+void DefineCopiedElement(ZNObjectBase* target, uint64_t index, ScriptValue& value) {
+    ZNObjectBase* store = JS_ElementStoreOf(target);
+    const int64_t before = store ? ElementStore_Length(store) : 0;
     value.flags |= kAttrAll;
-    JS_DefineOwnProperty(target, name, value, false);
+    JS_DefineOwnProperty(target, IndexName(index).text, value, false);
+    store = JS_ElementStoreOf(target);
+    for (int64_t j = before; store && j < static_cast<int64_t>(index); ++j)
+        if (ScriptValue* gap = ElementStore_Entry(store, j))
+            if (gap->Kind() == kKindUndefined) gap->InitUnset();
 }
 
 // Result becomes a new empty Array; null when none could be made.
@@ -287,6 +339,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
     const int64_t length = StoreLength(store);
 
     ZNObjectBase* made = nullptr;
+    KeepAlive keep;
     switch (walk) {
         case Walk::kEvery:
             result.SetBool(false);
@@ -303,6 +356,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
         case Walk::kFilter:
             made = NewResultArray(result);
             if (!made) return;
+            keep.Hold(made);
             break;
     }
     if (length == 0) return;
@@ -315,7 +369,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
         const IndexName name(static_cast<uint64_t>(i));
         if (!entry || IsUnset(*entry)) {
             if (walk == Walk::kMap && Array_PutByName(made, UnsetValue(), name.text) == ConversionStatus_Thrown &&
-                JS_ExceptionPending)
+                Unwinding())
                 return;
             continue;
         }
@@ -338,7 +392,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
             case Walk::kForEach:
                 break;
             case Walk::kMap:
-                if (Array_PutByName(made, answer.v, name.text) == ConversionStatus_Thrown && JS_ExceptionPending)
+                if (Array_PutByName(made, answer.v, name.text) == ConversionStatus_Thrown && Unwinding())
                     return;
                 break;
             case Walk::kFilter:
@@ -349,7 +403,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
                     if (now) kept.Reset().CopyFrom(*now);
                     ZNObjectBase* madeStore = JS_ElementStoreOf(made);
                     const IndexName at(madeStore ? static_cast<uint64_t>(StoreLength(madeStore)) : 0);
-                    if (Array_PutByName(made, kept.v, at.text) == ConversionStatus_Thrown && JS_ExceptionPending)
+                    if (Array_PutByName(made, kept.v, at.text) == ConversionStatus_Thrown && Unwinding())
                         return;
                 }
                 break;
@@ -372,6 +426,7 @@ void ReduceElements(bool fromRight, const WalkTexts& texts, ScriptValue& result,
     const int64_t step = fromRight ? -1 : 1;
 
     OwnedValue accumulator;
+    KeepAlive keep;
     int64_t i = 0;
     if (argc >= 2) {
         accumulator.Reset().CopyFrom(args[1]);
@@ -381,6 +436,7 @@ void ReduceElements(bool fromRight, const WalkTexts& texts, ScriptValue& result,
         if (const ScriptValue* entry = StoreEntry(store, first)) accumulator.Reset().CopyFrom(*entry);
         i = first + step;
     }
+    keep.Hold(accumulator.v);
 
     const ScriptValue thisValue = ObjectValue(object);
     for (; fromRight ? i >= 0 : i < length; i += step) {
@@ -401,6 +457,7 @@ void ReduceElements(bool fromRight, const WalkTexts& texts, ScriptValue& result,
         }
         accumulator.v.Free();
         accumulator.v = out;
+        keep.Hold(accumulator.v);
     }
     result.Free();
     result = accumulator.v;
@@ -498,6 +555,8 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
     ZNObjectBase* made = NewResultArray(result);
     ZNObjectBase* madeStore = made ? JS_ElementStoreOf(made) : nullptr;
     if (!madeStore) return;
+    KeepAlive keep;
+    keep.Hold(made);
     uint64_t next = 0;
     for (int item = -1; item < argc; ++item) {
         const ScriptValue value = item < 0 ? ObjectValue(object) : args[item];
@@ -651,6 +710,8 @@ void JS_Array_slice(ScriptValue& result, CInstance* self, CInstance*, int argc, 
     }
     ZNObjectBase* made = NewResultArray(result);
     if (!made) return;
+    KeepAlive keep;
+    keep.Hold(made);
     uint32_t count = 0;
     if (ByNameLength(object, count) != ConversionStatus_Done) return;
     const int64_t length = count;
@@ -661,8 +722,8 @@ void JS_Array_slice(ScriptValue& result, CInstance* self, CInstance*, int argc, 
         if (!HasNamed(object, name.text)) continue;
         OwnedValue v;
         if (JS_Get(object, v.Reset(), name.text) == ConversionStatus_Thrown) return;
-        DefineCopiedElement(made, IndexName(static_cast<uint64_t>(k - start)).text, v.v);
-        if (JS_ExceptionPending && JS_Unwinding) return;
+        DefineCopiedElement(made, static_cast<uint64_t>(k - start), v.v);
+        if (Unwinding()) return;
     }
 }
 
@@ -674,6 +735,8 @@ void JS_Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc,
     }
     ZNObjectBase* made = NewResultArray(result);
     if (!made) return;
+    KeepAlive keep;
+    keep.Hold(made);
     uint32_t count = 0;
     if (ByNameLength(object, count) != ConversionStatus_Done) return;
     const int64_t length = count;
@@ -687,7 +750,7 @@ void JS_Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc,
         if (!HasNamed(object, from.text)) continue;
         OwnedValue v;
         if (JS_Get(object, v.Reset(), from.text) == ConversionStatus_Thrown) return;
-        DefineCopiedElement(made, IndexName(static_cast<uint64_t>(k)).text, v.v);
+        DefineCopiedElement(made, static_cast<uint64_t>(k), v.v);
     }
 
     const int64_t itemCount = argc > 2 ? argc - 2 : 0;
@@ -726,7 +789,7 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
         return;
     }
     OwnerScope owner(store);
-    if (store->slots || !store->slotMap) {
+    if (!ElementStore_UsesMap(store)) {
         // Entries past the length are unset and own nothing, so a shrinking
         // reallocation drops nothing.
         void* block = MM_REALLOC(store->slots, sizeof(ScriptValue) * static_cast<size_t>(grown));
@@ -870,32 +933,11 @@ void JS_Array_sort(ScriptValue& result, CInstance* self, CInstance*, int argc, S
     ZNObjectBase* store = RequireStore(self);
     if (!store) return;
     ZNObjectBase* object = ThisObject(self);
-    const int64_t length = StoreLength(store);
-    if (length > 1) {
-        // Sorted as a copy holding its own references, so a comparison that
-        // edits the array frees nothing the sort still moves.
-        auto* cells = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(length), false));
-        if (!cells) return;
-        for (int64_t i = 0; i < length; ++i) {
-            const ScriptValue* entry = StoreEntry(store, i);
-            if (entry)
-                cells[i].CopyFrom(*entry);
-            else
-                cells[i].InitUnset();
-        }
-        const int code = JS_QuickSort(cells, 0, length - 1, context, compare);
-        if (code == 0) {
-            store = JS_ElementStoreOf(object);
-            for (int64_t i = 0; store && i < length; ++i)
-                if (!StoreWrite(store, i, cells[i])) break;
-        }
-        for (int64_t i = 0; i < length; ++i) cells[i].Free();
-        MM_FREE(cells);
-        if (code == kSortAbortThrown) return;
-        if (code == kSortAbortFailed) {
-            JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
-            return;
-        }
+    const int code = ElementStore_Sort(store, context, compare);
+    if (code == kSortAbortThrown) return;
+    if (code == kSortAbortFailed) {
+        JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
+        return;
     }
     result.SetObject(object);
 }
