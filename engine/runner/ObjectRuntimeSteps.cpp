@@ -45,7 +45,13 @@ const char* ShaderName(int32_t index) {
 
 void Runner_SetupObjectRuntime() {
     // The library's global names live on the engine's global instance.
-    if (ZNObjectBase* global = Runner_GlobalInstance()) JS_GlobalObject = global;
+    if (ZNObjectBase* global = Runner_GlobalInstance()) {
+        JS_GlobalObject = global;
+        // Library names are read and defined through the ordinary property rules.
+        if (!JS_GetOwnPropertyHookOf(global))
+            JS_SetHooks(global, JS_OrdinaryGetOwnProperty, JS_OrdinaryDelete, JS_OrdinaryDefineOwnProperty);
+        if (!global->className) global->className = "global";
+    }
     JS_InstallObjectRuntime();
     JS_SetScriptSource({LookUpScript, ScriptName});
     JS_InitStandardLibrary();
