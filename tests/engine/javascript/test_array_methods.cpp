@@ -791,3 +791,187 @@ TEST_F(ArrayMethodsTest, ResultsSurviveCollectionsInsideCallbacks) {
 }
 
 }  // namespace array_methods_test
+
+namespace array_methods_test {
+
+// ---------------------------------------------------------------------------
+// Conversions that fail or run script code
+
+TEST_F(ArrayMethodsTest, TextConversionsThatFailRaiseTheMethodsTypeError) {
+    // A bare object has neither toString nor valueOf: it has no text.
+    struct Case {
+        BuiltinRoutine method;
+        bool objectElement;
+        bool objectArgument;
+        const char* message;
+    };
+    const Case cases[] = {
+        {JS_Array_join, false, true, "Array.join : toString on seperator caused exception"},
+        {JS_Array_join, true, false, "Array.join : toString on element caused exception"},
+        {JS_Array_concat, false, true, "Array.concat : toString on element caused exception"},
+        {JS_Array_toLocaleString, false, false, "Array.toLocaleString : toString on element caused exception"},
+        {JS_Array_sort, true, false, "Could not convert array entry to string in call to Array.prototype.sort."},
+    };
+    for (const Case& c : cases) {
+        JS_ResetExceptionState();
+        ZNObjectBase* bare = jstest::NewObject();
+        Keep(bare);
+        ZNObjectBase* a = MakeArray({Str("b"), c.objectElement ? Obj(bare) : Num(1), Str("a")});
+        std::vector<ScriptValue> args;
+        if (c.objectArgument) args.push_back(Obj(bare));
+        Value out;
+        Call(c.method, a, args, out);
+        EXPECT_EQ(PendingMessage(), c.message);
+    }
+}
+
+void LocaleText(ScriptValue& result, CInstance* self, CInstance*, int, ScriptValue*) {
+    ZNObjectBase* object = JS_This(self);
+    result.SetString(("<" + jstest::GetText(object, "name") + ">").c_str());
+}
+
+TEST_F(ArrayMethodsTest, ToLocaleStringCallsEachElementsOwnMethod) {
+    ZNObjectBase* first = jstest::NewObject();
+    ZNObjectBase* second = jstest::NewObject();
+    ZNObjectBase* silent = jstest::NewObject();
+    for (ZNObjectBase* o : {first, second, silent}) Keep(o);
+    const ScriptValue method = Fn(LocaleText);
+    jstest::PutCell(first, "name", Str("one"), kAttrAll);
+    jstest::PutCell(first, "toLocaleString", method, kAttrAll);
+    jstest::PutCell(second, "name", Str("two"), kAttrAll);
+    jstest::PutCell(second, "toLocaleString", method, kAttrAll);
+    jstest::PutCell(silent, "toLocaleString", Num(3), kAttrAll);
+    ZNObjectBase* a = MakeArray({Obj(first), Undef(), Obj(silent), Hole(), Obj(second)});
+    Value out;
+    Call(JS_Array_toLocaleString, a, {}, out);
+    ASSERT_EQ(out.v.Kind(), kKindString);
+    EXPECT_STREQ(out.v.GetStringText(), "<one>,,,<two>");
+}
+
+TEST_F(ArrayMethodsTest, DefaultSortPutsUndefinedAndThenHolesLast) {
+    ZNObjectBase* a = MakeArray({Hole(), Num(3), Undef(), Str("20"), Num(1), Hole()});
+    Value out;
+    Call(JS_Array_sort, a, {}, out);
+    EXPECT_EQ(Elements(a), "1,20,3,u,_,_");
+}
+
+// Empties the array on its first call, then orders numbers.
+void ShrinkingComparison(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue* args) {
+    if (g_calls.empty()) {
+        ScriptValue zero = Num(1);
+        JS_PutProperty(g_walked, zero, "length", false);
+        GC_CollectGeneration(3, GC_FrameCounter(), true);
+    }
+    g_calls.push_back(CallRecord{});
+    result.SetReal(args[0].real - args[1].real);
+}
+
+TEST_F(ArrayMethodsTest, AComparisonThatShrinksTheArrayLeavesItConsistent) {
+    g_walked = MakeArray({Num(4), Num(3), Num(2), Num(1)});
+    Value out;
+    Call(JS_Array_sort, g_walked, {Fn(ShrinkingComparison, 2)}, out);
+    EXPECT_FALSE(g_calls.empty());
+    EXPECT_EQ(Elements(g_walked), "1");
+}
+
+TEST_F(ArrayMethodsTest, UnshiftPastTheStoreLimitChangesNothing) {
+    ScriptValue callArgs[1] = {Num(1)};
+    CScriptRef* callee = jstest::NativeFunction(Nothing, 0);
+    Keep(callee);
+    ScriptValue arguments;
+    arguments.InitUnset();
+    JS_CreateArguments(arguments, callee, 1, callArgs);
+    ASSERT_EQ(arguments.Kind(), kKindObject);
+    Keep(arguments.obj);
+    ZNObjectBase* store = JS_ElementStoreOf(arguments.obj);
+    ASSERT_NE(store, nullptr);
+    // A map store holds only the cells it was given, so its length can sit at the limit cheaply.
+    store->slotCount = static_cast<int32_t>(kElementStoreMaxLength);
+    Value out;
+    Call(JS_Array_unshift, arguments.obj, {Num(0)}, out);
+    EXPECT_EQ(PendingMessage(), "NoMessage");
+    EXPECT_EQ(ElementStore_Length(store), kElementStoreMaxLength);
+    Value first;
+    ElementStore_Get(store, 0, first.Raw());
+    EXPECT_EQ(Spell(first.v), "1");
+    store->slotCount = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Collections inside callbacks, nested methods
+
+// A callback result only the method under way holds: a fresh object.
+void FreshObject(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    Record(self, argc, args);
+    GC_CollectGeneration(3, GC_FrameCounter(), true);
+    ScriptValue made;
+    made.InitUnset();
+    JS_InitOrdinaryObject(made);
+    ScriptValue text;
+    text.InitUnset();
+    text.SetNewString("fresh");
+    if (made.Kind() == kKindObject) made.obj->AddValue("text", text, kAttrAll);
+    text.Free();
+    result.Free();
+    result = made;
+}
+void AcceptAfterCollecting(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    Record(self, argc, args);
+    GC_CollectGeneration(3, GC_FrameCounter(), true);
+    result.SetBool(true);
+}
+
+TEST_F(ArrayMethodsTest, FoldAndFilterResultsSurviveCollectionsInsideCallbacks) {
+    ZNObjectBase* a = MakeArray({Str("x"), Str("y"), Str("z")});
+    Value folded;
+    Call(JS_Array_reduce, a, {Fn(FreshObject, 2)}, folded);
+    ASSERT_EQ(folded.v.Kind(), kKindObject);
+    Keep(folded.v.obj);
+    GC_CollectGeneration(3, GC_FrameCounter(), true);
+    EXPECT_EQ(jstest::GetText(folded.v.obj, "text"), "fresh");
+
+    ZNObjectBase* b = MakeArray({Str("x"), Str("y")});
+    Value kept;
+    Call(JS_Array_filter, b, {Fn(AcceptAfterCollecting, 1)}, kept);
+    ASSERT_EQ(kept.v.Kind(), kKindObject);
+    Keep(kept.v.obj);
+    GC_CollectGeneration(3, GC_FrameCounter(), true);
+    EXPECT_EQ(SpellResult(kept), "[x,y]");
+}
+
+// Maps a second array from inside the first map's callback.
+ZNObjectBase* g_inner = nullptr;
+ScriptValue g_innerCallback;
+void MapInside(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    Record(self, argc, args);
+    ScriptValue doubler = g_innerCallback;
+    result.Free();
+    result.SetUndefined();
+    JS_Array_map(result, JS_AsSelf(g_inner), nullptr, 1, &doubler);
+}
+
+TEST_F(ArrayMethodsTest, NestedMethodsKeepEachOthersResults) {
+    g_inner = MakeArray({Num(1), Num(2)});
+    g_innerCallback = Fn(FreshObject, 1);
+    ZNObjectBase* outer = MakeArray({Num(10), Num(20), Num(30)});
+    Value out;
+    Call(JS_Array_map, outer, {Fn(MapInside, 1)}, out);
+    ASSERT_EQ(out.v.Kind(), kKindObject);
+    Keep(out.v.obj);
+    GC_CollectGeneration(3, GC_FrameCounter(), true);
+    EXPECT_EQ(SpellResult(out), "[{},{},{}]");
+    for (int i = 0; i < 3; ++i) {
+        Value row;
+        JS_GetIndexed(out.v, Num(i), row.Raw());
+        ASSERT_EQ(row.v.Kind(), kKindObject);
+        EXPECT_EQ(Elements(row.v.obj), "{},{}");
+        Value cell;
+        JS_GetIndexed(row.v, Num(1), cell.Raw());
+        ASSERT_EQ(cell.v.Kind(), kKindObject);
+        EXPECT_EQ(jstest::GetText(cell.v.obj, "text"), "fresh");
+    }
+    // Nothing is left hanging on the global object once the methods return.
+    EXPECT_EQ(m_global->reservedSlots[0].Kind(), kKindUnset);
+}
+
+}  // namespace array_methods_test
