@@ -243,10 +243,8 @@ int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descrip
     bool isData = false;
     int status = ConversionStatus_Done;
     ScriptValue field;
-    bool pairOwned = false;  // the pair is on the owner stack while getters may still run
 
     auto fail = [&](int code) {
-        if (pairOwned) GC_PopOwner();
         field.Free();
         destination.Free();
         destination.InitUnset();
@@ -282,13 +280,9 @@ int JS_ToPropertyDescriptor(ScriptValue& destination, const ScriptValue& descrip
         if (field.Kind() != kKindUnset) {
             if (!IsCallableOrUndefined(field) || isData) return fail(ConversionStatus_Failed);
             if (!StoreAccessor(destination, slot, field)) return fail(ConversionStatus_Failed);
-            // The pair is reachable only from this frame until the caller stores it.
-            if (!pairOwned) GC_PushOwner(destination.obj);
-            pairOwned = true;
         }
         field.Free();
     }
-    if (pairOwned) GC_PopOwner();
     return ConversionStatus_Done;
 }
 

@@ -97,13 +97,9 @@ protected:
         g_default.result.CopyFrom(result);
     }
 
-    // A bare object the tests convert (its default value comes from the recording routine).
-    ZNObjectBase* NewBareObject() {
-        ZNObjectBase* o = ZNObjectBase_Alloc(0, kKindUnset, false);
-        GC_PushOwner(o);
-        ++m_owned;
-        return o;
-    }
+    // A bare object the tests convert (its default value comes from the recording
+    // routine). These tests never collect, so nothing needs to root it.
+    static ZNObjectBase* NewBareObject() { return ZNObjectBase_Alloc(0, kKindUnset, false); }
 
     // Whether a runtime error containing the text was reported.
     static bool Reported(const std::string& text) {
@@ -114,7 +110,6 @@ protected:
 
     JS_DefaultValueHook m_oldDefault = nullptr;
     JS_WrapperHook m_oldWrappers[3] = {};
-    int m_owned = 0;
 };
 
 inline ScriptValue Kind(uint32_t kind) {
