@@ -180,8 +180,9 @@ bool HasNamed(ZNObjectBase* object, const char* name) {
     return !IsUnset(v.v);
 }
 
-// Deletes through the object's own delete hook, so an Array's element becomes a hole.
-void DeleteNamed(ZNObjectBase* object, const char* name) {
+// Deletes through the object's own delete hook, so an Array's element becomes
+// a hole. False when the deletion threw (a non-configurable property).
+bool DeleteNamed(ZNObjectBase* object, const char* name) {
     OwnedValue out;
     ScriptValue& raw = out.Reset();
     raw.bits = 0;
@@ -189,6 +190,7 @@ void DeleteNamed(ZNObjectBase* object, const char* name) {
     raw.kind = kKindUndefined;
     JS_DeleteHook hook = JS_DeleteHookOf(object);
     (hook ? hook : JS_OrdinaryDelete)(object, raw, name, true);
+    return JS_Unwinding == 0;
 }
 
 // An exception on its way out of a call the method made.
@@ -215,8 +217,7 @@ bool MoveNamed(ZNObjectBase* object, uint64_t from, uint64_t to) {
         if (JS_Get(object, v.Reset(), fromName.text) == ConversionStatus_Thrown) return false;
         return PutNamed(object, toName.text, v.v);
     }
-    DeleteNamed(object, toName.text);
-    return true;
+    return DeleteNamed(object, toName.text);
 }
 
 // Defines an element of a new result Array with all attributes (slice,
@@ -632,7 +633,7 @@ void JS_Array_pop(ScriptValue& result, CInstance* self, CInstance*, int, ScriptV
     // A hole reads as undefined, not as the internal absent value.
     if (IsUnset(result)) result.SetUndefined();
     if (status == ConversionStatus_Thrown) return;
-    DeleteNamed(object, name.text);
+    if (!DeleteNamed(object, name.text)) return;
     PutLength(object, static_cast<double>(length - 1));
 }
 
@@ -655,7 +656,7 @@ void JS_Array_shift(ScriptValue& result, CInstance* self, CInstance*, int, Scrip
     if (status == ConversionStatus_Thrown) return;
     for (uint32_t k = 1; k < length; ++k)
         if (!MoveNamed(object, k, k - 1)) return;
-    DeleteNamed(object, IndexName(length - 1).text);
+    if (!DeleteNamed(object, IndexName(length - 1).text)) return;
     PutLength(object, static_cast<double>(length - 1));
 }
 
@@ -681,11 +682,9 @@ void JS_Array_reverse(ScriptValue& result, CInstance* self, CInstance*, int, Scr
             if (!PutNamed(object, upperName.text, lowerValue.v)) return;
             if (!PutNamed(object, lowerName.text, upperValue.v)) return;
         } else if (lowerExists) {
-            if (!PutNamed(object, upperName.text, lowerValue.v)) return;
-            DeleteNamed(object, lowerName.text);
+            if (!PutNamed(object, upperName.text, lowerValue.v) || !DeleteNamed(object, lowerName.text)) return;
         } else if (upperExists) {
-            if (!PutNamed(object, lowerName.text, upperValue.v)) return;
-            DeleteNamed(object, upperName.text);
+            if (!PutNamed(object, lowerName.text, upperValue.v) || !DeleteNamed(object, upperName.text)) return;
         }
     }
     result.SetObject(object);
@@ -759,7 +758,7 @@ void JS_Array_splice(ScriptValue& result, CInstance* self, CInstance*, int argc,
             if (!MoveNamed(object, static_cast<uint64_t>(k + deleteCount), static_cast<uint64_t>(k + itemCount)))
                 return;
         for (int64_t k = length; k > length - deleteCount + itemCount; --k)
-            DeleteNamed(object, IndexName(static_cast<uint64_t>(k - 1)).text);
+            if (!DeleteNamed(object, IndexName(static_cast<uint64_t>(k - 1)).text)) return;
     } else if (itemCount > deleteCount) {
         for (int64_t k = length - deleteCount; k > start; --k)
             if (!MoveNamed(object, static_cast<uint64_t>(k + deleteCount - 1),
