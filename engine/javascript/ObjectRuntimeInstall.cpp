@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/GCHooks.h"
 #include "engine/function/JsonConvert.h"
@@ -48,6 +49,7 @@ void JS_InstallObjectRuntime() {
     GC_SetObjectRuntime(runtime);
     JsonEncode_SetObjectExporter(JS_ObjectToJson);
     JS_SetDefaultValueHook(DefaultValueAdapter);
+    Args_SetObjectToNumberHook(JS_ToNumber);  // built-in arguments holding objects read as numbers
     GCHooks_SetIsFunctionObject(IsFunctionObject);
 
     const int32_t count = g_BuiltinVariableCount > 0 ? g_BuiltinVariableCount : 0;
