@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/code/BuiltinArgs.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/javascript/Utf8Cursor.h"
 #include "tests/engine/javascript/TypeConversionTestSupport.h"
@@ -287,6 +288,18 @@ TEST_F(TypeConversionsTest, LegacyToObjectTakesObjectsOnly) {
     Value out;
     EXPECT_EQ(JS_ToObjectLegacy(out.Raw(), Bool(true)), ConversionStatus_Failed);
     EXPECT_TRUE(Reported("unhandled type for F_JS_ToObject"));
+}
+
+TEST_F(TypeConversionsTest, BuiltinArgumentsHoldingObjectsConvertAsNumbers) {
+    ZNObjectBase* object = NewBareObject();
+    const ScriptValue args[] = {Obj(object)};
+    Value text;
+    text.v = Str(" 12 ");
+    DefaultValueGives(ConversionStatus_Done, text.v);
+    EXPECT_EQ(Arg_GetReal(args, 0), 12.0);
+    EXPECT_EQ(g_default.hints.back(), 0);
+    DefaultValueGives(ConversionStatus_Failed, Num(0));
+    EXPECT_TRUE(std::isnan(Arg_GetReal(args, 0)));
 }
 
 TEST(Utf8CursorTest, StepsOneCodePointAtATime) {
