@@ -975,3 +975,48 @@ TEST_F(ArrayMethodsTest, NestedMethodsKeepEachOthersResults) {
 }
 
 }  // namespace array_methods_test
+
+namespace array_methods_test {
+
+TEST_F(ArrayMethodsTest, ByNameMethodsEditPlainObjectsAndStopWhenADeletionIsRefused) {
+    ZNObjectBase* o = jstest::NewObject();
+    Keep(o);
+    jstest::PutCell(o, "length", Num(4), kAttrAll);
+    const char* names[] = {"0", "1", "2", "3"};
+    const char* values[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) jstest::PutCell(o, names[i], Str(values[i]), kAttrAll);
+    Value out;
+    Call(JS_Array_splice, o, {Num(1), Num(2), Str("x")}, out);
+    EXPECT_EQ(SpellResult(out), "[b,c]");
+    EXPECT_EQ(jstest::GetNumber(o, "length"), 3);
+    EXPECT_EQ(jstest::GetText(o, "1"), "x");
+    EXPECT_EQ(jstest::GetText(o, "2"), "d");
+    EXPECT_EQ(jstest::GetText(o, "3"), "<unset>");
+
+    // The last element cannot be deleted: pop stops before writing "length".
+    jstest::PutCell(o, "2", Str("fixed"), kAttrEnumerable | kAttrWritable);
+    standin::Interpreter vm;
+    std::string caught = "<nothing>";
+    CCode* code = vm.MakeCode({
+        standin::TryHook(4, -1),                // 0
+        standin::Builtin(JS_Array_pop, 0),      // 1
+        standin::TryUnhook(),                   // 2
+        standin::Return(),                      // 3: the popped value
+        standin::Do([&caught](standin::Run& r) {  // 4: the catch block
+            ScriptValue thrown = r.Pop();
+            caught = thrown.Kind() == kKindObject ? jstest::GetText(thrown.obj, "message") : "<no object>";
+            thrown.Free();
+        }),
+        standin::FinishCatch(),
+        standin::PushString("caught"),
+        standin::Return(),
+    });
+    out.Raw().SetUndefined();
+    vm.Run(code, out.v, o);
+    EXPECT_EQ(Spell(out.v), "caught");
+    EXPECT_EQ(caught, "Trying to delete a non-configurable variable in a strict mode script.");
+    EXPECT_EQ(jstest::GetNumber(o, "length"), 3);
+    EXPECT_EQ(jstest::GetText(o, "2"), "fixed");
+}
+
+}  // namespace array_methods_test
