@@ -307,6 +307,14 @@ void JS_Intrinsic_ForInIteratorDelete(ScriptValue&, CInstance*, CInstance*, int 
     delete static_cast<JS_PropertyIterator*>(top.ptr);
 }
 
+void JS_VisitForInIteratorObjects(const ScriptValue& iterator, void (*visit)(ZNObjectBase* object, void* context),
+                                  void* context) {
+    if (!visit || !IsIteratorValue(iterator)) return;
+    for (auto* it = static_cast<const JS_PropertyIterator*>(iterator.ptr); it; it = it->prototypeIterator) {
+        if (it->object) visit(it->object, context);
+    }
+}
+
 void VM_RegisterIntrinsics() {
     static const BuiltinRow kRows[] = {
         {"$PRINT", JS_Intrinsic_Print, 1},

@@ -8,6 +8,7 @@
 #include "engine/code/ScriptValue.h"
 
 class CInstance;
+class ZNObjectBase;
 
 // Adds the reserved names to the built-in table, in their fixed order, once
 // per start-up (the call numbering depends on that order).
@@ -38,3 +39,9 @@ VM_INTRINSIC(ForInIteratorDelete);   // "@@ForInIteratorDelete@@"
 
 // The text "@@typeof@@" gives for a value.
 const char* JS_TypeOfText(const ScriptValue& value);
+
+// A for-in iterator holds its objects by pointer only (a boxed primitive or
+// a literal may have no other holder): whoever roots the interpreter's value
+// stack hands each iterator value here to visit the objects it walks.
+void JS_VisitForInIteratorObjects(const ScriptValue& iterator, void (*visit)(ZNObjectBase* object, void* context),
+                                  void* context);

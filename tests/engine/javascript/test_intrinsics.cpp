@@ -634,6 +634,54 @@ TEST_F(IntrinsicsTest, ForInListsOwnEnumerableNamesThenThePrototypes) {
     EXPECT_EQ(names[2], "inherited");
 }
 
+namespace {
+ScriptValue g_liveIterator;
+void VisitLibraryAndIterator(GCObjectVisitor visit, void* context) {
+    jstest::VisitLibraryObjects(visit, context);
+    JS_VisitForInIteratorObjects(g_liveIterator, visit, context);
+}
+}  // namespace
+
+TEST_F(IntrinsicsTest, AnIteratorsObjectsSurviveACollectionWhenItsHolderVisitsThem) {
+    ZNObjectBase* base = jstest::NewObject();
+    jstest::PutCell(base, "fromBase", Num(1), kAttrAll);
+    Value key;
+    key.v.SetNewString("own");
+    Value literal;
+    Call(JS_Intrinsic_NewObject, literal, {key.v, Num(2)});
+    ASSERT_EQ(literal.v.Kind(), kKindObject);
+    ZNObjectBase* object = literal.v.obj;
+    object->prototype = base;
+    GC_WriteBarrier(object, base);
+
+    Value iterator;
+    Call(JS_Intrinsic_ForInIterator, iterator, {literal.v});
+    ASSERT_EQ(iterator.v.Kind(), kKindIterator);
+    Value name;
+    Call(JS_Intrinsic_ForInIteratorGetNext, name, {iterator.v});
+    EXPECT_STREQ(name.v.GetStringText(), "own");
+
+    // Only the iterator holds the literal now (and through it the base).
+    g_liveIterator = iterator.v;
+    GCDataStructureRoots roots;
+    roots.objects = VisitLibraryAndIterator;
+    GC_SetDataStructureRoots(roots);
+    Collect();
+    EXPECT_TRUE(object->gcIndex >= 0 && GC_TableEntry(object->gcIndex) == object);
+    EXPECT_TRUE(base->gcIndex >= 0 && GC_TableEntry(base->gcIndex) == base);
+
+    Call(JS_Intrinsic_ForInIteratorGetNext, name, {iterator.v});
+    EXPECT_STREQ(name.v.GetStringText(), "fromBase");
+    std::vector<ZNObjectBase*> visited;
+    JS_VisitForInIteratorObjects(
+        iterator.v, [](ZNObjectBase* o, void* c) { static_cast<std::vector<ZNObjectBase*>*>(c)->push_back(o); },
+        &visited);
+    EXPECT_EQ(visited, (std::vector<ZNObjectBase*>{object, base}));
+    Value none;
+    Call(JS_Intrinsic_ForInIteratorDelete, none, {iterator.v});
+    g_liveIterator.InitUnset();
+}
+
 TEST_F(IntrinsicsTest, ForInOverAnArrayListsItsIndices) {
     Value array;
     Call(JS_Intrinsic_NewArray, array, {Num(5), Num(6)});
