@@ -63,6 +63,13 @@ struct CallRecord {
 };
 std::vector<CallRecord> g_calls;
 
+// Stores a text as a data property (the string made here is released here).
+void PutText(ZNObjectBase* object, const char* name, const char* text, uint32_t attributes) {
+    ScriptValue v = Str(text);
+    jstest::PutCell(object, name, v, attributes);
+    v.Free();
+}
+
 class ArrayMethodsTest : public jstest::ObjectRuntimeTest {
 protected:
     void SetUp() override {
@@ -220,8 +227,8 @@ TEST_F(ArrayMethodsTest, JoinAndToStringWorkOnAnyObjectWithALength) {
     ZNObjectBase* o = jstest::NewObject();
     Keep(o);
     jstest::PutCell(o, "length", Num(3), kAttrAll);
-    jstest::PutCell(o, "0", Str("x"), kAttrAll);
-    jstest::PutCell(o, "2", Str("z"), kAttrAll);
+    PutText(o, "0", "x", kAttrAll);
+    PutText(o, "2", "z", kAttrAll);
     Value out;
     Call(JS_Array_join, o, {Str("+")}, out);
     EXPECT_STREQ(out.v.GetStringText(), "x+z");
@@ -836,9 +843,9 @@ TEST_F(ArrayMethodsTest, ToLocaleStringCallsEachElementsOwnMethod) {
     ZNObjectBase* silent = jstest::NewObject();
     for (ZNObjectBase* o : {first, second, silent}) Keep(o);
     const ScriptValue method = Fn(LocaleText);
-    jstest::PutCell(first, "name", Str("one"), kAttrAll);
+    PutText(first, "name", "one", kAttrAll);
     jstest::PutCell(first, "toLocaleString", method, kAttrAll);
-    jstest::PutCell(second, "name", Str("two"), kAttrAll);
+    PutText(second, "name", "two", kAttrAll);
     jstest::PutCell(second, "toLocaleString", method, kAttrAll);
     jstest::PutCell(silent, "toLocaleString", Num(3), kAttrAll);
     ZNObjectBase* a = MakeArray({Obj(first), Undef(), Obj(silent), Hole(), Obj(second)});
@@ -984,7 +991,7 @@ TEST_F(ArrayMethodsTest, ByNameMethodsEditPlainObjectsAndStopWhenADeletionIsRefu
     jstest::PutCell(o, "length", Num(4), kAttrAll);
     const char* names[] = {"0", "1", "2", "3"};
     const char* values[] = {"a", "b", "c", "d"};
-    for (int i = 0; i < 4; ++i) jstest::PutCell(o, names[i], Str(values[i]), kAttrAll);
+    for (int i = 0; i < 4; ++i) PutText(o, names[i], values[i], kAttrAll);
     Value out;
     Call(JS_Array_splice, o, {Num(1), Num(2), Str("x")}, out);
     EXPECT_EQ(SpellResult(out), "[b,c]");
@@ -994,7 +1001,7 @@ TEST_F(ArrayMethodsTest, ByNameMethodsEditPlainObjectsAndStopWhenADeletionIsRefu
     EXPECT_EQ(jstest::GetText(o, "3"), "<unset>");
 
     // The last element cannot be deleted: pop stops before writing "length".
-    jstest::PutCell(o, "2", Str("fixed"), kAttrEnumerable | kAttrWritable);
+    PutText(o, "2", "fixed", kAttrEnumerable | kAttrWritable);
     standin::Interpreter vm;
     std::string caught = "<nothing>";
     CCode* code = vm.MakeCode({
