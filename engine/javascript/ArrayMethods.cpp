@@ -20,9 +20,6 @@
 
 namespace {
 
-// Element stores never grow past this many entries.
-constexpr int64_t kStoreLimit = int64_t{1} << 24;
-
 // ---------------------------------------------------------------------------
 // Small value helpers
 
@@ -567,7 +564,7 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
             for (int64_t i = 0; i < length; ++i) {
                 const ScriptValue* entry = StoreEntry(store, i);
                 if (!entry || IsUnset(*entry)) continue;
-                if (next >= static_cast<uint64_t>(kStoreLimit)) {
+                if (next >= static_cast<uint64_t>(kElementStoreMaxLength)) {
                     JS_ThrowRangeError("NoMessage");
                     return;
                 }
@@ -585,7 +582,7 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
             return;
         }
         if (status != ConversionStatus_Done) return;
-        if (next >= static_cast<uint64_t>(kStoreLimit)) {
+        if (next >= static_cast<uint64_t>(kElementStoreMaxLength)) {
             JS_ThrowRangeError("NoMessage");
             return;
         }
@@ -783,7 +780,7 @@ void JS_Array_unshift(ScriptValue& result, CInstance* self, CInstance*, int argc
         result.SetReal(static_cast<double>(grown));
         return;
     }
-    if (grown > kStoreLimit) {
+    if (grown > kElementStoreMaxLength) {
         JS_ThrowRangeError("NoMessage");
         return;
     }
