@@ -1027,3 +1027,71 @@ TEST_F(ArrayMethodsTest, ByNameMethodsEditPlainObjectsAndStopWhenADeletionIsRefu
 }
 
 }  // namespace array_methods_test
+
+namespace array_methods_test {
+
+// ---------------------------------------------------------------------------
+// Script functions as callbacks
+
+TEST_F(ArrayMethodsTest, ScriptCallbacksRunAndTheirThrowReachesTheCallersCatch) {
+    standin::Interpreter vm;
+    CCode* tripleCode = vm.MakeCode({
+        standin::Do([](standin::Run& r) {
+            const ScriptValue& element = r.Arg(0);
+            r.PushNumber(element.Kind() == kKindReal ? element.real * 3 : -1);
+        }),
+        standin::Return(),
+    }, 3);
+    CScriptRef* triple = vm.MakeFunction(tripleCode);
+    ZNObjectBase* a = MakeArray({Num(1), Hole(), Num(4)});
+    Value out;
+    Call(JS_Array_map, a, {Obj(triple)}, out);
+    EXPECT_EQ(SpellResult(out), "[3,_,12]");
+
+    // The second element's call throws; forEach stops and the script around it catches.
+    int calls = 0;
+    CCode* throwingCode = vm.MakeCode({
+        standin::Do([&calls](standin::Run& r) {
+            ++calls;
+            if (calls == 2) {
+                ScriptValue text;
+                text.InitUnset();
+                text.SetNewString("second element");
+                ScriptValue ignored;
+                ignored.InitUnset();
+                ignored.SetUndefined();
+                JS_ThrowRoutine(ignored, r.Self(), r.Self(), 1, &text);
+                text.Free();
+            }
+        }),
+        standin::PushUndefined(),
+        standin::Return(),
+    }, 3);
+    CScriptRef* throwing = vm.MakeFunction(throwingCode);
+    std::string caught = "<nothing>";
+    CCode* outer = vm.MakeCode({
+        standin::TryHook(5, -1),            // 0
+        standin::PushObject(throwing),      // 1
+        standin::Builtin(JS_Array_forEach, 1),  // 2
+        standin::TryUnhook(),               // 3
+        standin::Return(),                  // 4
+        standin::Do([&caught](standin::Run& r) {  // 5: the catch block
+            ScriptValue thrown = r.Pop();
+            caught = Spell(thrown);
+            thrown.Free();
+        }),
+        standin::FinishCatch(),
+        standin::PushString("caught"),
+        standin::Return(),
+    });
+    ZNObjectBase* b = MakeArray({Num(1), Num(2), Num(3)});
+    out.Raw().SetUndefined();
+    vm.Run(outer, out.v, b);
+    EXPECT_EQ(Spell(out.v), "caught");
+    EXPECT_EQ(caught, "second element");
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(JS_Unwinding);
+    EXPECT_TRUE(jstest::g_fatal.empty());
+}
+
+}  // namespace array_methods_test
