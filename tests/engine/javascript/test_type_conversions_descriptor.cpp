@@ -2,6 +2,8 @@
 // accessor pairs and the malformed descriptors that give no cell.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/javascript/TypeConversions.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 
@@ -16,6 +18,14 @@ using jstest::Value;
 
 void ReturnsNine(ScriptValue& out, CInstance*, CInstance*, int, ScriptValue*) { out.SetReal(9.0); }
 void DoesNothing(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// Getters that note which key was read.
+std::vector<int> g_reads;
+template <int Key>
+void NotesRead(ScriptValue& out, CInstance*, CInstance*, int, ScriptValue*) {
+    g_reads.push_back(Key);
+    out.SetUndefined();
+}
 
 class DescriptorTest : public jstest::ObjectRuntimeTest {
 protected:
@@ -105,6 +115,23 @@ TEST_F(DescriptorTest, AValueGivenByAGetterIsRead) {
     ASSERT_EQ(Convert(out, d), ConversionStatus_Done);
     EXPECT_EQ(out.v.Kind(), static_cast<uint32_t>(kKindReal));
     EXPECT_EQ(out.v.real, 9.0);
+}
+
+TEST_F(DescriptorTest, KeysAreReadInTheirFixedOrderWhateverOrderTheyWereMadeIn) {
+    const BuiltinRoutine getters[] = {NotesRead<0>, NotesRead<1>, NotesRead<2>,
+                                      NotesRead<3>, NotesRead<4>, NotesRead<5>};
+    const char* keys[] = {"value", "enumerable", "configurable", "writable", "get", "set"};
+    ZNObjectBase* d = Descriptor();
+    for (int k = 5; k >= 0; --k) {
+        CScriptRef* getter = jstest::NativeFunction(getters[k]);
+        ASSERT_NE(getter, nullptr);
+        JS_DefineOwnProperty(d, keys[k], jstest::AccessorPair(getter, nullptr, kAttrAll), false);
+    }
+    g_reads.clear();
+    Value out;
+    // "value" and "get" together are malformed: reading stops at "get".
+    EXPECT_EQ(Convert(out, d), ConversionStatus_Failed);
+    EXPECT_EQ(g_reads, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(DescriptorTest, AccessorDescriptorsMakeAPair) {
