@@ -273,6 +273,11 @@ int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCo
     GC_WriteBarrier(store, copy);
     copy->reservedSlots[0] = outer;  // moved, not copied: objects hold no count
     if (outer.Kind() == kKindObject && outer.obj) GC_WriteBarrier(copy, outer.obj);
+    // The comparison function lives as long as the copy, whoever else lets go of it.
+    if (context && context->Kind() == kKindObject && context->obj) {
+        MakeObjectValue(copy->reservedSlots[1], context->obj);
+        GC_WriteBarrier(copy, context->obj);
+    }
 
     int64_t defined = 0;
     int64_t undefinedCount = 0;
@@ -333,5 +338,6 @@ int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCo
     }
     store->reservedSlots[0] = copy->reservedSlots[0];
     copy->reservedSlots[0].InitUnset();
+    copy->reservedSlots[1].InitUnset();
     return code;
 }
