@@ -250,6 +250,9 @@ TEST_F(FunctionObjectTest, ScriptFunctionRecordMatchesTheScript) {
     Value constructor;
     JS_Get(prototype, constructor.Raw(), "constructor");
     EXPECT_EQ(constructor.v.obj, f);
+    // Made outside any bytecode call: an object value without an object.
+    EXPECT_EQ(f->capturedScope.Kind(), kKindObject);
+    EXPECT_EQ(f->capturedScope.obj, nullptr);
 }
 
 TEST_F(FunctionObjectTest, ScriptReferenceNamingNoScriptLeavesTheResult) {

@@ -148,6 +148,17 @@ TEST_F(FunctionPrototypeTest, ApplySpreadsAnArrayLikeObject) {
     EXPECT_EQ(out.v.real, 3);
 }
 
+TEST_F(FunctionPrototypeTest, ApplySpreadsAnArray) {
+    CScriptRef* f = jstest::NativeFunction(Record, 0);
+    Value array;
+    JS_ArrayCreate(array.Raw(), 2);
+    ASSERT_EQ(array.v.Kind(), kKindObject);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(JS_PutIndexed(array, Num(i), Num(10 + i)));
+    Value out;
+    Invoke(JS_Function_apply, f, out, {jstest::Undef(), array.v});
+    EXPECT_EQ(g_seen.numbers, (std::vector<double>{10, 11}));
+}
+
 TEST_F(FunctionPrototypeTest, ApplyWithOddLengthsPassesItsWholePartOrNothing) {
     CScriptRef* f = jstest::NativeFunction(Record, 0);
     const struct {
