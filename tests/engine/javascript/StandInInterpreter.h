@@ -34,6 +34,7 @@
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 
 namespace standin {
 
@@ -205,9 +206,7 @@ public:
         hooks.returnFromFrame = ReturnFromFrameHook;
         m_previousHooks = VM_SetInterpreterHooks(hooks);
         Current() = this;
-        GCDataStructureRoots roots;
-        roots.objects = VisitRoots;
-        GC_SetDataStructureRoots(roots);
+        InstallRoots();
         JSScriptSource source;
         source.lookup = LookupScript;
         JS_SetScriptSource(source);
@@ -226,6 +225,18 @@ public:
     }
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
+
+    // The collector's data-structure roots become the runs' values, the
+    // pinned objects and whatever alsoVisit names (by default the library
+    // objects the shared fixture keeps). Done again at every run and every
+    // function made, as the fixture's set-up replaces the roots after this
+    // object is constructed.
+    GCRootEnumerator alsoVisit = jstest::VisitLibraryObjects;
+    void InstallRoots() {
+        GCDataStructureRoots roots;
+        roots.objects = VisitRoots;
+        GC_SetDataStructureRoots(roots);
+    }
 
     static Interpreter*& Current() {
         static Interpreter* current = nullptr;
@@ -265,6 +276,7 @@ public:
     // while a run is going, it captures that run's locals (keep count + 1).
     // Pinned as a collector root until the interpreter goes (unpin: Unpin).
     CScriptRef* MakeFunction(CCode* code) {
+        InstallRoots();
         // The runtime's own maker, through the script source installed here.
         for (size_t i = 0; i < m_programs.size(); ++i) {
             if (m_programs[i]->code != code) continue;
@@ -324,7 +336,10 @@ public:
         m_pinned.push_back(f);
         return f;
     }
-    void Pin(ZNObjectBase* object) { m_pinned.push_back(object); }
+    void Pin(ZNObjectBase* object) {
+        InstallRoots();
+        m_pinned.push_back(object);
+    }
     void Unpin(ZNObjectBase* object) {
         for (auto it = m_pinned.begin(); it != m_pinned.end(); ++it)
             if (*it == object) {
@@ -355,6 +370,7 @@ private:
         Interpreter* vm = Current();
         const Program* program = vm ? vm->FindProgram(code) : nullptr;
         if (!program) return;
+        vm->InstallRoots();
         ++vm->runsStarted;
         standin::Run run(*vm, result);
         run.context.previous = g_VMCurrentContext;
@@ -390,6 +406,7 @@ private:
     static void VisitRoots(GCObjectVisitor visit, void* ctx) {
         Interpreter* vm = Current();
         if (!vm) return;
+        if (vm->alsoVisit) vm->alsoVisit(visit, ctx);
         for (ZNObjectBase* o : vm->m_pinned) visit(o, ctx);
         for (standin::Run* r : vm->runs) {
             for (ScriptValue* p = r->context.stackTop; p < r->StackEnd(); ++p) GC_VisitValueObject(*p, visit, ctx);
