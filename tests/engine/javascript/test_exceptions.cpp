@@ -504,6 +504,56 @@ TEST_F(ExceptionsTest, ACallbacksThrowEndsTheNestedRunAndIsCaughtOutside) {
     EXPECT_TRUE(g_fatal.empty());
 }
 
+TEST_F(ExceptionsTest, AForEachCallbacksThrowStopsTheLoopAndIsCaughtAroundTheCall) {
+    ScriptValue array;
+    array.InitUnset();
+    JS_ArrayCreate(array, 3);
+    ASSERT_EQ(array.Kind(), kKindObject);
+    vm.Pin(array.obj);
+    for (int i = 0; i < 3; ++i) {
+        ScriptValue key = Num(i), value = Num(i + 1);
+        ASSERT_TRUE(JS_PutIndexed(array, key, value));
+    }
+    Value forEach;
+    JS_Get(array.obj, forEach.Raw(), "forEach");
+    ASSERT_TRUE(JS_IsObjectOfKind(forEach.v, kObjectKindFunction));
+
+    std::vector<std::string> seen;
+    CCode* callback = vm.MakeCode(
+        {
+            si::Do([&](si::Run& r) {
+                seen.push_back(TextOf(r.Arg(0)));
+                Collect();  // a collection in the middle of the library call
+                if (r.Arg(0).Kind() == kKindReal && r.Arg(0).real == 2) {
+                    ScriptValue message = Str("stop at 2");
+                    JS_Throw(message);
+                    message.Free();
+                }
+            }),
+            si::Return(),
+        },
+        1);
+    CScriptRef* callbackFunction = vm.MakeFunction(callback);
+    CCode* outer = vm.MakeCode({
+        si::TryHook(6, -1),               // 0
+        si::PushObject(forEach.v.obj),    // 1
+        si::PushObject(array.obj),        // 2
+        si::PushObject(callbackFunction), // 3
+        si::Call(1),                      // 4
+        si::Return(),                     // 5: skipped
+        si::TryUnhook(),                  // 6
+        si::FinishCatch(),                // 7
+        si::Return(),                     // 8
+    });
+    ScriptValue result = RunCode(outer);
+    EXPECT_EQ(TextOf(result), "stop at 2");
+    result.Free();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(vm.runsEndedByUnwinding, 1);
+    EXPECT_EQ(JS_ExceptionPending, 0);
+    EXPECT_TRUE(g_fatal.empty());
+}
+
 TEST_F(ExceptionsTest, ANativeRoutinesThrowIsCaughtByTheScriptThatCalledIt) {
     ScriptValue native;
     native.InitUnset();
