@@ -6,6 +6,8 @@
 #include "engine/code/GCHooks.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Exceptions.h"
+#include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
@@ -212,26 +214,10 @@ int JS_SortCompareDefault(const ScriptValue*, const ScriptValue& a, const Script
     return r;
 }
 
-int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b) {
-    if (!context || context->Kind() != kKindObject || !context->obj ||
-        context->obj->objectKind != kObjectKindFunction)
-        return kSortAbortFailed;
-    if (const int r = HoleOrUndefinedOrder(a, b)) return r;
-    ScriptValue args[2];
-    args[0].InitUnset();
-    args[0].CopyFrom(a);
-    args[1].InitUnset();
-    args[1].CopyFrom(b);
-    ScriptValue out;
-    out.InitUnset();
-    out.SetUndefined();
-    const int status = JS_CallFunction(nullptr, out, static_cast<CScriptRef*>(context->obj), 2, args);
-    args[0].Free();
-    args[1].Free();
-    if (status == ConversionStatus_Thrown) {
-        out.Free();
-        return kSortAbortThrown;
-    }
+namespace {
+
+// A comparison result as -1, 0 or 1 (out is released); -4 when reading it threw.
+int ResultSign(ScriptValue& out) {
     double d = 0.0;
     switch (out.Kind()) {
         case kKindReal:
@@ -255,6 +241,63 @@ int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const S
     if (d <= -1.0) return -1;
     if (d >= 1.0) return 1;
     return 0;  // between -1 and 1, and NaN, count as equal
+}
+
+// A plain built-in comparison (no script, not bound, declaring at most the
+// two arguments it gets) behaves the same called straight: nothing to pad,
+// no bound values, no frame. The store sort picks this once per sort.
+bool IsPlainNativeComparison(const ScriptValue* context) {
+    if (!context || !JS_IsObjectOfKind(*context, kObjectKindFunction)) return false;
+    const auto* f = static_cast<const CScriptRef*>(context->obj);
+    if (!f->routine || f->script || f->code || f->boundSelf.Kind() == kKindObject) return false;
+    auto* object = const_cast<CScriptRef*>(f);
+    if (object->slotMap) {
+        if (const ScriptValue* bound = object->FindSlotByName("[[BoundArgs]]"))
+            if (bound->Kind() != kKindUnset) return false;
+        if (const ScriptValue* length = object->FindSlotByName("length"))
+            if (length->Kind() == kKindReal && length->real > 2.0) return false;
+    }
+    return true;
+}
+
+int CompareByNativeRoutine(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b) {
+    if (const int r = HoleOrUndefinedOrder(a, b)) return r;
+    // Views of the copy's cells, as a call hands arguments to a built-in.
+    ScriptValue args[2] = {a, b};
+    ScriptValue out;
+    out.InitUnset();
+    out.SetUndefined();
+    static_cast<CScriptRef*>(context->obj)->routine(out, nullptr, nullptr, 2, args);
+    if (JS_Unwinding) {
+        out.Free();
+        return kSortAbortThrown;
+    }
+    return ResultSign(out);
+}
+
+}  // namespace
+
+int JS_SortCompareUser(const ScriptValue* context, const ScriptValue& a, const ScriptValue& b) {
+    if (!context || context->Kind() != kKindObject || !context->obj ||
+        context->obj->objectKind != kObjectKindFunction)
+        return kSortAbortFailed;
+    if (const int r = HoleOrUndefinedOrder(a, b)) return r;
+    ScriptValue args[2];
+    args[0].InitUnset();
+    args[0].CopyFrom(a);
+    args[1].InitUnset();
+    args[1].CopyFrom(b);
+    ScriptValue out;
+    out.InitUnset();
+    out.SetUndefined();
+    const int status = JS_CallFunction(nullptr, out, static_cast<CScriptRef*>(context->obj), 2, args);
+    args[0].Free();
+    args[1].Free();
+    if (status == ConversionStatus_Thrown) {
+        out.Free();
+        return kSortAbortThrown;
+    }
+    return ResultSign(out);
 }
 
 int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCompare compare) {
@@ -299,6 +342,7 @@ int ElementStore_Sort(ZNObjectBase* store, const ScriptValue* context, JS_SortCo
         if (compare == JS_SortCompareDefault) {
             code = SortByText(copy->slots, defined);
         } else {
+            if (compare == JS_SortCompareUser && IsPlainNativeComparison(context)) compare = CompareByNativeRoutine;
             CellOrder order{context, compare};
             code = MergeSort(copy->slots, defined, order);
         }
