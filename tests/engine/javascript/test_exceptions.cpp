@@ -751,6 +751,55 @@ TEST_F(ExceptionsTest, AnUncaughtObjectWithoutTextIsNamedByItsClassOnce) {
     EXPECT_EQ(JS_Unwinding, 0);
 }
 
+TEST_F(ExceptionsTest, AnUncaughtObjectsScriptToStringMayCatchItsOwnThrow) {
+    // The conversion for the report runs script code; a throw it catches
+    // itself is handled inside it, and the report uses the text it returns.
+    CCode* toStringCode = vm.MakeCode({
+        si::TryHook(3, -1),              // 0
+        si::PushNumber(1),               // 1
+        si::Throw(),                     // 2
+        si::TryUnhook(),                 // 3
+        si::Pop(),                       // 4
+        si::FinishCatch(),               // 5
+        si::PushString("caught inside"), // 6
+        si::Return(),                    // 7
+    });
+    ZNObjectBase* thing = jstest::NewObject();
+    vm.Pin(thing);
+    ScriptValue f = Obj(vm.MakeFunction(toStringCode));
+    jstest::PutCell(thing, "toString", f, kAttrHidden);
+    CCode* code = vm.MakeCode({si::PushObject(thing), si::Throw(), si::Return()});
+    ScriptValue result = RunCode(code);
+    result.Free();
+    ASSERT_EQ(g_fatal.size(), 1u);
+    EXPECT_NE(g_fatal[0].find("Unable to find a handler for exception caught inside\nNO CALLSTACK\n"),
+              std::string::npos)
+        << g_fatal[0];
+    ASSERT_EQ(JS_PendingException.Kind(), kKindObject);
+    EXPECT_EQ(JS_PendingException.obj, thing);
+    EXPECT_EQ(JS_ExceptionPending, 1);
+    EXPECT_EQ(JS_Unwinding, 0);
+}
+
+TEST_F(ExceptionsTest, AnUncaughtObjectsScriptToStringThatThrowsGivesItsClassName) {
+    CCode* toStringCode = vm.MakeCode({si::PushString("inner"), si::Throw(), si::PushString("never"), si::Return()});
+    ZNObjectBase* thing = jstest::NewObject();
+    thing->className = "Widget";
+    vm.Pin(thing);
+    ScriptValue f = Obj(vm.MakeFunction(toStringCode));
+    jstest::PutCell(thing, "toString", f, kAttrHidden);
+    jstest::PutCell(thing, "valueOf", f, kAttrHidden);
+    CCode* code = vm.MakeCode({si::PushObject(thing), si::Throw(), si::Return()});
+    ScriptValue result = RunCode(code);
+    result.Free();
+    ASSERT_EQ(g_fatal.size(), 1u) << "one report, never a second";
+    EXPECT_NE(g_fatal[0].find("Unable to find a handler for exception [object Widget]\nNO CALLSTACK\n"),
+              std::string::npos)
+        << g_fatal[0];
+    EXPECT_EQ(JS_PendingException.obj, thing);
+    EXPECT_EQ(g_VMCurrentContext, nullptr);
+}
+
 TEST_F(ExceptionsTest, AnObjectsOwnCallstackStringIsReported) {
     ZNObjectBase* thing = jstest::NewObject();
     vm.Pin(thing);
