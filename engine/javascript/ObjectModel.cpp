@@ -13,6 +13,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/function/JsonConvert.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/OwnPropertyCells.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 
@@ -114,7 +115,19 @@ void JS_GetOwnProperty(ZNObjectBase* object, ScriptValue& out, const char* name)
 
 void JS_GetProperty(ZNObjectBase* object, ScriptValue& out, const char* name) {
     out.InitUnset();
-    for (ZNObjectBase* p = object; p;) {
+    if (!name) return;
+    ZNObjectBase* p = object;
+    // Ordinary objects answer from their own cells: no hook call on the common path.
+    while (p && JS_GetOwnPropertyHookOf(p) == JS_OrdinaryGetOwnProperty) {
+        if (const ScriptValue* cell = JS_FindOwnCellByName(p, name)) {
+            if (cell->Kind() != kKindUnset) {
+                out.CopyFrom(*cell);
+                return;
+            }
+        }
+        p = p->prototype;
+    }
+    while (p) {
         // Each object of the chain is asked in turn, through the nearest hook at or above it.
         JS_GetOwnPropertyHook hook = nullptr;
         for (ZNObjectBase* q = p; q && !hook; q = q->prototype) hook = JS_GetOwnPropertyHookOf(q);

@@ -11,6 +11,7 @@
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/OwnPropertyCells.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 
@@ -40,15 +41,7 @@ bool IsAccessorCell(const ScriptValue& v) {
 // Undefined and unset both count as no property here.
 bool IsAbsent(const ScriptValue& v) { return v.Kind() == kKindUnset || v.Kind() == kKindUndefined; }
 
-// The cell an existing slot id names, by the rule compiled code uses (array
-// element when the array holds the id, else the map cell); null when absent.
-ScriptValue* FindCell(ZNObjectBase* object, int32_t id) {
-    if (id < 0) return nullptr;
-    if (object->slots && static_cast<uint32_t>(id) < static_cast<uint32_t>(object->ArrayLength()))
-        return &object->slots[id];
-    if (!object->slotMap) return nullptr;
-    return object->slotMap->Lookup(id);
-}
+ScriptValue* FindCell(ZNObjectBase* object, int32_t id) { return JS_FindOwnCell(object, id); }
 
 // The cell for a slot id, created in the map when absent; null when memory ran out.
 ScriptValue* CellFor(ZNObjectBase* object, int32_t id) {
@@ -93,8 +86,7 @@ bool IsIndexName(const char* name) {
 void JS_OrdinaryGetOwnProperty(ZNObjectBase* object, ScriptValue& out, const char* name) {
     out.InitUnset();
     if (!object || !name) return;
-    // Looking up must not register names: a name nobody stored has no id.
-    const ScriptValue* cell = FindCell(object, Variable_FindSlotIndex(object, name));
+    const ScriptValue* cell = JS_FindOwnCellByName(object, name);
     if (cell && cell->Kind() != kKindUnset) out.CopyFrom(*cell);
 }
 
@@ -229,8 +221,35 @@ bool JS_CanPut(ZNObjectBase* object, const char* name) {
     return (inherited.v.flags & kAttrWritable) != 0;
 }
 
+// The first hooks of the chain, as JS_GetOwnProperty and JS_DefineOwnProperty find them.
+static bool HasOrdinaryHooks(const ZNObjectBase* object) {
+    JS_GetOwnPropertyHook get = nullptr;
+    JS_DefineOwnPropertyHook define = nullptr;
+    for (const ZNObjectBase* p = object; p && (!get || !define); p = p->prototype) {
+        if (!get) get = JS_GetOwnPropertyHookOf(p);
+        if (!define) define = JS_DefineOwnPropertyHookOf(p);
+    }
+    return get == JS_OrdinaryGetOwnProperty && (!define || define == JS_OrdinaryDefineOwnProperty);
+}
+
 int JS_PutProperty(ZNObjectBase* object, const ScriptValue& value, const char* name, bool throwFlag) {
     if (!object || !name) return 0;
+    // Assignment to an existing writable own data property of an ordinary
+    // object: every rule below ends in storing the value with the cell's own
+    // attributes, so it is stored at once (one name lookup instead of four).
+    if (HasOrdinaryHooks(object)) {
+        ScriptValue* cell = FindCell(object, Variable_FindSlotIndex(object, name));
+        if (cell && !IsAbsent(*cell) && !IsAccessorCell(*cell) && (cell->flags & kAttrWritable)) {
+            const uint32_t k = value.Kind();
+            if (k == kKindObject || k == kKindAccessor) {
+                OwnerScope owner(object);  // the copy reports the stored object against this owner
+                StoreCell(*cell, value, cell->flags & kAttrMask);
+            } else {
+                StoreCell(*cell, value, cell->flags & kAttrMask);
+            }
+            return 1;
+        }
+    }
     if (!JS_CanPut(object, name)) {
         if (!throwFlag) return 0;
         JS_ThrowTypeError("NoMessage");
