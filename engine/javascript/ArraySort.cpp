@@ -6,6 +6,7 @@
 #include "engine/code/GCHooks.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/NumberText.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
@@ -113,12 +114,20 @@ struct CellOrder {
     int operator()(const ScriptValue& a, const ScriptValue& b) const { return compare(context, a, b); }
 };
 
-// A value's text for the default order: the text and its string value
-// (which holds the reference), and where the value sits in the copy.
+// A value's text for the default order and where the value sits in the copy.
+// The first eight bytes, big-endian with zeros past the end, order like the
+// text itself, so most comparisons never reach the bytes behind them.
 struct TextKey {
+    uint64_t prefix;
     const char* text;
     uint32_t position;
 };
+
+uint64_t TextPrefix(const char* text) {
+    uint64_t prefix = 0;
+    for (int i = 0; i < 8 && text[i]; ++i) prefix |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (56 - 8 * i);
+    return prefix;
+}
 
 int CompareTexts(const char* a, const char* b) {
     const int c = std::strcmp(a ? a : "", b ? b : "");
@@ -126,7 +135,10 @@ int CompareTexts(const char* a, const char* b) {
 }
 
 struct TextOrder {
-    int operator()(const TextKey& a, const TextKey& b) const { return CompareTexts(a.text, b.text); }
+    int operator()(const TextKey& a, const TextKey& b) const {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+        return CompareTexts(a.text, b.text);
+    }
 };
 
 // The text of a value for the default order (destination raw): 0, or an abort code.
@@ -144,33 +156,88 @@ inline void MakeObjectValue(ScriptValue& v, ZNObjectBase* object) {
     v.kind = kKindObject;
 }
 
+// Bytes of a number's text in the sort's text block: the longest shortest
+// round-trip text is 24 characters and its NUL.
+constexpr size_t kNumberTextSize = 32;
+
+// The text the default order compares for a value, as JS_ToString gives it.
+// Numbers are written into their own piece of the block and strings lend
+// their text (the copy holds them); anything else converts into `owned`.
+// 0, or an abort code.
+int SortText(const ScriptValue& value, char* piece, ScriptValue& owned, const char** text) {
+    switch (value.Kind()) {
+        case kKindReal:
+        case kKindInt32:
+        case kKindInt64: {
+            const double d = value.Kind() == kKindReal    ? value.real
+                             : value.Kind() == kKindInt32 ? static_cast<double>(value.i32)
+                                                          : static_cast<double>(value.i64);
+            if (d != d) {
+                *text = "NaN";
+            } else if (d == 0.0) {
+                *text = "0";  // both zeros
+            } else if (d > 1.7976931348623157e308 || d < -1.7976931348623157e308) {
+                *text = d > 0 ? "Infinity" : "-Infinity";
+            } else {
+                if (!JS_NumberToText(piece, d, kNumberTextSize)) return kSortAbortFailed;
+                *text = piece;
+            }
+            return 0;
+        }
+        case kKindString:
+            *text = value.GetStringText() ? value.GetStringText() : "";
+            return 0;
+        default: {
+            const int code = TextOf(value, owned);
+            *text = owned.GetStringText() ? owned.GetStringText() : "";
+            return code;
+        }
+    }
+}
+
 // Sorts the copy's first n cells in the default (text) order: each value
 // turns into text once, and the texts are ordered instead.
 int SortByText(ScriptValue* cells, int64_t n) {
-    auto* texts = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(n), false));
-    auto* keys = static_cast<TextKey*>(MM_ALLOC(sizeof(TextKey) * static_cast<size_t>(n), false));
-    auto* moved = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * static_cast<size_t>(n), false));
-    int code = (texts && keys && moved) ? 0 : kSortAbortFailed;
-    int64_t made = 0;
-    for (; code == 0 && made < n; ++made) {
-        code = TextOf(cells[made], texts[made]);
-        if (code != 0) break;
-        keys[made].text = texts[made].GetStringText();
-        keys[made].position = static_cast<uint32_t>(made);
+    const size_t count = static_cast<size_t>(n);
+    auto* keys = static_cast<TextKey*>(MM_ALLOC(sizeof(TextKey) * count, false));
+    // Number texts, later reused to reorder the cells (it is twice their size).
+    static_assert(kNumberTextSize >= sizeof(ScriptValue), "the text block also holds the reordered cells");
+    auto* block = static_cast<char*>(MM_ALLOC(kNumberTextSize * count, false));
+    ScriptValue* owned = nullptr;  // texts converted from other kinds, made when first needed
+    int code = (keys && block) ? 0 : kSortAbortFailed;
+    for (int64_t i = 0; code == 0 && i < n; ++i) {
+        const uint32_t kind = cells[i].Kind();
+        const bool converts = kind != kKindReal && kind != kKindInt32 && kind != kKindInt64 && kind != kKindString;
+        if (converts && !owned) {
+            owned = static_cast<ScriptValue*>(MM_ALLOC(sizeof(ScriptValue) * count, false));
+            if (!owned) {
+                code = kSortAbortFailed;
+                break;
+            }
+            for (size_t k = 0; k < count; ++k) owned[k].InitUnset();
+        }
+        ScriptValue unused;
+        unused.InitUnset();
+        code = SortText(cells[i], block + kNumberTextSize * static_cast<size_t>(i), converts ? owned[i] : unused,
+                        &keys[i].text);
+        keys[i].prefix = TextPrefix(keys[i].text);
+        keys[i].position = static_cast<uint32_t>(i);
     }
     if (code == 0) {
         TextOrder order;
         code = MergeSort(keys, n, order);
     }
     if (code == 0) {
-        for (int64_t i = 0; i < n; ++i) moved[i] = cells[keys[i].position];
-        std::memcpy(static_cast<void*>(cells), moved, sizeof(ScriptValue) * static_cast<size_t>(n));
+        auto* moved = reinterpret_cast<ScriptValue*>(block);  // the texts are no longer read
+        for (int64_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(moved + i), cells + keys[i].position, sizeof(ScriptValue));
+        std::memcpy(static_cast<void*>(cells), moved, sizeof(ScriptValue) * count);
     }
-    if (texts)
-        for (int64_t i = 0; i < made; ++i) texts[i].Free();
-    MM_FREE(texts);
+    if (owned) {
+        for (size_t k = 0; k < count; ++k) owned[k].Free();
+        MM_FREE(owned);
+    }
     MM_FREE(keys);
-    MM_FREE(moved);
+    MM_FREE(block);
     return code;
 }
 

@@ -309,6 +309,50 @@ TEST_F(ArraySortTest, StoreSortOfTextsKeepsEqualTextsInOrder) {
     EXPECT_EQ(ElementStore_Entry(store, 4)->Kind(), kKindString);
 }
 
+TEST_F(ArraySortTest, StoreSortInTextOrderMatchesTheTextConversion) {
+    // Values of every kind the default order meets, each ordered by the text
+    // JS_ToString gives it.
+    std::mt19937 random(12);
+    std::vector<ScriptValue> values;
+    const double specials[] = {0.0, -0.0, 1e21, 1e-7, -1.5, 123456789012345680000.0, 5e-324,
+                               __builtin_nan(""), __builtin_inf(), -__builtin_inf(), 0.1, 100, 2.5e-5};
+    for (double d : specials) values.push_back(Num(d));
+    for (int i = 0; i < 300; ++i) {
+        ScriptValue v;
+        v.InitUnset();
+        switch (random() % 6) {
+            case 0: v.SetReal(static_cast<double>(static_cast<int32_t>(random())) / 1000.0); break;
+            case 1: v.SetInt32(static_cast<int32_t>(random())); break;
+            case 2: v.SetInt64((static_cast<int64_t>(random()) << 20) - (int64_t{1} << 40)); break;
+            case 3: v.SetBool(random() % 2 == 0); break;
+            case 4: v.SetNewString(std::to_string(random() % 100000).c_str()); break;
+            default: v.kind = kKindNull; v.flags = 0; v.bits = 0; break;
+        }
+        values.push_back(v);
+    }
+    std::vector<std::pair<std::string, size_t>> expected;
+    for (size_t i = 0; i < values.size(); ++i) {
+        ScriptValue text;
+        text.InitUnset();
+        ASSERT_EQ(JS_ToString(text, values[i]), 0);
+        expected.emplace_back(text.GetStringText(), i);
+        text.Free();
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ZNObjectBase* array = MakeArray({});
+    ZNObjectBase* store = JS_ElementStoreOf(array);
+    for (size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(ElementStore_Set(store, static_cast<uint32_t>(i), values[i]));
+        // The flag word above the attribute bits carries where each value came from.
+        ElementStore_Entry(store, static_cast<int64_t>(i))->flags = static_cast<uint32_t>(i) << 8;
+        values[i].Free();
+    }
+    ASSERT_EQ(ElementStore_Sort(store, nullptr, JS_SortCompareDefault), 0);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(ElementStore_Entry(store, static_cast<int64_t>(i))->flags >> 8, expected[i].second) << i;
+}
+
 TEST_F(ArraySortTest, AnAbortedStoreSortLeavesTheStoreAsItWas) {
     ZNObjectBase* array = MakeArray({Num(5), Num(4), Num(3), Num(2), Num(1)});
     Value f;
