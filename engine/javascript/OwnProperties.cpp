@@ -237,7 +237,7 @@ int JS_PutProperty(ZNObjectBase* object, const ScriptValue& value, const char* n
     // Assignment to an existing writable own data property of an ordinary
     // object: every rule below ends in storing the value with the cell's own
     // attributes, so it is stored at once (one name lookup instead of four).
-    if (HasOrdinaryHooks(object)) {
+    if (value.Kind() != kKindUnset && HasOrdinaryHooks(object)) {
         ScriptValue* cell = FindCell(object, Variable_FindSlotIndex(object, name));
         if (cell && !IsAbsent(*cell) && !IsAccessorCell(*cell) && (cell->flags & kAttrWritable)) {
             const uint32_t k = value.Kind();

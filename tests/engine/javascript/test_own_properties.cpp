@@ -364,4 +364,30 @@ TEST_F(OwnPropertiesTest, StoredStringsSurviveCollectionsAndReadsAreOwnedCopies)
     EXPECT_STREQ(copy.v.GetStringText(), "kept text");  // the copy holds its own reference
 }
 
+TEST_F(OwnPropertiesTest, ObjectsAssignedIntoOlderObjectsSurviveYoungCollections) {
+    ZNObjectBase* o = NewObject();
+    m_global->AddObject("holder", o, kAttrAll);
+    JS_PutProperty(o, Obj(NewObject()), "slot", false);  // created by the define path
+    Collect();
+    Collect();
+    ASSERT_GT(o->generation, 0);
+    ZNObjectBase* young = NewObject();
+    const int32_t index = young->gcIndex;
+    EXPECT_EQ(JS_PutProperty(o, Obj(young), "slot", false), 1);  // an existing writable property
+    GC_CollectGeneration(0, GC_FrameCounter(), true);
+    EXPECT_EQ(GC_TableEntry(index), young);
+    Value read;
+    JS_GetProperty(o, read.Raw(), "slot");
+    EXPECT_EQ(read.v.obj, young);
+}
+
+TEST_F(OwnPropertiesTest, AssigningUnsetChangesNothing) {
+    ZNObjectBase* o = NewObject();
+    PutCell(o, "p", Num(1), kAttrAll);
+    ScriptValue unset;
+    unset.InitUnset();
+    EXPECT_EQ(JS_PutProperty(o, unset, "p", false), 1);
+    EXPECT_EQ(GetNumber(o, "p"), 1);
+}
+
 }  // namespace own_properties_test
