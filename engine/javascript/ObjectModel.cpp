@@ -113,7 +113,10 @@ void JS_GetOwnProperty(ZNObjectBase* object, ScriptValue& out, const char* name)
     out.InitUnset();
 }
 
-void JS_GetProperty(ZNObjectBase* object, ScriptValue& out, const char* name) {
+namespace {
+
+// JS_GetProperty, kept inline for JS_Get's common path.
+[[gnu::always_inline]] inline void GetThroughChain(ZNObjectBase* object, ScriptValue& out, const char* name) {
     out.InitUnset();
     if (!name) return;
     ZNObjectBase* p = object;
@@ -140,8 +143,12 @@ void JS_GetProperty(ZNObjectBase* object, ScriptValue& out, const char* name) {
     }
 }
 
+}  // namespace
+
+void JS_GetProperty(ZNObjectBase* object, ScriptValue& out, const char* name) { GetThroughChain(object, out, name); }
+
 int JS_Get(ZNObjectBase* object, ScriptValue& out, const char* name) {
-    JS_GetProperty(object, out, name);
+    GetThroughChain(object, out, name);
     if (!IsAccessorPair(out)) return ConversionStatus_Done;
     ZNObjectBase* pair = out.obj;
     const ScriptValue getter = PairHalfValue(pair, 0);
