@@ -441,6 +441,7 @@ void Variable_SetFormatVersion(int32_t version) { g_formatVersion = version; }
 void Variable_SetNewRuntime(bool on) { g_newRuntime = on; }
 bool Variable_NewRuntime() { return g_newRuntime; }
 void Variable_SetGlobalInstance(const ZNObjectBase* global) { g_globalInstance = global; }
+const ZNObjectBase* Variable_GlobalInstance() { return g_globalInstance; }
 
 SameCodeScriptNameHook Variable_SetSameCodeScriptHook(SameCodeScriptNameHook hook) {
     SameCodeScriptNameHook old = g_sameCodeScript;

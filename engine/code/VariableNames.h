@@ -124,6 +124,7 @@ void Variable_SetNewRuntime(bool on);
 bool Variable_NewRuntime();
 // The global instance, set by the object model when it makes it.
 void Variable_SetGlobalInstance(const ZNObjectBase* global);
+const ZNObjectBase* Variable_GlobalInstance();
 
 // The name of the script whose top-level code shares the bytecode of the named
 // code entry, or null. Installed by the script table.

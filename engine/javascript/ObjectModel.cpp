@@ -49,7 +49,8 @@ const ScriptValue* StoreElement(ZNObjectBase* store, int32_t i) {
 
 // The property name of a slot id of this object.
 const char* SlotName(const ZNObjectBase* object, int32_t id) {
-    if (object == GC_GlobalObject() && !Variable_NewRuntime()) return Variable_GlobalName(id);
+    // The same table Variable_FindSlotIndex used for the name.
+    if (object == Variable_GlobalInstance() && !Variable_NewRuntime()) return Variable_GlobalName(id);
     return Variable_InstanceName(id);
 }
 

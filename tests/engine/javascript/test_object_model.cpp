@@ -307,6 +307,20 @@ TEST_F(ObjectModelTest, PrototypeWalkListsNamesNotHiddenBelow) {
     EXPECT_FALSE(it.Next(extra));
 }
 
+TEST_F(ObjectModelTest, GlobalInstanceListsNamesFromTheGlobalTable) {
+    // Without the new runtime the global instance keys its variables by global names.
+    Variable_SetGlobalInstance(m_global);
+    Variable_SetNewRuntime(false);
+    ZNObjectBase* o = NewObject();
+    PutCell(o, "instanceName", Num(1), kAttrAll);  // takes an instance id that a global id may equal
+    PutCell(m_global, "globalName", Num(2), kAttrAll);
+    EXPECT_EQ(GetNumber(m_global, "globalName"), 2);
+    JS_PropertyIterator it;
+    it.Start(m_global);
+    EXPECT_EQ(Names(it), (std::vector<std::string>{"globalName"}));
+    Variable_SetGlobalInstance(nullptr);
+}
+
 TEST_F(ObjectModelTest, JsonExportHoldsEnumerablePropertiesAndCyclesAsNull) {
     JsonEncode_SetObjectExporter(JS_ObjectToJson);
     ZNObjectBase* o = NewObject();
