@@ -64,66 +64,28 @@ public:
     OwnerScope& operator=(const OwnerScope&) = delete;
 };
 
-// Keeps a value that only the running method holds (a result being built
-// while script code runs, which may collect) reachable: it sits in a small
-// holder chained from the global object's spare cell until the method returns.
-constexpr const char kHolderClass[] = "[[KeepAlive]]";
-
+// Keeps an object that only the running method holds (a result being built
+// while script code runs, which may collect) reachable: a temporary root of
+// the collector until the method returns. Hold replaces what it holds.
 class KeepAlive {
 public:
     KeepAlive() = default;
     ~KeepAlive() {
-        if (!m_holder) return;
-        // Unlinked wherever it sits in the chain (normally on top).
-        ZNObjectBase* link = m_root;
-        while (link && ChainedObject(link) != m_holder) {
-            link = ChainedObject(link);
-            if (link && link->className != kHolderClass) link = nullptr;
-        }
-        if (link) {
-            link->reservedSlots[0] = m_holder->reservedSlots[0];
-            if (ZNObjectBase* below = ChainedObject(link)) GC_WriteBarrier(link, below);
-        }
-        m_holder->reservedSlots[0].InitUnset();
-        m_holder->reservedSlots[1].Free();
-        m_holder->reservedSlots[1].InitUnset();
+        if (m_slot >= 0) GC_PopTempRoots(m_slot);
     }
     KeepAlive(const KeepAlive&) = delete;
     KeepAlive& operator=(const KeepAlive&) = delete;
 
-    void Hold(const ScriptValue& value) {
-        if (!m_holder && (value.Kind() != kKindObject || !Link())) return;
-        OwnerScope owner(m_holder);
-        m_holder->reservedSlots[1].Assign(value);
-    }
+    void Hold(const ScriptValue& value) { Hold(value.Kind() == kKindObject ? value.obj : nullptr); }
     void Hold(ZNObjectBase* object) {
-        if (object) Hold(ObjectValue(object));
+        if (m_slot >= 0)
+            GC_SetTempRoot(m_slot, object);
+        else if (object)
+            m_slot = GC_PushTempRoot(object);
     }
 
 private:
-    // The holder goes on top of the chain when the first value comes.
-    bool Link() {
-        ZNObjectBase* root = JS_GlobalObject;
-        if (!root) return false;
-        ZNObjectBase* holder = ZNObjectBase_Alloc(0, kKindUnset, false);
-        if (!holder) return false;
-        holder->className = kHolderClass;
-        holder->reservedSlots[0] = root->reservedSlots[0];  // moved: objects hold no count
-        if (ZNObjectBase* below = ChainedObject(holder)) GC_WriteBarrier(holder, below);
-        root->reservedSlots[0] = ObjectValue(holder);
-        GC_WriteBarrier(root, holder);
-        m_root = root;
-        m_holder = holder;
-        return true;
-    }
-
-    static ZNObjectBase* ChainedObject(const ZNObjectBase* link) {
-        const ScriptValue& cell = link->reservedSlots[0];
-        return cell.Kind() == kKindObject ? cell.obj : nullptr;
-    }
-
-    ZNObjectBase* m_root = nullptr;
-    ZNObjectBase* m_holder = nullptr;
+    int32_t m_slot = -1;
 };
 
 // An owned value released at scope end.

@@ -8,6 +8,7 @@
 #include "engine/function/JsonConvert.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/EngineBindings.h"
+#include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
@@ -38,6 +39,20 @@ void CollectorCall(ZNObjectBase* self, ZNObjectBase*, const ScriptValue& functio
     JS_Call(self, *result, function, argumentCount, arguments);
 }
 
+// The library objects are reachable from the global object once their
+// constructors are on it, but not while the library is being built, nor the
+// prototypes whose constructors come later; a thrown value belongs to no
+// object until a handler takes it.
+void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
+    ZNObjectBase* const held[] = {JS_ObjectPrototype,      JS_FunctionPrototype,    JS_ArrayPrototype,
+                                  JS_BooleanPrototype,     ErrorPrototype,          EvalErrorPrototype,
+                                  RangeErrorPrototype,     ReferenceErrorPrototype, SyntaxErrorPrototype,
+                                  TypeErrorPrototype,      URIErrorPrototype};
+    for (ZNObjectBase* object : held)
+        if (object) visit(object, context);
+    GC_VisitValueObject(JS_PendingException, visit, context);
+}
+
 }  // namespace
 
 void JS_InstallObjectRuntime() {
@@ -46,6 +61,7 @@ void JS_InstallObjectRuntime() {
     runtime.isCallable = JS_IsCallable;
     runtime.call = CollectorCall;
     runtime.clearCachedObjects = JS_ClearLibraryObjects;
+    runtime.roots = VisitRuntimeRoots;
     GC_SetObjectRuntime(runtime);
     JsonEncode_SetObjectExporter(JS_ObjectToJson);
     JS_SetDefaultValueHook(DefaultValueAdapter);

@@ -76,6 +76,7 @@ struct CollectorState {
     int32_t markingGeneration = kAllGenerations;
     int32_t markedCount = 0;
     GrowArray<ZNObjectBase*> owners;
+    GrowArray<ZNObjectBase*> tempRoots;  // objects only native frames hold (may be null)
     GrowArray<ZNObjectBase*> markStack;
     GrowArray<ZNObjectBase*> workerList;
     GrowArray<ZNObjectBase*> storedDuringDispose;
@@ -228,6 +229,9 @@ inline void PushChildren(ZNObjectBase* object) {
         PushChildOf(ref->boundSelf);
     }
     if (object->prototype) PushChild(object->prototype);
+    // A call's locals reach the enclosing call's locals, which closures made
+    // one level down still read.
+    if (object->scope) PushChild(object->scope);
     PushChildOf(object->reservedSlots[0]);
     PushChildOf(object->reservedSlots[1]);
     if (const SlotMap* map = object->slotMap) {
@@ -335,6 +339,13 @@ void PushRootVisitor(ZNObjectBase* object, void* context) {
 }
 
 void MarkRootVisitor(ZNObjectBase* object, void*) { MarkRoot(object); }
+
+void MarkTempRoots() {
+    for (int32_t k = 0; k < g.tempRoots.count; ++k) MarkRoot(g.tempRoots.items[k]);
+    // The object runtime's own roots: its library objects and a thrown value
+    // on its way to a handler.
+    if (g.runtime.roots) g.runtime.roots(MarkRootVisitor, nullptr);
+}
 
 // Calls visit for every gathered root: room instances, the two script holders
 // and, with "DsMutex" held, the objects in data structures.
@@ -760,6 +771,8 @@ void GC_ObjectDestroyed(ZNObjectBase* object) {
     for (GCGeneration& r : g.generations) r.Forget(object);
     for (int32_t k = 0; k < g.owners.count; ++k)
         if (g.owners.items[k] == object) g.owners.items[k] = nullptr;
+    for (int32_t k = 0; k < g.tempRoots.count; ++k)
+        if (g.tempRoots.items[k] == object) g.tempRoots.items[k] = nullptr;
     for (int32_t k = 0; k < g.storedDuringDispose.count; ++k)
         if (g.storedDuringDispose.items[k] == object) g.storedDuringDispose.items[k] = nullptr;
     if (g.globalObject == object) g.globalObject = nullptr;
@@ -817,6 +830,7 @@ void GC_CollectGeneration(int32_t gen, int32_t frame, bool gatherRoots) {
         }
     }
     for (int32_t i = 0; i < record.rootCount; ++i) MarkRoot(record.roots[i]);
+    MarkTempRoots();
 
     // Sweep generations 0..gen over the index range they occupy.
     int32_t low = 0x7fffffff;
@@ -937,6 +951,7 @@ bool GC_MarkFromRoots(ZNObjectBase* object) {
     g.markedCount = 0;
     MarkRoot(g.globalObject);
     VisitGatheredRoots(MarkRootVisitor, nullptr);
+    MarkTempRoots();
     if (object) {
         const bool unreachable = !BitSet(object->gcIndex);
         g.collecting = false;
@@ -974,6 +989,22 @@ int32_t GC_PopOwner() {
     if (g.owners.count > 0) --g.owners.count;
     return g.owners.count;
 }
+
+int32_t GC_PushTempRoot(ZNObjectBase* object) {
+    const int32_t slot = g.tempRoots.count;
+    g.tempRoots.Push(object);
+    return g.tempRoots.count > slot ? slot : -1;
+}
+
+void GC_SetTempRoot(int32_t slot, ZNObjectBase* object) {
+    if (slot >= 0 && slot < g.tempRoots.count) g.tempRoots.items[slot] = object;
+}
+
+void GC_PopTempRoots(int32_t slot) {
+    if (slot >= 0 && slot < g.tempRoots.count) g.tempRoots.count = slot;
+}
+
+int32_t GC_TempRootCount() { return g.tempRoots.count; }
 
 ZNObjectBase* GC_Owner() { return g.owners.count > 0 ? g.owners.items[g.owners.count - 1] : nullptr; }
 

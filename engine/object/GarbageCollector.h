@@ -118,13 +118,16 @@ void GC_SetDataStructureRoots(const GCDataStructureRoots& roots);
 void GC_VisitValueObject(const ScriptValue& value, GCObjectVisitor visit, void* context);
 
 // What the collector asks of the object runtime: reading "dispose", the
-// callable test, the call, and dropping its cached objects at shut-down.
+// callable test, the call, dropping its cached objects at shut-down, and
+// the roots it holds itself.
 struct GCObjectRuntime {
     void (*getProperty)(ZNObjectBase* object, ScriptValue* out, const char* name) = nullptr;
     bool (*isCallable)(const ScriptValue& value) = nullptr;
     void (*call)(ZNObjectBase* self, ZNObjectBase* other, const ScriptValue& function, int32_t argumentCount,
                  ScriptValue* arguments, ScriptValue* result) = nullptr;
     void (*clearCachedObjects)() = nullptr;
+    // Visits the objects the runtime holds outside any object (may be null).
+    GCRootEnumerator roots = nullptr;
 };
 void GC_SetObjectRuntime(const GCObjectRuntime& runtime);
 
@@ -167,6 +170,13 @@ void GC_WriteBarrierStore(ZNObjectBase* container, ZNObjectBase* stored);
 ZNObjectBase* GC_PushOwner(ZNObjectBase* object);
 int32_t GC_PopOwner();
 ZNObjectBase* GC_Owner();
+// Temporary roots: objects that only a native frame holds while script code
+// it calls may collect. Push gives the slot (-1 when memory ran out); Set
+// replaces its object (null holds nothing); Pop drops that slot and all above.
+int32_t GC_PushTempRoot(ZNObjectBase* object);
+void GC_SetTempRoot(int32_t slot, ZNObjectBase* object);
+void GC_PopTempRoots(int32_t slot);
+int32_t GC_TempRootCount();
 
 // Removes the object from the remembered sets of generations 0 to its own.
 void GC_ForgetObject(ZNObjectBase* object);

@@ -109,7 +109,7 @@ public:
     // --- the record, in its fixed order ---
     ScriptValue* slots = nullptr;       // dense slot array, or null
     ZNObjectBase* poolNext = nullptr;   // next object in the object pool or a worker chain
-    ZNObjectBase* scope = nullptr;      // enclosing scope of a call's locals (not traced)
+    ZNObjectBase* scope = nullptr;      // enclosing scope of a call's locals (traced)
     ZNObjectBase* prototype = nullptr;  // traced
     void* aux[2] = {nullptr, nullptr};  // two blocks owned by the object runtime
     const char* className = nullptr;
