@@ -15,7 +15,9 @@
 
 namespace wiring_frame_memory {
 
-constexpr int kFirstMeasure = 40;  // frames before the first reading
+// Frames before the first reading: long enough for the older generations'
+// collections to have come round (the object runtime's objects lengthen that).
+constexpr int kFirstMeasure = 120;
 constexpr int kTexts = 32;         // texts rendered by each instance each frame
 
 struct Totals {
