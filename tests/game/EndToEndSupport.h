@@ -35,15 +35,15 @@ inline char* const* WindowlessEnvironment() {
     return env.data();
 }
 
-// The runner program of the build the test program belongs to: the build
-// folder's game/runner, two levels above tests/game.
+// The demo's runner program of the build the test program belongs to: the
+// build folder's tools/demo/demo_runner, two levels above tests/game.
 inline const std::string& RunnerProgram() {
     static const std::string path = [] {
         char self[PATH_MAX];
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
         std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
         for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
-        return exe + "/game/runner";
+        return exe + "/tools/demo/demo_runner";
     }();
     return path;
 }
