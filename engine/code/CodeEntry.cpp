@@ -138,6 +138,14 @@ void Code_SetProfilerHooks(CodeProfilerPush push, CodeProfilerPop pop) {
     g_profilerPop = pop;
 }
 
+void Code_ProfileEnter(const CCode* code) {
+    if (g_profilerPush && code) g_profilerPush(1, code->index);
+}
+
+void Code_ProfileLeave() {
+    if (g_profilerPop) g_profilerPop();
+}
+
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument) {
     if (!g_runtimeActive || code == nullptr) return true;
     g_ErrorRaised = false;

@@ -113,6 +113,10 @@ CodeInterpreterHook Code_SetInterpreter(CodeInterpreterHook hook);  // returns t
 using CodeProfilerPush = void (*)(int32_t group, int32_t index);
 using CodeProfilerPop = void (*)();
 void Code_SetProfilerHooks(CodeProfilerPush push, CodeProfilerPop pop);  // null: profiling off
+// Marks the start and end of a code entry's profile record (profile group 1)
+// when profiling is on; every path that runs bytecode brackets the run so.
+void Code_ProfileEnter(const CCode* code);
+void Code_ProfileLeave();
 
 // The innermost entry Code_Execute is running, with the self it runs for;
 // both null when no code runs. Error reports and the crash report name it.

@@ -122,7 +122,9 @@ void RunScript(CScriptRef* function, ZNObjectBase* self, ScriptValue& out, int a
 
     ActiveCall call{g_activeCalls, locals, false};
     g_activeCalls = &call;
+    Code_ProfileEnter(code);
     VM_ExecScript(code, JS_AsSelf(self), JS_AsSelf(self), out, locals, argc, args, 0, argumentsObject);
+    Code_ProfileLeave();
     g_activeCalls = call.previous;
     ReleaseLocals(locals, flags, call.captured);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/code/BuiltinVariables.h"
+#include "engine/code/CodeEntry.h"
 #include "engine/javascript/EngineBindings.h"
 #include "tests/engine/javascript/ObjectRuntimeTestSupport.h"
 #include "tests/engine/javascript/StandInInterpreter.h"
@@ -112,6 +113,37 @@ TEST_F(FunctionObjectTest, ScriptFunctionSeesPaddedArgumentsAndArgumentsLength) 
     EXPECT_EQ(JS_CallFunction(jstest::NewObject(), out, f, 1, args), 0);
     EXPECT_EQ(kinds, (std::vector<uint32_t>{kKindReal, kKindUndefined, kKindUndefined}));
     EXPECT_EQ(argumentsLength, 3);
+    EXPECT_EQ(out.v.real, 1);
+}
+
+std::vector<std::string> g_profileMarks;
+void RecordProfileEnter(int32_t group, int32_t index) {
+    g_profileMarks.push_back("enter " + std::to_string(group) + " " + std::to_string(index));
+}
+void RecordProfileLeave() { g_profileMarks.push_back("leave"); }
+
+// With the profiler on, a script call is bracketed by its code's profile
+// marks, and the callee's marks nest inside the caller's.
+TEST_F(FunctionObjectTest, ProfilerMarksBracketScriptCalls) {
+    standin::Interpreter vm;
+    CCode* inner = vm.MakeCode({standin::PushNumber(2), standin::Return()});
+    inner->index = 41;
+    CScriptRef* innerFunction = vm.MakeFunction(inner);
+    CCode* outer = vm.MakeCode({standin::Do([&](standin::Run&) {
+                                    Value ignored;
+                                    ignored.Raw().SetUndefined();
+                                    JS_CallFunction(jstest::NewObject(), ignored, innerFunction, 0, nullptr);
+                                }),
+                                standin::PushNumber(1), standin::Return()});
+    outer->index = 40;
+    CScriptRef* outerFunction = vm.MakeFunction(outer);
+    g_profileMarks.clear();
+    Code_SetProfilerHooks(RecordProfileEnter, RecordProfileLeave);
+    Value out;
+    out.Raw().SetUndefined();
+    EXPECT_EQ(JS_CallFunction(jstest::NewObject(), out, outerFunction, 0, nullptr), 0);
+    Code_SetProfilerHooks(nullptr, nullptr);
+    EXPECT_EQ(g_profileMarks, (std::vector<std::string>{"enter 1 40", "enter 1 41", "leave", "leave"}));
     EXPECT_EQ(out.v.real, 1);
 }
 
