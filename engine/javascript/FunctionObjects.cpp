@@ -357,13 +357,7 @@ void JS_MakeScriptFunction(ScriptValue& out, const ScriptValue& scriptReference)
     if (made.Kind() != kKindObject || !made.obj) return;
     auto* function = static_cast<CScriptRef*>(made.obj);
     GC_PushOwner(function);
-    function->prototype = JS_FunctionPrototype;
-    if (JS_FunctionPrototype) GC_WriteBarrierStore(function, JS_FunctionPrototype);
-    function->flags |= kObjectFlagExtensible;
-    function->className = "Function";
-    JS_SetHooks(function, JS_OrdinaryGetOwnProperty, JS_OrdinaryDelete, JS_OrdinaryDefineOwnProperty);
-    function->routine = nullptr;
-    function->hasInstanceHook = JS_HasInstance;
+    JS_InitFunctionObject(function, nullptr);
 
     VMExecContext* context = g_VMCurrentContext;
     function->capturedScope.Free();

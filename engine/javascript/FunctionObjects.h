@@ -61,6 +61,10 @@ void JS_SetScriptSource(const JSScriptSource& source);
 // Function.prototype, class "Function", the ordinary hooks, the routine, the
 // has-instance test, "length" with attributes 0.
 void JS_MakeNativeFunction(ScriptValue& out, BuiltinRoutine routine, int32_t length);
+// Gives a new function object what every function of the runtime has:
+// prototype Function.prototype, extensible, class "Function", the ordinary
+// hooks, the routine (null for a script function) and the has-instance test.
+void JS_InitFunctionObject(CScriptRef* function, BuiltinRoutine routine);
 // Adds a library function to an owner object under a name with attributes.
 void JS_AddNativeFunction(ZNObjectBase* owner, const char* name, BuiltinRoutine routine, int32_t length,
                           uint32_t attributes);

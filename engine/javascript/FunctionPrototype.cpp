@@ -63,11 +63,7 @@ constexpr double kApplyMaxArguments = 65536.0;
 
 }  // namespace
 
-void JS_MakeNativeFunction(ScriptValue& out, BuiltinRoutine routine, int32_t length) {
-    ScriptValue_SetNewScriptRef(out);
-    if (out.Kind() != kKindObject || !out.obj) return;
-    auto* function = static_cast<CScriptRef*>(out.obj);
-    GC_PushOwner(function);
+void JS_InitFunctionObject(CScriptRef* function, BuiltinRoutine routine) {
     function->prototype = JS_FunctionPrototype;
     if (JS_FunctionPrototype) GC_WriteBarrierStore(function, JS_FunctionPrototype);
     function->flags |= kObjectFlagExtensible;
@@ -75,6 +71,14 @@ void JS_MakeNativeFunction(ScriptValue& out, BuiltinRoutine routine, int32_t len
     JS_SetHooks(function, JS_OrdinaryGetOwnProperty, JS_OrdinaryDelete, JS_OrdinaryDefineOwnProperty);
     function->routine = routine;
     function->hasInstanceHook = JS_HasInstance;
+}
+
+void JS_MakeNativeFunction(ScriptValue& out, BuiltinRoutine routine, int32_t length) {
+    ScriptValue_SetNewScriptRef(out);
+    if (out.Kind() != kKindObject || !out.obj) return;
+    auto* function = static_cast<CScriptRef*>(out.obj);
+    GC_PushOwner(function);
+    JS_InitFunctionObject(function, routine);
     function->AddInt("length", length, 0);
     GC_PopOwner();
 }
@@ -292,14 +296,8 @@ void JS_Function_bind(ScriptValue& out, CInstance* self, CInstance*, int argc, S
 }
 
 bool JS_IsCallable(const ScriptValue& value) {
+    if (JS_IsPrimitive(value)) return false;
     switch (value.Kind()) {
-        case kKindReal:
-        case kKindString:
-        case kKindUndefined:
-        case kKindInt32:
-        case kKindInt64:
-        case kKindNull:
-        case kKindBool:
         case kKindUnset: return false;
         case kKindObject: return value.obj && value.obj->objectKind == kObjectKindFunction;
         default: Error_Runtime("unhandled type for JS_IsCallable %d", static_cast<int>(value.Kind())); return false;

@@ -299,13 +299,7 @@ public:
         CScriptRef* f = new CScriptRef(0, kKindUnset);
         if (!f) return nullptr;
         GC_PushOwner(f);
-        f->prototype = JS_FunctionPrototype;
-        if (JS_FunctionPrototype) GC_WriteBarrier(f, JS_FunctionPrototype);
-        f->flags |= kObjectFlagExtensible;
-        f->className = "Function";
-        JS_SetHooks(f, JS_OrdinaryGetOwnProperty, JS_OrdinaryDelete, JS_OrdinaryDefineOwnProperty);
-        f->routine = nullptr;
-        f->hasInstanceHook = JS_HasInstance;
+        JS_InitFunctionObject(f, nullptr);
         f->constructHook = JS_ConstructScriptFunction;
         f->code = code;
         // The runtime never looks inside the script record; any distinct address stands for one.
