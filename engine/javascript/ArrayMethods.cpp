@@ -9,6 +9,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/GCHooks.h"
 #include "engine/code/StringBuilder.h"
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Equality.h"
 #include "engine/javascript/Exceptions.h"
@@ -55,14 +56,7 @@ struct IndexName {
     explicit IndexName(uint64_t index) { std::snprintf(text, sizeof text, "%" PRIu64, index); }
 };
 
-// Holds an object on the collector's owner stack while values are copied into it.
-class OwnerScope {
-public:
-    explicit OwnerScope(ZNObjectBase* object) { GC_PushOwner(object); }
-    ~OwnerScope() { GC_PopOwner(); }
-    OwnerScope(const OwnerScope&) = delete;
-    OwnerScope& operator=(const OwnerScope&) = delete;
-};
+using jsrt::OwnerScope;
 
 // Keeps an object that only the running method holds (a result being built
 // while script code runs, which may collect) reachable: a temporary root of
@@ -88,20 +82,7 @@ private:
     int32_t m_slot = -1;
 };
 
-// An owned value released at scope end.
-struct OwnedValue {
-    ScriptValue v;
-    OwnedValue() { v.InitUnset(); }
-    ~OwnedValue() { v.Free(); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
-    // Releases the content and hands back the raw storage for a writer.
-    ScriptValue& Reset() {
-        v.Free();
-        v.InitUnset();
-        return v;
-    }
-};
+using jsrt::OwnedValue;
 
 // ---------------------------------------------------------------------------
 // The element store, in either layout: a slot array (Arrays) or the slot

@@ -1,6 +1,7 @@
 // Array objects: index names, element stores in their two layouts, Array
 // creation and the constructor, the "length" accessor, indexed reads and
 // writes, the Array and Arguments property hooks, and the Array library step.
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/Arrays.h"
 
 #include <cmath>
@@ -43,14 +44,7 @@ inline void MakeHole(ScriptValue& v) {
     v.InitUnset();
 }
 
-// Keeps an object as the collector's current owner for a scope.
-class OwnerScope {
-public:
-    explicit OwnerScope(ZNObjectBase* object) { GC_PushOwner(object); }
-    ~OwnerScope() { GC_PopOwner(); }
-    OwnerScope(const OwnerScope&) = delete;
-    OwnerScope& operator=(const OwnerScope&) = delete;
-};
+using jsrt::OwnerScope;
 
 // Resizes a slot-array store's entries to exactly newCapacity; entries gained
 // are unset. False (nothing changed) when memory ran out.

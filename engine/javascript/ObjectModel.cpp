@@ -1,6 +1,7 @@
 // The object model's shared operations: making ordinary objects, reading
 // through the prototype chain (with getter calls), default values, descriptor
 // objects, listing property names and the JSON export of an object.
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/ObjectModel.h"
 
 #include <json-c/json.h>
@@ -19,13 +20,7 @@
 
 namespace {
 
-struct OwnedValue {
-    ScriptValue v;
-    OwnedValue() { v.InitUnset(); }
-    ~OwnedValue() { v.Free(); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
-};
+using jsrt::OwnedValue;
 
 bool IsAccessorPair(const ScriptValue& v) {
     return v.Kind() == kKindObject && v.obj && v.obj->objectKind == kObjectKindAccessor;

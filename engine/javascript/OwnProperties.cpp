@@ -7,6 +7,7 @@
 
 #include "engine/code/GCHooks.h"
 #include "engine/code/VariableNames.h"
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
@@ -17,14 +18,7 @@
 
 namespace {
 
-// An owned value released on scope exit.
-struct OwnedValue {
-    ScriptValue v;
-    OwnedValue() { v.InitUnset(); }
-    ~OwnedValue() { v.Free(); }
-    OwnedValue(const OwnedValue&) = delete;
-    OwnedValue& operator=(const OwnedValue&) = delete;
-};
+using jsrt::OwnedValue;
 
 // Keeps the object on the collector's owner stack while it is being written.
 struct OwnerScope {
