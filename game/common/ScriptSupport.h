@@ -1,0 +1,304 @@
+// Helpers for the game's compiled scripts and events: variables by id (self,
+// global, another instance or an object's instances), calls of scripts by
+// index and of built-ins through their reference entries, the stack-trace
+// record of a running function, the script language's number comparison and
+// array element packing. They sit in every statement, so nothing here
+// allocates per call (a text value only takes a reference).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "engine/code/Calls.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/code/ValueConvert.h"
+#include "engine/code/VariableNames.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/runner/CodeLink.h"
+
+class CInstance;
+
+namespace script {
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+// Two numbers closer than this are equal; greater and less mean by more.
+inline constexpr double kCompareEpsilon = 0.00001;
+
+inline bool Eq(double a, double b) { return std::fabs(a - b) <= kCompareEpsilon; }
+inline bool Ne(double a, double b) { return !Eq(a, b); }
+inline bool Gt(double a, double b) { return a - b > kCompareEpsilon; }
+inline bool Lt(double a, double b) { return b - a > kCompareEpsilon; }
+inline bool Ge(double a, double b) { return !Lt(a, b); }
+inline bool Le(double a, double b) { return !Gt(a, b); }
+// A value tests true when it is greater than 0.5 (an instance id does, -4 does not).
+inline bool Truth(double v) { return v > 0.5; }
+
+// Two-index array elements are packed as first * 32000 + second.
+inline constexpr int32_t kArrayRowStride = 32000;
+inline constexpr int32_t Element(int32_t first, int32_t second) { return first * kArrayRowStride + second; }
+
+// ---------------------------------------------------------------------------
+// Values
+
+// A value the function owns for its scope: starts unset, released at the end.
+class Value {
+public:
+    Value() { v_.InitUnset(); }
+    explicit Value(double d) {
+        v_.InitUnset();
+        v_.SetReal(d);
+    }
+    explicit Value(const char* text) {
+        v_.InitUnset();
+        v_.SetString(text);
+    }
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
+    ~Value() { v_.Free(); }
+
+    ScriptValue& operator*() { return v_; }
+    ScriptValue* operator->() { return &v_; }
+    ScriptValue* Ptr() { return &v_; }
+    const ScriptValue& Get() const { return v_; }
+    double Real() const { return ScriptValue_ToReal(v_); }
+    // Releases what the value holds and leaves it unset (a result before a call).
+    void Reset() {
+        v_.Free();
+        v_.InitUnset();
+    }
+    void SetReal(double d) {
+        v_.Free();
+        v_.InitUnset();
+        v_.SetReal(d);
+    }
+
+private:
+    ScriptValue v_;
+};
+
+// ---------------------------------------------------------------------------
+// Variables by id. Ids are those the link bound into the game's variable
+// reference entries: below 10000 a built-in, from 100000 on a game variable
+// (global and instance variables share the one table).
+
+// Reads variable `id` of the instance into `out` (released first). False when
+// the instance has no such variable; `out` is then unset.
+inline bool Read(CInstance* instance, int32_t id, ScriptValue& out, int32_t element = NoArrayIndex) {
+    out.Free();
+    return Variable_GetValue_Direct(instance, id, element, out);
+}
+
+// The variable as a number; an unset variable reads as 0.
+inline double ReadReal(CInstance* instance, int32_t id, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    if (!Variable_GetValue_Direct(instance, id, element, v) || v.Kind() == kKindUnset) return 0.0;
+    const double d = ScriptValue_ToReal(v);
+    v.Free();
+    return d;
+}
+
+inline void Write(CInstance* instance, int32_t id, const ScriptValue& value, int32_t element = NoArrayIndex) {
+    Variable_SetValue_Direct(instance, id, element, value);
+}
+
+inline void WriteReal(CInstance* instance, int32_t id, double d, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    Variable_SetValue_Direct(instance, id, element, v);
+}
+
+// Globals.
+inline bool ReadGlobal(int32_t id, ScriptValue& out, int32_t element = NoArrayIndex) {
+    out.Free();
+    out.InitUnset();
+    return Variable_Global_Get(id, element, out);
+}
+
+inline double GlobalReal(int32_t id, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    if (!Variable_Global_Get(id, element, v) || v.Kind() == kKindUnset) return 0.0;
+    const double d = ScriptValue_ToReal(v);
+    v.Free();
+    return d;
+}
+
+inline void WriteGlobal(int32_t id, const ScriptValue& value, int32_t element = NoArrayIndex) {
+    Variable_Global_SetBySlot(id, element, value);
+}
+
+inline void WriteGlobalReal(int32_t id, double d, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    Variable_Global_SetBySlot(id, element, v);
+}
+
+// Through a selector: an object index reads its first live instance, an
+// instance id that instance. When nothing is chosen the runtime raises
+// "Unable to find any instance for object index ..." and `out` stays unset.
+inline bool ReadOf(int32_t selector, int32_t id, ScriptValue& out, int32_t element = NoArrayIndex) {
+    out.Free();
+    out.InitUnset();
+    return Variable_GetValue_OrError(selector, id, element, out);
+}
+
+inline double ReadRealOf(int32_t selector, int32_t id, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    if (!Variable_GetValue_OrError(selector, id, element, v) || v.Kind() == kKindUnset) return 0.0;
+    const double d = ScriptValue_ToReal(v);
+    v.Free();
+    return d;
+}
+
+// Writes every instance an object index chooses (its descendants' too), or
+// the one instance of an id; nothing, and no error, when none is chosen.
+void WriteTo(int32_t selector, int32_t id, const ScriptValue& value, int32_t element = NoArrayIndex);
+
+inline void WriteRealTo(int32_t selector, int32_t id, double d, int32_t element = NoArrayIndex) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    WriteTo(selector, id, v, element);
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+
+namespace detail {
+inline void Fill(ScriptValue* v, double d) {
+    v->InitUnset();
+    v->SetReal(d);
+}
+inline void Fill(ScriptValue* v, int d) { Fill(v, static_cast<double>(d)); }
+inline void Fill(ScriptValue* v, const char* text) {
+    v->InitUnset();
+    v->SetString(text);
+}
+// A value argument is copied with its references.
+inline void Fill(ScriptValue* v, const ScriptValue& value) {
+    v->InitUnset();
+    v->CopyFrom(value);
+}
+inline void Fill(ScriptValue* v, const Value& value) { Fill(v, value.Get()); }
+
+// Arguments on the caller's stack, released when the call is over.
+template <int N>
+struct Args {
+    ScriptValue values[N > 0 ? N : 1];
+    ScriptValue* pointers[N > 0 ? N : 1];
+    template <typename... A>
+    explicit Args(A&&... args) {
+        int i = 0;
+        ((pointers[i] = &values[i], Fill(&values[i], std::forward<A>(args)), ++i), ...);
+    }
+    Args(const Args&) = delete;
+    Args& operator=(const Args&) = delete;
+    ~Args() {
+        for (int i = 0; i < N; ++i) values[i].Free();
+    }
+};
+}  // namespace detail
+
+// Runs script `index` (the result is released and becomes 0 first; a row
+// without code leaves it 0). Arguments: numbers, texts or values.
+template <typename... A>
+ScriptValue& Script(CInstance* self, CInstance* other, Value& result, int32_t index, A&&... args) {
+    result.Reset();
+    detail::Args<sizeof...(A)> a(std::forward<A>(args)...);
+    return CallScriptByIndex(self, other, *result, static_cast<int>(sizeof...(A)), index, a.pointers);
+}
+
+// The same when only the number of the result matters, or none at all.
+template <typename... A>
+double ScriptReal(CInstance* self, CInstance* other, int32_t index, A&&... args) {
+    Value result;
+    Script(self, other, result, index, std::forward<A>(args)...);
+    return result->Kind() == kKindUnset ? 0.0 : result.Real();
+}
+
+// Runs the built-in the reference entry was bound to at load (an unbound
+// entry, index -1, raises the runtime's error and leaves the result undefined).
+template <typename... A>
+ScriptValue& Builtin(CInstance* self, CInstance* other, Value& result, const BuiltinRefEntry& ref, A&&... args) {
+    result.Reset();
+    detail::Args<sizeof...(A)> a(std::forward<A>(args)...);
+    return CallBuiltinByIndex(self, other, *result, static_cast<int>(sizeof...(A)), ref.index, a.pointers);
+}
+
+template <typename... A>
+double BuiltinReal(CInstance* self, CInstance* other, const BuiltinRefEntry& ref, A&&... args) {
+    Value result;
+    Builtin(self, other, result, ref, std::forward<A>(args)...);
+    const int kind = result->Kind();
+    return kind == kKindReal || kind == kKindBool || kind == kKindInt32 || kind == kKindInt64 ? result.Real() : 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Stack trace: one frame per running compiled function, pushed on entry and
+// popped on every way out; Line marks the statement about to run, so an error
+// report names it.
+class Frame {
+public:
+    explicit Frame(const char* name) { StackTrace_Push(record_, name); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() { StackTrace_Restore(&record_); }
+    void Line(int32_t line) { record_.line = line; }
+    const StackTraceRecord& Record() const { return record_; }
+
+private:
+    StackTraceRecord record_;
+};
+
+// ---------------------------------------------------------------------------
+// Frame time, delta-time alarms and the pause protocol
+
+// The frame-time factor: (steps per second / 1000000) x delta_time, in that
+// order, at most 3; no lower bound.
+inline double FrameFactor(double stepsPerSecond, double deltaTimeMicros) {
+    const double f = (stepsPerSecond / 1000000.0) * deltaTimeMicros;
+    return f < 3.0 ? f : 3.0;
+}
+
+inline constexpr int32_t kDeltaAlarmCount = 12;
+inline constexpr int32_t kAlarmEventType = 2;
+
+// The variable ids the delta-time and pause scripts use, bound once from the
+// game's reference entries.
+struct DeltaIds {
+    int32_t deltaAlarm = -1;       // delta_alarm (instance array of 12)
+    int32_t deltaAlarms = -1;      // delta_alarms (how many are counted)
+    int32_t deltaImageSpeed = -1;  // delta_image_speed
+    int32_t pauseStarted = -1;     // pause_started
+    int32_t pauseAlarm[kDeltaAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // pause_alarm0..11
+    int32_t pauseImageSpeed = -1;  // pause_image_speed
+    int32_t imageSpeed = -1;       // image_speed (built-in)
+    int32_t dtr = -1;              // global dtr
+    int32_t paused = -1;           // global paused
+};
+
+// The delta-time object's Create: delta_image_speed, delta_alarms and the
+// twelve delta_alarm entries all 0.
+void Delta_Create(CInstance* self, const DeltaIds& ids);
+// The delta-time object's End Step: image_speed := delta_image_speed x dtr;
+// each of the first delta_alarms entries above 0 is lowered by dtr, and one
+// that reaches 0 or below is set to 0 and the instance's Alarm event of that
+// number runs at once.
+void Delta_EndStep(CInstance* self, const DeltaIds& ids);
+// Freezes the instance once per pause: saves the twelve entries and the
+// animation speed, holds the entries at -1 and the speed at 0.
+void Pause_Freeze(CInstance* self, const DeltaIds& ids);
+// Puts back what Pause_Freeze saved, once, when the instance is frozen.
+void Pause_Thaw(CInstance* self, const DeltaIds& ids);
+// The step head of pausing objects: freezes while global paused is not 0,
+// else thaws. True when the game is paused (the step then does nothing else).
+bool Pause_Step(CInstance* self, const DeltaIds& ids);
+
+}  // namespace script
