@@ -1,7 +1,6 @@
 // Array objects: index names, element stores in their two layouts, Array
 // creation and the constructor, the "length" accessor, indexed reads and
 // writes, the Array and Arguments property hooks, and the Array library step.
-#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/Arrays.h"
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"

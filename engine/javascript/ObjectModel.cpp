@@ -1,7 +1,6 @@
 // The object model's shared operations: making ordinary objects, reading
 // through the prototype chain (with getter calls), default values, descriptor
 // objects, listing property names and the JSON export of an object.
-#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/ObjectModel.h"
 
 #include <json-c/json.h>
@@ -15,6 +14,7 @@
 #include "engine/function/JsonConvert.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/OwnPropertyCells.h"
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 

@@ -7,12 +7,12 @@
 
 #include "engine/code/GCHooks.h"
 #include "engine/code/VariableNames.h"
-#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/OwnPropertyCells.h"
+#include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
 
