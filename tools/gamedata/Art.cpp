@@ -1,0 +1,177 @@
+#include "tools/gamedata/Art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/datafile/WavImage.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kSampleRate = 22050;
+
+uint32_t Hash(uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7feb352dU;
+    v ^= v >> 15;
+    v *= 0x846ca68bU;
+    v ^= v >> 16;
+    return v;
+}
+
+// A colour of the kind's family (hue band) and the sprite's own shade.
+uint32_t KindColour(const std::string& kind, uint32_t seed) {
+    static const struct { const char* kind; uint32_t base; } kBases[] = {
+        {"hero", 0x3080f0}, {"enemy", 0xe04040}, {"bullet", 0xf0e040}, {"pickup", 0x40d070},
+        {"wall", 0x8a7a6a}, {"tile", 0x607048}, {"ui", 0xc0c0d0},   {"effect", 0xf0a0f0},
+        {"text", 0xf0f0f0},
+    };
+    uint32_t base = 0x808080;
+    for (const auto& b : kBases)
+        if (kind == b.kind) base = b.base;
+    const uint32_t h = Hash(seed);
+    auto channel = [&](int shift, int jitterShift) {
+        const int v = int((base >> shift) & 0xff) + int((h >> jitterShift) & 0x3f) - 32;
+        return uint32_t(std::clamp(v, 0, 255)) << shift;
+    };
+    return channel(16, 0) | channel(8, 8) | channel(0, 16);
+}
+
+uint32_t Darker(uint32_t c) { return (c >> 1) & 0x7f7f7f; }
+
+}  // namespace
+
+void Picture::Set(int32_t x, int32_t y, uint32_t rgb, uint8_t alpha) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    p[0] = uint8_t(rgb >> 16);
+    p[1] = uint8_t(rgb >> 8);
+    p[2] = uint8_t(rgb);
+    p[3] = alpha;
+}
+
+bool Art_IsKind(const std::string& kind) {
+    static const char* kKinds[] = {"hero", "enemy", "bullet", "pickup", "wall", "tile", "ui", "effect", "text"};
+    for (const char* k : kKinds)
+        if (kind == k) return true;
+    return false;
+}
+
+Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
+                 uint32_t seed) {
+    Picture pic(width, height);
+    const uint32_t colour = KindColour(kind, seed);
+    const uint32_t dark = Darker(colour);
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const double r = std::min(width, height) / 2.0;
+    const double phase = frames > 1 ? double(frame) / frames : 0.0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const double dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
+            if (kind == "hero") {
+                // A round body that bobs by a pixel over the animation, with two eyes.
+                const double bob = frame % 2;
+                const double ey = dy - bob;
+                if (std::sqrt(dx * dx + ey * ey) <= r - 1) pic.Set(x, y, colour);
+                if (std::abs(ey + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, 0xffffff);
+            } else if (kind == "enemy") {
+                // A diamond whose spikes breathe in and out.
+                const double size = r - 1 - 2 * std::abs(std::sin(phase * kPi));
+                if (std::abs(dx) + std::abs(dy) <= size + 2) pic.Set(x, y, dark);
+                if (std::abs(dx) + std::abs(dy) <= size) pic.Set(x, y, colour);
+            } else if (kind == "bullet") {
+                if (d <= r - 0.5) pic.Set(x, y, frame % 2 ? 0xffffff : colour);
+            } else if (kind == "pickup") {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                pic.Set(x, y, edge ? dark : colour);
+            } else if (kind == "wall") {
+                const bool mortar = y % 8 == 0 || (x + (y / 8 % 2) * 8) % 16 == 0;
+                pic.Set(x, y, mortar ? dark : colour);
+            } else if (kind == "tile") {
+                pic.Set(x, y, ((x / 8 + y / 8) % 2) ? colour : dark);
+            } else if (kind == "ui") {
+                const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                pic.Set(x, y, edge ? 0xffffff : dark, edge ? 255 : 200);
+            } else if (kind == "effect") {
+                // A ring that grows frame by frame.
+                const double ringR = 1 + (r - 1) * (frames > 1 ? double(frame + 1) / frames : 1.0);
+                if (std::abs(d - ringR) < 1.0) pic.Set(x, y, colour);
+            } else {  // text: lines of dashes, like a written label
+                if (y % 3 == 1 && (x + frame) % 5 != 4) pic.Set(x, y, colour);
+            }
+        }
+    }
+    // A marker that walks round the edge, so every frame of an animation differs.
+    if (frames > 1 && width > 1 && height > 1) {
+        const int32_t perimeter = 2 * (width + height) - 4;
+        const int32_t step = int32_t(phase * perimeter);
+        int32_t mx = 0, my = 0;
+        if (step < width) mx = step;
+        else if (step < width + height - 1) { mx = width - 1; my = step - width + 1; }
+        else if (step < 2 * width + height - 2) { mx = width - 1 - (step - width - height + 2); my = height - 1; }
+        else { my = height - 1 - (step - 2 * width - height + 3); }
+        pic.Set(mx, my, 0xffffff);
+    }
+    return pic;
+}
+
+Picture Art_Tile(uint32_t colour, int32_t tile) {
+    Picture pic(16, 16);
+    if (tile == 0) return pic;
+    const uint32_t h = Hash(uint32_t(tile) * 2654435761U + colour);
+    const uint32_t dark = Darker(colour);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            const uint32_t n = Hash(h + uint32_t(y * 16 + x));
+            pic.Set(x, y, n % 7 == 0 ? dark : colour);
+        }
+    // The tile's number in dots along the top row, so neighbouring tiles differ.
+    for (int32_t b = 0; b < 8; ++b)
+        if (tile & (1 << b)) pic.Set(4 + b, 1, 0xffffff);
+    return pic;
+}
+
+bool Art_IsSoundKind(const std::string& kind) { return kind == "tone" || kind == "noise" || kind == "music"; }
+
+std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed) {
+    const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 60.0) * kSampleRate);
+    std::vector<int16_t> samples(frames);
+    const uint32_t h = Hash(seed + 1);
+    if (kind == "tone") {
+        // A blip that falls in pitch and fades.
+        const double f0 = 220.0 + double(h % 660);
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            ph += 2 * kPi * f0 * (1.0 - 0.4 * t) / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * (1.0 - t) * 9000);
+        }
+    } else if (kind == "noise") {
+        uint32_t state = h | 1;
+        double low = 0;
+        const double smooth = 0.1 + double(h % 80) / 100.0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const double white = double(int32_t(state)) / 2147483648.0;
+            low += (white - low) * smooth;
+            const double t = double(i) / frames;
+            samples[i] = int16_t(low * (1.0 - t) * 12000);
+        }
+    } else {
+        // A loop of four notes of a minor chord, each an eighth of the length.
+        static const double kSteps[4] = {0, 3, 7, 12};
+        const double root = 110.0 * std::pow(2.0, double(h % 12) / 12.0);
+        const uint32_t note = std::max<uint32_t>(1, frames / 8);
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const uint32_t n = (i / note + (h >> 8)) % 4;
+            const double f = root * std::pow(2.0, kSteps[n] / 12.0);
+            ph += 2 * kPi * f / kSampleRate;
+            const double env = 1.0 - double(i % note) / note * 0.6;
+            samples[i] = int16_t((std::sin(ph) * 0.7 + std::sin(ph * 0.5) * 0.3) * env * 7000);
+        }
+    }
+    return Wav_Encode16(samples.data(), frames, 1, kSampleRate);
+}

@@ -1,0 +1,30 @@
+// Placeholder pictures and sounds drawn by the game's own generator: each art
+// kind has its own shape, each sprite its own colour, and every frame of an
+// animation differs from the one before so that playback shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows top to bottom
+
+    Picture(int32_t w, int32_t h) : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0) {}
+    void Set(int32_t x, int32_t y, uint32_t rgb, uint8_t alpha = 255);
+    uint8_t Alpha(int32_t x, int32_t y) const { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; }
+};
+
+// The art kinds a sprite may ask for; false for an unknown name.
+bool Art_IsKind(const std::string& kind);
+// Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
+Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
+                 uint32_t seed);
+// Tile `tile` of a floor set (16 x 16); tile 0 is empty.
+Picture Art_Tile(uint32_t colour, int32_t tile);
+
+// Sound kinds: "tone", "noise", "music"; false for others.
+bool Art_IsSoundKind(const std::string& kind);
+// A WAV image (16-bit mono) of the sound; `seed` varies pitch and rhythm.
+std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed);

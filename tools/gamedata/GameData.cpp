@@ -1,0 +1,517 @@
+#include "tools/gamedata/GameData.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteResources.h"
+#include "tools/datafile/WriteShaders.h"
+#include "tools/datafile/WriteSounds.h"
+#include "tools/gamedata/Art.h"
+#include "tools/gamedata/Manifest.h"
+
+namespace {
+
+constexpr int32_t kPageSize = 2048;
+constexpr int32_t kGap = 1;  // empty texels between regions, so filtering never bleeds
+
+// Places pictures on texture pages row by row and turns each into a region.
+class Packer {
+public:
+    explicit Packer(GameDescription* desc) : desc_(desc) {}
+
+    bool Add(const std::string& region, const Picture& pic, std::string* error) {
+        if (pic.width + 2 * kGap > kPageSize || pic.height + 2 * kGap > kPageSize) {
+            *error = region + ": picture larger than a texture page";
+            return false;
+        }
+        if (pages_.empty() || x_ + pic.width + kGap > kPageSize) {
+            x_ = kGap;
+            y_ += rowHeight_ + kGap;
+            rowHeight_ = 0;
+        }
+        if (pages_.empty() || y_ + pic.height + kGap > kPageSize) {
+            pages_.emplace_back(kPageSize, kPageSize);
+            x_ = y_ = kGap;
+            rowHeight_ = 0;
+        }
+        Picture& page = pages_.back();
+        for (int32_t y = 0; y < pic.height; ++y)
+            std::copy_n(&pic.rgba[size_t(y) * size_t(pic.width) * 4], size_t(pic.width) * 4,
+                        &page.rgba[(size_t(y_ + y) * kPageSize + size_t(x_)) * 4]);
+        TextureRegionDesc r;
+        r.name = region;
+        r.x = int16_t(x_);
+        r.y = int16_t(y_);
+        r.width = r.targetWidth = r.fullWidth = int16_t(pic.width);
+        r.height = r.targetHeight = r.fullHeight = int16_t(pic.height);
+        r.page = PageName(pages_.size() - 1);
+        desc_->textureRegions.push_back(r);
+        x_ += pic.width + kGap;
+        rowHeight_ = std::max(rowHeight_, pic.height);
+        return true;
+    }
+
+    bool Finish(std::string* error) {
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            TexturePageDesc page;
+            page.name = PageName(i);
+            if (!Png_EncodeRGBA(pages_[i].rgba.data(), kPageSize, kPageSize, &page.image)) {
+                *error = "texture page " + page.name + " could not be encoded";
+                return false;
+            }
+            desc_->texturePages.push_back(std::move(page));
+        }
+        return true;
+    }
+
+private:
+    static std::string PageName(size_t i) { return "page" + std::to_string(i); }
+    GameDescription* desc_;
+    std::vector<Picture> pages_;
+    int32_t x_ = 0, y_ = 0, rowHeight_ = 0;
+};
+
+struct Reader {
+    std::string* error;
+    bool ok = true;
+
+    bool Fail(const ManifestTable& t, size_t row, const std::string& what) {
+        if (ok) *error = t.path + ": row " + std::to_string(row + 1) + ": " + what;
+        ok = false;
+        return false;
+    }
+    int64_t Num(const ManifestTable& t, size_t row, const std::string& col, int64_t lo, int64_t hi) {
+        bool good = true;
+        const int64_t v = t.Number(row, col, lo, &good);
+        if (!good || v < lo || v > hi)
+            Fail(t, row, col + " \"" + t.Cell(row, col) + "\" is not a number from " + std::to_string(lo) + " to " +
+                             std::to_string(hi));
+        return v;
+    }
+};
+
+bool AllDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+ResourceRef RefOf(const std::string& cell) {
+    if (cell.empty() || cell == "-") return ResourceRef::Index(-1);
+    if (AllDigits(cell)) return ResourceRef::Index(std::atoi(cell.c_str()));
+    return ResourceRef(cell);
+}
+
+bool CheckDense(Reader& rd, const ManifestTable& t, const char* what) {
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const int64_t index = rd.Num(t, i, "index", 0, 1 << 20);
+        if (!rd.ok) return false;
+        if (index != int64_t(i)) return rd.Fail(t, i, std::string(what) + " indices must run 0, 1, 2, ... in order");
+    }
+    return true;
+}
+
+// Event names of the event table and their type numbers.
+int32_t EventType(const std::string& name) {
+    static const std::map<std::string, int32_t> kTypes = {
+        {"Create", 0},   {"Destroy", 1},  {"Alarm", 2},       {"Step", 3},     {"Collision", 4},
+        {"Keyboard", 5}, {"Mouse", 6},    {"Other", 7},       {"Draw", 8},     {"KeyPress", 9},
+        {"KeyRelease", 10}, {"CleanUp", 12}, {"Gesture", 13}, {"PreCreate", 14},
+    };
+    auto it = kTypes.find(name);
+    return it == kTypes.end() ? -1 : it->second;
+}
+
+bool ReadObjects(Reader& rd, const std::string& dir, ResourceSections* s) {
+    ManifestTable t, events;
+    if (!Manifest_Read(dir + "/objects.tsv", false, &t, rd.error)) return rd.ok = false;
+    // The event table arrives with the compiled function table; without it objects have no events.
+    if (!Manifest_Read(dir + "/events.tsv", true, &events, rd.error)) return rd.ok = false;
+    if (!CheckDense(rd, t, "object")) return false;
+    std::map<std::string, size_t> byName;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        ObjectDesc o;
+        o.name = t.Cell(i, "name");
+        if (o.name.empty() || !byName.emplace(o.name, i).second) return rd.Fail(t, i, "empty or repeated name");
+        o.parent = RefOf(t.Cell(i, "parent"));
+        o.sprite = RefOf(t.Cell(i, "sprite"));
+        o.mask = RefOf(t.Cell(i, "mask"));
+        o.depth = int32_t(rd.Num(t, i, "depth", -1000000, 1000000));
+        o.visible = rd.Num(t, i, "visible", 0, 1) != 0;
+        o.solid = rd.Num(t, i, "solid", 0, 1) != 0;
+        o.persistent = rd.Num(t, i, "persistent", 0, 1) != 0;
+        if (!rd.ok) return false;
+        s->objects.push_back(std::move(o));
+    }
+    for (size_t i = 0; i < events.rows.size(); ++i) {
+        const int64_t row = rd.Num(events, i, "row", 0, 1 << 24);
+        const int64_t number = rd.Num(events, i, "number", 0, 1 << 24);
+        if (!rd.ok) return false;
+        // Spare rows that no object uses yet.
+        if (events.Cell(i, "object") == "Unused") continue;
+        auto it = byName.find(events.Cell(i, "object"));
+        if (it == byName.end()) return rd.Fail(events, i, "no object \"" + events.Cell(i, "object") + "\"");
+        const int32_t type = EventType(events.Cell(i, "event"));
+        if (type < 0) return rd.Fail(events, i, "unknown event \"" + events.Cell(i, "event") + "\"");
+        ObjectEventDesc e;
+        e.type = type;
+        e.subtype = int32_t(number);
+        e.code = CodeRef::Index(int32_t(row));
+        s->objects[it->second].events.push_back(e);
+    }
+    return true;
+}
+
+// A packed mask of one frame: rows of (width + 7) / 8 bytes, the leftmost pixel in the top bit.
+std::vector<uint8_t> MaskOf(const Picture& pic) {
+    const size_t stride = size_t(pic.width + 7) / 8;
+    std::vector<uint8_t> mask(stride * size_t(pic.height), 0);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x)
+            if (pic.Alpha(x, y) != 0) mask[size_t(y) * stride + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+    return mask;
+}
+
+bool ReadSprites(Reader& rd, const std::string& dir, Packer& packer, ResourceSections* s) {
+    ManifestTable t;
+    if (!Manifest_Read(dir + "/sprites.tsv", false, &t, rd.error)) return rd.ok = false;
+    if (!CheckDense(rd, t, "sprite")) return false;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        SpriteDesc sp;
+        sp.name = t.Cell(i, "name");
+        if (sp.name.empty()) return rd.Fail(t, i, "empty name");
+        sp.width = int32_t(rd.Num(t, i, "width", 1, 1024));
+        sp.height = int32_t(rd.Num(t, i, "height", 1, 1024));
+        const int32_t frames = int32_t(rd.Num(t, i, "frames", 1, 64));
+        sp.xOrigin = int32_t(rd.Num(t, i, "xorigin", -4096, 4096));
+        sp.yOrigin = int32_t(rd.Num(t, i, "yorigin", -4096, 4096));
+        sp.bboxLeft = int32_t(rd.Num(t, i, "bbox_left", 0, 1023));
+        sp.bboxTop = int32_t(rd.Num(t, i, "bbox_top", 0, 1023));
+        sp.bboxRight = int32_t(rd.Num(t, i, "bbox_right", 0, 1023));
+        sp.bboxBottom = int32_t(rd.Num(t, i, "bbox_bottom", 0, 1023));
+        if (!rd.ok) return false;
+        const std::string& mask = t.Cell(i, "mask");
+        const std::string& art = t.Cell(i, "art");
+        if (mask != "rect" && mask != "precise") return rd.Fail(t, i, "mask must be rect or precise");
+        if (!Art_IsKind(art)) return rd.Fail(t, i, "unknown art kind \"" + art + "\"");
+        const bool precise = mask == "precise";
+        sp.collisionShape = precise ? 1 : 0;
+        sp.bboxMode = 2;  // the box as the manifest gives it
+        // Playback counts in frames per game frame: image_speed 1 shows one frame a step.
+        sp.extended = true;
+        sp.playbackSpeed = 1.0f;
+        sp.playbackSpeedType = 1;
+        for (int32_t f = 0; f < frames; ++f) {
+            const Picture pic = Art_Draw(art, sp.width, sp.height, f, frames, uint32_t(i));
+            const std::string region = sp.name + "#" + std::to_string(f);
+            if (!packer.Add(region, pic, rd.error)) return rd.ok = false;
+            sp.frames.push_back(region);
+            if (precise) sp.masks.push_back(MaskOf(pic));
+        }
+        s->sprites.push_back(std::move(sp));
+    }
+    return true;
+}
+
+bool ReadTilesets(Reader& rd, const std::string& dir, Packer& packer, ResourceSections* s) {
+    ManifestTable t;
+    if (!Manifest_Read(dir + "/tilesets.tsv", false, &t, rd.error)) return rd.ok = false;
+    if (!CheckDense(rd, t, "tile set")) return false;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        BackgroundDesc b;
+        b.name = t.Cell(i, "name");
+        if (b.name.empty()) return rd.Fail(t, i, "empty name");
+        const int32_t tiles = int32_t(rd.Num(t, i, "tiles", 1, 4096));
+        const int32_t columns = int32_t(rd.Num(t, i, "columns", 1, 64));
+        if (!rd.ok) return false;
+        const std::string& colourText = t.Cell(i, "colour");
+        char* end = nullptr;
+        const unsigned long colour = std::strtoul(colourText.c_str(), &end, 16);
+        if (colourText.size() != 6 || *end != '\0') return rd.Fail(t, i, "colour must be six hex digits");
+        const int32_t rows = (tiles + columns - 1) / columns;
+        Picture sheet(columns * 16, rows * 16);
+        for (int32_t k = 0; k < tiles; ++k) {
+            const Picture tile = Art_Tile(uint32_t(colour), k);
+            for (int32_t y = 0; y < 16; ++y)
+                std::copy_n(&tile.rgba[size_t(y) * 16 * 4], 16 * 4,
+                            &sheet.rgba[(size_t((k / columns) * 16 + y) * size_t(sheet.width) + size_t(k % columns) * 16) * 4]);
+        }
+        b.region = b.name + "#sheet";
+        if (!packer.Add(b.region, sheet, rd.error)) return rd.ok = false;
+        b.transparent = true;
+        b.entryVersion = 2;
+        b.tileWidth = b.tileHeight = 16;
+        b.columns = columns;
+        b.framesPerTile = 1;
+        b.tileCount = tiles;
+        for (int32_t k = 0; k < tiles; ++k) b.tileIds.push_back(k);
+        s->backgrounds.push_back(std::move(b));
+    }
+    return true;
+}
+
+struct FtLibrary {
+    FT_Library lib = nullptr;
+    ~FtLibrary() {
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+struct FtFace {
+    FT_Face face = nullptr;
+    ~FtFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSections* s) {
+    ManifestTable t;
+    if (!Manifest_Read(in.manifestDir + "/fonts.tsv", false, &t, rd.error)) return rd.ok = false;
+    if (!CheckDense(rd, t, "font")) return false;
+    FtLibrary ft;
+    if (FT_Init_FreeType(&ft.lib) != 0) {
+        *rd.error = "the font renderer could not start";
+        return rd.ok = false;
+    }
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        FontDesc font;
+        font.name = t.Cell(i, "name");
+        const int32_t pixels = int32_t(rd.Num(t, i, "pixels", 4, 64));
+        font.first = int32_t(rd.Num(t, i, "first", 32, 0xffff));
+        font.last = int32_t(rd.Num(t, i, "last", font.first, 0xffff));
+        font.bold = rd.Num(t, i, "bold", 0, 1) != 0;
+        if (!rd.ok) return false;
+        if (font.name.empty()) return rd.Fail(t, i, "empty name");
+        const std::string& path = font.bold ? in.boldFont : in.regularFont;
+        FtFace face;
+        if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(pixels)) != 0) {
+            *rd.error = path + ": cannot be opened as a font at " + std::to_string(pixels) + " pixels";
+            return rd.ok = false;
+        }
+        font.faceName = face.face->family_name ? face.face->family_name : "";
+        font.size = float(pixels);
+        font.antialias = 0;
+        const int32_t ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
+        const int32_t lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
+        // Glyphs sit side by side on one strip, each a full line high; monochrome, so they stay crisp when scaled.
+        struct Rendered {
+            uint16_t code;
+            int32_t left, top, advance, width, rows;
+            std::vector<uint8_t> bits;
+        };
+        std::vector<Rendered> glyphs;
+        int32_t stripWidth = 0;
+        for (int32_t code = font.first; code <= font.last; ++code) {
+            Rendered g{uint16_t(code), 0, 0, 0, 0, 0, {}};
+            if (FT_Load_Char(face.face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+                const FT_GlyphSlot slot = face.face->glyph;
+                g.left = slot->bitmap_left;
+                g.top = slot->bitmap_top;
+                g.advance = int32_t((slot->advance.x + 63) / 64);
+                g.width = int32_t(slot->bitmap.width);
+                g.rows = int32_t(slot->bitmap.rows);
+                for (int32_t y = 0; y < g.rows; ++y)
+                    for (int32_t x = 0; x < g.width; ++x)
+                        g.bits.push_back((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1);
+            }
+            stripWidth += std::max(g.width, 1) + 1;
+            glyphs.push_back(std::move(g));
+        }
+        Picture strip(std::max(stripWidth, 1), lineHeight);
+        int32_t x = 0;
+        for (const Rendered& g : glyphs) {
+            for (int32_t y = 0; y < g.rows; ++y)
+                for (int32_t gx = 0; gx < g.width; ++gx)
+                    if (g.bits[size_t(y * g.width + gx)]) strip.Set(x + gx, ascender - g.top + y, 0xffffff);
+            FontGlyphDesc d;
+            d.character = g.code;
+            d.x = int16_t(x);
+            d.y = 0;
+            d.width = int16_t(std::max(g.width, 1));
+            d.height = int16_t(lineHeight);
+            d.shift = int16_t(g.advance);
+            d.offset = int16_t(g.left);
+            font.glyphs.push_back(d);
+            x += std::max(g.width, 1) + 1;
+        }
+        font.region = font.name + "#glyphs";
+        if (!packer.Add(font.region, strip, rd.error)) return rd.ok = false;
+        s->fonts.push_back(std::move(font));
+    }
+    return true;
+}
+
+bool ReadSounds(Reader& rd, const std::string& dir, GameDescription* desc) {
+    ManifestTable t;
+    if (!Manifest_Read(dir + "/sounds.tsv", false, &t, rd.error)) return rd.ok = false;
+    if (!CheckDense(rd, t, "sound")) return false;
+    AudioDesc& audio = DescriptionAudio(*desc);
+    AudioGroupDesc group;
+    group.name = "audiogroup_default";
+    audio.groups.push_back(group);
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        SoundDesc snd;
+        snd.name = t.Cell(i, "name");
+        const std::string& kind = t.Cell(i, "kind");
+        const double seconds = std::atof(t.Cell(i, "seconds").c_str());
+        rd.Num(t, i, "loop", 0, 1);
+        if (!rd.ok) return false;
+        if (snd.name.empty()) return rd.Fail(t, i, "empty name");
+        if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise or music");
+        if (!(seconds > 0 && seconds <= 60)) return rd.Fail(t, i, "seconds must be above 0 and at most 60");
+        snd.kind = 0;
+        snd.extension = ".wav";
+        snd.data = Art_Sound(kind, seconds, uint32_t(i));
+        audio.sounds.push_back(std::move(snd));
+    }
+    return true;
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    *text = ss.str();
+    return true;
+}
+
+bool ReadShaders(Reader& rd, const std::string& dir, GameDescription* desc) {
+    namespace fs = std::filesystem;
+    std::map<int32_t, std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir + "/shaders", ec)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".vsh") continue;
+        const size_t bar = file.find('_');
+        if (bar == std::string::npos || !AllDigits(file.substr(0, bar))) {
+            *rd.error = entry.path().string() + ": shader files are named <index>_<name>.vsh";
+            return rd.ok = false;
+        }
+        names[std::atoi(file.substr(0, bar).c_str())] = file.substr(bar + 1, file.size() - bar - 5);
+    }
+    if (ec) {
+        *rd.error = dir + "/shaders: " + ec.message();
+        return rd.ok = false;
+    }
+    std::vector<ShaderDesc> shaders;
+    for (const auto& [index, name] : names) {
+        if (index != int32_t(shaders.size())) {
+            *rd.error = dir + "/shaders: shader indices must run 0, 1, 2, ... (" + std::to_string(shaders.size()) +
+                        " is missing)";
+            return rd.ok = false;
+        }
+        const std::string stem = dir + "/shaders/" + std::to_string(index) + "_" + name;
+        ShaderDesc sh;
+        sh.name = name;
+        sh.kind = 1;
+        ShaderStageDesc vs, ps;
+        if (!ReadFile(stem + ".vsh", &vs.code) || !ReadFile(stem + ".fsh", &ps.code)) {
+            *rd.error = stem + ": needs both .vsh and .fsh";
+            return rd.ok = false;
+        }
+        vs.buffers = {{"VSConstants", 0, 320}};
+        vs.uniforms = {{"tk_Matrices", 0, 0, 320, 5, 4, 4, 5}};
+        vs.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+        ps.samplers = {{"tk_BaseTexture", 0}};
+        sh.vertex = vs;
+        sh.pixel = ps;
+        sh.attributes = {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"};
+        shaders.push_back(std::move(sh));
+    }
+    desc->extraChunks.push_back(ShaderChunk(std::move(shaders)));
+    return true;
+}
+
+bool ReadRoom(Reader& rd, const std::string& dir, GameDescription* desc, ResourceSections* s) {
+    ManifestTable t;
+    if (!Manifest_Read(dir + "/room.tsv", false, &t, rd.error)) return rd.ok = false;
+    std::map<std::string, std::string> kv;
+    for (size_t i = 0; i < t.rows.size(); ++i) kv[t.Cell(i, "key")] = t.Cell(i, "value");
+    auto num = [&](const char* key) -> int32_t {
+        const std::string& v = kv[key];
+        char* end = nullptr;
+        const long n = std::strtol(v.c_str(), &end, v.size() == 6 && std::string(key).find("colour") != std::string::npos ? 16 : 10);
+        if (v.empty() || *end != '\0') {
+            if (rd.ok) *rd.error = t.path + ": \"" + key + "\" needs a number";
+            rd.ok = false;
+        }
+        return int32_t(n);
+    };
+    RoomDesc room;
+    room.name = kv["name"];
+    room.width = num("width");
+    room.height = num("height");
+    room.speed = num("speed");
+    room.colour = uint32_t(num("colour"));
+    room.roomFormat = 2;
+    room.flags = 0x1;  // views on
+    RoomViewDesc view;
+    view.visible = true;
+    view.width = view.portWidth = num("view_width");
+    view.height = view.portHeight = num("view_height");
+    room.views.push_back(view);
+    for (int v = 1; v < 8; ++v) room.views.emplace_back();
+    RoomInstanceDesc controller;
+    controller.object = ResourceRef(kv["controller"]);
+    controller.x = num("controller_x");
+    controller.y = num("controller_y");
+    controller.id = int32_t(desc->header.lastInstanceId) + 1;
+    room.instances.push_back(controller);
+    RoomLayerDesc background;
+    background.name = kv["background_layer"];
+    background.id = 1;
+    background.type = kLayerTypeBackground;
+    background.depth = num("background_depth");
+    background.background.sprite = ResourceRef(kv["background_sprite"]);
+    background.background.htiled = background.background.vtiled = true;
+    background.background.blend = 0xFF000000u | (uint32_t(num("background_colour")) & 0xFFFFFF);
+    RoomLayerDesc instances;
+    instances.name = kv["instances_layer"];
+    instances.id = 2;
+    instances.type = kLayerTypeInstances;
+    instances.depth = num("instances_depth");
+    instances.instanceIds.push_back(controller.id);
+    room.layers = {background, instances};
+    if (!rd.ok) return false;
+    if (room.name.empty() || kv["controller"].empty() || kv["background_sprite"].empty()) {
+        *rd.error = t.path + ": name, controller and background_sprite are needed";
+        return rd.ok = false;
+    }
+    desc->header.roomOrder.push_back(room.name);
+    desc->header.lastInstanceId = uint32_t(controller.id);
+    desc->header.windowWidth = view.width;
+    desc->header.windowHeight = view.height;
+    desc->header.gameSpeed = float(room.speed);
+    s->rooms.push_back(std::move(room));
+    return true;
+}
+
+}  // namespace
+
+bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::string* error) {
+    Reader rd{error};
+    GameDescription& d = *desc;
+    d.header.gameName = d.header.projectName = "game";
+    d.header.debugByte = 0;
+    d.options = OptionsDesc{};
+    d.options->newAudio = true;  // the sound chunks go to the audio engine
+    ResourceSections s;
+    Packer packer(desc);
+    if (!ReadObjects(rd, in.manifestDir, &s)) return false;
+    if (!ReadSprites(rd, in.manifestDir, packer, &s)) return false;
+    if (!ReadTilesets(rd, in.manifestDir, packer, &s)) return false;
+    if (!ReadFonts(rd, in, packer, &s)) return false;
+    if (!packer.Finish(error)) return false;
+    if (!ReadSounds(rd, in.manifestDir, desc)) return false;
+    if (!ReadShaders(rd, in.manifestDir, desc)) return false;
+    if (!ReadRoom(rd, in.manifestDir, desc, &s)) return false;
+    AddResourceSections(d, s);
+    return true;
+}
