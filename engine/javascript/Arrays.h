@@ -124,5 +124,6 @@ enum class JSLibraryStep : int {
 // Installs the set-up routine of a step (null removes it); returns the previous one.
 using JSLibraryInit = void (*)();
 JSLibraryInit JS_SetLibraryStep(JSLibraryStep step, JSLibraryInit init);
-// Forgets the process-wide library objects (shut-down).
+// Forgets the process-wide library objects, the global object and a pending
+// exception (shut-down).
 void JS_ClearLibraryObjects();

@@ -60,4 +60,8 @@ void JS_ClearLibraryObjects() {
     JS_BooleanPrototype = nullptr;
     ErrorPrototype = EvalErrorPrototype = RangeErrorPrototype = ReferenceErrorPrototype = nullptr;
     SyntaxErrorPrototype = TypeErrorPrototype = URIErrorPrototype = nullptr;
+    // The global instance goes with the game, and a value still pending from
+    // an exception would outlive it.
+    JS_GlobalObject = nullptr;
+    JS_ResetExceptionState();
 }
