@@ -213,8 +213,11 @@ bool GroupReady(int32_t soundId, const CSoundAsset* sound) {
     return false;
 }
 
+AudioPlayObserver g_playObserver = nullptr;
+
 // Fills the fields every new play sets on its voice.
 void SetUpVoice(CSoundVoice* voice, int32_t soundId, bool loop, double priority) {
+    if (g_playObserver) g_playObserver(soundId, priority, loop);
     voice->voiceId = Audio_NextVoiceId();
     voice->soundId = soundId;
     // A stolen streamed voice is not released at once: the soft stop it may
@@ -564,6 +567,12 @@ void Audio_ReleaseSoundData(CSoundAsset* sound) {
 
 // ---------------------------------------------------------------------------
 // Playing.
+
+AudioPlayObserver Audio_SetPlayObserver(AudioPlayObserver observer) {
+    const AudioPlayObserver old = g_playObserver;
+    g_playObserver = observer;
+    return old;
+}
 
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops) {
     if (Audio_IsOff()) return -1;

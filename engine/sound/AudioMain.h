@@ -82,6 +82,10 @@ void Audio_ReleaseSoundData(CSoundAsset* sound);
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops);
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffReference,
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority);
+// Told of every play that gets a voice (sound, priority, looping), before it
+// starts; for test records. Null (the default): none. Returns the old one.
+using AudioPlayObserver = void (*)(int32_t soundId, double priority, bool loop);
+AudioPlayObserver Audio_SetPlayObserver(AudioPlayObserver observer);
 // Off: the setters below do nothing; the queries give gain 0, pitch 1, track
 // position 0, length -1, playing / paused false, type -1; streams -1.
 void Audio_StopSound(int32_t id);

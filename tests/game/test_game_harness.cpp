@@ -1,0 +1,186 @@
+// The game harness on small writer-made games: frames step on its clock,
+// scripted input reaches the frames it was given for, the test acts between
+// frames (creating an instance, calling a script by index), sound plays are
+// recorded, and stopping runs the Game End event.
+#include "tests/game/GameHarness.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/room/InstanceLifecycle.h"
+#include "engine/room/RoomEvents.h"
+#include "engine/runner/Gamepad.h"
+#include "engine/runner/ObjectDef.h"
+#include "tests/game/RunnerGame.h"
+#include "tools/datafile/WavImage.h"
+#include "tools/datafile/WriteSounds.h"
+
+namespace game_harness_test {
+
+using gameharness::GameHarness;
+
+// What the game's rows saw, frame by frame.
+struct Seen {
+    std::vector<bool> keyDown;
+    std::vector<double> mouseX, deltaTime, currentTime;
+    std::vector<bool> padConnected;
+    int32_t steps = 0;
+    int32_t playerCreates = 0;
+    int32_t gameEnds = 0;
+    int32_t sound = -1;           // the sound the step plays at frame 1
+    uint32_t seedAtFirstStep = 0;
+};
+Seen g_seen;
+
+void ControllerStep(CInstance* self, CInstance*) {
+    ++g_seen.steps;
+    g_seen.keyDown.push_back(IO_KeyIsDown(65));
+    g_seen.mouseX.push_back(IO_GetInputState().mouse[0].x);
+    g_seen.deltaTime.push_back(rungame::ReadBuiltIn(self, "delta_time"));
+    g_seen.currentTime.push_back(rungame::ReadBuiltIn(self, "current_time"));
+    const CGamepad* pad = Gamepad_Get(0);
+    g_seen.padConnected.push_back(pad && pad->Connected());
+    if (g_seen.steps == 1) g_seen.seedAtFirstStep = Random_GetSeed();
+    if (g_seen.steps == 2 && g_seen.sound >= 0) Audio_PlaySound(g_seen.sound, 7, 1);
+}
+void ControllerGameEnd(CInstance*, CInstance*) { ++g_seen.gameEnds; }
+void PlayerCreate(CInstance*, CInstance*) { ++g_seen.playerCreates; }
+
+// A script row whose code is not written yet: returns 0.
+ScriptValue* Placeholder(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    return result;
+}
+ScriptValue* Answer(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(42);
+    return result;
+}
+
+constexpr int32_t kPlayerStateRow = 289;
+
+class GameHarnessTest : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_seen = Seen{};
+        // Script rows up to the player's states, as the game numbers them.
+        for (int32_t i = 0; i <= kPlayerStateRow + 4; ++i)
+            Script("Row" + std::to_string(i), i == kPlayerStateRow + 1 ? Answer : Placeholder);
+        AddObject("o_MainController",
+                  {{kEventStep, 0, ControllerStep}, {kEventOther, kOtherGameEnd, ControllerGameEnd}});
+        AddObject("o_Player", {{kEventCreate, 0, PlayerCreate}});
+        Place(AddRoom("rm_main", 480, 270), "o_MainController", 0, 0);
+    }
+    void TearDown() override {
+        harness.Uninstall();
+        RunnerGameTest::TearDown();
+    }
+    int RunFrames(int32_t frames) {
+        harness.Install(frames);
+        const int code = Run();
+        harness.Uninstall();
+        return code;
+    }
+    GameHarness harness;
+};
+
+TEST_F(GameHarnessTest, StepsTheFramesAskedAndStopsWithTheGameEndEvent) {
+    for (const int32_t frames : {1, 5}) {
+        g_seen = Seen{};
+        EXPECT_EQ(RunFrames(frames), 0) << output;
+        EXPECT_EQ(g_seen.steps, frames);
+        EXPECT_EQ(harness.FramesStarted(), frames);
+        EXPECT_TRUE(harness.Stopped());
+        EXPECT_EQ(g_seen.gameEnds, 1);
+    }
+}
+
+TEST_F(GameHarnessTest, KeysAndMouseReachTheFramesTheyWereGivenFor) {
+    harness.HoldKey(1, 2, 65);
+    harness.MouseMove(3, 123, 45);
+    ASSERT_EQ(RunFrames(5), 0) << output;
+    EXPECT_EQ(g_seen.keyDown, (std::vector<bool>{false, true, true, false, false}));
+    ASSERT_EQ(g_seen.mouseX.size(), 5u);
+    EXPECT_EQ(g_seen.mouseX[2], 0);
+    EXPECT_EQ(g_seen.mouseX[3], 123);
+    EXPECT_EQ(g_seen.mouseX[4], 123);
+}
+
+TEST_F(GameHarnessTest, TheClockMovesByTheStepTimeAndTheSeedIsSetBeforeTheFirstFrame) {
+    harness.SetStepTime(25000);
+    harness.SetSeed(4242);
+    harness.At(3, [this] { harness.AdvanceClock(100000); });
+    ASSERT_EQ(RunFrames(5), 0) << output;
+    ASSERT_EQ(g_seen.deltaTime.size(), 5u);
+    for (size_t f = 1; f < 5; ++f) {
+        const double expected = f == 3 ? 125000 : 25000;
+        EXPECT_EQ(g_seen.deltaTime[f], expected) << "frame " << f;
+        EXPECT_NEAR(g_seen.currentTime[f] - g_seen.currentTime[f - 1], expected / 1000, 1) << "frame " << f;
+    }
+    EXPECT_EQ(g_seen.seedAtFirstStep, 4242u);
+}
+
+TEST_F(GameHarnessTest, TheTestCreatesAPlayerAndCallsItsStateScriptByIndexBetweenFrames) {
+    double placeholder = -1, standIn = -1;
+    int32_t creates = -1;
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 2) return;
+        CInstance* player = Command_CreateInstance(Object_FindIndex("o_Player"), 10, 20);
+        ASSERT_NE(player, nullptr);
+        creates = g_seen.playerCreates;
+        ScriptValue result;
+        result.InitUnset();
+        CallScriptByIndex(player, player, result, 0, kPlayerStateRow, nullptr);
+        placeholder = result.Kind() == kKindReal ? result.real : -2;
+        result.Free();
+        result.InitUnset();
+        CallScriptByIndex(player, player, result, 0, kPlayerStateRow + 1, nullptr);
+        standIn = result.Kind() == kKindReal ? result.real : -2;
+        result.Free();
+    };
+    ASSERT_EQ(RunFrames(4), 0) << output;
+    EXPECT_EQ(creates, 1);
+    EXPECT_EQ(placeholder, 0);
+    EXPECT_EQ(standIn, 42);
+}
+
+TEST_F(GameHarnessTest, SoundPlaysAreRecordedWithTheirFrame) {
+    SoundDesc s;
+    s.name = "snd_beep";
+    s.kind = 0;
+    s.extension = ".wav";
+    s.fileName = "snd_beep.wav";
+    s.group = ResourceRef::Index(0);
+    s.data = Wav_Tone(880.0, 4800, 48000, 0.5);
+    DescriptionAudio(desc).sounds.push_back(std::move(s));
+    OptionsDesc options;
+    options.newAudio = true;
+    desc.options = options;
+    g_seen.sound = 0;
+    ASSERT_EQ(RunFrames(3), 0) << output;
+    ASSERT_EQ(harness.sounds.size(), 1u) << output;
+    EXPECT_EQ(harness.sounds[0].sound, 0);
+    EXPECT_EQ(harness.sounds[0].priority, 7);
+    EXPECT_TRUE(harness.sounds[0].loop);
+    EXPECT_EQ(harness.sounds[0].frame, 1);
+}
+
+TEST_F(GameHarnessTest, AVirtualPadPluggedInAndOutIsSeenByTheGame) {
+    harness.PlugPad(1, 0, true);
+    harness.PlugPad(3, 0, false);
+    ASSERT_EQ(RunFrames(5), 0) << output;
+    EXPECT_EQ(g_seen.padConnected, (std::vector<bool>{false, true, true, false, false}));
+}
+
+TEST_F(GameHarnessTest, WithoutFocusAGameThatFreezesWhenInactiveDoesNotStep) {
+    OptionsDesc options;
+    options.freezeWhenInactive = true;
+    desc.options = options;
+    harness.SetFocus(1, false);
+    harness.SetFocus(3, true);
+    ASSERT_EQ(RunFrames(5), 0) << output;
+    EXPECT_EQ(g_seen.steps, 3);
+}
+
+}  // namespace game_harness_test
