@@ -15,6 +15,7 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/code/VariableNames.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/object/WithIterator.h"
 #include "engine/runner/CodeLink.h"
 
 class CInstance;
@@ -166,6 +167,21 @@ inline void WriteRealTo(int32_t selector, int32_t id, double d, int32_t element 
     v.InitUnset();
     v.SetReal(d);
     WriteTo(selector, id, v, element);
+}
+
+// A `with` block: runs the body once for each instance the selector chooses
+// (an object index: its instances and its descendants'; an instance id: that
+// one), with self the visited instance and other the self outside; self and
+// other are restored afterwards. No instance: the body does not run.
+template <typename Body>
+void With(CInstance*& self, CInstance*& other, int32_t selector, Body&& body) {
+    WithIterator it;
+    if (With_Begin(it, self, other, selector) > 0) {
+        do {
+            body();
+        } while (With_Next(it, self));
+    }
+    With_End(it, self, other);
 }
 
 // ---------------------------------------------------------------------------

@@ -313,6 +313,52 @@ TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeThe
     EXPECT_EQ(g_sel.global, 11.0);
 }
 
+struct WithSeen {
+    int visits = 0, emptyVisits = 0;
+    bool otherWasWriter = true, restored = false;
+    double firstMark = 0, secondMark = 0;
+};
+WithSeen g_with;
+
+void WithStep(CInstance* self, CInstance* other) {
+    CInstance* const outerSelf = self;
+    CInstance* const outerOther = other;
+    With(self, other, g_targetObject, [&] {
+        ++g_with.visits;
+        g_with.otherWasWriter = g_with.otherWasWriter && other == outerSelf;
+        WriteReal(self, Id(kMark), ReadReal(self, Id(kMark)) + 10.0);
+    });
+    With(self, other, g_emptyObject, [&] { ++g_with.emptyVisits; });
+    With(self, other, g_targets.at(1)->id, [&] { WriteReal(self, Id(kMark), ReadReal(self, Id(kMark)) + 1.0); });
+    g_with.restored = self == outerSelf && other == outerOther;
+    g_with.firstMark = ReadReal(g_targets.at(0), Id(kMark));
+    g_with.secondMark = ReadReal(g_targets.at(1), Id(kMark));
+    rungame::EndGame(0);
+}
+
+// A with block visits each instance of the object once as self, with the
+// outer self as other, and puts both back afterwards.
+TEST_F(ScriptSupportGame, WithVisitsEveryInstanceOfTheSelector) {
+    g_with = WithSeen{};
+    g_targets.clear();
+    AddObject("o_target", {{kEventCreate, 0, TargetCreate}});
+    AddObject("o_empty");
+    AddObject("o_with", {{kEventStep, 0, WithStep}});
+    g_targetObject = IndexOf(resources.objects, "o_target");
+    g_emptyObject = IndexOf(resources.objects, "o_empty");
+    RoomDesc& room = AddRoom("rm_with");
+    Place(room, "o_target", 1, 1);
+    Place(room, "o_target", 2, 2);
+    Place(room, "o_with", 3, 3);
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_with.visits, 2);
+    EXPECT_EQ(g_with.emptyVisits, 0);
+    EXPECT_TRUE(g_with.otherWasWriter);
+    EXPECT_TRUE(g_with.restored);
+    EXPECT_EQ(g_with.firstMark, 10.0);
+    EXPECT_EQ(g_with.secondMark, 11.0);
+}
+
 void ReadEmptyStep(CInstance*, CInstance*) { ReadRealOf(g_emptyObject, Id(kMark)); }
 
 // A read through an object with no instance is the runtime's error.
