@@ -1,0 +1,353 @@
+#include "tools/gametable/GameTableScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace gametable {
+
+namespace {
+
+const char* const kEvents[] = {"PreCreate", "Create",   "Destroy", "Alarm",      "Step",    "Collision", "Keyboard",
+                               "Mouse",     "Other",    "Draw",    "KeyPress",   "KeyRelease", "CleanUp", "Gesture"};
+
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool IsIdentifier(const std::string& s) {
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!IsIdentChar(c)) return false;
+    return true;
+}
+
+bool IsNumber(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool ReadText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+// Checks a one-column name list: identifiers, strictly rising in byte order.
+bool ReadNames(const std::string& text, const char* file, std::vector<std::string>& out,
+               std::vector<bool>* console, std::string& error) {
+    for (const auto& row : ReadTsv(text)) {
+        if (row.empty() || !IsIdentifier(row[0])) {
+            error = std::string(file) + ": bad name \"" + (row.empty() ? "" : row[0]) + "\"";
+            return false;
+        }
+        if (!out.empty() && !(out.back() < row[0])) {
+            error = std::string(file) + ": \"" + row[0] + "\" is out of order or repeated";
+            return false;
+        }
+        out.push_back(row[0]);
+        if (console) console->push_back(row.size() > 1 && row[1] == "1");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> ReadTsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    bool header = true;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> fields;
+        size_t f = 0;
+        while (true) {
+            const size_t tab = line.find('\t', f);
+            fields.push_back(line.substr(f, tab == std::string::npos ? std::string::npos : tab - f));
+            if (tab == std::string::npos) break;
+            f = tab + 1;
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+std::string EventRowName(const std::string& object, const std::string& event, const std::string& number) {
+    return "tsl_Object_" + object + "_" + event + "_" + number;
+}
+
+bool ParseManifest(const std::string& scripts, const std::string& events, const std::string& variables,
+                   const std::string& builtins, Manifest& out, std::string& error) {
+    out = Manifest{};
+    out.rows.resize(kCodeRows);
+    int expect = 0;
+    for (const auto& row : ReadTsv(scripts)) {
+        if (row.size() < 2 || !IsNumber(row[0]) || std::stoi(row[0]) != expect) {
+            error = "scripts.tsv: row " + std::to_string(expect) + " missing or out of place";
+            return false;
+        }
+        if (row[1].rfind("tsl_Script_", 0) != 0 || row[1].size() == 11 || !IsIdentifier(row[1])) {
+            error = "scripts.tsv: bad name \"" + row[1] + "\" on row " + row[0];
+            return false;
+        }
+        out.rows[expect++] = row[1];
+        if (expect > kScriptRows) {
+            error = "scripts.tsv: more than " + std::to_string(kScriptRows) + " rows";
+            return false;
+        }
+    }
+    if (expect != kScriptRows) {
+        error = "scripts.tsv: " + std::to_string(expect) + " rows, " + std::to_string(kScriptRows) + " expected";
+        return false;
+    }
+    for (const auto& row : ReadTsv(events)) {
+        bool known = false;
+        if (row.size() >= 4)
+            for (const char* e : kEvents) known = known || row[2] == e;
+        if (row.size() < 4 || !IsNumber(row[0]) || std::stoi(row[0]) != expect || !IsIdentifier(row[1]) || !known ||
+            !IsNumber(row[3])) {
+            error = "events.tsv: row " + std::to_string(expect) + " missing, out of place or malformed";
+            return false;
+        }
+        if (expect >= kCodeRows) {
+            error = "events.tsv: more than " + std::to_string(kCodeRows) + " code rows";
+            return false;
+        }
+        out.rows[expect++] = EventRowName(row[1], row[2], row[3]);
+    }
+    if (expect != kCodeRows) {
+        error = "events.tsv: ends at row " + std::to_string(expect) + ", " + std::to_string(kCodeRows) + " expected";
+        return false;
+    }
+    std::set<std::string> seen;
+    for (const auto& name : out.rows)
+        if (!seen.insert(name).second) {
+            error = "the name " + name + " is on two rows";
+            return false;
+        }
+    if (!ReadNames(variables, "variables.tsv", out.variables, nullptr, error)) return false;
+    if (!ReadNames(builtins, "builtins.tsv", out.builtins, &out.consoleOnly, error)) return false;
+    for (const auto& v : BuiltinVariablesUsed())
+        if (std::binary_search(out.variables.begin(), out.variables.end(), v)) {
+            error = "variables.tsv: \"" + v + "\" is an engine variable";
+            return false;
+        }
+    out.builtinVariables = BuiltinVariablesUsed();
+    return true;
+}
+
+bool LoadManifest(const std::string& dir, Manifest& out, std::string& error) {
+    const char* files[] = {"scripts.tsv", "events.tsv", "variables.tsv", "builtins.tsv"};
+    std::string text[4];
+    for (int i = 0; i < 4; ++i)
+        if (!ReadText(dir + "/" + files[i], text[i])) {
+            error = "cannot read " + dir + "/" + files[i];
+            return false;
+        }
+    return ParseManifest(text[0], text[1], text[2], text[3], out, error);
+}
+
+void FindDefinitions(const std::string& src, std::set<std::string>& defined) {
+    // Blank out comments and texts first so names inside them are not seen.
+    std::string s = src;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+            while (i < s.size() && s[i] != '\n') s[i++] = ' ';
+        } else if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            s[i] = s[i + 1] = ' ';
+            i += 2;
+            while (i < s.size() && !(s[i] == '*' && i + 1 < s.size() && s[i + 1] == '/')) {
+                if (s[i] != '\n') s[i] = ' ';
+                ++i;
+            }
+            if (i < s.size()) s[i] = s[i + 1] = ' ', ++i;
+        } else if (s[i] == '"' || s[i] == '\'') {
+            const char q = s[i++];
+            while (i < s.size() && s[i] != q && s[i] != '\n') {
+                if (s[i] == '\\' && i + 1 < s.size()) s[i++] = ' ';
+                s[i++] = ' ';
+            }
+        }
+    }
+    for (size_t pos = s.find("tsl_"); pos != std::string::npos; pos = s.find("tsl_", pos + 1)) {
+        if (pos > 0 && IsIdentChar(s[pos - 1])) continue;
+        size_t end = pos;
+        while (end < s.size() && IsIdentChar(s[end])) ++end;
+        const std::string name = s.substr(pos, end - pos);
+        if (name.rfind("tsl_Script_", 0) != 0 && name.rfind("tsl_Object_", 0) != 0) continue;
+        size_t i = end;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i >= s.size() || s[i] != '(') continue;
+        int depth = 0;
+        for (; i < s.size(); ++i) {
+            if (s[i] == '(') ++depth;
+            if (s[i] == ')' && --depth == 0) break;
+        }
+        if (i >= s.size()) continue;
+        ++i;
+        // A body follows the parameter list (possibly after noexcept or an attribute-free qualifier).
+        while (i < s.size() && (std::isspace(static_cast<unsigned char>(s[i])) || IsIdentChar(s[i]))) ++i;
+        if (i < s.size() && s[i] == '{') defined.insert(name);
+    }
+}
+
+std::string Ident(const std::string& name) {
+    static const std::set<std::string> kReserved = {
+        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+        "char", "class", "compl", "concept", "const", "consteval", "constexpr", "constinit", "const_cast",
+        "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete", "do", "double",
+        "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto",
+        "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr",
+        "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast", "requires",
+        "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
+        "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union",
+        "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq", "errno",
+        "assert", "stdin", "stdout", "stderr", "NULL", "EOF", "unix", "linux", "major", "minor"};
+    return kReserved.count(name) ? name + "_" : name;
+}
+
+const std::vector<std::string>& BuiltinVariablesUsed() {
+    static const std::vector<std::string> kNames = {
+        "application_surface", "argument0", "argument1", "async_load", "bbox_bottom", "bbox_left", "bbox_right",
+        "bbox_top", "current_time", "delta_time", "depth", "fps", "fps_real", "id", "image_alpha", "image_angle",
+        "image_index", "image_speed", "image_xscale", "image_yscale", "instance_count", "keyboard_key",
+        "keyboard_lastchar", "keyboard_lastkey", "mask_index", "mouse_x", "mouse_y", "object_index", "os_type",
+        "sprite_index", "sprite_width", "view_camera", "visible", "working_directory", "x", "xprevious", "xstart",
+        "y", "yprevious", "ystart"};
+    return kNames;
+}
+
+std::string WriteTableSource(const Manifest& m, const std::set<std::string>& defined) {
+    std::ostringstream o;
+    o << "// Generated by gametable from game/manifest and the game's sources; do not edit.\n"
+         "#include \"game/GameCodeRefs.h\"\n\n"
+         "#include \"engine/code/Calls.h\"\n"
+         "#include \"engine/code/ScriptValue.h\"\n"
+         "#include \"engine/runner/CodeLink.h\"\n\n"
+         "class CInstance;\n\n";
+    for (int r = 0; r < kCodeRows; ++r) {
+        if (!defined.count(m.rows[r])) continue;
+        if (r < kScriptRows)
+            o << "ScriptValue* " << m.rows[r] << "(CInstance*, CInstance*, ScriptValue*, int, ScriptValue**);\n";
+        else
+            o << "void " << m.rows[r] << "(CInstance*, CInstance*);\n";
+    }
+    o << "\nnamespace {\n\n"
+         "// Rows whose code is not written yet: a script gives 0, an event does nothing.\n"
+         "ScriptValue* PlaceholderScript(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {\n"
+         "    if (result) result->SetReal(0.0);\n"
+         "    return result;\n"
+         "}\n"
+         "void PlaceholderEvent(CInstance*, CInstance*) {}\n\n"
+         "StackTraceRecord* g_traceHead = nullptr;\n\n"
+         "}  // namespace\n\n";
+    o << "const ScriptTableEntry g_GameCodeTable[" << kCodeRows << "] = {\n";
+    for (int r = 0; r < kCodeRows; ++r) {
+        const bool has = defined.count(m.rows[r]) != 0;
+        const std::string fn = has ? m.rows[r] : (r < kScriptRows ? "PlaceholderScript" : "PlaceholderEvent");
+        if (r < kScriptRows)
+            o << "    {" << Quote(m.rows[r]) << ", " << fn << ", nullptr},\n";
+        else
+            o << "    {" << Quote(m.rows[r]) << ", nullptr, " << fn << "},\n";
+    }
+    o << "};\n\n";
+    o << "const bool g_GameCodeRowDefined[" << kCodeRows << "] = {";
+    for (int r = 0; r < kCodeRows; ++r) o << (r % 40 == 0 ? "\n    " : " ") << (defined.count(m.rows[r]) ? 1 : 0) << ",";
+    o << "\n};\n\n";
+
+    o << "namespace game::var {\n";
+    for (size_t i = 0; i < m.variables.size(); ++i)
+        o << "VariableRefEntry " << Ident(m.variables[i]) << "{" << Quote(m.variables[i]) << ", " << i << "};\n";
+    for (const auto& v : m.builtinVariables) o << "VariableRefEntry " << Ident(v) << "{" << Quote(v) << ", -1};\n";
+    o << "}  // namespace game::var\n\n";
+    o << "namespace game::builtin {\n";
+    for (const auto& b : m.builtins) o << "BuiltinRefEntry " << Ident(b) << "{" << Quote(b) << ", -1};\n";
+    o << "}  // namespace game::builtin\n\n";
+
+    o << "VariableRefEntry* g_GameVariableRefs[" << m.variables.size() + m.builtinVariables.size() + 1 << "] = {\n";
+    for (const auto& v : m.variables) o << "    &game::var::" << Ident(v) << ",\n";
+    for (const auto& v : m.builtinVariables) o << "    &game::var::" << Ident(v) << ",\n";
+    o << "    nullptr};\n\n";
+    o << "BuiltinRefEntry* g_GameBuiltinRefs[" << m.builtins.size() + 1 << "] = {\n";
+    for (const auto& b : m.builtins) o << "    &game::builtin::" << Ident(b) << ",\n";
+    o << "    nullptr};\n\n";
+    o << "const bool g_GameBuiltinConsoleOnly[" << m.builtins.size() + 1 << "] = {";
+    for (size_t i = 0; i < m.builtins.size(); ++i) o << (i % 40 == 0 ? "\n    " : " ") << (m.consoleOnly[i] ? 1 : 0) << ",";
+    o << "\n    false};\n\n";
+
+    o << "void Game_FillLink(CodeLinkRecord* record) {\n"
+         "    record->embeddedImage = nullptr;\n"
+         "    record->embeddedLength = 0;\n"
+         "    record->globalCount = kGameVariableCount;\n"
+         "    record->instanceCount = kGameVariableCount;\n"
+         "    record->codeCount = kGameCodeRows;\n"
+         "    record->variables = g_GameVariableRefs;\n"
+         "    record->builtins = g_GameBuiltinRefs;\n"
+         "    record->functions = g_GameCodeTable;\n"
+         "    record->traceHead = &g_traceHead;\n"
+         "}\n";
+    return o.str();
+}
+
+std::string WriteRefsHeader(const Manifest& m) {
+    std::ostringstream o;
+    o << "// Generated by gametable from game/manifest; do not edit.\n"
+         "// The game's code table: its rows, the variable and built-in reference\n"
+         "// entries by name (bound at load: a variable's slot becomes its id, a\n"
+         "// built-in's index its call index) and the script rows by name.\n"
+         "#pragma once\n\n"
+         "#include <cstdint>\n\n"
+         "#include \"engine/code/Calls.h\"\n"
+         "#include \"engine/runner/CodeLink.h\"\n\n";
+    o << "inline constexpr int32_t kGameCodeRows = " << kCodeRows << ";\n";
+    o << "inline constexpr int32_t kGameScriptRows = " << kScriptRows << ";\n";
+    o << "inline constexpr int32_t kGameVariableCount = " << m.variables.size() << ";\n";
+    o << "inline constexpr int32_t kGameBuiltinVariableCount = " << m.builtinVariables.size() << ";\n";
+    o << "inline constexpr int32_t kGameBuiltinCount = " << m.builtins.size() << ";\n\n";
+    o << "// Rows by code index; g_GameCodeRowDefined tells the rows with code from the placeholders.\n"
+         "extern const ScriptTableEntry g_GameCodeTable[kGameCodeRows];\n"
+         "extern const bool g_GameCodeRowDefined[kGameCodeRows];\n"
+         "// Null-terminated, as the link record hands them over.\n"
+         "extern VariableRefEntry* g_GameVariableRefs[];\n"
+         "extern BuiltinRefEntry* g_GameBuiltinRefs[];\n"
+         "// Parallel to g_GameBuiltinRefs: the built-in is called only on consoles.\n"
+         "extern const bool g_GameBuiltinConsoleOnly[];\n\n"
+         "// Writes the link record for the runner.\n"
+         "void Game_FillLink(CodeLinkRecord* record);\n\n";
+    o << "namespace game::var {\n";
+    for (const auto& v : m.variables) o << "extern VariableRefEntry " << Ident(v) << ";\n";
+    for (const auto& v : m.builtinVariables) o << "extern VariableRefEntry " << Ident(v) << ";\n";
+    o << "}  // namespace game::var\n\n";
+    o << "namespace game::builtin {\n";
+    for (const auto& b : m.builtins) o << "extern BuiltinRefEntry " << Ident(b) << ";\n";
+    o << "}  // namespace game::builtin\n\n";
+    o << "// Script indices (rows) by name, without the tsl_Script_ prefix.\n";
+    o << "namespace game::row {\n";
+    for (int r = 0; r < kScriptRows; ++r) o << "inline constexpr int32_t " << Ident(m.rows[r].substr(11)) << " = " << r << ";\n";
+    o << "}  // namespace game::row\n";
+    return o.str();
+}
+
+}  // namespace gametable

@@ -1,0 +1,53 @@
+// The code-table generator's parts: the manifest reader, the scan for the
+// tsl_ functions a source file defines, and the writers of the generated
+// table source and of the header the game's code includes.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gametable {
+
+// Rows 0 .. kScriptRows - 1 are scripts, the rest up to kCodeRows - 1 object events.
+inline constexpr int kScriptRows = 1466;
+inline constexpr int kCodeRows = 3555;
+
+struct Manifest {
+    std::vector<std::string> rows;              // kCodeRows function names, by row
+    std::vector<std::string> variables;         // the game's own variables, byte order
+    std::vector<std::string> builtinVariables;  // engine variables the game uses
+    std::vector<std::string> builtins;          // built-in functions the code calls, byte order
+    std::vector<bool> consoleOnly;              // parallel to builtins
+};
+
+// Splits a TSV text into rows of fields, skipping `#` comment lines, blank
+// lines and the header (the first other line).
+std::vector<std::vector<std::string>> ReadTsv(const std::string& text);
+
+// Reads the four tables from the folder; false with a message on any fault
+// (missing file, a row out of place, a bad name, unsorted names).
+bool LoadManifest(const std::string& dir, Manifest& out, std::string& error);
+// The same from the four texts (scripts, events, variables, built-ins).
+bool ParseManifest(const std::string& scripts, const std::string& events, const std::string& variables,
+                   const std::string& builtins, Manifest& out, std::string& error);
+
+// The name of an event row: tsl_Object_<object>_<event>_<number>.
+std::string EventRowName(const std::string& object, const std::string& event, const std::string& number);
+
+// Adds to `defined` every tsl_Script_ / tsl_Object_ function that the source
+// text defines (a body follows its parameter list); comments, texts and
+// declarations are skipped.
+void FindDefinitions(const std::string& source, std::set<std::string>& defined);
+
+// The C++ spelling of a name (a keyword or a likely macro gets a trailing underscore).
+std::string Ident(const std::string& name);
+
+// The generated GameCodeTable.cpp and GameCodeRefs.h texts.
+std::string WriteTableSource(const Manifest& m, const std::set<std::string>& defined);
+std::string WriteRefsHeader(const Manifest& m);
+
+// The engine variables the game's code uses (the tail of the variable table).
+const std::vector<std::string>& BuiltinVariablesUsed();
+
+}  // namespace gametable

@@ -1,0 +1,78 @@
+// gametable: writes the game's compiled code table from the manifest.
+//
+//   gametable <manifest dir> <out .cpp> <out .h> <source list file>
+//
+// Reads scripts.tsv, events.tsv, variables.tsv and builtins.tsv, scans the
+// game's source files (one path a line in the list file) for the tsl_
+// functions they define, and writes:
+//   - the .cpp: declarations of the defined functions, the function table
+//     (a shared placeholder on every row without code), the variable and
+//     built-in reference entries and Game_FillLink;
+//   - the .h: the entries by name and the script rows as constants, for the
+//     game's code.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/gametable/GameTableScan.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& text) {
+    std::fprintf(stderr, "gametable: %s\n", text.c_str());
+    std::exit(1);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes only when the text changed, so an unchanged table does not rebuild the game.
+void WriteIfChanged(const std::string& path, const std::string& text) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::ostringstream s;
+            s << in.rdbuf();
+            if (s.str() == text) return;
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) Fail("cannot write " + path);
+    out << text;
+    if (!out) Fail("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) Fail("usage: gametable <manifest dir> <out .cpp> <out .h> <source list file>");
+    const std::string dir = argv[1];
+    std::string error;
+    gametable::Manifest m;
+    if (!gametable::LoadManifest(dir, m, error)) Fail(error);
+
+    std::set<std::string> defined;
+    {
+        std::istringstream list(ReadFile(argv[4]));
+        std::string path;
+        while (std::getline(list, path)) {
+            if (path.empty()) continue;
+            gametable::FindDefinitions(ReadFile(path), defined);
+        }
+    }
+    const std::string table = gametable::WriteTableSource(m, defined);
+    const std::string header = gametable::WriteRefsHeader(m);
+    WriteIfChanged(argv[2], table);
+    WriteIfChanged(argv[3], header);
+    return 0;
+}
