@@ -1,0 +1,248 @@
+// The game's generated data file (game/manifest through tools/gamedata) loads
+// through the real start-up: the resource tables hold every index the code
+// uses, names the code looks up by text resolve, room 0 starts with its
+// controller, view and background layer, and sprites keep the manifest's
+// masks and per-game-frame playback.
+#include "tests/game/RunnerGame.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/code/Constants.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/room/LayerElementTypes.h"
+#include "engine/room/Layers.h"
+#include "engine/runner/ObjectDef.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/sound/AudioMain.h"
+
+namespace game_data {
+
+// The generated file of the build the test program belongs to: the build
+// folder's game/data.win, three levels above the program itself.
+std::string DataFilePath() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/game/data.win";
+}
+
+// What the probe saw while the game ran.
+struct Seen {
+    bool ran = false;
+    std::string selfObject;
+    int32_t objects = 0, sprites = 0, sounds = 0;
+    std::vector<std::pair<std::string, double>> assets;  // name, asset_get_index's value (-1: none)
+    bool viewsEnabled = false, view0Visible = false;
+    float viewWidth = 0, viewHeight = 0;
+    int32_t portWidth = 0, portHeight = 0;
+    bool backgroundLayer = false;
+    int32_t backgroundSprite = -2;
+    struct SpriteSeen {
+        bool found = false, precise = false, storedMasks = false;
+        float playbackSpeed = 0;
+        int32_t playbackSpeedType = -1, frames = 0;
+    };
+    std::vector<SpriteSeen> sprites_;  // one per g_spriteLookups entry
+};
+Seen g_seen;
+std::vector<std::string> g_lookups;
+std::vector<std::string> g_spriteLookups;
+
+double LookUp(const std::string& name) {
+    ScriptValue result;
+    result.InitUnset();
+    const bool found = Asset_FindByName(name.c_str(), result);
+    const double value = found ? ScriptValue_ToReal(result) : -1.0;
+    result.Free();
+    return value;
+}
+
+// Every event row of the table: the first one that runs looks the game over and ends it.
+void Probe(CInstance* self, CInstance*) {
+    if (g_seen.ran) return;
+    g_seen.ran = true;
+    const double objectIndex = rungame::ReadBuiltIn(self, "object_index");
+    const char* objectName = Object_GetName(int32_t(objectIndex));
+    g_seen.selfObject = objectName ? objectName : "";
+    g_seen.objects = Object_Count();
+    g_seen.sprites = Sprite_Count();
+    g_seen.sounds = Audio_SoundCount();
+    for (const std::string& name : g_lookups) g_seen.assets.emplace_back(name, LookUp(name));
+    for (const std::string& name : g_spriteLookups) {
+        Seen::SpriteSeen seen;
+        const int32_t index = Sprite_FindIndex(name.c_str());
+        if (const CSprite* sprite = index >= 0 ? Sprite_Get(index) : nullptr) {
+            seen.found = true;
+            seen.precise = sprite->precise;
+            seen.storedMasks = sprite->storedMaskCount > 0;
+            seen.playbackSpeed = sprite->playbackSpeed;
+            seen.playbackSpeedType = sprite->playbackSpeedType;
+            seen.frames = sprite->frameCount;
+        }
+        g_seen.sprites_.push_back(seen);
+    }
+    Room* room = Runner_CurrentRoom();
+    if (room) {
+        g_seen.viewsEnabled = room->viewsEnabled != 0;
+        g_seen.view0Visible = room->views[0].visible != 0;
+        g_seen.viewWidth = room->views[0].wview;
+        g_seen.viewHeight = room->views[0].hview;
+        g_seen.portWidth = room->views[0].wport;
+        g_seen.portHeight = room->views[0].hport;
+        if (RoomLayer* layer = Room_FindLayerByName(room, "Background")) {
+            g_seen.backgroundLayer = true;
+            for (LayerElement* e = layer->elements.first; e; e = e->next)
+                if (e->kind == kLayerElementBackground) {
+                    const auto* bg = static_cast<BackgroundElement*>(e);
+                    g_seen.backgroundSprite = bg->data ? bg->data->sprite : -3;
+                }
+        }
+    }
+    rungame::EndGame(0);
+}
+
+ScriptValue* PlaceholderScript(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    return result;
+}
+
+class GameData : public rungame::RunnerGameTest {
+protected:
+    // The generated game on a table whose script rows are placeholders and
+    // whose event rows are all the probe.
+    int RunGenerated() {
+        g_seen = Seen{};
+        for (int32_t row = 0; row < kRows; ++row) {
+            rungame::g_rowNames.push_back("row" + std::to_string(row));
+            if (row < kScriptRows)
+                rungame::g_rows.push_back({rungame::g_rowNames.back().c_str(), PlaceholderScript, nullptr});
+            else
+                rungame::g_rows.push_back({rungame::g_rowNames.back().c_str(), nullptr, Probe});
+        }
+        std::vector<std::string> args = {"runner", "-game", DataFilePath(), "-headless"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return Runner_Main(int(args.size()), argv.data(), rungame::FillLink);
+    }
+    static constexpr int32_t kScriptRows = 1466;
+    static constexpr int32_t kRows = 3555;
+};
+
+double Found(const std::string& name) {
+    for (const auto& [n, v] : g_seen.assets)
+        if (n == name) return v;
+    return -99;
+}
+
+TEST_F(GameData, TheGeneratedFileStartsWithItsControllerInRoomZero) {
+    g_lookups = {};
+    ASSERT_EQ(RunGenerated(), 0);
+    ASSERT_TRUE(g_seen.ran) << "no event of the room's controller ran";
+    EXPECT_EQ(g_seen.selfObject, "o_MainController");
+    // Every index the game's code uses exists: objects up to 870, sprites to 3720, sounds to 893.
+    EXPECT_GE(g_seen.objects, 871);
+    EXPECT_GE(g_seen.sprites, 3721);
+    EXPECT_GE(g_seen.sounds, 894);
+}
+
+TEST_F(GameData, RoomZeroHasItsViewAndBackgroundLayer) {
+    g_lookups = {"s_room_background"};
+    ASSERT_EQ(RunGenerated(), 0);
+    EXPECT_TRUE(g_seen.viewsEnabled);
+    EXPECT_TRUE(g_seen.view0Visible);
+    EXPECT_EQ(g_seen.viewWidth, 480.0f);
+    EXPECT_EQ(g_seen.viewHeight, 270.0f);
+    EXPECT_EQ(g_seen.portWidth, 480);
+    EXPECT_EQ(g_seen.portHeight, 270);
+    EXPECT_TRUE(g_seen.backgroundLayer);
+    EXPECT_GE(Found("s_room_background"), 0);
+    EXPECT_EQ(double(g_seen.backgroundSprite), Found("s_room_background"));
+}
+
+// Objects at the indices the game's code relies on.
+TEST_F(GameData, ObjectsKeepTheirFixedIndices) {
+    const std::vector<std::pair<std::string, double>> fixed = {
+        {"o_LevelObject", 403}, {"o_Destruct", 404}, {"o_LevelObject_Anim", 411}, {"o_Player", 432},
+        {"o_PlayerMenu", 433},  {"o_Enemy", 652},    {"o_EnemyStatic", 656},      {"o_Boss", 770},
+        {"o_MainController", 861}, {"o_LevelGenerator", 862}, {"o_MainMenuGenerator", 863},
+        {"o_Delta", 867},       {"o_Daily", 869},    {"o_SwitchLeaderboardWait", 870},
+    };
+    g_lookups.clear();
+    for (const auto& f : fixed) g_lookups.push_back(f.first);
+    ASSERT_EQ(RunGenerated(), 0);
+    for (const auto& [name, index] : fixed) EXPECT_EQ(Found(name), index) << name;
+}
+
+// Names the code builds from a stem and looks up by text.
+TEST_F(GameData, NamesLookedUpByTextResolve) {
+    std::vector<std::string> names = {
+        "s_item_coupon",  "s_item_coupon_outline", "s_item_coupon_shadow", "s_item_nut",
+        "s_item_pistol",  "s_item_spear_bomb_shadow", "s_item_feather", "s_item_switch_outline",
+        "s_artefact_poison_spearhead", "s_artefact_slag_outline", "s_artefact_slag_shadow",
+        "s_swamp_boss_body_part00", "s_swamp_boss_body_part04_shadow", "s_swamp_boss_body_part13",
+        "snd_custom_hit1", "snd_custom_menu_ready",
+        "font_small", "sh_frozen", "sh_silhouette", "ts_rift",
+    };
+    for (const char* a : {"idle", "walk", "dead", "hit", "slide", "jump_ingame", "idle_sk", "walk_sk", "slide_sk",
+                          "jump", "frozen", "menu", "tournament"})
+        names.push_back(std::string("s_custom_") + a);
+    for (int n = 0; n <= 7; ++n) {
+        names.push_back("s_dungeon_boss_part" + std::to_string(n));
+        names.push_back("s_dungeon_boss_part_shadow" + std::to_string(n));
+    }
+    for (int n = 0; n <= 4; ++n) {
+        names.push_back("s_graveyard_boss_part" + std::to_string(n));
+        names.push_back("s_graveyard_boss_part_shadow" + std::to_string(n));
+    }
+    for (int n = 0; n <= 12; ++n) {
+        names.push_back("s_redforest_boss_crystal" + std::to_string(n));
+        names.push_back("s_redforest_boss_crystal_shadow" + std::to_string(n));
+    }
+    for (int n = 0; n <= 9; ++n) {
+        names.push_back("s_redforest_boss_end_part" + std::to_string(n));
+        names.push_back("s_redforest_boss_end_part_shadow" + std::to_string(n));
+    }
+    g_lookups = names;
+    g_lookups.push_back("s_item_no_such_key");
+    ASSERT_EQ(RunGenerated(), 0);
+    for (const std::string& name : names) EXPECT_GE(Found(name), 0) << name;
+    EXPECT_EQ(Found("s_item_no_such_key"), -1);
+    EXPECT_EQ(Found("font_small"), 0);
+    EXPECT_EQ(Found("sh_frozen"), 0);
+    EXPECT_EQ(Found("sh_silhouette"), 2);
+    EXPECT_EQ(Found("ts_rift"), 5);
+}
+
+// Sprites keep the manifest's masks; playback counts frames per game frame,
+// so image_speed 1 shows one frame a step.
+TEST_F(GameData, SpritesKeepTheirMasksAndPlayback) {
+    struct Case {
+        const char* name;
+        bool precise;
+    };
+    const Case cases[] = {{"s_custom_idle", true}, {"s_redforest_boss_crystal3", true}, {"s_item_coupon", false},
+                          {"s_dungeon_boss_part0", false}};
+    g_lookups = {};
+    g_spriteLookups.clear();
+    for (const Case& c : cases) g_spriteLookups.push_back(c.name);
+    ASSERT_EQ(RunGenerated(), 0);
+    ASSERT_EQ(g_seen.sprites_.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Seen::SpriteSeen& seen = g_seen.sprites_[i];
+        ASSERT_TRUE(seen.found) << c.name;
+        EXPECT_EQ(seen.precise, c.precise) << c.name;
+        EXPECT_EQ(seen.storedMasks, c.precise) << c.name;
+        EXPECT_EQ(seen.playbackSpeed, 1.0f) << c.name;
+        EXPECT_EQ(seen.playbackSpeedType, kSpritePlaybackPerGameFrame) << c.name;
+        EXPECT_GE(seen.frames, 1) << c.name;
+    }
+    g_spriteLookups.clear();
+}
+
+}  // namespace game_data
