@@ -257,6 +257,7 @@ TEST_F(ScriptSupportGame, ThePauseFreezesAlarmsAndAnimationUntilItEnds) {
 struct SelectorSeen {
     double firstMark = -1, secondMark = -1, readOfObject = -1, otherMark = -1;
     double firstX = -1, secondX = -1, global = -1;
+    double globalElement = -1, globalRow0 = -1, firstElement = -1, secondElement = -1;
     bool ran = false;
 };
 SelectorSeen g_sel;
@@ -287,6 +288,15 @@ void WriterStep(CInstance* self, CInstance*) {
     g_sel.readOfObject = ReadRealOf(g_targetObject, Id(kMark));
     g_sel.otherMark = ReadRealOf(self->id, Id(kMark));
     g_sel.global = GlobalReal(Id(kMark));
+    // Elements: a two-index global element and an element written through
+    // an object index on each of its instances.
+    WriteGlobalReal(Id(kPaused), 4.0, Element(1, 2));
+    WriteGlobalReal(Id(kPaused), 5.0, Element(0, 5));
+    WriteRealTo(g_targetObject, Id(kDeltaAlarm), 6.0, 2);
+    g_sel.globalElement = GlobalReal(Id(kPaused), Element(1, 2));
+    g_sel.globalRow0 = GlobalReal(Id(kPaused), Element(0, 5));
+    g_sel.firstElement = ReadReal(g_targets.at(0), Id(kDeltaAlarm), 2);
+    g_sel.secondElement = ReadReal(g_targets.at(1), Id(kDeltaAlarm), 2);
     rungame::EndGame(0);
 }
 
@@ -311,6 +321,10 @@ TEST_F(ScriptSupportGame, WritesThroughAnObjectReachEveryInstanceAndReadsTakeThe
     EXPECT_EQ(g_sel.readOfObject, 7.0);
     EXPECT_EQ(g_sel.otherMark, 3.0);
     EXPECT_EQ(g_sel.global, 11.0);
+    EXPECT_EQ(g_sel.globalElement, 4.0);
+    EXPECT_EQ(g_sel.globalRow0, 5.0);
+    EXPECT_EQ(g_sel.firstElement, 6.0);
+    EXPECT_EQ(g_sel.secondElement, 6.0);
 }
 
 struct WithSeen {
