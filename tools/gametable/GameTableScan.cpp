@@ -231,7 +231,7 @@ std::string Ident(const std::string& name) {
 const std::vector<std::string>& BuiltinVariablesUsed() {
     static const std::vector<std::string> kNames = {
         "application_surface", "argument0", "argument1", "async_load", "bbox_bottom", "bbox_left", "bbox_right",
-        "bbox_top", "current_time", "delta_time", "depth", "fps", "fps_real", "id", "image_alpha", "image_angle",
+        "bbox_top", "current_time", "delta_time", "depth", "fps", "fps_real", "id", "image_alpha", "image_angle", "image_blend",
         "image_index", "image_speed", "image_xscale", "image_yscale", "instance_count", "keyboard_key",
         "keyboard_lastchar", "keyboard_lastkey", "mask_index", "mouse_x", "mouse_y", "object_index", "os_type",
         "sprite_index", "sprite_width", "view_camera", "visible", "working_directory", "x", "xprevious", "xstart",
