@@ -1,8 +1,7 @@
 // The delta-time object every timed object inherits from, and the pause
 // protocol of the objects that honour the pause: the shared scripts and
 // o_Delta's own events.
-#include "game/GameCodeRefs.h"
-#include "game/common/ScriptSupport.h"
+#include "game/common/GameScript.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ ScriptValue* tsl_Script_PauseStep(CInstance* self, CInstance* other, ScriptValue
     // game's code calls them.
     frame.Line(1);
     script::Value r;
-    if (script::Ne(script::GlobalReal(game::var::paused.slot), 0.0)) {
+    if (script::Paused()) {
         frame.Line(2);
         script::Script(self, other, r, game::row::PauseGame);
     } else {

@@ -169,6 +169,27 @@ inline void WriteRealTo(int32_t selector, int32_t id, double d, int32_t element 
     WriteTo(selector, id, v, element);
 }
 
+// The same by the game's reference entries, whose slot the link bound to the
+// variable's id: Get(self, var::dtr) reads like the script it comes from.
+inline double Get(CInstance* instance, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
+    return ReadReal(instance, v.slot, element);
+}
+inline void Set(CInstance* instance, const VariableRefEntry& v, double d, int32_t element = NoArrayIndex) {
+    WriteReal(instance, v.slot, d, element);
+}
+inline double GetGlobal(const VariableRefEntry& v, int32_t element = NoArrayIndex) {
+    return GlobalReal(v.slot, element);
+}
+inline void SetGlobal(const VariableRefEntry& v, double d, int32_t element = NoArrayIndex) {
+    WriteGlobalReal(v.slot, d, element);
+}
+inline double GetOf(int32_t selector, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
+    return ReadRealOf(selector, v.slot, element);
+}
+inline void SetOf(int32_t selector, const VariableRefEntry& v, double d, int32_t element = NoArrayIndex) {
+    WriteRealTo(selector, v.slot, d, element);
+}
+
 // A `with` block: runs the body once for each instance the selector chooses
 // (an object index: its instances and its descendants'; an instance id: that
 // one), with self the visited instance and other the self outside; self and

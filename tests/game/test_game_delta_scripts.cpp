@@ -4,8 +4,7 @@
 #include "tests/game/RunnerGame.h"
 
 #include "engine/runner/Events.h"
-#include "game/GameCodeRefs.h"
-#include "game/common/ScriptSupport.h"
+#include "game/common/GameScript.h"
 
 void tsl_Object_o_Delta_Create_0(CInstance* self, CInstance* other);
 void tsl_Object_o_Delta_Step_2(CInstance* self, CInstance* other);
@@ -19,6 +18,8 @@ struct Seen {
     int step = 0;
     int alarmStep = 0, alarmRuns = 0;
     std::vector<double> alarm0, saved0, imageSpeed, pauseStarted;
+    std::vector<bool> paused;
+    double dtr = -1, seconds = -1;
 };
 Seen g_seen;
 int g_pauseFrom = 0, g_pauseTo = 0;
@@ -26,7 +27,8 @@ int g_endAt = 8;
 
 void TimerCreate(CInstance* self, CInstance* other) {
     Event_InheritedDirect(self, other);  // o_Delta's Create
-    WriteGlobalReal(var::dtr.slot, 1.0);
+    SetGlobal(var::dtr, 1.0);
+    SetGlobal(var::qf_speed, 60.0);
     WriteGlobalReal(var::paused.slot, 0.0);
     WriteReal(self, var::pause_started.slot, 0.0);
     WriteReal(self, var::delta_alarms.slot, 1.0);
@@ -39,7 +41,10 @@ void TimerStep(CInstance* self, CInstance* other) {
     const bool pause = g_seen.step >= g_pauseFrom && g_seen.step < g_pauseTo;
     WriteGlobalReal(var::paused.slot, pause ? 1.0 : 0.0);
     ScriptReal(self, other, game::row::PauseStep);
-    g_seen.alarm0.push_back(ReadReal(self, var::delta_alarm.slot, 0));
+    g_seen.paused.push_back(Paused());
+    g_seen.dtr = Dtr();
+    g_seen.seconds = Seconds(2.0);
+    g_seen.alarm0.push_back(Get(self, var::delta_alarm, 0));
     g_seen.saved0.push_back(ReadReal(self, var::pause_alarm0.slot));
     g_seen.imageSpeed.push_back(ReadReal(self, var::image_speed.slot));
     g_seen.pauseStarted.push_back(ReadReal(self, var::pause_started.slot));
@@ -76,6 +81,9 @@ TEST_F(DeltaScriptsGame, AlarmRunsAfterItsTimeInGameSteps) {
     EXPECT_EQ(g_seen.alarmStep, 3);
     ASSERT_GE(g_seen.imageSpeed.size(), 2u);
     EXPECT_NEAR(g_seen.imageSpeed[1], 0.25, 1e-6);  // delta_image_speed x dtr
+    EXPECT_EQ(g_seen.dtr, 1.0);
+    EXPECT_EQ(g_seen.seconds, 120.0);
+    EXPECT_FALSE(g_seen.paused[0]);
 }
 
 // Steps 2 and 3 are paused: the first paused step saves the entry and holds
@@ -88,6 +96,8 @@ TEST_F(DeltaScriptsGame, ThePauseStepFreezesAndThawsTheAlarms) {
     ASSERT_EQ(Run(), 0) << output;
     ASSERT_GE(g_seen.alarm0.size(), 5u);
     EXPECT_EQ(g_seen.alarm0[1], -1.0);
+    EXPECT_TRUE(g_seen.paused[1]);
+    EXPECT_FALSE(g_seen.paused[3]);
     EXPECT_EQ(g_seen.saved0[1], 2.0);
     EXPECT_EQ(g_seen.pauseStarted[1], 1.0);
     EXPECT_EQ(g_seen.alarm0[2], -1.0);

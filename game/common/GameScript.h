@@ -1,0 +1,20 @@
+// What every game script includes: the script helpers and the game's own
+// reference entries and script rows, with the frame-time values most
+// statements scale by.
+#pragma once
+
+#include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+
+namespace script {
+
+// The frame-time factor of this step (reference steps elapsed).
+inline double Dtr() { return GetGlobal(game::var::dtr); }
+// Reference steps in one second (60).
+inline double QfSpeed() { return GetGlobal(game::var::qf_speed); }
+// A wait of s seconds in reference steps, as delta-time alarms store it.
+inline double Seconds(double s) { return s * QfSpeed(); }
+// True while the game is paused (global paused is not 0).
+inline bool Paused() { return Ne(GetGlobal(game::var::paused), 0.0); }
+
+}  // namespace script
