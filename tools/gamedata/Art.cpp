@@ -110,7 +110,10 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         else if (step < width + height - 1) { mx = width - 1; my = step - width + 1; }
         else if (step < 2 * width + height - 2) { mx = width - 1 - (step - width - height + 2); my = height - 1; }
         else { my = height - 1 - (step - 2 * width - height + 3); }
-        pic.Set(mx, my, 0xffffff);
+        // White, or black where the picture is already white there.
+        const uint8_t* at = &pic.rgba[(size_t(my) * size_t(width) + size_t(mx)) * 4];
+        const bool white = at[3] != 0 && at[0] == 255 && at[1] == 255 && at[2] == 255;
+        pic.Set(mx, my, white ? 0x000000 : 0xffffff);
     }
     return pic;
 }

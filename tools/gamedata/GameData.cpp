@@ -64,7 +64,9 @@ public:
         for (size_t i = 0; i < pages_.size(); ++i) {
             TexturePageDesc page;
             page.name = PageName(i);
-            if (!Png_EncodeRGBA(pages_[i].rgba.data(), kPageSize, kPageSize, &page.image)) {
+            // The last page ends below its last row; regions keep their places.
+            const int32_t height = i + 1 == pages_.size() ? std::min(kPageSize, y_ + rowHeight_ + kGap) : kPageSize;
+            if (!Png_EncodeRGBA(pages_[i].rgba.data(), kPageSize, uint32_t(height), &page.image)) {
                 *error = "texture page " + page.name + " could not be encoded";
                 return false;
             }
