@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -175,6 +180,59 @@ public:
         Uninstall();
         return code;
     }
+    // The same run in a child process, for games that may stop the process
+    // (a fatal error in game code ends the run with exit code 1): the child's
+    // exit code, or 128 + the signal that ended it. What the test's callbacks
+    // wrote into `report` in the child, and the run's output, come back.
+    int RunInChild(const std::string& dataFile, int32_t frames, std::vector<std::string> extra = {}) {
+        char folder[] = "/tmp/game_harness_XXXXXX";
+        if (!::mkdtemp(folder)) {
+            ADD_FAILURE() << "no scratch folder for the child's report";
+            return -1;
+        }
+        const std::string reportPath = std::string(folder) + "/report.txt";
+        const std::string outputPath = std::string(folder) + "/output.txt";
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+                ::close(fd);
+            }
+            // The report is written as it grows, so a run that ends the process keeps it.
+            reportFile_ = reportPath;
+            const int code = Run(dataFile, frames, std::move(extra));
+            Report("");
+            std::fflush(nullptr);
+            ::_exit(code);
+        }
+        int status = 0;
+        const bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
+        report = ReadAll(reportPath);
+        output = ReadAll(outputPath);
+        std::remove(reportPath.c_str());
+        std::remove(outputPath.c_str());
+        ::rmdir(folder);
+        if (!waited) {
+            ADD_FAILURE() << "the child process could not be run";
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // Adds a line to the report (in a child run it reaches the parent).
+    void Report(const std::string& line) {
+        if (!line.empty()) report += line + "\n";
+        if (reportFile_.empty()) return;
+        if (std::FILE* f = std::fopen(reportFile_.c_str(), "wb")) {
+            std::fwrite(report.data(), 1, report.size(), f);
+            std::fclose(f);
+        }
+    }
+    std::string report;
+    std::string output;  // of a child run
+
     // Puts the harness's seams in place around a run that another fixture
     // starts (RunnerGameTest::Run); Uninstall after it. The fixture's own
     // table stays in use.
@@ -302,6 +360,18 @@ private:
         ++started_;
     }
 
+    static std::string ReadAll(const std::string& path) {
+        std::string text;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    }
+
+    std::string reportFile_;
     std::vector<ScriptTableEntry> rows_;
     CodeLinkRecord record_{};
     std::multimap<int32_t, std::function<void()>> actions_;

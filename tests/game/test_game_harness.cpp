@@ -4,14 +4,18 @@
 // recorded, and stopping runs the Game End event.
 #include "tests/game/GameHarness.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/ObjectDef.h"
+#include "game/GameCodeRefs.h"
 #include "tests/game/RunnerGame.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
@@ -184,3 +188,70 @@ TEST_F(GameHarnessTest, WithoutFocusAGameThatFreezesWhenInactiveDoesNotStep) {
 }
 
 }  // namespace game_harness_test
+
+// ---------------------------------------------------------------------------
+// The generated game: its data file (written at build time) on its own code table.
+
+namespace game_harness_generated {
+
+using gameharness::GameHarness;
+using game_harness_test::kPlayerStateRow;
+
+// The build's game/data.win: two levels above tests/game.
+std::string GeneratedDataFile() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/game/data.win";
+}
+
+int32_t RowNamed(const GameHarness& harness, const std::string& name) {
+    const std::vector<ScriptTableEntry>& rows = harness.Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name && name == rows[i].name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t g_controllerCreates = 0;
+void ControllerCreateStandIn(CInstance*, CInstance*) { ++g_controllerCreates; }
+
+// Runs in a child process: a fatal error in the game's code ends only the child.
+TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexAndStops) {
+    GameHarness harness;
+    harness.UseTable(Game_FillLink);
+    ASSERT_EQ(harness.Rows().size(), size_t(kGameCodeRows));
+    EXPECT_STREQ(harness.Rows()[kPlayerStateRow].name, "tsl_Script_PlayerMoveState");
+    // A stand-in at another issue's row: the controller's creation.
+    const int32_t controllerCreate = RowNamed(harness, "tsl_Object_o_MainController_Create_0");
+    ASSERT_GE(controllerCreate, 0);
+    harness.BindEvent(controllerCreate, ControllerCreateStandIn);
+    g_controllerCreates = 0;
+    harness.SetSeed(7);
+
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 0) harness.Report("controller creates " + std::to_string(g_controllerCreates));
+        if (frame == 4) harness.Report("frames " + std::to_string(harness.FramesStarted()));
+        if (frame != 2) return;
+        const int32_t playerObject = Object_FindIndex("o_Player");
+        CInstance* instance = Command_CreateInstance(playerObject, 100, 100);
+        harness.Report("player object " + std::to_string(playerObject) + " created " +
+                       std::to_string(instance && instance->objectIndex == playerObject));
+        if (!instance) return;
+        ScriptValue result;
+        result.InitUnset();
+        CallScriptByIndex(instance, instance, result, 0, kPlayerStateRow, nullptr);
+        harness.Report("state script " + (result.Kind() == kKindReal ? std::to_string(int(result.real)) : "?"));
+        result.Free();
+    };
+    EXPECT_EQ(harness.RunInChild(GeneratedDataFile(), 4), 0) << harness.output;
+    // The player's index is the one the game fixes; the row has no code yet: the placeholder's 0.
+    EXPECT_EQ(harness.report,
+              "controller creates 1\n"
+              "player object 432 created 1\n"
+              "state script 0\n"
+              "frames 4\n")
+        << harness.output;
+}
+
+}  // namespace game_harness_generated

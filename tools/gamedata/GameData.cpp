@@ -120,6 +120,26 @@ bool CheckDense(Reader& rd, const ManifestTable& t, const char* what) {
     return true;
 }
 
+// The scripts: script i is code row i, named as its function without the prefix.
+bool ReadScripts(Reader& rd, const std::string& dir, ResourceSections* s) {
+    ManifestTable t;
+    // The script table arrives with the compiled function table; without it the game has no scripts.
+    if (!Manifest_Read(dir + "/scripts.tsv", true, &t, rd.error)) return rd.ok = false;
+    static const std::string kPrefix = "tsl_Script_";
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const int64_t row = rd.Num(t, i, "row", 0, 1 << 20);
+        if (!rd.ok) return false;
+        if (row != int64_t(i)) return rd.Fail(t, i, "script rows must run 0, 1, 2, ... in order");
+        const std::string name = t.Cell(i, "name");
+        if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0)
+            return rd.Fail(t, i, "a script's name starts with " + kPrefix);
+        ScriptDesc script;
+        script.name = name.substr(kPrefix.size());
+        s->scripts.push_back(std::move(script));
+    }
+    return true;
+}
+
 // Event names of the event table and their type numbers.
 int32_t EventType(const std::string& name) {
     static const std::map<std::string, int32_t> kTypes = {
@@ -506,6 +526,7 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     d.options->newAudio = true;  // the sound chunks go to the audio engine
     ResourceSections s;
     Packer packer(desc);
+    if (!ReadScripts(rd, in.manifestDir, &s)) return false;
     if (!ReadObjects(rd, in.manifestDir, &s)) return false;
     if (!ReadSprites(rd, in.manifestDir, packer, &s)) return false;
     if (!ReadTilesets(rd, in.manifestDir, packer, &s)) return false;
