@@ -3,7 +3,8 @@
 // settable clock with scripted input (keys, mouse, virtual pads that can be
 // plugged and unplugged), lets the test act between frames (create
 // instances, call scripts by index, read variables), records every sound
-// play, and ends the game with its Game End event when the frames are done.
+// play and every call of a drawing built-in with the draw state in force,
+// and ends the game with its Game End event when the frames are done.
 //
 // Between frames means: after frame f-1 ended and before frame f starts,
 // where the window's messages would arrive in a real run. Input given for
@@ -19,11 +20,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
+#include <cstring>
 #include <functional>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
@@ -49,6 +54,48 @@ struct SoundStart {
     bool loop;
     int32_t frame;  // the frame it was made in (-1: before the first)
 };
+
+// A call of a drawing built-in and the draw state in force when it was made.
+struct DrawCall {
+    std::string function;
+    std::vector<double> numbers;  // the numeric arguments, in order
+    std::string text;             // the first text argument, if any
+    int32_t frame;
+    // What draw_get_colour, draw_get_alpha, draw_get_font, draw_get_halign,
+    // draw_get_valign, gpu_get_blendmode, shader_current and
+    // surface_get_target answer at the call (-99 for a getter that is missing).
+    double colour, alpha, font, halign, valign, blendMode, shader, target;
+};
+
+namespace detail {
+inline constexpr int32_t kMaxDrawWraps = 160;
+struct DrawWrap {
+    int32_t entry = -1;  // index in the built-in table
+    BuiltinRoutine original = nullptr;
+};
+inline DrawWrap g_drawWraps[kMaxDrawWraps];
+inline void (*g_drawRecorder)(int32_t wrap, int argc, ScriptValue* args) = nullptr;
+
+template <int32_t N>
+void DrawTrampoline(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_drawRecorder) g_drawRecorder(N, argc, args);
+    g_drawWraps[N].original(result, self, other, argc, args);
+}
+template <int32_t... N>
+constexpr std::array<BuiltinRoutine, sizeof...(N)> DrawTrampolines(std::integer_sequence<int32_t, N...>) {
+    return {&DrawTrampoline<N>...};
+}
+inline constexpr std::array<BuiltinRoutine, kMaxDrawWraps> kDrawTrampolines =
+    DrawTrampolines(std::make_integer_sequence<int32_t, kMaxDrawWraps>{});
+
+// Drawing built-ins: draw_* except the state setters and getters and the switches.
+inline bool IsDrawCall(const char* name) {
+    if (std::strncmp(name, "draw_", 5) != 0) return false;
+    for (const char* skip : {"draw_set_", "draw_get_", "draw_enable_", "draw_texture_flush", "draw_light"})
+        if (std::strncmp(name, skip, std::strlen(skip)) == 0) return false;
+    return true;
+}
+}  // namespace detail
 
 // Up to four standard pads, plugged in or not, with the state the test gives.
 class VirtualPads : public IGamepadSystem {
@@ -241,6 +288,7 @@ public:
         Install();
     }
     void Uninstall() {
+        UnwrapDraws();
         RunnerHost_SetWindow(nullptr);
         RunnerHost_SetInput(nullptr);
         Gamepad_SetSystem(oldPads_);
@@ -260,6 +308,8 @@ public:
     int32_t FramesStarted() const { return started_; }
     bool Stopped() const { return stopped_; }
     std::vector<SoundStart> sounds;
+    // Calls of the drawing built-ins, from the first frame on.
+    std::vector<DrawCall> draws;
     VirtualPads pads;
 
 private:
@@ -319,6 +369,7 @@ private:
         started_ = 0;
         stopped_ = false;
         sounds.clear();
+        draws.clear();
         static const TimingClockSource source{ClockFrequency, ClockCounter, ClockTicks};
         clock_ = 1000000;
         Timing_SetClockSource(&source);
@@ -343,6 +394,7 @@ private:
         if (stopped_) return;
         const int32_t frame = started_;
         if (frame == 0 && seedSet_) Random_SetSeed(seed_);
+        if (frame == 0) WrapDraws();
         // The pacer would fill the frame out by sleeping; the clock moves by the step instead.
         Runner_PacerSettings().pacingEnabled = false;
         if (frame > 0) clock_ += stepTime_;
@@ -359,6 +411,68 @@ private:
         }
         ++started_;
     }
+
+    // The drawing built-ins pass through the recorder (the table is the
+    // running game's: a new start-up registers it afresh).
+    void WrapDraws() {
+        UnwrapDraws();
+        int32_t n = 0;
+        for (int32_t i = 0; i < g_BuiltinTable.count && n < detail::kMaxDrawWraps; ++i) {
+            BuiltinEntry& e = g_BuiltinTable.entries[i];
+            if (!e.routine || !detail::IsDrawCall(e.name)) continue;
+            detail::g_drawWraps[n] = {i, e.routine};
+            e.routine = detail::kDrawTrampolines[size_t(n)];
+            ++n;
+        }
+        wrapped_ = n;
+        for (size_t k = 0; k < kStateNames.size(); ++k) {
+            int index = -1;
+            stateReaders_[k] = nullptr;
+            if (Function_FindIndex(kStateNames[k], &index) && index >= 0 && index < g_BuiltinTable.count)
+                stateReaders_[k] = g_BuiltinTable.entries[index].routine;
+        }
+        detail::g_drawRecorder = &GameHarness::OnDraw;
+    }
+    void UnwrapDraws() {
+        detail::g_drawRecorder = nullptr;
+        for (int32_t n = 0; n < wrapped_; ++n) {
+            const detail::DrawWrap& w = detail::g_drawWraps[n];
+            if (w.entry < g_BuiltinTable.count && g_BuiltinTable.entries[w.entry].routine == detail::kDrawTrampolines[size_t(n)])
+                g_BuiltinTable.entries[w.entry].routine = w.original;
+        }
+        wrapped_ = 0;
+    }
+    static void OnDraw(int32_t wrap, int argc, ScriptValue* args) {
+        GameHarness* h = g_harness;
+        if (!h) return;
+        DrawCall call;
+        call.function = g_BuiltinTable.entries[detail::g_drawWraps[wrap].entry].name;
+        for (int i = 0; i < argc; ++i) {
+            if (args[i].Kind() == kKindReal)
+                call.numbers.push_back(args[i].real);
+            else if (call.text.empty() && args[i].GetStringText())
+                call.text = args[i].GetStringText();
+        }
+        call.frame = h->started_ - 1;
+        double* state[] = {&call.colour, &call.alpha, &call.font, &call.halign, &call.valign, &call.blendMode, &call.shader, &call.target};
+        for (size_t k = 0; k < kStateNames.size(); ++k) *state[k] = h->ReadState(k);
+        h->draws.push_back(std::move(call));
+    }
+    // A state getter's answer as a number (-99 when it is missing or not a number).
+    double ReadState(size_t k) {
+        if (!stateReaders_[k]) return -99;
+        ScriptValue v;
+        v.InitUnset();
+        stateReaders_[k](v, nullptr, nullptr, 0, nullptr);
+        const double d = v.Kind() == kKindReal ? v.real : -99;
+        v.Free();
+        return d;
+    }
+    static constexpr std::array<const char*, 8> kStateNames = {
+        "draw_get_colour", "draw_get_alpha", "draw_get_font", "draw_get_halign",
+        "draw_get_valign", "gpu_get_blendmode", "shader_current", "surface_get_target"};
+    BuiltinRoutine stateReaders_[8] = {};
+    int32_t wrapped_ = 0;
 
     static std::string ReadAll(const std::string& path) {
         std::string text;

@@ -255,3 +255,67 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
 }
 
 }  // namespace game_harness_generated
+
+// ---------------------------------------------------------------------------
+// Draw calls and the state they were made in.
+
+namespace game_harness_draws {
+
+BuiltinRefEntry g_refs[] = {
+    {"draw_set_colour", -1}, {"draw_set_alpha", -1}, {"draw_set_halign", -1}, {"draw_rectangle", -1},
+    {"draw_text", -1},       {"surface_create", -1}, {"surface_set_target", -1}, {"surface_reset_target", -1},
+    {"draw_set_blend_mode", -1},
+};
+enum { kSetColour, kSetAlpha, kSetHalign, kRectangle, kText, kSurfaceCreate, kSetTarget, kResetTarget, kBlendMode };
+
+double g_surface = -1;
+
+void DrawEvent(CInstance* self, CInstance*) {
+    using rungame::CallBoundReal;
+    CallBoundReal(g_refs[kSetColour], self, {255});
+    CallBoundReal(g_refs[kSetAlpha], self, {0.5});
+    CallBoundReal(g_refs[kRectangle], self, {1, 2, 30, 40, 0});
+    CallBoundReal(g_refs[kSetHalign], self, {1});
+    CallBoundReal(g_refs[kBlendMode], self, {1});
+    if (g_surface < 0) g_surface = CallBoundReal(g_refs[kSurfaceCreate], self, {64, 32});
+    CallBoundReal(g_refs[kSetTarget], self, {g_surface});
+    CallBoundReal(g_refs[kText], self, {5, 6, "hi"});
+    CallBoundReal(g_refs[kResetTarget], self, {});
+    CallBoundReal(g_refs[kBlendMode], self, {0});
+    CallBoundReal(g_refs[kSetHalign], self, {0});
+}
+
+class GameHarnessDraws : public rungame::RunnerGameTest {};
+
+TEST_F(GameHarnessDraws, EachDrawCallCarriesTheColourAlphaAlignmentBlendAndTargetInForce) {
+    rungame::BindBuiltinRefs(g_refs);
+    g_surface = -1;
+    ObjectDesc& painter = AddObject("o_painter");
+    On(painter, 8, 0, Event("tsl_Object_o_painter_Draw_0", DrawEvent));
+    Place(AddRoom("rm_main"), "o_painter", 0, 0);
+    gameharness::GameHarness harness;
+    harness.Install(2);
+    EXPECT_EQ(Run(), 0) << output;
+    harness.Uninstall();
+    ASSERT_EQ(harness.draws.size(), 4u) << output;  // a rectangle and a text in each of two frames
+    for (size_t i = 0; i < harness.draws.size(); i += 2) {
+        const gameharness::DrawCall& rect = harness.draws[i];
+        EXPECT_EQ(rect.function, "draw_rectangle");
+        EXPECT_EQ(rect.numbers, (std::vector<double>{1, 2, 30, 40, 0}));
+        EXPECT_EQ(rect.colour, 255);
+        EXPECT_NEAR(rect.alpha, 0.5, 1.0 / 255);  // kept as a byte
+        EXPECT_EQ(rect.halign, 0);
+        EXPECT_EQ(rect.blendMode, 0);
+        EXPECT_NE(rect.target, g_surface);  // the frame's own target
+        EXPECT_EQ(rect.frame, int32_t(i / 2));
+        const gameharness::DrawCall& text = harness.draws[i + 1];
+        EXPECT_EQ(text.function, "draw_text");
+        EXPECT_EQ(text.text, "hi");
+        EXPECT_EQ(text.halign, 1);
+        EXPECT_EQ(text.blendMode, 1);
+        EXPECT_EQ(text.target, g_surface);
+        EXPECT_GE(g_surface, 0);
+    }
+}
+
+}  // namespace game_harness_draws
