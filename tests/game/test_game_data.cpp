@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/code/Constants.h"
+#include "engine/graphics/Shader.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/LayerElementTypes.h"
 #include "engine/room/Layers.h"
@@ -17,6 +18,7 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/sound/AudioMain.h"
+#include "game/RunnerProgram.h"
 
 namespace game_data {
 
@@ -51,6 +53,9 @@ struct Seen {
 Seen g_seen;
 std::vector<std::string> g_lookups;
 std::vector<std::string> g_spriteLookups;
+// Set: the probe ends the game with the number of the game's shaders that did not build (10 more when
+// there are not three).
+bool g_checkShaders = false;
 
 double LookUp(const std::string& name) {
     ScriptValue result;
@@ -102,6 +107,15 @@ void Probe(CInstance* self, CInstance*) {
                 }
         }
     }
+    if (g_checkShaders) {
+        int failed = Shader_Count() == 3 ? 0 : 10;
+        for (int32_t i = 0; i < Shader_Count(); ++i) {
+            const ShaderDef* def = Shader_Get(i);
+            if (!def || def->errorText || def->deviceShader < 0) ++failed;
+        }
+        rungame::EndGame(failed);
+        return;
+    }
     rungame::EndGame(0);
 }
 
@@ -114,7 +128,7 @@ class GameData : public rungame::RunnerGameTest {
 protected:
     // The generated game on a table whose script rows are placeholders and
     // whose event rows are all the probe.
-    int RunGenerated() {
+    int RunGenerated(bool windowed = false) {
         g_seen = Seen{};
         for (int32_t row = 0; row < kRows; ++row) {
             rungame::g_rowNames.push_back("row" + std::to_string(row));
@@ -123,10 +137,12 @@ protected:
             else
                 rungame::g_rows.push_back({rungame::g_rowNames.back().c_str(), nullptr, Probe});
         }
-        std::vector<std::string> args = {"runner", "-game", DataFilePath(), "-headless"};
+        std::vector<std::string> args = {"runner", "-game", DataFilePath()};
+        if (!windowed) args.push_back("-headless");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        if (windowed) return RunnerProgram_Main(int(args.size()), argv.data(), "runner", "0", rungame::FillLink);
         return Runner_Main(int(args.size()), argv.data(), rungame::FillLink);
     }
     static constexpr int32_t kScriptRows = 1466;
@@ -243,6 +259,25 @@ TEST_F(GameData, SpritesKeepTheirMasksAndPlayback) {
         EXPECT_GE(seen.frames, 1) << c.name;
     }
     g_spriteLookups.clear();
+}
+
+// On a display, the three shaders build on the GPU (in a child process, so the
+// window and device go with it).
+TEST_F(GameData, ShadersBuildOnTheGpu) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    g_lookups = {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        g_checkShaders = true;
+        const int code = RunGenerated(true);
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the game ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "shaders that did not build (10 more: not three shaders)";
 }
 
 }  // namespace game_data
