@@ -264,11 +264,12 @@ namespace game_harness_draws {
 BuiltinRefEntry g_refs[] = {
     {"draw_set_colour", -1}, {"draw_set_alpha", -1}, {"draw_set_halign", -1}, {"draw_rectangle", -1},
     {"draw_text", -1},       {"surface_create", -1}, {"surface_set_target", -1}, {"surface_reset_target", -1},
-    {"draw_set_blend_mode", -1},
+    {"draw_set_blend_mode", -1}, {"string_width", -1},
 };
-enum { kSetColour, kSetAlpha, kSetHalign, kRectangle, kText, kSurfaceCreate, kSetTarget, kResetTarget, kBlendMode };
+enum { kSetColour, kSetAlpha, kSetHalign, kRectangle, kText, kSurfaceCreate, kSetTarget, kResetTarget, kBlendMode, kStringWidth };
 
 double g_surface = -1;
+double g_width = -1;
 
 void DrawEvent(CInstance* self, CInstance*) {
     using rungame::CallBoundReal;
@@ -280,6 +281,7 @@ void DrawEvent(CInstance* self, CInstance*) {
     if (g_surface < 0) g_surface = CallBoundReal(g_refs[kSurfaceCreate], self, {64, 32});
     CallBoundReal(g_refs[kSetTarget], self, {g_surface});
     CallBoundReal(g_refs[kText], self, {5, 6, "hi"});
+    g_width = CallBoundReal(g_refs[kStringWidth], self, {"hi"});
     CallBoundReal(g_refs[kResetTarget], self, {});
     CallBoundReal(g_refs[kBlendMode], self, {0});
     CallBoundReal(g_refs[kSetHalign], self, {0});
@@ -290,6 +292,7 @@ class GameHarnessDraws : public rungame::RunnerGameTest {};
 TEST_F(GameHarnessDraws, EachDrawCallCarriesTheColourAlphaAlignmentBlendAndTargetInForce) {
     rungame::BindBuiltinRefs(g_refs);
     g_surface = -1;
+    g_width = -1;
     ObjectDesc& painter = AddObject("o_painter");
     On(painter, 8, 0, Event("tsl_Object_o_painter_Draw_0", DrawEvent));
     Place(AddRoom("rm_main"), "o_painter", 0, 0);
@@ -316,6 +319,8 @@ TEST_F(GameHarnessDraws, EachDrawCallCarriesTheColourAlphaAlignmentBlendAndTarge
         EXPECT_EQ(text.target, g_surface);
         EXPECT_GE(g_surface, 0);
     }
+    // Text is measured without a GPU (the built-in font).
+    EXPECT_GT(g_width, 0);
 }
 
 }  // namespace game_harness_draws
