@@ -36,6 +36,8 @@ std::string DataFilePath() {
 struct Seen {
     bool ran = false;
     std::string selfObject;
+    std::vector<std::string> persistentObjects;  // names of the objects marked persistent
+    std::string controllerParent;
     int32_t objects = 0, sprites = 0, sounds = 0;
     std::vector<std::pair<std::string, double>> assets;  // name, asset_get_index's value (-1: none)
     bool viewsEnabled = false, view0Visible = false;
@@ -74,6 +76,11 @@ void Probe(CInstance* self, CInstance*) {
     const char* objectName = Object_GetName(int32_t(objectIndex));
     g_seen.selfObject = objectName ? objectName : "";
     g_seen.objects = Object_Count();
+    for (int32_t i = 0; i < g_seen.objects; ++i) {
+        const ObjectDef* def = Object_Get(i);
+        if (def && (def->flags & kObjectFlagPersistent)) g_seen.persistentObjects.emplace_back(def->Name());
+        if (def && g_seen.selfObject == def->Name() && def->parent) g_seen.controllerParent = def->parent->Name();
+    }
     g_seen.sprites = Sprite_Count();
     g_seen.sounds = Audio_SoundCount();
     for (const std::string& name : g_lookups) g_seen.assets.emplace_back(name, LookUp(name));
@@ -192,6 +199,9 @@ TEST_F(GameData, ObjectsKeepTheirFixedIndices) {
     for (const auto& f : fixed) g_lookups.push_back(f.first);
     ASSERT_EQ(RunGenerated(), 0);
     for (const auto& [name, index] : fixed) EXPECT_EQ(Found(name), index) << name;
+    // The controller is the game's one persistent object; it takes delta time from its parent.
+    EXPECT_EQ(g_seen.persistentObjects, std::vector<std::string>{"o_MainController"});
+    EXPECT_EQ(g_seen.controllerParent, "o_Delta");
 }
 
 // Names the code builds from a stem and looks up by text.
