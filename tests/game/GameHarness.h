@@ -151,7 +151,8 @@ public:
     void SetStepTime(uint64_t microseconds) { stepTime_ = microseconds; }
     // Adds time to the clock now (a slow frame, or a wait between frames).
     void AdvanceClock(uint64_t microseconds) { clock_ += microseconds; }
-    // The random generator's seed, set before the first frame.
+    // The random generator's seed, set once before the first room's instances
+    // are made (after the game start's own reset of the generator).
     void SetSeed(uint32_t seed) {
         seed_ = seed;
         seedSet_ = true;
@@ -341,7 +342,12 @@ private:
         }
         void Update() override { inner->Update(); }
         void EndFrame() override { inner->EndFrame(); }
-        void ClearState() override { inner->ClearState(); }
+        // The first room's start clears the input right after the game start
+        // reset the generator and before any instance is made: the seed goes in there.
+        void ClearState() override {
+            if (g_harness) g_harness->SeedOnce();
+            inner->ClearState();
+        }
         void FreeEventLists() override { inner->FreeEventLists(); }
         bool LeftClicked(float* x, float* y) override { return inner->LeftClicked(x, y); }
         IRunnerInput* inner = nullptr;
@@ -350,6 +356,7 @@ private:
     static void Fill(CodeLinkRecord* record) {
         GameHarness* h = g_harness;
         if (!h) return;
+
         *record = h->record_;
         record->codeCount = static_cast<int32_t>(h->rows_.size());
         record->functions = h->rows_.empty() ? nullptr : h->rows_.data();
@@ -367,6 +374,7 @@ private:
     void Install() {
         g_harness = this;
         started_ = 0;
+        seeded_ = false;
         stopped_ = false;
         sounds.clear();
         draws.clear();
@@ -390,10 +398,15 @@ private:
         input_.inner = &current;
         RunnerHost_SetInput(&input_);
     }
+    void SeedOnce() {
+        if (!seedSet_ || seeded_) return;
+        Random_SetSeed(seed_);
+        seeded_ = true;
+    }
     void BeforeFrame() {
         if (stopped_) return;
         const int32_t frame = started_;
-        if (frame == 0 && seedSet_) Random_SetSeed(seed_);
+        if (frame == 0) SeedOnce();
         if (frame == 0) WrapDraws();
         // The pacer would fill the frame out by sleeping; the clock moves by the step instead.
         Runner_PacerSettings().pacingEnabled = false;
@@ -499,6 +512,7 @@ private:
     uint64_t stepTime_ = 16667;
     uint32_t seed_ = 0;
     bool seedSet_ = false;
+    bool seeded_ = false;
     int32_t frames_ = 0;
     int32_t started_ = 0;
     bool stopped_ = false;

@@ -214,7 +214,11 @@ int32_t RowNamed(const GameHarness& harness, const std::string& name) {
 }
 
 int32_t g_controllerCreates = 0;
-void ControllerCreateStandIn(CInstance*, CInstance*) { ++g_controllerCreates; }
+uint32_t g_seedAtCreate = 0;
+void ControllerCreateStandIn(CInstance*, CInstance*) {
+    ++g_controllerCreates;
+    g_seedAtCreate = Random_GetSeed();
+}
 
 // Runs in a child process: a fatal error in the game's code ends only the child.
 TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexAndStops) {
@@ -231,6 +235,7 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
 
     harness.beforeFrame = [&](int32_t frame) {
         if (frame == 0) harness.Report("controller creates " + std::to_string(g_controllerCreates));
+        if (frame == 0) harness.Report("seed " + std::to_string(g_seedAtCreate));
         if (frame == 4) harness.Report("frames " + std::to_string(harness.FramesStarted()));
         if (frame != 2) return;
         const int32_t playerObject = Object_FindIndex("o_Player");
@@ -248,6 +253,7 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
     // The player's index is the one the game fixes; the row has no code yet: the placeholder's 0.
     EXPECT_EQ(harness.report,
               "controller creates 1\n"
+              "seed 7\n"
               "player object 432 created 1\n"
               "state script 0\n"
               "frames 4\n")
