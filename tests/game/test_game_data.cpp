@@ -194,6 +194,8 @@ TEST_F(GameData, ObjectsKeepTheirFixedIndices) {
         {"o_PlayerMenu", 433},  {"o_Enemy", 652},    {"o_EnemyStatic", 656},      {"o_Boss", 770},
         {"o_MainController", 861}, {"o_LevelGenerator", 862}, {"o_MainMenuGenerator", 863},
         {"o_Delta", 867},       {"o_Daily", 869},    {"o_SwitchLeaderboardWait", 870},
+        {"o_driedoutlake_wall_00", 160}, {"o_driedoutlake_wall_13", 173}, {"o_shop_penguin", 345},
+        {"o_shop_eagle", 356},  {"o_swamp_boss_body_part", 673},
     };
     g_lookups.clear();
     for (const auto& f : fixed) g_lookups.push_back(f.first);
