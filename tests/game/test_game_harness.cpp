@@ -27,7 +27,7 @@ using gameharness::GameHarness;
 // What the game's rows saw, frame by frame.
 struct Seen {
     std::vector<bool> keyDown;
-    std::vector<double> mouseX, deltaTime, currentTime;
+    std::vector<double> mouseX, deltaTime, currentTime, fpsReal;
     std::vector<bool> padConnected;
     int32_t steps = 0;
     int32_t playerCreates = 0;
@@ -43,6 +43,7 @@ void ControllerStep(CInstance* self, CInstance*) {
     g_seen.mouseX.push_back(IO_GetInputState().mouse[0].x);
     g_seen.deltaTime.push_back(rungame::ReadBuiltIn(self, "delta_time"));
     g_seen.currentTime.push_back(rungame::ReadBuiltIn(self, "current_time"));
+    g_seen.fpsReal.push_back(rungame::ReadBuiltIn(self, "fps_real"));
     const CGamepad* pad = Gamepad_Get(0);
     g_seen.padConnected.push_back(pad && pad->Connected());
     if (g_seen.steps == 1) g_seen.seedAtFirstStep = Random_GetSeed();
@@ -121,6 +122,7 @@ TEST_F(GameHarnessTest, TheClockMovesByTheStepTimeAndTheSeedIsSetBeforeTheFirstF
         const double expected = f == 3 ? 125000 : 25000;
         EXPECT_EQ(g_seen.deltaTime[f], expected) << "frame " << f;
         EXPECT_NEAR(g_seen.currentTime[f] - g_seen.currentTime[f - 1], expected / 1000, 1) << "frame " << f;
+        EXPECT_NEAR(g_seen.fpsReal[f], 1000000 / expected, 0.01) << "frame " << f;
     }
     EXPECT_EQ(g_seen.seedAtFirstStep, 4242u);
 }
