@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/code/Constants.h"
+#include "engine/font/Font.h"
 #include "engine/graphics/Shader.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/LayerElementTypes.h"
 #include "engine/room/Layers.h"
+#include "engine/runner/FontTable.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/SpriteTable.h"
@@ -51,6 +53,10 @@ struct Seen {
         int32_t playbackSpeedType = -1, frames = 0;
     };
     std::vector<SpriteSeen> sprites_;  // one per g_spriteLookups entry
+    struct FontSeen {
+        int32_t lineHeight = -1, widthA = -1, widthZero = -1, widthSpace = -1;
+    };
+    std::vector<FontSeen> fonts;  // fonts 0 to 5
 };
 Seen g_seen;
 std::vector<std::string> g_lookups;
@@ -96,6 +102,16 @@ void Probe(CInstance* self, CInstance*) {
             seen.frames = sprite->frameCount;
         }
         g_seen.sprites_.push_back(seen);
+    }
+    for (int32_t i = 0; i < 6; ++i) {
+        Seen::FontSeen seen;
+        if (CFontTK* font = Font_Get(i)) {
+            seen.lineHeight = font->maxHeight;
+            seen.widthA = font->GetCharWidth('A');
+            seen.widthZero = font->GetCharWidth('0');
+            seen.widthSpace = font->GetCharWidth(' ');
+        }
+        g_seen.fonts.push_back(seen);
     }
     Room* room = Runner_CurrentRoom();
     if (room) {
@@ -244,6 +260,24 @@ TEST_F(GameData, NamesLookedUpByTextResolve) {
     EXPECT_EQ(Found("sh_frozen"), 0);
     EXPECT_EQ(Found("sh_silhouette"), 2);
     EXPECT_EQ(Found("ts_rift"), 5);
+}
+
+// The six fonts hold the printable characters; the small and medium fonts
+// keep the line heights the game lays its texts out by.
+TEST_F(GameData, FontsHoldTheirCharactersAndLineHeights) {
+    g_lookups = {};
+    ASSERT_EQ(RunGenerated(), 0);
+    ASSERT_EQ(g_seen.fonts.size(), 6u);
+    for (size_t i = 0; i < g_seen.fonts.size(); ++i) {
+        const Seen::FontSeen& f = g_seen.fonts[i];
+        EXPECT_GT(f.widthA, 0) << "font " << i;
+        EXPECT_GT(f.widthZero, 0) << "font " << i;
+        EXPECT_GT(f.widthSpace, 0) << "font " << i;
+        EXPECT_GE(f.lineHeight, 6) << "font " << i;
+        EXPECT_LE(f.lineHeight, 16) << "font " << i;
+    }
+    EXPECT_EQ(g_seen.fonts[0].lineHeight, 8);
+    EXPECT_EQ(g_seen.fonts[2].lineHeight, 12);
 }
 
 // Sprites keep the manifest's masks; playback counts frames per game frame,

@@ -319,8 +319,15 @@ bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSec
         font.faceName = face.face->family_name ? face.face->family_name : "";
         font.size = float(pixels);
         font.antialias = 0;
-        const int32_t ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
-        const int32_t lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
+        int32_t ascender = int32_t((face.face->size->metrics.ascender + 63) / 64);
+        int32_t lineHeight = std::max<int32_t>(1, int32_t((face.face->size->metrics.height + 63) / 64));
+        // A line height the game's layout counts on: the face's line is trimmed or padded evenly.
+        const int64_t wanted = rd.Num(t, i, "line_height", 0, 128);
+        if (!rd.ok) return false;
+        if (wanted > 0) {
+            ascender -= (lineHeight - int32_t(wanted)) / 2;
+            lineHeight = int32_t(wanted);
+        }
         // Glyphs sit side by side on one strip, each a full line high; monochrome, so they stay crisp when scaled.
         struct Rendered {
             uint16_t code;
