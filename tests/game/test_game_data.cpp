@@ -15,6 +15,7 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/room/LayerElementTypes.h"
 #include "engine/room/Layers.h"
+#include "engine/runner/BackgroundTable.h"
 #include "engine/runner/FontTable.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/RunLoop.h"
@@ -57,6 +58,10 @@ struct Seen {
         int32_t lineHeight = -1, widthA = -1, widthZero = -1, widthSpace = -1;
     };
     std::vector<FontSeen> fonts;  // fonts 0 to 5
+    struct TileSetSeen {
+        int32_t tileWidth = 0, tileHeight = 0, tileCount = 0;
+    };
+    std::vector<TileSetSeen> tileSets;  // tile sets 0 to 7
 };
 Seen g_seen;
 std::vector<std::string> g_lookups;
@@ -112,6 +117,15 @@ void Probe(CInstance* self, CInstance*) {
             seen.widthSpace = font->GetCharWidth(' ');
         }
         g_seen.fonts.push_back(seen);
+    }
+    for (int32_t i = 0; i < 8; ++i) {
+        Seen::TileSetSeen seen;
+        if (const BackgroundImage* b = Background_Get(i)) {
+            seen.tileWidth = b->tileWidth;
+            seen.tileHeight = b->tileHeight;
+            seen.tileCount = b->tileCount;
+        }
+        g_seen.tileSets.push_back(seen);
     }
     Room* room = Runner_CurrentRoom();
     if (room) {
@@ -278,6 +292,21 @@ TEST_F(GameData, FontsHoldTheirCharactersAndLineHeights) {
     }
     EXPECT_EQ(g_seen.fonts[0].lineHeight, 8);
     EXPECT_EQ(g_seen.fonts[2].lineHeight, 12);
+}
+
+// Floor tile sets 0 to 7 of 16 x 16 tiles, with as many tiles as the level
+// builder uses: 32 for the areas and the cover layer, 64 in the dungeon, 20
+// in the shop, and up to tile 53 in the rift.
+TEST_F(GameData, TileSetsHoldTheTilesTheLevelsUse) {
+    g_lookups = {};
+    ASSERT_EQ(RunGenerated(), 0);
+    ASSERT_EQ(g_seen.tileSets.size(), 8u);
+    const int32_t atLeast[8] = {32, 32, 32, 32, 64, 54, 20, 32};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(g_seen.tileSets[i].tileWidth, 16) << "tile set " << i;
+        EXPECT_EQ(g_seen.tileSets[i].tileHeight, 16) << "tile set " << i;
+        EXPECT_GE(g_seen.tileSets[i].tileCount, atLeast[i]) << "tile set " << i;
+    }
 }
 
 // Sprites keep the manifest's masks; playback counts frames per game frame,
