@@ -28,7 +28,8 @@ using gameharness::GameHarness;
 struct Seen {
     std::vector<bool> keyDown;
     std::vector<double> mouseX, deltaTime, currentTime, fpsReal;
-    std::vector<bool> padConnected;
+    std::vector<bool> padConnected, padFace1;
+    std::vector<double> padStickX;
     int32_t steps = 0;
     int32_t playerCreates = 0;
     int32_t gameEnds = 0;
@@ -46,6 +47,8 @@ void ControllerStep(CInstance* self, CInstance*) {
     g_seen.fpsReal.push_back(rungame::ReadBuiltIn(self, "fps_real"));
     const CGamepad* pad = Gamepad_Get(0);
     g_seen.padConnected.push_back(pad && pad->Connected());
+    g_seen.padFace1.push_back(pad && pad->ButtonDown(12));  // raw code of A
+    g_seen.padStickX.push_back(pad ? pad->AxisValue(0) : -9);  // raw code of the left stick across
     if (g_seen.steps == 1) g_seen.seedAtFirstStep = Random_GetSeed();
     if (g_seen.steps == 2 && g_seen.sound >= 0) Audio_PlaySound(g_seen.sound, 7, 1);
 }
@@ -172,11 +175,18 @@ TEST_F(GameHarnessTest, SoundPlaysAreRecordedWithTheirFrame) {
     EXPECT_EQ(harness.sounds[0].frame, 1);
 }
 
-TEST_F(GameHarnessTest, AVirtualPadPluggedInAndOutIsSeenByTheGame) {
+TEST_F(GameHarnessTest, AVirtualPadPluggedInAndOutAndItsButtonsAndSticksAreSeenByTheGame) {
     harness.PlugPad(1, 0, true);
+    XInputPadState held;
+    held.buttons = 1u << 12;  // A
+    held.thumbLX = 16384;
+    harness.PadState(2, 0, held);
     harness.PlugPad(3, 0, false);
     ASSERT_EQ(RunFrames(5), 0) << output;
     EXPECT_EQ(g_seen.padConnected, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_EQ(g_seen.padFace1, (std::vector<bool>{false, false, true, false, false}));
+    ASSERT_EQ(g_seen.padStickX.size(), 5u);
+    EXPECT_NEAR(g_seen.padStickX[2], 0.5, 0.01);
 }
 
 TEST_F(GameHarnessTest, WithoutFocusAGameThatFreezesWhenInactiveDoesNotStep) {
