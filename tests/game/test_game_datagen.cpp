@@ -92,6 +92,8 @@ TEST_F(Generator, DescribesTheManifestWithEventsBoundToTheirRows) {
     for (const char* tag : {"OBJT", "SPRT", "BGND", "ROOM", "SHDR", "SOND"})
         EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
     EXPECT_EQ(d.header.roomOrder, (std::vector<std::string>{"rm_one"}));
+    EXPECT_EQ(d.header.debugByte & 1, 1) << "the game runs as a release, not under the debugger";
+    EXPECT_EQ(d.header.gameSpeed, 60.0f);
     ASSERT_TRUE(d.options.has_value());
     EXPECT_TRUE(d.options->newAudio);
     // Three frames of the sprite, the tile sheet: regions on one page.

@@ -528,7 +528,6 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     Reader rd{error};
     GameDescription& d = *desc;
     d.header.gameName = d.header.projectName = "game";
-    d.header.debugByte = 0;
     d.options = OptionsDesc{};
     d.options->newAudio = true;  // the sound chunks go to the audio engine
     ResourceSections s;
