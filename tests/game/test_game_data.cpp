@@ -41,6 +41,7 @@ struct Seen {
     std::string selfObject;
     std::vector<std::string> persistentObjects;  // names of the objects marked persistent
     std::string controllerParent;
+    int32_t mudPuddleSprite = -2;  // o_mud_puddle's own sprite
     int32_t objects = 0, sprites = 0, sounds = 0;
     std::vector<std::pair<std::string, double>> assets;  // name, asset_get_index's value (-1: none)
     bool viewsEnabled = false, view0Visible = false;
@@ -50,6 +51,7 @@ struct Seen {
     int32_t backgroundSprite = -2;
     struct SpriteSeen {
         bool found = false, precise = false, storedMasks = false;
+        int32_t index = -1;
         float playbackSpeed = 0;
         int32_t playbackSpeedType = -1, frames = 0;
     };
@@ -91,6 +93,7 @@ void Probe(CInstance* self, CInstance*) {
         const ObjectDef* def = Object_Get(i);
         if (def && (def->flags & kObjectFlagPersistent)) g_seen.persistentObjects.emplace_back(def->Name());
         if (def && g_seen.selfObject == def->Name() && def->parent) g_seen.controllerParent = def->parent->Name();
+        if (def && std::string(def->Name()) == "o_mud_puddle") g_seen.mudPuddleSprite = def->spriteIndex;
     }
     g_seen.sprites = Sprite_Count();
     g_seen.sounds = Audio_SoundCount();
@@ -100,6 +103,7 @@ void Probe(CInstance* self, CInstance*) {
         const int32_t index = Sprite_FindIndex(name.c_str());
         if (const CSprite* sprite = index >= 0 ? Sprite_Get(index) : nullptr) {
             seen.found = true;
+            seen.index = index;
             seen.precise = sprite->precise;
             seen.storedMasks = sprite->storedMaskCount > 0;
             seen.playbackSpeed = sprite->playbackSpeed;
@@ -317,7 +321,8 @@ TEST_F(GameData, SpritesKeepTheirMasksAndPlayback) {
         bool precise;
     };
     const Case cases[] = {{"s_custom_idle", true}, {"s_redforest_boss_crystal3", true}, {"s_item_coupon", false},
-                          {"s_dungeon_boss_part0", false}};
+                          {"s_dungeon_boss_part0", false}, {"s_mud_puddle", true}, {"s_enemy_bullet", true},
+                          {"s_driedoutlake_wall_00", false}};
     g_lookups = {};
     g_spriteLookups.clear();
     for (const Case& c : cases) g_spriteLookups.push_back(c.name);
@@ -332,7 +337,11 @@ TEST_F(GameData, SpritesKeepTheirMasksAndPlayback) {
         EXPECT_EQ(seen.playbackSpeed, 1.0f) << c.name;
         EXPECT_EQ(seen.playbackSpeedType, kSpritePlaybackPerGameFrame) << c.name;
         EXPECT_GE(seen.frames, 1) << c.name;
+        if (std::string(c.name) == "s_mud_puddle") {
+            EXPECT_EQ(g_seen.mudPuddleSprite, seen.index);
+        }
     }
+    EXPECT_GE(g_seen.mudPuddleSprite, 0) << "enemies test their masks against the mud puddle's pixels";
     g_spriteLookups.clear();
 }
 
