@@ -217,6 +217,9 @@ public:
     int32_t ViewCurrent() override { return Frame_State().currentView; }
     int32_t ApplicationSurface() override { return Surface_GetApplicationSurface(); }
     void InvalidateViewBounds() override { Graphics_InvalidateViewBounds(); }
+    // mouse_x and mouse_y: device 0 through the room's views.
+    double MouseRoomX() override { return Window_ViewsMouseGetX(); }
+    double MouseRoomY() override { return Window_ViewsMouseGetY(); }
 };
 
 DeviceVariableGraphics g_variableGraphics;

@@ -3,6 +3,7 @@
 // colour, cursor, limits, placement), the mouse and view queries, the display
 // outputs, the display-mode arguments, the display reset request and the
 // pacing settings.
+#include "engine/variable/VariableServices.h"
 #include "engine/runner/GraphicsBuiltins.h"
 
 #include <gtest/gtest.h>
@@ -528,6 +529,25 @@ TEST_F(WindowBuiltinsTest, ModeChangesResetTheDisplayWhateverTheOutcome) {
     EXPECT_EQ(500, d.pendingWidth);
     EXPECT_EQ(width, d.swapWidth);
 
+    Runner_InstallGraphics(false);
+    GPUDevice_SetFactory(oldFactory);
+    g_Headless = headless;
+    gpuState = *savedState;
+}
+
+// mouse_x and mouse_y read device 0 through the views once the runner's
+// graphics are in: the window position while there is no room.
+TEST_F(WindowBuiltinsTest, MouseVariablesFollowTheViewsMouse) {
+    const std::unique_ptr<GPUState> savedState = std::make_unique<GPUState>(gpuState);
+    const bool headless = g_Headless;
+    g_Headless = true;
+    const GPUDeviceFactory oldFactory = GPUDevice_SetFactory(nullptr);
+    NullGPUDevice_ResetFactoryRules();
+    Runner_InstallGraphics(true);
+    window.mouseX = 77;
+    window.mouseY = 31;
+    EXPECT_EQ(77.0, VariableServices_Graphics().MouseRoomX());
+    EXPECT_EQ(31.0, VariableServices_Graphics().MouseRoomY());
     Runner_InstallGraphics(false);
     GPUDevice_SetFactory(oldFactory);
     g_Headless = headless;
