@@ -16,6 +16,7 @@
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/ObjectDef.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
 #include "tests/game/RunnerGame.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
@@ -248,6 +249,7 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
     harness.beforeFrame = [&](int32_t frame) {
         if (frame == 0) harness.Report("controller creates " + std::to_string(g_controllerCreates));
         if (frame == 0) harness.Report("seed " + std::to_string(g_seedAtCreate));
+        if (frame == 0) harness.Report("drm_free " + std::to_string(script::GlobalReal(game::var::drm_free.slot)));
         if (frame == 4) harness.Report("frames " + std::to_string(harness.FramesStarted()));
         if (frame != 2) return;
         const int32_t playerObject = Object_FindIndex("o_Player");
@@ -266,6 +268,7 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
     EXPECT_EQ(harness.report,
               "controller creates 1\n"
               "seed 7\n"
+              "drm_free 1.000000\n"
               "player object 432 created 1\n"
               "state script 0\n"
               "frames 4\n")

@@ -140,6 +140,22 @@ bool ReadScripts(Reader& rd, const std::string& dir, ResourceSections* s) {
     return true;
 }
 
+// The scripts run once at start with the global instance (optional table).
+bool ReadGlobalInit(Reader& rd, const std::string& dir, GameDescription* desc) {
+    ManifestTable t;
+    if (!Manifest_Read(dir + "/globalinit.tsv", true, &t, rd.error)) return rd.ok = false;
+    if (t.rows.empty()) return true;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const std::string name = t.Cell(i, "name");
+        if (std::find(desc->codeNames.begin(), desc->codeNames.end(), name) == desc->codeNames.end())
+            return rd.Fail(t, i, "no script row is named " + name);
+        names.push_back(name);
+    }
+    desc->globalInitCode = std::move(names);
+    return true;
+}
+
 // Event names of the event table and their type numbers.
 int32_t EventType(const std::string& name) {
     static const std::map<std::string, int32_t> kTypes = {
@@ -533,6 +549,9 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     ResourceSections s;
     Packer packer(desc);
     if (!ReadScripts(rd, in.manifestDir, &s)) return false;
+    // Code rows by name, so that the global initialisation list can name its scripts.
+    for (const ScriptDesc& script : s.scripts) d.codeNames.push_back("tsl_Script_" + script.name);
+    if (!ReadGlobalInit(rd, in.manifestDir, desc)) return false;
     if (!ReadObjects(rd, in.manifestDir, &s)) return false;
     if (!ReadSprites(rd, in.manifestDir, packer, &s)) return false;
     if (!ReadTilesets(rd, in.manifestDir, packer, &s)) return false;
