@@ -217,6 +217,17 @@ struct BytecodeLayout {
     std::map<std::string, std::pair<uint32_t, uint32_t>> where;  // name -> (position in CODE, length)
 };
 
+// String operands hold the index of their text in the file's string table.
+void PatchCodeStrings(const BytecodeDesc& e, DataWriter& w, ChunkWriter& c, uint32_t codeAt) {
+    for (const auto& [offset, text] : e.strings) {
+        if (uint64_t(offset) + 4 > e.code.size()) {
+            w.Error("code \"%s\": string operand at %u lies outside the code", e.name.c_str(), offset);
+            continue;
+        }
+        c.PatchU32(codeAt + offset, w.Intern(text));
+    }
+}
+
 void WriteCode(const BytecodeLinkDesc& b, bool newFormat, DataWriter& w, ChunkWriter& c, BytecodeLayout* layout) {
     layout->code = &c;
     const uint32_t first = c.BeginList(static_cast<uint32_t>(b.entries.size()));
@@ -234,6 +245,7 @@ void WriteCode(const BytecodeLinkDesc& b, bool newFormat, DataWriter& w, ChunkWr
         } else {
             layout->where[e.name] = {c.Pos(), static_cast<uint32_t>(e.code.size())};
             c.Raw(e.code.data(), e.code.size());
+            PatchCodeStrings(e, w, c, layout->where[e.name].first);
         }
     }
     if (!newFormat) return;
@@ -244,8 +256,8 @@ void WriteCode(const BytecodeLinkDesc& b, bool newFormat, DataWriter& w, ChunkWr
         c.PatchI32(offsetFields[i], static_cast<int32_t>(c.Pos()) - static_cast<int32_t>(offsetFields[i]));
         layout->where[e.name] = {c.Pos(), static_cast<uint32_t>(e.code.size())};
         c.Raw(e.code.data(), e.code.size());
+        PatchCodeStrings(e, w, c, layout->where[e.name].first);
     }
-    (void)w;
 }
 
 // Writes the occurrence chain of one name: the first site's file offset goes
