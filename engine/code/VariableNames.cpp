@@ -79,9 +79,32 @@ void MapInstanceName(const char* name, int32_t slot) {
     if (key) g_instanceMap.Insert(key, slot);
 }
 
+// Names are looked up again and again from the same few texts (the object
+// runtime's literals, bytecode's constant names), so a small cache by the
+// text's address skips the hash. A hit still compares the texts: a buffer
+// reused for another name never gets a stale slot. Main thread only, like
+// every name lookup; cleared whenever the table's keys are freed.
+struct NameCacheEntry {
+    const char* text;  // the caller's pointer
+    const char* key;   // the table's own copy of the name
+    int32_t slot;
+};
+constexpr uintptr_t kNameCacheSize = 64;
+NameCacheEntry g_nameCache[kNameCacheSize] = {};
+
+void ClearNameCache() {
+    for (NameCacheEntry& e : g_nameCache) e = NameCacheEntry{nullptr, nullptr, -1};
+}
+
 int32_t InstanceMapSlot(const char* name) {
+    if (!name) return -1;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(name);
+    NameCacheEntry& e = g_nameCache[(address ^ (address >> 6)) % kNameCacheSize];
+    if (e.text == name && std::strcmp(e.key, name) == 0) return e.slot;
     const auto* s = g_instanceMap.Find(name);
-    return s ? s->value : -1;
+    if (!s) return -1;
+    e = NameCacheEntry{name, s->key, s->value};
+    return s->value;
 }
 
 int32_t NewInstanceSlot(const char* name) {
@@ -245,6 +268,7 @@ void Variable_InitTables(int32_t globalCount, int32_t instanceCount, int32_t /*l
     NameList_SetLength(&g_instanceNames, 0);
     NameList_SetLength(&g_globalNames, globalCount > 0 ? globalCount : 0);
     NameList_SetLength(&g_instanceNames, instanceCount > 0 ? instanceCount : 0);
+    ClearNameCache();
     FreeMapKeys(g_instanceMap);
     g_instanceMap.Init(kMapSlots);
 }
@@ -413,6 +437,7 @@ void Variable_Shutdown() {}
 void Variable_FreeNameTables() {
     NameList_SetLength(&g_globalNames, 0);
     NameList_SetLength(&g_instanceNames, 0);
+    ClearNameCache();
     FreeMapKeys(g_instanceMap);
     g_instanceMap.Free();
     g_idIndex.Free();

@@ -92,6 +92,31 @@ protected:
 // ---------------------------------------------------------------------------
 // The variable-id list of the compiled code
 
+// Lookups by name may remember the caller's text; a buffer that later holds
+// another name, or a name table built anew, must still give the right slot.
+TEST_F(VariableNamesTest, SlotLookupsFollowTheTextNotTheBufferItLivesIn) {
+    Variable_InitTables(0, 0, 0);
+    const int32_t alpha = Variable_GetSlotIndex(kInstance, "alpha");
+    const int32_t beta = Variable_GetSlotIndex(kInstance, "beta");
+    ASSERT_GE(alpha, 0);
+    ASSERT_NE(alpha, beta);
+    char buffer[16] = "alpha";
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, buffer), alpha);
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, buffer), alpha);
+    std::strcpy(buffer, "beta");
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, buffer), beta);
+    std::strcpy(buffer, "gamma");
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, buffer), -1);
+    std::strcpy(buffer, "alpha");
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, buffer), alpha);
+
+    // A new table: the same text names nothing until it is registered again.
+    Variable_InitTables(0, 0, 0);
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, buffer), -1);
+    const int32_t again = Variable_GetSlotIndex(kInstance, "beta");
+    EXPECT_EQ(Variable_FindSlotIndex(kInstance, "beta"), again);
+}
+
 TEST_F(VariableNamesTest, GlobalFindGivesBuiltinIndicesAndAppendsNewNamesOnce) {
     EXPECT_EQ(Variable_GlobalFind("y"), 1);
     EXPECT_EQ(Variable_GlobalFind("player_hp"), 100000);
