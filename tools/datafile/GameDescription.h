@@ -105,7 +105,7 @@ struct BytecodeDesc {
     uint16_t argCount = 0;
     // String constants: the code offset of an operand word and its text; the
     // word receives the text's string table index when the file is written.
-    std::vector<std::pair<uint32_t, std::string>> strings;
+    std::vector<std::pair<uint32_t, std::string>> strings = {};
 };
 // A place in a code entry's bytecode: the instruction whose next word links the chain.
 struct CodeSite {
