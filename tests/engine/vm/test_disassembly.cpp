@@ -113,8 +113,8 @@ TEST_F(VmDisassembly, VariableOperandNamesTheVariable) {
     const uint32_t ref = kVarRefNoIndex | kVarRefSelectorInWord | kVarRefSelectorPlus100000 | 7u;
     Block b;
     b.W(VM_MakeWord(0xC0, 5, 0, 0xFFFF)).W(ref);
-    const std::string expected = "$" + std::string(Variable_GetName("gml_Script_x", 100000 - 1, 7)) + "$";
-    const std::string line = Line(b, 0, nullptr, "gml_Script_x");
+    const std::string expected = "$" + std::string(Variable_GetName("tsl_Script_x", 100000 - 1, 7)) + "$";
+    const std::string line = Line(b, 0, nullptr, "tsl_Script_x");
     EXPECT_EQ(line.substr(0, 46), "00000000 : ffff05c0070000e0         push.v    ");
     EXPECT_EQ(line.substr(46), expected + "\n");
     // Without bit 29 the selector comes from the stack and cannot be named.

@@ -99,9 +99,9 @@ TEST(VmValidate, BadBlockShapes) {
 TEST(VmValidate, MessageNamesTheEntryFaultAndOffset) {
     const std::vector<uint8_t> block = Words({kExit, kExit, kPushD, 0});
     char message[256];
-    EXPECT_FALSE(VM_ValidateBlock("gml_Script_broken", block.data(), static_cast<int32_t>(block.size()), message,
+    EXPECT_FALSE(VM_ValidateBlock("tsl_Script_broken", block.data(), static_cast<int32_t>(block.size()), message,
                                   sizeof message));
-    EXPECT_STREQ(message, "Bytecode of gml_Script_broken: operand past the end of the block at offset 0x00000008");
+    EXPECT_STREQ(message, "Bytecode of tsl_Script_broken: operand past the end of the block at offset 0x00000008");
 
     const std::vector<uint8_t> unknown = Words({0x06000000u});
     EXPECT_FALSE(VM_ValidateBlock("e", unknown.data(), 4, message, sizeof message));
