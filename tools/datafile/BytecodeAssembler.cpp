@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/vm/Instruction.h"
+#include "tools/datafile/ZnDebugWriter.h"
 
 namespace {
 
@@ -488,25 +489,31 @@ Ref& FindOrAdd(std::vector<Ref>* list, const std::string& name) {
 }  // namespace
 
 void Bytecode_AddEntry(BytecodeLinkDesc* link, const std::string& name, const AsmResult& code, uint16_t localsCount,
-                       uint16_t argCount) {
+                       uint16_t argCount, const std::optional<std::string>& source) {
     BytecodeDesc e;
     e.name = name;
     e.code = code.code;
     e.localsCount = localsCount;
     e.argCount = argCount;
     e.strings = code.stringSites;
+    if (source) {
+        e.source = source;
+        for (const ZnDebugLine& l : ZnDebug_LinesFromMarks(code.lines, *source))
+            e.debugLines.push_back({l.codeOffset, l.sourcePos});
+    }
     link->entries.push_back(std::move(e));
     for (const AsmSite& s : code.functions) FindOrAdd(&link->functions, s.name).sites.push_back({name, s.offset});
     for (const AsmSite& s : code.variables) FindOrAdd(&link->variables, s.name).sites.push_back({name, s.offset});
 }
 
 bool Bytecode_AssembleEntry(BytecodeLinkDesc* link, const std::string& name, std::string_view text,
-                            std::string* error, uint16_t localsCount, uint16_t argCount) {
+                            std::string* error, uint16_t localsCount, uint16_t argCount,
+                            const std::optional<std::string>& source) {
     AsmResult r;
     if (!Bytecode_Assemble(text, &r)) {
         *error = name + ": " + r.error;
         return false;
     }
-    Bytecode_AddEntry(link, name, r, localsCount, argCount);
+    Bytecode_AddEntry(link, name, r, localsCount, argCount, source);
     return true;
 }

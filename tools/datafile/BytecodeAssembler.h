@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,10 +80,13 @@ bool Bytecode_Assemble(std::string_view text, AsmResult* result, const AsmString
 // Adds an assembled block to the link description as a CODE entry named
 // `name`: its words, its string constants (patched with their string table
 // index when the file is written) and its FUNC and VARI sites, merged by name
-// into the description's lists.
+// into the description's lists. With a source text the entry also keeps it
+// and its line marks as positions in it, for the debug side file.
 void Bytecode_AddEntry(BytecodeLinkDesc* link, const std::string& name, const AsmResult& code,
-                       uint16_t localsCount = 0, uint16_t argCount = 0);
+                       uint16_t localsCount = 0, uint16_t argCount = 0,
+                       const std::optional<std::string>& source = std::nullopt);
 
 // Assembles `text` and adds it as above. False with *error set ("<name>: line N: ...").
 bool Bytecode_AssembleEntry(BytecodeLinkDesc* link, const std::string& name, std::string_view text,
-                            std::string* error, uint16_t localsCount = 0, uint16_t argCount = 0);
+                            std::string* error, uint16_t localsCount = 0, uint16_t argCount = 0,
+                            const std::optional<std::string>& source = std::nullopt);

@@ -106,6 +106,10 @@ struct BytecodeDesc {
     // String constants: the code offset of an operand word and its text; the
     // word receives the text's string table index when the file is written.
     std::vector<std::pair<uint32_t, std::string>> strings = {};
+    // For the debug side file: the source text and the line table, pairs of
+    // {code offset, source position in characters}.
+    std::optional<std::string> source = {};
+    std::vector<std::pair<int32_t, int32_t>> debugLines = {};
 };
 // A place in a code entry's bytecode: the instruction whose next word links the chain.
 struct CodeSite {

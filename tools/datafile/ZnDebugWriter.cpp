@@ -123,3 +123,30 @@ ZnDebugCode ZnDebug_CodeFromAsm(const AsmResult& code, const std::string& source
     c.source = source;
     return c;
 }
+
+ZnDebugDesc ZnDebug_FromBytecode(const BytecodeLinkDesc& link) {
+    ZnDebugDesc d;
+    for (const BytecodeDesc& e : link.entries) {
+        ZnDebugCode c;
+        c.source = e.source;
+        if (e.source || !e.debugLines.empty()) {
+            c.lines.emplace();
+            for (const auto& [offset, pos] : e.debugLines) c.lines->push_back({offset, pos});
+        }
+        d.code.push_back(std::move(c));
+    }
+    return d;
+}
+
+bool ZnDebug_HasDebugInfo(const BytecodeLinkDesc& link) {
+    for (const BytecodeDesc& e : link.entries)
+        if (e.source || !e.debugLines.empty()) return true;
+    return false;
+}
+
+std::string ZnDebug_PathFor(const std::string& gamePath) {
+    const size_t slash = gamePath.find_last_of("/\\");
+    const size_t dot = gamePath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    return gamePath.substr(0, dot) + ".zndebug";
+}

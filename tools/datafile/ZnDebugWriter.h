@@ -46,3 +46,13 @@ std::vector<ZnDebugLine> ZnDebug_LinesFromMarks(const std::vector<AsmLineMark>& 
 
 // A code entry from an assembled block and its source text.
 ZnDebugCode ZnDebug_CodeFromAsm(const AsmResult& code, const std::string& source);
+
+// The side file of a link description: code index i is CODE entry i; entries
+// without a source text or line table have none. HasDebugInfo tells whether
+// any entry carries either.
+ZnDebugDesc ZnDebug_FromBytecode(const BytecodeLinkDesc& link);
+bool ZnDebug_HasDebugInfo(const BytecodeLinkDesc& link);
+// The side file's path for a game file: everything from the last '.' of the
+// file name replaced by ".zndebug"; empty when the name has no '.' (the
+// runner then looks for no side file).
+std::string ZnDebug_PathFor(const std::string& gamePath);

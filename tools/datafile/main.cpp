@@ -6,11 +6,13 @@
 #include <string>
 
 #include "tools/datafile/DescriptionJson.h"
+#include "tools/datafile/DescriptionJsonBytecode.h"
 #include "tools/datafile/DescriptionJsonExtensions.h"
 #include "tools/datafile/DescriptionJsonResources.h"
 #include "tools/datafile/DescriptionJsonSounds.h"
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/WriteSounds.h"
+#include "tools/datafile/ZnDebugWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
     DescriptionJsonResources_Register();
     DescriptionJsonExtensions_Register();
     DescriptionJsonSounds_Register();
+    DescriptionJsonBytecode_Register();
     GameDescription desc;
     std::string error;
     if (!DescriptionJson_ParseFile(argv[1], &desc, &error)) {
@@ -36,6 +39,16 @@ int main(int argc, char** argv) {
     if (!WriteAudioGroupFiles(desc, slash == std::string::npos ? "" : output.substr(0, slash == 0 ? 1 : slash), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
+    }
+    // Bytecode with sources or line marks: the debug side file beside the data file.
+    if (desc.bytecode && ZnDebug_HasDebugInfo(*desc.bytecode)) {
+        const std::string side = ZnDebug_PathFor(output);
+        if (side.empty()) {
+            std::fprintf(stderr, "%s: no extension, so no debug side file is written\n", argv[2]);
+        } else if (!ZnDebug_WriteFile(ZnDebug_FromBytecode(*desc.bytecode), side, &error)) {
+            std::fprintf(stderr, "%s: %s\n", side.c_str(), error.c_str());
+            return 1;
+        }
     }
     return 0;
 }
