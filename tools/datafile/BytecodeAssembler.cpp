@@ -41,7 +41,10 @@ std::optional<int64_t> ParseInt(std::string_view s) {
     const bool neg = t[0] == '-';
     const char* digits = t.c_str() + ((t[0] == '-' || t[0] == '+') ? 1 : 0);
     if (*digits == '\0' || *digits == '-' || *digits == '+' || *digits == ' ') return std::nullopt;
-    const unsigned long long v = std::strtoull(digits, &end, 0);
+    // Decimal unless "0x": a leading zero is no octal mark here.
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (hex && (digits[2] == '\0' || digits[2] == '-' || digits[2] == '+' || digits[2] == ' ')) return std::nullopt;
+    const unsigned long long v = std::strtoull(hex ? digits + 2 : digits, &end, hex ? 16 : 10);
     if (errno != 0 || *end != '\0') return std::nullopt;
     if (neg) {
         if (v > 0x8000000000000000ull) return std::nullopt;
