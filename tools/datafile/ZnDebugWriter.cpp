@@ -59,6 +59,7 @@ bool ZnDebug_Write(const ZnDebugDesc& desc, std::vector<uint8_t>* out, std::stri
         Text(scpt, *desc.code[i].source);
         scpt.PatchOffset(textWords[i], {scpt.Index(), scpt.Pos() - static_cast<uint32_t>(desc.code[i].source->size()) - 1});
     }
+    scpt.Align(4);  // keeps the next chunk's words aligned
 
     ChunkWriter& inst = w.AddChunk("INST");
     const uint32_t instances = static_cast<uint32_t>(desc.instances.size());
@@ -67,6 +68,7 @@ bool ZnDebug_Write(const ZnDebugDesc& desc, std::vector<uint8_t>* out, std::stri
         Text(inst, desc.instances[i]);
         inst.PatchOffset(first + 4 * i, {inst.Index(), inst.Pos() - static_cast<uint32_t>(desc.instances[i].size()) - 1});
     }
+    inst.Align(4);
 
     if (!w.Finish(out)) {
         *error = w.ErrorText();

@@ -49,6 +49,7 @@ TEST_F(ZnDebugTest, TablesReadBackThroughTheRunner) {
     EXPECT_NE(g_console.find("Process Chunk: DBGI   "), std::string::npos);
     EXPECT_NE(g_console.find("Process Chunk: INST   "), std::string::npos);
     const uint8_t* image = DebugFile_Image();
+    EXPECT_EQ(bytes.size() % 4, 0u);  // every chunk keeps its words aligned
 
     const DebugTable& dbgi = DebugFile_DBGI();
     ASSERT_EQ(dbgi.count, 3u);
