@@ -283,7 +283,13 @@ private:
             Emit32((uint32_t{op} << 24) | 0x00F00000u);
             return;
         }
-        Emit32(uint32_t{op} << 24);
+        uint32_t word = uint32_t{op} << 24;
+        // "pushenv target value": the instance is a whole value on the stack (bit 23).
+        if (op == VMOp_PushEnv && rest.size() > 6 && rest.substr(rest.size() - 6) == " value") {
+            rest = Trim(rest.substr(0, rest.size() - 6));
+            word |= 1u << 23;
+        }
+        Emit32(word);
         if (rest.empty()) throw Fail{Quote(VM_OpcodeName(op)) + " needs a target"};
         if (IsIdent(rest)) {
             m_branches.push_back({at, std::string(rest), m_line});

@@ -25,7 +25,9 @@
 //   push.i.e 7, dup.i 1  the 16-bit immediate
 //   set.d.d lt           comparison kind: lt le eq ne ge gt or a number
 //   add.v.v 1            arithmetic, conv: a number sets the mode byte
-//   b loop / bt 0x00000010   a label or a byte offset
+//   b loop / bt 0x00000010   a label or a byte offset (not checked against
+//                        instruction starts, so tests can build faulty blocks)
+//   pushenv end value    the with-instance is a whole value on the stack
 //   popenv break         the break form of popenv; "break" alone is 0xFFFF0000
 //
 // Directives: ".word 0x..." a raw word; ".line N" marks the next instruction

@@ -8,6 +8,7 @@
 
 #include "engine/vm/Disassembly.h"
 #include "engine/vm/Instruction.h"
+#include "engine/vm/Validate.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/BytecodeAssembler.h"
 
@@ -76,6 +77,7 @@ TEST(BytecodeAssembler, EachFormGivesItsWords) {
         {"popz.v", {0x9E050000u}},
         {"break", {0xFFFF0000u}},
         {"popenv break", {0xBBF00000u}},
+        {"pushenv 0x8 value", {0xBA800002u}},
         {"b 0x10", {0xB6000004u}},
         {".word 0xFF0F0000", {0xFF0F0000u}},
         {"  neg.i.i   ; a comment", {0x11220000u}},
@@ -105,6 +107,27 @@ TEST(BytecodeAssembler, LabelsResolveBothWays) {
     EXPECT_EQ(VM_BranchTarget(w[5], 20), 0);
     EXPECT_EQ(w[6], 0xBA000002u);
     EXPECT_EQ(VM_BranchTarget(w[8], 32), 28);
+}
+
+TEST(BytecodeAssembler, LabelledBlocksPassTheLoadersCheckAndRawTargetsMayNot) {
+    AsmResult r;
+    ASSERT_TRUE(Bytecode_Assemble("top: push.d 1\n"
+                                  "  push.i.e -3\n"
+                                  "  pushenv end\n"
+                                  "body: call.i 100002(0)\n"
+                                  "  popz.v\n"
+                                  "end: popenv body\n"
+                                  "  push.v stack.#3[]\n"
+                                  "  bf top\n"
+                                  "  b out\n"
+                                  "out:\n",
+                                  &r))
+        << r.error;
+    char message[256];
+    EXPECT_TRUE(VM_ValidateBlock("code", r.code.data(), int32_t(r.code.size()), message, sizeof message)) << message;
+    // A raw target into the operand of push.d is written as asked and refused on load.
+    ASSERT_TRUE(Bytecode_Assemble("push.d 1\nb 0x4\n", &r)) << r.error;
+    EXPECT_EQ(VM_CheckBlock(r.code.data(), int32_t(r.code.size())).error, VMBlockError::BranchIntoInstruction);
 }
 
 TEST(BytecodeAssembler, LinkSitesAndStrings) {
@@ -172,6 +195,7 @@ TEST(BytecodeAssembler, ErrorsNameTheLineAndTheProblem) {
         {"x: popz.v\nx: popz.v", "line 2: label \"x\" is defined twice"},
         {"add.i 1", "line 1: \"add\" takes 2 type suffixes, not 1 (\"add.i\")"},
         {"ret", "line 1: \"ret\" takes 1 type suffix, not 0 (\"ret\")"},
+        {"pushenv.i end", "line 1: \"pushenv\" takes 0 type suffixes, not 1 (\"pushenv.i\")"},
         {"push.q 1", "line 1: unknown type suffix \".q\" in \"push.q\""},
         {"push.i", "line 1: \"push\" needs an operand"},
         {"push.i x1", "line 1: the operand expects an integer, not \"x1\""},
