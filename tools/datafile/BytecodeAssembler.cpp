@@ -526,3 +526,31 @@ bool Bytecode_AssembleEntry(BytecodeLinkDesc* link, const std::string& name, std
     Bytecode_AddEntry(link, name, r, localsCount, argCount, source);
     return true;
 }
+
+bool Bytecode_ToOldNumbering(std::vector<uint8_t>* code, std::string* error) {
+    // Old slot for each current slot; -1 where the old numbering has none.
+    static constexpr int8_t kOldSlot[32] = {0,  -1, -1, -1, -1, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                            12, 13, 14, 15, 16, -1, 23, 24, 25, 26, 27, 28, 29, 30, -1, 31};
+    std::vector<uint8_t> out = *code;
+    size_t at = 0;
+    while (at + 4 <= out.size()) {
+        const uint32_t word = VM_ReadU32(out.data() + at);
+        const uint8_t op = VM_Opcode(word);
+        int slot = kOldSlot[op & kVMOpSlotMask];
+        if ((op & kVMOpSlotMask) == VMOp_Set) {
+            const int kind = VM_Mode(word);
+            slot = kind >= 1 && kind <= 6 ? 16 + kind : -1;
+        }
+        if (slot < 0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08x", word);
+            *error = std::string("the word ") + hex + " at " + std::to_string(at) + " has no form in the older numbering";
+            return false;
+        }
+        const uint32_t old = (word & 0x00FFFFFFu) | (uint32_t{static_cast<uint8_t>((op & 0xE0) | slot)} << 24);
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = static_cast<uint8_t>(old >> (8 * i));
+        at += size_t(VM_InstructionLength(word));
+    }
+    *code = std::move(out);
+    return true;
+}

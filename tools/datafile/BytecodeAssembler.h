@@ -92,3 +92,9 @@ void Bytecode_AddEntry(BytecodeLinkDesc* link, const std::string& name, const As
 bool Bytecode_AssembleEntry(BytecodeLinkDesc* link, const std::string& name, std::string_view text,
                             std::string* error, uint16_t localsCount = 0, uint16_t argCount = 0,
                             const std::optional<std::string>& source = std::nullopt);
+
+// Rewrites an assembled block into the older opcode numbering of data files
+// of format 14 and below (the loader translates it back word by word). False
+// with *error for words that numbering cannot hold: push.l, push.g, push.b,
+// push.i, popz and comparison kinds other than 1 to 6. The block is then unchanged.
+bool Bytecode_ToOldNumbering(std::vector<uint8_t>* code, std::string* error);

@@ -293,6 +293,45 @@ TEST(BytecodeAssembler, BlocksListAsTheirSource) {
     EXPECT_EQ(listed, source);
 }
 
+TEST(BytecodeAssembler, OlderNumberingTranslatesBackOnLoad) {
+    AsmResult r;
+    ASSERT_TRUE(Bytecode_Assemble("top: push.d 2.5\n"
+                                  "pop.v.v self.#4\n"
+                                  "dup.v 0\n"
+                                  "conv.d.v\n"
+                                  "mul.v.v\n"
+                                  "shr.i.i\n"
+                                  "set.d.d lt\n"
+                                  "set.v.v gt\n"
+                                  "bt top\n"
+                                  "call.i 100001(0)\n"
+                                  "pushenv end\n"
+                                  "end: popenv top\n"
+                                  "ret.v\n"
+                                  "exit.i\n"
+                                  "break\n",
+                                  &r))
+        << r.error;
+    std::vector<uint8_t> old = r.code;
+    std::string error;
+    ASSERT_TRUE(Bytecode_ToOldNumbering(&old, &error)) << error;
+    EXPECT_NE(old, r.code);
+    // The loader's word-by-word rewrite gives the block back.
+    for (size_t at = 0; at < old.size(); at += size_t(VM_InstructionLength(VM_ReadU32(old.data() + at)))) {
+        const uint32_t w = VMOpcodeRemap(VM_ReadU32(old.data() + at));
+        for (int i = 0; i < 4; ++i) old[at + size_t(i)] = uint8_t(w >> (8 * i));
+    }
+    EXPECT_EQ(old, r.code);
+
+    for (const char* form : {"push.i.e 1", "push.l.v self.#1", "popz.v", "set.v.v 12", "set.i.i 0"}) {
+        ASSERT_TRUE(Bytecode_Assemble(std::string("exit.i\n") + form, &r)) << r.error;
+        std::vector<uint8_t> code = r.code;
+        EXPECT_FALSE(Bytecode_ToOldNumbering(&code, &error)) << form;
+        EXPECT_NE(error.find(" at 4 has no form in the older numbering"), std::string::npos) << error;
+        EXPECT_EQ(code, r.code) << form;  // unchanged
+    }
+}
+
 TEST(BytecodeAssembler, EntriesGoIntoTheDataFile) {
     GameDescription d;
     d.header.formatVersion = 15;
