@@ -40,7 +40,8 @@ bool ReadLines(json_object* v, const std::string& path, std::string* out, std::s
     return true;
 }
 
-bool ReadEntry(json_object* v, const std::string& path, BytecodeLinkDesc* link, std::string* error) {
+bool ReadEntry(json_object* v, const std::string& path, bool oldFormat, BytecodeLinkDesc* link,
+               std::string* error) {
     if (!CheckObject(v, path, {"name", "locals", "args", "asm", "source"}, error)) return false;
     std::string name, text;
     json_object* f = Field(v, "name");
@@ -62,6 +63,9 @@ bool ReadEntry(json_object* v, const std::string& path, BytecodeLinkDesc* link, 
     std::string asmError;
     if (!Bytecode_AssembleEntry(link, name, text, &asmError, locals, args, source))
         return Fail(error, path + ".asm", asmError);
+    // Older-format files number the operations the older way; the loader translates back.
+    if (oldFormat && !Bytecode_ToOldNumbering(&link->entries.back().code, &asmError))
+        return Fail(error, path + ".asm", asmError);
     return true;
 }
 
@@ -80,7 +84,8 @@ bool ParseBytecode(json_object* value, const std::string& baseDir, GameDescripti
     if ((f = Field(value, "entries"))) {
         if (!json_object_is_type(f, json_type_array)) return Fail(error, path + ".entries", "must be an array");
         for (size_t i = 0; i < json_object_array_length(f); ++i)
-            if (!ReadEntry(json_object_array_get_idx(f, i), descjson::Item(path + ".entries", i), &link, error))
+            if (!ReadEntry(json_object_array_get_idx(f, i), descjson::Item(path + ".entries", i),
+                           desc->header.formatVersion <= 14, &link, error))
                 return false;
     }
     desc->bytecode = std::move(link);

@@ -10,7 +10,8 @@
 //     ]
 //   }
 //
-// FUNC and VARI records come from the names the code uses. Entries with a
+// FUNC and VARI records come from the names the code uses. With a header of
+// format 14 or below the words are stored in the older opcode numbering. Entries with a
 // "source" (or line marks) go into the debug side file beside the data file.
 #pragma once
 

@@ -87,6 +87,26 @@ TEST_F(BytecodeJsonTest, ProblemsNameTheirPlace) {
     }
 }
 
+TEST_F(BytecodeJsonTest, OlderFormatsGetTheOlderNumbering) {
+    const std::string section = R"J({"entries": [{"name": "a", "asm": "set.d.d eq\nexit.i"}]})J";
+    desc_ = GameDescription{};
+    ASSERT_TRUE(DescriptionJson_Parse(R"J({"header": {"formatVersion": 14}, "bytecode": )J" + section + "}", "",
+                                      &desc_, &error_))
+        << error_;
+    const std::vector<uint8_t>& code = desc_.bytecode->entries[0].code;
+    ASSERT_EQ(code.size(), 8u);
+    EXPECT_EQ(code[3], 0x13);  // set with kind 3 was old opcode 0x13
+    EXPECT_EQ(code[7], 0x9E);  // exit was slot 30
+    ASSERT_TRUE(Parse(section)) << error_;  // the default format keeps the current numbering
+    EXPECT_EQ(desc_.bytecode->entries[0].code[3], 0x15);
+
+    desc_ = GameDescription{};
+    EXPECT_FALSE(DescriptionJson_Parse(
+        R"J({"header": {"formatVersion": 14}, "bytecode": {"entries": [{"name": "a", "asm": "popz.v"}]}})J", "", &desc_,
+        &error_));
+    EXPECT_EQ(error_, "bytecode.entries[0].asm the word 0x9e050000 at 0 has no form in the older numbering");
+}
+
 TEST(ZnDebugWriter, SideFilePathFollowsTheGameFile) {
     const std::pair<const char*, const char*> cases[] = {
         {"out/data.win", "out/data.zndebug"},
