@@ -498,14 +498,33 @@ TEST_F(WindowBuiltinsTest, DisplayModeArgumentsReachTheWindow) {
     }
 }
 
+// The runner's graphics on the null device, as a headless run has them, for
+// one test; everything it changed is put back at the end.
+class HeadlessRunnerGraphics {
+public:
+    HeadlessRunnerGraphics() : m_savedState(std::make_unique<GPUState>(gpuState)), m_headless(g_Headless) {
+        g_Headless = true;
+        m_oldFactory = GPUDevice_SetFactory(nullptr);
+        NullGPUDevice_ResetFactoryRules();
+        Runner_InstallGraphics(true);
+    }
+    ~HeadlessRunnerGraphics() {
+        Runner_InstallGraphics(false);
+        GPUDevice_SetFactory(m_oldFactory);
+        g_Headless = m_headless;
+        gpuState = *m_savedState;
+    }
+    HeadlessRunnerGraphics(const HeadlessRunnerGraphics&) = delete;
+    HeadlessRunnerGraphics& operator=(const HeadlessRunnerGraphics&) = delete;
+
+private:
+    std::unique_ptr<GPUState> m_savedState;
+    bool m_headless;
+    GPUDeviceFactory m_oldFactory = nullptr;
+};
+
 TEST_F(WindowBuiltinsTest, ModeChangesResetTheDisplayWhateverTheOutcome) {
-    // The runner's graphics on the null device, as a headless run has them.
-    const std::unique_ptr<GPUState> savedState = std::make_unique<GPUState>(gpuState);
-    const bool headless = g_Headless;
-    g_Headless = true;
-    const GPUDeviceFactory oldFactory = GPUDevice_SetFactory(nullptr);
-    NullGPUDevice_ResetFactoryRules();
-    Runner_InstallGraphics(true);
+    HeadlessRunnerGraphics graphics;
     ASSERT_TRUE(RunnerHost_Graphics().StartDevice(640, 480, 0));
     DisplayDevice& d = Graphics_Display();
 
@@ -528,30 +547,16 @@ TEST_F(WindowBuiltinsTest, ModeChangesResetTheDisplayWhateverTheOutcome) {
     EXPECT_EQ(0.0, Call("display_test_all", {800, 600, 60, 32}));
     EXPECT_EQ(500, d.pendingWidth);
     EXPECT_EQ(width, d.swapWidth);
-
-    Runner_InstallGraphics(false);
-    GPUDevice_SetFactory(oldFactory);
-    g_Headless = headless;
-    gpuState = *savedState;
 }
 
 // mouse_x and mouse_y read device 0 through the views once the runner's
 // graphics are in: the window position while there is no room.
 TEST_F(WindowBuiltinsTest, MouseVariablesFollowTheViewsMouse) {
-    const std::unique_ptr<GPUState> savedState = std::make_unique<GPUState>(gpuState);
-    const bool headless = g_Headless;
-    g_Headless = true;
-    const GPUDeviceFactory oldFactory = GPUDevice_SetFactory(nullptr);
-    NullGPUDevice_ResetFactoryRules();
-    Runner_InstallGraphics(true);
+    HeadlessRunnerGraphics graphics;
     window.mouseX = 77;
     window.mouseY = 31;
     EXPECT_EQ(77.0, VariableServices_Graphics().MouseRoomX());
     EXPECT_EQ(31.0, VariableServices_Graphics().MouseRoomY());
-    Runner_InstallGraphics(false);
-    GPUDevice_SetFactory(oldFactory);
-    g_Headless = headless;
-    gpuState = *savedState;
 }
 
 TEST_F(WindowBuiltinsTest, DisplayQueriesWithoutADesktopMode) {
