@@ -42,7 +42,7 @@ void MakeAndThrow(const char* name, ZNObjectBase* prototype, const char* message
 }
 
 // The code block size of a frame's code record in bytes; -1 when unknown.
-int32_t CodeBlockSize(const VMFrame* frame) {
+int32_t CodeBlockSize(const VMCallRecord* frame) {
     if (!frame || !frame->code) return -1;
     const VMBuffer* buffer = frame->code->bytecode;
     return buffer ? buffer->size : -1;
@@ -311,7 +311,7 @@ void JS_Throw(const ScriptValue& value) {
 void JS_FindExceptionHandler() {
     for (VMExecContext* context = g_VMCurrentContext; context; context = context->previous) {
         if (g_reportingUncaught && context == g_reportBoundary) break;
-        VMFrame* frame = context->frame;
+        VMCallRecord* frame = context->frame;
         ScriptValue* position = frame ? frame->stackBase : context->stackTop;
         while (context->callDepth > 0 && frame && !frame->tryHooks) {
             const int32_t depth = context->callDepth;
@@ -399,7 +399,7 @@ void JS_FinishFinally(ScriptValue& out) {
 
 void JS_FinishFinallyRoutine(ScriptValue& out, CInstance*, CInstance*, int, ScriptValue*) { JS_FinishFinally(out); }
 
-void JS_ReleaseTryHooks(VMFrame* frame) {
+void JS_ReleaseTryHooks(VMCallRecord* frame) {
     if (!frame) return;
     while (TryHook* hook = frame->tryHooks) {
         frame->tryHooks = hook->previous;

@@ -14,7 +14,7 @@
 class CInstance;
 class ZNObjectBase;
 struct VMExecContext;
-struct VMFrame;
+struct VMCallRecord;
 
 // ---------------------------------------------------------------------------
 // Exception state (main thread only)
@@ -83,4 +83,4 @@ void JS_FinishFinally(ScriptValue& out);
 void JS_FinishFinallyRoutine(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // Pops and frees every try hook left on a frame (a frame that ends while
 // try statements are still open on it).
-void JS_ReleaseTryHooks(VMFrame* frame);
+void JS_ReleaseTryHooks(VMCallRecord* frame);

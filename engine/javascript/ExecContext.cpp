@@ -18,7 +18,7 @@ void VM_ExecScript(CCode* code, CInstance* self, CInstance* other, ScriptValue& 
     if (g_hooks.execScript) g_hooks.execScript(code, self, other, result, locals, argc, args, flags, arguments);
 }
 
-ScriptValue* VM_ReturnFromFrame(VMFrame* frame, VMExecContext* context) {
+ScriptValue* VM_ReturnFromFrame(VMCallRecord* frame, VMExecContext* context) {
     return g_hooks.returnFromFrame ? g_hooks.returnFromFrame(frame, context) : nullptr;
 }
 

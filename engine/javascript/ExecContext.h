@@ -21,9 +21,11 @@ struct TryHook {
     int32_t finallyOffset = -1;
 };
 
-// One call inside a run.
-struct VMFrame {
-    VMFrame* caller = nullptr;    // the frame below, null for the run's first frame
+// What the runtime sees of the running call of a run: its try statements,
+// where its part of the value stack starts, its code record. The interpreter
+// keeps one per run up to date as calls are entered and left.
+struct VMCallRecord {
+    VMCallRecord* caller = nullptr;    // the frame below, null for the run's first frame
     TryHook* tryHooks = nullptr;  // innermost try statement
     ScriptValue* stackBase = nullptr;  // the value-stack position of the frame
     CCode* code = nullptr;
@@ -35,7 +37,7 @@ struct VMFrame {
 // function starts a nested run.
 struct VMExecContext {
     VMExecContext* previous = nullptr;  // the enclosing run
-    VMFrame* frame = nullptr;           // current frame
+    VMCallRecord* frame = nullptr;           // current frame
     int32_t callDepth = 0;              // frames above the run's first
     int32_t pc = 0;                     // byte offset into the code block
     uint32_t instruction = 0;           // the current instruction word
@@ -54,7 +56,7 @@ struct VMInterpreterHooks {
                        int32_t argc, ScriptValue* args, int32_t flags, ZNObjectBase* arguments) = nullptr;
     // Returns from the context's current frame as a return instruction does;
     // gives the caller's stack position.
-    ScriptValue* (*returnFromFrame)(VMFrame* frame, VMExecContext* context) = nullptr;
+    ScriptValue* (*returnFromFrame)(VMCallRecord* frame, VMExecContext* context) = nullptr;
 };
 // Installs the interpreter (null members: nothing); returns the previous hooks.
 VMInterpreterHooks VM_SetInterpreterHooks(const VMInterpreterHooks& hooks);
@@ -64,7 +66,7 @@ VMInterpreterHooks VM_SetInterpreterHooks(const VMInterpreterHooks& hooks);
 void VM_ExecScript(CCode* code, CInstance* self, CInstance* other, ScriptValue& result, ZNObjectBase* locals,
                    int32_t argc, ScriptValue* args, int32_t flags, ZNObjectBase* arguments);
 // Null without an interpreter (nothing returned from).
-ScriptValue* VM_ReturnFromFrame(VMFrame* frame, VMExecContext* context);
+ScriptValue* VM_ReturnFromFrame(VMCallRecord* frame, VMExecContext* context);
 
 // A new "Locals" object for one bytecode call (outer scope null).
 ZNObjectBase* ZNObjectBase_CreateLocals(int32_t capacity);

@@ -1,6 +1,6 @@
 // A small interpreter for the object runtime's tests, standing in for the
 // bytecode interpreter: a code record's "instructions" are C++ steps, run
-// one after another by a loop over a real VMExecContext with VMFrame records,
+// one after another by a loop over a real VMExecContext with VMCallRecord records,
 // a value stack growing downward and the try-hook stack of each frame. After
 // every step the loop applies the unwinding rule: deliver the pending
 // exception when the handler is in this run, otherwise return from every
@@ -50,7 +50,7 @@ struct Program {
 };
 
 // A frame of a run: the interpreter's record plus what the stand-in keeps for it.
-struct Frame : VMFrame {
+struct Frame : VMCallRecord {
     const Program* program = nullptr;
     CInstance* self = nullptr;
     std::vector<ScriptValue> args;       // owned copies (frames entered by a call step)
@@ -390,7 +390,7 @@ private:
         if (name) *name = program->code->name;
         return true;
     }
-    static ScriptValue* ReturnFromFrameHook(VMFrame*, VMExecContext* context) {
+    static ScriptValue* ReturnFromFrameHook(VMCallRecord*, VMExecContext* context) {
         Interpreter* vm = Current();
         if (!vm) return nullptr;
         for (standin::Run* r : vm->runs)

@@ -1,0 +1,8 @@
+#include "engine/vm/VMHandlers.h"
+
+// Not built yet: every handler here ends the run.
+VM_HANDLER(DoCall) {
+    (void)word; (void)operand;
+    VM_Error(frame, "DoCall: not available");
+    return sp;
+}

@@ -1,0 +1,102 @@
+#include "engine/vm/VMState.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "engine/code/RuntimeError.h"
+
+namespace {
+
+VMServices g_services;
+
+// Handle table of the strings on VM stacks; slot 0 stays the null string.
+std::vector<SharedString*> g_strings(1, nullptr);
+std::vector<uint32_t> g_freeHandles;
+int32_t g_handlesInUse = 0;
+
+}  // namespace
+
+void VM_SetServices(const VMServices& services) { g_services = services; }
+const VMServices& VM_Services() { return g_services; }
+
+uint32_t VM_StringHandle(SharedString* string) {
+    if (!string) return 0;
+    uint32_t handle;
+    if (!g_freeHandles.empty()) {
+        handle = g_freeHandles.back();
+        g_freeHandles.pop_back();
+        g_strings[handle] = string;
+    } else {
+        handle = static_cast<uint32_t>(g_strings.size());
+        g_strings.push_back(string);
+    }
+    ++g_handlesInUse;
+    return handle;
+}
+
+SharedString* VM_StringPeek(uint32_t handle) {
+    return handle < g_strings.size() ? g_strings[handle] : nullptr;
+}
+
+SharedString* VM_StringTake(uint32_t handle) {
+    if (handle == 0 || handle >= g_strings.size() || !g_strings[handle]) return nullptr;
+    SharedString* string = g_strings[handle];
+    g_strings[handle] = nullptr;
+    g_freeHandles.push_back(handle);
+    --g_handlesInUse;
+    return string;
+}
+
+void VM_StringRelease(uint32_t handle) {
+    if (SharedString* string = VM_StringTake(handle)) string->Release();
+}
+
+uint32_t VM_StringNew(const char* text) {
+    if (!text) return 0;
+    SharedString* string = SharedString::Create();
+    if (!string) return 0;
+    string->Init(text);
+    return VM_StringHandle(string);
+}
+
+int32_t VM_StringHandleCount() { return g_handlesInUse; }
+
+void VM_ReleaseValueAt(uint8_t* at) {
+    ScriptValue value = VM_LoadValue(at);
+    value.Free();
+    value.flags = 0;
+    value.kind = kKindUndefined;
+    value.bits = 0;
+    VM_StoreValue(at, value);
+}
+
+uint8_t* VM_Discard(uint8_t* sp, uint32_t type) {
+    switch (type & 0xF) {
+        case VMDataType_String: VM_StringRelease(VM_Read<uint32_t>(sp)); break;
+        case VMDataType_Variable: VM_ReleaseValueAt(sp); break;
+        default: break;
+    }
+    return sp + VM_StackSize(type);
+}
+
+void VM_Error(VMFrame* frame, const char* fmt, ...) {
+    g_VMErrorSeen = true;
+    if (!g_DebuggerEvaluating) {
+        char text[1024];
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(text, sizeof text, fmt, args);
+        va_end(args);
+        Error_Runtime("%s", text);
+    } else {
+        g_ErrorRaised = true;
+    }
+    // Nothing of the code runs after its error: when the report returns (a
+    // watch evaluation, a launched game, a test's fatal handler) the
+    // activation ends after the current handler.
+    if (frame) {
+        frame->pc = frame->codeSize;
+        frame->aborted = true;
+    }
+}
