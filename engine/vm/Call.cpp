@@ -6,3 +6,13 @@ VM_HANDLER(DoCall) {
     VM_Error(frame, "DoCall: not available");
     return sp;
 }
+VM_HANDLER(DoCallBuiltinFast) {
+    (void)word; (void)operand;
+    VM_Error(frame, "DoCallBuiltinFast: not available");
+    return sp;
+}
+VM_HANDLER(DoCallScriptFast) {
+    (void)word; (void)operand;
+    VM_Error(frame, "DoCallScriptFast: not available");
+    return sp;
+}

@@ -26,16 +26,6 @@ VM_HANDLER(DoPopLocalValue) {
     VM_Error(frame, "DoPopLocalValue: not available");
     return sp;
 }
-VM_HANDLER(DoCallBuiltinFast) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoCallBuiltinFast: not available");
-    return sp;
-}
-VM_HANDLER(DoCallScriptFast) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoCallScriptFast: not available");
-    return sp;
-}
 VM_HANDLER(VM_Break) {
     (void)word; (void)operand;
     VM_Error(frame, "VM_Break: not available");
