@@ -114,7 +114,7 @@ inline int32_t g_VMArgCount = 0;
 inline bool g_VMScriptTrace = false;             // "-trace" / options Trace: "script = %s", "script call = %s"
 inline bool g_VMDisassemblyTrace = false;        // list each block before it runs
 inline uint32_t VM_BranchCounter = 0;
-inline bool VMBadRefsIgnore = false;             // debug_event "VMBadRefsIgnore" / "VMBadRefsCrash"
+// VMBadRefsIgnore lives in engine/code/RunState.h (g_VMBadRefsIgnore): debug_event switches it.
 inline bool g_VMErrorSeen = false;               // read by breakpoint conditions
 
 // Makes the frame the current one for the interpreter and for the object
