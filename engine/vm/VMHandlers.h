@@ -46,3 +46,9 @@ VM_HANDLER(DoCallScriptFast);   // call.i of a script (not 499999)
 
 // The break instruction (opcode 0xFF): breakpoints, stops, the array-index check.
 VM_HANDLER(VM_Break);
+
+// with-blocks: frees the instance arrays of the frame's with records that lie
+// below `below` on its stack (ret and exit pass the frame base; the end of an
+// activation passes the block end). VM_WithBlockCount: arrays open (tests).
+void VM_ReleaseWithBlocks(VMFrame* frame, const uint8_t* below);
+int32_t VM_WithBlockCount();
