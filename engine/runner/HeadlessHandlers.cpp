@@ -1,6 +1,7 @@
 // Crash handlers for headless runs.
 #include "engine/runner/HeadlessHandlers.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,16 +9,21 @@
 #include <cstdlib>
 
 #include "engine/code/Calls.h"
+#include "engine/code/CodeEntry.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/Fatal.h"
+#include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
+#include "engine/vm/VMState.h"
 
 namespace {
 
 constexpr int kExceptionSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 bool g_installed = false;
+bool g_overflowInstalled = false;  // only the stack overflow report (runs with a window)
 volatile sig_atomic_t g_handling = 0;
 alignas(16) char g_alternateStack[64 * 1024];
 
@@ -38,9 +44,57 @@ void PrintCallStack() {
     stack.Free();
 }
 
+// The installing thread's stack (the main thread runs all game code). A
+// recursion that exhausts it faults just below its lowest address, in the
+// guard gap; a frame larger than the gap may land somewhat further down.
+uintptr_t g_stackLow = 0;
+constexpr uintptr_t kGuardReach = 256 * 1024;
+
+void NoteStack() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attributes, &low, &size) == 0) g_stackLow = reinterpret_cast<uintptr_t>(low);
+    pthread_attr_destroy(&attributes);
+}
+
+bool IsStackOverflow(int signal, const siginfo_t* info) {
+    if (signal != SIGSEGV || !info || g_stackLow == 0 || info->si_code == SI_USER) return false;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+    return address < g_stackLow + kGuardReach && address + kGuardReach >= g_stackLow;
+}
+
+// The code that was running: the interpreter's innermost code, else the
+// entry Code_Execute runs.
+const char* RunningCodeName() {
+    if (g_VMCurrentFrame && g_VMCurrentFrame->name) return g_VMCurrentFrame->name;
+    if (g_RunningCode.code && g_RunningCode.code->name) return g_RunningCode.code->name;
+    return "<unknown>";
+}
+
+void SetAlternateStack() {
+    stack_t alternate{};
+    alternate.ss_sp = g_alternateStack;
+    alternate.ss_size = sizeof g_alternateStack;
+    sigaltstack(&alternate, nullptr);
+}
+
 void OnException(int signal, siginfo_t* info, void*) {
     if (g_handling) _exit(1);  // a fault inside the report: leave at once
     g_handling = 1;
+    if (IsStackOverflow(signal, info)) Runner_StackOverflow();
+    if (!g_installed) {
+        // Only the overflow report was asked for: any other fault takes the
+        // default action once this handler returns.
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        g_handling = 0;
+        if (info && info->si_code == SI_USER) ::raise(signal);
+        return;
+    }
     Runner_HeadlessException(static_cast<unsigned int>(signal), info ? info->si_addr : nullptr);
 }
 
@@ -64,18 +118,42 @@ void Runner_HeadlessException(unsigned int code, const void* address) {
     _exit(1);
 }
 
+void Runner_StackOverflow() {
+    const char* name = RunningCodeName();
+    if (g_Headless) {
+        Fatal_SetHandler(LeaveNow);
+        Error_Runtime("Stack overflow detected - %s", name);
+    } else {
+        // The platform box has no caption of its own: the caption leads the text.
+        char text[512];
+        std::snprintf(text, sizeof text, "Stack overflow...\n%s", name);
+        RunnerHost_Window().ShowMessageBox(text);
+    }
+    _exit(1);
+}
+
 void Runner_HeadlessError(int type, const char* expression, int line, const char* file) {
     std::printf("Error type %d at %s line %d in %s\n", type, expression ? expression : "", line, file ? file : "");
     std::fflush(stdout);
     _exit(1);
 }
 
+void Runner_InstallStackOverflowHandler() {
+    if (g_installed || g_overflowInstalled) return;
+    NoteStack();
+    SetAlternateStack();
+    struct sigaction action {};
+    action.sa_sigaction = OnException;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    g_overflowInstalled = true;
+}
+
 void Runner_InstallHeadlessHandlers() {
     if (g_installed) return;
-    stack_t alternate{};
-    alternate.ss_sp = g_alternateStack;
-    alternate.ss_size = sizeof g_alternateStack;
-    sigaltstack(&alternate, nullptr);
+    NoteStack();
+    SetAlternateStack();
     struct sigaction action {};
     action.sa_sigaction = OnException;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -90,6 +168,13 @@ void Runner_InstallHeadlessHandlers() {
 }
 
 void Runner_RemoveHeadlessHandlers() {
+    if (g_overflowInstalled && !g_installed) {
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, nullptr);
+        g_overflowInstalled = false;
+    }
     if (!g_installed) return;
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -97,4 +182,5 @@ void Runner_RemoveHeadlessHandlers() {
     for (int s : kExceptionSignals) sigaction(s, &action, nullptr);
     sigaction(SIGABRT, &action, nullptr);
     g_installed = false;
+    g_overflowInstalled = false;
 }

@@ -7,8 +7,17 @@
 // filter, SIGABRT as the runtime library's error handler) on an alternate
 // stack, so a stack overflow is caught too. Idempotent.
 void Runner_InstallHeadlessHandlers();
-// Puts the default actions back.
+// Runs with a window: only a stack overflow (a SIGSEGV in the guard below
+// the installing thread's stack) is reported, with the "Stack overflow..."
+// box naming the running code; other faults keep their default action.
+void Runner_InstallStackOverflowHandler();
+// Puts the default actions back (of either install).
 void Runner_RemoveHeadlessHandlers();
+
+// The stack overflow report: headless, the runtime error "Stack overflow
+// detected - %s" with the running code's name, else the "Stack overflow..."
+// box; then exit code 1.
+[[noreturn]] void Runner_StackOverflow();
 
 // The texts of the two handlers, for a crash at `address` with `code`; they
 // end the process with exit code 1.

@@ -105,7 +105,10 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
         Runner_FindDefaultDataFile();
         Runner_ParseCommandLine(Runner_CommandLine());
         RunnerConsoles_Apply();
-        if (g_Headless) Runner_InstallHeadlessHandlers();
+        if (g_Headless)
+            Runner_InstallHeadlessHandlers();
+        else
+            Runner_InstallStackOverflowHandler();
         Runner_ApplyDisplayPlatform(g_Headless);
         Runner_MakeDataFilePathFull();
         if (!GameFileReadable(fill)) {

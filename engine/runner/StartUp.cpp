@@ -43,6 +43,7 @@
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/BufferAsync.h"
 #include "engine/runner/BufferServices.h"
+#include "engine/runner/BytecodeEntries.h"
 #include "engine/runner/HttpClient.h"
 #include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
@@ -173,11 +174,12 @@ void BindCodeSource() {
     if (CodeLink_HasCompiledCode()) {
         Code_SetSource({CodeMode::kCompiled, link->functions, link->codeCount, CodeLink_CodeCount(), nullptr});
     } else if (CodeLink_CodeCount() > 0) {
-        Code_SetSource({CodeMode::kBytecode, nullptr, 0, CodeLink_CodeCount(), nullptr});
+        Code_SetSource({CodeMode::kBytecode, nullptr, 0, CodeLink_CodeCount(), Bytecode_ReadEntry});
     } else {
         Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
     }
     if (link && link->traceHead) StackTrace_SetHeadCell(link->traceHead);
+    Runner_InstallInterpreter();
 }
 
 // A preparation step: its announcement, then its failure text in a message box.
@@ -388,7 +390,8 @@ bool PrepareGame() {
     Runner_SeedRandomFromClock();
     CRC32_InitTable();
     bool prepared = false;
-    if (!LoadGameData()) {
+    // Bytecode is checked once the link chunks have patched it.
+    if (!LoadGameData() || !Bytecode_CheckLoadedEntries()) {
         tagIConsole* out = Console_Output();
         out->Output("Failed to load the game\n");
         // Say what is wrong: the load's first problem, or the missing image.
