@@ -308,6 +308,8 @@ VM_HANDLER(DoSet) {
     uint8_t* left = sp + SetSize(rightType);
     uint8_t* after = left + SetSize(leftType);
 
+    // The object runtime's comparisons read the operands in place: a
+    // conversion may run script code, and a collection then still sees them.
     if (kind >= kJSLess) {
         ScriptValue r = TakeAsValue(right, rightType);
         ScriptValue l = TakeAsValue(left, leftType);
@@ -316,6 +318,26 @@ VM_HANDLER(DoSet) {
         r.Free();
         if (result < 0) return after;
         return VM_Push(after, static_cast<int32_t>(result));
+    }
+
+    // Loops compare reals most: two raw doubles or two variables holding reals.
+    if (kind != 0 && leftType == rightType) {
+        bool reals = leftType == VMDataType_Double;
+        double x = 0.0, y = 0.0;
+        if (reals) {
+            x = VM_Read<double>(left);
+            y = VM_Read<double>(right);
+        } else if (leftType == VMDataType_Variable && (VM_Read<uint32_t>(left + 12) & kKindMask) == kKindReal &&
+                   (VM_Read<uint32_t>(right + 12) & kKindMask) == kKindReal) {
+            reals = true;
+            x = VM_Read<double>(left);
+            y = VM_Read<double>(right);
+        }
+        if (reals) {
+            double diff = x - y;
+            if (std::isnan(diff) && std::isinf(x) && std::isinf(y)) diff = 0.0;
+            return VM_Push(after, static_cast<int32_t>(DecideDifference(kind, diff) ? 1 : 0));
+        }
     }
 
     Operand a, b;

@@ -209,44 +209,46 @@ uint8_t* PushConverted(uint8_t* sp, const ConvSource& src, uint32_t target) {
 
 // The source of an object-runtime conversion as a whole value (numbers as
 // reals, bool as bool, strings and variables with their reference moved,
-// the types without payload as undefined); sp moves past it.
-ScriptValue PopAsValue(uint8_t*& sp, uint32_t type) {
+// the types without payload as undefined).
+ScriptValue TakeAsValue(const uint8_t* at, uint32_t type) {
     ScriptValue v;
     v.flags = 0;
     v.bits = 0;
     v.kind = kKindReal;
     switch (type) {
-        case VMDataType_Double: v.real = VM_Read<double>(sp); break;
-        case VMDataType_Float: v.real = VM_Read<float>(sp); break;
-        case VMDataType_Int32: v.real = VM_Read<int32_t>(sp); break;
-        case VMDataType_Int64: v.real = static_cast<double>(VM_Read<int64_t>(sp)); break;
+        case VMDataType_Double: v.real = VM_Read<double>(at); break;
+        case VMDataType_Float: v.real = VM_Read<float>(at); break;
+        case VMDataType_Int32: v.real = VM_Read<int32_t>(at); break;
+        case VMDataType_Int64: v.real = static_cast<double>(VM_Read<int64_t>(at)); break;
         case VMDataType_Bool:
             v.kind = kKindBool;
-            v.real = VM_Read<int32_t>(sp) != 0 ? 1.0 : 0.0;
+            v.real = VM_Read<int32_t>(at) != 0 ? 1.0 : 0.0;
             break;
-        case VMDataType_Variable: v = VM_LoadValue(sp); break;
+        case VMDataType_Variable: v = VM_LoadValue(at); break;
         case VMDataType_String:
             v.kind = kKindString;
-            v.str = VM_StringTake(VM_Read<uint32_t>(sp));
+            v.str = VM_StringTake(VM_Read<uint32_t>(at));
             break;
         default: v.kind = kKindUndefined; break;
     }
-    sp += ConvSize(type);
     return v;
 }
 
 // Bit 8: the runtime's truth value as a raw bool; bit 9: its number as a
 // whole real value. A throw pushes nothing.
+// The source stays on the stack while the runtime converts it (a conversion
+// may run script code, and a collection then still sees the value).
 uint8_t* ConvObjectRuntime(uint32_t word, uint8_t* sp, uint32_t source) {
-    ScriptValue v = PopAsValue(sp, source);
+    ScriptValue v = TakeAsValue(sp, source);
+    uint8_t* const popped = sp + ConvSize(source);
     if (v.Kind() == kKindUnset) {
         JS_ThrowReferenceError("could not find lhs variable on conv");
-        return sp;
+        return popped;
     }
     if (word & 0x100) {
         const bool truth = JS_ToBoolean(v);
         v.Free();
-        return VM_Push(sp, static_cast<int32_t>(truth ? 1 : 0));
+        return VM_Push(popped, static_cast<int32_t>(truth ? 1 : 0));
     }
     ScriptValue number;
     number.InitUnset();
@@ -256,9 +258,9 @@ uint8_t* ConvObjectRuntime(uint32_t word, uint8_t* sp, uint32_t source) {
     if (status != ConversionStatus_Done) {
         number.Free();
         if (status == ConversionStatus_Failed) JS_ThrowTypeError("DoConv - could not convert expr to a number");
-        return sp;
+        return popped;
     }
-    return PushVariable(sp, kKindReal, number.Kind() == kKindReal ? number.real : 0.0);
+    return PushVariable(popped, kKindReal, number.Kind() == kKindReal ? number.real : 0.0);
 }
 
 }  // namespace
@@ -270,7 +272,7 @@ VM_HANDLER(DoConv) {
     if (word & 0x300) return ConvObjectRuntime(word, sp, source);
 
     ConvSource src;
-    ScriptValue held;  // the variable source, for the cases that keep it whole
+    ScriptValue held;  // a variable source
     switch (source) {
         case VMDataType_Double: src.d = VM_Read<double>(sp); break;
         case VMDataType_Float: src.f = VM_Read<float>(sp); break;

@@ -12,7 +12,9 @@
 #include "engine/vm/VMState.h"
 #include "tests/engine/vm/VMTestSupport.h"
 
-namespace vmtest {
+namespace vmops {
+
+using vmtest::HandlerFrame;
 
 struct Operand {
     uint32_t type = VMDataType_Double;
@@ -86,4 +88,4 @@ inline std::string ThrownError() {
            jstest::GetText(JS_PendingException.obj, "message");
 }
 
-}  // namespace vmtest
+}  // namespace vmops

@@ -11,7 +11,24 @@
 
 namespace test_convert {
 
-using namespace vmtest;
+using vmtest::HandlerFrame;
+using vmtest::VMTest;
+using vmops::Operand;
+using vmops::D;
+using vmops::F;
+using vmops::I;
+using vmops::L;
+using vmops::B;
+using vmops::S;
+using vmops::VReal;
+using vmops::VBool;
+using vmops::VInt32;
+using vmops::VInt64;
+using vmops::VStr;
+using vmops::VKind;
+using vmops::Push;
+using vmops::Word;
+using vmops::ThrownError;
 using ::testing::HasSubstr;
 
 constexpr uint32_t kConv = 0x07;
@@ -34,8 +51,11 @@ void PopAndExpect(HandlerFrame& f, const Operand& e) {
     switch (e.type) {
         case VMDataType_Double: {
             const double d = f.Pop<double>();
-            if (std::isnan(e.num)) EXPECT_TRUE(std::isnan(d)) << d;
-            else EXPECT_EQ(d, e.num);
+            if (std::isnan(e.num)) {
+                EXPECT_TRUE(std::isnan(d)) << d;
+            } else {
+                EXPECT_EQ(d, e.num);
+            }
             break;
         }
         case VMDataType_Float: EXPECT_EQ(f.Pop<float>(), static_cast<float>(e.num)); break;
@@ -57,8 +77,11 @@ void PopAndExpect(HandlerFrame& f, const Operand& e) {
             switch (e.kind) {
                 case kKindReal:
                 case kKindBool:
-                    if (std::isnan(e.num)) EXPECT_TRUE(std::isnan(v.real)) << v.real;
-                    else EXPECT_EQ(v.real, e.num);
+                    if (std::isnan(e.num)) {
+                        EXPECT_TRUE(std::isnan(v.real)) << v.real;
+                    } else {
+                        EXPECT_EQ(v.real, e.num);
+                    }
                     break;
                 case kKindInt64: EXPECT_EQ(v.i64, e.l); break;
                 case kKindString:
