@@ -1,0 +1,334 @@
+// pushenv and popenv one handler at a time: which instances each selector
+// runs the body for and in which order, self and other inside and after the
+// block, the skip to popenv, the value form, the break form, the errors, and
+// the instance arrays that leaving by break, ret or exit frees.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/object/VariableAccess.h"
+#include "engine/object/WithIterator.h"
+#include "engine/vm/VMHandlers.h"
+#include "tests/engine/vm/VMTestSupport.h"
+
+namespace vmwith {
+
+using namespace vmtest;
+using jstest::g_fatal;
+using Instances = std::vector<CInstance*>;
+
+constexpr int32_t kParent = 0;
+constexpr int32_t kChild = 1;
+constexpr int32_t kLoner = 2;
+constexpr int32_t kEmpty = 3;
+
+// The object table: each definition lists its instances and those of its
+// descendants in the order they joined.
+struct Def {
+    int32_t index = 0;
+    int32_t parent = -1;
+    std::string name;
+    std::vector<CInstance*> all;
+};
+
+struct Objects final : InstanceObjects, VariableObjects {
+    std::map<int32_t, std::unique_ptr<Def>> defs;
+
+    static Def* Of(const ObjectDef* d) { return reinterpret_cast<Def*>(const_cast<ObjectDef*>(d)); }
+    void Add(int32_t index, int32_t parent) {
+        auto& d = defs[index];
+        d = std::make_unique<Def>();
+        d->index = index;
+        d->parent = parent;
+        d->name = "o" + std::to_string(index);
+    }
+    Def* Get(int32_t index) {
+        auto it = defs.find(index);
+        return it == defs.end() ? nullptr : it->second.get();
+    }
+    ObjectDef* Find(int32_t index) override { return reinterpret_cast<ObjectDef*>(Get(index)); }
+    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
+        out = InstanceObjectInfo{};
+        out.name = Of(d)->name.c_str();
+    }
+    void AddInstance(ObjectDef* d, CInstance* i) override {
+        for (Def* f = Of(d); f; f = Get(f->parent)) f->all.push_back(i);
+    }
+    void RemoveInstance(ObjectDef* d, CInstance* i) override {
+        for (Def* f = Of(d); f; f = Get(f->parent)) {
+            auto it = std::find(f->all.begin(), f->all.end(), i);
+            if (it != f->all.end()) f->all.erase(it);
+        }
+    }
+    const char* Name(int32_t index) override { return Get(index) ? Get(index)->name.c_str() : "<undefined>"; }
+    bool InheritsFrom(const ObjectDef* d, int32_t ancestor) override {
+        for (Def* f = Get(Of(d)->parent); f; f = Get(f->parent))
+            if (f->index == ancestor) return true;
+        return false;
+    }
+    CInstance* NextInstance(const ObjectDef* d, void*& cursor) override {
+        const auto k = reinterpret_cast<uintptr_t>(cursor);
+        const auto& all = Of(d)->all;
+        if (k >= all.size()) return nullptr;
+        cursor = reinterpret_cast<void*>(k + 1);
+        return all[k];
+    }
+};
+
+// The block the handlers are driven through: pushenv at 0 (to the popenv at
+// 8), the body at 4, popenv at 8 (back to 4), the code after it at 12.
+constexpr int32_t kBody = 4;
+constexpr int32_t kPopEnv = 8;
+constexpr int32_t kAfter = 12;
+constexpr uint32_t kPushEnvWord = (uint32_t{VMOp_PushEnv} << 24) | 2u;
+constexpr uint32_t kPushEnvValueWord = kPushEnvWord | (1u << 23);
+constexpr uint32_t kPopEnvWord = (uint32_t{VMOp_PopEnv} << 24) | 0x7FFFFFu;  // -1 word
+constexpr uint32_t kPopEnvBreakWord = (uint32_t{VMOp_PopEnv} << 24) | 0x00F00000u;
+
+class WithTest : public VMTest {
+protected:
+    void SetUp() override {
+        VMTest::SetUp();
+        Object_SetInstanceVariableCount(2);
+        CurrentRoom = &room;
+        for (auto [index, parent] : {std::pair{kParent, -1}, {kChild, kParent}, {kLoner, -1}, {kEmpty, -1}})
+            objects.Add(index, parent);
+        m_oldInstanceObjects = Instance_SetObjects(&objects);
+        m_oldObjects = Variable_SetObjects(&objects);
+        m_withAtStart = VM_WithBlockCount();
+    }
+    void TearDown() override {
+        EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
+        TempInstanceList_Clear();
+        for (CInstance* i : m_made) delete i;
+        m_made.clear();
+        InstanceHash::Table().Clear(kHashClearKeep);
+        DeferredLists_Free();
+        CurrentRoom = nullptr;
+        Variable_SetObjects(m_oldObjects);
+        Instance_SetObjects(m_oldInstanceObjects);
+        VMTest::TearDown();
+    }
+
+    CInstance* Make(int32_t object) {
+        const int32_t id = 100000 + static_cast<int32_t>(m_made.size());
+        CInstance* i = new CInstance(0.0f, 0.0f, id, object, true);
+        m_made.push_back(i);
+        room.activeInstances.InsertByDepth(i);
+        InstanceHash::Insert(id, i);
+        return i;
+    }
+
+    struct Run {
+        Instances selves;  // self in each pass of the body
+        Instances others;
+        CInstance* selfAfter = nullptr;
+        CInstance* otherAfter = nullptr;
+        ptrdiff_t depthAfter = -1;
+    };
+    // Runs pushenv, the body passes and popenv the way the loop would.
+    static Run RunBlock(HandlerFrame& f, uint32_t pushWord, int maxPasses = 16) {
+        Run run;
+        f.frame.currentOffset = 0;
+        f.frame.pc = kBody;
+        f.Call(DoPushEnv, pushWord);
+        for (int pass = 0; pass < maxPasses && !f.frame.aborted; ++pass) {
+            if (f.frame.pc == kBody) {
+                run.selves.push_back(f.frame.self);
+                run.others.push_back(f.frame.other);
+            } else if (f.frame.pc != kPopEnv) {
+                break;
+            }
+            f.frame.currentOffset = kPopEnv;
+            f.frame.pc = kAfter;
+            f.Call(DoPopEnv, kPopEnvWord);
+            if (f.frame.pc != kBody) break;
+        }
+        run.selfAfter = f.frame.self;
+        run.otherAfter = f.frame.other;
+        run.depthAfter = f.Depth();
+        return run;
+    }
+    static Run RunSelector(int32_t selector, CInstance* self, CInstance* other) {
+        HandlerFrame f;
+        f.frame.self = self;
+        f.frame.other = other;
+        f.Push<int32_t>(selector);
+        Run run = RunBlock(f, kPushEnvWord);
+        EXPECT_EQ(f.frame.pc, kAfter);
+        return run;
+    }
+    bool FatalMentions(const std::string& text) const {
+        for (const auto& f : g_fatal)
+            if (f.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    Objects objects;
+    Room room;
+    std::vector<CInstance*> m_made;
+    InstanceObjects* m_oldInstanceObjects = nullptr;
+    VariableObjects* m_oldObjects = nullptr;
+    int32_t m_withAtStart = 0;
+};
+
+TEST_F(WithTest, SelectorsChooseTheirInstancesInTheirOrder) {
+    CInstance* a = Make(kLoner);
+    CInstance* b = Make(kLoner);
+    CInstance* p1 = Make(kParent);
+    CInstance* c1 = Make(kChild);
+    CInstance* p2 = Make(kParent);
+    CInstance* gone = Make(kChild);
+    gone->instanceFlags |= kInstanceMarkedForDestruction;
+    CInstance* off = Make(kChild);
+    off->instanceFlags |= kInstanceDeactivated;
+
+    struct Row {
+        const char* what;
+        int32_t selector;
+        Instances selves;
+        Instances others;
+    };
+    const Row rows[] = {
+        {"self", -1, {a}, {a}},
+        {"self -6", -6, {a}, {a}},
+        {"other", -2, {b}, {a}},
+        {"noone", -4, {}, {}},
+        {"unknown negative", -9, {}, {}},
+        {"instance id", c1->id, {c1}, {a}},
+        {"destroyed instance", gone->id, {}, {}},
+        {"deactivated instance", off->id, {}, {}},
+        {"missing instance", 100999, {}, {}},
+        {"one instance", kChild, {c1}, {a}},
+        {"two instances in list order", kLoner, {a, b}, {a, a}},
+        {"three from the last", kParent, {p2, c1, p1}, {a, a, a}},
+        {"object without instances", kEmpty, {}, {}},
+        {"object without definition", 77, {}, {}},
+        {"all from the last", -3, {p2, c1, p1, b, a}, {a, a, a, a, a}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Run run = RunSelector(row.selector, a, b);
+        EXPECT_EQ(run.selves, row.selves);
+        EXPECT_EQ(run.others, row.others);
+        EXPECT_EQ(run.selfAfter, a);
+        EXPECT_EQ(run.otherAfter, b);
+        EXPECT_EQ(run.depthAfter, 0);
+    }
+    EXPECT_TRUE(g_fatal.empty());
+}
+
+TEST_F(WithTest, AllWithOneOrTwoInstancesRunsInListOrder) {
+    CInstance* a = Make(kLoner);
+    EXPECT_EQ(RunSelector(-3, nullptr, nullptr).selves, Instances{a});
+    CInstance* b = Make(kLoner);
+    EXPECT_EQ(RunSelector(-3, nullptr, nullptr).selves, (Instances{a, b}));
+    CurrentRoom = nullptr;
+    EXPECT_TRUE(RunSelector(-3, nullptr, nullptr).selves.empty());
+}
+
+TEST_F(WithTest, PendingListsJoinOnceEach) {
+    CInstance* p = Make(kParent);
+    CInstance* changed = Make(kLoner);
+    changed->objectIndex = kParent;  // changed object this step, not on the parent's list
+    ChangedObjectList.Add(p);        // already chosen: not twice
+    ChangedObjectList.Add(changed);
+    const Run run = RunSelector(kParent, nullptr, nullptr);
+    EXPECT_EQ(run.selves, (Instances{p, changed}));
+}
+
+TEST_F(WithTest, GlobalAndLocalSelectorsAreErrors) {
+    for (auto [selector, text] : {std::pair{-5, "Cannot use global in with statement"},
+                                  std::pair{-7, "Cannot use local in with statement"}}) {
+        g_fatal.clear();
+        HandlerFrame f;
+        f.Push<int32_t>(selector);
+        f.frame.currentOffset = 0;
+        f.Call(DoPushEnv, kPushEnvWord);
+        EXPECT_TRUE(FatalMentions(text));
+        EXPECT_EQ(f.Depth(), 0);  // the selector is popped
+    }
+}
+
+TEST_F(WithTest, ValueFormRunsForTheObjectOnce) {
+    CInstance* self = Make(kLoner);
+    ZNObjectBase* object = jstest::NewObject();
+    HandlerFrame f;
+    f.frame.self = self;
+    f.PushValue(jstest::Obj(object));
+    const Run run = RunBlock(f, kPushEnvValueWord);
+    EXPECT_EQ(run.selves, Instances{reinterpret_cast<CInstance*>(object)});
+    EXPECT_EQ(run.others, Instances{self});
+    EXPECT_EQ(run.selfAfter, self);
+    EXPECT_EQ(run.depthAfter, 0);
+
+    HandlerFrame g;
+    g.PushValue(jstest::Num(3));
+    g.frame.currentOffset = 0;
+    g.Call(DoPushEnv, kPushEnvValueWord);
+    EXPECT_TRUE(FatalMentions("FOo"));
+    EXPECT_EQ(g.Depth(), 0);
+}
+
+TEST_F(WithTest, BreakFormDropsEveryRecordForm) {
+    CInstance* a = Make(kLoner);
+    CInstance* b = Make(kLoner);
+    Make(kParent);
+    Make(kParent);
+    Make(kParent);
+    for (int32_t selector : {-1, kLoner, kParent}) {
+        SCOPED_TRACE(selector);
+        HandlerFrame f;
+        f.frame.self = a;
+        f.frame.other = b;
+        f.Push<int32_t>(12345);
+        f.Push<int32_t>(selector);
+        f.frame.currentOffset = 0;
+        f.frame.pc = kBody;
+        f.Call(DoPushEnv, kPushEnvWord);
+        ASSERT_EQ(f.frame.pc, kBody);
+        EXPECT_NE(f.frame.other, b);
+        f.frame.currentOffset = kAfter;
+        f.frame.pc = kAfter + 4;
+        f.Call(DoPopEnv, kPopEnvBreakWord);
+        EXPECT_EQ(f.frame.pc, kAfter + 4);
+        EXPECT_EQ(f.frame.self, a);
+        EXPECT_EQ(f.frame.other, b);
+        EXPECT_EQ(f.Pop<int32_t>(), 12345);
+        EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
+    }
+}
+
+TEST_F(WithTest, PopEnvWithoutARecordIsAnError) {
+    HandlerFrame f;
+    f.Push<int32_t>(0);
+    f.Call(DoPopEnv, kPopEnvWord);
+    EXPECT_TRUE(FatalMentions("DoPopEnv :: no with block"));
+    HandlerFrame g;
+    g.frame.currentOffset = 0;
+    g.Call(DoPushEnv, kPushEnvWord);
+    EXPECT_TRUE(FatalMentions("DoPushEnv :1:"));
+}
+
+TEST_F(WithTest, RetAndExitFreeTheArraysOfTheCodeTheyLeave) {
+    Make(kParent);
+    Make(kParent);
+    Make(kParent);
+    for (VMHandler leave : {DoRet, DoExit}) {
+        HandlerFrame f;
+        f.Push<int32_t>(kParent);
+        f.frame.currentOffset = 0;
+        f.Call(DoPushEnv, kPushEnvWord);
+        ASSERT_EQ(VM_WithBlockCount(), m_withAtStart + 1);
+        f.PushValue(jstest::Num(8));
+        f.Call(leave, VM_MakeWord(leave == DoRet ? VMOp_Ret : VMOp_Exit, VMDataType_Variable, 0, 0));
+        EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
+        EXPECT_EQ(f.frame.pc, f.frame.codeSize);
+    }
+}
+
+}  // namespace vmwith
