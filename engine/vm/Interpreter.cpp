@@ -1,49 +1,662 @@
+// The interpreter's loops, activations, script calls and returns, the VM
+// stack and its growth, branches, the pre-decoded arrays with their fast
+// forms, and the installation into the code and object runtimes.
+#include <unordered_set>
+#include <vector>
+
+#include "engine/code/BuiltinArgs.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/GCHooks.h"
+#include "engine/javascript/Exceptions.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/platform/Fatal.h"
+#include "engine/vm/Disassembly.h"
 #include "engine/vm/VMHandlers.h"
 
-// Not built yet: every handler here ends the run.
-VM_HANDLER(DoBranch) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoBranch: not available");
+namespace {
+
+// ---------------------------------------------------------------------------
+// Stack blocks: 32 KB blocks are kept for reuse; grown blocks are freed. A
+// block the interpreter did not make (a test's own) is left to its owner.
+
+std::vector<uint8_t*> g_freeBlocks;
+std::unordered_set<uint8_t*> g_ownBlocks;
+
+uint8_t* NewBlock(int64_t size) {
+    auto* block = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(size), true));
+    if (block) g_ownBlocks.insert(block);
+    return block;
+}
+
+uint8_t* TakeBlock() {
+    if (!g_freeBlocks.empty()) {
+        uint8_t* block = g_freeBlocks.back();
+        g_freeBlocks.pop_back();
+        return block;
+    }
+    return NewBlock(kVMStackBlockSize);
+}
+
+void ReleaseBlock(uint8_t* block, int32_t size) {
+    if (!block) return;
+    const auto own = g_ownBlocks.find(block);
+    if (own == g_ownBlocks.end()) return;
+    if (size == kVMStackBlockSize) {
+        g_freeBlocks.push_back(block);
+        return;
+    }
+    g_ownBlocks.erase(own);
+    MM_FREE(block);
+}
+
+// A 16-byte real 0 (the result of a script that ends without ret).
+uint8_t* PushRealZero(uint8_t* sp) {
+    ScriptValue zero;
+    zero.real = 0.0;
+    zero.flags = 0;
+    zero.kind = kKindReal;
+    return VM_PushValue(sp, zero);
+}
+
+const DebugLineRecord* FirstLine(const CCode* code) {
+    if (!code || !code->lineTable || !code->lineTable->code || code->lineTable->size < 8) return nullptr;
+    return reinterpret_cast<const DebugLineRecord*>(code->lineTable->code);
+}
+
+// Slot 0 of a "Locals" object holds the arguments object (collector on).
+void StoreArgumentsObject(ZNObjectBase* locals, ZNObjectBase* arguments) {
+    if (!locals || !GC_IsEnabled()) return;
+    GC_PushOwner(locals);
+    if (ScriptValue* slot = locals->VarSlot(0)) {
+        slot->Free();
+        slot->obj = arguments;
+        slot->flags = 5;
+        slot->kind = kKindObject;
+        if (arguments) GC_WriteBarrier(locals, arguments);
+    }
+    GC_PopOwner();
+}
+
+void FreeLocals(ZNObjectBase* locals, bool keepMap) {
+    if (!locals) return;
+    if (GC_IsEnabled()) GC_ForgetObject(locals);
+    GC_FreeObject(locals, keepMap);
+}
+
+// The frame's running-code view for the object runtime.
+void SyncCallRecord(VMFrame* frame) {
+    frame->call.stackBase = reinterpret_cast<ScriptValue*>(frame->frameBase);
+    frame->call.locals = frame->locals;
+    frame->call.code = frame->codeEntry;
+    frame->codeWords = reinterpret_cast<const uint32_t*>(frame->codeBytes);
+    frame->frame = &frame->call;
+}
+
+void TakeArrays(VMFrame* frame) {
+    VMBuffer* buffer = frame->codeBuffer;
+    VM_BindBuffer(buffer);
+    frame->handlers = static_cast<VMHandler*>(buffer->handlers);
+    frame->ordinals = buffer->ordinals;
+}
+
+inline int32_t OrdinalAt(const VMFrame* frame, int32_t pc) {
+    if (!frame->ordinals || pc < 0 || pc > frame->codeSize) return 0;
+    return frame->ordinals[pc >> 2];
+}
+
+// Word 1 of a call's record: the caller's code entry, with bit 0 set when the
+// arguments were moved down 4 bytes to an 8-byte boundary.
+inline intptr_t PackCaller(CCode* code, bool padded) {
+    return reinterpret_cast<intptr_t>(code) | (padded ? 1 : 0);
+}
+
+// Unwinds every open script call of the frame (an error or an exception
+// leaving the activation).
+uint8_t* ReturnFromAll(uint8_t* sp, VMFrame* frame) {
+    while (frame->callDepth > 0 && frame->frameBase && frame->frameBase->codeBuffer)
+        sp = VM_ReturnFromScript(sp, frame);
     return sp;
 }
-VM_HANDLER(DoBranchTrue) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoBranchTrue: not available");
+
+// After each handler: an exception the object runtime threw. Gives false
+// when the activation must end (another activation catches it).
+inline bool TakeException(uint8_t*& sp, VMFrame* frame) {
+    if (JS_HandlerContext != frame) return false;
+    uint8_t* at = reinterpret_cast<uint8_t*>(JS_UnwoundStackTop) - 16;
+    ScriptValue copy;
+    copy.InitUnset();
+    copy.CopyFrom(JS_PendingException);
+    VM_StoreValue(at, copy);
+    sp = at;
+    JS_Unwinding = 0;
+    frame->nextOrdinal = OrdinalAt(frame, frame->pc) + 1;
+    return true;
+}
+
+// The end of the code: returns from a called script with real 0 (true: go
+// on in the caller) or ends the activation (false).
+inline bool EndOfCode(uint8_t*& sp, VMFrame* frame) {
+    if (frame->aborted || frame->callDepth <= 0) return false;
+    sp = VM_ReturnFromScript(sp, frame);
+    sp = PushRealZero(sp);
+    return true;
+}
+
+void FinishLoop(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedArgCount) {
+    sp = ReturnFromAll(sp, frame);
+    g_VMArgCount = savedArgCount;
+    uint8_t* base = reinterpret_cast<uint8_t*>(frame->frameBase);
+    if (result && !frame->aborted && !JS_Unwinding && base && base - sp >= 16) {
+        result->Free();
+        *result = VM_LoadValue(sp);
+    }
+    JS_ReleaseTryHooks(&frame->call);
+    // The block may hold the argument pointer of this activation: the
+    // caller's is restored by the activation's end.
+    ReleaseBlock(frame->stackBlock, frame->blockSize);
+    frame->stackBlock = nullptr;
+    frame->frameBase = nullptr;
+    frame->call.stackBase = nullptr;
+}
+
+// Locals that belong to the run and that no closure holds are freed at its end.
+void FreeOwnLocals(VMFrame* frame, bool keepMap) {
+    if (!frame->localsBorrowed && frame->locals && frame->localsKeepCount <= 0) FreeLocals(frame->locals, keepMap);
+    if (!frame->localsBorrowed) frame->locals = nullptr;
+    frame->call.locals = frame->locals;
+}
+
+inline uint8_t* EnsureRoom(uint8_t* sp, VMFrame* frame) {
+    if (__builtin_expect(sp - frame->stackBlock < kVMStackInstructionRoom, 0))
+        sp = VM_EnsureStack(sp, frame, kVMStackInstructionRoom);
     return sp;
 }
-VM_HANDLER(DoBranchFalse) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoBranchFalse: not available");
-    return sp;
+
+// Adapters for the code and object runtimes.
+void CodeInterpreterAdapter(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t) {
+    VM_RunScript(code, self, other, result, nullptr, 0, nullptr, nullptr);
 }
-VM_HANDLER(DoConvIntToValue) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoConvIntToValue: not available");
-    return sp;
+
+void ExecScriptAdapter(CCode* code, CInstance* self, CInstance* other, ScriptValue& result, ZNObjectBase* locals,
+                       int32_t argc, ScriptValue* args, int32_t, ZNObjectBase* arguments) {
+    VM_RunScript(code, self, other, &result, locals, argc, args, arguments);
 }
-VM_HANDLER(DoPopLocalValue) {
-    (void)word; (void)operand;
-    VM_Error(frame, "DoPopLocalValue: not available");
-    return sp;
+
+ScriptValue* ReturnFromFrameAdapter(VMCallRecord*, VMExecContext* context) {
+    auto* frame = static_cast<VMFrame*>(context);
+    if (!frame || !frame->frameBase) return nullptr;
+    uint8_t* sp = VM_ReturnFromScript(reinterpret_cast<uint8_t*>(frame->frameBase), frame);
+    return reinterpret_cast<ScriptValue*>(sp);
 }
-VM_HANDLER(VM_Break) {
-    (void)word; (void)operand;
-    VM_Error(frame, "VM_Break: not available");
-    return sp;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Activations
+
+void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, ZNObjectBase* locals,
+                  int32_t argc, ScriptValue* args, ZNObjectBase* arguments) {
+    if (!code || !code->bytecode) return;
+    VMBuffer* buffer = code->bytecode;
+    if (argc < 0 || !args) argc = 0;
+    if (g_VMScriptTrace) DebugConsole_Output("script = %s\n", code->name ? code->name : "");
+
+    // Arguments end 16 bytes before the block end; many arguments take a
+    // larger block so that the usual room stays below them.
+    const int64_t needed = int64_t{argc} * 16 + 16 + int64_t{sizeof(VMSavedState)} + kVMStackCallMargin;
+    int32_t blockSize = kVMStackBlockSize;
+    uint8_t* block = nullptr;
+    if (needed > kVMStackBlockSize) {
+        if (needed > kVMStackMaxBlockSize) {
+            VM_Error(g_VMCurrentFrame, "too many arguments (%d) for %s", argc, code->name ? code->name : "");
+            return;
+        }
+        const int64_t growths = (needed - kVMStackBlockSize + kVMStackGrowth - 1) / kVMStackGrowth;
+        blockSize = static_cast<int32_t>(kVMStackBlockSize + growths * kVMStackGrowth);
+        block = NewBlock(blockSize);
+    } else {
+        block = TakeBlock();
+    }
+    if (!block) return;
+
+    auto* argStart = reinterpret_cast<ScriptValue*>(block + blockSize - 16 - int64_t{argc} * 16);
+    for (int32_t i = 0; i < argc; ++i) {
+        ScriptValue copy;
+        copy.InitUnset();
+        copy.CopyFrom(args[i]);
+        argStart[i] = copy;
+    }
+    const int32_t savedArgCount = g_VMArgCount;
+    ScriptValue* const savedArgPtr = g_VMArgPtr;
+    g_VMArgCount = argc;
+    g_VMArgPtr = argStart;
+
+    auto* base = reinterpret_cast<VMSavedState*>(reinterpret_cast<uint8_t*>(argStart) - sizeof(VMSavedState));
+    std::memset(base, 0, sizeof(VMSavedState));
+    base->frameBaseDistance = -1;
+
+    VMFrame frame;
+    frame.stackBlock = block;
+    frame.blockSize = blockSize;
+    frame.self = self;
+    frame.other = other;
+    frame.argPtr = argStart;
+    frame.argCount = argc;
+    frame.codeBuffer = buffer;
+    frame.codeBytes = buffer->code;
+    frame.codeSize = buffer->size;
+    frame.codeEntry = code;
+    frame.name = code->name;
+    frame.debugLines = FirstLine(code);
+    frame.source = code->sourceText;
+    frame.frameBase = base;
+    frame.pc = 0;
+    frame.callDepth = 0;
+
+    VMFrame* const outerFrame = g_VMCurrentFrame;
+    VMExecContext* const outerContext = g_VMCurrentContext;
+    frame.previous = outerFrame;
+    if (outerFrame) outerFrame->inner = &frame;
+
+    TakeArrays(&frame);
+    if (locals) {
+        frame.locals = locals;
+        frame.localsBorrowed = 1;
+    } else {
+        frame.locals = ZNObjectBase_CreateLocals(code->localsCount > 0 ? code->localsCount : buffer->localsCount);
+        frame.localsBorrowed = 0;
+    }
+    SyncCallRecord(&frame);
+    VM_MakeCurrent(&frame);
+    StoreArgumentsObject(frame.locals, arguments);
+
+    if (VM_DebuggerAttached()) VM_ExecLoop(&frame, result, false);
+    else VM_ExecLoopFast(&frame, result);
+    (void)savedArgCount;
+
+    if (outerFrame) outerFrame->inner = nullptr;
+    g_VMCurrentFrame = outerFrame;
+    g_VMCurrentContext = outerContext;
+    g_VMArgCount = savedArgCount;
+    g_VMArgPtr = savedArgPtr;
+    ScratchArena_Reset();
+    FreeOwnLocals(&frame, false);
 }
+
+void VM_ExecLoop(VMFrame* frame, ScriptValue* result, bool freeLocals) {
+    uint8_t* sp = reinterpret_cast<uint8_t*>(frame->frameBase);
+    const int32_t savedArgCount = g_VMArgCount;
+    frame->aborted = false;
+    for (;;) {
+        while (frame->pc < frame->codeSize) {
+            sp = EnsureRoom(sp, frame);
+            if (frame->aborted) break;
+            const int32_t pc = frame->pc;
+            frame->currentOffset = pc;
+            const uint8_t* at = frame->codeBytes + pc;
+            const uint32_t word = VM_ReadU32(at);
+            frame->pc = pc + VM_InstructionLength(word);
+            frame->nextOrdinal = OrdinalAt(frame, frame->pc);
+            VM_MakeCurrent(frame);
+            sp = VM_HandlerTable[VM_Slot(word)](word, sp, at + 4, frame);
+            VM_MakeCurrent(frame);
+            if (__builtin_expect(JS_Unwinding, 0) && !TakeException(sp, frame)) goto done;
+        }
+        if (!EndOfCode(sp, frame)) break;
+    }
+done:
+    FinishLoop(frame, sp, result, savedArgCount);
+    if (freeLocals) FreeOwnLocals(frame, false);
+}
+
+void VM_ExecLoopFast(VMFrame* frame, ScriptValue* result) {
+    uint8_t* sp = reinterpret_cast<uint8_t*>(frame->frameBase);
+    const int32_t savedArgCount = g_VMArgCount;
+    frame->aborted = false;
+    for (;;) {
+        VM_MakeCurrent(frame);
+        const int32_t first = OrdinalAt(frame, frame->pc);
+        VMHandler handler = frame->handlers[first];
+        frame->nextOrdinal = first + 1;
+        while (frame->pc < frame->codeSize) {
+            sp = EnsureRoom(sp, frame);
+            if (__builtin_expect(frame->aborted, 0)) break;
+            const int32_t pc = frame->pc;
+            frame->currentOffset = pc;
+            const uint8_t* at = frame->codeBytes + pc;
+            const uint32_t word = VM_ReadU32(at);
+            frame->pc = pc + VM_InstructionLength(word);
+            sp = handler(word, sp, at + 4, frame);
+            if (__builtin_expect(JS_Unwinding, 0)) {
+                VM_MakeCurrent(frame);
+                if (!TakeException(sp, frame)) goto done;
+            }
+            handler = frame->handlers[frame->nextOrdinal++];
+        }
+        if (!EndOfCode(sp, frame)) break;
+    }
+done:
+    VM_MakeCurrent(frame);
+    FinishLoop(frame, sp, result, savedArgCount);
+    FreeOwnLocals(frame, true);
+}
+
+// ---------------------------------------------------------------------------
+// Script calls
+
+uint8_t* VM_CallScript(CScript* script, CCode* code, int32_t argc, uint8_t* sp, VMFrame* frame,
+                       ZNObjectBase* locals, ZNObjectBase* arguments) {
+    if (!script) {
+        VM_Error(frame, "call to non-existent script\n");
+        return sp;
+    }
+    if (!code || !code->bytecode) return PushRealZero(sp);
+    if (argc < 0) argc = 0;
+    if (g_VMScriptTrace) DebugConsole_Output("script call = %s\n", code->name ? code->name : "");
+
+    sp = VM_GrowStack(sp, frame);
+    if (frame->aborted) return sp;
+    // Built-ins read the arguments as values in place: keep them 8-aligned.
+    const bool padded = (reinterpret_cast<uintptr_t>(sp) & 7) != 0;
+    if (padded) {
+        std::memmove(sp - 4, sp, static_cast<size_t>(argc) * 16);
+        sp -= 4;
+    }
+    uint8_t* const blockEnd = frame->BlockEnd();
+    auto* record = reinterpret_cast<VMSavedState*>(sp - sizeof(VMSavedState));
+    record->pc = frame->pc;
+    record->unused1 = PackCaller(frame->codeEntry, padded);
+    record->argCount = g_VMArgCount;
+    record->frameBaseDistance =
+        frame->frameBase ? blockEnd - reinterpret_cast<uint8_t*>(frame->frameBase) : intptr_t{-1};
+    record->self = frame->self;
+    record->other = frame->other;
+    record->codeBuffer = frame->codeBuffer;
+    record->debugLines = frame->debugLines;
+    record->source = frame->source;
+    record->name = frame->name;
+    record->tryHooks = nullptr;
+    record->localsBorrowed = frame->localsBorrowed;
+    record->locals = frame->locals;
+    record->localsKeepCount = frame->localsKeepCount;
+    record->argPtrDistance = blockEnd - reinterpret_cast<uint8_t*>(g_VMArgPtr);
+    // The caller's try statements wait in its own record while the callee runs.
+    if (frame->frameBase) frame->frameBase->tryHooks = frame->call.tryHooks;
+    frame->call.tryHooks = nullptr;
+    g_VMArgPtr = reinterpret_cast<ScriptValue*>(sp);
+
+    VMBuffer* buffer = code->bytecode;
+    frame->pc = 0;
+    frame->codeBuffer = buffer;
+    frame->codeBytes = buffer->code;
+    frame->codeSize = buffer->size;
+    frame->codeEntry = code;
+    frame->debugLines = FirstLine(code);
+    frame->source = code->sourceText;
+    frame->name = code->name;
+    frame->frameBase = record;
+    TakeArrays(frame);
+    frame->nextOrdinal = OrdinalAt(frame, 0);
+    g_VMArgCount = argc;
+
+    if (JS_CodeFlags(code) & 4) {
+        frame->locals = nullptr;
+        frame->localsBorrowed = 1;
+    } else if (locals) {
+        frame->locals = locals;
+        frame->localsBorrowed = 1;
+    } else {
+        frame->locals = ZNObjectBase_CreateLocals(code->localsCount > 0 ? code->localsCount : buffer->localsCount);
+        frame->localsBorrowed = 0;
+    }
+    frame->localsKeepCount = 0;
+    if (locals) StoreArgumentsObject(locals, arguments);
+    SyncCallRecord(frame);
+    ++frame->callDepth;
+    Code_ProfileEnter(code);
+    return reinterpret_cast<uint8_t*>(record);
+}
+
+uint8_t* VM_ReturnFromScript(uint8_t* sp, VMFrame* frame) {
+    VMSavedState* record = frame->frameBase;
+    if (!record) return sp;
+    if (!record->codeBuffer || frame->callDepth <= 0) return reinterpret_cast<uint8_t*>(record + 1);
+    Code_ProfileLeave();
+    --frame->callDepth;
+
+    // What the callee held: its try statements, its locals, its arguments.
+    JS_ReleaseTryHooks(&frame->call);
+    if (!frame->localsBorrowed && frame->locals && frame->localsKeepCount <= 0) FreeLocals(frame->locals, false);
+    const int32_t argc = g_VMArgCount;
+    auto* args = reinterpret_cast<uint8_t*>(g_VMArgPtr);
+    for (int32_t i = 0; i < argc; ++i) VM_ReleaseValueAt(args + int64_t{i} * 16);
+
+    uint8_t* const blockEnd = frame->BlockEnd();
+    const intptr_t caller = record->unused1;
+    const bool padded = (caller & 1) != 0;
+    frame->codeEntry = reinterpret_cast<CCode*>(caller & ~intptr_t{1});
+    frame->self = record->self;
+    frame->other = record->other;
+    frame->pc = static_cast<int32_t>(record->pc);
+    frame->codeBuffer = record->codeBuffer;
+    frame->debugLines = record->debugLines;
+    frame->source = record->source;
+    frame->name = record->name;
+    frame->frameBase = record->frameBaseDistance < 0
+                           ? nullptr
+                           : reinterpret_cast<VMSavedState*>(blockEnd - record->frameBaseDistance);
+    frame->codeBytes = frame->codeBuffer->code;
+    frame->codeSize = frame->codeBuffer->size;
+    frame->locals = record->locals;
+    frame->localsBorrowed = static_cast<int32_t>(record->localsBorrowed);
+    frame->localsKeepCount = static_cast<int32_t>(record->localsKeepCount);
+    TakeArrays(frame);
+    frame->nextOrdinal = OrdinalAt(frame, frame->pc);
+    if (frame->frameBase) {
+        frame->call.tryHooks = frame->frameBase->tryHooks;
+        frame->frameBase->tryHooks = nullptr;
+    }
+    g_VMArgPtr = reinterpret_cast<ScriptValue*>(blockEnd - record->argPtrDistance);
+    g_VMArgCount = static_cast<int32_t>(record->argCount);
+    SyncCallRecord(frame);
+    return reinterpret_cast<uint8_t*>(record + 1) + int64_t{argc} * 16 + (padded ? 4 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Stack growth
 
 uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
-    (void)frame;
-    (void)needed;
+    if (!frame || !frame->stackBlock || sp - frame->stackBlock >= needed) return sp;
+    const int32_t oldSize = frame->blockSize;
+    int64_t newSize = oldSize;
+    while (sp - frame->stackBlock + (newSize - oldSize) < needed) newSize += kVMStackGrowth;
+    if (newSize > kVMStackMaxBlockSize) {
+        VM_Error(frame, "VM stack overflow in %s", frame->name ? frame->name : "<unknown>");
+        return sp;
+    }
+    uint8_t* const block = NewBlock(newSize);
+    if (!block) {
+        VM_Error(frame, "VM stack overflow in %s", frame->name ? frame->name : "<unknown>");
+        return sp;
+    }
+    uint8_t* const oldBlock = frame->stackBlock;
+    uint8_t* const oldEnd = oldBlock + oldSize;
+    const ptrdiff_t delta = (block + newSize) - oldEnd;
+    std::memcpy(block + (newSize - oldSize), oldBlock, static_cast<size_t>(oldSize));
+    auto moved = [&](auto* p) -> decltype(p) {
+        auto* bytes = reinterpret_cast<uint8_t*>(p);
+        if (bytes < oldBlock || bytes > oldEnd) return p;
+        return reinterpret_cast<decltype(p)>(bytes + delta);
+    };
+    frame->frameBase = moved(frame->frameBase);
+    frame->argPtr = moved(frame->argPtr);
+    g_VMArgPtr = moved(g_VMArgPtr);
+    frame->call.stackBase = reinterpret_cast<ScriptValue*>(frame->frameBase);
+    frame->stackBlock = block;
+    frame->blockSize = static_cast<int32_t>(newSize);
+    ReleaseBlock(oldBlock, oldSize);
+    return sp + delta;
+}
+
+// ---------------------------------------------------------------------------
+// Branches
+
+void VM_Jump(VMFrame* frame, int32_t offset) {
+    frame->pc = offset;
+    if (frame->ordinals && offset >= 0 && offset <= frame->codeSize) frame->nextOrdinal = frame->ordinals[offset >> 2];
+}
+
+namespace {
+inline void CountBranch() {
+    if ((++VM_BranchCounter & 4095u) == 0) ErrorReport_Services().ProcessMessages();
+}
+inline void TakeBranch(uint32_t word, VMFrame* frame) {
+    VM_Jump(frame, frame->currentOffset + VM_BranchWords(word) * 4);
+}
+}  // namespace
+
+VM_HANDLER(DoBranch) {
+    (void)operand;
+    CountBranch();
+    TakeBranch(word, frame);
     return sp;
 }
 
-void VM_Jump(VMFrame* frame, int32_t offset) { frame->pc = offset; }
+VM_HANDLER(DoBranchTrue) {
+    (void)operand;
+    CountBranch();
+    const int32_t condition = VM_Read<int32_t>(sp);
+    sp += 4;
+    if (condition != 0) TakeBranch(word, frame);
+    return sp;
+}
 
-void VM_Install() {}
+VM_HANDLER(DoBranchFalse) {
+    (void)operand;
+    CountBranch();
+    const int32_t condition = VM_Read<int32_t>(sp);
+    sp += 4;
+    if (condition == 0) TakeBranch(word, frame);
+    return sp;
+}
 
-void VM_RunScript(CCode*, CInstance*, CInstance*, ScriptValue*, ZNObjectBase*, int32_t, ScriptValue*, ZNObjectBase*) {}
+// ---------------------------------------------------------------------------
+// Fast forms
 
-uint8_t* VM_CallScript(CScript*, CCode*, int32_t, uint8_t* sp, VMFrame*, ZNObjectBase*, ZNObjectBase*) { return sp; }
+VM_HANDLER(DoConvIntToValue) {
+    (void)word;
+    (void)operand;
+    (void)frame;
+    const int32_t number = VM_Read<int32_t>(sp);
+    ScriptValue value;
+    value.real = static_cast<double>(number);
+    value.flags = 0;
+    value.kind = kKindReal;
+    sp -= 12;
+    VM_StoreValue(sp, value);
+    return sp;
+}
 
-uint8_t* VM_ReturnFromScript(uint8_t* sp, VMFrame*) { return sp; }
+VM_HANDLER(DoPopLocalValue) {
+    const uint32_t ref = VM_ReadU32(operand);
+    int32_t index = static_cast<int32_t>(0x80000000u);
+    if ((ref & kVarRefNoIndex) == 0) {
+        index = VM_Read<int32_t>(sp);
+        sp += 4;
+    }
+    if ((ref & kVarRefSelectorInWord) == 0) sp += 4;
+    (void)word;
+    ZNObjectBase* locals = frame->locals;
+    if (locals) {
+        const int32_t slotIndex = static_cast<int32_t>(ref & kVarRefIdMask) - kVMCallScriptBase;
+        GC_PushOwner(locals);
+        ScriptValue* slot = slotIndex >= 0 ? locals->VarSlot(slotIndex) : nullptr;
+        if (slot) {
+            // Aligned copy: the stack position is only 4-aligned.
+            const ScriptValue value = VM_LoadValue(sp);
+            slot->SetVariable(value, index);
+            // The copy dies here: it must not stay the array's owner.
+            if (value.Kind() == kKindArray && value.arr && value.arr->owner == &value) value.arr->owner = nullptr;
+        }
+        GC_PopOwner();
+    }
+    VM_ReleaseValueAt(sp);
+    return sp + 16;
+}
+
+// ---------------------------------------------------------------------------
+// Pre-decoded arrays
+
+namespace {
+VMHandler PickHandler(uint32_t word, const uint8_t* operand, const uint8_t* end) {
+    const uint8_t opcode = VM_Opcode(word);
+    if (opcode == VMOp_Conv && VM_Mode(word) == 0 && ((word >> 16) & 0xFF) == 0x52) return DoConvIntToValue;
+    if (opcode == VMOp_Pop && VM_Type1(word) == VMDataType_Variable && VM_Type2(word) == VMDataType_Variable &&
+        operand + 4 <= end) {
+        const uint32_t ref = VM_ReadU32(operand);
+        // Only the plain local store: a selector taken from the stack or a
+        // flag change goes through the general store.
+        if ((ref & (kVarRefSelectorInWord | kVarRefSelectorPlus100000 | kVarRefClearFlag)) == kVarRefSelectorInWord &&
+            VM_Immediate(word) == -7)
+            return DoPopLocalValue;
+    }
+    if (opcode == VMOp_Call && VM_Type1(word) == VMDataType_Int32 && operand + 4 <= end) {
+        const auto index = static_cast<int32_t>(VM_ReadU32(operand));
+        if (index >= 0 && index < kVMCallScriptBase) return DoCallBuiltinFast;
+        if (index >= kVMCallScriptBase && index <= kVMCallExtensionBase && index != kVMCallScriptExecute)
+            return DoCallScriptFast;
+    }
+    return VM_HandlerTable[VM_Slot(word)];
+}
+}  // namespace
+
+void VM_BindBuffer(VMBuffer* buffer) {
+    if (!buffer || buffer->handlers) return;
+    const int32_t size = buffer->size > 0 && buffer->code ? buffer->size : 0;
+    const uint8_t* code = buffer->code;
+    const uint8_t* end = code + size;
+    int32_t count = 0;
+    for (int32_t at = 0; at + 4 <= size; at += VM_InstructionLength(VM_ReadU32(code + at))) ++count;
+    auto* handlers = static_cast<VMHandler*>(MM_ALLOC(sizeof(VMHandler) * static_cast<size_t>(count + 1), true));
+    auto* ordinals = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * static_cast<size_t>(size / 4 + 1), true));
+    int32_t ordinal = 0;
+    for (int32_t at = 0; at + 4 <= size; ++ordinal) {
+        const uint32_t word = VM_ReadU32(code + at);
+        ordinals[at >> 2] = ordinal;
+        handlers[ordinal] = PickHandler(word, code + at + 4, end);
+        at += VM_InstructionLength(word);
+    }
+    // The position just past the last instruction (the end of the code).
+    ordinals[size >> 2] = ordinal;
+    buffer->handlers = handlers;
+    buffer->ordinals = ordinals;
+}
+
+// ---------------------------------------------------------------------------
+// The break instruction
+
+VM_HANDLER(VM_Break) {
+    (void)operand;
+    if ((word & 0xFFFF) == 0xFFFF) {
+        const int32_t index = VM_Read<int32_t>(sp);
+        if (index < 0) VM_Error(frame, "Array index must be positive");
+        else if (index >= 32000) VM_Error(frame, "Array index must be < %d", 32000);
+    }
+    // Breakpoints and stops have no debugger to stop in yet.
+    return sp;
+}
+
+// ---------------------------------------------------------------------------
+// Installation
+
+bool VM_DebuggerAttached() { return ErrorReport_Services().DebuggerAttached(); }
+
+void VM_Install() {
+    Code_SetInterpreter(CodeInterpreterAdapter);
+    VMInterpreterHooks hooks;
+    hooks.execScript = ExecScriptAdapter;
+    hooks.returnFromFrame = ReturnFromFrameAdapter;
+    VM_SetInterpreterHooks(hooks);
+}
