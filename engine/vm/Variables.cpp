@@ -365,7 +365,8 @@ bool StoreBySelector(VMFrame* frame, int32_t selector, int32_t id, int32_t array
     return false;
 }
 
-// Delete: the bool result for the selector.
+// Delete: the bool result for the selector. *handled turns false when the
+// delete threw or reported an error instead.
 bool DeleteBySelector(VMFrame* frame, int32_t selector, int32_t id, int32_t arrayIndex, ScriptValue* target,
                       const ScriptValue* key, bool* handled) {
     switch (selector) {
@@ -463,7 +464,7 @@ uint8_t* Rearrange(uint32_t word, uint8_t* sp, VMFrame* frame) {
     }
     if (m < 0) {
         sp = VM_EnsureStack(sp, frame, -m);
-        if (frame->aborted) return sp;
+        if (sp - frame->stackBlock < -m) return sp;  // the stack could not grow (reported)
         // Bytes that become stack must not read as values someone still owns.
         std::memset(sp + m, 0, static_cast<size_t>(-m));
     }
@@ -625,9 +626,9 @@ VM_HANDLER(Pop) {
         bool handled = true;
         const bool result = DeleteBySelector(frame, selector, id, arrayIndex, &target, &key, &handled);
         releaseTargets();
-        // The operands are consumed either way; an ended run gets no result.
-        if (frame->aborted) return cursor;
-        return VM_PushValue(cursor, MakeBool(handled && result));
+        // The operands are consumed either way; a failed delete leaves no result.
+        if (!handled) return cursor;
+        return VM_PushValue(cursor, MakeBool(result));
     }
 
     ScriptValue value;
@@ -667,7 +668,7 @@ VM_HANDLER(Pop) {
     ArrayIndexFailure.failed = 0;
     bool reported = false;
     const bool stored = StoreBySelector(frame, selector, id, arrayIndex, value, &target, &key, &reported);
-    if (!stored && !reported && !frame->aborted) {
+    if (!stored && !reported) {
         if (ArrayIndexFailure.failed) {
             VM_Error(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                      ArrayIndexFailure.first, ArrayIndexFailure.second, ArrayIndexFailure.rowCount,
