@@ -372,7 +372,8 @@ bool ReadBySelector(VMFrame* frame, const VariableRead& read, ScriptValue& resul
             sp += 4;
         }
         read.id = static_cast<int32_t>(ref & kVarRefIdMask);
-        if (ref & kVarRefSelectorPlus100000) read.selector += kVariableIdBase;
+        if (ref & kVarRefSelectorPlus100000)
+            read.selector = static_cast<int32_t>(static_cast<uint32_t>(read.selector) + uint32_t{kVariableIdBase});
     }
     const int32_t popped = read.selector == kSelMember ? 16 : read.selector == kSelIndexed ? 32 : 0;
     if (popped) {
