@@ -185,7 +185,9 @@ bool StoreArgument(VMFrame* frame, int32_t id, int32_t arrayIndex, const ScriptV
 
 // The object name an error shows for a selector (self's object for -1).
 const char* SelectorName(VMFrame* frame, int32_t selector) {
-    if (selector == kSelectorSelf && frame->self && frame->self->objectKind == kObjectKindInstance)
+    // Self may be any runtime object travelling as an instance pointer.
+    const auto* base = reinterpret_cast<const ZNObjectBase*>(frame->self);
+    if (selector == kSelectorSelf && base && base->objectKind == kObjectKindInstance)
         return Selector_GetObjectName(frame->self->objectIndex);
     return Selector_GetObjectName(selector);
 }
@@ -441,6 +443,23 @@ bool DeleteBySelector(VMFrame* frame, int32_t selector, int32_t id, int32_t arra
     return false;
 }
 
+// Objects that only this handler holds once they are off the stack, kept
+// alive while code may run (setters, conversions, delete operations).
+struct TempRoots {
+    int32_t first = -1;
+    void Add(const ScriptValue& v) {
+        if (v.Kind() != kKindObject || !v.obj) return;
+        const int32_t slot = GC_PushTempRoot(v.obj);
+        if (first < 0) first = slot;
+    }
+    TempRoots() = default;
+    TempRoots(const TempRoots&) = delete;
+    TempRoots& operator=(const TempRoots&) = delete;
+    ~TempRoots() {
+        if (first >= 0) GC_PopTempRoots(first);
+    }
+};
+
 [[gnu::cold]] uint8_t* Underflow(VMFrame* frame, uint8_t* sp) {
     VM_Error(frame, "Pop :: Execution Error - stack underflow");
     return sp;
@@ -623,6 +642,9 @@ VM_HANDLER(Pop) {
         return cursor;
     }
     if (isDelete) {
+        TempRoots roots;
+        roots.Add(target);
+        roots.Add(key);
         bool handled = true;
         const bool result = DeleteBySelector(frame, selector, id, arrayIndex, &target, &key, &handled);
         releaseTargets();
@@ -665,6 +687,13 @@ VM_HANDLER(Pop) {
         return cursor;
     }
 
+    // Stores that may run code: accessors, built-in setters, key conversions.
+    TempRoots roots;
+    if (targets > 0 || selector == kSelScope || id < kBuiltinVariableIdLimit) {
+        roots.Add(value);
+        roots.Add(target);
+        roots.Add(key);
+    }
     ArrayIndexFailure.failed = 0;
     bool reported = false;
     const bool stored = StoreBySelector(frame, selector, id, arrayIndex, value, &target, &key, &reported);

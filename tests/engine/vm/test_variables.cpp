@@ -590,6 +590,47 @@ TEST_F(MemberStoreTest, AnAccessorOnThePrototypeTakesTheStore) {
     EXPECT_EQ(JS_FindOwnCellByName(o, "x") ? JS_FindOwnCellByName(o, "x")->Kind() : kKindUnset, kKindUnset);
 }
 
+// A setter that runs a full collection before it looks at its argument. The
+// stack bytes the store has popped are wiped first: the handler must not rely
+// on stale copies there to keep what it took alive.
+ZNObjectBase* g_collectedArgument = nullptr;
+uint8_t* g_wipeFrom = nullptr;
+size_t g_wipeSize = 0;
+void CollectingSetter(ScriptValue&, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    if (g_wipeFrom) std::memset(g_wipeFrom, 0, g_wipeSize);
+    GC_CollectGeneration(3, GC_FrameCounter(), true);
+    g_setterThis = JS_This(self);
+    g_collectedArgument = argc > 0 && args[0].Kind() == kKindObject ? args[0].obj : nullptr;
+}
+
+bool StillTracked(ZNObjectBase* object) {
+    return object->gcIndex >= 0 && GC_TableEntry(object->gcIndex) == object;
+}
+
+TEST_F(MemberStoreTest, ObjectsTakenOffTheStackSurviveACollectionInASetter) {
+    ZNObjectBase* proto = jstest::NewObject();
+    jstest::PutCell(proto, "x", jstest::AccessorPair(nullptr, jstest::NativeFunction(CollectingSetter, 1), 0), 0);
+    GC_PushOwner(m_global);
+    m_global->AddObject("keepProto", proto, kAttrAll);  // the prototype is reachable; the rest is not
+    GC_PopOwner();
+    ZNObjectBase* target = jstest::NewObject();
+    target->prototype = proto;
+    ZNObjectBase* stored = jstest::NewObject();
+
+    f.PushValue(jstest::Obj(stored));
+    f.PushValue(jstest::Obj(target));
+    g_wipeFrom = f.block.data();
+    g_wipeSize = static_cast<size_t>(f.Base() - f.block.data());
+    const uint32_t ref = Ref(x);
+    f.Call(Pop, PopWord(VMDataType_Variable, VMDataType_Variable, -9), &ref, 4);
+    g_wipeFrom = nullptr;
+    EXPECT_EQ(g_setterThis, target);
+    EXPECT_EQ(g_collectedArgument, stored);
+    EXPECT_TRUE(StillTracked(target));
+    EXPECT_TRUE(StillTracked(stored));
+    EXPECT_EQ(GC_TempRootCount(), 0);
+}
+
 TEST_F(MemberStoreTest, UnresolvableTargetsThrowUnlessBadReferencesAreIgnored) {
     StoreMember(Real(4.0), x, 1.0);
     EXPECT_EQ(ThrownMessage(), "Variable <unknown_object>.x(100003, -2147483648) cannot be resolved.");
