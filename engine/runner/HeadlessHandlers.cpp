@@ -60,7 +60,7 @@ void NoteStack() {
 }
 
 bool IsStackOverflow(int signal, const siginfo_t* info) {
-    if (signal != SIGSEGV || !info || g_stackLow == 0 || info->si_code == SI_USER) return false;
+    if (signal != SIGSEGV || !info || g_stackLow == 0 || info->si_code <= 0) return false;  // sent, not a fault
     const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
     return address < g_stackLow + kGuardReach && address + kGuardReach >= g_stackLow;
 }
@@ -92,7 +92,7 @@ void OnException(int signal, siginfo_t* info, void*) {
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
         g_handling = 0;
-        if (info && info->si_code == SI_USER) ::raise(signal);
+        if (info && info->si_code <= 0) ::raise(signal);  // a sent signal does not come back by itself
         return;
     }
     Runner_HeadlessException(static_cast<unsigned int>(signal), info ? info->si_addr : nullptr);
