@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/code/BuiltinVariables.h"
+#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/VariableNames.h"
 #include "engine/javascript/ExecContext.h"
@@ -808,5 +809,94 @@ TEST_F(VariablesTest, RearrangementStaysInsideTheUsedStack) {
         EXPECT_EQ(f.Depth(), 8);
     }
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Whole blocks, through both loops
+
+namespace {
+
+struct LoopServices : ErrorReportServices {
+    bool attached = false;
+    bool DebuggerAttached() override { return attached; }
+    void ProcessMessages() override {}
+};
+
+class VariableBlocksTest : public VariablesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        VariablesTest::SetUp();
+        m_services.attached = GetParam();
+        m_oldServices = ErrorReport_SetServices(&m_services);
+    }
+    void TearDown() override {
+        ErrorReport_SetServices(m_oldServices);
+        VariablesTest::TearDown();
+    }
+    // Runs the block with self and other and a fresh locals object; the value
+    // it leaves, or unset.
+    ScriptValue RunBlock(const std::string& text) {
+        ScriptValue result;
+        result.InitUnset();
+        auto code = vmtest::Assemble(text, kSlots);
+        if (!code) return result;
+        Run(*code, result, self, other);
+        return result;
+    }
+    LoopServices m_services;
+    ErrorReportServices* m_oldServices = nullptr;
+};
+
+TEST_P(VariableBlocksTest, StoresAndReadsAgreeInBothLoops) {
+    const struct {
+        const char* name;
+        const char* text;
+        uint32_t kind;
+        double expected;
+    } rows[] = {
+        {"local by the value form", "push.d 2.5\npop.v.d local.#100003\npush.l.v local.#100003", kKindReal, 2.5},
+        {"local by the fast form", "push.d 1.5\nconv.d.v\npop.v.v local.#100003\npush.l.v local.#100003", kKindReal, 1.5},
+        {"global", "push.i.e 7\npop.v.i global.#100002\npush.g.v global.#100002", kKindReal, 7},
+        // pop.i.d: its operand is the VariableRef as a number (id 100003, selector
+        // from the stack, no index).
+        {"value on top, selector below", "push.i.e -1\npush.d 4\npop.i.d 0x800186A3\npush.v self.#100003", kKindReal, 4},
+        {"instance by id", "push.d 6\npop.v.d 100002.#100004\npush.v other.#100004", kKindReal, 6},
+        {"delete of a set local", "push.d 1\npop.v.d local.#100003\npop.v.~ local.#100003", kKindBool, 0},
+        {"declared local", "pop.v.u -12.#100003\npop.v.~ local.#100003", kKindBool, 1},
+        {"swap by pop.e", "push.i.e 1\npush.i.e 2\npop.e.i 1\nconv.i.v", kKindReal, 1},
+        {"immediate", "push.i.e -2\nconv.i.v", kKindReal, -2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScriptValue result = RunBlock(row.text);
+        ASSERT_EQ(result.Kind(), row.kind);
+        EXPECT_EQ(result.real, row.expected);
+    }
+    EXPECT_TRUE(g_fatal.empty()) << g_fatal.front();
+}
+
+TEST_P(VariableBlocksTest, ErrorsEndTheRunInBothLoops) {
+    const struct {
+        const char* text;
+        const char* error;
+    } rows[] = {
+        {"push.d 1\npop.v.d -4.#100003\npush.d 9\nconv.d.v", "Pop :: Execution Error - Variable references invalid object (-4).<unknown variable>"},
+        {"push.d 1\npop.v.d -13.#3\npush.d 9\nconv.d.v", "illegal access of argument, argument is not provided to script"},
+        {"pop.e.v 1\npush.d 9\nconv.d.v", "Pop :: Execution Error - stack underflow"},
+        {"push.l.v local.#100005\npush.d 9\nconv.d.v", "local variable <unknown variable>(100005, -2147483648) not set before reading it."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        g_fatal.clear();
+        const ScriptValue result = RunBlock(row.text);
+        ASSERT_FALSE(g_fatal.empty());
+        EXPECT_EQ(g_fatal.front(), row.error);
+        EXPECT_FALSE(result.Kind() == kKindReal && result.real == 9.0) << "nothing runs after the error";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, VariableBlocksTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Checking" : "Fast"; });
 
 }  // namespace
