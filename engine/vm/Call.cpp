@@ -135,6 +135,18 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
     return at;
 }
 
+// Enters a bytecode script. A script without code returns real 0 at once:
+// its arguments are consumed like those of any other call.
+uint8_t* EnterScript(CScript* script, CCode* code, int32_t argc, uint8_t* sp, VMFrame* frame, ZNObjectBase* locals,
+                     ZNObjectBase* arguments) {
+    if (script && (!code || !code->bytecode)) {
+        uint8_t* at = DropArguments(sp, argc);
+        VM_StoreValue(at, RealZero());
+        return at;
+    }
+    return VM_CallScript(script, code, argc, sp, frame, locals, arguments);
+}
+
 uint8_t* CallScriptIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
     int32_t scriptIndex = index - kVMCallScriptBase;
     if (index == kVMCallScriptExecute) {
@@ -161,7 +173,7 @@ uint8_t* CallScriptIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* fram
         script = nullptr;
         code = nullptr;
     }
-    return VM_CallScript(script, code, argc, sp, frame, nullptr, nullptr);
+    return EnterScript(script, code, argc, sp, frame, nullptr, nullptr);
 }
 
 uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
@@ -335,7 +347,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
         }
         ZNObjectBase* argumentsObject = arguments.Kind() == kKindObject ? arguments.obj : nullptr;
         const int32_t depth = frame->callDepth;
-        result = VM_CallScript(callee->script, code, total, args, frame, locals, argumentsObject);
+        result = EnterScript(callee->script, code, total, args, frame, locals, argumentsObject);
         if (localsSlot >= 0) GC_PopTempRoots(localsSlot);
         if (frame->callDepth > depth && !frame->aborted) {
             frame->self = JS_AsSelf(self);
@@ -398,5 +410,5 @@ VM_HANDLER(DoCallScriptFast) {
         script = nullptr;
         code = nullptr;
     }
-    return VM_CallScript(script, code, VM_ArgCount(word), sp, frame, nullptr, nullptr);
+    return EnterScript(script, code, VM_ArgCount(word), sp, frame, nullptr, nullptr);
 }
