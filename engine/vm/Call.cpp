@@ -252,9 +252,21 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
         return sp + 16;
     }
     if (!JS_IsObjectOfKind(function, kObjectKindFunction)) {
-        if (!g_VMBadRefsIgnore) JS_ThrowTypeError("Invalid callv target #2");
-        VM_ReleaseValueAt(sp);
-        return sp + 16;
+        if (!g_VMBadRefsIgnore) {
+            JS_ThrowTypeError("Invalid callv target #2");
+            VM_ReleaseValueAt(sp);
+            return sp + 16;
+        }
+        // Ignored: the call gives undefined in place of self and arguments,
+        // so the code after it finds the stack as after any call.
+        for (int32_t i = 0; i < argc + 2; ++i) VM_ReleaseValueAt(sp + 16 * i);
+        uint8_t* at = sp + 16 * (argc + 1);
+        ScriptValue undefined;
+        undefined.bits = 0;
+        undefined.flags = 0;
+        undefined.kind = kKindUndefined;
+        VM_StoreValue(at, undefined);
+        return at;
     }
     auto* callee = static_cast<CScriptRef*>(function.obj);
     CCode* code = static_cast<CCode*>(callee->code);
@@ -266,6 +278,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
 
     // Self: the bound self, else the value below the function as an object.
     ZNObjectBase* self = nullptr;
+    bool selfIsObject = false;  // a script object (not a pointer value): rooted during the call
     ScriptValue converted;
     converted.InitUnset();
     const bool bound = callee->boundSelf.Kind() == kKindObject && callee->boundSelf.obj;
@@ -275,8 +288,10 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
         const ScriptValue selfValue = VM_LoadValue(sp + 16);
         if (selfValue.Kind() == kKindObject || selfValue.Kind() == kKindPtr) {
             self = static_cast<ZNObjectBase*>(selfValue.ptr);
+            selfIsObject = selfValue.Kind() == kKindObject && self;
         } else if (F_JS_ToObject(converted, selfValue) == ConversionStatus_Done && converted.Kind() == kKindObject) {
             self = converted.obj;
+            selfIsObject = self != nullptr;
         } else {
             converted.Free();
             if (JS_Unwinding) return sp;
@@ -304,7 +319,8 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
             return sp;
         }
     }
-    const int32_t selfSlot = converted.Kind() == kKindObject ? GC_PushTempRoot(self) : -1;
+    // Once its stack slot is gone, only this call holds the self object.
+    const int32_t selfSlot = selfIsObject ? GC_PushTempRoot(self) : -1;
 
     uint8_t* end = sp + 32 + 16 * argc;
     uint8_t* args = end - 16 * total;

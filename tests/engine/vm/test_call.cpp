@@ -443,10 +443,37 @@ TEST_F(CallTest, InvalidFunctionValuesThrow) {
         } else {
             EXPECT_TRUE(g_fatal.empty());
         }
-        EXPECT_EQ(f.Depth(), 16);  // the function value is popped
+        // Thrown: the function value is popped. Ignored: undefined takes the
+        // place of self and arguments, as a call's result.
+        EXPECT_EQ(f.Depth(), 16);
+        if (!row.thrown) {
+            EXPECT_EQ(f.PopValue().Kind(), static_cast<uint32_t>(kKindUndefined));
+        }
         EXPECT_EQ(g_seen.calls, 0);
         JS_ResetExceptionState();
     }
+}
+
+TEST_F(CallTest, IgnoredBadFunctionValueReplacesSelfAndArgumentsByUndefined) {
+    const bool saved = g_VMBadRefsIgnore;
+    g_VMBadRefsIgnore = true;
+    jstest::Value kept;
+    kept.v = jstest::Str("arg");
+    ScriptValue copy;
+    copy.InitUnset();
+    copy.CopyFrom(kept.v);
+    HandlerFrame f;
+    f.Push<int32_t>(31);
+    f.PushValue(jstest::Num(2));
+    f.PushValue(copy);
+    f.PushValue(jstest::Num(0));  // self
+    f.PushValue(jstest::Num(5));  // not a function
+    f.Call(DoCall, CallValueWord(2));
+    g_VMBadRefsIgnore = saved;
+    EXPECT_TRUE(g_fatal.empty());
+    EXPECT_EQ(kept.v.str->refCount, 1);
+    EXPECT_EQ(f.PopValue().Kind(), static_cast<uint32_t>(kKindUndefined));
+    EXPECT_EQ(f.Pop<int32_t>(), 31);
 }
 
 TEST_F(CallTest, FunctionValueArgumentsBeyondTheStackAreAnError) {
