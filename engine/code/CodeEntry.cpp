@@ -146,6 +146,10 @@ void Code_ProfileLeave() {
     if (g_profilerPop) g_profilerPop();
 }
 
+void Code_ProfileBuiltinEnter(int32_t builtinIndex) {
+    if (g_profilerPush) g_profilerPush(0, builtinIndex);
+}
+
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, int32_t argument) {
     if (!g_runtimeActive || code == nullptr) return true;
     g_ErrorRaised = false;

@@ -117,6 +117,8 @@ void Code_SetProfilerHooks(CodeProfilerPush push, CodeProfilerPop pop);  // null
 // when profiling is on; every path that runs bytecode brackets the run so.
 void Code_ProfileEnter(const CCode* code);
 void Code_ProfileLeave();
+// The same for a built-in called from bytecode (profile group 0, its index).
+void Code_ProfileBuiltinEnter(int32_t builtinIndex);
 
 // The innermost entry Code_Execute is running, with the self it runs for;
 // both null when no code runs. Error reports and the crash report name it.

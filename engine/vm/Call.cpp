@@ -104,6 +104,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
         return sp;
     }
 
+    Code_ProfileBuiltinEnter(index);
     const char* savedName = g_CurrentBuiltinName;
     g_CurrentBuiltinName = entry.name;
     StackTraceRecord trace;
@@ -122,6 +123,7 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
     // further out that called into this code may still hold some, so only an
     // outermost run with no built-in around it resets.
     if (!frame->previous && (!savedName || !*savedName)) ScratchArena_Reset();
+    Code_ProfileLeave();
 
     // An exception on its way out: the loop moves the stack to the handler,
     // so the arguments are abandoned here; release what they hold.

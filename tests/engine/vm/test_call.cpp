@@ -9,6 +9,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
+#include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/TypeConversions.h"
@@ -157,6 +158,17 @@ TEST_F(CallTest, BuiltinReplacesItsArgumentsByOneResult) {
         EXPECT_STREQ(g_CurrentBuiltinName, "");
         EXPECT_TRUE(g_fatal.empty());
     }
+}
+
+std::vector<std::pair<int32_t, int32_t>> g_marks;  // (group, index); (-1, -1) for a pop
+TEST_F(CallTest, BuiltinCallIsAProfileMarkWhenProfiling) {
+    g_marks.clear();
+    Code_SetProfilerHooks([](int32_t group, int32_t index) { g_marks.emplace_back(group, index); },
+                          [] { g_marks.emplace_back(-1, -1); });
+    HandlerFrame f;
+    CallIndex(f, kKeep, 0);
+    Code_SetProfilerHooks(nullptr, nullptr);
+    EXPECT_EQ(g_marks, (std::vector<std::pair<int32_t, int32_t>>{{0, kKeep}, {-1, -1}}));
 }
 
 TEST_F(CallTest, BuiltinResultStartsAsRealZero) {
