@@ -413,6 +413,26 @@ template <Op op>
 uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame* frame, const OpTexts& texts) {
     const uint32_t t1 = VM_Type1(word);
     const uint32_t t2 = VM_Type2(word);
+    if constexpr (op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div) {
+        // The common shapes of loops: two raw doubles, or two values holding reals.
+        auto apply = [](double a, double b) {
+            if constexpr (op == Op::Add) return a + b;
+            else if constexpr (op == Op::Sub) return a - b;
+            else if constexpr (op == Op::Mul) return a * b;
+            else return a / b;
+        };
+        if (t1 == VMDataType_Double && t2 == VMDataType_Double) {
+            return VM_Push(sp + 16, apply(VM_Read<double>(sp + 8), VM_Read<double>(sp)));
+        }
+        if (t1 == VMDataType_Variable && t2 == VMDataType_Variable) {
+            constexpr size_t kKindAt = offsetof(ScriptValue, kind);
+            if ((VM_Read<uint32_t>(sp + kKindAt) & kKindMask) == kKindReal &&
+                (VM_Read<uint32_t>(sp + 16 + kKindAt) & kKindMask) == kKindReal) {
+                const double result = apply(VM_Read<double>(sp + 16), VM_Read<double>(sp));
+                return PushReal(sp + 32, result);
+            }
+        }
+    }
     uint8_t* rightAt = sp;
     uint8_t* leftAt = sp + OperandBytes(t1);
     uint8_t* after = leftAt + OperandBytes(t2);
