@@ -529,7 +529,9 @@ TEST_F(PushTest, IndexedReadOfEngineArrayArrayObjectAndObject) {
 
     // An ordinary object: the key converted to a name.
     ZNObjectBase* object = jstest::NewObject();
-    jstest::PutCell(object, "name", Str("v"), kAttrAll);
+    Value property;
+    property.v = Str("v");
+    jstest::PutCell(object, "name", property.v, kAttrAll);
     Value key;
     key.v = Str("name");
     h.PushValue(key.v);
@@ -603,6 +605,8 @@ TEST_F(PushTest, DupOfAVariableCountsReferences) {
     h.sp = VM_Discard(h.sp, VMDataType_Variable);
     EXPECT_EQ(array->refCount, 1);
     EXPECT_EQ(shared->refCount, 1);
+    h.sp = VM_Discard(h.sp, VMDataType_Variable);
+    h.sp = VM_Discard(h.sp, VMDataType_Variable);
 }
 
 TEST_F(PushTest, DupOfAStringHandleCopiesTheText) {
