@@ -76,6 +76,20 @@ TEST_F(PushBlocksTest, BlocksLeaveTheExpectedValue) {
     EXPECT_TRUE(g_fatal.empty()) << g_fatal.front();
 }
 
+TEST_F(PushBlocksTest, DupBeyondTheBlockGrowsTheStackKeepingValues) {
+    // 256 values, then forty copies of the top 256 (40 KB, past a 32 KB block);
+    // the last word fetches the 256th value from the top: the oldest copied one.
+    std::string text;
+    for (int k = 0; k < 256; ++k) text += "push.e " + std::to_string(k) + "\n";
+    for (int k = 0; k < 40; ++k) text += "dup.i 255\n";
+    text += "dup.i 0x80FF\nconv.i.v\n";
+    Value result;
+    RunBlock(text, result);
+    EXPECT_TRUE(g_fatal.empty()) << g_fatal.front();
+    ASSERT_EQ(result.v.Kind(), kKindReal);
+    EXPECT_EQ(result.v.real, 0);
+}
+
 TEST_F(PushBlocksTest, StringConstantsBecomeStringValues) {
     Value result;
     RunBlock("push.s \"hello\"\ndup.s 0\npopz.s\nconv.s.v", result);
