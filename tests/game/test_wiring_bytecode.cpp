@@ -47,8 +47,10 @@ const char* kThrower =
     "ret.v\n";
 
 // o_main's Create: the recursion, the with block over o_thing (object 1)
-// counting its instances and summing their x, then a try whose catch gets
-// the value script 1 throws. Line 900 marks the try, 901 its catch.
+// counting its instances and summing their x, script 0 run again through the
+// script_execute built-in (a nested activation that gets its argument), then
+// a try whose catch gets the value script 1 throws. Line 900 marks the try,
+// 901 its catch.
 const char* kCreate =
     "push.i 5000\n"
     "conv.i.v\n"
@@ -83,6 +85,17 @@ const char* kCreate =
     "mul.i.v\n"
     "push.v local.#100002\n"
     "add.v.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "push.s \"execute\"\n"
+    "conv.s.v\n"
+    "call.i show_debug_message(1)\n"
+    "popz.v\n"
+    "push.i 12\n"
+    "conv.i.v\n"
+    "push.i 0\n"
+    "conv.i.v\n"
+    "call.i script_execute(2)\n"
     "call.i show_debug_message(1)\n"
     "popz.v\n"
     ".line 900\n"
@@ -206,6 +219,7 @@ TEST_F(BytecodeWiring, EventsAndScriptsRunOnTheInterpreter) {
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_TRUE(Has("5000")) << output;        // 5000 nested bytecode calls
     EXPECT_EQ(After("with"), "3060") << output;  // three instances, x summing to 60
+    EXPECT_EQ(After("execute"), "12") << output;  // through a built-in and back into bytecode
     EXPECT_TRUE(Has("7")) << output;           // the thrown 5 caught, plus 2
     EXPECT_FALSE(Has("not caught")) << output;
     EXPECT_TRUE(Has("created")) << output;
