@@ -1,10 +1,12 @@
-// push, dup and popz inside whole assembled blocks run by the interpreter:
-// one block per row, its result the value it leaves on top.
+// push, dup and popz inside whole assembled blocks run by the interpreter,
+// in the fast loop and in the loop that serves an attached debugger: one
+// block per row, its result the value it leaves on top.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/code/ErrorReport.h"
 #include "engine/code/VariableNames.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
@@ -16,10 +18,19 @@ using jstest::g_fatal;
 using jstest::Num;
 using jstest::Value;
 
-class PushBlocksTest : public vmtest::VMTest {
+// The debugger's presence picks the loop.
+struct DebuggerState : ErrorReportServices {
+    bool attached = false;
+    bool DebuggerAttached() override { return attached; }
+    void ProcessMessages() override {}
+};
+
+class PushBlocksTest : public vmtest::VMTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         VMTest::SetUp();
+        m_debugger.attached = GetParam();
+        m_oldServices = ErrorReport_SetServices(&m_debugger);
         Object_SetInstanceVariableCount(8);
         m_self = new CInstance(0.0f, 0.0f, 100001, -1, false);
         InstanceHash::Insert(m_self->id, m_self);
@@ -28,6 +39,7 @@ protected:
         m_handles = VM_StringHandleCount();
     }
     void TearDown() override {
+        ErrorReport_SetServices(m_oldServices);
         InstanceHash::Remove(m_self->id);
         delete m_self;
         Object_SetInstanceVariableCount(0);
@@ -44,9 +56,11 @@ protected:
 
     CInstance* m_self = nullptr;
     int32_t m_handles = 0;
+    DebuggerState m_debugger;
+    ErrorReportServices* m_oldServices = nullptr;
 };
 
-TEST_F(PushBlocksTest, BlocksLeaveTheExpectedValue) {
+TEST_P(PushBlocksTest, BlocksLeaveTheExpectedValue) {
     struct Case {
         const char* what;
         const char* text;
@@ -76,7 +90,7 @@ TEST_F(PushBlocksTest, BlocksLeaveTheExpectedValue) {
     EXPECT_TRUE(g_fatal.empty()) << g_fatal.front();
 }
 
-TEST_F(PushBlocksTest, DupBeyondTheBlockGrowsTheStackKeepingValues) {
+TEST_P(PushBlocksTest, DupBeyondTheBlockGrowsTheStackKeepingValues) {
     // 256 values, then forty copies of the top 256 (40 KB, past a 32 KB block);
     // the last word fetches the 256th value from the top: the oldest copied one.
     std::string text;
@@ -90,14 +104,14 @@ TEST_F(PushBlocksTest, DupBeyondTheBlockGrowsTheStackKeepingValues) {
     EXPECT_EQ(result.v.real, 0);
 }
 
-TEST_F(PushBlocksTest, StringConstantsBecomeStringValues) {
+TEST_P(PushBlocksTest, StringConstantsBecomeStringValues) {
     Value result;
     RunBlock("push.s \"hello\"\ndup.s 0\npopz.s\nconv.s.v", result);
     ASSERT_EQ(result.v.Kind(), kKindString);
     EXPECT_STREQ(result.v.GetStringText(), "hello");
 }
 
-TEST_F(PushBlocksTest, ErrorsEndTheRun) {
+TEST_P(PushBlocksTest, ErrorsEndTheRun) {
     struct Case {
         const char* text;
         const char* error;
@@ -117,5 +131,10 @@ TEST_F(PushBlocksTest, ErrorsEndTheRun) {
         EXPECT_FALSE(result.v.Kind() == kKindReal && result.v.real == 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLoops, PushBlocksTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Debugger") : std::string("Fast");
+                         });
 
 }  // namespace test_push_blocks
