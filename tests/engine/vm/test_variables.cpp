@@ -256,6 +256,21 @@ TEST_F(VariablesTest, LocalsPastTheCapacityAreStoredAndReadBack) {
     EXPECT_EQ(v.real, 6.5);
 }
 
+TEST_F(VariablesTest, ALocalStoreIsNeverDroppedSilently) {
+    // Locals without declared variables still take the store.
+    ZNObjectBase* empty = ZNObjectBase_CreateLocals(0);
+    f.frame.locals = empty;
+    StoreReal(-7, x, 2.0);
+    EXPECT_EQ(RealOf(empty, x), 2.0);
+    EXPECT_TRUE(g_fatal.empty());
+    // Code running without a locals object has nowhere to store: it is told.
+    f.frame.locals = nullptr;
+    StoreReal(-7, x, 2.0);
+    ASSERT_EQ(g_fatal.size(), 1u);
+    EXPECT_EQ(g_fatal[0], "Pop :: Execution Error - Variable set failed <unknown variable> - read only variable?");
+    EXPECT_EQ(f.Depth(), 0);
+}
+
 TEST_F(VariablesTest, PushGlobalReadsTheGlobalSlotOrReportsItUnset) {
     SetSlot(global, g, Real(4.0));
     uint32_t ref = Ref(g);
