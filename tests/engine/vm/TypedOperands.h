@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/javascript/Exceptions.h"
@@ -78,6 +79,24 @@ inline void Push(HandlerFrame& f, const Operand& o) {
 inline uint32_t Word(uint32_t opcode, uint32_t type1, uint32_t type2, uint32_t mode = 0) {
     return (opcode << 24) | ((type2 & 0xF) << 20) | ((type1 & 0xF) << 16) | ((mode & 0xFF) << 8);
 }
+
+// A handler frame whose running block has a try statement: an object-runtime
+// throw inside a handler is caught by this frame (JS_HandlerContext).
+struct CatchingFrame {
+    std::unique_ptr<vmtest::AsmCode> block = vmtest::Assemble("push.i 0\npopz.i");
+    TryHook hook;
+    HandlerFrame f;
+    CatchingFrame() {
+        hook.catchOffset = 0;
+        if (!block) return;
+        f.frame.call.code = block->code;
+        f.frame.call.tryHooks = &hook;
+        f.frame.codeWords = reinterpret_cast<const uint32_t*>(block->code->bytecode->code);
+    }
+    ~CatchingFrame() { f.frame.call.tryHooks = nullptr; }
+    CatchingFrame(const CatchingFrame&) = delete;
+    CatchingFrame& operator=(const CatchingFrame&) = delete;
+};
 
 // The error object thrown last (still pending after the uncaught report):
 // its "name" and "message", or "<none>" when nothing was thrown.

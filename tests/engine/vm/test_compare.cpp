@@ -29,6 +29,7 @@ using vmops::VKind;
 using vmops::Push;
 using vmops::Word;
 using vmops::ThrownError;
+using vmops::CatchingFrame;
 using ::testing::HasSubstr;
 
 constexpr uint32_t kSet = 0x15;
@@ -380,6 +381,43 @@ TEST_F(SetTest, ObjectRuntimeErrorsThrowAndPushNothing) {
         EXPECT_EQ(ThrownError(), texts[n]);
         EXPECT_EQ(VM_StringHandleCount(), m_handles);
     }
+}
+
+void ThrowingConversion(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
+    JS_ThrowRangeError("no primitive today");
+}
+
+TEST_F(SetTest, ObjectRuntimeThrowsOfConversionsPassOnWithoutAResult) {
+    // An object whose valueOf and toString throw: the comparisons that
+    // convert it push nothing and leave the conversion's own error pending.
+    ZNObjectBase* object = jstest::NewObject();
+    ASSERT_NE(object, nullptr);
+    CScriptRef* thrower = jstest::NativeFunction(ThrowingConversion);
+    ASSERT_NE(thrower, nullptr);
+    jstest::PutCell(object, "valueOf", jstest::Obj(thrower), kAttrMask);
+    jstest::PutCell(object, "toString", jstest::Obj(thrower), kAttrMask);
+    ZNObjectBase* target = jstest::NewObject();
+    const Operand thrown = VKind(kKindObject, static_cast<int64_t>(reinterpret_cast<intptr_t>(object)));
+    const Operand plain = VKind(kKindObject, static_cast<int64_t>(reinterpret_cast<intptr_t>(target)));
+    const JSRow rows[] = {
+        {7, thrown, D(1.0), 0},
+        {10, D(1.0), thrown, 0},
+        {11, thrown, plain, 0},  // the property name
+        {12, thrown, D(1.0), 0},
+    };
+    for (const JSRow& row : rows) {
+        SCOPED_TRACE(row.kind);
+        JS_ResetExceptionState();
+        CatchingFrame catching;
+        HandlerFrame& f = catching.f;
+        Push(f, row.left);
+        Push(f, row.right);
+        f.Call(DoSet, Word(kSet, row.right.type, row.left.type, row.kind));
+        EXPECT_EQ(f.Depth(), 0);
+        EXPECT_TRUE(JS_Unwinding);
+        EXPECT_EQ(ThrownError(), "RangeError: no primitive today");
+    }
+    EXPECT_TRUE(jstest::g_fatal.empty());
 }
 
 }  // namespace test_compare

@@ -29,6 +29,7 @@ using vmops::VKind;
 using vmops::Push;
 using vmops::Word;
 using vmops::ThrownError;
+using vmops::CatchingFrame;
 using ::testing::HasSubstr;
 
 constexpr uint32_t kConv = 0x07;
@@ -348,6 +349,28 @@ TEST_F(ConvTest, ObjectRuntimeNumberOfAnObjectWithoutPrimitiveThrowsTypeError) {
     f.Call(DoConv, Word(kConv, VMDataType_Variable, VMDataType_Double, 0x02));
     EXPECT_EQ(f.Depth(), 0);
     EXPECT_EQ(ThrownError(), "TypeError: DoConv - could not convert expr to a number");
+}
+
+void ThrowingValueOf(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) {
+    JS_ThrowRangeError("valueOf refused");
+}
+
+TEST_F(ConvTest, ObjectRuntimeNumberPassesAThrowOnWithoutItsOwn) {
+    // A valueOf that throws: its error stays the pending one and nothing is pushed.
+    ZNObjectBase* object = jstest::NewObject();
+    ASSERT_NE(object, nullptr);
+    CScriptRef* valueOf = jstest::NativeFunction(ThrowingValueOf);
+    ASSERT_NE(valueOf, nullptr);
+    jstest::PutCell(object, "valueOf", jstest::Obj(valueOf), kAttrMask);
+    CatchingFrame catching;
+    HandlerFrame& f = catching.f;
+    Push(f, VKind(kKindObject, static_cast<int64_t>(reinterpret_cast<intptr_t>(object))));
+    f.Call(DoConv, Word(kConv, VMDataType_Variable, VMDataType_Double, 0x02));
+    EXPECT_EQ(f.Depth(), 0);
+    EXPECT_TRUE(JS_Unwinding);
+    EXPECT_EQ(JS_HandlerContext, &f.frame);
+    EXPECT_EQ(ThrownError(), "RangeError: valueOf refused");
+    EXPECT_TRUE(jstest::g_fatal.empty());
 }
 
 }  // namespace test_convert
