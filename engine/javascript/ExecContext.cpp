@@ -22,6 +22,10 @@ ScriptValue* VM_ReturnFromFrame(VMCallRecord* frame, VMExecContext* context) {
     return g_hooks.returnFromFrame ? g_hooks.returnFromFrame(frame, context) : nullptr;
 }
 
+void VM_VisitInterpreterRoots(void (*visit)(ZNObjectBase* object, void* context), void* context) {
+    if (g_hooks.visitRoots) g_hooks.visitRoots(visit, context);
+}
+
 ZNObjectBase* ZNObjectBase_CreateLocals(int32_t capacity) {
     ZNObjectBase* locals = ZNObjectBase_Alloc(capacity, kKindUnset, false);
     if (locals) {

@@ -57,6 +57,8 @@ struct VMInterpreterHooks {
     // Returns from the context's current frame as a return instruction does;
     // gives the caller's stack position.
     ScriptValue* (*returnFromFrame)(VMCallRecord* frame, VMExecContext* context) = nullptr;
+    // Visits the objects the running interpreter holds (locals, values on its stacks).
+    void (*visitRoots)(void (*visit)(ZNObjectBase* object, void* context), void* context) = nullptr;
 };
 // Installs the interpreter (null members: nothing); returns the previous hooks.
 VMInterpreterHooks VM_SetInterpreterHooks(const VMInterpreterHooks& hooks);
@@ -67,6 +69,8 @@ void VM_ExecScript(CCode* code, CInstance* self, CInstance* other, ScriptValue& 
                    int32_t argc, ScriptValue* args, int32_t flags, ZNObjectBase* arguments);
 // Null without an interpreter (nothing returned from).
 ScriptValue* VM_ReturnFromFrame(VMCallRecord* frame, VMExecContext* context);
+// The collector's roots held by the interpreter (nothing without one).
+void VM_VisitInterpreterRoots(void (*visit)(ZNObjectBase* object, void* context), void* context);
 
 // A new "Locals" object for one bytecode call (outer scope null).
 ZNObjectBase* ZNObjectBase_CreateLocals(int32_t capacity);

@@ -8,6 +8,7 @@
 #include "engine/function/JsonConvert.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/EngineBindings.h"
+#include "engine/javascript/ExecContext.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
@@ -51,6 +52,7 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
     for (ZNObjectBase* object : held)
         if (object) visit(object, context);
     GC_VisitValueObject(JS_PendingException, visit, context);
+    VM_VisitInterpreterRoots(visit, context);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The interpreter's loops, activations, script calls and returns, the VM
 // stack and its growth, branches, the pre-decoded arrays with their fast
 // forms, and the installation into the code and object runtimes.
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -131,7 +132,7 @@ inline bool TakeException(uint8_t*& sp, VMFrame* frame) {
     VM_StoreValue(at, copy);
     sp = at;
     JS_Unwinding = 0;
-    frame->nextOrdinal = OrdinalAt(frame, frame->pc) + 1;
+    frame->nextOrdinal = OrdinalAt(frame, frame->pc);
     return true;
 }
 
@@ -172,6 +173,41 @@ inline uint8_t* EnsureRoom(uint8_t* sp, VMFrame* frame) {
     if (__builtin_expect(sp - frame->stackBlock < kVMStackInstructionRoom, 0))
         sp = VM_EnsureStack(sp, frame, kVMStackInstructionRoom);
     return sp;
+}
+
+// The collector's roots: the locals of every activation and of every call
+// waiting in one, and the objects of the values on the stacks. Stack values
+// are raw typed, so each block is scanned for 16-byte values of kind 6 or 11
+// whose payload is an object of the collector's table; a stale match only
+// keeps an object alive a little longer.
+std::vector<ZNObjectBase*> g_tableScratch;
+
+void VisitRoots(void (*visit)(ZNObjectBase* object, void* context), void* context) {
+    if (!g_VMCurrentFrame || !visit) return;
+    g_tableScratch.clear();
+    const int32_t capacity = GC_TableCapacity();
+    for (int32_t i = 0; i < capacity; ++i)
+        if (ZNObjectBase* object = GC_TableEntry(i)) g_tableScratch.push_back(object);
+    std::sort(g_tableScratch.begin(), g_tableScratch.end());
+    for (VMFrame* frame = g_VMCurrentFrame; frame; frame = frame->outer()) {
+        if (frame->locals) visit(frame->locals, context);
+        if (!frame->stackBlock) continue;
+        uint8_t* const start = frame->stackBlock;
+        uint8_t* const end = frame->BlockEnd();
+        for (VMSavedState* record = frame->frameBase; record;) {
+            if (record->locals) visit(record->locals, context);
+            const intptr_t distance = record->frameBaseDistance;
+            if (distance <= 0 || distance > end - start) break;
+            record = reinterpret_cast<VMSavedState*>(end - distance);
+        }
+        for (const uint8_t* at = start; at + 16 <= end; at += 4) {
+            const uint32_t kind = VM_Read<uint32_t>(at + 12) & kKindMask;
+            if (kind != kKindObject && kind != kKindAccessor) continue;
+            auto* object = VM_Read<ZNObjectBase*>(at);
+            if (object && std::binary_search(g_tableScratch.begin(), g_tableScratch.end(), object))
+                visit(object, context);
+        }
+    }
 }
 
 // Adapters for the code and object runtimes.
@@ -658,5 +694,6 @@ void VM_Install() {
     VMInterpreterHooks hooks;
     hooks.execScript = ExecScriptAdapter;
     hooks.returnFromFrame = ReturnFromFrameAdapter;
+    hooks.visitRoots = VisitRoots;
     VM_SetInterpreterHooks(hooks);
 }
