@@ -20,21 +20,6 @@
 
 namespace {
 
-// A function that shares its parent's block starts inside it; its block runs
-// to the parent's end at most, never into whatever the file holds after it.
-uint32_t ClipSharedLength(DataReader& file, int32_t index, const BytecodeEntryLayout& entry) {
-    for (int32_t i = index - 1; i >= 0; --i) {
-        BytecodeEntryLayout parent;
-        if (!Bytecode_ReadLayout(file, i, &parent) || !parent.present || parent.shared) continue;
-        const uint64_t end = parent.codeOffset + parent.length;
-        if (entry.codeOffset >= parent.codeOffset && entry.codeOffset <= end) {
-            const uint64_t room = end - entry.codeOffset;
-            return entry.length < room ? entry.length : static_cast<uint32_t>(room);
-        }
-    }
-    return entry.length;
-}
-
 // A memory-manager copy of `length` bytes: code blocks are kept 4-aligned and
 // independent of the image's lifetime.
 uint8_t* CopyBlock(const uint8_t* bytes, uint32_t length) {
@@ -148,30 +133,51 @@ bool Bytecode_ReadLayout(DataReader& file, int32_t index, BytecodeEntryLayout* o
     return true;
 }
 
+namespace {
+
+// A function that shares its parent's block starts inside it (the nearest
+// entry before it with a block of its own); its block runs to the parent's
+// end at most, never into whatever the file holds after it. The clipped
+// length is written back into the entry, so every later reading agrees.
+bool ClipShared(DataReader& file, int32_t index, const BytecodeEntryLayout& parent) {
+    const uint32_t entry = CodeLink_CodeEntryOffset(index);
+    if (entry == 0 || !file.Has(uint64_t(entry) + 12, 8)) return true;
+    if (DataReader::LoadU32(file.Image() + entry + 16) == 0) return true;
+    const uint64_t start = uint64_t(int64_t(entry) + 12 + int32_t(DataReader::LoadU32(file.Image() + entry + 12)));
+    const uint64_t end = parent.codeOffset + parent.length;
+    if (start < parent.codeOffset || start > end) return true;
+    const uint32_t length = DataReader::LoadU32(file.Image() + entry + 4);
+    if (uint64_t(length) <= end - start) return true;
+    return file.PutU32(uint64_t(entry) + 4, static_cast<uint32_t>(end - start), "code entry length");
+}
+
+}  // namespace
+
 bool Bytecode_CheckEntries(DataReader& image) {
     if (CodeLink_HasCompiledCode()) return true;
     DataReader file = image.Renamed("CODE");
     const int32_t count = CodeLink_CodeCount();
+    BytecodeEntryLayout parent;
     for (int32_t i = 0; i < count; ++i) {
+        if (GameHeader_Get().newBytecodeFormat && parent.present && !ClipShared(file, i, parent)) return false;
         BytecodeEntryLayout entry;
         if (!Bytecode_ReadLayout(file, i, &entry)) return false;
         if (!entry.present) continue;
-        const uint32_t length = entry.shared ? ClipSharedLength(file, i, entry) : entry.length;
+        if (!entry.shared) parent = entry;
         char message[256];
         if (!VM_ValidateBlock(entry.name ? entry.name : "<unnamed code>", file.Image() + entry.codeOffset,
-                              static_cast<int32_t>(length), message, sizeof message))
+                              static_cast<int32_t>(entry.length), message, sizeof message))
             return file.Fail("%s", message);
     }
     // Entries made while the chunks were read copied their words before the
-    // old-format translation and the FUNC and VARI patches.
+    // old-format translation and the FUNC and VARI patches: they read again.
     for (CCode* code = Code_LiveHead(); code; code = code->next) {
         VMBuffer* buffer = code->bytecode;
-        if (!buffer || !buffer->code || buffer->handlers || code->index < 0 || code->index >= count) continue;
-        BytecodeEntryLayout entry;
-        if (!Bytecode_ReadLayout(file, code->index, &entry) || !entry.present) continue;
-        const uint32_t length = entry.shared ? ClipSharedLength(file, code->index, entry) : entry.length;
-        if (static_cast<int32_t>(length) == buffer->size)
-            std::memcpy(buffer->code, file.Image() + entry.codeOffset, length);
+        if (!buffer || buffer->handlers || code->index < 0 || code->index >= count) continue;
+        if (buffer->code) MM_FREE(buffer->code);
+        buffer->code = nullptr;
+        buffer->size = 0;
+        Bytecode_ReadEntry(code->index, *code);
     }
     return true;
 }
@@ -187,8 +193,9 @@ void Bytecode_ReadEntry(int32_t index, CCode& code) {
     DataReader file(GameData_Image(), GameData_ImageSize(), "CODE", nullptr);
     BytecodeEntryLayout entry;
     if (!GameData_Image() || !Bytecode_ReadLayout(file, index, &entry) || !entry.present || !code.bytecode) return;
-    const uint32_t length = entry.shared ? ClipSharedLength(file, index, entry) : entry.length;
+    const uint32_t length = entry.length;
     VMBuffer& buffer = *code.bytecode;
+    if (buffer.code) MM_FREE(buffer.code);
     code.name = entry.name;
     code.localsCount = entry.localsCount;
     code.argCount = entry.argField & 0x1FFF;

@@ -158,21 +158,24 @@ TEST_F(BytecodeEntriesTest, AFunctionInsideItsParentsBlockEndsWithIt) {
     d.bytecode = link;
     std::vector<uint8_t> bytes = Write(d);
     // Make the second entry a function that starts 12 bytes into the first
-    // one's block and claims the whole parent length.
+    // one's block and claims far more than the file holds.
     EarlyPass(bytes);
     const uint32_t outer = CodeLink_CodeEntryOffset(0), inner = CodeLink_CodeEntryOffset(1);
     const uint32_t outerCode = outer + 12 + dftest::Get32(bytes, outer + 12);
-    const uint32_t parentLength = dftest::Get32(bytes, outer + 4);
-    dftest::Put32(bytes, inner + 4, parentLength);
+    dftest::Put32(bytes, inner + 4, 0x100000);
     dftest::Put32(bytes, inner + 12, outerCode + 12 - (inner + 12));
     dftest::Put32(bytes, inner + 16, 1);
     GameData_Release();
     EarlyPass(bytes);
+    const CCode* early = Make(1);  // made while the chunks are read
     ASSERT_TRUE(LoadGameData()) << dftest::g_console;
     ASSERT_TRUE(Bytecode_CheckLoadedEntries()) << GameData_LoadStatus().message;
-    const CCode* function = Make(1);
+    const CCode* late = Make(1);
     const std::vector<uint8_t> whole = Assembled("push.d 1\npopz.d\npush.d 2\nret.d\n");
-    EXPECT_EQ(Bytes(function->bytecode), std::vector<uint8_t>(whole.begin() + 12, whole.end()));
+    const std::vector<uint8_t> tail(whole.begin() + 12, whole.end());
+    EXPECT_EQ(Bytes(late->bytecode), tail);
+    EXPECT_EQ(Bytes(early->bytecode), tail);
+    EXPECT_STREQ(early->name, "tsl_Script_inner");
 }
 
 TEST_F(BytecodeEntriesTest, TheSideFileGivesLineTablesAndSourceTexts) {
