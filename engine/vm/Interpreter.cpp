@@ -7,6 +7,7 @@
 
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/CodeEntry.h"
+#include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/GCHooks.h"
 #include "engine/javascript/Exceptions.h"
@@ -154,6 +155,11 @@ void FinishLoop(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedA
         *result = VM_LoadValue(sp);
     }
     JS_ReleaseTryHooks(&frame->call);
+    // The activation's copies of its arguments.
+    if (frame->argPtr && frame->stackBlock) {
+        auto* args = reinterpret_cast<uint8_t*>(frame->argPtr);
+        for (int32_t i = 0; i < frame->argCount; ++i) VM_ReleaseValueAt(args + int64_t{i} * 16);
+    }
     // The block may hold the argument pointer of this activation: the
     // caller's is restored by the activation's end.
     ReleaseBlock(frame->stackBlock, frame->blockSize);
@@ -297,6 +303,7 @@ void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* r
     if (outerFrame) outerFrame->inner = &frame;
 
     TakeArrays(&frame);
+    if (g_VMDisassemblyTrace) VM_Disassemble(code->name, buffer, Console_Debug());
     if (locals) {
         frame.locals = locals;
         frame.localsBorrowed = 1;
@@ -503,6 +510,35 @@ uint8_t* VM_ReturnFromScript(uint8_t* sp, VMFrame* frame) {
 // ---------------------------------------------------------------------------
 // Stack growth
 
+namespace {
+// Arrays owned by a value in the block being replaced lose that owner link:
+// the address is gone. Only the argument areas are known to hold whole
+// values (the rest of the stack is raw typed): the current call's and those
+// saved in every record.
+void DropOwnersIn(ScriptValue* args, intptr_t count, const uint8_t* oldBlock, const uint8_t* oldEnd) {
+    auto* bytes = reinterpret_cast<uint8_t*>(args);
+    if (!args || count <= 0 || bytes < oldBlock || bytes + count * 16 > oldEnd) return;
+    for (intptr_t i = 0; i < count; ++i) {
+        uint8_t* at = bytes + i * 16;
+        const ScriptValue value = VM_LoadValue(at);
+        if (value.Kind() == kKindArray && value.arr &&
+            reinterpret_cast<const uint8_t*>(value.arr->owner) == at)
+            value.arr->owner = nullptr;
+    }
+}
+
+void DropArrayOwners(VMFrame* frame, const uint8_t* oldBlock, const uint8_t* oldEnd) {
+    DropOwnersIn(g_VMArgPtr, g_VMArgCount, oldBlock, oldEnd);
+    for (VMSavedState* record = frame->frameBase; record;) {
+        auto* args = const_cast<uint8_t*>(oldEnd) - record->argPtrDistance;
+        DropOwnersIn(reinterpret_cast<ScriptValue*>(args), record->argCount, oldBlock, oldEnd);
+        const intptr_t distance = record->frameBaseDistance;
+        if (!record->codeBuffer || distance <= 0 || distance > oldEnd - oldBlock) break;
+        record = reinterpret_cast<VMSavedState*>(const_cast<uint8_t*>(oldEnd) - distance);
+    }
+}
+}  // namespace
+
 uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
     if (!frame || !frame->stackBlock || sp - frame->stackBlock >= needed) return sp;
     const int32_t oldSize = frame->blockSize;
@@ -526,6 +562,7 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
         if (bytes < oldBlock || bytes > oldEnd) return p;
         return reinterpret_cast<decltype(p)>(bytes + delta);
     };
+    DropArrayOwners(frame, oldBlock, oldEnd);
     frame->frameBase = moved(frame->frameBase);
     frame->argPtr = moved(frame->argPtr);
     g_VMArgPtr = moved(g_VMArgPtr);

@@ -45,6 +45,7 @@ struct Probe {
     uint32_t slot0Kind = 0;
     bool slot0Null = false;
     bool argsAligned = false;
+    const ScriptValue* arrayOwner = nullptr;  // of an array in argument 0
 };
 Probe g_probe;
 
@@ -57,6 +58,10 @@ VM_HANDLER(TestProbe) {
     g_probe.argDistance = frame->BlockEnd() - reinterpret_cast<uint8_t*>(g_VMArgPtr);
     g_probe.argCount = g_VMArgCount;
     g_probe.argsAligned = (reinterpret_cast<uintptr_t>(g_VMArgPtr) & 7) == 0;
+    if (g_VMArgCount > 0) {
+        const ScriptValue first = VM_LoadValue(reinterpret_cast<uint8_t*>(g_VMArgPtr));
+        if (first.Kind() == kKindArray && first.arr) g_probe.arrayOwner = first.arr->owner;
+    }
     if (g_VMArgCount > 0) g_probe.firstArg = VM_LoadValue(reinterpret_cast<uint8_t*>(g_VMArgPtr)).real;
     const int32_t size = VM_StackSize(VM_Type1(word));
     if (g_probe.depth >= size + 4) g_probe.below = VM_Read<int32_t>(sp + size);
@@ -82,6 +87,11 @@ VM_HANDLER(TestCall) {
     const auto index = VM_Read<int32_t>(operand);
     const int32_t argc = static_cast<int32_t>(word & 0xFFFF);
     if (frame->blockSize > g_maxBlockSize) g_maxBlockSize = frame->blockSize;
+    // An array argument owned by its place on the stack (as a store makes it).
+    if (g_VMArgCount > 0 && frame->callDepth == 0) {
+        const ScriptValue first = VM_LoadValue(reinterpret_cast<uint8_t*>(g_VMArgPtr));
+        if (first.Kind() == kKindArray && first.arr) first.arr->owner = g_VMArgPtr;
+    }
     if (index >= kVMCallScriptBase && g_callsLeft > 0) {
         --g_callsLeft;
         const auto script = static_cast<size_t>(index - kVMCallScriptBase);
@@ -306,6 +316,31 @@ TEST_P(InterpreterTest, DeepCallsGrowTheBlockKeepingValues) {
     EXPECT_EQ(g_probe.argDistance, 32);
     EXPECT_EQ(g_probe.firstArg, 42.0);
     EXPECT_TRUE(jstest::g_fatal.empty());
+}
+
+TEST_P(InterpreterTest, GrowthDropsOwnerLinksIntoTheOldBlock) {
+    const int index = AddScript(nullptr);
+    auto self = Code("call.i " + std::to_string(100000 + index) + "(0)");
+    ASSERT_TRUE(self);
+    g_scripts[static_cast<size_t>(index)].code = self->code;
+    for (int calls : {10, 300}) {
+        SCOPED_TRACE(calls);
+        g_callsLeft = calls;
+        g_probe = Probe{};
+        auto main = Code("call.i " + std::to_string(100000 + index) + "(0)\npopz.v");
+        ASSERT_TRUE(main);
+        ScriptValue array{};
+        array.kind = kKindArray;
+        array.arr = ScriptArray_Create(nullptr);
+        ScriptValue result = Real(55);
+        Run(*main, result, nullptr, nullptr, 1, &array);
+        EXPECT_EQ(g_probe.blockSize, calls > 100 ? 49152 : 32768);
+        // Without growth the link stays; with it the old address is dropped.
+        if (calls > 100) EXPECT_EQ(g_probe.arrayOwner, nullptr);
+        else EXPECT_NE(g_probe.arrayOwner, nullptr);
+        EXPECT_EQ(array.arr->refCount, 1);  // the activation's copy is released
+        array.Free();
+    }
 }
 
 // ---------------------------------------------------------------------------
