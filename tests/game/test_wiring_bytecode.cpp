@@ -251,6 +251,22 @@ TEST_F(BytecodeWiring, TraceNamesEveryCodeAndScriptCall) {
     EXPECT_NE(all.find("script = tsl_Object_o_main_Step_0\n"), std::string::npos) << all;
 }
 
+TEST_F(BytecodeWiring, TheOptionsFilesTraceKeyTracesToo) {
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        if (value[0] == '1') StartNewGame();
+        BuildGame(0);
+        const std::string ini = std::string("[DEFAULT]\nTrace=") + value + "\n";
+        FILE* f = std::fopen((dir_ + "/options.ini").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(ini.c_str(), f);
+        std::fclose(f);
+        EXPECT_EQ(Run(), 0) << output;
+        const std::string all = output + debugLog;
+        EXPECT_EQ(all.find("script = tsl_Object_o_main_Create_0\n") != std::string::npos, value[0] == '1') << all;
+    }
+}
+
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
     BuildGame(1);
     // The step event's block branches into the operand of its first push.
