@@ -47,6 +47,14 @@ void ProbeRoutine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*
     g_outerSeenInNested = g_VMCurrentFrame ? g_VMCurrentFrame->outer() : nullptr;
     result.SetReal(3);
 }
+// Holds the running code's locals as a closure does.
+ZNObjectBase* g_capturedLocals = nullptr;
+void CaptureRoutine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    g_capturedLocals = g_VMCurrentContext ? g_VMCurrentContext->locals : nullptr;
+    if (g_VMCurrentContext) ++g_VMCurrentContext->localsKeepCount;
+    if (g_capturedLocals) GC_PushTempRoot(g_capturedLocals);
+    result.SetReal(0);
+}
 void CollectRoutine(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
     GC_CollectGeneration(3, GC_FrameCounter(), true);
     result.SetReal(0);
@@ -62,6 +70,8 @@ protected:
         Function_Add("nested", NestedRoutine, 0);
         Function_Add("probe", ProbeRoutine, 0);
         Function_Add("collect", CollectRoutine, 0);
+        Function_Add("capture", CaptureRoutine, 0);
+        g_capturedLocals = nullptr;
         VMServices services = VM_Services();
         services.lookupScript = LookupScript;
         VM_SetServices(services);
@@ -73,6 +83,7 @@ protected:
         g_outerSeenInNested = nullptr;
     }
     void TearDown() override {
+        GC_PopTempRoots(0);
         ErrorReport_SetServices(m_oldServices);
         Function_FreeTable();
         g_BuiltinTable = m_savedTable;
@@ -316,6 +327,23 @@ TEST_P(RuntimeTest, ObjectsHeldOnlyByTheInterpreterSurviveACollection) {
         EXPECT_STRNE(result.obj->className, "Locals");
         result.Free();
     }
+}
+
+TEST_P(RuntimeTest, CapturedLocalsOutliveTheirCall) {
+    // Script 0 captures its locals; its caller's locals stay its own.
+    auto capturing = Code("call.i capture(0)\npopz.v\npush.i 5\nconv.i.v\npop.v.v local.#100001");
+    ASSERT_TRUE(capturing);
+    g_scripts = {capturing->code};
+    auto main = Code(Call(0, 0) + "popz.v");
+    ASSERT_TRUE(main);
+    ScriptValue result = Real(-1);
+    Run(*main, result);
+    ASSERT_NE(g_capturedLocals, nullptr);
+    EXPECT_GE(g_capturedLocals->gcIndex, 0);
+    const ScriptValue* slot = g_capturedLocals->FindSlot(1);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->real, 5.0);
+    EXPECT_TRUE(jstest::g_fatal.empty()) << (jstest::g_fatal.empty() ? "" : jstest::g_fatal[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, RuntimeTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
