@@ -6,11 +6,13 @@
 #include "tests/game/RunnerGame.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "engine/runner/GameHeader.h"
 #include "tools/datafile/BytecodeAssembler.h"
+#include "tools/datafile/WriteExtensions.h"
 
 namespace wiring_bytecode {
 
@@ -168,12 +170,12 @@ protected:
 
     // The standard game: the two scripts, o_main with Create and Step, and
     // `things` instances of o_thing at x = 10, 20, 30.
-    void BuildGame(int things) {
+    void BuildGame(int things, const std::string& createFirst = "") {
         resources.scripts.push_back(ScriptDesc{"depth", false, {}});
         resources.scripts.push_back(ScriptDesc{"thrower", false, {}});
         Entry("tsl_Script_depth", kDepth, 4, 1);
         Entry("tsl_Script_thrower", kThrower, 4, 1);
-        Entry("tsl_Object_o_main_Create_0", kCreate);
+        Entry("tsl_Object_o_main_Create_0", createFirst + kCreate);
         Entry("tsl_Object_o_main_Step_0", kStep);
         ObjectDesc& main = AddObject("o_main");
         On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
@@ -265,6 +267,38 @@ TEST_F(BytecodeWiring, TheOptionsFilesTraceKeyTracesToo) {
         const std::string all = output + debugLog;
         EXPECT_EQ(all.find("script = tsl_Object_o_main_Create_0\n") != std::string::npos, value[0] == '1') << all;
     }
+}
+
+TEST_F(BytecodeWiring, ExtensionFunctionsAreCalledFromBytecode) {
+    // The test library beside the game, offering add2 as ext_add.
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::copy_file(fs::path(exe).parent_path() / "../engine/runner/ext_fixture/libdll_fixture.so",
+                  dir_ + "/libfixture.so", error);
+    ASSERT_FALSE(error) << error.message();
+    ExtensionFunctionDesc add;
+    add.name = "ext_add";
+    add.id = 5;
+    add.externalName = "add2";
+    add.argTypes = {0, 0};
+    ExtensionFileDesc file;
+    file.fileName = "libfixture.so";
+    file.functions = {add};
+    ExtensionPackageDesc package;
+    package.name = "Helpers";
+    package.files = {file};
+    desc.extraChunks.push_back(ExtensionChunk({package}));
+    // ext_add(2, 3.5): the first argument is on top.
+    BuildGame(0,
+              "push.s \"ext\"\nconv.s.v\ncall.i show_debug_message(1)\npopz.v\n"
+              "push.d 3.5\nconv.d.v\npush.d 2\nconv.d.v\ncall.i ext_add(2)\n"
+              "call.i show_debug_message(1)\npopz.v\n");
+    EXPECT_EQ(Run(), 0) << output;
+    EXPECT_EQ(After("ext"), "5.50") << output;  // numbers print with two decimals
 }
 
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
