@@ -25,7 +25,9 @@ constexpr int kExceptionSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 bool g_installed = false;
 bool g_overflowInstalled = false;  // only the stack overflow report (runs with a window)
 volatile sig_atomic_t g_handling = 0;
-alignas(16) char g_alternateStack[64 * 1024];
+// The reports run here: the overflow box goes through the window layer, which
+// needs more room than a plain text report.
+alignas(16) char g_alternateStack[256 * 1024];
 
 // The report path ends here: no exit handlers run in a process that crashed.
 void LeaveNow(const char* text) { Fatal_PrintAndLeave(text); }
