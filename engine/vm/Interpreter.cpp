@@ -126,6 +126,15 @@ uint8_t* ReturnFromAll(uint8_t* sp, VMFrame* frame) {
 // when the activation must end (another activation catches it).
 inline bool TakeException(uint8_t*& sp, VMFrame* frame) {
     if (JS_HandlerContext != frame) return false;
+    // The handler offset comes from the code's own values: it must name an
+    // instruction start (non-start positions have ordinal 0, as has offset 0).
+    const int32_t target = frame->pc;
+    if ((target & 3) != 0 || (target != 0 && frame->ordinals && frame->ordinals[target >> 2] == 0)) {
+        JS_Unwinding = 0;
+        VM_Error(frame, "Exception handler offset %d is not an instruction of %s", target,
+                 frame->name ? frame->name : "<unknown>");
+        return true;
+    }
     uint8_t* at = reinterpret_cast<uint8_t*>(JS_UnwoundStackTop) - 16;
     ScriptValue copy;
     copy.InitUnset();
@@ -240,7 +249,7 @@ ScriptValue* ReturnFromFrameAdapter(VMCallRecord*, VMExecContext* context) {
 
 void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, ZNObjectBase* locals,
                   int32_t argc, ScriptValue* args, ZNObjectBase* arguments) {
-    if (!code || !code->bytecode) return;
+    if (!code || !code->bytecode || (!code->bytecode->code && code->bytecode->size > 0)) return;
     VMBuffer* buffer = code->bytecode;
     if (argc < 0 || !args) argc = 0;
     if (g_VMScriptTrace) DebugConsole_Output("script = %s\n", code->name ? code->name : "");
@@ -395,7 +404,7 @@ uint8_t* VM_CallScript(CScript* script, CCode* code, int32_t argc, uint8_t* sp, 
         VM_Error(frame, "call to non-existent script\n");
         return sp;
     }
-    if (!code || !code->bytecode) return PushRealZero(sp);
+    if (!code || !code->bytecode || (!code->bytecode->code && code->bytecode->size > 0)) return PushRealZero(sp);
     if (argc < 0) argc = 0;
     if (g_VMScriptTrace) DebugConsole_Output("script call = %s\n", code->name ? code->name : "");
 

@@ -241,6 +241,23 @@ TEST_P(RuntimeTest, ThrowInNestedActivationIsCaughtByTheOuterOne) {
     EXPECT_TRUE(jstest::g_fatal.empty()) << (jstest::g_fatal.empty() ? "" : jstest::g_fatal[0]);
 }
 
+TEST_P(RuntimeTest, CatchOffsetInsideAnInstructionIsAnError) {
+    for (int32_t target : {4, 6, 16}) {
+        SCOPED_TRACE(target);
+        jstest::g_fatal.clear();
+        auto code = Code(std::string(kTry) + "push.i 5\nconv.i.v\ncall.i @@throw@@(1)\npopz.v\n.line 901\nb end\nend:");
+        ASSERT_TRUE(code);
+        std::memcpy(code->code->bytecode->code + 16, &target, 4);
+        ScriptValue result = Real(-1);
+        Run(*code, result);
+        ASSERT_FALSE(jstest::g_fatal.empty());
+        EXPECT_NE(jstest::g_fatal.back().find("not an instruction"), std::string::npos) << jstest::g_fatal.back();
+        EXPECT_EQ(result.real, -1.0);
+        EXPECT_EQ(g_VMCurrentFrame, nullptr);
+        JS_ResetExceptionState();
+    }
+}
+
 TEST_P(RuntimeTest, UncaughtThrowIsReported) {
     auto code = Code("push.i 4\nconv.i.v\ncall.i @@throw@@(1)\npopz.v\npush.i 100\nconv.i.v");
     ASSERT_TRUE(code);
