@@ -244,11 +244,15 @@ MemberRead ReadThroughValue(const VMFrame* frame, const VariableRead& read, Scri
             if (target.obj) object = target;
             break;
         case kKindPtr:
-            if (IsKnownObject(target.ptr)) {
-                object.kind = kKindObject;
-                object.flags = 0;
-                object.obj = static_cast<ZNObjectBase*>(target.ptr);
+            if (!target.ptr) break;
+            // Any other native address is no object to read from.
+            if (!IsKnownObject(target.ptr)) {
+                JS_ThrowTypeError("unable to convert to object");
+                return MemberRead::Thrown;
             }
+            object.kind = kKindObject;
+            object.flags = 0;
+            object.obj = static_cast<ZNObjectBase*>(target.ptr);
             break;
         case kKindUndefined:
         case kKindUnset:

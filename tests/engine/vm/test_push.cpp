@@ -475,6 +475,27 @@ TEST_F(PushTest, MemberReadOfAPrimitiveGoesThroughItsWrapper) {
     JS_SetWrapperHook(JS_WrapNumber, previous);
 }
 
+TEST_F(PushTest, MemberReadThroughAPointerOnlyOfAKnownObject) {
+    ZNObjectBase* object = jstest::NewObject();
+    jstest::PutCell(object, "p", Num(5), kAttrAll);
+    const int32_t id = Var(Variable_FindSlotIndex(object, "p"));
+    ScriptValue pointer;
+    pointer.InitUnset();
+    pointer.SetPtr(object);
+    h.PushValue(pointer);
+    PushVariable(-9, static_cast<uint32_t>(id) | kNoIndexInWord);
+    EXPECT_EQ(PopReal(), 5);
+    EXPECT_TRUE(g_fatal.empty());
+
+    // A native address that is no object of the collector is never read through.
+    int32_t native[8] = {};
+    pointer.SetPtr(native);
+    h.PushValue(pointer);
+    PushVariable(-9, static_cast<uint32_t>(id) | kNoIndexInWord);
+    h.PopValue();
+    EXPECT_TRUE(FatalContains("TypeError: unable to convert to object"));
+}
+
 TEST_F(PushTest, MemberReadOnUndefinedOrUnsetThrows) {
     struct Case {
         uint32_t kind;
