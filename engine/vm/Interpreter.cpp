@@ -204,13 +204,23 @@ void VisitRoots(void (*visit)(ZNObjectBase* object, void* context), void* contex
     for (int32_t i = 0; i < capacity; ++i)
         if (ZNObjectBase* object = GC_TableEntry(i)) g_tableScratch.push_back(object);
     std::sort(g_tableScratch.begin(), g_tableScratch.end());
+    // self and other may be objects of the object runtime (a method's this).
+    auto visitIfObject = [&](const void* candidate) {
+        auto* object = static_cast<ZNObjectBase*>(const_cast<void*>(candidate));
+        if (object && std::binary_search(g_tableScratch.begin(), g_tableScratch.end(), object))
+            visit(object, context);
+    };
     for (VMFrame* frame = g_VMCurrentFrame; frame; frame = frame->outer()) {
         if (frame->locals) visit(frame->locals, context);
+        visitIfObject(frame->self);
+        visitIfObject(frame->other);
         if (!frame->stackBlock) continue;
         uint8_t* const start = frame->stackBlock;
         uint8_t* const end = frame->BlockEnd();
         for (VMSavedState* record = frame->frameBase; record;) {
             if (record->locals) visit(record->locals, context);
+            visitIfObject(record->self);
+            visitIfObject(record->other);
             const intptr_t distance = record->frameBaseDistance;
             if (distance <= 0 || distance > end - start) break;
             record = reinterpret_cast<VMSavedState*>(end - distance);
@@ -218,9 +228,7 @@ void VisitRoots(void (*visit)(ZNObjectBase* object, void* context), void* contex
         for (const uint8_t* at = start; at + 16 <= end; at += 4) {
             const uint32_t kind = VM_Read<uint32_t>(at + 12) & kKindMask;
             if (kind != kKindObject && kind != kKindAccessor) continue;
-            auto* object = VM_Read<ZNObjectBase*>(at);
-            if (object && std::binary_search(g_tableScratch.begin(), g_tableScratch.end(), object))
-                visit(object, context);
+            visitIfObject(VM_Read<ZNObjectBase*>(at));
         }
     }
 }

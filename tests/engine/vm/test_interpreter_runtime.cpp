@@ -9,6 +9,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/Intrinsics.h"
+#include "engine/javascript/ObjectModel.h"
 #include "tests/engine/vm/VMTestSupport.h"
 
 namespace interpreter_runtime_tests {
@@ -344,6 +345,18 @@ TEST_P(RuntimeTest, ObjectsHeldOnlyByTheInterpreterSurviveACollection) {
         EXPECT_STRNE(result.obj->className, "Locals");
         result.Free();
     }
+}
+
+TEST_P(RuntimeTest, SelfObjectHeldOnlyByTheRunSurvivesACollection) {
+    auto code = Code("call.i collect(0)\npopz.v");
+    ASSERT_TRUE(code);
+    ZNObjectBase* self = jstest::NewObject();
+    ASSERT_NE(self, nullptr);
+    ScriptValue result = Real(-1);
+    Run(*code, result, JS_AsSelf(self), nullptr);
+    EXPECT_GE(self->gcIndex, 0);
+    Collect();
+    EXPECT_LT(self->gcIndex, 0);  // without the run nothing holds it
 }
 
 TEST_P(RuntimeTest, CapturedLocalsOutliveTheirCall) {
