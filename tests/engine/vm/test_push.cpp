@@ -345,7 +345,7 @@ TEST_F(PushTest, ArgumentPastTheCountIsRefused) {
 
 TEST_F(PushTest, UnsetLocalIsAnErrorOnlyWithTheCollectorOff) {
     h.frame.locals = Locals(4);
-    h.frame.name = "gml_Script_probe";
+    h.frame.name = "tsl_Script_probe";
     PushVariable(-7, static_cast<uint32_t>(Var(2)) | kNoIndexInWord);
     ASSERT_EQ(h.Depth(), 16);
     EXPECT_EQ(h.PopValue().Kind(), kKindUnset);
@@ -356,7 +356,7 @@ TEST_F(PushTest, UnsetLocalIsAnErrorOnlyWithTheCollectorOff) {
     GC_SetEnabled(true);
     EXPECT_TRUE(h.frame.aborted);
     const std::string expected = std::string("Variable <unknown_object>.") +
-                                 Variable_GetName("gml_Script_probe", -7, Var(2)) + "(100002, -2147483648) not set before reading it.";
+                                 Variable_GetName("tsl_Script_probe", -7, Var(2)) + "(100002, -2147483648) not set before reading it.";
     EXPECT_TRUE(FatalContains(expected)) << (g_fatal.empty() ? "" : g_fatal[0]);
 }
 
