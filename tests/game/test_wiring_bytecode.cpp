@@ -5,6 +5,8 @@
 // the load naming its entry.
 #include "tests/game/RunnerGame.h"
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -299,6 +301,34 @@ TEST_F(BytecodeWiring, ExtensionFunctionsAreCalledFromBytecode) {
               "call.i show_debug_message(1)\npopz.v\n");
     EXPECT_EQ(Run(), 0) << output;
     EXPECT_EQ(After("ext"), "5.50") << output;  // numbers print with two decimals
+}
+
+TEST_F(BytecodeWiring, EndlessNativeRecursionEndsWithTheStackOverflowReport) {
+    // Script 0 runs itself through script_execute: every level is a native
+    // call into a new activation, so the native stack runs out.
+    resources.scripts.push_back(ScriptDesc{"forever", false, {}});
+    Entry("tsl_Script_forever", "push.i 0\nconv.i.v\ncall.i script_execute(1)\nret.v\n", 4, 0);
+    Entry("tsl_Object_o_main_Create_0", "push.i 0\nconv.i.v\ncall.i script_execute(1)\npopz.v\n");
+    On(AddObject("o_main"), kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    Place(AddRoom("rm_start"), "o_main", 0, 0);
+    desc.bytecode = link;
+    // In a process of its own with a small native stack, so the guard is
+    // reached after a few hundred levels rather than thousands.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 2 * 1024 * 1024;
+        ::setrlimit(RLIMIT_STACK, &limit);
+        ::_exit(RunInChild());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    output = e2e::ReadFile(OutputPath());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("Stack overflow detected - tsl_Script_forever"), std::string::npos) << output;
 }
 
 TEST_F(BytecodeWiring, ACorruptBlockStopsTheLoadNamingItsEntry) {
