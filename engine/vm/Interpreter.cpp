@@ -651,29 +651,28 @@ VM_HANDLER(DoConvIntToValue) {
 
 VM_HANDLER(DoPopLocalValue) {
     const uint32_t ref = VM_ReadU32(operand);
-    int32_t index = static_cast<int32_t>(0x80000000u);
-    if ((ref & kVarRefNoIndex) == 0) {
-        index = VM_Read<int32_t>(sp);
-        sp += 4;
-    }
-    if ((ref & kVarRefSelectorInWord) == 0) sp += 4;
-    (void)word;
+    const int32_t indexBytes = (ref & kVarRefNoIndex) ? 0 : 4;
+    uint8_t* valueAt = sp + indexBytes;
     ZNObjectBase* locals = frame->locals;
-    if (locals) {
-        const int32_t slotIndex = static_cast<int32_t>(ref & kVarRefIdMask) - kVMCallScriptBase;
-        GC_PushOwner(locals);
-        ScriptValue* slot = slotIndex >= 0 ? locals->VarSlot(slotIndex) : nullptr;
-        if (slot) {
-            // Aligned copy: the stack position is only 4-aligned.
-            const ScriptValue value = VM_LoadValue(sp);
-            slot->SetVariable(value, index);
-            // The copy dies here: it must not stay the array's owner.
-            if (value.Kind() == kKindArray && value.arr && value.arr->owner == &value) value.arr->owner = nullptr;
-        }
-        GC_PopOwner();
-    }
-    VM_ReleaseValueAt(sp);
-    return sp + 16;
+    const int32_t slotIndex = static_cast<int32_t>(ref & kVarRefIdMask) - kVMCallScriptBase;
+    // Anything but a plain store into an existing slot goes through the
+    // general store, so both loops report the same errors.
+    if (!locals || slotIndex < 0 || valueAt + 16 > reinterpret_cast<uint8_t*>(frame->frameBase))
+        return Pop(word, sp, operand, frame);
+    const int32_t index = indexBytes ? VM_Read<int32_t>(sp) : static_cast<int32_t>(0x80000000u);
+    if (indexBytes && index < 0) return Pop(word, sp, operand, frame);
+    ScriptValue* slot = locals->VarSlot(slotIndex);
+    if (!slot) return Pop(word, sp, operand, frame);
+    // Aligned copy: the stack position is only 4-aligned.
+    const ScriptValue value = VM_LoadValue(valueAt);
+    if (value.Kind() == kKindUnset && GC_IsEnabled()) return Pop(word, sp, operand, frame);
+    GC_PushOwner(locals);
+    slot->SetVariable(value, index);
+    // The copy dies here: it must not stay the array's owner.
+    if (value.Kind() == kKindArray && value.arr && value.arr->owner == &value) value.arr->owner = nullptr;
+    GC_PopOwner();
+    VM_ReleaseValueAt(valueAt);
+    return valueAt + 16;
 }
 
 // ---------------------------------------------------------------------------

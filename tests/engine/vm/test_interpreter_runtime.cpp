@@ -268,6 +268,31 @@ TEST_P(RuntimeTest, UncaughtThrowIsReported) {
     EXPECT_NE(jstest::g_fatal[0].find("Unable to find a handler for exception"), std::string::npos);
 }
 
+// The fast local store hands everything but a plain store to the general
+// one, so both loops report the same errors.
+TEST_P(RuntimeTest, LocalStoresReportTheSameErrorsInBothLoops) {
+    struct Row {
+        const char* source;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"push.d 3\nconv.d.v\npush.i -1\npop.v.v local.#100001[]", "Variable Index"},
+        {"push.v -14.#100002\npop.v.v local.#100001", "Attempting to set variable"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        jstest::g_fatal.clear();
+        auto code = Code(row.source);
+        ASSERT_TRUE(code);
+        ScriptValue result = Real(-1);
+        Run(*code, result);
+        ASSERT_FALSE(jstest::g_fatal.empty());
+        EXPECT_NE(jstest::g_fatal[0].find(row.error), std::string::npos) << jstest::g_fatal[0];
+        result.Free();
+        JS_ResetExceptionState();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Nested activations
 
