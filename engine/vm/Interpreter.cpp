@@ -9,6 +9,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/code/ScriptArguments.h"
 #include "engine/code/GCHooks.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/object/GarbageCollector.h"
@@ -18,6 +19,15 @@
 #include "engine/vm/VMHandlers.h"
 
 namespace {
+
+// The argument variables (argument0, argument_count ...) read the
+// process-wide argument frame: keep it on the running code's arguments.
+inline void SyncScriptArguments() {
+    g_ScriptArguments.count = g_VMArgPtr && g_VMArgCount > 0 ? g_VMArgCount : 0;
+    g_ScriptArguments.pointers = nullptr;
+    g_ScriptArguments.values = g_VMArgPtr;
+}
+
 
 // ---------------------------------------------------------------------------
 // Stack blocks: 32 KB blocks are kept for reuse; grown blocks are freed. A
@@ -289,8 +299,10 @@ void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* r
     }
     const int32_t savedArgCount = g_VMArgCount;
     ScriptValue* const savedArgPtr = g_VMArgPtr;
+    const ScriptArgumentFrame savedArguments = g_ScriptArguments;
     g_VMArgCount = argc;
     g_VMArgPtr = argStart;
+    SyncScriptArguments();
 
     auto* base = reinterpret_cast<VMSavedState*>(reinterpret_cast<uint8_t*>(argStart) - sizeof(VMSavedState));
     std::memset(base, 0, sizeof(VMSavedState));
@@ -341,6 +353,7 @@ void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* r
     g_VMCurrentContext = outerContext;
     g_VMArgCount = savedArgCount;
     g_VMArgPtr = savedArgPtr;
+    g_ScriptArguments = savedArguments;
     ScratchArena_Reset();
     FreeOwnLocals(&frame, false);
 }
@@ -460,6 +473,7 @@ uint8_t* VM_CallScript(CScript* script, CCode* code, int32_t argc, uint8_t* sp, 
     TakeArrays(frame);
     frame->nextOrdinal = OrdinalAt(frame, 0);
     g_VMArgCount = argc;
+    SyncScriptArguments();
 
     if (JS_CodeFlags(code) & 4) {
         frame->locals = nullptr;
@@ -520,6 +534,7 @@ uint8_t* VM_ReturnFromScript(uint8_t* sp, VMFrame* frame) {
     }
     g_VMArgPtr = reinterpret_cast<ScriptValue*>(blockEnd - record->argPtrDistance);
     g_VMArgCount = static_cast<int32_t>(record->argCount);
+    SyncScriptArguments();
     SyncCallRecord(frame);
     return reinterpret_cast<uint8_t*>(record + 1) + int64_t{argc} * 16 + (padded ? 4 : 0);
 }
@@ -583,6 +598,7 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
     frame->frameBase = moved(frame->frameBase);
     frame->argPtr = moved(frame->argPtr);
     g_VMArgPtr = moved(g_VMArgPtr);
+    SyncScriptArguments();
     frame->call.stackBase = reinterpret_cast<ScriptValue*>(frame->frameBase);
     frame->stackBlock = block;
     frame->blockSize = static_cast<int32_t>(newSize);

@@ -231,6 +231,34 @@ TEST_F(BytecodeWiring, EventsAndScriptsRunOnTheInterpreter) {
     EXPECT_EQ(output.find("Failed to load the game"), std::string::npos) << output;
 }
 
+// argument0.., argument_count read the running bytecode script's arguments,
+// also after a nested call returned into it.
+TEST_F(BytecodeWiring, ArgumentVariablesReadTheRunningScriptsArguments) {
+    resources.scripts.push_back(ScriptDesc{"args", false, {}});
+    resources.scripts.push_back(ScriptDesc{"inner", false, {}});
+    // args(a, b): inner(9) first, then argument_count * 100 + argument1.
+    Entry("tsl_Script_args",
+          "push.i 9\nconv.i.v\ncall.i 100001(1)\npopz.v\n"
+          "push.v self.argument_count\npush.i 100\nmul.i.v\npush.v self.argument1\nadd.v.v\nret.v\n",
+          4, 2);
+    // inner(x): says argument_count * 100 + argument0.
+    Entry("tsl_Script_inner",
+          "push.v self.argument_count\npush.i 100\nmul.i.v\npush.v self.argument0\nadd.v.v\n"
+          "call.i show_debug_message(1)\npopz.v\npush.i 0\nconv.i.v\nret.v\n",
+          4, 1);
+    Entry("tsl_Object_o_main_Create_0",
+          "push.i 7\nconv.i.v\npush.i 3\nconv.i.v\ncall.i 100000(2)\ncall.i show_debug_message(1)\npopz.v\n"
+          "call.i game_end(0)\npopz.v\n");
+    ObjectDesc& main = AddObject("o_main");
+    On(main, kEventCreate, 0, "tsl_Object_o_main_Create_0");
+    RoomDesc& room = AddRoom("rm_start");
+    Place(room, "o_main", 0, 0);
+    desc.bytecode = link;
+    EXPECT_EQ(Run(), 0) << output;
+    EXPECT_TRUE(Has("109")) << output;  // inner: one argument, 9
+    EXPECT_TRUE(Has("207")) << output;  // args after inner returned: two arguments, the second 7
+}
+
 TEST_F(BytecodeWiring, WithVisitsEachInstanceOnceFromNoneToThree) {
     for (int things = 0; things <= 3; ++things) {
         SCOPED_TRACE(things);
