@@ -1,5 +1,7 @@
 #include "engine/javascript/Intrinsics.h"
 
+#include <unordered_set>
+
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/GCHooks.h"
@@ -263,6 +265,19 @@ void JS_Intrinsic_NewProperty(ScriptValue& result, CInstance*, CInstance*, int a
     }
 }
 
+namespace {
+// The for-in iterators that exist: their objects are roots while a loop runs,
+// and a value that outlived its iterator (a copy deleted twice) is ignored.
+std::unordered_set<JS_PropertyIterator*>& LiveIterators() {
+    static std::unordered_set<JS_PropertyIterator*> live;
+    return live;
+}
+JS_PropertyIterator* LiveIterator(const ScriptValue& value) {
+    auto* iterator = static_cast<JS_PropertyIterator*>(value.ptr);
+    return iterator && LiveIterators().count(iterator) ? iterator : nullptr;
+}
+}  // namespace
+
 void JS_Intrinsic_ForInIterator(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
     const ScriptValue& subject = ArgOrUnset(argc, args, 0);
     result.SetUndefined();
@@ -279,6 +294,7 @@ void JS_Intrinsic_ForInIterator(ScriptValue& result, CInstance*, CInstance*, int
     auto* iterator = new JS_PropertyIterator();
     iterator->Start(object, true);
     iterator->walkPrototypes = 1;
+    LiveIterators().insert(iterator);
     result.ptr = iterator;
     result.flags = 0;
     result.kind = kKindIterator;
@@ -291,7 +307,7 @@ void JS_Intrinsic_ForInIteratorGetNext(ScriptValue& result, CInstance*, CInstanc
         return;
     }
     result.SetUndefined();
-    auto* iterator = static_cast<JS_PropertyIterator*>(top.ptr);
+    JS_PropertyIterator* iterator = LiveIterator(top);
     if (!iterator) return;
     ScriptValue name = {{0}, 0, kKindUnset};
     if (iterator->Next(name)) TakeResult(result, name);
@@ -304,7 +320,17 @@ void JS_Intrinsic_ForInIteratorDelete(ScriptValue&, CInstance*, CInstance*, int 
         Error_Runtime("%s", kForInInbalance);
         return;
     }
-    delete static_cast<JS_PropertyIterator*>(top.ptr);
+    if (JS_PropertyIterator* iterator = LiveIterator(top)) {
+        LiveIterators().erase(iterator);
+        delete iterator;
+    }
+}
+
+void JS_VisitLiveForInIterators(void (*visit)(ZNObjectBase* object, void* context), void* context) {
+    if (!visit) return;
+    for (const JS_PropertyIterator* live : LiveIterators())
+        for (const JS_PropertyIterator* it = live; it; it = it->prototypeIterator)
+            if (it->object) visit(it->object, context);
 }
 
 void JS_VisitForInIteratorObjects(const ScriptValue& iterator, void (*visit)(ZNObjectBase* object, void* context),

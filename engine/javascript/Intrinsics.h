@@ -43,5 +43,7 @@ const char* JS_TypeOfText(const ScriptValue& value);
 // A for-in iterator holds its objects by pointer only (a boxed primitive or
 // a literal may have no other holder): whoever roots the interpreter's value
 // stack hands each iterator value here to visit the objects it walks.
+// Visits the objects of every for-in iterator that exists (collector roots).
+void JS_VisitLiveForInIterators(void (*visit)(ZNObjectBase* object, void* context), void* context);
 void JS_VisitForInIteratorObjects(const ScriptValue& iterator, void (*visit)(ZNObjectBase* object, void* context),
                                   void* context);

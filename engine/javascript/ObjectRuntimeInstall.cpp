@@ -11,6 +11,7 @@
 #include "engine/javascript/ExecContext.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Intrinsics.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
@@ -52,6 +53,7 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
     for (ZNObjectBase* object : held)
         if (object) visit(object, context);
     GC_VisitValueObject(JS_PendingException, visit, context);
+    JS_VisitLiveForInIterators(visit, context);
     VM_VisitInterpreterRoots(visit, context);
 }
 

@@ -682,6 +682,32 @@ TEST_F(IntrinsicsTest, AnIteratorsObjectsSurviveACollectionWhenItsHolderVisitsTh
     g_liveIterator.InitUnset();
 }
 
+// The runtime roots every iterator that exists: no holder has to visit it.
+// A copy of an iterator value used after its delete reads as finished.
+TEST_F(IntrinsicsTest, LiveIteratorsAreRootsAndADeletedOneIsIgnored) {
+    Value key;
+    key.v.SetNewString("own");
+    Value literal;
+    Call(JS_Intrinsic_NewObject, literal, {key.v, Num(2)});
+    ASSERT_EQ(literal.v.Kind(), kKindObject);
+    ZNObjectBase* object = literal.v.obj;
+    Value iterator;
+    Call(JS_Intrinsic_ForInIterator, iterator, {literal.v});
+    ASSERT_EQ(iterator.v.Kind(), kKindIterator);
+    Collect();
+    EXPECT_TRUE(object->gcIndex >= 0 && GC_TableEntry(object->gcIndex) == object);
+    Value name;
+    Call(JS_Intrinsic_ForInIteratorGetNext, name, {iterator.v});
+    EXPECT_STREQ(name.v.GetStringText(), "own");
+
+    const ScriptValue copy = iterator.v;
+    Value none;
+    Call(JS_Intrinsic_ForInIteratorDelete, none, {iterator.v});
+    Call(JS_Intrinsic_ForInIteratorDelete, none, {copy});  // no second delete
+    Call(JS_Intrinsic_ForInIteratorGetNext, name, {copy});
+    EXPECT_EQ(name.v.Kind(), kKindUndefined);
+}
+
 TEST_F(IntrinsicsTest, ForInOverAnArrayListsItsIndices) {
     Value array;
     Call(JS_Intrinsic_NewArray, array, {Num(5), Num(6)});
