@@ -784,6 +784,15 @@ ZNObjectBase* GC_TableEntry(int32_t index) {
     if (!g.table.entries || index < 0 || index >= g.table.capacity) return nullptr;
     return g.table.entries[index];
 }
+
+bool GC_IsTrackedObject(const void* pointer) {
+    if (!pointer) return false;
+    const int32_t capacity = GC_TableCapacity();
+    for (int32_t i = 0; i < capacity; ++i)
+        if (GC_TableEntry(i) == pointer) return true;
+    return false;
+}
+
 uint32_t GC_CurrentEpoch() { return g.epoch; }
 
 // ---------------------------------------------------------------------------

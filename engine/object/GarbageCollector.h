@@ -143,6 +143,9 @@ void GC_UntrackObject(ZNObjectBase* object);
 void GC_ObjectDestroyed(ZNObjectBase* object);
 int32_t GC_LiveCount();
 int32_t GC_TableCapacity();
+// True when the pointer is an object in the table: a raw pointer from a value
+// (a ptr may hold any native address) is taken as an object only then.
+bool GC_IsTrackedObject(const void* pointer);
 ZNObjectBase* GC_TableEntry(int32_t index);
 uint32_t GC_CurrentEpoch();
 

@@ -12,6 +12,7 @@
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/ObjectModel.h"
+#include "engine/javascript/OwnPropertyCells.h"
 #include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
@@ -102,9 +103,7 @@ inline void TakeItemReferences(uint32_t type, uint8_t* at) {
 // The cell of slot `slot` that the object already holds (array element or map
 // cell), or null; never creates one.
 ScriptValue* ExistingCell(ZNObjectBase* object, int32_t slot) {
-    if (!object || slot < 0) return nullptr;
-    if (object->slots && slot < object->ArrayLength()) return &object->slots[slot];
-    return object->slotMap ? object->slotMap->Lookup(slot) : nullptr;
+    return object ? JS_FindOwnCell(object, slot) : nullptr;
 }
 
 // Reads a cell (a missing one reads as unset) at the array index.
@@ -126,16 +125,6 @@ bool ReadStackValue(const uint8_t* at, int32_t arrayIndex, ScriptValue& result) 
 bool IsAccessorValue(const ScriptValue& v) {
     return (v.Kind() == kKindObject || v.Kind() == kKindAccessor) && v.obj &&
            v.obj->objectKind == kObjectKindAccessor;
-}
-
-// True when the pointer is one of the collector's objects: a ptr value is
-// taken as an object only then (it may hold any native address).
-bool IsKnownObject(const void* pointer) {
-    if (!pointer) return false;
-    const int32_t capacity = GC_TableCapacity();
-    for (int32_t i = 0; i < capacity; ++i)
-        if (GC_TableEntry(i) == pointer) return true;
-    return false;
 }
 
 // Self's object index for error texts; -1 when self is no instance.
@@ -246,7 +235,7 @@ MemberRead ReadThroughValue(const VMFrame* frame, const VariableRead& read, Scri
         case kKindPtr:
             if (!target.ptr) break;
             // Any other native address is no object to read from.
-            if (!IsKnownObject(target.ptr)) {
+            if (!GC_IsTrackedObject(target.ptr)) {
                 JS_ThrowTypeError("unable to convert to object");
                 return MemberRead::Thrown;
             }
@@ -342,8 +331,9 @@ bool ReadBySelector(VMFrame* frame, const VariableRead& read, ScriptValue& resul
         case kSelScopeChain: return Variable_Scope_Get(id, read.arrayIndex, result);
         case kSelLocalsChain:
             if (slot < 0) return false;
+            // Locals past their capacity live in the slot map: the chain reads
+            // every scope's cell, as the store finds it.
             for (ZNObjectBase* scope = frame->locals; scope; scope = scope->scope) {
-                if (scope->slotCount <= slot) continue;
                 ReadCell(ExistingCell(scope, slot), read.arrayIndex, result);
                 if (result.Kind() != kKindUnset) return true;
             }

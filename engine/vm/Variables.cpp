@@ -77,14 +77,10 @@ inline bool IsAccessorCell(const ScriptValue& v) {
     return v.Kind() == kKindObject && v.obj && v.obj->objectKind == kObjectKindAccessor;
 }
 
-// A ptr value names an object only when that object is one the collector
-// tracks (game instances included); any other native pointer is no object.
+// A ptr value names an object only when the collector tracks it (game
+// instances included); any other native pointer is no object.
 ZNObjectBase* ObjectOfPtr(void* pointer) {
-    if (!pointer) return nullptr;
-    const int32_t capacity = GC_TableCapacity();
-    for (int32_t i = 0; i < capacity; ++i)
-        if (GC_TableEntry(i) == pointer) return static_cast<ZNObjectBase*>(pointer);
-    return nullptr;
+    return GC_IsTrackedObject(pointer) ? static_cast<ZNObjectBase*>(pointer) : nullptr;
 }
 
 // Records a refused element index as the array code does, for the error text.

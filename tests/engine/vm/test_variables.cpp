@@ -879,6 +879,7 @@ TEST_P(VariableBlocksTest, StoresAndReadsAgreeInBothLoops) {
         {"instance by id", "push.d 6\npop.v.d 100002.#100004\npush.v other.#100004", kKindReal, 6},
         {"delete of a set local", "push.d 1\npop.v.d local.#100003\npop.v.~ local.#100003", kKindBool, 0},
         {"declared local", "pop.v.u -12.#100003\npop.v.~ local.#100003", kKindBool, 1},
+        {"local past capacity through the chain", "push.d 5\npop.v.d local.#100020\npush.v -12.#100020", kKindReal, 5},
         {"swap by pop.e", "push.i.e 1\npush.i.e 2\npop.e.i 1\nconv.i.v", kKindReal, 1},
         {"immediate", "push.i.e -2\nconv.i.v", kKindReal, -2},
     };
