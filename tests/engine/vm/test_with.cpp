@@ -331,4 +331,91 @@ TEST_F(WithTest, RetAndExitFreeTheArraysOfTheCodeTheyLeave) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Whole blocks through the loop
+
+Instances g_bodySelves;
+Instances g_bodyOthers;
+void NoteSelf(ScriptValue& result, CInstance* self, CInstance* other, int, ScriptValue*) {
+    g_bodySelves.push_back(self);
+    g_bodyOthers.push_back(other);
+    result.SetReal(0);
+}
+
+class WithBlockTest : public WithTest {
+protected:
+    void SetUp() override {
+        WithTest::SetUp();
+        m_savedTable = g_BuiltinTable;
+        g_BuiltinTable = {nullptr, 0, 0};
+        Function_Add("note_self", NoteSelf, 0);
+        g_bodySelves.clear();
+        g_bodyOthers.clear();
+    }
+    void TearDown() override {
+        Function_FreeTable();
+        g_BuiltinTable = m_savedTable;
+        WithTest::TearDown();
+    }
+    BuiltinTable m_savedTable{};
+};
+
+TEST_F(WithBlockTest, BodyRunsForEachInstanceAndSelfComesBack) {
+    CInstance* self = Make(kLoner);
+    CInstance* other = Make(kLoner);
+    CInstance* p1 = Make(kParent);
+    CInstance* c1 = Make(kChild);
+    CInstance* p2 = Make(kParent);
+    struct Row {
+        int32_t selector;
+        Instances selves;
+    };
+    const Row rows[] = {
+        {kParent, {p2, c1, p1}},
+        {kLoner, {self, other}},
+        {kChild, {c1}},
+        {kEmpty, {}},
+        {-2, {other}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.selector);
+        g_bodySelves.clear();
+        auto code = Assemble("push.i.e " + std::to_string(row.selector) +
+                             "\n"
+                             "pushenv end\n"
+                             "body: call.i 0(0)\n"
+                             "popz.v\n"
+                             "end: popenv body\n"
+                             "call.i 0(0)\n"
+                             "ret.v");
+        ASSERT_TRUE(code);
+        jstest::Value result;
+        VMTest::Run(*code, result.Raw(), self, other);
+        Instances expected = row.selves;
+        expected.push_back(self);  // the call after the block
+        EXPECT_EQ(g_bodySelves, expected);
+        EXPECT_EQ(g_bodyOthers.back(), other);
+        EXPECT_TRUE(g_fatal.empty());
+    }
+}
+
+TEST_F(WithBlockTest, ExitAndBreakOutOfABodyFreeTheArray) {
+    CInstance* self = Make(kLoner);
+    Make(kParent);
+    Make(kParent);
+    Make(kParent);
+    for (const char* leave : {"exit.i", "popenv break\ncall.i 0(0)\nret.v"}) {
+        SCOPED_TRACE(leave);
+        g_bodySelves.clear();
+        auto code = Assemble(std::string("push.i.e 0\npushenv end\nbody: ") + leave +
+                             "\nend: popenv body\npush.d 1\nret.d");
+        ASSERT_TRUE(code);
+        jstest::Value result;
+        VMTest::Run(*code, result.Raw(), self, self);
+        EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
+        EXPECT_TRUE(g_fatal.empty());
+    }
+    EXPECT_EQ(g_bodySelves, Instances{self});  // after the break, self is back
+}
+
 }  // namespace vmwith
