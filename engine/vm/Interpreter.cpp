@@ -179,6 +179,8 @@ void FinishLoop(VMFrame* frame, uint8_t* sp, ScriptValue* result, int32_t savedA
         auto* args = reinterpret_cast<uint8_t*>(frame->argPtr);
         for (int32_t i = 0; i < frame->argCount; ++i) VM_ReleaseValueAt(args + int64_t{i} * 16);
     }
+    // with-blocks left open by an error or an exception passing through.
+    VM_ReleaseWithBlocks(frame, frame->BlockEnd());
     // The block may hold the argument pointer of this activation: the
     // caller's is restored by the activation's end.
     ReleaseBlock(frame->stackBlock, frame->blockSize);

@@ -418,4 +418,17 @@ TEST_F(WithBlockTest, ExitAndBreakOutOfABodyFreeTheArray) {
     EXPECT_EQ(g_bodySelves, Instances{self});  // after the break, self is back
 }
 
+TEST_F(WithBlockTest, AnErrorInsideTheBodyStillFreesTheArray) {
+    CInstance* self = Make(kLoner);
+    Make(kParent);
+    Make(kParent);
+    Make(kParent);
+    auto code = Assemble("push.i.e 0\npushenv end\nbody: call.i 100007(0)\npopz.v\nend: popenv body");
+    ASSERT_TRUE(code);
+    jstest::Value result;
+    VMTest::Run(*code, result.Raw(), self, self);
+    EXPECT_TRUE(FatalMentions("call to non-existent script"));
+    EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
+}
+
 }  // namespace vmwith
