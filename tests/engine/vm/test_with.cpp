@@ -418,6 +418,37 @@ TEST_F(WithBlockTest, ExitAndBreakOutOfABodyFreeTheArray) {
     EXPECT_EQ(g_bodySelves, Instances{self});  // after the break, self is back
 }
 
+CCode* g_callee = nullptr;
+bool LookupCallee(int32_t index, CScript** script, CCode** code, const char** name) {
+    if (index != 0 || !g_callee) return false;
+    *script = reinterpret_cast<CScript*>(uintptr_t{0x1000});
+    *code = g_callee;
+    *name = "callee";
+    return true;
+}
+
+TEST_F(WithBlockTest, RetFromInsideACalledScriptsBodyRestoresTheCaller) {
+    CInstance* self = Make(kLoner);
+    CInstance* other = Make(kLoner);
+    Make(kParent);
+    Make(kParent);
+    Make(kParent);
+    auto callee = Assemble("push.i.e 0\npushenv end\nbody: push.d 3\nret.d\nend: popenv body\npush.d 4\nret.d");
+    auto caller = Assemble("call.i 100000(0)\npopz.v\ncall.i 0(0)\nret.v");
+    ASSERT_TRUE(callee && caller);
+    g_callee = callee->code;
+    VMServices services = VM_Services();
+    services.lookupScript = LookupCallee;
+    VM_SetServices(services);
+    jstest::Value result;
+    VMTest::Run(*caller, result.Raw(), self, other);
+    g_callee = nullptr;
+    EXPECT_EQ(g_bodySelves, Instances{self});
+    EXPECT_EQ(g_bodyOthers, Instances{other});
+    EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
+    EXPECT_TRUE(g_fatal.empty());
+}
+
 TEST_F(WithBlockTest, AnErrorInsideTheBodyStillFreesTheArray) {
     CInstance* self = Make(kLoner);
     Make(kParent);
