@@ -119,10 +119,8 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
 
     g_CurrentBuiltinName = savedName;
     VM_MakeCurrent(frame);
-    // Texts of argument conversions live until the arena is reset; a routine
-    // further out that called into this code may still hold some, so only an
-    // outermost run with no built-in around it resets.
-    if (!frame->previous && (!savedName || !*savedName)) ScratchArena_Reset();
+    // The built-in around this one (if any) may still hold arena texts.
+    if (VM_ScratchResetAllowed(frame->outer()) && (!savedName || !*savedName)) ScratchArena_Reset();
     Code_ProfileLeave();
 
     // An exception on its way out: the loop moves the stack to the handler,
@@ -139,16 +137,6 @@ uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
 
 // Enters a bytecode script. A script without code returns real 0 at once:
 // its arguments are consumed like those of any other call.
-uint8_t* EnterScript(CScript* script, CCode* code, int32_t argc, uint8_t* sp, VMFrame* frame, ZNObjectBase* locals,
-                     ZNObjectBase* arguments) {
-    if (script && (!code || !code->bytecode)) {
-        uint8_t* at = DropArguments(sp, argc);
-        VM_StoreValue(at, RealZero());
-        return at;
-    }
-    return VM_CallScript(script, code, argc, sp, frame, locals, arguments);
-}
-
 uint8_t* CallScriptIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
     int32_t scriptIndex = index - kVMCallScriptBase;
     if (index == kVMCallScriptExecute) {
@@ -175,7 +163,7 @@ uint8_t* CallScriptIndex(int32_t index, int32_t argc, uint8_t* sp, VMFrame* fram
         script = nullptr;
         code = nullptr;
     }
-    return EnterScript(script, code, argc, sp, frame, nullptr, nullptr);
+    return VM_CallScript(script, code, argc, sp, frame, nullptr, nullptr);
 }
 
 uint8_t* CallExtension(int32_t index, int32_t argc, uint8_t* sp, VMFrame* frame) {
@@ -365,7 +353,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
         }
         ZNObjectBase* argumentsObject = arguments.Kind() == kKindObject ? arguments.obj : nullptr;
         const int32_t depth = frame->callDepth;
-        result = EnterScript(callee->script, code, total, args, frame, locals, argumentsObject);
+        result = VM_CallScript(callee->script, code, total, args, frame, locals, argumentsObject);
         if (localsSlot >= 0) GC_PopTempRoots(localsSlot);
         if (frame->callDepth > depth && !frame->aborted) {
             frame->self = JS_AsSelf(self);
@@ -428,5 +416,5 @@ VM_HANDLER(DoCallScriptFast) {
         script = nullptr;
         code = nullptr;
     }
-    return EnterScript(script, code, VM_ArgCount(word), sp, frame, nullptr, nullptr);
+    return VM_CallScript(script, code, VM_ArgCount(word), sp, frame, nullptr, nullptr);
 }

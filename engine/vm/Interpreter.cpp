@@ -356,7 +356,7 @@ void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* r
     g_VMArgCount = savedArgCount;
     g_VMArgPtr = savedArgPtr;
     g_ScriptArguments = savedArguments;
-    ScratchArena_Reset();
+    if (VM_ScratchResetAllowed(outerFrame)) ScratchArena_Reset();
     FreeOwnLocals(&frame, false);
 }
 
@@ -427,8 +427,13 @@ uint8_t* VM_CallScript(CScript* script, CCode* code, int32_t argc, uint8_t* sp, 
         VM_Error(frame, "call to non-existent script\n");
         return sp;
     }
-    if (!code || !code->bytecode || (!code->bytecode->code && code->bytecode->size > 0)) return PushRealZero(sp);
     if (argc < 0) argc = 0;
+    if (!code || !code->bytecode || (!code->bytecode->code && code->bytecode->size > 0)) {
+        // Nothing to run: the call's arguments go and real 0 takes their place,
+        // so the caller's stack stays balanced.
+        for (int32_t i = 0; i < argc; ++i) VM_ReleaseValueAt(sp + int64_t{i} * 16);
+        return PushRealZero(sp + int64_t{argc} * 16);
+    }
     if (g_VMScriptTrace) DebugConsole_Output("script call = %s\n", code->name ? code->name : "");
 
     sp = VM_GrowStack(sp, frame);

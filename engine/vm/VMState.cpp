@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/code/BuiltinArgs.h"
 #include "engine/code/RuntimeError.h"
 
 namespace {
@@ -99,4 +100,8 @@ void VM_Error(VMFrame* frame, const char* fmt, ...) {
         frame->pc = frame->codeSize;
         frame->aborted = true;
     }
+}
+
+bool VM_ScratchResetAllowed(const VMFrame* outer) {
+    return !outer && (!g_CurrentBuiltinName || !*g_CurrentBuiltinName);
 }

@@ -162,6 +162,10 @@ void VM_Jump(VMFrame* frame, int32_t offset);
 // The interpreter's runtime error: fatal report (or, during a watch
 // evaluation, only the flag); when it returns the activation is ended.
 void VM_Error(VMFrame* frame, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Texts of argument conversions live in the scratch arena until it is reset;
+// a native routine further out may still hold some, so only an outermost run
+// with no built-in around it resets.
+bool VM_ScratchResetAllowed(const VMFrame* outer);
 // Installs the interpreter: Code_SetInterpreter, VM_SetInterpreterHooks.
 void VM_Install();
 // The pre-decoded arrays of a block (made on its first run).

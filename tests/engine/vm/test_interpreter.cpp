@@ -257,10 +257,11 @@ TEST_P(InterpreterTest, CalleeSeesItsAlignedArgumentsAndDepth) {
     }
 }
 
+// Real 0 takes the place of the call's arguments (none, then one).
 TEST_P(InterpreterTest, CallOfScriptWithoutCodePushesRealZero) {
     const int index = AddScript(nullptr);
     auto main = Code("call.i " + std::to_string(100000 + index) + "(0)\npopz.v\npush.i 1\nconv.i.v\ncall.i " +
-                     std::to_string(100000 + index) + "(0)");
+                     std::to_string(100000 + index) + "(1)");
     ASSERT_TRUE(main);
     ScriptValue result = Real(55);
     Run(*main, result);
