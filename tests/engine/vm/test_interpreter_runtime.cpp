@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/javascript/Exceptions.h"
@@ -309,6 +310,26 @@ TEST_P(RuntimeTest, NestedActivationLinksAndResult) {
     EXPECT_NE(g_outerSeenInNested, nullptr);
     EXPECT_EQ(g_VMCurrentFrame, nullptr);
     EXPECT_EQ(g_VMCurrentContext, nullptr);
+}
+
+// A run started by a native routine leaves the scratch arena alone: the
+// routine may still hold texts there. An outermost run resets it.
+TEST_P(RuntimeTest, OnlyAnOutermostRunResetsTheScratchArena) {
+    auto code = Code("push.i 1\nconv.i.v");
+    ASSERT_TRUE(code);
+    for (const bool insideRoutine : {true, false}) {
+        SCOPED_TRACE(insideRoutine);
+        const char* savedName = g_CurrentBuiltinName;
+        if (insideRoutine) g_CurrentBuiltinName = "holder";
+        ASSERT_NE(ScratchArena_Alloc(32), nullptr);
+        const size_t used = ScratchArena_Used();
+        ScriptValue result = Real(-1);
+        Run(*code, result);
+        g_CurrentBuiltinName = savedName;
+        EXPECT_EQ(result.real, 1.0);
+        if (insideRoutine) EXPECT_GE(ScratchArena_Used(), used);
+        else EXPECT_EQ(ScratchArena_Used(), 0u);
+    }
 }
 
 // ---------------------------------------------------------------------------
