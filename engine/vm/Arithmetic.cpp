@@ -473,31 +473,6 @@ uint8_t* Binary(uint32_t word, uint8_t* sp, VMFrame* frame, const OpTexts& texts
 // ---------------------------------------------------------------------------
 // Object-runtime semantics
 
-// A stack operand as a whole value; the value takes over the slot's reference.
-ScriptValue TakeValue(uint32_t type, const uint8_t* at) {
-    ScriptValue v;
-    v.bits = 0;
-    v.flags = 0;
-    v.kind = kKindReal;
-    switch (type) {
-        case VMDataType_Double: v.real = VM_Read<double>(at); break;
-        case VMDataType_Float: v.real = VM_Read<float>(at); break;
-        case VMDataType_Int32: v.real = VM_Read<int32_t>(at); break;
-        case VMDataType_Int64: v.real = static_cast<double>(VM_Read<int64_t>(at)); break;
-        case VMDataType_Bool:
-            v.kind = kKindBool;
-            v.real = VM_Read<int32_t>(at) != 0 ? 1.0 : 0.0;
-            break;
-        case VMDataType_Variable: v = VM_LoadValue(at); break;
-        case VMDataType_String:
-            v.kind = kKindString;
-            v.str = VM_StringTake(VM_Read<uint32_t>(at));
-            break;
-        default: v.kind = kKindUndefined; break;
-    }
-    return v;
-}
-
 bool IsUnset(const ScriptValue& v) { return v.Kind() == kKindUnset; }
 
 // The number of a value through the conversion; false when it did not give
@@ -588,9 +563,9 @@ bool JsCompute(const ScriptValue& left, const ScriptValue& right, const JsTexts&
 uint8_t* TakeOperands(uint32_t word, uint8_t* sp, ScriptValue& left, ScriptValue& right) {
     const uint32_t t1 = VM_Type1(word);
     const uint32_t t2 = VM_Type2(word);
-    right = TakeValue(t1, sp);
+    right = VM_TakeAsValue(sp, t1);
     sp += OperandBytes(t1);
-    left = TakeValue(t2, sp);
+    left = VM_TakeAsValue(sp, t2);
     return sp + OperandBytes(t2);
 }
 
@@ -792,7 +767,7 @@ uint8_t* UnaryValueError(uint8_t* sp, VMFrame* frame, const char* text) {
 // The unary object-runtime forms: the operand as a whole value, popped.
 ScriptValue TakeTop(uint32_t word, uint8_t*& sp) {
     const uint32_t t1 = VM_Type1(word);
-    ScriptValue v = TakeValue(t1, sp);
+    ScriptValue v = VM_TakeAsValue(sp, t1);
     sp += OperandBytes(t1);
     return v;
 }

@@ -182,33 +182,6 @@ bool CompareEngine(uint32_t kind, const Operand& left, const Operand& right) {
     return kind == kNotEqual;
 }
 
-// An operand of an object-runtime comparison as a whole value (numbers as
-// reals, bool as bool, strings and variables with their reference moved,
-// the types without payload as undefined).
-ScriptValue TakeAsValue(uint8_t* at, uint32_t type) {
-    ScriptValue v;
-    v.flags = 0;
-    v.bits = 0;
-    v.kind = kKindReal;
-    switch (type) {
-        case VMDataType_Double: v.real = VM_Read<double>(at); break;
-        case VMDataType_Float: v.real = VM_Read<float>(at); break;
-        case VMDataType_Int32: v.real = VM_Read<int32_t>(at); break;
-        case VMDataType_Int64: v.real = static_cast<double>(VM_Read<int64_t>(at)); break;
-        case VMDataType_Bool:
-            v.kind = kKindBool;
-            v.real = VM_Read<int32_t>(at) != 0 ? 1.0 : 0.0;
-            break;
-        case VMDataType_Variable: v = VM_LoadValue(at); break;
-        case VMDataType_String:
-            v.kind = kKindString;
-            v.str = VM_StringTake(VM_Read<uint32_t>(at));
-            break;
-        default: v.kind = kKindUndefined; break;
-    }
-    return v;
-}
-
 bool IsUnset(const ScriptValue& v) { return v.Kind() == kKindUnset; }
 
 // Kinds 7 to 15. -1: thrown, push nothing; else the bool to push.
@@ -311,8 +284,8 @@ VM_HANDLER(DoSet) {
     // The object runtime's comparisons read the operands in place: a
     // conversion may run script code, and a collection then still sees them.
     if (kind >= kJSLess) {
-        ScriptValue r = TakeAsValue(right, rightType);
-        ScriptValue l = TakeAsValue(left, leftType);
+        ScriptValue r = VM_TakeAsValue(right, rightType);
+        ScriptValue l = VM_TakeAsValue(left, leftType);
         const int result = CompareObjectRuntime(kind, l, r);
         l.Free();
         r.Free();

@@ -207,39 +207,12 @@ uint8_t* PushConverted(uint8_t* sp, const ConvSource& src, uint32_t target) {
     }
 }
 
-// The source of an object-runtime conversion as a whole value (numbers as
-// reals, bool as bool, strings and variables with their reference moved,
-// the types without payload as undefined).
-ScriptValue TakeAsValue(const uint8_t* at, uint32_t type) {
-    ScriptValue v;
-    v.flags = 0;
-    v.bits = 0;
-    v.kind = kKindReal;
-    switch (type) {
-        case VMDataType_Double: v.real = VM_Read<double>(at); break;
-        case VMDataType_Float: v.real = VM_Read<float>(at); break;
-        case VMDataType_Int32: v.real = VM_Read<int32_t>(at); break;
-        case VMDataType_Int64: v.real = static_cast<double>(VM_Read<int64_t>(at)); break;
-        case VMDataType_Bool:
-            v.kind = kKindBool;
-            v.real = VM_Read<int32_t>(at) != 0 ? 1.0 : 0.0;
-            break;
-        case VMDataType_Variable: v = VM_LoadValue(at); break;
-        case VMDataType_String:
-            v.kind = kKindString;
-            v.str = VM_StringTake(VM_Read<uint32_t>(at));
-            break;
-        default: v.kind = kKindUndefined; break;
-    }
-    return v;
-}
-
 // Bit 8: the runtime's truth value as a raw bool; bit 9: its number as a
 // whole real value. A throw pushes nothing.
 // The source stays on the stack while the runtime converts it (a conversion
 // may run script code, and a collection then still sees the value).
 uint8_t* ConvObjectRuntime(uint32_t word, uint8_t* sp, uint32_t source) {
-    ScriptValue v = TakeAsValue(sp, source);
+    ScriptValue v = VM_TakeAsValue(sp, source);
     uint8_t* const popped = sp + ConvSize(source);
     if (v.Kind() == kKindUnset) {
         JS_ThrowReferenceError("could not find lhs variable on conv");

@@ -63,6 +63,30 @@ uint32_t VM_StringNew(const char* text) {
 
 int32_t VM_StringHandleCount() { return g_handlesInUse; }
 
+ScriptValue VM_TakeAsValue(const uint8_t* at, uint32_t type) {
+    ScriptValue v;
+    v.bits = 0;
+    v.flags = 0;
+    v.kind = kKindReal;
+    switch (type & 0xF) {
+        case VMDataType_Double: v.real = VM_Read<double>(at); break;
+        case VMDataType_Float: v.real = VM_Read<float>(at); break;
+        case VMDataType_Int32: v.real = VM_Read<int32_t>(at); break;
+        case VMDataType_Int64: v.real = static_cast<double>(VM_Read<int64_t>(at)); break;
+        case VMDataType_Bool:
+            v.kind = kKindBool;
+            v.real = VM_Read<int32_t>(at) != 0 ? 1.0 : 0.0;
+            break;
+        case VMDataType_Variable: v = VM_LoadValue(at); break;
+        case VMDataType_String:
+            v.kind = kKindString;
+            v.str = VM_StringTake(VM_Read<uint32_t>(at));
+            break;
+        default: v.kind = kKindUndefined; break;
+    }
+    return v;
+}
+
 void VM_ReleaseValueAt(uint8_t* at) {
     ScriptValue value = VM_LoadValue(at);
     value.Free();

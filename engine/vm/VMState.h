@@ -222,6 +222,10 @@ inline uint8_t* VM_Push(uint8_t* sp, const T& value) {
 inline ScriptValue VM_LoadValue(const uint8_t* at) { return VM_Read<ScriptValue>(at); }
 inline void VM_StoreValue(uint8_t* at, const ScriptValue& value) { VM_Write(at, value); }
 inline uint8_t* VM_PushValue(uint8_t* sp, const ScriptValue& value) { return VM_Push(sp, value); }
+// A stack operand of the type as a whole value, as the object runtime takes
+// it: numbers as reals, bool as bool, strings and variables with their
+// reference moved into the value, the types without payload as undefined.
+ScriptValue VM_TakeAsValue(const uint8_t* at, uint32_t type);
 // Releases a 16-byte value in place (by kind) and leaves it undefined.
 void VM_ReleaseValueAt(uint8_t* at);
 // Releases a value of the type at sp (strings drop their handle, variables

@@ -13,23 +13,7 @@ namespace test_convert {
 
 using vmtest::HandlerFrame;
 using vmtest::VMTest;
-using vmops::Operand;
-using vmops::D;
-using vmops::F;
-using vmops::I;
-using vmops::L;
-using vmops::B;
-using vmops::S;
-using vmops::VReal;
-using vmops::VBool;
-using vmops::VInt32;
-using vmops::VInt64;
-using vmops::VStr;
-using vmops::VKind;
-using vmops::Push;
-using vmops::Word;
-using vmops::ThrownError;
-using vmops::CatchingFrame;
+using namespace vmops;  // the operand makers and readers of these tests
 using ::testing::HasSubstr;
 
 constexpr uint32_t kConv = 0x07;
