@@ -2,9 +2,9 @@
 # Installs what is needed, then builds and runs every test twice: an optimised
 # gcc build, and a clang AddressSanitizer + UBSan build in which the memory
 # manager hands every block to malloc so the sanitizer sees use-after-free.
-# The sanitizer build also runs the data-file loader and image decoder fuzzers
-# for a bounded number of inputs, so the engine is compiled twice, not three
-# times.
+# The sanitizer build also runs the data-file loader, image decoder and
+# bytecode block fuzzers for a bounded number of inputs, so the engine is
+# compiled twice, not three times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -75,3 +75,6 @@ fuzz fuzz_datafile_short
 
 echo "== image decoder fuzzing (bounded run) =="
 fuzz fuzz_images_short
+
+echo "== bytecode block fuzzing (bounded run) =="
+fuzz fuzz_bytecode_short

@@ -17,101 +17,27 @@
 #include "engine/object/VariableAccess.h"
 #include "engine/object/WithIterator.h"
 #include "engine/platform/MemoryManager.h"
+#include "tests/engine/object/WithObjectTable.h"
 
 namespace with {
 
-constexpr int32_t kParent = 0;
-constexpr int32_t kChild = 1;
-constexpr int32_t kLoner = 2;
-constexpr int32_t kEmpty = 3;
-
-// The object table: each definition's list holds its instances and those of
-// its descendants, in the order they joined.
-struct WithDef {
-    int32_t index = 0;
-    int32_t parent = -1;
-    std::string name;
-    std::vector<CInstance*> all;
-};
-
-struct WithObjects final : InstanceObjects, VariableObjects {
-    std::map<int32_t, std::unique_ptr<WithDef>> defs;
-
-    static WithDef* Of(const ObjectDef* d) { return reinterpret_cast<WithDef*>(const_cast<ObjectDef*>(d)); }
-    void Add(int32_t index, int32_t parent) {
-        auto& d = defs[index];
-        d = std::make_unique<WithDef>();
-        d->index = index;
-        d->parent = parent;
-        d->name = "o" + std::to_string(index);
-    }
-    WithDef* Get(int32_t index) {
-        auto it = defs.find(index);
-        return it == defs.end() ? nullptr : it->second.get();
-    }
-    ObjectDef* Find(int32_t index) override { return reinterpret_cast<ObjectDef*>(Get(index)); }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        out = InstanceObjectInfo{};
-        out.name = Of(d)->name.c_str();
-    }
-    void AddInstance(ObjectDef* d, CInstance* i) override {
-        for (WithDef* f = Of(d); f; f = Get(f->parent)) f->all.push_back(i);
-    }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        for (WithDef* f = Of(d); f; f = Get(f->parent)) {
-            auto it = std::find(f->all.begin(), f->all.end(), i);
-            if (it != f->all.end()) f->all.erase(it);
-        }
-    }
-    const char* Name(int32_t index) override { return Get(index) ? Get(index)->name.c_str() : "<undefined>"; }
-    bool InheritsFrom(const ObjectDef* d, int32_t ancestor) override {
-        for (WithDef* f = Get(Of(d)->parent); f; f = Get(f->parent))
-            if (f->index == ancestor) return true;
-        return false;
-    }
-    CInstance* NextInstance(const ObjectDef* d, void*& cursor) override {
-        const auto k = reinterpret_cast<uintptr_t>(cursor);
-        const auto& all = Of(d)->all;
-        if (k >= all.size()) return nullptr;
-        cursor = reinterpret_cast<void*>(k + 1);
-        return all[k];
-    }
-};
+using namespace withtable;
 
 class WithTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MemoryManager::Init();
         Variable_InitTables(0, 2);
-        Object_SetInstanceVariableCount(2);
         m_liveAtStart = GC_LiveCount();
         Version2Mode = 0;
-        CurrentRoom = &room;
-        for (auto [index, parent] : {std::pair{kParent, -1}, {kChild, kParent}, {kLoner, -1}, {kEmpty, -1}})
-            objects.Add(index, parent);
-        Instance_SetObjects(&objects);
-        m_oldObjects = Variable_SetObjects(&objects);
+        world.Install();
     }
     void TearDown() override {
-        TempInstanceList_Clear();
-        for (CInstance* i : m_made) delete i;
-        m_made.clear();
-        InstanceHash::Table().Clear(kHashClearKeep);
-        DeferredLists_Free();
-        CurrentRoom = nullptr;
-        Variable_SetObjects(m_oldObjects);
-        Instance_SetObjects(nullptr);
+        world.Remove();
         EXPECT_EQ(GC_LiveCount(), m_liveAtStart);
     }
 
-    CInstance* Make(int32_t object, bool joinObjectList = true) {
-        const int32_t id = 100000 + static_cast<int32_t>(m_made.size());
-        CInstance* i = new CInstance(0.0f, 0.0f, id, object, joinObjectList);
-        m_made.push_back(i);
-        room.activeInstances.InsertByDepth(i);
-        InstanceHash::Insert(id, i);
-        return i;
-    }
+    CInstance* Make(int32_t object, bool joinObjectList = true) { return world.Make(object, joinObjectList); }
 
     struct Run {
         int32_t count = 0;
@@ -137,11 +63,8 @@ protected:
         return run;
     }
 
-    WithObjects objects;
-    Room room;
-    std::vector<CInstance*> m_made;
+    WithWorld world;
     int32_t m_liveAtStart = 0;
-    VariableObjects* m_oldObjects = nullptr;
 };
 
 using Instances = std::vector<CInstance*>;
@@ -256,7 +179,7 @@ TEST_F(WithTest, ObjectTakesPendingInstancesOfExactlyThatObjectOnce) {
     EXPECT_EQ(run.selves, (Instances{p1, activated, changed, c1}));
     // The temporary list is left empty and every link is reset.
     EXPECT_EQ(TempInstanceList_Count(), 0);
-    for (CInstance* i : m_made) EXPECT_FALSE(i->withLink.IsLinked());
+    for (CInstance* i : world.made) EXPECT_FALSE(i->withLink.IsLinked());
     (void)changedChild;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/object/VariableAccess.h"
 #include "engine/object/WithIterator.h"
 #include "engine/vm/VMHandlers.h"
+#include "tests/engine/object/WithObjectTable.h"
 #include "tests/engine/vm/VMTestSupport.h"
 
 namespace vmwith {
@@ -21,63 +22,7 @@ using namespace vmtest;
 using jstest::g_fatal;
 using Instances = std::vector<CInstance*>;
 
-constexpr int32_t kParent = 0;
-constexpr int32_t kChild = 1;
-constexpr int32_t kLoner = 2;
-constexpr int32_t kEmpty = 3;
-
-// The object table: each definition lists its instances and those of its
-// descendants in the order they joined.
-struct Def {
-    int32_t index = 0;
-    int32_t parent = -1;
-    std::string name;
-    std::vector<CInstance*> all;
-};
-
-struct Objects final : InstanceObjects, VariableObjects {
-    std::map<int32_t, std::unique_ptr<Def>> defs;
-
-    static Def* Of(const ObjectDef* d) { return reinterpret_cast<Def*>(const_cast<ObjectDef*>(d)); }
-    void Add(int32_t index, int32_t parent) {
-        auto& d = defs[index];
-        d = std::make_unique<Def>();
-        d->index = index;
-        d->parent = parent;
-        d->name = "o" + std::to_string(index);
-    }
-    Def* Get(int32_t index) {
-        auto it = defs.find(index);
-        return it == defs.end() ? nullptr : it->second.get();
-    }
-    ObjectDef* Find(int32_t index) override { return reinterpret_cast<ObjectDef*>(Get(index)); }
-    void Describe(const ObjectDef* d, InstanceObjectInfo& out) override {
-        out = InstanceObjectInfo{};
-        out.name = Of(d)->name.c_str();
-    }
-    void AddInstance(ObjectDef* d, CInstance* i) override {
-        for (Def* f = Of(d); f; f = Get(f->parent)) f->all.push_back(i);
-    }
-    void RemoveInstance(ObjectDef* d, CInstance* i) override {
-        for (Def* f = Of(d); f; f = Get(f->parent)) {
-            auto it = std::find(f->all.begin(), f->all.end(), i);
-            if (it != f->all.end()) f->all.erase(it);
-        }
-    }
-    const char* Name(int32_t index) override { return Get(index) ? Get(index)->name.c_str() : "<undefined>"; }
-    bool InheritsFrom(const ObjectDef* d, int32_t ancestor) override {
-        for (Def* f = Get(Of(d)->parent); f; f = Get(f->parent))
-            if (f->index == ancestor) return true;
-        return false;
-    }
-    CInstance* NextInstance(const ObjectDef* d, void*& cursor) override {
-        const auto k = reinterpret_cast<uintptr_t>(cursor);
-        const auto& all = Of(d)->all;
-        if (k >= all.size()) return nullptr;
-        cursor = reinterpret_cast<void*>(k + 1);
-        return all[k];
-    }
-};
+using namespace withtable;
 
 // The block the handlers are driven through: pushenv at 0 (to the popenv at
 // 8), the body at 4, popenv at 8 (back to 4), the code after it at 12.
@@ -93,35 +38,16 @@ class WithTest : public VMTest {
 protected:
     void SetUp() override {
         VMTest::SetUp();
-        Object_SetInstanceVariableCount(2);
-        CurrentRoom = &room;
-        for (auto [index, parent] : {std::pair{kParent, -1}, {kChild, kParent}, {kLoner, -1}, {kEmpty, -1}})
-            objects.Add(index, parent);
-        m_oldInstanceObjects = Instance_SetObjects(&objects);
-        m_oldObjects = Variable_SetObjects(&objects);
+        world.Install();
         m_withAtStart = VM_WithBlockCount();
     }
     void TearDown() override {
         EXPECT_EQ(VM_WithBlockCount(), m_withAtStart);
-        TempInstanceList_Clear();
-        for (CInstance* i : m_made) delete i;
-        m_made.clear();
-        InstanceHash::Table().Clear(kHashClearKeep);
-        DeferredLists_Free();
-        CurrentRoom = nullptr;
-        Variable_SetObjects(m_oldObjects);
-        Instance_SetObjects(m_oldInstanceObjects);
+        world.Remove();
         VMTest::TearDown();
     }
 
-    CInstance* Make(int32_t object) {
-        const int32_t id = 100000 + static_cast<int32_t>(m_made.size());
-        CInstance* i = new CInstance(0.0f, 0.0f, id, object, true);
-        m_made.push_back(i);
-        room.activeInstances.InsertByDepth(i);
-        InstanceHash::Insert(id, i);
-        return i;
-    }
+    CInstance* Make(int32_t object) { return world.Make(object); }
 
     struct Run {
         Instances selves;  // self in each pass of the body
@@ -168,11 +94,7 @@ protected:
         return false;
     }
 
-    Objects objects;
-    Room room;
-    std::vector<CInstance*> m_made;
-    InstanceObjects* m_oldInstanceObjects = nullptr;
-    VariableObjects* m_oldObjects = nullptr;
+    WithWorld world;
     int32_t m_withAtStart = 0;
 };
 
