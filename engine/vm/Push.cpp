@@ -470,7 +470,22 @@ VM_HANDLER(DoPush) {
         case VMDataType_String: return PushString(word, sp, operand, frame, false);
         case VMDataType_DebugString: return PushString(word, sp, operand, frame, true);
         case VMDataType_Error: return VM_Push(sp, static_cast<int32_t>(VM_Immediate(word)));
-        case VMDataType_Variable: return PushVariable(word, sp, operand, frame);
+        case VMDataType_Variable: {
+            // Loops read locals more than anything else: a whole local of a
+            // plain kind is copied straight from its slot.
+            if (hasOperand && VM_Immediate(word) == kSelLocals) {
+                const uint32_t ref = VM_Read<uint32_t>(operand);
+                const int32_t slot = static_cast<int32_t>(ref & kVarRefIdMask) - kVariableIdBase;
+                if ((ref & (kVarRefNoIndex | kVarRefSelectorInWord | kVarRefSelectorPlus100000)) ==
+                        (kVarRefNoIndex | kVarRefSelectorInWord) &&
+                    frame->locals) {
+                    const ScriptValue* cell = JS_FindOwnCell(frame->locals, slot);
+                    if (cell && cell->Kind() != kKindUnset && ScriptValue_CopiesPlain(cell->kind))
+                        return VM_PushValue(sp, *cell);
+                }
+            }
+            return PushVariable(word, sp, operand, frame);
+        }
         default: return sp;
     }
 }
