@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth libxtst-dev
   libfreetype-dev fonts-dejavu-core
   libcurl4-openssl-dev
-  libutf8proc-dev
+  libutf8proc-dev libpcre3-dev
   libvorbisidec-dev libvorbis-dev
   locales
 )

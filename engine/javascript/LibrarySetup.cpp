@@ -2,6 +2,7 @@
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
+#include "engine/javascript/Library.h"
 #include "engine/javascript/ObjectModel.h"
 
 namespace {
@@ -27,11 +28,12 @@ void DefaultSteps() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (!g_steps[static_cast<int>(JSLibraryStep::kFunction)])
-        g_steps[static_cast<int>(JSLibraryStep::kFunction)] = JS_InitFunction;
-    if (!g_steps[static_cast<int>(JSLibraryStep::kArray)]) g_steps[static_cast<int>(JSLibraryStep::kArray)] = JS_Array_Init;
-    if (!g_steps[static_cast<int>(JSLibraryStep::kErrors)])
-        g_steps[static_cast<int>(JSLibraryStep::kErrors)] = JS_InitErrors;
+    static constexpr JSLibraryInit kDefaults[static_cast<int>(JSLibraryStep::kCount)] = {
+        JS_InitFunction, JS_InitGlobal, JS_InitObject, JS_Array_Init, JS_String_Init,  JS_InitMath,
+        JS_InitBoolean,  JS_InitErrors, JS_InitNumber, JS_InitDate,   JS_RegExp_Init, JS_InitJSON,
+    };
+    for (int i = 0; i < static_cast<int>(JSLibraryStep::kCount); ++i)
+        if (!g_steps[i]) g_steps[i] = kDefaults[i];
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include "engine/javascript/Library.h"
+
+void JS_InitBoolean() {}
+void JS_InitNumber() {}

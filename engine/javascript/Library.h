@@ -1,0 +1,23 @@
+// The standard library's set-up steps (run by JS_InitStandardLibrary in the
+// library's order) and the routines one step's objects share with another.
+#pragma once
+
+#include "engine/code/ScriptValue.h"
+
+class CInstance;
+
+void JS_InitGlobal();    // the global values and functions, the tk object
+void JS_InitObject();    // Object.prototype and the Object constructor
+void JS_String_Init();   // String.prototype and the String constructor
+void JS_InitMath();
+void JS_InitBoolean();
+void JS_InitNumber();
+void JS_InitDate();
+void JS_RegExp_Init();
+void JS_InitJSON();
+
+// The pattern methods of String.prototype (the String step installs them).
+void JS_String_match(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void JS_String_replace(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void JS_String_search(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void JS_String_split(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);

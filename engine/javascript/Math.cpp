@@ -1,0 +1,3 @@
+#include "engine/javascript/Library.h"
+
+void JS_InitMath() {}
