@@ -16,6 +16,10 @@ void JS_InitDate();
 void JS_RegExp_Init();
 void JS_InitJSON();
 
+// Throws the ReferenceError "unimplemented function": the routine of every
+// library function that exists without an implementation (the global step's).
+void JS_Unimplemented(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
 // The pattern methods of String.prototype (the String step installs them).
 void JS_String_match(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void JS_String_replace(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
