@@ -20,6 +20,15 @@ void JS_InitJSON();
 // library function that exists without an implementation (the global step's).
 void JS_Unimplemented(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
+// The Object constructor as an object value (set by JS_InitObject).
+extern ScriptValue ObjectConstructorValue;
+// Object called as a function and constructed with new.
+void JS_ObjectFunction(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void JS_ObjectConstruct(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// The wrapper object of a primitive, or the object itself: 0 done, 1 no
+// object (undefined, null), 2 a kind that cannot be boxed (runtime error reported).
+int JS_BoxToObject(ScriptValue& out, const ScriptValue& value);
+
 // The pattern methods of String.prototype (the String step installs them).
 void JS_String_match(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void JS_String_replace(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
