@@ -16,6 +16,9 @@ void JS_InitDate();
 void JS_RegExp_Init();
 void JS_InitJSON();
 
+// Number.prototype (set by JS_InitNumber; null after JS_ClearLibraryObjects).
+inline ZNObjectBase* JS_NumberPrototype = nullptr;
+
 // Throws the ReferenceError "unimplemented function": the routine of every
 // library function that exists without an implementation (the global step's).
 void JS_Unimplemented(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -12,6 +12,7 @@
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/FunctionObjects.h"
 #include "engine/javascript/Intrinsics.h"
+#include "engine/javascript/Library.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/TypeConversions.h"
 #include "engine/object/GarbageCollector.h"
@@ -52,6 +53,7 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
                                   TypeErrorPrototype,      URIErrorPrototype};
     for (ZNObjectBase* object : held)
         if (object) visit(object, context);
+    if (JS_NumberPrototype) visit(JS_NumberPrototype, context);  // the Number wrapper's, held by reference
     GC_VisitValueObject(JS_PendingException, visit, context);
     JS_VisitLiveForInIterators(visit, context);
     VM_VisitInterpreterRoots(visit, context);
