@@ -822,6 +822,7 @@ TEST_F(ArrayMethodsTest, TextConversionsThatFailRaiseTheMethodsTypeError) {
     for (const Case& c : cases) {
         JS_ResetExceptionState();
         ZNObjectBase* bare = jstest::NewObject();
+        bare->prototype = nullptr;  // not even Object.prototype's methods
         Keep(bare);
         ZNObjectBase* a = MakeArray({Str("b"), c.objectElement ? Obj(bare) : Num(1), Str("a")});
         std::vector<ScriptValue> args;

@@ -178,6 +178,7 @@ TEST_F(ObjectModelTest, DefaultValueOrderFollowsHintAndClass) {
 
 TEST_F(ObjectModelTest, DefaultValueWithoutCallableMethodsFails) {
     ZNObjectBase* o = NewObject();
+    o->prototype = nullptr;  // no Object.prototype.toString to fall back on
     PutCell(o, "valueOf", Num(1), kAttrAll);  // not callable: skipped
     Value out;
     EXPECT_EQ(JS_Object_DefaultValue(o, out.Raw(), kKindReal), 1);
