@@ -211,6 +211,13 @@ void Constant_FreeAll() {
 
 int32_t Constant_Count() { return g_constants.count; }
 
+bool Constant_GetEntry(int32_t index, const char** name, const ScriptValue** value) {
+    if (index < 0 || index >= g_constants.count) return false;
+    if (name) *name = g_constants.names[index];
+    if (value) *value = &g_constants.values[index];
+    return true;
+}
+
 void Constant_SetSandboxFlag(bool on) { g_sandboxFlag = on; }
 
 ConstantRegistrationHook Constant_SetPlatformRegistration(ConstantRegistrationHook hook) {

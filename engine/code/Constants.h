@@ -47,6 +47,9 @@ void Constant_FreeAll();
 
 // Number of entries (every definition counts, duplicates included).
 int32_t Constant_Count();
+// Entry `index` in registration order (the table's own name and value, kept
+// until Constant_FreeAll); false for an index outside 0..count-1.
+bool Constant_GetEntry(int32_t index, const char** name, const ScriptValue** value);
 
 // Constant_RegisterBuiltins reads two process-wide switches: Version2Mode
 // (RunState.h: the data file's header major version is above 1) and the

@@ -22,6 +22,10 @@ ScriptValue* VM_ReturnFromFrame(VMCallRecord* frame, VMExecContext* context) {
     return g_hooks.returnFromFrame ? g_hooks.returnFromFrame(frame, context) : nullptr;
 }
 
+bool VM_RunningSelfOther(CInstance** self, CInstance** other) {
+    return g_hooks.runningSelfOther ? g_hooks.runningSelfOther(self, other) : false;
+}
+
 void VM_VisitInterpreterRoots(void (*visit)(ZNObjectBase* object, void* context), void* context) {
     if (g_hooks.visitRoots) g_hooks.visitRoots(visit, context);
 }

@@ -59,6 +59,8 @@ struct VMInterpreterHooks {
     ScriptValue* (*returnFromFrame)(VMCallRecord* frame, VMExecContext* context) = nullptr;
     // Visits the objects the running interpreter holds (locals, values on its stacks).
     void (*visitRoots)(void (*visit)(ZNObjectBase* object, void* context), void* context) = nullptr;
+    // The self and other of the running code of the innermost run; false when none runs.
+    bool (*runningSelfOther)(CInstance** self, CInstance** other) = nullptr;
 };
 // Installs the interpreter (null members: nothing); returns the previous hooks.
 VMInterpreterHooks VM_SetInterpreterHooks(const VMInterpreterHooks& hooks);
@@ -69,6 +71,9 @@ void VM_ExecScript(CCode* code, CInstance* self, CInstance* other, ScriptValue& 
                    int32_t argc, ScriptValue* args, int32_t flags, ZNObjectBase* arguments);
 // Null without an interpreter (nothing returned from).
 ScriptValue* VM_ReturnFromFrame(VMCallRecord* frame, VMExecContext* context);
+// The running bytecode call's self and other; false (both untouched) when no
+// bytecode runs or there is no interpreter.
+bool VM_RunningSelfOther(CInstance** self, CInstance** other);
 // The collector's roots held by the interpreter (nothing without one).
 void VM_VisitInterpreterRoots(void (*visit)(ZNObjectBase* object, void* context), void* context);
 

@@ -13,6 +13,7 @@
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/javascript/ExecContext.h"
+#include "engine/javascript/Library.h"
 #include "engine/javascript/ObjectModel.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
@@ -205,8 +206,11 @@ int JS_CallFunction(ZNObjectBase* self, ScriptValue& out, CScriptRef* function, 
             RunScript(function, thisObject, out, padded, cells.cells(), true);
         } else if (function->routine) {
             GC_PushOwner(thisObject);
+            CInstance* routineSelf = JS_AsSelf(thisObject);
+            CInstance* routineOther = routineSelf;
+            if (function->flags & kObjectFlagEngineBuiltin) JS_EngineBuiltinSelfOther(&routineSelf, &routineOther);
             // Natives get their declared count of cells but the count actually passed.
-            function->routine(out, JS_AsSelf(thisObject), JS_AsSelf(thisObject), argc, cells.cells());
+            function->routine(out, routineSelf, routineOther, argc, cells.cells());
             GC_PopOwner();
         }
     }

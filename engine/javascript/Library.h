@@ -19,6 +19,13 @@ void JS_InitJSON();
 // Number.prototype (set by JS_InitNumber; null after JS_ClearLibraryObjects).
 inline ZNObjectBase* JS_NumberPrototype = nullptr;
 
+// The `tk` namespace object of every engine built-in (null before the global
+// step and after JS_ClearLibraryObjects).
+inline ZNObjectBase* JS_TkObject = nullptr;
+// The self and other an engine built-in reached through `tk` runs with: the
+// running bytecode call's, or the global object when no bytecode runs.
+void JS_EngineBuiltinSelfOther(CInstance** self, CInstance** other);
+
 // Throws the ReferenceError "unimplemented function": the routine of every
 // library function that exists without an implementation (the global step's).
 void JS_Unimplemented(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -21,6 +21,7 @@ enum ObjectKind : int32_t {
 enum ObjectFlags : uint32_t {
     kObjectFlagExtensible = 0x1,  // named properties may be added
     kObjectFlagDisposed = 0x2,    // "dispose" has been called; cleared whenever the object is marked
+    kObjectFlagEngineBuiltin = 0x4,  // a function object of an engine built-in: runs with the running code's self and other
 };
 
 // An untyped routine word of the object runtime (property hooks); it casts them itself.

@@ -372,7 +372,9 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMFrame* frame) {
         {
             ArgumentBlock values(args, total, declared);
             GC_PushOwner(nullptr);
-            callee->routine(out, JS_AsSelf(self), frame->other, total, values.values());
+            // An engine built-in (from `tk`) runs on the calling code's instance, never on `this`.
+            CInstance* routineSelf = (callee->flags & kObjectFlagEngineBuiltin) ? frame->self : JS_AsSelf(self);
+            callee->routine(out, routineSelf, frame->other, total, values.values());
             GC_PopOwner();
         }
         VM_MakeCurrent(frame);

@@ -763,6 +763,16 @@ VM_HANDLER(VM_Break) {
 // ---------------------------------------------------------------------------
 // Installation
 
+namespace {
+bool RunningSelfOther(CInstance** self, CInstance** other) {
+    const VMFrame* frame = g_VMCurrentFrame;
+    if (!frame) return false;
+    *self = frame->self;
+    *other = frame->other;
+    return true;
+}
+}  // namespace
+
 bool VM_DebuggerAttached() { return ErrorReport_Services().DebuggerAttached(); }
 
 void VM_Install() {
@@ -771,5 +781,6 @@ void VM_Install() {
     hooks.execScript = ExecScriptAdapter;
     hooks.returnFromFrame = ReturnFromFrameAdapter;
     hooks.visitRoots = VisitRoots;
+    hooks.runningSelfOther = RunningSelfOther;
     VM_SetInterpreterHooks(hooks);
 }
