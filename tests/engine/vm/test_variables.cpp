@@ -96,6 +96,8 @@ protected:
         x = VARI_ResolveVariable("x", kVarKindSelf, 3);
         y = VARI_ResolveVariable("y", kVarKindSelf, 4);
         g = VARI_ResolveVariable("score", kVarKindGlobal, 2);
+        // The table reset renumbered every name: the library's objects are built again under the new ids.
+        JS_InitStandardLibrary();
 
         Variable_BuiltIn_ResetTable();
         Variable_BuiltIn_Add("logged", LoggedGet, LoggedSet);
