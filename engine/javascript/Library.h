@@ -39,6 +39,13 @@ void JS_ObjectConstruct(ScriptValue& out, CInstance* self, CInstance* other, int
 // object (undefined, null), 2 a kind that cannot be boxed (runtime error reported).
 int JS_BoxToObject(ScriptValue& out, const ScriptValue& value);
 
+// String.prototype (set by JS_String_Init), String called as a function, and
+// the construct hook of the String constructor (new String; also the boxing
+// of string primitives).
+inline ZNObjectBase* JS_StringPrototype = nullptr;
+void JS_StringFunction(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+void JS_String_Construct(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+
 // The pattern methods of String.prototype (the String step installs them).
 void JS_String_match(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 void JS_String_replace(ScriptValue& out, CInstance* self, CInstance* other, int argc, ScriptValue* args);

@@ -61,6 +61,7 @@ void JS_ClearLibraryObjects() {
     JS_ArrayPrototype = nullptr;
     JS_BooleanPrototype = nullptr;
     JS_NumberPrototype = nullptr;
+    JS_StringPrototype = nullptr;
     JS_TkObject = nullptr;
     ErrorPrototype = EvalErrorPrototype = RangeErrorPrototype = ReferenceErrorPrototype = nullptr;
     SyntaxErrorPrototype = TypeErrorPrototype = URIErrorPrototype = nullptr;

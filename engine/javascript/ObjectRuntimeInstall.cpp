@@ -54,6 +54,7 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
     for (ZNObjectBase* object : held)
         if (object) visit(object, context);
     if (JS_NumberPrototype) visit(JS_NumberPrototype, context);  // the Number wrapper's, held by reference
+    if (JS_StringPrototype) visit(JS_StringPrototype, context);  // the String wrapper's, held by reference
     GC_VisitValueObject(JS_PendingException, visit, context);
     JS_VisitLiveForInIterators(visit, context);
     VM_VisitInterpreterRoots(visit, context);

@@ -21,6 +21,9 @@ public:
     // The first position at or after start where search's units occur, or
     // -1; a negative start counts as 0.
     int32_t IndexOf(const C_UTF16String& search, int32_t start) const;
+    // Out (an owned value) becomes a new string of the units [start, start +
+    // count), clipped to the text, pairs joined as the String functions join them.
+    void SubstringToValue(ScriptValue& out, int32_t start, int32_t count) const;
 
     uint16_t* text = nullptr;  // exactly length units, no terminator; memory-manager block
     int32_t length = 0;
