@@ -126,19 +126,25 @@ double JS_MathPow(double x, double y) {
     return IsOddInteger(y) ? -kInfinity : kInfinity;
 }
 
-void JS_Math_abs(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Abs>(out, argc, args); }
-void JS_Math_acos(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Acos>(out, argc, args); }
-void JS_Math_asin(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Asin>(out, argc, args); }
-void JS_Math_atan(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Atan>(out, argc, args); }
-void JS_Math_ceil(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Ceil>(out, argc, args); }
-void JS_Math_cos(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Cos>(out, argc, args); }
-void JS_Math_exp(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Exp>(out, argc, args); }
-void JS_Math_floor(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Floor>(out, argc, args); }
-void JS_Math_log(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Log>(out, argc, args); }
-void JS_Math_round(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<JS_MathRound>(out, argc, args); }
-void JS_Math_sin(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Sin>(out, argc, args); }
-void JS_Math_sqrt(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Sqrt>(out, argc, args); }
-void JS_Math_tan(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Unary<Tan>(out, argc, args); }
+// The one-argument functions differ only in what they apply.
+#define JS_MATH_UNARY(name, apply)                                                               \
+    void JS_Math_##name(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { \
+        Unary<apply>(out, argc, args);                                                           \
+    }
+JS_MATH_UNARY(abs, Abs)
+JS_MATH_UNARY(acos, Acos)
+JS_MATH_UNARY(asin, Asin)
+JS_MATH_UNARY(atan, Atan)
+JS_MATH_UNARY(ceil, Ceil)
+JS_MATH_UNARY(cos, Cos)
+JS_MATH_UNARY(exp, Exp)
+JS_MATH_UNARY(floor, Floor)
+JS_MATH_UNARY(log, Log)
+JS_MATH_UNARY(round, JS_MathRound)
+JS_MATH_UNARY(sin, Sin)
+JS_MATH_UNARY(sqrt, Sqrt)
+JS_MATH_UNARY(tan, Tan)
+#undef JS_MATH_UNARY
 
 void JS_Math_atan2(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc < 2 || !args) {
@@ -151,8 +157,12 @@ void JS_Math_atan2(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptVal
     out.SetReal(std::atan2(y, x));
 }
 
-void JS_Math_max(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Extreme(out, argc, args, true); }
-void JS_Math_min(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) { Extreme(out, argc, args, false); }
+void JS_Math_max(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Extreme(out, argc, args, true);
+}
+void JS_Math_min(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Extreme(out, argc, args, false);
+}
 
 void JS_Math_pow(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc < 2 || !args) {
@@ -166,7 +176,10 @@ void JS_Math_pow(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue
     out.SetReal(JS_MathPow(x, y));
 }
 
-void JS_Math_random(ScriptValue& out, CInstance*, CInstance*, int, ScriptValue*) { out.SetReal(Random_Real(32767.0)); }
+// Over [0, 32767), not [0, 1).
+void JS_Math_random(ScriptValue& out, CInstance*, CInstance*, int, ScriptValue*) {
+    out.SetReal(Random_Real(32767.0));
+}
 
 void JS_InitMath() {
     ScriptValue made;
