@@ -341,6 +341,28 @@ TEST_F(CallTest, NativeFunctionValueGetsSelfAndArguments) {
     EXPECT_TRUE(g_fatal.empty());
 }
 
+TEST_F(CallTest, EngineBuiltinFunctionValueRunsOnTheCallingCodesSelf) {
+    // A function of the tk namespace: an engine built-in never runs on `this`.
+    ScriptValue function = NativeFunction(SumRoutine, 2);
+    ASSERT_EQ(function.Kind(), kKindObject);
+    function.obj->flags |= kObjectFlagEngineBuiltin;
+    ZNObjectBase* thisObject = jstest::NewObject();
+    auto* self = reinterpret_cast<CInstance*>(0x2000);
+    auto* other = reinterpret_cast<CInstance*>(0x3000);
+    HandlerFrame f;
+    f.frame.self = self;
+    f.frame.other = other;
+    PushArgs(f, {jstest::Num(4), jstest::Num(5)});
+    f.PushValue(jstest::Obj(thisObject));
+    f.PushValue(function);
+    f.Call(DoCall, CallValueWord(2));
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(g_seen.self, self);
+    EXPECT_EQ(g_seen.other, other);
+    EXPECT_EQ(f.PopValue().real, 9.0);
+    EXPECT_TRUE(g_fatal.empty());
+}
+
 TEST_F(CallTest, BoundFunctionGetsBoundSelfAndArgumentsFirst) {
     struct Row {
         std::vector<double> bound;
