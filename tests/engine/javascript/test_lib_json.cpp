@@ -300,12 +300,17 @@ TEST_F(LibJsonTest, AnArgumentIsConvertedToTextFirst) {
     EXPECT_EQ(out.v.real, 42);
 }
 
-TEST_F(LibJsonTest, ParsedTreesSurviveAFullCollectionOnceHeld) {
+TEST_F(LibJsonTest, JsonAndHeldParsedTreesSurviveAFullCollection) {
     Value out;
     Parse(R"({"list":[{"k":"v"},[1,2]],"n":3})", out);
     ASSERT_EQ(out.v.Kind(), kKindObject);
     Keep(out.v.obj);
     Collect();
+    Value json;
+    JS_Get(m_global, json.Raw(), "JSON");
+    ASSERT_EQ(json.v.Kind(), kKindObject);
+    EXPECT_EQ(json.v.obj, m_json);
+    EXPECT_TRUE(JS_HasClass(m_json, "JSON"));
     Value list;
     JS_Get(out.v.obj, list.Raw(), "list");
     ASSERT_EQ(list.v.Kind(), kKindObject);
