@@ -319,6 +319,10 @@ TEST_F(GlobalLibraryTest, UriFunctionsThrowUnimplemented) {
 }
 
 TEST_F(GlobalLibraryTest, UndefinedIsReplaceableButNaNAndInfinityAreNot) {
+    // A define while the global object is extensible: the undefined cell counts as missing.
+    jstest::PutCell(m_global, "undefined", Num(3), kAttrAll);
+    EXPECT_EQ(jstest::GetNumber(m_global, "undefined"), 3);
+    EXPECT_EQ(Attributes(m_global, "undefined"), kAttrAll);
     EXPECT_NE(JS_PutProperty(m_global, Num(5), "undefined", false), 0);
     EXPECT_EQ(jstest::GetNumber(m_global, "undefined"), 5);
     JS_PutProperty(m_global, Num(5), "NaN", false);
@@ -388,6 +392,17 @@ TEST_F(GlobalLibraryTest, NamespaceBuiltinsRunWithTheRunningCodesSelfAndOther) {
     VM_SetInterpreterHooks(previous);
     EXPECT_EQ(g_seen.self, JS_AsSelf(s_self));
     EXPECT_EQ(g_seen.other, JS_AsSelf(s_other));
+
+    // A variable count ("length" -1) gets exactly the arguments passed.
+    Value variadic;
+    JS_Get(tk, variadic.Raw(), "test_variadic_builtin");
+    ASSERT_TRUE(JS_IsObjectOfKind(variadic.v, kObjectKindFunction));
+    EXPECT_EQ(jstest::GetNumber(variadic.v.obj, "length"), -1);
+    ScriptValue two[] = {Num(1), Num(2)};
+    g_seen = SeenCall{};
+    JS_Call(tk, out.v, variadic.v, 2, two);
+    EXPECT_EQ(g_seen.argc, 2);
+    EXPECT_EQ(g_seen.self, JS_AsSelf(m_global));
 
     // Library functions keep `this` as their self.
     CScriptRef* plain = jstest::NativeFunction(RecordingBuiltin, 0);
