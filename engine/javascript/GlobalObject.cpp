@@ -2,6 +2,7 @@
 // Infinity, isNaN, isFinite, parseInt, parseFloat, the URI functions) and the
 // `tk` namespace object through which bytecode reaches every engine built-in
 // function, constant and global built-in variable by name.
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -32,11 +33,9 @@ ScriptValue InfinityValue;
 
 namespace {
 
-double BitsToDouble(uint64_t bits) {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
+// The library's NaN and +Infinity by their bit patterns.
+constexpr double kNaN = std::bit_cast<double>(uint64_t{0x7FFFFFFFFFFFFFFF});
+constexpr double kInfinity = std::bit_cast<double>(uint64_t{0x7FF0000000000000});
 
 // The number a missing or present first argument converts to; a kind that
 // converts to nothing reads as NaN.
@@ -46,9 +45,9 @@ double FirstArgumentNumber(int argc, ScriptValue* args) {
     undefined.SetUndefined();
     ScriptValue number;
     number.InitUnset();
-    number.SetReal(std::nan(""));
+    number.SetReal(kNaN);
     JS_ToNumber(number, argc > 0 ? args[0] : undefined);
-    return number.Kind() == kKindReal ? number.real : std::nan("");
+    return number.Kind() == kKindReal ? number.real : kNaN;
 }
 
 // The parsers' white space: tab, line feed, form feed, carriage return and
@@ -81,7 +80,7 @@ void JS_isFinite(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue
 
 void JS_parseInt(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc <= 0) {
-        out.SetReal(NaNValue.real);
+        out.SetReal(kNaN);
         return;
     }
     jsrt::OwnedValue text;
@@ -106,7 +105,7 @@ void JS_parseInt(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue
     const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     if (radix != 0) {
         if (radix < 2 || radix > 36) {
-            out.SetReal(NaNValue.real);
+            out.SetReal(kNaN);
             return;
         }
         if (radix == 16 && hexPrefix) p += 2;
@@ -118,7 +117,7 @@ void JS_parseInt(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue
         }
     }
     if (!JS_IsRadixDigit(static_cast<unsigned char>(*p), radix)) {
-        out.SetReal(NaNValue.real);
+        out.SetReal(kNaN);
         return;
     }
     // A double holds long digit strings whole where a 32-bit sum would wrap.
@@ -130,7 +129,7 @@ void JS_parseInt(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue
 
 void JS_parseFloat(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptValue* args) {
     if (argc <= 0) {
-        out.SetReal(NaNValue.real);
+        out.SetReal(kNaN);
         return;
     }
     jsrt::OwnedValue text;
@@ -141,7 +140,7 @@ void JS_parseFloat(ScriptValue& out, CInstance*, CInstance*, int argc, ScriptVal
     errno = 0;
     const double value = String_ToDouble(p, &end);
     if (end == p || (errno == ERANGE && std::isinf(value))) {
-        out.SetReal(NaNValue.real);
+        out.SetReal(kNaN);
         return;
     }
     out.SetReal(value);
@@ -193,9 +192,9 @@ void JS_InitGlobal() {
     UndefinedValue.InitUnset();
     UndefinedValue.SetUndefined();
     NaNValue.InitUnset();
-    NaNValue.SetReal(BitsToDouble(0x7FFFFFFFFFFFFFFFull));
+    NaNValue.SetReal(kNaN);
     InfinityValue.InitUnset();
-    InfinityValue.SetReal(BitsToDouble(0x7FF0000000000000ull));
+    InfinityValue.SetReal(kInfinity);
 
     ZNObjectBase* global = JS_GlobalObject;
     if (!global) return;
