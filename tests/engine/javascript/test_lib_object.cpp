@@ -105,19 +105,21 @@ protected:
         if (!cell || !JS_IsObjectOfKind(*cell, kObjectKindFunction)) return nullptr;
         return static_cast<CScriptRef*>(cell->obj);
     }
-    // Runs an Object function (this = the constructor) into out.
+    // Runs an Object function (this = the constructor) into out; the arguments are released after.
     static void CallStatic(Value& out, const char* name, std::vector<ScriptValue> args) {
         CScriptRef* f = Function(Ctor(), name);
         ASSERT_NE(f, nullptr) << name;
         out.Raw().SetUndefined();
         f->routine(out, JS_AsSelf(Ctor()), nullptr, static_cast<int>(args.size()), args.data());
+        for (ScriptValue& a : args) a.Free();
     }
-    // Runs an Object.prototype method with the given this into out.
+    // Runs an Object.prototype method with the given this into out; the arguments are released after.
     static void CallMethod(Value& out, const char* name, ZNObjectBase* self, std::vector<ScriptValue> args) {
         CScriptRef* f = Function(JS_ObjectPrototype, name);
         ASSERT_NE(f, nullptr) << name;
         out.Raw().SetUndefined();
         f->routine(out, JS_AsSelf(self), nullptr, static_cast<int>(args.size()), args.data());
+        for (ScriptValue& a : args) a.Free();
     }
     // The message of the pending error ("" when none), then a clean state.
     static std::string TakeMessage() {
@@ -134,6 +136,7 @@ protected:
         jstest::PutCell(d, "writable", Bool(writable), 7);
         jstest::PutCell(d, "enumerable", Bool(enumerable), 7);
         jstest::PutCell(d, "configurable", Bool(configurable), 7);
+        value.Free();  // the descriptor holds its own reference
         return d;
     }
     // Names as listed (slot-map order, which is not the order of adding).
@@ -536,7 +539,9 @@ TEST_F(LibObjectTest, FreezeSealAndTheirTests) {
     for (const auto& c : kCases) {
         ZNObjectBase* o = jstest::NewObject();
         jstest::PutCell(o, "a", Num(1), 7);
-        jstest::PutCell(o, "b", Str("t"), 7);
+        Value text;
+        text.v = Str("t");
+        jstest::PutCell(o, "b", text.v, 7);
         Value out;
         if (c.hiddenWritable) {
             CallStatic(out, "defineProperty", {Obj(o), Str("h"), Obj(Descriptor(Num(2), true, false, false))});
