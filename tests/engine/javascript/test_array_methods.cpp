@@ -827,8 +827,17 @@ TEST_F(ArrayMethodsTest, TextConversionsThatFailRaiseTheMethodsTypeError) {
         ZNObjectBase* a = MakeArray({Str("b"), c.objectElement ? Obj(bare) : Num(1), Str("a")});
         std::vector<ScriptValue> args;
         if (c.objectArgument) args.push_back(Obj(bare));
+        // toLocaleString fails only on an element that does not box: the
+        // primitive wrappers step aside for it.
+        const bool unboxed = c.method == JS_Array_toLocaleString;
+        const JS_WrapperHook numberHook = unboxed ? JS_SetWrapperHook(JS_WrapNumber, nullptr) : nullptr;
+        const JS_WrapperHook stringHook = unboxed ? JS_SetWrapperHook(JS_WrapString, nullptr) : nullptr;
         Value out;
         Call(c.method, a, args, out);
+        if (unboxed) {
+            JS_SetWrapperHook(JS_WrapNumber, numberHook);
+            JS_SetWrapperHook(JS_WrapString, stringHook);
+        }
         EXPECT_EQ(PendingMessage(), c.message);
     }
 }
