@@ -4,12 +4,10 @@
 #pragma once
 
 #include "engine/code/ScriptValue.h"
+#include "engine/javascript/Library.h"  // JS_DatePrototype, JS_InitDate
 
 class CInstance;
 class ZNObjectBase;
-
-// Date.prototype, set by the Date set-up step (JS_InitDate in Library.h).
-inline ZNObjectBase* JS_DatePrototype = nullptr;
 
 // Out (raw storage) becomes a new Date object holding the time value as it
 // is (no clipping).

@@ -19,6 +19,9 @@ void JS_InitJSON();
 // Number.prototype (set by JS_InitNumber; null after JS_ClearLibraryObjects).
 inline ZNObjectBase* JS_NumberPrototype = nullptr;
 
+// Date.prototype (set by JS_InitDate; null after JS_ClearLibraryObjects).
+inline ZNObjectBase* JS_DatePrototype = nullptr;
+
 // The `tk` namespace object of every engine built-in (null before the global
 // step and after JS_ClearLibraryObjects).
 inline ZNObjectBase* JS_TkObject = nullptr;

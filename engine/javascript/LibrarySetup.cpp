@@ -62,6 +62,7 @@ void JS_ClearLibraryObjects() {
     JS_BooleanPrototype = nullptr;
     JS_NumberPrototype = nullptr;
     JS_StringPrototype = nullptr;
+    JS_DatePrototype = nullptr;
     JS_TkObject = nullptr;
     ErrorPrototype = EvalErrorPrototype = RangeErrorPrototype = ReferenceErrorPrototype = nullptr;
     SyntaxErrorPrototype = TypeErrorPrototype = URIErrorPrototype = nullptr;

@@ -274,6 +274,25 @@ TEST_F(DateTest, AFullCollectionKeepsThePrototypeAndDates) {
     EXPECT_EQ(Iso(date), "1970-01-02T00:00:00.000Z");
 }
 
+TEST_F(DateTest, ThePrototypeOutlivesTheConstructorsGlobal) {
+    ZNObjectBase* proto = JS_DatePrototype;
+    // Only the runtime's own reference holds it after this.
+    ScriptValue* cell = JS_FindOwnCellByName(m_global, "Date");
+    ASSERT_NE(cell, nullptr);
+    cell->Free();
+    cell->SetUndefined();
+    Collect();
+    ASSERT_EQ(JS_DatePrototype, proto);
+    Value date;
+    JS_MakeDateObject(date.Raw(), 0);
+    ASSERT_EQ(date.v.Kind(), kKindObject);
+    Keep(date.v.obj);
+    Value out;
+    CallFunction(Method(date.v.obj->prototype, "toISOString"), date.v.obj, out, {});
+    ASSERT_EQ(out.v.Kind(), kKindString);
+    EXPECT_STREQ(out.v.GetStringText(), "1970-01-01T00:00:00.000Z");
+}
+
 // ---------------------------------------------------------------------------
 // Date.UTC, Date.now, Date.parse
 
