@@ -496,6 +496,18 @@ TEST_F(DateTest, ComponentsReadWhileAnExceptionIsPendingGiveZero) {
     EXPECT_EQ(TimeValue(Construct({Num(2020), Num(0), Num(1)})), 1577836800000);
 }
 
+TEST_F(DateTest, AComponentWhoseConversionThrowsLeavesZero) {
+    ZNObjectBase* month = NewObject();
+    Keep(month);
+    CScriptRef* thrower = NativeFunction(JS_ThrowTypeErrorFunction);
+    ASSERT_NE(thrower, nullptr);
+    month->AddObject("valueOf", thrower, kAttrHidden);
+    ZNObjectBase* date = Construct({Num(2020), Obj(month), Num(1)});
+    EXPECT_EQ(JS_ExceptionPending, 1);
+    EXPECT_EQ(PendingName(), "TypeError");
+    EXPECT_EQ(TimeValue(date), 0);
+}
+
 TEST_F(DateTest, CalledAsAFunctionThrowsThroughTheMissingToString) {
     for (int argc : {0, 1, 3}) {
         SCOPED_TRACE(argc);
