@@ -344,6 +344,29 @@ TEST_F(LibObjectTest, ObjectCalledBoxesPrimitivesThroughTheWrappers) {
     EXPECT_EQ(jstest::GetNumber(out.v.obj, "kind"), kKindString);
 }
 
+TEST_F(LibObjectTest, ObjectCalledAndToStringWithTheLibraryWrappers) {
+    const struct {
+        const char* label;
+        ScriptValue value;
+        const char* text;
+    } kCases[] = {{"number", Num(5), "[object Number]"},
+                  {"int32", Int32(5), "[object Number]"},
+                  {"bool", Bool(false), "[object Boolean]"},
+                  {"string", Str("ab"), "[object String]"}};
+    for (const auto& c : kCases) {
+        Value arg;
+        arg.v = c.value;
+        Value boxed;
+        boxed.Raw().SetUndefined();
+        JS_ObjectFunction(boxed, nullptr, nullptr, 1, &arg.v);
+        ASSERT_EQ(boxed.v.Kind(), kKindObject) << c.label;
+        Value text;
+        CallMethod(text, "toString", boxed.v.obj, {});
+        EXPECT_STREQ(text.v.GetStringText(), c.text) << c.label;
+        EXPECT_EQ(TakeMessage(), "") << c.label;
+    }
+}
+
 TEST_F(LibObjectTest, ObjectCalledWithAnUnboxableKindStopsWithTheRuntimeError) {
     ScriptValue arg = Int64(5);
     Value out;
