@@ -22,6 +22,9 @@ inline ZNObjectBase* JS_NumberPrototype = nullptr;
 // Date.prototype (set by JS_InitDate; null after JS_ClearLibraryObjects).
 inline ZNObjectBase* JS_DatePrototype = nullptr;
 
+// RegExp.prototype (set by JS_RegExp_Init; null after JS_ClearLibraryObjects).
+inline ZNObjectBase* JS_RegExpPrototype = nullptr;
+
 // The `tk` namespace object of every engine built-in (null before the global
 // step and after JS_ClearLibraryObjects).
 inline ZNObjectBase* JS_TkObject = nullptr;

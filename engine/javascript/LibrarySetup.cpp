@@ -63,6 +63,7 @@ void JS_ClearLibraryObjects() {
     JS_NumberPrototype = nullptr;
     JS_StringPrototype = nullptr;
     JS_DatePrototype = nullptr;
+    JS_RegExpPrototype = nullptr;
     JS_TkObject = nullptr;
     ErrorPrototype = EvalErrorPrototype = RangeErrorPrototype = ReferenceErrorPrototype = nullptr;
     SyntaxErrorPrototype = TypeErrorPrototype = URIErrorPrototype = nullptr;

@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "engine/code/ScriptValue.h"
+#include "engine/javascript/Library.h"
 
 class CInstance;
 class ZNObjectBase;
-
-// RegExp.prototype (class "RegExp", no compiled pattern); set by JS_RegExp_Init.
-inline ZNObjectBase* JS_RegExpPrototype = nullptr;
 
 // Every match stops after this many backtracking steps, and after a nesting
 // depth that fits in this much native stack, with a RangeError.
