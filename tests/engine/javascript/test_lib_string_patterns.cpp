@@ -308,6 +308,31 @@ TEST_F(StringPatternsTest, MatchOfANonGlobalRegExpIsExec) {
     EXPECT_EQ(jstest::GetText(out.v.obj, "input"), "abcd");
 }
 
+TEST_F(StringPatternsTest, StringPrototypeCallsThemOnBoxedTexts) {
+    const struct {
+        const char* name;
+        BuiltinRoutine routine;
+    } methods[] = {{"match", JS_String_match}, {"replace", JS_String_replace}, {"search", JS_String_search},
+                   {"split", JS_String_split}};
+    ASSERT_NE(JS_StringPrototype, nullptr);
+    for (const auto& m : methods) {
+        Value method;
+        JS_GetOwnProperty(JS_StringPrototype, method.Raw(), m.name);
+        ASSERT_EQ(method.v.Kind(), kKindObject) << m.name;
+        EXPECT_EQ(static_cast<CScriptRef*>(method.v.obj)->routine, m.routine) << m.name;
+    }
+    Value boxed;
+    ScriptValue text = Str("a1b2");
+    ASSERT_EQ(F_JS_ToObject(boxed.Raw(), text), ConversionStatus_Done);
+    text.Free();
+    Keep(boxed.v.obj);
+    Value out;
+    Call(JS_String_split, boxed.v.obj, {Obj(MakeRegExp("\\d"))}, out);
+    EXPECT_EQ(Spell(out.v), "[a,b,]");
+    Call(JS_String_replace, boxed.v.obj, {Obj(MakeRegExp("\\d", "g")), Str("<$&>")}, out);
+    EXPECT_EQ(Spell(out.v), "a<1>b<2>");
+}
+
 // ---------------------------------------------------------------------------
 // Errors
 
