@@ -61,6 +61,7 @@ void JS_ClearLibraryObjects() {
     JS_ArrayPrototype = nullptr;
     JS_BooleanPrototype = nullptr;
     JS_NumberPrototype = nullptr;
+    ObjectConstructorValue.InitUnset();
     JS_StringPrototype = nullptr;
     JS_DatePrototype = nullptr;
     JS_RegExpPrototype = nullptr;

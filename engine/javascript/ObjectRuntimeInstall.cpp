@@ -57,6 +57,7 @@ void VisitRuntimeRoots(GCObjectVisitor visit, void* context) {
     if (JS_StringPrototype) visit(JS_StringPrototype, context);  // the String wrapper's, held by reference
     if (JS_DatePrototype) visit(JS_DatePrototype, context);      // every new Date's, held by reference
     if (JS_RegExpPrototype) visit(JS_RegExpPrototype, context);  // every new RegExp's, held by reference
+    GC_VisitValueObject(ObjectConstructorValue, visit, context);  // held by value by the Object step
     GC_VisitValueObject(JS_PendingException, visit, context);
     JS_VisitLiveForInIterators(visit, context);
     VM_VisitInterpreterRoots(visit, context);

@@ -275,6 +275,13 @@ TEST_F(LibObjectTest, ConstructorHoldsItsThirteenFunctionsInOrder) {
 }
 
 TEST_F(LibObjectTest, PrototypesSurviveAFullCollection) {
+    // The constructor stays alive through its process-wide value alone.
+    ScriptValue* global = m_global->FindSlotByName("Object");
+    ASSERT_NE(global, nullptr);
+    global->SetUndefined();
+    ScriptValue* back = JS_ObjectPrototype->FindSlotByName("constructor");
+    ASSERT_NE(back, nullptr);
+    back->SetUndefined();
     Collect();
     ASSERT_NE(Ctor(), nullptr);
     EXPECT_NE(Function(JS_ObjectPrototype, "hasOwnProperty"), nullptr);
