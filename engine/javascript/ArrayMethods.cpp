@@ -16,6 +16,7 @@
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
+#include "engine/javascript/ValueMakers.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -27,24 +28,6 @@ namespace {
 ScriptValue UnsetValue() {
     ScriptValue v;
     v.InitUnset();
-    return v;
-}
-
-ScriptValue NumberValue(double d) {
-    ScriptValue v;
-    v.bits = 0;
-    v.real = d;
-    v.flags = 0;
-    v.kind = kKindReal;
-    return v;
-}
-
-ScriptValue ObjectValue(ZNObjectBase* object) {
-    ScriptValue v;
-    v.bits = 0;
-    v.obj = object;
-    v.flags = 0;
-    v.kind = kKindObject;
     return v;
 }
 
@@ -144,7 +127,7 @@ bool PutNamed(ZNObjectBase* object, const char* name, const ScriptValue& value) 
 }
 
 bool PutLength(ZNObjectBase* object, double length) {
-    return PutNamed(object, "length", NumberValue(length));
+    return PutNamed(object, "length", JS_NumberValue(length));
 }
 
 // Moves the element at `from` to `to`, deleting `to` when `from` is absent.
@@ -302,7 +285,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
     }
     if (length == 0) return;
 
-    const ScriptValue thisValue = ObjectValue(object);
+    const ScriptValue thisValue = JS_ObjectValue(object);
     for (int64_t i = 0; i < length; ++i) {
         // The callback may have grown, shrunk or replaced the store.
         store = JS_ElementStoreOf(object);
@@ -316,7 +299,7 @@ void WalkElements(Walk walk, const WalkTexts& texts, ScriptValue& result, CInsta
         }
         OwnedValue element;
         element.Reset().CopyFrom(*entry);
-        const ScriptValue index = NumberValue(static_cast<double>(i));
+        const ScriptValue index = JS_NumberValue(static_cast<double>(i));
         const ScriptValue* values[3] = {&element.v, &index, &thisValue};
         OwnedValue answer;
         ScriptValue& out = answer.Reset();
@@ -379,14 +362,14 @@ void ReduceElements(bool fromRight, const WalkTexts& texts, ScriptValue& result,
     }
     keep.Hold(accumulator.v);
 
-    const ScriptValue thisValue = ObjectValue(object);
+    const ScriptValue thisValue = JS_ObjectValue(object);
     for (; fromRight ? i >= 0 : i < length; i += step) {
         store = JS_ElementStoreOf(object);
         const ScriptValue* entry = store ? StoreEntry(store, i) : nullptr;
         if (!entry || IsUnset(*entry)) continue;
         OwnedValue element;
         element.Reset().CopyFrom(*entry);
-        const ScriptValue index = NumberValue(static_cast<double>(i));
+        const ScriptValue index = JS_NumberValue(static_cast<double>(i));
         const ScriptValue* values[4] = {&accumulator.v, &element.v, &index, &thisValue};
         ScriptValue out;
         out.bits = 0;
@@ -500,7 +483,7 @@ void JS_Array_concat(ScriptValue& result, CInstance* self, CInstance*, int argc,
     keep.Hold(made);
     uint64_t next = 0;
     for (int item = -1; item < argc; ++item) {
-        const ScriptValue value = item < 0 ? ObjectValue(object) : args[item];
+        const ScriptValue value = item < 0 ? JS_ObjectValue(object) : args[item];
         if (value.Kind() == kKindObject && value.obj && JS_HasClass(value.obj, "Array")) {
             ZNObjectBase* store = JS_ElementStoreOf(value.obj);
             const int64_t length = store ? StoreLength(store) : 0;

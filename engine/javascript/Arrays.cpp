@@ -14,6 +14,7 @@
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
+#include "engine/javascript/ValueMakers.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/MemoryManager.h"
@@ -110,13 +111,6 @@ bool IntegerIndexKey(const ScriptValue& key, uint32_t* index) {
         default:
             return false;
     }
-}
-
-inline ScriptValue NumberValue(double d) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetReal(d);
-    return v;
 }
 
 // The accessor pair shared by every Array's "length", kept on Array.prototype
@@ -365,7 +359,7 @@ void Array_GetOwnProperty(ZNObjectBase* array, ScriptValue& destination, const c
     if (JS_IsIndexName(name, &index)) {
         ScriptValue arrayValue;
         MakeObjectValue(arrayValue, array, 0);
-        JS_GetIndexed(arrayValue, NumberValue(index), destination);
+        JS_GetIndexed(arrayValue, JS_NumberValue(index), destination);
         return;
     }
     JS_OrdinaryGetOwnProperty(array, destination, name);
@@ -377,7 +371,7 @@ int Array_DefineOwnProperty(ZNObjectBase* array, const char* name, const ScriptV
         ScriptValue arrayValue;
         MakeObjectValue(arrayValue, array, 0);
         // Refused only past the store limit, with the RangeError already on its way.
-        return JS_PutIndexed(arrayValue, NumberValue(index), value) ? 1 : 0;
+        return JS_PutIndexed(arrayValue, JS_NumberValue(index), value) ? 1 : 0;
     }
     return JS_OrdinaryDefineOwnProperty(array, name, value, throwFlag);
 }
@@ -387,7 +381,7 @@ int Array_PutByName(ZNObjectBase* array, const ScriptValue& value, const char* n
     if (JS_IsIndexName(name, &index)) {
         ScriptValue arrayValue;
         MakeObjectValue(arrayValue, array, 0);
-        return JS_PutIndexed(arrayValue, NumberValue(index), value) ? 1 : 0;
+        return JS_PutIndexed(arrayValue, JS_NumberValue(index), value) ? 1 : 0;
     }
     return DefineThroughChain(array, name, value);
 }

@@ -17,6 +17,7 @@
 #include "engine/javascript/ObjectModel.h"
 #include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
+#include "engine/javascript/ValueMakers.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/MemoryManager.h"
@@ -39,24 +40,8 @@ void RoutePcreAllocations() {
 const pcre* PatternOf(const ZNObjectBase* regexp) { return static_cast<const pcre*>(regexp->aux[0]); }
 const pcre_extra* ExtraOf(const ZNObjectBase* regexp) { return static_cast<const pcre_extra*>(regexp->aux[1]); }
 
-ScriptValue UndefinedValue() {
-    ScriptValue v;
-    v.bits = 0;
-    v.flags = 0;
-    v.kind = kKindUndefined;
-    return v;
-}
-
-ScriptValue NumberValue(double d) {
-    ScriptValue v;
-    v.real = d;
-    v.flags = 0;
-    v.kind = kKindReal;
-    return v;
-}
-
 const ScriptValue& ArgOrUndefined(int argc, const ScriptValue* args, int n) {
-    static const ScriptValue undefined = UndefinedValue();
+    static const ScriptValue undefined = JS_UndefinedValue();
     return (args && n < argc) ? args[n] : undefined;
 }
 
@@ -78,7 +63,7 @@ int32_t ReadInt32(ZNObjectBase* object, const char* name) {
 
 // Writes "lastIndex"; false when that threw.
 bool PutLastIndex(ZNObjectBase* regexp, int32_t value, bool throwFlag) {
-    return JS_PutProperty(regexp, NumberValue(value), "lastIndex", throwFlag) != ConversionStatus_Thrown;
+    return JS_PutProperty(regexp, JS_NumberValue(value), "lastIndex", throwFlag) != ConversionStatus_Thrown;
 }
 
 // The line a matcher result prints and throws (a newline ends the printed copy).
@@ -355,7 +340,7 @@ void JS_RegExp_exec(ScriptValue& result, CInstance* self, CInstance*, int argc, 
         array->AddReal("index", ovector.Start(0), kAttrAll);
         array->AddValue("input", subject.v, kAttrAll);
     }
-    JS_PutProperty(array, NumberValue(captures + 1), "length", false);
+    JS_PutProperty(array, JS_NumberValue(captures + 1), "length", false);
     for (int k = 0; k <= captures; ++k) {
         OwnedValue element;
         const char* capture = nullptr;
@@ -363,10 +348,10 @@ void JS_RegExp_exec(ScriptValue& result, CInstance* self, CInstance*, int argc, 
             element.v.SetNewString(capture);
             pcre_free_substring(capture);
         } else {
-            element.v = UndefinedValue();
+            element.v = JS_UndefinedValue();
         }
         element.v.flags = kAttrAll;
-        JS_PutIndexed(result, NumberValue(k), element.v);
+        JS_PutIndexed(result, JS_NumberValue(k), element.v);
     }
 }
 

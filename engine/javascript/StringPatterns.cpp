@@ -17,37 +17,13 @@
 #include "engine/javascript/RegExp.h"
 #include "engine/javascript/RuntimeScopes.h"
 #include "engine/javascript/TypeConversions.h"
+#include "engine/javascript/ValueMakers.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 
 using jsrt::OwnedValue;
 
 namespace {
-
-ScriptValue UndefinedValue() {
-    ScriptValue v;
-    v.bits = 0;
-    v.flags = 0;
-    v.kind = kKindUndefined;
-    return v;
-}
-
-ScriptValue NumberValue(double d) {
-    ScriptValue v;
-    v.real = d;
-    v.flags = 0;
-    v.kind = kKindReal;
-    return v;
-}
-
-ScriptValue ObjectValue(ZNObjectBase* object) {
-    ScriptValue v;
-    v.bits = 0;
-    v.obj = object;
-    v.flags = 0;
-    v.kind = kKindObject;
-    return v;
-}
 
 void SetNull(ScriptValue& v) {
     v.Free();
@@ -57,7 +33,7 @@ void SetNull(ScriptValue& v) {
 }
 
 const ScriptValue& ArgOrUndefined(int argc, const ScriptValue* args, int n) {
-    static const ScriptValue undefined = UndefinedValue();
+    static const ScriptValue undefined = JS_UndefinedValue();
     return (args && n >= 0 && n < argc) ? args[n] : undefined;
 }
 
@@ -88,7 +64,7 @@ bool SelfText(CInstance* self, OwnedValue& text) {
         JS_ThrowTypeError("NoMessage");
         return false;
     }
-    const int status = JS_ToString(text.Reset(), ObjectValue(object));
+    const int status = JS_ToString(text.Reset(), JS_ObjectValue(object));
     if (status == ConversionStatus_Thrown) return false;
     if (status != ConversionStatus_Done) {
         JS_ThrowTypeError("NoMessage");
@@ -137,14 +113,14 @@ void AppendPiece(const ScriptValue& array, int32_t& count, const char* text, int
     OwnedValue piece;
     JS_NewStringFromBytes(piece.v, text + from, to - from);
     piece.v.flags = kAttrAll;
-    JS_PutIndexed(array, NumberValue(count), piece.v);
+    JS_PutIndexed(array, JS_NumberValue(count), piece.v);
     ++count;
 }
 
 void AppendValueElement(const ScriptValue& array, int32_t& count, const ScriptValue& value) {
     ScriptValue cell = value;
     cell.flags = (cell.flags & ~kAttrMask) | kAttrAll;
-    JS_PutIndexed(array, NumberValue(count), cell);
+    JS_PutIndexed(array, JS_NumberValue(count), cell);
     ++count;
 }
 
@@ -221,12 +197,12 @@ bool AppendCallResult(StringBuilder& out, const ScriptValue& function, const Scr
         else
             JS_NewStringFromBytes(arguments[static_cast<size_t>(k)], "", 0);
     }
-    arguments[static_cast<size_t>(m.count)] = NumberValue(all.Start(m, 0));
+    arguments[static_cast<size_t>(m.count)] = JS_NumberValue(all.Start(m, 0));
     arguments[static_cast<size_t>(m.count) + 1].InitUnset();
     arguments[static_cast<size_t>(m.count) + 1].CopyFrom(subjectValue);
 
     OwnedValue called;
-    called.v = UndefinedValue();
+    called.v = JS_UndefinedValue();
     const int status = JS_Call(GlobalScope(), called.v, function, m.count + 2, arguments.data());
     for (ScriptValue& a : arguments) a.Free();
     if (status == ConversionStatus_Thrown) return false;
@@ -277,7 +253,7 @@ void JS_String_replaceRegExp(ScriptValue& result, ZNObjectBase* regexp, const Sc
     ReplaceMatches all;
     int count = 0;
     if (global) {
-        if (JS_PutProperty(regexp, NumberValue(0), "lastIndex", false) == ConversionStatus_Thrown) return;
+        if (JS_PutProperty(regexp, JS_NumberValue(0), "lastIndex", false) == ConversionStatus_Thrown) return;
         int32_t start = 0;
         int32_t previous = 0;
         for (;;) {
@@ -413,7 +389,7 @@ void JS_String_match(ScriptValue& result, CInstance* self, CInstance*, int argc,
         JS_RegExp_exec(result, regexpSelf, regexpSelf, 1, &subject.v);
         return;
     }
-    if (JS_PutProperty(regexp, NumberValue(0), "lastIndex", false) == ConversionStatus_Thrown) return;
+    if (JS_PutProperty(regexp, JS_NumberValue(0), "lastIndex", false) == ConversionStatus_Thrown) return;
     OwnedValue array;
     JS_ArrayCreate(array.v, 0);
     if (array.v.Kind() != kKindObject) return;
@@ -422,7 +398,7 @@ void JS_String_match(ScriptValue& result, CInstance* self, CInstance*, int argc,
     int32_t count = 0;
     for (;;) {
         OwnedValue found;
-        found.v = UndefinedValue();
+        found.v = JS_UndefinedValue();
         JS_RegExp_exec(found.v, regexpSelf, regexpSelf, 1, &subject.v);
         if (found.v.Kind() != kKindObject) {
             // null ends the walk; anything else means exec threw.
@@ -434,7 +410,7 @@ void JS_String_match(ScriptValue& result, CInstance* self, CInstance*, int argc,
         const int32_t thisIndex = lastIndex.v.Kind() == kKindUnset ? 0 : ScriptValue_ToInt32(lastIndex.v);
         if (thisIndex == previous) {
             // An empty match: step past it or the walk would find it again.
-            if (JS_PutProperty(regexp, NumberValue(static_cast<double>(thisIndex) + 1), "lastIndex", false) ==
+            if (JS_PutProperty(regexp, JS_NumberValue(static_cast<double>(thisIndex) + 1), "lastIndex", false) ==
                 ConversionStatus_Thrown)
                 return;
             previous = thisIndex + 1;
@@ -442,7 +418,7 @@ void JS_String_match(ScriptValue& result, CInstance* self, CInstance*, int argc,
             previous = thisIndex;
         }
         OwnedValue element;
-        JS_GetIndexed(found.v, NumberValue(0), element.v);
+        JS_GetIndexed(found.v, JS_NumberValue(0), element.v);
         AppendValueElement(array.v, count, element.v);
     }
     if (count == 0) {
@@ -496,11 +472,11 @@ void JS_String_replace(ScriptValue& result, CInstance* self, CInstance*, int arg
         ScriptValue arguments[3];
         arguments[0].InitUnset();
         arguments[0].CopyFrom(search.v);
-        arguments[1] = NumberValue(position);
+        arguments[1] = JS_NumberValue(position);
         arguments[2].InitUnset();
         arguments[2].CopyFrom(subject.v);
         OwnedValue called;
-        called.v = UndefinedValue();
+        called.v = JS_UndefinedValue();
         const int status = JS_Call(GlobalScope(), called.v, replacementArg, 3, arguments);
         for (ScriptValue& a : arguments) a.Free();
         if (status == ConversionStatus_Thrown) {
