@@ -90,8 +90,26 @@ TEST_F(GlobalStepThroughLoaderTest, TheCollectorSwitchBuildsTheGlobalStepOnTheGl
     EXPECT_NE(ObjectProperty(global, "parseInt"), nullptr);
 
     // A full collection keeps every library object the set-up made.
-    std::vector<ZNObjectBase*> kept = {global, tk, create, JS_ObjectPrototype, JS_FunctionPrototype,
-                                       JS_ArrayPrototype, ErrorPrototype, TypeErrorPrototype};
+    std::vector<ZNObjectBase*> kept = {global,
+                                       tk,
+                                       create,
+                                       JS_ObjectPrototype,
+                                       JS_FunctionPrototype,
+                                       JS_ArrayPrototype,
+                                       JS_StringPrototype,
+                                       JS_BooleanPrototype,
+                                       JS_NumberPrototype,
+                                       JS_DatePrototype,
+                                       JS_RegExpPrototype,
+                                       ErrorPrototype,
+                                       EvalErrorPrototype,
+                                       RangeErrorPrototype,
+                                       ReferenceErrorPrototype,
+                                       SyntaxErrorPrototype,
+                                       TypeErrorPrototype,
+                                       URIErrorPrototype,
+                                       ObjectProperty(global, "Math"),
+                                       ObjectProperty(global, "JSON")};
     std::vector<const char*> classes;
     for (ZNObjectBase* o : kept) {
         ASSERT_NE(o, nullptr);
