@@ -29,14 +29,6 @@ using jsrt::OwnerScope;
 
 constexpr const char* kPrimitiveValue = "[[PrimitiveValue]]";
 
-void StoreObjectCell(ZNObjectBase* container, ScriptValue& cell, ZNObjectBase* object, uint32_t attributes) {
-    cell.Free();
-    cell.kind = kKindObject;
-    cell.flags = attributes;
-    cell.obj = object;
-    if (object) GC_WriteBarrier(container, object);
-}
-
 // The "[[PrimitiveValue]]" cell of an object, or null when it has none.
 const ScriptValue* PrimitiveCell(ZNObjectBase* object) {
     if (!object) return nullptr;
@@ -164,7 +156,7 @@ void JS_Boolean_construct(ScriptValue& out, CInstance*, CInstance*, int argc, Sc
         back->prototype = JS_ObjectPrototype;
         if (JS_ObjectPrototype) GC_WriteBarrier(back, JS_ObjectPrototype);
     }
-    StoreObjectCell(object, object->reservedSlots[kReservedPrototypeSlot], back, kAttrHidden);
+    JS_StoreObjectCell(object, object->reservedSlots[kReservedPrototypeSlot], back, kAttrHidden);
 }
 
 void JS_Boolean_toString(ScriptValue& out, CInstance* self, CInstance*, int, ScriptValue*) {
@@ -202,7 +194,7 @@ void JS_InitBoolean() {
     CScriptRef* constructor = MakeConstructor(JS_Boolean_call, JS_Boolean_construct);
     if (!constructor) return;
     proto->AddObject("constructor", constructor, 0);
-    StoreObjectCell(constructor, constructor->reservedSlots[kReservedPrototypeSlot], proto, kAttrHidden);
+    JS_StoreObjectCell(constructor, constructor->reservedSlots[kReservedPrototypeSlot], proto, kAttrHidden);
     if (JS_GlobalObject) JS_GlobalObject->AddObject("Boolean", constructor, 0);
     JS_SetWrapperHook(JS_WrapBoolean, WrapBoolean);
 }
@@ -395,7 +387,7 @@ void JS_InitNumber() {
         // Object.prototype, not Function.prototype: Number has no apply, call or bind.
         constructor->prototype = JS_ObjectPrototype;
         if (JS_ObjectPrototype) GC_WriteBarrier(constructor, JS_ObjectPrototype);
-        StoreObjectCell(constructor, constructor->reservedSlots[kReservedPrototypeSlot], proto, kAttrHidden);
+        JS_StoreObjectCell(constructor, constructor->reservedSlots[kReservedPrototypeSlot], proto, kAttrHidden);
     }
     if (JS_GlobalObject) JS_GlobalObject->AddObject("Number", constructor, 0);
     JS_SetWrapperHook(JS_WrapNumber, WrapNumber);

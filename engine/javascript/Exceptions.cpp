@@ -21,14 +21,6 @@ namespace {
 bool g_reportingUncaught = false;
 VMExecContext* g_reportBoundary = nullptr;
 
-void StoreObjectCell(ZNObjectBase* container, ScriptValue& cell, ZNObjectBase* object, uint32_t attributes) {
-    cell.Free();
-    cell.kind = kKindObject;
-    cell.flags = attributes;
-    cell.obj = object;
-    if (object) GC_WriteBarrier(container, object);
-}
-
 void MakeAndThrow(const char* name, ZNObjectBase* prototype, const char* message) {
     ScriptValue text;
     text.InitUnset();
@@ -148,7 +140,7 @@ void JS_MakeError(const char* name, ZNObjectBase* prototype, ScriptValue& out, i
         p->prototype = JS_ObjectPrototype;
         if (JS_ObjectPrototype) GC_WriteBarrier(p, JS_ObjectPrototype);
         GC_PopOwner();
-        StoreObjectCell(error, error->reservedSlots[kReservedPrototypeSlot], p, kAttrHidden);
+        JS_StoreObjectCell(error, error->reservedSlots[kReservedPrototypeSlot], p, kAttrHidden);
     }
     GC_PopOwner();
 }
@@ -212,7 +204,7 @@ ZNObjectBase* JS_MakeErrorPrototype(const char* name, BuiltinRoutine routine, ZN
         ctor = ctorValue.obj;
         static_cast<CScriptRef*>(ctor)->constructHook = routine;
         proto->AddObject("constructor", ctor, 0);
-        StoreObjectCell(ctor, ctor->reservedSlots[kReservedPrototypeSlot], proto, kAttrHidden);
+        JS_StoreObjectCell(ctor, ctor->reservedSlots[kReservedPrototypeSlot], proto, kAttrHidden);
     }
     GC_PopOwner();
     return ctor;

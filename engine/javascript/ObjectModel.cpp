@@ -348,3 +348,11 @@ json_object* JS_ObjectToJson(const ScriptValue& value) {
     g_exporting.pop_back();
     return result;
 }
+
+void JS_StoreObjectCell(ZNObjectBase* container, ScriptValue& cell, ZNObjectBase* object, uint32_t attributes) {
+    cell.Free();
+    cell.kind = kKindObject;
+    cell.flags = attributes;
+    cell.obj = object;
+    if (object) GC_WriteBarrier(container, object);
+}

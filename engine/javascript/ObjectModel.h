@@ -59,6 +59,10 @@ inline void JS_SetHooks(ZNObjectBase* o, JS_GetOwnPropertyHook get, JS_DeleteHoo
     o->hookWords[1] = reinterpret_cast<ObjectRuntimeHook>(def);
 }
 
+// Stores an object into a cell of a container (releasing the cell's old
+// content) with the attribute bits, through the write barrier.
+void JS_StoreObjectCell(ZNObjectBase* container, ScriptValue& cell, ZNObjectBase* object, uint32_t attributes);
+
 // Built-in routines take `this` as their self argument, typed CInstance*;
 // every runtime object travels there. Reinterpreted, never cast through the
 // class hierarchy: most of these objects are not instances.
