@@ -191,9 +191,10 @@ TEST_F(AudioWiring, AWavSoundPlaysFadesPausesSeeksAndStopsTickByTick) {
             seen.length = Call(kLength, self, {tone});
             Call(kGain, self, {seen.voice, 0.25, 0});
             seen.gainAtOnce = Call(kGetGain, self, {seen.voice});
+            // Read before the call: the fade's clock starts inside it, so this keeps the bound exact.
+            seen.fadeCalled = Timing_Time();
             Call(kGain, self, {seen.voice, 1.0, 100});
             seen.gainBeforeTick = Call(kGetGain, self, {seen.voice});
-            seen.fadeCalled = Timing_Time();
             next();
             return false;
         case 1: {  // the fade, one tick per frame
