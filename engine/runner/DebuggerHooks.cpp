@@ -1,7 +1,7 @@
 // The remote debugger's hooks while no debugger server exists.
 #include "engine/runner/DebuggerHooks.h"
 
-#include "engine/runner/ServiceHookProbe.h"
+#include "engine/platform/ServiceHookProbe.h"
 
 void Debug_InitRemoteInterface() { ServiceHooks_Report("Debug_InitRemoteInterface"); }
 

@@ -12,7 +12,7 @@
 #include "engine/runner/DllCalls.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/RunnerPaths.h"
-#include "engine/runner/ServiceHookProbe.h"
+#include "engine/platform/ServiceHookProbe.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/io/FileSupport.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/RunnerPaths.h"
-#include "engine/runner/ServiceHookProbe.h"
+#include "engine/platform/ServiceHookProbe.h"
 #include "engine/runner/Steam.h"
 
 namespace wiring_steam {

@@ -22,7 +22,7 @@
 #include "engine/runner/NetworkHooks.h"
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/ScriptRecord.h"
-#include "engine/runner/ServiceHookProbe.h"
+#include "engine/platform/ServiceHookProbe.h"
 #include "engine/runner/TimeLines.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
