@@ -45,6 +45,9 @@ void Network_PostDataEvent(int32_t id, int32_t bufferId, int32_t size);
 void Network_PostConnectResult(int32_t id, bool succeeded);
 void Network_ResetEventMap();
 int32_t Network_EventMap();
+// Forgets the map without touching it (every map was destroyed: shut-down);
+// the next event makes a new one.
+void Network_ForgetEventMap();
 
 // The send of network_send_udp / network_send_udp_raw: from the entry's socket
 // or its server's listening socket; the buffer's first `size` bytes (clamped
