@@ -73,6 +73,8 @@
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runner/NetworkHooks.h"
+#include "engine/net/Socket.h"
+#include "engine/runner/StepPasses.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ObjectRuntimeSteps.h"
@@ -103,6 +105,22 @@
 #include "engine/variable/BuiltinVariablesRegister.h"
 
 namespace {
+
+// The networking event: performed at once on every instance with other-event
+// 68, the shared map in async_load (restored after, since a blocking connect
+// may run it inside another asynchronous event).
+void DispatchNetworkEvent(int32_t mapId) {
+    const int32_t previous = Async_LoadMap();
+    Async_SetLoadMap(mapId);
+    Runner_DispatchPass(7 /* other */, kAsyncEventNetworking);
+    Async_SetLoadMap(previous);
+}
+// Every map is gone: the networking map's handle must not name a later one.
+DsDestroyAllHook g_previousDsDestroyAllHook = nullptr;
+void ForgetNetworkMap() {
+    if (g_previousDsDestroyAllHook) g_previousDsDestroyAllHook();
+    Network_ForgetEventMap();
+}
 
 CodeLinkFillFn g_linkFill = nullptr;
 int64_t g_startTime = 0;
@@ -374,6 +392,13 @@ void InitTSLFunctions() {
     Function_BufferAsync_Init();  // the asynchronous save and load routines live in the runner
     Function_VertexBuffer_Init();
     DebugConsole_Output("Networking..");
+    Function_Networking_Init();
+    Socket_State().networkDebug = Runner_Settings().networkDebug;
+    Network_SetEventDispatch(DispatchNetworkEvent);
+    if (const DsDestroyAllHook previous = DataStructures_SetDestroyAllHook(ForgetNetworkMap);
+        previous != ForgetNetworkMap) {
+        g_previousDsDestroyAllHook = previous;
+    }
     DebugConsole_Output("Shaders..");
     Function_Shader_Init();
     Function_Steam_Init();  // starts Steam (or finds it absent) before its built-ins
