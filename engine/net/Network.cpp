@@ -219,6 +219,7 @@ int32_t Network_ReleaseSocket(znSocket* socket) {
         if (!entry.inUse || entry.socket != socket) continue;
         znServer* server = entry.server;
         entry = SocketTableEntry{};
+        Rely_ForgetSocket(i);
         DisposeSocket(socket);
         DisposeServer(server);
         return i;
@@ -231,6 +232,7 @@ void Network_DestroySlot(int32_t index) {
     if (!entry) return;
     entry->inUse = false;
     entry->ownedByServer = false;
+    Rely_ForgetSocket(index);
     if (znServer* server = entry->server) {
         // Its clients stay as plain sockets, read by the poll from now on.
         for (SocketTableEntry& other : g_table) {
