@@ -41,10 +41,6 @@ struct Listener {
     }
 };
 
-}  // namespace test_host_sockets
-
-using namespace test_host_sockets;
-
 TEST(HostSockets, ErrnoMapsOntoTheEngineNumbering) {
     struct Case {
         int error;
@@ -273,3 +269,5 @@ TEST(HostSockets, TheTableCanBeReplacedAndRestored) {
     NetHost_SetOps(nullptr);
     EXPECT_EQ(&NetHost(), &NetHost_Posix());
 }
+
+}  // namespace test_host_sockets
