@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Checksums.h"
 #include "engine/net/Network.h"
+#include "engine/net/Reliable.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
@@ -849,6 +851,80 @@ TEST_F(SocketTest, SettingsComeFromTheEnvironmentOrTheSeam) {
     EXPECT_EQ(Network_Settings().maxPacketBytes, 64);
     Network_SetSettings(nullptr);
     EXPECT_EQ(Network_Settings().maxPacketBytes, 16777216);
+}
+
+TEST_F(SocketTest, StepRunsTheHandshakeOnceTheConnectCompletes) {
+    Socket_State().nonBlockingConnect = true;
+    Socket_State().connectTimeoutMs = 2000;
+    EngineListener listener;
+    ASSERT_NE(listener.port, 0);
+    struct Case {
+        const char* name;
+        bool handshakeWanted;  // a peer that never greets makes the handshake time out
+        double succeeded;
+    };
+    const Case cases[] = {
+        {"raw connect: the handshake step has nothing to do", false, 1.0},
+        {"engine handshake with a silent peer", true, 0.0},
+    };
+    for (const Case& c : cases) {
+        g_events.clear();
+        znSocket client(kSocketTcp);
+        client.handshakeAfterConnect = true;
+        client.handshakeWanted = c.handshakeWanted;
+        ASSERT_EQ(client.Connect("127.0.0.1", listener.port), 0) << c.name;
+        ASSERT_TRUE(PollUntil([&] {
+            client.Step();
+            return !client.connecting;
+        })) << c.name;
+        if (c.handshakeWanted) {
+            EXPECT_TRUE(client.handshakeRunning) << c.name;
+            EXPECT_TRUE(g_events.empty()) << c.name;
+            g_now += 2000001;
+            client.Step();
+        }
+        EXPECT_FALSE(client.handshakeRunning) << c.name;
+        ASSERT_EQ(g_events.size(), 1u) << c.name;
+        EXPECT_EQ(g_events[0].type, kNetworkEventNonBlockingConnect);
+        EXPECT_EQ(g_events[0].succeeded, c.succeeded) << c.name;
+        EXPECT_EQ(client.handle != -1, c.succeeded == 1.0) << c.name;
+        delete listener.AcceptOne();
+    }
+}
+
+namespace reliable {
+std::vector<uint8_t> DataDatagram(uint32_t sequence, const std::string& payload) {
+    std::vector<uint8_t> bytes(12 + payload.size(), 0);
+    bytes[4] = kRelyData;
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(8 + i)] = static_cast<uint8_t>(sequence >> (8 * i));
+    std::memcpy(bytes.data() + 12, payload.data(), payload.size());
+    const uint32_t crc = CRC32_Bytes(bytes.data() + 4, bytes.size() - 4);
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+    return bytes;
+}
+}  // namespace reliable
+
+TEST_F(SocketTest, ReliableSocketsDeliverOnlyThePayload) {
+    Rely_Reset();
+    DatagramSocket receiver;
+    DatagramSocket sender;
+    receiver.socket.reliable = true;
+    receiver.socket.id = 5;
+    const std::vector<uint8_t> data = reliable::DataDatagram(1, "hello");
+    const std::vector<std::vector<uint8_t>> datagrams = {
+        data,
+        data,                        // a repeat: delivered once
+        {'a', 'b', 'c'},             // too short for the header
+        reliable::DataDatagram(2, "world!"),
+    };
+    for (const std::vector<uint8_t>& d : datagrams)
+        ASSERT_EQ(sender.socket.SendTo("127.0.0.1", receiver.port, d.data(), static_cast<int32_t>(d.size())), 0);
+    receiver.socket.ReceiveDatagrams();
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0].size, 5);
+    EXPECT_EQ(g_events[1].size, 6);
+    EXPECT_NE(g_console.find("RELY: malformed"), std::string::npos) << g_console;
+    Rely_Reset();
 }
 
 }  // namespace test_socket
