@@ -296,6 +296,7 @@ struct SeenEvent {
     int type = 0;
     int id = 0;
     int socket = 0;
+    int succeeded = 0;
     Bytes bytes;  // data events: the buffer's bytes
 };
 std::vector<SeenEvent> g_events;
@@ -315,6 +316,7 @@ void RecordEvent(int32_t mapId) {
     event.type = static_cast<int>(MapReal(map, "type"));
     event.id = static_cast<int>(MapReal(map, "id"));
     event.socket = static_cast<int>(MapReal(map, "socket"));
+    event.succeeded = static_cast<int>(MapReal(map, "succeeded"));
     if (event.type == kNetworkEventData) {
         const IBuffer* buffer = Buffer_Get(static_cast<int32_t>(MapReal(map, "buffer")));
         const int size = static_cast<int>(MapReal(map, "size"));
@@ -719,6 +721,188 @@ TEST_F(WebSocketNetTest, WithoutTheHandshakeFramesBehindTheResponseAreDelivered)
     EXPECT_EQ(data[0].bytes, Text("one"));
     EXPECT_EQ(data[1].bytes, Text("two"));
     EXPECT_EQ(data[0].id, socket->id);
+}
+
+// ---------------------------------------------------------------------------
+// A kind-6 server and plain peers.
+
+const char kSampleKey[] = "dGhlIHNhbXBsZSBub25jZQ==";
+
+std::string Request(const std::string& headers) { return "GET /chat HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n"; }
+
+std::string GoodHeaders(const std::string& key = kSampleKey) {
+    return "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key + "\r\nSec-WebSocket-Version: 13\r\n";
+}
+
+const std::function<void()> kPollServers = [] { Network_PollServers(); };
+
+TEST_F(WebSocketNetTest, ARawServerUpgradesAndPostsTheConnectThenReadsMaskedFrames) {
+    znServer* server = MakeServer(true);
+    const int peer = Keep(ConnectTo(server->listener->port));
+    const std::string request = Request(GoodHeaders());
+    SendAll(peer, Bytes(request.begin(), request.end()));
+    const std::string response = UpgradeResponse(kSampleKey);
+    EXPECT_EQ(AsText(ReadBytes(peer, response.size(), kPollServers)), response);
+    ASSERT_TRUE(Until(kPollServers, [] { return !EventsOfType(kNetworkEventConnect).empty(); }));
+    const SeenEvent connect = EventsOfType(kNetworkEventConnect)[0];
+    EXPECT_EQ(connect.id, server->id);
+    znSocket* client = FirstClientOf(*server);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(connect.socket, client->id);
+    EXPECT_EQ(client->clientState, kClientConnected);
+    EXPECT_NE(g_console.find("Socket(" + std::to_string(client->id) +
+                             "): WebSocket handshake completed, switching to WS protocol.\n"),
+              std::string::npos);
+
+    const uint8_t key[4] = {0xA1, 0xB2, 0xC3, 0xD4};
+    SendAll(peer, Concat({PeerFrame(0x82, Text("raw bytes"), key), PeerFrame(0x82, Concat({PacketHeader(4), Text("pack")}), key)}));
+    ASSERT_TRUE(Until(kPollServers, [] { return EventsOfType(kNetworkEventData).size() >= 2; }));
+    const std::vector<SeenEvent> data = EventsOfType(kNetworkEventData);
+    EXPECT_EQ(data[0].bytes, Text("raw bytes"));
+    EXPECT_EQ(data[1].bytes, Text("pack"));
+    EXPECT_EQ(data[0].id, client->id);
+}
+
+TEST_F(WebSocketNetTest, AServerSendsTheGreetingInAFrameAndAnswersAMaskedReply) {
+    znServer* server = MakeServer(false);
+    const int peer = Keep(ConnectTo(server->listener->port));
+    const std::string request = Request(GoodHeaders());
+    SendAll(peer, Bytes(request.begin(), request.end()));
+    const std::string response = UpgradeResponse(kSampleKey);
+    EXPECT_EQ(AsText(ReadBytes(peer, response.size(), kPollServers)), response);
+    SentFrame greeting;
+    ASSERT_TRUE(DecodeFrame(ReadBytes(peer, 2 + kGreetingSize, kPollServers), &greeting));
+    EXPECT_FALSE(greeting.masked);
+    EXPECT_EQ(greeting.payload, Greeting());
+    EXPECT_TRUE(EventsOfType(kNetworkEventConnect).empty());  // only after the reply
+
+    const uint8_t key[4] = {7, 7, 7, 7};
+    SendAll(peer, PeerFrame(0x82, GoodReply(), key));
+    SentFrame answer;
+    ASSERT_TRUE(DecodeFrame(ReadBytes(peer, 2 + kAnswerSize, kPollServers), &answer));
+    EXPECT_EQ(answer.payload, Answer());
+    ASSERT_TRUE(Until(kPollServers, [] { return !EventsOfType(kNetworkEventConnect).empty(); }));
+    znSocket* client = FirstClientOf(*server);
+    ASSERT_NE(client, nullptr);
+    const int clientId = client->id;
+
+    // A packet, then the peer says goodbye: answered with a close, and the
+    // client leaves with a disconnect event.
+    SendAll(peer, Concat({PeerFrame(0x82, Concat({PacketHeader(5), Text("hello")}), key), PeerFrame(0x88, Bytes{0x03, 0xE9}, key)}));
+    bool ended = false;
+    const Bytes rest = ReadToEnd(peer, kPollServers, &ended);
+    EXPECT_TRUE(ended);
+    SentFrame close;
+    ASSERT_TRUE(DecodeFrame(rest, &close));
+    EXPECT_EQ(close.byte0, 0x88);
+    EXPECT_EQ(close.payload, (Bytes{0x03, 0xE9}));
+    const std::vector<SeenEvent> data = EventsOfType(kNetworkEventData);
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].bytes, Text("hello"));
+    ASSERT_TRUE(Until(kPollServers, [] { return !EventsOfType(kNetworkEventDisconnect).empty(); }));
+    EXPECT_EQ(EventsOfType(kNetworkEventDisconnect)[0].socket, clientId);
+    EXPECT_NE(g_console.find("Socket(" + std::to_string(clientId) + "): Connection closed, error code 1001.\n"),
+              std::string::npos);
+    EXPECT_EQ(server->clientCount, 0);
+}
+
+TEST_F(WebSocketNetTest, BadRequestsAreRefusedWithTheirReasonAndTheClientDropped) {
+    struct Case {
+        std::string request;
+        const char* reason;
+        const char* extra;  // a further console line, or ""
+    };
+    const Case cases[] = {
+        {"PUT\x01", "first packet isn't a HTTP request", "Request data: P U T 01\n"},
+        {Request("Upgrade: h2c\r\nConnection: Upgrade\r\nSec-WebSocket-Key: abc\r\n"), "'Upgrade' is not 'websocket'", ""},
+        {Request("Upgrade: websocket\r\nConnection: close\r\nSec-WebSocket-Key: abc\r\n"),
+         "'Connection' does not contain 'Upgrade'", ""},
+        {Request(""), "'Sec-WebSocket-Key' was not sent", ""},
+        {Request("Upgrade: websocket\r\nConnection: Upgrade\r\n"), "'Sec-WebSocket-Key' was not sent", ""},
+        {Request("Upgrade: websocket\r\nSec-WebSocket-Key: abc\r\n"), "'Connection' was not sent", ""},
+        {Request("Connection: Upgrade\r\nSec-WebSocket-Key: abc\r\n"), "'Upgrade' was not sent", ""},
+        {"GET / HTTP/1.1\r\nX-Filler: " + std::string(9000, 'a') + "\r\n", "request is longer than 8192 bytes", ""},
+    };
+    for (bool raw : {false, true}) {
+        znServer* server = MakeServer(raw);
+        for (const Case& c : cases) {
+            g_console.clear();
+            const int peer = Keep(ConnectTo(server->listener->port));
+            SendAll(peer, Bytes(c.request.begin(), c.request.end()));
+            bool ended = false;
+            const Bytes answer = ReadToEnd(peer, kPollServers, &ended);
+            EXPECT_TRUE(ended) << c.reason;
+            EXPECT_TRUE(answer.empty()) << c.reason;
+            EXPECT_NE(g_console.find(std::string("): WS handshake failed (") + c.reason + ").\n"), std::string::npos)
+                << c.reason << ": " << g_console;
+            if (*c.extra) {
+                EXPECT_NE(g_console.find(c.extra), std::string::npos) << g_console;
+            }
+            EXPECT_EQ(server->clientCount, 0) << c.reason;
+            EXPECT_EQ(FirstClientOf(*server), nullptr) << c.reason;
+        }
+        EXPECT_TRUE(g_events.empty());
+    }
+}
+
+TEST_F(WebSocketNetTest, ARequestOverTwoReadsWithLowerCaseNamesIsAccepted) {
+    znServer* server = MakeServer(true);
+    const int peer = Keep(ConnectTo(server->listener->port));
+    const std::string key = "AQIDBAUGBwgJCgsMDQ4PEA==";
+    const std::string request =
+        Request("upgrade: WebSocket\r\nconnection: keep-alive, upgrade\r\nsec-websocket-key:" + key + "\r\n");
+    const size_t half = request.find("connection") + 4;
+    SendAll(peer, Bytes(request.begin(), request.begin() + static_cast<std::ptrdiff_t>(half)));
+    ASSERT_TRUE(Until(kPollServers, [&] {
+        const znSocket* client = FirstClientOf(*server);
+        return client && client->wsPending.length == static_cast<int32_t>(half);
+    }));
+    EXPECT_TRUE(g_events.empty());
+    SendAll(peer, Bytes(request.begin() + static_cast<std::ptrdiff_t>(half), request.end()));
+    const std::string response = UpgradeResponse(key);
+    EXPECT_EQ(AsText(ReadBytes(peer, response.size(), kPollServers)), response);
+    ASSERT_TRUE(Until(kPollServers, [] { return !EventsOfType(kNetworkEventConnect).empty(); }));
+}
+
+// ---------------------------------------------------------------------------
+// An engine client and an engine server.
+
+TEST_F(WebSocketNetTest, EngineClientAndServerShakeHandsAndTradePackets) {
+    for (bool nonBlocking : {false, true}) {
+        g_events.clear();
+        znServer* server = MakeServer(false);
+        znSocket* client = MakeClient();
+        Socket_State().nonBlockingConnect = nonBlocking;
+        ASSERT_EQ(client->ConnectSync("127.0.0.1", server->listener->port, true), 0) << g_console;
+        if (nonBlocking) {
+            ASSERT_TRUE(Until([] { Network_Poll(); },
+                              [] { return !EventsOfType(kNetworkEventNonBlockingConnect).empty(); }))
+                << g_console;
+            EXPECT_EQ(EventsOfType(kNetworkEventNonBlockingConnect)[0].succeeded, 1) << g_console;
+        }
+        ASSERT_TRUE(Until([] { Network_Poll(); }, [] { return !EventsOfType(kNetworkEventConnect).empty(); }));
+        znSocket* accepted = FirstClientOf(*server);
+        ASSERT_NE(accepted, nullptr);
+
+        const Bytes big(70000, 0x5A);
+        EXPECT_GT(client->Send("to server", 9, true), 0);
+        EXPECT_GT(client->Send(big.data(), static_cast<int32_t>(big.size()), true), 0);
+        EXPECT_GT(accepted->Send("to client", 9, true), 0);
+        ASSERT_TRUE(Until([] { Network_Poll(); }, [] { return EventsOfType(kNetworkEventData).size() >= 3; }));
+        std::vector<SeenEvent> data = EventsOfType(kNetworkEventData);
+        int toServer = 0;
+        for (const SeenEvent& event : data) {
+            if (event.id == accepted->id) {
+                EXPECT_EQ(event.bytes, toServer == 0 ? Text("to server") : big);
+                ++toServer;
+            } else {
+                EXPECT_EQ(event.id, client->id);
+                EXPECT_EQ(event.bytes, Text("to client"));
+            }
+        }
+        EXPECT_EQ(toServer, 2);
+        Network_DestroyAll();
+    }
 }
 
 }  // namespace test_websocket
