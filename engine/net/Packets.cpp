@@ -81,6 +81,21 @@ int32_t FrameHeaderSize(int32_t payload) {
     return 10;
 }
 
+// The buffer a packet reaches scripts in: a fixed buffer of alignment 1, as
+// buffer_create makes it, that says when it is deleted, so the one freed
+// after the event is never a buffer the script made under the same id.
+class PacketBuffer final : public Buffer_Standard {
+public:
+    PacketBuffer(int32_t size, bool* deletedFlag) : Buffer_Standard(size, kBufferFixed, 1), deleted(deletedFlag) {}
+    ~PacketBuffer() override {
+        if (deleted) *deleted = true;
+    }
+    PacketBuffer(const PacketBuffer&) = delete;
+    PacketBuffer& operator=(const PacketBuffer&) = delete;
+
+    bool* deleted;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -165,6 +180,8 @@ void PendingBytes::Free() {
 int znSocket::ConnectSync(const char* host, int32_t connectPort, bool handshake) {
     const int result = Connect(host, connectPort);
     if (result != 0) return result;
+    // A new connection: nothing of an earlier one's unfinished packet belongs to it.
+    streamPending.length = 0;
     headerStream = handshake;
     if (Socket_State().nonBlockingConnect) {
         handshakeWanted = handshake;
@@ -534,17 +551,25 @@ void znSocket::DeliverPacket(int32_t length, const uint8_t* bytes) {
         }
     }
 
-    const int32_t bufferId = Buffer_Create(payloadLength, kBufferFixed, 1);
-    if (bufferId < 0) return;
-    IBuffer* buffer = Buffer_Get(bufferId);
-    if (!buffer || buffer->size < payloadLength || (payloadLength > 0 && !buffer->data)) {
-        Buffer_Free(bufferId);
+    bool deleted = false;
+    auto* buffer = new PacketBuffer(payloadLength, &deleted);
+    if (!buffer) return;
+    if (buffer->size < payloadLength || (payloadLength > 0 && !buffer->data)) {
+        delete buffer;
         return;
     }
     if (payloadLength > 0) std::memcpy(buffer->data, payload, static_cast<size_t>(payloadLength));
     buffer->usedSize = payloadLength;
+    const int32_t bufferId = Buffer_Add(buffer);
+    if (bufferId < 0) return;
     Network_PostDataEvent(id, bufferId, payloadLength);
-    // The buffer lives for the event only; the script may have deleted it
-    // already, or kept it in use (then it stays, as buffer_delete would leave it).
-    if (Buffer_Get(bufferId) == buffer && buffer->useCount < 1) Buffer_Free(bufferId);
+    // The buffer lives for the event only. The script may have deleted it
+    // already (its id may even name a buffer of the script's now), or kept it
+    // in use: then it stays, as buffer_delete would leave it.
+    if (deleted) return;
+    if (buffer->useCount < 1 && Buffer_Get(bufferId) == buffer) {
+        Buffer_Free(bufferId);
+        return;
+    }
+    buffer->deleted = nullptr;
 }

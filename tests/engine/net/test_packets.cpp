@@ -3,13 +3,26 @@
 // handshake on both its blocking and its per-frame path.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/buffer/Buffer.h"
+#include "engine/buffer/BufferTable.h"
+#include "engine/function/DsMap.h"
+#include "engine/net/Network.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
+#include "engine/platform/Timing.h"
 
 namespace test_packets {
 
@@ -280,6 +293,429 @@ TEST(PacketCut, BytesAfterAPartialPacketStayInTheirOrderAcrossManyReads) {
     EXPECT_EQ(r.packets, expected);
     EXPECT_FALSE(r.dropped);
     EXPECT_EQ(r.pending, 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// A raw POSIX peer on 127.0.0.1, and the networking events an engine socket posts
+
+// Waits for the fd within a generous bound; false when nothing came.
+bool WaitFd(int fd, short events, int timeoutMs = 5000) {
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
+// A listening TCP socket on 127.0.0.1 at a port the system picked.
+int RawListen(int32_t* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 4) != 0) return -1;
+    socklen_t length = sizeof at;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+    *port = ntohs(at.sin_port);
+    return fd;
+}
+
+int RawAccept(int listenFd) {
+    if (!WaitFd(listenFd, POLLIN)) return -1;
+    return ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+bool RawSend(int fd, const Bytes& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Exactly n bytes, or what came before the bound ran out.
+Bytes RawRead(int fd, size_t n) {
+    Bytes out(n);
+    size_t got = 0;
+    while (got < n && WaitFd(fd, POLLIN)) {
+        const ssize_t r = ::recv(fd, out.data() + got, n - got, 0);
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    out.resize(got);
+    return out;
+}
+
+// Polls until the condition holds, within a generous bound.
+template <typename Condition>
+bool PollUntil(Condition condition, int rounds = 2500) {
+    for (int i = 0; i < rounds; ++i) {
+        if (condition()) return true;
+        ::poll(nullptr, 0, 2);
+    }
+    return condition();
+}
+
+struct NetEvent {
+    int32_t type = 0;
+    int32_t id = 0;
+    int32_t buffer = -1;
+    int32_t size = 0;
+    int32_t bufferKind = -1;
+    int32_t bufferAlignment = -1;
+    int32_t bufferSize = -1;
+    Bytes payload;
+};
+std::vector<NetEvent> g_events;
+std::function<void()> g_duringEvent;
+
+double MapReal(CDS_HashMap* map, const char* name) {
+    ScriptValue key{};
+    key.SetString(name);
+    const DsMapEntry* entry = map->Find(key);
+    key.Free();
+    return entry ? entry->value.real : -999.0;
+}
+
+void RecordEvent(int32_t mapId) {
+    CDS_HashMap* map = DsMap_Get(mapId);
+    if (!map) return;
+    NetEvent e;
+    e.type = static_cast<int32_t>(MapReal(map, "type"));
+    e.id = static_cast<int32_t>(MapReal(map, "id"));
+    e.buffer = static_cast<int32_t>(MapReal(map, "buffer"));
+    e.size = static_cast<int32_t>(MapReal(map, "size"));
+    if (const IBuffer* b = Buffer_Get(e.buffer)) {
+        e.bufferKind = b->type;
+        e.bufferAlignment = b->alignment;
+        e.bufferSize = b->size;
+        if (b->data && e.size <= b->size) e.payload.assign(b->data, b->data + e.size);
+    }
+    g_events.push_back(e);
+    if (g_duringEvent) g_duringEvent();
+}
+
+std::vector<Bytes> Payloads() {
+    std::vector<Bytes> out;
+    for (const NetEvent& e : g_events) out.push_back(e.payload);
+    return out;
+}
+
+std::string g_console;
+void RecordConsole(const char* text) { g_console += text; }
+
+// A fake microsecond clock that moves when a test moves it, plus `step` on every reading.
+uint64_t g_now = 0;
+uint64_t g_step = 0;
+bool FakeFrequency(uint64_t* frequency) {
+    *frequency = 1000000;
+    return true;
+}
+uint64_t FakeCounter() {
+    const uint64_t now = g_now;
+    g_now += g_step;
+    return now;
+}
+uint64_t FakeTick() { return g_now / 1000; }
+const TimingClockSource kFakeClock{FakeFrequency, FakeCounter, FakeTick};
+
+// An engine socket in the socket table, connected to a raw peer.
+class PacketSocketTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_console.clear();
+        g_events.clear();
+        g_duringEvent = nullptr;
+        previousHook_ = DebugOutput_SetHook(RecordConsole);
+        previousDispatch_ = Network_SetEventDispatch(RecordEvent);
+        saved_ = Socket_State();
+        Socket_State().nonBlockingConnect = false;
+        Socket_State().connectTimeoutMs = 5000;
+        slot_ = Socket_AllocSlot();
+        ASSERT_GE(slot_, 0);
+        socket_ = new znSocket(kSocketTcp);
+        socket_->id = slot_;
+        ASSERT_TRUE(socket_->AllocReceiveBuffer(kScriptRecvSize));
+        Network_Table()[slot_].socket = socket_;
+    }
+    void TearDown() override {
+        g_duringEvent = nullptr;
+        if (peer_ >= 0) ::close(peer_);
+        if (listen_ >= 0) ::close(listen_);
+        Network_DestroySlot(slot_);
+        Socket_State() = saved_;
+        Network_SetEventDispatch(previousDispatch_);
+        DebugOutput_SetHook(previousHook_);
+        if (fakeClock_) {
+            Timing_SetClockSource(nullptr);
+            Timing_Init();
+        }
+    }
+
+    // Connects the engine socket to a raw peer (a blocking connect: no handshake).
+    void ConnectToPeer() {
+        int32_t port = 0;
+        listen_ = RawListen(&port);
+        ASSERT_GE(listen_, 0);
+        ASSERT_EQ(socket_->Connect("127.0.0.1", port), 0);
+        peer_ = RawAccept(listen_);
+        ASSERT_GE(peer_, 0);
+    }
+
+    // The peer writes the bytes; once they all wait in the engine socket it reads them in one pass.
+    bool Feed(const Bytes& bytes, bool* received = nullptr) {
+        const int before = socket_->BytesAvailable();
+        if (!RawSend(peer_, bytes)) return false;
+        if (!PollUntil([&] { return socket_->BytesAvailable() >= before + static_cast<int>(bytes.size()); }))
+            return false;
+        const bool r = socket_->ReceiveStream(nullptr);
+        if (received) *received = r;
+        return true;
+    }
+
+    void UseFakeClock(uint64_t step) {
+        g_now = 0;
+        g_step = 0;
+        Timing_SetClockSource(&kFakeClock);
+        Timing_Init();
+        g_step = step;
+        fakeClock_ = true;
+    }
+
+    int32_t slot_ = -1;
+    znSocket* socket_ = nullptr;
+    int listen_ = -1;
+    int peer_ = -1;
+    bool fakeClock_ = false;
+    SocketModuleState saved_;
+    DebugOutputHook previousHook_ = nullptr;
+    NetworkEventDispatch previousDispatch_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Streams from a raw peer
+
+struct StreamCase {
+    const char* name;
+    bool headerStream;
+    std::vector<Bytes> reads;
+    std::vector<Bytes> payloads;
+    std::vector<size_t> eventsAfterRead;
+    bool dropped;
+};
+
+std::vector<StreamCase> StreamCases() {
+    const Bytes hello = Packet("hello");
+    const Bytes big = Packet(std::string(3000, 'q'));
+    const Bytes hostile = Header(kPacketMarker, 12, 0xFFFFFFF0u);
+    auto slice = [](const Bytes& b, size_t from, size_t to) {
+        return Bytes(b.begin() + static_cast<ptrdiff_t>(from), b.begin() + static_cast<ptrdiff_t>(to));
+    };
+    return {
+        {"Merged", true, {Join({hello, Packet("second"), Packet("third")})},
+         {Text("hello"), Text("second"), Text("third")}, {3}, false},
+        {"OverThreeReads", true, {slice(big, 0, 7), slice(big, 7, 2000), slice(big, 2000, big.size())},
+         {Text(std::string(3000, 'q'))}, {0, 0, 1}, false},
+        {"HeaderFivePlusSeven", true, {slice(hello, 0, 5), slice(hello, 5, 12), slice(hello, 12, hello.size())},
+         {Text("hello")}, {0, 0, 1}, false},
+        {"EmptyPayload", true, {Packet("")}, {Bytes{}}, {1}, false},
+        {"HostileLength", true, {Join({Packet("ok"), hostile, Text("tail")})}, {Text("ok")}, {1}, true},
+        {"HostileLengthAfterASplit", true, {slice(hostile, 0, 6), slice(hostile, 6, 12)}, {}, {0, 0}, true},
+        {"DebuggerPacketsComeWhole", true, {Join({DebugPacket("dbg"), Packet("x")})},
+         {DebugPacket("dbg"), Text("x")}, {2}, false},
+        {"NonHeaderStream", false, {Text("GET / plain"), Text("more")}, {Text("GET / plain"), Text("more")},
+         {1, 2}, false},
+    };
+}
+
+class PacketStreamTest : public PacketSocketTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(PacketStreamTest, EachPacketIsDeliveredOnceWhole) {
+    const StreamCase& c = GetParam();
+    ConnectToPeer();
+    socket_->headerStream = c.headerStream;
+    std::vector<size_t> eventsAfterRead;
+    bool lastResult = true;
+    for (const Bytes& read : c.reads) {
+        ASSERT_TRUE(Feed(read, &lastResult));
+        eventsAfterRead.push_back(g_events.size());
+    }
+    EXPECT_EQ(Payloads(), c.payloads);
+    EXPECT_EQ(eventsAfterRead, c.eventsAfterRead);
+    EXPECT_EQ(socket_->dropConnection, c.dropped);
+    EXPECT_EQ(lastResult, !c.dropped);
+    if (c.dropped) {
+        EXPECT_NE(g_console.find("closing the connection"), std::string::npos) << g_console;
+    }
+    for (const NetEvent& e : g_events) {
+        EXPECT_EQ(e.type, kNetworkEventData);
+        EXPECT_EQ(e.id, slot_);
+        EXPECT_EQ(static_cast<size_t>(e.size), e.payload.size());
+        EXPECT_EQ(e.bufferKind, kBufferFixed);
+        EXPECT_EQ(e.bufferAlignment, 1);
+        EXPECT_EQ(e.bufferSize, e.size);
+        // The buffer lived for its event only.
+        EXPECT_EQ(Buffer_Get(e.buffer), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RawPeer, PacketStreamTest, ::testing::ValuesIn(StreamCases()),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PacketSocketTest, NothingPendingReadsNothing) {
+    ConnectToPeer();
+    EXPECT_FALSE(socket_->ReceiveStream(nullptr));
+    EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(PacketSocketTest, ASocketDestroyedInItsEventGetsNoMorePackets) {
+    ConnectToPeer();
+    g_duringEvent = [this] { socket_->released = true; };
+    bool received = false;
+    ASSERT_TRUE(Feed(Join({Packet("one"), Packet("two"), Packet("three")}), &received));
+    EXPECT_EQ(Payloads(), std::vector<Bytes>{Text("one")});
+    socket_->released = false;
+}
+
+TEST_F(PacketSocketTest, ABufferDeletedByTheScriptIsNotFreedAgain) {
+    ConnectToPeer();
+    int32_t replacement = -1;
+    g_duringEvent = [&] {
+        // The script deletes the packet's buffer and makes one of its own, which may take its id.
+        Buffer_Free(g_events.back().buffer);
+        replacement = Buffer_Create(8, kBufferFixed, 1);
+    };
+    ASSERT_TRUE(Feed(Packet("abc")));
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_NE(Buffer_Get(replacement), nullptr);
+    Buffer_Free(replacement);
+}
+
+TEST_F(PacketSocketTest, ABufferStillInUseAfterTheEventIsLeftAlone) {
+    int32_t kept = -1;
+    g_duringEvent = [&] {
+        kept = g_events.back().buffer;
+        Buffer_Get(kept)->useCount = 1;  // as a pending asynchronous save would hold it
+    };
+    const Bytes packet = Packet("keep");
+    socket_->DeliverPacket(static_cast<int32_t>(packet.size()), packet.data());
+    IBuffer* buffer = Buffer_Get(kept);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(Bytes(buffer->data, buffer->data + buffer->size), Text("keep"));
+    buffer->useCount = 0;
+    Buffer_Free(kept);
+}
+
+// ---------------------------------------------------------------------------
+// Delivery of single packets and datagrams
+
+struct DeliverCase {
+    const char* name;
+    Bytes datagram;
+    Bytes payload;
+};
+
+class DeliverTest : public PacketSocketTest, public ::testing::WithParamInterface<DeliverCase> {};
+
+TEST_P(DeliverTest, PayloadIsWhatTheHeaderHolds) {
+    const DeliverCase& c = GetParam();
+    socket_->DeliverPacket(static_cast<int32_t>(c.datagram.size()), c.datagram.data());
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].payload, c.payload);
+    EXPECT_EQ(g_events[0].size, static_cast<int32_t>(c.payload.size()));
+    EXPECT_EQ(Buffer_Get(g_events[0].buffer), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Datagrams, DeliverTest,
+    ::testing::Values(DeliverCase{"HeaderRemoved", Packet("payload"), Text("payload")},
+                      DeliverCase{"EmptyPayload", Packet(""), Bytes{}},
+                      DeliverCase{"ClaimsMoreThanItHoldsComesWhole",
+                                  Join({Header(kPacketMarker, 12, 100), Text("short")}),
+                                  Join({Header(kPacketMarker, 12, 100), Text("short")})},
+                      DeliverCase{"ClaimsTheMostItCanComesWhole",
+                                  Join({Header(kPacketMarker, 12, 0xFFFFFFFFu), Text("x")}),
+                                  Join({Header(kPacketMarker, 12, 0xFFFFFFFFu), Text("x")})},
+                      DeliverCase{"ClaimsLessGivesTheClaimedBytes",
+                                  Join({Header(kPacketMarker, 12, 2), Text("abcdef")}), Text("ab")},
+                      DeliverCase{"ShorterThanAHeaderComesWhole", Text("tiny"), Text("tiny")},
+                      DeliverCase{"OtherLengthWordComesWhole", Join({Header(kPacketMarker, 44, 1), Text("z")}),
+                                  Join({Header(kPacketMarker, 44, 1), Text("z")})}),
+    [](const ::testing::TestParamInfo<DeliverCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PacketSocketTest, DeliveryDefaultsToTheReceiveBuffer) {
+    const Bytes packet = Packet("from the buffer");
+    std::memcpy(socket_->recvBuffer, packet.data(), packet.size());
+    socket_->DeliverPacket(static_cast<int32_t>(packet.size()));
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].payload, Text("from the buffer"));
+}
+
+TEST_F(PacketSocketTest, NetworkDebugDumpsWhatIsReceivedAndSent) {
+    ConnectToPeer();
+    Socket_State().networkDebug = true;
+    const Bytes packet = Packet("dump");
+    socket_->DeliverPacket(static_cast<int32_t>(packet.size()), packet.data());
+    EXPECT_EQ(g_console.rfind("RCV : ", 0), 0u) << g_console;
+    EXPECT_NE(g_console.find("00000000 :: "), std::string::npos) << g_console;
+    g_console.clear();
+    EXPECT_EQ(socket_->SendPacket("dump", 4), 16);
+    EXPECT_EQ(g_console.rfind("WRI : ", 0), 0u) << g_console;
+    g_console.clear();
+    Socket_State().networkDebug = false;
+    socket_->DeliverPacket(static_cast<int32_t>(packet.size()), packet.data());
+    EXPECT_EQ(g_console, "");
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+TEST_F(PacketSocketTest, SendPacketPutsTheHeaderInFront) {
+    ConnectToPeer();
+    for (const std::string& payload : {std::string("abc"), std::string(), std::string(70000, 'w')}) {
+        EXPECT_EQ(socket_->SendPacket(payload.data(), static_cast<int32_t>(payload.size())),
+                  static_cast<long>(payload.size()) + 12);
+        // A large packet may wait in the send queue for the poll.
+        const Bytes expected = Packet(payload);
+        Bytes got;
+        ASSERT_TRUE(PollUntil([&] {
+            socket_->FlushSends();
+            if (WaitFd(peer_, POLLIN, 0)) {
+                const Bytes more = RawRead(peer_, expected.size() - got.size());
+                got.insert(got.end(), more.begin(), more.end());
+            }
+            return got.size() >= expected.size();
+        }));
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_EQ(socket_->SendPacket(nullptr, 3), -1);
+    EXPECT_EQ(socket_->SendPacket("x", -1), -1);
+}
+
+TEST_F(PacketSocketTest, FramePacketSendsDatagramsWithOrWithoutTheHeader) {
+    const int receiver = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    ::getsockname(receiver, reinterpret_cast<sockaddr*>(&at), &length);
+    const int32_t port = ntohs(at.sin_port);
+
+    znSocket udp(kSocketUdp);
+    ASSERT_GE(udp.Create(), 0);
+    EXPECT_EQ(udp.FramePacket("127.0.0.1", port, "abc", 3, true), 15);
+    EXPECT_EQ(udp.FramePacket("127.0.0.1", port, "abc", 3, false), 3);
+    EXPECT_EQ(udp.FramePacket("127.0.0.1", port, "", 0, true), 12);
+    uint8_t datagram[64];
+    ASSERT_TRUE(WaitFd(receiver, POLLIN));
+    EXPECT_EQ(Bytes(datagram, datagram + ::recv(receiver, datagram, sizeof datagram, 0)), Packet("abc"));
+    ASSERT_TRUE(WaitFd(receiver, POLLIN));
+    EXPECT_EQ(Bytes(datagram, datagram + ::recv(receiver, datagram, sizeof datagram, 0)), Text("abc"));
+    ASSERT_TRUE(WaitFd(receiver, POLLIN));
+    EXPECT_EQ(Bytes(datagram, datagram + ::recv(receiver, datagram, sizeof datagram, 0)), Packet(""));
+    EXPECT_EQ(udp.FramePacket("127.0.0.1", port, "abc", -4, true), -1);
+    ::close(receiver);
 }
 
 }  // namespace test_packets
