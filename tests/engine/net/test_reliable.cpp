@@ -1,17 +1,29 @@
 // Reliable delivery over UDP: the header, the checksum, repeats, damaged and
 // short datagrams, acknowledgements (batched, numbered, cancelling only the
 // sender's packets), resends and their limit, and the peer records' limits.
-// Sends are caught at the layer's send seam; time comes from a fake clock.
+// Sends are caught at the layer's send seam, or go over real 127.0.0.1 UDP
+// sockets through the network built-ins; time comes from a fake clock.
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/function/DsMap.h"
+#include "engine/net/Network.h"
 #include "engine/net/Reliable.h"
+#include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
 
@@ -548,6 +560,218 @@ TEST_F(ReliableTest, ResetForgetsEverythingAndRestartsTheNumbers) {
     ASSERT_EQ(SendReliable(Bytes("b")), 1);
     EXPECT_EQ(ReadU32(g_sent[0].bytes, 8), 1u);
     EXPECT_TRUE(Receive(MakeDatagram(kRelyData, 7, Bytes("a"))).delivered);
+}
+
+// ---------------------------------------------------------------------------
+// Over real loopback sockets: the table's UDP sockets with reliable delivery
+// on, and a plain POSIX peer speaking the datagram format.
+
+struct DataEvent {
+    int32_t socketId;
+    std::string bytes;
+};
+std::vector<DataEvent> g_dataEvents;
+
+double MapReal(CDS_HashMap* map, const char* key) {
+    ScriptValue k{};
+    k.SetString(key);
+    const DsMapEntry* entry = map->Find(k);
+    k.Free();
+    return entry ? entry->value.real : -999.0;
+}
+
+void RecordEvent(int32_t mapId) {
+    CDS_HashMap* map = DsMap_Get(mapId);
+    if (!map || static_cast<int32_t>(MapReal(map, "type")) != kNetworkEventData) return;
+    const IBuffer* buffer = Buffer_Get(static_cast<int32_t>(MapReal(map, "buffer")));
+    const int32_t size = static_cast<int32_t>(MapReal(map, "size"));
+    DataEvent event{static_cast<int32_t>(MapReal(map, "id")), {}};
+    if (buffer && size > 0 && size <= buffer->size)
+        event.bytes.assign(reinterpret_cast<const char*>(buffer->data), static_cast<size_t>(size));
+    g_dataEvents.push_back(event);
+}
+
+class ReliableLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 0;
+        Timing_SetClockSource(&kFakeClock);
+        Timing_Init();
+        Rely_Reset();
+        g_console.clear();
+        g_dataEvents.clear();
+        oldHook_ = DebugOutput_SetHook(CaptureConsole);
+        oldDispatch_ = Network_SetEventDispatch(RecordEvent);
+    }
+    void TearDown() override {
+        if (rawPeer_ >= 0) close(rawPeer_);
+        Network_DestroyAll();
+        Rely_Reset();
+        for (int32_t id : buffers_) Buffer_Free(id);
+        Network_SetEventDispatch(oldDispatch_);
+        DebugOutput_SetHook(oldHook_);
+        Timing_SetClockSource(nullptr);
+        Timing_Init();
+    }
+
+    static void At(double seconds) { g_now = static_cast<uint64_t>(seconds * 1000000.0); }
+
+    // A UDP socket of the table on a port the system picks, reliable delivery on.
+    static int32_t MakeReliableSocket() {
+        ScriptValue args[2] = {};
+        args[0].SetReal(kSocketUdp);
+        args[1].SetReal(0);
+        ScriptValue result{};
+        F_NetworkCreateSocketExt(result, nullptr, nullptr, 2, args);
+        const auto id = static_cast<int32_t>(result.real);
+        EXPECT_GE(id, 0);
+        args[0].SetReal(2);
+        args[1].SetReal(id);
+        F_NetworkSetConfig(result, nullptr, nullptr, 2, args);
+        return id;
+    }
+
+    static int32_t PortOf(int32_t id) {
+        NetAddress local;
+        EXPECT_EQ(NetHost().localAddress(Network_Table()[id].socket->handle, &local), 0);
+        return local.port;
+    }
+
+    int32_t SendUdp(int32_t id, int32_t port, const std::string& payload) {
+        const int32_t bufferId = Buffer_Create(static_cast<int32_t>(payload.size()), kBufferFixed, 1);
+        buffers_.push_back(bufferId);
+        std::memcpy(Buffer_Get(bufferId)->data, payload.data(), payload.size());
+        ScriptValue args[5] = {};
+        args[0].SetReal(id);
+        args[1].SetString(kPeer);
+        args[2].SetReal(port);
+        args[3].SetReal(bufferId);
+        args[4].SetReal(static_cast<double>(payload.size()));
+        ScriptValue result{};
+        F_NetworkSendUdp(result, nullptr, nullptr, 5, args);
+        args[1].Free();
+        return static_cast<int32_t>(result.real);
+    }
+
+    // Polls until the condition holds, a bounded number of times.
+    template <typename Condition>
+    static bool PollUntil(Condition condition) {
+        for (int i = 0; i < 2000; ++i) {
+            Network_Poll();
+            if (condition()) return true;
+            ::poll(nullptr, 0, 1);
+        }
+        return false;
+    }
+
+    // No datagram waits on any of the sockets (loopback sends arrive at once).
+    static bool NothingWaiting(std::initializer_list<int32_t> ids) {
+        std::vector<pollfd> entries;
+        for (int32_t id : ids) entries.push_back({Network_Table()[id].socket->handle, POLLIN, 0});
+        return ::poll(entries.data(), entries.size(), 0) == 0;
+    }
+
+    // A plain POSIX UDP socket on 127.0.0.1; its port.
+    int32_t OpenRawPeer() {
+        rawPeer_ = socket(AF_INET, SOCK_DGRAM, 0);
+        EXPECT_GE(rawPeer_, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(rawPeer_, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+        socklen_t length = sizeof at;
+        EXPECT_EQ(getsockname(rawPeer_, reinterpret_cast<sockaddr*>(&at), &length), 0);
+        return ntohs(at.sin_port);
+    }
+
+    void RawSend(int32_t port, const std::vector<uint8_t>& datagram) const {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        EXPECT_EQ(sendto(rawPeer_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(datagram.size()));
+    }
+
+    // The next datagram the raw peer receives (waits up to 5 s); empty when none.
+    std::vector<uint8_t> RawReceive() const {
+        pollfd entry{rawPeer_, POLLIN, 0};
+        if (::poll(&entry, 1, 5000) != 1) return {};
+        std::vector<uint8_t> bytes(65536);
+        const ssize_t n = recv(rawPeer_, bytes.data(), bytes.size(), 0);
+        bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return bytes;
+    }
+
+    int rawPeer_ = -1;
+
+private:
+    DebugOutputHook oldHook_ = nullptr;
+    NetworkEventDispatch oldDispatch_ = nullptr;
+    std::vector<int32_t> buffers_;
+};
+
+TEST_F(ReliableLoopbackTest, EngineSocketsDeliverOnceAndSettleIntoAcknowledgements) {
+    const int32_t a = MakeReliableSocket();
+    const int32_t b = MakeReliableSocket();
+    ASSERT_EQ(SendUdp(a, PortOf(b), "hello"), 5);
+    ASSERT_TRUE(PollUntil([] { return !g_dataEvents.empty(); }));
+    EXPECT_EQ(g_dataEvents[0].socketId, b);
+    EXPECT_EQ(g_dataEvents[0].bytes, "hello");
+    EXPECT_EQ(Rely_PendingCount(), 1);
+
+    // A second on, b acknowledges; a's packet leaves the queue once the
+    // acknowledgement arrives, and only b's numbered acknowledgement waits.
+    At(1.1);
+    Network_Poll();
+    EXPECT_EQ(Rely_PendingCount(), 2);
+    ASSERT_TRUE(PollUntil([] { return Rely_PendingCount() == 1; }));
+
+    // From then on the two exchange acknowledgements about once a second and
+    // nothing is ever sent again in full.
+    for (double t = 1.5; t < 12.0; t += 0.5) {
+        At(t);
+        ASSERT_TRUE(PollUntil([&] { return NothingWaiting({a, b}); }));
+    }
+    EXPECT_EQ(g_dataEvents.size(), 1u);
+    EXPECT_LE(Rely_PendingCount(), 2);
+    EXPECT_EQ(Rely_PeerCount(), 2);
+    EXPECT_EQ(g_console.find("Already received"), std::string::npos) << g_console;
+    EXPECT_EQ(g_console.find("RELY:"), std::string::npos) << g_console;
+}
+
+TEST_F(ReliableLoopbackTest, PeerDatagramsAreCheckedRepeatsDroppedAndAcknowledged) {
+    const int32_t rawPort = OpenRawPeer();
+    const int32_t b = MakeReliableSocket();
+    const int32_t port = PortOf(b);
+
+    const std::vector<uint8_t> first = MakeDatagram(kRelyData, 7, Bytes("abc"));
+    std::vector<uint8_t> damaged = MakeDatagram(kRelyData, 9, Bytes("bad"));
+    damaged[13] ^= 0x20;
+    RawSend(port, first);
+    RawSend(port, first);
+    RawSend(port, damaged);
+    RawSend(port, std::vector<uint8_t>(first.begin(), first.begin() + 5));
+    RawSend(port, MakeDatagram(kRelyData, 8, Bytes("end")));
+    ASSERT_TRUE(PollUntil([] { return !g_dataEvents.empty() && g_dataEvents.back().bytes == "end"; }));
+
+    ASSERT_EQ(g_dataEvents.size(), 2u);
+    EXPECT_EQ(g_dataEvents[0].bytes, "abc");
+    EXPECT_EQ(g_dataEvents[0].socketId, b);
+    const std::string from = "127.0.0.1:" + std::to_string(rawPort);
+    EXPECT_NE(g_console.find("Already received packet 7 from " + from + "\n"), std::string::npos) << g_console;
+    EXPECT_NE(g_console.find("RELY: crc on incoming packet from " + from + " does not match, discarding!\n"),
+              std::string::npos)
+        << g_console;
+    EXPECT_NE(g_console.find("RELY: malformed packet from " + from + " (too short).  discarding!\n"),
+              std::string::npos)
+        << g_console;
+
+    At(1.1);
+    Network_Poll();
+    const std::vector<uint8_t> ack = RawReceive();
+    ExpectValidHeader(ack, kRelyAck);
+    EXPECT_EQ(AckList(ack), (std::vector<uint32_t>{7, 8}));
 }
 
 }  // namespace test_reliable
