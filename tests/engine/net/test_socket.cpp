@@ -71,6 +71,8 @@ protected:
     DebugOutputHook previousHook = nullptr;
     NetworkEventDispatch previousDispatch = nullptr;
     SocketModuleState saved;
+    // Stubbed calls live as long as the sockets of a test that use them.
+    NetHostOps ops{};
 };
 
 // Polls until the condition holds, within a generous bound (never a timed sleep).
@@ -245,7 +247,7 @@ int StubResolve(const char* host, uint32_t* ip) {
 }  // namespace lookup
 
 TEST_F(SocketTest, OnlyLowerCaseLocalhostSkipsTheNameLookup) {
-    NetHostOps ops = NetHost_Posix();
+    ops = NetHost_Posix();
     ops.resolve = lookup::StubResolve;
     NetHost_SetOps(&ops);
     lookup::g_asked.clear();
@@ -362,7 +364,7 @@ TEST_F(SocketTest, BlockingConnectFailuresCloseTheSocket) {
          "Error (0x    271d): Could not set socket option\n"},
     };
     for (const Case& c : cases) {
-        NetHostOps ops = NetHost_Posix();
+        ops = NetHost_Posix();
         if (c.poll) ops.poll = c.poll;
         if (c.connect) ops.connect = c.connect;
         NetHost_SetOps(&ops);
@@ -424,7 +426,7 @@ TEST_F(SocketTest, NonBlockingConnectTimesOutOnTheEngineClock) {
     Socket_State().connectTimeoutMs = 2000;
     EngineListener listener;
     ASSERT_NE(listener.port, 0);
-    NetHostOps ops = NetHost_Posix();
+    ops = NetHost_Posix();
     ops.poll = stubs::PollNothing;  // the connect never completes
     NetHost_SetOps(&ops);
 
@@ -478,7 +480,7 @@ TEST_F(SocketTest, ReadAvailableBoundsEachReceiveNotTheTotal) {
         {0, 0, 18, 0, 0},       // nothing waiting: no receive at all
         {36, 12, 12, 12, 1},    // a short system step equal to the bound ends it too
     };
-    NetHostOps ops = NetHost_Posix();
+    ops = NetHost_Posix();
     ops.bytesAvailable = scripted::Available;
     ops.recv = scripted::Receive;
     NetHost_SetOps(&ops);
@@ -579,7 +581,7 @@ long ReceiveFrom(int, void* bytes, size_t size, NetAddress* from) {
 }  // namespace flood
 
 TEST_F(SocketTest, ADatagramFloodIsReadInBoundedPortions) {
-    NetHostOps ops = NetHost_Posix();
+    ops = NetHost_Posix();
     ops.bytesAvailable = flood::Available;
     ops.recvFrom = flood::ReceiveFrom;
     NetHost_SetOps(&ops);
@@ -630,7 +632,7 @@ int OpenFails(bool) {
 }  // namespace broadcast
 
 TEST_F(SocketTest, BroadcastsGoToAllHostsFromTheirOwnSocket) {
-    NetHostOps ops = NetHost_Posix();
+    ops = NetHost_Posix();
     ops.sendTo = broadcast::SendTo;
     ops.setOption = broadcast::SetOption;
     NetHost_SetOps(&ops);
@@ -679,7 +681,7 @@ TEST_F(SocketTest, DatagramSendResults) {
     EXPECT_STREQ(from, "127.0.0.1");
     EXPECT_EQ(fromPort, sender.port);
 
-    NetHostOps ops = NetHost_Posix();
+    ops = NetHost_Posix();
     ops.sendTo = broadcast::SendTo;
     NetHost_SetOps(&ops);
     broadcast::g_result = 2;
