@@ -3,6 +3,7 @@
 // builders other subsystems use.
 #include "engine/function/DsMap.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <utility>
@@ -176,6 +177,8 @@ inline int32_t ClampBuckets(int32_t n) {
 }  // namespace
 
 CDS_HashMap::CDS_HashMap(int32_t bucketCount) {
+    static std::atomic<uint64_t> nextSerial{1};
+    m_serial = nextSerial.fetch_add(1, std::memory_order_relaxed);
     const int32_t n = ClampBuckets(bucketCount);
     m_buckets = static_cast<DsMapBucket*>(MM_ALLOC(sizeof(DsMapBucket) * static_cast<size_t>(n), true));
     m_mask = m_buckets ? n - 1 : 0;

@@ -61,6 +61,9 @@ public:
     ~CDS_HashMap() override;  // Clear, then frees the table
 
     int32_t Size() const { return m_count; }
+    // A number no other map of this process has had: a handle whose map was
+    // destroyed and whose slot and memory went to a new map shows a new one.
+    uint64_t Serial() const { return m_serial; }
     int32_t BucketCount() const { return m_mask + 1; }
     int32_t Mask() const { return m_mask; }
     bool IsUsable() const { return m_buckets != nullptr; }
@@ -124,6 +127,7 @@ private:
     DsMapBucket* m_buckets = nullptr;
     int32_t m_mask = 0;
     int32_t m_count = 0;
+    uint64_t m_serial = 0;
 };
 
 // ---------------------------------------------------------------------------
