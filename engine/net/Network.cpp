@@ -22,11 +22,11 @@ namespace {
 SocketTableEntry g_table[kSocketTableSize];
 NetworkEventDispatch g_dispatch = nullptr;
 
-// The shared networking map: its handle and the map itself, so a map that a
-// script destroyed (and whose handle may now name a map of the script's) is
-// never cleared: a new one is made instead.
+// The shared networking map: its handle and the map's serial, so a map that a
+// script destroyed (whose handle, even whose memory, may now hold a map of
+// the script's) is never cleared: a new one is made instead.
 int32_t g_mapId = -1;
-CDS_HashMap* g_map = nullptr;
+uint64_t g_mapSerial = 0;
 
 // Sockets and servers destroyed while a poll, a blocking connect or an event
 // is under way: code up the stack may still hold them, so they are closed at
@@ -326,19 +326,20 @@ void Network_PollServers() {
 
 void Network_ResetEventMap() {
     CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
-    if (map && map == g_map) {
+    if (map && map->Serial() == g_mapSerial) {
         map->Clear();
         return;
     }
     g_mapId = DsMap_Create();
-    g_map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+    map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+    g_mapSerial = map ? map->Serial() : 0;
 }
 
 int32_t Network_EventMap() { return g_mapId; }
 
 void Network_ForgetEventMap() {
     g_mapId = -1;
-    g_map = nullptr;
+    g_mapSerial = 0;
 }
 
 void Network_PostEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t otherPort, const char* ip,
