@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <vector>
 
 #include "host/net/NetHost.h"
 
@@ -200,14 +200,15 @@ int PosixLocalAddress(int fd, NetAddress* local) {
 }
 
 int PosixPoll(NetPollEntry* entries, int count, int timeoutMs) {
-    // Small sets (the common case: one socket) need no allocation.
-    constexpr int kStackEntries = 64;
-    pollfd stackSet[kStackEntries];
-    pollfd* set = count <= kStackEntries ? stackSet : new (std::nothrow) pollfd[static_cast<size_t>(count)];
-    if (!set) {
-        t_lastError = kNetErrorOther;
+    if (count < 0) {
+        t_lastError = kNetErrorInvalid;
         return -1;
     }
+    // The set only grows: a server polled every frame allocates nothing once
+    // it has seen its largest client count.
+    thread_local std::vector<pollfd> t_set;
+    if (static_cast<size_t>(count) > t_set.size()) t_set.resize(static_cast<size_t>(count));
+    pollfd* set = t_set.data();
     for (int i = 0; i < count; ++i) {
         set[i].fd = entries[i].fd;
         set[i].events = static_cast<short>((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0));
@@ -227,7 +228,6 @@ int PosixPoll(NetPollEntry* entries, int count, int timeoutMs) {
             entries[i].writable = entries[i].wantWrite && ((r & POLLOUT) || broken);
         }
     }
-    if (set != stackSet) delete[] set;
     return ready;
 }
 

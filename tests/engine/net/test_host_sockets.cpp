@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/net/NetHost.h"
 
@@ -268,6 +269,35 @@ TEST(HostSockets, TheTableCanBeReplacedAndRestored) {
     EXPECT_EQ(&NetHost(), old);
     NetHost_SetOps(nullptr);
     EXPECT_EQ(&NetHost(), &NetHost_Posix());
+}
+
+TEST(HostSockets, PollReportsEachEntryOfALargeSet) {
+    // More sockets than a small fixed set would hold; every third one has a datagram.
+    constexpr int kCount = 150;
+    std::vector<int> fds;
+    std::vector<NetAddress> addresses;
+    for (int i = 0; i < kCount; ++i) {
+        const int fd = NetHost().open(true);
+        ASSERT_GE(fd, 0);
+        NetAddress at;
+        at.ip = Loopback();
+        ASSERT_EQ(NetHost().bind(fd, at), 0);
+        NetAddress local;
+        NetHost().localAddress(fd, &local);
+        fds.push_back(fd);
+        addresses.push_back(local);
+    }
+    for (int i = 0; i < kCount; i += 3) EXPECT_EQ(NetHost().sendTo(fds[0], "x", 1, addresses[static_cast<size_t>(i)]), 1);
+    std::vector<NetPollEntry> entries(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        entries[static_cast<size_t>(i)].fd = fds[static_cast<size_t>(i)];
+        entries[static_cast<size_t>(i)].wantRead = true;
+    }
+    EXPECT_EQ(NetHost().poll(entries.data(), kCount, 1000), (kCount + 2) / 3);
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(entries[static_cast<size_t>(i)].readable, i % 3 == 0) << i;
+    // A smaller set afterwards reuses the same storage and still reads right.
+    EXPECT_EQ(NetHost().poll(entries.data() + 1, 2, 0), 0);
+    for (int fd : fds) NetHost().close(fd);
 }
 
 }  // namespace test_host_sockets
