@@ -318,11 +318,12 @@ long znSocket::SendUpgradeRequest() {
     uint8_t raw[16];
     RandomBytes(raw, sizeof(raw));
     Base64_Encode(raw, sizeof(raw), wsKey);
-    char request[160];
+    // HTTP/1.1 servers refuse a request without Host: name the peer we connected to.
+    char request[256];
     int length = std::snprintf(request, sizeof(request),
-                               "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                               "GET / HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n",
-                               wsKey);
+                               ip, static_cast<int>(port), wsKey);
     return SendBytes(request, length);
 }
 

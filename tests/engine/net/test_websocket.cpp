@@ -497,6 +497,8 @@ protected:
         EXPECT_GE(index, 0);
         auto* socket = new znSocket(accepted, kSocketWebSocket, true);
         socket->id = index;
+        std::snprintf(socket->ip, sizeof socket->ip, "127.0.0.1");  // as a connect leaves them
+        socket->port = port;
         if (acceptedByServer) socket->ownerServer = &ownerStandIn_;
         Network_Table()[index].socket = socket;
         return socket;
@@ -563,6 +565,24 @@ TEST_F(WebSocketNetTest, SendWritesOneFrameWhoseHeaderFitsTheLength) {
             EXPECT_EQ(frame.payload, c.withHeader ? Concat({PacketHeader(static_cast<uint32_t>(c.length)), payload}) : payload);
         }
     }
+}
+
+TEST_F(WebSocketNetTest, WithNetworkDebugASendDumpsThePacketBytes) {
+    int peer = -1;
+    znSocket* socket = SocketWithPeer(&peer, true);
+    Bytes payload(20);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>('A' + i);
+    Socket_HexDump(payload.data(), 20);
+    const std::string dump = g_console;
+    ASSERT_FALSE(dump.empty());
+    g_console.clear();
+    Socket_State().networkDebug = true;
+    socket->Send(payload.data(), 20, true);
+    Socket_State().networkDebug = false;
+    EXPECT_EQ(g_console, "WRI : " + dump);
+    g_console.clear();
+    socket->Send(payload.data(), 20, true);
+    EXPECT_EQ(g_console, "");
 }
 
 TEST_F(WebSocketNetTest, AClientsHandshakeReplyIsA22ByteFrameWithAFreshMask) {
@@ -638,8 +658,9 @@ TEST_F(WebSocketNetTest, TheUpgradeRequestCarriesAFreshKeyOf16Bytes) {
     for (std::string& key : keys) {
         const long sent = socket->SendUpgradeRequest();
         key = socket->wsKey;
-        const std::string expected = "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " +
-                                     key + "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        const std::string expected = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(socket->port) +
+                                     "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                                     "\r\nSec-WebSocket-Version: 13\r\n\r\n";
         EXPECT_EQ(sent, static_cast<long>(expected.size()));
         EXPECT_EQ(AsText(ReadBytes(peer, expected.size())), expected);
         EXPECT_EQ(key.size(), 24u);
