@@ -584,6 +584,38 @@ TEST_F(ServerTest, AFailedGreetingSendFreesTheSlot) {
     EXPECT_TRUE(g_events.empty());
 }
 
+TEST_F(ServerTest, AWebSocketClientLeavingBeforeItsUpgradePostsNothing) {
+    znServer* server = MakeServer(kSocketWebSocket, false);
+    ASSERT_NE(server, nullptr);
+    const int32_t slots = SlotsInUse();
+    const int fd = Connect(*server);
+    ASSERT_TRUE(Until([&] { server->Poll(); }, [&] { return server->clientCount == 1; }));
+    EXPECT_FALSE(Readable(fd));  // the greeting waits for the upgrade
+    close(fd);
+    peers_.clear();
+    ASSERT_TRUE(Until([&] { server->Poll(); }, [&] { return server->clientCount == 0; }));
+    EXPECT_EQ(SlotsInUse(), slots);
+    EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(ServerTest, WhatAClientsKernelBufferCannotTakeIsSentByLaterPolls) {
+    znServer* server = MakeServer(kSocketTcp, true);
+    ASSERT_NE(server, nullptr);
+    const int fd = Connect(*server);
+    ASSERT_TRUE(Until([&] { server->Poll(); }, [] { return !g_events.empty(); }));
+    znSocket* client = Network_Table()[g_events[0].socket].socket;
+    ASSERT_NE(client, nullptr);
+    std::string payload(8 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7 + i / 251);
+    ASSERT_EQ(client->SendBytes(payload.data(), static_cast<int32_t>(payload.size())),
+              static_cast<long>(payload.size()));
+    EXPECT_GT(client->sendQueue.length, 0);  // more than the kernel takes at once
+    const std::string got = ReadFromServer(*server, fd, payload.size());
+    EXPECT_EQ(got.size(), payload.size());
+    EXPECT_TRUE(got == payload);
+    EXPECT_EQ(client->sendQueue.length, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Datagram servers
 
