@@ -718,4 +718,295 @@ TEST_F(PacketSocketTest, FramePacketSendsDatagramsWithOrWithoutTheHeader) {
     ::close(receiver);
 }
 
+
+// ---------------------------------------------------------------------------
+// The client handshake, frame by frame
+
+Bytes Greeting() { return Bytes(kGreeting, kGreeting + kGreetingSize); }
+
+Bytes Answer(uint32_t word1 = kAnswerWord1, uint32_t word2 = kAnswerWord2, uint32_t length = kAnswerSize) {
+    return Header(word1, word2, length);
+}
+
+Bytes GreetingWith(size_t at, char c) {
+    Bytes g = Greeting();
+    g[at] = static_cast<uint8_t>(c);
+    return g;
+}
+
+class HandshakeStepTest : public PacketSocketTest {
+protected:
+    void SetUp() override {
+        PacketSocketTest::SetUp();
+        UseFakeClock(0);
+        ConnectToPeer();
+        Socket_State().connectTimeoutMs = 1000;
+        socket_->handshakeWanted = true;
+    }
+    // The peer writes; the step runs once every byte waits in the socket.
+    void PeerWrites(const Bytes& bytes) {
+        const int before = socket_->BytesAvailable();
+        ASSERT_TRUE(RawSend(peer_, bytes));
+        ASSERT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= before + static_cast<int>(bytes.size()); }));
+    }
+    std::string Line(const char* format) {
+        char text[200];
+        std::snprintf(text, sizeof text, format, slot_);
+        return text;
+    }
+};
+
+TEST_F(HandshakeStepTest, RunsTheExchangeFrameByFrame) {
+    g_now = 7000;
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(socket_->handshakeState, 1);
+    EXPECT_EQ(g_console, Line("Starting TKS handshake for socket(%d) at t=7000\n"));
+    g_console.clear();
+
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(g_console, Line("Socket(%d): Waiting for handshake step 1 (have 0, need 18)\n"));
+    g_console.clear();
+
+    PeerWrites(Greeting());
+    g_now = 500000;
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(socket_->handshakeState, 3);
+    EXPECT_EQ(socket_->handshakeStart, 500000);
+    EXPECT_EQ(g_console, Line("Socket(%d): Waiting for handshake step 1 (have 18, need 18)\n") +
+                             Line("Socket(%d): Handshake step 1 completed.\n"));
+    EXPECT_EQ(RawRead(peer_, kReplySize), Join({Header(kReplyWord1, kReplyWord2, kReplySize), Bytes(4, 0)}));
+    g_console.clear();
+
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(g_console, Line("Socket(%d): Waiting for handshake step 2 (have 0, need 12)\n"));
+    g_console.clear();
+
+    // A packet right behind the answer stays in the socket for the packet reader.
+    PeerWrites(Join({Answer(), Packet("right after")}));
+    EXPECT_EQ(socket_->HandshakeStep(), 2);
+    EXPECT_EQ(g_console, Line("Socket(%d): Waiting for handshake step 2 (have 35, need 12)\n") +
+                             Line("Socket(%d): Handshake completed.\n"));
+    EXPECT_TRUE(socket_->ReceiveStream(nullptr));
+    EXPECT_EQ(Payloads(), std::vector<Bytes>{Text("right after")});
+}
+
+TEST_F(HandshakeStepTest, WithoutAHandshakeItIsDoneAtOnce) {
+    socket_->handshakeWanted = false;
+    EXPECT_EQ(socket_->HandshakeStep(), 2);
+    EXPECT_EQ(g_console, "");
+    // 2 is never a stored state: a step in it just goes on.
+    socket_->handshakeState = 2;
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(g_console, "");
+}
+
+struct StepFailure {
+    const char* name;
+    Bytes greeting;  // empty: the peer stays silent in step 1
+    Bytes answer;    // empty: silent in step 2
+    const char* line;
+};
+
+class HandshakeFailureTest : public HandshakeStepTest, public ::testing::WithParamInterface<StepFailure> {};
+
+TEST_P(HandshakeFailureTest, ClosesTheSocketWithItsLine) {
+    const StepFailure& c = GetParam();
+    ASSERT_EQ(socket_->HandshakeStep(), 1);  // state 0 -> 1 at t=0
+    int result = 1;
+    if (c.greeting.empty()) {
+        g_now = 1000000;  // the limit itself is not yet over it
+        EXPECT_EQ(socket_->HandshakeStep(), 1);
+        g_now = 1000001;
+        result = socket_->HandshakeStep();
+    } else {
+        PeerWrites(c.greeting);
+        result = socket_->HandshakeStep();
+        if (result == 1) {
+            ASSERT_EQ(socket_->handshakeState, 3);
+            ASSERT_EQ(RawRead(peer_, kReplySize).size(), static_cast<size_t>(kReplySize));
+            if (c.answer.empty()) {
+                g_now = 1000001;
+            } else {
+                PeerWrites(c.answer);
+            }
+            result = socket_->HandshakeStep();
+        }
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(socket_->handle, -1);
+    EXPECT_NE(g_console.find(Line(c.line)), std::string::npos) << g_console;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HandshakeFailureTest,
+    ::testing::Values(
+        StepFailure{"WrongGreeting", GreetingWith(3, 'X'), {}, "Socket(%d): Handshake step 1 failed (format mismatch).\n"},
+        StepFailure{"GreetingWithoutItsZero", GreetingWith(17, '!'), {},
+                    "Socket(%d): Handshake step 1 failed (format mismatch).\n"},
+        StepFailure{"SilentInStepOne", {}, {}, "Socket(%d): Handshake step 1 timed out (start=0, now=1000001).\n"},
+        StepFailure{"WrongAnswerWord", Greeting(), Answer(kAnswerWord1, kAnswerWord2 + 1),
+                    "Socket(%d): Handshake step 2 failed (format mismatch).\n"},
+        StepFailure{"WrongAnswerLength", Greeting(), Answer(kAnswerWord1, kAnswerWord2, 16),
+                    "Socket(%d): Handshake step 2 failed (format mismatch).\n"},
+        StepFailure{"SilentInStepTwo", Greeting(), {},
+                    "Socket(%d): Handshake step 2 timed out (start=0, now=1000001).\n"}),
+    [](const ::testing::TestParamInfo<StepFailure>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The blocking connect with its handshake, against a fake engine server
+
+// Accepts one client on a thread: sends the greeting, reads the 16-byte
+// reply, sends the answer (each only when given), then waits for the client
+// to close (bounded).
+class FakeServer {
+public:
+    FakeServer(Bytes greeting, Bytes answer) {
+        listen_ = RawListen(&port);
+        thread_ = std::thread([this, greeting, answer] {
+            const int fd = RawAccept(listen_);
+            if (fd < 0) return;
+            if (!greeting.empty() && RawSend(fd, greeting)) {
+                reply = RawRead(fd, kReplySize);
+                if (reply.size() == static_cast<size_t>(kReplySize) && !answer.empty()) RawSend(fd, answer);
+            }
+            ::shutdown(fd, SHUT_WR);
+            uint8_t sink[256];
+            while (WaitFd(fd, POLLIN) && ::recv(fd, sink, sizeof sink, 0) > 0) {
+            }
+            ::close(fd);
+        });
+    }
+    ~FakeServer() { Join(); }
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+        if (listen_ >= 0) ::close(listen_);
+        listen_ = -1;
+    }
+
+    int32_t port = 0;
+    Bytes reply;  // what the client sent back, read on the thread (valid after Join)
+
+private:
+    int listen_ = -1;
+    std::thread thread_;
+};
+
+struct SyncCase {
+    const char* name;
+    Bytes greeting;
+    Bytes answer;
+    int result;
+    const char* line;
+    bool replySent;
+};
+
+class ConnectSyncTest : public PacketSocketTest, public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(ConnectSyncTest, RunsBothStepsBeforeReturning) {
+    const SyncCase& c = GetParam();
+    if (c.greeting.empty()) UseFakeClock(100000);  // the 5 s wait runs out after a few dozen readings
+    FakeServer server(c.greeting, c.answer);
+    const int result = socket_->ConnectSync("127.0.0.1", server.port, true);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(socket_->handle == -1, c.result != 0);
+    EXPECT_TRUE(socket_->headerStream);
+    socket_->Close();
+    server.Join();
+    char line[160];
+    std::snprintf(line, sizeof line, c.line, slot_);
+    EXPECT_NE(g_console.find(line), std::string::npos) << g_console;
+    if (c.replySent) {
+        EXPECT_EQ(server.reply, Join({Header(kReplyWord1, kReplyWord2, kReplySize), Bytes(4, 0)}));
+    } else {
+        EXPECT_TRUE(server.reply.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FakeServers, ConnectSyncTest,
+    ::testing::Values(
+        SyncCase{"GoodExchange", Greeting(), Answer(), 0, "Socket(%d): synchronous handshake step 2 completed.\n",
+                 true},
+        SyncCase{"WrongGreeting", GreetingWith(0, 'X'), Answer(), -1,
+                 "Socket(%d): synchronous handshake step 1 failed.\n", false},
+        SyncCase{"WrongAnswer", Greeting(), Answer(kAnswerWord2, kAnswerWord1), -1,
+                 "Socket(%d): synchronous handshake step 2 failed.\n", true},
+        SyncCase{"SilentServer", {}, {}, -1, "Socket(%d): Synchronous read timed out.\n", false}),
+    [](const ::testing::TestParamInfo<SyncCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PacketSocketTest, ConnectSyncPrintsBothStepsOfAGoodExchange) {
+    FakeServer server(Greeting(), Answer());
+    ASSERT_EQ(socket_->ConnectSync("127.0.0.1", server.port, true), 0);
+    socket_->Close();
+    server.Join();
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "Socket(%d): synchronous handshake step 1 completed.\n"
+                  "Socket(%d): synchronous handshake step 2 completed.\n",
+                  slot_, slot_);
+    EXPECT_EQ(g_console, expected);
+}
+
+TEST_F(PacketSocketTest, ConnectSyncWithoutHandshakeReadsNothing) {
+    FakeServer server(Greeting(), Answer());
+    EXPECT_EQ(socket_->ConnectSync("127.0.0.1", server.port, false), 0);
+    EXPECT_FALSE(socket_->headerStream);
+    // The greeting is still there for the script.
+    EXPECT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= kGreetingSize; }));
+    socket_->Close();
+    server.Join();
+    EXPECT_TRUE(server.reply.empty());
+    EXPECT_EQ(g_console, "");
+}
+
+TEST_F(PacketSocketTest, ConnectSyncReturnsAFailedConnectUnchanged) {
+    int32_t port = 0;
+    const int fd = RawListen(&port);
+    ::close(fd);  // nothing listens there now
+    EXPECT_LT(socket_->ConnectSync("127.0.0.1", port, true), 0);
+    EXPECT_EQ(g_console.find("synchronous"), std::string::npos) << g_console;
+}
+
+TEST_F(PacketSocketTest, NonBlockingConnectLeavesTheHandshakeToTheFrameStep) {
+    FakeServer server(Greeting(), Answer());
+    Socket_State().nonBlockingConnect = true;
+    ASSERT_EQ(socket_->ConnectSync("127.0.0.1", server.port, true), 0);
+    EXPECT_TRUE(socket_->handshakeAfterConnect);
+    EXPECT_TRUE(socket_->handshakeWanted);
+    EXPECT_TRUE(g_events.empty());
+    // The frame step finishes the connect, then runs the handshake; its end is the connect-result event.
+    ASSERT_TRUE(PollUntil([&] {
+        socket_->Step();
+        return !g_events.empty();
+    }));
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].type, kNetworkEventNonBlockingConnect);
+    CDS_HashMap* map = DsMap_Get(Network_EventMap());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(MapReal(map, "succeeded"), 1.0);
+    EXPECT_FALSE(socket_->handshakeRunning);
+    EXPECT_NE(g_console.find("Handshake completed."), std::string::npos) << g_console;
+    socket_->Close();
+    server.Join();
+    EXPECT_EQ(server.reply.size(), static_cast<size_t>(kReplySize));
+}
+
+TEST_F(PacketSocketTest, ReadSyncWithNoTimeOutTriesOnce) {
+    ConnectToPeer();
+    uint8_t* bytes = nullptr;
+    EXPECT_EQ(socket_->ReadSync(0, 18, &bytes), 0);
+    EXPECT_EQ(bytes, nullptr);
+    EXPECT_EQ(g_console, "");
+    // At most `wanted` bytes a receive: what follows stays in the socket.
+    ASSERT_TRUE(RawSend(peer_, Join({Greeting(), Packet("later")})));
+    ASSERT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= kGreetingSize + 17; }));
+    ASSERT_EQ(socket_->ReadSync(0, kGreetingSize, &bytes), kGreetingSize);
+    EXPECT_EQ(Bytes(bytes, bytes + kGreetingSize), Greeting());
+    EXPECT_EQ(socket_->BytesAvailable(), 17);
+    socket_->Close();
+    EXPECT_EQ(socket_->ReadSync(1000, 18, &bytes), 0);
+}
+
 }  // namespace test_packets
