@@ -25,6 +25,7 @@
 #include "engine/net/Socket.h"
 #include "engine/net/WebSocket.h"
 #include "engine/platform/Fatal.h"
+#include "engine/platform/Timing.h"
 
 namespace test_websocket {
 
@@ -193,6 +194,10 @@ TEST_F(WebSocketTest, AMessageInSeveralFramesIsDeliveredWhole) {
         Feed(socket, Concat({PeerFrame(0x01, Text("abc"), key), PeerFrame(0x80, Text("defg"), key)}));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], Text("abcdefg"));
+    // A ping may come between the frames of a message.
+    messages = Feed(socket, Concat({PeerFrame(0x02, Text("ab")), PeerFrame(0x89, Text("?")), PeerFrame(0x80, Text("cd"))}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Text("abcd"));
     // The same message over three frames and two reads, then a single frame.
     EXPECT_TRUE(Feed(socket, Concat({PeerFrame(0x02, Text("ab")), PeerFrame(0x00, Text("cd"))})).empty());
     messages = Feed(socket, Concat({PeerFrame(0x80, Text("e")), PeerFrame(0x82, Text("z"))}));
@@ -471,6 +476,11 @@ protected:
         Socket_State().nonBlockingConnect = false;
     }
     void TearDown() override {
+        if (fakeClock_) {
+            Timing_SetClockSource(nullptr);
+            Timing_Init();
+        }
+        if (opsReplaced_) NetHost_SetOps(previousOps_);
         for (int fd : fds_) close(fd);
         Network_DestroyAll();
         Socket_State().nonBlockingConnect = false;
@@ -536,6 +546,9 @@ protected:
     }
 
     std::vector<int> fds_;
+    bool fakeClock_ = false;
+    bool opsReplaced_ = false;
+    const NetHostOps* previousOps_ = nullptr;
     znServer ownerStandIn_{true};
     NetworkEventDispatch previousDispatch_ = nullptr;
 };
@@ -711,6 +724,66 @@ TEST_F(WebSocketNetTest, TheUpgradeResponseIsCheckedAgainstTheKey) {
         if (*c.line) {
             EXPECT_NE(g_console.find(c.line), std::string::npos) << c.name << ": " << g_console;
         }
+    }
+}
+
+// The rest of a response, written by the peer the first time the engine
+// waits for bytes: the first part is then certainly read on its own.
+int g_lateFd = -1;
+std::string g_lateBytes;
+int PollThenWriteLate(NetPollEntry* entries, int count, int timeoutMs) {
+    if (g_lateFd >= 0) {
+        SendAll(g_lateFd, Bytes(g_lateBytes.begin(), g_lateBytes.end()));
+        g_lateFd = -1;
+    }
+    return NetHost_Posix().poll(entries, count, timeoutMs);
+}
+
+// A clock that moves 50 ms each time it is read, so time-outs end at once.
+uint64_t g_fakeNow = 0;
+bool FakeFrequency(uint64_t* frequency) {
+    *frequency = 1000000;
+    return true;
+}
+uint64_t FakeCounter() { return g_fakeNow += 50000; }
+uint64_t FakeTick() { return g_fakeNow / 1000; }
+const TimingClockSource kFakeClock{FakeFrequency, FakeCounter, FakeTick};
+
+TEST_F(WebSocketNetTest, AResponseInTwoPartsIsGatheredWhileTheTimeOutAllows) {
+    static NetHostOps ops = NetHost_Posix();
+    ops.poll = PollThenWriteLate;
+    previousOps_ = NetHost_SetOps(&ops);
+    opsReplaced_ = true;
+    for (int32_t timeoutMs : {5000, 0}) {
+        int peer = -1;
+        znSocket* socket = SocketWithPeer(&peer, false);
+        socket->SendUpgradeRequest();
+        ReadRequest(peer);
+        const std::string response = UpgradeResponse(socket->wsKey);
+        const size_t half = response.find("Sec-WebSocket-Accept") + 8;
+        SendAll(peer, Bytes(response.begin(), response.begin() + static_cast<std::ptrdiff_t>(half)));
+        g_lateFd = peer;
+        g_lateBytes = response.substr(half);
+        // Once: the time-out 0 reads what is there and nothing more.
+        EXPECT_EQ(socket->ReadUpgradeResponse(timeoutMs, false), timeoutMs > 0 ? 1 : 0) << timeoutMs;
+        g_lateFd = -1;
+    }
+}
+
+TEST_F(WebSocketNetTest, AResponseThatNeverEndsTimesOut) {
+    Timing_SetClockSource(&kFakeClock);
+    Timing_Init();
+    fakeClock_ = true;
+    for (const char* sent : {"", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"}) {
+        int peer = -1;
+        znSocket* socket = SocketWithPeer(&peer, false);
+        socket->SendUpgradeRequest();
+        ReadRequest(peer);
+        SendAll(peer, Text(sent));
+        g_console.clear();
+        EXPECT_EQ(socket->ReadUpgradeResponse(5000, false), 0) << sent;
+        EXPECT_EQ(socket->handle, -1) << sent;
+        EXPECT_NE(g_console.find("Synchronous read timed out"), std::string::npos) << g_console;
     }
 }
 
