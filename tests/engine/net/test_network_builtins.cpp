@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -610,6 +611,194 @@ TEST_F(NetworkBuiltinsTest, ABlockingConnectToANonListeningPortFailsAtOnce) {
     const int listenFd = Keep(RawListen(&port));
     EXPECT_EQ(Real("network_connect_raw", {socket, "127.0.0.1", port}), 0);
     EXPECT_GE(Keep(RawAccept(listenFd)), 0);
+}
+
+}  // namespace test_network_builtins
+
+namespace test_network_builtins {
+
+// ---------------------------------------------------------------------------
+// Servers through the built-ins
+
+// The port a server's listening socket was given.
+int32_t ServerPort(const znServer* server) { return server ? LocalPort(server->listener) : -1; }
+
+int RawConnect(int32_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::vector<double> EventTypes() {
+    std::vector<double> types;
+    for (const SeenEvent& e : g_events) types.push_back(e.Number("type"));
+    return types;
+}
+
+TEST_F(NetworkBuiltinsTest, ServersTakeUpToTheMaximumOfClients) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketTcp, 0, kServerMaxClients}));
+    ASSERT_GE(server, 0);
+    EXPECT_FALSE(error_occurred) << LastError();
+    ASSERT_NE(ServerOf(server), nullptr);
+    EXPECT_EQ(ServerOf(server)->maxClients, kServerMaxClients);
+    EXPECT_EQ(ServerOf(server)->id, server);
+    EXPECT_EQ(ServerOf(server)->listener->id, server);
+    EXPECT_EQ(Network_Table()[server].socket, nullptr);
+    // Kinds that cannot serve give -1 and keep no entry.
+    EXPECT_EQ(Real("network_create_server", {3, 0, 4}), -1);
+    EXPECT_EQ(Real("network_create_server_raw", {5, 0, 4}), -1);
+    EXPECT_EQ(UsedEntries(), 1);
+}
+
+TEST_F(NetworkBuiltinsTest, ASecondClientOfAOneClientServerIsToldBye) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketTcp, 0, 1}));
+    const int32_t port = ServerPort(ServerOf(server));
+    ASSERT_GT(port, 0);
+    const int first = Keep(RawConnect(port));
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(PollUntil([&] { return ServerOf(server)->clientCount == 1; }));
+    const int second = Keep(RawConnect(port));
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(PollUntil([] { return g_console.find("Client Refused: 127.0.0.1") != std::string::npos; }));
+    const Bytes bye = RawRead(second, kFarewellSize + 1);  // then the server closes it
+    EXPECT_EQ(AsText(bye), "TK:BYE");
+    EXPECT_EQ(ServerOf(server)->clientCount, 1);
+    // The first got the greeting with its zero byte.
+    const Bytes greeting = RawRead(first, kGreetingSize);
+    EXPECT_EQ(greeting, Bytes(kGreeting, kGreeting + kGreetingSize));
+    EXPECT_EQ(UsedEntries(), 2);  // the server and its one client
+}
+
+TEST_F(NetworkBuiltinsTest, ABlockingHandshakeConnectToOwnServerSeesTheServersEventFirst) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketTcp, 0, 4}));
+    const int32_t port = ServerPort(ServerOf(server));
+    const int32_t client = static_cast<int32_t>(Real("network_create_socket", {kSocketTcp}));
+    ASSERT_GT(port, 0);
+    ASSERT_GE(client, 0);
+    EXPECT_EQ(Real("network_connect", {client, "127.0.0.1", port}), 0);
+    // Performed from inside network_connect, while the client waited for the answer.
+    ASSERT_EQ(g_events.size(), 1u);
+    const SeenEvent connected = g_events[0];
+    EXPECT_EQ(connected.Number("type"), kNetworkEventConnect);
+    EXPECT_EQ(connected.Number("id"), server);
+    const int32_t accepted = static_cast<int32_t>(connected.Number("socket"));
+    ASSERT_NE(SocketOf(accepted), nullptr);
+    EXPECT_TRUE(Network_Table()[accepted].ownedByServer);
+    EXPECT_EQ(connected.Number("other_port"), LocalPort(SocketOf(client)));
+    EXPECT_EQ(connected.TextOf("ip"), "127.0.0.1");
+    // Packets both ways.
+    const int32_t buffer = MakeBuffer("ping");
+    EXPECT_EQ(Real("network_send_packet", {client, buffer, 4}), 16);
+    EXPECT_EQ(Real("network_send_packet", {accepted, buffer, 4}), 16);
+    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 3; }));
+    std::map<double, std::string> byId;
+    for (size_t i = 1; i < g_events.size(); ++i) byId[g_events[i].Number("id")] = AsText(g_events[i].payload);
+    EXPECT_EQ(byId[accepted], "ping");
+    EXPECT_EQ(byId[client], "ping");
+    // The client leaves: the server posts the disconnect and frees the entry.
+    builtincall::ExpectUndefined("network_destroy", {client});
+    ASSERT_TRUE(PollUntil([] { return g_events.back().Number("type") == kNetworkEventDisconnect; }));
+    EXPECT_EQ(g_events.back().Number("socket"), accepted);
+    EXPECT_FALSE(Network_Table()[accepted].inUse);
+}
+
+TEST_F(NetworkBuiltinsTest, ANonBlockingHandshakeConnectEndsWithTheConnectEvent) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketTcp, 0, 4}));
+    const int32_t port = ServerPort(ServerOf(server));
+    const int32_t client = static_cast<int32_t>(Real("network_create_socket", {kSocketTcp}));
+    ASSERT_EQ(Real("network_set_config", {1, 1}), 0);
+    EXPECT_EQ(Real("network_connect", {client, "127.0.0.1", port}), 0);
+    EXPECT_TRUE(g_events.empty());
+    ASSERT_TRUE(PollUntil([] {
+        for (const SeenEvent& e : g_events)
+            if (e.Number("type") == kNetworkEventNonBlockingConnect) return true;
+        return false;
+    }));
+    std::vector<double> types = EventTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), kNetworkEventConnect), types.end());
+    for (const SeenEvent& e : g_events) {
+        if (e.Number("type") != kNetworkEventNonBlockingConnect) continue;
+        EXPECT_EQ(e.Number("succeeded"), 1);
+        EXPECT_EQ(e.Number("socket"), client);
+    }
+}
+
+TEST_F(NetworkBuiltinsTest, DestroyingAServerLeavesItsClientsAsPlainSockets) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketTcp, 0, 4}));
+    const int32_t port = ServerPort(ServerOf(server));
+    const int32_t client = static_cast<int32_t>(Real("network_create_socket", {kSocketTcp}));
+    ASSERT_EQ(Real("network_connect", {client, "127.0.0.1", port}), 0);
+    ASSERT_EQ(g_events.size(), 1u);
+    const int32_t accepted = static_cast<int32_t>(g_events[0].Number("socket"));
+    builtincall::ExpectUndefined("network_destroy", {server});
+    EXPECT_FALSE(Network_Table()[server].inUse);
+    ASSERT_TRUE(Network_Table()[accepted].inUse);
+    EXPECT_FALSE(Network_Table()[accepted].ownedByServer);
+    EXPECT_EQ(SocketOf(accepted)->ownerServer, nullptr);
+    // Its data now arrives through the poll as data events with its own handle.
+    g_events.clear();
+    const int32_t buffer = MakeBuffer("after");
+    EXPECT_EQ(Real("network_send_packet", {client, buffer, 5}), 17);
+    ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+    EXPECT_EQ(g_events[0].Number("type"), kNetworkEventData);
+    EXPECT_EQ(g_events[0].Number("id"), accepted);
+    EXPECT_EQ(AsText(g_events[0].payload), "after");
+    // Nothing listens there any more.
+    EXPECT_LT(RawConnect(port), 0);
+}
+
+TEST_F(NetworkBuiltinsTest, AScriptDestroyingTheServerInItsOwnEventsIsSafe) {
+    struct Case {
+        const char* name;
+        bool raw;
+        int32_t kind;
+    };
+    for (const Case c : {Case{"raw stream server, connect event", true, kSocketTcp},
+                         Case{"datagram server, data event", false, kSocketUdp}}) {
+        SCOPED_TRACE(c.name);
+        g_events.clear();
+        const int32_t server = static_cast<int32_t>(
+            Real(c.raw ? "network_create_server_raw" : "network_create_server", {c.kind, 0, 4}));
+        ASSERT_GE(server, 0);
+        const int32_t port = ServerPort(ServerOf(server));
+        g_duringEvent = [server](const SeenEvent&) { builtincall::ExpectUndefined("network_destroy", {server}); };
+        if (c.kind == kSocketTcp) {
+            ASSERT_GE(Keep(RawConnect(port)), 0);
+            ASSERT_GE(Keep(RawConnect(port)), 0);
+        } else {
+            const int32_t sender = static_cast<int32_t>(Real("network_create_socket", {kSocketUdp}));
+            const int32_t buffer = MakeBuffer("dgram");
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(Real("network_send_udp_raw", {sender, "127.0.0.1", port, buffer, 5}), 5);
+        }
+        ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+        for (int i = 0; i < 5; ++i) Network_Poll();
+        g_duringEvent = nullptr;
+        EXPECT_EQ(g_events.size(), 1u);  // the pass stopped with the server
+        EXPECT_FALSE(Network_Table()[server].inUse);
+        Network_DestroyAll();
+    }
+}
+
+TEST_F(NetworkBuiltinsTest, AScriptDestroyingTheConnectingSocketInsideABlockingConnectIsSafe) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketTcp, 0, 4}));
+    const int32_t port = ServerPort(ServerOf(server));
+    const int32_t client = static_cast<int32_t>(Real("network_create_socket", {kSocketTcp}));
+    g_duringEvent = [client](const SeenEvent&) { builtincall::ExpectUndefined("network_destroy", {client}); };
+    Socket_State().connectTimeoutMs = 200;
+    const double result = Real("network_connect", {client, "127.0.0.1", port});
+    g_duringEvent = nullptr;
+    EXPECT_FALSE(Network_Table()[client].inUse);
+    EXPECT_LE(result, 0);
+    ASSERT_FALSE(g_events.empty());
+    EXPECT_EQ(g_events[0].Number("type"), kNetworkEventConnect);
+    for (int i = 0; i < 3; ++i) Network_Poll();
 }
 
 }  // namespace test_network_builtins
