@@ -215,9 +215,14 @@ int64_t BuildFrame(znSocket* socket, uint8_t byte0, bool withHeader, const void*
     return total;
 }
 
+// Frames from the side that opened the connection are masked; a server's
+// sockets never mask, also once their server is gone (it clears ownerServer,
+// but their clientState still tells they were accepted).
+bool MasksFrames(const znSocket* socket) { return socket->ownerServer == nullptr && socket->clientState == kClientNew; }
+
 // Sends a control frame (pong, close) carrying these bytes.
 void SendControl(znSocket* socket, uint8_t byte0, const uint8_t* bytes, int32_t length) {
-    int64_t size = BuildFrame(socket, byte0, false, bytes, length, socket->ownerServer == nullptr);
+    int64_t size = BuildFrame(socket, byte0, false, bytes, length, MasksFrames(socket));
     if (size > 0) socket->SendBytes(socket->sendBuffer, static_cast<int32_t>(size));
 }
 
@@ -411,7 +416,7 @@ long znSocket::Send(const void* bytes, int32_t length, bool withHeader) {
         DebugConsole_Output("WRI : ");
         Socket_HexDump(static_cast<const uint8_t*>(bytes), length);
     }
-    int64_t size = BuildFrame(this, kFinalBinary, withHeader, bytes, length, ownerServer == nullptr);
+    int64_t size = BuildFrame(this, kFinalBinary, withHeader, bytes, length, MasksFrames(this));
     if (size < 0 || size > INT32_MAX) return -1;
     return SendBytes(sendBuffer, static_cast<int32_t>(size));
 }

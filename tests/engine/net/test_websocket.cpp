@@ -509,7 +509,10 @@ protected:
         socket->id = index;
         std::snprintf(socket->ip, sizeof socket->ip, "127.0.0.1");  // as a connect leaves them
         socket->port = port;
-        if (acceptedByServer) socket->ownerServer = &ownerStandIn_;
+        if (acceptedByServer) {
+            socket->ownerServer = &ownerStandIn_;
+            socket->clientState = kClientConnected;
+        }
         Network_Table()[index].socket = socket;
         return socket;
     }
@@ -577,6 +580,19 @@ TEST_F(WebSocketNetTest, SendWritesOneFrameWhoseHeaderFitsTheLength) {
             EXPECT_EQ(frame.headerSize, expectedHeader);
             EXPECT_EQ(frame.payload, c.withHeader ? Concat({PacketHeader(static_cast<uint32_t>(c.length)), payload}) : payload);
         }
+    }
+}
+
+TEST_F(WebSocketNetTest, ASocketAServerAcceptedNeverMasksEvenOnceTheServerIsGone) {
+    int peer = -1;
+    znSocket* socket = SocketWithPeer(&peer, true);
+    for (znServer* owner : {&ownerStandIn_, static_cast<znServer*>(nullptr)}) {
+        socket->ownerServer = owner;
+        EXPECT_EQ(socket->Send("abc", 3, false), 5);
+        SentFrame frame;
+        ASSERT_TRUE(DecodeFrame(ReadBytes(peer, 5), &frame));
+        EXPECT_FALSE(frame.masked);
+        EXPECT_EQ(frame.payload, Text("abc"));
     }
 }
 
