@@ -445,6 +445,7 @@ bool znSocket::ReceiveStream(znServer* server) {
                 DeliverPacket(packetLength, packet);
             // A script may have destroyed this socket or its server in the event.
             if (released || (server && server->released)) return true;
+            if (dropConnection) break;  // the server refused the client's reply
         }
         if (dropConnection) break;
     }

@@ -20,6 +20,7 @@
 #include "engine/buffer/BufferTable.h"
 #include "engine/function/DsMap.h"
 #include "engine/net/Network.h"
+#include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
@@ -359,6 +360,7 @@ bool PollUntil(Condition condition, int rounds = 2500) {
 struct NetEvent {
     int32_t type = 0;
     int32_t id = 0;
+    int32_t socket = -1;
     int32_t buffer = -1;
     int32_t size = 0;
     int32_t bufferKind = -1;
@@ -383,6 +385,7 @@ void RecordEvent(int32_t mapId) {
     NetEvent e;
     e.type = static_cast<int32_t>(MapReal(map, "type"));
     e.id = static_cast<int32_t>(MapReal(map, "id"));
+    e.socket = static_cast<int32_t>(MapReal(map, "socket"));
     e.buffer = static_cast<int32_t>(MapReal(map, "buffer"));
     e.size = static_cast<int32_t>(MapReal(map, "size"));
     if (const IBuffer* b = Buffer_Get(e.buffer)) {
@@ -604,6 +607,24 @@ TEST_F(PacketSocketTest, ABufferStillInUseAfterTheEventIsLeftAlone) {
     EXPECT_EQ(Bytes(buffer->data, buffer->data + buffer->size), Text("keep"));
     buffer->useCount = 0;
     Buffer_Free(kept);
+}
+
+TEST_F(PacketSocketTest, ANestedReadOfTheSameSocketWaitsForTheOuterOne) {
+    ConnectToPeer();
+    bool nested = false;
+    int nestedCalls = 0;
+    g_duringEvent = [&] {
+        if (nestedCalls++ > 0) return;
+        // A blocking call inside the event polls again while the outer read still walks its bytes.
+        ASSERT_TRUE(RawSend(peer_, Packet("second")));
+        ASSERT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= 18; }));
+        nested = socket_->ReceiveStream(nullptr);
+    };
+    ASSERT_TRUE(Feed(Join({Packet("first"), Packet("also first")})));
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(Payloads(), (std::vector<Bytes>{Text("first"), Text("also first")}));
+    EXPECT_TRUE(socket_->ReceiveStream(nullptr));
+    EXPECT_EQ(Payloads(), (std::vector<Bytes>{Text("first"), Text("also first"), Text("second")}));
 }
 
 // ---------------------------------------------------------------------------
@@ -1007,6 +1028,71 @@ TEST_F(PacketSocketTest, ReadSyncWithNoTimeOutTriesOnce) {
     EXPECT_EQ(socket_->BytesAvailable(), 17);
     socket_->Close();
     EXPECT_EQ(socket_->ReadSync(1000, 18, &bytes), 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// A server's client cut the same way
+
+TEST_F(PacketSocketTest, AServersClientGetsSplitPacketsWholeAndIsDroppedForAHostileLength) {
+    const int32_t serverSlot = Socket_AllocSlot();
+    ASSERT_GE(serverSlot, 0);
+    auto* server = new znServer(false);
+    Network_Table()[serverSlot].server = server;
+    ASSERT_EQ(server->Open(kSocketTcp, 0, 4, false), 0);
+    server->SetId(serverSlot);
+    NetAddress local;
+    ASSERT_EQ(NetHost().localAddress(server->listener->handle, &local), 0);
+
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(local.port);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(PollUntil([&] {
+        server->Poll();
+        return WaitFd(client, POLLIN, 0);
+    }));
+    ASSERT_EQ(RawRead(client, kGreetingSize), Greeting());
+    ASSERT_TRUE(RawSend(client, Join({Header(kReplyWord1, kReplyWord2, kReplySize), Bytes(4, 0)})));
+    ASSERT_TRUE(PollUntil([&] {
+        server->Poll();
+        return !g_events.empty();
+    }));
+    ASSERT_EQ(g_events[0].type, kNetworkEventConnect);
+    const int32_t clientSlot = g_events[0].socket;
+    ASSERT_EQ(RawRead(client, kAnswerSize), Answer());
+    znSocket* accepted = Network_Table()[clientSlot].socket;
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_TRUE(accepted->headerStream);
+
+    // Each piece is read by its own poll.
+    const Bytes packet = Packet("to the server");
+    const std::vector<Bytes> pieces = {Bytes(packet.begin(), packet.begin() + 5),
+                                       Bytes(packet.begin() + 5, packet.begin() + 12),
+                                       Bytes(packet.begin() + 12, packet.end())};
+    for (const Bytes& piece : pieces) {
+        const int before = accepted->BytesAvailable();
+        ASSERT_TRUE(RawSend(client, piece));
+        ASSERT_TRUE(PollUntil([&] { return accepted->BytesAvailable() >= before + static_cast<int>(piece.size()); }));
+        server->Poll();
+    }
+    ASSERT_EQ(g_events.size(), 2u);
+    EXPECT_EQ(g_events[1].type, kNetworkEventData);
+    EXPECT_EQ(g_events[1].id, clientSlot);
+    EXPECT_EQ(g_events[1].payload, Text("to the server"));
+
+    ASSERT_TRUE(RawSend(client, Header(kPacketMarker, 12, 0x7FFFFFFFu)));
+    ASSERT_TRUE(PollUntil([&] {
+        server->Poll();
+        return g_events.size() >= 3;
+    }));
+    EXPECT_EQ(g_events[2].type, kNetworkEventDisconnect);
+    EXPECT_FALSE(Network_Table()[clientSlot].inUse);
+    EXPECT_NE(g_console.find("closing the connection"), std::string::npos) << g_console;
+    ::close(client);
+    Network_DestroySlot(serverSlot);
 }
 
 }  // namespace test_packets
