@@ -974,6 +974,34 @@ TEST_F(WebSocketNetTest, ARequestOverTwoReadsWithLowerCaseNamesIsAccepted) {
     ASSERT_TRUE(Until(kPollServers, [] { return !EventsOfType(kNetworkEventConnect).empty(); }));
 }
 
+// The greeting frame fails to go out: the connection is broken.
+long SendFailingGreeting(int fd, const void* bytes, size_t size) {
+    if (size == 2 + static_cast<size_t>(kGreetingSize) && static_cast<const uint8_t*>(bytes)[0] == 0x82) {
+        NetHost_SetLastError(kNetErrorRefused);
+        return -1;
+    }
+    return NetHost_Posix().send(fd, bytes, size);
+}
+
+TEST_F(WebSocketNetTest, AGreetingThatCannotBeSentFreesTheClient) {
+    static NetHostOps ops = NetHost_Posix();
+    ops.send = SendFailingGreeting;
+    previousOps_ = NetHost_SetOps(&ops);
+    opsReplaced_ = true;
+    znServer* server = MakeServer(false);
+    const int peer = Keep(ConnectTo(server->listener->port));
+    const std::string request = Request(GoodHeaders());
+    SendAll(peer, Bytes(request.begin(), request.end()));
+    const std::string response = UpgradeResponse(kSampleKey);
+    EXPECT_EQ(AsText(ReadBytes(peer, response.size(), kPollServers)), response);
+    bool ended = false;
+    EXPECT_TRUE(ReadToEnd(peer, kPollServers, &ended).empty());
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(server->clientCount, 0);
+    EXPECT_EQ(FirstClientOf(*server), nullptr);
+    EXPECT_TRUE(g_events.empty());
+}
+
 // ---------------------------------------------------------------------------
 // An engine client and an engine server.
 
