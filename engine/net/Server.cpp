@@ -330,6 +330,7 @@ int znServer::Open(int32_t newKind, int32_t port, int32_t newMaxClients, bool de
     if (kind != kSocketTcp && kind != kSocketUdp && kind != 3 && kind != 4 && kind != 5 && kind != kSocketWebSocket)
         return -1;
     if (listener) {
+        if (clients) clients->Remove(listener);
         DestroyUnlisted(listener);
         listener = nullptr;
     }

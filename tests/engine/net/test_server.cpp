@@ -361,6 +361,22 @@ TEST_F(ServerTest, SetIdNamesTheListenerToo) {
     EXPECT_NE(server->listener->debugBuffer, nullptr);  // datagram listeners get one
 }
 
+TEST_F(ServerTest, OpeningAgainReplacesTheListener) {
+    znServer* server = MakeServer(kSocketTcp, true);
+    ASSERT_NE(server, nullptr);
+    const int32_t oldPort = server->listener->port;
+    ASSERT_EQ(server->Open(kSocketTcp, 0, 4, false), 0);
+    int listeners = 0;
+    for (znSocket* socket : server->clients->sockets) listeners += socket ? 1 : 0;
+    EXPECT_EQ(listeners, 1);
+    EXPECT_EQ(server->clients->handleCount, 1);
+    if (server->listener->port != oldPort) {
+        EXPECT_LT(ConnectClient(oldPort), 0);  // the old one is closed
+    }
+    Connect(*server);
+    EXPECT_TRUE(Until([&] { server->Poll(); }, [] { return !g_events.empty(); }));
+}
+
 // ---------------------------------------------------------------------------
 // Accepting and refusing
 
