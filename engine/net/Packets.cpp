@@ -188,6 +188,8 @@ int znSocket::ConnectSync(const char* host, int32_t connectPort, bool handshake)
         handshakeAfterConnect = true;
         return 0;
     }
+    // A state left by an earlier attempt must not change how the replies are read.
+    handshakeState = 0;
     bool stepOneNeeded = true;
     if (kind == kSocketWebSocket) {
         SendUpgradeRequest();

@@ -267,6 +267,28 @@ TEST(PacketCut, APacketOfTheMaximumLengthWaitsForItsBytes) {
     EXPECT_EQ(r.pending, 15);
 }
 
+TEST(PacketCut, TheLengthCapIsTheMaximumPacketSetting) {
+    NetworkSettings small;
+    small.maxPacketBytes = 100;
+    Network_SetSettings(&small);
+    struct Case {
+        uint32_t marker, word, length;
+        bool dropped;
+    };
+    const Case cases[] = {{kPacketMarker, 12, 100, false}, {kPacketMarker, 12, 101, true},
+                          {kDebugPacketMarker, kDebugPacketWord, 100, false},
+                          {kDebugPacketMarker, kDebugPacketWord, 101, true}};
+    for (const Case& c : cases) {
+        znSocket socket(kSocketTcp);
+        const CutResult r = Cut(socket, Header(c.marker, c.word, c.length), {});
+        EXPECT_EQ(r.dropped, c.dropped) << c.length;
+        // Not dropped: the header waits for the rest of its packet.
+        EXPECT_EQ(r.pending, c.dropped ? 0 : 12) << c.length;
+    }
+    Network_SetSettings(nullptr);
+    EXPECT_EQ(Network_Settings().maxPacketBytes, 16777216);
+}
+
 TEST(PacketCut, EveryShortPrefixOfAHeaderWaitsOnAHeaderStream) {
     const Bytes hello = Packet("hello");
     for (size_t split = 1; split < hello.size(); ++split) {
