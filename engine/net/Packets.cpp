@@ -359,7 +359,8 @@ int32_t znSocket::ReadSync(int32_t timeoutMs, int32_t wanted, uint8_t** outBytes
             Network_PollServers();
         }
         if (taken > 0) return taken;
-        if (handle < 0) return 0;
+        // Closed, or the peer ended the WebSocket: nothing more will come.
+        if (handle < 0 || dropConnection) return 0;
         const int64_t elapsed = Socket_Now() - start;
         if (timeoutMs <= 0) return 0;
         if (elapsed > limit) {
