@@ -15,12 +15,21 @@
 #include "engine/net/Reliable.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
+#include "engine/platform/Mutex.h"
 #include "engine/platform/ServiceHookProbe.h"
 
 namespace {
 
 SocketTableEntry g_table[kSocketTableSize];
+// One past the highest entry in use, so the per-frame poll reads only the
+// used part of the table.
+int32_t g_tableTop = 0;
 NetworkEventDispatch g_dispatch = nullptr;
+
+// After an entry was freed: the top comes down past the free entries below it.
+void LowerTableTop() {
+    while (g_tableTop > 0 && !g_table[g_tableTop - 1].inUse) --g_tableTop;
+}
 
 // The shared networking map: its handle and the map's serial, so a map that a
 // script destroyed (whose handle, even whose memory, may now hold a map of
@@ -111,8 +120,9 @@ void PerformEvent() {
     if (g_dispatch) g_dispatch(g_mapId);
 }
 
-void AddReal(const char* key, double value) { DsMap_AddReal(g_mapId, key, value); }
-void AddText(const char* key, const char* text) { DsMap_AddString(g_mapId, key, text ? text : ""); }
+// The keys of one event go in under one hold of the map lock.
+void AddReal(CDS_HashMap* map, const char* key, double value) { map->AddKeyValue(key, value, nullptr); }
+void AddText(CDS_HashMap* map, const char* key, const char* text) { map->AddKeyValue(key, 0.0, text ? text : ""); }
 
 int32_t CreateSocketEntry(int32_t kind) {
     if (kind == kSocketBluetooth) {
@@ -161,6 +171,7 @@ void CreateServer(ScriptValue& result, int argc, ScriptValue* args, bool raw) {
     if (server->Open(kind, port, maxClients, false) < 0) {
         delete server;
         g_table[index] = SocketTableEntry{};
+        LowerTableTop();
         return;
     }
     server->SetId(index);
@@ -200,6 +211,7 @@ void Network_ClearTable() {
         if (g_table[i].inUse) Network_DestroySlot(i);
         g_table[i] = SocketTableEntry{};
     }
+    g_tableTop = 0;
 }
 
 int32_t Socket_AllocSlot() {
@@ -207,6 +219,7 @@ int32_t Socket_AllocSlot() {
         if (g_table[i].inUse) continue;
         g_table[i] = SocketTableEntry{};
         g_table[i].inUse = true;
+        if (i >= g_tableTop) g_tableTop = i + 1;
         return i;
     }
     return -1;
@@ -214,11 +227,12 @@ int32_t Socket_AllocSlot() {
 
 int32_t Network_ReleaseSocket(znSocket* socket) {
     if (!socket) return -1;
-    for (int32_t i = 0; i < kSocketTableSize; ++i) {
+    for (int32_t i = 0; i < g_tableTop; ++i) {
         SocketTableEntry& entry = g_table[i];
         if (!entry.inUse || entry.socket != socket) continue;
         znServer* server = entry.server;
         entry = SocketTableEntry{};
+        LowerTableTop();
         Rely_ForgetSocket(i);
         DisposeSocket(socket);
         DisposeServer(server);
@@ -254,6 +268,7 @@ void Network_DestroySlot(int32_t index) {
     }
     entry->socket = nullptr;
     entry->server = nullptr;
+    LowerTableTop();
 }
 
 void Network_DestroyAll() {
@@ -270,7 +285,7 @@ void Network_Poll() {
     ServiceHooks_Report("Network_Poll");
     {
         PassScope scope;
-        for (int32_t i = 0; i < kSocketTableSize; ++i) {
+        for (int32_t i = 0; i < g_tableTop; ++i) {
             SocketTableEntry& entry = g_table[i];
             if (!entry.inUse) continue;
             if (znServer* server = entry.server) {
@@ -315,7 +330,7 @@ void Network_Poll() {
 
 void Network_PollServers() {
     PassScope scope;
-    for (int32_t i = 0; i < kSocketTableSize; ++i) {
+    for (int32_t i = 0; i < g_tableTop; ++i) {
         SocketTableEntry& entry = g_table[i];
         if (entry.inUse && entry.server) entry.server->Poll();
     }
@@ -344,42 +359,54 @@ void Network_ForgetEventMap() {
 
 void Network_PostEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t otherPort, const char* ip,
                        bool connected) {
-    Network_ResetEventMap();
-    if (g_mapId < 0) return;
-    AddReal("type", connected ? kNetworkEventConnect : kNetworkEventDisconnect);
-    AddReal("id", serverId);
-    AddReal("socket", clientId);
-    AddReal("port", port);
-    AddReal("other_port", otherPort);
-    AddText("ip", ip);
+    {
+        MutexLock lock(DsMutex);
+        Network_ResetEventMap();
+        CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+        if (!map) return;
+        AddReal(map, "type", connected ? kNetworkEventConnect : kNetworkEventDisconnect);
+        AddReal(map, "id", serverId);
+        AddReal(map, "socket", clientId);
+        AddReal(map, "port", port);
+        AddReal(map, "other_port", otherPort);
+        AddText(map, "ip", ip);
+    }
     PerformEvent();
 }
 
 void Network_PostDataEvent(int32_t id, int32_t bufferId, int32_t size) {
-    Network_ResetEventMap();
-    if (g_mapId < 0) return;
-    const SocketTableEntry* entry = EntryInUse(id);
-    const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-    AddReal("type", kNetworkEventData);
-    AddReal("id", id);
-    AddReal("buffer", bufferId);
-    AddReal("size", size);
-    AddText("ip", socket ? socket->ip : "");
-    AddReal("port", socket ? socket->port : 0);
+    {
+        MutexLock lock(DsMutex);
+        Network_ResetEventMap();
+        CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+        if (!map) return;
+        const SocketTableEntry* entry = EntryInUse(id);
+        const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
+        AddReal(map, "type", kNetworkEventData);
+        AddReal(map, "id", id);
+        AddReal(map, "buffer", bufferId);
+        AddReal(map, "size", size);
+        AddText(map, "ip", socket ? socket->ip : "");
+        AddReal(map, "port", socket ? socket->port : 0);
+    }
     PerformEvent();
 }
 
 void Network_PostConnectResult(int32_t id, bool succeeded) {
-    Network_ResetEventMap();
-    if (g_mapId < 0) return;
-    const SocketTableEntry* entry = EntryInUse(id);
-    const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-    AddReal("type", kNetworkEventNonBlockingConnect);
-    AddReal("socket", id);
-    AddReal("id", id);
-    AddReal("succeeded", succeeded ? 1.0 : 0.0);
-    AddText("ip", socket ? socket->ip : "");
-    AddReal("port", socket ? socket->port : 0);
+    {
+        MutexLock lock(DsMutex);
+        Network_ResetEventMap();
+        CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+        if (!map) return;
+        const SocketTableEntry* entry = EntryInUse(id);
+        const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
+        AddReal(map, "type", kNetworkEventNonBlockingConnect);
+        AddReal(map, "socket", id);
+        AddReal(map, "id", id);
+        AddReal(map, "succeeded", succeeded ? 1.0 : 0.0);
+        AddText(map, "ip", socket ? socket->ip : "");
+        AddReal(map, "port", socket ? socket->port : 0);
+    }
     PerformEvent();
 }
 
