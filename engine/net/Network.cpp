@@ -120,9 +120,33 @@ void PerformEvent() {
     if (g_dispatch) g_dispatch(g_mapId);
 }
 
+// The keys of the event map, made once: every event adds copies of them, so
+// no key text is made per event.
+enum EventKey { kKeyType, kKeyId, kKeySocket, kKeyPort, kKeyOtherPort, kKeyIp, kKeyBuffer, kKeySize, kKeySucceeded,
+                kEventKeyCount };
+const ScriptValue& KeyValue(EventKey key) {
+    static const ScriptValue* keys = [] {
+        static const char* const kNames[kEventKeyCount] = {"type", "id",     "socket", "port",     "other_port",
+                                                           "ip",   "buffer", "size",   "succeeded"};
+        static ScriptValue values[kEventKeyCount];
+        for (int32_t i = 0; i < kEventKeyCount; ++i) values[i].SetNewString(kNames[i]);
+        return values;
+    }();
+    return keys[key];
+}
+
 // The keys of one event go in under one hold of the map lock.
-void AddReal(CDS_HashMap* map, const char* key, double value) { map->AddKeyValue(key, value, nullptr); }
-void AddText(CDS_HashMap* map, const char* key, const char* text) { map->AddKeyValue(key, 0.0, text ? text : ""); }
+void AddReal(CDS_HashMap* map, EventKey key, double number) {
+    ScriptValue value{};
+    value.SetReal(number);
+    map->Add(KeyValue(key), value);
+}
+void AddText(CDS_HashMap* map, EventKey key, const char* text) {
+    ScriptValue value;
+    value.SetNewString(text ? text : "");
+    map->Add(KeyValue(key), value);
+    value.Free();
+}
 
 int32_t CreateSocketEntry(int32_t kind) {
     if (kind == kSocketBluetooth) {
@@ -364,12 +388,12 @@ void Network_PostEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t
         Network_ResetEventMap();
         CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
         if (!map) return;
-        AddReal(map, "type", connected ? kNetworkEventConnect : kNetworkEventDisconnect);
-        AddReal(map, "id", serverId);
-        AddReal(map, "socket", clientId);
-        AddReal(map, "port", port);
-        AddReal(map, "other_port", otherPort);
-        AddText(map, "ip", ip);
+        AddReal(map, kKeyType, connected ? kNetworkEventConnect : kNetworkEventDisconnect);
+        AddReal(map, kKeyId, serverId);
+        AddReal(map, kKeySocket, clientId);
+        AddReal(map, kKeyPort, port);
+        AddReal(map, kKeyOtherPort, otherPort);
+        AddText(map, kKeyIp, ip);
     }
     PerformEvent();
 }
@@ -382,12 +406,12 @@ void Network_PostDataEvent(int32_t id, int32_t bufferId, int32_t size) {
         if (!map) return;
         const SocketTableEntry* entry = EntryInUse(id);
         const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-        AddReal(map, "type", kNetworkEventData);
-        AddReal(map, "id", id);
-        AddReal(map, "buffer", bufferId);
-        AddReal(map, "size", size);
-        AddText(map, "ip", socket ? socket->ip : "");
-        AddReal(map, "port", socket ? socket->port : 0);
+        AddReal(map, kKeyType, kNetworkEventData);
+        AddReal(map, kKeyId, id);
+        AddReal(map, kKeyBuffer, bufferId);
+        AddReal(map, kKeySize, size);
+        AddText(map, kKeyIp, socket ? socket->ip : "");
+        AddReal(map, kKeyPort, socket ? socket->port : 0);
     }
     PerformEvent();
 }
@@ -400,12 +424,12 @@ void Network_PostConnectResult(int32_t id, bool succeeded) {
         if (!map) return;
         const SocketTableEntry* entry = EntryInUse(id);
         const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-        AddReal(map, "type", kNetworkEventNonBlockingConnect);
-        AddReal(map, "socket", id);
-        AddReal(map, "id", id);
-        AddReal(map, "succeeded", succeeded ? 1.0 : 0.0);
-        AddText(map, "ip", socket ? socket->ip : "");
-        AddReal(map, "port", socket ? socket->port : 0);
+        AddReal(map, kKeyType, kNetworkEventNonBlockingConnect);
+        AddReal(map, kKeySocket, id);
+        AddReal(map, kKeyId, id);
+        AddReal(map, kKeySucceeded, succeeded ? 1.0 : 0.0);
+        AddText(map, kKeyIp, socket ? socket->ip : "");
+        AddReal(map, kKeyPort, socket ? socket->port : 0);
     }
     PerformEvent();
 }
