@@ -26,6 +26,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/function/DsMap.h"
 #include "engine/net/Network.h"
+#include "engine/net/Reliable.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
@@ -799,6 +800,93 @@ TEST_F(NetworkBuiltinsTest, AScriptDestroyingTheConnectingSocketInsideABlockingC
     ASSERT_FALSE(g_events.empty());
     EXPECT_EQ(g_events[0].Number("type"), kNetworkEventConnect);
     for (int i = 0; i < 3; ++i) Network_Poll();
+}
+
+}  // namespace test_network_builtins
+
+namespace test_network_builtins {
+
+// ---------------------------------------------------------------------------
+// WebSocket, protocol breaks, reliable UDP through the built-ins
+
+TEST_F(NetworkBuiltinsTest, AWebSocketClientAndServerTalkThroughTheBuiltIns) {
+    const int32_t server = static_cast<int32_t>(Real("network_create_server", {kSocketWebSocket, 0, 4}));
+    ASSERT_GE(server, 0);
+    const int32_t port = ServerPort(ServerOf(server));
+    const int32_t client = static_cast<int32_t>(Real("network_create_socket", {kSocketWebSocket}));
+    ASSERT_GE(client, 0);
+    EXPECT_EQ(Real("network_connect", {client, "127.0.0.1", port}), 0);
+    ASSERT_EQ(g_events.size(), 1u) << g_console;
+    EXPECT_EQ(g_events[0].Number("type"), kNetworkEventConnect);
+    const int32_t accepted = static_cast<int32_t>(g_events[0].Number("socket"));
+    const int32_t buffer = MakeBuffer("over the web");
+    // A packet goes in one frame with the packet header; a raw send without it.
+    EXPECT_GT(Real("network_send_packet", {client, buffer, 12}), 12);
+    EXPECT_GT(Real("network_send_raw", {accepted, buffer, 4}), 0);
+    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 3; }));
+    std::map<double, std::string> byId;
+    for (size_t i = 1; i < g_events.size(); ++i) byId[g_events[i].Number("id")] = AsText(g_events[i].payload);
+    EXPECT_EQ(byId[accepted], "over the web");
+    EXPECT_EQ(byId[client], "over");
+}
+
+TEST_F(NetworkBuiltinsTest, APeerLengthOverTheMaximumClosesTheConnectionButKeepsTheSocket) {
+    NetworkSettings small = Network_Settings();
+    small.maxPacketBytes = 1024;
+    Network_SetSettings(&small);
+    int32_t socket = -1;
+    const int peer = ConnectedSocket(&socket);
+    ASSERT_GE(peer, 0);
+    Bytes hostile;
+    PutLE32(hostile, kPacketMarker);
+    PutLE32(hostile, kPacketHeaderSize);
+    PutLE32(hostile, 5000);
+    hostile.resize(hostile.size() + 64, 'x');
+    RawWrite(peer, hostile);
+    ASSERT_TRUE(PollUntil([&] { return SocketOf(socket)->handle == -1; }));
+    Network_SetSettings(nullptr);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(Network_Table()[socket].inUse);  // the script still owns its handle
+    EXPECT_TRUE(RawRead(peer, 1).empty());       // the peer sees the end
+    EXPECT_FALSE(SocketOf(socket)->dropConnection);
+    EXPECT_EQ(SocketOf(socket)->streamPending.length, 0);
+    // The same socket connects again and reads packets as before.
+    int32_t port = 0;
+    const int listenFd = Keep(RawListen(&port));
+    ASSERT_EQ(Real("network_connect_raw", {socket, "127.0.0.1", port}), 0);
+    const int second = Keep(RawAccept(listenFd));
+    ASSERT_GE(second, 0);
+    RawWrite(second, Packet("fine"));
+    ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+    EXPECT_EQ(g_events[0].Number("id"), socket);
+    EXPECT_EQ(AsText(g_events[0].payload), "fine");
+}
+
+TEST_F(NetworkBuiltinsTest, ReliableUdpSendsThroughTheBuiltInReachTheReceiverOnce) {
+    const int32_t receiver = static_cast<int32_t>(Real("network_create_socket_ext", {kSocketUdp, 0}));
+    const int32_t sender = static_cast<int32_t>(Real("network_create_socket", {kSocketUdp}));
+    ASSERT_EQ(Real("network_set_config", {2, receiver}), 0);
+    ASSERT_EQ(Real("network_set_config", {2, sender}), 0);
+    const int32_t port = LocalPort(SocketOf(receiver));
+    const int32_t buffer = MakeBuffer("sure");
+    // The payload's size comes back; the header is the reliable layer's.
+    EXPECT_EQ(Real("network_send_udp", {sender, "127.0.0.1", port, buffer, 4}), 4);
+    EXPECT_EQ(Real("network_send_udp", {sender, "127.0.0.1", port, buffer, 400}), 4);  // clamped
+    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 2; }));
+    for (const SeenEvent& e : g_events) {
+        EXPECT_EQ(e.Number("id"), receiver);
+        EXPECT_EQ(AsText(e.payload), "sure");
+    }
+    // The raw form bypasses the reliable layer: its 4 bytes reach a reliable
+    // receiver as a datagram too short to carry the layer's header.
+    g_events.clear();
+    EXPECT_EQ(Real("network_send_udp_raw", {sender, "127.0.0.1", port, buffer, 4}), 4);
+    ASSERT_TRUE(PollUntil([] { return g_console.find("RELY: malformed") != std::string::npos; })) << g_console;
+    EXPECT_TRUE(g_events.empty());
+    // Destroying the sender forgets what it still waits to have acknowledged.
+    builtincall::ExpectUndefined("network_destroy", {sender});
+    builtincall::ExpectUndefined("network_destroy", {receiver});
+    EXPECT_EQ(Rely_PendingCount(), 0);
 }
 
 }  // namespace test_network_builtins
