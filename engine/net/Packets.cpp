@@ -8,41 +8,18 @@
 #include "engine/net/Network.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
+#include "engine/net/WireBytes.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
 
-uint32_t ReadLE32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void WriteLE32(uint8_t* p, uint32_t value) {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-    p[2] = static_cast<uint8_t>(value >> 16);
-    p[3] = static_cast<uint8_t>(value >> 24);
-}
-
-// Grows a memory-manager block to at least `needed` bytes; false (the block
-// unchanged) when memory runs out or the size does not fit an int32.
-bool GrowBlock(uint8_t** block, int32_t* capacity, int64_t needed) {
-    if (needed <= *capacity) return true;
-    if (needed > INT32_MAX) return false;
-    void* grown = MM_REALLOC(*block, static_cast<size_t>(needed));
-    if (!grown) return false;
-    *block = static_cast<uint8_t*>(grown);
-    *capacity = static_cast<int32_t>(needed);
-    return true;
-}
-
 // A tail shorter than a header that may be the start of one: its bytes agree
 // with a marker and, where present, with the header-length word after it.
 bool StartsLikeHeader(const uint8_t* bytes, int64_t length, uint32_t marker, uint32_t word) {
     uint8_t header[8];
-    WriteLE32(header, marker);
-    WriteLE32(header + 4, word);
+    Wire_Put32(header, marker);
+    Wire_Put32(header + 4, word);
     const int64_t compared = length < 8 ? length : 8;
     return std::memcmp(bytes, header, static_cast<size_t>(compared)) == 0;
 }
@@ -128,7 +105,7 @@ void PendingBytes::Keep(const uint8_t* keepBytes, int32_t keepLength) {
         length = keepLength;
         return;
     }
-    if (!GrowBlock(&bytes, &capacity, keepLength)) {
+    if (!Net_GrowBlock(&bytes, &capacity, keepLength)) {
         length = 0;
         return;
     }
@@ -149,7 +126,7 @@ bool PendingBytes::Append(const uint8_t* moreBytes, int32_t moreLength) {
         // The new bytes may lie in our own storage, which a grow moves.
         const bool inside = bytes && moreBytes >= bytes && moreBytes < bytes + capacity;
         const ptrdiff_t offset = inside ? moreBytes - bytes : 0;
-        if (!GrowBlock(&bytes, &capacity, grown)) return false;
+        if (!Net_GrowBlock(&bytes, &capacity, grown)) return false;
         if (inside) moreBytes = bytes + offset;
     }
     std::memmove(bytes + length, moreBytes, static_cast<size_t>(moreLength));
@@ -312,10 +289,10 @@ bool znSocket::AnswerGreeting(int32_t timeoutMs, const uint8_t* bytes, int32_t l
     if (length != kGreetingSize || !bytes) return false;
     if (std::memcmp(bytes, kGreeting, kGreetingSize) != 0) return false;
     uint8_t reply[kReplySize];
-    WriteLE32(reply, kReplyWord1);
-    WriteLE32(reply + 4, kReplyWord2);
-    WriteLE32(reply + 8, kReplySize);
-    WriteLE32(reply + 12, 0);
+    Wire_Put32(reply, kReplyWord1);
+    Wire_Put32(reply + 4, kReplyWord2);
+    Wire_Put32(reply + 8, kReplySize);
+    Wire_Put32(reply + 12, 0);
     const long sent = kind == kSocketWebSocket ? Send(reply, kReplySize, false) : SendBytes(reply, kReplySize);
     return sent >= 0;
 }
@@ -324,8 +301,8 @@ bool znSocket::CheckWelcome(int32_t timeoutMs) {
     uint8_t* bytes = nullptr;
     const int32_t n = ReadSync(timeoutMs, kAnswerSize, &bytes);
     if (n != kAnswerSize || !bytes) return false;
-    return ReadLE32(bytes) == kAnswerWord1 && ReadLE32(bytes + 4) == kAnswerWord2 &&
-           ReadLE32(bytes + 8) == static_cast<uint32_t>(kAnswerSize);
+    return Wire_Get32(bytes) == kAnswerWord1 && Wire_Get32(bytes + 4) == kAnswerWord2 &&
+           Wire_Get32(bytes + 8) == static_cast<uint32_t>(kAnswerSize);
 }
 
 int32_t znSocket::ReadSync(int32_t timeoutMs, int32_t wanted, uint8_t** outBytes) {
@@ -382,10 +359,10 @@ int32_t znSocket::ReadSync(int32_t timeoutMs, int32_t wanted, uint8_t** outBytes
 long znSocket::SendPacket(const void* bytes, int32_t length) {
     if (length < 0 || (length > 0 && !bytes)) return -1;
     const int64_t total = static_cast<int64_t>(length) + kPacketHeaderSize;
-    if (!GrowBlock(&sendBuffer, &sendCapacity, total)) return -1;
-    WriteLE32(sendBuffer, kPacketMarker);
-    WriteLE32(sendBuffer + 4, kPacketHeaderSize);
-    WriteLE32(sendBuffer + 8, static_cast<uint32_t>(length));
+    if (!Net_GrowBlock(&sendBuffer, &sendCapacity, total)) return -1;
+    Wire_Put32(sendBuffer, kPacketMarker);
+    Wire_Put32(sendBuffer + 4, kPacketHeaderSize);
+    Wire_Put32(sendBuffer + 8, static_cast<uint32_t>(length));
     if (length > 0) std::memcpy(sendBuffer + kPacketHeaderSize, bytes, static_cast<size_t>(length));
     if (Socket_State().networkDebug) {
         DebugConsole_Output("WRI : ");
@@ -401,10 +378,10 @@ int znSocket::FramePacket(const char* host, int32_t toPort, const void* bytes, i
         return result < 0 ? result : length;
     }
     const int64_t total = static_cast<int64_t>(length) + kPacketHeaderSize;
-    if (!GrowBlock(&sendBuffer, &sendCapacity, total)) return -1;
-    WriteLE32(sendBuffer, kPacketMarker);
-    WriteLE32(sendBuffer + 4, kPacketHeaderSize);
-    WriteLE32(sendBuffer + 8, static_cast<uint32_t>(length));
+    if (!Net_GrowBlock(&sendBuffer, &sendCapacity, total)) return -1;
+    Wire_Put32(sendBuffer, kPacketMarker);
+    Wire_Put32(sendBuffer + 4, kPacketHeaderSize);
+    Wire_Put32(sendBuffer + 8, static_cast<uint32_t>(length));
     if (length > 0) std::memcpy(sendBuffer + kPacketHeaderSize, bytes, static_cast<size_t>(length));
     const int result = SendTo(host, toPort, sendBuffer, static_cast<int32_t>(total));
     return result < 0 ? result : static_cast<int>(total);
@@ -481,10 +458,10 @@ bool znSocket::NextPacket(const uint8_t** cursor, const uint8_t** end, const uin
     int64_t needed = 0;  // a header's full length, when it is one
     const int64_t maxBytes = Network_Settings().maxPacketBytes;
     if (left >= kPacketHeaderSize) {
-        const uint32_t marker = ReadLE32(p);
-        const uint32_t word = ReadLE32(p + 4);
+        const uint32_t marker = Wire_Get32(p);
+        const uint32_t word = Wire_Get32(p + 4);
         if (marker == kPacketMarker && word == kPacketHeaderSize) {
-            const int64_t payload = ReadLE32(p + 8);
+            const int64_t payload = Wire_Get32(p + 8);
             if (payload > maxBytes) {
                 DebugConsole_Output("Socket(%d): packet length %lld is over the maximum of %lld, closing the "
                                     "connection.\n",
@@ -495,7 +472,7 @@ bool znSocket::NextPacket(const uint8_t** cursor, const uint8_t** end, const uin
             }
             needed = kPacketHeaderSize + payload;
         } else if (marker == kDebugPacketMarker && word == kDebugPacketWord) {
-            const int64_t total = ReadLE32(p + 8);
+            const int64_t total = Wire_Get32(p + 8);
             if (total < kPacketHeaderSize || total > maxBytes) {
                 DebugConsole_Output("Socket(%d): debugger packet length %lld is invalid, closing the connection.\n",
                                     id, static_cast<long long>(total));
@@ -505,9 +482,11 @@ bool znSocket::NextPacket(const uint8_t** cursor, const uint8_t** end, const uin
             }
             needed = total;
         }
-    } else if (headerStream && (StartsLikeHeader(p, left, kPacketMarker, kPacketHeaderSize) ||
-                                StartsLikeHeader(p, left, kDebugPacketMarker, kDebugPacketWord))) {
-        // The start of a header cut by the read: wait for the rest.
+    } else if (headerStream && kind != kSocketWebSocket &&
+               (StartsLikeHeader(p, left, kPacketMarker, kPacketHeaderSize) ||
+                StartsLikeHeader(p, left, kDebugPacketMarker, kDebugPacketWord))) {
+        // The start of a header cut by the read: wait for the rest. A
+        // WebSocket message is whole already, so a short one is a packet.
         needed = kPacketHeaderSize;
     }
     if (needed > 0) {
@@ -540,14 +519,14 @@ void znSocket::DeliverPacket(int32_t length, const uint8_t* bytes) {
         DebugConsole_Output("RCV : ");
         Socket_HexDump(bytes, length);
     }
-    if (!GrowBlock(&packetCopy, &packetCopyCapacity, length)) return;
+    if (!Net_GrowBlock(&packetCopy, &packetCopyCapacity, length)) return;
     if (length > 0) std::memcpy(packetCopy, bytes, static_cast<size_t>(length));
 
     const uint8_t* payload = packetCopy;
     int32_t payloadLength = length;
-    if (length >= static_cast<int32_t>(kPacketHeaderSize) && ReadLE32(packetCopy) == kPacketMarker &&
-        ReadLE32(packetCopy + 4) == kPacketHeaderSize) {
-        const int64_t claimed = ReadLE32(packetCopy + 8);
+    if (length >= static_cast<int32_t>(kPacketHeaderSize) && Wire_Get32(packetCopy) == kPacketMarker &&
+        Wire_Get32(packetCopy + 4) == kPacketHeaderSize) {
+        const int64_t claimed = Wire_Get32(packetCopy + 8);
         // A datagram claiming more than it holds is handed over whole.
         if (claimed <= static_cast<int64_t>(length) - kPacketHeaderSize) {
             payload = packetCopy + kPacketHeaderSize;

@@ -18,6 +18,7 @@
 #include "engine/io/Checksums.h"
 #include "engine/net/Network.h"
 #include "engine/net/Socket.h"
+#include "engine/net/WireBytes.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -73,18 +74,6 @@ float SecondsSince(int64_t now, int64_t then) {
     return static_cast<float>(static_cast<double>(now - then) / 1000000.0);
 }
 
-void PutU32(uint8_t* at, uint32_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
-
-uint32_t GetU32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-           (static_cast<uint32_t>(at[3]) << 24);
-}
-
 uint32_t TakeSequence() {
     const uint32_t sequence = g_rely.nextSequence++;
     if (g_rely.nextSequence == 0) g_rely.nextSequence = 1;
@@ -93,11 +82,11 @@ uint32_t TakeSequence() {
 
 // Header with type and number, then the checksum over everything after it.
 void WriteHeader(uint8_t* datagram, int32_t size, uint8_t type, uint32_t sequence) {
-    PutU32(datagram, 0);
+    Wire_Put32(datagram, 0);
     datagram[4] = type;
     datagram[5] = datagram[6] = datagram[7] = 0;
-    PutU32(datagram + 8, sequence);
-    PutU32(datagram, CRC32_Bytes(datagram + 4, static_cast<size_t>(size) - 4));
+    Wire_Put32(datagram + 8, sequence);
+    Wire_Put32(datagram, CRC32_Bytes(datagram + 4, static_cast<size_t>(size) - 4));
 }
 
 const char* Text(const char* address) { return address ? address : ""; }
@@ -201,7 +190,7 @@ RelyPeer* Rely_FindPeer(const char* address, int32_t port, int32_t socketId) {
 void Rely_SendAcks(RelyPeer* peer, const uint32_t* numbers, int32_t count) {
     uint8_t datagram[kRelyHeaderSize + 4 * kRelyRingSize];
     const int32_t size = kRelyHeaderSize + 4 * count;
-    for (int32_t i = 0; i < count; ++i) PutU32(datagram + kRelyHeaderSize + 4 * i, numbers[i]);
+    for (int32_t i = 0; i < count; ++i) Wire_Put32(datagram + kRelyHeaderSize + 4 * i, numbers[i]);
     const uint32_t sequence = TakeSequence();
     WriteHeader(datagram, size, kRelyAck, sequence);
     Rely_SendRaw(peer->socketId, peer->address, peer->port, datagram, size);
@@ -342,12 +331,12 @@ const uint8_t* Rely_Unwrap(int32_t socketId, const uint8_t* bytes, int32_t lengt
         DebugConsole_Output("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, port);
         return nullptr;
     }
-    if (CRC32_Bytes(bytes + 4, static_cast<size_t>(length) - 4) != GetU32(bytes)) {
+    if (CRC32_Bytes(bytes + 4, static_cast<size_t>(length) - 4) != Wire_Get32(bytes)) {
         DebugConsole_Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n", address, port);
         return nullptr;
     }
     const uint8_t type = bytes[4];
-    const uint32_t sequence = GetU32(bytes + 8);
+    const uint32_t sequence = Wire_Get32(bytes + 8);
     switch (type) {
         case kRelyPlain:
             *outLength = length - 8;
@@ -361,7 +350,7 @@ const uint8_t* Rely_Unwrap(int32_t socketId, const uint8_t* bytes, int32_t lengt
             // Whole numbers only: a tail of 1-3 bytes is ignored.
             const int32_t count = (length - kRelyHeaderSize) / 4;
             for (int32_t i = 0; i < count; ++i)
-                Rely_Acknowledge(GetU32(bytes + kRelyHeaderSize + 4 * i), address, port, socketId);
+                Rely_Acknowledge(Wire_Get32(bytes + kRelyHeaderSize + 4 * i), address, port, socketId);
             return nullptr;
         }
         default:

@@ -1,5 +1,6 @@
 // Servers: accepting clients, their handshake, their packets, disconnects.
 #include "engine/net/Server.h"
+#include "engine/net/WireBytes.h"
 
 #include <cstring>
 
@@ -64,18 +65,6 @@ private:
     ActivePass* pass_ = nullptr;
     uint64_t serial_ = 0;
 };
-
-uint32_t ReadWord(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void WriteWord(uint8_t* bytes, uint32_t word) {
-    bytes[0] = static_cast<uint8_t>(word);
-    bytes[1] = static_cast<uint8_t>(word >> 8);
-    bytes[2] = static_cast<uint8_t>(word >> 16);
-    bytes[3] = static_cast<uint8_t>(word >> 24);
-}
 
 bool IsStreamKind(int32_t kind) { return kind == kSocketTcp || kind == 3 || kind == kSocketWebSocket; }
 
@@ -400,12 +389,12 @@ void znServer::HandleData(znSocket* client, const uint8_t* bytes, int32_t length
         AcceptUpgrade(client, bytes, length);
         return;
     case kClientGreeted: {
-        if (length >= 12 && ReadWord(bytes) == kReplyWord1 && ReadWord(bytes + 4) == kReplyWord2 &&
-            ReadWord(bytes + 8) == static_cast<uint32_t>(kReplySize)) {
+        if (length >= 12 && Wire_Get32(bytes) == kReplyWord1 && Wire_Get32(bytes + 4) == kReplyWord2 &&
+            Wire_Get32(bytes + 8) == static_cast<uint32_t>(kReplySize)) {
             uint8_t answer[kAnswerSize];
-            WriteWord(answer, kAnswerWord1);
-            WriteWord(answer + 4, kAnswerWord2);
-            WriteWord(answer + 8, static_cast<uint32_t>(kAnswerSize));
+            Wire_Put32(answer, kAnswerWord1);
+            Wire_Put32(answer + 4, kAnswerWord2);
+            Wire_Put32(answer + 8, static_cast<uint32_t>(kAnswerSize));
             if (kind == kSocketWebSocket)
                 client->Send(answer, kAnswerSize, false);
             else
@@ -431,8 +420,8 @@ void znServer::HandleData(znSocket* client, const uint8_t* bytes, int32_t length
         break;
     }
     if (IsStreamKind(kind) && client->clientState != kClientConnected) return;
-    if (client->isDebugger && length >= 8 && ReadWord(bytes) == kDebugPacketMarker &&
-        ReadWord(bytes + 4) == kDebugPacketWord) {
+    if (client->isDebugger && length >= 8 && Wire_Get32(bytes) == kDebugPacketMarker &&
+        Wire_Get32(bytes + 4) == kDebugPacketWord) {
         if (client->debugBuffer) client->debugBuffer->Seek(kBufferSeekStart, 0);
         if (g_debuggerHooks.packet) g_debuggerHooks.packet(client, bytes, length);
         return;

@@ -1,6 +1,7 @@
 // The socket class: life, connects, server-side set-up, reads and sends, and
 // the module's free functions (start-up, name resolution, error texts, dumps).
 #include "engine/net/Socket.h"
+#include "engine/net/WireBytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,47 +23,6 @@ constexpr int32_t kStreamGrowth = 16384;
 constexpr int32_t kDatagramGrowth = 32768;
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 
-// Grows a block to at least `size` bytes, keeping its contents; false (block
-// unchanged) when memory runs out.
-bool GrowBlock(uint8_t** block, int32_t* capacity, int64_t size) {
-    if (size <= *capacity) return true;
-    if (size > INT32_MAX) return false;
-    void* grown = MM_REALLOC(*block, static_cast<size_t>(size));
-    if (!grown) return false;
-    *block = static_cast<uint8_t*>(grown);
-    *capacity = static_cast<int32_t>(size);
-    return true;
-}
-
-// The send queue: bytes the kernel did not take yet, oldest first.
-bool QueueAppend(PendingBytes& queue, const uint8_t* bytes, int32_t length) {
-    if (length <= 0) return true;
-    const int64_t needed = static_cast<int64_t>(queue.length) + length;
-    if (needed > queue.capacity) {
-        int64_t wanted = queue.capacity > 0 ? static_cast<int64_t>(queue.capacity) * 2 : 4096;
-        if (wanted < needed) wanted = needed;
-        if (wanted > INT32_MAX) wanted = needed;
-        if (!GrowBlock(&queue.bytes, &queue.capacity, wanted)) return false;
-    }
-    std::memcpy(queue.bytes + queue.length, bytes, static_cast<size_t>(length));
-    queue.length += length;
-    return true;
-}
-
-void QueueConsume(PendingBytes& queue, int32_t n) {
-    if (n >= queue.length) {
-        queue.length = 0;
-        return;
-    }
-    std::memmove(queue.bytes, queue.bytes + n, static_cast<size_t>(queue.length - n));
-    queue.length -= n;
-}
-
-void QueueFree(PendingBytes& queue) {
-    if (queue.bytes) MM_FREE(queue.bytes);
-    queue = PendingBytes{};
-}
-
 void FreeBlock(uint8_t*& block) {
     if (block) MM_FREE(block);
     block = nullptr;
@@ -77,6 +37,16 @@ void CloseHandle(int& handle) {
 }
 
 }  // namespace
+
+bool Net_GrowBlock(uint8_t** block, int32_t* capacity, int64_t needed) {
+    if (needed <= *capacity) return true;
+    if (needed > INT32_MAX) return false;
+    void* grown = MM_REALLOC(*block, static_cast<size_t>(needed));
+    if (!grown) return false;
+    *block = static_cast<uint8_t*>(grown);
+    *capacity = static_cast<int32_t>(needed);
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Life
@@ -102,7 +72,7 @@ znSocket::~znSocket() {
     CloseHandle(broadcastHandle);
     streamPending.Free();
     wsPending.Free();
-    QueueFree(sendQueue);
+    sendQueue.Free();
     delete debugBuffer;
     debugBuffer = nullptr;
 }
@@ -185,6 +155,11 @@ int znSocket::Connect(const char* host, int32_t toPort) {
     port = toPort;
     dropConnection = false;
     sendQueue.length = 0;
+    // A new connection: nothing an earlier one left half read belongs to it.
+    streamPending.length = 0;
+    wsPending.length = 0;
+    wsMessageLength = 0;
+    headerStream = false;
 
     if (handle == -1) handle = NetHost().open(false);
     if (handle == -1) {
@@ -395,7 +370,7 @@ long znSocket::SendBytes(const void* bytes, int32_t length) {
     // Order matters: with bytes still queued, new ones go behind them.
     if (sendQueue.length > 0) {
         if (!FlushSends()) return -1;
-        if (sendQueue.length > 0) return QueueAppend(sendQueue, data, length) ? length : -1;
+        if (sendQueue.length > 0) return sendQueue.Append(data, length) ? length : -1;
     }
     long sent = NetHost().send(handle, data, static_cast<size_t>(length));
     if (sent < 0) {
@@ -403,7 +378,7 @@ long znSocket::SendBytes(const void* bytes, int32_t length) {
         sent = 0;
     }
     if (sent < length) {
-        if (!QueueAppend(sendQueue, data + sent, static_cast<int32_t>(length - sent))) return -1;
+        if (!sendQueue.Append(data + sent, static_cast<int32_t>(length - sent))) return -1;
     }
     return length;
 }
@@ -424,7 +399,7 @@ bool znSocket::FlushSends() {
             return false;
         }
         if (sent == 0) return true;
-        QueueConsume(sendQueue, static_cast<int32_t>(sent));
+        sendQueue.Consume(static_cast<int32_t>(sent));
     }
     return true;
 }
@@ -452,7 +427,7 @@ int32_t znSocket::ReadAvailable(int32_t maxPerCall) {
         if (available <= 0) break;
         if (available > room) {
             const int64_t grown = static_cast<int64_t>(recvCapacity) + (available - room) + kStreamGrowth;
-            if (!GrowBlock(&recvBuffer, &recvCapacity, grown)) break;
+            if (!Net_GrowBlock(&recvBuffer, &recvCapacity, grown)) break;
             room = recvCapacity - position;
         }
         int32_t chunk = room;
@@ -476,7 +451,7 @@ void znSocket::ReceiveDatagrams() {
         if (next > recvCapacity) {
             // Grows in whole steps so the datagram fits; a cut datagram is lost.
             const int64_t steps = (static_cast<int64_t>(next) - recvCapacity + kDatagramGrowth - 1) / kDatagramGrowth;
-            if (!GrowBlock(&recvBuffer, &recvCapacity, recvCapacity + steps * kDatagramGrowth)) return;
+            if (!Net_GrowBlock(&recvBuffer, &recvCapacity, recvCapacity + steps * kDatagramGrowth)) return;
         }
         char from[16];
         int32_t fromPort = 0;

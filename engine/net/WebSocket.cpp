@@ -15,6 +15,7 @@
 #include "engine/io/Checksums.h"
 #include "engine/net/Network.h"
 #include "engine/net/Server.h"
+#include "engine/net/WireBytes.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -63,25 +64,6 @@ void RandomBytes(uint8_t* out, size_t count) {
         out += take;
         count -= take;
     }
-}
-
-// Grows an engine block to at least `need` bytes; false when memory runs out
-// (the old block stays).
-bool GrowBlock(uint8_t** block, int32_t* capacity, int64_t need) {
-    if (need <= *capacity) return true;
-    if (need > INT32_MAX) return false;
-    void* grown = MM_REALLOC(*block, static_cast<size_t>(need));
-    if (!grown) return false;
-    *block = static_cast<uint8_t*>(grown);
-    *capacity = static_cast<int32_t>(need);
-    return true;
-}
-
-void PutLE32(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
@@ -179,7 +161,7 @@ int64_t BuildFrame(znSocket* socket, uint8_t byte0, bool withHeader, const void*
     int64_t payload = static_cast<int64_t>(length) + (withHeader ? kPacketHeaderSize : 0);
     int32_t headerSize = WebSocket_FrameHeaderSize(payload, masked);
     int64_t total = payload + headerSize;
-    if (!GrowBlock(&socket->sendBuffer, &socket->sendCapacity, total)) return -1;
+    if (!Net_GrowBlock(&socket->sendBuffer, &socket->sendCapacity, total)) return -1;
     uint8_t* out = socket->sendBuffer;
     out[0] = byte0;
     const uint8_t maskBit = masked ? 0x80 : 0;
@@ -204,9 +186,9 @@ int64_t BuildFrame(znSocket* socket, uint8_t byte0, bool withHeader, const void*
     }
     uint8_t* body = out + at;
     if (withHeader) {
-        PutLE32(body, kPacketMarker);
-        PutLE32(body + 4, kPacketHeaderSize);
-        PutLE32(body + 8, static_cast<uint32_t>(length));
+        Wire_Put32(body, kPacketMarker);
+        Wire_Put32(body + 4, kPacketHeaderSize);
+        Wire_Put32(body + 8, static_cast<uint32_t>(length));
     }
     if (length > 0) std::memcpy(body + (withHeader ? kPacketHeaderSize : 0), bytes, static_cast<size_t>(length));
     if (masked) {
@@ -281,7 +263,7 @@ struct ByteStore {
     }
     bool Add(const uint8_t* more, int32_t count) {
         if (count <= 0) return true;
-        if (!GrowBlock(&bytes, &capacity, static_cast<int64_t>(length) + count)) return false;
+        if (!Net_GrowBlock(&bytes, &capacity, static_cast<int64_t>(length) + count)) return false;
         std::memcpy(bytes + length, more, static_cast<size_t>(count));
         length += count;
         return true;
@@ -522,7 +504,7 @@ bool znSocket::NextMessage(const uint8_t** cursor, const uint8_t** end, const ui
                     id, static_cast<long long>(collected), static_cast<long long>(maxBytes));
                 break;
             }
-            if (!GrowBlock(&wsMessage, &wsMessageCapacity, collected)) {
+            if (!Net_GrowBlock(&wsMessage, &wsMessageCapacity, collected)) {
                 DebugConsole_Output("Socket(%d): Out of memory reading WebSocket frames.\n", id);
                 break;
             }

@@ -301,6 +301,21 @@ TEST(PacketCut, EveryShortPrefixOfAHeaderWaitsOnAHeaderStream) {
     }
 }
 
+// A WebSocket message arrives whole, so a short one that merely starts like a
+// header is a packet of its own, not the start of one.
+TEST(PacketCut, AShortWebSocketMessageIsAPacketEvenWhenItStartsLikeAHeader) {
+    const Bytes hello = Packet("hello");
+    for (size_t length = 1; length < kPacketHeaderSize; ++length) {
+        znSocket socket(kSocketWebSocket);
+        socket.headerStream = true;
+        const Bytes message(hello.begin(), hello.begin() + static_cast<ptrdiff_t>(length));
+        const CutResult r = Cut(socket, message, {});
+        ASSERT_EQ(r.packets.size(), 1u) << "length " << length;
+        EXPECT_EQ(r.packets[0], message) << "length " << length;
+        EXPECT_EQ(r.pending, 0) << "length " << length;
+    }
+}
+
 TEST(PacketCut, BytesAfterAPartialPacketStayInTheirOrderAcrossManyReads) {
     // One byte a read: every packet comes out once, whole and in order.
     Bytes stream;
@@ -1115,6 +1130,17 @@ TEST_F(PacketSocketTest, AServersClientGetsSplitPacketsWholeAndIsDroppedForAHost
     EXPECT_NE(g_console.find("closing the connection"), std::string::npos) << g_console;
     ::close(client);
     Network_DestroySlot(serverSlot);
+}
+
+// A raw connect after a handshake connection starts clean: no header rule and
+// no half packet of the old stream.
+TEST_F(PacketSocketTest, ARawConnectForgetsWhatTheLastConnectionLeft) {
+    const Bytes hello = Packet("hello");
+    socket_->headerStream = true;
+    socket_->streamPending.Keep(hello.data(), 5);
+    ConnectToPeer();
+    EXPECT_FALSE(socket_->headerStream);
+    EXPECT_EQ(socket_->streamPending.length, 0);
 }
 
 }  // namespace test_packets
