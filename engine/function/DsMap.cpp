@@ -307,6 +307,7 @@ DsMapNode* CDS_HashMap::Append(const ScriptValue& key, const ScriptValue& value,
     b.last = node;
     b.filter |= DsMap_FilterBit(hash);
     ++m_count;
+    ++m_shape;
     return node;
 }
 
@@ -372,6 +373,7 @@ void CDS_HashMap::Delete(const ScriptValue& key) {
     if (b.last == node) b.last = previous;
     if (!b.first) b.filter = 0;
     --m_count;
+    ++m_shape;
     node->entry.key.Free();
     node->entry.value.Free();
     MM_FREE(node);
@@ -451,7 +453,10 @@ void CDS_HashMap::VisitValues(DsValueVisitor visit, void* context) const {
 
 void CDS_HashMap::Empty(bool destroyOwned) {
     if (!m_buckets) return;
-    for (int32_t b = 0; b <= m_mask; ++b) {
+    // Emptied buckets already hold no links and no filter bits, so the walk
+    // ends with the last node: a large map holding a few entries (the
+    // networking map) is emptied in a few steps.
+    for (int32_t b = 0; b <= m_mask && m_count > 0; ++b) {
         DsMapNode* n = m_buckets[b].first;
         m_buckets[b].first = nullptr;
         m_buckets[b].last = nullptr;
@@ -467,6 +472,7 @@ void CDS_HashMap::Empty(bool destroyOwned) {
         }
     }
     m_count = 0;
+    ++m_shape;
 }
 
 void CDS_HashMap::Clear() {

@@ -64,6 +64,10 @@ public:
     // A number no other map of this process has had: a handle whose map was
     // destroyed and whose slot and memory went to a new map shows a new one.
     uint64_t Serial() const { return m_serial; }
+    // Moves on whenever an entry is added or removed (values changed in place
+    // leave it): a filler that finds it where it left it knows the map still
+    // holds exactly its keys, in its order.
+    uint64_t Shape() const { return m_shape; }
     int32_t BucketCount() const { return m_mask + 1; }
     int32_t Mask() const { return m_mask; }
     bool IsUsable() const { return m_buckets != nullptr; }
@@ -128,6 +132,7 @@ private:
     int32_t m_mask = 0;
     int32_t m_count = 0;
     uint64_t m_serial = 0;
+    uint64_t m_shape = 0;
 };
 
 // ---------------------------------------------------------------------------

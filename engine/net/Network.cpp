@@ -3,6 +3,7 @@
 #include "engine/net/Network.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/buffer/Buffer.h"
@@ -12,6 +13,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/function/DsMap.h"
+#include "engine/function/DsTables.h"
 #include "engine/net/Reliable.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
@@ -133,19 +135,6 @@ const ScriptValue& KeyValue(EventKey key) {
         return values;
     }();
     return keys[key];
-}
-
-// The keys of one event go in under one hold of the map lock.
-void AddReal(CDS_HashMap* map, EventKey key, double number) {
-    ScriptValue value{};
-    value.SetReal(number);
-    map->Add(KeyValue(key), value);
-}
-void AddText(CDS_HashMap* map, EventKey key, const char* text) {
-    ScriptValue value;
-    value.SetNewString(text ? text : "");
-    map->Add(KeyValue(key), value);
-    value.Free();
 }
 
 int32_t CreateSocketEntry(int32_t kind) {
@@ -381,56 +370,121 @@ void Network_ForgetEventMap() {
     g_mapSerial = 0;
 }
 
+namespace {
+
+// One key of an event and its value: a string when `text` is set, else a number.
+struct EventField {
+    EventKey key;
+    double number;
+    const char* text;
+};
+
+// What the last fill left: when the map still shows it (same map, no entry
+// added or removed since) it holds exactly those keys in that order.
+EventKey g_filledKeys[6];
+int32_t g_filledCount = -1;
+uint64_t g_filledShape = 0;
+
+bool StillAsFilled(const CDS_HashMap* map, const EventField* fields, int32_t count) {
+    if (count != g_filledCount || map->Shape() != g_filledShape || map->Size() != count) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (fields[i].key != g_filledKeys[i]) return false;
+    return true;
+}
+
+// A value as emptying the map and adding it again would leave it; owned
+// structures the script put there go as they would with the emptying.
+void ReplaceValue(ScriptValue& value, const EventField& field) {
+    if (field.text) {
+        const char* old = value.GetStringText();
+        if (old && std::strcmp(old, field.text) == 0) return;
+        DsValue_DestroyOwned(value);
+        value.SetString(field.text);
+        return;
+    }
+    DsValue_DestroyOwned(value);
+    value.SetReal(field.number);
+}
+
+// Empties the networking map (making it anew when the script destroyed it)
+// and puts one event's keys in, in their order. An event with the previous
+// event's keys replaces the values in place: the same map as emptying and
+// adding again, without freeing and making every entry per event.
+void FillEventMap(const EventField* fields, int32_t count) {
+    MutexLock lock(DsMutex);
+    CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+    if (map && map->Serial() == g_mapSerial && StillAsFilled(map, fields, count)) {
+        bool replaced = true;
+        for (int32_t i = 0; i < count && replaced; ++i) {
+            DsMapEntry* entry = map->Find(KeyValue(fields[i].key));
+            if (entry)
+                ReplaceValue(entry->value, fields[i]);
+            else
+                replaced = false;
+        }
+        if (replaced) return;
+    }
+    Network_ResetEventMap();
+    map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
+    g_filledCount = -1;
+    if (!map) return;
+    for (int32_t i = 0; i < count; ++i) {
+        ScriptValue value{};
+        if (fields[i].text)
+            value.SetNewString(fields[i].text);
+        else
+            value.SetReal(fields[i].number);
+        map->Add(KeyValue(fields[i].key), value);
+        value.Free();
+        g_filledKeys[i] = fields[i].key;
+    }
+    g_filledCount = count;
+    g_filledShape = map->Shape();
+}
+
+}  // namespace
+
 void Network_PostEvent(int32_t serverId, int32_t clientId, int32_t port, int32_t otherPort, const char* ip,
                        bool connected) {
-    {
-        MutexLock lock(DsMutex);
-        Network_ResetEventMap();
-        CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
-        if (!map) return;
-        AddReal(map, kKeyType, connected ? kNetworkEventConnect : kNetworkEventDisconnect);
-        AddReal(map, kKeyId, serverId);
-        AddReal(map, kKeySocket, clientId);
-        AddReal(map, kKeyPort, port);
-        AddReal(map, kKeyOtherPort, otherPort);
-        AddText(map, kKeyIp, ip);
-    }
+    const EventField fields[] = {
+        {kKeyType, connected ? double{kNetworkEventConnect} : double{kNetworkEventDisconnect}, nullptr},
+        {kKeyId, static_cast<double>(serverId), nullptr},
+        {kKeySocket, static_cast<double>(clientId), nullptr},
+        {kKeyPort, static_cast<double>(port), nullptr},
+        {kKeyOtherPort, static_cast<double>(otherPort), nullptr},
+        {kKeyIp, 0.0, ip ? ip : ""},
+    };
+    FillEventMap(fields, 6);
     PerformEvent();
 }
 
 void Network_PostDataEvent(int32_t id, int32_t bufferId, int32_t size) {
-    {
-        MutexLock lock(DsMutex);
-        Network_ResetEventMap();
-        CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
-        if (!map) return;
-        const SocketTableEntry* entry = EntryInUse(id);
-        const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-        AddReal(map, kKeyType, kNetworkEventData);
-        AddReal(map, kKeyId, id);
-        AddReal(map, kKeyBuffer, bufferId);
-        AddReal(map, kKeySize, size);
-        AddText(map, kKeyIp, socket ? socket->ip : "");
-        AddReal(map, kKeyPort, socket ? socket->port : 0);
-    }
+    const SocketTableEntry* entry = EntryInUse(id);
+    const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
+    const EventField fields[] = {
+        {kKeyType, double{kNetworkEventData}, nullptr},
+        {kKeyId, static_cast<double>(id), nullptr},
+        {kKeyBuffer, static_cast<double>(bufferId), nullptr},
+        {kKeySize, static_cast<double>(size), nullptr},
+        {kKeyIp, 0.0, socket ? socket->ip : ""},
+        {kKeyPort, socket ? static_cast<double>(socket->port) : 0.0, nullptr},
+    };
+    FillEventMap(fields, 6);
     PerformEvent();
 }
 
 void Network_PostConnectResult(int32_t id, bool succeeded) {
-    {
-        MutexLock lock(DsMutex);
-        Network_ResetEventMap();
-        CDS_HashMap* map = g_mapId >= 0 ? DsMap_Get(g_mapId) : nullptr;
-        if (!map) return;
-        const SocketTableEntry* entry = EntryInUse(id);
-        const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-        AddReal(map, kKeyType, kNetworkEventNonBlockingConnect);
-        AddReal(map, kKeySocket, id);
-        AddReal(map, kKeyId, id);
-        AddReal(map, kKeySucceeded, succeeded ? 1.0 : 0.0);
-        AddText(map, kKeyIp, socket ? socket->ip : "");
-        AddReal(map, kKeyPort, socket ? socket->port : 0);
-    }
+    const SocketTableEntry* entry = EntryInUse(id);
+    const znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
+    const EventField fields[] = {
+        {kKeyType, double{kNetworkEventNonBlockingConnect}, nullptr},
+        {kKeySocket, static_cast<double>(id), nullptr},
+        {kKeyId, static_cast<double>(id), nullptr},
+        {kKeySucceeded, succeeded ? 1.0 : 0.0, nullptr},
+        {kKeyIp, 0.0, socket ? socket->ip : ""},
+        {kKeyPort, socket ? static_cast<double>(socket->port) : 0.0, nullptr},
+    };
+    FillEventMap(fields, 6);
     PerformEvent();
 }
 

@@ -394,9 +394,7 @@ bool znSocket::ReceiveStream(znServer* server) {
     // A nested poll of this socket (from an event performed below) leaves the
     // bytes in the kernel for the next poll.
     if (IsReading(this)) return true;
-    const int pending = BytesAvailable();
-    if (pending <= 0) return false;
-    const int32_t got = ReadAvailable(pending);
+    const int32_t got = ReadAvailable(0);
     if (got <= 0) return false;
     ActiveReadScope scope(this);
 

@@ -1,11 +1,12 @@
 // Servers: accepting clients, their handshake, their packets, disconnects.
 #include "engine/net/Server.h"
-#include "engine/net/WireBytes.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/buffer/Buffer.h"
 #include "engine/net/Network.h"
+#include "engine/net/WireBytes.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -195,18 +196,20 @@ void PollStream(znServer& server, PassScope& pass) {
     // the clients for input. Sends that waited in a client's queue go first;
     // a client whose connection failed there, or that must be dropped, is
     // handled whether or not it is readable.
-    NetPollEntry entries[kClientSetCapacity];
+    // Left uninitialised: each poll fills only the entries it uses.
+    alignas(NetPollEntry) unsigned char entryStorage[sizeof(NetPollEntry) * kClientSetCapacity];
+    NetPollEntry* entries = reinterpret_cast<NetPollEntry*>(entryStorage);
     znSocket* polled[kClientSetCapacity];
     int16_t places[kClientSetCapacity];
     int count = 0;
     ClientSet& set = *server.clients;
-    for (int32_t place = 0; place < kClientSetCapacity; ++place) {
+    for (int32_t place = 0; place < set.top; ++place) {
         znSocket* socket = set.sockets[place];
         if (!socket) continue;
         if (socket != server.listener && socket->sendQueue.length > 0 && !socket->dropConnection &&
             !socket->FlushSends())
             socket->dropConnection = true;
-        entries[count] = NetPollEntry{};
+        new (&entries[count]) NetPollEntry{};
         entries[count].fd = socket->handle;
         entries[count].wantRead = true;
         polled[count] = socket;
@@ -276,6 +279,7 @@ void ClientSet::Add(znSocket* socket) {
     for (int32_t i = 0; i < capacity; ++i) {
         if (!sockets[i]) {
             sockets[i] = socket;
+            if (i >= top) top = i + 1;
             break;
         }
     }
@@ -290,6 +294,7 @@ bool ClientSet::Remove(znSocket* socket) {
     while (place < capacity && sockets[place] != socket) ++place;
     if (place == capacity || !socket) return false;
     sockets[place] = nullptr;
+    while (top > 0 && !sockets[top - 1]) --top;
     for (int32_t i = 0; i < handleCount; ++i) {
         if (handles[i] != socket->handle) continue;
         std::memmove(&handles[i], &handles[i + 1], sizeof handles[0] * static_cast<size_t>(handleCount - i - 1));

@@ -15,6 +15,7 @@ inline constexpr int32_t kServerMaxClients = 1014;
 struct ClientSet {
     int32_t capacity = kClientSetCapacity;
     int32_t handleCount = 0;
+    int32_t top = 0;  // one past the last place in use: polls look no further
     int handles[kClientSetCapacity] = {};
     znSocket* sockets[kClientSetCapacity] = {};
 

@@ -1,7 +1,6 @@
 // The socket class: life, connects, server-side set-up, reads and sends, and
 // the module's free functions (start-up, name resolution, error texts, dumps).
 #include "engine/net/Socket.h"
-#include "engine/net/WireBytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "engine/buffer/Buffer.h"
 #include "engine/net/Network.h"
 #include "engine/net/Reliable.h"
+#include "engine/net/WireBytes.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Timing.h"
@@ -20,6 +20,9 @@ namespace {
 constexpr int32_t kDatagramsPerCall = 256;
 constexpr int64_t kDatagramBytesPerCall = 4 * 1024 * 1024;
 constexpr int32_t kStreamGrowth = 16384;
+// What one stream read takes at most, so a peer sending faster than the
+// frame reads cannot hold the frame; the rest waits for the next poll.
+constexpr int32_t kStreamBytesPerCall = 4 * 1024 * 1024;
 constexpr int32_t kDatagramGrowth = 32768;
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 
@@ -420,13 +423,16 @@ long znSocket::RecvFrom(void* buffer, int32_t size, char outAddress[16], int32_t
 
 int32_t znSocket::ReadAvailable(int32_t maxPerCall) {
     if (!recvBuffer) return 0;
+    // Receive first and ask the kernel for its count only when the buffer is
+    // full: a short receive already says the socket is drained, and the count
+    // is a system call per read on the hot path.
     int32_t position = 0;
-    int32_t room = recvCapacity;
-    for (;;) {
-        const int available = BytesAvailable();
-        if (available <= 0) break;
-        if (available > room) {
-            const int64_t grown = static_cast<int64_t>(recvCapacity) + (available - room) + kStreamGrowth;
+    while (position < kStreamBytesPerCall) {
+        int32_t room = recvCapacity - position;
+        if (room <= 0) {
+            const int available = BytesAvailable();
+            if (available <= 0) break;
+            const int64_t grown = static_cast<int64_t>(recvCapacity) + available + kStreamGrowth;
             if (!Net_GrowBlock(&recvBuffer, &recvCapacity, grown)) break;
             room = recvCapacity - position;
         }
@@ -435,8 +441,7 @@ int32_t znSocket::ReadAvailable(int32_t maxPerCall) {
         const long n = Recv(recvBuffer + position, chunk);
         if (n <= 0) break;
         position += static_cast<int32_t>(n);
-        room -= static_cast<int32_t>(n);
-        if (n == maxPerCall) break;
+        if (n == maxPerCall || n < chunk) break;
     }
     return position;
 }

@@ -623,4 +623,59 @@ TEST_F(DsMap, SecureLoadWithoutAFileOrParse) {
     EXPECT_EQ(CallReal("ds_map_secure_load_buffer", {Real(0)}), -1);  // no buffer service
 }
 
+// The shape moves with every entry added or removed and with emptying, and
+// stays when only values change: fillers rely on it to reuse their entries.
+TEST(DsMapShape, MovesWithEntriesAddedOrRemovedOnly) {
+    CDS_HashMap map;
+    ScriptValue a{}, b{}, one{}, two{};
+    a.SetNewString("a");
+    b.SetNewString("b");
+    one.SetReal(1);
+    two.SetReal(2);
+    uint64_t shape = map.Shape();
+    auto moved = [&] {
+        const bool m = map.Shape() != shape;
+        shape = map.Shape();
+        return m;
+    };
+    map.Add(a, one);
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(map.Add(a, two));  // already there
+    EXPECT_FALSE(moved());
+    map.Replace(a, two);
+    EXPECT_FALSE(moved());
+    map.Set(a, one, nullptr);
+    EXPECT_FALSE(moved());
+    map.Replace(b, one);  // not there: added
+    EXPECT_TRUE(moved());
+    map.Delete(b);
+    EXPECT_TRUE(moved());
+    map.Delete(b);  // nothing to delete
+    EXPECT_FALSE(moved());
+    map.Clear();
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(map.Size(), 0);
+    a.Free();
+    b.Free();
+}
+
+// Emptying stops at the last entry; every bucket is still usable afterwards.
+TEST(DsMapShape, AnEmptiedMapTakesEntriesInEveryBucketAgain) {
+    CDS_HashMap map(8);
+    std::vector<ScriptValue> keys(40);
+    ScriptValue v{};
+    v.SetReal(3);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i].SetNewString(("k" + std::to_string(i)).c_str());
+        map.Add(keys[i], v);
+    }
+    map.Clear();
+    EXPECT_EQ(map.FirstNode(), nullptr);
+    for (const ScriptValue& k : keys) EXPECT_EQ(map.Find(k), nullptr);
+    for (const ScriptValue& k : keys) EXPECT_TRUE(map.Add(k, v));
+    EXPECT_EQ(map.Size(), 40);
+    for (const ScriptValue& k : keys) EXPECT_NE(map.Find(k), nullptr);
+    for (ScriptValue& k : keys) k.Free();
+}
+
 }  // namespace ds_map

@@ -543,6 +543,88 @@ TEST_F(NetworkBuiltinsTest, AMapAScriptDestroyedIsMadeAnewAndTheScriptsNewMapIsL
     EXPECT_NE(DsMap_Get(Network_EventMap()), nullptr);
 }
 
+// Whatever a script did to async_load in one event, the next event's map is
+// the one a fresh fill makes: its own keys only, in the same order.
+TEST_F(NetworkBuiltinsTest, AnEventAfterAScriptChangedTheMapShowsOnlyItsOwnKeysInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(CDS_HashMap*)> change;
+    };
+    auto key = [](const char* text) {
+        ScriptValue k{};
+        k.SetNewString(text);
+        return k;
+    };
+    const Case cases[] = {
+        {"untouched", [](CDS_HashMap*) {}},
+        {"a key added", [&](CDS_HashMap* map) {
+             ScriptValue k = key("extra"), v{};
+             v.SetReal(5);
+             map->Add(k, v);
+             k.Free();
+         }},
+        {"a key deleted", [&](CDS_HashMap* map) {
+             ScriptValue k = key("ip");
+             map->Delete(k);
+             k.Free();
+         }},
+        {"a value replaced", [&](CDS_HashMap* map) {
+             ScriptValue k = key("type"), v{};
+             v.SetNewString("changed");
+             map->Replace(k, v);
+             k.Free();
+             v.Free();
+         }},
+        {"emptied and refilled in another order", [&](CDS_HashMap* map) {
+             std::vector<std::pair<ScriptValue, ScriptValue>> entries;
+             for (const DsMapNode* n = map->FirstNode(); n; n = map->NextNode(n)) {
+                 entries.emplace_back(ScriptValue{}, ScriptValue{});
+                 entries.back().first.CopyFrom(n->entry.key);
+                 entries.back().second.CopyFrom(n->entry.value);
+             }
+             map->Clear();
+             for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+                 map->Add(it->first, it->second);
+                 it->first.Free();
+                 it->second.Free();
+             }
+         }},
+    };
+    auto order = [](int32_t mapId) {
+        std::vector<std::string> keys;
+        CDS_HashMap* map = DsMap_Get(mapId);
+        for (const DsMapNode* n = map ? map->FirstNode() : nullptr; n; n = map->NextNode(n))
+            keys.emplace_back(n->entry.key.GetStringText());
+        return keys;
+    };
+    // The order of a map filled from nothing.
+    Network_ForgetEventMap();
+    Network_PostDataEvent(0, 17, 9);
+    const std::vector<std::string> fresh = order(Network_EventMap());
+    ASSERT_EQ(fresh.size(), 6u);
+    for (const Case& c : cases) {
+        g_events.clear();
+        bool changed = false;
+        g_duringEvent = [&](const SeenEvent& e) {
+            if (changed) return;
+            changed = true;
+            c.change(DsMap_Get(e.mapId));
+        };
+        Network_PostDataEvent(0, 17, 9);
+        std::vector<std::string> seenOrder;
+        g_duringEvent = [&](const SeenEvent& e) { seenOrder = order(e.mapId); };
+        Network_PostDataEvent(0, 18, 10);
+        ASSERT_EQ(g_events.size(), 2u) << c.name;
+        EXPECT_EQ(seenOrder, fresh) << c.name;
+        EXPECT_EQ(g_events[1].Number("type"), kNetworkEventData) << c.name;
+        EXPECT_EQ(g_events[1].Number("buffer"), 18) << c.name;
+        EXPECT_EQ(g_events[1].Number("size"), 10) << c.name;
+        EXPECT_EQ(g_events[1].TextOf("ip"), "") << c.name;
+        EXPECT_EQ(g_events[1].keys.size(), 6u) << c.name;
+    }
+    g_duringEvent = nullptr;
+}
+
 TEST_F(NetworkBuiltinsTest, PacketsFromAPeerArriveAsDataEventsInOrder) {
     int32_t socket = -1;
     const int peer = ConnectedSocket(&socket);

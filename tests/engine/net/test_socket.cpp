@@ -465,7 +465,7 @@ long Receive(int, void* bytes, size_t size) {
 }
 }  // namespace scripted
 
-TEST_F(SocketTest, ReadAvailableBoundsEachReceiveNotTheTotal) {
+TEST_F(SocketTest, ReadAvailableBoundsEachReceiveAndStopsWhenDrained) {
     struct Case {
         int available;
         int perRecv;  // what the system hands out per receive (0: all asked)
@@ -475,9 +475,9 @@ TEST_F(SocketTest, ReadAvailableBoundsEachReceiveNotTheTotal) {
     };
     const Case cases[] = {
         {40, 0, 18, 18, 1},     // a full receive ends the read
-        {40, 10, 18, 40, 4},    // short receives go on until nothing is left
+        {40, 10, 18, 10, 1},    // a short receive means drained: the rest waits for the next read
         {40, 0, 100, 40, 1},    // less than the bound: everything
-        {0, 0, 18, 0, 0},       // nothing waiting: no receive at all
+        {0, 0, 18, 0, 1},       // nothing waiting: one receive finds nothing
         {36, 12, 12, 12, 1},    // a short system step equal to the bound ends it too
     };
     ops = NetHost_Posix();
