@@ -194,6 +194,12 @@ int znSocket::ConnectSync(const char* host, int32_t connectPort, bool handshake)
     return -1;
 }
 
+namespace {
+// The start of a frame kept from an earlier read (the upgrade response may
+// bring part of the greeting's frame): it counts towards what has arrived.
+int FramedPending(const znSocket* socket) { return socket->kind == kSocketWebSocket ? socket->wsPending.length : 0; }
+}  // namespace
+
 int znSocket::HandshakeStep() {
     const int64_t now = Socket_Now();
     const int64_t limit = static_cast<int64_t>(Socket_State().connectTimeoutMs) * 1000;
@@ -213,7 +219,7 @@ int znSocket::HandshakeStep() {
             handshakeState = 1;
             return 1;
         case 1: {
-            const int have = BytesAvailable();
+            const int have = BytesAvailable() + FramedPending(this);
             DebugConsole_Output("Socket(%d): Waiting for handshake step 1 (have %d, need %d)\n", id, have,
                                 kGreetingSize);
             if (have < kGreetingSize) {
@@ -234,7 +240,7 @@ int znSocket::HandshakeStep() {
             return 1;
         }
         case 3: {
-            const int have = BytesAvailable();
+            const int have = BytesAvailable() + FramedPending(this);
             DebugConsole_Output("Socket(%d): Waiting for handshake step 2 (have %d, need %d)\n", id, have,
                                 kAnswerSize);
             if (have < kAnswerSize) {
@@ -253,16 +259,17 @@ int znSocket::HandshakeStep() {
             return 2;
         }
         case 4: {
-            const int have = BytesAvailable();
+            // The start of a response read in an earlier frame waits in wsPending.
+            const int have = BytesAvailable() + wsPending.length;
             DebugConsole_Output("Socket(%d): Waiting for websocket handshake (have %d, need %d)\n", id, have, 13);
-            if (have < 13) {
+            const int upgraded = have < 13 ? kUpgradeIncomplete : ReadUpgradeResponse(0, handshakeWanted);
+            if (upgraded == kUpgradeIncomplete) {
                 if (!timedOut) return 1;
                 DebugConsole_Output("Socket(%d): WebSocket handshake expired (start=%lld, now=%lld).\n", id,
                                     static_cast<long long>(handshakeStart), static_cast<long long>(now));
                 Close();
                 return 0;
             }
-            const int upgraded = ReadUpgradeResponse(0, handshakeWanted);
             if (upgraded < 1) return 0;
             DebugConsole_Output("Socket(%d): WebSocket handshake completed.\n", id);
             if (!handshakeWanted) return 2;

@@ -43,6 +43,8 @@ inline constexpr uint32_t kAnswerWord1 = 0xBEEFCAFEu;
 inline constexpr uint32_t kAnswerWord2 = 0x0000F00Du;
 inline constexpr int32_t kAnswerSize = 12;
 
+inline constexpr int kUpgradeIncomplete = -1;
+
 // Receive-buffer sizes.
 inline constexpr int32_t kAcceptedRecvSize = 4096;
 inline constexpr int32_t kScriptRecvSize = 65536;
@@ -126,6 +128,9 @@ public:
 
     // WebSocket.
     long SendUpgradeRequest();
+    // 0 failed (closed), 1 upgraded, 2 upgraded with the greeting behind the
+    // response answered; kUpgradeIncomplete: a single try (time-out 0) found
+    // only the start of the response, kept for the next try.
     int ReadUpgradeResponse(int32_t timeoutMs, bool handshakeWanted);
     long Send(const void* bytes, int32_t length, bool withHeader);
     bool NextMessage(const uint8_t** cursor, const uint8_t** end, const uint8_t** outMessage, int32_t* outLength);

@@ -254,20 +254,10 @@ FrameScan ScanFrame(const uint8_t* frame, int64_t left, int64_t maxBytes, FrameI
 
 // The growable byte store of the client's upgrade read: the response is
 // gathered here until its blank line.
-struct ByteStore {
-    uint8_t* bytes = nullptr;
-    int32_t length = 0;
-    int32_t capacity = 0;
-    ~ByteStore() {
-        if (bytes) MM_FREE(bytes);
-    }
-    bool Add(const uint8_t* more, int32_t count) {
-        if (count <= 0) return true;
-        if (!Net_GrowBlock(&bytes, &capacity, static_cast<int64_t>(length) + count)) return false;
-        std::memcpy(bytes + length, more, static_cast<size_t>(count));
-        length += count;
-        return true;
-    }
+// The response gathered so far; freed with the reader.
+struct ByteStore : PendingBytes {
+    ~ByteStore() { Free(); }
+    bool Add(const uint8_t* more, int32_t count) { return Append(more, count); }
 };
 
 }  // namespace
@@ -318,9 +308,18 @@ int znSocket::ReadUpgradeResponse(int32_t timeoutMs, bool greetingWanted) {
     // The response is plain text: read it unframed, gathering reads until its
     // blank line (only as long as the time-out allows; 0 reads once).
     ByteStore response;
+    // A response begun in an earlier frame's read (non-blocking connects).
+    if (wsPending.length > 0) {
+        if (!response.Add(wsPending.bytes, wsPending.length)) {
+            Close();
+            return 0;
+        }
+        wsPending.length = 0;
+    }
     size_t headLength = 0;
     const int64_t start = Socket_Now();
     bool failed = false;
+    bool incomplete = false;
     for (;;) {
         int64_t elapsedMs = (Socket_Now() - start) / 1000;
         int32_t leftMs = timeoutMs > elapsedMs ? static_cast<int32_t>(timeoutMs - elapsedMs) : 0;
@@ -333,16 +332,29 @@ int znSocket::ReadUpgradeResponse(int32_t timeoutMs, bool greetingWanted) {
             failed = true;
             break;
         }
-        if (response.length >= 12 && std::memcmp(response.bytes, "HTTP/1.1 101", 12) != 0) {
+        const size_t statusLength = response.length < 12 ? static_cast<size_t>(response.length) : 12;
+        if (std::memcmp(response.bytes, "HTTP/1.1 101", statusLength) != 0) {
             failed = true;
             break;
         }
         headLength = HeadLength(response.bytes, static_cast<size_t>(response.length));
         if (headLength > 0) break;
-        if (count <= 0 || leftMs <= 0 || response.length > kWebSocketMaxRequestBytes) {
+        if (response.length > kWebSocketMaxRequestBytes) {
             failed = true;
             break;
         }
+        if (count <= 0 || leftMs <= 0) {
+            // A single try (the per-frame handshake) keeps what came for the
+            // next frame; a wait that ran out has failed.
+            incomplete = timeoutMs == 0 && response.length > 0;
+            failed = !incomplete;
+            break;
+        }
+    }
+    if (incomplete) {
+        wsPending.Keep(response.bytes, response.length);
+        if (wsPending.length == response.length) return kUpgradeIncomplete;
+        failed = true;
     }
     if (failed || response.length < 12) {
         Close();

@@ -22,6 +22,7 @@
 #include "engine/net/Network.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
+#include "engine/net/WebSocket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
 
@@ -846,6 +847,50 @@ TEST_F(HandshakeStepTest, RunsTheExchangeFrameByFrame) {
                              Line("Socket(%d): Handshake completed.\n"));
     EXPECT_TRUE(socket_->ReceiveStream(nullptr));
     EXPECT_EQ(Payloads(), std::vector<Bytes>{Text("right after")});
+}
+
+// A WebSocket upgrade response that reaches the client over two frames is
+// gathered, not failed, by the per-frame handshake.
+TEST_F(HandshakeStepTest, AnUpgradeResponseSplitOverTwoFramesCompletesTheUpgrade) {
+    socket_->kind = kSocketWebSocket;
+    socket_->handshakeWanted = false;
+    EXPECT_EQ(socket_->HandshakeStep(), 1);  // sends the upgrade request
+    EXPECT_EQ(socket_->handshakeState, 4);
+    char accept[29];
+    WebSocket_AcceptValue(socket_->wsKey, std::strlen(socket_->wsKey), accept);
+    const std::string response = std::string("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n") +
+                                 "Connection: Upgrade\r\nSec-WebSocket-Accept: " + accept + "\r\n\r\n";
+    const size_t half = response.size() / 2;
+    PeerWrites(Text(response.substr(0, half)));
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(socket_->handshakeState, 4);
+    EXPECT_NE(socket_->handle, -1);
+    PeerWrites(Text(response.substr(half)));
+    EXPECT_EQ(socket_->HandshakeStep(), 2);
+    EXPECT_NE(g_console.find(Line("Socket(%d): WebSocket handshake completed.\n")), std::string::npos) << g_console;
+}
+
+// Part of the greeting's frame may come with the upgrade response and wait in
+// the frame store: it counts towards the greeting's bytes.
+TEST_F(HandshakeStepTest, AGreetingFrameSplitBehindTheUpgradeResponseIsAnswered) {
+    socket_->kind = kSocketWebSocket;
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    char accept[29];
+    WebSocket_AcceptValue(socket_->wsKey, std::strlen(socket_->wsKey), accept);
+    const std::string response = std::string("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n") +
+                                 "Connection: Upgrade\r\nSec-WebSocket-Accept: " + accept + "\r\n\r\n";
+    Bytes frame = {0x82, static_cast<uint8_t>(kGreetingSize)};
+    frame.insert(frame.end(), kGreeting, kGreeting + kGreetingSize);
+    Bytes first = Text(response);
+    first.insert(first.end(), frame.begin(), frame.begin() + 10);
+    PeerWrites(first);
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(socket_->handshakeState, 1);
+    EXPECT_EQ(socket_->wsPending.length, 10);
+    PeerWrites(Bytes(frame.begin() + 10, frame.end()));
+    EXPECT_EQ(socket_->HandshakeStep(), 1);
+    EXPECT_EQ(socket_->handshakeState, 3);  // the greeting was answered
+    EXPECT_NE(g_console.find(Line("Socket(%d): Handshake step 1 completed.\n")), std::string::npos) << g_console;
 }
 
 TEST_F(HandshakeStepTest, WithoutAHandshakeItIsDoneAtOnce) {

@@ -765,7 +765,7 @@ uint64_t FakeCounter() { return g_fakeNow += 50000; }
 uint64_t FakeTick() { return g_fakeNow / 1000; }
 const TimingClockSource kFakeClock{FakeFrequency, FakeCounter, FakeTick};
 
-TEST_F(WebSocketNetTest, AResponseInTwoPartsIsGatheredWhileTheTimeOutAllows) {
+TEST_F(WebSocketNetTest, AResponseInTwoPartsIsGatheredWhileTheTimeOutAllowsOrOverTwoTries) {
     static NetHostOps ops = NetHost_Posix();
     ops.poll = PollThenWriteLate;
     previousOps_ = NetHost_SetOps(&ops);
@@ -780,9 +780,22 @@ TEST_F(WebSocketNetTest, AResponseInTwoPartsIsGatheredWhileTheTimeOutAllows) {
         SendAll(peer, Bytes(response.begin(), response.begin() + static_cast<std::ptrdiff_t>(half)));
         g_lateFd = peer;
         g_lateBytes = response.substr(half);
-        // Once: the time-out 0 reads what is there and nothing more.
-        EXPECT_EQ(socket->ReadUpgradeResponse(timeoutMs, false), timeoutMs > 0 ? 1 : 0) << timeoutMs;
+        const int first = socket->ReadUpgradeResponse(timeoutMs, false);
         g_lateFd = -1;
+        if (timeoutMs > 0) {
+            EXPECT_EQ(first, 1);
+            continue;
+        }
+        // Once: the time-out 0 reads what is there, keeps it and says the
+        // response is not complete; a later try with the rest completes it.
+        EXPECT_EQ(first, kUpgradeIncomplete);
+        EXPECT_NE(socket->handle, -1);
+        EXPECT_EQ(socket->wsPending.length, static_cast<int32_t>(half));
+        SendAll(peer, Text(response.substr(half).c_str()));
+        for (int i = 0; i < 2000 && socket->BytesAvailable() < static_cast<int>(response.size() - half); ++i)
+            usleep(1000);
+        EXPECT_EQ(socket->ReadUpgradeResponse(0, false), 1);
+        EXPECT_EQ(socket->wsPending.length, 0);
     }
 }
 
