@@ -333,7 +333,7 @@ int znSocket::ReadUpgradeResponse(int32_t timeoutMs, bool greetingWanted) {
             break;
         }
         const size_t statusLength = response.length < 12 ? static_cast<size_t>(response.length) : 12;
-        if (std::memcmp(response.bytes, "HTTP/1.1 101", statusLength) != 0) {
+        if (statusLength > 0 && std::memcmp(response.bytes, "HTTP/1.1 101", statusLength) != 0) {
             failed = true;
             break;
         }
