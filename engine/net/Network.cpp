@@ -586,28 +586,31 @@ void F_NetworkConnectRaw(ScriptValue& result, CInstance*, CInstance*, int argc, 
                                                     : socket->Connect(host, port));
 }
 
-void F_NetworkSendPacket(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+namespace {
+// network_send_packet and network_send_raw: one WebSocket frame on kind 6,
+// else the stream, with or without the packet header.
+void SendOnSocket(ScriptValue& result, int argc, ScriptValue* args, bool withHeader) {
     result.SetReal(-1.0);
     const SocketTableEntry* entry = EntryInUse(Arg_GivenInt32(argc, args, 0));
     znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
     const uint8_t* bytes = nullptr;
     int32_t length = 0;
     if (!socket || !BufferBytes(Arg_GivenInt32(argc, args, 1), Arg_GivenInt32(argc, args, 2), &bytes, &length)) return;
-    const long sent = socket->kind == kSocketWebSocket ? socket->Send(bytes, length, true)
-                                                        : socket->SendPacket(bytes, length);
+    long sent;
+    if (socket->kind == kSocketWebSocket)
+        sent = socket->Send(bytes, length, withHeader);
+    else
+        sent = withHeader ? socket->SendPacket(bytes, length) : socket->SendBytes(bytes, length);
     result.SetReal(static_cast<double>(sent));
+}
+}  // namespace
+
+void F_NetworkSendPacket(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    SendOnSocket(result, argc, args, true);
 }
 
 void F_NetworkSendRaw(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    result.SetReal(-1.0);
-    const SocketTableEntry* entry = EntryInUse(Arg_GivenInt32(argc, args, 0));
-    znSocket* socket = entry ? EntrySocket(*entry) : nullptr;
-    const uint8_t* bytes = nullptr;
-    int32_t length = 0;
-    if (!socket || !BufferBytes(Arg_GivenInt32(argc, args, 1), Arg_GivenInt32(argc, args, 2), &bytes, &length)) return;
-    const long sent = socket->kind == kSocketWebSocket ? socket->Send(bytes, length, false)
-                                                        : socket->SendBytes(bytes, length);
-    result.SetReal(static_cast<double>(sent));
+    SendOnSocket(result, argc, args, false);
 }
 
 void F_NetworkSendBroadcast(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
