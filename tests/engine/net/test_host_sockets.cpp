@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "host/net/NetHost.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_host_sockets {
 
-uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+using nettest::LoopbackIp;
 
 // Polls one descriptor until it is ready the asked way, within a generous bound.
 bool WaitReady(int fd, bool forWrite, int boundMs = 5000) {
@@ -33,7 +34,7 @@ struct Listener {
     Listener() {
         fd = NetHost().open(false);
         NetAddress any;
-        any.ip = Loopback();
+        any.ip = LoopbackIp();
         if (fd >= 0 && NetHost().bind(fd, any) == 0 && NetHost().listen(fd, 8) == 0)
             NetHost().localAddress(fd, &address);
     }
@@ -143,7 +144,7 @@ TEST(HostSockets, StreamRoundTripOverLoopback) {
     EXPECT_NE(fcntl(server, F_GETFL) & O_NONBLOCK, 0);
     NetAddress clientLocal;
     ASSERT_EQ(NetHost().localAddress(client, &clientLocal), 0);
-    EXPECT_EQ(peer.ip, Loopback());
+    EXPECT_EQ(peer.ip, LoopbackIp());
     EXPECT_EQ(peer.port, clientLocal.port);
     NetAddress serverPeer;
     ASSERT_EQ(NetHost().peerAddress(server, &serverPeer), 0);
@@ -184,7 +185,7 @@ TEST(HostSockets, RefusedConnectShowsAsPendingError) {
     const int client = NetHost().open(false);
     ASSERT_GE(client, 0);
     NetAddress to;
-    to.ip = Loopback();
+    to.ip = LoopbackIp();
     to.port = static_cast<uint16_t>(port);
     const int result = NetHost().connect(client, to);
     if (result < 0 && NetHost_LastError() == kNetErrorWouldBlock) {
@@ -205,7 +206,7 @@ TEST(HostSockets, DatagramsCarryTheSendersAddress) {
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
     NetAddress at;
-    at.ip = Loopback();
+    at.ip = LoopbackIp();
     ASSERT_EQ(NetHost().bind(a, at), 0);
     ASSERT_EQ(NetHost().bind(b, at), 0);
     NetAddress aAddress, bAddress;
@@ -219,7 +220,7 @@ TEST(HostSockets, DatagramsCarryTheSendersAddress) {
     NetAddress from;
     EXPECT_EQ(NetHost().recvFrom(b, buffer, sizeof buffer, &from), 5);
     EXPECT_EQ(std::string(buffer, 5), "ping!");
-    EXPECT_EQ(from.ip, Loopback());
+    EXPECT_EQ(from.ip, LoopbackIp());
     EXPECT_EQ(from.port, aAddress.port);
     // The empty datagram is there too, and then nothing.
     ASSERT_TRUE(WaitReady(b, false));
@@ -248,7 +249,7 @@ TEST(HostSockets, OptionsApplyAndBadHandlesFail) {
 TEST(HostSockets, ResolveGivesIpv4OrAnError) {
     uint32_t ip = 0;
     EXPECT_EQ(NetHost().resolve("127.0.0.1", &ip), 0);
-    EXPECT_EQ(ip, Loopback());
+    EXPECT_EQ(ip, LoopbackIp());
     EXPECT_NE(NetHost().resolve("no such host.invalid", &ip), 0);
 }
 
@@ -280,7 +281,7 @@ TEST(HostSockets, PollReportsEachEntryOfALargeSet) {
         const int fd = NetHost().open(true);
         ASSERT_GE(fd, 0);
         NetAddress at;
-        at.ip = Loopback();
+        at.ip = LoopbackIp();
         ASSERT_EQ(NetHost().bind(fd, at), 0);
         NetAddress local;
         NetHost().localAddress(fd, &local);

@@ -33,12 +33,22 @@
 #include "host/net/NetHost.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_network_builtins {
 
 using builtincall::Real;
 using builtincall::Text;
 using Bytes = std::vector<uint8_t>;
+using nettest::AsText;
+using nettest::Packet;
+using nettest::PollNetworkUntil;
+using nettest::PutLE32;
+using nettest::RawAccept;
+using nettest::RawConnect;
+using nettest::RawListen;
+using nettest::RawRead;
+using nettest::SendAll;
 
 // ---------------------------------------------------------------------------
 // What the networking events carried: every key of the map, numbers printed.
@@ -99,28 +109,6 @@ std::string LastError() {
 // ---------------------------------------------------------------------------
 // Raw POSIX peers
 
-int RawListen(int32_t* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    *port = ntohs(a.sin_port);
-    return fd;
-}
-
-int RawAccept(int listenFd) {
-    pollfd p{listenFd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) != 1) return -1;
-    return ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-}
-
 // A port where nothing listens (bound once, then closed).
 int32_t RefusedPort() {
     int32_t port = 0;
@@ -129,59 +117,11 @@ int32_t RefusedPort() {
     return port;
 }
 
-void RawWrite(int fd, const Bytes& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        ASSERT_GT(n, 0);
-        done += static_cast<size_t>(n);
-    }
-}
-
-// Reads until `count` bytes came or a generous bound passed.
-Bytes RawRead(int fd, size_t count) {
-    Bytes out;
-    for (int tries = 0; out.size() < count && tries < 500; ++tries) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10) != 1) continue;
-        uint8_t chunk[4096];
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0) break;
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    return out;
-}
-
-void PutLE32(Bytes& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-Bytes Packet(const std::string& payload) {
-    Bytes out;
-    PutLE32(out, kPacketMarker);
-    PutLE32(out, kPacketHeaderSize);
-    PutLE32(out, static_cast<uint32_t>(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
-}
-
-std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 // The local port of an engine socket.
 int32_t LocalPort(const znSocket* socket) {
     NetAddress local;
     if (!socket || NetHost().localAddress(socket->handle, &local) != 0) return -1;
     return local.port;
-}
-
-// Polls the network until the condition holds or a generous bound passes.
-bool PollUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 2000; ++i) {
-        Network_Poll();
-        if (done()) return true;
-        ::usleep(1000);
-    }
-    return done();
 }
 
 // ---------------------------------------------------------------------------
@@ -448,7 +388,7 @@ TEST_F(NetworkBuiltinsTest, UdpSendsReachABoundSocketAsDataEventsWithTheSendersA
     EXPECT_EQ(Real("network_send_udp_raw", {sender, "localhost", port, buffer, 500}), 5);  // clamped
     EXPECT_EQ(Real("network_send_udp", {sender, "127.0.0.1", 65536, buffer, 5}), -1);
     EXPECT_EQ(Real("network_send_udp_raw", {sender, "127.0.0.1", port, buffer + 50, 5}), -1);
-    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 2; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.size() >= 2; }));
     const int32_t senderPort = LocalPort(SocketOf(sender));
     for (const SeenEvent& e : g_events) {
         EXPECT_EQ(e.Number("type"), kNetworkEventData);
@@ -632,8 +572,8 @@ TEST_F(NetworkBuiltinsTest, PacketsFromAPeerArriveAsDataEventsInOrder) {
     Bytes both = Packet("first");
     const Bytes second = Packet("second!");
     both.insert(both.end(), second.begin(), second.end());
-    RawWrite(peer, both);
-    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 2; }));
+    EXPECT_TRUE(SendAll(peer, both));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.size() >= 2; }));
     EXPECT_EQ(AsText(g_events[0].payload), "first");
     EXPECT_EQ(AsText(g_events[1].payload), "second!");
     EXPECT_EQ(g_events[0].Number("id"), socket);
@@ -649,8 +589,8 @@ TEST_F(NetworkBuiltinsTest, AScriptDestroyingItsSocketInItsOwnEventStopsTheDeliv
         const Bytes p = Packet(text);
         three.insert(three.end(), p.begin(), p.end());
     }
-    RawWrite(peer, three);
-    ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+    EXPECT_TRUE(SendAll(peer, three));
+    ASSERT_TRUE(PollNetworkUntil([] { return !g_events.empty(); }));
     for (int i = 0; i < 5; ++i) Network_Poll();
     EXPECT_EQ(g_events.size(), 1u);
     EXPECT_FALSE(Network_Table()[socket].inUse);
@@ -671,7 +611,7 @@ TEST_F(NetworkBuiltinsTest, NonBlockingConnectsReportThroughTheConnectEvent) {
     EXPECT_EQ(Real("network_connect_raw", {good, "127.0.0.1", port}), 0);
     EXPECT_EQ(Real("network_connect_raw", {refused, "127.0.0.1", refusedPort}), 0);
     EXPECT_TRUE(g_events.empty());  // reported from the poll, not from the call
-    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 2; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.size() >= 2; }));
     std::map<int32_t, const SeenEvent*> bySocket;
     for (const SeenEvent& e : g_events) bySocket[static_cast<int32_t>(e.Number("socket"))] = &e;
     ASSERT_TRUE(bySocket.count(good) && bySocket.count(refused));
@@ -706,19 +646,6 @@ namespace test_network_builtins {
 // The port a server's listening socket was given.
 int32_t ServerPort(const znServer* server) { return server ? LocalPort(server->listener) : -1; }
 
-int RawConnect(int32_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 std::vector<double> EventTypes() {
     std::vector<double> types;
     for (const SeenEvent& e : g_events) types.push_back(e.Number("type"));
@@ -746,10 +673,10 @@ TEST_F(NetworkBuiltinsTest, ASecondClientOfAOneClientServerIsToldBye) {
     ASSERT_GT(port, 0);
     const int first = Keep(RawConnect(port));
     ASSERT_GE(first, 0);
-    ASSERT_TRUE(PollUntil([&] { return ServerOf(server)->clientCount == 1; }));
+    ASSERT_TRUE(PollNetworkUntil([&] { return ServerOf(server)->clientCount == 1; }));
     const int second = Keep(RawConnect(port));
     ASSERT_GE(second, 0);
-    ASSERT_TRUE(PollUntil([] { return g_console.find("Client Refused: 127.0.0.1") != std::string::npos; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_console.find("Client Refused: 127.0.0.1") != std::string::npos; }));
     const Bytes bye = RawRead(second, kFarewellSize + 1);  // then the server closes it
     EXPECT_EQ(AsText(bye), "TK:BYE");
     EXPECT_EQ(ServerOf(server)->clientCount, 1);
@@ -780,14 +707,14 @@ TEST_F(NetworkBuiltinsTest, ABlockingHandshakeConnectToOwnServerSeesTheServersEv
     const int32_t buffer = MakeBuffer("ping");
     EXPECT_EQ(Real("network_send_packet", {client, buffer, 4}), 16);
     EXPECT_EQ(Real("network_send_packet", {accepted, buffer, 4}), 16);
-    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 3; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.size() >= 3; }));
     std::map<double, std::string> byId;
     for (size_t i = 1; i < g_events.size(); ++i) byId[g_events[i].Number("id")] = AsText(g_events[i].payload);
     EXPECT_EQ(byId[accepted], "ping");
     EXPECT_EQ(byId[client], "ping");
     // The client leaves: the server posts the disconnect and frees the entry.
     builtincall::ExpectUndefined("network_destroy", {client});
-    ASSERT_TRUE(PollUntil([] { return g_events.back().Number("type") == kNetworkEventDisconnect; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.back().Number("type") == kNetworkEventDisconnect; }));
     EXPECT_EQ(g_events.back().Number("socket"), accepted);
     EXPECT_FALSE(Network_Table()[accepted].inUse);
 }
@@ -799,7 +726,7 @@ TEST_F(NetworkBuiltinsTest, ANonBlockingHandshakeConnectEndsWithTheConnectEvent)
     ASSERT_EQ(Real("network_set_config", {1, 1}), 0);
     EXPECT_EQ(Real("network_connect", {client, "127.0.0.1", port}), 0);
     EXPECT_TRUE(g_events.empty());
-    ASSERT_TRUE(PollUntil([] {
+    ASSERT_TRUE(PollNetworkUntil([] {
         for (const SeenEvent& e : g_events)
             if (e.Number("type") == kNetworkEventNonBlockingConnect) return true;
         return false;
@@ -829,7 +756,7 @@ TEST_F(NetworkBuiltinsTest, DestroyingAServerLeavesItsClientsAsPlainSockets) {
     g_events.clear();
     const int32_t buffer = MakeBuffer("after");
     EXPECT_EQ(Real("network_send_packet", {client, buffer, 5}), 17);
-    ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+    ASSERT_TRUE(PollNetworkUntil([] { return !g_events.empty(); }));
     EXPECT_EQ(g_events[0].Number("type"), kNetworkEventData);
     EXPECT_EQ(g_events[0].Number("id"), accepted);
     EXPECT_EQ(AsText(g_events[0].payload), "after");
@@ -860,7 +787,7 @@ TEST_F(NetworkBuiltinsTest, AScriptDestroyingTheServerInItsOwnEventsIsSafe) {
             const int32_t buffer = MakeBuffer("dgram");
             for (int i = 0; i < 3; ++i) ASSERT_EQ(Real("network_send_udp_raw", {sender, "127.0.0.1", port, buffer, 5}), 5);
         }
-        ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+        ASSERT_TRUE(PollNetworkUntil([] { return !g_events.empty(); }));
         for (int i = 0; i < 5; ++i) Network_Poll();
         g_duringEvent = nullptr;
         EXPECT_EQ(g_events.size(), 1u);  // the pass stopped with the server
@@ -905,7 +832,7 @@ TEST_F(NetworkBuiltinsTest, AWebSocketClientAndServerTalkThroughTheBuiltIns) {
     // A packet goes in one frame with the packet header; a raw send without it.
     EXPECT_GT(Real("network_send_packet", {client, buffer, 12}), 12);
     EXPECT_GT(Real("network_send_raw", {accepted, buffer, 4}), 0);
-    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 3; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.size() >= 3; }));
     std::map<double, std::string> byId;
     for (size_t i = 1; i < g_events.size(); ++i) byId[g_events[i].Number("id")] = AsText(g_events[i].payload);
     EXPECT_EQ(byId[accepted], "over the web");
@@ -924,8 +851,8 @@ TEST_F(NetworkBuiltinsTest, APeerLengthOverTheMaximumClosesTheConnectionButKeeps
     PutLE32(hostile, kPacketHeaderSize);
     PutLE32(hostile, 5000);
     hostile.resize(hostile.size() + 64, 'x');
-    RawWrite(peer, hostile);
-    ASSERT_TRUE(PollUntil([&] { return SocketOf(socket)->handle == -1; }));
+    EXPECT_TRUE(SendAll(peer, hostile));
+    ASSERT_TRUE(PollNetworkUntil([&] { return SocketOf(socket)->handle == -1; }));
     Network_SetSettings(nullptr);
     EXPECT_TRUE(g_events.empty());
     EXPECT_TRUE(Network_Table()[socket].inUse);  // the script still owns its handle
@@ -938,8 +865,8 @@ TEST_F(NetworkBuiltinsTest, APeerLengthOverTheMaximumClosesTheConnectionButKeeps
     ASSERT_EQ(Real("network_connect_raw", {socket, "127.0.0.1", port}), 0);
     const int second = Keep(RawAccept(listenFd));
     ASSERT_GE(second, 0);
-    RawWrite(second, Packet("fine"));
-    ASSERT_TRUE(PollUntil([] { return !g_events.empty(); }));
+    EXPECT_TRUE(SendAll(second, Packet("fine")));
+    ASSERT_TRUE(PollNetworkUntil([] { return !g_events.empty(); }));
     EXPECT_EQ(g_events[0].Number("id"), socket);
     EXPECT_EQ(AsText(g_events[0].payload), "fine");
 }
@@ -954,7 +881,7 @@ TEST_F(NetworkBuiltinsTest, ReliableUdpSendsThroughTheBuiltInReachTheReceiverOnc
     // The payload's size comes back; the header is the reliable layer's.
     EXPECT_EQ(Real("network_send_udp", {sender, "127.0.0.1", port, buffer, 4}), 4);
     EXPECT_EQ(Real("network_send_udp", {sender, "127.0.0.1", port, buffer, 400}), 4);  // clamped
-    ASSERT_TRUE(PollUntil([] { return g_events.size() >= 2; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return g_events.size() >= 2; }));
     for (const SeenEvent& e : g_events) {
         EXPECT_EQ(e.Number("id"), receiver);
         EXPECT_EQ(AsText(e.payload), "sure");
@@ -963,7 +890,7 @@ TEST_F(NetworkBuiltinsTest, ReliableUdpSendsThroughTheBuiltInReachTheReceiverOnc
     // receiver as a datagram too short to carry the layer's header.
     g_events.clear();
     EXPECT_EQ(Real("network_send_udp_raw", {sender, "127.0.0.1", port, buffer, 4}), 4);
-    ASSERT_TRUE(PollUntil([] { return g_console.find("RELY: malformed") != std::string::npos; })) << g_console;
+    ASSERT_TRUE(PollNetworkUntil([] { return g_console.find("RELY: malformed") != std::string::npos; })) << g_console;
     EXPECT_TRUE(g_events.empty());
     // Destroying the sender forgets what it still waits to have acknowledged.
     builtincall::ExpectUndefined("network_destroy", {sender});

@@ -25,14 +25,21 @@
 #include "engine/net/WebSocket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_packets {
 
 using Bytes = std::vector<uint8_t>;
-
-void PutLE32(Bytes& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
+using nettest::Join;
+using nettest::MapReal;
+using nettest::Packet;
+using nettest::PollUntil;
+using nettest::PutLE32;
+using nettest::RawAccept;
+using nettest::RawListen;
+using nettest::RawRead;
+using nettest::SendAll;
+using nettest::Text;
 
 Bytes Header(uint32_t marker, uint32_t word, uint32_t length) {
     Bytes out;
@@ -42,27 +49,12 @@ Bytes Header(uint32_t marker, uint32_t word, uint32_t length) {
     return out;
 }
 
-// A packet as an engine peer sends it: the 12-byte header and the payload.
-Bytes Packet(const std::string& payload) {
-    Bytes out = Header(kPacketMarker, kPacketHeaderSize, static_cast<uint32_t>(payload.size()));
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
-}
-
 // A remote-debugger packet: its header states the total length.
 Bytes DebugPacket(const std::string& body) {
     Bytes out = Header(kDebugPacketMarker, kDebugPacketWord, static_cast<uint32_t>(12 + body.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // Cuts `stream` as reads of the given sizes would bring it (sizes that run
 // past the end stop there; the rest goes in one last read).
@@ -344,57 +336,6 @@ bool WaitFd(int fd, short events, int timeoutMs = 5000) {
     return ::poll(&p, 1, timeoutMs) == 1;
 }
 
-// A listening TCP socket on 127.0.0.1 at a port the system picked.
-int RawListen(int32_t* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 4) != 0) return -1;
-    socklen_t length = sizeof at;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
-    *port = ntohs(at.sin_port);
-    return fd;
-}
-
-int RawAccept(int listenFd) {
-    if (!WaitFd(listenFd, POLLIN)) return -1;
-    return ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-}
-
-bool RawSend(int fd, const Bytes& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Exactly n bytes, or what came before the bound ran out.
-Bytes RawRead(int fd, size_t n) {
-    Bytes out(n);
-    size_t got = 0;
-    while (got < n && WaitFd(fd, POLLIN)) {
-        const ssize_t r = ::recv(fd, out.data() + got, n - got, 0);
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    out.resize(got);
-    return out;
-}
-
-// Polls until the condition holds, within a generous bound.
-template <typename Condition>
-bool PollUntil(Condition condition, int rounds = 2500) {
-    for (int i = 0; i < rounds; ++i) {
-        if (condition()) return true;
-        ::poll(nullptr, 0, 2);
-    }
-    return condition();
-}
-
 struct NetEvent {
     int32_t type = 0;
     int32_t id = 0;
@@ -408,14 +349,6 @@ struct NetEvent {
 };
 std::vector<NetEvent> g_events;
 std::function<void()> g_duringEvent;
-
-double MapReal(CDS_HashMap* map, const char* name) {
-    ScriptValue key{};
-    key.SetString(name);
-    const DsMapEntry* entry = map->Find(key);
-    key.Free();
-    return entry ? entry->value.real : -999.0;
-}
 
 void RecordEvent(int32_t mapId) {
     CDS_HashMap* map = DsMap_Get(mapId);
@@ -506,7 +439,7 @@ protected:
     // The peer writes the bytes; once they all wait in the engine socket it reads them in one pass.
     bool Feed(const Bytes& bytes, bool* received = nullptr) {
         const int before = socket_->BytesAvailable();
-        if (!RawSend(peer_, bytes)) return false;
+        if (!SendAll(peer_, bytes)) return false;
         if (!PollUntil([&] { return socket_->BytesAvailable() >= before + static_cast<int>(bytes.size()); }))
             return false;
         const bool r = socket_->ReceiveStream(nullptr);
@@ -654,7 +587,7 @@ TEST_F(PacketSocketTest, ANestedReadOfTheSameSocketWaitsForTheOuterOne) {
     g_duringEvent = [&] {
         if (nestedCalls++ > 0) return;
         // A blocking call inside the event polls again while the outer read still walks its bytes.
-        ASSERT_TRUE(RawSend(peer_, Packet("second")));
+        ASSERT_TRUE(SendAll(peer_, Packet("second")));
         ASSERT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= 18; }));
         nested = socket_->ReceiveStream(nullptr);
     };
@@ -805,7 +738,7 @@ protected:
     // The peer writes; the step runs once every byte waits in the socket.
     void PeerWrites(const Bytes& bytes) {
         const int before = socket_->BytesAvailable();
-        ASSERT_TRUE(RawSend(peer_, bytes));
+        ASSERT_TRUE(SendAll(peer_, bytes));
         ASSERT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= before + static_cast<int>(bytes.size()); }));
     }
     std::string Line(const char* format) {
@@ -968,9 +901,9 @@ public:
         thread_ = std::thread([this, greeting, answer] {
             const int fd = RawAccept(listen_);
             if (fd < 0) return;
-            if (!greeting.empty() && RawSend(fd, greeting)) {
+            if (!greeting.empty() && SendAll(fd, greeting)) {
                 reply = RawRead(fd, kReplySize);
-                if (reply.size() == static_cast<size_t>(kReplySize) && !answer.empty()) RawSend(fd, answer);
+                if (reply.size() == static_cast<size_t>(kReplySize) && !answer.empty()) SendAll(fd, answer);
             }
             ::shutdown(fd, SHUT_WR);
             uint8_t sink[256];
@@ -1103,7 +1036,7 @@ TEST_F(PacketSocketTest, ReadSyncWithNoTimeOutTriesOnce) {
     EXPECT_EQ(bytes, nullptr);
     EXPECT_EQ(g_console, "");
     // At most `wanted` bytes a receive: what follows stays in the socket.
-    ASSERT_TRUE(RawSend(peer_, Join({Greeting(), Packet("later")})));
+    ASSERT_TRUE(SendAll(peer_, Join({Greeting(), Packet("later")})));
     ASSERT_TRUE(PollUntil([&] { return socket_->BytesAvailable() >= kGreetingSize + 17; }));
     ASSERT_EQ(socket_->ReadSync(0, kGreetingSize, &bytes), kGreetingSize);
     EXPECT_EQ(Bytes(bytes, bytes + kGreetingSize), Greeting());
@@ -1137,7 +1070,7 @@ TEST_F(PacketSocketTest, AServersClientGetsSplitPacketsWholeAndIsDroppedForAHost
         return WaitFd(client, POLLIN, 0);
     }));
     ASSERT_EQ(RawRead(client, kGreetingSize), Greeting());
-    ASSERT_TRUE(RawSend(client, Join({Header(kReplyWord1, kReplyWord2, kReplySize), Bytes(4, 0)})));
+    ASSERT_TRUE(SendAll(client, Join({Header(kReplyWord1, kReplyWord2, kReplySize), Bytes(4, 0)})));
     ASSERT_TRUE(PollUntil([&] {
         server->Poll();
         return !g_events.empty();
@@ -1156,7 +1089,7 @@ TEST_F(PacketSocketTest, AServersClientGetsSplitPacketsWholeAndIsDroppedForAHost
                                        Bytes(packet.begin() + 12, packet.end())};
     for (const Bytes& piece : pieces) {
         const int before = accepted->BytesAvailable();
-        ASSERT_TRUE(RawSend(client, piece));
+        ASSERT_TRUE(SendAll(client, piece));
         ASSERT_TRUE(PollUntil([&] { return accepted->BytesAvailable() >= before + static_cast<int>(piece.size()); }));
         server->Poll();
     }
@@ -1165,7 +1098,7 @@ TEST_F(PacketSocketTest, AServersClientGetsSplitPacketsWholeAndIsDroppedForAHost
     EXPECT_EQ(g_events[1].id, clientSlot);
     EXPECT_EQ(g_events[1].payload, Text("to the server"));
 
-    ASSERT_TRUE(RawSend(client, Header(kPacketMarker, 12, 0x7FFFFFFFu)));
+    ASSERT_TRUE(SendAll(client, Header(kPacketMarker, 12, 0x7FFFFFFFu)));
     ASSERT_TRUE(PollUntil([&] {
         server->Poll();
         return g_events.size() >= 3;

@@ -26,6 +26,7 @@
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_reliable {
 
@@ -572,13 +573,8 @@ struct DataEvent {
 };
 std::vector<DataEvent> g_dataEvents;
 
-double MapReal(CDS_HashMap* map, const char* key) {
-    ScriptValue k{};
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry ? entry->value.real : -999.0;
-}
+using nettest::MapReal;
+using nettest::PollNetworkUntil;
 
 void RecordEvent(int32_t mapId) {
     CDS_HashMap* map = DsMap_Get(mapId);
@@ -653,17 +649,6 @@ protected:
         return static_cast<int32_t>(result.real);
     }
 
-    // Polls until the condition holds, a bounded number of times.
-    template <typename Condition>
-    static bool PollUntil(Condition condition) {
-        for (int i = 0; i < 2000; ++i) {
-            Network_Poll();
-            if (condition()) return true;
-            ::poll(nullptr, 0, 1);
-        }
-        return false;
-    }
-
     // No datagram waits on any of the sockets (loopback sends arrive at once).
     static bool NothingWaiting(std::initializer_list<int32_t> ids) {
         std::vector<pollfd> entries;
@@ -715,7 +700,7 @@ TEST_F(ReliableLoopbackTest, EngineSocketsDeliverOnceAndSettleIntoAcknowledgemen
     const int32_t a = MakeReliableSocket();
     const int32_t b = MakeReliableSocket();
     ASSERT_EQ(SendUdp(a, PortOf(b), "hello"), 5);
-    ASSERT_TRUE(PollUntil([] { return !g_dataEvents.empty(); }));
+    ASSERT_TRUE(PollNetworkUntil([] { return !g_dataEvents.empty(); }));
     EXPECT_EQ(g_dataEvents[0].socketId, b);
     EXPECT_EQ(g_dataEvents[0].bytes, "hello");
     EXPECT_EQ(Rely_PendingCount(), 1);
@@ -725,13 +710,13 @@ TEST_F(ReliableLoopbackTest, EngineSocketsDeliverOnceAndSettleIntoAcknowledgemen
     At(1.1);
     Network_Poll();
     EXPECT_EQ(Rely_PendingCount(), 2);
-    ASSERT_TRUE(PollUntil([] { return Rely_PendingCount() == 1; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return Rely_PendingCount() == 1; }));
 
     // From then on the two exchange acknowledgements about once a second and
     // nothing is ever sent again in full.
     for (double t = 1.5; t < 12.0; t += 0.5) {
         At(t);
-        ASSERT_TRUE(PollUntil([&] { return NothingWaiting({a, b}); }));
+        ASSERT_TRUE(PollNetworkUntil([&] { return NothingWaiting({a, b}); }));
     }
     EXPECT_EQ(g_dataEvents.size(), 1u);
     EXPECT_LE(Rely_PendingCount(), 2);
@@ -753,7 +738,7 @@ TEST_F(ReliableLoopbackTest, PeerDatagramsAreCheckedRepeatsDroppedAndAcknowledge
     RawSend(port, damaged);
     RawSend(port, std::vector<uint8_t>(first.begin(), first.begin() + 5));
     RawSend(port, MakeDatagram(kRelyData, 8, Bytes("end")));
-    ASSERT_TRUE(PollUntil([] { return !g_dataEvents.empty() && g_dataEvents.back().bytes == "end"; }));
+    ASSERT_TRUE(PollNetworkUntil([] { return !g_dataEvents.empty() && g_dataEvents.back().bytes == "end"; }));
 
     ASSERT_EQ(g_dataEvents.size(), 2u);
     EXPECT_EQ(g_dataEvents[0].bytes, "abc");

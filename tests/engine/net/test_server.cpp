@@ -23,8 +23,19 @@
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/platform/Fatal.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_server {
+
+using nettest::AsText;
+using nettest::Join;
+using nettest::LocalPort;
+using nettest::Loopback;
+using nettest::MapReal;
+using nettest::Packet;
+using nettest::RawConnect;
+using nettest::SendAll;
+using nettest::Until;
 
 // ---------------------------------------------------------------------------
 // What the engine reports
@@ -44,14 +55,6 @@ struct SeenEvent {
 std::vector<SeenEvent> g_events;
 // Runs inside each event after it is recorded (a script's reaction).
 std::function<void(const SeenEvent&)> g_onEvent;
-
-double MapReal(CDS_HashMap* map, const char* key, double missing = -999.0) {
-    ScriptValue k{};
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry ? entry->value.real : missing;
-}
 
 std::string MapText(CDS_HashMap* map, const char* key) {
     ScriptValue k{};
@@ -92,67 +95,15 @@ std::vector<SeenEvent> EventsOfType(int type) {
 // ---------------------------------------------------------------------------
 // Plain POSIX peers
 
-void WaitBriefly() { ::poll(nullptr, 0, 2); }
-
-// Runs step until done() holds, within a generous bound (never a timed sleep).
-bool Until(const std::function<void()>& step, const std::function<bool()>& done, int rounds = 2500) {
-    for (int i = 0; i < rounds; ++i) {
-        step();
-        if (done()) return true;
-        WaitBriefly();
-    }
-    return false;
-}
-
-int LocalPort(int fd) {
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-    return ntohs(local.sin_port);
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return to;
-}
-
-// A blocking TCP client connected to 127.0.0.1:port (the kernel completes the
-// connect before the server accepts).
-int ConnectClient(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in to = Loopback(port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 bool Readable(int fd) {
     pollfd entry{fd, POLLIN, 0};
     return ::poll(&entry, 1, 0) == 1;
-}
-
-void SendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<size_t>(n);
-    }
 }
 
 std::string Word(uint32_t value) {
     std::string out(4, '\0');
     for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
     return out;
-}
-
-std::string Packet(const std::string& payload) {
-    return Word(kPacketMarker) + Word(kPacketHeaderSize) + Word(static_cast<uint32_t>(payload.size())) + payload;
 }
 
 std::string GoodReply() { return Word(kReplyWord1) + Word(kReplyWord2) + Word(kReplySize) + Word(0); }
@@ -200,7 +151,7 @@ protected:
     }
 
     int Connect(const znServer& server) {
-        const int fd = ConnectClient(server.listener->port);
+        const int fd = RawConnect(server.listener->port);
         EXPECT_GE(fd, 0);
         if (fd >= 0) peers_.push_back(fd);
         return fd;
@@ -371,7 +322,7 @@ TEST_F(ServerTest, OpeningAgainReplacesTheListener) {
     EXPECT_EQ(listeners, 1);
     EXPECT_EQ(server->clients->handleCount, 1);
     if (server->listener->port != oldPort) {
-        EXPECT_LT(ConnectClient(oldPort), 0);  // the old one is closed
+        EXPECT_LT(RawConnect(oldPort), 0);  // the old one is closed
     }
     Connect(*server);
     EXPECT_TRUE(Until([&] { server->Poll(); }, [] { return !g_events.empty(); }));
@@ -462,7 +413,7 @@ TEST_F(ServerTest, AHandshakeClientIsConnectedOnlyAfterAGoodReply) {
     EXPECT_TRUE(Network_Table()[handle].socket->headerStream);
 
     // Packets with the header arrive as their payloads, in order.
-    SendAll(fd, Packet("one") + Packet("") + Packet("three"));
+    SendAll(fd, Join({Packet("one"), Packet(""), Packet("three")}));
     ASSERT_TRUE(Until([&] { server->Poll(); }, [] { return g_events.size() == 4; }));
     EXPECT_EQ(g_events[1].bytes, "one");
     EXPECT_EQ(g_events[2].bytes, "");
@@ -584,7 +535,7 @@ TEST_F(ServerTest, AFailedGreetingSendFreesTheSlot) {
     ASSERT_NE(server, nullptr);
     const int32_t slots = SlotsInUse();
     // The peer resets its connection before the server accepts it.
-    const int fd = ConnectClient(server->listener->port);
+    const int fd = RawConnect(server->listener->port);
     ASSERT_GE(fd, 0);
     const linger hard{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
@@ -654,7 +605,7 @@ TEST_F(ServerTest, ADatagramEventCarriesItsSendersAddressAndPort) {
     ASSERT_NE(server, nullptr);
     const DatagramPeer first, second;
     first.SendTo(server->listener->port, "alpha");
-    second.SendTo(server->listener->port, Packet("beta"));
+    second.SendTo(server->listener->port, AsText(Packet("beta")));
     ASSERT_TRUE(Until([&] { server->Poll(); }, [] { return g_events.size() == 2; }));
     const std::vector<std::pair<const DatagramPeer*, std::string>> expected = {{&first, "alpha"}, {&second, "beta"}};
     for (size_t i = 0; i < 2; ++i) {
@@ -755,7 +706,7 @@ TEST_F(ServerTest, AClientDestroyedInItsOwnEventIsLeftAlone) {
     g_onEvent = [&](const SeenEvent& event) {
         if (event.type == kNetworkEventData) Network_DestroySlot(event.id);
     };
-    SendAll(fd, Packet("a") + Packet("b"));
+    SendAll(fd, Join({Packet("a"), Packet("b")}));
     ASSERT_TRUE(Until([] { Network_PollServers(); }, [] { return !EventsOfType(kNetworkEventData).empty(); }));
     for (int i = 0; i < 5; ++i) Network_PollServers();
     EXPECT_EQ(EventsOfType(kNetworkEventData).size(), 1u);

@@ -18,8 +18,13 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
 #include "tests/engine/function/DsMapTestValues.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_socket {
+
+using nettest::LocalPort;
+using nettest::LoopbackIp;
+using nettest::PollUntil;
 
 std::string g_console;
 void Record(const char* text) { g_console += text; }
@@ -75,28 +80,11 @@ protected:
     NetHostOps ops{};
 };
 
-// Polls until the condition holds, within a generous bound (never a timed sleep).
-template <typename Condition>
-bool PollUntil(Condition condition, int rounds = 2500) {
-    for (int i = 0; i < rounds; ++i) {
-        if (condition()) return true;
-        NetPollEntry none;
-        NetHost_Posix().poll(&none, 0, 2);
-    }
-    return condition();
-}
-
 NetAddress LoopbackAt(int32_t port) {
     NetAddress at;
-    at.ip = htonl(INADDR_LOOPBACK);
+    at.ip = LoopbackIp();
     at.port = static_cast<uint16_t>(port);
     return at;
-}
-
-int32_t LocalPort(int fd) {
-    NetAddress local;
-    NetHost_Posix().localAddress(fd, &local);
-    return local.port;
 }
 
 // An engine server socket listening on 127.0.0.1 at a port the system picked.

@@ -26,6 +26,7 @@
 #include "engine/net/WebSocket.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
+#include "tests/engine/net/NetTestSupport.h"
 
 namespace test_websocket {
 
@@ -33,6 +34,14 @@ std::string g_console;
 void CaptureConsole(const char* text) { g_console += text; }
 
 using Bytes = std::vector<uint8_t>;
+using nettest::AsText;
+using nettest::Join;
+using nettest::MapReal;
+using nettest::RawConnect;
+using nettest::RawListen;
+using nettest::SendAll;
+using nettest::Text;
+using nettest::Until;
 
 // A frame as a peer writes it: byte 0, the length code, the key when given,
 // the payload masked with it.
@@ -53,14 +62,6 @@ Bytes PeerFrame(uint8_t byte0, const Bytes& payload, const uint8_t* key = nullpt
     if (key) frame.insert(frame.end(), key, key + 4);
     for (size_t i = 0; i < payload.size(); ++i) frame.push_back(key ? payload[i] ^ key[i & 3] : payload[i]);
     return frame;
-}
-
-Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 // Feeds one read to the socket's frame reader and collects every message.
@@ -179,7 +180,7 @@ TEST_F(WebSocketTest, FramesOfOneReadComeOutInOrder) {
     znSocket socket(kSocketWebSocket);
     const uint8_t key[4] = {9, 8, 7, 6};
     std::vector<Bytes> messages =
-        Feed(socket, Concat({PeerFrame(0x82, Text("one")), PeerFrame(0x81, Text("two"), key), PeerFrame(0x82, {})}));
+        Feed(socket, Join({PeerFrame(0x82, Text("one")), PeerFrame(0x81, Text("two"), key), PeerFrame(0x82, {})}));
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], Text("one"));
     EXPECT_EQ(messages[1], Text("two"));
@@ -191,16 +192,16 @@ TEST_F(WebSocketTest, AMessageInSeveralFramesIsDeliveredWhole) {
     const uint8_t key[4] = {0x11, 0x22, 0x33, 0x44};
     // Text of 3 bytes, not final, then a final continuation of 4.
     std::vector<Bytes> messages =
-        Feed(socket, Concat({PeerFrame(0x01, Text("abc"), key), PeerFrame(0x80, Text("defg"), key)}));
+        Feed(socket, Join({PeerFrame(0x01, Text("abc"), key), PeerFrame(0x80, Text("defg"), key)}));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], Text("abcdefg"));
     // A ping may come between the frames of a message.
-    messages = Feed(socket, Concat({PeerFrame(0x02, Text("ab")), PeerFrame(0x89, Text("?")), PeerFrame(0x80, Text("cd"))}));
+    messages = Feed(socket, Join({PeerFrame(0x02, Text("ab")), PeerFrame(0x89, Text("?")), PeerFrame(0x80, Text("cd"))}));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], Text("abcd"));
     // The same message over three frames and two reads, then a single frame.
-    EXPECT_TRUE(Feed(socket, Concat({PeerFrame(0x02, Text("ab")), PeerFrame(0x00, Text("cd"))})).empty());
-    messages = Feed(socket, Concat({PeerFrame(0x80, Text("e")), PeerFrame(0x82, Text("z"))}));
+    EXPECT_TRUE(Feed(socket, Join({PeerFrame(0x02, Text("ab")), PeerFrame(0x00, Text("cd"))})).empty());
+    messages = Feed(socket, Join({PeerFrame(0x80, Text("e")), PeerFrame(0x82, Text("z"))}));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], Text("abcde"));
     EXPECT_EQ(messages[1], Text("z"));
@@ -216,7 +217,7 @@ TEST_F(WebSocketTest, AFrameSplitAnywhereIsDeliveredOnceAfterItsLastByte) {
             EXPECT_TRUE(Feed(socket, Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(split))).empty())
                 << split;
             std::vector<Bytes> messages =
-                Feed(socket, Concat({Bytes(frame.begin() + static_cast<std::ptrdiff_t>(split), frame.end()),
+                Feed(socket, Join({Bytes(frame.begin() + static_cast<std::ptrdiff_t>(split), frame.end()),
                                      PeerFrame(0x82, Text("next"))}));
             ASSERT_EQ(messages.size(), 2u) << split;
             EXPECT_EQ(messages[0].size(), frame.size() == 11 ? 5u : 300u) << split;
@@ -244,7 +245,7 @@ TEST_F(WebSocketTest, UnknownOpcodesDropTheConnection) {
         znSocket socket(kSocketWebSocket);
         socket.id = 4;
         g_console.clear();
-        const Bytes read = Concat({PeerFrame(0x82, Text("ok")), PeerFrame(static_cast<uint8_t>(0x80 | opcode), Text("x")),
+        const Bytes read = Join({PeerFrame(0x82, Text("ok")), PeerFrame(static_cast<uint8_t>(0x80 | opcode), Text("x")),
                                    PeerFrame(0x82, Text("lost"))});
         std::vector<Bytes> messages = Feed(socket, read);
         ASSERT_EQ(messages.size(), 1u);
@@ -273,7 +274,7 @@ TEST_F(WebSocketTest, PeerLengthsOverTheMaximumDropTheConnection) {
     const Case cases[] = {
         {"64-bit", huge, "Socket(2): WebSocket frame of 9223372036854775808 bytes is over the maximum packet size (200)"},
         {"16-bit", justOver, "Socket(2): WebSocket frame of 201 bytes is over the maximum packet size (200)"},
-        {"fragments", Concat({PeerFrame(0x02, Bytes(150)), PeerFrame(0x80, Bytes(51))}),
+        {"fragments", Join({PeerFrame(0x02, Bytes(150)), PeerFrame(0x80, Bytes(51))}),
          "Socket(2): WebSocket message of 201 bytes is over the maximum packet size (200)"},
     };
     for (const Case& c : cases) {
@@ -287,7 +288,7 @@ TEST_F(WebSocketTest, PeerLengthsOverTheMaximumDropTheConnection) {
     // Exactly the maximum is fine, whole or in pieces.
     znSocket socket(kSocketWebSocket);
     std::vector<Bytes> messages =
-        Feed(socket, Concat({PeerFrame(0x82, Bytes(200)), PeerFrame(0x02, Bytes(150)), PeerFrame(0x80, Bytes(50))}));
+        Feed(socket, Join({PeerFrame(0x82, Bytes(200)), PeerFrame(0x02, Bytes(150)), PeerFrame(0x80, Bytes(50))}));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].size(), 200u);
     EXPECT_EQ(messages[1].size(), 200u);
@@ -305,14 +306,6 @@ struct SeenEvent {
     Bytes bytes;  // data events: the buffer's bytes
 };
 std::vector<SeenEvent> g_events;
-
-double MapReal(CDS_HashMap* map, const char* key) {
-    ScriptValue k{};
-    k.SetString(key);
-    const DsMapEntry* entry = map->Find(k);
-    k.Free();
-    return entry ? entry->value.real : -999.0;
-}
 
 void RecordEvent(int32_t mapId) {
     CDS_HashMap* map = DsMap_Get(mapId);
@@ -335,62 +328,6 @@ std::vector<SeenEvent> EventsOfType(int type) {
     for (const SeenEvent& event : g_events)
         if (event.type == type) out.push_back(event);
     return out;
-}
-
-// Runs step until done() holds, within a generous bound.
-bool Until(const std::function<void()>& step, const std::function<bool()>& done, int rounds = 2500) {
-    for (int i = 0; i < rounds; ++i) {
-        step();
-        if (done()) return true;
-        ::poll(nullptr, 0, 2);
-    }
-    return false;
-}
-
-sockaddr_in Loopback(int port) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return to;
-}
-
-int LocalPort(int fd) {
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-    return ntohs(local.sin_port);
-}
-
-// A plain listening socket on 127.0.0.1 at a port the system picks.
-int Listen(int* port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in at = Loopback(0);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || listen(fd, 4) != 0) {
-        close(fd);
-        return -1;
-    }
-    *port = LocalPort(fd);
-    return fd;
-}
-
-int ConnectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in to = Loopback(port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void SendAll(int fd, const Bytes& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<size_t>(n);
-    }
 }
 
 // Reads what the peer end has, polling `step` between tries, until `count`
@@ -438,12 +375,10 @@ Bytes Word(uint32_t value) {
     return Bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
                  static_cast<uint8_t>(value >> 24)};
 }
-Bytes PacketHeader(uint32_t length) { return Concat({Word(kPacketMarker), Word(kPacketHeaderSize), Word(length)}); }
-Bytes GoodReply() { return Concat({Word(kReplyWord1), Word(kReplyWord2), Word(kReplySize), Word(0)}); }
-Bytes Answer() { return Concat({Word(kAnswerWord1), Word(kAnswerWord2), Word(kAnswerSize)}); }
+Bytes PacketHeader(uint32_t length) { return Join({Word(kPacketMarker), Word(kPacketHeaderSize), Word(length)}); }
+Bytes GoodReply() { return Join({Word(kReplyWord1), Word(kReplyWord2), Word(kReplySize), Word(0)}); }
+Bytes Answer() { return Join({Word(kAnswerWord1), Word(kAnswerWord2), Word(kAnswerSize)}); }
 Bytes Greeting() { return Bytes(kGreeting, kGreeting + kGreetingSize); }
-
-std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Reads an upgrade request off the peer end, through its blank line.
 std::string ReadRequest(int fd) {
@@ -497,8 +432,8 @@ protected:
     // table entry, as the built-ins make it), the plain peer on the other.
     znSocket* SocketWithPeer(int* peer, bool acceptedByServer) {
         int port = 0;
-        const int listener = Keep(Listen(&port));
-        const int client = ConnectTo(port);
+        const int listener = Keep(RawListen(&port));
+        const int client = RawConnect(port);
         const int accepted = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         EXPECT_GE(client, 0);
         EXPECT_GE(accepted, 0);
@@ -578,7 +513,7 @@ TEST_F(WebSocketNetTest, SendWritesOneFrameWhoseHeaderFitsTheLength) {
             EXPECT_EQ(frame.byte0, 0x82);
             EXPECT_EQ(frame.masked, !fromServer);  // clients mask, a server's sockets never do
             EXPECT_EQ(frame.headerSize, expectedHeader);
-            EXPECT_EQ(frame.payload, c.withHeader ? Concat({PacketHeader(static_cast<uint32_t>(c.length)), payload}) : payload);
+            EXPECT_EQ(frame.payload, c.withHeader ? Join({PacketHeader(static_cast<uint32_t>(c.length)), payload}) : payload);
         }
     }
 }
@@ -638,7 +573,7 @@ TEST_F(WebSocketNetTest, APingBetweenDataFramesIsAnsweredAndTheDataStaysInOrder)
         znSocket* socket = SocketWithPeer(&peer, fromServer);
         const uint8_t key[4] = {3, 1, 4, 1};
         std::vector<Bytes> messages = Feed(
-            *socket, Concat({PeerFrame(0x82, Text("first"), key), PeerFrame(0x89, Text("are you there"), key),
+            *socket, Join({PeerFrame(0x82, Text("first"), key), PeerFrame(0x89, Text("are you there"), key),
                              PeerFrame(0x8A, Text("unasked pong"), key), PeerFrame(0x82, Text("second"), key)}));
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], Text("first"));
@@ -668,7 +603,7 @@ TEST_F(WebSocketNetTest, ACloseFrameIsAnsweredWithACloseAndDropsTheConnection) {
         znSocket* socket = SocketWithPeer(&peer, true);
         g_console.clear();
         std::vector<Bytes> messages =
-            Feed(*socket, Concat({PeerFrame(0x82, Text("last")), PeerFrame(0x88, c.payload), PeerFrame(0x82, Text("gone"))}));
+            Feed(*socket, Join({PeerFrame(0x82, Text("last")), PeerFrame(0x88, c.payload), PeerFrame(0x82, Text("gone"))}));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], Text("last"));
         EXPECT_TRUE(socket->dropConnection);
@@ -822,7 +757,7 @@ TEST_F(WebSocketNetTest, AGreetingBehindTheResponseIsAnsweredAtOnce) {
     socket->SendUpgradeRequest();
     ReadRequest(peer);
     const std::string response = UpgradeResponse(socket->wsKey);
-    SendAll(peer, Concat({Bytes(response.begin(), response.end()), PeerFrame(0x82, Greeting())}));
+    SendAll(peer, Join({Bytes(response.begin(), response.end()), PeerFrame(0x82, Greeting())}));
     EXPECT_EQ(socket->ReadUpgradeResponse(0, true), 2);
     SentFrame reply;
     ASSERT_TRUE(DecodeFrame(ReadBytes(peer, 22), &reply));
@@ -836,8 +771,8 @@ TEST_F(WebSocketNetTest, WithoutTheHandshakeFramesBehindTheResponseAreDelivered)
     socket->SendUpgradeRequest();
     ReadRequest(peer);
     const std::string response = UpgradeResponse(socket->wsKey);
-    SendAll(peer, Concat({Bytes(response.begin(), response.end()), PeerFrame(0x82, Text("one")),
-                          PeerFrame(0x82, Concat({PacketHeader(3), Text("two")}))}));
+    SendAll(peer, Join({Bytes(response.begin(), response.end()), PeerFrame(0x82, Text("one")),
+                          PeerFrame(0x82, Join({PacketHeader(3), Text("two")}))}));
     EXPECT_EQ(socket->ReadUpgradeResponse(0, false), 1);
     const std::vector<SeenEvent> data = EventsOfType(kNetworkEventData);
     ASSERT_EQ(data.size(), 2u);
@@ -861,7 +796,7 @@ const std::function<void()> kPollServers = [] { Network_PollServers(); };
 
 TEST_F(WebSocketNetTest, ARawServerUpgradesAndPostsTheConnectThenReadsMaskedFrames) {
     znServer* server = MakeServer(true);
-    const int peer = Keep(ConnectTo(server->listener->port));
+    const int peer = Keep(RawConnect(server->listener->port));
     const std::string request = Request(GoodHeaders());
     SendAll(peer, Bytes(request.begin(), request.end()));
     const std::string response = UpgradeResponse(kSampleKey);
@@ -878,7 +813,7 @@ TEST_F(WebSocketNetTest, ARawServerUpgradesAndPostsTheConnectThenReadsMaskedFram
               std::string::npos);
 
     const uint8_t key[4] = {0xA1, 0xB2, 0xC3, 0xD4};
-    SendAll(peer, Concat({PeerFrame(0x82, Text("raw bytes"), key), PeerFrame(0x82, Concat({PacketHeader(4), Text("pack")}), key)}));
+    SendAll(peer, Join({PeerFrame(0x82, Text("raw bytes"), key), PeerFrame(0x82, Join({PacketHeader(4), Text("pack")}), key)}));
     ASSERT_TRUE(Until(kPollServers, [] { return EventsOfType(kNetworkEventData).size() >= 2; }));
     const std::vector<SeenEvent> data = EventsOfType(kNetworkEventData);
     EXPECT_EQ(data[0].bytes, Text("raw bytes"));
@@ -888,7 +823,7 @@ TEST_F(WebSocketNetTest, ARawServerUpgradesAndPostsTheConnectThenReadsMaskedFram
 
 TEST_F(WebSocketNetTest, AServerSendsTheGreetingInAFrameAndAnswersAMaskedReply) {
     znServer* server = MakeServer(false);
-    const int peer = Keep(ConnectTo(server->listener->port));
+    const int peer = Keep(RawConnect(server->listener->port));
     const std::string request = Request(GoodHeaders());
     SendAll(peer, Bytes(request.begin(), request.end()));
     const std::string response = UpgradeResponse(kSampleKey);
@@ -911,7 +846,7 @@ TEST_F(WebSocketNetTest, AServerSendsTheGreetingInAFrameAndAnswersAMaskedReply) 
 
     // A packet, then the peer says goodbye: answered with a close, and the
     // client leaves with a disconnect event.
-    SendAll(peer, Concat({PeerFrame(0x82, Concat({PacketHeader(5), Text("hello")}), key), PeerFrame(0x88, Bytes{0x03, 0xE9}, key)}));
+    SendAll(peer, Join({PeerFrame(0x82, Join({PacketHeader(5), Text("hello")}), key), PeerFrame(0x88, Bytes{0x03, 0xE9}, key)}));
     bool ended = false;
     const Bytes rest = ReadToEnd(peer, kPollServers, &ended);
     EXPECT_TRUE(ended);
@@ -950,7 +885,7 @@ TEST_F(WebSocketNetTest, BadRequestsAreRefusedWithTheirReasonAndTheClientDropped
         znServer* server = MakeServer(raw);
         for (const Case& c : cases) {
             g_console.clear();
-            const int peer = Keep(ConnectTo(server->listener->port));
+            const int peer = Keep(RawConnect(server->listener->port));
             SendAll(peer, Bytes(c.request.begin(), c.request.end()));
             bool ended = false;
             const Bytes answer = ReadToEnd(peer, kPollServers, &ended);
@@ -970,7 +905,7 @@ TEST_F(WebSocketNetTest, BadRequestsAreRefusedWithTheirReasonAndTheClientDropped
 
 TEST_F(WebSocketNetTest, ARequestOverTwoReadsWithLowerCaseNamesIsAccepted) {
     znServer* server = MakeServer(true);
-    const int peer = Keep(ConnectTo(server->listener->port));
+    const int peer = Keep(RawConnect(server->listener->port));
     const std::string key = "AQIDBAUGBwgJCgsMDQ4PEA==";
     const std::string request =
         Request("upgrade: WebSocket\r\nconnection: keep-alive, upgrade\r\nsec-websocket-key:" + key + "\r\n");
@@ -1002,7 +937,7 @@ TEST_F(WebSocketNetTest, AGreetingThatCannotBeSentFreesTheClient) {
     previousOps_ = NetHost_SetOps(&ops);
     opsReplaced_ = true;
     znServer* server = MakeServer(false);
-    const int peer = Keep(ConnectTo(server->listener->port));
+    const int peer = Keep(RawConnect(server->listener->port));
     const std::string request = Request(GoodHeaders());
     SendAll(peer, Bytes(request.begin(), request.end()));
     const std::string response = UpgradeResponse(kSampleKey);
