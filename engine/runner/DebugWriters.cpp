@@ -1,0 +1,331 @@
+// Remote debugger replies: value, data-structure and variable writers.
+#include "engine/runner/DebugWriters.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/buffer/Buffer.h"
+#include "engine/function/DsGrid.h"
+#include "engine/function/DsList.h"
+#include "engine/function/DsMap.h"
+#include "engine/function/DsPriority.h"
+#include "engine/function/DsQueue.h"
+#include "engine/function/DsStack.h"
+#include "engine/function/DsTables.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/object/SlotMap.h"
+#include "engine/platform/Fatal.h"
+
+namespace {
+
+// Explicit little-endian bytes: an address or a 64-bit integer would lose
+// bits on its way through a number value.
+void WriteLE(IBuffer* buffer, uint64_t value, int32_t bytes) {
+    uint8_t out[8];
+    for (int32_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+    buffer->WriteBytes(kBufferU8, out, bytes);
+}
+
+// Kind codes chosen by the low 28 bits of the kind word: data-structure marks
+// live above them.
+constexpr uint32_t kPayloadKindMask = 0x0fffffffu;
+
+// The number a priority holds; anything else reads as 0.
+double NumberOf(const ScriptValue& v) {
+    switch (v.Kind()) {
+        case kKindReal:
+        case kKindBool:
+            return v.real;
+        case kKindInt32:
+            return static_cast<double>(v.i32);
+        case kKindInt64:
+            return static_cast<double>(v.i64);
+        default:
+            return 0.0;
+    }
+}
+
+std::unordered_set<ScriptArray*>& NamedArrays() {
+    static std::unordered_set<ScriptArray*> named;
+    return named;
+}
+
+void NameArray(ScriptArray* array) {
+    if (!array) return;
+    if (NamedArrays().insert(array).second) RefCount_Increment(array->refCount);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Fields
+
+void DebugBuffer_WriteU32(IBuffer* buffer, uint32_t value) { WriteLE(buffer, value, 4); }
+void DebugBuffer_WriteS32(IBuffer* buffer, int32_t value) { WriteLE(buffer, static_cast<uint32_t>(value), 4); }
+void DebugBuffer_WriteF32(IBuffer* buffer, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLE(buffer, bits, 4);
+}
+void DebugBuffer_WriteF64(IBuffer* buffer, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLE(buffer, bits, 8);
+}
+void DebugBuffer_WriteU64(IBuffer* buffer, uint64_t value) { WriteLE(buffer, value, 8); }
+
+void DebugBuffer_WriteString(IBuffer* buffer, const char* text) {
+    if (!text) text = "<null>";
+    const size_t length = std::strlen(text);
+    // A reply field holds at most a 32-bit length; longer texts are cut.
+    const uint32_t n = length >= 0x7ffffffeu ? 0x7ffffffeu : static_cast<uint32_t>(length);
+    DebugBuffer_WriteU32(buffer, n + 1);
+    buffer->WriteBytes(kBufferU8, text, static_cast<int32_t>(n));
+    const uint8_t zero = 0;
+    buffer->WriteBytes(kBufferU8, &zero, 1);
+}
+
+int32_t DebugBuffer_BeginCount(IBuffer* buffer) {
+    const int32_t at = buffer->position;
+    DebugBuffer_WriteU32(buffer, 0);
+    return at;
+}
+
+void DebugBuffer_EndCount(IBuffer* buffer, int32_t countAt, uint32_t count) {
+    const int32_t end = buffer->position;
+    buffer->Seek(kBufferSeekStart, countAt);
+    DebugBuffer_WriteU32(buffer, count);
+    buffer->Seek(kBufferSeekStart, end);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+void Debug_WriteValue(IBuffer* buffer, const ScriptValue& value) {
+    DebugBuffer_WriteU32(buffer, value.kind);
+    switch (value.kind & kPayloadKindMask) {
+        case kKindReal:
+        case kKindBool:
+            DebugBuffer_WriteF64(buffer, value.real);
+            break;
+        case kKindString:
+            DebugBuffer_WriteString(buffer, value.str ? value.str->text : nullptr);
+            break;
+        case kKindArray:
+            NameArray(value.arr);
+            DebugBuffer_WriteU64(buffer, reinterpret_cast<uintptr_t>(value.arr));
+            break;
+        case kKindPtr:
+            DebugBuffer_WriteU64(buffer, reinterpret_cast<uintptr_t>(value.ptr));
+            break;
+        case kKindObject:
+            DebugBuffer_WriteU64(buffer, reinterpret_cast<uintptr_t>(value.obj));
+            break;
+        case kKindInt32:
+            DebugBuffer_WriteS32(buffer, value.i32);
+            break;
+        case kKindInt64:
+            DebugBuffer_WriteU64(buffer, static_cast<uint64_t>(value.i64));
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t Debug_WritePagingHeader(IBuffer* buffer, int32_t size, int32_t& start) {
+    int32_t n;
+    if (start < 0) {
+        start = 0;
+        n = size <= kDebugPageSize ? size : 0;
+    } else {
+        const int64_t left = static_cast<int64_t>(size) - start;
+        n = static_cast<int32_t>(left < kDebugPageSize ? left : kDebugPageSize);
+    }
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(size));
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(n));
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Data structures
+
+void Debug_WriteList(IBuffer* buffer, int32_t handle, int32_t start) {
+    const CDS_List* list = DsList_Find(handle);
+    if (!list) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return;
+    }
+    const int32_t n = Debug_WritePagingHeader(buffer, list->Size(), start);
+    for (int32_t i = 0; i < n; ++i) {
+        if (const ScriptValue* v = list->GetItem(start + i)) Debug_WriteValue(buffer, *v);
+    }
+}
+
+void Debug_WriteMap(IBuffer* buffer, int32_t handle, int32_t start) {
+    MutexLock lock(DsMutex);
+    const CDS_HashMap* map = DsTable_Get<CDS_HashMap>(kDsTypeMap, handle);
+    if (!map) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return;
+    }
+    const int32_t askedStart = start;
+    const int32_t n = Debug_WritePagingHeader(buffer, map->Size(), start);
+    const DsMapNode* node = map->FirstNode();
+    for (int32_t skipped = 0; node && skipped < start; ++skipped) node = map->NextNode(node);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!node) {
+            DebugConsole_Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->Size(), askedStart, n);
+            continue;
+        }
+        Debug_WriteValue(buffer, node->entry.key);
+        Debug_WriteValue(buffer, node->entry.value);
+        node = map->NextNode(node);
+    }
+}
+
+void Debug_WriteStack(IBuffer* buffer, int32_t handle, int32_t start) {
+    const CDS_Stack* stack = DsStack_Find(handle);
+    if (!stack) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return;
+    }
+    const int32_t size = stack->Size();
+    const int32_t n = Debug_WritePagingHeader(buffer, size, start);
+    for (int32_t i = 0; i < n; ++i) {
+        if (const ScriptValue* v = stack->Entry(size - 1 - start - i)) Debug_WriteValue(buffer, *v);
+    }
+}
+
+void Debug_WriteQueue(IBuffer* buffer, int32_t handle, int32_t start) {
+    const CDS_Queue* queue = DsQueue_Find(handle);
+    if (!queue) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return;
+    }
+    const int32_t n = Debug_WritePagingHeader(buffer, queue->Size(), start);
+    for (int32_t i = 0; i < n; ++i) {
+        if (const ScriptValue* v = queue->Slot(queue->HeadIndex() + start + i)) Debug_WriteValue(buffer, *v);
+    }
+}
+
+void Debug_WritePriority(IBuffer* buffer, int32_t handle, int32_t start) {
+    const CDS_Priority* priority = DsPriority_Find(handle);
+    if (!priority) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return;
+    }
+    const int32_t n = Debug_WritePagingHeader(buffer, priority->Size(), start);
+    for (int32_t i = 0; i < n; ++i) {
+        const ScriptValue* v = priority->ValueAt(start + i);
+        const ScriptValue* p = priority->PriorityAt(start + i);
+        if (!v || !p) continue;
+        Debug_WriteValue(buffer, *v);
+        DebugBuffer_WriteF64(buffer, NumberOf(*p));
+    }
+}
+
+int32_t Debug_WriteGrid(IBuffer* buffer, int32_t handle, int32_t start) {
+    const CDS_Grid2D* grid = DsGrid_Find(handle);
+    if (!grid) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return start;
+    }
+    const int32_t width = grid->Width();
+    const int32_t height = grid->Height();
+    int32_t columns;
+    if (start < 0) {
+        start = 0;
+        columns = static_cast<int64_t>(width) * height <= kDebugGridWholeCells ? width : 0;
+    } else {
+        // A column that does not exist is announced as none rather than read.
+        columns = start < width ? 1 : 0;
+    }
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(width));
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(height));
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(columns));
+    for (int32_t x = start; x < start + columns; ++x) {
+        for (int32_t y = 0; y < height; ++y) {
+            if (const ScriptValue* cell = grid->Cell(x, y)) Debug_WriteValue(buffer, *cell);
+        }
+    }
+    return start + columns;
+}
+
+void Debug_WriteStructureCounts(IBuffer* buffer) {
+    static constexpr int32_t kOrder[6] = {kDsTypeList,  kDsTypeStack,    kDsTypeMap,
+                                          kDsTypeQueue, kDsTypePriority, kDsTypeGrid};
+    for (int32_t kind : kOrder) {
+        int32_t count = 0;
+        DsTable_Slots(kind, &count);
+        DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(count));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+void Debug_WriteObjectSlots(IBuffer* buffer, ZNObjectBase* object, bool asked) {
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    if (!asked || !object || !object->slotMap) return;
+    uint32_t count = 0;
+    int cursor = 0;
+    int32_t id = 0;
+    while (const ScriptValue* cell = object->slotMap->NextCell(cursor, &id)) {
+        DebugBuffer_WriteS32(buffer, id);
+        Debug_WriteValue(buffer, *cell);
+        ++count;
+    }
+    DebugBuffer_EndCount(buffer, at, count);
+}
+
+void Debug_WriteInstanceVariables(IBuffer* buffer, ZNObjectBase* instance, bool asked, int32_t base) {
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    if (!asked || !instance || !instance->slotMap) return;
+    uint32_t count = 0;
+    int cursor = 0;
+    int32_t id = 0;
+    while (const ScriptValue* cell = instance->slotMap->NextCell(cursor, &id)) {
+        if (cell->Kind() == kKindUnset) continue;
+        DebugBuffer_WriteS32(buffer, static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(id)));
+        Debug_WriteValue(buffer, *cell);
+        ++count;
+    }
+    DebugBuffer_EndCount(buffer, at, count);
+}
+
+// ---------------------------------------------------------------------------
+// Peer references
+
+bool Debug_IsNamedArray(uint64_t address) { return Debug_FindNamedArray(address) != nullptr; }
+
+ScriptArray* Debug_FindNamedArray(uint64_t address) {
+    if (address == 0 || address > UINTPTR_MAX) return nullptr;
+    // Compared as a key only: the pointer is not followed unless it is found.
+    ScriptArray* key = reinterpret_cast<ScriptArray*>(static_cast<uintptr_t>(address));
+    auto& named = NamedArrays();
+    return named.find(key) != named.end() ? key : nullptr;
+}
+
+void Debug_ForgetNamedArrays() {
+    auto& named = NamedArrays();
+    while (!named.empty()) {
+        ScriptArray* array = *named.begin();
+        named.erase(named.begin());
+        // Dropped through a value of its own, so the last reference frees it.
+        ScriptValue holder;
+        holder.arr = array;
+        holder.flags = 0;
+        holder.kind = kKindArray;
+        holder.Free();
+    }
+}
+
+int32_t Debug_NamedArrayCount() { return static_cast<int32_t>(NamedArrays().size()); }
+
+ZNObjectBase* Debug_FindLiveObject(uint64_t address) {
+    if (address == 0 || address > UINTPTR_MAX) return nullptr;
+    const void* pointer = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+    if (!GC_IsTrackedObject(pointer)) return nullptr;
+    return static_cast<ZNObjectBase*>(const_cast<void*>(pointer));
+}

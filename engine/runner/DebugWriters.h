@@ -1,0 +1,107 @@
+// Remote debugger replies: the writers that lay script state (single values,
+// data-structure pages, variables of objects and instances) into a reply
+// buffer field by field, little-endian, for the debugger client to read back
+// in the same order. Also the registry of array addresses a reply has named,
+// so an address the client sends back is checked before it is trusted.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/code/ScriptValue.h"
+
+class IBuffer;
+class CInstance;
+class ZNObjectBase;
+
+// Field types (the buffer data-type codes the reply fields are written as).
+enum DebugValueType : int32_t {
+    kDebugU32 = 5,
+    kDebugS32 = 6,
+    kDebugF32 = 8,
+    kDebugF64 = 9,
+    kDebugU64 = 12,
+};
+
+// The most entries one page of a list, map, stack, queue or priority queue holds.
+inline constexpr int32_t kDebugPageSize = 50;
+// A grid asked for from its first page is sent whole up to this many cells.
+inline constexpr int64_t kDebugGridWholeCells = 400;
+// The section of a handle that names no structure.
+inline constexpr uint32_t kDebugBadHandle = 0xFFFFFFFFu;
+
+// ---------------------------------------------------------------------------
+// Fields (appended at the buffer's position, which must be a grow buffer of
+// alignment 1 for the layout to be exact)
+
+void DebugBuffer_WriteU32(IBuffer* buffer, uint32_t value);
+void DebugBuffer_WriteS32(IBuffer* buffer, int32_t value);
+void DebugBuffer_WriteF32(IBuffer* buffer, float value);
+void DebugBuffer_WriteF64(IBuffer* buffer, double value);
+void DebugBuffer_WriteU64(IBuffer* buffer, uint64_t value);
+// u32 (bytes + 1), the bytes and a 0 byte; a null text goes as "<null>".
+void DebugBuffer_WriteString(IBuffer* buffer, const char* text);
+
+// Counted lists: Begin writes a u32 0 and returns where it lies; End seeks
+// back, writes the count there and returns to the end.
+int32_t DebugBuffer_BeginCount(IBuffer* buffer);
+void DebugBuffer_EndCount(IBuffer* buffer, int32_t countAt, uint32_t count);
+
+// ---------------------------------------------------------------------------
+// Values
+
+// u32 the whole kind word, then the payload its low 28 bits choose: f64 for
+// numbers and bools, a string field for strings, u64 addresses for arrays,
+// pointers and objects, s32 for int32, u64 for int64, nothing otherwise.
+// An array written here is named (see below).
+void Debug_WriteValue(IBuffer* buffer, const ScriptValue& value);
+
+// u32 size, u32 n; start < 0 becomes 0 and n = size when size <= 50, else 0;
+// start >= 0 gives n = min(size - start, 50), negative past the end (sent as
+// its two's complement; no entry follows). Returns n; start is updated.
+int32_t Debug_WritePagingHeader(IBuffer* buffer, int32_t size, int32_t& start);
+
+// ---------------------------------------------------------------------------
+// Data-structure sections (handle, start index). A handle that names no
+// structure of the kind gives u32 0xFFFFFFFF alone.
+
+void Debug_WriteList(IBuffer* buffer, int32_t handle, int32_t start);
+// Under DsMutex; key then value per entry, in the map's iteration order.
+void Debug_WriteMap(IBuffer* buffer, int32_t handle, int32_t start);
+// From the top down.
+void Debug_WriteStack(IBuffer* buffer, int32_t handle, int32_t start);
+// From the head.
+void Debug_WriteQueue(IBuffer* buffer, int32_t handle, int32_t start);
+// Value, then its priority as f64.
+void Debug_WritePriority(IBuffer* buffer, int32_t handle, int32_t start);
+// u32 width, u32 height, u32 column count, then the columns' cells column by
+// column. A start column at or past the width sends a column count of 0 and
+// no cells. Returns the next column to ask for (start for a bad handle).
+int32_t Debug_WriteGrid(IBuffer* buffer, int32_t handle, int32_t start);
+
+// Six u32: the slot counts of the list, stack, map, queue, priority and grid tables.
+void Debug_WriteStructureCounts(IBuffer* buffer);
+
+// ---------------------------------------------------------------------------
+// Variable sections (counted lists; when not asked, the u32 0 alone)
+
+// Every slot-map entry of the object, set or not: s32 slot, then the value
+// (an unset one is its kind word alone). A null object gives an empty list.
+void Debug_WriteObjectSlots(IBuffer* buffer, ZNObjectBase* object, bool asked);
+// Every set slot-map entry of the instance: s32 (base + slot), then the value.
+void Debug_WriteInstanceVariables(IBuffer* buffer, ZNObjectBase* instance, bool asked, int32_t base);
+
+// ---------------------------------------------------------------------------
+// Peer references. Addresses the client sends back are never dereferenced
+// unless one of these proves them live.
+
+// Arrays named by Debug_WriteValue since the last forget: each holds a
+// reference, so a named array outlives its last script value until then.
+bool Debug_IsNamedArray(uint64_t address);
+// The named array, or null when the address was not named.
+ScriptArray* Debug_FindNamedArray(uint64_t address);
+// Drops every name and its reference (the status block does this first).
+void Debug_ForgetNamedArrays();
+int32_t Debug_NamedArrayCount();
+
+// The object at the address when it is live in the collector's table, else null.
+ZNObjectBase* Debug_FindLiveObject(uint64_t address);

@@ -1,0 +1,465 @@
+// Debugger reply writers: the exact bytes of values, paging headers, the six
+// data-structure sections, the structure counts, object and instance
+// variable sections, and the registry that vouches for addresses the client
+// sends back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/buffer/Buffer.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/function/DsGrid.h"
+#include "engine/function/DsList.h"
+#include "engine/function/DsMap.h"
+#include "engine/function/DsPriority.h"
+#include "engine/function/DsQueue.h"
+#include "engine/function/DsStack.h"
+#include "engine/function/DsTables.h"
+#include "engine/object/GarbageCollector.h"
+#include "engine/object/ScriptObject.h"
+#include "engine/runner/DebugWriters.h"
+
+namespace test_debug_writers {
+
+// Expected bytes, built by hand independently of the writers.
+struct Bytes {
+    std::vector<uint8_t> b;
+    Bytes& u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& u64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    Bytes& f64(double d) {
+        uint64_t v;
+        std::memcpy(&v, &d, 8);
+        return u64(v);
+    }
+    Bytes& f32(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return u32(v);
+    }
+    Bytes& text(const char* t) {
+        const size_t n = std::strlen(t);
+        u32(static_cast<uint32_t>(n + 1));
+        for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+        b.push_back(0);
+        return *this;
+    }
+    // A number value: kind 0 then the double.
+    Bytes& real(double d) { return u32(0).f64(d); }
+};
+
+ScriptValue Real(double d) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    return v;
+}
+ScriptValue Text(const char* t) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetNewString(t);
+    return v;
+}
+
+class DebugWriters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buffer = new IBuffer(16, kBufferGrow, 1);
+        ASSERT_NE(buffer, nullptr);
+    }
+    void TearDown() override {
+        Debug_ForgetNamedArrays();
+        delete buffer;
+        DataStructures_DestroyAll();
+    }
+    std::vector<uint8_t> Written() const {
+        return std::vector<uint8_t>(buffer->data, buffer->data + buffer->position);
+    }
+    void Expect(const Bytes& expected) {
+        EXPECT_EQ(Written(), expected.b);
+        buffer->Seek(kBufferSeekStart, 0);
+    }
+    IBuffer* buffer = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Fields and values
+
+TEST_F(DebugWriters, StringFieldCountsTheTerminator) {
+    DebugBuffer_WriteString(buffer, "ab");
+    EXPECT_EQ(Written(), (std::vector<uint8_t>{3, 0, 0, 0, 'a', 'b', 0}));
+    buffer->Seek(kBufferSeekStart, 0);
+    DebugBuffer_WriteString(buffer, "");
+    EXPECT_EQ(Written(), (std::vector<uint8_t>{1, 0, 0, 0, 0}));
+    buffer->Seek(kBufferSeekStart, 0);
+    DebugBuffer_WriteString(buffer, nullptr);
+    Expect(Bytes().text("<null>"));
+}
+
+TEST_F(DebugWriters, ValuesOfEachKind) {
+    struct Case {
+        const char* name;
+        ScriptValue value;
+        Bytes expected;
+    };
+    ScriptValue i32;
+    i32.InitUnset();
+    i32.SetInt32(-2);
+    ScriptValue i64;
+    i64.InitUnset();
+    i64.SetInt64(0x123456789abLL);
+    ScriptValue boolean;
+    boolean.InitUnset();
+    boolean.SetBool(true);
+    ScriptValue undefined;
+    undefined.InitUnset();
+    undefined.SetUndefined();
+    ScriptValue unset;
+    unset.InitUnset();
+    ScriptValue ptr;
+    ptr.InitUnset();
+    ptr.SetPtr(reinterpret_cast<void*>(uintptr_t{0xfedcba9876540000u}));
+    ScriptValue marked = Real(3);
+    marked.kind |= kDsMarkList;
+    std::vector<Case> cases = {
+        {"number", Real(1.5), Bytes().u32(0).f64(1.5)},
+        {"bool", boolean, Bytes().u32(13).f64(1.0)},
+        {"string", Text("hi"), Bytes().u32(1).text("hi")},
+        {"int32", i32, Bytes().u32(7).u32(0xfffffffeu)},
+        {"int64", i64, Bytes().u32(10).u64(0x123456789abULL)},
+        {"undefined", undefined, Bytes().u32(5)},
+        {"unset", unset, Bytes().u32(0x00ffffffu)},
+        {"pointer keeps all 64 bits", ptr, Bytes().u32(3).u64(0xfedcba9876540000ULL)},
+        {"a marked number keeps its whole kind word", marked, Bytes().u32(0x40000000u).f64(3)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Debug_WriteValue(buffer, c.value);
+        Expect(c.expected);
+        c.value.Free();
+    }
+}
+
+TEST_F(DebugWriters, SizesOfTheSmallestValues) {
+    ScriptValue number = Real(2);
+    Debug_WriteValue(buffer, number);
+    EXPECT_EQ(buffer->position, 12);
+    buffer->Seek(kBufferSeekStart, 0);
+    ScriptValue two = Text("ok");
+    Debug_WriteValue(buffer, two);
+    EXPECT_EQ(buffer->position, 11);
+    two.Free();
+    buffer->Seek(kBufferSeekStart, 0);
+    ScriptValue undefined;
+    undefined.InitUnset();
+    undefined.SetUndefined();
+    Debug_WriteValue(buffer, undefined);
+    EXPECT_EQ(buffer->position, 4);
+}
+
+TEST_F(DebugWriters, ArraysAreNamedAndKeptAliveUntilForgotten) {
+    ScriptValue array;
+    array.InitUnset();
+    ScriptValue* element = array.ArrayElementForWrite(0);
+    ASSERT_NE(element, nullptr);
+    element->SetReal(7);
+    ASSERT_EQ(array.Kind(), static_cast<uint32_t>(kKindArray));
+    ScriptArray* raw = array.arr;
+    const uint64_t address = reinterpret_cast<uintptr_t>(raw);
+    EXPECT_FALSE(Debug_IsNamedArray(address));
+
+    Debug_WriteValue(buffer, array);
+    Expect(Bytes().u32(2).u64(address));
+    EXPECT_TRUE(Debug_IsNamedArray(address));
+    EXPECT_EQ(Debug_FindNamedArray(address), raw);
+    const int32_t refs = raw->refCount;
+    // Naming the same array twice takes one reference only.
+    Debug_WriteValue(buffer, array);
+    EXPECT_EQ(raw->refCount, refs);
+    EXPECT_EQ(Debug_NamedArrayCount(), 1);
+
+    // The script drops its value; the name still holds the array.
+    array.Free();
+    EXPECT_TRUE(Debug_IsNamedArray(address));
+    EXPECT_EQ(raw->rows[0].values[0].real, 7.0);
+    Debug_ForgetNamedArrays();
+    EXPECT_FALSE(Debug_IsNamedArray(address));
+    EXPECT_EQ(Debug_NamedArrayCount(), 0);
+}
+
+TEST_F(DebugWriters, UnknownAddressesAreNotTrusted) {
+    EXPECT_EQ(Debug_FindNamedArray(0), nullptr);
+    EXPECT_EQ(Debug_FindNamedArray(0x1000), nullptr);
+    EXPECT_EQ(Debug_FindLiveObject(0), nullptr);
+    EXPECT_EQ(Debug_FindLiveObject(0x1000), nullptr);
+    EXPECT_EQ(Debug_FindLiveObject(~uint64_t{0}), nullptr);
+    int local = 0;
+    EXPECT_EQ(Debug_FindLiveObject(reinterpret_cast<uintptr_t>(&local)), nullptr);
+}
+
+TEST_F(DebugWriters, TrackedObjectsAreFoundUntracedOnesAreNot) {
+    ZNObjectBase* object = new ZNObjectBase(0, kKindUnset);
+    ASSERT_NE(object, nullptr);
+    const uint64_t address = reinterpret_cast<uintptr_t>(object);
+    EXPECT_EQ(Debug_FindLiveObject(address), nullptr);
+    GC_TrackObject(object);
+    EXPECT_EQ(Debug_FindLiveObject(address), object);
+    GC_UntrackObject(object);
+    EXPECT_EQ(Debug_FindLiveObject(address), nullptr);
+    delete object;
+}
+
+// ---------------------------------------------------------------------------
+// Paging
+
+TEST_F(DebugWriters, PagingHeaderTable) {
+    struct Case {
+        int32_t size, start, n, startAfter;
+    };
+    const Case cases[] = {
+        {60, -1, 0, 0},  {60, 0, 50, 0},   {60, 50, 10, 50}, {50, -1, 50, 0}, {0, -1, 0, 0},
+        {3, 1, 2, 1},    {3, 3, 0, 3},     {3, 5, -2, 5},    {120, 10, 50, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " start " << c.start);
+        int32_t start = c.start;
+        EXPECT_EQ(Debug_WritePagingHeader(buffer, c.size, start), c.n);
+        EXPECT_EQ(start, c.startAfter);
+        Expect(Bytes().u32(static_cast<uint32_t>(c.size)).u32(static_cast<uint32_t>(c.n)));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Data structures
+
+TEST_F(DebugWriters, ListPages) {
+    const int32_t h = DsList_Create();
+    CDS_List* list = DsList_Find(h);
+    for (int i = 0; i < 60; ++i) list->Add(Real(i));
+
+    Debug_WriteList(buffer, h, -1);
+    Expect(Bytes().u32(60).u32(0));
+
+    Debug_WriteList(buffer, h, 50);
+    Bytes tail;
+    tail.u32(60).u32(10);
+    for (int i = 50; i < 60; ++i) tail.real(i);
+    Expect(tail);
+
+    Debug_WriteList(buffer, h, 0);
+    EXPECT_EQ(buffer->position, 8 + 50 * 12);
+    buffer->Seek(kBufferSeekStart, 0);
+
+    // Past the end: a negative count and no entry.
+    Debug_WriteList(buffer, h, 61);
+    Expect(Bytes().u32(60).u32(0xffffffffu));
+}
+
+TEST_F(DebugWriters, BadHandlesGiveTheMarkerAlone) {
+    const int32_t list = DsList_Create();
+    const int32_t map = DsMap_Create();
+    const int32_t stack = DsStack_Create();
+    const int32_t queue = DsQueue_Create();
+    const int32_t priority = DsPriority_Create();
+    const int32_t grid = DsGrid_Create(2, 2);
+    ASSERT_TRUE(DsMap_Destroy(map));
+    using Writer = void (*)(IBuffer*, int32_t, int32_t);
+    const Writer gridWriter = [](IBuffer* b, int32_t h, int32_t s) { Debug_WriteGrid(b, h, s); };
+    struct Case {
+        const char* name;
+        Writer write;
+        int32_t handle;
+    };
+    const Case cases[] = {
+        {"freed map", Debug_WriteMap, map},
+        {"negative list", Debug_WriteList, -1},
+        {"list past the table", Debug_WriteList, list + 1000},
+        {"stack past the table", Debug_WriteStack, stack + 1000},
+        {"queue negative", Debug_WriteQueue, -5},
+        {"priority past the table", Debug_WritePriority, priority + 1000},
+        {"grid past the table", gridWriter, grid + 1000},
+        {"map past the table", Debug_WriteMap, 1 << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write(buffer, c.handle, 0);
+        Expect(Bytes().u32(0xffffffffu));
+    }
+    (void)queue;
+}
+
+TEST_F(DebugWriters, StackFromTheTop) {
+    const int32_t h = DsStack_Create();
+    CDS_Stack* stack = DsStack_Find(h);
+    stack->Push(Real(1));
+    stack->Push(Real(2));
+    stack->Push(Real(3));
+    Debug_WriteStack(buffer, h, 1);
+    Expect(Bytes().u32(3).u32(2).real(2).real(1));
+    Debug_WriteStack(buffer, h, -1);
+    Expect(Bytes().u32(3).u32(3).real(3).real(2).real(1));
+}
+
+TEST_F(DebugWriters, QueueFromTheHeadAfterDequeues) {
+    const int32_t h = DsQueue_Create();
+    CDS_Queue* queue = DsQueue_Find(h);
+    for (int i = 1; i <= 5; ++i) queue->Enqueue(Real(i));
+    queue->Dequeue();
+    queue->Dequeue();
+    Debug_WriteQueue(buffer, h, 1);
+    Expect(Bytes().u32(3).u32(2).real(4).real(5));
+    Debug_WriteQueue(buffer, h, -1);
+    Expect(Bytes().u32(3).u32(3).real(3).real(4).real(5));
+}
+
+TEST_F(DebugWriters, PriorityValuesWithTheirPriorities) {
+    const int32_t h = DsPriority_Create();
+    CDS_Priority* pq = DsPriority_Find(h);
+    ScriptValue a = Text("a");
+    pq->Add(a, Real(5));
+    pq->Add(Real(9), Real(-1.5));
+    a.Free();
+    Debug_WritePriority(buffer, h, -1);
+    Expect(Bytes().u32(2).u32(2).u32(1).text("a").f64(5).real(9).f64(-1.5));
+    Debug_WritePriority(buffer, h, 1);
+    Expect(Bytes().u32(2).u32(1).real(9).f64(-1.5));
+}
+
+TEST_F(DebugWriters, MapInIterationOrder) {
+    const int32_t h = DsMap_Create(1);  // one bucket: iteration follows insertion
+    CDS_HashMap* map = DsMap_Get(h);
+    ScriptValue k = Text("k");
+    map->Add(k, Real(1));
+    map->Add(Real(2), Real(3));
+    map->Add(Real(4), Real(5));
+    k.Free();
+    Debug_WriteMap(buffer, h, -1);
+    Expect(Bytes().u32(3).u32(3).u32(1).text("k").real(1).real(2).real(3).real(4).real(5));
+    Debug_WriteMap(buffer, h, 2);
+    Expect(Bytes().u32(3).u32(1).real(4).real(5));
+}
+
+TEST_F(DebugWriters, GridColumnsTable) {
+    struct Case {
+        const char* name;
+        int32_t width, height, start, columns, next;
+    };
+    const Case cases[] = {
+        {"20 x 20 whole", 20, 20, -1, 20, 20},
+        {"21 x 20 too large", 21, 20, -1, 0, 0},
+        {"one column", 3, 2, 1, 1, 2},
+        {"last column", 3, 2, 2, 1, 3},
+        {"start at the width", 3, 2, 3, 0, 3},
+        {"start past the width", 3, 2, 40, 0, 40},
+        {"empty grid", 0, 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t h = DsGrid_Create(c.width, c.height);
+        CDS_Grid2D* grid = DsGrid_Find(h);
+        for (int32_t x = 0; x < c.width; ++x)
+            for (int32_t y = 0; y < c.height; ++y) *grid->Cell(x, y) = Real(x * 100 + y);
+        EXPECT_EQ(Debug_WriteGrid(buffer, h, c.start), c.next);
+        Bytes expected;
+        expected.u32(static_cast<uint32_t>(c.width)).u32(static_cast<uint32_t>(c.height));
+        expected.u32(static_cast<uint32_t>(c.columns));
+        const int32_t first = c.start < 0 ? 0 : c.start;
+        for (int32_t x = first; x < first + c.columns; ++x)
+            for (int32_t y = 0; y < c.height; ++y) expected.real(x * 100 + y);
+        Expect(expected);
+        DsTable_Destroy(kDsTypeGrid, h);
+    }
+}
+
+TEST_F(DebugWriters, StructureCountsFollowTheTables) {
+    DsList_Create();
+    DsList_Create();
+    DsGrid_Create(1, 1);
+    int32_t counts[7] = {};
+    for (int32_t kind = kDsKindFirst; kind <= kDsKindLast; ++kind) DsTable_Slots(kind, &counts[kind]);
+    Debug_WriteStructureCounts(buffer);
+    Expect(Bytes()
+               .u32(static_cast<uint32_t>(counts[kDsTypeList]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeStack]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeMap]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeQueue]))
+               .u32(static_cast<uint32_t>(counts[kDsTypePriority]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeGrid])));
+    EXPECT_GE(counts[kDsTypeList], 2);
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+class DebugWriterSlots : public DebugWriters {
+protected:
+    void SetUp() override {
+        DebugWriters::SetUp();
+        object = new ZNObjectBase(0, kKindUnset);
+        ASSERT_NE(object, nullptr);
+        object->CreateSlotMap();
+        object->FindOrAllocSlot(3)->SetReal(2.5);
+        object->FindOrAllocSlot(9);  // left unset
+    }
+    void TearDown() override {
+        object->ReleaseContents(false);
+        delete object;
+        DebugWriters::TearDown();
+    }
+    // The expected entries in the map's own order: (id, set?).
+    std::vector<int32_t> Order() const {
+        std::vector<int32_t> ids;
+        int cursor = 0;
+        int32_t id = 0;
+        while (object->slotMap->NextCell(cursor, &id)) ids.push_back(id);
+        return ids;
+    }
+    ZNObjectBase* object = nullptr;
+};
+
+TEST_F(DebugWriterSlots, ObjectSlotsIncludeUnsetOnes) {
+    Debug_WriteObjectSlots(buffer, object, true);
+    Bytes expected;
+    expected.u32(2);
+    for (int32_t id : Order()) {
+        expected.u32(static_cast<uint32_t>(id));
+        if (id == 3)
+            expected.real(2.5);
+        else
+            expected.u32(0x00ffffffu);
+    }
+    Expect(expected);
+}
+
+TEST_F(DebugWriterSlots, InstanceVariablesSkipUnsetAndAddTheBase) {
+    Debug_WriteInstanceVariables(buffer, object, true, 100000);
+    Expect(Bytes().u32(1).u32(100003).real(2.5));
+}
+
+TEST_F(DebugWriterSlots, SectionsNotAskedForAreAnEmptyCount) {
+    Debug_WriteObjectSlots(buffer, object, false);
+    Expect(Bytes().u32(0));
+    Debug_WriteInstanceVariables(buffer, object, false, 100000);
+    Expect(Bytes().u32(0));
+    Debug_WriteObjectSlots(buffer, nullptr, true);
+    Expect(Bytes().u32(0));
+}
+
+TEST_F(DebugWriters, CountedListPatchesAndReturnsToTheEnd) {
+    DebugBuffer_WriteU32(buffer, 0xabcdef01u);
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    DebugBuffer_WriteU32(buffer, 7);
+    DebugBuffer_WriteU32(buffer, 8);
+    DebugBuffer_EndCount(buffer, at, 2);
+    DebugBuffer_WriteU32(buffer, 9);
+    Expect(Bytes().u32(0xabcdef01u).u32(2).u32(7).u32(8).u32(9));
+}
+
+}  // namespace test_debug_writers
