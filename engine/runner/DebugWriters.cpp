@@ -2,6 +2,7 @@
 #include "engine/runner/DebugWriters.h"
 
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 #include "engine/buffer/Buffer.h"
@@ -12,7 +13,16 @@
 #include "engine/function/DsQueue.h"
 #include "engine/function/DsStack.h"
 #include "engine/function/DsTables.h"
+#include "engine/code/BuiltinVariables.h"
+#include "engine/code/IntegerHelpers.h"
+#include "engine/code/RunState.h"
+#include "engine/code/VariableNames.h"
+#include "engine/graphics/Colour.h"
+#include "engine/graphics/DrawState.h"
+#include "engine/graphics/GPUState.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/SlotMap.h"
 #include "engine/platform/Fatal.h"
@@ -56,6 +66,124 @@ void NameArray(ScriptArray* array) {
     if (NamedArrays().insert(array).second) RefCount_Increment(array->refCount);
 }
 
+DebugNewGlobalQuery g_newGlobalQuery = nullptr;
+
+// The fields of the instance built-ins record, in order.
+enum class Field : uint8_t { U32, S32, F32 };
+struct BuiltinField {
+    const char* name;
+    Field type;
+    int32_t index;  // array index (alarm), else 0
+};
+
+constexpr BuiltinField kLeadingFields[] = {
+    {"id", Field::U32, 0},
+    {"object_index", Field::U32, 0},
+    {"x", Field::F32, 0},
+    {"y", Field::F32, 0},
+    {"direction", Field::F32, 0},
+    {"friction", Field::F32, 0},
+    {"gravity", Field::F32, 0},
+    {"gravity_direction", Field::F32, 0},
+    {"hspeed", Field::F32, 0},
+    {"vspeed", Field::F32, 0},
+    {"speed", Field::F32, 0},
+    {"xprevious", Field::F32, 0},
+    {"yprevious", Field::F32, 0},
+    {"sprite_index", Field::U32, 0},
+    {"image_alpha", Field::F32, 0},
+    {"image_angle", Field::F32, 0},
+    {"image_blend", Field::U32, 0},
+    {"image_index", Field::F32, 0},
+    {"image_number", Field::U32, 0},
+    {"image_speed", Field::F32, 0},
+    {"image_xscale", Field::F32, 0},
+    {"image_yscale", Field::F32, 0},
+    {"alarm", Field::U32, 0},
+    {"alarm", Field::U32, 1},
+    {"alarm", Field::U32, 2},
+    {"alarm", Field::U32, 3},
+    {"alarm", Field::U32, 4},
+    {"alarm", Field::U32, 5},
+    {"alarm", Field::U32, 6},
+    {"alarm", Field::U32, 7},
+    {"alarm", Field::U32, 8},
+    {"alarm", Field::U32, 9},
+    {"alarm", Field::U32, 10},
+    {"alarm", Field::U32, 11},
+    {"path_index", Field::U32, 0},
+    {"path_position", Field::F32, 0},
+    {"path_positionprevious", Field::F32, 0},
+    {"path_endaction", Field::U32, 0},
+    {"path_scale", Field::F32, 0},
+    {"path_speed", Field::F32, 0},
+    {"path_orientation", Field::F32, 0},
+    {"xstart", Field::F32, 0},
+    {"ystart", Field::F32, 0},
+    {"persistent", Field::U32, 0},
+    {"depth", Field::F32, 0},
+    {"visible", Field::U32, 0},
+    {"mask_index", Field::S32, 0},
+    {"solid", Field::U32, 0},
+    {"bbox_top", Field::S32, 0},
+    {"bbox_bottom", Field::S32, 0},
+    {"bbox_left", Field::S32, 0},
+    {"bbox_right", Field::S32, 0},
+    {"sprite_width", Field::F32, 0},
+    {"sprite_height", Field::F32, 0},
+    {"sprite_xoffset", Field::F32, 0},
+    {"sprite_yoffset", Field::F32, 0},
+};
+
+// Written as zeros when the instance has no physics object.
+constexpr BuiltinField kPhysicsFields[] = {
+    {"phy_active", Field::U32, 0},
+    {"phy_fixed_rotation", Field::U32, 0},
+    {"phy_angular_velocity", Field::F32, 0},
+    {"phy_linear_velocity_x", Field::F32, 0},
+    {"phy_linear_velocity_y", Field::F32, 0},
+    {"phy_speed_x", Field::F32, 0},
+    {"phy_speed_y", Field::F32, 0},
+    {"phy_position_x", Field::F32, 0},
+    {"phy_position_y", Field::F32, 0},
+    {"phy_rotation", Field::F32, 0},
+    {"phy_bullet", Field::U32, 0},
+    {"phy_com_x", Field::F32, 0},
+    {"phy_com_y", Field::F32, 0},
+    {"phy_dynamic", Field::U32, 0},
+    {"phy_kinematic", Field::U32, 0},
+    {"phy_inertia", Field::F32, 0},
+    {"phy_mass", Field::F32, 0},
+    {"phy_sleeping", Field::U32, 0},
+};
+
+constexpr BuiltinField kTimelineFields[] = {
+    {"timeline_index", Field::U32, 0},
+    {"timeline_running", Field::U32, 0},
+    {"timeline_speed", Field::F32, 0},
+    {"timeline_position", Field::F32, 0},
+    {"timeline_loop", Field::U32, 0},
+};
+
+// The number a getter gives; 0 when it gives none (no getter, a failed
+// read, a value that is not a number).
+double GetterNumber(CInstance* instance, const BuiltinField& field) {
+    const int32_t i = Variable_BuiltIn_Find(field.name);
+    if (i < 0 || i >= g_BuiltinVariableCount || !g_BuiltinVariables[i].getter) return 0.0;
+    ScriptValue result;
+    result.InitUnset();
+    const bool ok = g_BuiltinVariables[i].getter(instance, field.index, result);
+    const double d = ok ? NumberOf(result) : 0.0;
+    result.Free();
+    return d;
+}
+
+void WriteField(IBuffer* buffer, Field type, double d);
+
+void WriteFields(IBuffer* buffer, CInstance* instance, const BuiltinField* fields, size_t count) {
+    for (size_t i = 0; i < count; ++i) WriteField(buffer, fields[i].type, GetterNumber(instance, fields[i]));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -74,6 +202,21 @@ void DebugBuffer_WriteF64(IBuffer* buffer, double value) {
     WriteLE(buffer, bits, 8);
 }
 void DebugBuffer_WriteU64(IBuffer* buffer, uint64_t value) { WriteLE(buffer, value, 8); }
+
+namespace {
+void WriteField(IBuffer* buffer, Field type, double d) {
+    switch (type) {
+        case Field::U32:
+        case Field::S32:
+            // Integers go as their low 32 bits: -1 is 0xFFFFFFFF, a full colour stays whole.
+            DebugBuffer_WriteS32(buffer, Real_ToInt64Low32(d));
+            break;
+        case Field::F32:
+            DebugBuffer_WriteF32(buffer, static_cast<float>(d));
+            break;
+    }
+}
+}  // namespace
 
 void DebugBuffer_WriteString(IBuffer* buffer, const char* text) {
     if (!text) text = "<null>";
@@ -292,6 +435,83 @@ void Debug_WriteInstanceVariables(IBuffer* buffer, ZNObjectBase* instance, bool 
         ++count;
     }
     DebugBuffer_EndCount(buffer, at, count);
+}
+
+void Debug_WriteInstanceList(IBuffer* buffer, bool asked) {
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    if (!asked || !CurrentRoom) return;
+    uint32_t count = 0;
+    for (CInstance* instance = CurrentRoom->activeInstances.first; instance; instance = instance->next) {
+        DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(instance->id));
+        DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(instance->objectIndex));
+        ++count;
+    }
+    DebugBuffer_EndCount(buffer, at, count);
+}
+
+DebugNewGlobalQuery Debug_SetNewGlobalQuery(DebugNewGlobalQuery query) {
+    const DebugNewGlobalQuery previous = g_newGlobalQuery;
+    g_newGlobalQuery = query;
+    return previous;
+}
+
+void Debug_WriteGlobals(IBuffer* buffer, bool asked) {
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    const ZNObjectBase* global = Variable_GlobalInstance();
+    if (!asked || !global || !global->slotMap) return;
+    uint32_t count = 0;
+    int cursor = 0;
+    int32_t slot = 0;
+    while (const ScriptValue* cell = global->slotMap->NextCell(cursor, &slot)) {
+        if (cell->Kind() == kKindUnset) continue;
+        DebugBuffer_WriteS32(buffer, slot);
+        if (Version2Mode) {
+            if (!g_newGlobalQuery || g_newGlobalQuery(slot)) {
+                const char* name = Variable_GlobalName(slot);
+                if (!name) name = "<null>";
+                DebugBuffer_WriteString(buffer, name);
+                DebugConsole_Output("Sending global name: varind:%d name:%s\n", slot, name);
+            } else {
+                DebugBuffer_WriteU32(buffer, 0);
+            }
+        }
+        Debug_WriteValue(buffer, *cell);
+        ++count;
+    }
+    DebugBuffer_EndCount(buffer, at, count);
+}
+
+void Debug_WriteCommonSections(IBuffer* buffer, uint32_t flags) {
+    Debug_WriteGlobals(buffer, (flags & (1u << 3)) != 0);
+    Debug_WriteStructureCounts(buffer);
+    Debug_WriteInstanceList(buffer, (flags & 1u) != 0);
+}
+
+void Debug_WriteInstanceBuiltins(IBuffer* buffer, CInstance* instance) {
+    WriteFields(buffer, instance, kLeadingFields, std::size(kLeadingFields));
+    if (instance && instance->physicsObject) {
+        WriteFields(buffer, instance, kPhysicsFields, std::size(kPhysicsFields));
+    } else {
+        for (size_t i = 0; i < std::size(kPhysicsFields); ++i) DebugBuffer_WriteU32(buffer, 0);
+    }
+    WriteFields(buffer, instance, kTimelineFields, std::size(kTimelineFields));
+    if (Version2Mode) {
+        static constexpr BuiltinField kLayer = {"layer", Field::F32, 0};
+        WriteField(buffer, kLayer.type, GetterNumber(instance, kLayer));
+    }
+    Debug_WriteInstanceVariables(buffer, instance, true, 100000);
+}
+
+void Debug_WriteRenderState(IBuffer* buffer, bool asked) {
+    if (!asked) {
+        DebugBuffer_WriteU32(buffer, 0);
+        return;
+    }
+    DebugBuffer_WriteU32(buffer, 38);
+    for (int32_t i = 1; i < kGPURenderStateCount; ++i) DebugBuffer_WriteU32(buffer, GPUState_GetRenderState(i));
+    DebugBuffer_WriteU32(buffer, Draw_GetColour());
+    DebugBuffer_WriteU32(buffer, Alpha_ToByte(Draw_GetAlpha()));
+    DebugBuffer_WriteU32(buffer, Draw_GetCornerId() ? 1u : 0u);
 }
 
 // ---------------------------------------------------------------------------

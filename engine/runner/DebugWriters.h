@@ -90,6 +90,32 @@ void Debug_WriteObjectSlots(IBuffer* buffer, ZNObjectBase* object, bool asked);
 // Every set slot-map entry of the instance: s32 (base + slot), then the value.
 void Debug_WriteInstanceVariables(IBuffer* buffer, ZNObjectBase* instance, bool asked, int32_t base);
 
+// Every instance of the current room's active list, in list order: u32 id,
+// u32 object index. Empty without a room.
+void Debug_WriteInstanceList(IBuffer* buffer, bool asked);
+// Every set slot of the global instance: s32 slot; in layered games then the
+// slot's name (a string field) the first time it is new to the client, else
+// u32 0; then the value.
+void Debug_WriteGlobals(IBuffer* buffer, bool asked);
+// Globals (flag bit 3), structure counts, instance list (bit 0).
+void Debug_WriteCommonSections(IBuffer* buffer, uint32_t flags);
+
+// Whether a global slot's name is new to the client since the last
+// game-structure packet (and is now taken as sent). The game-structure
+// writer installs it; without one every name is sent.
+using DebugNewGlobalQuery = bool (*)(int32_t slot);
+DebugNewGlobalQuery Debug_SetNewGlobalQuery(DebugNewGlobalQuery query);  // returns the previous one
+
+// The instance's built-in variables as their getters give them, in the
+// record's fixed order (u32, s32 and f32 fields), then its variables
+// (base 100000). Fields of getters not registered are 0.
+void Debug_WriteInstanceBuiltins(IBuffer* buffer, CInstance* instance);
+
+// Flag status bit 1: u32 38, the render states 1 to 35, the draw colour with
+// its alpha byte, the draw alpha as 0..255 and the corner-id switch. Not
+// asked: u32 0.
+void Debug_WriteRenderState(IBuffer* buffer, bool asked);
+
 // ---------------------------------------------------------------------------
 // Peer references. Addresses the client sends back are never dereferenced
 // unless one of these proves them live.

@@ -17,8 +17,16 @@
 #include "engine/function/DsQueue.h"
 #include "engine/function/DsStack.h"
 #include "engine/function/DsTables.h"
+#include "engine/code/BuiltinVariables.h"
+#include "engine/code/RunState.h"
+#include "engine/code/VariableNames.h"
+#include "engine/graphics/DrawState.h"
+#include "engine/graphics/GPUState.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/object/Instance.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
+#include "engine/platform/Fatal.h"
 #include "engine/runner/DebugWriters.h"
 
 namespace test_debug_writers {
@@ -460,6 +468,263 @@ TEST_F(DebugWriters, CountedListPatchesAndReturnsToTheEnd) {
     DebugBuffer_EndCount(buffer, at, 2);
     DebugBuffer_WriteU32(buffer, 9);
     Expect(Bytes().u32(0xabcdef01u).u32(2).u32(7).u32(8).u32(9));
+}
+
+// ---------------------------------------------------------------------------
+// Globals, instances and render state
+
+std::string* g_consoleText = nullptr;
+void CaptureConsole(const char* text) {
+    if (g_consoleText) *g_consoleText += text;
+}
+
+class DebugWriterGlobals : public DebugWriters {
+protected:
+    void SetUp() override {
+        DebugWriters::SetUp();
+        Variable_InitTables(0, 0);
+        ASSERT_EQ(Variable_AddGlobalName("score"), 0);
+        ASSERT_EQ(Variable_AddGlobalName("unused"), 1);
+        global = new ZNObjectBase(0, kKindUnset);
+        ASSERT_NE(global, nullptr);
+        global->CreateSlotMap();
+        global->FindOrAllocSlot(0)->SetReal(4);
+        global->FindOrAllocSlot(1);  // declared, never set: not sent
+        global->FindOrAllocSlot(7)->SetInt32(9);  // a slot without a name
+        Variable_SetGlobalInstance(global);
+        previousHook = DebugOutput_SetHook(CaptureConsole);
+        g_consoleText = &console;
+    }
+    void TearDown() override {
+        g_consoleText = nullptr;
+        DebugOutput_SetHook(previousHook);
+        Debug_SetNewGlobalQuery(nullptr);
+        Version2Mode = 0;
+        Variable_SetGlobalInstance(nullptr);
+        global->ReleaseContents(false);
+        delete global;
+        Variable_FreeNameTables();
+        DebugWriters::TearDown();
+    }
+    // Set slots in the map's own order.
+    std::vector<int32_t> SetSlots() const {
+        std::vector<int32_t> ids;
+        int cursor = 0;
+        int32_t id = 0;
+        while (const ScriptValue* v = global->slotMap->NextCell(cursor, &id))
+            if (v->Kind() != kKindUnset) ids.push_back(id);
+        return ids;
+    }
+    void AppendValue(Bytes& b, int32_t slot) {
+        if (slot == 0)
+            b.real(4);
+        else
+            b.u32(7).u32(9);
+    }
+    ZNObjectBase* global = nullptr;
+    std::string console;
+    DebugOutputHook previousHook = nullptr;
+};
+
+TEST_F(DebugWriterGlobals, SlotAndValueOutsideLayeredGames) {
+    Debug_WriteGlobals(buffer, true);
+    Bytes expected;
+    expected.u32(2);
+    for (int32_t slot : SetSlots()) {
+        expected.u32(static_cast<uint32_t>(slot));
+        AppendValue(expected, slot);
+    }
+    Expect(expected);
+    Debug_WriteGlobals(buffer, false);
+    Expect(Bytes().u32(0));
+    EXPECT_EQ(console, "");
+}
+
+// The client learns a name once: the first status carries it, later ones u32 0.
+bool FirstTimeOnly(int32_t slot) {
+    static std::vector<int32_t>* sent = nullptr;
+    if (slot < 0) {  // reset
+        delete sent;
+        sent = new std::vector<int32_t>();
+        return false;
+    }
+    for (int32_t s : *sent)
+        if (s == slot) return false;
+    sent->push_back(slot);
+    return true;
+}
+
+TEST_F(DebugWriterGlobals, LayeredGamesSendEachNameOnce) {
+    Version2Mode = 1;
+    FirstTimeOnly(-1);
+    Debug_SetNewGlobalQuery(FirstTimeOnly);
+    Debug_WriteGlobals(buffer, true);
+    Bytes first;
+    first.u32(2);
+    std::string lines;
+    for (int32_t slot : SetSlots()) {
+        first.u32(static_cast<uint32_t>(slot));
+        first.text(slot == 0 ? "score" : "<null>");
+        lines += "Sending global name: varind:" + std::to_string(slot) + " name:" + (slot == 0 ? "score" : "<null>") +
+                 "\n";
+        AppendValue(first, slot);
+    }
+    Expect(first);
+    EXPECT_EQ(console, lines);
+
+    console.clear();
+    Debug_WriteGlobals(buffer, true);
+    Bytes later;
+    later.u32(2);
+    for (int32_t slot : SetSlots()) {
+        later.u32(static_cast<uint32_t>(slot)).u32(0);
+        AppendValue(later, slot);
+    }
+    Expect(later);
+    EXPECT_EQ(console, "");
+    FirstTimeOnly(-1);
+}
+
+TEST_F(DebugWriterGlobals, CommonSectionsInOrder) {
+    Room room;
+    CInstance* a = new CInstance(0.0f, 0.0f, 100005, 3, false);
+    CInstance* b = new CInstance(0.0f, 0.0f, 100002, 8, false);
+    ASSERT_TRUE(a && b);
+    room.activeInstances.Append(a);
+    room.activeInstances.Append(b);
+    Room* const previousRoom = CurrentRoom;
+    CurrentRoom = &room;
+
+    int32_t counts[7] = {};
+    for (int32_t kind = kDsKindFirst; kind <= kDsKindLast; ++kind) DsTable_Slots(kind, &counts[kind]);
+    Debug_WriteCommonSections(buffer, 0x1u);  // instance list only
+    Expect(Bytes()
+               .u32(0)
+               .u32(static_cast<uint32_t>(counts[kDsTypeList]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeStack]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeMap]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeQueue]))
+               .u32(static_cast<uint32_t>(counts[kDsTypePriority]))
+               .u32(static_cast<uint32_t>(counts[kDsTypeGrid]))
+               .u32(2)
+               .u32(100005)
+               .u32(3)
+               .u32(100002)
+               .u32(8));
+
+    Debug_WriteInstanceList(buffer, false);
+    Expect(Bytes().u32(0));
+    CurrentRoom = nullptr;
+    Debug_WriteInstanceList(buffer, true);
+    Expect(Bytes().u32(0));
+
+    CurrentRoom = previousRoom;
+    room.activeInstances.Remove(a);
+    room.activeInstances.Remove(b);
+    delete a;
+    delete b;
+}
+
+// Getters of a few built-ins; every other field of the record reads 0.
+bool GetX(CInstance*, int32_t, ScriptValue& r) {
+    r.SetReal(1.5);
+    return true;
+}
+bool GetId(CInstance* self, int32_t, ScriptValue& r) {
+    r.SetReal(self->id);
+    return true;
+}
+bool GetAlarm(CInstance*, int32_t index, ScriptValue& r) {
+    r.SetReal(index == 0 ? -1.0 : index);
+    return true;
+}
+bool GetBlend(CInstance*, int32_t, ScriptValue& r) {
+    r.SetReal(4294967295.0);
+    return true;
+}
+bool GetMinusTwo(CInstance*, int32_t, ScriptValue& r) {
+    r.SetReal(-2);
+    return true;
+}
+bool GetText(CInstance*, int32_t, ScriptValue& r) {
+    r.SetString("not a number");
+    return true;
+}
+bool GetLayer(CInstance*, int32_t, ScriptValue& r) {
+    r.SetReal(12);
+    return true;
+}
+
+TEST_F(DebugWriterGlobals, InstanceBuiltinsRecord) {
+    Variable_BuiltIn_ResetTable();
+    Variable_BuiltIn_Add("x", GetX, nullptr);
+    Variable_BuiltIn_Add("id", GetId, nullptr);
+    Variable_BuiltIn_Add("alarm", GetAlarm, nullptr);
+    Variable_BuiltIn_Add("image_blend", GetBlend, nullptr);
+    Variable_BuiltIn_Add("mask_index", GetMinusTwo, nullptr);
+    Variable_BuiltIn_Add("phy_mass", GetMinusTwo, nullptr);
+    Variable_BuiltIn_Add("timeline_speed", GetText, nullptr);
+    Variable_BuiltIn_Add("layer", GetLayer, nullptr);
+    CInstance* instance = new CInstance(0.0f, 0.0f, 100007, 0, false);
+    ASSERT_NE(instance, nullptr);
+    instance->CreateSlotMap();
+    instance->FindOrAllocSlot(4)->SetReal(6);
+
+    // The record's layout, field by field: 'U' u32, 'S' s32, 'F' f32.
+    const std::string leading = std::string("UUFFFFFFFFFFFUFFUFUFFF") + std::string(12, 'U') + "UFFUFFF" + "FFUFUSU" +
+                                "SSSS" + "FFFF";
+    ASSERT_EQ(leading.size(), 56u);
+    Bytes expected;
+    for (size_t i = 0; i < leading.size(); ++i) {
+        const size_t field = i + 1;
+        if (field == 1)
+            expected.u32(100007);
+        else if (field == 3)
+            expected.f32(1.5f);
+        else if (field == 17)
+            expected.u32(0xffffffffu);
+        else if (field == 23)
+            expected.u32(0xffffffffu);  // alarm 0 not running
+        else if (field >= 24 && field <= 34)
+            expected.u32(static_cast<uint32_t>(field - 23));
+        else if (field == 47)
+            expected.u32(0xfffffffeu);
+        else
+            expected.u32(0);  // 0 as u32, s32 and f32 alike
+    }
+    for (int i = 0; i < 18; ++i) expected.u32(0);  // no physics object: phy_mass is not asked
+    expected.u32(0).u32(0).f32(0).f32(0).u32(0);    // a text from a getter reads as 0
+    Bytes record = expected;
+    record.u32(1).u32(100004).real(6);
+
+    Debug_WriteInstanceBuiltins(buffer, instance);
+    Expect(record);
+
+    Version2Mode = 1;
+    Debug_WriteInstanceBuiltins(buffer, instance);
+    Bytes layered = expected;
+    layered.f32(12).u32(1).u32(100004).real(6);
+    Expect(layered);
+
+    instance->ReleaseContents(false);
+    delete instance;
+    Variable_BuiltIn_FreeTable();
+}
+
+TEST_F(DebugWriters, RenderStateSection) {
+    Debug_WriteRenderState(buffer, false);
+    Expect(Bytes().u32(0));
+
+    Draw_SetColour(0x80123456u);
+    Draw_SetAlpha(0.5f);
+    Debug_WriteRenderState(buffer, true);
+    Bytes expected;
+    expected.u32(38);
+    for (int32_t i = 1; i <= 35; ++i) expected.u32(GPUState_GetRenderState(i));
+    expected.u32(Draw_GetColour()).u32(127).u32(Draw_GetCornerId() ? 1 : 0);
+    EXPECT_EQ(expected.b.size(), 4u + 38u * 4u);
+    Expect(expected);
+    Draw_ResetState();
 }
 
 }  // namespace test_debug_writers
