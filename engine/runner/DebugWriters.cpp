@@ -14,8 +14,10 @@
 #include "engine/function/DsStack.h"
 #include "engine/function/DsTables.h"
 #include "engine/code/BuiltinVariables.h"
+#include "engine/code/CodeEntry.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
+#include "engine/code/ScriptArguments.h"
 #include "engine/code/VariableNames.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/DrawState.h"
@@ -26,6 +28,7 @@
 #include "engine/object/ScriptObject.h"
 #include "engine/object/SlotMap.h"
 #include "engine/platform/Fatal.h"
+#include "engine/vm/VMState.h"
 
 namespace {
 
@@ -67,6 +70,57 @@ void NameArray(ScriptArray* array) {
 }
 
 DebugNewGlobalQuery g_newGlobalQuery = nullptr;
+DebugStatusServices g_statusServices;
+
+// A call's self or other as the client knows it: the id of a game
+// instance, 0 for none or for a plain object.
+uint32_t IdOf(const CInstance* instance) {
+    if (!instance || instance->objectKind != kObjectKindInstance) return 0;
+    return static_cast<uint32_t>(instance->id);
+}
+
+// True when count values from first lie inside the activation's stack block.
+bool ValuesInBlock(const VMFrame* frame, const void* first, int64_t count) {
+    if (count <= 0) return true;
+    const auto* begin = static_cast<const uint8_t*>(first);
+    return begin >= frame->stackBlock && begin <= frame->BlockEnd() &&
+           count <= (frame->BlockEnd() - begin) / static_cast<int64_t>(sizeof(ScriptValue));
+}
+
+void WriteCallEntry(IBuffer* buffer, const uint8_t* code, int64_t pc, const CInstance* self,
+                    const CInstance* other, int32_t argCount, const ScriptValue* args, ZNObjectBase* locals,
+                    bool asked) {
+    DebugBuffer_WriteU64(buffer, reinterpret_cast<uintptr_t>(code));
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(pc));
+    DebugBuffer_WriteU32(buffer, IdOf(self));
+    DebugBuffer_WriteU32(buffer, IdOf(other));
+    if (argCount < 0 || !args) argCount = 0;
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(argCount));
+    for (int32_t i = 0; i < argCount; ++i) Debug_WriteValue(buffer, args[i]);
+    Debug_WriteObjectSlots(buffer, locals, asked);
+}
+
+// The saved calls of one activation, innermost first; returns how many.
+uint32_t WriteSavedCalls(IBuffer* buffer, const VMFrame* frame, bool asked) {
+    constexpr int32_t kMostSavedCalls = 100;
+    const int32_t limit = frame->callDepth < kMostSavedCalls ? frame->callDepth : kMostSavedCalls;
+    uint8_t* const blockEnd = frame->BlockEnd();
+    const VMSavedState* record = frame->frameBase;
+    uint32_t count = 0;
+    for (int32_t k = 0; k < limit && record; ++k) {
+        if (!ValuesInBlock(frame, record, 1) || !record->codeBuffer) break;
+        const int32_t argCount = static_cast<int32_t>(record->argCount);
+        const auto* args = reinterpret_cast<const ScriptValue*>(blockEnd - record->argPtrDistance);
+        const bool argsInside = record->argPtrDistance >= 0 && ValuesInBlock(frame, args, argCount);
+        WriteCallEntry(buffer, record->codeBuffer->code, record->pc, record->self, record->other,
+                       argsInside ? argCount : 0, argsInside ? args : nullptr, record->locals, asked);
+        ++count;
+        record = record->frameBaseDistance < 0
+                     ? nullptr
+                     : reinterpret_cast<const VMSavedState*>(blockEnd - record->frameBaseDistance);
+    }
+    return count;
+}
 
 // The fields of the instance built-ins record, in order.
 enum class Field : uint8_t { U32, S32, F32 };
@@ -168,6 +222,7 @@ constexpr BuiltinField kTimelineFields[] = {
 // The number a getter gives; 0 when it gives none (no getter, a failed
 // read, a value that is not a number).
 double GetterNumber(CInstance* instance, const BuiltinField& field) {
+    if (!instance) return 0.0;
     const int32_t i = Variable_BuiltIn_Find(field.name);
     if (i < 0 || i >= g_BuiltinVariableCount || !g_BuiltinVariables[i].getter) return 0.0;
     ScriptValue result;
@@ -512,6 +567,79 @@ void Debug_WriteRenderState(IBuffer* buffer, bool asked) {
     DebugBuffer_WriteU32(buffer, Draw_GetColour());
     DebugBuffer_WriteU32(buffer, Alpha_ToByte(Draw_GetAlpha()));
     DebugBuffer_WriteU32(buffer, Draw_GetCornerId() ? 1u : 0u);
+}
+
+void Debug_WriteCallStack(IBuffer* buffer, VMFrame* frame, bool asked) {
+    if (!asked) {
+        DebugBuffer_WriteU32(buffer, kDebugBadHandle);
+        return;
+    }
+    const int32_t argCount = g_ScriptArguments.count > 0 ? g_ScriptArguments.count : 0;
+    DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(argCount));
+    for (int32_t i = 0; i < argCount; ++i) Debug_WriteValue(buffer, *g_ScriptArguments.At(i));
+
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    uint32_t count = 0;
+    for (VMFrame* f = frame; f; f = f->outer()) {
+        if (f != frame) {
+            WriteCallEntry(buffer, f->codeBytes, f->pc, f->self, f->other, f->argCount, f->argPtr, f->locals, asked);
+            ++count;
+        }
+        count += WriteSavedCalls(buffer, f, asked);
+    }
+    DebugBuffer_EndCount(buffer, at, count);
+}
+
+DebugStatusServices Debug_SetStatusServices(const DebugStatusServices& services) {
+    const DebugStatusServices previous = g_statusServices;
+    g_statusServices = services;
+    return previous;
+}
+
+void Debug_WriteStatus(IBuffer* buffer, uint32_t flags) {
+    // Arrays the client saw before this status may not be asked for any more.
+    Debug_ForgetNamedArrays();
+    VMFrame* const frame = g_VMCurrentFrame;
+    if (frame) {
+        DebugBuffer_WriteU64(buffer, reinterpret_cast<uintptr_t>(frame->codeBytes));
+        DebugBuffer_WriteU32(buffer, static_cast<uint32_t>(frame->pc));
+        if (Variable_NewRuntime()) {
+            for (CInstance* who : {frame->self, frame->other}) {
+                DebugBuffer_WriteU32(buffer, kKindObject);
+                DebugBuffer_WriteU64(buffer, reinterpret_cast<uintptr_t>(who));
+            }
+        } else {
+            DebugBuffer_WriteU32(buffer, IdOf(frame->self));
+            DebugBuffer_WriteU32(buffer, IdOf(frame->other));
+        }
+        Debug_WriteObjectSlots(buffer, frame->locals, (flags & kDebugStatusLocals) != 0);
+        if ((flags & kDebugStatusSelf) && frame->self && frame->self->objectKind == kObjectKindInstance) {
+            DebugBuffer_WriteU32(buffer, 1);
+            Debug_WriteInstanceBuiltins(buffer, frame->self);
+        } else {
+            DebugBuffer_WriteU32(buffer, 0);
+        }
+        Debug_WriteCallStack(buffer, frame, (flags & kDebugStatusCallStack) != 0);
+    } else {
+        DebugBuffer_WriteU64(buffer, ~uint64_t{0});
+    }
+    Debug_WriteGlobals(buffer, (flags & kDebugStatusGlobals) != 0);
+    if (g_statusServices.writeOutput)
+        g_statusServices.writeOutput(buffer);
+    else
+        DebugBuffer_WriteString(buffer, "");
+    Debug_WriteStructureCounts(buffer);
+    Debug_WriteInstanceList(buffer, (flags & kDebugStatusInstances) != 0);
+    Debug_WriteRenderState(buffer, (flags & kDebugStatusRenderState) != 0);
+    const bool surfaces = (flags & kDebugStatusSurfaces) != 0;
+    if (g_statusServices.writeSurfaces)
+        g_statusServices.writeSurfaces(buffer, surfaces);
+    else
+        DebugBuffer_WriteU32(buffer, 0);  // no surfaces, asked or not: the same four bytes
+    if (g_statusServices.writeLastError)
+        g_statusServices.writeLastError(buffer);
+    else
+        DebugBuffer_WriteString(buffer, "");
 }
 
 // ---------------------------------------------------------------------------

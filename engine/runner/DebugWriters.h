@@ -12,6 +12,7 @@
 class IBuffer;
 class CInstance;
 class ZNObjectBase;
+struct VMFrame;
 
 // Field types (the buffer data-type codes the reply fields are written as).
 enum DebugValueType : int32_t {
@@ -115,6 +116,43 @@ void Debug_WriteInstanceBuiltins(IBuffer* buffer, CInstance* instance);
 // its alpha byte, the draw alpha as 0..255 and the corner-id switch. Not
 // asked: u32 0.
 void Debug_WriteRenderState(IBuffer* buffer, bool asked);
+
+// Status flag bits.
+inline constexpr uint32_t kDebugStatusInstances = 1u << 0;
+inline constexpr uint32_t kDebugStatusRenderState = 1u << 1;
+inline constexpr uint32_t kDebugStatusSurfaces = 1u << 2;
+inline constexpr uint32_t kDebugStatusGlobals = 1u << 3;
+inline constexpr uint32_t kDebugStatusLocals = 1u << 4;
+inline constexpr uint32_t kDebugStatusSelf = 1u << 5;
+inline constexpr uint32_t kDebugStatusCallStack = 1u << 6;
+
+// Not asked: u32 0xFFFFFFFF. Else u32 the running script's argument count and
+// its arguments, then a counted list of calls from the frame outwards: each
+// outer activation (not the given one) and every script call saved inside
+// each activation (at most 100 per activation): u64 code address, u32 pc,
+// u32 self id, u32 other id (0 for none or a plain object), u32 argument
+// count, the arguments, the locals (Debug_WriteObjectSlots, asked).
+void Debug_WriteCallStack(IBuffer* buffer, VMFrame* frame, bool asked);
+
+// The sections of the status block that belong to the debugger connection.
+// Each member writes its section; a null member writes it empty: an empty
+// string field, or for surfaces u32 0 when not asked and s32 0 when asked.
+struct DebugStatusServices {
+    // The debug output gathered since the last status, then emptied.
+    void (*writeOutput)(IBuffer* buffer) = nullptr;
+    // s32 surface count; when at least 1, s32 application surface id and a
+    // counted list of surface ids. Not asked: u32 0.
+    void (*writeSurfaces)(IBuffer* buffer, bool asked) = nullptr;
+    // The last error handed to the debugger, then cleared.
+    void (*writeLastError)(IBuffer* buffer) = nullptr;
+};
+// Installs the services (copied); returns the previous ones.
+DebugStatusServices Debug_SetStatusServices(const DebugStatusServices& services);
+
+// The status block for the flags: the current bytecode frame (or u64 all
+// ones when none runs), globals, debug output, structure counts, instances,
+// render state, surfaces, last error. Forgets the arrays named before it.
+void Debug_WriteStatus(IBuffer* buffer, uint32_t flags);
 
 // ---------------------------------------------------------------------------
 // Peer references. Addresses the client sends back are never dereferenced

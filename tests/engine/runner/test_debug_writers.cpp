@@ -27,7 +27,10 @@
 #include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/Fatal.h"
+#include "engine/code/CodeEntry.h"
+#include "engine/code/ScriptArguments.h"
 #include "engine/runner/DebugWriters.h"
+#include "engine/vm/VMState.h"
 
 namespace test_debug_writers {
 
@@ -725,6 +728,230 @@ TEST_F(DebugWriters, RenderStateSection) {
     EXPECT_EQ(expected.b.size(), 4u + 38u * 4u);
     Expect(expected);
     Draw_ResetState();
+}
+
+// ---------------------------------------------------------------------------
+// Call stack and status
+
+// Two activations by hand: the outer one runs its own code; the inner one
+// has made one script call, whose saved record lies in the inner stack block.
+class DebugWriterFrames : public DebugWriterSlots {
+protected:
+    void SetUp() override {
+        DebugWriterSlots::SetUp();
+        self = new CInstance(0.0f, 0.0f, 100001, 0, false);
+        other = new CInstance(0.0f, 0.0f, 100002, 0, false);
+        ASSERT_TRUE(self && other);
+        savedArguments = g_ScriptArguments;
+        argument = Real(9);
+        g_ScriptArguments.count = 1;
+        g_ScriptArguments.pointers = nullptr;
+        g_ScriptArguments.values = &argument;
+
+        outerArg = Real(5);
+        outer.codeBytes = outerCode;
+        outer.pc = 8;
+        outer.self = self;
+        outer.argCount = 1;
+        outer.argPtr = &outerArg;
+
+        callerCode.code = callerBytes;
+        inner.previous = &outer;
+        inner.codeBytes = innerCode;
+        inner.pc = 12;
+        inner.self = self;
+        inner.other = other;
+        inner.stackBlock = block;
+        inner.blockSize = sizeof block;
+        inner.callDepth = 1;
+        auto* args = reinterpret_cast<ScriptValue*>(block + 1024);
+        args[0] = Real(1);
+        args[1] = Real(2);
+        record = reinterpret_cast<VMSavedState*>(block + 512);
+        std::memset(record, 0, sizeof *record);
+        record->pc = 4;
+        record->argCount = 2;
+        record->frameBaseDistance = -1;
+        record->self = self;
+        record->other = other;
+        record->codeBuffer = &callerCode;
+        record->locals = object;
+        record->argPtrDistance = static_cast<intptr_t>(sizeof block) - 1024;
+        inner.frameBase = record;
+    }
+    void TearDown() override {
+        g_VMCurrentFrame = nullptr;
+        g_ScriptArguments = savedArguments;
+        Variable_SetNewRuntime(false);
+        Debug_SetStatusServices(DebugStatusServices{});
+        callerCode.code = nullptr;
+        delete self;
+        delete other;
+        DebugWriterSlots::TearDown();
+    }
+    // The locals object's section as the test builds it (asked).
+    void AppendLocals(Bytes& b) {
+        b.u32(2);
+        for (int32_t id : Order()) {
+            b.u32(static_cast<uint32_t>(id));
+            if (id == 3)
+                b.real(2.5);
+            else
+                b.u32(0x00ffffffu);
+        }
+    }
+    Bytes CallStack() {
+        Bytes b;
+        b.u32(1).real(9);  // the running script's arguments
+        b.u32(2);          // two calls
+        b.u64(reinterpret_cast<uintptr_t>(callerBytes)).u32(4).u32(100001).u32(100002).u32(2).real(1).real(2);
+        AppendLocals(b);
+        b.u64(reinterpret_cast<uintptr_t>(outerCode)).u32(8).u32(100001).u32(0).u32(1).real(5).u32(0);
+        return b;
+    }
+
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    ScriptArgumentFrame savedArguments;
+    ScriptValue argument{};
+    ScriptValue outerArg{};
+    uint8_t outerCode[16] = {};
+    uint8_t innerCode[16] = {};
+    uint8_t callerBytes[16] = {};
+    VMBuffer callerCode;
+    alignas(16) uint8_t block[2048] = {};
+    VMSavedState* record = nullptr;
+    VMFrame outer;
+    VMFrame inner;
+};
+
+TEST_F(DebugWriterFrames, CallStackWalksSavedCallsAndOuterActivations) {
+    Debug_WriteCallStack(buffer, &inner, true);
+    Expect(CallStack());
+    Debug_WriteCallStack(buffer, &inner, false);
+    Expect(Bytes().u32(0xffffffffu));
+}
+
+TEST_F(DebugWriterFrames, SavedCallsStopAtTheCallDepthAndAtEmptyRecords) {
+    inner.callDepth = 0;
+    Debug_WriteCallStack(buffer, &inner, true);
+    Bytes none;
+    none.u32(1).real(9).u32(1);
+    none.u64(reinterpret_cast<uintptr_t>(outerCode)).u32(8).u32(100001).u32(0).u32(1).real(5).u32(0);
+    Expect(none);
+    inner.callDepth = 1;
+    record->codeBuffer = nullptr;
+    Debug_WriteCallStack(buffer, &inner, true);
+    Expect(none);
+}
+
+TEST_F(DebugWriterFrames, ArgumentsOutsideTheBlockAreNotRead) {
+    record->argPtrDistance = static_cast<intptr_t>(sizeof block) + 4096;  // before the block
+    inner.outer()->previous = nullptr;
+    Debug_WriteCallStack(buffer, &inner, true);
+    Bytes b;
+    b.u32(1).real(9).u32(2);
+    b.u64(reinterpret_cast<uintptr_t>(callerBytes)).u32(4).u32(100001).u32(100002).u32(0);
+    AppendLocals(b);
+    b.u64(reinterpret_cast<uintptr_t>(outerCode)).u32(8).u32(100001).u32(0).u32(1).real(5).u32(0);
+    Expect(b);
+}
+
+void WriteLog(IBuffer* b) { DebugBuffer_WriteString(b, "log"); }
+void WriteError(IBuffer* b) { DebugBuffer_WriteString(b, "oops"); }
+void WriteSurfaces(IBuffer* b, bool asked) {
+    if (asked) {
+        DebugBuffer_WriteS32(b, 1);
+        DebugBuffer_WriteS32(b, 77);
+        DebugBuffer_WriteU32(b, 1);
+        DebugBuffer_WriteU32(b, 77);
+    } else {
+        DebugBuffer_WriteU32(b, 0);
+    }
+}
+
+Bytes Counts() {
+    int32_t counts[7] = {};
+    for (int32_t kind = kDsKindFirst; kind <= kDsKindLast; ++kind) DsTable_Slots(kind, &counts[kind]);
+    Bytes b;
+    for (int32_t kind : {kDsTypeList, kDsTypeStack, kDsTypeMap, kDsTypeQueue, kDsTypePriority, kDsTypeGrid})
+        b.u32(static_cast<uint32_t>(counts[kind]));
+    return b;
+}
+
+Bytes& Append(Bytes& to, const Bytes& from) {
+    to.b.insert(to.b.end(), from.b.begin(), from.b.end());
+    return to;
+}
+
+TEST_F(DebugWriterFrames, StatusWithoutARunningFrame) {
+    Room* const previousRoom = CurrentRoom;
+    CurrentRoom = nullptr;
+    Debug_WriteStatus(buffer, 0);
+    Bytes expected;
+    expected.u64(~uint64_t{0}).u32(0).text("");
+    Append(expected, Counts()).u32(0).u32(0).u32(0).text("");
+    Expect(expected);
+
+    DebugStatusServices services;
+    services.writeOutput = WriteLog;
+    services.writeSurfaces = WriteSurfaces;
+    services.writeLastError = WriteError;
+    Debug_SetStatusServices(services);
+    Debug_WriteStatus(buffer, kDebugStatusSurfaces);
+    Bytes served;
+    served.u64(~uint64_t{0}).u32(0).text("log");
+    Append(served, Counts()).u32(0).u32(0).u32(1).u32(77).u32(1).u32(77).text("oops");
+    Expect(served);
+    CurrentRoom = previousRoom;
+}
+
+TEST_F(DebugWriterFrames, StatusOfTheRunningFrame) {
+    Room* const previousRoom = CurrentRoom;
+    CurrentRoom = nullptr;
+    inner.locals = object;
+    g_VMCurrentFrame = &inner;
+    Debug_WriteStatus(buffer, kDebugStatusLocals | kDebugStatusCallStack);
+    Bytes expected;
+    expected.u64(reinterpret_cast<uintptr_t>(innerCode)).u32(12).u32(100001).u32(100002);
+    AppendLocals(expected);
+    expected.u32(0);  // self's built-ins not asked
+    Append(expected, CallStack()).u32(0).text("");
+    Append(expected, Counts()).u32(0).u32(0).u32(0).text("");
+    Expect(expected);
+
+    // With the collector's runtime, self and other go as object values.
+    Variable_SetNewRuntime(true);
+    Debug_WriteStatus(buffer, 0);
+    Bytes objects;
+    objects.u64(reinterpret_cast<uintptr_t>(innerCode)).u32(12);
+    objects.u32(6).u64(reinterpret_cast<uintptr_t>(self)).u32(6).u64(reinterpret_cast<uintptr_t>(other));
+    objects.u32(0).u32(0).u32(0xffffffffu).u32(0).text("");
+    Append(objects, Counts()).u32(0).u32(0).u32(0).text("");
+    Expect(objects);
+    CurrentRoom = previousRoom;
+}
+
+TEST_F(DebugWriterFrames, StatusForgetsArraysNamedBeforeIt) {
+    ScriptValue array;
+    array.InitUnset();
+    ASSERT_NE(array.ArrayElementForWrite(0), nullptr);
+    Debug_WriteValue(buffer, array);
+    const uint64_t address = reinterpret_cast<uintptr_t>(array.arr);
+    ASSERT_TRUE(Debug_IsNamedArray(address));
+    buffer->Seek(kBufferSeekStart, 0);
+    Debug_WriteStatus(buffer, 0);
+    EXPECT_FALSE(Debug_IsNamedArray(address));
+    // An array the status itself sends is named for the requests after it.
+    g_ScriptArguments.values = &array;
+    inner.callDepth = 0;
+    g_VMCurrentFrame = &inner;
+    buffer->Seek(kBufferSeekStart, 0);
+    Debug_WriteStatus(buffer, kDebugStatusCallStack);
+    EXPECT_TRUE(Debug_IsNamedArray(address));
+    g_VMCurrentFrame = nullptr;
+    Debug_ForgetNamedArrays();
+    array.Free();
 }
 
 }  // namespace test_debug_writers
