@@ -22,6 +22,7 @@
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/javascript/ObjectModel.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
@@ -472,6 +473,30 @@ void Debug_WriteObjectSlots(IBuffer* buffer, ZNObjectBase* object, bool asked) {
     while (const ScriptValue* cell = object->slotMap->NextCell(cursor, &id)) {
         DebugBuffer_WriteS32(buffer, id);
         Debug_WriteValue(buffer, *cell);
+        ++count;
+    }
+    DebugBuffer_EndCount(buffer, at, count);
+}
+
+void Debug_WriteObjectProperties(IBuffer* buffer, ZNObjectBase* object, bool asked) {
+    const int32_t at = DebugBuffer_BeginCount(buffer);
+    if (!asked || !object) return;
+    uint32_t count = 0;
+    JS_PropertyIterator names;
+    names.Start(object, false);
+    names.walkPrototypes = 1;
+    names.includeInternal = 1;
+    ScriptValue name;
+    while (names.Next(name)) {
+        const char* text = name.GetStringText();
+        DebugBuffer_WriteString(buffer, text ? text : "");
+        ScriptValue value;
+        value.InitUnset();
+        if (text) JS_GetProperty(object, value, text);
+        if (value.Kind() == kKindUnset) value.SetUndefined();
+        Debug_WriteValue(buffer, value);
+        value.Free();
+        name.Free();
         ++count;
     }
     DebugBuffer_EndCount(buffer, at, count);

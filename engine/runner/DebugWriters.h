@@ -88,6 +88,10 @@ void Debug_WriteStructureCounts(IBuffer* buffer);
 // Every slot-map entry of the object, set or not: s32 slot, then the value
 // (an unset one is its kind word alone). A null object gives an empty list.
 void Debug_WriteObjectSlots(IBuffer* buffer, ZNObjectBase* object, bool asked);
+// Every property name the object runtime lists for the object (its own,
+// then its prototypes', internal ones included): the name as a string field,
+// then the value the property lookup finds (undefined when none).
+void Debug_WriteObjectProperties(IBuffer* buffer, ZNObjectBase* object, bool asked);
 // Every set slot-map entry of the instance: s32 (base + slot), then the value.
 void Debug_WriteInstanceVariables(IBuffer* buffer, ZNObjectBase* instance, bool asked, int32_t base);
 

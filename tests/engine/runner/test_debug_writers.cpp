@@ -22,6 +22,7 @@
 #include "engine/code/VariableNames.h"
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/GPUState.h"
+#include "engine/javascript/ObjectModel.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
@@ -485,6 +486,9 @@ class DebugWriterGlobals : public DebugWriters {
 protected:
     void SetUp() override {
         DebugWriters::SetUp();
+        // Other tests of the program may leave the layered mode on.
+        previousVersion2 = Version2Mode;
+        Version2Mode = 0;
         Variable_InitTables(0, 0);
         ASSERT_EQ(Variable_AddGlobalName("score"), 0);
         ASSERT_EQ(Variable_AddGlobalName("unused"), 1);
@@ -502,7 +506,7 @@ protected:
         g_consoleText = nullptr;
         DebugOutput_SetHook(previousHook);
         Debug_SetNewGlobalQuery(nullptr);
-        Version2Mode = 0;
+        Version2Mode = previousVersion2;
         Variable_SetGlobalInstance(nullptr);
         global->ReleaseContents(false);
         delete global;
@@ -525,6 +529,7 @@ protected:
             b.u32(7).u32(9);
     }
     ZNObjectBase* global = nullptr;
+    uint8_t previousVersion2 = 0;
     std::string console;
     DebugOutputHook previousHook = nullptr;
 };
@@ -626,6 +631,28 @@ TEST_F(DebugWriterGlobals, CommonSectionsInOrder) {
     room.activeInstances.Remove(b);
     delete a;
     delete b;
+}
+
+TEST_F(DebugWriterGlobals, ObjectPropertiesOwnThenPrototype) {
+    ZNObjectBase* prototype = new ZNObjectBase(0, kKindUnset);
+    ZNObjectBase* object = new ZNObjectBase(0, kKindUnset);
+    ASSERT_TRUE(prototype && object);
+    for (ZNObjectBase* o : {prototype, object})
+        JS_SetHooks(o, JS_OrdinaryGetOwnProperty, JS_OrdinaryDelete, JS_OrdinaryDefineOwnProperty);
+    prototype->AddString("b", "bee", 0);
+    object->AddReal("a", 1.0, 0);
+    object->prototype = prototype;
+    Debug_WriteObjectProperties(buffer, object, true);
+    Expect(Bytes().u32(2).text("a").real(1).text("b").u32(1).text("bee"));
+    Debug_WriteObjectProperties(buffer, object, false);
+    Expect(Bytes().u32(0));
+    Debug_WriteObjectProperties(buffer, nullptr, true);
+    Expect(Bytes().u32(0));
+    object->prototype = nullptr;
+    object->ReleaseContents(false);
+    prototype->ReleaseContents(false);
+    delete object;
+    delete prototype;
 }
 
 // Getters of a few built-ins; every other field of the record reads 0.
@@ -739,6 +766,10 @@ class DebugWriterFrames : public DebugWriterSlots {
 protected:
     void SetUp() override {
         DebugWriterSlots::SetUp();
+        previousNewRuntime = Variable_NewRuntime();
+        previousVersion2 = Version2Mode;
+        Variable_SetNewRuntime(false);
+        Version2Mode = 0;
         self = new CInstance(0.0f, 0.0f, 100001, 0, false);
         other = new CInstance(0.0f, 0.0f, 100002, 0, false);
         ASSERT_TRUE(self && other);
@@ -782,7 +813,8 @@ protected:
     void TearDown() override {
         g_VMCurrentFrame = nullptr;
         g_ScriptArguments = savedArguments;
-        Variable_SetNewRuntime(false);
+        Variable_SetNewRuntime(previousNewRuntime);
+        Version2Mode = previousVersion2;
         Debug_SetStatusServices(DebugStatusServices{});
         callerCode.code = nullptr;
         delete self;
@@ -812,6 +844,8 @@ protected:
 
     CInstance* self = nullptr;
     CInstance* other = nullptr;
+    bool previousNewRuntime = false;
+    uint8_t previousVersion2 = 0;
     ScriptArgumentFrame savedArguments;
     ScriptValue argument{};
     ScriptValue outerArg{};
