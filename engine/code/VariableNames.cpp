@@ -447,6 +447,17 @@ void Variable_FreeNameTables() {
 
 const char* Variable_GlobalName(int32_t slot) { return NameList_Get(&g_globalNames, slot); }
 int32_t Variable_GlobalNameCount() { return g_globalNames.count; }
+int32_t Variable_LocalEntryCount() { return g_locals.count; }
+const char* Variable_LocalEntryCodeName(int32_t entry) {
+    return entry >= 0 && entry < g_locals.count ? g_locals.entries[entry].codeName : nullptr;
+}
+int32_t Variable_LocalEntryLocalCount(int32_t entry) {
+    return entry >= 0 && entry < g_locals.count ? g_locals.entries[entry].localCount : 0;
+}
+const char* Variable_LocalEntryName(int32_t entry, int32_t local) {
+    if (entry < 0 || entry >= g_locals.count || local < 0 || local >= g_locals.entries[entry].localCount) return nullptr;
+    return g_locals.entries[entry].localNames[local];
+}
 const char* Variable_InstanceName(int32_t slot) {
     if (slot < 0) return nullptr;
     if (slot < g_instanceNames.count) return NameList_Get(&g_instanceNames, slot);

@@ -112,6 +112,12 @@ const char* Variable_InstanceName(int32_t slot);  // null when the slot has no n
 int32_t Variable_GlobalNameCount();
 int32_t Variable_InstanceNameCount();
 int32_t Variable_IdListCount();
+// The code entries' local names in table order: the entry count, then entry
+// i's code entry name, local count and local j's name (null / 0 outside).
+int32_t Variable_LocalEntryCount();
+const char* Variable_LocalEntryCodeName(int32_t entry);
+int32_t Variable_LocalEntryLocalCount(int32_t entry);
+const char* Variable_LocalEntryName(int32_t entry, int32_t local);
 
 // ---------------------------------------------------------------------------
 // Settings and hooks

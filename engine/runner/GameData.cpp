@@ -322,6 +322,9 @@ const char* GameData_StringByIndex(uint32_t index) {
     const uint32_t record = DataReader::LoadU32(g_state.image + g_state.strgOffset + 4 * uint64_t(index));
     return reinterpret_cast<const char*>(g_state.image + record + 4);  // checked when the list was kept
 }
+const uint8_t* GameData_StringTable() {
+    return g_state.image && g_state.strgCount > 0 ? g_state.image + g_state.strgOffset : nullptr;
+}
 uint64_t GameData_VariOffset() { return g_state.variOffset; }
 uint32_t GameData_VariWords() { return g_state.variWords; }
 uint64_t GameData_TpagOffset() { return g_state.tpagOffset; }

@@ -134,6 +134,8 @@ DataLoadStatus& GameData_LoadStatus();
 // an index outside the table.
 uint32_t GameData_StringCount();
 const char* GameData_StringByIndex(uint32_t index);
+// The STRG offset list inside the image (null without one): the debugger names the table by it.
+const uint8_t* GameData_StringTable();
 // VARI: data offset and length in words (0 when absent).
 uint64_t GameData_VariOffset();
 uint32_t GameData_VariWords();
