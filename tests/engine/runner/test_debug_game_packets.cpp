@@ -365,6 +365,28 @@ TEST_F(DebugGamePacketsTest, ObjectsSendTheirFieldsAndEventsByType) {
     EXPECT_EQ(Written(buffer), expected.b);
 }
 
+TEST_F(DebugGamePacketsTest, ObjectsComeInTheTablesBucketOrder) {
+    // One more object than buckets and one more again: the last two share
+    // the first two buckets and follow the objects already there.
+    const int32_t buckets = Object_Table().BucketCount();
+    const int32_t count = buckets + 2;
+    for (int32_t i = 0; i < count; ++i) ASSERT_EQ(Object_New(), i);
+    DebugCodeBlocks blocks;
+    blocks.Build();
+    Debug_WriteObjects(&buffer, blocks);
+
+    Bytes expected;
+    expected.U32(uint32_t(count));
+    for (int32_t bucket = 0; bucket < buckets; ++bucket) {
+        for (int32_t i = bucket; i < count; i += buckets) {
+            const std::string name = "__newobject" + std::to_string(i);
+            expected.U32(uint32_t(i)).U32(Object_Get(i)->flags).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu).U32(0);
+            expected.U32(0xFFFFFFFFu).Str(name.c_str()).Zeros(kDebugEventTypes);
+        }
+    }
+    EXPECT_EQ(Written(buffer), expected.b);
+}
+
 TEST_F(DebugGamePacketsTest, NamesFollowTheMajorVersionSwitch) {
     std::vector<uint8_t> locals(64, 0);
     Bytes section;
