@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/buffer/Buffer.h"
@@ -138,6 +139,10 @@ TEST_F(DebugWriters, ValuesOfEachKind) {
     ScriptValue ptr;
     ptr.InitUnset();
     ptr.SetPtr(reinterpret_cast<void*>(uintptr_t{0xfedcba9876540000u}));
+    ScriptValue object;
+    object.InitUnset();
+    object.kind = kKindObject;  // the address only: nothing is read through it
+    object.obj = reinterpret_cast<ZNObjectBase*>(uintptr_t{0x00007f0012345670u});
     ScriptValue marked = Real(3);
     marked.kind |= kDsMarkList;
     std::vector<Case> cases = {
@@ -149,6 +154,7 @@ TEST_F(DebugWriters, ValuesOfEachKind) {
         {"undefined", undefined, Bytes().u32(5)},
         {"unset", unset, Bytes().u32(0x00ffffffu)},
         {"pointer keeps all 64 bits", ptr, Bytes().u32(3).u64(0xfedcba9876540000ULL)},
+        {"object address", object, Bytes().u32(6).u64(0x00007f0012345670ULL)},
         {"a marked number keeps its whole kind word", marked, Bytes().u32(0x40000000u).f64(3)},
     };
     for (Case& c : cases) {
@@ -305,6 +311,35 @@ TEST_F(DebugWriters, BadHandlesGiveTheMarkerAlone) {
         Expect(Bytes().u32(0xffffffffu));
     }
     (void)queue;
+}
+
+TEST_F(DebugWriters, ExtremeStartsSendNoEntries) {
+    const int32_t list = DsList_Create();
+    const int32_t map = DsMap_Create();
+    const int32_t stack = DsStack_Create();
+    const int32_t queue = DsQueue_Create();
+    const int32_t priority = DsPriority_Create();
+    DsList_Find(list)->Add(Real(1));
+    DsMap_Get(map)->Add(Real(1), Real(2));
+    DsStack_Find(stack)->Push(Real(1));
+    DsQueue_Find(queue)->Enqueue(Real(1));
+    DsPriority_Find(priority)->Add(Real(1), Real(1));
+    using Writer = void (*)(IBuffer*, int32_t, int32_t);
+    const std::pair<Writer, int32_t> writers[] = {
+        {Debug_WriteList, list},   {Debug_WriteMap, map},           {Debug_WriteStack, stack},
+        {Debug_WriteQueue, queue}, {Debug_WritePriority, priority},
+    };
+    for (int32_t start : {INT32_MAX, 2, 1 << 20}) {
+        for (const auto& [write, handle] : writers) {
+            SCOPED_TRACE(testing::Message() << "handle " << handle << " start " << start);
+            write(buffer, handle, start);
+            const int64_t n = 1 - static_cast<int64_t>(start);
+            Expect(Bytes().u32(1).u32(static_cast<uint32_t>(n)));
+        }
+    }
+    const int32_t grid = DsGrid_Create(2, 2);
+    EXPECT_EQ(Debug_WriteGrid(buffer, grid, INT32_MAX), INT32_MAX);
+    Expect(Bytes().u32(2).u32(2).u32(0));
 }
 
 TEST_F(DebugWriters, StackFromTheTop) {
