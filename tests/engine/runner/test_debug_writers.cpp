@@ -32,6 +32,7 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ScriptArguments.h"
 #include "engine/runner/DebugWriters.h"
+#include "engine/variable/BuiltinVariablesRegister.h"
 #include "engine/vm/VMState.h"
 
 namespace test_debug_writers {
@@ -772,6 +773,42 @@ TEST_F(DebugWriterGlobals, InstanceBuiltinsRecord) {
     Expect(layered);
 
     instance->ReleaseContents(false);
+    delete instance;
+    Variable_BuiltIn_FreeTable();
+}
+
+// The engine's own getters, for an instance with no path, time line or body.
+TEST_F(DebugWriterGlobals, InstanceBuiltinsOfTheEngineGetters) {
+    Variable_BuiltIn_ResetTable();
+    Variable_BuiltIn_AddInstanceVariables();
+    CInstance* instance = new CInstance(3.0f, 4.0f, 100009, 0, false);
+    ASSERT_NE(instance, nullptr);
+    Debug_WriteInstanceBuiltins(buffer, instance);
+    const std::vector<uint8_t> bytes = Written();
+    ASSERT_EQ(bytes.size(), 79u * 4u + 4u);
+    auto word = [&](int field) {
+        const size_t at = static_cast<size_t>(field - 1) * 4;
+        return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
+    auto bits = [](float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return v;
+    };
+    EXPECT_EQ(word(1), 100009u);
+    EXPECT_EQ(word(3), bits(3.0f));
+    EXPECT_EQ(word(4), bits(4.0f));
+    EXPECT_EQ(word(35), 0xffffffffu);  // path_index: no path
+    for (int field = 36; field <= 41; ++field) EXPECT_EQ(word(field), 0u) << field;
+    for (int field = 57; field <= 74; ++field) EXPECT_EQ(word(field), 0u) << field;  // no body
+    EXPECT_EQ(word(75), 0xffffffffu);  // timeline_index: no time line
+    EXPECT_EQ(word(76), 0u);
+    EXPECT_EQ(word(77), bits(-1.0f));
+    EXPECT_EQ(word(78), bits(-1.0f));
+    EXPECT_EQ(word(79), 0u);
+    EXPECT_EQ(word(80), 0u);  // no variables
+    buffer->Seek(kBufferSeekStart, 0);
     delete instance;
     Variable_BuiltIn_FreeTable();
 }
