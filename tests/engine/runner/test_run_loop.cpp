@@ -89,6 +89,7 @@ protected:
     void TearDown() override {
         Runner_EndGame();
         Room_ClearAll();
+        Code_FreeTable();  // the rooms' creation codes: no later test should find them live
         Code_SetSource({CodeMode::kNone, nullptr, 0, 0, nullptr});
         Code_SetRuntimeActive(false);
         RunnerHost_SetGraphics(previousGraphics_);
