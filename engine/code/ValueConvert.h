@@ -28,6 +28,21 @@ inline int64_t ScriptValue_ToInt64(const ScriptValue& value) {
     return value.kind == kKindInt64 ? value.i64 : ScriptValue_ToInt64Slow(value);
 }
 bool ScriptValue_ToBool(const ScriptValue& value);
+// The number a number kind holds (real, bool, int32, int64); 0 for every other
+// kind, strings included (no conversion).
+inline double ScriptValue_NumberOrZero(const ScriptValue& value) {
+    switch (value.Kind()) {
+        case kKindReal:
+        case kKindBool:
+            return value.real;
+        case kKindInt32:
+            return static_cast<double>(value.i32);
+        case kKindInt64:
+            return static_cast<double>(value.i64);
+        default:
+            return 0.0;
+    }
+}
 // Pointer-sized: the whole address of ptr and object values.
 intptr_t ScriptValue_ToPtr(const ScriptValue& value);
 

@@ -556,7 +556,11 @@ void F_NetworkCreateServerRaw(ScriptValue& result, CInstance*, CInstance*, int a
     CreateServer(result, argc, args, true);
 }
 
-void F_NetworkConnect(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+namespace {
+// network_connect (handshake) and network_connect_raw: a WebSocket socket
+// always upgrades synchronously; a raw connect of another kind is the plain
+// connect, so a non-blocking one reports as soon as the OS connect completes.
+void ConnectSocket(ScriptValue& result, int argc, ScriptValue* args, bool handshake) {
     result.SetReal(0.0);
     Socket_EnsureStarted();
     znSocket* socket = ConnectTarget(argc, args);
@@ -567,23 +571,20 @@ void F_NetworkConnect(ScriptValue& result, CInstance*, CInstance*, int argc, Scr
         return;
     }
     PassScope scope;  // a server of this program may answer (and post events) during the wait
-    result.SetReal(socket->ConnectSync(Arg_GetString(args, 1), port, true));
+    const char* host = Arg_GetString(args, 1);
+    if (handshake || socket->kind == kSocketWebSocket)
+        result.SetReal(socket->ConnectSync(host, port, handshake));
+    else
+        result.SetReal(socket->Connect(host, port));
+}
+}  // namespace
+
+void F_NetworkConnect(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    ConnectSocket(result, argc, args, true);
 }
 
 void F_NetworkConnectRaw(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-    result.SetReal(0.0);
-    Socket_EnsureStarted();
-    znSocket* socket = ConnectTarget(argc, args);
-    if (!socket) return;
-    const int32_t port = Arg_GetInt32(args, 2);
-    if (!ValidPort(port)) {
-        result.SetReal(-1.0);
-        return;
-    }
-    PassScope scope;
-    const char* host = Arg_GetString(args, 1);
-    result.SetReal(socket->kind == kSocketWebSocket ? socket->ConnectSync(host, port, false)
-                                                    : socket->Connect(host, port));
+    ConnectSocket(result, argc, args, false);
 }
 
 namespace {

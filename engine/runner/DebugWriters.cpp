@@ -18,6 +18,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptArguments.h"
+#include "engine/code/ValueConvert.h"
 #include "engine/code/VariableNames.h"
 #include "engine/graphics/Colour.h"
 #include "engine/graphics/DrawState.h"
@@ -44,21 +45,6 @@ void WriteLE(IBuffer* buffer, uint64_t value, int32_t bytes) {
 // Kind codes chosen by the low 28 bits of the kind word: data-structure marks
 // live above them.
 constexpr uint32_t kPayloadKindMask = 0x0fffffffu;
-
-// The number a priority holds; anything else reads as 0.
-double NumberOf(const ScriptValue& v) {
-    switch (v.Kind()) {
-        case kKindReal:
-        case kKindBool:
-            return v.real;
-        case kKindInt32:
-            return static_cast<double>(v.i32);
-        case kKindInt64:
-            return static_cast<double>(v.i64);
-        default:
-            return 0.0;
-    }
-}
 
 std::unordered_set<ScriptArray*>& NamedArrays() {
     static std::unordered_set<ScriptArray*> named;
@@ -229,7 +215,7 @@ double GetterNumber(CInstance* instance, const BuiltinField& field) {
     ScriptValue result;
     result.InitUnset();
     const bool ok = g_BuiltinVariables[i].getter(instance, field.index, result);
-    const double d = ok ? NumberOf(result) : 0.0;
+    const double d = ok ? ScriptValue_NumberOrZero(result) : 0.0;
     result.Free();
     return d;
 }
@@ -420,7 +406,7 @@ void Debug_WritePriority(IBuffer* buffer, int32_t handle, int32_t start) {
         const ScriptValue* p = priority->PriorityAt(start + i);
         if (!v || !p) continue;
         Debug_WriteValue(buffer, *v);
-        DebugBuffer_WriteF64(buffer, NumberOf(*p));
+        DebugBuffer_WriteF64(buffer, ScriptValue_NumberOrZero(*p));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/code/ScriptValue.h"
+#include "engine/code/ValueConvert.h"
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runner/AsyncEvents.h"
@@ -45,20 +46,6 @@ std::vector<DllFunction> g_functions;
 // ---------------------------------------------------------------------------
 // Argument conversion
 
-inline double AsReal(const ScriptValue& v) {
-    switch (v.Kind()) {
-        case kKindReal:
-        case kKindBool:
-            return v.real;
-        case kKindInt32:
-            return static_cast<double>(v.i32);
-        case kKindInt64:
-            return static_cast<double>(v.i64);
-        default:
-            return 0.0;
-    }
-}
-
 inline const char* AsText(const ScriptValue& v) {
     switch (v.Kind()) {
         case kKindPtr:
@@ -78,7 +65,7 @@ using ArgType = std::conditional_t<Text, const char*, double>;
 template <bool Text>
 inline ArgType<Text> Convert(const ScriptValue& v) {
     if constexpr (Text) return AsText(v);
-    else return AsReal(v);
+    else return ScriptValue_NumberOrZero(v);
 }
 
 inline void Store(ScriptValue& result, double r) { result.SetReal(r); }
