@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/code/Console.h"
 #include "engine/code/IntegerHelpers.h"
 #include "engine/code/RunState.h"
 #include "engine/io/IniFile.h"
@@ -23,6 +24,19 @@ int32_t g_argumentCount = 0;
 void ReplaceText(char** slot, const char* text) {
     if (*slot) MM_FREE(*slot);
     *slot = text ? String_Duplicate(text) : nullptr;
+}
+
+// A port from 0 to 65535 written in decimal digits alone; else the server
+// stays off and the console says why.
+int32_t ParseDebugServerPort(const char* text) {
+    int64_t port = 0;
+    const char* c = text;
+    for (; *c >= '0' && *c <= '9' && port <= 65535; ++c) port = port * 10 + (*c - '0');
+    if (c == text || *c || port > 65535) {
+        Console_Output()->Output("-debugserver needs a port from 0 to 65535, not \"%s\"\n", text);
+        return -1;
+    }
+    return static_cast<int32_t>(port);
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) < static_cast<unsigned char>('!'); }
@@ -170,6 +184,8 @@ void Runner_ParseCommandLine(const char* commandLine) {
             DebugFlags += kDebugFlagAudio;
         } else if (std::strcmp(t, "-networkdebug") == 0) {
             s.networkDebug = true;
+        } else if (std::strcmp(t, "-debugserver") == 0) {
+            s.debugServerPort = ParseDebugServerPort(value());
         } else if (std::strcmp(t, "-vanillaGFX") == 0) {
             s.vanillaGFX = true;
         } else if (std::strcmp(t, "-output") == 0) {

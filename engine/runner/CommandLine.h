@@ -49,6 +49,9 @@ struct RunnerSettings {
     bool vertexBufferSetByCommandLine = false;
     bool sleepMarginSetByCommandLine = false;
     int32_t profileDumpInterval = 0;  // seconds
+    // -debugserver <port>: the remote debugger listens on the loopback
+    // address (0 picks a free port); -1 leaves it off.
+    int32_t debugServerPort = -1;
 
     // Owned texts (memory-manager copies), null when not given.
     char* exitTarget = nullptr;       // -exit
