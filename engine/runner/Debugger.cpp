@@ -27,3 +27,5 @@ void Debug_OnConnected() {}
 void Debug_SetConnected(bool) {}
 void Debug_SetStopped(bool) {}
 void Debug_PickInstance() {}
+void Debug_SetPacerWaiting(bool) {}
+bool Debugger_OnBackgroundThread() { return false; }

@@ -89,5 +89,11 @@ void Debug_ProcessPacket(znSocket* client, IBuffer* reply, const uint8_t* packet
 void Debug_OnConnected();
 void Debug_SetConnected(bool connected);
 void Debug_SetStopped(bool stopped);
+// The frame pacer's waiting: off lets frames run back to back (the status
+// command's flag bit 1); a disconnect switches it on again.
+void Debug_SetPacerWaiting(bool on);
+// True on the "Debugger Thread" (it polls while a modal dialog blocks the
+// main thread): whatever needs the main thread (GL reads) answers "not found".
+bool Debugger_OnBackgroundThread();
 // While stopped: the instance under the mouse when the left button went down.
 void Debug_PickInstance();
