@@ -11,11 +11,14 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptArguments.h"
 #include "engine/code/GCHooks.h"
+#include "engine/code/RunState.h"
 #include "engine/javascript/Exceptions.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/Fatal.h"
+#include "engine/platform/Timing.h"
 #include "engine/vm/Disassembly.h"
+#include "engine/vm/VMDebug.h"
 #include "engine/vm/VMHandlers.h"
 
 namespace {
@@ -360,6 +363,40 @@ void VM_RunScript(CCode* code, CInstance* self, CInstance* other, ScriptValue* r
     FreeOwnLocals(&frame, false);
 }
 
+namespace {
+// The checking loop's look at the clock: a long script must not leave the
+// debugger's connection unserved. True when the debugger was served.
+bool CheckLiveness() {
+    if (!RunState) return false;
+    if (++g_VMLivenessCounter <= kVMLivenessInstructions) return false;
+    g_VMLivenessCounter = 0;
+    const auto now = static_cast<int64_t>(Timing_Time());
+    if (now >= g_VMDebuggerLastContact && now - g_VMDebuggerLastContact <= kVMLivenessMicros) return false;
+    if (const auto service = VM_DebuggerHooks().service) {
+        service();
+        return true;
+    }
+    return false;
+}
+
+// Whether the step command in force wants a stop before the frame's current
+// instruction.
+bool StepStopDue(const VMFrame* frame) {
+    const VMStepState& step = g_VMStepState;
+    if (step.stepMode < 0 || !frame->source || !frame->source[0]) return false;
+    const int32_t line = VM_FrameLine(frame);
+    const bool sameCode = frame->source == step.startCode;
+    if (sameCode && line == step.startLine) return false;
+    const int32_t depth = VM_CallDepth(frame);
+    switch (step.stepMode) {
+        case kVMStepInto: return true;
+        case kVMStepOver: return depth <= step.startDepth;
+        case kVMStepOut: return depth <= step.startDepth && !sameCode;
+        default: return false;
+    }
+}
+}  // namespace
+
 void VM_ExecLoop(VMFrame* frame, ScriptValue* result, bool freeLocals) {
     uint8_t* sp = reinterpret_cast<uint8_t*>(frame->frameBase);
     const int32_t savedArgCount = g_VMArgCount;
@@ -371,7 +408,16 @@ void VM_ExecLoop(VMFrame* frame, ScriptValue* result, bool freeLocals) {
             const int32_t pc = frame->pc;
             frame->currentOffset = pc;
             const uint8_t* at = frame->codeBytes + pc;
-            const uint32_t word = VM_ReadU32(at);
+            uint32_t word = VM_ReadU32(at);
+            if (VM_DebuggerAttached()) {
+                // The service may have restored or re-armed the code under us.
+                if (CheckLiveness()) word = VM_ReadU32(at);
+                if (StepStopDue(frame) || g_VMStepState.stopRequest) {
+                    word = VM_StopWord;
+                    g_VMStepState.stopRequest = 0;
+                    g_VMStepState.stepMode = kVMStepNone;
+                }
+            }
             frame->pc = pc + VM_InstructionLength(word);
             frame->nextOrdinal = OrdinalAt(frame, frame->pc);
             VM_MakeCurrent(frame);
@@ -403,6 +449,9 @@ void VM_ExecLoopFast(VMFrame* frame, ScriptValue* result) {
             const uint8_t* at = frame->codeBytes + pc;
             const uint32_t word = VM_ReadU32(at);
             frame->pc = pc + VM_InstructionLength(word);
+            // A break word armed by a nested checking loop: the pre-decoded
+            // handler belongs to the instruction it covers.
+            if (__builtin_expect(word >= 0xFF000000u, 0)) handler = VM_Break;
             sp = handler(word, sp, at + 4, frame);
             if (__builtin_expect(JS_Unwinding, 0)) {
                 VM_MakeCurrent(frame);
@@ -751,12 +800,62 @@ void VM_BindBuffer(VMBuffer* buffer) {
 
 VM_HANDLER(VM_Break) {
     (void)operand;
-    if ((word & 0xFFFF) == 0xFFFF) {
+    const uint32_t code = word & 0xFFFF;
+    if (code == 0xFFFF) {
         const int32_t index = VM_Read<int32_t>(sp);
         if (index < 0) VM_Error(frame, "Array index must be positive");
         else if (index >= 32000) VM_Error(frame, "Array index must be < %d", 32000);
+        return sp;
     }
-    // Breakpoints and stops have no debugger to stop in yet.
+    if (code != 0) return sp;
+
+    // A breakpoint (armed in the code) or a stop (made by the checking loop).
+    const int32_t at = frame->pc - 4;
+    if (!frame->codeBytes || at < 0 || at + 4 > frame->codeSize) return sp;
+    uint8_t* const address = const_cast<uint8_t*>(frame->codeBytes) + at;
+    // The code as written while the condition runs: code it calls may carry
+    // breakpoints of its own, which must not fire inside the condition.
+    VM_Breakpoints_RestoreCode();
+    const VMDebuggerHooks& hooks = VM_DebuggerHooks();
+    bool due = true;
+    // A stop asked for by a step or a stop request is due whatever a
+    // breakpoint's condition at the same place says.
+    if (word != VM_StopWord && hooks.evaluateCondition) {
+        const VMBreakpoint* record = VM_Breakpoint_Find(address);
+        if (record && record->condition) {
+            const bool wasDisabled = g_VMBreakpointsDisabled;
+            g_VMBreakpointsDisabled = true;
+            g_VMErrorSeen = false;
+            ScriptValue value;
+            value.InitUnset();
+            hooks.evaluateCondition(record->condition, record->conditionLength, &value);
+            due = g_VMErrorSeen || value.real > 0.5;
+            value.Free();
+            g_VMErrorSeen = false;
+            g_VMBreakpointsDisabled = wasDisabled;
+        }
+    }
+    if (due && hooks.suspendProfiler) hooks.suspendProfiler();
+    frame->pc = at;
+    VM_Breakpoints_RestoreCode();
+    if (due && hooks.update && VM_DebuggerAttached()) {
+        hooks.update();
+        // The paused loop re-arms after talking to the debugger.
+        VM_Breakpoints_RestoreCode();
+    }
+
+    // The instruction the break word covered, run once, as the loop runs it.
+    const uint32_t real = VM_ReadU32(address);
+    const int32_t length = VM_InstructionLength(real);
+    frame->pc = at + length;
+    frame->nextOrdinal = OrdinalAt(frame, frame->pc);
+    // A break word written in the code itself has nothing under it.
+    if (VM_Opcode(real) != VMOp_Break || (real & 0xFFFF) != 0) {
+        VM_MakeCurrent(frame);
+        sp = VM_HandlerTable[VM_Slot(real)](real, sp, address + 4, frame);
+        VM_MakeCurrent(frame);
+    }
+    Debug_ArmBreakpoints();
     return sp;
 }
 

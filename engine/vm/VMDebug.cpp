@@ -1,23 +1,133 @@
 // Breakpoints, stepping and liveness for the remote debugger.
 #include "engine/vm/VMDebug.h"
 
+#include <cstdint>
+
+#include "engine/code/CodeEntry.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/vm/Disassembly.h"
+#include "engine/vm/Instruction.h"
+
 namespace {
 VMDebuggerHooks g_hooks;
+
+inline void WriteWord(uint8_t* at, uint32_t word) {
+    at[0] = static_cast<uint8_t>(word);
+    at[1] = static_cast<uint8_t>(word >> 8);
+    at[2] = static_cast<uint8_t>(word >> 16);
+    at[3] = static_cast<uint8_t>(word >> 24);
+}
+
+void FreeRecord(VMBreakpoint& record) {
+    // A record dropped while its break word is in the code would leave an
+    // instruction nobody can put back.
+    if (record.codeAddress && VM_ReadU32(record.codeAddress) == VM_BreakWord && record.savedWord != VM_BreakWord)
+        WriteWord(record.codeAddress, record.savedWord);
+    if (record.condition) MM_FREE(record.condition);
+    record = VMBreakpoint{};
+}
 }  // namespace
 
-void Debug_AddBreakpoint(uint8_t*, uint32_t, uint8_t*) {}
-void VM_Breakpoint_Clear(const uint8_t*) {}
-VMBreakpoint* VM_Breakpoint_Find(const uint8_t*) { return nullptr; }
-void Debug_ClearBreakpoints() {}
-void VM_Breakpoints_Reset() {}
-void Debug_ArmBreakpoints() {}
-void VM_Breakpoints_RestoreCode() {}
-int32_t VM_BreakpointCount() { return 0; }
-bool VM_IsInstructionStart(const uint8_t*) { return false; }
-void VM_BeginStep(int32_t) {}
-void VM_ClearStep() {}
-int32_t VM_CallDepth(const VMFrame*) { return 0; }
-int32_t VM_FrameLine(const VMFrame*) { return -1; }
+void Debug_AddBreakpoint(uint8_t* address, uint32_t conditionLength, uint8_t* condition) {
+    if (address && !VM_Breakpoint_Find(address)) {
+        for (int32_t i = 0; i < kVMBreakpointSearch; ++i) {
+            VMBreakpoint& record = g_VMBreakpoints[i];
+            if (record.codeAddress) continue;
+            record.codeAddress = address;
+            record.savedWord = VM_ReadU32(address);
+            record.conditionLength = condition ? conditionLength : 0;
+            record.condition = condition;
+            return;
+        }
+    }
+    if (condition) MM_FREE(condition);
+}
+
+void VM_Breakpoint_Clear(const uint8_t* address) {
+    if (VMBreakpoint* record = VM_Breakpoint_Find(address)) FreeRecord(*record);
+}
+
+VMBreakpoint* VM_Breakpoint_Find(const uint8_t* address) {
+    if (!address) return nullptr;
+    for (int32_t i = 0; i < kVMBreakpointSearch; ++i)
+        if (g_VMBreakpoints[i].codeAddress == address) return &g_VMBreakpoints[i];
+    return nullptr;
+}
+
+void Debug_ClearBreakpoints() {
+    for (VMBreakpoint& record : g_VMBreakpoints) FreeRecord(record);
+}
+
+void VM_Breakpoints_Reset() {
+    Debug_ClearBreakpoints();
+    g_VMLivenessCounter = 0;
+}
+
+void Debug_ArmBreakpoints() {
+    if (g_VMBreakpointsDisabled) return;
+    for (VMBreakpoint& record : g_VMBreakpoints)
+        if (record.codeAddress) WriteWord(record.codeAddress, VM_BreakWord);
+}
+
+void VM_Breakpoints_RestoreCode() {
+    for (int32_t i = kVMBreakpointRecords - 1; i >= 0; --i) {
+        const VMBreakpoint& record = g_VMBreakpoints[i];
+        if (record.codeAddress) WriteWord(record.codeAddress, record.savedWord);
+    }
+}
+
+int32_t VM_BreakpointCount() {
+    int32_t count = 0;
+    for (const VMBreakpoint& record : g_VMBreakpoints)
+        if (record.codeAddress) ++count;
+    return count;
+}
+
+bool VM_IsInstructionStart(const uint8_t* address) {
+    if (!address) return false;
+    const auto wanted = reinterpret_cast<uintptr_t>(address);
+    for (const CCode* code = Code_LiveHead(); code; code = code->next) {
+        const VMBuffer* buffer = code->bytecode;
+        if (!buffer || !buffer->code || buffer->size < 4) continue;
+        const auto start = reinterpret_cast<uintptr_t>(buffer->code);
+        if (wanted < start || wanted - start >= static_cast<uintptr_t>(buffer->size)) continue;
+        const auto offset = static_cast<int64_t>(wanted - start);
+        int64_t at = 0;
+        while (at < offset && at + 4 <= buffer->size) {
+            uint32_t word = VM_ReadU32(buffer->code + at);
+            // An armed break word stands for the instruction it replaced.
+            if (word == VM_BreakWord)
+                if (const VMBreakpoint* record = VM_Breakpoint_Find(buffer->code + at)) word = record->savedWord;
+            at += VM_InstructionLength(word);
+        }
+        return at == offset && at + 4 <= buffer->size;
+    }
+    return false;
+}
+
+int32_t VM_CallDepth(const VMFrame* frame) {
+    int32_t depth = 0;
+    for (; frame; frame = frame->outer()) depth += frame->callDepth + 1;
+    return depth;
+}
+
+int32_t VM_FrameLine(const VMFrame* frame) {
+    if (!frame || !frame->codeEntry || !frame->source) return -1;
+    const DebugLineRecord* record = DebugInfo_FindLine(frame->codeEntry->lineTable, frame->currentOffset);
+    return DebugInfo_LineNumber(record, frame->source, nullptr);
+}
+
+void VM_BeginStep(int32_t mode) {
+    const VMFrame* frame = g_VMCurrentFrame;
+    g_VMStepState.startLine = frame ? VM_FrameLine(frame) : -1;
+    g_VMStepState.startCode = frame ? frame->source : nullptr;
+    g_VMStepState.startDepth = frame ? VM_CallDepth(frame) : 0;
+    // Only the three modes stop; anything else would make every instruction
+    // look up its line for nothing.
+    g_VMStepState.stepMode = mode >= kVMStepInto && mode <= kVMStepOut ? mode : kVMStepNone;
+}
+
+void VM_ClearStep() { g_VMStepState = VMStepState{}; }
 
 VMDebuggerHooks VM_SetDebuggerHooks(const VMDebuggerHooks& hooks) {
     const VMDebuggerHooks previous = g_hooks;
