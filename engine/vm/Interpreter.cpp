@@ -771,6 +771,15 @@ VMHandler PickHandler(uint32_t word, const uint8_t* operand, const uint8_t* end)
     }
     return VM_HandlerTable[VM_Slot(word)];
 }
+
+// The word the code was written with: a block first run while the debugger
+// has break words in it must still be cut at its own instructions.
+uint32_t WrittenWord(const uint8_t* at) {
+    const uint32_t word = VM_ReadU32(at);
+    if (__builtin_expect(word == VM_BreakWord, 0))
+        if (const VMBreakpoint* record = VM_Breakpoint_Find(at)) return record->savedWord;
+    return word;
+}
 }  // namespace
 
 void VM_BindBuffer(VMBuffer* buffer) {
@@ -779,12 +788,12 @@ void VM_BindBuffer(VMBuffer* buffer) {
     const uint8_t* code = buffer->code;
     const uint8_t* end = code + size;
     int32_t count = 0;
-    for (int32_t at = 0; at + 4 <= size; at += VM_InstructionLength(VM_ReadU32(code + at))) ++count;
+    for (int32_t at = 0; at + 4 <= size; at += VM_InstructionLength(WrittenWord(code + at))) ++count;
     auto* handlers = static_cast<VMHandler*>(MM_ALLOC(sizeof(VMHandler) * static_cast<size_t>(count + 1), true));
     auto* ordinals = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * static_cast<size_t>(size / 4 + 1), true));
     int32_t ordinal = 0;
     for (int32_t at = 0; at + 4 <= size; ++ordinal) {
-        const uint32_t word = VM_ReadU32(code + at);
+        const uint32_t word = WrittenWord(code + at);
         ordinals[at >> 2] = ordinal;
         handlers[ordinal] = PickHandler(word, code + at + 4, end);
         at += VM_InstructionLength(word);

@@ -201,6 +201,8 @@ TEST_P(VMDebugLoopTest, EachPassStopsOnceRunsTheInstructionOnceAndLeavesTheBreak
         ASSERT_TRUE(code);
         uint8_t* at = code->code->bytecode->code + offset;
         const uint32_t original = VM_ReadU32(at);
+        // One run first: the fast loop's handlers are then the unarmed code's.
+        EXPECT_EQ(RunReal(code->code), 7);
         g_seen = Seen{};
         Debug_AddBreakpoint(at, 0, nullptr);
         Debug_ArmBreakpoints();
@@ -545,6 +547,26 @@ TEST_F(VMDebugTest, FastLoopMeetsABreakWordArmedByANestedRun) {
     EXPECT_EQ(VM_ReadU32(at), VM_BreakWord);
     VM_Breakpoints_Reset();
     EXPECT_EQ(VM_ReadU32(at), original);
+}
+
+// A block whose first run meets armed break words gets its handlers cut at
+// its own instructions: after the debugger leaves, the fast loop runs it right.
+TEST_F(VMDebugTest, BlockFirstRunWhileArmedKeepsItsOwnInstructions) {
+    for (const int32_t offset : {0, 12}) {
+        SCOPED_TRACE(offset);
+        auto code = Assemble(kBody);
+        ASSERT_TRUE(code);
+        g_seen = Seen{};
+        Debug_AddBreakpoint(code->code->bytecode->code + offset, 0, nullptr);
+        Debug_ArmBreakpoints();
+        EXPECT_EQ(RunReal(code->code), 7);
+        EXPECT_EQ(g_seen.stops.size(), 1u);
+        VM_Breakpoints_Reset();
+        m_services.attached = false;
+        EXPECT_EQ(RunReal(code->code), 7);
+        EXPECT_EQ(g_seen.counted, 2);
+        m_services.attached = true;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, VMDebugLoopTest, ::testing::Values(true, false),
