@@ -478,7 +478,9 @@ bool znSocket::NextPacket(const uint8_t** cursor, const uint8_t** end, const uin
             needed = kPacketHeaderSize + payload;
         } else if (marker == kDebugPacketMarker && word == kDebugPacketWord) {
             const int64_t total = Wire_Get32(p + 8);
-            if (total < kPacketHeaderSize || total > maxBytes) {
+            // A debugger request holds its command word too: anything shorter
+            // would be cut again and again from the same bytes.
+            if (total < kPacketHeaderSize + 4 || total > maxBytes) {
                 DebugConsole_Output("Socket(%d): debugger packet length %lld is invalid, closing the connection.\n",
                                     id, static_cast<long long>(total));
                 dropConnection = true;
