@@ -150,6 +150,11 @@ int32_t Surface_Count() { return g_surfaces.Count(); }
 
 Surface* Surface_Get(int32_t id) { return g_surfaces.Find(id); }
 
+void Surface_ForEach(void (*visit)(const Surface& surface, void* context), void* context) {
+    HashIterator it;
+    for (Surface* s = g_surfaces.IteratorFirst(&it); s; s = Hash<Surface>::IteratorStep(&it)) visit(*s, context);
+}
+
 int32_t Surface_GetTexture(int32_t id) {
     const Surface* s = g_surfaces.Find(id);
     return s ? s->texture : -1;

@@ -69,6 +69,8 @@ bool Surface_Exists(int32_t id);
 // Surfaces in the table (the application surface included).
 int32_t Surface_Count();
 Surface* Surface_Get(int32_t id);
+// Calls visit for every surface in the table's order (the remote debugger's list).
+void Surface_ForEach(void (*visit)(const Surface& surface, void* context), void* context);
 int32_t Surface_GetTexture(int32_t id);  // texture slot, or -1
 // The application surface id answers its remembered size; -1 when unknown.
 int32_t Surface_GetWidth(int32_t id);
