@@ -11,6 +11,7 @@
 
 #include "bench/RatioReporter.h"
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueCompare.h"
 #include "engine/code/ValueOperators.h"
@@ -150,7 +151,21 @@ void BM_NativeLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kIterations);
 }
 
+// The same script under the checking loop that runs while a debugger is
+// attached (no breakpoints, no step): the price of the per-instruction checks.
+struct AttachedServices : ErrorReportServices {
+    bool DebuggerAttached() override { return true; }
+};
+
+void BM_VMLoopChecking(benchmark::State& state) {
+    AttachedServices attached;
+    ErrorReportServices* const previous = ErrorReport_SetServices(&attached);
+    BM_VMLoop(state);
+    ErrorReport_SetServices(previous);
+}
+
 BENCHMARK(BM_VMLoop);
+BENCHMARK(BM_VMLoopChecking);
 BENCHMARK(BM_NativeLoop);
 
 }  // namespace
@@ -162,6 +177,7 @@ int main(int argc, char** argv) {
     VM_Install();
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
         r.PrintRatio("interpreter/native (locals loop)", "BM_VMLoop", "BM_NativeLoop", 10.0);
+        r.PrintRatio("checking loop/fast loop (debugger attached)", "BM_VMLoopChecking", "BM_VMLoop");
         if (r.Has("BM_VMLoop")) {
             const double perInstruction = r.Time("BM_VMLoop") / (double(InstructionCount(kBody)) * kIterations);
             std::printf("fast loop: %.2f ns per instruction\n", perInstruction);
