@@ -9,6 +9,7 @@
 #include "engine/runner/CodeLink.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/DataReader.h"
+#include "engine/runner/DebugCode.h"
 #include "engine/runner/Extensions.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
@@ -218,7 +219,7 @@ void Runner_InstallInterpreter() {
     services.lookupScript = LookupScript;
     services.callExtension = CallExtension;
     services.gameString = GameString;
-    services.debuggerString = nullptr;  // no watch evaluation hands its own strings yet
+    services.debuggerString = Debug_CodeString;
     VM_SetServices(services);
     VM_SetDisassemblyStrings(GameData_StringByIndex, nullptr);
     g_VMScriptTrace = Runner_Settings().trace;

@@ -9,7 +9,7 @@
 #include "engine/code/ScriptValue.h"
 
 class IBuffer;
-struct VMBuffer;
+class VMBuffer;
 
 // A received code body, linked. Owned blocks (memory manager).
 struct DebugCode {
@@ -21,7 +21,8 @@ struct DebugCode {
 // Reads words, variable references, function references, texts and end marks
 // from the request and links them. False when the body runs past the request,
 // a patch offset or end mark lies outside the words, or the linked block
-// fails validation; nothing is kept then.
+// fails validation; nothing is kept then. Unless the body ran short, the
+// request's position ends past it either way.
 bool Debug_ReadCode(IBuffer* request, DebugCode* out);
 void Debug_FreeCode(DebugCode* code);
 
@@ -32,6 +33,12 @@ void Debug_RunCode(const char* name, DebugCode* code, ScriptValue* out);
 // The interpreter's condition hook: reads, links and runs a condition body.
 // A body that cannot be linked sets g_VMErrorSeen (the breakpoint stops).
 void Debug_EvaluateCondition(const uint8_t* bytes, uint32_t length, ScriptValue* out);
+
+// The interpreter's push.ds table (VMServices::debuggerString): the texts of
+// the code being run, null outside a run or past its texts.
+const char* Debug_CodeString(int32_t index);
+// Frees the spare instance watches run on when no code was running (shut-down).
+void Debug_FreeCodeState();
 
 // Command 10: watches (reply body).
 bool Debug_WriteWatches(IBuffer* reply, IBuffer* request);
