@@ -18,11 +18,9 @@ inline void WriteWord(uint8_t* at, uint32_t word) {
     at[3] = static_cast<uint8_t>(word >> 24);
 }
 
+// The code is not touched: its entry may be gone (a restart). Callers clear
+// while the code holds its own words (the debugger's service restores first).
 void FreeRecord(VMBreakpoint& record) {
-    // A record dropped while its break word is in the code would leave an
-    // instruction nobody can put back.
-    if (record.codeAddress && VM_ReadU32(record.codeAddress) == VM_BreakWord && record.savedWord != VM_BreakWord)
-        WriteWord(record.codeAddress, record.savedWord);
     if (record.condition) MM_FREE(record.condition);
     record = VMBreakpoint{};
 }

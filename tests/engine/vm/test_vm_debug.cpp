@@ -219,6 +219,7 @@ TEST_P(VMDebugLoopTest, EachPassStopsOnceRunsTheInstructionOnceAndLeavesTheBreak
                 EXPECT_EQ(g_seen.stops.back().wordAtPc, original);
             }
         }
+        VM_Breakpoints_RestoreCode();
         Debug_ClearBreakpoints();
         EXPECT_EQ(VM_ReadU32(at), original);
     }
@@ -270,6 +271,7 @@ TEST_F(VMDebugTest, WithoutTheConditionHookEveryBreakpointStops) {
     Debug_ArmBreakpoints();
     EXPECT_EQ(RunReal(code->code), 7);
     EXPECT_EQ(g_seen.stops.size(), 1u);
+    VM_Breakpoints_Reset();
 }
 
 TEST_F(VMDebugTest, StopRequestStopsAtTheNextInstructionEvenOnAFalseCondition) {
@@ -287,6 +289,7 @@ TEST_F(VMDebugTest, StopRequestStopsAtTheNextInstructionEvenOnAFalseCondition) {
     EXPECT_EQ(g_seen.counted, 1);
     EXPECT_EQ(g_VMStepState.stopRequest, 0);
     EXPECT_EQ(g_VMStepState.stepMode, kVMStepNone);
+    VM_Breakpoints_Reset();
 }
 
 TEST_F(VMDebugTest, NoStopWordWithoutTheDebugger) {
@@ -457,13 +460,16 @@ TEST_F(VMDebugTest, TableKeepsOneRecordPerAddressAnd255AtMost) {
     EXPECT_EQ(VM_Breakpoint_Find(code.data() + 4 * 3), nullptr);
     Debug_AddBreakpoint(code.data() + 4 * 299, 0, nullptr);
     EXPECT_NE(VM_Breakpoint_Find(code.data() + 4 * 299), nullptr);
-    // A cleared breakpoint whose break word is still in the code puts its word back.
+    // Clearing leaves the code alone (its entry may be gone); restoring
+    // first is the caller's part.
     Debug_ArmBreakpoints();
-    VM_Breakpoint_Clear(code.data() + 4 * 7);
-    EXPECT_EQ(VM_ReadU32(code.data() + 4 * 7), 7u);
+    VM_Breakpoints_RestoreCode();
+    code[4 * 8] = 0x55;
     VM_Breakpoints_Reset();
     EXPECT_EQ(VM_BreakpointCount(), 0);
-    EXPECT_EQ(VM_ReadU32(code.data() + 4 * 8), 8u);
+    EXPECT_EQ(VM_ReadU32(code.data() + 4 * 8), 0x55u);
+    Debug_ArmBreakpoints();
+    EXPECT_EQ(VM_ReadU32(code.data() + 4 * 9), 9u);
     Debug_AddBreakpoint(nullptr, 4, ConditionBlock(4));
     EXPECT_EQ(VM_BreakpointCount(), 0);
 }
@@ -545,6 +551,7 @@ TEST_F(VMDebugTest, FastLoopMeetsABreakWordArmedByANestedRun) {
     EXPECT_EQ(g_seen.counted, 1);
     EXPECT_EQ(g_seen.suspends, 1);
     EXPECT_EQ(VM_ReadU32(at), VM_BreakWord);
+    VM_Breakpoints_RestoreCode();
     VM_Breakpoints_Reset();
     EXPECT_EQ(VM_ReadU32(at), original);
 }
@@ -561,6 +568,7 @@ TEST_F(VMDebugTest, BlockFirstRunWhileArmedKeepsItsOwnInstructions) {
         Debug_ArmBreakpoints();
         EXPECT_EQ(RunReal(code->code), 7);
         EXPECT_EQ(g_seen.stops.size(), 1u);
+        VM_Breakpoints_RestoreCode();
         VM_Breakpoints_Reset();
         m_services.attached = false;
         EXPECT_EQ(RunReal(code->code), 7);
