@@ -23,6 +23,9 @@
 #include "engine/runner/Debugger.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/Profiler.h"
+#include "engine/runner/RunLoop.h"
+#include "tests/engine/runner/ChunkTestSupport.h"
+#include "tests/engine/runner/DeviceBuiltinsTestSupport.h"
 
 namespace test_debug_commands {
 
@@ -58,6 +61,11 @@ struct Bytes {
     Bytes& raw(const std::vector<uint8_t>& more) {
         b.insert(b.end(), more.begin(), more.end());
         return *this;
+    }
+    Bytes& f32(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return u32(v);
     }
     Bytes& real(double d) { return u32(0).f64(d); }
 };
@@ -97,6 +105,14 @@ protected:
         state.captureLength = 0;
         MM_FREE(state.pendingMessage);
         state.pendingMessage = nullptr;
+        MM_FREE(state.frameTimes);
+        state.frameTimes = nullptr;
+        state.frameTimeCount = 0;
+        for (int32_t i = 0; i < state.logCount; ++i) MM_FREE(state.log[i].text);
+        MM_FREE(state.log);
+        state.log = nullptr;
+        state.logCount = state.logCapacity = 0;
+        state.logOverflow = false;
         GameHeader_Reset();
     }
     // Runs the command over the request bytes into an empty reply.
@@ -424,6 +440,77 @@ TEST_F(DebugCommands, StatusReplyOfAnOlderDataFile) {
     Debug_SetPacerWaiting(true);
 }
 
+TEST_F(DebugCommands, StatusReplyOfALayeredDataFile) {
+    chunktest::ReadEarlyHeader("GEN8", 7, {{chunktest::kHeaderMajorVersion, 2}});
+    ASSERT_TRUE(GameData_MajorAbove1());
+    DebuggerState& state = Debugger_State();
+    state.frameTimes = static_cast<float*>(MM_ALLOC(sizeof(float) * kDebugFrameTimeSlots, true));
+    ASSERT_NE(state.frameTimes, nullptr);
+    state.frameTimes[0] = 16.5f;
+    state.frameTimes[1] = 17.25f;
+    state.frameTimeCount = 2;
+    state.log = static_cast<DebugLogEntry*>(MM_ALLOC(sizeof(DebugLogEntry) * 4, true));
+    ASSERT_NE(state.log, nullptr);
+    state.logCapacity = 4;
+    const char* lines[] = {"Room start", "surface_create 64x64"};
+    for (int32_t i = 0; i < 2; ++i) {
+        state.log[i].kind = static_cast<uint16_t>(i + 3);
+        state.log[i].text = static_cast<char*>(MM_ALLOC(std::strlen(lines[i]) + 1, false));
+        ASSERT_NE(state.log[i].text, nullptr);
+        std::strcpy(state.log[i].text, lines[i]);
+    }
+    state.logCount = 2;
+    state.logOverflow = true;
+
+    EXPECT_TRUE(Run(1, Bytes().u32(7).s32(0)));
+    const std::vector<uint8_t> w = Written();
+    Bytes head;
+    head.u32(0).u32(7).u32(2).f32(16.5f).f32(17.25f).s32(Runner_Pacer().fps);
+    Bytes tail;
+    tail.u64(0).u16(2).u16(3).text(lines[0]).u16(4).text(lines[1]).text("").s32(0);
+    ASSERT_EQ(w.size(), head.b.size() + 4 + tail.b.size());
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + static_cast<long>(head.b.size())), head.b);
+    EXPECT_EQ(std::vector<uint8_t>(w.begin() + static_cast<long>(head.b.size()) + 4, w.end()), tail.b);
+    EXPECT_EQ(state.frameTimeCount, 0);
+    EXPECT_EQ(state.logCount, 0);
+    EXPECT_FALSE(state.logOverflow);
+
+    // Drained: no samples, no lines.
+    EXPECT_TRUE(Run(1, Bytes().u32(8).s32(0)));
+    const std::vector<uint8_t> again = Written();
+    ASSERT_EQ(again.size(), 16u + 4 + 8 + 2 + 5 + 4);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.begin() + 16),
+              Bytes().u32(0).u32(8).u32(0).s32(Runner_Pacer().fps).b);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin() + 20, again.end()), Bytes().u64(0).u16(0).text("").s32(0).b);
+    Debug_SetPacerWaiting(true);
+}
+
+TEST_F(DebugCommands, InstanceDataWhileRunning) {
+    int32_t counts[7] = {};
+    for (int32_t kind = kDsKindFirst; kind <= kDsKindLast; ++kind) DsTable_Slots(kind, &counts[kind]);
+    EXPECT_TRUE(Run(11, Bytes().s32(0)));
+    EXPECT_EQ(Written(), Bytes()
+                             .u32(0)  // running
+                             .u32(0)  // globals not asked
+                             .u32(static_cast<uint32_t>(counts[kDsTypeList]))
+                             .u32(static_cast<uint32_t>(counts[kDsTypeStack]))
+                             .u32(static_cast<uint32_t>(counts[kDsTypeMap]))
+                             .u32(static_cast<uint32_t>(counts[kDsTypeQueue]))
+                             .u32(static_cast<uint32_t>(counts[kDsTypePriority]))
+                             .u32(static_cast<uint32_t>(counts[kDsTypeGrid]))
+                             .u32(0)  // instances not asked
+                             .b);
+}
+
+TEST_F(DebugCommands, InstanceDataWhileStoppedLeadsWithMemory) {
+    Debugger_State().stopped = true;
+    EXPECT_TRUE(Run(11, Bytes().s32(0)));
+    const std::vector<uint8_t> w = Written();
+    ASSERT_GT(w.size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + 4), Bytes().u32(1).b);
+    EXPECT_EQ(std::vector<uint8_t>(w.begin() + 8, w.begin() + 16), Bytes().u64(0).b);
+}
+
 TEST_F(DebugCommands, PendingMessageIsSentOnce) {
     DebuggerState& state = Debugger_State();
     const char* message = "ERROR in action";
@@ -454,6 +541,86 @@ TEST_F(DebugCommands, MemoryInUseLeavesOutTheCaptureBuffer) {
     const uint32_t with = Debug_MemoryInUse();
     // The block is in the heap, and taken out again: what is left is at most the allocator's headers.
     EXPECT_LE(with > before ? with - before : before - with, 256u);
+}
+
+// ---------------------------------------------------------------------------
+// Images and the surface list on a started device
+
+class DebugCommandImages : public devicebuiltinstest::DeviceBuiltinsTest {
+protected:
+    void SetUp() override {
+        DeviceBuiltinsTest::SetUp();
+        reply = new IBuffer(16, kBufferGrow, 1);
+        ASSERT_NE(reply, nullptr);
+    }
+    void TearDown() override {
+        delete request;
+        delete reply;
+        DeviceBuiltinsTest::TearDown();
+    }
+    bool Run(int32_t command, const Bytes& fields) {
+        requestBytes = fields.b;
+        delete request;
+        request = new IBuffer(requestBytes.data(), static_cast<int32_t>(requestBytes.size()), kBufferFixed, 1, false);
+        reply->Seek(kBufferSeekStart, 0);
+        return Debug_ReadCommand(command, reply, request);
+    }
+    std::vector<uint8_t> Written() const { return std::vector<uint8_t>(reply->data, reply->data + reply->position); }
+    // A w x h surface whose pixel (x, y) is the word 0xA0000000 | y << 8 | x.
+    int32_t PatternSurface(int32_t w, int32_t h) {
+        const int32_t id = Surface_Create(w, h, -1);
+        EXPECT_GE(id, 0);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) pixels.push_back(0xA0000000u | uint32_t(y) << 8 | uint32_t(x));
+        Texture_WritePixels(pixels.data(), Texture_GetHandle(Surface_GetTexture(id)), 0, 0, w, h);
+        return id;
+    }
+    static void Pattern(Bytes& out, int32_t w, int32_t h) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) out.u32(0xA0000000u | uint32_t(y) << 8 | uint32_t(x));
+    }
+
+    IBuffer* reply = nullptr;
+    IBuffer* request = nullptr;
+    std::vector<uint8_t> requestBytes;
+};
+
+TEST_F(DebugCommandImages, SurfacesAndTexturesReadBack) {
+    const int32_t surface = PatternSurface(3, 2);
+    const int32_t slot = Surface_GetTexture(surface);
+    ASSERT_GE(slot, 0);
+    Bytes req;
+    req.s32(4);
+    req.u32(static_cast<uint32_t>(surface)).u32(0);  // by surface id
+    req.u32(static_cast<uint32_t>(slot)).u32(1);     // by texture slot
+    req.u32(static_cast<uint32_t>(surface) + 50).u32(0);  // no such surface
+    req.u32(0xFFFFFFF0u).u32(1);                     // no such slot
+    EXPECT_TRUE(Run(18, req));
+
+    Bytes expected;
+    expected.u32(4);
+    expected.s32(slot).s32(surface).u32(3).u32(2).u32(24);
+    Pattern(expected, 3, 2);
+    expected.s32(slot).s32(-1).u32(3).u32(2).u32(24);
+    Pattern(expected, 3, 2);
+    expected.s32(-1).s32(-1);
+    EXPECT_EQ(Written(), expected.b);
+    Surface_Free(surface, true);
+}
+
+TEST_F(DebugCommandImages, SurfaceListInTableOrder) {
+    const int32_t a = Surface_Create(2, 2, -1);
+    const int32_t b = Surface_Create(2, 2, -1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    Surface_SetApplicationSurface(b);
+    Debug_WriteSurfaceList(reply, true);
+    Bytes expected;
+    expected.s32(TextureSlot_Count()).s32(b).u32(2).u32(static_cast<uint32_t>(a)).u32(static_cast<uint32_t>(b));
+    EXPECT_EQ(Written(), expected.b);
+    Surface_Free(a, true);
+    Surface_Free(b, true);
 }
 
 }  // namespace test_debug_commands
