@@ -1,7 +1,9 @@
 // Breakpoints, stepping and liveness for the remote debugger.
 #include "engine/vm/VMDebug.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/code/CodeEntry.h"
 #include "engine/platform/MemoryManager.h"
@@ -10,6 +12,18 @@
 
 namespace {
 VMDebuggerHooks g_hooks;
+
+// A step asks for the line before every instruction, and counting lines reads
+// the source from its start: the last answer is kept. Forgotten whenever a
+// step begins or is cleared and when the game starts, as texts may then be
+// freed and replaced.
+struct LineCache {
+    const DebugLineRecord* record = nullptr;
+    const char* source = nullptr;
+    int32_t position = -1;
+    int32_t line = -1;
+};
+LineCache g_lineCache;
 
 inline void WriteWord(uint8_t* at, uint32_t word) {
     at[0] = static_cast<uint8_t>(word);
@@ -58,6 +72,7 @@ void Debug_ClearBreakpoints() {
 
 void VM_Breakpoints_Reset() {
     Debug_ClearBreakpoints();
+    g_lineCache = LineCache{};
     g_VMLivenessCounter = 0;
 }
 
@@ -112,10 +127,22 @@ int32_t VM_CallDepth(const VMFrame* frame) {
 int32_t VM_FrameLine(const VMFrame* frame) {
     if (!frame || !frame->codeEntry || !frame->source) return -1;
     const DebugLineRecord* record = DebugInfo_FindLine(frame->codeEntry->lineTable, frame->currentOffset);
-    return DebugInfo_LineNumber(record, frame->source, nullptr);
+    if (!record) return -1;
+    int32_t position;
+    std::memcpy(&position, reinterpret_cast<const uint8_t*>(record) + offsetof(DebugLineRecord, sourcePos),
+                sizeof position);
+    LineCache& cache = g_lineCache;
+    if (record != cache.record || frame->source != cache.source || position != cache.position) {
+        cache.line = DebugInfo_LineNumber(record, frame->source, nullptr);
+        cache.record = record;
+        cache.source = frame->source;
+        cache.position = position;
+    }
+    return cache.line;
 }
 
 void VM_BeginStep(int32_t mode) {
+    g_lineCache = LineCache{};
     const VMFrame* frame = g_VMCurrentFrame;
     g_VMStepState.startLine = frame ? VM_FrameLine(frame) : -1;
     g_VMStepState.startCode = frame ? frame->source : nullptr;
@@ -125,7 +152,10 @@ void VM_BeginStep(int32_t mode) {
     g_VMStepState.stepMode = mode >= kVMStepInto && mode <= kVMStepOut ? mode : kVMStepNone;
 }
 
-void VM_ClearStep() { g_VMStepState = VMStepState{}; }
+void VM_ClearStep() {
+    g_VMStepState = VMStepState{};
+    g_lineCache = LineCache{};
+}
 
 VMDebuggerHooks VM_SetDebuggerHooks(const VMDebuggerHooks& hooks) {
     const VMDebuggerHooks previous = g_hooks;

@@ -556,6 +556,17 @@ TEST_F(VMDebugTest, FastLoopMeetsABreakWordArmedByANestedRun) {
     EXPECT_EQ(VM_ReadU32(at), original);
 }
 
+// A break word the code was written with (no record): nothing lies under it,
+// so it is passed over rather than run again and again.
+TEST_P(VMDebugLoopTest, BreakWordWithoutARecordIsPassedOver) {
+    m_services.attached = GetParam();
+    auto code = Assemble("break\ncall.i 0(0)\npopz.v\nbreak\npush.d 7\nret.d");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(RunReal(code->code), 7);
+    EXPECT_EQ(g_seen.counted, 1);
+    EXPECT_EQ(g_seen.stops.size(), GetParam() ? 2u : 0u);
+}
+
 // A block whose first run meets armed break words gets its handlers cut at
 // its own instructions: after the debugger leaves, the fast loop runs it right.
 TEST_F(VMDebugTest, BlockFirstRunWhileArmedKeepsItsOwnInstructions) {
