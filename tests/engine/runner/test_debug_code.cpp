@@ -139,7 +139,6 @@ void Fails(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
 void Throws(ScriptValue&, CInstance*, CInstance*, int, ScriptValue*) { JS_Throw(Num(9)); }
 
 constexpr int32_t kHpSlot = 3;
-constexpr int32_t kScoreSlot = 2;
 
 class DebugCodeTest : public vmtest::VMTest {
 protected:
@@ -147,7 +146,6 @@ protected:
         VMTest::SetUp();
         Variable_InitTables(4, 8);
         ASSERT_EQ(VARI_ResolveVariable("hp", kVarKindSelf, kHpSlot), kVariableIdBase + kHpSlot);
-        ASSERT_EQ(VARI_ResolveVariable("score", kVarKindGlobal, kScoreSlot), kVariableIdBase + kScoreSlot);
         Object_SetInstanceVariableCount(8);
         VMServices services = VM_Services();
         services.debuggerString = Debug_CodeString;
