@@ -115,7 +115,8 @@ uint32_t MemoryForReply(IBuffer* reply) {
 
 void WriteFrameTimes(IBuffer* reply, DebuggerState& state) {
     if (GameData_MajorAbove1()) {
-        const int32_t count = state.frameTimes ? state.frameTimeCount : 0;
+        int32_t count = state.frameTimes ? state.frameTimeCount : 0;
+        if (count > kDebugFrameTimeSlots) count = kDebugFrameTimeSlots;
         DebugBuffer_WriteU32(reply, static_cast<uint32_t>(count));
         for (int32_t i = 0; i < count; ++i) DebugBuffer_WriteF32(reply, state.frameTimes[i]);
         DebugBuffer_WriteS32(reply, Runner_Pacer().fps);

@@ -15,6 +15,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/function/DsTables.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/object/Instance.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
@@ -218,6 +219,20 @@ TEST_F(DebugCommands, StaleObjectReferencesAreNotFound) {
 TEST_F(DebugCommands, InstanceIdsWithoutInstance) {
     EXPECT_TRUE(Run(7, Bytes().u32(2).u32(100001).u32(0xFFFFFFFFu)));
     EXPECT_EQ(Written(), Bytes().u32(2).u32(100001).u32(0).u32(0xFFFFFFFFu).u32(0).b);
+}
+
+TEST_F(DebugCommands, InstanceFoundByItsId) {
+    CInstance* instance = new CInstance(0.0f, 0.0f, 100123, 0, false);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(InstanceHash::Insert(100123, instance));
+    EXPECT_TRUE(Run(7, Bytes().u32(2).u32(100123).u32(100124)));
+    const std::vector<uint8_t> w = Written();
+    // The record follows the found marker; the missing one closes the reply.
+    ASSERT_GT(w.size(), 12u + 8u);
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + 12), Bytes().u32(2).u32(100123).u32(1).b);
+    EXPECT_EQ(std::vector<uint8_t>(w.end() - 8, w.end()), Bytes().u32(100124).u32(0).b);
+    ASSERT_TRUE(InstanceHash::Remove(100123));
+    delete instance;
 }
 
 // ---------------------------------------------------------------------------
