@@ -2,9 +2,9 @@
 # Installs what is needed, then builds and runs every test twice: an optimised
 # gcc build, and a clang AddressSanitizer + UBSan build in which the memory
 # manager hands every block to malloc so the sanitizer sees use-after-free.
-# The sanitizer build also runs the data-file loader, image decoder and
-# bytecode block fuzzers for a bounded number of inputs, so the engine is
-# compiled twice, not three times.
+# The sanitizer build also runs the data-file loader, image decoder,
+# bytecode block and debugger request fuzzers for a bounded number of
+# inputs, so the engine is compiled twice, not three times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -78,3 +78,6 @@ fuzz fuzz_images_short
 
 echo "== bytecode block fuzzing (bounded run) =="
 fuzz fuzz_bytecode_short
+
+echo "== debugger request fuzzing (bounded run) =="
+fuzz fuzz_debug_short
