@@ -36,6 +36,7 @@
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/Transitions.h"
 #include "engine/runner/WindowState.h"
 #include "engine/vm/VMDebug.h"
 
@@ -46,7 +47,9 @@ constexpr int32_t kReplyHeaderBytes = 12;
 constexpr int32_t kBatchCommand = 19;
 constexpr uint32_t kBackgroundPollMs = 16;
 
+
 DebuggerState g_state;
+void TransitionOutputToLog(const char* text);
 std::atomic<int32_t> g_listeningPort{-1};
 ConsoleRemoteHook g_previousConsoleHook = nullptr;
 bool g_leftWasDown = false;  // the mouse pick looks for the button going down
@@ -157,6 +160,11 @@ void DestroyServer() {
     g_listeningPort.store(-1, std::memory_order_release);
     Server_SetDebuggerHooks(ServerDebuggerHooks{});
     Command_SetDebuggerOutput(nullptr);
+    TransitionHooks transitions = Runner_TransitionHooks();
+    if (transitions.debuggerOutput == TransitionOutputToLog) {
+        transitions.debuggerOutput = nullptr;
+        Runner_SetTransitionHooks(transitions);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -184,6 +192,9 @@ void ConsoleToDebugger(const char* text) {
 void CommandOutputToLog(int32_t level, const char* text) {
     DebugNet_Output(static_cast<uint16_t>(level), "%s", text ? text : "");
 }
+
+// Room switches and texture flushes.
+void TransitionOutputToLog(const char* text) { DebugNet_Output(kDebugLogKindGraphics, "%s", text ? text : ""); }
 
 void SuspendProfiler() { Profiler::SetSuspended(true); }
 
@@ -271,6 +282,9 @@ bool Debug_StartServer(int32_t port) {
     hooks.packet = OnPacket;
     Server_SetDebuggerHooks(hooks);
     Command_SetDebuggerOutput(CommandOutputToLog);
+    TransitionHooks transitions = Runner_TransitionHooks();
+    transitions.debuggerOutput = TransitionOutputToLog;
+    Runner_SetTransitionHooks(transitions);
     g_state.server = server;
     g_state.port = server->listener->port;
     g_state.lastPoll = static_cast<int64_t>(Timing_Time());
@@ -281,7 +295,9 @@ bool Debug_StartServer(int32_t port) {
 
 void Debug_StopServer() {
     JoinBackground();
+    const bool hadServer = g_state.server != nullptr;
     DestroyServer();
+    if (hadServer) VM_SetDebuggerHooks(VMDebuggerHooks{});
     if (g_state.captureOn) Console_SetRemoteHook(g_previousConsoleHook);
     g_previousConsoleHook = nullptr;
     FreeLog();

@@ -20,6 +20,11 @@ inline constexpr int32_t kDebugCaptureBytes = 32768;
 inline constexpr int32_t kDebugCaptureMaxChars = 32766;
 inline constexpr int32_t kDebugFrameTimeSlots = 128;
 
+// Kinds of debug-event log lines.
+inline constexpr uint16_t kDebugLogKindDebugEvent = 1;  // debug_event's command texts
+inline constexpr uint16_t kDebugLogKindGame = 2;        // restarts, saves and loads
+inline constexpr uint16_t kDebugLogKindGraphics = 4;    // surfaces, texture flushes, room switches
+
 struct DebugLogEntry {
     uint16_t kind = 0;
     char* text = nullptr;  // memory-manager copy

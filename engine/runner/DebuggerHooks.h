@@ -1,11 +1,13 @@
-// The remote debugger's places in start-up and in the frame pacer. No
-// debugger server is ever made here ("Debug Init Remote Interface" does no
-// work), so the debugger stays absent and its per-frame services return at once.
+// The remote debugger's places in start-up and in the frame pacer. The
+// debugger exists only when -debugserver asked for it; without it these
+// find it absent and return at once.
 #pragma once
 
-// The start-up step "Debug Init Remote Interface": makes no server.
+// The start-up step "Debug Init Remote Interface": the breakpoint table
+// cleared, and with -debugserver the server made and the interpreter's hooks
+// installed.
 void Debug_InitRemoteInterface();
-// True while a debugger server exists; never, here.
+// True while a tool is connected (its handshake done).
 bool Debugger_IsActive();
 // The pacer's per-pass debugger service.
 void Debugger_Service();

@@ -19,6 +19,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/Debugger.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/FontTable.h"
 #include "engine/runner/GameData.h"
@@ -208,6 +209,7 @@ BUILTIN_MISC(F_DebugEvent) {
     } else if (HasPrefix(text, "ResourceCounts", 14)) {
         PrintResourceCounts();
     }
+    if (Debugger_IsActive()) DebugNet_Output(kDebugLogKindDebugEvent, "%s", text);
 }
 
 // ---------------------------------------------------------------------------

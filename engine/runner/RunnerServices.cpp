@@ -1,13 +1,17 @@
 // The runner's services for the error report and the built-in variables.
 #include "engine/runner/RunnerServices.h"
 
+#include <cstring>
+
 #include "engine/code/CodeEntry.h"
 #include "engine/code/Console.h"
 #include "engine/code/Constants.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/graphics/Shader.h"
+#include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
+#include "engine/runner/Debugger.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSave.h"
@@ -43,6 +47,29 @@ public:
     void PostQuit() override { RunnerHost_Window().PostQuit(); }
     void ProcessMessages() override { ::ProcessMessages(); }
     void EndLaunchedGame() override { Game_EndWithExitCode(0, nullptr); }
+    bool DebuggerAttached() override { return Debugger_IsActive(); }
+    // The tool shows the error: the game waits in the paused loop, the text
+    // kept for the tool's next instance reply.
+    void DebuggerShowError(const char* text) override {
+        DebuggerState& state = Debugger_State();
+        if (state.pendingMessage) MM_FREE(state.pendingMessage);
+        state.pendingMessage = CopyText(text);
+        Debugger_Update();
+        if (state.pendingMessage) MM_FREE(state.pendingMessage);
+        state.pendingMessage = nullptr;
+    }
+    void BreakIntoDebugger() override {
+        if (Debugger_IsActive()) Debugger_Update();
+    }
+
+private:
+    static char* CopyText(const char* text) {
+        if (!text) text = "";
+        const size_t length = std::strlen(text) + 1;
+        auto* copy = static_cast<char*>(MM_ALLOC(length, false));
+        if (copy) std::memcpy(copy, text, length);
+        return copy;
+    }
 };
 
 class RunnerVariableServices final : public VariableRunnerServices {

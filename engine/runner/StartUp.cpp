@@ -49,6 +49,7 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Display.h"
+#include "engine/runner/Debugger.h"
 #include "engine/runner/DebuggerHooks.h"
 #include "engine/runner/DllCalls.h"
 #include "engine/runner/Extensions.h"
@@ -506,6 +507,7 @@ void Runner_Shutdown() {
     HTTP_Shutdown();       // workers write into records: stop them before the records go
     MPGrid_DestroyAll();
     Network_DestroyAll();  // sockets may post events: close them before the requests go
+    Debug_StopServer();    // the debugger's server, its clients, log and capture
     Steam_Shutdown();
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();

@@ -2,12 +2,14 @@
 // own thread, the debugger server polled from the same thread.
 #include <gtest/gtest.h>
 
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cstring>
 #include <string>
 
 #include "engine/code/Console.h"
+#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
@@ -15,7 +17,10 @@
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Debugger.h"
+#include "engine/runner/MiscBuiltins.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerServices.h"
+#include "engine/runner/Transitions.h"
 #include "engine/vm/VMDebug.h"
 #include "tests/engine/net/NetTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
@@ -116,6 +121,9 @@ protected:
     std::string Attach() {
         fd_ = nettest::RawConnect(port_);
         if (fd_ < 0) return "";
+        // Small requests go out at once, not held for the last one's acknowledgement.
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         const Bytes greeting = ReadPolling(fd_, 18);
         nettest::SendAll(fd_, Words({0xCAFEBABEu, 0xDEAFBEADu, 16, 0}));
         answer_ = ReadPolling(fd_, 12);
@@ -127,13 +135,13 @@ protected:
         return ReadPolling(fd_, replyBytes);
     }
 
-    // Sends and polls until the server has read it (a few passes).
+    // Sends a request without a reply, then a picked-instance request: once
+    // its reply is back the server has handled the first one too.
     void Tell(const Bytes& request) {
-        nettest::SendAll(fd_, request);
-        for (int i = 0; i < 20; ++i) {
-            Debugger_Service();
-            ::poll(nullptr, 0, 1);
-        }
+        nettest::SendAll(fd_, nettest::Join({request, Request(15)}));
+        const Bytes reply = ReadPolling(fd_, 16);
+        ASSERT_EQ(reply.size(), 16u);
+        EXPECT_EQ(Get32(reply, 8), 15u);
     }
 
     runnertest::ConsoleCapture console_;
@@ -393,6 +401,46 @@ TEST_F(DebuggerTransport, ShortPacketsHandedOverAreRefused) {
     Debug_ProcessPacket(nullptr, nullptr, bytes, sizeof bytes);
     Debug_ProcessPacket(nullptr, nullptr, nullptr, 16);
     EXPECT_NE(console_.debug.text.find("Debugger request of 12 bytes is too short"), std::string::npos);
+}
+
+TEST_F(DebuggerTransport, DebugEventTextsReachTheLogWhileConnected) {
+    ScriptValue result{};
+    ScriptValue text{};
+    text.SetString("Nonsense before");
+    miscbuiltins::F_DebugEvent(result, nullptr, nullptr, 1, &text);
+    text.Free();
+    EXPECT_EQ(Debugger_State().logCount, 0);
+    Attach();
+    text.SetString("Nonsense after");
+    miscbuiltins::F_DebugEvent(result, nullptr, nullptr, 1, &text);
+    text.Free();
+    ASSERT_EQ(Debugger_State().logCount, 1);
+    EXPECT_EQ(Debugger_State().log[0].kind, kDebugLogKindDebugEvent);
+    EXPECT_STREQ(Debugger_State().log[0].text, "Nonsense after");
+}
+
+TEST_F(DebuggerTransport, RoomSwitchLinesReachTheLog) {
+    const auto output = Runner_TransitionHooks().debuggerOutput;
+    ASSERT_NE(output, nullptr);
+    output("Room switch from a to b");
+    ASSERT_EQ(Debugger_State().logCount, 1);
+    EXPECT_EQ(Debugger_State().log[0].kind, kDebugLogKindGraphics);
+    EXPECT_STREQ(Debugger_State().log[0].text, "Room switch from a to b");
+    Debug_StopServer();
+    EXPECT_EQ(Runner_TransitionHooks().debuggerOutput, nullptr);
+}
+
+TEST_F(DebuggerTransport, ErrorsWaitInThePausedLoopWhileAToolIsConnected) {
+    Runner_InstallServices(true);
+    EXPECT_FALSE(ErrorReport_Services().DebuggerAttached());
+    Attach();
+    EXPECT_TRUE(ErrorReport_Services().DebuggerAttached());
+    // The tool resumes at once: the loop reads the request and ends.
+    nettest::SendAll(fd_, Request(4));
+    ErrorReport_Services().DebuggerShowError("the error");
+    EXPECT_FALSE(Debugger_State().stopped);
+    EXPECT_EQ(Debugger_State().pendingMessage, nullptr);
+    Runner_InstallServices(false);
 }
 
 // ---------------------------------------------------------------------------
