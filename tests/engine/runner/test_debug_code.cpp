@@ -656,4 +656,46 @@ TEST_F(DebugBreakpointRequestTest, AShortRequestKeepsTheEntriesBeforeIt) {
     }
 }
 
+// The condition hook as the interpreter's break instruction calls it: run on
+// the frame that met the breakpoint, stopping only above 0.5 or on an error.
+TEST_F(DebugBreakpointRequestTest, AConditionOnTheRunningSelfDecidesTheStop) {
+    static int stops = 0;
+    VMDebuggerHooks hooks;
+    hooks.evaluateCondition = Debug_EvaluateCondition;
+    hooks.suspendProfiler = [] { ++stops; };
+    const VMDebuggerHooks previous = VM_SetDebuggerHooks(hooks);
+    CInstance* self = MakeInstance(100001);
+    Body readHp;
+    readHp.words = Words("push.v self.#0\nret.v\n");
+    readHp.vars = {{"hp", {{kVarSearchInstance, 0}}}};
+    Body failing;
+    failing.words = Words("call.i 9999(0)\nret.v\n");
+    struct Case {
+        double hp;
+        const Body* condition;
+        int stops;
+    };
+    const Case cases[] = {{0.5, &readHp, 0}, {0.51, &readHp, 1}, {0.1, &failing, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hp);
+        ASSERT_TRUE(Variable_SetValue_Direct(self, kVariableIdBase + kHpSlot, NoArrayIndex, Num(c.hp)));
+        const std::vector<uint8_t> bytes = c.condition->Encode();
+        auto* block = static_cast<uint8_t*>(MM_ALLOC(bytes.size(), false));
+        std::memcpy(block, bytes.data(), bytes.size());
+        Debug_AddBreakpoint(const_cast<uint8_t*>(Ptr(12)), uint32_t(bytes.size()), block);
+        Debug_ArmBreakpoints();
+        stops = 0;
+        jstest::Value result;
+        VM_RunScript(live_, self, self, &result.v, nullptr, 0, nullptr, nullptr);
+        EXPECT_EQ(stops, c.stops);
+        ASSERT_EQ(result.v.Kind(), kKindReal);
+        EXPECT_EQ(result.v.real, 1.0);  // the covered conv.d.v ran once
+        EXPECT_FALSE(g_VMErrorSeen);
+        VM_Breakpoints_RestoreCode();
+        Debug_ClearBreakpoints();
+    }
+    EXPECT_TRUE(g_fatal.empty());
+    VM_SetDebuggerHooks(previous);
+}
+
 }  // namespace test_debug_code
