@@ -193,6 +193,20 @@ TEST_F(DebuggerTransport, StepLeavesThePauseWithAMode) {
     ASSERT_TRUE(Debugger_State().stopped);
     Tell(Request(6, {kVMStepOver}));
     EXPECT_FALSE(Debugger_State().stopped);
+    // No code runs: the step begins nowhere.
+    EXPECT_EQ(g_VMStepState.stepMode, kVMStepOver);
+    EXPECT_EQ(g_VMStepState.startLine, -1);
+    EXPECT_EQ(g_VMStepState.startDepth, 0);
+    Tell(Request(4));
+    EXPECT_EQ(g_VMStepState.stepMode, kVMStepNone);
+}
+
+TEST_F(DebuggerTransport, PausedLoopEndsWithTrueForAStep) {
+    Attach();
+    nettest::SendAll(fd_, Request(6, {kVMStepInto}));
+    EXPECT_TRUE(Debugger_Update());
+    EXPECT_EQ(g_VMStepState.stepMode, kVMStepInto);
+    EXPECT_FALSE(Debugger_State().stopped);
 }
 
 TEST_F(DebuggerTransport, StepWithoutItsModeIsCutShort) {
@@ -335,6 +349,8 @@ TEST_F(DebuggerTransport, ToolLeavingWhileStoppedResumesWithoutBreakpoints) {
     Debug_AddBreakpoint(reinterpret_cast<uint8_t*>(&word), 0, nullptr);
     Tell(Request(3));
     ASSERT_TRUE(Debugger_State().stopped);
+    ASSERT_EQ(VM_BreakpointCount(), 1);
+    EXPECT_EQ(word, VM_BreakWord);  // armed by the service
     Debug_SetPacerWaiting(false);
     ::close(fd_);
     fd_ = -1;
