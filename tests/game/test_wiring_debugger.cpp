@@ -422,6 +422,35 @@ TEST_F(DebuggerWiring, TheSwitchListensOnLoopbackAndTheToolAttaches) {
     EXPECT_TRUE(Said("Debugger disconnected\n")) << output << debugLog;
 }
 
+TEST_F(DebuggerWiring, QuitTakesTheServerAwayOnceTheToolHasLeft) {
+    BuildGame();
+    bool answersAfterQuit = false, refusedAfterLeaving = false;
+    int32_t portAfter = 0;
+    EXPECT_EQ(RunWithTool(
+                  [&](Client&) {
+                      {
+                          Client c;
+                          ASSERT_TRUE(Attach(c));
+                          ASSERT_TRUE(c.Send(debugclient::Request(20)));
+                          // Only marked while the tool stays.
+                          answersAfterQuit = !c.Ask(kCmdStatus, Fields().U32(1).S32(0).bytes).empty();
+                      }
+                      refusedAfterLeaving = debugclient::WaitFor([&] {
+                          Client probe;
+                          return !probe.Connect(toolPort);
+                      });
+                      portAfter = Debugger_ListeningPort();
+                  },
+                  {"-debugserver", "0"}, false),
+              0)
+        << output;
+    EXPECT_TRUE(answersAfterQuit);
+    EXPECT_TRUE(refusedAfterLeaving);
+    EXPECT_EQ(portAfter, -1);
+    EXPECT_TRUE(Said("Got Debugger quit command\n")) << output;
+    EXPECT_TRUE(Said("Killing debug server\n")) << output;
+}
+
 // ---------------------------------------------------------------------------
 // What the tool reads
 
