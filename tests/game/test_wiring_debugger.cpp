@@ -115,7 +115,8 @@ const char* kStep =
     "popz.v\n";
 
 // Ports with a listening TCP socket of this process on IPv4, with their
-// local address (network order hex, as /proc shows it).
+// local address (network order hex, as /proc shows it). Other tests of the
+// program may keep servers of their own: compare with a look from before.
 std::map<int, std::string> ListeningSocketsOfThisProcess() {
     std::set<std::string> inodes;
     if (DIR* fds = ::opendir("/proc/self/fd")) {
@@ -143,6 +144,13 @@ std::map<int, std::string> ListeningSocketsOfThisProcess() {
         out[std::stoi(local.substr(colon + 1), nullptr, 16)] = local.substr(0, colon);
     }
     return out;
+}
+
+// Those listening now that did not before.
+std::map<int, std::string> NewListeners(const std::map<int, std::string>& before) {
+    std::map<int, std::string> now = ListeningSocketsOfThisProcess();
+    for (const auto& [port, address] : before) now.erase(port);
+    return now;
 }
 
 // A code position: the block address the structure packet gives plus an offset.
@@ -206,6 +214,7 @@ protected:
     int RunWithTool(const std::function<void(Client&)>& session, std::vector<std::string> extra = {"-debugserver", "0"},
                     bool connect = true) {
         toolPort = -1;
+        const std::map<int, std::string> before = ListeningSocketsOfThisProcess();
         std::thread tool([&] {
             int port = -1;
             debugclient::WaitFor([&] {
@@ -213,7 +222,7 @@ protected:
                 return port >= 0;
             });
             toolPort = port;
-            listening = ListeningSocketsOfThisProcess();
+            listening = NewListeners(before);
             if (port >= 0 && connect) {
                 Client client;
                 if (client.Connect(port) && client.Handshake())
@@ -376,9 +385,10 @@ TEST_F(DebuggerWiring, WithoutTheSwitchNothingListens) {
     BuildGame();
     // No server ever comes: the tool's wait runs out; meanwhile the game runs.
     std::map<int, std::string> during;
+    const std::map<int, std::string> before = ListeningSocketsOfThisProcess();
     std::thread watcher([&] {
         debugclient::WaitFor([] { return false; }, 300);
-        during = ListeningSocketsOfThisProcess();
+        during = NewListeners(before);
         std::ofstream(dir_ + "/done") << "done";
     });
     EXPECT_EQ(Run(), 0) << output;
@@ -633,6 +643,36 @@ TEST_F(DebuggerWiring, DisconnectingWhileStoppedResumesWithoutBreakpoints) {
         << output;
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(runsOn);  // the breakpoint went with the first tool
+}
+
+TEST_F(DebuggerWiring, ARestartKeepsTheBreakpointsArmed) {
+    BuildGame();
+    const uint32_t line2 = LineOffset(step, 2);
+    float xBefore = 0, xAfter = 0;
+    Stop afterRestart;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  ASSERT_TRUE(Learn(c));
+                  ASSERT_TRUE(SendBreakpoint(c, stepCode + line2, true));
+                  ASSERT_TRUE(WaitStopped(c));
+                  // Let a few frames pass first, so a fresh instance shows.
+                  for (int i = 0; i < 3; ++i) {
+                      const float x = MainXY(c).first;
+                      c.Send(debugclient::Request(kCmdResume));
+                      ASSERT_TRUE(debugclient::WaitFor([&] { return MainXY(c).first > x && IsStopped(c); }));
+                  }
+                  xBefore = MainXY(c).first;
+                  c.Send(debugclient::Request(14));  // restart; it resumes the stopped game
+                  ASSERT_TRUE(debugclient::WaitFor([&] { return MainXY(c).first < xBefore && IsStopped(c); }));
+                  afterRestart = WhereStopped(c);
+                  xAfter = MainXY(c).first;
+                  SendBreakpoint(c, stepCode + line2, false);
+                  c.Send(debugclient::Request(kCmdResume));
+              }),
+              0)
+        << output;
+    EXPECT_GE(xBefore, 4);
+    EXPECT_EQ(xAfter, 1);  // the first frame of the restarted game
+    EXPECT_EQ(afterRestart.at, (CodeAt{stepCode, line2}));
 }
 
 // ---------------------------------------------------------------------------
