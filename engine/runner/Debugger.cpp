@@ -307,6 +307,7 @@ void Debug_StopServer() {
     if (g_state.pingAddress) MM_FREE(g_state.pingAddress);
     Debug_ForgetNamedArrays();
     Debug_FreeGlobalMarkers();
+    Debug_FreeCodeState();  // the spare instance watches ran on
     if (g_state.stopped) VM_ClearStep();
     Runner_Common().debuggerPaused = false;
     g_state = DebuggerState{};

@@ -493,6 +493,9 @@ void Runner_FinishRun() {
 
 void Runner_Shutdown() {
     RunnerHost_Input().FreeEventLists();
+    // The debugger first: the arrays its replies named hold references the
+    // collector's shut-down must see dropped.
+    Debug_StopServer();
     Ini_DropUnsaved();  // an ini file still open at the end of a run is not saved
     AchievementCache_Save();  // the kept posts go back to their file; the next run loads afresh
     AchievementCache_Clear();
@@ -507,7 +510,6 @@ void Runner_Shutdown() {
     HTTP_Shutdown();       // workers write into records: stop them before the records go
     MPGrid_DestroyAll();
     Network_DestroyAll();  // sockets may post events: close them before the requests go
-    Debug_StopServer();    // the debugger's server, its clients, log and capture
     Steam_Shutdown();
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
     DataStructures_DestroyAll();
