@@ -284,6 +284,25 @@ TEST_F(DebuggerTransport, BatchAnswersEachCommandInOrder) {
     EXPECT_EQ(Ask(request, 32), Words({0xBE11C0DEu, 32, 19, 2, 15, 100007, 15, 100007}));
 }
 
+TEST_F(DebuggerTransport, RequestsWithRepliesAreFramedByTheirLength) {
+    Attach();
+    // Whatever each command answers to a request without fields, the reply
+    // says its own length and the stream stays in step after it.
+    for (uint32_t command : {1u, 7u, 8u, 10u, 11u, 12u, 13u, 16u, 17u, 18u}) {
+        SCOPED_TRACE(command);
+        nettest::SendAll(fd_, Request(command));
+        const Bytes head = ReadPolling(fd_, 12);
+        ASSERT_EQ(head.size(), 12u);
+        EXPECT_EQ(Get32(head, 0), 0xBE11C0DEu);
+        EXPECT_EQ(Get32(head, 8), command);
+        const uint32_t length = Get32(head, 4);
+        ASSERT_GE(length, 12u);
+        EXPECT_EQ(ReadPolling(fd_, length - 12).size(), length - 12);
+        EXPECT_EQ(Ask(Request(15), 16), Words({0xBE11C0DEu, 16, 15, 0xFFFFFFFFu}));
+    }
+    EXPECT_TRUE(Debugger_IsActive());
+}
+
 struct BatchCase {
     const char* name;
     std::initializer_list<uint32_t> fields;
