@@ -297,7 +297,12 @@ void Debug_StopServer() {
     JoinBackground();
     const bool hadServer = g_state.server != nullptr;
     DestroyServer();
-    if (hadServer) VM_SetDebuggerHooks(VMDebuggerHooks{});
+    if (hadServer) {
+        // The code goes back to its own words while it is still live.
+        VM_Breakpoints_RestoreCode();
+        Debug_ClearBreakpoints();
+        VM_SetDebuggerHooks(VMDebuggerHooks{});
+    }
     if (g_state.captureOn) Console_SetRemoteHook(g_previousConsoleHook);
     g_previousConsoleHook = nullptr;
     FreeLog();

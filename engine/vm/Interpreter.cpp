@@ -18,6 +18,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
 #include "engine/vm/Disassembly.h"
+#include "engine/code/ValueConvert.h"
 #include "engine/vm/VMDebug.h"
 #include "engine/vm/VMHandlers.h"
 
@@ -838,7 +839,7 @@ VM_HANDLER(VM_Break) {
             ScriptValue value;
             value.InitUnset();
             hooks.evaluateCondition(record->condition, record->conditionLength, &value);
-            due = g_VMErrorSeen || value.real > 0.5;
+            due = g_VMErrorSeen || ScriptValue_NumberOrZero(value) > 0.5;
             value.Free();
             g_VMErrorSeen = false;
             g_VMBreakpointsDisabled = wasDisabled;

@@ -42,6 +42,7 @@ Seen g_seen;
 std::function<void(int stopIndex)> g_onStop;  // what the tool does at a stop
 double g_conditionValue = 0;
 bool g_conditionFails = false;
+bool g_conditionAsInt = false;  // the condition answers an int32 instead of a real
 const uint8_t* g_watchedAddress = nullptr;  // read by the condition hook
 
 std::vector<CCode*> g_scripts;
@@ -82,7 +83,10 @@ void EvaluateCondition(const uint8_t* bytes, uint32_t length, ScriptValue* out) 
         g_VMErrorSeen = true;
         return;
     }
-    out->SetReal(g_conditionValue);
+    if (g_conditionAsInt)
+        out->SetInt32(static_cast<int32_t>(g_conditionValue));
+    else
+        out->SetReal(g_conditionValue);
 }
 
 void SuspendProfiler() { ++g_seen.suspends; }
@@ -231,11 +235,15 @@ TEST_P(VMDebugLoopTest, ConditionDecidesTheStopWithTheCodeRestored) {
         double value;
         bool fails;
         bool stops;
+        bool asInt = false;
     };
-    const Row rows[] = {{0.5, false, false}, {0.51, false, true}, {0, true, true}, {-3, false, false}};
+    const Row rows[] = {{0.5, false, false}, {0.51, false, true}, {0, true, true}, {-3, false, false},
+                        {1, false, true, true}, {0, false, false, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         SCOPED_TRACE(row.fails);
+        SCOPED_TRACE(row.asInt);
+        g_conditionAsInt = row.asInt;
         auto code = Assemble(kBody);
         ASSERT_TRUE(code);
         uint8_t* at = code->code->bytecode->code;
@@ -259,6 +267,7 @@ TEST_P(VMDebugLoopTest, ConditionDecidesTheStopWithTheCodeRestored) {
         EXPECT_EQ(VM_ReadU32(at), VM_BreakWord);
         Debug_ClearBreakpoints();
     }
+    g_conditionAsInt = false;
 }
 
 TEST_F(VMDebugTest, WithoutTheConditionHookEveryBreakpointStops) {
