@@ -645,6 +645,70 @@ TEST_F(DebuggerWiring, DisconnectingWhileStoppedResumesWithoutBreakpoints) {
     EXPECT_TRUE(runsOn);  // the breakpoint went with the first tool
 }
 
+TEST_F(DebuggerWiring, ConditionsAboveOneHalfOrFailingStopTheGame) {
+    BuildGame();
+    const uint32_t line2 = LineOffset(step, 2);
+    const struct {
+        const char* what;
+        const char* code;
+        bool stops;
+    } cases[] = {
+        {"0.5", "push.d 0.5\nconv.d.v\nret.v\n", false},
+        {"0.51", "push.d 0.51\nconv.d.v\nret.v\n", true},
+        {"a division by zero", "push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v\n", true},
+    };
+    std::vector<bool> stopped;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  ASSERT_TRUE(Learn(c));
+                  for (const auto& k : cases) {
+                      ASSERT_TRUE(SendBreakpoint(c, stepCode + line2, true, CodeBody(k.code)));
+                      // A condition that holds stops within a frame; one that
+                      // does not lets the frames go by.
+                      const bool stops = k.stops ? WaitStopped(c) : !RunsOn(c, 5);
+                      stopped.push_back(stops);
+                      SendBreakpoint(c, stepCode + line2, false);
+                      c.Send(debugclient::Request(kCmdResume));
+                  }
+              }),
+              0)
+        << output;
+    ASSERT_EQ(stopped.size(), std::size(cases));
+    for (size_t i = 0; i < stopped.size(); ++i) EXPECT_EQ(stopped[i], cases[i].stops) << cases[i].what;
+}
+
+TEST_F(DebuggerWiring, AWatchReadsTheStoppedInstanceAndAFailingOneIsUnableToEvaluate) {
+    BuildGame();
+    const uint32_t line2 = LineOffset(step, 2);
+    Bytes reply;
+    float x = -1;
+    EXPECT_EQ(RunWithTool([&](Client& c) {
+                  ASSERT_TRUE(Learn(c));
+                  ASSERT_TRUE(SendBreakpoint(c, stepCode + line2, true));
+                  ASSERT_TRUE(WaitStopped(c));
+                  x = MainXY(c).first;
+                  Fields watches;
+                  watches.U32(2);
+                  watches.U32(7).Text("x * 2").Raw(CodeBody("push.v self.x\npush.i 2\nmul.i.v\nret.v\n", 1));
+                  watches.U32(8).Text("1 / 0").Raw(CodeBody("push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v\n"));
+                  reply = c.Ask(kCmdWatches, watches.bytes);
+                  SendBreakpoint(c, stepCode + line2, false);
+                  c.Send(debugclient::Request(kCmdResume));
+              }),
+              0)
+        << output;
+    Reader r(reply, 8);
+    EXPECT_EQ(r.U32(), kCmdWatches);
+    EXPECT_EQ(r.U32(), 2u);
+    EXPECT_EQ(r.U32(), 7u);
+    EXPECT_EQ(r.U32(), 0u);  // a number
+    EXPECT_EQ(r.F64(), 2.0 * x);
+    EXPECT_EQ(r.U32(), 8u);
+    EXPECT_EQ(r.U32(), 1u);  // a string
+    EXPECT_EQ(r.Text(), "Unable to evaluate");
+    EXPECT_EQ(r.Left(), 0u);
+    EXPECT_GT(x, 0);
+}
+
 TEST_F(DebuggerWiring, ARestartKeepsTheBreakpointsArmed) {
     BuildGame();
     const uint32_t line2 = LineOffset(step, 2);
