@@ -103,12 +103,12 @@ public:
     }
     void Skip(size_t n) { Take(n); }
     size_t At() const { return at_; }
-    size_t Left() const { return bad ? 0 : bytes_.size() - at_; }
+    size_t Left() const { return bad || at_ > bytes_.size() ? 0 : bytes_.size() - at_; }
     bool bad = false;
 
 private:
     bool Take(size_t n) {
-        if (bad || bytes_.size() - at_ < n) {
+        if (bad || at_ > bytes_.size() || bytes_.size() - at_ < n) {
             bad = true;
             return false;
         }

@@ -6,13 +6,15 @@
 // leave the game running; without the switch nothing listens.
 #include "tests/game/RunnerGame.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -85,11 +87,13 @@ const char* kCreate =
     "push.i 171\nconv.i.v\npush.i 1\nconv.i.v\npush.i 2048\nconv.i.v\npush.i 0\nconv.i.v\ncall.i buffer_poke(4)\npopz.v\n"
     "push.i 99\nconv.i.v\npush.i 1\nconv.i.v\npush.i 2499\nconv.i.v\npush.i 0\nconv.i.v\ncall.i buffer_poke(4)\npopz.v\n";
 
-// o_main's Step: x counts the frames, y = bump(x); the game ends once the
-// tool has left the file "done" in the game's folder.
+// o_main's Step: x counts the frames, y = bump(x); while the file "boom"
+// lies in the game's folder it logs a debug event and divides by zero; the
+// game ends once the tool has left the file "done" there.
 const char* kStepSource =
     "x = x + 1;\n"
     "y = bump(x);\n"
+    "if (file_exists(\"boom\")) { debug_event(\"boom\"); y = 1 div 0; }\n"
     "if (file_exists(\"done\")) game_end();\n";
 const char* kStep =
     ".line 1\n"
@@ -102,6 +106,22 @@ const char* kStep =
     "call.i 100000(1)\n"
     "pop.v.v self.y\n"
     ".line 3\n"
+    "push.s \"boom\"\n"
+    "conv.s.v\n"
+    "call.i file_exists(1)\n"
+    "conv.v.b\n"
+    "bf safe\n"
+    "push.s \"boom\"\n"
+    "conv.s.v\n"
+    "call.i debug_event(1)\n"
+    "popz.v\n"
+    "push.i 1\n"
+    "push.i 0\n"
+    "div.i.i\n"
+    "conv.i.v\n"
+    "pop.v.v self.y\n"
+    "safe:\n"
+    ".line 4\n"
     "push.s \"done\"\n"
     "conv.s.v\n"
     "call.i file_exists(1)\n"
@@ -246,6 +266,48 @@ protected:
     // serves one tool and may not have seen the last one leave yet).
     bool Attach(Client& c) const {
         return debugclient::WaitFor([&] { return c.Connect(toolPort) && c.Handshake(); });
+    }
+
+    // For games whose end takes the process with it (a fatal error): the
+    // game runs in a child process, the tool in this one; the port comes from
+    // the child's console line. The child's exit code, or 128 + its signal.
+    int RunInChildWithTool(const std::function<void(Client&)>& session) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int code = Run({"-debugserver", "0"}, false);
+            std::fflush(nullptr);
+            ::_exit(code);
+        }
+        if (pid < 0) return -1;
+        const std::string said = "Debugger listening on 127.0.0.1 port ";
+        int port = -1;
+        debugclient::WaitFor([&] {
+            for (const std::string& path : {OutputPath(), DebugLogPath()}) {
+                const std::string text = e2e::ReadFile(path);
+                const size_t at = text.find(said);
+                if (at != std::string::npos) port = std::atoi(text.c_str() + at + said.size());
+            }
+            return port > 0;
+        });
+        toolPort = port;
+        Client c;
+        if (port > 0 && Attach(c))
+            session(c);
+        else
+            ADD_FAILURE() << "no tool attached to the child's game";
+        c.Close();
+        std::ofstream(dir_ + "/done") << "done";
+        int status = 0;
+        const bool ended = debugclient::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the child's game did not end";
+        }
+        output = e2e::ReadFile(OutputPath());
+        debugLog = e2e::ReadFile(DebugLogPath());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     // The game-structure reply's code places: event (object, type) and script name.
@@ -737,6 +799,58 @@ TEST_F(DebuggerWiring, ARestartKeepsTheBreakpointsArmed) {
     EXPECT_GE(xBefore, 4);
     EXPECT_EQ(xAfter, 1);  // the first frame of the restarted game
     EXPECT_EQ(afterRestart.at, (CodeAt{stepCode, line2}));
+}
+
+// A fatal runtime error while a tool is attached waits in the paused loop
+// with its message for the tool; once resumed, the error ends the game.
+TEST_F(DebuggerWiring, AFatalErrorWaitsForTheToolThenEndsTheGame) {
+    BuildGame();
+    bool stopped = false;
+    Stop atError;
+    Bytes status, instance;
+    // Errors go to the tool in place of the error dialog: a windowed run.
+    EXPECT_EQ(RunInChildWithTool([&](Client& c) {
+                  ASSERT_TRUE(Learn(c));
+                  std::ofstream(dir_ + "/boom") << "boom";
+                  // Watched through instance data: a status would drain the
+                  // event log, and the first instance reply after the stop
+                  // takes the error's message.
+                  stopped = debugclient::WaitFor([&] {
+                      instance = c.Ask(kCmdInstanceData, Fields().S32(0).bytes);
+                      Reader r(instance, 12);
+                      return r.U32() == 1;
+                  });
+                  Reader r(instance, 16);
+                  r.U32();  // memory in use
+                  r.U64();
+                  atError.at.code = r.U64();
+                  status = c.Ask(kCmdStatus, Fields().U32(5).S32(0).bytes);
+                  c.Send(debugclient::Request(kCmdResume));
+                  c.WaitClosed();
+              }),
+              1)
+        << output;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(atError.at.code, stepCode);
+    // The status reply's event log holds the game's debug event.
+    Reader r(status, 12);
+    EXPECT_EQ(r.U32(), 1u);  // stopped
+    EXPECT_EQ(r.U32(), 5u);
+    r.Skip(4 * size_t{r.U32()});
+    r.S32();  // fps
+    r.U32();  // memory
+    r.U64();
+    bool logged = false;
+    for (uint16_t n = r.U16(), i = 0; i < n && !r.bad; ++i) {
+        r.U16();
+        logged |= r.Text() == "boom";
+    }
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(r.bad);
+    // The instance reply carries the error's report.
+    const std::string text(instance.begin(), instance.end());
+    EXPECT_NE(text.find("DoDiv :: Divide by zero"), std::string::npos) << text;
+    EXPECT_NE(output.find("DoDiv :: Divide by zero"), std::string::npos) << output;
 }
 
 // ---------------------------------------------------------------------------
