@@ -445,16 +445,21 @@ protected:
 
 TEST_F(DebuggerWiring, WithoutTheSwitchNothingListens) {
     BuildGame();
-    // No server ever comes: the tool's wait runs out; meanwhile the game runs.
+    // Looked at once the game runs its frames: a server would exist by then.
     std::map<int, std::string> during;
+    bool running = false;
     const std::map<int, std::string> before = ListeningSocketsOfThisProcess();
     std::thread watcher([&] {
-        debugclient::WaitFor([] { return false; }, 300);
+        running = debugclient::WaitFor([&] {
+            return e2e::ReadFile(OutputPath()).find("Entering main loop.") != std::string::npos ||
+                   e2e::ReadFile(DebugLogPath()).find("Entering main loop.") != std::string::npos;
+        });
         during = NewListeners(before);
         std::ofstream(dir_ + "/done") << "done";
     });
     EXPECT_EQ(Run(), 0) << output;
     watcher.join();
+    EXPECT_TRUE(running);
     EXPECT_TRUE(during.empty()) << during.size() << " listening sockets";
     EXPECT_EQ(Debugger_ListeningPort(), -1);
     EXPECT_FALSE(Said("Debugger listening")) << output;
