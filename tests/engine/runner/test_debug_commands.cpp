@@ -550,6 +550,9 @@ TEST_F(DebugCommands, SurfaceListNotAsked) {
 
 TEST_F(DebugCommands, MemoryInUseLeavesOutTheCaptureBuffer) {
     DebuggerState& state = Debugger_State();
+    // The memory manager's first block of this size may set up its own
+    // bookkeeping: take and give one back before measuring.
+    MM_FREE(MM_ALLOC(kDebugCaptureBytes, true));
     const uint32_t before = Debug_MemoryInUse();
     state.capture = static_cast<char*>(MM_ALLOC(kDebugCaptureBytes, true));
     ASSERT_NE(state.capture, nullptr);
