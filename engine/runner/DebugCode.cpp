@@ -16,6 +16,7 @@
 #include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/DebugGamePackets.h"
+#include "engine/runner/DebugRequestReader.h"
 #include "engine/runner/DebugWriters.h"
 #include "engine/runner/Debugger.h"
 #include "engine/vm/Instruction.h"
@@ -34,57 +35,7 @@ const DebugCode* g_runningTexts = nullptr;
 // Self and other when no code was running where the game stopped.
 CInstance* g_spareInstance = nullptr;
 
-// A little-endian reader that never reads past its bytes.
-struct Reader {
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    uint32_t at = 0;
-
-    uint32_t Left() const { return size - at; }
-    bool U32(uint32_t* out) {
-        if (Left() < 4) return false;
-        *out = VM_ReadU32(data + at);
-        at += 4;
-        return true;
-    }
-    bool U64(uint64_t* out) {
-        if (Left() < 8) return false;
-        *out = VM_ReadU64(data + at);
-        at += 8;
-        return true;
-    }
-    // A text: u32 length, then its bytes (terminator included by the tool; one
-    // is added either way). A memory-manager copy, or null when it runs past.
-    char* Text() {
-        uint32_t n = 0;
-        if (!U32(&n) || n > Left()) return nullptr;
-        auto* text = static_cast<char*>(MM_ALLOC(size_t{n} + 1, false));
-        if (!text) return nullptr;
-        if (n > 0) std::memcpy(text, data + at, n);
-        text[n] = '\0';
-        at += n;
-        return text;
-    }
-    // Skips a text; false when it runs past.
-    bool SkipText() {
-        uint32_t n = 0;
-        if (!U32(&n) || n > Left()) return false;
-        at += n;
-        return true;
-    }
-};
-
-// The unread rest of a request buffer.
-Reader ReaderOf(const IBuffer* request) {
-    Reader r;
-    if (!request || !request->data || request->position < 0 || request->position > request->size) return r;
-    r.data = request->data + request->position;
-    r.size = static_cast<uint32_t>(request->size - request->position);
-    return r;
-}
-void Consume(IBuffer* request, const Reader& r) {
-    request->Seek(kBufferSeekStart, request->position + static_cast<int32_t>(r.at));
-}
+using Reader = DebugRequestReader;
 
 enum class BodyRead {
     kLinked,   // ready to run
@@ -130,7 +81,7 @@ BodyRead ReadBody(Reader& r, DebugCode* out) {
     auto* words = static_cast<uint8_t*>(MM_ALLOC(size > 0 ? size : 4, false));
     if (!words) return BodyRead::kShort;
     if (size > 0) std::memcpy(words, r.data + r.at, size);
-    r.at += size;
+    r.Advance(size);
     bool sound = true;
     char** texts = nullptr;
     uint32_t textCount = 0;
@@ -306,9 +257,9 @@ void SetUnable(ScriptValue* out) {
 
 bool Debug_ReadCode(IBuffer* request, DebugCode* out) {
     if (!out) return false;
-    Reader r = ReaderOf(request);
+    Reader r = DebugRequestReader::Of(request, false);
     const BodyRead read = ReadBody(r, out);
-    if (read != BodyRead::kShort) Consume(request, r);
+    if (read != BodyRead::kShort) r.Consume(request);
     return read == BodyRead::kLinked;
 }
 
@@ -330,7 +281,7 @@ void Debug_EvaluateCondition(const uint8_t* bytes, uint32_t length, ScriptValue*
     if (!out) return;
     out->Free();
     out->InitUnset();
-    Reader r{bytes, bytes ? length : 0, 0};
+    Reader r(bytes, length);
     DebugCode code;
     bool failed = true;
     if (ReadBody(r, &code) == BodyRead::kLinked) {
@@ -358,7 +309,7 @@ void Debug_FreeCodeState() {
 }
 
 bool Debug_WriteWatches(IBuffer* reply, IBuffer* request) {
-    Reader r = ReaderOf(request);
+    Reader r = DebugRequestReader::Of(request, false);
     uint32_t count = 0;
     if (!r.U32(&count)) return false;
     // Entries are counted as written: a request that runs short still
@@ -392,13 +343,13 @@ bool Debug_WriteWatches(IBuffer* reply, IBuffer* request) {
         ++written;
     }
     DebugBuffer_EndCount(reply, countAt, written);
-    Consume(request, r);
+    r.Consume(request);
     return whole;
 }
 
 bool Debug_SetBreakpointsFromRequest(IBuffer* request) {
     Debugger_State().breakpointsChanged = true;
-    Reader r = ReaderOf(request);
+    Reader r = DebugRequestReader::Of(request, false);
     uint32_t header = 0;
     for (int i = 0; i < 4; ++i)
         if (!r.U32(&header)) return false;
@@ -415,14 +366,14 @@ bool Debug_SetBreakpointsFromRequest(IBuffer* request) {
         uint8_t* condition = nullptr;
         uint32_t conditionLength = 0;
         if (Version2Mode) {
-            Consume(request, r);
-            r = ReaderOf(request);
+            r.Consume(request);
+            r = DebugRequestReader::Of(request, false);
             condition = Debug_BufferToBytes(request, &conditionLength);
             if (!condition) {
                 whole = false;
                 break;
             }
-            r = ReaderOf(request);
+            r = DebugRequestReader::Of(request, false);
             if (conditionLength == 0) {
                 MM_FREE(condition);
                 condition = nullptr;
@@ -438,6 +389,6 @@ bool Debug_SetBreakpointsFromRequest(IBuffer* request) {
             VM_Breakpoint_Clear(address);
         }
     }
-    Consume(request, r);
+    r.Consume(request);
     return whole;
 }

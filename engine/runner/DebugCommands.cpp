@@ -18,6 +18,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/DebugCode.h"
 #include "engine/runner/DebugDsWrites.h"
+#include "engine/runner/DebugRequestReader.h"
 #include "engine/runner/DebugGamePackets.h"
 #include "engine/runner/DebugWriters.h"
 #include "engine/runner/Debugger.h"
@@ -33,48 +34,7 @@ constexpr int64_t kBufferPageBytes = 1024;
 // Fields of a request, read at its position. Every read checks the bytes are
 // there first: the peer's counts and lengths are believed only as far as the
 // request goes. A failed read leaves the position where it was.
-class RequestReader {
-public:
-    explicit RequestReader(IBuffer* request) : m_request(request) {}
-
-    bool U32(uint32_t* out) {
-        uint8_t b[4];
-        if (!Take(b, 4)) return false;
-        *out = uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-        return true;
-    }
-    bool S32(int32_t* out) {
-        uint32_t v;
-        if (!U32(&v)) return false;
-        *out = static_cast<int32_t>(v);
-        return true;
-    }
-    bool U64(uint64_t* out) {
-        uint8_t b[8];
-        if (!Take(b, 8)) return false;
-        uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
-        *out = v;
-        return true;
-    }
-    bool F64(double* out) {
-        uint64_t v;
-        if (!U64(&v)) return false;
-        std::memcpy(out, &v, sizeof v);
-        return true;
-    }
-
-private:
-    bool Take(uint8_t* out, int32_t n) {
-        if (!m_request || !m_request->data) return false;
-        const int32_t at = m_request->position;
-        if (at < 0 || at > m_request->size || m_request->size - at < n) return false;
-        std::memcpy(out, m_request->data + at, static_cast<size_t>(n));
-        m_request->position = at + n;
-        return true;
-    }
-    IBuffer* m_request;
-};
+using RequestReader = DebugRequestReader;
 
 void WriteU16(IBuffer* reply, uint16_t value) {
     const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
@@ -145,48 +105,56 @@ void WriteEventLog(IBuffer* reply, DebuggerState& state) {
     state.logOverflow = false;
 }
 
-// Command 7.
-bool WriteInstanceBuiltinsReply(IBuffer* reply, RequestReader& in) {
+// A counted reply: the entry count (a signed one below 0 asks for none), then
+// one answer per entry. The count sent is the entries answered, so a reply to
+// a request cut short still reads whole. `entry` reads its fields, then
+// answers; false when the request ran out first.
+template <typename Entry>
+bool CountedReply(IBuffer* reply, RequestReader& in, bool signedCount, Entry entry) {
     uint32_t count;
     if (!in.U32(&count)) return false;
+    if (signedCount && static_cast<int32_t>(count) < 0) count = 0;
     const int32_t countAt = DebugBuffer_BeginCount(reply);
     uint32_t done = 0;
     bool whole = true;
     for (; done < count; ++done) {
-        uint32_t id;
-        if (!in.U32(&id)) {
+        if (!entry()) {
             whole = false;
             break;
         }
-        DebugBuffer_WriteU32(reply, id);
-        CInstance* instance = Instance_FindById(static_cast<int32_t>(id));
-        DebugBuffer_WriteU32(reply, instance ? 1u : 0u);
-        if (instance) Debug_WriteInstanceBuiltins(reply, instance);
     }
     DebugBuffer_EndCount(reply, countAt, done);
     return whole;
 }
 
+// Command 7.
+bool WriteInstanceBuiltinsReply(IBuffer* reply, RequestReader& in) {
+    return CountedReply(reply, in, false, [&]() {
+        uint32_t id;
+        if (!in.U32(&id)) {
+            return false;
+        }
+        DebugBuffer_WriteU32(reply, id);
+        CInstance* instance = Instance_FindById(static_cast<int32_t>(id));
+        DebugBuffer_WriteU32(reply, instance ? 1u : 0u);
+        if (instance) Debug_WriteInstanceBuiltins(reply, instance);
+        return true;
+    });
+}
+
 // Command 8.
 bool WriteObjectPropertiesReply(IBuffer* reply, RequestReader& in) {
-    uint32_t count;
-    if (!in.U32(&count)) return false;
-    const int32_t countAt = DebugBuffer_BeginCount(reply);
-    uint32_t done = 0;
-    bool whole = true;
-    for (; done < count; ++done) {
+    return CountedReply(reply, in, false, [&]() {
         uint64_t reference;
         if (!in.U64(&reference)) {
-            whole = false;
-            break;
+            return false;
         }
         DebugBuffer_WriteU64(reply, reference);
         ZNObjectBase* object = Debug_FindLiveObject(reference);
         DebugBuffer_WriteU32(reply, object ? 1u : 0u);
         if (object) Debug_WriteObjectProperties(reply, object, true);
-    }
-    DebugBuffer_EndCount(reply, countAt, done);
-    return whole;
+        return true;
+    });
 }
 
 // Command 11.
@@ -207,17 +175,11 @@ bool WriteInstanceDataReply(IBuffer* reply, RequestReader& in) {
 
 // Command 12: only arrays a reply named since the last status are read.
 bool WriteArrayRowsReply(IBuffer* reply, RequestReader& in) {
-    uint32_t count;
-    if (!in.U32(&count)) return false;
-    const int32_t countAt = DebugBuffer_BeginCount(reply);
-    uint32_t done = 0;
-    bool whole = true;
-    for (; done < count; ++done) {
+    return CountedReply(reply, in, false, [&]() {
         uint64_t reference;
         int32_t start;
         if (!in.U64(&reference) || !in.S32(&start)) {
-            whole = false;
-            break;
+            return false;
         }
         if (start < 0) start = 0;
         DebugBuffer_WriteU64(reply, reference);
@@ -234,23 +196,16 @@ bool WriteArrayRowsReply(IBuffer* reply, RequestReader& in) {
             DebugBuffer_WriteU32(reply, static_cast<uint32_t>(length));
             for (int32_t i = 0; i < length; ++i) Debug_WriteValue(reply, row.values[i]);
         }
-    }
-    DebugBuffer_EndCount(reply, countAt, done);
-    return whole;
+        return true;
+    });
 }
 
 // Command 13.
 bool WriteStructuresReply(IBuffer* reply, RequestReader& in) {
-    uint32_t count;
-    if (!in.U32(&count)) return false;
-    const int32_t countAt = DebugBuffer_BeginCount(reply);
-    uint32_t done = 0;
-    bool whole = true;
-    for (; done < count; ++done) {
+    return CountedReply(reply, in, false, [&]() {
         uint32_t kind, index, startWord;
         if (!in.U32(&kind) || !in.U32(&index) || !in.U32(&startWord)) {
-            whole = false;
-            break;
+            return false;
         }
         const int32_t handle = static_cast<int32_t>(index);
         // A negative start goes to the writers as it came (their first look
@@ -268,31 +223,24 @@ bool WriteStructuresReply(IBuffer* reply, RequestReader& in) {
             case kDebugDsGrid: Debug_WriteGrid(reply, handle, start); break;
             default: break;
         }
-    }
-    DebugBuffer_EndCount(reply, countAt, done);
-    return whole;
+        return true;
+    });
 }
 
 // Command 16: one 1024-byte page of each buffer asked for.
 bool WriteBufferPagesReply(IBuffer* reply, IBuffer* request, RequestReader& in) {
-    int32_t count;
-    if (!in.S32(&count)) return false;
-    const int32_t countAt = DebugBuffer_BeginCount(reply);
-    uint32_t done = 0;
-    bool whole = true;
-    for (int32_t e = 0; e < count; ++e, ++done) {
+    return CountedReply(reply, in, true, [&]() {
         int32_t id;
         uint32_t page;
         if (!in.S32(&id) || !in.U32(&page)) {
-            whole = false;
-            break;
+            return false;
         }
         DebugBuffer_WriteU32(reply, static_cast<uint32_t>(id));
         IBuffer* buffer = Buffer_Get(id);
         // The request may be a script buffer itself; its bytes are in use.
         if (!buffer || buffer == request || buffer == reply) {
             DebugBuffer_WriteU32(reply, 0xFFFFFFFFu);
-            continue;
+            return true;
         }
         const int64_t size = buffer->data && buffer->size > 0 ? buffer->size : 0;
         int64_t offset = static_cast<int64_t>(page) * kBufferPageBytes;
@@ -307,9 +255,8 @@ bool WriteBufferPagesReply(IBuffer* reply, IBuffer* request, RequestReader& in) 
         DebugBuffer_WriteU32(reply, static_cast<uint32_t>(offset));
         DebugBuffer_WriteU32(reply, static_cast<uint32_t>(length));
         if (length > 0) reply->WriteBytes(kBufferU8, buffer->data + offset, static_cast<int32_t>(length));
-    }
-    DebugBuffer_EndCount(reply, countAt, done);
-    return whole;
+        return true;
+    });
 }
 
 // Command 17.
@@ -349,41 +296,35 @@ bool WriteSetElementReply(IBuffer* reply, IBuffer* request, RequestReader& in) {
 
 // Command 18: pixels of textures and surfaces, read back on the main thread only.
 bool WriteImagesReply(IBuffer* reply, RequestReader& in) {
-    int32_t count;
-    if (!in.S32(&count)) return false;
-    const int32_t countAt = DebugBuffer_BeginCount(reply);
-    uint32_t done = 0;
-    bool whole = true;
-    for (int32_t e = 0; e < count; ++e, ++done) {
+    return CountedReply(reply, in, true, [&]() {
         uint32_t id, isTexture;
         if (!in.U32(&id) || !in.U32(&isTexture)) {
-            whole = false;
-            break;
+            return false;
         }
         // GL contexts belong to the main thread: the background poll cannot read them.
         if (Debugger_OnBackgroundThread() || !Graphics_Device()) {
             DebugBuffer_WriteS32(reply, -1);
-            continue;
+            return true;
         }
         const int32_t slot = isTexture ? static_cast<int32_t>(id) : Surface_GetTexture(static_cast<int32_t>(id));
         const int32_t surface = isTexture ? -1 : static_cast<int32_t>(id);
         GPUTexture* texture = Texture_Exists(slot) ? Texture_GetHandle(slot) : nullptr;
         if (!texture || texture->width <= 0 || texture->height <= 0) {
             DebugBuffer_WriteS32(reply, -1);
-            continue;
+            return true;
         }
         const int32_t width = texture->width;
         const int32_t height = texture->height;
         const int64_t bytes = int64_t{width} * height * 4;
         if (bytes > INT32_MAX / 2) {
             DebugBuffer_WriteS32(reply, -1);
-            continue;
+            return true;
         }
         Batch_Flush();  // draws still queued belong in what is read
         uint8_t* pixels = Texture_ReadPixels(texture, 0, 0, width, height);
         if (!pixels) {
             DebugBuffer_WriteS32(reply, -1);
-            continue;
+            return true;
         }
         DebugBuffer_WriteS32(reply, slot);
         DebugBuffer_WriteS32(reply, surface);
@@ -392,9 +333,8 @@ bool WriteImagesReply(IBuffer* reply, RequestReader& in) {
         DebugBuffer_WriteU32(reply, static_cast<uint32_t>(bytes));
         reply->WriteBytes(kBufferU8, pixels, static_cast<int32_t>(bytes));
         MM_FREE(pixels);
-    }
-    DebugBuffer_EndCount(reply, countAt, done);
-    return whole;
+        return true;
+    });
 }
 
 struct SurfaceListing {
@@ -412,7 +352,7 @@ void ListSurface(const Surface& surface, void* context) {
 
 bool Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request) {
     if (!reply) return false;
-    RequestReader in(request);
+    RequestReader in = DebugRequestReader::Of(request, true);
     switch (command) {
         case 1: return Debug_WriteStatusReply(reply, request);
         case 7: return WriteInstanceBuiltinsReply(reply, in);
@@ -434,7 +374,7 @@ bool Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request) {
 }
 
 bool Debug_WriteStatusReply(IBuffer* reply, IBuffer* request) {
-    RequestReader in(request);
+    RequestReader in = DebugRequestReader::Of(request, true);
     uint32_t tag;
     int32_t flags;
     if (!in.U32(&tag) || !in.S32(&flags)) return false;

@@ -26,6 +26,7 @@
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/DebugRequestReader.h"
 #include "engine/runner/DebugCode.h"
 #include "engine/runner/DebugCommands.h"
 #include "engine/runner/DebugGamePackets.h"
@@ -66,12 +67,7 @@ thread_local bool t_onBackgroundThread = false;
 // ---------------------------------------------------------------------------
 // Request reads: every field is checked against the packet's end.
 
-bool ReadS32(IBuffer* request, int32_t* out) {
-    if (request->position < 0 || request->size - request->position < 4) return false;
-    std::memcpy(out, request->data + request->position, 4);
-    request->position += 4;
-    return true;
-}
+bool ReadS32(IBuffer* request, int32_t* out) { return DebugRequestReader::Of(request, true).S32(out); }
 
 // Sends the whole reply: what the kernel does not take now waits in the
 // socket's queue for the next poll.
