@@ -25,6 +25,7 @@
 #include "engine/vm/Disassembly.h"
 #include "engine/vm/VMDebug.h"
 #include "tests/engine/vm/VMTestSupport.h"
+#include "tests/engine/runner/DebugBytes.h"
 
 namespace test_debug_code {
 
@@ -34,32 +35,7 @@ using jstest::Num;
 // ---------------------------------------------------------------------------
 // Bytes as the tool lays them out
 
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& U64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& F64(double d) {
-        uint64_t bits;
-        std::memcpy(&bits, &d, 8);
-        return U64(bits);
-    }
-    Bytes& Text(const std::string& t) {
-        U32(uint32_t(t.size() + 1));
-        b.insert(b.end(), t.begin(), t.end());
-        b.push_back(0);
-        return *this;
-    }
-    Bytes& Raw(const std::vector<uint8_t>& more) {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-};
+using Bytes = debugbytes::Bytes;
 
 struct VarRef {
     std::string name;
@@ -79,21 +55,21 @@ struct Body {
 
     std::vector<uint8_t> Encode() const {
         Bytes out;
-        out.U32(uint32_t(words.size())).Raw(words);
-        out.U32(uint32_t(vars.size()));
+        out.u32(uint32_t(words.size())).raw(words);
+        out.u32(uint32_t(vars.size()));
         for (const VarRef& v : vars) {
-            out.Text(v.name).U32(uint32_t(v.uses.size()));
-            for (auto [kind, offset] : v.uses) out.U32(kind).U32(offset);
+            out.text(v.name).u32(uint32_t(v.uses.size()));
+            for (auto [kind, offset] : v.uses) out.u32(kind).u32(offset);
         }
-        out.U32(uint32_t(funcs.size()));
+        out.u32(uint32_t(funcs.size()));
         for (const FuncRef& f : funcs) {
-            out.Text(f.name).U32(uint32_t(f.offsets.size()));
-            for (uint32_t o : f.offsets) out.U32(o);
+            out.text(f.name).u32(uint32_t(f.offsets.size()));
+            for (uint32_t o : f.offsets) out.u32(o);
         }
-        out.U32(uint32_t(texts.size()));
-        for (const std::string& t : texts) out.Text(t);
-        out.U32(uint32_t(ends.size()));
-        for (uint32_t o : ends) out.U32(o);
+        out.u32(uint32_t(texts.size()));
+        for (const std::string& t : texts) out.text(t);
+        out.u32(uint32_t(ends.size()));
+        for (uint32_t o : ends) out.u32(o);
         return out.b;
     }
 };
@@ -298,10 +274,10 @@ TEST_F(DebugCodeTest, EveryShortenedBodyIsRefusedWithoutMovingThePosition) {
     }
     // Counts far beyond the bytes.
     for (uint32_t huge : {0x7FFFFFFFu, 0xFFFFFFFFu}) {
-        Request request(Bytes().U32(0).U32(0).U32(0).U32(huge).b);
+        Request request(Bytes().u32(0).u32(0).u32(0).u32(huge).b);
         DebugCode code;
         EXPECT_FALSE(Debug_ReadCode(&request.buffer, &code));
-        Request words(Bytes().U32(huge).b);
+        Request words(Bytes().u32(huge).b);
         EXPECT_FALSE(Debug_ReadCode(&words.buffer, &code));
     }
 }
@@ -498,17 +474,17 @@ TEST_F(DebugCodeTest, WatchReplyHoldsEachIdWithItsValue) {
     text.words = Words("push.ds \"t\"\nconv.s.v\nret.v\n");
     text.texts = {"hi"};
     Bytes request;
-    request.U32(3).U32(11).Text("seven").Raw(seven.Encode()).U32(12).Text("bad").Raw(bad.Encode());
-    request.U32(13).Text("text").Raw(text.Encode());
+    request.u32(3).u32(11).text("seven").raw(seven.Encode()).u32(12).text("bad").raw(bad.Encode());
+    request.u32(13).text("text").raw(text.Encode());
     Request in(request.b);
     IBuffer reply(16, kBufferGrow, 1);
     EXPECT_TRUE(Debug_WriteWatches(&reply, &in.buffer));
 
     Bytes expected;
-    expected.U32(3);
-    expected.U32(11).U32(kKindReal).F64(7);
-    expected.U32(12).U32(kKindString).Text("Unable to evaluate");
-    expected.U32(13).U32(kKindString).Text("hi");
+    expected.u32(3);
+    expected.u32(11).u32(kKindReal).f64(7);
+    expected.u32(12).u32(kKindString).text("Unable to evaluate");
+    expected.u32(13).u32(kKindString).text("hi");
     EXPECT_EQ(Written(reply), expected.b);
     EXPECT_EQ(in.buffer.position, in.size);
 }
@@ -524,9 +500,9 @@ TEST_F(DebugCodeTest, AShortWatchRequestEndsTheReplyAtTheLastWholeEntry) {
     };
     const Case cases[] = {
         {"no count", {}, 0},
-        {"count past the entries", Bytes().U32(5).U32(1).Text("a").Raw(body).b, 1},
-        {"name past the end", Bytes().U32(2).U32(1).Text("a").Raw(body).U32(2).U32(50).b, 1},
-        {"body cut", Bytes().U32(1).U32(1).Text("a").Raw(std::vector<uint8_t>(body.begin(), body.end() - 1)).b, 0},
+        {"count past the entries", Bytes().u32(5).u32(1).text("a").raw(body).b, 1},
+        {"name past the end", Bytes().u32(2).u32(1).text("a").raw(body).u32(2).u32(50).b, 1},
+        {"body cut", Bytes().u32(1).u32(1).text("a").raw(std::vector<uint8_t>(body.begin(), body.end() - 1)).b, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -535,8 +511,8 @@ TEST_F(DebugCodeTest, AShortWatchRequestEndsTheReplyAtTheLastWholeEntry) {
         EXPECT_FALSE(Debug_WriteWatches(&reply, &in.buffer));
         Bytes expected;
         if (!c.request.empty()) {
-            expected.U32(c.whole);
-            for (uint32_t i = 0; i < c.whole; ++i) expected.U32(1).U32(kKindReal).F64(7);
+            expected.u32(c.whole);
+            for (uint32_t i = 0; i < c.whole; ++i) expected.u32(1).u32(kKindReal).f64(7);
         }
         EXPECT_EQ(Written(reply), expected.b);
     }
@@ -565,7 +541,7 @@ protected:
     const uint8_t* Ptr(int32_t offset) const { return live_->bytecode->code + offset; }
     static Bytes Header(uint32_t length) {
         Bytes b;
-        b.U32(0xBE11C0DEu).U32(44).U32(length).U32(9);
+        b.u32(0xBE11C0DEu).u32(44).u32(length).u32(9);
         return b;
     }
 
@@ -578,12 +554,12 @@ TEST_F(DebugBreakpointRequestTest, OnlyInstructionStartsOfLiveCodeTakeBreakpoint
     int32_t outside = 0;
     const uint64_t elsewhere = reinterpret_cast<uintptr_t>(&outside);
     Bytes r = Header(0);
-    r.U32(5);
-    r.U64(At(0)).U32(1);    // start of push.d
-    r.U64(At(12)).U32(1);   // conv.d.v
-    r.U64(At(4)).U32(1);    // inside push.d's operand
-    r.U64(At(20)).U32(1);   // the block's end
-    r.U64(elsewhere).U32(1);
+    r.u32(5);
+    r.u64(At(0)).u32(1);    // start of push.d
+    r.u64(At(12)).u32(1);   // conv.d.v
+    r.u64(At(4)).u32(1);    // inside push.d's operand
+    r.u64(At(20)).u32(1);   // the block's end
+    r.u64(elsewhere).u32(1);
     Request in(r.b);
     EXPECT_TRUE(Debug_SetBreakpointsFromRequest(&in.buffer));
     EXPECT_TRUE(Debugger_State().breakpointsChanged);
@@ -596,7 +572,7 @@ TEST_F(DebugBreakpointRequestTest, OnlyInstructionStartsOfLiveCodeTakeBreakpoint
 
     // Clearing one.
     Bytes clear = Header(0);
-    clear.U32(1).U64(At(12)).U32(0);
+    clear.u32(1).u64(At(12)).u32(0);
     Request again(clear.b);
     EXPECT_TRUE(Debug_SetBreakpointsFromRequest(&again.buffer));
     EXPECT_EQ(VM_Breakpoint_Find(Ptr(12)), nullptr);
@@ -609,9 +585,9 @@ TEST_F(DebugBreakpointRequestTest, NewerFilesSendAConditionWithEachEntry) {
     condition.words = Words("push.d 0.51\nconv.d.v\nret.v\n");
     const std::vector<uint8_t> bytes = condition.Encode();
     Bytes r = Header(0);
-    r.U32(2);
-    r.U64(At(0)).U32(1).U32(uint32_t(bytes.size())).Raw(bytes);
-    r.U64(At(12)).U32(1).U32(0);
+    r.u32(2);
+    r.u64(At(0)).u32(1).u32(uint32_t(bytes.size())).raw(bytes);
+    r.u64(At(12)).u32(1).u32(0);
     Request in(r.b);
     EXPECT_TRUE(Debug_SetBreakpointsFromRequest(&in.buffer));
     const VMBreakpoint* withCondition = VM_Breakpoint_Find(Ptr(0));
@@ -634,15 +610,15 @@ TEST_F(DebugBreakpointRequestTest, AShortRequestKeepsTheEntriesBeforeIt) {
     };
     std::vector<Case> cases;
     cases.push_back({"header only", 0, Header(0), 0});
-    cases.push_back({"half a header", 0, Bytes().U32(0xBE11C0DEu).U32(44), 0});
+    cases.push_back({"half a header", 0, Bytes().u32(0xBE11C0DEu).u32(44), 0});
     {
         Bytes r = Header(0);
-        r.U32(3).U64(At(0)).U32(1).U64(At(12));
+        r.u32(3).u64(At(0)).u32(1).u64(At(12));
         cases.push_back({"count past the entries", 0, r, 1});
     }
     {
         Bytes r = Header(0);
-        r.U32(2).U64(At(0)).U32(1).U32(0).U64(At(12)).U32(1).U32(400).U32(0);
+        r.u32(2).u64(At(0)).u32(1).u32(0).u64(At(12)).u32(1).u32(400).u32(0);
         cases.push_back({"condition past the end", 1, r, 1});
     }
     for (const Case& c : cases) {

@@ -27,49 +27,12 @@
 #include "engine/runner/RunLoop.h"
 #include "tests/engine/runner/ChunkTestSupport.h"
 #include "tests/engine/runner/DeviceBuiltinsTestSupport.h"
+#include "tests/engine/runner/DebugBytes.h"
 
 namespace test_debug_commands {
 
 // Bytes of a request or an expected reply, built by hand.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& u16(uint16_t v) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-        return *this;
-    }
-    Bytes& u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& s32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-    Bytes& u64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& f64(double d) {
-        uint64_t v;
-        std::memcpy(&v, &d, 8);
-        return u64(v);
-    }
-    Bytes& text(const char* t) {
-        const size_t n = std::strlen(t);
-        u32(static_cast<uint32_t>(n + 1));
-        for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(t[i]));
-        b.push_back(0);
-        return *this;
-    }
-    Bytes& raw(const std::vector<uint8_t>& more) {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-    Bytes& f32(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return u32(v);
-    }
-    Bytes& real(double d) { return u32(0).f64(d); }
-};
+using Bytes = debugbytes::Bytes;
 
 ScriptValue Real(double d) {
     ScriptValue v;

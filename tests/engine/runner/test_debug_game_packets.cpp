@@ -35,49 +35,12 @@
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/GameDescription.h"
 #include "tools/datafile/ZnDebugWriter.h"
+#include "tests/engine/runner/DebugBytes.h"
 
 namespace debug_game_packets {
 
 // Expected bytes, laid out the way the client reads them.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& U8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& S32(int32_t v) { return U32(uint32_t(v)); }
-    Bytes& U64(uint64_t v) {
-        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& Str(const char* text) {
-        const size_t n = std::strlen(text);
-        U32(uint32_t(n + 1));
-        b.insert(b.end(), text, text + n);
-        return U8(0);
-    }
-    Bytes& Raw(const uint8_t* bytes, size_t n) {
-        b.insert(b.end(), bytes, bytes + n);
-        return *this;
-    }
-    Bytes& Block(const uint8_t* bytes, size_t n) {
-        U32(uint32_t(n));
-        Raw(bytes, n);
-        while (n % 4 != 0) {
-            U8(0);
-            ++n;
-        }
-        return *this;
-    }
-    Bytes& Zeros(int words) {
-        for (int i = 0; i < words; ++i) U32(0);
-        return *this;
-    }
-};
+using Bytes = debugbytes::Bytes;
 
 std::string Hex(const std::vector<uint8_t>& b) {
     std::string out;
@@ -223,11 +186,11 @@ TEST_F(DebugGamePacketsTest, ByteBlocksArePaddedToWholeWords) {
         SCOPED_TRACE(n);
         buffer.Seek(kBufferSeekStart, 0);
         DebugBuffer_WriteBytes(&buffer, data, n);
-        EXPECT_EQ(Written(buffer), Bytes().Block(data, n).b);
+        EXPECT_EQ(Written(buffer), Bytes().block(data, n).b);
     }
     buffer.Seek(kBufferSeekStart, 0);
     DebugBuffer_WriteBytes(&buffer, nullptr, 7);  // no bytes: an empty block
-    EXPECT_EQ(Written(buffer), Bytes().U32(0).b);
+    EXPECT_EQ(Written(buffer), Bytes().u32(0).b);
 }
 
 TEST_F(DebugGamePacketsTest, BlocksFromARequestAreBelievedOnlyAsFarAsTheirBytesGo) {
@@ -239,13 +202,13 @@ TEST_F(DebugGamePacketsTest, BlocksFromARequestAreBelievedOnlyAsFarAsTheirBytesG
         std::vector<uint8_t> bytes;
     };
     const std::vector<Case> cases = {
-        {"whole", Bytes().U32(3).U8(7).U8(8).U8(9).U8(0xEE).b, 0, true, {7, 8, 9}},
-        {"from the position", Bytes().U32(0xDEAD).U32(2).U8(1).U8(2).b, 4, true, {1, 2}},
-        {"empty block", Bytes().U32(0).b, 0, true, {}},
-        {"one byte short", Bytes().U32(4).U8(1).U8(2).U8(3).b, 0, false, {}},
-        {"huge count", Bytes().U32(0xFFFFFFFFu).U8(1).b, 0, false, {}},
-        {"no whole length", Bytes().U8(1).U8(0).U8(0).b, 0, false, {}},
-        {"position at the end", Bytes().U32(0).b, 4, false, {}},
+        {"whole", Bytes().u32(3).u8(7).u8(8).u8(9).u8(0xEE).b, 0, true, {7, 8, 9}},
+        {"from the position", Bytes().u32(0xDEAD).u32(2).u8(1).u8(2).b, 4, true, {1, 2}},
+        {"empty block", Bytes().u32(0).b, 0, true, {}},
+        {"one byte short", Bytes().u32(4).u8(1).u8(2).u8(3).b, 0, false, {}},
+        {"huge count", Bytes().u32(0xFFFFFFFFu).u8(1).b, 0, false, {}},
+        {"no whole length", Bytes().u8(1).u8(0).u8(0).b, 0, false, {}},
+        {"position at the end", Bytes().u32(0).b, 4, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,11 +243,11 @@ TEST_F(DebugGamePacketsTest, CodeSectionSendsEachBlockOnceAndEntriesInsideABlock
     Debug_WriteCodeBuffers(&buffer, blocks);
     // The live list runs newest first.
     const Bytes expected = Bytes()
-                               .U32(4)
-                               .U32(7).Str("<null>").U32(0)
-                               .U32(2).Str("tsl_Object_o_player_Step_0").Block(g_image + 16, 12)
-                               .U32(1).Str("tsl_Script_inner").U32(0)
-                               .U32(0).Str("tsl_Script_outer").Block(g_image, 16);
+                               .u32(4)
+                               .u32(7).text("<null>").u32(0)
+                               .u32(2).text("tsl_Object_o_player_Step_0").block(g_image + 16, 12)
+                               .u32(1).text("tsl_Script_inner").u32(0)
+                               .u32(0).text("tsl_Script_outer").block(g_image, 16);
     EXPECT_EQ(Written(buffer), expected.b);
     EXPECT_NE(console.debug.text.find("4 code buffers added (" + std::to_string(expected.b.size()) + ")\n"),
               std::string::npos)
@@ -316,10 +279,10 @@ TEST_F(DebugGamePacketsTest, ScriptsSharingABlockGiveDifferentEntryAddresses) {
     blocks.Build();
     Debug_WriteScripts(&buffer, blocks);
     const Bytes expected = Bytes()
-                               .U32(3)
-                               .U32(0).U64(At(0)).U64(At(0)).Str("__newscript0")
-                               .U32(1).U64(At(0)).U64(At(8)).Str("__newscript1")
-                               .U32(0xFFFFFFFFu).Str("__newscript2");
+                               .u32(3)
+                               .u32(0).u64(At(0)).u64(At(0)).text("__newscript0")
+                               .u32(1).u64(At(0)).u64(At(8)).text("__newscript1")
+                               .u32(0xFFFFFFFFu).text("__newscript2");
     EXPECT_EQ(Written(buffer), expected.b);
 }
 
@@ -342,10 +305,10 @@ TEST_F(DebugGamePacketsTest, ObjectsSendTheirFieldsAndEventsByType) {
     Debug_WriteObjects(&buffer, blocks);
 
     Bytes expected;
-    expected.U32(2);
-    expected.U32(uint32_t(plain)).U32(Object_Get(plain)->flags).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu).U32(0)
-        .U32(0xFFFFFFFFu).Str("__newobject0").Zeros(kDebugEventTypes);
-    expected.U32(uint32_t(player)).U32(flags).U32(5).U32(0xFFFFFFFFu).S32(-100).U32(uint32_t(plain)).Str("o_player");
+    expected.u32(2);
+    expected.u32(uint32_t(plain)).u32(Object_Get(plain)->flags).u32(0xFFFFFFFFu).u32(0xFFFFFFFFu).u32(0)
+        .u32(0xFFFFFFFFu).text("__newobject0").zeros(kDebugEventTypes);
+    expected.u32(uint32_t(player)).u32(flags).u32(5).u32(0xFFFFFFFFu).s32(-100).u32(uint32_t(plain)).text("o_player");
     for (int32_t type = 0; type < kDebugEventTypes; ++type) {
         // Within a type the client gets the event map's slot order.
         std::vector<int32_t> subtypes;
@@ -354,12 +317,12 @@ TEST_F(DebugGamePacketsTest, ObjectsSendTheirFieldsAndEventsByType) {
         ObjectEvent* e = nullptr;
         while (p->Events().Next(cursor, &t, &s, &e))
             if (t == type) subtypes.push_back(s);
-        expected.U32(uint32_t(subtypes.size()));
+        expected.u32(uint32_t(subtypes.size()));
         for (int32_t sub : subtypes) {
-            if (type == 0) expected.U32(0).U32(0).U64(At(0)).Str("tsl_Script_outer");
-            if (type == 3 && sub == 0) expected.U32(0).U32(2).U64(At(16)).Str("tsl_Object_o_player_Step_0");
-            if (type == 3 && sub == 2) expected.U32(2).U32(1).U64(At(0)).Str("tsl_Script_inner");
-            if (type == 8) expected.U32(64).U32(0xFFFFFFFFu).U64(0).Str("<null>");
+            if (type == 0) expected.u32(0).u32(0).u64(At(0)).text("tsl_Script_outer");
+            if (type == 3 && sub == 0) expected.u32(0).u32(2).u64(At(16)).text("tsl_Object_o_player_Step_0");
+            if (type == 3 && sub == 2) expected.u32(2).u32(1).u64(At(0)).text("tsl_Script_inner");
+            if (type == 8) expected.u32(64).u32(0xFFFFFFFFu).u64(0).text("<null>");
         }
     }
     EXPECT_EQ(Written(buffer), expected.b);
@@ -376,12 +339,12 @@ TEST_F(DebugGamePacketsTest, ObjectsComeInTheTablesBucketOrder) {
     Debug_WriteObjects(&buffer, blocks);
 
     Bytes expected;
-    expected.U32(uint32_t(count));
+    expected.u32(uint32_t(count));
     for (int32_t bucket = 0; bucket < buckets; ++bucket) {
         for (int32_t i = bucket; i < count; i += buckets) {
             const std::string name = "__newobject" + std::to_string(i);
-            expected.U32(uint32_t(i)).U32(Object_Get(i)->flags).U32(0xFFFFFFFFu).U32(0xFFFFFFFFu).U32(0);
-            expected.U32(0xFFFFFFFFu).Str(name.c_str()).Zeros(kDebugEventTypes);
+            expected.u32(uint32_t(i)).u32(Object_Get(i)->flags).u32(0xFFFFFFFFu).u32(0xFFFFFFFFu).u32(0);
+            expected.u32(0xFFFFFFFFu).text(name.c_str()).zeros(kDebugEventTypes);
         }
     }
     EXPECT_EQ(Written(buffer), expected.b);
@@ -390,8 +353,8 @@ TEST_F(DebugGamePacketsTest, ObjectsComeInTheTablesBucketOrder) {
 TEST_F(DebugGamePacketsTest, NamesFollowTheMajorVersionSwitch) {
     std::vector<uint8_t> locals(64, 0);
     Bytes section;
-    section.U32(1).U32(2).U32(40);  // one entry: 2 locals, its name at 40
-    section.U32(0).U32(54).U32(1).U32(58);
+    section.u32(1).u32(2).u32(40);  // one entry: 2 locals, its name at 40
+    section.u32(0).u32(54).u32(1).u32(58);
     std::memcpy(locals.data(), section.b.data(), section.b.size());
     PutText(locals, 40, "tsl_Script_a");
     PutText(locals, 54, "i");
@@ -412,12 +375,12 @@ TEST_F(DebugGamePacketsTest, NamesFollowTheMajorVersionSwitch) {
         buffer.Seek(kBufferSeekStart, 0);
         Debug_WriteFunctionsAndVariables(&buffer);
         Bytes expected;
-        expected.U32(2).Str("abs").Str("string_length");
-        if (major == 1) expected.U32(1).Str("x");
-        expected.U32(2).S32(0).Str("score").S32(2).Str("lives");
-        expected.U32(1).S32(100001).Str("hp");
-        expected.U32(1).Str("tsl_Script_a").U32(2).S32(200000).Str("i").S32(200001).Str("j");
-        if (major == 1) expected.U64(0).U32(0);  // no string table loaded
+        expected.u32(2).text("abs").text("string_length");
+        if (major == 1) expected.u32(1).text("x");
+        expected.u32(2).s32(0).text("score").s32(2).text("lives");
+        expected.u32(1).s32(100001).text("hp");
+        expected.u32(1).text("tsl_Script_a").u32(2).s32(200000).text("i").s32(200001).text("j");
+        if (major == 1) expected.u64(0).u32(0);  // no string table loaded
         EXPECT_EQ(Hex(Written(buffer)), Hex(expected.b));
     }
 }
@@ -443,14 +406,14 @@ TEST_F(DebugGamePacketsTest, OlderGamesSendTheirStringTable) {
     const uint32_t count = dftest::Get32(bytes, strg);
     ASSERT_GT(count, 0u);
     Bytes expected;
-    expected.Zeros(5);  // built-ins, built-in variables, globals, instance variables, locals
-    expected.U64(reinterpret_cast<uintptr_t>(GameData_Image()) + strg + 4).U32(count);
+    expected.zeros(5);  // built-ins, built-in variables, globals, instance variables, locals
+    expected.u64(reinterpret_cast<uintptr_t>(GameData_Image()) + strg + 4).u32(count);
     bool sawName = false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t at = dftest::Get32(bytes, strg + 4 + 4 * i);
         const std::string text(reinterpret_cast<const char*>(bytes.data() + at + 4), dftest::Get32(bytes, at));
         sawName = sawName || text == "strings test";
-        expected.Str(text.c_str());
+        expected.text(text.c_str());
     }
     EXPECT_TRUE(sawName);
     Debug_WriteFunctionsAndVariables(&buffer);
@@ -526,13 +489,13 @@ TEST_F(DebugGamePacketsTest, CreationCodesNameInstancesByTheirRunningNumber) {
     blocks.Build();
     Debug_WriteCreationCodes(&buffer, blocks);
     const Bytes expected = Bytes()
-                               .U32(3)
-                               .Str("__newroom0").U32(3).U64(At(28))
-                               .U32(1).U32(2).U64(At(16)).Str("inst_first").U32(100001)
-                               .Str("__newroom1").U32(0xFFFFFFFFu)
-                               .U32(2).U32(0).U64(At(0)).Str("inst_second").U32(100005)
-                               .U32(2).U64(At(16)).Str("<null>").U32(100006)
-                               .Str("__newroom2").U32(0xFFFFFFFFu).U32(0);
+                               .u32(3)
+                               .text("__newroom0").u32(3).u64(At(28))
+                               .u32(1).u32(2).u64(At(16)).text("inst_first").u32(100001)
+                               .text("__newroom1").u32(0xFFFFFFFFu)
+                               .u32(2).u32(0).u64(At(0)).text("inst_second").u32(100005)
+                               .u32(2).u64(At(16)).text("<null>").u32(100006)
+                               .text("__newroom2").u32(0xFFFFFFFFu).u32(0);
     EXPECT_EQ(Written(buffer), expected.b);
     EXPECT_EQ(plain, 2);
 }
@@ -541,7 +504,7 @@ TEST_F(DebugGamePacketsTest, TimeLinesSendEveryMomentWithItsCode) {
     DebugCodeBlocks blocks;
     blocks.Build();
     Debug_WriteTimeLines(&buffer, blocks);
-    EXPECT_EQ(Written(buffer), Bytes().U32(0).b);
+    EXPECT_EQ(Written(buffer), Bytes().u32(0).b);
 
     const int32_t script = AddScript(2);
     const int32_t empty = TimeLine_New();
@@ -552,11 +515,11 @@ TEST_F(DebugGamePacketsTest, TimeLinesSendEveryMomentWithItsCode) {
     buffer.Seek(kBufferSeekStart, 0);
     Debug_WriteTimeLines(&buffer, blocks);
     const Bytes expected = Bytes()
-                               .U32(2)
-                               .Str("__newtimeline0").U32(0)
-                               .Str("__newtimeline1").U32(2)
-                               .U32(5).U32(2).U64(At(16))
-                               .U32(9).U32(0xFFFFFFFFu).U64(0);
+                               .u32(2)
+                               .text("__newtimeline0").u32(0)
+                               .text("__newtimeline1").u32(2)
+                               .u32(5).u32(2).u64(At(16))
+                               .u32(9).u32(0xFFFFFFFFu).u64(0);
     EXPECT_EQ(Written(buffer), expected.b);
     EXPECT_EQ(empty, 0);
 }
@@ -570,13 +533,13 @@ TEST_F(DebugGamePacketsTest, AnEmptyGameGivesEverySectionEmpty) {
     buffer.Seek(kBufferSeekStart, 9);  // a packet always starts at the buffer's start
     const int32_t size = Debug_SendGameStructure(&recorder, &buffer);
     Bytes expected;
-    expected.U32(0xBE11C0DEu).U32(0).U32(2).U32(0x5645525Fu).U32(9).U32(0);
-    expected.U32(0x434F4445u).U32(0);                   // CODE
-    expected.U32(0x4F424A5Fu).U32(0);                   // OBJ_
-    expected.U32(0x53435254u).U32(0);                   // SCRT
-    expected.U32(0x46554E43u).U32(0).U32(0).U32(0).U32(0);  // FUNC: built-ins, globals, instance, locals
-    expected.U32(0x43434F44u).U32(0);                   // CCOD
-    expected.U32(0x544D4C4Eu).U32(0);                   // TMLN
+    expected.u32(0xBE11C0DEu).u32(0).u32(2).u32(0x5645525Fu).u32(9).u32(0);
+    expected.u32(0x434F4445u).u32(0);                   // CODE
+    expected.u32(0x4F424A5Fu).u32(0);                   // OBJ_
+    expected.u32(0x53435254u).u32(0);                   // SCRT
+    expected.u32(0x46554E43u).u32(0).u32(0).u32(0).u32(0);  // FUNC: built-ins, globals, instance, locals
+    expected.u32(0x43434F44u).u32(0);                   // CCOD
+    expected.u32(0x544D4C4Eu).u32(0);                   // TMLN
     const uint32_t total = uint32_t(expected.b.size());
     for (int i = 0; i < 4; ++i) expected.b[4 + i] = uint8_t(total >> (8 * i));
     EXPECT_EQ(size, int32_t(total));
@@ -599,13 +562,13 @@ TEST_F(DebugGamePacketsTest, AGamePacketHoldsItsSectionsInOrder) {
     ASSERT_EQ(int32_t(packet.size()), size);
     // Header and CODE: the script's entry, its whole block.
     const Bytes head = Bytes()
-                           .U32(0xBE11C0DEu).U32(uint32_t(size)).U32(2).U32(0x5645525Fu).U32(9).U32(0)
-                           .U32(0x434F4445u).U32(1).U32(0).Str("tsl_Script_outer").Block(g_image, 16)
-                           .U32(0x4F424A5Fu).U32(1);
+                           .u32(0xBE11C0DEu).u32(uint32_t(size)).u32(2).u32(0x5645525Fu).u32(9).u32(0)
+                           .u32(0x434F4445u).u32(1).u32(0).text("tsl_Script_outer").block(g_image, 16)
+                           .u32(0x4F424A5Fu).u32(1);
     ASSERT_GE(packet.size(), head.b.size());
     EXPECT_EQ(std::vector<uint8_t>(packet.begin(), packet.begin() + head.b.size()), head.b);
     // The packet ends with the empty creation codes and time lines.
-    const Bytes tail = Bytes().U32(0x43434F44u).U32(0).U32(0x544D4C4Eu).U32(0);
+    const Bytes tail = Bytes().u32(0x43434F44u).u32(0).u32(0x544D4C4Eu).u32(0);
     EXPECT_EQ(std::vector<uint8_t>(packet.end() - tail.b.size(), packet.end()), tail.b);
 
     // Built again into the same buffer without a writer: the same bytes.
@@ -617,7 +580,7 @@ TEST_F(DebugGamePacketsTest, DebugInfoPacketCarriesTheSideFileAsLoaded) {
     Recorder recorder;
     EXPECT_EQ(Debug_SendZNDebug(&recorder, &buffer), 12);
     ASSERT_EQ(recorder.packets.size(), 1u);
-    EXPECT_EQ(recorder.packets[0], Bytes().U32(0xBE11C0DEu).U32(12).U32(0).b);
+    EXPECT_EQ(recorder.packets[0], Bytes().u32(0xBE11C0DEu).u32(12).u32(0).b);
     EXPECT_NE(console.debug.text.find("Debug_SendZNDebug: packet size 12\n"), std::string::npos);
 
     LoadSideFile({"inst_first"});
@@ -625,7 +588,7 @@ TEST_F(DebugGamePacketsTest, DebugInfoPacketCarriesTheSideFileAsLoaded) {
     const int32_t size = Debug_SendZNDebug(&recorder, &buffer);
     ASSERT_EQ(recorder.packets.size(), 2u);
     EXPECT_EQ(size, int32_t(8 + side.size()));
-    EXPECT_EQ(recorder.packets[1], Bytes().U32(0xBE11C0DEu).U32(uint32_t(size)).Raw(side.data(), side.size()).b);
+    EXPECT_EQ(recorder.packets[1], Bytes().u32(0xBE11C0DEu).u32(uint32_t(size)).raw(side.data(), side.size()).b);
 }
 
 }  // namespace debug_game_packets
