@@ -28,18 +28,15 @@
 #include "tests/engine/runner/ChunkTestSupport.h"
 #include "tests/engine/runner/DeviceBuiltinsTestSupport.h"
 #include "tests/engine/runner/DebugBytes.h"
+#include "tests/engine/code/ValueTestSupport.h"
 
 namespace test_debug_commands {
 
 // Bytes of a request or an expected reply, built by hand.
 using Bytes = debugbytes::Bytes;
 
-ScriptValue Real(double d) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetReal(d);
-    return v;
-}
+using valtest::MakeReal;
+ScriptValue Real(double d) { return MakeReal(d); }
 
 std::string* g_console = nullptr;
 void CaptureConsole(const char* text) {

@@ -35,18 +35,15 @@
 #include "engine/variable/BuiltinVariablesRegister.h"
 #include "engine/vm/VMState.h"
 #include "tests/engine/runner/DebugBytes.h"
+#include "tests/engine/code/ValueTestSupport.h"
 
 namespace test_debug_writers {
 
 // Expected bytes, built by hand independently of the writers.
 using Bytes = debugbytes::Bytes;
 
-ScriptValue Real(double d) {
-    ScriptValue v;
-    v.InitUnset();
-    v.SetReal(d);
-    return v;
-}
+using valtest::MakeReal;
+ScriptValue Real(double d) { return MakeReal(d); }
 ScriptValue Text(const char* t) {
     ScriptValue v;
     v.InitUnset();
