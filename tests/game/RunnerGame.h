@@ -26,6 +26,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/runner/CodeLink.h"
+#include "engine/runner/GameHeader.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
 #include "host/dl/PosixLibraries.h"
@@ -467,6 +468,20 @@ protected:
 
 private:
     DataHomeOverride dataHome_;
+};
+
+// A game delivered as bytecode: the new runtime's flag and an empty link
+// record with the new format's locals block, which the test fills.
+class BytecodeGameTest : public RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        desc.header.infoFlags |= kInfoNewRuntime;
+        link = BytecodeLinkDesc{};
+        link.codeLocals = std::vector<uint8_t>(8, 0);
+    }
+
+    BytecodeLinkDesc link;
 };
 
 }  // namespace rungame

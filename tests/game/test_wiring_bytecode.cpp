@@ -141,15 +141,8 @@ const char* kStep =
     "call.i game_end(0)\n"
     "popz.v\n";
 
-class BytecodeWiring : public rungame::RunnerGameTest {
+class BytecodeWiring : public rungame::BytecodeGameTest {
 protected:
-    void SetUp() override {
-        RunnerGameTest::SetUp();
-        desc.header.infoFlags |= kInfoNewRuntime;
-        link = BytecodeLinkDesc{};
-        link.codeLocals = std::vector<uint8_t>(8, 0);
-    }
-
     // Assembles an entry; code index = its position (scripts first).
     void Entry(const std::string& name, const std::string& text, uint16_t locals = 4, uint16_t args = 0) {
         AsmResult r;
@@ -215,7 +208,6 @@ protected:
         return false;
     }
 
-    BytecodeLinkDesc link;
 };
 
 TEST_F(BytecodeWiring, EventsAndScriptsRunOnTheInterpreter) {

@@ -187,15 +187,8 @@ struct Stop {
     bool ok = false;
 };
 
-class DebuggerWiring : public rungame::RunnerGameTest {
+class DebuggerWiring : public rungame::BytecodeGameTest {
 protected:
-    void SetUp() override {
-        RunnerGameTest::SetUp();
-        desc.header.infoFlags |= kInfoNewRuntime;
-        link = BytecodeLinkDesc{};
-        link.codeLocals = std::vector<uint8_t>(8, 0);
-    }
-
     // Assembles an entry with its source text; code index = its position.
     AsmResult Entry(const std::string& name, const std::string& text, const std::string& source, uint16_t locals = 4,
                     uint16_t args = 0) {
@@ -430,7 +423,6 @@ protected:
         return output.find(text) != std::string::npos || debugLog.find(text) != std::string::npos;
     }
 
-    BytecodeLinkDesc link;
     AsmResult bump, step;
     int32_t mainId = 0;
     std::string sidePath;
