@@ -74,8 +74,7 @@ void FreeProcessState() {
 
 }  // namespace
 
-int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
-    g_ExitCode = 0;
+void Runner_InstallProcessServices() {
     Thread_MarkMainThread();
     EngineDefaults_Init();
     RunnerConsoles_Apply();
@@ -83,6 +82,11 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
     Runner_InstallCollisionServices(true);
     Runner_InstallFileSource(true);
     Runner_InstallGraphics(true);
+}
+
+int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
+    g_ExitCode = 0;
+    Runner_InstallProcessServices();
     RunnerHost_CatchQuitSignals(true);
 
     char* commandLine = nullptr;

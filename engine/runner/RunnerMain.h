@@ -7,3 +7,9 @@
 #include "engine/runner/CodeLink.h"
 
 int Runner_Main(int argc, char** argv, CodeLinkFillFn fill);
+
+// The process-wide services every run needs before its command line is read
+// (main-thread mark, defaults, consoles, the runner's services, collision,
+// files, graphics); Runner_Main starts with it, and so do harnesses that drive
+// start-up themselves.
+void Runner_InstallProcessServices();

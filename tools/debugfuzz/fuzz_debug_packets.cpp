@@ -42,6 +42,7 @@
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/RunnerServices.h"
 #include "engine/runner/StartUp.h"
+#include "engine/runner/RunnerMain.h"
 #include "engine/vm/VMDebug.h"
 #include "tools/datafile/BytecodeAssembler.h"
 #include "tools/datafile/GameDescription.h"
@@ -135,13 +136,7 @@ std::string WriteGame() {
 // The start-up as the runner's entry does it, without the main loop: the
 // game is loaded and its first room entered.
 void StartGame(const std::string& path) {
-    Thread_MarkMainThread();
-    EngineDefaults_Init();
-    RunnerConsoles_Apply();
-    Runner_InstallServices(true);
-    Runner_InstallCollisionServices(true);
-    Runner_InstallFileSource(true);
-    Runner_InstallGraphics(true);
+    Runner_InstallProcessServices();
     std::string game = path;
     char runner[] = "runner", gameSwitch[] = "-game", headless[] = "-headless", server[] = "-debugserver", port[] = "0";
     char* argv[] = {runner, gameSwitch, game.data(), headless, server, port};
