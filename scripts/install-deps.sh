@@ -14,6 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libutf8proc-dev libpcre3-dev
   libvorbisidec-dev libvorbis-dev
+  libbox2d-dev
   locales
 )
 
