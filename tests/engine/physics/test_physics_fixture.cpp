@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/code/ErrorReport.h"
+#include "engine/object/Instance.h"
 #include "engine/physics/PhysicsFixture.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 
@@ -231,8 +232,28 @@ TEST_F(FixtureTest, PolygonWithTooFewPointsIsAFatalError) {
     }
 }
 
-// The shapes the library would assert on are refused: no bind, no message
-// beyond the Part's own.
+// The too-few-vertices error names the bound instance's object.
+class NamingServices final : public ErrorReportServices {
+public:
+    const char* ObjectName(int32_t index) override { return index == 7 ? "o_Crate" : "<undefined>"; }
+};
+
+TEST_F(FixtureTest, TooFewVerticesNamesTheObject) {
+    NamingServices names;
+    ErrorReportServices* old = ErrorReport_SetServices(&names);
+    CInstance* crate = new CInstance(0.0f, 0.0f, 100001, 7, false);
+    PhysicsFixture* f = PhysicsFixture_Create();
+    f->SetPolygonShape();
+    f->AddPoint(0.0f, 0.0f);
+    f->AddPoint(1.0f, 0.0f);
+    EXPECT_FALSE(f->ApplyPoints(crate));
+    EXPECT_TRUE(LastErrorHas("Too few vertices in polygon shape fixture for o_Crate")) << LastError();
+    delete crate;
+    ErrorReport_SetServices(old);
+}
+
+// The shapes the library would assert on are refused quietly: the bind
+// gives no fixture rather than an abort.
 TEST_F(FixtureTest, UnusableShapesAreRefusedBeforeTheLibrary) {
     const float slop = b2_linearSlop;
     const float nan = std::numeric_limits<float>::quiet_NaN();
