@@ -77,6 +77,7 @@ void PhysicsWorld::PreStep() {}
 void PhysicsWorld::Sync() {}
 
 void PhysicsWorld::RecordContact(b2Contact* contact) {}
+void PhysicsWorld::ForgetFixture(const b2Fixture* fixture) { m_contacts.ForgetFixture(fixture); }
 void PhysicsWorld::DispatchCollisions() {}
 int32_t PhysicsWorld::GetContactCount(const CInstance* instance) const { return 0; }
 bool PhysicsWorld::GetContactPoint(const CInstance* instance, int32_t index, float& x, float& y) const { return false; }

@@ -88,11 +88,15 @@ inline constexpr int32_t kPhysicsContactGrowth = 10;  // capacity starts at 10, 
 inline constexpr const char* kPhysicsTooManyManifolds = "WARNING: Too many manifolds in collision\n";
 
 // One touching fixture pair of the frame. A fixture removed meanwhile is
-// nulled (ForgetFixture) and the entry is dropped at dispatch.
+// nulled (ForgetFixture) and the entry is dropped at dispatch. The instances
+// are taken from the bodies when the entry is popped, so the contact getters
+// never go through a fixture that an event has removed since.
 struct PhysicsContactEntry {
     int32_t manifoldCount = 0;  // 1 to 8
     b2Fixture* fixtureA = nullptr;
     b2Fixture* fixtureB = nullptr;
+    CInstance* instanceA = nullptr;  // set at dispatch
+    CInstance* instanceB = nullptr;
     b2Manifold manifolds[kPhysicsMaxManifolds];
     b2WorldManifold worldManifolds[kPhysicsMaxManifolds];  // normal A->B and points, metres
 };
@@ -116,7 +120,8 @@ public:
     // Removes and returns the last entry; null when empty. The entry stays
     // valid until the next Push.
     PhysicsContactEntry* Pop();
-    // Nulls fixture A or B in every entry in use that names the fixture.
+    // Nulls fixture A or B in every entry in use that names the fixture
+    // (the world also nulls them in the pair being dispatched).
     void ForgetFixture(const b2Fixture* fixture);
     void Clear();
     int32_t Count() const { return m_count; }
@@ -235,7 +240,8 @@ public:
     // --- contacts (10.102) --------------------------------------------------
     void RecordContact(b2Contact* contact);
     PhysicsContactEntry* PopContact() { return m_contacts.Pop(); }
-    void ForgetFixture(const b2Fixture* fixture) { m_contacts.ForgetFixture(fixture); }
+    // Before a fixture goes: out of the stack and out of the current pair.
+    void ForgetFixture(const b2Fixture* fixture);
     void DispatchCollisions();
     const PhysicsContactStack& Contacts() const { return m_contacts; }
     const PhysicsContactEntry* CurrentCollision() const { return m_currentCollision; }
@@ -298,7 +304,7 @@ private:
     void Sync();
 
     PhysicsContactStack m_contacts;
-    const PhysicsContactEntry* m_currentCollision = nullptr;
+    PhysicsContactEntry* m_currentCollision = nullptr;
     b2World* m_world = nullptr;
     PhysicsParticleSystem m_particles;
     CPhysicsDebugRender* m_debugRender = nullptr;
