@@ -128,6 +128,30 @@ bool PhysicsFixture_ChainPointsUsable(const b2Vec2* points, int32_t count, bool 
     return !loop || b2DistanceSquared(points[count - 1], points[0]) > slop2;
 }
 
+bool PhysicsFixture_MassSafe(const b2Body* body, const b2Fixture* changed, float changedDensity,
+                             const b2Shape* added, float addedDensity) {
+    if (!body || body->IsFixedRotation()) return true;
+    // The same sums, in the same order and precision, as the library's own
+    // recomputation; a new fixture goes to the front of the body's list.
+    float mass = 0.0f;
+    float inertia = 0.0f;
+    b2Vec2 centre = b2Vec2_zero;
+    const auto add = [&](const b2Shape* shape, float density) {
+        if (density == 0.0f) return;
+        b2MassData data;
+        shape->ComputeMass(&data, density);
+        mass += data.mass;
+        centre += data.mass * data.center;
+        inertia += data.I;
+    };
+    if (added) add(added, addedDensity);
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        add(f->GetShape(), f == changed ? changedDensity : f->GetDensity());
+    if (mass > 0.0f) centre *= 1.0f / mass;
+    if (inertia > 0.0f) return inertia - mass * b2Dot(centre, centre) > 0.0f;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // PhysicsFixture
 

@@ -137,3 +137,13 @@ bool PhysicsFixture_PolygonPointsUsable(const b2Vec2* points, int32_t count);
 // The library's chain rule: 2 points (a loop 3), consecutive points (and for
 // a loop the last and first) further apart than its linear slop.
 bool PhysicsFixture_ChainPointsUsable(const b2Vec2* points, int32_t count, bool loop);
+
+// Whether the library's mass recomputation of a dynamic body passes its own
+// inertia check (inertia about the centre of mass above 0): a small shape far
+// from the body's origin loses that inertia to rounding and the library
+// aborts. Counts the body's fixtures with their densities, `changed` (may be
+// null) taking `changedDensity` instead, plus an added shape of
+// `addedDensity` (may be null), in the order the library sums them. A fixed-
+// rotation body always passes.
+bool PhysicsFixture_MassSafe(const b2Body* body, const b2Fixture* changed, float changedDensity,
+                             const b2Shape* added, float addedDensity);

@@ -436,3 +436,98 @@ TEST_F(FixtureTest, DeleteLeavesOthersAlone) {
 }
 
 }  // namespace test_physics_fixture
+
+namespace test_physics_fixture {
+
+// A triangle of side `size` whose corner sits at (offset, offset).
+b2PolygonShape FarTriangle(float offset, float size) {
+    const b2Vec2 p[3] = {{offset, offset}, {offset + size, offset}, {offset + size, offset + size}};
+    b2PolygonShape shape;
+    shape.Set(p, 3);
+    return shape;
+}
+
+TEST(PhysicsFixtureMass, SmallShapeFarFromTheOriginIsRefused) {
+    struct Case {
+        const char* name;
+        float offset;
+        float size;
+        bool fixedRotation;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"near", 6.0f, 0.1f, false, true},
+        {"far and small", 100.0f, 0.05f, false, false},
+        {"very far", 10000.0f, 0.1f, false, false},
+        {"far but fixed rotation", 100.0f, 0.05f, true, true},
+    };
+    for (const Case& c : cases) {
+        b2World world(b2Vec2(0.0f, 10.0f));
+        b2BodyDef bodyDef;
+        bodyDef.type = b2_dynamicBody;
+        bodyDef.fixedRotation = c.fixedRotation;
+        b2Body* body = world.CreateBody(&bodyDef);
+        const b2PolygonShape shape = FarTriangle(c.offset, c.size);
+        EXPECT_EQ(PhysicsFixture_MassSafe(body, nullptr, 0.0f, &shape, 1.0f), c.safe) << c.name;
+        if (c.safe) {
+            body->CreateFixture(&shape, 1.0f);
+            EXPECT_GT(body->GetMass(), 0.0f) << c.name;
+        }
+    }
+}
+
+TEST(PhysicsFixtureMass, DensityChangeOfAnExistingFixture) {
+    b2World world(b2Vec2(0.0f, 10.0f));
+    b2BodyDef bodyDef;
+    bodyDef.type = b2_dynamicBody;
+    b2Body* body = world.CreateBody(&bodyDef);
+    const b2PolygonShape far = FarTriangle(100.0f, 0.05f);
+    b2Fixture* massless = body->CreateFixture(&far, 0.0f);
+    EXPECT_TRUE(PhysicsFixture_MassSafe(body, nullptr, 0.0f, nullptr, 0.0f));
+    EXPECT_FALSE(PhysicsFixture_MassSafe(body, massless, 1.0f, nullptr, 0.0f));
+    // A sizeable shape at the origin carries the body's inertia.
+    b2PolygonShape box;
+    box.SetAsBox(1.0f, 1.0f);
+    body->CreateFixture(&box, 1.0f);
+    EXPECT_TRUE(PhysicsFixture_MassSafe(body, massless, 1.0f, nullptr, 0.0f));
+    massless->SetDensity(1.0f);
+    body->ResetMassData();
+    EXPECT_GT(body->GetInertia(), 0.0f);
+}
+
+// Generated polygons at growing distances: every one judged safe is built by
+// the library, whose assertions would end the program on a wrong call; both
+// answers must occur so the table says something.
+TEST(PhysicsFixtureMass, PredictionMatchesTheLibrary) {
+    uint32_t seed = 12345u;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int safe = 0;
+    int refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        const float offset = std::pow(10.0f, 4.0f * next());
+        const float size = std::pow(10.0f, -2.0f * next());
+        b2Vec2 points[4];
+        for (b2Vec2& p : points) p.Set(offset + size * next(), offset + size * next());
+        if (!PhysicsFixture_PolygonPointsUsable(points, 4)) continue;
+        b2PolygonShape shape;
+        shape.Set(points, 4);
+        b2World world(b2Vec2(0.0f, 10.0f));
+        b2BodyDef bodyDef;
+        bodyDef.type = b2_dynamicBody;
+        b2Body* body = world.CreateBody(&bodyDef);
+        if (PhysicsFixture_MassSafe(body, nullptr, 0.0f, &shape, 1.0f)) {
+            body->CreateFixture(&shape, 1.0f);
+            EXPECT_GT(body->GetMass(), 0.0f);
+            ++safe;
+        } else {
+            ++refused;
+        }
+    }
+    EXPECT_GT(safe, 0);
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace test_physics_fixture
