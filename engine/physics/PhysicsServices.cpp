@@ -46,10 +46,14 @@ VariablePhysicsServices& Physics_VariableServices() { return g_variablePhysics; 
 
 void Physics_InstallServices(bool on) {}
 
-PhysicsWorld* PhysicsRoom_CreateWorld(float pixelsToMetres, int32_t framesPerSecond) { return nullptr; }
-void PhysicsRoom_SetGravity(PhysicsWorld* world, float gravityX, float gravityY) {}
-PhysicsWorld* PhysicsRoom_CopyWorld(const PhysicsWorld* source) { return nullptr; }
-void PhysicsRoom_DestroyWorld(PhysicsWorld* world) {}
+PhysicsWorld* PhysicsRoom_CreateWorld(float pixelsToMetres, int32_t framesPerSecond) {
+    return new PhysicsWorld(pixelsToMetres, framesPerSecond);
+}
+void PhysicsRoom_SetGravity(PhysicsWorld* world, float gravityX, float gravityY) {
+    if (world) world->SetGravity(gravityX, gravityY);
+}
+PhysicsWorld* PhysicsRoom_CopyWorld(const PhysicsWorld* source) { return source ? new PhysicsWorld(*source) : nullptr; }
+void PhysicsRoom_DestroyWorld(PhysicsWorld* world) { delete world; }
 
 void Physics_StepHook(PhysicsWorld* world, float rate, bool anyPath) {}
 

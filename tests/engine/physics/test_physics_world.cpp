@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace test_physics_world {
 
@@ -45,6 +46,15 @@ TEST(PhysicsFilterTest, CategoryAndMaskSurviveThePackedWord) {
         EXPECT_EQ(PhysicsFilter_Category(packed), c.category);
         EXPECT_EQ(PhysicsFilter_Mask(packed), c.mask);
     }
+}
+
+class WorldTest : public physicstest::PhysicsTest {};
+
+// The shared fixture gives a current room with a world made through the seams.
+TEST_F(WorldTest, FixtureRoomHasAWorld) {
+    ASSERT_NE(World(), nullptr);
+    EXPECT_FLOAT_EQ(World()->Scale(), 0.1f);
+    EXPECT_EQ(World()->UpdateSpeed(), 60);
 }
 
 }  // namespace test_physics_world
