@@ -155,6 +155,18 @@ public:
 
 private:
     void Reserve(int32_t capacity);
+    void EnsurePairs(int32_t capacity);
+    void BuildPairs(float diameter);
+    void ApplyPairTerms(float diameter, float dt);
+    void PushOutOfFixtures(b2World* world);
+    void MatchGroup(PhysicsParticleGroup& group, bool rigid, float stiffness, float dt);
+    void UpdateGroupStats(PhysicsParticleGroup& group);
+    void SetRestFromPositions(const PhysicsParticleGroup& group);
+    // Reorders every per-particle array so slot i holds old particle order[i]
+    // for i < n, then recomputes the group ranges.
+    void Permute(const int32_t* order, int32_t n);
+    void RebuildGroupRanges();
+    int32_t FreeSlot();
 
     uint32_t* m_flags = nullptr;
     float* m_x = nullptr;
@@ -164,6 +176,24 @@ private:
     PhysicsParticleColour* m_colour = nullptr;
     int32_t* m_category = nullptr;
     int32_t* m_group = nullptr;  // slot, -1 none
+    float* m_restX = nullptr;    // offset in the group's own frame (solid and rigid groups)
+    float* m_restY = nullptr;
+    // Step scratch, grow-only: weights, grid cells and order, the permutation.
+    float* m_weight = nullptr;
+    int32_t* m_cellX = nullptr;
+    int32_t* m_cellY = nullptr;
+    int32_t* m_order = nullptr;
+    uint32_t* m_scratch = nullptr;
+    int32_t* m_bucketStart = nullptr;
+    int32_t m_bucketCapacity = 0;
+    // Neighbour pairs of the current step, grow-only.
+    int32_t* m_pairA = nullptr;
+    int32_t* m_pairB = nullptr;
+    float* m_pairW = nullptr;
+    float* m_pairNx = nullptr;
+    float* m_pairNy = nullptr;
+    int32_t m_pairCount = 0;
+    int32_t m_pairCapacity = 0;
     int32_t m_count = 0;
     int32_t m_capacity = 0;
     bool m_hasZombies = false;
