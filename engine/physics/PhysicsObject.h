@@ -12,6 +12,7 @@
 // without the image-angle sign flip), forces and impulses newtons.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class b2Body;
@@ -26,6 +27,9 @@ public:
     ~PhysicsObject();
     PhysicsObject(const PhysicsObject&) = delete;
     PhysicsObject& operator=(const PhysicsObject&) = delete;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
 
     PhysicsWorld* World() const { return m_world; }
     CInstance* Instance() const { return m_instance; }
