@@ -7,6 +7,7 @@
 #include "engine/graphics/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
+#include "engine/physics/PhysicsServices.h"
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/LayerLoad.h"
 #include "engine/room/LayerResources.h"
@@ -58,6 +59,16 @@ public:
 
     // A room starting from its source takes copies of the source's layers.
     void CopyLayers(Room* destination, const Room* source) override { Room_CopyLayers(destination, source); }
+
+    // The room owns its physics world; physics makes, copies and frees it.
+    PhysicsWorld* CreatePhysicsWorld(float pixelsToMetres, int32_t framesPerSecond) override {
+        return PhysicsRoom_CreateWorld(pixelsToMetres, framesPerSecond);
+    }
+    void SetPhysicsGravity(PhysicsWorld* world, float gravityX, float gravityY) override {
+        PhysicsRoom_SetGravity(world, gravityX, gravityY);
+    }
+    PhysicsWorld* CopyPhysicsWorld(const PhysicsWorld* source) override { return PhysicsRoom_CopyWorld(source); }
+    void DestroyPhysicsWorld(PhysicsWorld* world) override { PhysicsRoom_DestroyWorld(world); }
 };
 
 // Tilesets for tilemaps: the background table's tile geometry, its tile id

@@ -79,6 +79,7 @@
 #include "engine/platform/Mutex.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ObjectRuntimeSteps.h"
+#include "engine/runner/PhysicsRunnerServices.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/PathTable.h"
 #include "engine/runner/Profiler.h"
@@ -386,6 +387,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Sound..");
     Function_Sound_Init();
     DebugConsole_Output("Physics..");
+    Runner_StartPhysics(Runner_Settings().debugMode);  // -debug, or Debug in options.ini
     DebugConsole_Output("Gamepad..");
     Function_Gamepad_Init();
     DebugConsole_Output("Buffers..");
@@ -521,6 +523,7 @@ void Runner_Shutdown() {
     CameraManager_Clear();
     Runner_DeleteAllInstances();
     Runner_FreeCarryList();  // the copies point at their object definitions
+    Runner_StopPhysics();  // after the worlds and every instance that could hold a body
     SpatialIndex_Shutdown();
     Object_FreeAll();
     Sprite_FreeAll();

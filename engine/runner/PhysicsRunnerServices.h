@@ -1,0 +1,18 @@
+// What the physics module asks of the runner (events, the object table,
+// instances by object, sprites, the game speed, the profiler and the context
+// text of its messages), and the wiring of physics into start-up and
+// shut-down. The runner sits above physics, so the wiring is done from here.
+#pragma once
+
+class PhysicsRunnerServices;
+
+// The runner's answers to the physics module's questions.
+PhysicsRunnerServices& Runner_PhysicsServices();
+
+// Start-up ("Physics.."): installs the runner's services, physics' own seams
+// and the step hook, registers the physics_* built-ins, and in debug mode
+// routes the module's messages to Physics_MessageHook (dropped otherwise).
+void Runner_StartPhysics(bool debugMode);
+// Shut-down, once the rooms and instances are gone: the seams and the step
+// hook come out, then the fixture definitions and joint records left go.
+void Runner_StopPhysics();
