@@ -524,4 +524,61 @@ TEST_F(PhysicsBuiltinsTest, DrawingWithAMissingSpriteDoesNothing) {
     EXPECT_EQ(LastError(), "");
 }
 
+TEST_F(PhysicsBuiltinsTest, BindGivesEachNamedInstanceABody) {
+    const double id = builtincall::Real("physics_fixture_create", {});
+    builtincall::ExpectUndefined("physics_fixture_set_box_shape", {id, 10, 10}, self);
+    builtincall::ExpectUndefined("physics_fixture_set_density", {id, 1}, self);
+    EXPECT_EQ(builtincall::Real("physics_fixture_bind", {id, -1}, self), 0.0);
+    ASSERT_NE(self->physicsObject, nullptr);
+    // -2 names self too; the second fixture on the body has id 1.
+    EXPECT_EQ(builtincall::Real("physics_fixture_bind_ext", {id, -2, 5, 0}, self), 1.0);
+    EXPECT_EQ(self->physicsObject->FixtureCount(), 2);
+    CInstance* other = Instance(300.0f, 100.0f);
+    EXPECT_EQ(builtincall::Real("physics_fixture_bind", {id, other->id}, self), 0.0);
+    EXPECT_NE(other->physicsObject, nullptr);
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(PhysicsBuiltinsTest, BodyFrictionBelowZeroBecomesZero) {
+    CInstance* body = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
+    ASSERT_NE(body->physicsObject, nullptr);
+    EXPECT_EQ(builtincall::Real("physics_set_friction", {0, -1}, body), 0.0);
+    EXPECT_DOUBLE_EQ(builtincall::Real("physics_get_friction", {0}, body), 0.0);
+    EXPECT_EQ(builtincall::Real("physics_set_restitution", {0, 0.5}, body), 0.0);
+    EXPECT_NEAR(builtincall::Real("physics_get_restitution", {0}, body), 0.5, 1e-6);
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(PhysicsBuiltinsTest, TestOverlapWithMinusOneTestsSelfAgainstItsOwnBody) {
+    // A 2 m box (20 px) at (100, 100).
+    CInstance* body = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
+    ASSERT_NE(body->physicsObject, nullptr);
+    EXPECT_EQ(builtincall::Real("physics_test_overlap", {105, 100, 0, -1}, body), 1.0);
+    EXPECT_EQ(builtincall::Real("physics_test_overlap", {400, 400, 45, -1}, body), 0.0);
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(PhysicsBuiltinsTest, RemoveFixtureAnswersForTheLastInstanceWithABody) {
+    CInstance* body = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
+    EXPECT_EQ(builtincall::Real("physics_remove_fixture", {self->id, 0}, body), -1.0);  // no body
+    EXPECT_EQ(builtincall::Real("physics_remove_fixture", {body->id, 5}, self), 0.0);   // no such fixture
+    EXPECT_EQ(builtincall::Real("physics_remove_fixture", {body->id, 0}, self), 1.0);
+    EXPECT_EQ(LastError(), "");
+}
+
+TEST_F(PhysicsBuiltinsTest, GearOverMissingJointsSaysTheJointDoesNotExist) {
+    CInstance* a = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
+    CInstance* b = BodyInstance(200.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
+    ASSERT_NE(a->physicsObject, nullptr);
+    ASSERT_NE(b->physicsObject, nullptr);
+    Expect(FailureCase{"physics_joint_gear_create", {a->id, b->id, 998, 999, 1}, kPhysicsNoJoint, -1}, self);
+}
+
+TEST_F(PhysicsBuiltinsTest, ParticleRadiusIsReadAndSetInPixels) {
+    builtincall::ExpectUndefined("physics_particle_set_radius", {4}, self);
+    EXPECT_NEAR(World()->Particles().Radius(), 0.4f, 1e-6);
+    EXPECT_NEAR(builtincall::Real("physics_particle_get_radius", {}, self), 4.0, 1e-5);
+    EXPECT_EQ(builtincall::Real("physics_particle_group_count", {0}, self), -1.0);  // no group yet
+}
+
 }  // namespace test_physics_builtins
