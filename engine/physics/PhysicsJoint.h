@@ -3,8 +3,9 @@
 // the property table behind physics_joint_get_value / set_value.
 //
 // Ids start at 1 and are never reused. A record belongs to the world that
-// made it and always acts on that world. The b2Joint's user data points at
-// its record, so a joint is found from Box2D in one step.
+// made it and always acts on that world. The b2Joint's user data holds its
+// record's id, so a joint is found from Box2D in one step, and a joint whose
+// record has gone finds nothing instead of a freed record.
 //
 // Box2D has no rope joint: a rope is a b2DistanceJoint with minLength 0 and
 // maxLength L; the record keeps the script's kind. Springs take stiffness and
@@ -17,6 +18,7 @@
 // gears are destroyed before it (and before either body goes).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class b2Joint;
@@ -132,6 +134,9 @@ struct PhysicsFrictionJointArgs {
 // One registered joint.
 class PhysicsJoint {
 public:
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
     PhysicsWorld* world = nullptr;
     b2Joint* joint = nullptr;  // null once Box2D has destroyed it
     int32_t id = 0;
@@ -144,6 +149,9 @@ public:
     int32_t* gears = nullptr;
     int32_t gearCount = 0;
     int32_t gearCapacity = 0;
+    // A gear's two linked joints by id (0 once that joint has gone).
+    int32_t linked1 = 0;
+    int32_t linked2 = 0;
 
     // Revolute, prismatic and wheel: Box2D's motor switch (wakes both bodies);
     // other kinds ignore it.
