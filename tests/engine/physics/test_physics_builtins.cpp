@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/buffer/BufferTable.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ErrorReport.h"
+#include "engine/function/DsList.h"
 #include "engine/object/Instance.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
@@ -579,6 +581,68 @@ TEST_F(PhysicsBuiltinsTest, ParticleRadiusIsReadAndSetInPixels) {
     EXPECT_NEAR(World()->Particles().Radius(), 0.4f, 1e-6);
     EXPECT_NEAR(builtincall::Real("physics_particle_get_radius", {}, self), 4.0, 1e-5);
     EXPECT_EQ(builtincall::Real("physics_particle_group_count", {0}, self), -1.0);  // no group yet
+}
+
+TEST_F(PhysicsBuiltinsTest, ParticleDataIsWrittenInPixelsAndTheResultStaysMinusOne) {
+    const double xs[] = {10, 30, 50};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(builtincall::Real("physics_particle_create", {0, xs[i], 20, 0, 0, 0xFF, 1, 0}, self), i);
+    EXPECT_EQ(builtincall::Real("physics_particle_count", {}, self), 3.0);
+    const int32_t id = Buffer_Create(16, kBufferGrow, 1);
+    ASSERT_GE(id, 0);
+    IBuffer* buffer = Buffer_Get(id);
+    // Position and colour: 3 x (4 + 4 + 4) bytes, the position left at 0.
+    EXPECT_EQ(builtincall::Real("physics_particle_get_data", {id, 2 | 8}, self), -1.0);
+    EXPECT_EQ(buffer->usedSize, 36);
+    EXPECT_EQ(buffer->position, 0);
+    float x = 0.0f;
+    std::memcpy(&x, buffer->data, sizeof x);
+    EXPECT_NEAR(x, 10.0f, 1e-3);
+    // One particle: its x over the first bytes.
+    EXPECT_EQ(builtincall::Real("physics_particle_get_data_particle", {1, id, 2}, self), -1.0);
+    std::memcpy(&x, buffer->data, sizeof x);
+    EXPECT_NEAR(x, 30.0f, 1e-3);
+    EXPECT_EQ(buffer->position, 0);
+    EXPECT_EQ(LastError(), "");
+    Buffer_Free(id);
+}
+
+TEST_F(PhysicsBuiltinsTest, ParticlePolygonRegionComesFromAList) {
+    for (double x : {10.0, 200.0}) builtincall::Real("physics_particle_create", {0, x, 10, 0, 0, 0, 1, 0}, self);
+    const int32_t list = DsList_Create();
+    ASSERT_GE(list, 0);
+    CDS_List* points = DsList_Find(list);
+    // A square around the first particle; the odd last value is not a point.
+    for (double v : {0.0, 0.0, 20.0, 0.0, 20.0, 20.0, 0.0, 20.0, 99.0}) {
+        ScriptValue value{};
+        value.SetReal(v);
+        points->Add(value);
+    }
+    builtincall::ExpectUndefined("physics_particle_delete_region_poly", {list}, self);
+    EXPECT_NE(World()->Particles().Flags(0) & kParticleZombie, 0u);
+    EXPECT_EQ(World()->Particles().Flags(1) & kParticleZombie, 0u);
+    EXPECT_EQ(LastError(), "");
+    builtincall::ExpectUndefined("physics_particle_delete_region_poly", {list + 100}, self);
+    EXPECT_NE(LastError().find(kPhysicsNoList), std::string::npos) << LastError();
+    DsList_Destroy(list);
+}
+
+TEST_F(PhysicsBuiltinsTest, ParticleGroupsAreMadeAndReadInPixels) {
+    builtincall::ExpectUndefined("physics_particle_group_begin", {0, 0, 100, 60, 0, 0, 0, 0, 0xFF, 1, 1, 0}, self);
+    builtincall::ExpectUndefined("physics_particle_group_box", {10, 10}, self);
+    const double slot = builtincall::Real("physics_particle_group_end", {}, self);
+    ASSERT_GE(slot, 0.0);
+    const PhysicsParticleGroup* group = World()->Particles().Group(static_cast<int32_t>(slot));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(builtincall::Real("physics_particle_group_count", {slot}, self), group->count);
+    EXPECT_GT(group->count, 0);
+    EXPECT_NEAR(builtincall::Real("physics_particle_group_get_x", {slot}, self), group->x / World()->Scale(), 1e-3);
+    EXPECT_NEAR(builtincall::Real("physics_particle_group_get_centre_y", {slot}, self),
+                group->centreY / World()->Scale(), 1e-3);
+    EXPECT_EQ(builtincall::Real("physics_particle_group_count", {slot + 1}, self), -1.0);
+    builtincall::ExpectUndefined("physics_particle_group_delete", {slot}, self);
+    EXPECT_NE(World()->Particles().Flags(0) & kParticleZombie, 0u);
+    EXPECT_EQ(LastError(), "");
 }
 
 }  // namespace test_physics_builtins
