@@ -395,3 +395,55 @@ TEST_F(ContactsTest, DestructionListenerForgetsFixturesDyingWithTheirBody) {
 }
 
 }  // namespace test_physics_contacts
+
+namespace test_physics_contacts {
+
+// Through the world's own step, listener and 32-bit filter: objects with
+// collision events get categories and their pairs raise events each frame.
+class SteppedContactsTest : public physicstest::PhysicsTest {
+protected:
+    void TearDown() override {
+        for (CInstance* instance : owned) delete instance->physicsObject;
+        PhysicsTest::TearDown();
+    }
+};
+
+TEST_F(SteppedContactsTest, RestingPairsRaiseOneEventPairPerFrameOverSubSteps) {
+    objects.Collide(1, 9);
+    objects.Collide(2, 1);
+    objects.BuildPairs();
+    Body(200.0f, 105.0f, Box(20.0f, 0.5f, 0.0f), 9);
+    CInstance* lower = Body(200.0f, 95.0f, Box(0.5f, 0.5f), 1);
+    CInstance* upper = Body(200.0f, 85.0f, Box(0.5f, 0.5f), 2);
+    for (float fps : {60.0f, 30.0f, 20.0f}) {  // 1, 2 and 3 sub-steps
+        runner.events.clear();
+        Frames(1, fps);
+        const std::vector<physicstest::PhysicsEventCall> calls = runner.Of(kEventCollision);
+        EXPECT_EQ(calls.size(), 4u) << fps;
+        int32_t lowerEvents = 0, upperEvents = 0;
+        for (const physicstest::PhysicsEventCall& c : calls) {
+            lowerEvents += c.self == lower->id;
+            upperEvents += c.self == upper->id;
+        }
+        EXPECT_EQ(lowerEvents, 2) << fps;
+        EXPECT_EQ(upperEvents, 1) << fps;
+        EXPECT_EQ(World()->Contacts().Count(), 0);
+    }
+    // A paused world neither records nor dispatches.
+    World()->SetPaused(true);
+    runner.events.clear();
+    Frames(3);
+    EXPECT_TRUE(runner.Of(kEventCollision).empty());
+    EXPECT_EQ(World()->Contacts().Count(), 0);
+}
+
+TEST_F(SteppedContactsTest, RotationSetOnTheBodyComesBackAsTheNegatedImageAngle) {
+    World()->SetGravity(0.0f, 0.0f);
+    CInstance* instance = Body(100.0f, 50.0f, Box(1.0f, 1.0f));
+    instance->physicsObject->SetRotation(90.0f);
+    Frames(1);
+    EXPECT_NEAR(instance->image_angle, -90.0f, 1e-3f);
+    EXPECT_NEAR(instance->x, 100.0f, 1e-3f);
+}
+
+}  // namespace test_physics_contacts
