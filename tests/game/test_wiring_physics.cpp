@@ -6,6 +6,7 @@
 // what the module refuses as non-fatal errors.
 #include "tests/game/RunnerGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -153,6 +154,184 @@ TEST_F(PhysicsWiring, TheRunnerAnswersThePhysicsModuleWhileAGameRuns) {
     EXPECT_EQ(a.hugeSpeed, 20);  // the room's speed: no integer holds 1e30
     // Shut-down took the runner's services away again.
     EXPECT_NE(&PhysicsServices_Runner(), &Runner_PhysicsServices());
+}
+
+TEST_F(PhysicsWiring, StartUpRegistersEveryPhysicsName) {
+    g_answers = Answers{};
+    AddObject("o_parent");
+    ObjectDesc& child = AddObject("o_child", {{kEventCreate, 0, AskTheRunner}});
+    child.parent = ResourceRef("o_parent");
+    Place(AddRoom("rm_plain"), "o_child", 10, 10);
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_answers.physicsNames, kPhysicsBuiltinCount);
+    EXPECT_EQ(g_answers.distinctPhysicsNames, kPhysicsBuiltinCount);
+    EXPECT_NE(debugLog.find("Physics.."), std::string::npos) << debugLog;
+}
+
+// ---------------------------------------------------------------------------
+// Writer-made physics rooms.
+
+// A dynamic box dropped onto a static floor: its collision events run with
+// contact points, and it comes to rest on the floor.
+struct Fall {
+    int32_t steps = 0;
+    int32_t collisions = 0;
+    double maxPoints = 0;
+    float startY = NAN, firstStepY = NAN, endY = NAN;
+    bool hadWorld = false;
+};
+Fall g_fall;
+
+void FallStep(CInstance* self, CInstance*) {
+    Fall& f = g_fall;
+    if (f.steps == 0) {
+        f.startY = self->y;
+        f.hadWorld = CurrentRoom && CurrentRoom->physicsWorld;
+    }
+    if (f.steps == 2) f.firstStepY = self->y;
+    if (++f.steps == 400) {
+        f.endY = self->y;
+        rungame::EndGame(0);
+    }
+}
+void FallCollision(CInstance* self, CInstance*) {
+    ++g_fall.collisions;
+    g_fall.maxPoints = std::max(g_fall.maxPoints, rungame::ReadBuiltIn(self, "phy_collision_points"));
+}
+
+TEST_F(PhysicsWiring, ADynamicBoxFallsOntoAStaticFloorAndCollides) {
+    g_fall = Fall{};
+    ObjectDesc& floor = MakePhysical(AddObject("o_floor"), true, 0.0f);
+    floor.shapePoints = {{0, 0}, {320, 0}, {320, 16}, {0, 16}};
+    ObjectDesc& box = MakePhysical(AddObject("o_box", {{kEventStep, 0, FallStep}}), true, 0.5f);
+    OnCollision(box, "o_floor", FallCollision);
+    RoomDesc& room = AddPhysicsRoom("rm_fall");
+    Place(room, "o_floor", 0, 200);
+    Place(room, "o_box", 100, 100);
+
+    ASSERT_EQ(Run(), 0) << output;
+    const Fall& f = g_fall;
+    EXPECT_TRUE(f.hadWorld);
+    EXPECT_EQ(f.steps, 400);
+    EXPECT_FLOAT_EQ(f.startY, 100.0f);
+    EXPECT_GT(f.firstStepY, f.startY);  // gravity pulls it down from the first frames
+    EXPECT_GT(f.collisions, 0);
+    EXPECT_GT(f.maxPoints, 0.0);
+    // It rests with its bottom on the floor's top (200), give or take the
+    // library's contact slop.
+    EXPECT_NEAR(f.endY, 184.0f, 1.0f);
+}
+
+// A circle centred on its sprite binds with the offset (-8, -8); turned by
+// 90 degrees the instance sits at the body's position plus the offset turned
+// with it.
+struct Turn {
+    int32_t steps = 0;
+    float x = NAN, y = NAN, angle = NAN;
+    double bodyX = NAN, bodyY = NAN;
+};
+Turn g_turn;
+
+void TurnCreate(CInstance* self, CInstance*) { rungame::WriteBuiltIn(self, "phy_rotation", 90); }
+void TurnStep(CInstance* self, CInstance*) {
+    if (++g_turn.steps < 3) return;
+    g_turn.x = self->x;
+    g_turn.y = self->y;
+    g_turn.angle = self->image_angle;
+    g_turn.bodyX = rungame::ReadBuiltIn(self, "phy_position_x");
+    g_turn.bodyY = rungame::ReadBuiltIn(self, "phy_position_y");
+    rungame::EndGame(0);
+}
+
+TEST_F(PhysicsWiring, AnInstanceFollowsItsBodysRotatedOffset) {
+    g_turn = Turn{};
+    MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
+    Place(AddPhysicsRoom("rm_turn"), "o_wheel", 100, 50);
+
+    ASSERT_EQ(Run(), 0) << output;
+    const Turn& t = g_turn;
+    EXPECT_NEAR(t.angle, -90.0f, 1e-3f);
+    // The static body stays on the sprite's centre.
+    EXPECT_NEAR(t.bodyX, 108.0, 1e-3);
+    EXPECT_NEAR(t.bodyY, 58.0, 1e-3);
+    // a = pi/2: (-8, -8) turns to (8, -8).
+    EXPECT_NEAR(t.x, t.bodyX + 8.0, 1e-3);
+    EXPECT_NEAR(t.y, t.bodyY - 8.0, 1e-3);
+}
+
+// A persistent room left for another physics room keeps its world parked:
+// its falling box is where it was when the room comes back, and moves on
+// from there.
+struct Parked {
+    int32_t stepsA = 0, stepsB = 0;
+    float leaveY = NAN, backY = NAN, nextY = NAN;
+    bool otherWorld = false;
+};
+Parked g_parked;
+
+void ParkedFallerStep(CInstance* self, CInstance*) {
+    Parked& p = g_parked;
+    ++p.stepsA;
+    if (p.stepsA == 30) {
+        p.leaveY = self->y;
+        Call(kRoomGotoNext, self, {});
+    } else if (p.stepsA == 31) {
+        p.backY = self->y;
+    } else if (p.stepsA == 32) {
+        p.nextY = self->y;
+        rungame::EndGame(0);
+    }
+}
+void ParkedOtherStep(CInstance* self, CInstance*) {
+    Parked& p = g_parked;
+    if (++p.stepsB == 1) p.otherWorld = CurrentRoom && CurrentRoom->physicsWorld;
+    if (p.stepsB == 50) Call(kRoomGotoPrevious, self, {});
+}
+
+TEST_F(PhysicsWiring, AParkedPersistentRoomKeepsItsWorldStill) {
+    g_parked = Parked{};
+    MakePhysical(AddObject("o_faller", {{kEventStep, 0, ParkedFallerStep}}), true, 0.5f);
+    MakePhysical(AddObject("o_other", {{kEventStep, 0, ParkedOtherStep}}), true, 0.5f);
+    RoomDesc& a = AddPhysicsRoom("rm_a");
+    a.persistent = true;
+    a.pixelsToMetres = 0.01f;  // 100 pixels a metre: a frame's fall shows
+    Place(a, "o_faller", 100, 0);
+    RoomDesc& b = AddPhysicsRoom("rm_b");
+    b.pixelsToMetres = 0.01f;
+    Place(b, "o_other", 50, 0);
+
+    ASSERT_EQ(Run(), 0) << output;
+    const Parked& p = g_parked;
+    EXPECT_EQ(p.stepsB, 50);
+    EXPECT_TRUE(p.otherWorld);
+    // After 30 frames the box falls about 1.2 pixels a frame; 50 frames more
+    // of its own world would have taken it about 110 pixels further.
+    EXPECT_GT(p.leaveY, 10.0f);
+    EXPECT_NEAR(p.backY, p.leaveY, 5.0f);
+    EXPECT_GT(p.nextY, p.backY);
+    EXPECT_NEAR(p.nextY, p.backY, 5.0f);
+}
+
+// What the module refuses reaches the game as a non-fatal error in debug
+// mode only: here a room whose gravity is not a number. Debug mode comes from
+// options.ini, since -debug after the game's file counts for nothing.
+TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
+    const char* kRefused = "physics world gravity must be finite";
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "Debug=1" : "plain");
+        StartNewGame();  // with this fixture's sprite and bound names
+        if (debug) WriteGameFile("options.ini", "[DEFAULT]\nDebug=1\n");
+        g_turn = Turn{};
+        MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
+        RoomDesc& room = AddPhysicsRoom("rm_nan");
+        room.gravityY = std::nanf("");
+        Place(room, "o_wheel", 100, 50);
+        // Non-fatal: the game runs its frames and ends normally.
+        EXPECT_EQ(Run(), 0) << output;
+        EXPECT_EQ(output.find(kRefused) != std::string::npos, debug) << output;
+        EXPECT_EQ(g_turn.steps, 3);
+    }
 }
 
 }  // namespace wiring_physics
