@@ -166,7 +166,10 @@ void PhysicsContactStack::Clear() {
 void PhysicsWorld::RecordContact(b2Contact* contact) {
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
+    // Sensor contacts carry no points, and the library then leaves the
+    // world manifold as it was.
     b2WorldManifold world;
+    world.normal.SetZero();
     contact->GetWorldManifold(&world);
     PhysicsContactEntry* entry = m_contacts.Find(a, b);
     if (!entry) {

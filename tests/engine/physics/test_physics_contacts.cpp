@@ -234,13 +234,19 @@ TEST_F(ContactsTest, SensorRaisesEventsWhenTheOverlapBeginsOnly) {
     Thing(200.0f, 50.0f, sensor, 5);
     CInstance* box = Thing(200.0f, 50.0f, Box(0.5f, 0.5f), 1);
     box->physicsObject->Body()->SetGravityScale(0.0f);  // stays inside the sensor
+    int32_t points = -1;
+    runner.onEvent = [&](CInstance* self, CInstance*, int32_t, int32_t) {
+        if (self == box) points = World()->GetContactCount(box);
+    };
     std::vector<size_t> perFrame;
     for (int32_t frame = 0; frame < 4; ++frame) {
         runner.events.clear();
         Frame();
         perFrame.push_back(Collisions().size());
     }
+    runner.onEvent = nullptr;
     EXPECT_EQ(perFrame, (std::vector<size_t>{2u, 0u, 0u, 0u}));
+    EXPECT_EQ(points, 0);  // a sensor pair has no contact points
 }
 
 TEST_F(ContactsTest, PointsAreIndexedAcrossManifolds) {
