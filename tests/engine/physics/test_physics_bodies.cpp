@@ -336,3 +336,43 @@ TEST_F(BodiesTest, DeletingTheObjectClearsTheInstanceLink) {
 }
 
 }  // namespace test_physics_bodies
+
+namespace test_physics_bodies {
+
+// Deleting a physics object takes its joints from the registry, gears over
+// them first, whatever world is current (the gear holds the joints it links).
+TEST_F(BodiesTest, DeletingTheObjectTakesItsJointsGearsFirst) {
+    CInstance* ground = Bare(0.0f, 0.0f);
+    CInstance* wheelA = Bare(50.0f, 0.0f);
+    CInstance* wheelB = Bare(100.0f, 0.0f);
+    ASSERT_EQ(physicstest::BindShape(World(), ground, Box(0.5f, 0.5f, 0.0f)), 0);
+    ASSERT_EQ(physicstest::BindShape(World(), wheelA, physicstest::Circle(1.0f)), 0);
+    ASSERT_EQ(physicstest::BindShape(World(), wheelB, physicstest::Circle(1.0f)), 0);
+    PhysicsRevoluteJointArgs args{};
+    args.anchorX = 50.0f;
+    const int32_t jointA = World()->CreateRevoluteJoint(ground->physicsObject, wheelA->physicsObject, args);
+    args.anchorX = 100.0f;
+    const int32_t jointB = World()->CreateRevoluteJoint(ground->physicsObject, wheelB->physicsObject, args);
+    ASSERT_GT(jointA, 0);
+    ASSERT_GT(jointB, 0);
+    const int32_t gear = World()->CreateGearJoint(wheelA->physicsObject, wheelB->physicsObject, jointA, jointB, 1.0f);
+    ASSERT_GT(gear, 0);
+
+    CurrentRoom = nullptr;  // the object acts on its own world
+    delete wheelA->physicsObject;
+    CurrentRoom = room;
+    EXPECT_EQ(wheelA->physicsObject, nullptr);
+    EXPECT_EQ(PhysicsJoint_Find(gear), nullptr);
+    EXPECT_EQ(PhysicsJoint_Find(jointA), nullptr);
+    EXPECT_NE(PhysicsJoint_Find(jointB), nullptr);
+    EXPECT_EQ(World()->World()->GetJointCount(), 1);
+    EXPECT_EQ(World()->World()->GetBodyCount(), 2);
+
+    // The ground goes with the joint left on it.
+    delete ground->physicsObject;
+    EXPECT_EQ(PhysicsJoint_Find(jointB), nullptr);
+    EXPECT_EQ(World()->World()->GetJointCount(), 0);
+    World()->Step(room, 60.0f, false);  // nothing dangles in the step
+}
+
+}  // namespace test_physics_bodies
