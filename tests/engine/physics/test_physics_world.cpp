@@ -12,6 +12,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/object/Instance.h"
 #include "engine/object/PathGeometry.h"
+#include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/room/RoomEvents.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
@@ -412,6 +413,49 @@ TEST_F(WorldTest, WorldFreedWhileAnotherRoomIsCurrent) {
     EXPECT_EQ(here->physicsObject->World(), World());
     Frames(2);
     EXPECT_GT(here->y, 10.0f);
+}
+
+// Gears go before the joints they link: destroying a body under a gear
+// leaves no gear over a dead joint, and the world's teardown with joints and
+// gears left frees everything once (ASan build).
+TEST_F(WorldTest, DestroyBodyTakesGearsFirst) {
+    const PhysicsRevoluteJointArgs pin{0.0f, 0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f, false, false};
+    for (const bool teardown : {false, true}) {
+        PhysicsWorld* world = teardown ? PhysicsRoom_CreateWorld(0.1f, 60) : World();
+        CInstance* ground = Own(physicstest::MakeBody(world, 0.0f, 0.0f, physicstest::Box(0.5f, 0.5f, 0.0f)));
+        CInstance* a = Own(physicstest::MakeBody(world, 0.0f, 0.0f, physicstest::Circle(0.5f)));
+        CInstance* b = Own(physicstest::MakeBody(world, 20.0f, 0.0f, physicstest::Circle(0.5f)));
+        ASSERT_NE(a->physicsObject, nullptr);
+        const int32_t j1 = world->CreateRevoluteJoint(ground->physicsObject, a->physicsObject, pin);
+        const int32_t j2 = world->CreateRevoluteJoint(ground->physicsObject, b->physicsObject, pin);
+        const int32_t gear = world->CreateGearJoint(a->physicsObject, b->physicsObject, j1, j2, 1.0f);
+        ASSERT_GT(gear, 0);
+        ASSERT_EQ(world->World()->GetJointCount(), 3);
+        if (teardown) {
+            PhysicsRoom_DestroyWorld(world);
+            for (const int32_t id : {j1, j2, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
+            for (CInstance* i : {ground, a, b}) EXPECT_EQ(i->physicsObject, nullptr);
+            continue;
+        }
+        // The gear hangs on a and b only: without gears-first it would keep
+        // the dead pins and the next step would read freed joints.
+        world->DestroyBody(ground->physicsObject);
+        EXPECT_EQ(ground->physicsObject->Body(), nullptr);
+        for (const int32_t id : {j1, j2, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
+        EXPECT_EQ(world->World()->GetJointCount(), 0);
+        Frames(2);
+        Delete(ground);
+        // A marked instance under a joint loses body and joint before the step.
+        const int32_t j3 = world->CreateRevoluteJoint(a->physicsObject, b->physicsObject, pin);
+        ASSERT_GT(j3, 0);
+        b->instanceFlags |= kInstanceMarkedForDestruction;
+        Frames(1);
+        EXPECT_EQ(b->physicsObject, nullptr);
+        EXPECT_EQ(PhysicsJoint_Find(j3), nullptr);
+        ASSERT_NE(a->physicsObject, nullptr);
+        EXPECT_EQ(a->physicsObject->Body()->GetJointList(), nullptr);
+        EXPECT_EQ(world->World()->GetJointCount(), 0);
+    }
 }
 
 }  // namespace test_physics_world
