@@ -595,6 +595,36 @@ TEST_F(JointTest, GearsGoFirstWhenTheirJointsBodyIsDestroyed) {
     Steps(3);
 }
 
+TEST_F(JointTest, TheWorldDestroyingABodyTakesTheGearsOverItsJointsFirst) {
+    PhysicsObject* ground = Body(0, 0);
+    PhysicsObject* a = Body(3, 0);
+    PhysicsObject* b = Body(6, 0);
+    const int32_t rev1 = Revolute(ground, a, 30, 0);
+    const int32_t rev2 = Revolute(ground, b, 60, 0);
+    // The gear hangs on a and b only: Box2D would not take it with the ground.
+    const int32_t gear = world->CreateGearJoint(a, b, rev1, rev2, 2);
+    ASSERT_GT(gear, 0);
+    world->DestroyBody(ground);
+    EXPECT_EQ(ground->Body(), nullptr);
+    for (int32_t id : {rev1, rev2, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
+    EXPECT_EQ(world->World()->GetJointCount(), 0);
+    a->Body()->SetAngularVelocity(1.0f);
+    Steps(3);
+}
+
+TEST_F(JointTest, AFreedWorldLeavesNoRecords) {
+    PhysicsWorld* other = MakeWorld();
+    const int32_t id = other->CreateRevoluteJoint(Body(0, 0, b2_dynamicBody, other), Body(2, 0, b2_dynamicBody, other),
+                                                  {10, 0, 0, 0, false, 0, 0, false, false});
+    ASSERT_NE(PhysicsJoint_Find(id), nullptr);
+    // The world frees its objects itself.
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](PhysicsObject* o) { return o->World() == other; }),
+                  objects.end());
+    worlds.erase(std::remove(worlds.begin(), worlds.end(), other), worlds.end());
+    delete other;
+    EXPECT_EQ(PhysicsJoint_Find(id), nullptr);
+}
+
 TEST_F(JointTest, ForgettingAWorldLeavesOtherWorldsJoints) {
     PhysicsObject* ground = Body(0, 0, b2_staticBody);
     PhysicsObject* a = Body(3, 0);
