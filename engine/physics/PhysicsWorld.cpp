@@ -270,7 +270,8 @@ void PhysicsWorld::Step(Room* room, float framesPerSecond, bool followPaths) {
 
     PreStep();
 
-    const int32_t iterations = m_iterations > 0 ? m_iterations : 1;
+    // Box2D takes any count: 0 or fewer simply solves nothing.
+    const int32_t iterations = m_iterations;
     if (m_updateSpeed > 0) {
         const float dt = 1.0f / static_cast<float>(m_updateSpeed);
         float n = static_cast<float>(m_updateSpeed) / framesPerSecond;

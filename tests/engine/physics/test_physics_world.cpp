@@ -129,6 +129,18 @@ TEST_F(WorldTest, SubStepsSplitTheFrame) {
     }
 }
 
+// The iteration count goes to Box2D as it is; none or fewer still steps
+// (gravity moves the body) without the library refusing it.
+TEST_F(WorldTest, AnyIterationCountSteps) {
+    for (const int32_t iterations : {10, 1, 0, -5}) {
+        World()->SetIterations(iterations);
+        CInstance* i = Body(0.0f, 0.0f, physicstest::Box(0.5f, 0.5f));
+        Frames(2);
+        EXPECT_GT(i->y, 0.0f) << iterations;
+        Delete(i);
+    }
+}
+
 // A path that runs (0, 0) -> (100, 0).
 class StraightPath final : public PathGeometry {
 public:
