@@ -275,9 +275,10 @@ double PhysicsJoint::GetValue(int32_t property) const {
     const double s = world->Scale();
     const int32_t speed = world->UpdateSpeed();
     const float rate = speed != 0 ? 1.0f / static_cast<float>(speed) : 0.0f;
-    auto* revolute = static_cast<b2RevoluteJoint*>(joint);
-    auto* prismatic = static_cast<b2PrismaticJoint*>(joint);
-    auto* wheel = static_cast<b2WheelJoint*>(joint);
+    // Cast only once the kind is known.
+    auto revolute = [this] { return static_cast<b2RevoluteJoint*>(joint); };
+    auto prismatic = [this] { return static_cast<b2PrismaticJoint*>(joint); };
+    auto wheel = [this] { return static_cast<b2WheelJoint*>(joint); };
     switch (property) {
     case kPhyJointAnchor1X: return joint->GetAnchorA().x / s;
     case kPhyJointAnchor1Y: return joint->GetAnchorA().y / s;
@@ -287,34 +288,34 @@ double PhysicsJoint::GetValue(int32_t property) const {
     case kPhyJointReactionForceY: return joint->GetReactionForce(rate).y;
     case kPhyJointReactionTorque: return joint->GetReactionTorque(rate);
     case kPhyJointMotorSpeed:
-        if (kind == PhysicsJointKind::Revolute) return revolute->GetMotorSpeed();
-        if (kind == PhysicsJointKind::Prismatic) return prismatic->GetMotorSpeed();
-        if (kind == PhysicsJointKind::Wheel) return wheel->GetMotorSpeed();
+        if (kind == PhysicsJointKind::Revolute) return revolute()->GetMotorSpeed();
+        if (kind == PhysicsJointKind::Prismatic) return prismatic()->GetMotorSpeed();
+        if (kind == PhysicsJointKind::Wheel) return wheel()->GetMotorSpeed();
         return 0.0;
     case kPhyJointAngle:
-        if (kind == PhysicsJointKind::Revolute) return revolute->GetJointAngle();
+        if (kind == PhysicsJointKind::Revolute) return revolute()->GetJointAngle();
         if (kind == PhysicsJointKind::Weld) return static_cast<b2WeldJoint*>(joint)->GetReferenceAngle();
         return 0.0;
     case kPhyJointMotorTorque:
-        if (kind == PhysicsJointKind::Revolute) return revolute->GetMotorTorque(rate);
-        if (kind == PhysicsJointKind::Wheel) return wheel->GetMotorTorque(rate);
+        if (kind == PhysicsJointKind::Revolute) return revolute()->GetMotorTorque(rate);
+        if (kind == PhysicsJointKind::Wheel) return wheel()->GetMotorTorque(rate);
         return 0.0;
     case kPhyJointMaxMotorTorque:
-        if (kind == PhysicsJointKind::Revolute) return revolute->GetMaxMotorTorque();
-        if (kind == PhysicsJointKind::Wheel) return wheel->GetMaxMotorTorque();
+        if (kind == PhysicsJointKind::Revolute) return revolute()->GetMaxMotorTorque();
+        if (kind == PhysicsJointKind::Wheel) return wheel()->GetMaxMotorTorque();
         return 0.0;
     case kPhyJointTranslation:
-        if (kind == PhysicsJointKind::Prismatic) return prismatic->GetJointTranslation() / s;
-        if (kind == PhysicsJointKind::Wheel) return wheel->GetJointTranslation() / s;
+        if (kind == PhysicsJointKind::Prismatic) return prismatic()->GetJointTranslation() / s;
+        if (kind == PhysicsJointKind::Wheel) return wheel()->GetJointTranslation() / s;
         return 0.0;
     case kPhyJointSpeed:
-        if (kind == PhysicsJointKind::Prismatic) return prismatic->GetJointSpeed();
-        if (kind == PhysicsJointKind::Wheel) return wheel->GetJointLinearSpeed();
+        if (kind == PhysicsJointKind::Prismatic) return prismatic()->GetJointSpeed();
+        if (kind == PhysicsJointKind::Wheel) return wheel()->GetJointLinearSpeed();
         return 0.0;
     case kPhyJointMotorForce:
-        return kind == PhysicsJointKind::Prismatic ? prismatic->GetMotorForce(rate) : 0.0;
+        return kind == PhysicsJointKind::Prismatic ? prismatic()->GetMotorForce(rate) : 0.0;
     case kPhyJointMaxMotorForce:
-        return kind == PhysicsJointKind::Prismatic ? prismatic->GetMaxMotorForce() : 0.0;
+        return kind == PhysicsJointKind::Prismatic ? prismatic()->GetMaxMotorForce() : 0.0;
     case kPhyJointLength1:
         if (kind == PhysicsJointKind::Distance) return static_cast<b2DistanceJoint*>(joint)->GetLength() / s;
         if (kind == PhysicsJointKind::Pulley) return static_cast<b2PulleyJoint*>(joint)->GetLengthA() / s;
@@ -324,11 +325,11 @@ double PhysicsJoint::GetValue(int32_t property) const {
     case kPhyJointDampingRatio: return HasSpring(kind) ? dampingRatio : 0.0;
     case kPhyJointFrequency: return HasSpring(kind) ? frequency : 0.0;
     case kPhyJointLowerAngleLimit:
-        return kind == PhysicsJointKind::Revolute ? revolute->GetLowerLimit() * kRadToDeg : 0.0;
+        return kind == PhysicsJointKind::Revolute ? revolute()->GetLowerLimit() * kRadToDeg : 0.0;
     case kPhyJointUpperAngleLimit:
-        return kind == PhysicsJointKind::Revolute ? revolute->GetUpperLimit() * kRadToDeg : 0.0;
+        return kind == PhysicsJointKind::Revolute ? revolute()->GetUpperLimit() * kRadToDeg : 0.0;
     case kPhyJointAngleLimits:
-        return kind == PhysicsJointKind::Revolute && revolute->IsLimitEnabled() ? 1.0 : 0.0;
+        return kind == PhysicsJointKind::Revolute && revolute()->IsLimitEnabled() ? 1.0 : 0.0;
     case kPhyJointMaxLength:
         return kind == PhysicsJointKind::Rope ? static_cast<b2DistanceJoint*>(joint)->GetMaxLength() / s : 0.0;
     case kPhyJointMaxTorque:
@@ -347,16 +348,16 @@ void PhysicsJoint::SetValue(int32_t property, double value) {
         RefuseNonFinite();
         return;
     }
-    auto* revolute = static_cast<b2RevoluteJoint*>(joint);
+    auto revolute = [this] { return static_cast<b2RevoluteJoint*>(joint); };
     switch (property) {
     case kPhyJointMotorSpeed:
-        if (kind == PhysicsJointKind::Revolute) revolute->SetMotorSpeed(v);
+        if (kind == PhysicsJointKind::Revolute) revolute()->SetMotorSpeed(v);
         if (kind == PhysicsJointKind::Prismatic) static_cast<b2PrismaticJoint*>(joint)->SetMotorSpeed(v);
         if (kind == PhysicsJointKind::Wheel) static_cast<b2WheelJoint*>(joint)->SetMotorSpeed(v);
         break;
     case kPhyJointMaxMotorTorque:
         if (kind == PhysicsJointKind::Revolute)
-            revolute->SetMaxMotorTorque(NotNegative(v, L"physics joint: negative motor torque set to 0"));
+            revolute()->SetMaxMotorTorque(NotNegative(v, L"physics joint: negative motor torque set to 0"));
         if (kind == PhysicsJointKind::Wheel)
             static_cast<b2WheelJoint*>(joint)->SetMaxMotorTorque(
                 NotNegative(v, L"physics joint: negative motor torque set to 0"));
@@ -387,27 +388,27 @@ void PhysicsJoint::SetValue(int32_t property, double value) {
     case kPhyJointLowerAngleLimit:
         if (kind == PhysicsJointKind::Revolute) {
             const float lower = v * kDegToRad;
-            float upper = revolute->GetUpperLimit();
+            float upper = revolute()->GetUpperLimit();
             if (lower > upper) {
                 Physics_Message(L"physics joint: lower limit above the upper one; upper raised");
                 upper = lower;
             }
-            revolute->SetLimits(lower, upper);
+            revolute()->SetLimits(lower, upper);
         }
         break;
     case kPhyJointUpperAngleLimit:
         if (kind == PhysicsJointKind::Revolute) {
-            const float lower = revolute->GetLowerLimit();
+            const float lower = revolute()->GetLowerLimit();
             float upper = v * kDegToRad;
             if (lower > upper) {
                 Physics_Message(L"physics joint: upper limit below the lower one; raised to it");
                 upper = lower;
             }
-            revolute->SetLimits(lower, upper);
+            revolute()->SetLimits(lower, upper);
         }
         break;
     case kPhyJointAngleLimits:
-        if (kind == PhysicsJointKind::Revolute) revolute->EnableLimit(value > 0.5);
+        if (kind == PhysicsJointKind::Revolute) revolute()->EnableLimit(value > 0.5);
         break;
     case kPhyJointMaxLength:
         if (kind == PhysicsJointKind::Rope) {
