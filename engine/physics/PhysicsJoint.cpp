@@ -246,6 +246,14 @@ void PhysicsJoint_ForgetWorld(PhysicsWorld* world, bool destroyJoints) {
     }
 }
 
+void PhysicsJoint_RefreshSprings(b2Body* body) {
+    if (!body) return;
+    for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {
+        PhysicsJoint* record = PhysicsJoint_FindByJoint(edge->joint);
+        if (record && HasSpring(record->kind)) ApplySpring(record);
+    }
+}
+
 void PhysicsJoint_FreeAll() { Registry().FreeAll(); }
 
 int32_t PhysicsJoint_LastId() { return Registry().lastId; }

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class b2Body;
 class b2Joint;
 struct b2JointDef;
 class PhysicsWorld;
@@ -181,6 +182,9 @@ void PhysicsJoint_DestroyGearsOf(b2Joint* joint);
 // Every record of `world` leaves the registry; with `destroyJoints` their
 // Box2D joints are destroyed too (world destructor: false, the b2World goes).
 void PhysicsJoint_ForgetWorld(PhysicsWorld* world, bool destroyJoints);
+// A body's mass changed: the springs of the registered joints on it are
+// converted again for the new masses.
+void PhysicsJoint_RefreshSprings(b2Body* body);
 // Program exit: frees the remaining records without touching Box2D; ids go on.
 void PhysicsJoint_FreeAll();
 // The last id handed out (tests).

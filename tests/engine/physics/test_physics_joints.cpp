@@ -348,6 +348,22 @@ TEST_F(JointTest, SpringsAreKeptAsFrequencyAndConvertedForTheBodies) {
     b2AngularStiffness(stiffness, damping, 2.0f, 0.25f, a->Body(), b->Body());
     EXPECT_FLOAT_EQ(static_cast<b2WeldJoint*>(weld->joint)->GetStiffness(), stiffness);
 
+    // New masses: the springs follow.
+    wheel->SetValue(kPhyJointFrequency, 4.0);
+    b2MassData mass;
+    b->Body()->GetMassData(&mass);
+    mass.mass *= 4.0f;
+    mass.I *= 4.0f;
+    b->Body()->SetMassData(&mass);
+    const float before = static_cast<b2WeldJoint*>(weld->joint)->GetStiffness();
+    PhysicsJoint_RefreshSprings(b->Body());
+    b2AngularStiffness(stiffness, damping, 2.0f, 0.25f, a->Body(), b->Body());
+    EXPECT_NE(stiffness, before);
+    EXPECT_FLOAT_EQ(static_cast<b2WeldJoint*>(weld->joint)->GetStiffness(), stiffness);
+    b2LinearStiffness(stiffness, damping, 4.0f, 0.5f, a->Body(), b->Body());
+    EXPECT_FLOAT_EQ(w->GetStiffness(), stiffness);
+    PhysicsJoint_RefreshSprings(nullptr);
+
     // A distance spring needs room between its limits to act.
     PhysicsJoint* distance = PhysicsJoint_Find(world->CreateDistanceJoint(a, b, {0, 0, 30, 0, false}));
     auto* d = static_cast<b2DistanceJoint*>(distance->joint);
