@@ -645,4 +645,39 @@ TEST_F(PhysicsBuiltinsTest, ParticleGroupsAreMadeAndReadInPixels) {
     EXPECT_EQ(LastError(), "");
 }
 
+TEST_F(PhysicsBuiltinsTest, JointsAreMadeBetweenResolvedBodiesAndDeletedById) {
+    CInstance* a = BodyInstance(100.0f, 100.0f, physicstest::Box(1.0f, 1.0f), 3);
+    CInstance* b = BodyInstance(200.0f, 100.0f, physicstest::Box(1.0f, 1.0f));
+    runner.firstInstances[3] = a;
+    // Object 3's first instance and an instance id.
+    const double distance =
+        builtincall::Real("physics_joint_distance_create", {3, b->id, 100, 100, 200, 100, 0}, self);
+    ASSERT_GE(distance, 1.0);
+    PhysicsJoint* joint = PhysicsJoint_Find(static_cast<int32_t>(distance));
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->kind, PhysicsJointKind::Distance);
+    // Self and other.
+    const double revolute1 = builtincall::Real("physics_joint_revolute_create",
+                                               {-1, -2, 150, 100, -30, 30, 1, 10, 0, 0, 0}, a, b);
+    const double revolute2 = builtincall::Real("physics_joint_revolute_create",
+                                               {-1, -2, 160, 100, 0, 0, 0, 0, 0, 0, 0}, a, b);
+    ASSERT_GT(revolute2, revolute1);
+    ASSERT_GT(revolute1, distance);
+    // The lower limit comes back in degrees.
+    EXPECT_NEAR(builtincall::Real("physics_joint_get_value", {revolute1, kPhyJointLowerAngleLimit}, self), -30.0,
+                1e-3);
+    builtincall::ExpectUndefined("physics_joint_set_value", {revolute1, kPhyJointMotorSpeed, 2}, self);
+    EXPECT_NEAR(builtincall::Real("physics_joint_get_value", {revolute1, kPhyJointMotorSpeed}, self), 2.0, 1e-5);
+    EXPECT_EQ(LastError(), "");
+    // A gear over two revolute joints; over a distance joint it is -1.
+    EXPECT_GT(builtincall::Real("physics_joint_gear_create", {a->id, b->id, revolute1, revolute2, 1}, self),
+              revolute2);
+    EXPECT_EQ(builtincall::Real("physics_joint_gear_create", {a->id, b->id, revolute1, distance, 1}, self), -1.0);
+    builtincall::ExpectUndefined("physics_joint_delete", {distance}, self);
+    EXPECT_EQ(PhysicsJoint_Find(static_cast<int32_t>(distance)), nullptr);
+    Error_ResetState();
+    builtincall::ExpectUndefined("physics_joint_enable_motor", {distance, 1}, self);
+    EXPECT_NE(LastError().find(kPhysicsNoJoint), std::string::npos) << LastError();
+}
+
 }  // namespace test_physics_builtins
