@@ -24,12 +24,12 @@ namespace wiring_physics {
 
 constexpr int32_t kEventCollisionType = 4;
 
-enum Ref { kGameSetSpeed, kRoomGotoNext, kRoomGotoPrevious, kWorldGravity, kRefCount };
+enum Ref { kGameSetSpeed, kRoomGotoNext, kRoomGotoPrevious, kGameRestart, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"game_set_speed", -7},
     {"room_goto_next", -7},
     {"room_goto_previous", -7},
-    {"physics_world_gravity", -7},
+    {"game_restart", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -332,6 +332,50 @@ TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
         EXPECT_EQ(output.find(kRefused) != std::string::npos, debug) << output;
         EXPECT_EQ(g_turn.steps, 3);
     }
+}
+
+// A restart shuts physics down and starts it again: the room gets a new
+// world whose box falls anew, and the names are registered once, not twice.
+struct Restart {
+    int32_t creates = 0;
+    int32_t steps = 0;
+    bool secondWorld = false;
+    float secondStartY = NAN, secondY = NAN;
+    int32_t physicsNames = 0;
+};
+Restart g_restart;
+
+void RestartCreate(CInstance*, CInstance*) { ++g_restart.creates; }
+void RestartStep(CInstance* self, CInstance*) {
+    Restart& r = g_restart;
+    ++r.steps;
+    if (r.creates == 1) {
+        if (r.steps == 20) Call(kGameRestart, self, {});
+        return;
+    }
+    if (r.steps == 21) {
+        r.secondWorld = CurrentRoom && CurrentRoom->physicsWorld;
+        r.secondStartY = self->y;
+    } else if (r.steps == 60) {
+        r.secondY = self->y;
+        for (int32_t i = 0; i < g_BuiltinTable.count; ++i)
+            if (std::strncmp(g_BuiltinTable.entries[i].name, "physics_", 8) == 0) ++r.physicsNames;
+        rungame::EndGame(0);
+    }
+}
+
+TEST_F(PhysicsWiring, ARestartedGameGetsAFreshWorld) {
+    g_restart = Restart{};
+    MakePhysical(AddObject("o_box", {{kEventCreate, 0, RestartCreate}, {kEventStep, 0, RestartStep}}), true, 0.5f);
+    Place(AddPhysicsRoom("rm_restart"), "o_box", 100, 20);
+
+    ASSERT_EQ(Run(), 0) << output;
+    const Restart& r = g_restart;
+    EXPECT_EQ(r.creates, 2);
+    EXPECT_TRUE(r.secondWorld);
+    EXPECT_FLOAT_EQ(r.secondStartY, 20.0f);  // placed again, not where the first game left it
+    EXPECT_GT(r.secondY, r.secondStartY);
+    EXPECT_EQ(r.physicsNames, kPhysicsBuiltinCount);
 }
 
 }  // namespace wiring_physics
