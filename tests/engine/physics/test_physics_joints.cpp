@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsServices.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace test_physics_joints {
 
@@ -649,8 +650,9 @@ TEST_F(JointTest, ForgettingAWorldLeavesOtherWorldsJoints) {
     const int32_t rev2 = Revolute(ground, b, 60, 0);
     const int32_t gear = world->CreateGearJoint(a, b, rev1, rev2, 2);
     PhysicsWorld* other = MakeWorld();
-    const int32_t kept = other->CreateDistanceJoint(Body(0, 0, b2_dynamicBody, other), Body(2, 0, b2_dynamicBody, other),
-                                                    {0, 0, 20, 0, false});
+    PhysicsObject* c = Body(0, 0, b2_dynamicBody, other);
+    PhysicsObject* d = Body(2, 0, b2_dynamicBody, other);
+    const int32_t kept = other->CreateDistanceJoint(c, d, {0, 0, 20, 0, false});
     PhysicsJoint_ForgetWorld(world, true);
     for (int32_t id : {rev1, rev2, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
     EXPECT_EQ(world->World()->GetJointCount(), 0);
@@ -658,6 +660,36 @@ TEST_F(JointTest, ForgettingAWorldLeavesOtherWorldsJoints) {
     PhysicsJoint_ForgetWorld(other, false);
     EXPECT_EQ(PhysicsJoint_Find(kept), nullptr);
     EXPECT_EQ(other->World()->GetJointCount(), 1) << "the world's own destructor takes its joints";
+}
+
+// ---- joints of instances in a room's world ----
+
+class InstanceJointTest : public physicstest::PhysicsTest {};
+
+TEST_F(InstanceJointTest, ADeletedInstancesJointIdIsNoLongerFound) {
+    CInstance* ground = Body(100, 100, physicstest::Box(1, 1, 0.0f));
+    CInstance* wheel = Body(150, 100, physicstest::Circle(0.5f));
+    CInstance* other = Body(200, 100, physicstest::Circle(0.5f));
+    ASSERT_NE(wheel->physicsObject, nullptr);
+    PhysicsWorld* world = World();
+    const PhysicsRevoluteJointArgs pin{150, 100, 0, 0, false, 0, 0, false, false};
+    const int32_t rev1 = world->CreateRevoluteJoint(ground->physicsObject, wheel->physicsObject, pin);
+    const int32_t rev2 = world->CreateRevoluteJoint(ground->physicsObject, other->physicsObject,
+                                                    {200, 100, 0, 0, false, 0, 0, false, false});
+    const int32_t gear = world->CreateGearJoint(wheel->physicsObject, other->physicsObject, rev1, rev2, 1);
+    ASSERT_GT(gear, 0);
+    Frames(2);
+    Delete(ground);  // under both joints the gear links
+    for (int32_t id : {rev1, rev2, gear}) EXPECT_EQ(PhysicsJoint_Find(id), nullptr) << id;
+    EXPECT_EQ(world->World()->GetJointCount(), 0);
+    Frames(3);
+    // Deleting the instances at either end takes the last joint with them.
+    const int32_t kept =
+        world->CreateDistanceJoint(wheel->physicsObject, other->physicsObject, {150, 100, 200, 100, false});
+    ASSERT_NE(PhysicsJoint_Find(kept), nullptr);
+    for (CInstance* instance : owned) delete instance;
+    owned.clear();
+    EXPECT_EQ(PhysicsJoint_Find(kept), nullptr);
 }
 
 }  // namespace test_physics_joints
