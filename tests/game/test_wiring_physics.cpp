@@ -173,12 +173,15 @@ TEST_F(PhysicsWiring, StartUpRegistersEveryPhysicsName) {
 // Writer-made physics rooms.
 
 // A dynamic box dropped onto a static floor: its collision events run with
-// contact points, and it comes to rest on the floor.
+// contact points and the floor as other, and it comes to rest on the floor.
+// A child that inherits the event lands too (it shares the parent's
+// category); a box of an object without collision events falls through.
 struct Fall {
     int32_t steps = 0;
-    int32_t collisions = 0;
+    int32_t collisions = 0, childCollisions = 0;
+    bool otherIsFloor = true;
     double maxPoints = 0;
-    float startY = NAN, firstStepY = NAN, endY = NAN;
+    float startY = NAN, firstStepY = NAN, endY = NAN, childEndY = NAN, ghostEndY = NAN;
     bool hadWorld = false;
 };
 Fall g_fall;
@@ -195,20 +198,33 @@ void FallStep(CInstance* self, CInstance*) {
         rungame::EndGame(0);
     }
 }
-void FallCollision(CInstance* self, CInstance*) {
-    ++g_fall.collisions;
-    g_fall.maxPoints = std::max(g_fall.maxPoints, rungame::ReadBuiltIn(self, "phy_collision_points"));
+void ChildStep(CInstance* self, CInstance*) { g_fall.childEndY = self->y; }
+void GhostStep(CInstance* self, CInstance*) { g_fall.ghostEndY = self->y; }
+void FallCollision(CInstance* self, CInstance* other) {
+    Fall& f = g_fall;
+    if (self->objectIndex == 2) {
+        ++f.collisions;
+    } else {
+        ++f.childCollisions;
+    }
+    f.otherIsFloor = f.otherIsFloor && other && other->objectIndex == 0;
+    f.maxPoints = std::max(f.maxPoints, rungame::ReadBuiltIn(self, "phy_collision_points"));
 }
 
 TEST_F(PhysicsWiring, ADynamicBoxFallsOntoAStaticFloorAndCollides) {
     g_fall = Fall{};
-    ObjectDesc& floor = MakePhysical(AddObject("o_floor"), true, 0.0f);
+    ObjectDesc& floor = MakePhysical(AddObject("o_floor"), true, 0.0f);  // object 0
     floor.shapePoints = {{0, 0}, {320, 0}, {320, 16}, {0, 16}};
-    ObjectDesc& box = MakePhysical(AddObject("o_box", {{kEventStep, 0, FallStep}}), true, 0.5f);
+    MakePhysical(AddObject("o_ghost", {{kEventStep, 0, GhostStep}}), true, 0.5f);  // object 1
+    ObjectDesc& box = MakePhysical(AddObject("o_box", {{kEventStep, 0, FallStep}}), true, 0.5f);  // object 2
     OnCollision(box, "o_floor", FallCollision);
+    ObjectDesc& child = MakePhysical(AddObject("o_child", {{kEventStep, 0, ChildStep}}), true, 0.5f);
+    child.parent = ResourceRef("o_box");
     RoomDesc& room = AddPhysicsRoom("rm_fall");
     Place(room, "o_floor", 0, 200);
     Place(room, "o_box", 100, 100);
+    Place(room, "o_child", 150, 100);
+    Place(room, "o_ghost", 200, 100);
 
     ASSERT_EQ(Run(), 0) << output;
     const Fall& f = g_fall;
@@ -217,10 +233,14 @@ TEST_F(PhysicsWiring, ADynamicBoxFallsOntoAStaticFloorAndCollides) {
     EXPECT_FLOAT_EQ(f.startY, 100.0f);
     EXPECT_GT(f.firstStepY, f.startY);  // gravity pulls it down from the first frames
     EXPECT_GT(f.collisions, 0);
+    EXPECT_GT(f.childCollisions, 0);
+    EXPECT_TRUE(f.otherIsFloor);
     EXPECT_GT(f.maxPoints, 0.0);
-    // It rests with its bottom on the floor's top (200), give or take the
+    // Both rest with their bottoms on the floor's top (200), give or take the
     // library's contact slop.
     EXPECT_NEAR(f.endY, 184.0f, 1.0f);
+    EXPECT_NEAR(f.childEndY, 184.0f, 1.0f);
+    EXPECT_GT(f.ghostEndY, 216.0f);
 }
 
 // A circle centred on its sprite binds with the offset (-8, -8); turned by
