@@ -550,7 +550,7 @@ void F_ParticleDrawExt(ScriptValue&, CInstance*, CInstance*, int, ScriptValue* a
     CSprite* sprite = PhysicsServices_Runner().FindSprite(Arg_GetInt32(args, 2));
     if (sprite != nullptr)
         world->DrawParticlesExt(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), sprite, Arg_GetInt32(args, 3),
-                                F(args, 4), F(args, 5), F(args, 6), FloatToColour(F(args, 7)), F(args, 8));
+                                F(args, 4), F(args, 5), F(args, 6) * kDegToRad, FloatToColour(F(args, 7)), F(args, 8));
 }
 
 void F_ParticleCount(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
@@ -637,14 +637,14 @@ void F_ParticleGroupGetData(ScriptValue& result, CInstance*, CInstance*, int, Sc
     }
 }
 
-// Group getters: -1 first, -1 again for an empty slot; `Read` gives the value
-// in script units.
+// Group getters: -1 first (no world); a slot out of range or empty reads 0.
+// `Read` gives the value in script units.
 template <double (*Read)(const PhysicsParticleGroup&, float scale)>
 void GroupGetter(const char* name, ScriptValue& result, ScriptValue* args) {
     result.SetReal(-1);
     PARTICLE_WORLD(name);
     const PhysicsParticleGroup* group = world->Particles().Group(Arg_GetInt32(args, 0));
-    if (group != nullptr) result.SetReal(Read(*group, world->Scale()));
+    result.SetReal(group != nullptr ? Read(*group, world->Scale()) : 0.0);
 }
 
 // Metres to pixels; a zero scale leaves the metres (no division by zero).
@@ -659,7 +659,10 @@ double GroupVelX(const PhysicsParticleGroup& g, float s) { return ToPixels(g.vx,
 double GroupVelY(const PhysicsParticleGroup& g, float s) { return ToPixels(g.vy, s); }
 double GroupX(const PhysicsParticleGroup& g, float s) { return ToPixels(g.x, s); }
 double GroupY(const PhysicsParticleGroup& g, float s) { return ToPixels(g.y, s); }
-double GroupAngle(const PhysicsParticleGroup& g, float) { return g.angle * kRadToDeg; }
+// Through the rotation's sine and cosine, so the angle reads within +-180.
+double GroupAngle(const PhysicsParticleGroup& g, float) {
+    return std::atan2(std::sin(g.angle), std::cos(g.angle)) * kRadToDeg;
+}
 double GroupAngVel(const PhysicsParticleGroup& g, float) { return g.angularVelocity * kRadToDeg; }
 double GroupFlags(const PhysicsParticleGroup& g, float) { return g.groupFlags; }
 

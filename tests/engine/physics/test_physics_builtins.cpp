@@ -580,7 +580,7 @@ TEST_F(PhysicsBuiltinsTest, ParticleRadiusIsReadAndSetInPixels) {
     builtincall::ExpectUndefined("physics_particle_set_radius", {4}, self);
     EXPECT_NEAR(World()->Particles().Radius(), 0.4f, 1e-6);
     EXPECT_NEAR(builtincall::Real("physics_particle_get_radius", {}, self), 4.0, 1e-5);
-    EXPECT_EQ(builtincall::Real("physics_particle_group_count", {0}, self), -1.0);  // no group yet
+    EXPECT_EQ(builtincall::Real("physics_particle_group_count", {0}, self), 0.0);  // no group yet
 }
 
 TEST_F(PhysicsBuiltinsTest, ParticleDataIsWrittenInPixelsAndTheResultStaysMinusOne) {
@@ -639,7 +639,10 @@ TEST_F(PhysicsBuiltinsTest, ParticleGroupsAreMadeAndReadInPixels) {
     EXPECT_NEAR(builtincall::Real("physics_particle_group_get_x", {slot}, self), group->x / World()->Scale(), 1e-3);
     EXPECT_NEAR(builtincall::Real("physics_particle_group_get_centre_y", {slot}, self),
                 group->centreY / World()->Scale(), 1e-3);
-    EXPECT_EQ(builtincall::Real("physics_particle_group_count", {slot + 1}, self), -1.0);
+    // An empty slot reads 0 for every getter.
+    for (const char* getter : {"physics_particle_group_count", "physics_particle_group_get_x",
+                               "physics_particle_group_get_angle", "physics_particle_get_group_flags"})
+        EXPECT_EQ(builtincall::Real(getter, {slot + 1}, self), 0.0) << getter;
     builtincall::ExpectUndefined("physics_particle_group_delete", {slot}, self);
     EXPECT_NE(World()->Particles().Flags(0) & kParticleZombie, 0u);
     EXPECT_EQ(LastError(), "");
