@@ -398,4 +398,22 @@ TEST_F(PhysicsWiring, ARestartedGameGetsAFreshWorld) {
     EXPECT_EQ(r.physicsNames, kPhysicsBuiltinCount);
 }
 
+// The world's step is a section of the profile, inside the motion pass.
+TEST_F(PhysicsWiring, TheProfileRecordsTheWorldStep) {
+    g_turn = Turn{};
+    MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
+    Place(AddPhysicsRoom("rm_profile"), "o_wheel", 100, 50);
+    desc.header.debugByte = 0;  // a game run for debugging keeps a profile
+    const std::string dump = dir_ + "/profile.txt";
+
+    ASSERT_EQ(Run({"-profiledump", dump}), 0) << output;
+    EXPECT_EQ(g_turn.steps, 3);
+    const std::string profile = e2e::ReadFile(dump);
+    const size_t motion = profile.find("[HandleInstanceMovement]");
+    const size_t step = profile.find("[PhysicsWorldUpdate]");
+    ASSERT_NE(motion, std::string::npos) << profile;
+    ASSERT_NE(step, std::string::npos) << profile;
+    EXPECT_LT(motion, step);
+}
+
 }  // namespace wiring_physics
