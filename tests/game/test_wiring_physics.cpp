@@ -2,8 +2,9 @@
 // questions (object names and parents, first instances, sprites, the world's
 // update speed), the physics_* names are registered, writer-made physics
 // rooms get worlds whose bodies move their instances and raise collision
-// events, a parked persistent room keeps its world still, and -debug reports
-// what the module refuses as non-fatal errors.
+// events, a parked persistent room keeps its world still, a restart starts
+// physics afresh, the step is profiled, and debug mode reports what the
+// module refuses as non-fatal errors.
 #include "tests/game/RunnerGame.h"
 
 #include <algorithm>
