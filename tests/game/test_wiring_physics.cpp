@@ -157,6 +157,22 @@ TEST_F(PhysicsWiring, TheRunnerAnswersThePhysicsModuleWhileAGameRuns) {
     EXPECT_NE(&PhysicsServices_Runner(), &Runner_PhysicsServices());
 }
 
+// Games without layers give a new world the room's speed.
+TEST_F(PhysicsWiring, AGameWithoutLayersGivesAWorldTheRoomSpeed) {
+    g_answers = Answers{};
+    desc.header.majorVersion = 1;
+    AddObject("o_parent");
+    ObjectDesc& child = AddObject("o_child", {{kEventCreate, 0, AskTheRunner}});
+    child.parent = ResourceRef("o_parent");
+    RoomDesc& room = AddRoom("rm_plain");
+    room.speed = 20;
+    Place(room, "o_child", 10, 10);
+
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_TRUE(g_answers.installed);
+    EXPECT_EQ(g_answers.speed, 20);
+}
+
 TEST_F(PhysicsWiring, StartUpRegistersEveryPhysicsName) {
     g_answers = Answers{};
     AddObject("o_parent");
