@@ -25,12 +25,13 @@ namespace wiring_physics {
 
 constexpr int32_t kEventCollisionType = 4;
 
-enum Ref { kGameSetSpeed, kRoomGotoNext, kRoomGotoPrevious, kGameRestart, kRefCount };
+enum Ref { kGameSetSpeed, kRoomGotoNext, kRoomGotoPrevious, kGameRestart, kWorldGravity, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"game_set_speed", -7},
     {"room_goto_next", -7},
     {"room_goto_previous", -7},
     {"game_restart", -7},
+    {"physics_world_gravity", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -351,8 +352,17 @@ TEST_F(PhysicsWiring, AParkedPersistentRoomKeepsItsWorldStill) {
 }
 
 // What the module refuses reaches the game as a non-fatal error in debug
-// mode only: here a room whose gravity is not a number. Debug mode comes from
-// options.ini, since -debug after the game's file counts for nothing.
+// mode only: a room whose gravity is not a number, at load, and the same
+// gravity from a script. Debug mode comes from options.ini, since -debug
+// after the game's file counts for nothing.
+void BadGravityCreate(CInstance* self, CInstance*) { Call(kWorldGravity, self, {std::nan(""), 0}); }
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
     const char* kRefused = "physics world gravity must be finite";
     for (const bool debug : {false, true}) {
@@ -361,12 +371,14 @@ TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
         if (debug) WriteGameFile("options.ini", "[DEFAULT]\nDebug=1\n");
         g_turn = Turn{};
         MakePhysical(AddObject("o_wheel", {{kEventCreate, 0, TurnCreate}, {kEventStep, 0, TurnStep}}), false, 0.0f);
+        AddObject("o_script", {{kEventCreate, 0, BadGravityCreate}});
         RoomDesc& room = AddPhysicsRoom("rm_nan");
         room.gravityY = std::nanf("");
         Place(room, "o_wheel", 100, 50);
+        Place(room, "o_script", 0, 0);
         // Non-fatal: the game runs its frames and ends normally.
         EXPECT_EQ(Run(), 0) << output;
-        EXPECT_EQ(output.find(kRefused) != std::string::npos, debug) << output;
+        EXPECT_EQ(Occurrences(output, kRefused), debug ? 2u : 0u) << output;
         EXPECT_EQ(g_turn.steps, 3);
     }
 }
