@@ -133,6 +133,7 @@ void PhysicsObject::SetDensity(int32_t id, float density) {
         return Refuse(L"physics: that density leaves the body without rotational inertia");
     f->SetDensity(density);
     m_body->ResetMassData();
+    PhysicsJoint_RefreshSprings(m_body);
 }
 
 void PhysicsObject::SetFriction(int32_t id, float friction) {
@@ -248,4 +249,5 @@ void PhysicsObject::SetMassData(float mass, float centreX, float centreY, float 
         data.I = 0.0f;
     }
     m_body->SetMassData(&data);
+    PhysicsJoint_RefreshSprings(m_body);
 }

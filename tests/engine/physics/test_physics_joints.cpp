@@ -364,6 +364,12 @@ TEST_F(JointTest, SpringsAreKeptAsFrequencyAndConvertedForTheBodies) {
     b2LinearStiffness(stiffness, damping, 4.0f, 0.5f, a->Body(), b->Body());
     EXPECT_FLOAT_EQ(w->GetStiffness(), stiffness);
     PhysicsJoint_RefreshSprings(nullptr);
+    // The physics object's own mass setter refreshes them too.
+    const float beforeSet = static_cast<b2WeldJoint*>(weld->joint)->GetStiffness();
+    b->SetMassData(mass.mass * 3.0f, 0.0f, 0.0f, mass.I * 3.0f);
+    b2AngularStiffness(stiffness, damping, 2.0f, 0.25f, a->Body(), b->Body());
+    EXPECT_NE(stiffness, beforeSet);
+    EXPECT_FLOAT_EQ(static_cast<b2WeldJoint*>(weld->joint)->GetStiffness(), stiffness);
 
     // A distance spring needs room between its limits to act.
     PhysicsJoint* distance = PhysicsJoint_Find(world->CreateDistanceJoint(a, b, {0, 0, 30, 0, false}));
