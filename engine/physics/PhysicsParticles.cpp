@@ -29,6 +29,7 @@ constexpr float kViscousStrength = 0.25f;
 constexpr float kTensileStrength = 0.01f;
 constexpr float kSolidStiffness = 0.25f;
 constexpr float kFrictionGain = 4.0f;
+constexpr double kMaxGroupCells = 4194304.0;
 constexpr float kCellLimit = 1.0e9f;  // keeps cell coordinates inside int32
 
 template <class T>
@@ -298,8 +299,9 @@ int32_t PhysicsParticleSystem::EndGroup() {
     }
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return -1;
     const float stride = 2.0f * m_radius;
-    // A shape many million particles wide is refused rather than filled.
-    if ((maxX - minX) / stride > 65536.0f || (maxY - minY) / stride > 65536.0f) return -1;
+    // A shape of many millions of grid points is refused rather than filled.
+    const double cells = (double(maxX - minX) / stride + 1.0) * (double(maxY - minY) / stride + 1.0);
+    if (!(cells <= double(kMaxGroupCells))) return -1;
 
     const float c = std::cos(d.angle), s = std::sin(d.angle);
     const int32_t first = m_count;

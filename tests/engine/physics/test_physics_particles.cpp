@@ -257,6 +257,13 @@ TEST_F(ParticlesTest, PolygonTakesEightPointsAndNeedsThree) {
     EXPECT_EQ(p.GroupDef().pointCount, 8);
 }
 
+TEST_F(ParticlesTest, GroupOfMillionsOfGridPointsIsRefused) {
+    p.SetRadius(0.001f);
+    EXPECT_EQ(BoxGroup(0, 0, 10.0f, 10.0f), -1);  // 10,000 x 10,000 points
+    EXPECT_EQ(p.Count(), 0);
+    EXPECT_EQ(p.SlotCount(), 0);
+}
+
 TEST_F(ParticlesTest, DeletedGroupFreesItsSlotForTheNextGroup) {
     p.SetRadius(0.5f);
     ASSERT_EQ(BoxGroup(0, 0, 1, 1), 0);
