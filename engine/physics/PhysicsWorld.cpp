@@ -29,6 +29,13 @@ bool Finite(float v) { return std::isfinite(v); }
 // non-finite positions.
 bool ScaleUsable(float scale) { return scale > 0.0f && std::isfinite(scale); }
 
+// The object on the other side of a pair that names `object`, else -1.
+int32_t PartnerIn(const CollisionPair& pair, int32_t object) {
+    if (pair.objectA == object) return pair.objectB;
+    if (pair.objectB == object) return pair.objectA;
+    return -1;
+}
+
 int32_t PairsNaming(const CollisionPair* pairs, int32_t count, int32_t object) {
     int32_t n = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -138,14 +145,8 @@ int32_t PhysicsWorld::AssignCategory(int32_t objectIndex) {
     const int32_t pairCount = pairs ? CollisionPairs_Count() : 0;
 
     int32_t partnerCount = 0;
-    for (int32_t i = 0; i < pairCount; ++i) {
-        int32_t partner = -1;
-        if (pairs[i].objectA == objectIndex)
-            partner = pairs[i].objectB;
-        else if (pairs[i].objectB == objectIndex)
-            partner = pairs[i].objectA;
-        if (partner != -1) ++partnerCount;
-    }
+    for (int32_t i = 0; i < pairCount; ++i)
+        if (PartnerIn(pairs[i], objectIndex) != -1) ++partnerCount;
     if (partnerCount == 0) return -1;
 
     // Parents with as many pairings as the object stand for it, so a family
@@ -178,11 +179,7 @@ int32_t PhysicsWorld::AssignCategory(int32_t objectIndex) {
 
     PhysicsCategory& own = m_categories[slot];
     for (int32_t i = 0; i < pairCount; ++i) {
-        int32_t partner = -1;
-        if (pairs[i].objectA == objectIndex)
-            partner = pairs[i].objectB;
-        else if (pairs[i].objectB == objectIndex)
-            partner = pairs[i].objectA;
+        const int32_t partner = PartnerIn(pairs[i], objectIndex);
         if (partner == -1) continue;
         for (PhysicsCategory& other : m_categories) {
             if (other.key != partner) continue;
