@@ -287,7 +287,8 @@ TEST_F(GameData, ObjectsKeepTheirFixedIndices) {
     // from its parent.
     std::vector<std::string> persistent = g_seen.persistentObjects;
     std::sort(persistent.begin(), persistent.end());
-    EXPECT_EQ(persistent, (std::vector<std::string>{"o_GamepadController", "o_MainController", "o_music", "o_vibration"}));
+    EXPECT_EQ(persistent,
+              (std::vector<std::string>{"o_GamepadController", "o_MainController", "o_music", "o_vibration"}));
     EXPECT_EQ(g_seen.controllerParent, "o_Delta");
 }
 

@@ -198,7 +198,8 @@ bool CheckParents(Reader& rd, const ManifestTable& t, const std::map<std::string
         }
         if (cur >= 0 && mark[size_t(cur)] == 1) {
             std::string loop = t.Cell(size_t(cur), "name");
-            for (int64_t k = parent[size_t(cur)]; k != cur; k = parent[size_t(k)]) loop += " -> " + t.Cell(size_t(k), "name");
+            for (int64_t k = parent[size_t(cur)]; k != cur; k = parent[size_t(k)])
+                loop += " -> " + t.Cell(size_t(k), "name");
             return rd.Fail(t, size_t(cur), "the parents lead back to the object: " + loop + " -> " +
                                                t.Cell(size_t(cur), "name"));
         }
