@@ -1,10 +1,12 @@
 // The game's generated data file (game/manifest through tools/gamedata) loads
 // through the real start-up: the resource tables hold every index the code
 // uses, names the code looks up by text resolve, room 0 starts with its
-// controller, view and background layer, and sprites keep the manifest's
-// masks and per-game-frame playback.
+// controller, view and background layer, sprites keep the manifest's masks
+// and per-game-frame playback, and objects keep the parents that give them
+// the events they lack.
 #include "tests/game/RunnerGame.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/SpriteTable.h"
+#include "engine/runner/StepPasses.h"
 #include "engine/sound/AudioMain.h"
 #include "game/RunnerProgram.h"
 
@@ -41,6 +44,16 @@ struct Seen {
     std::string selfObject;
     std::vector<std::string> persistentObjects;  // names of the objects marked persistent
     std::string controllerParent;
+    std::vector<std::string> parents;       // one per g_parentLookups entry: the parent's name, "-" none, "?" no object
+    std::vector<std::string> bossChildren;  // the objects whose parent is o_Boss, in index order
+    std::vector<std::string> loops;         // objects whose parent chain does not end
+    // Where o_MainController's and o_Player's End Step come from, which they do not define.
+    struct Inherited {
+        bool own = true;
+        int32_t code = -2, definingObject = -2;
+    };
+    Inherited controllerEndStep, playerEndStep;
+    int32_t deltaEndStepCode = -3, deltaIndex = -3;
     int32_t mudPuddleSprite = -2;  // o_mud_puddle's own sprite
     int32_t objects = 0, sprites = 0, sounds = 0;
     std::vector<std::pair<std::string, double>> assets;  // name, asset_get_index's value (-1: none)
@@ -68,6 +81,7 @@ struct Seen {
 Seen g_seen;
 std::vector<std::string> g_lookups;
 std::vector<std::string> g_spriteLookups;
+std::vector<std::string> g_parentLookups;
 // Set: the probe ends the game with the number of the game's shaders that did not build (10 more when
 // there are not three).
 bool g_checkShaders = false;
@@ -95,6 +109,34 @@ void Probe(CInstance* self, CInstance*) {
         if (def && g_seen.selfObject == def->Name() && def->parent) g_seen.controllerParent = def->parent->Name();
         if (def && std::string(def->Name()) == "o_mud_puddle") g_seen.mudPuddleSprite = def->spriteIndex;
     }
+    for (const std::string& name : g_parentLookups) {
+        const ObjectDef* def = Object_Get(Object_FindIndex(name.c_str()));
+        g_seen.parents.push_back(!def ? "?" : def->parent ? def->parent->Name() : "-");
+    }
+    for (int32_t i = 0; i < g_seen.objects; ++i) {
+        const ObjectDef* def = Object_Get(i);
+        if (!def) continue;
+        if (def->parent && std::string(def->parent->Name()) == "o_Boss") g_seen.bossChildren.emplace_back(def->Name());
+        int32_t steps = 0;
+        for (const ObjectDef* up = def->parent; up && steps <= g_seen.objects; up = up->parent) ++steps;
+        if (steps > g_seen.objects) g_seen.loops.emplace_back(def->Name());
+    }
+    auto endStepOf = [](const char* name) {
+        Seen::Inherited seen;
+        if (const ObjectDef* def = Object_Get(Object_FindIndex(name))) {
+            seen.own = def->FindOwnEvent(kEventStep, kStepEnd) != nullptr;
+            if (const ObjectEvent* e = def->FindEvent(kEventStep, kStepEnd)) {
+                seen.code = e->codeIndex;
+                seen.definingObject = e->definingObject;
+            }
+        }
+        return seen;
+    };
+    g_seen.controllerEndStep = endStepOf("o_MainController");
+    g_seen.playerEndStep = endStepOf("o_Player");
+    g_seen.deltaIndex = Object_FindIndex("o_Delta");
+    if (const ObjectDef* delta = Object_Get(g_seen.deltaIndex))
+        if (const ObjectEvent* e = delta->FindOwnEvent(kEventStep, kStepEnd)) g_seen.deltaEndStepCode = e->codeIndex;
     g_seen.sprites = Sprite_Count();
     g_seen.sounds = Audio_SoundCount();
     for (const std::string& name : g_lookups) g_seen.assets.emplace_back(name, LookUp(name));
@@ -230,14 +272,92 @@ TEST_F(GameData, ObjectsKeepTheirFixedIndices) {
         {"o_Delta", 867},       {"o_Daily", 869},    {"o_SwitchLeaderboardWait", 870},
         {"o_driedoutlake_wall_00", 160}, {"o_driedoutlake_wall_13", 173}, {"o_shop_penguin", 345},
         {"o_shop_eagle", 356},  {"o_swamp_boss_body_part", 673},
+        // The area catalogues number every piece, the ones in the middle of a range too.
+        {"o_swamp_solid_rock_00", 0}, {"o_swamp_wall_07", 12}, {"o_swamp_big_4x4_00", 42},
+        {"o_graveyard_wall_06", 61}, {"o_redforest_wall_bush_02", 129}, {"o_dungeon_wall_05", 216},
+        {"o_dungeon_big_3x2_01", 255}, {"o_rift_wall_00", 268}, {"o_rift_big_2x2_03", 300},
+        {"o_rift_portal", 322}, {"o_shop_wall_00", 323}, {"o_bullet_crystal", 448},
+        {"o_dungeon_boss", 711}, {"o_gift_chest", 792}, {"o_unlock_lock_text", 824},
     };
     g_lookups.clear();
     for (const auto& f : fixed) g_lookups.push_back(f.first);
     ASSERT_EQ(RunGenerated(), 0);
     for (const auto& [name, index] : fixed) EXPECT_EQ(Found(name), index) << name;
-    // The controller is the game's one persistent object; it takes delta time from its parent.
-    EXPECT_EQ(g_seen.persistentObjects, std::vector<std::string>{"o_MainController"});
+    // The controller and the services that outlive a level's sweep persist; the controller takes delta time
+    // from its parent.
+    std::vector<std::string> persistent = g_seen.persistentObjects;
+    std::sort(persistent.begin(), persistent.end());
+    EXPECT_EQ(persistent,
+              (std::vector<std::string>{"o_GamepadController", "o_MainController", "o_music", "o_vibration"}));
     EXPECT_EQ(g_seen.controllerParent, "o_Delta");
+}
+
+// Parents the game's code relies on: the delta-time base gives timers, animation and the pause protocol; the
+// level's walls answer as o_LevelObject, breakables as o_Destruct, the area bosses as o_Boss.
+TEST_F(GameData, ObjectsKeepTheParentsTheGameReliesOn) {
+    const std::vector<std::pair<std::string, std::string>> links = {
+        {"o_Delta", "-"},
+        {"o_MainController", "o_Delta"},
+        {"o_MainMenuGenerator", "o_Delta"},
+        {"o_Player", "o_Delta"},
+        {"o_Enemy", "o_Delta"},
+        {"o_EnemyStatic", "o_Delta"},
+        {"o_Boss", "o_Delta"},
+        {"o_end_credits", "o_Delta"},
+        {"o_tutorial_eagle_speak", "o_Delta"},
+        {"o_smoke_small", "o_Delta"},
+        {"o_bullet_crystal", "o_Delta"},
+        {"o_turnip_bullet_wall", "o_Delta"},
+        {"o_swamp_boss", "o_Boss"},
+        {"o_graveyard_boss", "o_Boss"},
+        {"o_redforest_boss", "o_Boss"},
+        {"o_driedoutlake_boss", "o_Boss"},
+        {"o_dungeon_boss", "o_Boss"},
+        {"o_evil_teal", "o_Boss"},
+        {"o_LevelObject", "-"},
+        {"o_LevelObject_Anim", "o_LevelObject"},
+        {"o_Destruct", "o_LevelObject_Anim"},
+        {"o_door", "o_LevelObject_Anim"},
+        {"o_swamp_wall_00", "o_LevelObject"},
+        {"o_rift_wall_07", "o_LevelObject"},
+        {"o_dungeon_big_3x2_01", "o_LevelObject"},
+        {"o_graveyard_statue_00", "o_LevelObject"},
+        {"o_swamp_big_2x2_02", "o_LevelObject_Anim"},
+        {"o_swamp_roots", "o_Destruct"},
+        {"o_graveyard_bush_00", "o_Destruct"},
+        {"o_redforest_plant", "o_Destruct"},
+        {"o_driedoutlake_plant", "o_Destruct"},
+        {"o_dungeon_wood", "o_Destruct"},
+        {"o_rift_bush", "o_Destruct"},
+        // Companions of a boss are not of its family: a read through o_Boss takes the first boss instance.
+        {"o_redforest_boss_shadow", "-"},
+        {"o_evil_teal_shadow", "-"},
+    };
+    g_lookups.clear();
+    g_parentLookups.clear();
+    for (const auto& link : links) g_parentLookups.push_back(link.first);
+    ASSERT_EQ(RunGenerated(), 0);
+    ASSERT_EQ(g_seen.parents.size(), links.size());
+    for (size_t i = 0; i < links.size(); ++i) EXPECT_EQ(g_seen.parents[i], links[i].second) << links[i].first;
+    std::vector<std::string> bosses = g_seen.bossChildren;
+    std::sort(bosses.begin(), bosses.end());
+    EXPECT_EQ(bosses, (std::vector<std::string>{"o_driedoutlake_boss", "o_dungeon_boss", "o_evil_teal",
+                                                "o_graveyard_boss", "o_redforest_boss", "o_swamp_boss"}));
+    EXPECT_TRUE(g_seen.loops.empty()) << (g_seen.loops.empty() ? "" : g_seen.loops.front());
+    g_parentLookups.clear();
+}
+
+// An object receives the events of its parent that it does not define: the controller's and the player's End
+// Step is o_Delta's row.
+TEST_F(GameData, AnEventAnObjectLacksComesFromItsParentsRow) {
+    g_lookups.clear();
+    ASSERT_EQ(RunGenerated(), 0);
+    ASSERT_GE(g_seen.deltaEndStepCode, kScriptRows) << "o_Delta defines its End Step";
+    for (const Seen::Inherited* seen : {&g_seen.controllerEndStep, &g_seen.playerEndStep}) {
+        EXPECT_FALSE(seen->own);
+        EXPECT_EQ(seen->code, g_seen.deltaEndStepCode);
+        EXPECT_EQ(seen->definingObject, g_seen.deltaIndex);
+    }
 }
 
 // Names the code builds from a stem and looks up by text.

@@ -118,6 +118,12 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
         {"objects.tsv", "index\tname\n1\to_gap\n", "objects.tsv: row 1: object indices must run"},
         {"objects.tsv", "index\tname\tvisible\n0\to_a\t2\n", "visible \"2\" is not a number from 0 to 1"},
         {"objects.tsv", "index\tname\n0\to_a\n1\to_a\n", "row 2: empty or repeated name"},
+        {"objects.tsv", "index\tname\tparent\n0\to_a\to_nobody\n", "row 1: parent \"o_nobody\" is not an object"},
+        {"objects.tsv", "index\tname\tparent\n0\to_a\t-\n1\to_b\t7\n", "row 2: parent 7 is not an object index"},
+        {"objects.tsv", "index\tname\tparent\n0\to_a\to_a\n", "row 1: the parents lead back to the object: o_a -> o_a"},
+        // A loop of three below an object that leads into it: the loop is named from where it closes.
+        {"objects.tsv", "index\tname\tparent\n0\to_top\to_b\n1\to_a\to_c\n2\to_b\to_a\n3\to_c\t2\n",
+         "row 3: the parents lead back to the object: o_b -> o_a -> o_c -> o_b"},
         {"sprites.tsv", spritesHead + "0\ts\t8\t8\t1\t0\t0\t0\t0\t7\t7\trect\tdragon\n",
          "unknown art kind \"dragon\""},
         {"sprites.tsv", spritesHead + "0\ts\t8\t8\t1\t0\t0\t0\t0\t7\t7\toval\thero\n",

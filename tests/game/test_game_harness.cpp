@@ -1,9 +1,11 @@
 // The game harness on small writer-made games: frames step on its clock,
 // scripted input reaches the frames it was given for, the test acts between
 // frames (creating an instance, calling a script by index), sound plays are
-// recorded, and stopping runs the Game End event.
+// recorded, and stopping runs the Game End event. On the generated game, an
+// event an object lacks runs its parent's row.
 #include "tests/game/GameHarness.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -272,6 +274,46 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
               "player object 432 created 1\n"
               "state script 0\n"
               "frames 4\n")
+        << harness.output;
+}
+
+// The End Steps the stand-ins ran, "<base> <object>" once each.
+std::vector<std::string> g_endSteps;
+template <char Base>
+void EndStepStandIn(CInstance* self, CInstance*) {
+    const char* name = Object_GetName(self->objectIndex);
+    const std::string line = std::string(Base == 'd' ? "o_Delta" : "o_LevelObject_Anim") + " ran for " +
+                             (name ? name : "?");
+    if (std::find(g_endSteps.begin(), g_endSteps.end(), line) == g_endSteps.end()) g_endSteps.push_back(line);
+}
+
+// Objects define no End Step of their own: the one their parents define runs for them, one level up (the
+// controller, the player, a door) or two (breakable roots, through o_Destruct).
+TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
+    GameHarness harness;
+    harness.UseTable(Game_FillLink);
+    const int32_t deltaEndStep = RowNamed(harness, "tsl_Object_o_Delta_Step_2");
+    const int32_t animEndStep = RowNamed(harness, "tsl_Object_o_LevelObject_Anim_Step_2");
+    ASSERT_GE(deltaEndStep, 0);
+    ASSERT_GE(animEndStep, 0);
+    harness.BindEvent(deltaEndStep, EndStepStandIn<'d'>);
+    harness.BindEvent(animEndStep, EndStepStandIn<'a'>);
+    g_endSteps.clear();
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 2)
+            for (const char* name : {"o_Player", "o_door", "o_swamp_roots"})
+                if (!Command_CreateInstance(Object_FindIndex(name), 64, 64)) harness.Report(std::string("no ") + name);
+        if (frame != 4) return;
+        std::vector<std::string> lines = g_endSteps;
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines) harness.Report(line);
+    };
+    EXPECT_EQ(harness.RunInChild(GeneratedDataFile(), 4), 0) << harness.output;
+    EXPECT_EQ(harness.report,
+              "o_Delta ran for o_MainController\n"
+              "o_Delta ran for o_Player\n"
+              "o_LevelObject_Anim ran for o_door\n"
+              "o_LevelObject_Anim ran for o_swamp_roots\n")
         << harness.output;
 }
 

@@ -167,6 +167,47 @@ int32_t EventType(const std::string& name) {
     return it == kTypes.end() ? -1 : it->second;
 }
 
+// Every parent names an object of the table (by name or by its index), and
+// walking up from any object ends: an object receives the events its parents
+// define, so a loop would leave no first parent to take them from.
+bool CheckParents(Reader& rd, const ManifestTable& t, const std::map<std::string, size_t>& byName) {
+    const size_t n = t.rows.size();
+    std::vector<int64_t> parent(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& cell = t.Cell(i, "parent");
+        if (cell.empty() || cell == "-") continue;
+        if (AllDigits(cell)) {
+            parent[i] = std::atoll(cell.c_str());
+            if (cell.size() > 7 || parent[i] >= int64_t(n))
+                return rd.Fail(t, i, "parent " + cell + " is not an object index of the table");
+        } else {
+            auto it = byName.find(cell);
+            if (it == byName.end()) return rd.Fail(t, i, "parent \"" + cell + "\" is not an object of the table");
+            parent[i] = int64_t(it->second);
+        }
+    }
+    // 0: not visited, 1: on the current walk, 2: its chain is known to end.
+    std::vector<uint8_t> mark(n, 0);
+    for (size_t start = 0; start < n; ++start) {
+        std::vector<size_t> path;
+        int64_t cur = int64_t(start);
+        while (cur >= 0 && mark[size_t(cur)] == 0) {
+            mark[size_t(cur)] = 1;
+            path.push_back(size_t(cur));
+            cur = parent[size_t(cur)];
+        }
+        if (cur >= 0 && mark[size_t(cur)] == 1) {
+            std::string loop = t.Cell(size_t(cur), "name");
+            for (int64_t k = parent[size_t(cur)]; k != cur; k = parent[size_t(k)])
+                loop += " -> " + t.Cell(size_t(k), "name");
+            return rd.Fail(t, size_t(cur), "the parents lead back to the object: " + loop + " -> " +
+                                               t.Cell(size_t(cur), "name"));
+        }
+        for (size_t k : path) mark[k] = 2;
+    }
+    return true;
+}
+
 bool ReadObjects(Reader& rd, const std::string& dir, ResourceSections* s) {
     ManifestTable t, events;
     if (!Manifest_Read(dir + "/objects.tsv", false, &t, rd.error)) return rd.ok = false;
@@ -188,6 +229,7 @@ bool ReadObjects(Reader& rd, const std::string& dir, ResourceSections* s) {
         if (!rd.ok) return false;
         s->objects.push_back(std::move(o));
     }
+    if (!CheckParents(rd, t, byName)) return false;
     for (size_t i = 0; i < events.rows.size(); ++i) {
         const int64_t row = rd.Num(events, i, "row", 0, 1 << 24);
         const int64_t number = rd.Num(events, i, "number", 0, 1 << 24);
