@@ -4,10 +4,13 @@
 #pragma once
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace displaytest {
 
@@ -16,12 +19,38 @@ inline bool RequireGL() {
     return v && *v && std::strcmp(v, "0") != 0;
 }
 
+// Sanitizer runs keep the GL libraries and the software rasterizer's driver
+// loaded for the whole process. Closing the window system unloads them, and
+// then the leak checker can no longer name the driver's lifetime blocks by
+// module (so their suppressions miss), and it reads the unloaded GL
+// dispatch's thread-local block through stale bookkeeping and crashes.
+inline void KeepDisplayDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    dlopen("libGL.so.1", RTLD_LAZY | RTLD_NODELETE);
+    dlopen("libGLX_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
+    std::string dirs;
+    if (const char* env = std::getenv("LIBGL_DRIVERS_PATH")) dirs = std::string(env) + ":";
+    dirs += "/usr/lib/x86_64-linux-gnu/dri:/usr/lib64/dri:/usr/lib/dri";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string path = dirs.substr(start, end - start) + "/swrast_dri.so";
+        if (dlopen(path.c_str(), RTLD_LAZY | RTLD_NODELETE)) return;
+        start = end + 1;
+    }
+#endif
+}
+
 // Takes one reference to the video subsystem on a real window system. With
 // many test programs starting at once, SDL now and then fails to reach the
 // display server (the connection is refused, or it falls back to an
 // offscreen driver without cursors, modes or GL): such a start is retried
 // for about a second. False with SDL's error set when it never succeeds.
 inline bool InitWindowSystem() {
+    KeepDisplayDriverLoaded();
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (attempt > 0) SDL_Delay(50);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
