@@ -26,5 +26,7 @@ int32_t Effect_Lifetime(float n, float e);
 int32_t Effect_BelowSystem();
 int32_t Effect_AboveSystem();
 int32_t Effect_PresetType(int32_t i);  // 0..34 in creation order
-// Forgets the systems and types (after the tables were emptied).
+// Forgets the preset types (the type table was emptied).
+void Effect_ForgetTypes();
+// Forgets the systems and the types (shut-down).
 void Effect_Reset();
