@@ -45,9 +45,10 @@ const char* const kShapeNames[kParticleShapeCount] = {
 };
 
 int32_t g_textures[kTextureCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-// What each slot held when made: a slot the texture table freed (and maybe
-// handed out again) since is not ours to free.
+// What each slot held when made, and the image it was made from: a slot the
+// texture table freed (and maybe handed out again) since is not ours to free.
 GPUTexture* g_handles[kTextureCount] = {};
+const uint8_t* g_sources[kTextureCount] = {};
 TexturePageEntry* g_embedded[kParticleShapeCount] = {};
 
 // The wiggle phase of a particle: a triangle wave over 16 steps between -1 and 1.
@@ -175,7 +176,7 @@ GPUTexture* ShapeHandle(int32_t index) {
     const int32_t slot = g_textures[index];
     if (slot < 0) return nullptr;
     GPUTexture* handle = Texture_GetHandle(slot);
-    return handle == g_handles[index] ? handle : nullptr;
+    return handle && handle == g_handles[index] && handle->source == g_sources[index] ? handle : nullptr;
 }
 
 }  // namespace
@@ -187,7 +188,10 @@ void Particle_CreateShapeTextures() {
     Particle_DeleteShapeTextures();
     for (int32_t i = 0; i < kParticleShapeCount; ++i) g_textures[i] = Texture_CreateFromBuiltinImage(i + 1);
     g_textures[kParticleWhiteTexture] = Texture_CreateFromImageData(kWhiteBlock.data(), kWhiteBlock.size(), false);
-    for (int32_t i = 0; i < kTextureCount; ++i) g_handles[i] = g_textures[i] >= 0 ? Texture_GetHandle(g_textures[i]) : nullptr;
+    for (int32_t i = 0; i < kTextureCount; ++i) {
+        g_handles[i] = g_textures[i] >= 0 ? Texture_GetHandle(g_textures[i]) : nullptr;
+        g_sources[i] = g_handles[i] ? g_handles[i]->source : nullptr;
+    }
 }
 
 void Particle_DeleteShapeTextures() {
@@ -195,6 +199,7 @@ void Particle_DeleteShapeTextures() {
         if (ShapeHandle(i)) Texture_Free(g_textures[i]);
         g_textures[i] = -1;
         g_handles[i] = nullptr;
+        g_sources[i] = nullptr;
     }
 }
 
