@@ -37,8 +37,10 @@ ParticleElement* OwnElement(int32_t system, const ParticleSystem* s, RoomLayer**
     return pe;
 }
 
+// A dynamic layer left empty goes, as one an instance leaves does: a system
+// moved to a new depth every step must not pile up layers.
 void DeleteOwnElement(int32_t system, ParticleSystem* s) {
-    if (ParticleElement* e = OwnElement(system, s, nullptr)) Room_DeleteElement(CurrentRoom, e->id, false, false);
+    if (ParticleElement* e = OwnElement(system, s, nullptr)) Room_DeleteElement(CurrentRoom, e->id, true, false);
     s->layerElement = -1;
 }
 
@@ -80,7 +82,7 @@ void ParticleLayer_Attach(int32_t system, int32_t element, int32_t layerId, bool
     RoomLayer* layer = nullptr;
     LayerElement* e = Room_FindElementById(CurrentRoom, element, &layer);
     if (!s) {
-        if (e) Room_DeleteElement(CurrentRoom, element, false, false);
+        if (e) Room_DeleteElement(CurrentRoom, element, true, false);
         return;
     }
     if (e && e->kind == kLayerElementParticleSystem) static_cast<ParticleElement*>(e)->systemId = system;
@@ -150,7 +152,7 @@ void ParticleSystem_BeforeRoomChange() {
         // A layer made for a depth is found again by depth, so only real names count.
         char* name = nullptr;
         if (layer && layer->name && layer->name[0] && !layer->dynamic) name = String_Duplicate(layer->name);
-        if (e) Room_DeleteElement(CurrentRoom, e->id, false, false);
+        if (e) Room_DeleteElement(CurrentRoom, e->id, true, false);
         s->layerElement = -1;
         if (s->destroyAtRoomChange) {
             MM_FREE(name);

@@ -128,6 +128,14 @@ TEST_F(ParticleLayersTest, ClearingTakesTheSystemOffItsLayerAndADepthPutsItBack)
     ParticleSystem_ApplyDepthMoves();
     EXPECT_EQ(LayerOf(system)->depth, -12);
     EXPECT_EQ(ParticleElementCount(room), 1);
+    // The depth layer left empty goes; the named one it came from stays.
+    EXPECT_EQ(Layer_FindAtDepth(room, 40, true), nullptr);
+    EXPECT_EQ(Room_FindLayerById(room, effects->id), effects);
+    for (int32_t step = 0; step < 100; ++step) {
+        ParticleSystem_SetDepth(system, float(step));
+        ParticleSystem_ApplyDepthMoves();
+    }
+    EXPECT_EQ(room->layers.count, 2) << "a system moved every step piles up no layers";
 }
 
 TEST_F(ParticleLayersTest, SetLayerMovesTheElementAndTheDepthOrFallsBackToTheDepth) {
