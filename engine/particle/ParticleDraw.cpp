@@ -11,7 +11,6 @@
 #include "engine/graphics/QuadWriters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
-#include "engine/graphics/Transform.h"
 #include "engine/sprite/Sprite.h"
 
 namespace {
@@ -63,43 +62,28 @@ inline uint32_t VertexColour(uint32_t colour, float alpha) {
     return (colour & 0xFFFFFFu) | byte << 24;
 }
 
-inline void Put(BatchVertex& v, float x, float y, float z, float u, float tv, uint32_t colour) {
-    v.u = u;
-    v.v = tv;
-    v.colour = colour;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-}
-
-// A built-in shape: two triangles centred on the truncated position.
-void WriteShapeQuad(GPUTexture* texture, float x, float y, float hx, float hy, float angleDegrees, uint32_t colour,
-                    float z) {
-    auto* v = static_cast<BatchVertex*>(Batch_AllocVertices(kPrim_TriangleList, texture, kVertexFormat_Batch, 6));
-    if (!v) return;
+// A built-in shape: two triangles round the truncated position.
+void WriteShapeQuad(GPUTexture* texture, float x, float y, float hx, float hy, float angleDegrees, uint32_t colour) {
+    static constexpr float kWholeTexture[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const float cx = std::trunc(x), cy = std::trunc(y);
-    float px[4], py[4];
+    float corners[8];  // top-left, top-right, bottom-right, bottom-left
     if (std::fabs(angleDegrees) >= kTurnThresholdDegrees) {
         const float a = angleDegrees * kDegreesToRadians;
         const float cs = std::cos(a), sn = std::sin(a);
         const float dx[4] = {-hx, hx, hx, -hx};
         const float dy[4] = {-hy, -hy, hy, hy};
         for (int32_t i = 0; i < 4; ++i) {
-            px[i] = cx + dx[i] * cs + dy[i] * sn;
-            py[i] = cy - dx[i] * sn + dy[i] * cs;
+            corners[2 * i] = cx + dx[i] * cs + dy[i] * sn;
+            corners[2 * i + 1] = cy - dx[i] * sn + dy[i] * cs;
         }
     } else {
-        px[0] = px[3] = cx - hx;
-        px[1] = px[2] = cx + hx;
-        py[0] = py[1] = cy - hy;
-        py[2] = py[3] = cy + hy;
+        corners[0] = corners[6] = cx - hx;
+        corners[2] = corners[4] = cx + hx;
+        corners[1] = corners[3] = cy - hy;
+        corners[5] = corners[7] = cy + hy;
     }
-    Put(v[0], px[0], py[0], z, 0.0f, 0.0f, colour);
-    Put(v[1], px[1], py[1], z, 1.0f, 0.0f, colour);
-    Put(v[2], px[2], py[2], z, 1.0f, 1.0f, colour);
-    Put(v[3], px[2], py[2], z, 1.0f, 1.0f, colour);
-    Put(v[4], px[3], py[3], z, 0.0f, 1.0f, colour);
-    Put(v[5], px[0], py[0], z, 0.0f, 0.0f, colour);
+    const uint32_t colours[4] = {colour, colour, colour, colour};
+    Graphics_WriteQuad4(texture, corners, kWholeTexture, colours);
 }
 
 // The sprite frame a particle shows; a stretched animation over a lifetime
@@ -119,7 +103,6 @@ inline float SpriteFrame(const ParticleType& t, const Particle& p, int32_t frame
 struct DrawContext {
     const ParticleSystem* system;
     GPUTexture* shapes[kParticleShapeCount];
-    float z;
     bool additive;
     // The last type and sprite looked up: neighbours mostly share them.
     int32_t typeId;
@@ -167,7 +150,7 @@ void DrawParticle(DrawContext& c, const Particle& p) {
                          p.colour, p.alpha);
     } else if (GPUTexture* texture = c.shapes[t->shape]) {
         WriteShapeQuad(texture, x, y, 32.0f * t->xScale * size, 32.0f * t->yScale * size, angle,
-                       VertexColour(p.colour, p.alpha), c.z);
+                       VertexColour(p.colour, p.alpha));
     }
 }
 
@@ -229,7 +212,6 @@ void ParticleSystem_Draw(int32_t system) {
     DrawContext c{};
     c.system = s;
     for (int32_t i = 0; i < kParticleShapeCount; ++i) c.shapes[i] = ShapeHandle(i);
-    c.z = GR_3D_GetDepth();
     c.typeId = INT32_MIN;
     c.spriteIndex = INT32_MIN;
     // A sprite's draw may not add particles, but the count is read once anyway.
