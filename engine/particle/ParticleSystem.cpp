@@ -156,13 +156,15 @@ bool Reserve(ParticleSystem& s, int64_t count) {
 }
 
 // n particles of an existing type appended at (x, y); the list grows by 100
-// past the count whenever it is full. Answers the index of the first.
+// past the count whenever it is full, or at once by all that are still to
+// come when they are more (a large count would otherwise copy the list over
+// and over). Answers the index of the first.
 int32_t AppendParticles(ParticleSystem& s, float x, float y, int32_t type, int32_t n) {
     const int32_t first = s.particleCount;
     const ParticleType& t = *g_types[type];
     for (int32_t i = 0; i < n; ++i) {
-        if (s.particleCount >= s.particleCapacity &&
-            !Reserve(s, static_cast<int64_t>(s.particleCount) + kParticleGrowth))
+        const int32_t growth = n - i > kParticleGrowth ? n - i : kParticleGrowth;
+        if (s.particleCount >= s.particleCapacity && !Reserve(s, static_cast<int64_t>(s.particleCount) + growth))
             break;
         InitParticle(s.particles[s.particleCount], t, type, x, y);
         ++s.particleCount;
@@ -809,6 +811,7 @@ float Particle_RandomInRange(float min, float max, int32_t distribution) {
 void Particle_Reset() {
     ParticleType_DestroyAll();
     ParticleSystem_DestroyAll();
+    Effect_Reset();
 }
 
 void ParticleSystem_UpdateAll() {

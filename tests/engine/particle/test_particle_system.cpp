@@ -225,6 +225,13 @@ TEST_F(ParticleSystemTest, AFullListGrowsByAHundred) {
     ParticleSystem_CreateParticles(s, 0, 0, t, 150);
     EXPECT_EQ(ParticleSystem_CountParticles(s), 151);
     EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, 200);
+    // Many at once take their room in one step.
+    ParticleSystem_CreateParticles(s, 0, 0, t, 5000);
+    EXPECT_EQ(ParticleSystem_CountParticles(s), 5151);
+    EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, 5151);
+    // A count that cannot be held makes nothing.
+    ParticleSystem_CreateParticles(s, 0, 0, t, INT32_MAX);
+    EXPECT_EQ(ParticleSystem_CountParticles(s), 5151);
     ParticleSystem_ClearParticles(s);
     EXPECT_EQ(ParticleSystem_CountParticles(s), 0);
 }
