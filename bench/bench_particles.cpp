@@ -3,16 +3,27 @@
 //     gravity and fade between two colours, against a plain loop over
 //     struct-of-arrays doing the same maths on the same particles; goal: at
 //     most 1.5 times.
+// (2) step plus draw of 10,000 particles of a built-in shape on the
+//     recording device, in nanoseconds per particle, beside a bare loop
+//     writing the same quads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "bench/BenchDeviceLayer.h"
 #include "bench/RatioReporter.h"
 #include "engine/function/RandomSeed.h"
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/BuiltinImages.h"
 #include "engine/graphics/Colour.h"
+#include "engine/particle/ParticleDraw.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/platform/MemoryManager.h"
+#include "engine/runner/BuiltinImageBlock.h"
+#include "host/gpu/RecordingGPUDevice.h"
 
 namespace {
 
@@ -43,12 +54,18 @@ int32_t MakeType() {
     return t;
 }
 
-void BM_UpdateEngine(benchmark::State& state) {
+// A system of the measured particles, from a fixed seed.
+int32_t MakeSystem() {
     Particle_Reset();
     Random_SetSeed(7);
     const int32_t type = MakeType();
     const int32_t system = ParticleSystem_Create(-1, true);
     ParticleSystem_CreateParticles(system, 400, 300, type, kUpdateParticles);
+    return system;
+}
+
+void BM_UpdateEngine(benchmark::State& state) {
+    const int32_t system = MakeSystem();
     for (auto _ : state) {
         ParticleSystem_Update(system);
         benchmark::DoNotOptimize(ParticleSystem_Get(system)->particles);
@@ -70,11 +87,7 @@ inline float Fold(float p) { return (p > 2.0f ? 4.0f - p : p) - 1.0f; }
 
 void BM_UpdatePlainArrays(benchmark::State& state) {
     // Start from the engine's particles so both sides work the same numbers.
-    Particle_Reset();
-    Random_SetSeed(7);
-    const int32_t type = MakeType();
-    const int32_t system = ParticleSystem_Create(-1, true);
-    ParticleSystem_CreateParticles(system, 400, 300, type, kUpdateParticles);
+    const int32_t system = MakeSystem();
     Columns c;
     for (auto* v : {&c.x, &c.y, &c.previousX, &c.previousY, &c.speed, &c.direction, &c.angle, &c.alpha, &c.size})
         v->resize(kUpdateParticles);
@@ -152,10 +165,117 @@ void BM_UpdatePlainArrays(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdatePlainArrays)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------
+// Step plus draw: 10,000 particles of a built-in shape updated and drawn into
+// the batch of a recording device (its log off) each frame, once unturned
+// (the fast corner path) and once spinning, against a bare loop that moves
+// 10,000 records and writes the same six vertices each into one array.
+
+constexpr int32_t kDrawnParticles = 10000;
+
+// The device layer, the shape textures from the compiled images and one
+// system of 10,000 long-lived flares spreading from the middle.
+class DrawScene {
+public:
+    explicit DrawScene(IGPUDevice* device) : layer_(device, 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu)) {
+        BuiltinImage_Init(BuiltinImage_Block());
+        Particle_CreateShapeTextures();
+        for (int32_t spin = 0; spin < 2; ++spin) {
+            types_[spin] = ParticleType_Create();
+            ParticleType_Shape(types_[spin], 8);  // flare
+            ParticleType_Life(types_[spin], 1 << 30, 1 << 30);
+            ParticleType_Size(types_[spin], 0.2f, 0.6f, 0.0f, 0.0f);
+            ParticleType_Speed(types_[spin], 0.5f, 1.5f, 0.0f, 0.0f);
+            ParticleType_Direction(types_[spin], 0.0f, 360.0f, 0.0f, 0.0f);
+            ParticleType_Colour2(types_[spin], 0xFFFFFFu, 0x2040FFu);
+            ParticleType_Alpha2(types_[spin], 1.0f, 0.2f);
+            if (spin) ParticleType_Orientation(types_[spin], 0.0f, 360.0f, 3.0f, 0.0f, false);
+            systems_[spin] = ParticleSystem_Create(-1, true);
+            ParticleSystem_CreateParticles(systems_[spin], 320.0f, 240.0f, types_[spin], kDrawnParticles);
+        }
+    }
+    ~DrawScene() {
+        for (int32_t spin = 0; spin < 2; ++spin) {
+            ParticleSystem_Destroy(systems_[spin]);
+            ParticleType_Destroy(types_[spin]);
+        }
+        Particle_DeleteShapeTextures();
+        BuiltinImage_Init(nullptr);
+    }
+    bool Ok() const {
+        return layer_.Ok() && Particle_ShapeTexture(8) >= 0 &&
+               ParticleSystem_CountParticles(systems_[0]) == kDrawnParticles &&
+               ParticleSystem_CountParticles(systems_[1]) == kDrawnParticles;
+    }
+    void UnturnedFrame() { Frame(systems_[0]); }
+    void SpinningFrame() { Frame(systems_[1]); }
+
+private:
+    static void Frame(int32_t system) {
+        ParticleSystem_Update(system);
+        ParticleSystem_Draw(system);
+        Batch_Flush();
+    }
+    benchgpu::BenchDeviceLayer layer_;
+    int32_t types_[2] = {-1, -1};
+    int32_t systems_[2] = {-1, -1};
+};
+
+void BM_ParticleStepDrawUnturned(benchmark::State& state) {
+    benchgpu::RunSceneFrames<DrawScene, &DrawScene::UnturnedFrame>(state);
+}
+BENCHMARK(BM_ParticleStepDrawUnturned)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticleStepDrawSpinning(benchmark::State& state) {
+    benchgpu::RunSceneFrames<DrawScene, &DrawScene::SpinningFrame>(state);
+}
+BENCHMARK(BM_ParticleStepDrawSpinning)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same moves and quads with nothing around them.
+void BM_BareStepAndQuads(benchmark::State& state) {
+    struct Bare {
+        float x, y, vx, vy, half;
+        uint32_t colour;
+    };
+    std::vector<Bare> records(kDrawnParticles);
+    for (int32_t i = 0; i < kDrawnParticles; ++i) {
+        const float a = float(i) * 0.0006283f;
+        records[size_t(i)] = {320.0f, 240.0f, std::cos(a), -std::sin(a), 8.0f + float(i % 17), 0xFFFFFFFFu};
+    }
+    std::vector<BatchVertex> vertices(size_t(kDrawnParticles) * 6);
+    for (auto _ : state) {
+        BatchVertex* v = vertices.data();
+        for (Bare& r : records) {
+            r.x += r.vx;
+            r.y += r.vy;
+            const float cx = std::trunc(r.x), cy = std::trunc(r.y), h = r.half;
+            const float xs[6] = {cx - h, cx + h, cx + h, cx + h, cx - h, cx - h};
+            const float ys[6] = {cy - h, cy - h, cy + h, cy + h, cy + h, cy - h};
+            const float us[6] = {0, 1, 1, 1, 0, 0};
+            const float ts[6] = {0, 0, 1, 1, 1, 0};
+            for (int32_t k = 0; k < 6; ++k) *v++ = BatchVertex{us[k], ts[k], r.colour, xs[k], ys[k], 0.0f};
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareStepAndQuads)->Unit(benchmark::kMicrosecond);
+
+// Nanoseconds per particle of a benchmark timed in microseconds per frame.
+void PrintPerParticle(const RatioReporter& r, const char* label, const char* name) {
+    if (r.Has(name)) std::printf("%s: %.1f ns per particle\n", label, r.Time(name) * 1000.0 / kDrawnParticles);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    MemoryManager::Init();
     return RunBenchmarks(argc, argv, [](const RatioReporter& r) {
         r.PrintRatio("update: 100,000 particles / plain arrays", "BM_UpdateEngine", "BM_UpdatePlainArrays", 1.5);
+        PrintPerParticle(r, "step + draw, 10,000 unturned shapes", "BM_ParticleStepDrawUnturned");
+        PrintPerParticle(r, "step + draw, 10,000 spinning shapes", "BM_ParticleStepDrawSpinning");
+        PrintPerParticle(r, "bare move + quads, 10,000", "BM_BareStepAndQuads");
+        r.PrintRatio("step + draw: 10,000 unturned shapes / bare move + quads", "BM_ParticleStepDrawUnturned",
+                     "BM_BareStepAndQuads");
     });
 }

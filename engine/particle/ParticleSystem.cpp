@@ -322,6 +322,15 @@ void DropFromDepthQueue(int32_t system) {
     g_depthQueueCount = kept;
 }
 
+// A range setting: where it starts, its step increment and wiggle.
+void SetRange(float& min, float& max, float& increment, float& wiggle, float newMin, float newMax,
+              float newIncrement, float newWiggle) {
+    min = newMin;
+    max = newMax;
+    increment = newIncrement;
+    wiggle = newWiggle;
+}
+
 void CreateChecked(int32_t system, float x, float y, int32_t type, int32_t n, const uint32_t* colour) {
     ParticleSystem* s = ParticleSystem_Get(system);
     if (s == nullptr) {
@@ -443,12 +452,8 @@ void ParticleType_Sprite(int32_t type, int32_t sprite, bool animate, bool stretc
 }
 
 void ParticleType_Size(int32_t type, float min, float max, float increment, float wiggle) {
-    if (ParticleType* t = ParticleType_Get(type)) {
-        t->sizeMin = min;
-        t->sizeMax = max;
-        t->sizeIncrement = increment;
-        t->sizeWiggle = wiggle;
-    }
+    if (ParticleType* t = ParticleType_Get(type))
+        SetRange(t->sizeMin, t->sizeMax, t->sizeIncrement, t->sizeWiggle, min, max, increment, wiggle);
 }
 
 void ParticleType_Scale(int32_t type, float xScale, float yScale) {
@@ -480,29 +485,19 @@ void ParticleType_Death(int32_t type, int32_t number, int32_t deathType) {
 }
 
 void ParticleType_Speed(int32_t type, float min, float max, float increment, float wiggle) {
-    if (ParticleType* t = ParticleType_Get(type)) {
-        t->speedMin = min;
-        t->speedMax = max;
-        t->speedIncrement = increment;
-        t->speedWiggle = wiggle;
-    }
+    if (ParticleType* t = ParticleType_Get(type))
+        SetRange(t->speedMin, t->speedMax, t->speedIncrement, t->speedWiggle, min, max, increment, wiggle);
 }
 
 void ParticleType_Direction(int32_t type, float min, float max, float increment, float wiggle) {
-    if (ParticleType* t = ParticleType_Get(type)) {
-        t->directionMin = min;
-        t->directionMax = max;
-        t->directionIncrement = increment;
-        t->directionWiggle = wiggle;
-    }
+    if (ParticleType* t = ParticleType_Get(type))
+        SetRange(t->directionMin, t->directionMax, t->directionIncrement, t->directionWiggle, min, max, increment, wiggle);
 }
 
 void ParticleType_Orientation(int32_t type, float min, float max, float increment, float wiggle, bool relative) {
     if (ParticleType* t = ParticleType_Get(type)) {
-        t->orientationMin = min;
-        t->orientationMax = max;
-        t->orientationIncrement = increment;
-        t->orientationWiggle = wiggle;
+        SetRange(t->orientationMin, t->orientationMax, t->orientationIncrement, t->orientationWiggle, min, max,
+                 increment, wiggle);
         t->orientationRelative = relative;
     }
 }
