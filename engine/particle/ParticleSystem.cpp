@@ -216,13 +216,6 @@ void UpdateLife(ParticleSystem& s) {
         }
         Spawn(s, i, firstNew, t->stepType, t->stepNumber);
     }
-    int32_t live = 0;
-    for (int32_t i = 0; i < s.particleCount; ++i) {
-        if (!s.particles[i].alive) continue;
-        if (live != i) s.particles[live] = s.particles[i];
-        ++live;
-    }
-    s.particleCount = live;
 }
 
 // The triangle wave of the wiggles: phase p in [0, 4) gives -1..1.
@@ -241,46 +234,66 @@ void VectorToMotion(Particle& p, double vx, double vy) {
     p.speed = static_cast<float>(std::sqrt(vx * vx + vy * vy));
 }
 
-void UpdateMotion(ParticleSystem& s) {
-    for (int32_t i = 0; i < s.particleCount; ++i) {
-        Particle& p = s.particles[i];
-        const ParticleType* t = ParticleType_Get(p.type);
-        if (t == nullptr) continue;
-        p.previousX = p.x;
-        p.previousY = p.y;
-        p.speed += t->speedIncrement;
-        if (p.speed < 0.0f) p.speed = 0.0f;
-        p.direction += t->directionIncrement;
-        p.angle += t->orientationIncrement;
-        if (t->gravityAmount != 0.0f) {
-            const double d = p.direction * kDegToRad;
-            const double g = t->gravityDirection * kDegToRad;
-            const double vx = std::cos(d) * p.speed + std::cos(g) * t->gravityAmount;
-            const double vy = -std::sin(d) * p.speed - std::sin(g) * t->gravityAmount;
-            VectorToMotion(p, vx, vy);
-        }
-        const int64_t age = p.age;
-        const int64_t seed = p.wiggleSeed;
-        const float w = Fold(static_cast<float>((age + 3 * seed) % 24) / 6.0f);
-        const float v = Fold(static_cast<float>((age + 4 * seed) % 20) / 5.0f);
-        const double md = (p.direction + t->directionWiggle * w) * kDegToRad;
-        const double ms = p.speed + t->speedWiggle * v;
-        p.x += static_cast<float>(std::cos(md) * ms);
-        p.y -= static_cast<float>(std::sin(md) * ms);
+// A type's gravity as a vector, worked out once for a run of its particles.
+struct GravityVector {
+    int32_t type = -1;
+    double x = 0.0, y = 0.0;
+    void For(int32_t id, const ParticleType& t) {
+        if (id == type) return;
+        type = id;
+        const double g = t.gravityDirection * kDegToRad;
+        x = std::cos(g) * t.gravityAmount;
+        y = std::sin(g) * t.gravityAmount;
     }
+};
+
+void Move(Particle& p, const ParticleType& t, GravityVector& gravity) {
+    p.previousX = p.x;
+    p.previousY = p.y;
+    p.speed += t.speedIncrement;
+    if (p.speed < 0.0f) p.speed = 0.0f;
+    p.direction += t.directionIncrement;
+    p.angle += t.orientationIncrement;
+    if (t.gravityAmount != 0.0f) {
+        gravity.For(p.type, t);
+        const double d = p.direction * kDegToRad;
+        VectorToMotion(p, std::cos(d) * p.speed + gravity.x, -std::sin(d) * p.speed - gravity.y);
+    }
+    const int64_t age = p.age;
+    const int64_t seed = p.wiggleSeed;
+    const float w = Fold(static_cast<float>((age + 3 * seed) % 24) / 6.0f);
+    const float v = Fold(static_cast<float>((age + 4 * seed) % 20) / 5.0f);
+    const double md = (p.direction + t.directionWiggle * w) * kDegToRad;
+    const double ms = p.speed + t.speedWiggle * v;
+    p.x += static_cast<float>(std::cos(md) * ms);
+    p.y -= static_cast<float>(std::sin(md) * ms);
 }
 
-void UpdateAppearance(ParticleSystem& s) {
+void ChangeAppearance(Particle& p, const ParticleType& t) {
+    p.size += t.sizeIncrement;
+    if (p.size < 0.0f) p.size = 0.0f;
+    FadeColour(p, t);
+    const float h = p.lifetime >= 1 ? 2.0f * static_cast<float>(p.age) / static_cast<float>(p.lifetime) : 1.0f;
+    p.alpha = h < 1.0f ? (1.0f - h) * t.alpha1 + h * t.alpha2 : (2.0f - h) * t.alpha2 + (h - 1.0f) * t.alpha3;
+}
+
+// After the life pass: the live particles close up at the front of the list,
+// in order, and each moves and then changes its size, colour and alpha.
+// Nothing here looks at another particle or draws a random number, so one
+// walk does what a pass per stage would.
+void CompactMoveAndChange(ParticleSystem& s) {
+    GravityVector gravity;
+    int32_t live = 0;
     for (int32_t i = 0; i < s.particleCount; ++i) {
-        Particle& p = s.particles[i];
+        if (!s.particles[i].alive) continue;
+        if (live != i) s.particles[live] = s.particles[i];
+        Particle& p = s.particles[live++];
         const ParticleType* t = ParticleType_Get(p.type);
-        if (t == nullptr) continue;
-        p.size += t->sizeIncrement;
-        if (p.size < 0.0f) p.size = 0.0f;
-        FadeColour(p, *t);
-        const float h = p.lifetime >= 1 ? 2.0f * static_cast<float>(p.age) / static_cast<float>(p.lifetime) : 1.0f;
-        p.alpha = h < 1.0f ? (1.0f - h) * t->alpha1 + h * t->alpha2 : (2.0f - h) * t->alpha2 + (h - 1.0f) * t->alpha3;
+        if (t == nullptr) continue;  // a destroyed type: it only ages
+        Move(p, *t, gravity);
+        ChangeAppearance(p, *t);
     }
+    s.particleCount = live;
 }
 
 void ResetSystem(ParticleSystem& s) {
@@ -658,8 +671,7 @@ void ParticleSystem_Update(int32_t system) {
     ParticleSystem* s = ParticleSystem_Get(system);
     if (s == nullptr) return;
     UpdateLife(*s);
-    UpdateMotion(*s);
-    UpdateAppearance(*s);
+    CompactMoveAndChange(*s);
     for (int32_t i = 0; i < s->emitterCount; ++i) {
         const ParticleEmitter& e = s->emitters[i];
         if (e.exists && e.streamNumber != 0) ParticleEmitter_Burst(system, i, e.streamType, e.streamNumber);
