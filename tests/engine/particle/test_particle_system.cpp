@@ -600,6 +600,29 @@ TEST_F(ParticleSystemTest, ALinearRectangleBurstDrawsTwoNumbersPerParticle) {
     EXPECT_FLOAT_EQ(First(s).y, 100.0f + 100.0f * b);
 }
 
+TEST_F(ParticleSystemTest, AnInverseGaussianRectangleReplacesOneCoordinateByAUniformDraw) {
+    const int32_t t = ParticleType_Create();
+    const int32_t s = ParticleSystem_Create(-1, true);
+    const int32_t e = ParticleEmitter_Create(s);
+    ParticleEmitter_SetRegion(s, e, 0, 100, 0, 100, kRegionRectangle, kDistrInvGaussian);
+    Random_SetSeed(kSeed);
+    ParticleEmitter_Burst(s, e, t, 3);
+    // The order: both coordinates by the distribution, then the uniform
+    // value, then the draw that picks which coordinate it replaces; then the
+    // particle's own draws.
+    Random_SetSeed(kSeed);
+    for (int32_t i = 0; i < 3; ++i) {
+        float a = Particle_RandomInRange(0, 1, kDistrInvGaussian);
+        float b = Particle_RandomInRange(0, 1, kDistrInvGaussian);
+        const float u = float(Random_Real(1));
+        (Random_Real(1) < 0.5 ? a : b) = u;
+        Random_Below(100000);  // the particle's wiggle seed
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(ParticleSystem_Get(s)->particles[i].x, 100.0f * a);
+        EXPECT_FLOAT_EQ(ParticleSystem_Get(s)->particles[i].y, 100.0f * b);
+    }
+}
+
 TEST_F(ParticleSystemTest, RegionShapesKeepTheirPointsInside) {
     const int32_t t = ParticleType_Create();
     struct Case {
