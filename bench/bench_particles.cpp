@@ -4,8 +4,8 @@
 //     struct-of-arrays doing the same maths on the same particles; goal: at
 //     most 1.5 times.
 // (2) step plus draw of 10,000 particles of a built-in shape on the
-//     recording device, in nanoseconds per particle, beside a bare loop
-//     writing the same quads.
+//     recording device (and the draw alone), in nanoseconds per particle,
+//     beside a bare loop doing the same step maths and writing the same quads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -209,12 +209,21 @@ public:
     }
     void UnturnedFrame() { Frame(systems_[0]); }
     void SpinningFrame() { Frame(systems_[1]); }
+    void DrawOnlyFrame() {
+        ParticleSystem_Draw(systems_[0]);
+        EndFrame();
+    }
 
 private:
     static void Frame(int32_t system) {
         ParticleSystem_Update(system);
         ParticleSystem_Draw(system);
+        EndFrame();
+    }
+    // As a real frame ends: the vertex buffers written this frame are free for the next.
+    static void EndFrame() {
         Batch_Flush();
+        Batch_EndFrame();
     }
     benchgpu::BenchDeviceLayer layer_;
     int32_t types_[2] = {-1, -1};
@@ -231,29 +240,42 @@ void BM_ParticleStepDrawSpinning(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleStepDrawSpinning)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same moves and quads with nothing around them.
+void BM_ParticleDrawOnly(benchmark::State& state) {
+    benchgpu::RunSceneFrames<DrawScene, &DrawScene::DrawOnlyFrame>(state);
+}
+BENCHMARK(BM_ParticleDrawOnly)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same step maths (move along the direction, the two-colour
+// fade and the alpha ramp) and the same quads, on plain records straight into
+// one array, with nothing around them.
 void BM_BareStepAndQuads(benchmark::State& state) {
     struct Bare {
-        float x, y, vx, vy, half;
-        uint32_t colour;
+        float x, y, speed, direction, half;
+        int32_t age, lifetime;
     };
     std::vector<Bare> records(kDrawnParticles);
-    for (int32_t i = 0; i < kDrawnParticles; ++i) {
-        const float a = float(i) * 0.0006283f;
-        records[size_t(i)] = {320.0f, 240.0f, std::cos(a), -std::sin(a), 8.0f + float(i % 17), 0xFFFFFFFFu};
-    }
+    for (int32_t i = 0; i < kDrawnParticles; ++i)
+        records[size_t(i)] = {320.0f, 240.0f, 0.5f + float(i % 11) * 0.1f, float(i % 360), 8.0f + float(i % 17), 0,
+                              1 << 30};
     std::vector<BatchVertex> vertices(size_t(kDrawnParticles) * 6);
+    constexpr float kRad = 3.1415927f / 180.0f;
     for (auto _ : state) {
         BatchVertex* v = vertices.data();
         for (Bare& r : records) {
-            r.x += r.vx;
-            r.y += r.vy;
-            const float cx = std::trunc(r.x), cy = std::trunc(r.y), h = r.half;
-            const float xs[6] = {cx - h, cx + h, cx + h, cx + h, cx - h, cx - h};
-            const float ys[6] = {cy - h, cy - h, cy + h, cy + h, cy + h, cy - h};
+            ++r.age;
+            r.x += std::cos(r.direction * kRad) * r.speed;
+            r.y -= std::sin(r.direction * kRad) * r.speed;
+            const float t = float(r.age) / float(r.lifetime);
+            const float h = 2.0f * t;
+            const float alpha = h < 1.0f ? (1.0f - h) * 1.0f + h * 0.6f : (2.0f - h) * 0.6f + (h - 1.0f) * 0.2f;
+            const uint32_t colour = (Colour_Merge(0xFFFFFFu, 0x2040FFu, t < 1.0f ? t : 1.0f) & 0xFFFFFFu) |
+                                    uint32_t(alpha * 255.0f) << 24;
+            const float cx = std::trunc(r.x), cy = std::trunc(r.y), hw = r.half;
+            const float xs[6] = {cx - hw, cx + hw, cx + hw, cx + hw, cx - hw, cx - hw};
+            const float ys[6] = {cy - hw, cy - hw, cy + hw, cy + hw, cy + hw, cy - hw};
             const float us[6] = {0, 1, 1, 1, 0, 0};
             const float ts[6] = {0, 0, 1, 1, 1, 0};
-            for (int32_t k = 0; k < 6; ++k) *v++ = BatchVertex{us[k], ts[k], r.colour, xs[k], ys[k], 0.0f};
+            for (int32_t k = 0; k < 6; ++k) *v++ = BatchVertex{us[k], ts[k], colour, xs[k], ys[k], 0.0f};
         }
         benchmark::DoNotOptimize(vertices.data());
         benchmark::ClobberMemory();
@@ -274,6 +296,7 @@ int main(int argc, char** argv) {
         r.PrintRatio("update: 100,000 particles / plain arrays", "BM_UpdateEngine", "BM_UpdatePlainArrays", 1.5);
         PrintPerParticle(r, "step + draw, 10,000 unturned shapes", "BM_ParticleStepDrawUnturned");
         PrintPerParticle(r, "step + draw, 10,000 spinning shapes", "BM_ParticleStepDrawSpinning");
+        PrintPerParticle(r, "draw alone, 10,000 unturned shapes", "BM_ParticleDrawOnly");
         PrintPerParticle(r, "bare move + quads, 10,000", "BM_BareStepAndQuads");
         r.PrintRatio("step + draw: 10,000 unturned shapes / bare move + quads", "BM_ParticleStepDrawUnturned",
                      "BM_BareStepAndQuads");
