@@ -523,7 +523,7 @@ void Runner_Shutdown() {
     GC_SetEnabled(false);  // the next game's header decides again
     Constant_FreeAll();
     Function_FreeTable();
-    Runner_StopParticles();  // systems leave the current room's layers before the rooms go; then the shape textures
+    Runner_StopParticles();  // before the rooms, sprites and the device: systems, types, then the shape textures
     Room_ClearAll();
     CameraManager_Clear();
     Runner_DeleteAllInstances();
