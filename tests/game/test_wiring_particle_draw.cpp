@@ -82,15 +82,22 @@ void LegacyCreate(CInstance*, CInstance*) {
     ParticleSystem_SetDepth(OneParticle(0, 250.0f, 100.0f, 1.0f), -10.0f);
 }
 
+// What a vertex of the legacy room belongs to by its x: the deep system's
+// quad (18..82), the instance's sprite (150..158), the front system's (218..282).
+char LegacyKind(float x) {
+    if (Near(x, 18) || Near(x, 82)) return 'd';
+    if (Near(x, 150) || Near(x, 158)) return 'i';
+    if (Near(x, 218) || Near(x, 282)) return 'f';
+    return '?';
+}
+
 void LegacyStep(CInstance*, CInstance*) {
     if (++g_seen.steps < 2) return;
     RecordingGPUDevice* device = RecordingGPUDevice_Last();
     for (int32_t i = 0; device && i < device->DrawCount() && g_seen.order.size() < 3; ++i) {
         if (device->DrawAt(i).draw.stride != sizeof(BatchVertex)) continue;
         for (const BatchVertex& v : device->DrawVertices<BatchVertex>(i)) {
-            const char kind = Near(v.x, 18) || Near(v.x, 82) ? 'd' : Near(v.x, 150) || Near(v.x, 158) ? 'i'
-                              : Near(v.x, 218) || Near(v.x, 282)                        ? 'f'
-                                                                                        : '?';
+            const char kind = LegacyKind(v.x);
             if (kind != '?' && (g_seen.order.empty() || g_seen.order.back() != kind) && g_seen.order.size() < 3)
                 g_seen.order.push_back(kind);
         }
