@@ -196,6 +196,11 @@ public:
 
     // Room end and start as the cameras and graphics see them.
     virtual void RoomEnding(Room* room, bool persistent) {}
+    // After the Room End (and Game End) events, while the room's layers still
+    // stand; and right after a starting room's layers are built (particle
+    // systems leave and rejoin layers here).
+    virtual void RoomEnded(Room* room) {}
+    virtual void LayersBuilt(Room* room) {}
     virtual void RoomStarting(Room* room) {}
     virtual void ResizeForRoom(Room* room) {}
 };

@@ -386,6 +386,7 @@ void Room_EndCurrent(bool gameEnding) {
         Room_PurgeDestroyed(room);
     }
     PendingRoom = pending;
+    services.RoomEnded(room);
 
     // Persistent instances travel as copies; the instances left behind go
     // with the purge (no events).
@@ -463,6 +464,7 @@ bool Room_StartRoom(int32_t roomIndex, bool firstRoom) {
     if (FastCollision) SpatialIndex_EnsureTree();
     if (Version2Mode) services.RoomStarting(room);
     services.BuildLayers(room);
+    services.LayersBuilt(room);
     services.ResizeForRoom(room);
 
     // Room for the carried instances on the stack for the usual few, else a block.

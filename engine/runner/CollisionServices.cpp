@@ -7,6 +7,7 @@
 #include "engine/graphics/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
+#include "engine/particle/ParticleLayers.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/LayerLoad.h"
@@ -54,6 +55,14 @@ public:
         if (Version2Mode) CameraManager_EndRoom();
     }
     void RoomStarting(Room*) override { CameraManager_StartRoom(); }
+    // Particle systems leave their layers with the room and rejoin the next
+    // room's (layered games only).
+    void RoomEnded(Room*) override {
+        if (Version2Mode) ParticleSystem_BeforeRoomChange();
+    }
+    void LayersBuilt(Room*) override {
+        if (Version2Mode) ParticleSystem_AttachAfterRoomStart();
+    }
     // The drawable area follows the room's view ports (or the room) at room start and game load.
     void ResizeForRoom(Room*) override { Graphics_ResizeForRoom(); }
 

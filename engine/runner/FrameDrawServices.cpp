@@ -7,6 +7,7 @@
 #include "engine/font/Text.h"
 #include "engine/graphics/Surface.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/particle/ParticleDraw.h"
 #include "engine/platform/Timing.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/CommonServices.h"
@@ -82,6 +83,10 @@ void Runner_InstallFrameDraw(bool on) {
         draw.clearToWindowColour = Frame_ClearToWindowColour;
         draw.drawBackgroundTiled = DrawBackgroundTiled;
         draw.drawBackgroundPart = DrawBackgroundPart;
+        draw.drawParticleSystem = ParticleSystem_DrawIfAutomatic;
+        draw.particleMaxDepth = ParticleSystem_MaxDepth;
+        draw.particleNextDepthBelow = ParticleSystem_NextDepthBelow;
+        draw.drawParticlesAtDepth = ParticleSystem_DrawAtDepth;
         Draw_SetServices(&draw);
         FrameServices frame;
         frame.windowColour = Window_GetClearColour;

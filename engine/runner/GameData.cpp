@@ -20,6 +20,7 @@
 #include "engine/io/IniFile.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/particle/ParticleDraw.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GameHeader.h"
@@ -642,6 +643,7 @@ void GameData_Release() {
     Language_Free();
     Texture_FreePages();
     TextureGroup_FreeAll();
+    Particle_ForgetEmbeddedShapes();  // those shapes were drawn from the embedded images
     EmbeddedImage_FreeAll();
     CodeLink_ResetLoadState();
     GameHeader_Reset();

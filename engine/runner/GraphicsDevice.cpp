@@ -18,6 +18,7 @@
 #include "engine/graphics/Transform.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/particle/ParticleDraw.h"
 #include "engine/runner/BuiltinImageBlock.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
@@ -80,6 +81,7 @@ public:
         started_ = true;
         return Graphics_Init(nullptr, width, height, infoFlags);
     }
+    void CreateParticleTextures() override { Particle_CreateShapeTextures(); }
     void ReleaseDevice() override {
         if (!started_) return;
         started_ = false;

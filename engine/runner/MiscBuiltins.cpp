@@ -15,6 +15,7 @@
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/path/MPGrid.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
@@ -89,9 +90,9 @@ void PrintResourceCounts() {
     console->Output("Rooms: %d\n", Room_CountUsed());
     console->Output("Timelines: %d\n", TimeLine_CountUsed());
     console->Output("Audio Emitters: %d\n", 0);
-    console->Output("Particle Systems: %d\n", 0);
-    console->Output("Particle Types: %d\n", 0);
-    console->Output("Particle Emitters: %d\n", 0);
+    console->Output("Particle Systems: %d\n", ParticleSystem_CountLive());
+    console->Output("Particle Types: %d\n", ParticleType_CountLive());
+    console->Output("Particle Emitters: %d\n", ParticleEmitter_CountLive());
 }
 
 // ---------------------------------------------------------------------------

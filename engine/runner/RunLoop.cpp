@@ -27,6 +27,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSpeed.h"
 #include "engine/runner/Options.h"
+#include "engine/runner/ParticleRunnerServices.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/HttpClient.h"
 #include "engine/runner/NetworkHooks.h"
@@ -304,6 +305,7 @@ void Runner_FrameStep() {
         if (!physicsRan && CurrentRoom) Collision_HandleEvents();
         if ((stopped = ApplyAndStop())) break;
         Runner_StepEvents(kStepEnd);
+        Runner_UpdateParticles();
         if ((stopped = ApplyAndStop())) break;
     } while (false);
     TimingMarker_End();

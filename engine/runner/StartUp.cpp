@@ -30,6 +30,7 @@
 #include "engine/io/Checksums.h"
 #include "engine/javascript/Intrinsics.h"
 #include "engine/object/GarbageCollector.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/path/MPGrid.h"
 #include "engine/path/MotionPlan.h"
 #include "engine/platform/Fatal.h"
@@ -81,6 +82,7 @@
 #include "engine/runner/ObjectRuntimeSteps.h"
 #include "engine/runner/PhysicsRunnerServices.h"
 #include "engine/runner/Options.h"
+#include "engine/runner/ParticleRunnerServices.h"
 #include "engine/runner/PathTable.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/ResourceFrameBuiltins.h"
@@ -293,6 +295,7 @@ bool Runner_EarlyInit() {
     Runner_InstallCameraServices();
     Runner_InstallBufferServices();  // vertex buffers and binary buffers find each other
     MotionPlan_Install();  // the mp_* built-ins reach the grids and planners
+    Particle_Reset();
     Graphics_Support_Init();  // the camera built-ins come before every other module's
     ProcessMessages();
     return true;
@@ -379,6 +382,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("3D..");
     Function_3D_Init();
     DebugConsole_Output("Particle..");
+    Runner_StartParticles();
     DebugConsole_Output("Misc..");
     Function_Misc_Init();
     Function_External_Init();  // the external_* routines under the names just added
@@ -519,6 +523,7 @@ void Runner_Shutdown() {
     GC_SetEnabled(false);  // the next game's header decides again
     Constant_FreeAll();
     Function_FreeTable();
+    Runner_StopParticles();  // before the rooms, sprites and the device: systems, types, then the shape textures
     Room_ClearAll();
     CameraManager_Clear();
     Runner_DeleteAllInstances();

@@ -7,6 +7,7 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
+#include "engine/particle/ParticleSystem.h"
 #include "engine/room/DepthChanges.h"
 #include "engine/room/EventObjectLists.h"
 #include "engine/room/Room.h"
@@ -302,7 +303,7 @@ bool Runner_StepMotion(bool anyPath) {
 void Runner_ApplyDeferred() {
     Room* room = CurrentRoom;
     if (ActivatedList.count == 0 && ChangedObjectList.count == 0 && DepthChangeList.count == 0 &&
-        !Room_ActivationChanged[0] && !Room_ActivationChanged[1])
+        !Room_ActivationChanged[0] && !Room_ActivationChanged[1] && ParticleSystem_QueuedDepthMoves() == 0)
         return;
     Profiler_PushIfActive(kProfilerGroupSection, kProfUpdateActiveLists);
     if (room && (ActivatedList.count || Room_ActivationChanged[0] || Room_ActivationChanged[1]))
@@ -313,6 +314,8 @@ void Runner_ApplyDeferred() {
     for (int32_t i = 0; i < ChangedObjectList.count; ++i) ChangedObjectList.items[i]->ApplyObjectChange();
     ChangedObjectList.count = 0;
     if (DepthChangeList.count) Runner_ApplyDepthChanges();
+    // Particle systems whose depth changed move to a layer at that depth.
+    ParticleSystem_ApplyDepthMoves();
     Profiler_PopIfActive();
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
+#include "engine/particle/ParticleDraw.h"
 #include "engine/runner/TextureChunk.h"
 
 namespace {
@@ -16,6 +17,12 @@ int32_t PageTexture(int32_t page) {
     return p ? p->textureId : -1;
 }
 
+// The particle shapes drawn from embedded images point into what goes here.
+void EmbeddedImage_Release() {
+    Particle_ForgetEmbeddedShapes();
+    EmbeddedImage_FreeAll();
+}
+
 }  // namespace
 
 bool TextureGroup_LoadChunk(DataChunk& chunk) {
@@ -27,6 +34,7 @@ bool TextureGroup_LoadChunk(DataChunk& chunk) {
 bool EmbeddedImage_LoadChunk(DataChunk& chunk) {
     char error[192];
     if (!EmbeddedImage_Load(SectionOf(chunk), error, sizeof error)) return chunk.data.Fail("%s", error);
+    Particle_FindEmbeddedShapes();
     return true;
 }
 
@@ -34,7 +42,7 @@ void TextureGroup_MapTextureIds() { TextureGroup_MapIds(Texture_PageCount(), Pag
 
 void TextureGroups_RegisterChunks() {
     DataFile_RegisterChunk("TGIN", TextureGroup_LoadChunk, TextureGroup_FreeAll);
-    DataFile_RegisterChunk("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_FreeAll);
+    DataFile_RegisterChunk("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_Release);
     // The texture unpack and flush lines name the group of a texture.
     Texture_SetGroupNameHook(TextureGroup_NameOfTexture);
 }

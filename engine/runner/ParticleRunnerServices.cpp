@@ -1,0 +1,41 @@
+// The runner's answers to the particle module and its wiring into start-up,
+// the frame and shut-down.
+#include "engine/runner/ParticleRunnerServices.h"
+
+#include "engine/particle/ParticleBuiltins.h"
+#include "engine/particle/ParticleSystem.h"
+#include "engine/runner/GameSpeed.h"
+#include "engine/runner/Profiler.h"
+#include "engine/runner/RunLoop.h"
+#include "engine/runner/SpriteTable.h"
+
+namespace {
+
+class RunnerParticles final : public ParticleRunnerServices {
+public:
+    CSprite* FindSprite(int32_t spriteIndex) override {
+        return Sprite_IsValid(spriteIndex) ? Sprite_Get(spriteIndex) : nullptr;
+    }
+    double GameSpeed() override { return GameSpeed_Get().GetFPS(); }
+    int32_t MeasuredFps() override { return Runner_Pacer().fps; }
+};
+
+RunnerParticles g_services;
+
+}  // namespace
+
+void Runner_StartParticles() {
+    Particle_SetRunnerServices(&g_services);
+    Function_Particle_Init();
+}
+
+void Runner_StopParticles() {
+    Particle_Shutdown();
+    Particle_SetRunnerServices(nullptr);
+}
+
+void Runner_UpdateParticles() {
+    Profiler_PushIfActive(kProfilerGroupSection, kProfParticleSystemUpdateAll);
+    ParticleSystem_UpdateAll();
+    Profiler_PopIfActive();
+}
