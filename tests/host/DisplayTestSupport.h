@@ -12,6 +12,14 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DISPLAYTEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DISPLAYTEST_ASAN 1
+#endif
+#endif
+
 namespace displaytest {
 
 inline bool RequireGL() {
@@ -25,7 +33,7 @@ inline bool RequireGL() {
 // module (so their suppressions miss), and it reads the unloaded GL
 // dispatch's thread-local block through stale bookkeeping and crashes.
 inline void KeepDisplayDriverLoaded() {
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+#ifdef DISPLAYTEST_ASAN
     static bool pinned = false;
     if (pinned) return;
     pinned = true;
