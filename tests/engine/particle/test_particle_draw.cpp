@@ -454,6 +454,11 @@ TEST_F(ParticleDrawTest, ParticlesThatDrawNothingLeaveTheRestAndTheBlendAlone) {
     Add(system, good, 0.0f, 0.0f);
     ParticleType_Destroy(gone);
     sprite_->frameCount = 0;
+    // A first draw leaves the device in its normal blending, as the room draw
+    // does before any system draws; the second is the one recorded.
+    ParticleSystem_Draw(system);
+    Batch_Flush();
+    dev->ClearRecords();
     ParticleSystem_Draw(system);
     Batch_Flush();
     // Disk, line, disk: three draws, all at the normal blending already set.
