@@ -34,7 +34,8 @@ const char* Held(const std::optional<std::string>& text) { return text ? text->c
 template <class T>
 SteamAPICall_t Queue(const T& answer) {
     Control& c = C();
-    if (c.callsThatDoNotStart > 0) {
+    if (c.callsThatDoNotStart > 0 && c.callsStartingFirst-- <= 0) {
+        c.callsStartingFirst = 0;
         --c.callsThatDoNotStart;
         return 0;
     }

@@ -112,7 +112,8 @@ struct Control {
 
     // Calls
     SteamAPICall_t nextCall = 0x1000;
-    int32_t callsThatDoNotStart = 0;  // the next ones answer 0
+    int32_t callsThatDoNotStart = 0;  // the next ones answer 0 ...
+    int32_t callsStartingFirst = 0;   // ... after this many more have started
     int32_t ioFailures = 0;           // the next results carry the IO-failure flag
     bool holdResults = false;         // results wait for Release
     std::vector<std::string> log;     // every interface call, in order
