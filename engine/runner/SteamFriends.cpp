@@ -94,7 +94,8 @@ void Truth(ScriptValue& result, bool value) { result.SetReal(value ? 1.0 : 0.0);
 }  // namespace
 
 void Steam_Screenshots_Init() {
-    if (!g_screenshots) g_screenshots = new ScreenshotCallbacks;
+    delete g_screenshots;
+    g_screenshots = new ScreenshotCallbacks;
     // The game takes its screenshots itself and hands them over.
     if (ISteamScreenshots* screenshots = Steam_Screenshots()) screenshots->HookScreenshots(true);
 }
@@ -105,7 +106,9 @@ void Steam_Screenshots_Shutdown() {
 }
 
 void Steam_Friends_Init() {
-    if (!g_friends) g_friends = new CSteamFriendsCallbacks;
+    delete g_friends;
+    g_friends = new CSteamFriendsCallbacks;
+    FreePending();
 }
 
 void Steam_Friends_Shutdown() {

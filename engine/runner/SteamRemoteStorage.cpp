@@ -139,7 +139,8 @@ void Truth(ScriptValue& result, bool value) { result.SetReal(value ? 1.0 : 0.0);
 }  // namespace
 
 void Steam_RemoteStorage_Init() {
-    if (!g_publish.callbacks) g_publish.callbacks = new RemoteStorageCallbacks;
+    delete g_publish.callbacks;
+    g_publish.callbacks = new RemoteStorageCallbacks;
     g_publish.inProgress = false;
 }
 

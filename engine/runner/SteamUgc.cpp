@@ -46,10 +46,9 @@ uint32_t ClampCount(uint32_t count, uint32_t bound) {
     return count > bound ? bound : count;
 }
 
-// True for a folder the whitelist may hold: absolute, no ".." step, and not
-// cut off by the install-info buffer.
+// True for a folder the whitelist may hold: absolute, without a ".." step.
 bool FolderIsWhitelistable(const char* folder, size_t length) {
-    if (length == 0 || folder[0] != '/' || length >= kFolderBytes - 1) return false;
+    if (length == 0 || folder[0] != '/') return false;
     for (const char* p = folder; (p = std::strstr(p, "..")) != nullptr; p += 2) {
         const bool startsStep = p == folder || p[-1] == '/';
         const bool endsStep = p[2] == '\0' || p[2] == '/';
@@ -64,6 +63,7 @@ bool FolderIsWhitelistable(const char* folder, size_t length) {
 void WhitelistFolder(const char* folder, bool legacy) {
     char prefix[kFolderBytes + 1];
     size_t length = strnlen(folder, kFolderBytes);
+    if (length >= kFolderBytes - 1) return;  // it filled the buffer: it may have been cut
     if (legacy) {
         while (length > 0 && folder[length - 1] != '/') --length;
     }
@@ -352,7 +352,8 @@ void Ugc_WhitelistItemFolder(uint64_t id) {
 }
 
 void Steam_UGC_Init() {
-    if (!g_callbacks) g_callbacks = new CUGCCallbacks;
+    delete g_callbacks;
+    g_callbacks = new CUGCCallbacks;
     if (Steam_LoggedOn())
         DebugConsole_Output("Logged in steam user id %lld\n", static_cast<long long>(Steam_User()->GetSteamID()));
     ISteamUGC* ugc = Steam_UGC();

@@ -67,7 +67,8 @@ void Accepted(ScriptValue& result, bool accepted) {
 }  // namespace
 
 void Steam_UserStats_Init() {
-    if (!g_callbacks) g_callbacks = new UserStatCallbacks;
+    delete g_callbacks;
+    g_callbacks = new UserStatCallbacks;
     Leaderboard_TableCreate();
     g_statsReceived = false;
     Steam_SetStorePending(false);

@@ -130,6 +130,7 @@ TEST_F(SteamWorkshop, OnlyAbsoluteWholeFoldersAreWhitelisted) {
         {Folder("1") + "/../../etc", kInstalled, ""},
         {"", kInstalled, ""},
         {longFolder, kInstalled, ""},  // fills the buffer: it may be cut short
+        {Folder("98") + "/" + std::string(1030, 'f'), kInstalled | kLegacy, ""},  // the same for a legacy file
         {Folder("..x"), kInstalled, Folder("..x") + "/"},  // a name with dots is no step up
     };
     for (const Case& c : cases) {
