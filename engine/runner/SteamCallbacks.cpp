@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/io/LoadSavePaths.h"
 #include "engine/runner/AsyncEvents.h"
 #include "engine/runner/Steam.h"
 #include "engine/runner/SteamServices.h"
@@ -176,6 +177,13 @@ void Steam_CopyField(char* out, size_t outSize, const char* field, size_t fieldS
 void Steam_CopyText(char* out, size_t outSize, const char* text) {
     if (outSize == 0) return;
     std::snprintf(out, outSize, "%s", Steam_Text(text));
+}
+
+bool Steam_ResolveLocalFile(char* path, size_t size, const char* name) {
+    if (size > 0) path[0] = '\0';
+    if (!LoadSave_SaveFileExists(name) && !LoadSave_BundleFileExists(name)) return false;
+    LoadSave_ResolveReadPath(path, size, name);
+    return path[0] != '\0';
 }
 
 void Steam_InstallSubsystems() {

@@ -134,6 +134,10 @@ void Steam_CopyField(char* out, size_t outSize, const char* field, size_t fieldS
 // Copies a library text into a buffer of outSize bytes, cut to fit.
 void Steam_CopyText(char* out, size_t outSize, const char* text);
 
+// The full path of a file the game names: its save-area copy when there is
+// one, else the bundle's; false (path empty) when neither has it.
+bool Steam_ResolveLocalFile(char* path, size_t size, const char* name);
+
 // Logged on (false without the user interface).
 bool Steam_LoggedOn();
 // Our app id as the utilities report it (0 without them).

@@ -8,7 +8,6 @@
 #include "engine/platform/Fatal.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/function/DsMap.h"
-#include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/Steam.h"
 #include "engine/runner/SteamCallbacks.h"
@@ -175,10 +174,8 @@ void F_SteamSendScreenshot(ScriptValue& result, CInstance*, CInstance*, int, Scr
     const int32_t width = Arg_GetInt32(args, 1);
     const int32_t height = Arg_GetInt32(args, 2);
     result.SetReal(-1.0);
-    char path[kPathBytes] = "";
-    if (LoadSave_SaveFileExists(name)) LoadSave_ResolveSavePath(path, sizeof path, name);
-    else if (LoadSave_BundleFileExists(name)) LoadSave_ResolveBundlePath(path, sizeof path, name);
-    if (!path[0]) {
+    char path[kPathBytes];
+    if (!Steam_ResolveLocalFile(path, sizeof path, name)) {
         DebugConsole_Output("steam_send_screenshot: failed to find file %s\n", name);
         return;
     }

@@ -7,7 +7,6 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/platform/Fatal.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/SteamCallbacks.h"
 #include "engine/runner/SteamServices.h"
@@ -120,20 +119,6 @@ bool WriteFile(ISteamRemoteStorage* storage, const char* name, const void* data,
     return true;
 }
 
-// The full path of a local file, from the save area or the bundle; false
-// when neither has it.
-bool ResolveLocal(char (&path)[kPathBytes], const char* name) {
-    if (LoadSave_SaveFileExists(name)) {
-        LoadSave_ResolveSavePath(path, sizeof path, name);
-        return true;
-    }
-    if (LoadSave_BundleFileExists(name)) {
-        LoadSave_ResolveBundlePath(path, sizeof path, name);
-        return true;
-    }
-    return false;
-}
-
 void Truth(ScriptValue& result, bool value) { result.SetReal(value ? 1.0 : 0.0); }
 
 }  // namespace
@@ -220,7 +205,7 @@ void F_SteamFileWriteFile(ScriptValue& result, CInstance*, CInstance*, int, Scri
     const char* localName = Arg_GetString(args, 1);
     result.SetReal(0.0);
     char path[kPathBytes];
-    if (!ResolveLocal(path, localName)) {
+    if (!Steam_ResolveLocalFile(path, sizeof path, localName)) {
         DebugConsole_Output("Failed to find local file %s\n", localName);
         return;
     }

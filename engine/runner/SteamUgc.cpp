@@ -621,10 +621,8 @@ void F_SteamUgcSetItemPreview(ScriptValue& result, CInstance*, CInstance*, int, 
     const uint64_t update = static_cast<uint64_t>(Arg_GetInt64(args, 0));
     const char* name = Arg_GetString(args, 1);
     result.SetReal(0.0);
-    char path[kPathBytes] = "";
-    if (LoadSave_SaveFileExists(name)) LoadSave_ResolveSavePath(path, sizeof path, name);
-    else if (LoadSave_BundleFileExists(name)) LoadSave_ResolveBundlePath(path, sizeof path, name);
-    if (!path[0]) {
+    char path[kPathBytes];
+    if (!Steam_ResolveLocalFile(path, sizeof path, name)) {
         DebugConsole_Output("ERROR:failed to find preview file %s\n", name);
         return;
     }
