@@ -174,6 +174,18 @@ int32_t Async_NextRequestId() {
     return g_nextId;
 }
 
+int32_t Async_TakeRequestId() {
+    MutexLock lock(g_httpMutex);
+    return g_nextId++;
+}
+
+HttpRequestContext* Async_FindRequest(int32_t id) {
+    MutexLock lock(g_httpMutex);
+    for (HttpRequestContext* r = g_head; r; r = r->next)
+        if (r->id == id) return r;
+    return nullptr;
+}
+
 int32_t Async_LoadMap() { return g_asyncLoad; }
 
 void Async_SetLoadMap(int32_t mapId) {

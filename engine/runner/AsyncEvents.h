@@ -89,6 +89,11 @@ void Async_PostedEventCleanup(HttpRequestContext* record);
 int32_t Async_RequestCount();
 // The id the next record will get.
 int32_t Async_NextRequestId();
+// Takes that id for a request that makes no record of its own: the counter
+// advances as if one had been made.
+int32_t Async_TakeRequestId();
+// The listed record with the id, or null.
+HttpRequestContext* Async_FindRequest(int32_t id);
 
 // The map of the asynchronous event being performed, -1 outside one.
 int32_t Async_LoadMap();

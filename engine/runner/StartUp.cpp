@@ -95,6 +95,7 @@
 #include "engine/runner/ScriptTable.h"
 #include "engine/runner/SpriteTable.h"
 #include "engine/runner/Steam.h"
+#include "engine/runner/SteamCallbacks.h"
 #include "engine/runner/StartEvents.h"
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
@@ -408,6 +409,7 @@ void InitTSLFunctions() {
     }
     DebugConsole_Output("Shaders..");
     Function_Shader_Init();
+    Steam_InstallSubsystems();
     Function_Steam_Init();  // starts Steam (or finds it absent) before its built-ins
     Push_RegisterFunctions();
     DebugConsole_Output("Zarnic..");

@@ -183,6 +183,7 @@ void Steam_Process() {
     ServiceHooks_Report("Steam_Process");
     if (!g_initialised) return;
     g_api.runCallbacks();
+    if (g_hooks.process) g_hooks.process();
     if (g_storePending && g_hooks.statsReady && g_hooks.statsReady()) {
         DebugConsole_Output("StoreStats called\n");
         const bool accepted = g_hooks.storeStats && g_hooks.storeStats();

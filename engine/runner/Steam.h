@@ -98,6 +98,7 @@ struct SteamSubsystemHooks {
     void (*ugcShutdown)() = nullptr;
     bool (*statsReady)() = nullptr;
     bool (*storeStats)() = nullptr;
+    void (*process)() = nullptr;  // each frame step, after the callbacks ran
 };
 SteamSubsystemHooks Steam_SetSubsystemHooks(const SteamSubsystemHooks& hooks);  // returns the old set
 

@@ -27,6 +27,9 @@
 #include "tests/engine/runner/FrameGameSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 #include "tests/engine/runner/SteamIdFileSupport.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/platform/Fatal.h"
 
 namespace steam_test {
 
@@ -520,7 +523,16 @@ TEST_F(SteamTest, TheRegistrarAddsEveryBuiltinInOrderEachAnsweringItsAbsentValue
         EXPECT_STREQ(Steam_BuiltinAt(i).name, c.name);
         EXPECT_EQ(Steam_BuiltinAt(i).argCount, c.argCount);
         for (bool textArgs : {false, true}) {
+            // steam_activate_overlay reads its argument even without Steam, so
+            // a text there raises the argument error (and it still answers -1).
+            const bool readsFirst = std::strcmp(c.name, "steam_activate_overlay") == 0;
+            consoletest::g_fatalErrors.clear();
+            const FatalHandler oldFatal = Fatal_SetHandler(consoletest::RecordFatal);
             ScriptValue r = CallEntry(i, c.argCount, textArgs);
+            Fatal_SetHandler(oldFatal);
+            Error_ResetState();
+            EXPECT_EQ(consoletest::g_fatalErrors.size(), readsFirst && textArgs ? 1u : 0u);
+            if (readsFirst) capture.output.text.clear();  // the error's report
             switch (c.absent) {
                 case Answer::kReal:
                 case Answer::kZero:
