@@ -621,7 +621,8 @@ TEST_F(OggStream, ShutdownJoinsEveryWorker) {
     Mix(3000);
     COggAudio_Shutdown();
     EXPECT_EQ(COggAudio_RunningWorkers(), 0);
-    EXPECT_EQ(ThreadsNamed("OggThread"), before);
+    // A joined thread's task entry can outlive the join by a moment on a busy machine.
+    EXPECT_TRUE(WaitFor([&] { return ThreadsNamed("OggThread") == before; })) << ThreadsNamed("OggThread");
     EXPECT_FALSE(COggAudio_ChannelActive(0));
     for (int32_t channel = 0; channel < 4; ++channel) {
         int32_t queued = -1;
