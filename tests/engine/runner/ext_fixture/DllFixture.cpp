@@ -10,7 +10,10 @@
 
 namespace {
 
-thread_local std::string t_text;
+// Text results are asked for by one caller at a time. Not thread-local: the
+// tests open and close this library over and over, and a thread-local block
+// of an unloaded library is left stale in the leak checker's bookkeeping.
+std::string g_text;
 
 double Value(double d) { return d; }
 double Value(const char* s) { return s ? std::atof(s) : -1000.0; }
@@ -32,11 +35,11 @@ double Fold(A... a) {
 
 template <typename... A>
 const char* Text(A... a) {
-    t_text = "[";
+    g_text = "[";
     bool first = true;
-    ((t_text += (first ? "" : ","), t_text += Piece(a), first = false), ...);
-    t_text += "]";
-    return t_text.c_str();
+    ((g_text += (first ? "" : ","), g_text += Piece(a), first = false), ...);
+    g_text += "]";
+    return g_text.c_str();
 }
 
 }  // namespace
