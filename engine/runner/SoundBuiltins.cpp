@@ -14,6 +14,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runner/LegacySoundTable.h"
+#include "engine/runner/SoundBufferBuiltins.h"
 #include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
@@ -485,9 +486,9 @@ SOUND_BUILTIN(F_AudioGroupSetGain) {
 }
 
 // ---------------------------------------------------------------------------
-// Buffer sounds, play queues, recording and sync groups have no engine side
-// yet: each routine reads its arguments and answers what the engine answers
-// for an id that names nothing (-1, 0 or no result).
+// Sync groups have no engine side yet: each routine reads its arguments and
+// answers what the engine answers for an id that names nothing (-1, 0 or no
+// result).
 
 void ReadInts(const ScriptValue* args, int count) {
     for (int i = 0; i < count; ++i) (void)IntArg(args, i);
@@ -504,12 +505,6 @@ template <int ArgCount>
 SOUND_BUILTIN(F_AudioNotYetNoResult) {
     if (Disabled()) return;
     ReadInts(args, ArgCount);
-}
-
-// Always runs: no recorder is recording.
-SOUND_BUILTIN(F_AudioStopRecording) {
-    (void)IntArg(args, 0);
-    result.SetReal(-1.0);
 }
 
 // The last two arguments are not read.
@@ -736,15 +731,15 @@ void Function_Sound_Init() {
         {"audio_group_name", F_AudioGroupName, 1},
         {"audio_group_stop_all", F_AudioGroupStopAll, 1},
         {"audio_group_set_gain", F_AudioGroupSetGain, 3},
-        {"audio_create_buffer_sound", F_AudioNotYet<6, -1>, 6},
-        {"audio_free_buffer_sound", F_AudioNotYet<1, 0>, 1},
-        {"audio_create_play_queue", F_AudioNotYet<3, -1>, 3},
-        {"audio_free_play_queue", F_AudioNotYet<1, 0>, 1},
-        {"audio_queue_sound", F_AudioNotYet<4, -1>, 4},
-        {"audio_start_recording", F_AudioNotYet<1, -1>, 1},
+        {"audio_create_buffer_sound", F_AudioCreateBufferSound, 6},
+        {"audio_free_buffer_sound", F_AudioFreeBufferSound, 1},
+        {"audio_create_play_queue", F_AudioCreatePlayQueue, 3},
+        {"audio_free_play_queue", F_AudioFreePlayQueue, 1},
+        {"audio_queue_sound", F_AudioQueueSound, 4},
+        {"audio_start_recording", F_AudioStartRecording, 1},
         {"audio_stop_recording", F_AudioStopRecording, 1},
-        {"audio_get_recorder_count", F_AudioNotYet<0, 0>, 0},
-        {"audio_get_recorder_info", F_AudioNotYet<1, -1>, 1},
+        {"audio_get_recorder_count", F_AudioGetRecorderCount, 0},
+        {"audio_get_recorder_info", F_AudioGetRecorderInfo, 1},
         {"audio_sound_get_listener_mask", F_AudioSoundGetListenerMask, 1},
         {"audio_sound_set_listener_mask", F_AudioSoundSetListenerMask, 2},
         {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1},

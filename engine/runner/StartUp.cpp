@@ -38,6 +38,7 @@
 #include "engine/room/LayerBuiltins.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
+#include "engine/runner/AudioBufferServices.h"
 #include "engine/runner/AudioChunks.h"
 #include "engine/runner/AudioFrame.h"
 #include "engine/runner/BackgroundTable.h"
@@ -100,6 +101,7 @@
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "engine/platform/Timing.h"
+#include "engine/sound/AudioBuffers.h"
 #include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
@@ -232,6 +234,7 @@ void SoundPrepare() {
     if (!hooks.audioTick) hooks.audioTick = Audio_Tick;
     Audio_SetHooks(hooks);
     AudioGroup_SetLoadedPoster(PostAudioGroupLoaded);
+    Runner_InstallAudioBufferServices();
 }
 
 // Closes what SoundPrepare opened; nothing when it never ran.
@@ -247,6 +250,7 @@ void SoundQuit() {
     Audio_Quit();
     Audio_SetNewAudio(false);
     Audio_FreeEmitters();  // a next game hands out emitter ids from 0 again
+    Runner_RemoveAudioBufferServices();
 }
 
 bool ConstantPrepare() {
@@ -528,6 +532,7 @@ void Runner_Shutdown() {
     Object_FreeAll();
     Sprite_FreeAll();
     VertexBuffer_FreeAll();
+    Audio_FreeBufferTables();  // buffer sounds read bytes of the buffers that go now
     Buffer_FreeAll();
     Runner_RemoveBufferServices();
     Background_FreeAll();

@@ -455,21 +455,13 @@ TEST_F(SoundBuiltinsTest, CdRowsAnswerAsForAnAbsentDriveWhateverTheAudioSwitches
 
 // ---- side roads without an engine side yet ----
 
-TEST_F(SoundBuiltinsTest, BufferQueueRecorderAndSyncGroupRowsAnswerThatNothingIsThere) {
+TEST_F(SoundBuiltinsTest, SyncGroupRowsAnswerThatNothingIsThere) {
     SetNewAudio(true);
     const struct {
         const char* name;
         std::vector<Arg> args;
         double answer;
     } answering[] = {
-        {"audio_create_buffer_sound", {0, 4, 44100, 0, 100, 0}, -1},
-        {"audio_free_buffer_sound", {100000}, 0},
-        {"audio_create_play_queue", {4, 44100, 0}, -1},
-        {"audio_free_play_queue", {200000}, 0},
-        {"audio_queue_sound", {200000, 0, 0, 100}, -1},
-        {"audio_start_recording", {0}, -1},
-        {"audio_get_recorder_count", {}, 0},
-        {"audio_get_recorder_info", {0}, -1},
         {"audio_create_sync_group", {1}, -1},
         {"audio_play_in_sync_group", {0, 0, "unread", "unread"}, -1},
         {"audio_sync_group_get_track_pos", {0}, -1},
