@@ -19,7 +19,6 @@ constexpr int32_t kMinRate = 1000;
 constexpr int32_t kMaxRate = 48000;
 constexpr size_t kBufferSoundGrowth = 16;
 constexpr double kQueuePriority = 10.0;
-constexpr int32_t kBufferFast = 3;
 
 struct AudioRecorder {
     int32_t sampleRate = kALCaptureRate;
