@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "host/audio/SDLAudioOpen.h"
+
 namespace {
 
 // The reference on SDL's audio subsystem that the endpoint list holds.
@@ -31,30 +33,18 @@ SDLCaptureDevice::~SDLCaptureDevice() { CloseStream(); }
 
 bool SDLCaptureDevice::OpenStream(int32_t index, int32_t rate) {
     if (m_deviceId != 0) return true;
-    if (!m_subsystemStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        m_subsystemStarted = true;
-    }
-    // The name of the endpoint at the index of the list the library read.
-    const char* name = SDL_GetAudioDeviceName(index, 1);
-    SDL_AudioSpec want;
-    SDL_zero(want);
-    want.freq = rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = kSDLCaptureCallbackFrames;
-    want.callback = SDLCapture_Callback;
-    want.userdata = this;
+    // The endpoint at the index of the list the library read.
+    SDLAudioOpenRequest request;
+    request.name = SDLCapture_Name(index);
+    request.capture = true;
+    request.rate = rate;
+    request.channels = 1;
+    request.frames = kSDLCaptureCallbackFrames;
+    request.callback = SDLCapture_Callback;
+    request.userdata = this;
     SDL_AudioSpec have;
-    SDL_zero(have);
-    m_deviceId = name ? SDL_OpenAudioDevice(name, 1, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) : 0;
-    if (m_deviceId == 0 || have.freq <= 0) {
-        if (m_deviceId != 0) SDL_CloseAudioDevice(m_deviceId);
-        m_deviceId = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_subsystemStarted = false;
-        return false;
-    }
+    m_deviceId = request.name ? SDLAudio_Open(request, &have, &m_subsystemStarted) : 0;
+    if (m_deviceId == 0) return false;
     // Only the rate may differ from what was asked: SDL converts the rest.
     streamRate = have.freq;
     streamChannels = have.channels;

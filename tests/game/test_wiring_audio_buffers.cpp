@@ -23,6 +23,7 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "host/audio/SDLCaptureDevice.h"
+#include "tests/host/audio/DiskAudioSupport.h"
 
 namespace wiring_audio_buffers {
 
@@ -222,10 +223,7 @@ protected:
         in_ = dir_ + "/in.raw";
         std::vector<float> levels(kSamples);
         for (int32_t i = 0; i < kSamples; ++i) levels[static_cast<size_t>(i)] = Level(i);
-        FILE* f = std::fopen(in_.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(levels.data(), sizeof(float), levels.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(audiotest::WriteDiskAudio(in_, levels));
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILEIN", in_.c_str(), 1);
         setenv("SDL_DISKAUDIOFILE", (dir_ + "/out.raw").c_str(), 1);
@@ -295,19 +293,7 @@ TEST_F(DiskRecordingWiring, ARecorderDeliversTheFilesSamplesInRecordingEvents) {
         all.insert(all.end(), e.samples.begin(), e.samples.end());
     }
     for (size_t i = 0; i < bufferGoneAfter.size(); ++i) EXPECT_TRUE(bufferGoneAfter[i]) << i;
-    // Zeros until recording started, then the file in order, then silence.
-    size_t first = 0;
-    while (first < all.size() && all[first] == 0) ++first;
-    ASSERT_LT(first, all.size());
-    int32_t index = -1;
-    for (int32_t i = 0; i < 1000 && index < 0; ++i)
-        if (all[first] == static_cast<int16_t>(static_cast<int32_t>(Level(i) * 32767.0f))) index = i;
-    ASSERT_GE(index, 0);
-    ASSERT_GE(all.size(), first + static_cast<size_t>(kSamples - index));
-    for (int32_t i = index; i < kSamples; ++i)
-        ASSERT_EQ(all[first + static_cast<size_t>(i - index)],
-                  static_cast<int16_t>(static_cast<int32_t>(Level(i) * 32767.0f)))
-            << i;
+    EXPECT_TRUE(audiotest::CapturedInOrder(all, kSamples, Level, 1000));
 }
 
 }  // namespace wiring_audio_buffers

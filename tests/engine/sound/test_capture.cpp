@@ -55,6 +55,14 @@ protected:
         device.CaptureSamples(out.data(), static_cast<int32_t>(out.size()));
         return out;
     }
+    // A 48 kHz stereo stream read every third frame (step 49152), left and right averaged.
+    static void ExpectEveryThirdFrameDownMixed(const std::vector<float>& packet, const std::vector<int16_t>& got) {
+        ASSERT_EQ(got.size(), packet.size() / 6);
+        for (size_t i = 0; i < got.size(); ++i) {
+            const float l = packet[2 * (3 * i)], r = packet[2 * (3 * i) + 1];
+            ASSERT_EQ(got[i], static_cast<int16_t>(static_cast<int32_t>((l * 32767.0f + r * 32767.0f) * 0.5f))) << i;
+        }
+    }
     DebugOutputHook previousHook = nullptr;
 };
 
@@ -67,13 +75,7 @@ TEST_F(CaptureDevice, A48kHzStereoFloatPacketOf480FramesGives160MonoSamples) {
         packet[2 * f + 1] = -static_cast<float>(f) / 2000.0f;
     }
     EXPECT_EQ(device.ProcessPacket(packet.data(), 480, false), 160);
-    const std::vector<int16_t> got = Drain(device);
-    ASSERT_EQ(got.size(), 160u);
-    // Every third frame (step 49152 = 3 frames), left and right averaged.
-    for (int32_t i = 0; i < 160; ++i) {
-        const float l = packet[2 * (3 * i)], r = packet[2 * (3 * i) + 1];
-        ASSERT_EQ(got[i], static_cast<int16_t>(static_cast<int32_t>((l * 32767.0f + r * 32767.0f) * 0.5f))) << i;
-    }
+    ExpectEveryThirdFrameDownMixed(packet, Drain(device));
 }
 
 TEST_F(CaptureDevice, PacketsBiggerThanTheScratchConvertInPiecesLikeOneWholeRun) {
@@ -83,12 +85,7 @@ TEST_F(CaptureDevice, PacketsBiggerThanTheScratchConvertInPiecesLikeOneWholeRun)
     std::vector<float> packet(4800 * 2);
     for (size_t i = 0; i < packet.size(); ++i) packet[i] = std::sin(static_cast<float>(i) * 0.01f) * 0.8f;
     EXPECT_EQ(device.ProcessPacket(packet.data(), 4800, false), 1600);
-    const std::vector<int16_t> got = Drain(device);
-    ASSERT_EQ(got.size(), 1600u);
-    for (int32_t i = 0; i < 1600; ++i) {
-        const float l = packet[2 * (3 * i)], r = packet[2 * (3 * i) + 1];
-        ASSERT_EQ(got[i], static_cast<int16_t>(static_cast<int32_t>((l * 32767.0f + r * 32767.0f) * 0.5f))) << i;
-    }
+    ExpectEveryThirdFrameDownMixed(packet, Drain(device));
     // A mono packet at 44.1 kHz: the fractional step carries across the pieces.
     ManualCaptureDevice odd;
     Open(odd, 44100, 1, 32);

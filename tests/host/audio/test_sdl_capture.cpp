@@ -17,6 +17,7 @@
 #include "engine/sound/ALCapture.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "host/audio/SDLCaptureDevice.h"
+#include "tests/host/audio/DiskAudioSupport.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ protected:
         m_out = m_dir + "/out.raw";
         std::vector<float> samples(kSamples);
         for (int32_t i = 0; i < kSamples; ++i) samples[static_cast<size_t>(i)] = Level(i);
-        FILE* f = std::fopen(m_in.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(samples.data(), sizeof(float), samples.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(audiotest::WriteDiskAudio(m_in, samples));
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILEIN", m_in.c_str(), 1);
         setenv("SDL_DISKAUDIOFILE", m_out.c_str(), 1);
@@ -87,21 +85,7 @@ TEST_F(SDLCaptureTest, TheFilesSamplesArriveInOrderAsSixteenBitSamples) {
     }
     alcCaptureCloseDevice(device);
 
-    size_t first = 0;
-    while (first < got.size() && got[first] == 0) ++first;
-    ASSERT_LT(first, got.size()) << "no sample of the file arrived";
-    // The first non-zero sample names where in the file the start fell.
-    int32_t index = -1;
-    for (int32_t i = 0; i < kSamples && index < 0; ++i)
-        if (got[first] == static_cast<int16_t>(static_cast<int32_t>(Level(i) * 32767.0f))) index = i;
-    ASSERT_GE(index, 0);
-    ASSERT_GE(got.size(), first + static_cast<size_t>(kSamples - index));
-    for (int32_t i = index; i < kSamples; ++i)
-        ASSERT_EQ(got[first + static_cast<size_t>(i - index)],
-                  static_cast<int16_t>(static_cast<int32_t>(Level(i) * 32767.0f)))
-            << i;
-    // Past the end of the file the driver delivers silence.
-    EXPECT_EQ(got[first + static_cast<size_t>(kSamples - index)], 0);
+    EXPECT_TRUE(audiotest::CapturedInOrder(got, kSamples, Level, kSamples));
 }
 
 TEST_F(SDLCaptureTest, AnUnknownNameOpensNothing) {
