@@ -14,52 +14,10 @@
 #include "engine/platform/Mutex.h"
 #include "engine/platform/Timing.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/OggChannel.h"
 #include "engine/sound/OggDecode.h"
+#include "engine/sound/OggSyncGroup.h"
 #include "engine/sound/ZNOpenAL.h"
-
-// Decoder state word of a channel.
-enum : int32_t { kOggClosed = 0, kOggOpen = 1, kOggOpenLooping = 2, kOggEnded = 3 };
-
-struct SOggChannel {
-    OggVorbis_File vf;                       // the decoder, valid while decoderState != closed
-    vorbis_info* info = nullptr;             // channels and rate of the open stream
-    char* scratch = nullptr;                 // two 16 KiB halves
-    int32_t half = 0;
-    int32_t buffers[2] = {0, 0};
-    int32_t source = -1;
-    int32_t index = -1;
-    CSoundAsset* sound = nullptr;            // the sound being played (worker side)
-    SOggMemorySource memory;                 // the compressed bytes and the read position
-    int32_t decoderState = kOggClosed;
-    bool buffersMade = false;
-    bool active = false;                     // under the worker lock
-    uint32_t command = 0;                    // under the worker lock
-    CSoundAsset* requested = nullptr;        // under the worker lock
-    uint32_t listenerMask = 1;               // under the worker lock
-    uint32_t playMask = 1;                   // the worker's copy, taken with the command
-    std::atomic<int32_t> blocks{0};          // read by the main thread for track positions
-    int32_t seekMilliseconds = 0;
-    float requestedPosition = 0.0f;          // under the worker lock
-    float gain = 1.0f;
-    int64_t length = INT64_MAX;
-};
-
-struct SOggStreamThread {
-    char errorText[2048] = {};
-    size_t errorLength = 0;
-    bool errorPending = false;
-    bool stop = false;
-    SOggChannel* channels = nullptr;
-    int32_t channelCount = 0;
-    int32_t firstIndex = 0;
-    uint64_t* snapshot = nullptr;
-    Mutex lock{"OggMutex"};
-    Thread thread;
-    bool suspended = false;
-    std::atomic<bool> running{false};
-    std::atomic<uint64_t> passes{0};         // loop passes finished, for waiting on the worker
-    int32_t stride = 1;
-};
 
 namespace {
 
@@ -224,6 +182,26 @@ bool SOggChannel_Prime(SOggStreamThread* worker, SOggChannel* channel, bool loop
     alSourceQueueBuffers(channel->source, count, channel->buffers);
     return true;
 }
+
+}  // namespace
+
+bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound) {
+    if (!sound) return false;
+    if (sound->compressedData) {
+        channel->memory.data = sound->compressedData;
+        channel->memory.size = sound->compressedSize;
+        channel->memory.position = 0;
+        if (ov_open_callbacks(&channel->memory, &channel->vf, nullptr, 0, kMemoryCallbacks) != 0) return false;
+        if (!OggDecode_LinksPlayable(&channel->vf)) {
+            ov_clear(&channel->vf);
+            return false;
+        }
+        return true;
+    }
+    return OggFile_Open(sound->resolvedPath, channel, nullptr);
+}
+
+namespace {
 
 void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop, bool paused,
                        int32_t seekMilliseconds) {
@@ -484,6 +462,60 @@ void SOggStreamThread_RequestStop(SOggStreamThread* worker, int32_t slot) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Streams of their own.
+
+SOggStreamThread* COggAudio_CreateSoloStream(int32_t source) {
+    auto* worker = new SOggStreamThread();
+    worker->channels = static_cast<SOggChannel*>(MM_ALLOC(sizeof(SOggChannel), true));
+    worker->snapshot = static_cast<uint64_t*>(MM_ALLOC(sizeof(uint64_t), true));
+    worker->channelCount = 1;
+    SOggChannel_Create(new (&worker->channels[0]) SOggChannel(), -1, source);
+    worker->running.store(true, std::memory_order_release);
+    if (!worker->thread.Start(SOggStreamThread_Main, worker, "OggThread", kThreadPriorityTimeCritical)) {
+        DebugConsole_Output("Error %d creating ogg thread\n", static_cast<int>(worker->thread.m_lastError));
+        worker->running.store(false, std::memory_order_release);
+        SOggStreamThread_FreeChannels(worker);
+        delete worker;
+        return nullptr;
+    }
+    return worker;
+}
+
+void COggAudio_SoloPlay(SOggStreamThread* stream, CSoundAsset* sound, bool loop) {
+    if (stream) SOggStreamThread_Play(stream, 0, sound, loop, 0.0f, 1);
+}
+
+void COggAudio_SoloStop(SOggStreamThread* stream) {
+    if (stream) SOggStreamThread_RequestStop(stream, 0);
+}
+
+bool COggAudio_SoloActive(SOggStreamThread* stream) {
+    if (!stream || !stream->channels) return false;
+    MutexLock lock(stream->lock);
+    return stream->channels[0].active;
+}
+
+uint64_t COggAudio_SoloPasses(SOggStreamThread* stream) {
+    return stream ? stream->passes.load(std::memory_order_acquire) : 0;
+}
+
+void COggAudio_SoloFlushErrors(SOggStreamThread* stream, int32_t label) {
+    if (!stream) return;
+    MutexLock lock(stream->lock);
+    if (!stream->errorPending) return;
+    DebugConsole_Output("(%d): %s", label, stream->errorText);
+    stream->errorPending = false;
+    stream->errorLength = 0;
+    stream->errorText[0] = '\0';
+}
+
+void COggAudio_DestroySoloStream(SOggStreamThread* stream) {
+    if (!stream) return;
+    SOggStreamThread_Stop(stream);
+    delete stream;
+}
+
+// ---------------------------------------------------------------------------
 // The player.
 
 COggAudio* COggAudio_Get() { return &g_player.object; }
@@ -511,8 +543,7 @@ int32_t COggAudio::PlaySound(int32_t channel, CSoundAsset* sound, bool loop, flo
                             sound->name ? sound->name : "");
         return -1;
     }
-    // Sync groups arrive with their own player; until then no group plays.
-    if (syncGroup != -1) return -1;
+    if (syncGroup != -1) return COggAudio_AddSyncGroupSound(syncGroup, sound, loop, startSeconds, listenerMask);
     int32_t slot = 0;
     SOggStreamThread* worker = WorkerOf(channel, &slot);
     if (!worker) return -1;
@@ -607,8 +638,9 @@ bool COggAudio_PrepareStream(CSoundAsset* sound) {
 }
 
 bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out) {
+    if (syncGroup != -1) return COggAudio_FindSyncChannel(syncGroup, channel, out);
     int32_t slot = 0;
-    SOggStreamThread* worker = syncGroup == -1 && out ? RunningWorkerOf(channel, &slot) : nullptr;
+    SOggStreamThread* worker = out ? RunningWorkerOf(channel, &slot) : nullptr;
     if (!worker) return false;
     SOggChannel* c = &worker->channels[slot];
     MutexLock lock(worker->lock);
@@ -640,11 +672,13 @@ int32_t COggAudio_RunningWorkers() {
 }
 
 int32_t COggAudio_ChannelCount() { return g_player.channelCount; }
+int32_t COggAudio_ThreadCount() { return g_player.workerCount; }
 
 void COggAudio_SetDebugGroup(int32_t group) { g_player.debugGroup = group; }
 int32_t COggAudio_DebugGroup() { return g_player.debugGroup; }
 
 void COggAudio_Shutdown() {
+    COggAudio_DestroySyncGroups();
     if (g_player.workers) {
         for (int32_t t = 0; t < g_player.workerCount; ++t) {
             SOggStreamThread_Stop(g_player.workers[t]);
@@ -715,5 +749,5 @@ void COggAudio_Tick() {
         Audio_ReleaseSoundData(sound);
         Audio_FreeStreamSlot(slot);
     }
-    // Sync groups come with their own player; there is none to step yet.
+    COggAudio_TickSyncGroups();
 }

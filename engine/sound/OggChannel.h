@@ -1,0 +1,64 @@
+// The records of the streaming player shared by its channel workers, its
+// sync groups and its one-channel music streams: a channel (decoder, two
+// buffers, scratch halves) and a worker (its channels, error text, lock and
+// thread). Internal to the sound module.
+#pragma once
+
+#include <tremor/ivorbisfile.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/platform/Mutex.h"
+#include "engine/sound/OggDecode.h"
+#include "engine/sound/SoundAsset.h"
+
+// Decoder state word of a channel.
+enum : int32_t { kOggClosed = 0, kOggOpen = 1, kOggOpenLooping = 2, kOggEnded = 3 };
+
+struct SOggChannel {
+    OggVorbis_File vf;                       // the decoder, valid while decoderState != closed
+    vorbis_info* info = nullptr;             // channels and rate of the open stream
+    char* scratch = nullptr;                 // two 16 KiB halves
+    int32_t half = 0;
+    int32_t buffers[2] = {0, 0};
+    int32_t source = -1;
+    int32_t index = -1;
+    CSoundAsset* sound = nullptr;            // the sound being played (worker side)
+    SOggMemorySource memory;                 // the compressed bytes and the read position
+    int32_t decoderState = kOggClosed;
+    bool buffersMade = false;
+    bool active = false;                     // under the worker lock
+    uint32_t command = 0;                    // under the worker lock
+    CSoundAsset* requested = nullptr;        // under the worker lock
+    uint32_t listenerMask = 1;               // under the worker lock
+    uint32_t playMask = 1;                   // the worker's copy, taken with the command
+    std::atomic<int32_t> blocks{0};          // read by the main thread for track positions
+    int32_t seekMilliseconds = 0;
+    float requestedPosition = 0.0f;          // under the worker lock
+    float gain = 1.0f;
+    int64_t length = INT64_MAX;
+};
+
+struct SOggStreamThread {
+    char errorText[2048] = {};
+    size_t errorLength = 0;
+    bool errorPending = false;
+    bool stop = false;
+    SOggChannel* channels = nullptr;
+    int32_t channelCount = 0;
+    int32_t firstIndex = 0;
+    uint64_t* snapshot = nullptr;
+    Mutex lock{"OggMutex"};
+    Thread thread;
+    bool suspended = false;
+    std::atomic<bool> running{false};
+    std::atomic<uint64_t> passes{0};         // loop passes finished, for waiting on the worker
+    int32_t stride = 1;
+};
+
+
+// Opens the sound's compressed bytes (or its resolved file) on the channel's
+// decoder; false, nothing kept open, when it cannot be decoded.
+bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound);
