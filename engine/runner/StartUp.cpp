@@ -41,6 +41,7 @@
 #include "engine/runner/AudioBufferServices.h"
 #include "engine/runner/AudioChunks.h"
 #include "engine/runner/AudioFrame.h"
+#include "engine/runner/AudioLegacyServices.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/BufferAsync.h"
 #include "engine/runner/BufferServices.h"
@@ -227,6 +228,7 @@ void SoundPrepare() {
     AudioChunks_ApplySwitches();
     Wave_Clear();
     Sound_StartHardware(g_Headless);
+    Runner_StartLegacySounds();
     Audio_PrepareSounds();
     // Ticks installed before (tests) stay.
     AudioHooks hooks = Audio_Hooks();
@@ -244,6 +246,7 @@ void SoundQuit() {
     if (hooks.audioTick == Audio_Tick) hooks.audioTick = nullptr;
     Audio_SetHooks(hooks);
     AudioGroup_SetLoadedPoster(nullptr);
+    Runner_StopLegacySounds();
     Sound_QuitHardware();
     // Without the hardware (-noaudio) the tables the data file filled are
     // still there; after its quit this finds them empty.
