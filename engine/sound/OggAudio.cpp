@@ -137,29 +137,13 @@ void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
 // the bytes decoded.
 int32_t SOggChannel_FillBuffer(SOggStreamThread* worker, SOggChannel* channel, int32_t buffer, bool loop) {
     char* half = channel->scratch + (channel->half ? kOggBlockBytes : 0);
-    int32_t got = 0;
-    // A stream that yields nothing even right after a rewind would spin forever.
-    bool rewoundEmpty = false;
-    while (got < kOggBlockBytes) {
-        int bitstream = 0;
-        const long n = ov_read(&channel->vf, half + got, kOggBlockBytes - got, &bitstream);
-        if (n == 0) {
-            if (!loop || rewoundEmpty) break;
-            const int error = ov_raw_seek(&channel->vf, 0);
-            if (error != 0) {
-                SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", error);
-                break;
-            }
-            rewoundEmpty = true;
-            continue;
-        }
-        if (n < 0) {
-            SOggStreamThread_ReportError(worker, "ov_read error: %d\n", static_cast<int>(n));
-            channel->half ^= 1;
-            return 0;
-        }
-        rewoundEmpty = false;
-        got += static_cast<int32_t>(n);
+    OggDecodeErrors errors;
+    const int32_t got = OggChannel_DecodeBlock(channel, half, loop, &errors);
+    if (errors.seek != 0) SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", errors.seek);
+    if (errors.read != 0) {
+        SOggStreamThread_ReportError(worker, "ov_read error: %d\n", errors.read);
+        channel->half ^= 1;
+        return 0;
     }
     if (got > 0) {
         const int32_t format = channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
@@ -184,6 +168,34 @@ bool SOggChannel_Prime(SOggStreamThread* worker, SOggChannel* channel, bool loop
 }
 
 }  // namespace
+
+int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors) {
+    *errors = OggDecodeErrors{};
+    int32_t got = 0;
+    // A stream that yields nothing even right after a rewind would spin forever.
+    bool rewoundEmpty = false;
+    while (got < kOggBlockBytes) {
+        int bitstream = 0;
+        const long n = ov_read(&channel->vf, dest + got, kOggBlockBytes - got, &bitstream);
+        if (n == 0) {
+            if (!loop || rewoundEmpty) break;
+            const int error = ov_raw_seek(&channel->vf, 0);
+            if (error != 0) {
+                errors->seek = error;
+                break;
+            }
+            rewoundEmpty = true;
+            continue;
+        }
+        if (n < 0) {
+            errors->read = static_cast<int>(n);
+            return 0;
+        }
+        rewoundEmpty = false;
+        got += static_cast<int32_t>(n);
+    }
+    return got;
+}
 
 bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound) {
     if (!sound) return false;

@@ -62,3 +62,12 @@ struct SOggStreamThread {
 // Opens the sound's compressed bytes (or its resolved file) on the channel's
 // decoder; false, nothing kept open, when it cannot be decoded.
 bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound);
+
+// What went wrong while decoding a block (0: nothing).
+struct OggDecodeErrors {
+    int read = 0;   // a negative ov_read result: the block is dropped
+    int seek = 0;   // a failed rewind: the block ends there
+};
+// Decodes up to one block (16 KiB) into dest, a looping stream rewinding at
+// its end; the bytes decoded (0 after a read error).
+int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors);

@@ -113,28 +113,13 @@ void MixBlock(SOggSyncGroup* group, const int16_t* samples, int32_t bytes, float
 // Decodes up to one block of the channel and mixes it; the bytes decoded.
 int32_t DecodeChannel(SOggSyncGroup* group, SOggChannel* c, bool loop) {
     char* own = c->scratch + (c->half ? kOggBlockBytes : 0);
-    int32_t got = 0;
-    bool rewoundEmpty = false;
-    while (got < kOggBlockBytes) {
-        int bitstream = 0;
-        const long n = ov_read(&c->vf, own + got, kOggBlockBytes - got, &bitstream);
-        if (n == 0) {
-            if (!loop || rewoundEmpty) break;
-            const int error = ov_raw_seek(&c->vf, 0);
-            if (error != 0) {
-                ReportError(group, "ov_raw_seek error %d\n", error);
-                break;
-            }
-            rewoundEmpty = true;
-            continue;
-        }
-        if (n < 0) {
-            ReportError(group, "ov_read error: %d\n", static_cast<int>(n));
-            c->half ^= 1;
-            return 0;
-        }
-        rewoundEmpty = false;
-        got += static_cast<int32_t>(n);
+    OggDecodeErrors errors;
+    const int32_t got = OggChannel_DecodeBlock(c, own, loop, &errors);
+    if (errors.seek != 0) ReportError(group, "ov_raw_seek error %d\n", errors.seek);
+    if (errors.read != 0) {
+        ReportError(group, "ov_read error: %d\n", errors.read);
+        c->half ^= 1;
+        return 0;
     }
     if (got > 0) {
         const float target = c->sound ? c->sound->gain : 0.0f;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,21 +26,13 @@
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/AudioEngineTestSupport.h"
 #include "tests/engine/sound/OggToneSupport.h"
+#include "tests/engine/sound/SoundTestSupport.h"
 
 namespace legacyhardwaretest {
 
 std::string g_console;
-std::string g_folder;
-const char* Folder() { return g_folder.c_str(); }
 
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using soundtest::WaitFor;
 
 int32_t SixtyFps() { return 60; }
 
@@ -48,12 +41,8 @@ protected:
     void SetUp() override {
         g_console.clear();
         previousHook = DebugOutput_SetHook([](const char* text) { g_console += text; });
-        char pattern[] = "/tmp/legacy_hardware_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        g_folder = std::string(pattern) + "/";
-        LoadSavePathSources sources;
-        sources.gameDirectory = Folder;
-        previousSources = LoadSave_SetPathSources(sources);
+        bundle = std::make_unique<soundtest::ScratchBundle>();
+        ASSERT_FALSE(soundtest::ScratchBundle::Path().empty());
         Audio_SetDisabled(false);
         Audio_SetNewAudio(false);
         SoundHardware_ResetMusic();
@@ -66,8 +55,7 @@ protected:
         Sound_QuitHardware();
         SoundHardware_SetFrameRateSource(nullptr);
         SoundHardware_ResetMusic();
-        LoadSave_SetPathSources(previousSources);
-        std::filesystem::remove_all(g_folder);
+        bundle.reset();
         DebugOutput_SetHook(previousHook);
     }
 
@@ -93,7 +81,7 @@ protected:
         return s ? s->gain : -1.0f;
     }
     void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(g_folder + name, std::ios::binary);
+        std::ofstream out(soundtest::ScratchBundle::Path() + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     bool MusicSourcePlaying() {
@@ -102,7 +90,7 @@ protected:
 
     SoundHardware* hardware = nullptr;
     std::vector<std::vector<uint8_t>> blocks;
-    LoadSavePathSources previousSources;
+    std::unique_ptr<soundtest::ScratchBundle> bundle;
     DebugOutputHook previousHook = nullptr;
 };
 
@@ -244,7 +232,7 @@ TEST_F(LegacyHardware, AFileThatIsNoOggStreamIsRefusedWithThePlayersLine) {
     mp3.resize(2000, 0x11);
     WriteFile("real.mp3", mp3);
     Wave_Play("real.mp3", -1, false);
-    EXPECT_EQ(g_console, "error opening mp3 file " + g_folder + "real.mp3 - The file is not in a format this player can decode.\n");
+    EXPECT_EQ(g_console, "error opening mp3 file " + soundtest::ScratchBundle::Path() + "real.mp3 - The file is not in a format this player can decode.\n");
     EXPECT_FALSE(MP3_IsPlaying());
     EXPECT_FALSE(Wave_IsPlaying("real.mp3", -1));
     g_console.clear();

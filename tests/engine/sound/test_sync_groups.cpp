@@ -34,14 +34,7 @@ namespace syncgrouptest {
 
 std::string g_console;
 
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using soundtest::WaitFor;
 
 constexpr int32_t kRate = 8000;     // the manual device's rate: one source frame per output frame
 constexpr int32_t kSources = 8;     // four workers: each group holds 8 / 4 = 2 sounds
@@ -53,12 +46,7 @@ protected:
         soundtest::CurrentContextTest::SetUp();
         g_console.clear();
         previousHook = DebugOutput_SetHook([](const char* text) { g_console += text; });
-        device.frequency = kRate;
-        device.format = AL_FORMAT_STEREO16;
-        ALu_InitPanning(&device);
-        context->device = &device;
-        alLastMixTime = 0;
-        alPlayTimestamp.store(0);
+        soundtest::UseManualDevice(context, &device, kRate);
         Audio_SetDisabled(false);
         Audio_SetNewAudio(true);
         Audio_CreateSources(kSources);

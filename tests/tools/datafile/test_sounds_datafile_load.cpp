@@ -36,6 +36,26 @@ protected:
         LoadTest::TearDown();
     }
 
+    // A 32-bit word patched into a good file, and the chunk whose loader must fail.
+    struct Patch {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        const char* tag;
+    };
+    template <size_t N>
+    void ExpectEachPatchFailsTheLoad(const std::vector<uint8_t>& good, const Patch (&cases)[N]) {
+        for (const Patch& c : cases) {
+            SCOPED_TRACE(c.what);
+            dftest::g_console.clear();
+            std::vector<uint8_t> bytes = good;
+            dftest::Put32(bytes, c.at, c.value);
+            EXPECT_FALSE(Load(bytes));
+            EXPECT_TRUE(ConsoleHas(std::string("Data file chunk ") + c.tag)) << dftest::g_console;
+            Sound_FreeAll();
+        }
+    }
+
     // Two sounds in group 0 (one with data) and one in "music".
     static GameDescription Game(bool newAudio) {
         GameDescription d;
@@ -158,12 +178,7 @@ TEST_F(SoundsLoadTest, ADamagedLegacyEntryFailsTheLoad) {
     ASSERT_TRUE(sond && audo);
     const uint32_t past = static_cast<uint32_t>(good.size());
     const uint32_t clickEntry = Get32(good, sond + 4);
-    const struct {
-        const char* what;
-        size_t at;
-        uint32_t value;
-        const char* tag;
-    } cases[] = {
+    const Patch cases[] = {
         {"sound entry", sond + 4, past - 8, "SOND"},
         {"sound name", clickEntry, past + 100, "SOND"},
         {"file name", clickEntry + 12, past, "SOND"},
@@ -172,15 +187,7 @@ TEST_F(SoundsLoadTest, ADamagedLegacyEntryFailsTheLoad) {
         {"data entry", audo + 4, past - 2, "AUDO"},
         {"data byte count", Get32(good, audo + 4), 0x7fffffffu, "AUDO"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        dftest::g_console.clear();
-        std::vector<uint8_t> bytes = good;
-        dftest::Put32(bytes, c.at, c.value);
-        EXPECT_FALSE(Load(bytes));
-        EXPECT_TRUE(ConsoleHas(std::string("Data file chunk ") + c.tag)) << dftest::g_console;
-        Sound_FreeAll();
-    }
+    ExpectEachPatchFailsTheLoad(good, cases);
 }
 
 TEST_F(SoundsLoadTest, AnOffsetPastTheFileFailsTheLoad) {
@@ -192,12 +199,7 @@ TEST_F(SoundsLoadTest, AnOffsetPastTheFileFailsTheLoad) {
     const uint32_t past = static_cast<uint32_t>(good.size());
     const uint32_t clickEntry = Get32(good, sond + 4);
     const uint32_t musicEntry = Get32(good, agrp + 8);
-    const struct {
-        const char* what;
-        size_t at;
-        uint32_t value;
-        const char* tag;
-    } cases[] = {
+    const Patch cases[] = {
         {"sound entry", sond + 4, past, "SOND"},
         {"sound name", clickEntry, past + 100, "SOND"},
         {"sound count", sond, 0x40000000u, "SOND"},
@@ -206,14 +208,7 @@ TEST_F(SoundsLoadTest, AnOffsetPastTheFileFailsTheLoad) {
         {"data entry", audo + 4, past - 2, "AUDO"},
         {"data byte count", Get32(good, audo + 4), 0x7fffffffu, "AUDO"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        dftest::g_console.clear();
-        std::vector<uint8_t> bytes = good;
-        dftest::Put32(bytes, c.at, c.value);
-        EXPECT_FALSE(Load(bytes));
-        EXPECT_TRUE(ConsoleHas(std::string("Data file chunk ") + c.tag)) << dftest::g_console;
-    }
+    ExpectEachPatchFailsTheLoad(good, cases);
 }
 
 }  // namespace sounds_datafile_load
