@@ -982,7 +982,9 @@ double Audio_GetTrackPos(int32_t id) {
     }
     if (IsQueueId(id)) {
         const CSoundAsset* queue = Audio_GetSound(id);
-        return queue && queue->queueVoice ? VoiceTrackPos(queue->queueVoice) : 0.0;
+        // A voice taken over by another sound is no longer the queue's.
+        const CSoundVoice* voice = queue ? queue->queueVoice : nullptr;
+        return voice && voice->soundId == id ? VoiceTrackPos(voice) : 0.0;
     }
     const CSoundAsset* sound = Audio_GetSound(id);
     return sound ? sound->startOffset : 0.0;

@@ -244,6 +244,24 @@ TEST_F(AudioBuffersTest, AQueueVoiceStoppedOtherwiseReportsItsFinishedBuffersAsS
     EXPECT_EQ(g_events[1].c, 1);
 }
 
+TEST_F(AudioBuffersTest, AQueuesTrackPositionIsItsVoicesUntilAnotherSoundTakesTheVoice) {
+    const int32_t queue = Audio_CreatePlayQueue(kS16, 8000, kMono);
+    Audio_QueueSound(queue, AddBuffer(S16(800)), 0, 0);
+    Audio_PlaySound(queue, 1.0, 0);
+    Mix(400);
+    EXPECT_NEAR(Audio_GetTrackPos(queue), 0.05, 1e-3);
+    Mix(500);
+    Audio_Tick();  // finished and drained
+    // A plain sound gets the stopped voice; its position is not the queue's.
+    const int32_t other = Audio_CreateBufferSound(AddBuffer(S16(8000)), kS16, 8000, 0, 0, kMono);
+    const int32_t voice = Audio_PlaySound(other, 1.0, 0);
+    ASSERT_GT(voice, kAudioVoiceBase);
+    ASSERT_EQ(Audio_FindVoice(voice)->sourceIndex, 0);  // the queue's voice it was
+    Mix(1600);
+    EXPECT_NEAR(Audio_GetTrackPos(voice), 0.2, 1e-3);
+    EXPECT_EQ(Audio_GetTrackPos(queue), 0.0);
+}
+
 // ---------------------------------------------------------------------------
 // Recording
 
