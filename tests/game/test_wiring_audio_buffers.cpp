@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,19 +60,6 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
 }
 
 constexpr int32_t kFixed = 0, kS16 = 4, kMono = 0;
-constexpr int kMaxFrames = 3000;
-
-std::function<bool(CInstance*, int)> g_script;
-int g_frame = 0;
-
-void Step(CInstance* self, CInstance*) {
-    ++g_frame;
-    if (g_script(self, g_frame))
-        rungame::EndGame(0);
-    else if (g_frame >= kMaxFrames)
-        rungame::EndGame(9);
-}
-
 using rungame::MapReal;
 
 // The maps of the events 74 and 73 as they arrived.
@@ -113,21 +99,20 @@ class AudioBufferWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        g_frame = 0;
+        rungame::ResetFrameScript(3000);
         g_queueEvents.clear();
         g_recordingEvents.clear();
-        g_script = [](CInstance*, int) { return true; };
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = true;
         desc.options = options;
-        ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, Step}});
+        ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         On(probe, kEventOther, kAsyncEventAudioPlayback, Event("tsl_Object_o_probe_Other_74", OnPlayback));
         On(probe, kEventOther, kAsyncEventAudioRecording, Event("tsl_Object_o_probe_Other_73", OnRecording));
         Place(AddRoom("rm_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
-        g_script = nullptr;
+        rungame::g_frameScript = nullptr;
         RunnerGameTest::TearDown();
     }
     // A fixed buffer of `samples` 16-bit samples of one value.
@@ -141,7 +126,7 @@ protected:
 TEST_F(AudioBufferWiring, AQueuesThreeBuffersEndInThreePlaybackEventsInOrder) {
     double queue = -9, voices[3] = {-9, -9, -9}, played = -9, buffers[3] = {-9, -9, -9};
     int endFrame = 0;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         if (frame == 1) {
             queue = Call(kCreateQueue, self, {kS16, 8000, kMono});
             for (int i = 0; i < 3; ++i) {
@@ -178,7 +163,7 @@ TEST_F(AudioBufferWiring, ABufferSoundHoldsItsBufferAndFollowsItsResize) {
     const uint8_t* blockAfter = nullptr;
     int32_t sizeAfter = -1;
     double buffer = -9;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         if (frame == 1) {
             buffer = SampleBuffer(self, 8000, 3000);  // a second at 8 kHz
             sound = Call(kCreateBufferSound, self, {buffer, kS16, 8000, 2000, 0, kMono});
@@ -250,7 +235,7 @@ TEST_F(DiskRecordingWiring, ARecorderDeliversTheFilesSamplesInRecordingEvents) {
     double infoRate = -9, infoFormat = -9;
     std::vector<bool> bufferGoneAfter;
     size_t checked = 0;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         if (frame == 1) {
             count = Call(kRecorderCount, self, {});
             const double info = Call(kRecorderInfo, self, {0});

@@ -5,7 +5,6 @@
 // emitter soft-stops its voice.
 #include "tests/game/RunnerGame.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,17 +41,6 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
     return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
-std::function<bool(CInstance*, int)> g_script;
-int g_frame = 0;
-
-void Step(CInstance* self, CInstance*) {
-    ++g_frame;
-    if (g_script(self, g_frame))
-        rungame::EndGame(0);
-    else if (g_frame >= 1000)
-        rungame::EndGame(9);
-}
-
 // The source record of a voice id's voice (what the library was told last).
 struct SourceSeen {
     float position[3] = {-1, -1, -1};
@@ -77,12 +65,12 @@ class AudioEmitterWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        g_frame = 0;
+        rungame::ResetFrameScript(1000);
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = true;
         desc.options = options;
-        AddObject("o_probe", {{kEventStep, 0, Step}});
+        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         Place(AddRoom("rm_main"), "o_probe", 0, 0);
         SoundDesc tone;
         tone.name = "snd_tone";
@@ -92,7 +80,7 @@ protected:
         DescriptionAudio(desc).sounds.push_back(tone);
     }
     void TearDown() override {
-        g_script = nullptr;
+        rungame::g_frameScript = nullptr;
         RunnerGameTest::TearDown();
     }
 };
@@ -101,7 +89,7 @@ TEST_F(AudioEmitterWiring, AVoiceOnAnEmitterTakesItsFalloffAndMovesWithIt) {
     double emitter = -9, voice = -9, playingAfterFree = -9, existsAfterFree = -9;
     SourceSeen atPlay, beforeTick, afterTick;
     double listenerX = -9, listenerZ = -9, lookAtZ = -9;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         switch (frame) {
         case 1: {
             emitter = Call(kEmitterCreate, self, {});

@@ -4,7 +4,6 @@
 // the same group then loads and announces itself.
 #include "tests/game/RunnerGame.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,17 +17,7 @@ namespace wiring_audio_groups {
 enum Ref { kGroupLoad, kGroupIsLoaded, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {{"audio_group_load", -7}, {"audio_group_is_loaded", -7}};
 
-std::function<bool(CInstance*, int)> g_script;
-int g_frame = 0;
 int g_loadEvents = 0;
-
-void Step(CInstance* self, CInstance*) {
-    ++g_frame;
-    if (g_script(self, g_frame))
-        rungame::EndGame(0);
-    else if (g_frame >= 2000)
-        rungame::EndGame(9);
-}
 
 void OnSaveLoad(CInstance*, CInstance*) { ++g_loadEvents; }
 
@@ -36,13 +25,13 @@ class AudioGroupWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        g_frame = 0;
+        rungame::ResetFrameScript(2000);
         g_loadEvents = 0;
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = true;
         desc.options = options;
-        ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, Step}});
+        ObjectDesc& probe = AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         On(probe, kEventOther, 72, Event("tsl_Object_o_probe_Other_72", OnSaveLoad));
         Place(AddRoom("rm_main"), "o_probe", 0, 0);
         AudioDesc& audio = DescriptionAudio(desc);
@@ -58,7 +47,7 @@ protected:
         }
     }
     void TearDown() override {
-        g_script = nullptr;
+        rungame::g_frameScript = nullptr;
         RunnerGameTest::TearDown();
     }
 };
@@ -69,7 +58,7 @@ TEST_F(AudioGroupWiring, AGroupFileMissingAnEntryIsAFormatErrorAndTheGroupStaysU
     WriteGameFile("audiogroup1.dat", std::string(shortList.begin(), shortList.end()));
     double refused = -9, loadedAfterRefusal = -9, accepted = -9;
     int loadedFrame = 0;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         if (frame == 1) {
             refused = rungame::CallBoundReal(g_refs[kGroupLoad], self, {1});
             loadedAfterRefusal = rungame::CallBoundReal(g_refs[kGroupIsLoaded], self, {1});
