@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runner/CommonServices.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/OggSyncGroup.h"
 #include "engine/sound/ZNOpenAL.h"
@@ -18,12 +19,12 @@
 
 namespace wiring_audio_sync {
 
-enum Ref { kCreate, kPlayIn, kStart, kPause, kResume, kStop, kIsPlaying, kTrackPos, kDestroy, kRefCount };
+enum Ref { kCreate, kPlayIn, kStart, kPause, kResume, kStop, kIsPlaying, kTrackPos, kDestroy, kDebug, kRefCount };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"audio_create_sync_group", -7},        {"audio_play_in_sync_group", -7}, {"audio_start_sync_group", -7},
     {"audio_pause_sync_group", -7},         {"audio_resume_sync_group", -7},  {"audio_stop_sync_group", -7},
     {"audio_sync_group_is_playing", -7},    {"audio_sync_group_get_track_pos", -7},
-    {"audio_destroy_sync_group", -7},
+    {"audio_destroy_sync_group", -7},       {"audio_sync_group_debug", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -90,6 +91,7 @@ TEST_F(SyncGroupWiring, TwoLayersPlayPauseResumeAndStopTogether) {
         double playing = -9, positionEarly = -9, positionLater = -9, pausedPlaying = -9, stopped = -9;
         int32_t playingState = 0, pausedState = 0, resumedState = 0, stoppedState = 0;
         int32_t groupsAfterDestroy = -9;
+        uint32_t debugFlags = 0;
     } seen;
     int stage = 0, stageFrame = 0;
     g_script = [&](CInstance* self, int frame) {
@@ -105,6 +107,9 @@ TEST_F(SyncGroupWiring, TwoLayersPlayPauseResumeAndStopTogether) {
             seen.plainChannel = Call(kPlayIn, self, {seen.group, plain, 0, 0});
             Call(kStart, self, {seen.group});
             seen.playing = Call(kIsPlaying, self, {seen.group});
+            // The overlay draws the group's page every frame until the stop.
+            Call(kDebug, self, {seen.group});
+            seen.debugFlags = DebugFlags;
             next();
             return false;
         case 1:  // until the group's thread has it playing
@@ -136,6 +141,7 @@ TEST_F(SyncGroupWiring, TwoLayersPlayPauseResumeAndStopTogether) {
         case 5:
             if (GroupState(int32_t(seen.group)) != AL_STOPPED && frame - stageFrame < 2000) return false;
             seen.stoppedState = GroupState(int32_t(seen.group));
+            Call(kDebug, self, {-1});
             Call(kDestroy, self, {seen.group});
             seen.groupsAfterDestroy = COggAudio_SyncGroupCount();
             // A group left running goes with the shut-down.
@@ -154,6 +160,8 @@ TEST_F(SyncGroupWiring, TwoLayersPlayPauseResumeAndStopTogether) {
     EXPECT_NE(debugLog.find("Error: cannot play uncompressed sounds in a sync group\n"), std::string::npos)
         << debugLog;
     EXPECT_EQ(seen.playing, 1);
+    EXPECT_EQ(seen.debugFlags, 32u);
+    EXPECT_EQ(DebugFlags, 0u);
     EXPECT_EQ(seen.playingState, AL_PLAYING);
     EXPECT_GE(seen.positionEarly, 0.0);
     EXPECT_GT(seen.positionLater, seen.positionEarly);
