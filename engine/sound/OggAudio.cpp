@@ -44,21 +44,39 @@ constexpr int32_t kSleepMilliseconds = 16;
 // ---------------------------------------------------------------------------
 // Worker errors: formatted here, printed by the main thread's tick.
 
-void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, ...) {
-    if (!worker) return;
+void OggErrorText::Append(const char* format, va_list args) {
     char line[256];
-    va_list args;
-    va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    MutexLock lock(worker->lock);
-    worker->errorPending = true;
-    const size_t room = sizeof worker->errorText - 1 - worker->errorLength;
+    pending = true;
+    const size_t room = sizeof text - 1 - length;
     size_t n = std::strlen(line);
     if (n > room) n = room;
-    std::memcpy(worker->errorText + worker->errorLength, line, n);
-    worker->errorLength += n;
-    worker->errorText[worker->errorLength] = '\0';
+    std::memcpy(text + length, line, n);
+    length += n;
+    text[length] = '\0';
+}
+
+void OggErrorText::Flush(int32_t label) {
+    if (!pending) return;
+    DebugConsole_Output("(%d): %s", label, text);
+    Clear();
+}
+
+void OggErrorText::Clear() {
+    pending = false;
+    length = 0;
+    text[0] = '\0';
+}
+
+void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, ...) {
+    if (!worker) return;
+    va_list args;
+    va_start(args, format);
+    {
+        MutexLock lock(worker->lock);
+        worker->errors.Append(format, args);
+    }
+    va_end(args);
 }
 
 bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* worker) {
@@ -385,9 +403,7 @@ bool SOggStreamThread_Start(SOggStreamThread* worker, int32_t t, int32_t stride,
         SOggChannel_Create(c, index, Audio_GetSource(index));
     }
     worker->stop = false;
-    worker->errorLength = 0;
-    worker->errorPending = false;
-    worker->errorText[0] = '\0';
+    worker->errors.Clear();
     worker->running.store(true, std::memory_order_release);
     if (!worker->thread.Start(SOggStreamThread_Main, worker, "OggThread", kThreadPriorityTimeCritical)) {
         DebugConsole_Output("Error %d creating ogg thread\n", static_cast<int>(worker->thread.m_lastError));
@@ -514,11 +530,7 @@ uint64_t COggAudio_SoloPasses(SOggStreamThread* stream) {
 void COggAudio_SoloFlushErrors(SOggStreamThread* stream, int32_t label) {
     if (!stream) return;
     MutexLock lock(stream->lock);
-    if (!stream->errorPending) return;
-    DebugConsole_Output("(%d): %s", label, stream->errorText);
-    stream->errorPending = false;
-    stream->errorLength = 0;
-    stream->errorText[0] = '\0';
+    stream->errors.Flush(label);
 }
 
 void COggAudio_DestroySoloStream(SOggStreamThread* stream) {
@@ -734,12 +746,7 @@ void COggAudio_Tick() {
         if (!worker->running.load(std::memory_order_acquire) || !worker->channels) continue;
         {
             MutexLock lock(worker->lock);
-            if (worker->errorPending) {
-                DebugConsole_Output("(%d): %s", worker->firstIndex, worker->errorText);
-                worker->errorPending = false;
-                worker->errorLength = 0;
-                worker->errorText[0] = '\0';
-            }
+            worker->errors.Flush(worker->firstIndex);
         }
         for (int32_t i = 0; i < worker->channelCount; ++i) {
             SOggChannel* c = &worker->channels[i];

@@ -7,6 +7,7 @@
 #include <tremor/ivorbisfile.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,10 +42,22 @@ struct SOggChannel {
     int64_t length = INT64_MAX;
 };
 
+// The error text a decoding thread collects for the main thread's tick to
+// print; the owner's lock guards it.
+struct OggErrorText {
+    char text[2048] = {};
+    size_t length = 0;
+    bool pending = false;
+    // Formats one message (at most 255 characters) onto the text, which never
+    // passes 2047 characters.
+    void Append(const char* format, va_list args);
+    // Prints a pending text after "(label): " on the debug console and clears it.
+    void Flush(int32_t label);
+    void Clear();
+};
+
 struct SOggStreamThread {
-    char errorText[2048] = {};
-    size_t errorLength = 0;
-    bool errorPending = false;
+    OggErrorText errors;
     bool stop = false;
     SOggChannel* channels = nullptr;
     int32_t channelCount = 0;

@@ -23,9 +23,7 @@ constexpr int32_t kHalfSamples = kOggBlockBytes / 2;
 constexpr size_t kMixScratchBytes = 32895;
 
 struct SOggSyncGroup {
-    char errorText[2048] = {};
-    size_t errorLength = 0;
-    bool errorPending = false;
+    OggErrorText errors;
     bool finished = false;
     bool stopFlag = false;
     SOggChannel* channels = nullptr;
@@ -63,19 +61,13 @@ SOggSyncGroup* Group(int32_t g) { return (g >= 0 && g < g_slots) ? g_groups[g] :
 
 void ReportError(SOggSyncGroup* group, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void ReportError(SOggSyncGroup* group, const char* format, ...) {
-    char line[256];
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    {
+        MutexLock lock(group->lock);
+        group->errors.Append(format, args);
+    }
     va_end(args);
-    MutexLock lock(group->lock);
-    group->errorPending = true;
-    const size_t room = sizeof group->errorText - 1 - group->errorLength;
-    size_t n = std::strlen(line);
-    if (n > room) n = room;
-    std::memcpy(group->errorText + group->errorLength, line, n);
-    group->errorLength += n;
-    group->errorText[group->errorLength] = '\0';
 }
 
 int16_t* MixHalf(SOggSyncGroup* group, int32_t half) { return group->mix + (half ? kHalfSamples : 0); }
@@ -368,11 +360,7 @@ bool SyncGroup_Start(SOggSyncGroup* group, int32_t index, int32_t capacity) {
 
 void FlushErrors(SOggSyncGroup* group) {
     MutexLock lock(group->lock);
-    if (!group->errorPending) return;
-    DebugConsole_Output("(%d): %s", group->index, group->errorText);
-    group->errorPending = false;
-    group->errorLength = 0;
-    group->errorText[0] = '\0';
+    group->errors.Flush(group->index);
 }
 
 void SyncGroup_Stop(SOggSyncGroup* group) {

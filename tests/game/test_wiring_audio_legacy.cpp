@@ -5,9 +5,9 @@
 // mp3 is refused; the host's CD back-end has no disc; the debug switches write
 // the overlay word the overlay draws from; -noaudio loads and plays nothing.
 #include "tests/game/RunnerGame.h"
+#include "tests/game/ScriptedFrames.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,14 +37,8 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
     return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
-std::function<bool(CInstance*, int)> g_script;
-int g_frame = 0;
-
-void Step(CInstance* self, CInstance*) {
-    ++g_frame;
-    if (g_script(self, g_frame)) rungame::EndGame(0);
-    else if (g_frame >= 5000) rungame::EndGame(9);
-}
+using scriptedframes::g_script;
+using scriptedframes::Step;
 
 int32_t State(int32_t source) {
     int32_t state = 0;
@@ -56,8 +50,7 @@ class LegacyAudioWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        g_frame = 0;
-        g_script = [](CInstance*, int) { return true; };
+        scriptedframes::Reset();
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = false;

@@ -3,9 +3,9 @@
 // group's source while its track position moves, pause, resume and stop, and
 // a plain WAV sound is refused; the group goes with the shut-down.
 #include "tests/game/RunnerGame.h"
+#include "tests/game/ScriptedFrames.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,14 +31,8 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
     return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
-std::function<bool(CInstance*, int)> g_script;
-int g_frame = 0;
-
-void Step(CInstance* self, CInstance*) {
-    ++g_frame;
-    if (g_script(self, g_frame)) rungame::EndGame(0);
-    else if (g_frame >= 20000) rungame::EndGame(9);
-}
+using scriptedframes::g_script;
+using scriptedframes::Step;
 
 int32_t GroupState(int32_t group) {
     SyncGroupDebugInfo info;
@@ -52,7 +46,7 @@ class SyncGroupWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        g_frame = 0;
+        scriptedframes::Reset(20000);
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = true;
