@@ -5,7 +5,6 @@
 // mp3 is refused; the host's CD back-end has no disc; the debug switches write
 // the overlay word the overlay draws from; -noaudio loads and plays nothing.
 #include "tests/game/RunnerGame.h"
-#include "tests/game/ScriptedFrames.h"
 
 #include <cstdint>
 #include <string>
@@ -37,8 +36,6 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
     return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
-using scriptedframes::g_script;
-using scriptedframes::Step;
 
 int32_t State(int32_t source) {
     int32_t state = 0;
@@ -50,17 +47,17 @@ class LegacyAudioWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        scriptedframes::Reset();
+        rungame::ResetFrameScript();
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = false;
         desc.options = options;
         DescriptionAudio(desc).legacyLayout = true;
-        AddObject("o_probe", {{kEventStep, 0, Step}});
+        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         Place(AddRoom("rm_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
-        g_script = nullptr;
+        rungame::g_frameScript = nullptr;
         RunnerGameTest::TearDown();
     }
     int32_t AddSound(const std::string& name, int32_t kind, const std::string& file, std::vector<uint8_t> data,
@@ -108,7 +105,7 @@ TEST_F(LegacyAudioWiring, AWavSoundAndAnOggMusicPlayThroughTheLegacyRows) {
         bool overlayInstalled = false, cdBackend = false;
     } seen;
     int musicFrame = 0;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         if (frame == 1) {
             Call(kPlay, self, {click});
             const CLegacySound* s = Sound_Get(click);
@@ -179,7 +176,7 @@ TEST_F(LegacyAudioWiring, WithNoAudioNothingLoadsOrPlays) {
     const int32_t click = AddSound("snd_click", 0, "click.wav", Wav_Tone(440.0, 8000, 8000, 0.5));
     double playing = -9;
     int32_t slot = -9, waves = -9;
-    g_script = [&](CInstance* self, int) {
+    rungame::g_frameScript = [&](CInstance* self, int) {
         Call(kPlay, self, {click});
         playing = Call(kIsPlaying, self, {click});
         slot = Sound_Get(click) ? Sound_Get(click)->hardwareId : -2;

@@ -3,7 +3,6 @@
 // group's source while its track position moves, pause, resume and stop, and
 // a plain WAV sound is refused; the group goes with the shut-down.
 #include "tests/game/RunnerGame.h"
-#include "tests/game/ScriptedFrames.h"
 
 #include <cstdint>
 #include <string>
@@ -31,8 +30,6 @@ double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args)
     return rungame::CallBoundReal(g_refs[ref], self, args);
 }
 
-using scriptedframes::g_script;
-using scriptedframes::Step;
 
 int32_t GroupState(int32_t group) {
     SyncGroupDebugInfo info;
@@ -46,17 +43,17 @@ class SyncGroupWiring : public rungame::RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
-        scriptedframes::Reset(20000);
+        rungame::ResetFrameScript(20000);
         rungame::BindBuiltinRefs(g_refs);
         OptionsDesc options;
         options.newAudio = true;
         desc.options = options;
         DescriptionAudio(desc).groups = {{"audiogroup_default"}};
-        AddObject("o_probe", {{kEventStep, 0, Step}});
+        AddObject("o_probe", {{kEventStep, 0, rungame::FrameScriptStep}});
         Place(AddRoom("rm_main"), "o_probe", 0, 0);
     }
     void TearDown() override {
-        g_script = nullptr;
+        rungame::g_frameScript = nullptr;
         RunnerGameTest::TearDown();
     }
     int32_t AddSound(const std::string& name, int32_t kind, std::vector<uint8_t> data) {
@@ -88,7 +85,7 @@ TEST_F(SyncGroupWiring, TwoLayersPlayPauseResumeAndStopTogether) {
         uint32_t debugFlags = 0;
     } seen;
     int stage = 0, stageFrame = 0;
-    g_script = [&](CInstance* self, int frame) {
+    rungame::g_frameScript = [&](CInstance* self, int frame) {
         auto next = [&] {
             ++stage;
             stageFrame = frame;
