@@ -104,8 +104,6 @@ bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* work
 // ---------------------------------------------------------------------------
 // Channels (worker side, apart from create and close).
 
-namespace {
-
 void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source) {
     channel->index = index;
     channel->source = source;
@@ -116,8 +114,7 @@ void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source) {
     channel->scratch = static_cast<char*>(MM_ALLOC(2 * kOggBlockBytes, true));
 }
 
-// Takes every buffer off a stopped source.
-void UnqueueAll(int32_t source) {
+void OggSource_UnqueueAll(int32_t source) {
     int32_t queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     for (int32_t i = 0; i < queued; ++i) {
@@ -129,7 +126,7 @@ void UnqueueAll(int32_t source) {
 void SOggChannel_Stop(SOggChannel* channel) {
     if (channel->decoderState == kOggClosed) return;
     alSourceStop(channel->source);
-    UnqueueAll(channel->source);
+    OggSource_UnqueueAll(channel->source);
     ov_clear(&channel->vf);
     channel->decoderState = kOggClosed;
     channel->info = nullptr;
@@ -145,6 +142,8 @@ void SOggChannel_Close(SOggChannel* channel) {
     MM_FREE(channel->scratch);
     channel->scratch = nullptr;
 }
+
+namespace {
 
 void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
     MutexLock lock(worker->lock);
@@ -307,7 +306,7 @@ void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t mi
     int32_t state = 0;
     alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
     alSourceStop(channel->source);
-    UnqueueAll(channel->source);
+    OggSource_UnqueueAll(channel->source);
     channel->blocks.store(0, std::memory_order_relaxed);
     ov_time_seek(&channel->vf, milliseconds);
     const bool loop = channel->decoderState == kOggOpenLooping;

@@ -84,3 +84,12 @@ struct OggDecodeErrors {
 // Decodes up to one block (16 KiB) into dest, a looping stream rewinding at
 // its end; the bytes decoded (0 after a read error).
 int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors);
+
+// A channel's two buffers (named after the worker's errors: "SOggChannel
+// before alGenBuffers", "SOggChannel alGenBuffers") and its scratch; index and
+// source as given (-1 for a sync group's channel). Close stops an open decoder
+// (and the source), deletes the buffers and frees the scratch.
+void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source);
+void SOggChannel_Close(SOggChannel* channel);
+// Takes every buffer off a stopped source.
+void OggSource_UnqueueAll(int32_t source);

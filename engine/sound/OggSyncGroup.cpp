@@ -72,15 +72,6 @@ void ReportError(SOggSyncGroup* group, const char* format, ...) {
 
 int16_t* MixHalf(SOggSyncGroup* group, int32_t half) { return group->mix + (half ? kHalfSamples : 0); }
 
-void UnqueueAll(int32_t source) {
-    int32_t queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    for (int32_t i = 0; i < queued; ++i) {
-        int32_t id = 0;
-        alSourceUnqueueBuffers(source, 1, &id);
-    }
-}
-
 void CloseDecoder(SOggChannel* c) {
     if (c->decoderState != kOggClosed) ov_clear(&c->vf);
     c->decoderState = kOggClosed;
@@ -272,7 +263,7 @@ uint32_t SyncThreadMain(Thread* thread) {
             if (!skip) {
                 if (stop) {
                     alSourceStop(group->source);
-                    UnqueueAll(group->source);
+                    OggSource_UnqueueAll(group->source);
                     m = 0;
                 } else if (m > 0) {
                     alGetSourcei(group->source, AL_SOURCE_STATE, &state);
@@ -294,7 +285,7 @@ uint32_t SyncThreadMain(Thread* thread) {
         if (elapsed < kSleepMilliseconds) Thread_Sleep(static_cast<uint32_t>(kSleepMilliseconds - elapsed));
     }
     alSourceStop(group->source);
-    UnqueueAll(group->source);
+    OggSource_UnqueueAll(group->source);
     for (int32_t i = 0; i < group->capacity; ++i) CloseDecoder(&group->channels[i]);
     group->running.store(false, std::memory_order_release);
     return 0;
@@ -308,9 +299,8 @@ void SyncGroup_Destroy(SOggSyncGroup* group) {
     group->buffers[0] = group->buffers[1] = 0;
     for (int32_t i = 0; i < group->capacity; ++i) {
         SOggChannel* c = &group->channels[i];
-        CloseDecoder(c);
-        if (c->buffersMade) alDeleteBuffers(2, c->buffers);
-        MM_FREE(c->scratch);
+        CloseDecoder(c);  // the channel has no source to stop
+        SOggChannel_Close(c);
         c->~SOggChannel();
     }
     MM_FREE(group->channels);
@@ -332,12 +322,7 @@ bool SyncGroup_Start(SOggSyncGroup* group, int32_t index, int32_t capacity) {
     group->snapshot =
         static_cast<uint64_t*>(MM_ALLOC(sizeof(uint64_t) * static_cast<size_t>(group->capacity) + 1, true));
     for (int32_t i = 0; i < group->capacity; ++i) {
-        SOggChannel* c = new (&group->channels[i]) SOggChannel();
-        c->source = -1;
-        c->index = -1;
-        alGenBuffers(2, c->buffers);
-        c->buffersMade = alGetError() == AL_NONE && c->buffers[0] != 0 && c->buffers[1] != 0;
-        c->scratch = static_cast<char*>(MM_ALLOC(2 * kOggBlockBytes, true));
+        SOggChannel_Create(new (&group->channels[i]) SOggChannel(), -1, -1);
     }
     group->mixAllocation = MM_ALLOC(kMixScratchBytes, true);
     const uintptr_t at = (reinterpret_cast<uintptr_t>(group->mixAllocation) + 127) & ~uintptr_t(127);
