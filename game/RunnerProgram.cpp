@@ -11,6 +11,7 @@
 #include "engine/runner/RunnerMain.h"
 #include "engine/sound/SoundHardware.h"
 #include "host/audio/SDLAudioDevice.h"
+#include "host/audio/SDLCaptureDevice.h"
 #include "host/dl/PosixLibraries.h"
 #include "host/gamepad/SDLGamepadSystem.h"
 #include "host/gl/GLGPUDevice.h"
@@ -52,5 +53,9 @@ int RunnerProgram_Main(int argc, char** argv, const char* program, const char* v
     HTTP_SetTransport(&http);
     // Sound goes out through SDL; headless runs mix into the null device.
     Sound_SetHostDevice(SDLAudioDevice_Create);
-    return Runner_Main(argc, argv, fill);
+    // Recording reads SDL's capture devices.
+    ZNOpenAL_SetCaptureBackend(SDLCapture_Backend());
+    const int result = Runner_Main(argc, argv, fill);
+    SDLCapture_Release();
+    return result;
 }

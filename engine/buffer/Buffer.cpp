@@ -638,8 +638,20 @@ char* IBuffer::ReadString() {
 // ---------------------------------------------------------------------------
 // Blocks
 
+namespace {
+
+BufferMovedHook g_movedHook = nullptr;
+
+}  // namespace
+
+BufferMovedHook Buffer_SetMovedHook(BufferMovedHook hook) {
+    const BufferMovedHook old = g_movedHook;
+    g_movedHook = hook;
+    return old;
+}
+
 bool IBuffer::Resize(int32_t newSize) {
-    if (newSize < 0 || !MayGrowNow() || !Buffer_BlockFits(newSize, alignment)) return false;
+    if (newSize < 0 || !Buffer_BlockFits(newSize, alignment)) return false;
     const int32_t newAllocated = newSize + alignment;
     uint8_t* block = static_cast<uint8_t*>(MM_ALLOC(static_cast<size_t>(newAllocated), false));
     if (!block) return false;
@@ -647,6 +659,8 @@ bool IBuffer::Resize(int32_t newSize) {
     const int32_t kept = size < newSize ? size : newSize;
     if (kept > 0) std::memcpy(newData, data, static_cast<size_t>(kept));
     std::memset(newData + kept, 0, static_cast<size_t>(newSize - kept));
+    // Sounds over the bytes move first: a mixing thread may read the old block until then.
+    if (soundHolds > 0 && g_movedHook) g_movedHook(this, newData, newSize);
     if (ownsData && rawBlock) MM_FREE(rawBlock);
     rawBlock = block;
     allocatedSize = newAllocated;

@@ -118,6 +118,17 @@ void Buffer_SetSurfaceAccess(const BufferSurfaceAccess* access);
 const BufferSurfaceAccess& Buffer_SurfaceAccessInstalled();
 
 // ---------------------------------------------------------------------------
+// Held blocks: the audio engine sits below buffers, so the runner installs
+// how the sounds over a buffer's bytes follow a move of its block.
+
+class IBuffer;
+// Called with the new block (already holding the kept bytes) while the old
+// one is still valid.
+using BufferMovedHook = void (*)(IBuffer* buffer, const uint8_t* newData, int32_t newSize);
+// Installs the hook (null: none); returns the old one.
+BufferMovedHook Buffer_SetMovedHook(BufferMovedHook hook);
+
+// ---------------------------------------------------------------------------
 // The buffer
 
 class IBuffer {
@@ -137,8 +148,8 @@ public:
     // its bytes; deletion is refused while above 0.
     int32_t useCount;
     // Buffer sounds holding a pointer into the bytes (part of useCount too):
-    // while above 0 the block never moves: Resize is refused and writes that
-    // would grow return kBufferFull.
+    // while above 0 every move of the block (Resize, a growing write) tells
+    // the moved hook before the old block is freed.
     int32_t soundHolds;
 
     // A zeroed block of size bytes (an empty buffer when the block cannot be
@@ -188,8 +199,7 @@ public:
     virtual void MD5(ScriptValue& out, int32_t offset, int32_t size);
     virtual void SHA1(ScriptValue& out, int32_t offset, int32_t size);
     // A new block of newSize bytes keeping the common part: false (nothing
-    // changed) for a negative size, a block that cannot be had or a buffer
-    // held by a sound.
+    // changed) for a negative size or a block that cannot be had.
     virtual bool Resize(int32_t newSize);
     // This buffer's range into the destination by CopyFromMemory.
     virtual void Copy(int32_t sourceOffset, int32_t size, IBuffer* destination, int32_t destinationOffset);
@@ -239,8 +249,6 @@ protected:
     void RaiseUsed(int64_t end) {
         if (end > usedSize) usedSize = static_cast<int32_t>(end < size ? end : size);
     }
-    // Whether the block may move or grow now.
-    bool MayGrowNow() const { return soundHolds <= 0; }
 };
 
 // The fixed, grow, wrap and vertex-buffer kinds: every base operation.

@@ -3,6 +3,7 @@
 
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/DataReader.h"
+#include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/Options.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
@@ -18,11 +19,16 @@ struct ChunkBytes {
     size_t imageSize;
 };
 
+ChunkBytes Bytes(DataChunk& chunk) {
+    DataReader& file = chunk.file;
+    return {file.Image() + chunk.offset, chunk.length, file.Image(), file.ImageSize()};
+}
+
+// The chunk's bytes for the audio engine; false when the game uses the legacy layer.
 bool Read(DataChunk& chunk, ChunkBytes* out) {
     AudioChunks_ApplySwitches();
     if (!Option_Get().newAudio) return false;
-    DataReader& file = chunk.file;
-    *out = {file.Image() + chunk.offset, chunk.length, file.Image(), file.ImageSize()};
+    *out = Bytes(chunk);
     return true;
 }
 
@@ -35,13 +41,19 @@ void AudioChunks_ApplySwitches() {
 
 bool Audio_LoadSoundChunk(DataChunk& chunk) {
     ChunkBytes b;
-    if (!Read(chunk, &b)) return true;
+    if (!Read(chunk, &b)) {
+        b = Bytes(chunk);
+        return Sound_Init(b.data, b.size, b.image, b.imageSize);
+    }
     return Audio_Load(b.data, b.size, b.image, b.imageSize);
 }
 
 bool Audio_LoadWaveChunk(DataChunk& chunk) {
     ChunkBytes b;
-    if (!Read(chunk, &b)) return true;
+    if (!Read(chunk, &b)) {
+        b = Bytes(chunk);
+        return Wave_Init(b.data, b.size, b.image, b.imageSize);
+    }
     return Audio_WAVs(b.data, b.size, b.image, b.imageSize, 0);
 }
 

@@ -12,10 +12,10 @@ void AudioChunks_Register();
 // from the options read so far.
 void AudioChunks_ApplySwitches();
 
-// Each loader sets the switches, then, only with the new-audio option on,
-// hands its chunk to the audio engine; otherwise the chunk is skipped (the
-// legacy sound layer's own reading of SOND is not on this platform yet).
-// False (the load fails) when the chunk points past the file.
+// Each loader sets the switches, then hands its chunk to the audio engine
+// with the new-audio option on; otherwise SOND and AUDO go to the legacy
+// sound layer and AGRP is skipped. False (the load fails) when the chunk
+// points past the file.
 bool Audio_LoadSoundChunk(DataChunk& chunk);
 bool Audio_LoadWaveChunk(DataChunk& chunk);
 bool Audio_LoadGroupChunk(DataChunk& chunk);

@@ -19,6 +19,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/particle/ParticleDraw.h"
+#include "engine/runner/AudioLegacyServices.h"
 #include "engine/runner/BuiltinImageBlock.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
@@ -75,6 +76,7 @@ public:
         host.windowActive = WindowActive;
         host.revealWindow = RevealWindow;
         host.blitFrame = Display_BlitFrame;
+        host.debugOverlay = DebugOverlay_DrawAudioPages;
         if (!g_Headless) host.desktopMode = g_platform.desktopMode;
         Display_SetHost(&host);
         Texture_SetHooks(CreatePageTexture, MarkPageTexture, TextureGroup_MapTextureIds);

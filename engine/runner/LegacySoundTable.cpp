@@ -1,129 +1,128 @@
-// The legacy sound table and the sound hardware's wave table.
+// The legacy sound table: its sounds, read from the data file or added at run
+// time, loaded into the sound hardware's wave slots.
 #include "engine/runner/LegacySoundTable.h"
 
 #include <cstring>
 
 #include "engine/code/ScriptValue.h"
 #include "engine/io/ByteStream.h"
+#include "engine/io/FileSupport.h"
+#include "engine/platform/Fatal.h"
 #include "engine/runner/ResourceTables.h"
+#include "engine/sound/AudioMain.h"
 
 namespace {
 
-struct WaveSlot {
-    bool inUse;
-    int32_t kind;
-    uint8_t* data;  // the loaded sound (owned), null when none
-    int64_t size;
-};
-
-int32_t g_waveCount = 0;
-WaveSlot* g_waves = nullptr;
-
 ResourceTable<CLegacySound> g_sounds("sound");
 
-// The sound hardware's load: the slot keeps its own copy of the bytes.
-void LoadIntoSlot(int32_t slot, const uint8_t* bytes, int64_t size) {
-    if (slot < 0 || !bytes || size <= 0) return;
-    auto* copy = static_cast<uint8_t*>(MM_ALLOC(size_t(size), false));
-    if (!copy) return;
-    std::memcpy(copy, bytes, size_t(size));
-    g_waves[slot].data = copy;
-    g_waves[slot].size = size;
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float F32(const uint8_t* p) {
+    const uint32_t bits = U32(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A text of the data file at `offset` (0: none); false when it does not end inside the file.
+bool FileText(const uint8_t* file, size_t fileSize, uint32_t offset, const char** out) {
+    *out = nullptr;
+    if (offset == 0) return true;
+    if (offset >= fileSize) return false;
+    if (!std::memchr(file + offset, 0, fileSize - offset)) return false;
+    *out = reinterpret_cast<const char*>(file + offset);
+    return true;
+}
+
+char* CopyOrNull(const char* text) { return text ? String_Duplicate(text) : nullptr; }
+
+void FreeText(char*& text) {
+    if (text) MM_FREE(text);
+    text = nullptr;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Wave table
-
-int32_t Wave_NewSlot(int32_t kind) {
-    int32_t slot = 0;
-    while (slot < g_waveCount && g_waves[slot].inUse) ++slot;
-    if (slot == g_waveCount) {
-        void* grown = MM_REALLOC(g_waves, sizeof(WaveSlot) * size_t(g_waveCount + 1));
-        if (!grown) return -1;
-        g_waves = static_cast<WaveSlot*>(grown);
-        g_waves[slot] = WaveSlot{};
-        g_waveCount = slot + 1;
-    }
-    WaveSlot& w = g_waves[slot];
-    w.inUse = true;
-    w.data = nullptr;
-    w.size = 0;
-    w.kind = kind == 3 ? 1 : kind;
-    return slot;
-}
-
-int32_t Wave_LoadFromStream(ByteStream* stream, int32_t kind) {
-    const int32_t slot = Wave_NewSlot(kind);
-    if (slot < 0 || !stream || g_waves[slot].kind == 3) return slot;
-    const int64_t position = stream->GetPosition();
-    const int64_t size = stream->GetSize();
-    if (stream->GetBuffer() && position >= 0 && position < size)
-        LoadIntoSlot(slot, stream->GetBuffer() + position, size - position);
-    return slot;
-}
-
-int32_t Wave_LoadFromMemory(const void* block, int32_t kind) {
-    const int32_t slot = Wave_NewSlot(kind);
-    if (slot < 0 || !block) return slot;
-    const int32_t stored = g_waves[slot].kind;
-    if (stored == 1 || stored == 3) return slot;
-    int32_t length = 0;
-    std::memcpy(&length, block, sizeof length);
-    LoadIntoSlot(slot, static_cast<const uint8_t*>(block) + sizeof length, length);
-    return slot;
-}
-
-void Wave_FreeSlot(int32_t slot) {
-    if (slot < 0 || slot >= g_waveCount) return;
-    WaveSlot& w = g_waves[slot];
-    if (w.data) MM_FREE(w.data);
-    w = WaveSlot{};
-}
-
-int32_t Wave_Count() { return g_waveCount; }
-bool Wave_InUse(int32_t slot) { return slot >= 0 && slot < g_waveCount && g_waves[slot].inUse; }
-int32_t Wave_GetKind(int32_t slot) { return (slot >= 0 && slot < g_waveCount) ? g_waves[slot].kind : -1; }
-int64_t Wave_LoadedSize(int32_t slot) {
-    return (slot >= 0 && slot < g_waveCount && g_waves[slot].data) ? g_waves[slot].size : -1;
-}
-
-void Wave_Clear() {
-    for (int32_t i = 0; i < g_waveCount; ++i)
-        if (g_waves[i].data) MM_FREE(g_waves[i].data);
-    if (g_waves) MM_FREE(g_waves);
-    g_waves = nullptr;
-    g_waveCount = 0;
-}
-
-// ---------------------------------------------------------------------------
 // Legacy sounds
 
-CLegacySound::~CLegacySound() {
+CLegacySound::~CLegacySound() { Reset(); }
+
+void CLegacySound::Reset() {
     Discard();
-    if (m_fileName) MM_FREE(m_fileName);
+    kind = -1;
+    FreeText(m_extension);
+    FreeText(m_fileName);
+    if (m_file) m_file->Delete();
+    m_file = nullptr;
+    m_fileLength = 0;
+    volume = 1.0;
+    effects = 0;
+    pan = 0.0;
+    preload = true;
 }
 
-bool CLegacySound::LoadFromFile(const char* fileName, int32_t newKind, bool newPreload) {
-    if (!fileName) return false;
-    ByteStream file;
-    if (!file.LoadFile(fileName, 0)) return false;
-    const int32_t slot = Wave_LoadFromStream(&file, newKind);
-    if (slot < 0) return false;
-    Discard();
-    char* name = String_Duplicate(fileName);
-    if (m_fileName) MM_FREE(m_fileName);
-    m_fileName = name;
-    kind = newKind;
-    preload = newPreload;
-    hardwareId = slot;
+bool CLegacySound::InitFromChunk(const uint8_t* entry, const uint8_t* file, size_t fileSize) {
+    Reset();
+    const char* extension = nullptr;
+    const char* fileName = nullptr;
+    if (!FileText(file, fileSize, U32(entry + 8), &extension) || !FileText(file, fileSize, U32(entry + 12), &fileName))
+        return false;
+    kind = static_cast<int32_t>(U32(entry + 4));
+    m_extension = CopyOrNull(extension);
+    m_fileName = CopyOrNull(fileName);
+    effects = static_cast<int32_t>(U32(entry + 16));
+    volume = F32(entry + 20);
+    pan = F32(entry + 24);
+    preload = U32(entry + 28) != 0;
+    audioIndex = static_cast<int32_t>(U32(entry + 32));
     return true;
 }
 
-int32_t CLegacySound::GetHardwareId() {
-    if (hardwareId < 0) Restore();
+bool CLegacySound::LoadFromFile(const char* path, int32_t newKind, bool newPreload) {
+    Reset();
+    if (!path) return false;
+    auto* stream = new ByteStream();
+    if (!stream) return false;
+    if (!stream->LoadFile(path, 0)) {
+        stream->Delete();
+        return false;
+    }
+    m_extension = File_GetExtension(path);
+    m_fileName = File_GetName(path);
+    m_file = stream;
+    m_fileLength = stream->GetSize();
+    kind = newKind;
+    preload = newPreload;
+    if (preload) Restore();
+    return true;
+}
+
+int32_t CLegacySound::Restore() {
+    // A sound restored while loaded lets its old slot go first.
+    Discard();
+    // -noaudio: nothing is ever loaded.
+    if (Audio_IsDisabled()) return hardwareId;
+    SoundHardware_SetLoadName(m_fileName);
+    if (kind != 0 && m_extension && std::strncmp(m_extension, ".mp3", 4) == 0) {
+        // Music plays by its file name; its slot holds no sound.
+        hardwareId = Wave_LoadFromMemory(nullptr, kind);
+        return hardwareId;
+    }
+    if (kind >= 0 && kind <= 2) {
+        if (!waveData && !m_file) return hardwareId;
+        hardwareId = waveData ? Wave_LoadFromMemory(waveData, kind) : Wave_LoadFromStream(m_file, m_fileLength, kind);
+        if (hardwareId == -1) kind = 3;
+    }
+    if (kind == 3) hardwareId = Wave_LoadFromMemory(nullptr, 3);
+    if (hardwareId >= 0) Sound_SetVolume(hardwareId, static_cast<float>(volume), 0);
     return hardwareId;
+}
+
+void CLegacySound::RestoreIfPreloaded() {
+    if (preload) Restore();
 }
 
 void CLegacySound::Discard() {
@@ -131,18 +130,66 @@ void CLegacySound::Discard() {
     hardwareId = -1;
 }
 
-bool CLegacySound::Restore() {
-    Discard();
-    if (!m_fileName) return false;
-    ByteStream file;
-    if (!file.LoadFile(m_fileName, 0)) return false;
-    hardwareId = Wave_LoadFromStream(&file, kind);
-    return hardwareId >= 0;
+int32_t CLegacySound::GetHardwareId() {
+    if (hardwareId < 0) Restore();
+    return hardwareId;
 }
+
+// ---------------------------------------------------------------------------
+// The table
 
 void Sound_Init() {
     g_sounds.FreeAll();
     Wave_Clear();
+}
+
+bool Sound_Init(const uint8_t* chunk, uint32_t chunkSize, const uint8_t* file, size_t fileSize) {
+    DebugConsole_Output("Sound_Init()\n");
+    g_sounds.FreeAll();
+    if (chunkSize < 4) return false;
+    const uint32_t count = U32(chunk);
+    if (count > (chunkSize - 4) / 4) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t offset = U32(chunk + 4 + 4 * i);
+        auto* sound = offset != 0 ? new CLegacySound() : nullptr;
+        const int32_t index = g_sounds.Append(sound);
+        if (index < 0) return false;
+        if (!sound) continue;
+        const char* name = nullptr;
+        if (offset > fileSize || fileSize - offset < 36 || !FileText(file, fileSize, U32(file + offset), &name) ||
+            !sound->InitFromChunk(file + offset, file, fileSize))
+            return false;
+        g_sounds.SetName(index, name);
+    }
+    return true;
+}
+
+bool Wave_Init(const uint8_t* chunk, uint32_t chunkSize, const uint8_t* file, size_t fileSize) {
+    DebugConsole_Output("Wave_Init()\n");
+    if (chunkSize < 4) return false;
+    const uint32_t count = U32(chunk);
+    if (count > (chunkSize - 4) / 4) return false;
+    for (int32_t i = 0; i < g_sounds.Count(); ++i) {
+        CLegacySound* sound = g_sounds.Get(i);
+        if (!sound) continue;
+        sound->waveData = nullptr;
+        if (sound->audioIndex < 0) continue;
+        if (static_cast<uint32_t>(sound->audioIndex) >= count) {
+            // Sounds of kinds played by name need no data.
+            if (sound->kind == 0 || sound->kind == 2) return false;
+            continue;
+        }
+        const uint32_t offset = U32(chunk + 4 + 4 * static_cast<uint32_t>(sound->audioIndex));
+        if (offset == 0) continue;
+        if (offset > fileSize || fileSize - offset < 4 || U32(file + offset) > fileSize - offset - 4) return false;
+        sound->waveData = file + offset;
+    }
+    return true;
+}
+
+void Sound_RestoreAll() {
+    for (int32_t i = 0; i < g_sounds.Count(); ++i)
+        if (CLegacySound* sound = g_sounds.Get(i)) sound->RestoreIfPreloaded();
 }
 
 void Sound_FreeAll() {
@@ -158,13 +205,10 @@ int32_t Sound_Count() { return g_sounds.Count(); }
 
 int32_t Sound_Add(const char* fileName, int32_t kind, bool preload) {
     auto* sound = new CLegacySound();
-    if (!sound->LoadFromFile(fileName, kind, preload)) {
-        delete sound;
-        return -1;
-    }
     const int32_t index = g_sounds.Append(sound);
-    if (index >= 0) g_sounds.SetName(index, fileName);
-    return index;
+    if (index < 0) return -1;
+    g_sounds.SetName(index, fileName);
+    return sound->LoadFromFile(fileName, kind, preload) ? index : -1;
 }
 
 int32_t Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload) {
@@ -174,7 +218,11 @@ int32_t Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool pr
         delete sound;
         return 0;
     }
-    g_sounds.Set(index, sound, fileName);
+    // The old sound lets its slot go; the name stays.
+    const char* name = g_sounds.NameOf(index);
+    char* kept = name ? String_Duplicate(name) : nullptr;
+    g_sounds.Set(index, sound, kept);
+    if (kept) MM_FREE(kept);
     return 1;
 }
 

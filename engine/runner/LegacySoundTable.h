@@ -1,43 +1,17 @@
 // The legacy sound layer: the table of legacy sounds (sound index to
-// CLegacySound and name) and the wave table of the sound hardware behind it.
-// The sound assets of the newer audio engine are its own (AudioMain.h).
-//
-// No sound device is driven on this platform: "loading into the sound
-// hardware" keeps a copy of the sound's bytes in its wave slot, so that a
-// discard really lets the bytes go and a restore really reads them again.
+// CLegacySound and name), read from the data file's SOND and AUDO chunks when
+// the game does not use the newer audio engine, or added at run time. Each
+// sound loads into a wave slot of the sound hardware (LegacyWaves.h) on
+// restore. The sound assets of the newer audio engine are its own (AudioMain.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/platform/MemoryManager.h"
+#include "engine/sound/LegacyWaves.h"
 
 class ByteStream;
-
-// ---------------------------------------------------------------------------
-// Wave table of the sound hardware
-
-// Takes the first free wave slot (the table grows by one slot when every slot
-// is in use), marks it in use with no loaded sound and the kind (3 is kept
-// as 1); returns its index, -1 when memory ran out.
-int32_t Wave_NewSlot(int32_t kind);
-// Takes a slot and, unless its stored kind is 3, loads the stream's bytes
-// (from its position to its end) into it. The slot index, -1 when none.
-int32_t Wave_LoadFromStream(ByteStream* stream, int32_t kind);
-// Takes a slot and, unless its stored kind is 1 or 3, loads the block (an
-// int32 byte length, then the bytes) into it. The slot index, -1 when none.
-int32_t Wave_LoadFromMemory(const void* block, int32_t kind);
-// Frees the slot's loaded sound and gives the slot back.
-void Wave_FreeSlot(int32_t slot);
-int32_t Wave_Count();
-bool Wave_InUse(int32_t slot);
-int32_t Wave_GetKind(int32_t slot);   // -1 outside the table
-int64_t Wave_LoadedSize(int32_t slot);  // bytes of the loaded sound, -1 when none
-// Frees every slot and the array; count 0. Run when the legacy sound layer
-// starts and at shut-down.
-void Wave_Clear();
-
-// ---------------------------------------------------------------------------
-// Legacy sounds
 
 class CLegacySound {
 public:
@@ -48,27 +22,55 @@ public:
     static void* operator new(size_t size) { return MM_ALLOC(size, true); }
     static void operator delete(void* block) { MM_FREE(block); }
 
-    // Reads the file (save area, then bundle) and loads it into the sound
-    // hardware. False, nothing kept, when the file cannot be read.
-    bool LoadFromFile(const char* fileName, int32_t kind, bool preload);
-    // The wave slot of the loaded sound; a discarded sound is loaded again
-    // first. Negative when it cannot be loaded.
-    int32_t GetHardwareId();
-    // Lets the loaded sound go; the id becomes negative.
+    // Kind -1, no texts, stream or wave data, volume 1, pan 0, effects 0,
+    // preload on; a loaded sound's slot (sources and buffer) is let go.
+    void Reset();
+    // Reset, then the fields of a SOND entry of the data file at `entry`
+    // (36 bytes; `file` / `fileSize` the whole file its texts point into).
+    // False when an entry or text lies outside the file.
+    bool InitFromChunk(const uint8_t* entry, const uint8_t* file, size_t fileSize);
+    // Reset, then reads the whole file (save area, then bundle) into the
+    // sound's own stream; with preload it is loaded at once. False (the sound
+    // left reset) when the file does not exist.
+    bool LoadFromFile(const char* path, int32_t kind, bool preload);
+    // Loads the sound into a wave slot (the one it held is let go first); the
+    // slot, negative when nothing could be loaded.
+    int32_t Restore();
+    void RestoreIfPreloaded();
+    // Lets the loaded sound go (its sources and buffer deleted); the id becomes -1.
     void Discard();
-    // Loads the sound into the sound hardware again. False when it cannot be.
-    bool Restore();
+    // The wave slot, restoring a discarded sound first.
+    int32_t GetHardwareId();
+    const char* FileName() const { return m_fileName; }
 
-    int32_t kind = 0;
-    bool preload = false;
-    int32_t hardwareId = -1;  // wave slot; negative while discarded
+    int32_t kind = -1;           // 0 normal, 1 background music, 2 3D, 3 multimedia
+    bool preload = true;
+    int32_t effects = 0;
+    double volume = 1.0;
+    double pan = 0.0;
+    int32_t hardwareId = -1;     // wave slot; -1 while not loaded
+    const uint8_t* waveData = nullptr;  // in the data file: uint32 length, then a WAVE image
+    int32_t audioIndex = -1;
 
 private:
-    char* m_fileName = nullptr;  // where the bytes come from again (owned)
+    char* m_extension = nullptr;  // with its dot (owned)
+    char* m_fileName = nullptr;   // without its folder (owned)
+    ByteStream* m_file = nullptr;  // the whole file of a sound added at run time
+    int64_t m_fileLength = 0;
 };
 
 // Start of the legacy sound layer: empties the sound and wave tables.
 void Sound_Init();
+// Reads the SOND chunk (count, then entry offsets from the file start, 0 for
+// an empty slot). Prints "Sound_Init()\n". False for a list, entry or text
+// outside the file.
+bool Sound_Init(const uint8_t* chunk, uint32_t chunkSize, const uint8_t* file, size_t fileSize);
+// Reads the AUDO chunk: each legacy sound's wave data is the entry at its
+// audio index (none for offset 0). Prints "Wave_Init()\n". False for a list
+// or entry outside the file or an audio index beyond it.
+bool Wave_Init(const uint8_t* chunk, uint32_t chunkSize, const uint8_t* file, size_t fileSize);
+// Loads every sound marked preload.
+void Sound_RestoreAll();
 // Frees every legacy sound and the wave table.
 void Sound_FreeAll();
 CLegacySound* Sound_Get(int32_t index);
@@ -79,11 +81,12 @@ int32_t Sound_FindByName(const char* name);
 const char* Sound_GetName(int32_t index);
 int32_t Sound_Count();
 // Appends a slot named by the file name and loads the file into it; the new
-// index, or -1 (no slot kept) when loading fails.
+// index, or -1 when the file does not exist (the slot stays, named, holding
+// an empty sound).
 int32_t Sound_Add(const char* fileName, int32_t kind, bool preload);
-// Replaces the slot's sound by one loaded from the file (the name becomes the
-// file name). 1, or 0 for an index outside the table or a failed load (the old
-// sound then stays).
+// Replaces the slot's sound by one loaded from the file (the name is kept).
+// 1, or 0 for an index outside the table or a file that does not exist (the
+// old sound then stays).
 int32_t Sound_Replace(int32_t index, const char* fileName, int32_t kind, bool preload);
 // Frees the sound and its name; the slot stays empty. False for no sound.
 bool Sound_Delete(int32_t index);

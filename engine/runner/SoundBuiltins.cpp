@@ -13,10 +13,15 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
+#include "engine/runner/AudioFrame.h"
 #include "engine/runner/LegacySoundTable.h"
+#include "engine/runner/SoundBufferBuiltins.h"
 #include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/AudioSyncGroup.h"
+#include "engine/sound/CdAudio.h"
+#include "engine/sound/LegacyWaves.h"
 
 namespace {
 
@@ -185,11 +190,9 @@ SOUND_BUILTIN(F_AudioDestroyStream) {
     result.SetReal(Audio_DestroyStream(IntArg(args, 0)));
 }
 
-// The debug overlay's audio pages come with the overlay; the switch is read
-// and dropped until then.
 SOUND_BUILTIN(F_AudioDebug) {
     if (Disabled()) return;
-    (void)(IntArg(args, 0) > 0);
+    Audio_SetDebug(IntArg(args, 0) > 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -485,45 +488,42 @@ SOUND_BUILTIN(F_AudioGroupSetGain) {
 }
 
 // ---------------------------------------------------------------------------
-// Buffer sounds, play queues, recording and sync groups have no engine side
-// yet: each routine reads its arguments and answers what the engine answers
-// for an id that names nothing (-1, 0 or no result).
+// Sync groups
 
-void ReadInts(const ScriptValue* args, int count) {
-    for (int i = 0; i < count; ++i) (void)IntArg(args, i);
-}
-
-template <int ArgCount, int Answer>
-SOUND_BUILTIN(F_AudioNotYet) {
+SOUND_BUILTIN(F_AudioCreateSyncGroup) {
     if (Disabled()) return;
-    ReadInts(args, ArgCount);
-    result.SetReal(Answer);
+    result.SetReal(Audio_CreateSyncGroup(IntArg(args, 0) > 0));
 }
 
-template <int ArgCount>
-SOUND_BUILTIN(F_AudioNotYetNoResult) {
+// The group operations without a result differ only in the call.
+template <void (*Operation)(int32_t)>
+SOUND_BUILTIN(F_AudioSyncGroupAction) {
     if (Disabled()) return;
-    ReadInts(args, ArgCount);
-}
-
-// Always runs: no recorder is recording.
-SOUND_BUILTIN(F_AudioStopRecording) {
-    (void)IntArg(args, 0);
-    result.SetReal(-1.0);
+    Operation(IntArg(args, 0));
 }
 
 // The last two arguments are not read.
 SOUND_BUILTIN(F_AudioPlayInSyncGroup) {
     if (Disabled()) return;
-    ReadInts(args, 2);
-    result.SetReal(-1.0);
+    const int32_t group = IntArg(args, 0);
+    const int32_t sound = IntArg(args, 1);
+    result.SetReal(Audio_PlayInSyncGroup(group, sound));
+}
+
+SOUND_BUILTIN(F_AudioSyncGroupGetTrackPos) {
+    if (Disabled()) return;
+    result.SetReal(Audio_SyncGroupTrackPos(IntArg(args, 0)));
+}
+
+SOUND_BUILTIN(F_AudioSyncGroupIsPlaying) {
+    if (Disabled()) return;
+    SetBool(result, Audio_SyncGroupIsPlaying(IntArg(args, 0)));
 }
 
 // ---------------------------------------------------------------------------
 // Legacy sounds. They act only with the new audio system off; the sound is a
-// legacy index, a missing one reported. The playback back-ends of the legacy
-// sound hardware are not driven on this platform, so beyond the look-up (and
-// the reload of a discarded sound through its hardware id) nothing happens.
+// legacy index, a missing one reported. The back-ends are the legacy sound
+// layer's (LegacyWaves.h).
 
 bool LegacyOff() { return Audio_IsDisabled() || Audio_NewAudio(); }
 
@@ -534,62 +534,80 @@ CLegacySound* LegacyTarget(int32_t index) {
     return s;
 }
 
-// Reads the sound index and `reals` further real arguments, then looks the
-// sound up and takes its hardware id.
-template <int Reals>
-SOUND_BUILTIN(F_LegacySoundAction) {
+template <bool Loop>
+SOUND_BUILTIN(F_SoundPlay) {
+    if (LegacyOff()) return;
+    CLegacySound* s = LegacyTarget(IntArg(args, 0));
+    if (!s) return;
+    const int32_t id = s->GetHardwareId();
+    Wave_Play(s->FileName(), id, Loop);
+    Sound_SetVolume(id, static_cast<float>(s->volume), 1);
+}
+
+SOUND_BUILTIN(F_SoundStop) {
+    if (LegacyOff()) return;
+    CLegacySound* s = LegacyTarget(IntArg(args, 0));
+    if (!s) return;
+    const int32_t id = s->GetHardwareId();
+    Sound_Stop(s->FileName(), id);
+}
+
+SOUND_BUILTIN(F_SoundVolume) {
     if (LegacyOff()) return;
     const int32_t index = IntArg(args, 0);
-    for (int i = 1; i <= Reals; ++i) (void)Arg_GetReal(args, i);
-    if (CLegacySound* s = LegacyTarget(index)) (void)s->GetHardwareId();
+    const double volume = Arg_GetReal(args, 1);
+    CLegacySound* s = LegacyTarget(index);
+    if (!s) return;
+    s->volume = volume;
+    Sound_SetVolume(s->GetHardwareId(), static_cast<float>(volume), 1);
 }
 
 SOUND_BUILTIN(F_SoundFade) {
     if (LegacyOff()) return;
     const int32_t index = IntArg(args, 0);
-    (void)Arg_GetReal(args, 1);
-    (void)IntArg(args, 2);
-    if (CLegacySound* s = LegacyTarget(index)) (void)s->GetHardwareId();
+    const double volume = Arg_GetReal(args, 1);
+    const int32_t milliseconds = IntArg(args, 2);
+    if (CLegacySound* s = LegacyTarget(index))
+        Sound_SetVolume(s->GetHardwareId(), static_cast<float>(volume), milliseconds);
 }
 
 SOUND_BUILTIN(F_SoundEffectSet) {
     if (LegacyOff()) return;
     const int32_t index = IntArg(args, 0);
     (void)IntArg(args, 1);
-    (void)LegacyTarget(index);
+    if (CLegacySound* s = LegacyTarget(index)) (void)s->GetHardwareId();
 }
 
-// Effect settings: the sound and `Reals` effect values; nothing beyond the look-up.
+// Effect settings and the pan: the sound and `Reals` values; nothing beyond
+// the look-up, as this platform has no effects.
 template <int Reals>
 SOUND_BUILTIN(F_SoundEffect) {
     if (LegacyOff()) return;
     const int32_t index = IntArg(args, 0);
     for (int i = 1; i <= Reals; ++i) (void)Arg_GetReal(args, i);
-    (void)LegacyTarget(index);
-}
-
-SOUND_BUILTIN(F_SoundPan) {
-    if (LegacyOff()) return;
-    const int32_t index = IntArg(args, 0);
-    (void)Arg_GetReal(args, 1);
-    (void)LegacyTarget(index);
+    if (CLegacySound* s = LegacyTarget(index)) (void)s->GetHardwareId();
 }
 
 SOUND_BUILTIN(F_SoundStopAll) {
     if (LegacyOff()) return;
+    Wave_StopAll();
 }
 
-// Nothing plays on the legacy hardware, so a found sound is not playing.
+// A missing sound is not reported: it is not playing.
 SOUND_BUILTIN(F_SoundIsPlaying) {
     if (LegacyOff()) return;
     CLegacySound* s = Sound_Get(IntArg(args, 0));
-    if (s != nullptr) (void)s->GetHardwareId();
-    result.SetReal(0.0);
+    if (s == nullptr) {
+        result.SetReal(0.0);
+        return;
+    }
+    const int32_t id = s->GetHardwareId();
+    SetBool(result, Wave_IsPlaying(s->FileName(), id));
 }
 
 SOUND_BUILTIN(F_SoundGlobalVolume) {
     if (LegacyOff()) return;
-    (void)Arg_GetReal(args, 0);
+    Sound_SetGlobalVolume(static_cast<float>(Arg_GetReal(args, 0)));
 }
 
 SOUND_BUILTIN(F_SoundBackgroundTempo) {
@@ -603,40 +621,50 @@ SOUND_BUILTIN(F_SoundSetSearchDirectory) {
 }
 
 // ---------------------------------------------------------------------------
-// CD and MCI: this platform has no CD drive and no MCI; the switches do not
-// apply.
+// CD and MCI: the switches do not apply.
 
-SOUND_BUILTIN(F_CdNothing) {}
+template <void (*Action)()>
+SOUND_BUILTIN(F_CdAction) {
+    Action();
+}
 
-template <int ArgCount>
+template <bool (*Query)()>
+SOUND_BUILTIN(F_CdFlag) {
+    SetBool(result, Query());
+}
+
+template <int32_t (*Query)()>
+SOUND_BUILTIN(F_CdNumber) {
+    result.SetReal(Query());
+}
+
+template <void (*Action)(int32_t)>
 SOUND_BUILTIN(F_CdSet) {
-    ReadInts(args, ArgCount);
+    Action(IntArg(args, 0));
 }
 
-SOUND_BUILTIN(F_CdZero) { result.SetReal(0.0); }
-
-SOUND_BUILTIN(F_CdTrackLength) {
-    (void)IntArg(args, 0);
-    result.SetReal(0.0);
+SOUND_BUILTIN(F_CdPlay) {
+    const int32_t first = IntArg(args, 0);
+    const int32_t last = IntArg(args, 1);
+    CD_Play(first, last);
 }
 
-SOUND_BUILTIN(F_MciCommand) {
-    (void)Arg_GetString(args, 0);
-    result.SetString("");
-}
+SOUND_BUILTIN(F_CdTrackLength) { result.SetReal(CD_TrackLength(IntArg(args, 0))); }
+
+SOUND_BUILTIN(F_MciCommand) { result.SetString(MCI_Command(Arg_GetString(args, 0))); }
 
 }  // namespace
 
 void Function_Sound_Init() {
     static const BuiltinRow kRows[] = {
-        {"sound_play", F_LegacySoundAction<0>, 1},
-        {"sound_loop", F_LegacySoundAction<0>, 1},
-        {"sound_stop", F_LegacySoundAction<0>, 1},
+        {"sound_play", F_SoundPlay<false>, 1},
+        {"sound_loop", F_SoundPlay<true>, 1},
+        {"sound_stop", F_SoundStop, 1},
         {"sound_stop_all", F_SoundStopAll, 0},
         {"sound_isplaying", F_SoundIsPlaying, 1},
-        {"sound_volume", F_LegacySoundAction<1>, 2},
+        {"sound_volume", F_SoundVolume, 2},
         {"sound_fade", F_SoundFade, 3},
-        {"sound_pan", F_SoundPan, 2},
+        {"sound_pan", F_SoundEffect<1>, 2},
         {"sound_background_tempo", F_SoundBackgroundTempo, 1},
         {"sound_global_volume", F_SoundGlobalVolume, 1},
         {"sound_set_search_directory", F_SoundSetSearchDirectory, 1},
@@ -652,24 +680,24 @@ void Function_Sound_Init() {
         {"sound_3d_set_sound_velocity", F_Sound3DSetSoundVelocity, 4},
         {"sound_3d_set_sound_distance", F_Sound3DSetSoundDistance, 3},
         {"sound_3d_set_sound_cone", F_Sound3DSetSoundCone, 7},
-        {"cd_init", F_CdNothing, 0},
-        {"cd_present", F_CdZero, 0},
-        {"cd_number", F_CdZero, 0},
-        {"cd_playing", F_CdZero, 0},
-        {"cd_paused", F_CdZero, 0},
-        {"cd_track", F_CdZero, 0},
-        {"cd_length", F_CdZero, 0},
+        {"cd_init", F_CdAction<CD_Init>, 0},
+        {"cd_present", F_CdFlag<CD_IsPresent>, 0},
+        {"cd_number", F_CdNumber<CD_NumberOfTracks>, 0},
+        {"cd_playing", F_CdFlag<CD_IsPlaying>, 0},
+        {"cd_paused", F_CdFlag<CD_IsPaused>, 0},
+        {"cd_track", F_CdNumber<CD_Track>, 0},
+        {"cd_length", F_CdNumber<CD_Length>, 0},
         {"cd_track_length", F_CdTrackLength, 1},
-        {"cd_position", F_CdZero, 0},
-        {"cd_track_position", F_CdZero, 0},
-        {"cd_play", F_CdSet<2>, 2},
-        {"cd_stop", F_CdNothing, 0},
-        {"cd_pause", F_CdNothing, 0},
-        {"cd_resume", F_CdNothing, 0},
-        {"cd_set_position", F_CdSet<1>, 1},
-        {"cd_set_track_position", F_CdSet<1>, 1},
-        {"cd_open_door", F_CdNothing, 0},
-        {"cd_close_door", F_CdNothing, 0},
+        {"cd_position", F_CdNumber<CD_Position>, 0},
+        {"cd_track_position", F_CdNumber<CD_TrackPosition>, 0},
+        {"cd_play", F_CdPlay, 2},
+        {"cd_stop", F_CdAction<CD_Stop>, 0},
+        {"cd_pause", F_CdAction<CD_Pause>, 0},
+        {"cd_resume", F_CdAction<CD_Resume>, 0},
+        {"cd_set_position", F_CdSet<CD_SetPosition>, 1},
+        {"cd_set_track_position", F_CdSet<CD_SetTrackPosition>, 1},
+        {"cd_open_door", F_CdAction<CD_OpenDoor>, 0},
+        {"cd_close_door", F_CdAction<CD_CloseDoor>, 0},
         {"MCI_command", F_MciCommand, 1},
         {"audio_listener_position", F_AudioListenerPosition, 3},
         {"audio_listener_velocity", F_AudioListenerVelocity, 3},
@@ -736,15 +764,15 @@ void Function_Sound_Init() {
         {"audio_group_name", F_AudioGroupName, 1},
         {"audio_group_stop_all", F_AudioGroupStopAll, 1},
         {"audio_group_set_gain", F_AudioGroupSetGain, 3},
-        {"audio_create_buffer_sound", F_AudioNotYet<6, -1>, 6},
-        {"audio_free_buffer_sound", F_AudioNotYet<1, 0>, 1},
-        {"audio_create_play_queue", F_AudioNotYet<3, -1>, 3},
-        {"audio_free_play_queue", F_AudioNotYet<1, 0>, 1},
-        {"audio_queue_sound", F_AudioNotYet<4, -1>, 4},
-        {"audio_start_recording", F_AudioNotYet<1, -1>, 1},
+        {"audio_create_buffer_sound", F_AudioCreateBufferSound, 6},
+        {"audio_free_buffer_sound", F_AudioFreeBufferSound, 1},
+        {"audio_create_play_queue", F_AudioCreatePlayQueue, 3},
+        {"audio_free_play_queue", F_AudioFreePlayQueue, 1},
+        {"audio_queue_sound", F_AudioQueueSound, 4},
+        {"audio_start_recording", F_AudioStartRecording, 1},
         {"audio_stop_recording", F_AudioStopRecording, 1},
-        {"audio_get_recorder_count", F_AudioNotYet<0, 0>, 0},
-        {"audio_get_recorder_info", F_AudioNotYet<1, -1>, 1},
+        {"audio_get_recorder_count", F_AudioGetRecorderCount, 0},
+        {"audio_get_recorder_info", F_AudioGetRecorderInfo, 1},
         {"audio_sound_get_listener_mask", F_AudioSoundGetListenerMask, 1},
         {"audio_sound_set_listener_mask", F_AudioSoundSetListenerMask, 2},
         {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1},
@@ -753,16 +781,16 @@ void Function_Sound_Init() {
         {"audio_set_listener_mask", F_AudioSetListenerMask, 1},
         {"audio_get_listener_info", F_AudioGetListenerInfo, 1},
         {"audio_get_listener_count", F_AudioGetListenerCount, 0},
-        {"audio_create_sync_group", F_AudioNotYet<1, -1>, 1},
-        {"audio_destroy_sync_group", F_AudioNotYetNoResult<1>, 1},
+        {"audio_create_sync_group", F_AudioCreateSyncGroup, 1},
+        {"audio_destroy_sync_group", F_AudioSyncGroupAction<Audio_DestroySyncGroup>, 1},
         {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 4},
-        {"audio_start_sync_group", F_AudioNotYetNoResult<1>, 1},
-        {"audio_pause_sync_group", F_AudioNotYetNoResult<1>, 1},
-        {"audio_resume_sync_group", F_AudioNotYetNoResult<1>, 1},
-        {"audio_stop_sync_group", F_AudioNotYetNoResult<1>, 1},
-        {"audio_sync_group_get_track_pos", F_AudioNotYet<1, -1>, 1},
-        {"audio_sync_group_debug", F_AudioNotYetNoResult<1>, 1},
-        {"audio_sync_group_is_playing", F_AudioNotYet<1, 0>, 1},
+        {"audio_start_sync_group", F_AudioSyncGroupAction<Audio_StartSyncGroup>, 1},
+        {"audio_pause_sync_group", F_AudioSyncGroupAction<Audio_PauseSyncGroup>, 1},
+        {"audio_resume_sync_group", F_AudioSyncGroupAction<Audio_ResumeSyncGroup>, 1},
+        {"audio_stop_sync_group", F_AudioSyncGroupAction<Audio_StopSyncGroup>, 1},
+        {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1},
+        {"audio_sync_group_debug", F_AudioSyncGroupAction<Audio_SetSyncGroupDebug>, 1},
+        {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1},
         {"audio_create_stream", F_AudioCreateStream, 1},
         {"audio_destroy_stream", F_AudioDestroyStream, 1},
         {"audio_debug", F_AudioDebug, 1},

@@ -39,8 +39,10 @@
 #include "engine/room/LayerBuiltins.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/AsyncEvents.h"
+#include "engine/runner/AudioBufferServices.h"
 #include "engine/runner/AudioChunks.h"
 #include "engine/runner/AudioFrame.h"
+#include "engine/runner/AudioLegacyServices.h"
 #include "engine/runner/BackgroundTable.h"
 #include "engine/runner/BufferAsync.h"
 #include "engine/runner/BufferServices.h"
@@ -103,6 +105,7 @@
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 #include "engine/platform/Timing.h"
+#include "engine/sound/AudioBuffers.h"
 #include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
@@ -228,6 +231,7 @@ void SoundPrepare() {
     AudioChunks_ApplySwitches();
     Wave_Clear();
     Sound_StartHardware(g_Headless);
+    Runner_StartLegacySounds();
     Audio_PrepareSounds();
     // Ticks installed before (tests) stay.
     AudioHooks hooks = Audio_Hooks();
@@ -235,6 +239,7 @@ void SoundPrepare() {
     if (!hooks.audioTick) hooks.audioTick = Audio_Tick;
     Audio_SetHooks(hooks);
     AudioGroup_SetLoadedPoster(PostAudioGroupLoaded);
+    Runner_InstallAudioBufferServices();
 }
 
 // Closes what SoundPrepare opened; nothing when it never ran.
@@ -244,12 +249,14 @@ void SoundQuit() {
     if (hooks.audioTick == Audio_Tick) hooks.audioTick = nullptr;
     Audio_SetHooks(hooks);
     AudioGroup_SetLoadedPoster(nullptr);
+    Runner_StopLegacySounds();
     Sound_QuitHardware();
     // Without the hardware (-noaudio) the tables the data file filled are
     // still there; after its quit this finds them empty.
     Audio_Quit();
     Audio_SetNewAudio(false);
     Audio_FreeEmitters();  // a next game hands out emitter ids from 0 again
+    Runner_RemoveAudioBufferServices();
 }
 
 bool ConstantPrepare() {
@@ -535,6 +542,7 @@ void Runner_Shutdown() {
     Object_FreeAll();
     Sprite_FreeAll();
     VertexBuffer_FreeAll();
+    Audio_FreeBufferTables();  // buffer sounds read bytes of the buffers that go now
     Buffer_FreeAll();
     Runner_RemoveBufferServices();
     Background_FreeAll();

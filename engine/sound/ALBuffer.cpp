@@ -104,6 +104,24 @@ void alBufferData(int32_t id, int32_t format, const void* data, int32_t size, in
     b->loopStart = 0;
 }
 
+void alBufferRepoint(int32_t id, const void* data, int32_t size) {
+    ALCcontextCallLock l;
+    if (!l.context) return;
+    ALbuffer_struct* b = ALbuffer_Find(l.context, id);
+    if (!b) {
+        ALC_SetError(AL_INVALID_NAME);
+        return;
+    }
+    if ((b->flags & kALBufferOwnsData) || b->frameSize <= 0) {
+        ALC_SetError(AL_INVALID_VALUE);
+        return;
+    }
+    if (!data || size < 0) size = 0;
+    b->size = size - size % b->frameSize;
+    b->data = b->size > 0 ? static_cast<const uint8_t*>(data) : nullptr;
+    b->frames = b->size / b->frameSize;
+}
+
 void alGetBufferi(int32_t id, int32_t parameter, int32_t* out) {
     ALCcontextCallLock l;
     if (!l.context) return;

@@ -8,6 +8,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/sound/ALBuffer.h"
+#include "engine/sound/ALCapture.h"
 #include "engine/sound/ALDevice.h"
 #include "engine/sound/ALMixer.h"
 #include "engine/sound/ALSource.h"
@@ -84,7 +85,7 @@ int32_t ALCdevice_GetContextCount(ALCdevice_struct* device) { return device ? de
 const char* alcGetString(ALCdevice_struct* device, int32_t parameter) {
     if (parameter == ALC_DEVICE_SPECIFIER) return device ? "ZNOpenAL Device" : nullptr;
     if (parameter == ALC_CAPTURE_DEVICE_SPECIFIER) {
-        if (!device) return "";  // no capture endpoints: the list is its closing empty name
+        if (!device) return ALCapture_EnumerateDevices();
         Console_Debug()->Output("ZNOpenAl alcGetString currently does not support getting the name of a device\n");
         return nullptr;
     }

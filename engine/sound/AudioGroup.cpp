@@ -163,6 +163,67 @@ void AudioGroup_NotePrepared(int32_t index) {
     }
 }
 
+namespace {
+
+// Every sound of the group that reads an entry must name one of the list's:
+// a group file is outside input, and an index past its list is a bad file.
+bool IndexesInList(const CAudioGroup* group, uint32_t count) {
+    for (int32_t i = 0; i < group->listFill; ++i) {
+        const CSoundAsset* sound = group->sounds[i];
+        if (sound->streamFromFile) continue;  // file streams use no entry
+        if (sound->audioIndex < 0 || static_cast<uint32_t>(sound->audioIndex) >= count) return false;
+    }
+    return true;
+}
+
+// Entries bound before a failure, or into a file about to be freed, must not
+// keep pointing into it.
+void ForgetFileData(CAudioGroup* group) {
+    for (int32_t i = 0; i < group->listFill; ++i) {
+        CSoundAsset* sound = group->sounds[i];
+        sound->dataEntry = nullptr;
+        sound->compressedData = nullptr;
+        sound->compressedSize = 0;
+    }
+}
+
+}  // namespace
+
+bool AudioGroup_BindFile(int32_t index, char* file, size_t length, const char* fileName) {
+    CAudioGroup* group = GroupAt(index);
+    if (!group || group->state != kAudioGroupUnloaded || !file) {
+        MM_FREE(file);
+        return false;
+    }
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file);
+    const bool headerFits = length >= kGroupFileHeader;
+    const uint32_t chunkSize = headerFits ? LoadU32(bytes + 12) : 0;
+    // The chunk (from byte 16) must lie inside the file and hold its count
+    // and offsets; Audio_WAVs then checks every entry against the file.
+    const bool chunkFits = headerFits && chunkSize != 0 && static_cast<uint64_t>(chunkSize) <= length - 16;
+    const uint32_t count = chunkFits && chunkSize >= 4 ? LoadU32(bytes + 16) : 0;
+    bool good = chunkFits && LoadU32(bytes + 8) == kAudoTag && chunkSize >= 4 &&
+                static_cast<uint64_t>(count) <= (chunkSize - 4) / 4 && IndexesInList(group, count);
+    if (good) {
+        MM_FREE(group->fileData);
+        group->fileData = file;
+        group->preparedCount = 0;
+        group->progress = 0;
+        good = Audio_WAVs(bytes + 16, chunkSize, bytes, length, index);
+        if (!good) group->fileData = nullptr;
+    }
+    if (!good) {
+        DebugConsole_Output("Format error loading %s\n", fileName);
+        ForgetFileData(group);
+        MM_FREE(file);
+        return false;
+    }
+    SetState(group, kAudioGroupLoading);
+    if (!group->thread) group->thread = new Thread;
+    group->thread->Start(AudioGroup_LoadThreadMain, group, "Audio group load thread", kThreadPriorityNormal);
+    return true;
+}
+
 bool AudioGroup_LoadFile(int32_t index) {
     if (index == 0) return false;
     CAudioGroup* group = GroupAt(index);
@@ -176,32 +237,7 @@ bool AudioGroup_LoadFile(int32_t index) {
         DebugConsole_Output("Failed to load %s\n", fileName);
         return false;
     }
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(file);
-    const bool headerFits = length >= kGroupFileHeader;
-    const uint32_t chunkSize = headerFits ? LoadU32(bytes + 12) : 0;
-    if (!headerFits || chunkSize == 0 || LoadU32(bytes + 8) != kAudoTag) {
-        DebugConsole_Output("Format error loading %s\n", fileName);
-        MM_FREE(file);
-        return false;
-    }
-    // The entry list is checked against the file before any sound is bound
-    // to it; a list that does not fit counts as a format error.
-    MM_FREE(group->fileData);
-    group->fileData = file;
-    group->preparedCount = 0;
-    group->progress = 0;
-    if (!Audio_WAVs(bytes + 16, chunkSize, bytes, length, index)) {
-        DebugConsole_Output("Format error loading %s\n", fileName);
-        // Entries bound before the failure would point into the freed file.
-        for (int32_t i = 0; i < group->listFill; ++i) group->sounds[i]->dataEntry = nullptr;
-        group->fileData = nullptr;
-        MM_FREE(file);
-        return false;
-    }
-    SetState(group, kAudioGroupLoading);
-    if (!group->thread) group->thread = new Thread;
-    group->thread->Start(AudioGroup_LoadThreadMain, group, "Audio group load thread", kThreadPriorityNormal);
-    return true;
+    return AudioGroup_BindFile(index, file, length, fileName);
 }
 
 bool AudioGroup_Unload(int32_t index) {
@@ -254,6 +290,7 @@ void AudioGroup_Tick() {
                 if (sound->alBuffer > 0 && alIsBuffer(sound->alBuffer)) alDeleteBuffers(1, &sound->alBuffer);
                 sound->alBuffer = -1;
             }
+            ForgetFileData(group);
             MM_FREE(group->fileData);
             group->fileData = nullptr;
             SetState(group, kAudioGroupUnloaded);

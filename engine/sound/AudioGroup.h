@@ -23,6 +23,11 @@ bool AudioGroup_Load(const uint8_t* chunk, uint32_t chunkSize, const uint8_t* fi
 // Fills the groups' sound lists from the asset table.
 void AudioGroup_BuildLists();
 bool AudioGroup_LoadFile(int32_t group);
+// The rest of a load once the file is read (memory-manager block, taken
+// over): the file is checked (tag, chunk size and entry count inside it,
+// every sound's audio index inside the list, every entry inside the file),
+// else "Format error loading <fileName>" and the group stays Unloaded.
+bool AudioGroup_BindFile(int32_t group, char* file, size_t length, const char* fileName);
 bool AudioGroup_Unload(int32_t group);
 bool AudioGroup_IsLoaded(int32_t group);
 double AudioGroup_Progress(int32_t group);

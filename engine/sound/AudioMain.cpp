@@ -9,6 +9,7 @@
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
+#include "engine/sound/AudioBuffers.h"
 #include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/OggAudio.h"
@@ -33,8 +34,6 @@ struct AudioModule {
 
     std::vector<CSoundAsset*> assets;
     std::vector<char*> names;   // parallel to assets; null for an empty slot
-    std::vector<CSoundAsset*> bufferSounds;
-    std::vector<CSoundAsset*> queues;
     std::vector<CSoundAsset*> streams;
 
     std::vector<CSoundVoice*> voices;
@@ -164,6 +163,11 @@ void AdvanceFade(float& gain, float startGain, float targetGain, int64_t startTi
                               step * (static_cast<double>(targetGain) - static_cast<double>(startGain)));
 }
 
+void AdvanceSoundFade(CSoundAsset* sound) {
+    if (sound && sound->fadeEndTime > 0)
+        AdvanceFade(sound->gain, sound->fadeStartGain, sound->fadeTargetGain, sound->fadeStartTime, sound->fadeEndTime);
+}
+
 void DeleteSources() {
     if (!g_audio.sources) return;
     for (int32_t i = 0; i < g_audio.sourceCount; ++i) alSourcei(g_audio.sources[i], AL_BUFFER, 0);
@@ -174,6 +178,7 @@ void DeleteSources() {
 }
 
 void DeleteVoices() {
+    Audio_ForgetQueueVoices();
     for (CSoundVoice* voice : g_audio.voices) {
         DetachEmitter(voice);
         delete voice;
@@ -414,14 +419,15 @@ void Audio_SetChannelCount(int32_t count) {
 }
 
 void Audio_Quit() {
+    // Recorders open whichever audio system is in use.
+    Audio_StopAllRecorders();
     if (!g_audio.newAudio) {
         // Loaded before -noaudio cleared the flag: no library data was made
         // for these records, but they are still ours to free.
-        ClearAssetTables();
         AudioGroup_DestroyAll();
+        ClearAssetTables();
         return;
     }
-    // Recorders come with their own module; there are none to stop yet.
     Audio_StopAll(true);
     COggAudio_Shutdown();
     AudioGroup_DestroyAll();
@@ -429,8 +435,7 @@ void Audio_Quit() {
     DeleteSources();
     ClearAssetTables();
     DeleteVoices();
-    ClearSoundTable(g_audio.bufferSounds);
-    ClearSoundTable(g_audio.queues);
+    Audio_FreeBufferTables();
     ClearSoundTable(g_audio.streams);
     Audio_FreeListener();
     // A later start begins as a fresh module.
@@ -457,13 +462,9 @@ void Audio_Tick() {
     COggAudio_Tick();
 
     // Stream records fade through their voices only.
-    for (std::vector<CSoundAsset*>* table : {&g_audio.assets, &g_audio.bufferSounds, &g_audio.queues}) {
-        for (CSoundAsset* sound : *table) {
-            if (sound && sound->fadeEndTime > 0)
-                AdvanceFade(sound->gain, sound->fadeStartGain, sound->fadeTargetGain, sound->fadeStartTime,
-                            sound->fadeEndTime);
-        }
-    }
+    for (CSoundAsset* sound : g_audio.assets) AdvanceSoundFade(sound);
+    for (int32_t slot = 0; slot < Audio_BufferSoundSlotCount(); ++slot) AdvanceSoundFade(Audio_GetBufferSound(slot));
+    for (int32_t slot = 0; slot < Audio_QueueSlotCount(); ++slot) AdvanceSoundFade(Audio_GetQueue(slot));
 
     for (CSoundVoice* voice : g_audio.voices) {
         if (!voice->inUse) continue;
@@ -481,8 +482,8 @@ void Audio_Tick() {
     }
 
     Audio_EmitterPass();
-    // Recorders and play queues come with their own module: their tables stay
-    // empty until then, so there is nothing to deliver or drain here.
+    Audio_DeliverRecordings();
+    Audio_ProcessQueues();
     Audio_CheckError("Audio_Tick End");
 }
 
@@ -505,12 +506,10 @@ CSoundAsset* Audio_GetSound(int32_t id) {
     if (id < kAudioBufferSoundBase)
         return static_cast<size_t>(id) < g_audio.assets.size() ? g_audio.assets[static_cast<size_t>(id)] : nullptr;
     if (id < kAudioQueueBase) {
-        const size_t slot = static_cast<size_t>(id - kAudioBufferSoundBase);
-        return slot < g_audio.bufferSounds.size() ? g_audio.bufferSounds[slot] : nullptr;
+        return Audio_GetBufferSound(id - kAudioBufferSoundBase);
     }
     if (id < kAudioStreamBase) {
-        const size_t slot = static_cast<size_t>(id - kAudioQueueBase);
-        return slot < g_audio.queues.size() ? g_audio.queues[slot] : nullptr;
+        return Audio_GetQueue(id - kAudioQueueBase);
     }
     const size_t slot = static_cast<size_t>(id - kAudioStreamBase);
     if (slot >= g_audio.streams.size()) return nullptr;
@@ -636,6 +635,8 @@ CSoundVoice* Audio_AllocVoice(CSoundAsset* sound, int32_t soundId, double priori
     if (g_audio.disabled || !sound) return nullptr;
     const bool newStreamed = CSoundAsset_IsStreamed(sound);
     if (IsQueueId(soundId)) {
+        // The voice its buffers were queued on, playing or not.
+        if (sound->queueVoice && sound->queueVoice->soundId == soundId) return sound->queueVoice;
         if (CSoundVoice* own = Audio_FindVoiceOfSound(soundId)) return own;
     }
     for (CSoundVoice* voice : g_audio.voices) {
@@ -749,7 +750,7 @@ void Audio_ReleaseVoice(CSoundVoice* voice) {
     voice->stopCountdown = 0;
     voice->streamStopped = 0;
     DetachEmitter(voice);
-    // Play queues drain their finished buffers here once they exist.
+    Audio_ProcessQueueBuffers(voice, voice->soundId, 1);
     alSourcei(SourceOf(voice), AL_BUFFER, 0);
 }
 
@@ -981,7 +982,9 @@ double Audio_GetTrackPos(int32_t id) {
     }
     if (IsQueueId(id)) {
         const CSoundAsset* queue = Audio_GetSound(id);
-        return queue && queue->queueVoice ? VoiceTrackPos(queue->queueVoice) : 0.0;
+        // A voice taken over by another sound is no longer the queue's.
+        const CSoundVoice* voice = queue ? queue->queueVoice : nullptr;
+        return voice && voice->soundId == id ? VoiceTrackPos(voice) : 0.0;
     }
     const CSoundAsset* sound = Audio_GetSound(id);
     return sound ? sound->startOffset : 0.0;
@@ -998,7 +1001,8 @@ double Audio_SoundLength(int32_t id) {
     if (!sound) return -1.0;
     if (sound->length > 0.0f) return sound->length;
     if (CSoundAsset_IsStreamed(sound)) {
-        COggAudio_PrepareStream(sound);
+        // A compressed sound of a group not loaded has no bytes to read.
+        if (sound->streamFromFile || sound->compressedData) COggAudio_PrepareStream(sound);
         return sound->length;
     }
     if (sound->alBuffer <= 0) return sound->length;

@@ -14,52 +14,10 @@
 #include "engine/platform/Mutex.h"
 #include "engine/platform/Timing.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/OggChannel.h"
 #include "engine/sound/OggDecode.h"
+#include "engine/sound/OggSyncGroup.h"
 #include "engine/sound/ZNOpenAL.h"
-
-// Decoder state word of a channel.
-enum : int32_t { kOggClosed = 0, kOggOpen = 1, kOggOpenLooping = 2, kOggEnded = 3 };
-
-struct SOggChannel {
-    OggVorbis_File vf;                       // the decoder, valid while decoderState != closed
-    vorbis_info* info = nullptr;             // channels and rate of the open stream
-    char* scratch = nullptr;                 // two 16 KiB halves
-    int32_t half = 0;
-    int32_t buffers[2] = {0, 0};
-    int32_t source = -1;
-    int32_t index = -1;
-    CSoundAsset* sound = nullptr;            // the sound being played (worker side)
-    SOggMemorySource memory;                 // the compressed bytes and the read position
-    int32_t decoderState = kOggClosed;
-    bool buffersMade = false;
-    bool active = false;                     // under the worker lock
-    uint32_t command = 0;                    // under the worker lock
-    CSoundAsset* requested = nullptr;        // under the worker lock
-    uint32_t listenerMask = 1;               // under the worker lock
-    uint32_t playMask = 1;                   // the worker's copy, taken with the command
-    std::atomic<int32_t> blocks{0};          // read by the main thread for track positions
-    int32_t seekMilliseconds = 0;
-    float requestedPosition = 0.0f;          // under the worker lock
-    float gain = 1.0f;
-    int64_t length = INT64_MAX;
-};
-
-struct SOggStreamThread {
-    char errorText[2048] = {};
-    size_t errorLength = 0;
-    bool errorPending = false;
-    bool stop = false;
-    SOggChannel* channels = nullptr;
-    int32_t channelCount = 0;
-    int32_t firstIndex = 0;
-    uint64_t* snapshot = nullptr;
-    Mutex lock{"OggMutex"};
-    Thread thread;
-    bool suspended = false;
-    std::atomic<bool> running{false};
-    std::atomic<uint64_t> passes{0};         // loop passes finished, for waiting on the worker
-    int32_t stride = 1;
-};
 
 namespace {
 
@@ -86,21 +44,39 @@ constexpr int32_t kSleepMilliseconds = 16;
 // ---------------------------------------------------------------------------
 // Worker errors: formatted here, printed by the main thread's tick.
 
-void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, ...) {
-    if (!worker) return;
+void OggErrorText::Append(const char* format, va_list args) {
     char line[256];
-    va_list args;
-    va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    MutexLock lock(worker->lock);
-    worker->errorPending = true;
-    const size_t room = sizeof worker->errorText - 1 - worker->errorLength;
+    pending = true;
+    const size_t room = sizeof text - 1 - length;
     size_t n = std::strlen(line);
     if (n > room) n = room;
-    std::memcpy(worker->errorText + worker->errorLength, line, n);
-    worker->errorLength += n;
-    worker->errorText[worker->errorLength] = '\0';
+    std::memcpy(text + length, line, n);
+    length += n;
+    text[length] = '\0';
+}
+
+void OggErrorText::Flush(int32_t label) {
+    if (!pending) return;
+    DebugConsole_Output("(%d): %s", label, text);
+    Clear();
+}
+
+void OggErrorText::Clear() {
+    pending = false;
+    length = 0;
+    text[0] = '\0';
+}
+
+void SOggStreamThread_ReportError(SOggStreamThread* worker, const char* format, ...) {
+    if (!worker) return;
+    va_list args;
+    va_start(args, format);
+    {
+        MutexLock lock(worker->lock);
+        worker->errors.Append(format, args);
+    }
+    va_end(args);
 }
 
 bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* worker) {
@@ -128,8 +104,6 @@ bool OggFile_Open(const char* path, SOggChannel* channel, SOggStreamThread* work
 // ---------------------------------------------------------------------------
 // Channels (worker side, apart from create and close).
 
-namespace {
-
 void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source) {
     channel->index = index;
     channel->source = source;
@@ -140,8 +114,7 @@ void SOggChannel_Create(SOggChannel* channel, int32_t index, int32_t source) {
     channel->scratch = static_cast<char*>(MM_ALLOC(2 * kOggBlockBytes, true));
 }
 
-// Takes every buffer off a stopped source.
-void UnqueueAll(int32_t source) {
+void OggSource_UnqueueAll(int32_t source) {
     int32_t queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     for (int32_t i = 0; i < queued; ++i) {
@@ -153,7 +126,7 @@ void UnqueueAll(int32_t source) {
 void SOggChannel_Stop(SOggChannel* channel) {
     if (channel->decoderState == kOggClosed) return;
     alSourceStop(channel->source);
-    UnqueueAll(channel->source);
+    OggSource_UnqueueAll(channel->source);
     ov_clear(&channel->vf);
     channel->decoderState = kOggClosed;
     channel->info = nullptr;
@@ -170,6 +143,8 @@ void SOggChannel_Close(SOggChannel* channel) {
     channel->scratch = nullptr;
 }
 
+namespace {
+
 void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
     MutexLock lock(worker->lock);
     channel->active = false;
@@ -179,29 +154,13 @@ void SetInactive(SOggStreamThread* worker, SOggChannel* channel) {
 // the bytes decoded.
 int32_t SOggChannel_FillBuffer(SOggStreamThread* worker, SOggChannel* channel, int32_t buffer, bool loop) {
     char* half = channel->scratch + (channel->half ? kOggBlockBytes : 0);
-    int32_t got = 0;
-    // A stream that yields nothing even right after a rewind would spin forever.
-    bool rewoundEmpty = false;
-    while (got < kOggBlockBytes) {
-        int bitstream = 0;
-        const long n = ov_read(&channel->vf, half + got, kOggBlockBytes - got, &bitstream);
-        if (n == 0) {
-            if (!loop || rewoundEmpty) break;
-            const int error = ov_raw_seek(&channel->vf, 0);
-            if (error != 0) {
-                SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", error);
-                break;
-            }
-            rewoundEmpty = true;
-            continue;
-        }
-        if (n < 0) {
-            SOggStreamThread_ReportError(worker, "ov_read error: %d\n", static_cast<int>(n));
-            channel->half ^= 1;
-            return 0;
-        }
-        rewoundEmpty = false;
-        got += static_cast<int32_t>(n);
+    OggDecodeErrors errors;
+    const int32_t got = OggChannel_DecodeBlock(channel, half, loop, &errors);
+    if (errors.seek != 0) SOggStreamThread_ReportError(worker, "ov_raw_seek error %d\n", errors.seek);
+    if (errors.read != 0) {
+        SOggStreamThread_ReportError(worker, "ov_read error: %d\n", errors.read);
+        channel->half ^= 1;
+        return 0;
     }
     if (got > 0) {
         const int32_t format = channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
@@ -224,6 +183,54 @@ bool SOggChannel_Prime(SOggStreamThread* worker, SOggChannel* channel, bool loop
     alSourceQueueBuffers(channel->source, count, channel->buffers);
     return true;
 }
+
+}  // namespace
+
+int32_t OggChannel_DecodeBlock(SOggChannel* channel, char* dest, bool loop, OggDecodeErrors* errors) {
+    *errors = OggDecodeErrors{};
+    int32_t got = 0;
+    // A stream that yields nothing even right after a rewind would spin forever.
+    bool rewoundEmpty = false;
+    while (got < kOggBlockBytes) {
+        int bitstream = 0;
+        const long n = ov_read(&channel->vf, dest + got, kOggBlockBytes - got, &bitstream);
+        if (n == 0) {
+            if (!loop || rewoundEmpty) break;
+            const int error = ov_raw_seek(&channel->vf, 0);
+            if (error != 0) {
+                errors->seek = error;
+                break;
+            }
+            rewoundEmpty = true;
+            continue;
+        }
+        if (n < 0) {
+            errors->read = static_cast<int>(n);
+            return 0;
+        }
+        rewoundEmpty = false;
+        got += static_cast<int32_t>(n);
+    }
+    return got;
+}
+
+bool OggChannel_OpenSound(SOggChannel* channel, CSoundAsset* sound) {
+    if (!sound) return false;
+    if (sound->compressedData) {
+        channel->memory.data = sound->compressedData;
+        channel->memory.size = sound->compressedSize;
+        channel->memory.position = 0;
+        if (ov_open_callbacks(&channel->memory, &channel->vf, nullptr, 0, kMemoryCallbacks) != 0) return false;
+        if (!OggDecode_LinksPlayable(&channel->vf)) {
+            ov_clear(&channel->vf);
+            return false;
+        }
+        return true;
+    }
+    return OggFile_Open(sound->resolvedPath, channel, nullptr);
+}
+
+namespace {
 
 void SOggChannel_Start(SOggStreamThread* worker, SOggChannel* channel, bool loop, bool paused,
                        int32_t seekMilliseconds) {
@@ -299,7 +306,7 @@ void SOggChannel_Seek(SOggStreamThread* worker, SOggChannel* channel, int32_t mi
     int32_t state = 0;
     alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
     alSourceStop(channel->source);
-    UnqueueAll(channel->source);
+    OggSource_UnqueueAll(channel->source);
     channel->blocks.store(0, std::memory_order_relaxed);
     ov_time_seek(&channel->vf, milliseconds);
     const bool loop = channel->decoderState == kOggOpenLooping;
@@ -395,9 +402,7 @@ bool SOggStreamThread_Start(SOggStreamThread* worker, int32_t t, int32_t stride,
         SOggChannel_Create(c, index, Audio_GetSource(index));
     }
     worker->stop = false;
-    worker->errorLength = 0;
-    worker->errorPending = false;
-    worker->errorText[0] = '\0';
+    worker->errors.Clear();
     worker->running.store(true, std::memory_order_release);
     if (!worker->thread.Start(SOggStreamThread_Main, worker, "OggThread", kThreadPriorityTimeCritical)) {
         DebugConsole_Output("Error %d creating ogg thread\n", static_cast<int>(worker->thread.m_lastError));
@@ -484,6 +489,56 @@ void SOggStreamThread_RequestStop(SOggStreamThread* worker, int32_t slot) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Streams of their own.
+
+SOggStreamThread* COggAudio_CreateSoloStream(int32_t source) {
+    auto* worker = new SOggStreamThread();
+    worker->channels = static_cast<SOggChannel*>(MM_ALLOC(sizeof(SOggChannel), true));
+    worker->snapshot = static_cast<uint64_t*>(MM_ALLOC(sizeof(uint64_t), true));
+    worker->channelCount = 1;
+    SOggChannel_Create(new (&worker->channels[0]) SOggChannel(), -1, source);
+    worker->running.store(true, std::memory_order_release);
+    if (!worker->thread.Start(SOggStreamThread_Main, worker, "OggThread", kThreadPriorityTimeCritical)) {
+        DebugConsole_Output("Error %d creating ogg thread\n", static_cast<int>(worker->thread.m_lastError));
+        worker->running.store(false, std::memory_order_release);
+        SOggStreamThread_FreeChannels(worker);
+        delete worker;
+        return nullptr;
+    }
+    return worker;
+}
+
+void COggAudio_SoloPlay(SOggStreamThread* stream, CSoundAsset* sound, bool loop) {
+    if (stream) SOggStreamThread_Play(stream, 0, sound, loop, 0.0f, 1);
+}
+
+void COggAudio_SoloStop(SOggStreamThread* stream) {
+    if (stream) SOggStreamThread_RequestStop(stream, 0);
+}
+
+bool COggAudio_SoloActive(SOggStreamThread* stream) {
+    if (!stream || !stream->channels) return false;
+    MutexLock lock(stream->lock);
+    return stream->channels[0].active;
+}
+
+uint64_t COggAudio_SoloPasses(SOggStreamThread* stream) {
+    return stream ? stream->passes.load(std::memory_order_acquire) : 0;
+}
+
+void COggAudio_SoloFlushErrors(SOggStreamThread* stream, int32_t label) {
+    if (!stream) return;
+    MutexLock lock(stream->lock);
+    stream->errors.Flush(label);
+}
+
+void COggAudio_DestroySoloStream(SOggStreamThread* stream) {
+    if (!stream) return;
+    SOggStreamThread_Stop(stream);
+    delete stream;
+}
+
+// ---------------------------------------------------------------------------
 // The player.
 
 COggAudio* COggAudio_Get() { return &g_player.object; }
@@ -511,8 +566,7 @@ int32_t COggAudio::PlaySound(int32_t channel, CSoundAsset* sound, bool loop, flo
                             sound->name ? sound->name : "");
         return -1;
     }
-    // Sync groups arrive with their own player; until then no group plays.
-    if (syncGroup != -1) return -1;
+    if (syncGroup != -1) return COggAudio_AddSyncGroupSound(syncGroup, sound, loop, startSeconds, listenerMask);
     int32_t slot = 0;
     SOggStreamThread* worker = WorkerOf(channel, &slot);
     if (!worker) return -1;
@@ -607,8 +661,9 @@ bool COggAudio_PrepareStream(CSoundAsset* sound) {
 }
 
 bool COggAudio_FindChannel(int32_t channel, int32_t syncGroup, SOggChannelPosition* out) {
+    if (syncGroup != -1) return COggAudio_FindSyncChannel(syncGroup, channel, out);
     int32_t slot = 0;
-    SOggStreamThread* worker = syncGroup == -1 && out ? RunningWorkerOf(channel, &slot) : nullptr;
+    SOggStreamThread* worker = out ? RunningWorkerOf(channel, &slot) : nullptr;
     if (!worker) return false;
     SOggChannel* c = &worker->channels[slot];
     MutexLock lock(worker->lock);
@@ -640,11 +695,13 @@ int32_t COggAudio_RunningWorkers() {
 }
 
 int32_t COggAudio_ChannelCount() { return g_player.channelCount; }
+int32_t COggAudio_ThreadCount() { return g_player.workerCount; }
 
 void COggAudio_SetDebugGroup(int32_t group) { g_player.debugGroup = group; }
 int32_t COggAudio_DebugGroup() { return g_player.debugGroup; }
 
 void COggAudio_Shutdown() {
+    COggAudio_DestroySyncGroups();
     if (g_player.workers) {
         for (int32_t t = 0; t < g_player.workerCount; ++t) {
             SOggStreamThread_Stop(g_player.workers[t]);
@@ -688,12 +745,7 @@ void COggAudio_Tick() {
         if (!worker->running.load(std::memory_order_acquire) || !worker->channels) continue;
         {
             MutexLock lock(worker->lock);
-            if (worker->errorPending) {
-                DebugConsole_Output("(%d): %s", worker->firstIndex, worker->errorText);
-                worker->errorPending = false;
-                worker->errorLength = 0;
-                worker->errorText[0] = '\0';
-            }
+            worker->errors.Flush(worker->firstIndex);
         }
         for (int32_t i = 0; i < worker->channelCount; ++i) {
             SOggChannel* c = &worker->channels[i];
@@ -715,5 +767,5 @@ void COggAudio_Tick() {
         Audio_ReleaseSoundData(sound);
         Audio_FreeStreamSlot(slot);
     }
-    // Sync groups come with their own player; there is none to step yet.
+    COggAudio_TickSyncGroups();
 }

@@ -16,6 +16,8 @@ struct CSoundAsset {
     float pitch = 1.0f;
     const uint8_t* dataEntry = nullptr;   // AUDO entry: uint32 byte count, then the bytes; null = none
     int32_t sourceBufferId = -1;          // buffer sounds: the byte buffer the samples came from
+    int32_t bufferOffset = 0;             // buffer sounds: where their bytes start in it
+    int32_t bufferLength = 0;             // and how many were asked for
     int32_t audioIndex = 0;               // index into the AUDO list of the file that holds it
     int32_t alBuffer = 0;                 // decoded PCM; 0 = none, -1 after a group unload
     float fadeStartGain = 0.0f;

@@ -187,6 +187,10 @@ bool alIsBuffer(int32_t id);
 void alBufferName(int32_t id, const char* text);
 // Deleting the buffer then frees its data (which must come from MemoryManager).
 void alBufferOwnsData(int32_t id);
+// Points a filled buffer that does not own its data at new bytes (which must
+// outlive it), cut to whole frames; its format and rate stay. Null data
+// plays nothing. Sources playing it read the new bytes from the next block.
+void alBufferRepoint(int32_t id, const void* data, int32_t size);
 
 // ---------------------------------------------------------------------------
 // Errors.

@@ -8,6 +8,7 @@
 #include "engine/sound/ALContext.h"
 #include "engine/sound/ALMixer.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "host/audio/SDLAudioOpen.h"
 
 namespace {
 
@@ -41,31 +42,17 @@ SDLAudioDevice::~SDLAudioDevice() {
 
 void SDLAudioDevice::OpenPlayback(const char*) {
     if (m_deviceId != 0) return;
-    if (!m_subsystemStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            ALC_SetError(AL_INVALID_VALUE);
-            return;
-        }
-        m_subsystemStarted = true;
-    }
-    SDL_AudioSpec want;
-    SDL_zero(want);
-    want.freq = kALDefaultFrequency;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = kSDLAudioCallbackFrames;
-    want.callback = SDLAudioDevice_Callback;
-    want.userdata = this;
+    SDLAudioOpenRequest request;
+    request.rate = kALDefaultFrequency;
+    request.channels = 2;
+    request.frames = kSDLAudioCallbackFrames;
+    request.callback = SDLAudioDevice_Callback;
+    request.userdata = this;
     SDL_AudioSpec have;
-    SDL_zero(have);
     // Only the rate may differ: SDL converts anything else, so the mixer
     // always sees float stereo.
-    m_deviceId = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (m_deviceId == 0 || have.freq <= 0) {
-        if (m_deviceId != 0) SDL_CloseAudioDevice(m_deviceId);
-        m_deviceId = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_subsystemStarted = false;
+    m_deviceId = SDLAudio_Open(request, &have, &m_subsystemStarted);
+    if (m_deviceId == 0) {
         ALC_SetError(AL_INVALID_VALUE);
         return;
     }

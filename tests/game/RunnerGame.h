@@ -86,6 +86,26 @@ inline void EndGame(int exitCode = 0) {
     Game_EndWithExitCode(1, args);
 }
 
+// A probe object's step that runs a script with the frame number (from 1):
+// true ends the game with code 0, and a game still running after
+// g_frameScriptLimit frames ends with code 9.
+inline std::function<bool(CInstance*, int)> g_frameScript;
+inline int g_frameScriptFrame = 0;
+inline int g_frameScriptLimit = 5000;
+inline void FrameScriptStep(CInstance* self, CInstance*) {
+    ++g_frameScriptFrame;
+    if (g_frameScript(self, g_frameScriptFrame))
+        EndGame(0);
+    else if (g_frameScriptFrame >= g_frameScriptLimit)
+        EndGame(9);
+}
+// Back to frame 0 with a script that ends the game at once.
+inline void ResetFrameScript(int limit = 5000) {
+    g_frameScriptFrame = 0;
+    g_frameScriptLimit = limit;
+    g_frameScript = [](CInstance*, int) { return true; };
+}
+
 // A built-in variable of the instance, read and written as compiled code does.
 inline double ReadBuiltIn(CInstance* self, const char* name, int32_t element = NoArrayIndex) {
     ScriptValue v;

@@ -506,10 +506,9 @@ TEST_F(AudioWiring, AudioChunksPointingPastTheFileFailTheLoad) {
     }
 }
 
-TEST_F(AudioWiring, WithoutTheNewAudioOptionTheChunksAreSkipped) {
+TEST_F(AudioWiring, WithoutTheNewAudioOptionTheAudioEngineGetsNoSounds) {
     desc.options->newAudio = false;
     const int32_t tone = AddSound("snd_tone", 0, ToneWav(8000, 500.0, 0.1, 8000));
-    patchFile = [](std::vector<uint8_t>& bytes) { PointPastTheFile(bytes, "SOND"); };
     int32_t sounds = -9;
     double voice = -9;
     bool libraryOpen = false;

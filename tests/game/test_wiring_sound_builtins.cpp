@@ -68,7 +68,7 @@ TEST_F(SoundBuiltinWiring, SoundAddOfAFileInTheGameFolder) {
     EXPECT_EQ(g_seen.name, "beep.wav");
     EXPECT_EQ(g_seen.byName, 0);
     EXPECT_EQ(g_seen.missing, -1);
-    EXPECT_EQ(g_seen.soundsDuringRun, 1);
+    EXPECT_EQ(g_seen.soundsDuringRun, 2);  // a failed add keeps its named slot
     EXPECT_EQ(g_seen.lineAdded, 0);
     EXPECT_EQ(g_seen.lineDeleted, 1);
     EXPECT_EQ(g_seen.lineExists, 0);

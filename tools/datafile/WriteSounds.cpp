@@ -93,8 +93,8 @@ bool AudioDesc_Layout(const AudioDesc& audio, AudioLayout* layout, std::string* 
             layout->sounds.emplace_back(-1, -1);
             continue;
         }
-        int32_t group = s.group.index;
-        if (!s.group.name.empty()) {
+        int32_t group = audio.legacyLayout ? 0 : s.group.index;
+        if (!audio.legacyLayout && !s.group.name.empty()) {
             group = -1;
             for (size_t g = audio.groups.size(); g-- > 0 && group < 0;)
                 if (audio.groups[g].name && *audio.groups[g].name == s.group.name) group = int32_t(g);
@@ -152,8 +152,11 @@ AudioDesc& DescriptionAudio(GameDescription& desc) {
                                         c.I32(s.effects);
                                         c.F32(s.volume);
                                         c.F32(s.pan);
-                                        c.I32(layout.sounds[i].first);   // group id
-                                        c.I32(layout.sounds[i].second);  // audio index
+                                        if (audio->legacyLayout)
+                                            c.I32(s.preload ? 1 : 0);
+                                        else
+                                            c.I32(layout.sounds[i].first);  // group id
+                                        c.I32(layout.sounds[i].second);     // audio index
                                     }
                                 }});
     desc.extraChunks.push_back({"AGRP", nullptr, [audio](DataWriter&, ChunkWriter& c) {

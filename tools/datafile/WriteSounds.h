@@ -2,13 +2,13 @@
 // the data file and the "audiogroup<n>.dat" files that hold the sound data of
 // groups other than group 0.
 //
-// SOND is written in the new-audio layout (one layout per file): each entry is
-// nine 32-bit words {name, kind, extension, file name, effects, volume (float),
-// pan (float), group id, audio index}, texts as offsets of interned strings
-// (0 for an empty text). The legacy sound layer reads word 28 as its preload
-// flag instead (a sound of group 0 then reads as not preloaded); the engine
-// hands these chunks to the audio engine only when the options' new-audio
-// flag is set.
+// SOND is written in one of two layouts (one per file): each entry is nine
+// 32-bit words {name, kind, extension, file name, effects, volume (float),
+// pan (float), word 28, audio index}, texts as offsets of interned strings
+// (0 for an empty text). Word 28 is the group id in the new-audio layout and
+// the preload flag (1 or 0) in the legacy layout, whose sounds all take slots
+// of group 0's list. The engine hands these chunks to the audio engine when
+// the options' new-audio flag is set, else to the legacy sound layer.
 //
 // Every sound of group g takes the next slot of g's entry list, in SOND
 // order: its audio index is that slot and the slot holds the sound's data
@@ -39,6 +39,7 @@ struct SoundDesc {
     ResourceRef group = ResourceRef::Index(0);  // kind "audiogroup", or a raw group number
     std::vector<uint8_t> data;      // the entry's bytes; empty: no entry (offset 0)
     std::optional<int32_t> audioIndex;  // written as given, taking no slot (the data must be empty)
+    bool preload = true;            // the legacy layout's word 28
 };
 
 struct AudioGroupDesc {
@@ -46,6 +47,7 @@ struct AudioGroupDesc {
 };
 
 struct AudioDesc {
+    bool legacyLayout = false;            // SOND entries for the legacy sound layer
     std::vector<SoundDesc> sounds;        // SOND, in id order
     std::vector<AudioGroupDesc> groups;   // AGRP; entry 0 is the default group. Empty: count 0
 };

@@ -508,26 +508,48 @@ TEST_F(BufferCore, BlocksPastTheLargestSizeAreRefused) {
     EXPECT_EQ(grow.size, 4);
 }
 
-TEST_F(BufferCore, ABufferHeldByASoundNeitherMovesNorGrows) {
+// What the moved hook saw: the buffer, its block then, and the new block.
+struct MovedCall {
+    IBuffer* buffer;
+    const uint8_t* oldData;
+    std::string oldBytes;
+    const uint8_t* newData;
+    int32_t newSize;
+};
+std::vector<MovedCall> g_moved;
+void RecordMove(IBuffer* buffer, const uint8_t* newData, int32_t newSize) {
+    // The old block must still be readable here.
+    g_moved.push_back({buffer, buffer->data, std::string(reinterpret_cast<const char*>(buffer->data), 4), newData,
+                       newSize});
+}
+
+TEST_F(BufferCore, ABufferHeldByASoundTellsTheMovedHookBeforeItsOldBlockGoes) {
+    g_moved.clear();
+    const BufferMovedHook previous = Buffer_SetMovedHook(RecordMove);
     Buffer_Standard b(4, kBufferGrow, 1);
+    ASSERT_EQ(b.WriteBytes(kBufferU8, "abcd", 4), kBufferOk);
     const uint8_t* held = b.data;
     b.useCount = 1;
     b.soundHolds = 1;
-    EXPECT_FALSE(b.Resize(64));
-    EXPECT_EQ(b.Write(kBufferU64, Value(1)), kBufferFull);
-    EXPECT_EQ(b.WriteBytes(kBufferU8, "abcdefgh", 8), kBufferFull);
-    EXPECT_EQ(b.WriteBlock("abcdefgh", 1, 8), 4);  // what fits, in place
-    EXPECT_EQ(IBuffer::CopyFromMemory(&b, "0123456789", 10, 0, -1, 0, true, false, false), 4);
-    EXPECT_EQ(b.data, held);
-    EXPECT_EQ(b.size, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data), 4), "0123");
-    // Writes that fit still go in; once released it grows again.
-    b.Seek(kBufferSeekStart, 0);
-    EXPECT_EQ(b.Write(kBufferU16, Value(0x4141)), kBufferOk);
+    ASSERT_TRUE(b.Resize(64));
+    // A growing write moves the block again.
+    b.Seek(kBufferSeekStart, 62);
+    EXPECT_EQ(b.Write(kBufferU64, Value(1)), kBufferOk);
+    ASSERT_EQ(g_moved.size(), 2u);
+    EXPECT_EQ(g_moved[0].buffer, &b);
+    EXPECT_EQ(g_moved[0].oldData, held);
+    EXPECT_EQ(g_moved[0].oldBytes, "abcd");
+    EXPECT_EQ(g_moved[0].newSize, 64);
+    EXPECT_EQ(g_moved[1].oldData, g_moved[0].newData);
+    EXPECT_EQ(g_moved[1].newData, b.data);
+    EXPECT_EQ(g_moved[1].newSize, b.size);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data), 4), "abcd");
+    // Without a sound holding it, a move tells nobody.
     b.soundHolds = 0;
     b.useCount = 0;
-    EXPECT_EQ(b.Write(kBufferU64, Value(1)), kBufferOk);
-    EXPECT_EQ(b.size, 16);
+    ASSERT_TRUE(b.Resize(8));
+    EXPECT_EQ(g_moved.size(), 2u);
+    Buffer_SetMovedHook(previous);
 }
 
 // ---------------------------------------------------------------------------

@@ -559,28 +559,28 @@ TEST_F(BufferTableTest, ResizeBelowZeroDoesNothing) {
     EXPECT_TRUE(fatalErrors.empty());
 }
 
-// A buffer sound keeps a pointer into the bytes: while one holds them the
-// block never moves. Writes that would grow are refused, Resize does nothing,
-// and deletion is refused by the use count.
-TEST_F(BufferTableTest, ABufferHeldByASoundIsNeitherGrownNorResizedNorDeleted) {
+// A buffer sound keeps a pointer into the bytes: the buffer still grows and
+// resizes (the moved hook follows), but deletion is refused by the use count.
+int g_tableMoves = 0;
+void CountMove(IBuffer*, const uint8_t*, int32_t) { ++g_tableMoves; }
+
+TEST_F(BufferTableTest, ABufferHeldByASoundGrowsAndResizesButIsNotDeleted) {
+    g_tableMoves = 0;
+    const BufferMovedHook previous = Buffer_SetMovedHook(CountMove);
     const int id = Create(4, kGrow);
     IBuffer* buffer = Buffer_Get(id);
     buffer->soundHolds = 1;
     buffer->useCount = 1;
-    const uint8_t* block = buffer->data;
     EXPECT_EQ(Real("buffer_write", {id, kU32, 1}), 0.0);
-    EXPECT_EQ(Real("buffer_write", {id, kU32, 2}), -2.0);
-    EXPECT_EQ(Real("buffer_write", {id, kString, "grow"}), -2.0);
+    EXPECT_EQ(Real("buffer_write", {id, kU32, 2}), 0.0);
     builtincall::ExpectUndefined("buffer_resize", {id, 64});
-    EXPECT_EQ(Real("buffer_get_size", {id}), 4.0);
-    EXPECT_EQ(buffer->data, block);
+    EXPECT_EQ(Real("buffer_get_size", {id}), 64.0);
+    EXPECT_EQ(g_tableMoves, 2);
     builtincall::ExpectUndefined("buffer_delete", {id});
     EXPECT_EQ(fatalErrors, std::vector<std::string>{"Cannot delete buffer, it's in use by 1 others"});
-    // Once the sound lets go the buffer grows again.
     buffer->soundHolds = 0;
     buffer->useCount = 0;
-    EXPECT_EQ(Real("buffer_write", {id, kU32, 2}), 0.0);
-    EXPECT_EQ(Real("buffer_get_size", {id}), 8.0);
+    Buffer_SetMovedHook(previous);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,18 +25,28 @@
 #include "engine/runner/TimeLines.h"
 #include "engine/runner/TimelineTable.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/SoundHardware.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 #include "tests/engine/runner/ChunkTestSupport.h"
 #include "tests/engine/runner/BundleFilesSupport.h"
+#include "tests/engine/sound/AudioEngineTestSupport.h"
 
 namespace test_resource_sounds_timelines {
 
 // ---- helpers ----
 
 using runnertest::BundleFiles;
+
+// WAVE images as the bundle's file texts: 16-bit mono, two bytes a frame.
+constexpr uint32_t kBeepFrames = 4000;
+constexpr uint32_t kBoomFrames = 9000;
+std::string WavText(uint32_t frames) {
+    const std::vector<uint8_t> image = audiotest::WavImage(frames);
+    return std::string(image.begin(), image.end());
+}
 
 // Loads an options chunk of the older layout whose only set flag is the
 // new-audio switch (or none).
@@ -113,11 +123,15 @@ protected:
         MemoryManager::Init();
         consoles = std::make_unique<runnertest::ConsoleCapture>();
         files = std::make_unique<BundleFiles>();
-        files->files["beep.wav"] = "RIFF-beep";
-        files->files["boom.wav"] = "RIFF-boom-longer";
+        files->files["beep.wav"] = WavText(kBeepFrames);
+        files->files["boom.wav"] = WavText(kBoomFrames);
         Function_FreeTable();
         Sound_Init();
         FreeSoundAssets();
+        // The legacy sounds load into the sound hardware's library (headless: the null device).
+        Audio_SetDisabled(false);
+        Sound_StartHardware(true);
+        TakeErrors();  // the library's note that it plays on the silent device
         TimeLine_FreeAll();
         Option_ResetProcessDefaults();
         Runner_Settings().noAudio = false;
@@ -128,6 +142,7 @@ protected:
     void TearDown() override {
         Function_FreeTable();
         Sound_FreeAll();
+        Sound_QuitHardware();
         FreeSoundAssets();
         TimeLine_FreeAll();
         Option_ResetProcessDefaults();
@@ -183,15 +198,24 @@ TEST_F(SoundsTimeLinesTest, AddLoadsTheFileIntoAWaveSlot) {
     EXPECT_EQ(Real("sound_get_preload", {0}), 1);
     EXPECT_EQ(Real("sound_get_preload", {1}), 0);
     EXPECT_EQ(Sound_FindByName("boom.wav"), 1);
-    const int32_t slot = Sound_Get(1)->hardwareId;
+    // Preloaded at once; the other on its first use.
+    const int32_t slot = Sound_Get(0)->hardwareId;
     ASSERT_GE(slot, 0);
     EXPECT_TRUE(Wave_InUse(slot));
-    EXPECT_EQ(Wave_LoadedSize(slot), static_cast<int64_t>(std::strlen("RIFF-boom-longer")));
+    EXPECT_EQ(Wave_LoadedSize(slot), int64_t(kBeepFrames * 2));
+    EXPECT_LT(Sound_Get(1)->hardwareId, 0);
+    const int32_t later = Sound_Get(1)->GetHardwareId();
+    ASSERT_GE(later, 0);
+    EXPECT_EQ(Wave_LoadedSize(later), int64_t(kBoomFrames * 2));
     EXPECT_EQ(TakeErrors(), "");
 
-    // A file that cannot be read: -1, and no slot is taken.
+    // A file that cannot be read: -1; the slot stays, named, with an empty
+    // sound that loads nothing.
     EXPECT_EQ(Real("sound_add", {"missing.wav", 0, 0}), -1);
-    EXPECT_EQ(Sound_Count(), 2);
+    EXPECT_EQ(Sound_Count(), 3);
+    EXPECT_EQ(Text("sound_get_name", {2}), "missing.wav");
+    EXPECT_EQ(Real("sound_get_kind", {2}), -1);
+    EXPECT_LT(Sound_Get(2)->GetHardwareId(), 0);
     EXPECT_EQ(Wave_Count(), 2);
 }
 
@@ -223,33 +247,33 @@ TEST_F(SoundsTimeLinesTest, DiscardLetsTheBytesGoAndRestoreLoadsThemAgain) {
     Nothing("sound_restore", {0});
     ASSERT_GE(sound->hardwareId, 0);
     EXPECT_EQ(sound->hardwareId, slot);  // the freed slot is taken again
-    EXPECT_EQ(Wave_LoadedSize(sound->hardwareId), static_cast<int64_t>(std::strlen("RIFF-beep")));
+    EXPECT_EQ(Wave_LoadedSize(sound->hardwareId), int64_t(kBeepFrames * 2));
     EXPECT_EQ(Wave_Count(), 2);
 
     // Using a discarded sound loads it again first.
     Nothing("sound_discard", {1});
     const int32_t reloaded = Sound_Get(1)->GetHardwareId();
     EXPECT_GE(reloaded, 0);
-    EXPECT_EQ(Wave_LoadedSize(reloaded), static_cast<int64_t>(std::strlen("RIFF-boom-longer")));
+    EXPECT_EQ(Wave_LoadedSize(reloaded), int64_t(kBoomFrames * 2));
     // Restoring a loaded sound reloads it without taking another slot.
     Nothing("sound_restore", {1});
     EXPECT_EQ(Wave_Count(), 2);
 }
 
 TEST_F(SoundsTimeLinesTest, ReplaceReloadsTheSlot) {
-    Real("sound_add", {"beep.wav", 0, 0});
-    EXPECT_EQ(Real("sound_replace", {0, "boom.wav", 1, 1}), 1);
-    EXPECT_EQ(Text("sound_get_name", {0}), "boom.wav");
-    EXPECT_EQ(Real("sound_get_kind", {0}), 1);
+    Real("sound_add", {"beep.wav", 0, 1});
+    EXPECT_EQ(Real("sound_replace", {0, "boom.wav", 2, 1}), 1);
+    EXPECT_EQ(Text("sound_get_name", {0}), "beep.wav");  // the name is kept
+    EXPECT_EQ(Real("sound_get_kind", {0}), 2);
     EXPECT_EQ(Real("sound_get_preload", {0}), 1);
     // The new sound is loaded before the old one lets its slot go.
     EXPECT_EQ(Wave_Count(), 2);
     EXPECT_EQ(Sound_Get(0)->hardwareId, 1);
     EXPECT_FALSE(Wave_InUse(0));
-    EXPECT_EQ(Wave_LoadedSize(1), static_cast<int64_t>(std::strlen("RIFF-boom-longer")));
+    EXPECT_EQ(Wave_LoadedSize(1), int64_t(kBoomFrames * 2));
     // A failed load: 0, and the sound that was there stays.
     EXPECT_EQ(Real("sound_replace", {0, "missing.wav", 0, 0}), 0);
-    EXPECT_EQ(Text("sound_get_name", {0}), "boom.wav");
+    EXPECT_EQ(Real("sound_get_kind", {0}), 2);
     // No legacy sound: 0, nothing created.
     EXPECT_EQ(Real("sound_replace", {3, "beep.wav", 0, 0}), 0);
     EXPECT_EQ(Sound_Count(), 1);
@@ -259,8 +283,9 @@ TEST_F(SoundsTimeLinesTest, ReplaceReloadsTheSlot) {
 TEST_F(SoundsTimeLinesTest, DeleteEmptiesTheSlotAndReportsAMissingSound) {
     for (const char* name : {"sound_delete", "audio_delete"}) {
         SCOPED_TRACE(name);
-        const double index = Real("sound_add", {"beep.wav", 0, 0});
+        const double index = Real("sound_add", {"beep.wav", 0, 1});
         const int32_t slot = Sound_Get(int32_t(index))->hardwareId;
+        ASSERT_TRUE(Wave_InUse(slot));
         EXPECT_EQ(Real(name, {index}), 1);
         EXPECT_EQ(TakeErrors(), "");
         EXPECT_EQ(Real("sound_exists", {index}), 0);
@@ -320,25 +345,30 @@ TEST_F(SoundsTimeLinesTest, WaveSlotsAreReusedAndGrowOneAtATime) {
     EXPECT_EQ(Wave_Count(), 4);
     EXPECT_EQ(Wave_LoadedSize(3), -1);  // a new slot has no loaded sound
 
-    // From memory: an int32 length, then the bytes; kinds 1 and 3 load nothing.
-    const char payload[] = "\x05\x00\x00\x00" "abcde";
+    // From memory: a uint32 length, then a WAVE image; kinds 1 and 3 load nothing.
+    const std::vector<uint8_t> wav = audiotest::WavImage(100);
+    std::vector<uint8_t> block(4 + wav.size());
+    const uint32_t length = uint32_t(wav.size());
+    std::memcpy(block.data(), &length, 4);
+    std::memcpy(block.data() + 4, wav.data(), wav.size());
     const struct {
         int32_t kind;
         int64_t loaded;
-    } cases[] = {{0, 5}, {1, -1}, {2, 5}, {3, -1}};
+    } cases[] = {{0, 200}, {1, -1}, {2, 200}, {3, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const int32_t slot = Wave_LoadFromMemory(payload, c.kind);
+        const int32_t slot = Wave_LoadFromMemory(block.data(), c.kind);
         ASSERT_GE(slot, 0);
         EXPECT_EQ(Wave_LoadedSize(slot), c.loaded);
         Wave_FreeSlot(slot);
     }
-    // From a stream: the bytes from its position on.
+    // From a stream: its first `length` bytes, however large its buffer.
     ByteStream stream;
-    stream.Write("xyzw", 4);
-    stream.SetPosition(1);
-    const int32_t slot = Wave_LoadFromStream(&stream, 1);
-    EXPECT_EQ(Wave_LoadedSize(slot), 3);
+    stream.Write(wav.data(), int64_t(wav.size()));
+    stream.Write("\0\0\0\0", 4);
+    EXPECT_GT(stream.GetSize(), int64_t(wav.size()));
+    const int32_t slot = Wave_LoadFromStream(&stream, int64_t(wav.size()) - 20, 0);
+    EXPECT_EQ(Wave_LoadedSize(slot), 180);  // the data chunk cut to the whole frames given
     Wave_Clear();
     EXPECT_EQ(Wave_Count(), 0);
 }

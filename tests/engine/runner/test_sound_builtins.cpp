@@ -25,6 +25,7 @@
 #include "engine/sound/ALContext.h"
 #include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioMain.h"
+#include "engine/sound/AudioSyncGroup.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
@@ -453,39 +454,36 @@ TEST_F(SoundBuiltinsTest, CdRowsAnswerAsForAnAbsentDriveWhateverTheAudioSwitches
     EXPECT_EQ(TakeErrors(), "");
 }
 
-// ---- side roads without an engine side yet ----
+// ---- sync groups and the debug switches ----
 
-TEST_F(SoundBuiltinsTest, BufferQueueRecorderAndSyncGroupRowsAnswerThatNothingIsThere) {
+TEST_F(SoundBuiltinsTest, SyncGroupRowsOfGroupsThatDoNotExist) {
     SetNewAudio(true);
-    const struct {
-        const char* name;
-        std::vector<Arg> args;
-        double answer;
-    } answering[] = {
-        {"audio_create_buffer_sound", {0, 4, 44100, 0, 100, 0}, -1},
-        {"audio_free_buffer_sound", {100000}, 0},
-        {"audio_create_play_queue", {4, 44100, 0}, -1},
-        {"audio_free_play_queue", {200000}, 0},
-        {"audio_queue_sound", {200000, 0, 0, 100}, -1},
-        {"audio_start_recording", {0}, -1},
-        {"audio_get_recorder_count", {}, 0},
-        {"audio_get_recorder_info", {0}, -1},
-        {"audio_create_sync_group", {1}, -1},
-        {"audio_play_in_sync_group", {0, 0, "unread", "unread"}, -1},
-        {"audio_sync_group_get_track_pos", {0}, -1},
-        {"audio_sync_group_is_playing", {0}, 0},
-    };
-    for (const auto& c : answering) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(builtincall::Real(c.name, c.args), c.answer);
-    }
+    EXPECT_EQ(builtincall::Real("audio_sync_group_is_playing", {0}), 0.0);
+    EXPECT_EQ(builtincall::Real("audio_sync_group_get_track_pos", {3}), -1.0);
+    // The last two arguments are never read.
+    EXPECT_EQ(builtincall::Real("audio_play_in_sync_group", {0, 0, "unread", "unread"}), -1.0);
+    EXPECT_EQ(TakeDebug(), "Error: no sound exists for soundid 0\n");
     for (const char* name : {"audio_destroy_sync_group", "audio_start_sync_group", "audio_pause_sync_group",
-                             "audio_resume_sync_group", "audio_stop_sync_group", "audio_sync_group_debug",
-                             "audio_debug"}) {
+                             "audio_resume_sync_group", "audio_stop_sync_group"}) {
         SCOPED_TRACE(name);
-        builtincall::ExpectUndefined(name, {1});
+        builtincall::ExpectUndefined(name, {5});
     }
     EXPECT_EQ(TakeErrors(), "");
+}
+
+TEST_F(SoundBuiltinsTest, DebugRowsReplaceTheOverlayWordAndGiveNoResult) {
+    uint32_t word = 2;
+    Audio_SetDebugOverlayWord(&word);
+    builtincall::ExpectUndefined("audio_debug", {1});
+    EXPECT_EQ(word, 16u);
+    builtincall::ExpectUndefined("audio_debug", {0.5});  // true only above 0: 0.5 counts as 0 once an integer
+    EXPECT_EQ(word, 0u);
+    word = 0x13;
+    builtincall::ExpectUndefined("audio_sync_group_debug", {2});
+    EXPECT_EQ(word, 32u);
+    builtincall::ExpectUndefined("audio_sync_group_debug", {-1});
+    EXPECT_EQ(word, 0u);
+    Audio_SetDebugOverlayWord(nullptr);
 }
 
 // ---- through to the audio engine ----

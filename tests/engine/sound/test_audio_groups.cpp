@@ -8,6 +8,7 @@
 
 #include "engine/sound/ZNOpenAL.h"
 #include "tests/engine/sound/AudioEngineTestSupport.h"
+#include "tests/engine/sound/OggToneSupport.h"
 
 using namespace audiotest;
 
@@ -145,11 +146,35 @@ TEST_F(AudioGroups, BadGroupFilesAreFormatErrorsAndALaterLoadMayRetry) {
     cutShort.resize(14);
     std::vector<uint8_t> entryPastEnd = GroupFile({WavImage(100), WavImage(100)});
     entryPastEnd.resize(entryPastEnd.size() - 20);
+    // The chunk size reaching past the file, with an entry count read from beyond it.
+    std::vector<uint8_t> chunkPastEnd = GroupFile({WavImage(100), WavImage(100)});
+    const uint32_t past = static_cast<uint32_t>(chunkPastEnd.size());
+    for (int i = 0; i < 4; ++i) chunkPastEnd[12 + i] = static_cast<uint8_t>(past >> (8 * i));
+    // An entry count whose offsets do not fit the chunk.
+    std::vector<uint8_t> countTooBig = GroupFile({WavImage(100), WavImage(100)});
+    countTooBig[16] = 0xff;
+    countTooBig[17] = 0xff;
+    // One entry, while the group's second sound names entry 1.
+    std::vector<uint8_t> indexPastList = GroupFile({WavImage(100)});
+    // An entry offset inside the header, whose byte count is the chunk tag.
+    std::vector<uint8_t> offsetInHeader = GroupFile({WavImage(100), WavImage(100)});
+    offsetInHeader[20] = 8;
+    offsetInHeader[21] = offsetInHeader[22] = offsetInHeader[23] = 0;
+    // An entry offset near 4 GiB, which would wrap round with its count added.
+    std::vector<uint8_t> offsetWraps = GroupFile({WavImage(100), WavImage(100)});
+    offsetWraps[24] = offsetWraps[25] = offsetWraps[26] = offsetWraps[27] = 0xfe;
     const struct {
         const char* what;
         const std::vector<uint8_t>& file;
-    } cases[] = {{"wrong tag", wrongTag}, {"zero chunk size", zeroSize}, {"file cut inside the header", cutShort},
-                 {"entry past the end", entryPastEnd}};
+    } cases[] = {{"wrong tag", wrongTag},
+                 {"zero chunk size", zeroSize},
+                 {"file cut inside the header", cutShort},
+                 {"entry past the end", entryPastEnd},
+                 {"chunk past the end", chunkPastEnd},
+                 {"entry count past the chunk", countTooBig},
+                 {"audio index past the list", indexPastList},
+                 {"entry inside the header", offsetInHeader},
+                 {"entry offset wrapping round", offsetWraps}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBundleFile("audiogroup1.dat", c.file);
@@ -158,6 +183,9 @@ TEST_F(AudioGroups, BadGroupFilesAreFormatErrorsAndALaterLoadMayRetry) {
         EXPECT_NE(TakeConsole().find("Format error loading audiogroup1.dat\n"), std::string::npos);
         EXPECT_EQ(AudioGroup_GetState(1), kAudioGroupUnloaded);
         EXPECT_FALSE(AudioGroup_IsLoaded(1));
+        // Nothing keeps pointing into the freed file.
+        EXPECT_EQ(Audio_GetSound(1)->dataEntry, nullptr);
+        EXPECT_EQ(Audio_GetSound(2)->dataEntry, nullptr);
     }
     WriteGroupOne(2);
     EXPECT_TRUE(AudioGroup_LoadFile(1));
@@ -289,6 +317,42 @@ TEST_F(AudioGroups, StopGroupDoesNothingWhileAudioIsOff) {
     Audio_StopGroup(0);
     Audio_SetNewAudio(true);
     EXPECT_NE(Audio_FindVoice(click), nullptr);
+}
+
+TEST_F(AudioGroups, AnUnloadLeavesNoSoundPointingIntoTheFreedFile) {
+    const std::vector<uint8_t>& ogg = soundtest::OggTone(8000, 1, 440, 0.25);
+    ASSERT_FALSE(ogg.empty());
+    // A WAV sound and a compressed one (kind 102) in group 1.
+    Load(BuildGame({{"click", 0, 0}, {"tune", 1, 0}, {"song", 1, 1, 1.0f, 102}}, {"audiogroup_default", "music"},
+                   {WavImage(400)}));
+    WriteBundleFile("audiogroup1.dat", GroupFile({WavImage(200), ogg}));
+    // Not loaded yet: the compressed sound has no bytes and no length to read.
+    EXPECT_EQ(Audio_SoundLength(2), -1.0);
+    ASSERT_TRUE(AudioGroup_LoadFile(1));
+    ASSERT_TRUE(TickUntilLoaded(1));
+    EXPECT_NEAR(Audio_SoundLength(2), 0.25, 0.01);
+    EXPECT_NE(Audio_GetSound(2)->compressedData, nullptr);
+    ASSERT_TRUE(AudioGroup_Unload(1));
+    Audio_Tick();
+    ASSERT_EQ(AudioGroup_GetState(1), kAudioGroupUnloaded);
+    for (int32_t id : {1, 2}) {
+        EXPECT_EQ(Audio_GetSound(id)->dataEntry, nullptr) << id;
+        EXPECT_EQ(Audio_GetSound(id)->compressedData, nullptr) << id;
+    }
+    // The length read before stays; nothing reads the freed bytes for it.
+    EXPECT_NEAR(Audio_SoundLength(2), 0.25, 0.01);
+}
+
+TEST_F(AudioGroups, QuittingTheEngineJoinsALoadInProgress) {
+    LoadGame(40);
+    WriteGroupOne(40);
+    ASSERT_TRUE(AudioGroup_LoadFile(1));
+    // The loader is readying the sounds this quit frees.
+    Audio_Quit();
+    EXPECT_EQ(AudioGroup_Count(), 0);
+    EXPECT_EQ(Audio_SoundCount(), 0);
+    Audio_SetNewAudio(true);
+    Audio_Init(nullptr);  // the fixture quits again
 }
 
 TEST_F(AudioGroups, DestroyingTheGroupsJoinsALoadInProgress) {

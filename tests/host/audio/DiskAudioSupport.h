@@ -1,7 +1,13 @@
-// What SDL's disk audio driver wrote: the interleaved float samples of its file.
+// SDL's disk audio driver: the interleaved float samples of the file it
+// wrote, the float samples of a file it is to capture from, and the check
+// that a capture brought that file's samples in order.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,36 @@ inline std::vector<float> ReadDiskAudio(const std::string& path) {
     while ((n = std::fread(chunk, sizeof(float), 1024, f)) > 0) samples.insert(samples.end(), chunk, chunk + n);
     std::fclose(f);
     return samples;
+}
+
+inline bool WriteDiskAudio(const std::string& path, const std::vector<float>& samples) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(samples.data(), sizeof(float), samples.size(), f) == samples.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// The captured 16-bit samples are zeros until recording started, then the
+// file's samples level(i) in order from some i below `firstWithin` to the
+// file's end at `count`, then silence.
+inline testing::AssertionResult CapturedInOrder(const std::vector<int16_t>& got, int32_t count,
+                                                const std::function<float(int32_t)>& level, int32_t firstWithin) {
+    auto expected = [&](int32_t i) { return static_cast<int16_t>(static_cast<int32_t>(level(i) * 32767.0f)); };
+    size_t first = 0;
+    while (first < got.size() && got[first] == 0) ++first;
+    if (first == got.size()) return testing::AssertionFailure() << "no sample of the file arrived";
+    int32_t index = -1;
+    for (int32_t i = 0; i < firstWithin && index < 0; ++i)
+        if (got[first] == expected(i)) index = i;
+    if (index < 0) return testing::AssertionFailure() << "the first sample " << got[first] << " is none of the file's";
+    const size_t end = first + static_cast<size_t>(count - index);
+    if (got.size() <= end) return testing::AssertionFailure() << "only " << got.size() << " samples arrived";
+    for (int32_t i = index; i < count; ++i)
+        if (got[first + static_cast<size_t>(i - index)] != expected(i))
+            return testing::AssertionFailure() << "sample " << i << " of the file is "
+                                               << got[first + static_cast<size_t>(i - index)];
+    if (got[end] != 0) return testing::AssertionFailure() << "no silence after the file";
+    return testing::AssertionSuccess();
 }
 
 }  // namespace audiotest

@@ -1,8 +1,9 @@
 // Writes the fuzzer's seed files: writer-made data files that cover every
-// chunk the loader reads, in several format versions.
+// chunk the loader reads, in several format versions, and a group file.
 //
 //   fuzz_datafile_seeds FOLDER
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tools/datafile/GameDescription.h"
@@ -11,6 +12,7 @@
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteResources.h"
 #include "tools/datafile/WriteSounds.h"
+#include "tools/datafile/fuzz/GroupFileGame.h"
 
 namespace {
 
@@ -200,5 +202,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    const std::vector<uint8_t> group = groupfuzz::File();
+    std::ofstream out(folder + "/audiogroup1.dat", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(group.data()), static_cast<std::streamsize>(group.size()));
+    return out ? 0 : 1;
 }

@@ -1,0 +1,134 @@
+#include "engine/sound/MciMusic.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/io/LoadSavePaths.h"
+#include "engine/platform/Fatal.h"
+#include "engine/platform/Mutex.h"
+#include "engine/sound/OggAudio.h"
+#include "engine/sound/OggChannel.h"
+#include "engine/sound/SoundHardware.h"
+#include "engine/sound/ZNOpenAL.h"
+
+namespace {
+
+struct MusicPlayer {
+    int32_t alias = 0;               // 0: no music open
+    int32_t source = 0;
+    SOggStreamThread* stream = nullptr;
+    CSoundAsset sound;               // the open file, streamed from its path
+    char path[1024] = {};
+};
+
+MusicPlayer g_music;
+
+// The full path of a music name inside the game's bundle; false when refused.
+bool MusicPath(const char* name, char* out, size_t size) {
+    out[0] = '\0';
+    if (!name || !name[0]) return false;
+    LoadSave_ResolveBundlePath(out, size, name);
+    return out[0] != '\0';
+}
+
+// Why the file cannot be played, or null when it holds Ogg Vorbis.
+const char* CheckPlayable(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return "The specified file cannot be opened.";
+    std::fclose(file);
+    auto* probe = new SOggChannel();
+    const bool ok = OggFile_Open(path, probe, nullptr);
+    if (ok) ov_clear(&probe->vf);
+    delete probe;
+    return ok ? nullptr : "The file is not in a format this player can decode.";
+}
+
+bool EnsurePlayer() {
+    if (g_music.stream) return true;
+    if (g_music.source == 0) {
+        alGenSources(1, &g_music.source);
+        alSourcei(g_music.source, AL_DISTANCE_MODEL, AL_NONE);
+        alSourcei(g_music.source, AL_SOURCE_NON_SPATIAL, 1);
+        SoundHardware_CheckError();
+    }
+    if (g_music.source == 0) return false;
+    g_music.stream = COggAudio_CreateSoloStream(g_music.source);
+    return g_music.stream != nullptr;
+}
+
+int32_t SourceState() {
+    int32_t state = 0;
+    if (g_music.source != 0) alGetSourcei(g_music.source, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+}  // namespace
+
+void MP3_Init() {}
+
+void MP3_Tick() { COggAudio_SoloFlushErrors(g_music.stream, -1); }
+
+void MP3_Quit() {
+    MP3_Stop();
+    COggAudio_DestroySoloStream(g_music.stream);
+    g_music.stream = nullptr;
+    if (g_music.source != 0) alDeleteSources(1, &g_music.source);
+    g_music.source = 0;
+    g_music.alias = 0;
+}
+
+void MP3_Play(const char* path, bool loop) {
+    char full[1024];
+    const bool mapped = MusicPath(path, full, sizeof full);
+    ++g_music.alias;
+    const char* why = mapped ? CheckPlayable(full) : "The specified file cannot be opened.";
+    if (why) {
+        DebugConsole_Output("error opening mp3 file %s - %s\n", mapped ? full : (path ? path : ""), why);
+        return;
+    }
+    if (!EnsurePlayer()) return;
+    std::memcpy(g_music.path, full, sizeof g_music.path);
+    g_music.sound = CSoundAsset{};
+    g_music.sound.name = "music";
+    g_music.sound.streamFromFile = 1;
+    g_music.sound.resolvedPath = g_music.path;
+    COggAudio_SoloPlay(g_music.stream, &g_music.sound, loop);
+    MP3_SetVolume(SoundHardware_MusicVolume());
+}
+
+void MP3_SetVolume(float volume) {
+    if (g_music.alias == 0 || g_music.source == 0) return;
+    // The player's volume steps are thousandths.
+    const int32_t level = static_cast<int32_t>(volume * 1000.0f);
+    alSourcef(g_music.source, AL_GAIN, static_cast<float>(level) / 1000.0f);
+    if (const int32_t error = alGetError())
+        DebugConsole_Output("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), level,
+                            error == AL_INVALID_VALUE ? "invalid value" : "library error");
+}
+
+bool MP3_IsPlaying() {
+    // The channel holds the music from the play until it ends or is stopped.
+    return g_music.alias != 0 && COggAudio_SoloActive(g_music.stream);
+}
+
+bool MP3_IsPlayingOnly() {
+    if (!MP3_IsPlaying()) return false;
+    return SourceState() != AL_PAUSED;
+}
+
+void MP3_Stop() {
+    if (g_music.alias == 0) return;
+    // A music that ended by itself is closed too, so the next play starts clean.
+    if (COggAudio_SoloActive(g_music.stream)) {
+        COggAudio_SoloStop(g_music.stream);
+        // The worker takes the stop within a pass; the sound record is reused
+        // by the next play, so wait until it has.
+        const uint64_t seen = COggAudio_SoloPasses(g_music.stream);
+        for (int i = 0; i < 1000 && COggAudio_SoloPasses(g_music.stream) < seen + 2; ++i) Thread_Sleep(1);
+    }
+    g_music.alias = 0;
+}
+
+int32_t MP3_Alias() { return g_music.alias; }
+int32_t MP3_Source() { return g_music.source; }
+uint64_t MP3_StreamPasses() { return COggAudio_SoloPasses(g_music.stream); }

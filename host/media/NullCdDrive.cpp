@@ -1,0 +1,13 @@
+#include "host/media/NullCdDrive.h"
+
+namespace {
+
+void Send(const char*, char* reply, int32_t replySize) {
+    if (reply && replySize > 0) reply[0] = '\0';
+}
+
+const CdMediaBackend kBackend = {Send};
+
+}  // namespace
+
+const CdMediaBackend* NullCdDrive_Backend() { return &kBackend; }

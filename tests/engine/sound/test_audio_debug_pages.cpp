@@ -1,0 +1,199 @@
+// The audio debug pages drawn into recording draw services: the sources page
+// with its columns and queue boxes, and the sync-group page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/sound/ALSource.h"
+#include "engine/sound/AudioDebugPages.h"
+#include "engine/sound/AudioMain.h"
+#include "engine/sound/OggAudio.h"
+#include "engine/sound/OggSyncGroup.h"
+#include "engine/sound/ZNOpenAL.h"
+#include "tests/engine/sound/SoundTestSupport.h"
+
+namespace audiodebugtest {
+
+struct TextCall {
+    float x, y;
+    uint32_t outline, colour;
+    std::string text;
+};
+struct BoxCall {
+    float x, y, w, h;
+    uint32_t colour;
+};
+std::vector<TextCall> g_texts;
+std::vector<BoxCall> g_boxes;
+
+void Text(float x, float y, uint32_t outline, uint32_t colour, const char* text) {
+    g_texts.push_back({x, y, outline, colour, text});
+}
+void Box(float x, float y, float w, float h, uint32_t colour) { g_boxes.push_back({x, y, w, h, colour}); }
+// Every character 8 pixels wide.
+float Width(const char* text, int32_t) { return 8.0f * static_cast<float>(std::string(text).size()); }
+
+class AudioDebugPages : public soundtest::CurrentContextTest {
+protected:
+    void SetUp() override {
+        soundtest::CurrentContextTest::SetUp();
+        g_texts.clear();
+        g_boxes.clear();
+        AudioDebugDraw draw;
+        draw.text = Text;
+        draw.rectangle = Box;
+        draw.textWidth = Width;
+        draw.lineHeight = 10.0f;
+        AudioDebug_SetDraw(&draw);
+        Audio_SetDisabled(false);
+        Audio_SetNewAudio(true);
+    }
+    void TearDown() override {
+        Audio_Quit();
+        Audio_SetNewAudio(false);
+        COggAudio_SetDebugGroup(-1);
+        AudioDebug_SetDraw(nullptr);
+        soundtest::CurrentContextTest::TearDown();
+    }
+    // A buffer of `frames` 16-bit mono frames.
+    int32_t Buffer(int32_t frames, const char* name) {
+        int32_t id = 0;
+        alGenBuffers(1, &id);
+        samples.emplace_back(static_cast<size_t>(frames > 0 ? frames : 1), int16_t(0));
+        alBufferData(id, AL_FORMAT_MONO16, samples.back().data(), frames * 2, 8000);
+        alBufferName(id, name);
+        return id;
+    }
+    // The texts drawn on the row at y.
+    std::vector<std::string> Row(float y) const {
+        std::vector<std::string> out;
+        for (const TextCall& t : g_texts)
+            if (t.y == y && t.outline != 0xFFFF0000u) out.push_back(t.text);
+        return out;
+    }
+    std::vector<std::vector<int16_t>> samples;
+};
+
+TEST_F(AudioDebugPages, WithNoSourcePlayingOnlyTheHeadings) {
+    int32_t source = 0;
+    alGenSources(1, &source);  // initial: not listed
+    AudioDebug_Draw();
+    ASSERT_EQ(g_texts.size(), 2u);
+    EXPECT_EQ(g_texts[0].text, "Audio Debug!");
+    EXPECT_EQ(g_texts[0].x, 10.0f);
+    EXPECT_EQ(g_texts[0].y, 100.0f);
+    EXPECT_EQ(g_texts[1].text, "Active Sources");
+    EXPECT_EQ(g_texts[1].y, 110.0f);
+    EXPECT_EQ(g_texts[0].outline, 0x0FF00000u);
+    EXPECT_EQ(g_texts[0].colour, 0xFFFFFFFFu);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(AudioDebugPages, ALoopingStaticSourceShowsNoQueue) {
+    Audio_CreateSources(4);
+    const int32_t source = Audio_GetSource(0);
+    const int32_t buffer = Buffer(800, "loop");
+    alSourcei(source, AL_BUFFER, buffer);
+    alSourcei(source, AL_LOOPING, 1);
+    alSourcePlay(source);
+    AudioDebug_Draw();
+    // The voice slot of this source is not in use: no buffer id or name.
+    const std::vector<std::string> row = Row(120.0f);
+    ASSERT_EQ(row.size(), 7u);
+    EXPECT_EQ(row[0], std::to_string(source));
+    EXPECT_EQ(row[1], "-1");
+    EXPECT_EQ(row[2], "0");
+    EXPECT_EQ(row[3], "0");
+    EXPECT_EQ(row[5], "none      ");
+    EXPECT_EQ(row[6], "00000000");
+    EXPECT_TRUE(g_boxes.empty());
+    for (const TextCall& t : g_texts)
+        if (t.y == 120.0f) {
+            EXPECT_EQ(t.colour, 0xFFFFFFFFu);
+        }
+    // Paused and stopped rows change colour.
+    g_texts.clear();
+    alSourcePause(source);
+    AudioDebug_Draw();
+    EXPECT_EQ(g_texts.back().colour, 0xFF00FFFFu);
+    g_texts.clear();
+    alSourceStop(source);
+    AudioDebug_Draw();
+    EXPECT_EQ(g_texts.back().colour, 0xFF0000FFu);
+}
+
+TEST_F(AudioDebugPages, AQueuedSourceDrawsItsBuffersAndNoMarkerInAnEmptyOne) {
+    int32_t source = 0;
+    alGenSources(1, &source);
+    const int32_t empty = Buffer(0, "empty");
+    const int32_t full = Buffer(400, "full");
+    const int32_t queue[] = {empty, full};
+    alSourceQueueBuffers(source, 2, queue);
+    alSourcePlay(source);
+    AudioDebug_Draw();
+    // The source id lies beyond the voice table (there is none): no buffer shown.
+    const std::vector<std::string> row = Row(120.0f);
+    ASSERT_GE(row.size(), 7u);
+    EXPECT_EQ(row[1], "-1");
+    EXPECT_EQ(row[3], "2");
+    // Two boxes 105 apart after the last column, each with its id; the current
+    // buffer has no frames, so no marker.
+    const float queueX = 4 * 24 + 40 + 2 * 64 + 10 + 64;
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[0].x, queueX);
+    EXPECT_EQ(g_boxes[1].x, queueX + 105);
+    EXPECT_EQ(g_boxes[0].w, 100.0f);
+    EXPECT_EQ(g_boxes[0].h, 10.0f);
+    int ids = 0;
+    for (const TextCall& t : g_texts) {
+        if (t.colour != 0xFFFF0000u) continue;
+        EXPECT_TRUE(t.text == std::to_string(empty) || t.text == std::to_string(full)) << t.text;
+        ++ids;
+    }
+    EXPECT_EQ(ids, 2);
+}
+
+TEST_F(AudioDebugPages, TheSyncPage) {
+    // No group chosen: nothing.
+    COggAudio_DrawSyncDebug();
+    EXPECT_TRUE(g_texts.empty());
+    // A group that does not exist: the count only.
+    COggAudio_SetDebugGroup(3);
+    COggAudio_DrawSyncDebug();
+    ASSERT_EQ(g_texts.size(), 1u);
+    EXPECT_EQ(g_texts[0].text, "Audio Sync Count 0");
+    EXPECT_EQ(g_texts[0].outline, 0xFF000000u);
+    // A group without sounds: its header and no channel lines.
+    Audio_CreateSources(8);
+    const int32_t group = COggAudio_CreateSyncGroup(true);
+    ASSERT_GE(group, 0);
+    CSoundAsset sound;
+    sound.name = "layer";
+    sound.sampleRate = 8000;
+    sound.channels = 2;
+    sound.gain = 0.0f;
+    ASSERT_EQ(COggAudio_AddSyncGroupSound(group, &sound, false, 0.0f, 1), 0);
+    COggAudio_SetDebugGroup(group);
+    g_texts.clear();
+    COggAudio_DrawSyncDebug();
+    ASSERT_GE(g_texts.size(), 3u);
+    EXPECT_EQ(g_texts[0].text, "Audio Sync Count 1 Debug " + std::to_string(group) + ", 1 channels, 0 fails");
+    EXPECT_EQ(g_texts[1].text, "0 buffers queued");
+    EXPECT_EQ(g_texts[1].y, 120.0f);
+    EXPECT_EQ(g_texts[2].y, 140.0f);
+    EXPECT_EQ(g_texts[2].text.rfind("Channel 0 : layer : ", 0), 0u) << g_texts[2].text;
+    // Not started: the initial colour.
+    EXPECT_EQ(g_texts[2].colour, 0xFF00FFFFu);
+    EXPECT_EQ(SyncTimeline_Count(), 0);
+}
+
+TEST_F(AudioDebugPages, WithoutServicesNothingIsDrawn) {
+    AudioDebug_SetDraw(nullptr);
+    AudioDebug_Draw();
+    COggAudio_SetDebugGroup(0);
+    COggAudio_DrawSyncDebug();
+    EXPECT_TRUE(g_texts.empty());
+}
+
+}  // namespace audiodebugtest
