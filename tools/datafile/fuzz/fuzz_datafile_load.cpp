@@ -13,6 +13,7 @@
 #include "engine/runner/AudioChunks.h"
 #include "engine/runner/Extensions.h"
 #include "engine/runner/GameData.h"
+#include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ResourceTables.h"
 #include "engine/runner/RoomTable.h"
@@ -97,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sprite_FreeAll();
     Room_ClearAll();
     Extension_FreeAll();
-    // The sound tables point into the image: they go before it.
+    // The sound tables, the legacy layer's too, point into the image: they go before it.
     Audio_Quit();
+    Sound_FreeAll();
     GameData_Release();
     return 0;
 }
