@@ -5,11 +5,8 @@
 
 #include "engine/code/BuiltinTable.h"
 
-// Switches the drawing built-ins keep for vector sprite and skeleton drawing:
-// vector anti-aliasing (off at start) and its level (kept in 0..1, 1 at
-// start), and skeleton blend modes (off at start).
-extern bool g_DrawSwfAA;
-extern float g_DrawSwfAALevel;
+// The skeleton blend-mode switch the drawing built-ins keep (off at start);
+// vector anti-aliasing lives with the vector sprites (VectorSprite.h).
 extern bool g_DrawSkeletonBlendModes;
 
 namespace draw_builtins {

@@ -51,8 +51,15 @@ bool EndsWith(const char* text, const char* tail) {
 // Loads the file into the sprite; the table's index and name go back on
 // whatever the load did.
 bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
-    // Vector files have no loader yet.
-    const bool ok = args.path && !EndsWith(args.path, ".zns") && sprite->LoadFromFile(args);
+    bool ok = false;
+    if (args.path && EndsWith(args.path, ".zns")) {
+        // A vector file replaces everything the sprite held; its bounds are its own.
+        sprite->Destroy();
+        sprite->vectorBoundsGiven = false;
+        ok = sprite->LoadVectorFile(args.path, args.xOrigin, args.yOrigin);
+    } else {
+        ok = args.path && sprite->LoadFromFile(args);
+    }
     EnterName(index);
     return ok;
 }

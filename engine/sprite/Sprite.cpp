@@ -135,6 +135,7 @@ CSprite::CSprite() {
 CSprite::~CSprite() { Destroy(); }
 
 void CSprite::Destroy() {
+    FreeVectorData();
     FreeMasks();
     FreeBitmaps();
     FreeTextures();
@@ -254,6 +255,12 @@ bool CSprite::LoadFromChunk(SpriteChunkSource& source, uint64_t record) {
             frameEntryCount = count;
         }
         vectorBoundsGiven = true;
+        kind = kSpriteKindVector;
+        const uint64_t data = payload + (version > 7 ? 8 + 4 * static_cast<uint64_t>(frameEntryCount) : 4);
+        if (data > source.size) return r.Fail("sprite %s: vector data lies outside the file", label);
+        char error[160];
+        if (!LoadVectorData(source.image + data, source.size - data, xOrigin, yOrigin, error, sizeof error))
+            return r.Fail("sprite %s: %s", label, error);
         return true;
     }
     if (kind != kSpriteKindBitmap) {

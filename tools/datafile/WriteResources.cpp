@@ -79,6 +79,26 @@ void WriteSprites(DataWriter& w, ChunkWriter& c, const std::vector<SpriteDesc>& 
         c.I32(s.xOrigin);
         c.I32(s.yOrigin);
         const uint32_t frames = uint32_t(s.frames.size());
+        if (s.kind == 1) {
+            c.I32(-1);
+            c.U32(1);  // record version, not read
+            c.I32(1);
+            if (version2) {
+                c.F32(s.playbackSpeed);
+                c.I32(s.playbackSpeedType);
+            }
+            c.I32(s.vectorRecordVersion);
+            if (s.vectorRecordVersion > 7) {
+                c.U32(frames);
+                for (const std::string& f : s.frames) RegionOffset(c, f);
+            }
+            c.Raw(s.vector.data(), s.vector.size());
+            return;
+        }
+        if (s.kind == 2) {
+            WriteSkeletonPayload(c, s, version2);
+            return;
+        }
         if (s.extended) {
             c.I32(-1);
             c.U32(1);  // record version, not read

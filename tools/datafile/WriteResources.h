@@ -43,6 +43,13 @@ struct SpriteDesc {
     std::vector<std::string> frames;
     // Packed collision masks, each height rows of (width + 7) / 8 bytes.
     std::vector<std::vector<uint8_t>> masks;
+    // The kind the extended record declares: 0 bitmap, 1 vector (the frames
+    // are then the vector data's frame entries).
+    int32_t kind = 0;
+    // Kind 1: the record's vector version word (above 7 the frame entries
+    // follow it) and the vector data (VectorPayload.h), written as given.
+    int32_t vectorRecordVersion = 8;
+    std::vector<uint8_t> vector;
 };
 
 struct BackgroundDesc {
