@@ -4,10 +4,12 @@
 #pragma once
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/sprite/SkeletonSprite.h"
 
 // The skeleton blend-mode switch the drawing built-ins keep (off at start);
 // vector anti-aliasing lives with the vector sprites (VectorSprite.h).
-extern bool g_DrawSkeletonBlendModes;
+// The skeleton draw reads this switch.
+inline bool& g_DrawSkeletonBlendModes = Skeleton_BlendModesEnabled;
 
 namespace draw_builtins {
 

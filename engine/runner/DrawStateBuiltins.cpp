@@ -20,8 +20,6 @@
 #include "engine/sprite/VectorSprite.h"
 #include "engine/variable/VariableServices.h"
 
-bool g_DrawSkeletonBlendModes = false;
-
 namespace {
 
 uint32_t ArgColour(const ScriptValue* args, int n) { return static_cast<uint32_t>(Arg_GetInt32(args, n)); }

@@ -19,6 +19,7 @@ class CBitmap32;
 class TBitmap;
 class IBitmapLoader;
 struct TexturePageEntry;
+class CSkeletonSprite;
 
 // Sprite kinds.
 inline constexpr int32_t kSpriteKindBitmap = 0;
@@ -232,6 +233,7 @@ public:
     bool preload = true;
     bool separateMasks = true;
     bool ownsEntries = false;
+    CSkeletonSprite* skeleton = nullptr;  // kind 2: the skeleton data and atlas; owned
 
 private:
     int32_t DrawFrameIndex(int32_t frame) const;
@@ -241,6 +243,11 @@ private:
     void DrawFrameExt(int32_t frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
                       float alpha);
     void DrawFrameSimple(int32_t frame, float x, float y);
+    void DrawSkeletonExt(float position, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                         float alpha);
+    void DrawSkeletonInstance(CInstance& instance, float xScale, float yScale, float angle, uint32_t colour,
+                              float alpha);
+    bool LoadSkeletonPayload(SpriteChunkSource& source, uint64_t payload);
     void StandardSequence();
     static CBitmap32* ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
     void FreeBitmaps();

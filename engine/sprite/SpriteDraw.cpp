@@ -1,7 +1,7 @@
 // The draw operations of CSprite: pick the frame, cull against the view and
 // hand the frame's entry (or its texture when the sprite has no entries) to a
-// textured quad writer. Vector frames go to the vector draw (VectorDraw.cpp);
-// skeleton frames draw nothing yet.
+// textured quad writer. Vector frames go to the vector draw (VectorDraw.cpp),
+// skeleton frames to the skeleton draw (SkeletonSprite.h).
 #include <cmath>
 
 #include "engine/code/RunState.h"
@@ -11,6 +11,7 @@
 #include "engine/graphics/ViewBounds.h"
 #include "engine/platform/Fatal.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SkeletonSprite.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void CSprite::Draw(int32_t frame, float x, float y) {
     if (kind == kSpriteKindBitmap) DrawFrameSimple(f, x, y);
     if (kind == kSpriteKindVector)
         DrawVectorFrame(f, float(xOrigin), float(yOrigin), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+    if (kind == kSpriteKindSkeleton && skeleton) skeleton->DrawFrame(float(f), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
 }
 
 void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
@@ -131,6 +133,7 @@ void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale,
     if (kind == kSpriteKindBitmap) DrawFrameExt(f, x, y, xScale, yScale, angle, colour, alpha);
     if (kind == kSpriteKindVector)
         DrawVectorFrame(f, float(xOrigin), float(yOrigin), x, y, xScale, yScale, angle, colour, alpha);
+    if (kind == kSpriteKindSkeleton && skeleton) DrawSkeletonExt(frame, x, y, xScale, yScale, angle, colour, alpha);
 }
 
 void CSprite::DrawInstance(CInstance& instance) {
@@ -146,6 +149,9 @@ void CSprite::DrawInstance(CInstance& instance) {
     if (kind == kSpriteKindVector)
         DrawVectorFrame(f, float(xOrigin), float(yOrigin), instance.x, instance.y, instance.image_xscale,
                         instance.image_yscale, instance.image_angle, instance.image_blend, instance.image_alpha);
+    if (kind == kSpriteKindSkeleton && skeleton)
+        DrawSkeletonInstance(instance, instance.image_xscale, instance.image_yscale, instance.image_angle,
+                             instance.image_blend, instance.image_alpha);
 }
 
 void CSprite::DrawInstanceSimple(CInstance& instance) {
@@ -156,6 +162,7 @@ void CSprite::DrawInstanceSimple(CInstance& instance) {
     if (kind == kSpriteKindBitmap) DrawFrameSimple(f, instance.x, instance.y);
     if (kind == kSpriteKindVector)
         DrawVectorFrame(f, float(xOrigin), float(yOrigin), instance.x, instance.y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+    if (kind == kSpriteKindSkeleton && skeleton) DrawSkeletonInstance(instance, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
 }
 
 void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y,
@@ -238,4 +245,24 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
 
 void Sprite_SetDrawProfiler(const SpriteDrawProfiler* profiler) {
     g_profiler = (profiler && profiler->recording && profiler->push && profiler->pop) ? *profiler : SpriteDrawProfiler{};
+}
+
+// ---------------------------------------------------------------------------
+// Skeleton frames: a float position on the animation instead of a frame.
+
+void CSprite::DrawSkeletonExt(float position, float x, float y, float xScale, float yScale, float angle,
+                              uint32_t colour, float alpha) {
+    CSkeletonAnimation* state = CurrentDrawInstance ? CurrentDrawInstance->GetSkeleton() : nullptr;
+    const float length = state ? state->GetAnimationFrames(this, 0) : float(frameCount);
+    skeleton->DrawFrame(Sprite_WrapFrame(position, length), x, y, xScale, yScale, angle, colour, alpha);
+}
+
+void CSprite::DrawSkeletonInstance(CInstance& instance, float xScale, float yScale, float angle, uint32_t colour,
+                                   float alpha) {
+    CurrentDrawInstance = &instance;
+    CSkeletonAnimation* state = instance.GetSkeleton();
+    const float length = state ? state->GetAnimationFrames(this, 0) : 0.0f;
+    skeleton->DrawFrame(Sprite_WrapFrame(instance.GetImageIndex(), length), instance.x, instance.y, xScale, yScale,
+                        angle, colour, alpha);
+    CurrentDrawInstance = nullptr;
 }

@@ -204,10 +204,17 @@ TEST(SpriteChunk, VectorAndSkeletonRecords) {
         spec.frames = -1;
         spec.kind = kSpriteKindSkeleton;
         l.record = WriteRecord(l.img, spec, true);
+        // The mask count word is the payload's version (0): the lengths must follow.
+        {
+            CSprite bare;
+            EXPECT_FALSE(Load(bare, l, true)) << "the skeleton lengths must follow";
+        }
+        for (int i = 0; i < 5; ++i) l.img.Word(0);  // text lengths, texture size and dimensions
         CSprite s;
         ASSERT_TRUE(Load(s, l, true));
         EXPECT_EQ(s.kind, kSpriteKindSkeleton);
         EXPECT_EQ(s.frameCount, kSpriteSkeletonFrames);
+        EXPECT_EQ(s.skeleton, nullptr);  // empty texts are no skeleton
     }
 }
 
