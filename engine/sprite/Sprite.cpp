@@ -20,6 +20,7 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
+#include "engine/sprite/VectorSprite.h"
 #include "engine/sprite/SkeletonSprite.h"
 
 namespace {
@@ -645,7 +646,12 @@ void CSprite::ComputeBoundingBox() {
     if (bboxMode == kBBoxModeManual) return;
     if (!transparent || bboxMode == kBBoxModeFullImage) bbox = InstanceBBox{0, 0, width - 1, height - 1};
     if (frameCount == 0) bbox = InstanceBBox{};
-    if (kind == kSpriteKindVector) return;  // vector sprites take their timeline's bounds
+    if (kind == kSpriteKindVector) {  // vector sprites take their timeline's bounds
+        if (vectorData)
+            bbox = InstanceBBox{static_cast<int32_t>(vectorData->left), static_cast<int32_t>(vectorData->top),
+                                static_cast<int32_t>(vectorData->right), static_cast<int32_t>(vectorData->bottom)};
+        return;
+    }
     if (bboxMode != kBBoxModeAutomatic) return;
     if (bitmapCount == 0) RestoreBitmapsFromTextures();
     if (bitmapCount == 0) return;
@@ -793,7 +799,13 @@ TBitmap* CSprite::GetFrameBitmap(int32_t frame) const {
 
 InstanceBBox CSprite::GetFrameBounds(int32_t frame) const {
     InstanceBBox r{};
-    if (frame < 0 || frame >= frameCount || kind == kSpriteKindVector) return r;
+    if (frame < 0 || frame >= frameCount) return r;
+    if (kind == kSpriteKindVector) {
+        if (!vectorData || frame >= vectorData->frameCount) return r;
+        const VectorFrame& f = vectorData->frames[frame];
+        return InstanceBBox{static_cast<int32_t>(f.left), static_cast<int32_t>(f.top), static_cast<int32_t>(f.right),
+                            static_cast<int32_t>(f.bottom)};
+    }
     if (frameEntries) {
         if (frame >= frameEntryCount || !frameEntries[frame]) return r;
         const TexturePageEntry e = ReadEntry(frameEntries[frame]);

@@ -82,6 +82,25 @@ TEST_F(VectorSpriteTest, EveryVersionLoadsItsBoundsAndFrames) {
     }
 }
 
+TEST_F(VectorSpriteTest, BoxesAndFrameBoundsComeFromTheTimeline) {
+    VectorDesc d = VectorPayload_Square(8, 10, 0xFFFFFFFFu);
+    d.left = 40;  // twips: 2 pixels
+    d.top = 60;
+    d.frames.push_back(d.frames[0]);
+    d.frames[1].right = 100;
+    d.frames[1].bottom = 80;
+    ASSERT_TRUE(Load(VectorPayload_Encode(d)));
+    sprite->bbox = InstanceBBox{};
+    sprite->ComputeBoundingBox();
+    EXPECT_EQ(sprite->bbox.left, 2);
+    EXPECT_EQ(sprite->bbox.top, 3);
+    EXPECT_EQ(sprite->bbox.right, 10);
+    const InstanceBBox f = sprite->GetFrameBounds(1);
+    EXPECT_EQ(f.right, 5);
+    EXPECT_EQ(f.bottom, 4);
+    EXPECT_EQ(sprite->GetFrameBounds(2).right, 0) << "outside the frames";
+}
+
 TEST_F(VectorSpriteTest, BadDataIsRefusedWithALine) {
     const Bytes good = VectorPayload_Encode(VectorPayload_Square(8, 10, 0xFFFFFFFFu));
     auto with = [](auto change) {
