@@ -181,8 +181,10 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
     const std::string text(path);
     const size_t dot = text.rfind('.');
     const size_t slash = text.find_last_of("\\/");
-    if (slash == std::string::npos || dot == std::string::npos || dot < slash) return false;
-    return LoadFromText(text.substr(slash + 1, dot - slash - 1), text.substr(0, slash + 1));
+    // A name without a folder is looked for where plain file names are.
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot < start) return false;
+    return LoadFromText(text.substr(start, dot - start), text.substr(0, start));
 }
 
 bool CSkeletonSprite::LoadFromText(const std::string& baseName, const std::string& folder) {

@@ -50,6 +50,15 @@ struct SpriteDesc {
     // follow it) and the vector data (VectorPayload.h), written as given.
     int32_t vectorRecordVersion = 8;
     std::vector<uint8_t> vector;
+    // Kind 2: the skeleton payload. The JSON and atlas texts are written
+    // scrambled; versions 0 and 1 carry the first texture only.
+    struct SkeletonTexture {
+        int32_t width = 0, height = 0;
+        std::vector<uint8_t> data;  // an encoded image
+    };
+    int32_t skeletonVersion = 2;
+    std::string skeletonJson, skeletonAtlas;
+    std::vector<SkeletonTexture> skeletonTextures;
 };
 
 struct BackgroundDesc {
