@@ -648,8 +648,8 @@ void CSprite::ComputeBoundingBox() {
     if (frameCount == 0) bbox = InstanceBBox{};
     if (kind == kSpriteKindVector) {  // vector sprites take their timeline's bounds
         if (vectorData)
-            bbox = InstanceBBox{static_cast<int32_t>(vectorData->left), static_cast<int32_t>(vectorData->top),
-                                static_cast<int32_t>(vectorData->right), static_cast<int32_t>(vectorData->bottom)};
+            bbox = InstanceBBox{Vector_Truncate(vectorData->left), Vector_Truncate(vectorData->top),
+                                Vector_Truncate(vectorData->right), Vector_Truncate(vectorData->bottom)};
         return;
     }
     if (bboxMode != kBBoxModeAutomatic) return;
@@ -803,8 +803,8 @@ InstanceBBox CSprite::GetFrameBounds(int32_t frame) const {
     if (kind == kSpriteKindVector) {
         if (!vectorData || frame >= vectorData->frameCount) return r;
         const VectorFrame& f = vectorData->frames[frame];
-        return InstanceBBox{static_cast<int32_t>(f.left), static_cast<int32_t>(f.top), static_cast<int32_t>(f.right),
-                            static_cast<int32_t>(f.bottom)};
+        return InstanceBBox{Vector_Truncate(f.left), Vector_Truncate(f.top), Vector_Truncate(f.right),
+                            Vector_Truncate(f.bottom)};
     }
     if (frameEntries) {
         if (frame >= frameEntryCount || !frameEntries[frame]) return r;

@@ -579,14 +579,14 @@ bool CSprite::LoadVectorData(const uint8_t* bytes, size_t size, int32_t xo, int3
         if (!fromRecord) precise = true;
         LoadRLEMasks(streams, lengths, data->maskCount);
     } else {
-        width = static_cast<int32_t>(data->right);
-        height = static_cast<int32_t>(data->bottom);
+        width = Vector_Truncate(data->right);
+        height = Vector_Truncate(data->bottom);
         if (!fromRecord) precise = false;
     }
     MM_FREE(streams);
     MM_FREE(lengths);
-    const InstanceBBox bounds{static_cast<int32_t>(data->left), static_cast<int32_t>(data->top),
-                              static_cast<int32_t>(data->right), static_cast<int32_t>(data->bottom)};
+    const InstanceBBox bounds{Vector_Truncate(data->left), Vector_Truncate(data->top),
+                              Vector_Truncate(data->right), Vector_Truncate(data->bottom)};
     if (!fromRecord) {
         bboxMode = kBBoxModeAutomatic;
         preload = true;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/code/IntegerHelpers.h"
+
 // An affine map (x, y) -> (a x + b y + tx, c x + d y + ty).
 struct VectorAffine {
     float a = 1, b = 0, tx = 0, c = 0, d = 1, ty = 0;
@@ -114,6 +116,10 @@ void Vector_ForgetSprite(const class CSprite* sprite);
 // The colour of a gradient at a position 0..255 (clamped) between its stops;
 // 0 without stops.
 uint32_t Vector_GradientColourAt(const VectorFill& gradient, int32_t position);
+
+// Bounds in pixels to whole pixels: truncated, and a value past the int range
+// or NaN (the data is untrusted) to the most negative int.
+inline int32_t Vector_Truncate(float f) { return Real_ToInt32(double(f)); }
 
 // Sizes the loader refuses: a bitmap or mask side above this, or more pixels
 // than kVectorMaxPixels.
