@@ -6,6 +6,7 @@
 // ramps; draw_shape runs with their 256-clip limit; tiles; the point test;
 // bitmap items of the direct and palettised formats.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/VectorSprite.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
+#include "tests/engine/sprite/SpriteTestSupport.h"
 #include "tools/datafile/VectorPayload.h"
 
 namespace test_vector_sprite {
@@ -318,6 +320,27 @@ TEST_F(VectorSpriteTest, DrawShapeRunsKeepAtMost256Clips) {
     EXPECT_EQ(GPUState_GetRenderState(kRSStencilEnable), 0u);
 }
 
+TEST_F(VectorSpriteTest, ADrawShapeClipClosesWhenAShapePassesItsDepth) {
+    ASSERT_TRUE(Load(VectorPayload_Encode(VectorPayload_Square(8, 10, 0xFFFFFFFFu))));
+    dev->ClearRecords();
+    sprite->DrawShape(-1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    sprite->DrawShape(1, 1, 3, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);   // a clip up to depth 3
+    sprite->DrawShape(1, 2, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);   // inside it
+    sprite->DrawShape(1, 5, 0, 20, 0, 1, 1, 0, 0xFFFFFF, 0, 1);  // past it: the clip is taken back first
+    const int32_t beforeEnd = [this] {
+        Batch_Flush();
+        return dev->DrawCount();
+    }();
+    sprite->DrawShape(-2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    Batch_Flush();
+    ASSERT_EQ(beforeEnd, 4);
+    EXPECT_EQ(dev->DrawAt(0).draw.depthStencil.frontFace.passOp, uint32_t(kStencil_IncrSat));
+    EXPECT_EQ(dev->DrawAt(1).draw.depthStencil.frontFace.func, uint32_t(kCompare_Equal));
+    EXPECT_EQ(dev->DrawAt(2).draw.depthStencil.frontFace.passOp, uint32_t(kStencil_DecrSat));
+    EXPECT_FALSE(dev->DrawAt(3).draw.depthStencil.stencilEnable);
+    EXPECT_EQ(dev->DrawCount(), 4) << "nothing left to take back at the end";
+}
+
 TEST_F(VectorSpriteTest, TilesCoverTheAreaAlongTiledAxesOnly) {
     ASSERT_TRUE(Load(VectorPayload_Encode(VectorPayload_Square(8, 10, 0xFFFFFFFFu))));
     const struct {
@@ -398,6 +421,47 @@ TEST_F(VectorSpriteTest, BitmapItemsDecodeTheirFormatsAndBadOnesKeepNoTexture) {
         {"data shorter than the pixels", shortData, false, {}},
         {"format 10", unknown, false, {}},
     };
+    // JPEG (format 1, and 0 without shared tables), with a zlib alpha channel (format 2).
+    const std::vector<uint8_t> grey(4, 200);
+    VectorItemDesc jpeg;
+    jpeg.format = 1;
+    jpeg.width = jpeg.height = 2;
+    jpeg.data = spritetest::EncodeGreyJpeg(grey, 2, 2);
+    VectorItemDesc jpegNoTables = jpeg;
+    jpegNoTables.format = 0;
+    VectorItemDesc withAlpha = jpeg;
+    withAlpha.format = 2;
+    const uint8_t alpha[4] = {7, 8, 9, 10};
+    uLongf packedSize = compressBound(4);
+    withAlpha.alpha.resize(packedSize);
+    ASSERT_EQ(compress2(withAlpha.alpha.data(), &packedSize, alpha, 4, 9), Z_OK);
+    withAlpha.alpha.resize(packedSize);
+    VectorItemDesc shortAlpha = withAlpha;
+    shortAlpha.alpha.resize(shortAlpha.alpha.size() - 3);
+    const struct {
+        const char* what;
+        VectorItemDesc item;
+        bool texture;
+        std::vector<uint8_t> firstPixel;
+    } more[] = {
+        {"JPEG", jpeg, true, {200, 200, 200, 255}},
+        {"JPEG without shared tables", jpegNoTables, true, {200, 200, 200, 255}},
+        {"JPEG with alpha", withAlpha, true, {200, 200, 200, 7}},
+        {"JPEG with its alpha cut short", shortAlpha, false, {}},
+    };
+    auto check = [&](const char* what, const VectorItemDesc& desc, bool texture, const std::vector<uint8_t>& first) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Load(withBitmap(desc))) << error;
+        const VectorItem& item = sprite->vectorData->items[0];
+        EXPECT_EQ(item.textureSlot >= 0, texture);
+        if (!texture) return;
+        GPUTexture* t = Texture_GetHandle(item.textureSlot);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->pixels, nullptr);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(t->pixels);
+        for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(p[k], first[k], 2) << k;
+    };
+    for (const auto& c : more) check(c.what, c.item, c.texture, c.firstPixel);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Load(withBitmap(c.item))) << error;
