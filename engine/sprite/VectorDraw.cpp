@@ -494,15 +494,16 @@ void CSprite::DrawShape(int32_t id, int32_t depth, int32_t clipDepth, float x, f
         return;
     }
     if (id == -2) {
+        const bool saved = g_run.open || g_run.count > 0;
         for (int32_t k = g_run.count - 1; k >= 0; --k) UnmarkPending(g_run.clips[k]);
         g_run.count = 0;
-        if (g_run.open) RestoreStates(g_run.saved);
+        if (saved) RestoreStates(g_run.saved);
         g_run.open = false;
         return;
     }
     const int32_t item = FindVectorItem(id);
     if (item < 0) return;
-    if (!g_run.open) g_run.saved = SaveStates();
+    if (!g_run.open && g_run.count == 0) g_run.saved = SaveStates();
     Tint tint;
     tint.draw = Colour_WithAlpha(uint32_t(colour), alpha);
     tint.fringe = uint32_t(colour) & 0xFFFFFFu;
@@ -527,6 +528,9 @@ void CSprite::DrawShape(int32_t id, int32_t depth, int32_t clipDepth, float x, f
     }
     if (g_run.count == 0) GPUState_SetRenderState(kRSStencilEnable, 0);
     DrawItem(*this, item, full, tint, Vector_GetAntiAlias());
+    // Outside a run, with no clip pending, nothing would put back the states
+    // the shape changed: they go back now.
+    if (!g_run.open && g_run.count == 0) RestoreStates(g_run.saved);
 }
 
 bool CSprite::ShapeContainsPoint(int32_t id, float x, float y, float angle, float xScale, float yScale, float px,

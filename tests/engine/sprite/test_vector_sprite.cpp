@@ -341,6 +341,22 @@ TEST_F(VectorSpriteTest, ADrawShapeClipClosesWhenAShapePassesItsDepth) {
     EXPECT_EQ(dev->DrawCount(), 4) << "nothing left to take back at the end";
 }
 
+TEST_F(VectorSpriteTest, AShapeDrawnOutsideARunPutsItsStatesBack) {
+    VectorDesc d = VectorPayload_Square(8, 10, 0);
+    d.items[0].groups[0].fills[0].kind = 2;
+    d.items[0].groups[0].fills[0].stops = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    ASSERT_TRUE(Load(VectorPayload_Encode(d)));
+    GPUState_SetSamplerState(0, kSSAddressU, 0);
+    GPUState_SetRenderState(kRSStencilEnable, 1);
+    dev->ClearRecords();
+    sprite->DrawShape(1, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);
+    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_EQ(dev->DrawAt(0).draw.samplerDescs[0].addressU, uint32_t(kAddress_Clamp)) << "a gradient clamps";
+    EXPECT_EQ(GPUState_GetSamplerState(0, kSSAddressU), 0u);
+    EXPECT_EQ(GPUState_GetRenderState(kRSStencilEnable), 1u);
+    GPUState_SetRenderState(kRSStencilEnable, 0);
+}
+
 TEST_F(VectorSpriteTest, TilesCoverTheAreaAlongTiledAxesOnly) {
     ASSERT_TRUE(Load(VectorPayload_Encode(VectorPayload_Square(8, 10, 0xFFFFFFFFu))));
     const struct {
