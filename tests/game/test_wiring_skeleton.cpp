@@ -3,7 +3,8 @@
 // room draw (other event 58 each draw, other event 59 with event_data for a
 // keyed event; at 30 frames a second of playback and 1000 game frames a
 // second, each game frame is a millisecond of animation), the built-ins read and change it, collisions use its
-// bounding box, sprite_add reads ".json" files (and refuses a bad one), and a
+// bounding box, sprite_add reads ".json" files (and refuses a bad one),
+// sprite_replace of the sprite in use frees and remakes the instance's state, and a
 // skeleton payload cut short fails the load.
 #include "tests/game/RunnerGame.h"
 
@@ -53,20 +54,21 @@ enum Ref {
     kCollisionPoint,
     kSpriteAdd,
     kDsListCreate,
+    kSpriteReplace,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"skeleton_animation_get", -7}, {"skeleton_animation_set", -7},  {"skeleton_animation_list", -7},
     {"skeleton_slot_colour_get", -7}, {"skeleton_attachment_set", -7}, {"skeleton_attachment_get", -7},
     {"skeleton_get_num_bounds", -7}, {"collision_point", -7},        {"sprite_add", -7},
-    {"ds_list_create", -7},
+    {"ds_list_create", -7}, {"sprite_replace", -7},
 };
 
 struct Seen {
     int32_t steps = 0, poses = 0, events = 0;
     std::string eventName, eventText, firstAnimation, afterSet, attachment;
     double eventInteger = -2, eventDataAfter = -2, slotColour = -2, bounds = -2, hit = -2, miss = -2;
-    double added = -2, bad = -2, listed = -2;
+    double added = -2, bad = -2, listed = -2, replaced = -2;
 };
 Seen g_seen;
 
@@ -104,6 +106,11 @@ void Step(CInstance* self, CInstance*) {
         // sprite_add of a skeleton file beside the game, and of one that is no skeleton.
         g_seen.added = Call(kSpriteAdd, self, {"hero.json", 1, 0, 0, 0, 0});
         g_seen.bad = Call(kSpriteAdd, self, {"broken.json", 1, 0, 0, 0, 0});
+    }
+    if (g_seen.steps == 2) {
+        // Loading the sprite again frees the instance's state; the next draw makes a new one.
+        g_seen.replaced = Call(kSpriteReplace, self, {rungame::ReadBuiltIn(self, "sprite_index"), "hero.json", 1, 0, 0,
+                                                      0, 0});
     }
     if (g_seen.steps == 12) {
         g_seen.bounds = Call(kNumBounds, self, {});
@@ -176,6 +183,7 @@ TEST_F(SkeletonWiring, RecordSkeletonPosesDrawsAndAnswersTheBuiltins) {
     EXPECT_EQ(g_seen.afterSet, "idle");
     EXPECT_EQ(g_seen.added, 2) << "after the two loaded sprites";
     EXPECT_EQ(g_seen.bad, -1);
+    EXPECT_EQ(g_seen.replaced, 1);
 }
 
 TEST_F(SkeletonWiring, PayloadLongerThanTheFileFailsTheLoad) {

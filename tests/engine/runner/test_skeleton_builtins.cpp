@@ -21,6 +21,7 @@
 #include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/function/DsMap.h"
+#include "engine/graphics/Batch.h"
 #include "engine/runner/CollisionServices.h"
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/SpriteTable.h"
@@ -275,6 +276,7 @@ protected:
         ASSERT_NE(self->GetSkeleton(), nullptr);
     }
     void TearDown() override {
+        Batch_Flush();  // the draws' vertices go before their textures
         delete self;
         Sprite_FreeAll();
         Runner_InstallCollisionServices(false);
