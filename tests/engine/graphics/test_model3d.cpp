@@ -12,6 +12,7 @@
 #include "engine/graphics/DrawState.h"
 #include "engine/graphics/Legacy3D.h"
 #include "engine/graphics/Model3D.h"
+#include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
 
@@ -140,6 +141,32 @@ TEST_F(Model3DTest, EachTextureValueKeepsItsOwnRecordingUntilItsTextureChanges) 
     m.Clear();
     Texture_Free(a);
     Texture_Free(b);
+}
+
+TEST_F(Model3DTest, ALiveEntryValueDrawsFromItsPageWithMappedCoordinates) {
+    std::vector<uint32_t> pixels(32 * 16, 0xFFFFFFFFu);
+    const int32_t page = Texture_CreateFromPixels(32, 16, pixels.data(), pixels.size() * 4);
+    ASSERT_GE(page, 0);
+    TexturePageEntry entry{8, 4, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
+    const int64_t value = TextureValue_Of(&entry);
+    Graphics3DModel m;
+    Add(m, kModelCmd_PrimitiveBegin, {kPrim_PointList});
+    Add(m, kModelCmd_VertexTexture, {0, 0, 0, 1, 1});
+    Add(m, kModelCmd_PrimitiveEnd, {});
+    m.Draw(0, 0, 0, value);
+    ASSERT_NE(m.FirstRecording(), nullptr);
+    EXPECT_EQ(m.FirstRecording()->texture, Texture_GetHandle(page));
+    const RecordedList& points = m.FirstRecording()->List(2);
+    ASSERT_EQ(points.count, 1);
+    EXPECT_FLOAT_EQ(points.vertices[0].u, 16.0f / 32.0f);
+    EXPECT_FLOAT_EQ(points.vertices[0].v, 12.0f / 16.0f);
+    EXPECT_EQ(dev->DrawAt(dev->DrawCount() - 1).draw.views[0] != nullptr, true) << "drawn with the page";
+    TextureValue_Forget(&entry, 1);
+    m.Draw(0, 0, 0, value);
+    EXPECT_EQ(m.FirstRecording()->texture, nullptr) << "a forgotten entry is recorded again, untextured";
+    EXPECT_EQ(m.RecordingCount(), 1);
+    m.Clear();
+    Texture_Free(page);
 }
 
 TEST_F(Model3DTest, StripsFansAndLineStripsBecomeLists) {
