@@ -46,6 +46,7 @@ bool MapReal(CDS_HashMap* map, const char* key, float& out) {
 
 CSkeletonAnimation::CSkeletonAnimation(CSkeletonSprite& sprite) : m_sprite(sprite), m_data(*sprite.Data()) {
     m_skeleton = std::make_unique<skel::Skeleton>(m_data);
+    m_hasBoundingBoxes = HasBoundingBoxes(m_data);
     if (!m_data.bones.empty()) {
         m_baseScaleX = m_data.bones.front().scaleX;
         m_baseScaleY = m_data.bones.front().scaleY;
@@ -569,7 +570,7 @@ void CSkeletonAnimation::ListSlotState(int32_t list) const { AddSlotMaps(list, *
 
 bool CSkeletonAnimation::GetBoundingBox(InstanceBBox& out, float frame, float x, float y, float xScale, float yScale,
                                         float angle) {
-    if (!HasBoundingBoxes(m_data)) return false;
+    if (!m_hasBoundingBoxes) return false;
     const Use use(*this);
     Pose(frame, x, y, xScale, yScale, angle, CurrentDrawInstance, m_sprite.Owner());
     if (m_deletePending || m_bounds.count == 0) return false;

@@ -35,7 +35,13 @@ struct PendingPages {
     int32_t count = 0;
     int32_t next = 0;
     bool active = false;
+    std::vector<int32_t> made;  // every texture made, freed again when the atlas does not read
 };
+
+void FreeTextures(const std::vector<int32_t>& slots) {
+    for (const int32_t slot : slots)
+        if (slot >= 0) Texture_Free(slot);
+}
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
     ByteStream file;
@@ -51,12 +57,13 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 // past the last image stay untextured), else the PNG file the atlas names.
 void CreatePageTexture(void* context, skel::AtlasPage& page, const std::string& path) {
     auto* pending = static_cast<PendingPages*>(context);
-    if (pending && pending->active) {
+    if (pending->active) {
         if (pending->next >= pending->count) return;
         const SkeletonEmbeddedTexture& t = pending->textures[pending->next++];
         if (t.width > 0) page.width = t.width;
         if (t.height > 0) page.height = t.height;
         if (t.data && t.byteSize > 0) page.texture = Texture_CreateFromPixels(0, 0, t.data, t.byteSize);
+        pending->made.push_back(page.texture);
         return;
     }
     std::string bytes;
@@ -67,6 +74,7 @@ void CreatePageTexture(void* context, skel::AtlasPage& page, const std::string& 
         page.texture = Texture_CreateFromPixels(w, h, pixels, uint64_t(w) * uint64_t(h) * 4);
         page.width = w;
         page.height = h;
+        pending->made.push_back(page.texture);
     }
     ReadPNG_Close();
 }
@@ -160,11 +168,7 @@ CSkeletonSprite::~CSkeletonSprite() {
             if (page.texture >= 0) Texture_Free(page.texture);
 }
 
-bool CSkeletonSprite::ReadData(const char* jsonText, size_t jsonLength, const char* atlasText, size_t atlasLength,
-                               const std::string& directory) {
-    (void)atlasText;
-    (void)atlasLength;
-    (void)directory;
+bool CSkeletonSprite::ReadData(const char* jsonText, size_t jsonLength) {
     auto data = std::make_unique<skel::SkeletonData>();
     if (!skel::ReadSkeletonJson(jsonText, jsonLength, *m_atlas, *data, m_error)) return false;
     m_data = std::move(data);
@@ -194,10 +198,10 @@ bool CSkeletonSprite::LoadFromText(const std::string& baseName, const std::strin
     if (!ReadWholeFile(folder + baseName + ".atlas", atlasText) || !ReadWholeFile(folder + baseName + ".json", jsonText))
         return false;
     auto atlas = std::make_unique<skel::Atlas>();
-    if (!atlas->Parse(atlasText.data(), atlasText.size(), folder, CreatePageTexture, nullptr, m_error)) {
+    PendingPages files;
+    if (!atlas->Parse(atlasText.data(), atlasText.size(), folder, CreatePageTexture, &files, m_error)) {
         Console_Debug()->Output("Error: %s\n", m_error.c_str());
-        m_atlas = std::move(atlas);  // frees the pages made so far with the sprite
-        m_atlas.reset();
+        FreeTextures(files.made);
         return false;
     }
     m_atlas = std::move(atlas);
@@ -209,7 +213,7 @@ bool CSkeletonSprite::LoadFromText(const std::string& baseName, const std::strin
         const skel::AtlasPage& p = m_atlas->pages.front();
         Console_Debug()->Output("First page name: %s, size: %d, %d\n", p.name.c_str(), p.width, p.height);
     }
-    if (!ReadData(jsonText.data(), jsonText.size(), atlasText.data(), atlasText.size(), folder)) {
+    if (!ReadData(jsonText.data(), jsonText.size())) {
         Console_Debug()->Output("Error: %s\n", m_error.c_str());
         for (const skel::AtlasPage& page : m_atlas->pages)
             if (page.texture >= 0) Texture_Free(page.texture);
@@ -230,11 +234,16 @@ bool CSkeletonSprite::LoadFromChunk(const uint8_t* json, uint32_t jsonLength, co
     std::string atlasCopy(reinterpret_cast<const char*>(atlasText), atlasLength);
     SkeletonText_Restore(reinterpret_cast<uint8_t*>(jsonCopy.data()), jsonCopy.size());
     SkeletonText_Restore(reinterpret_cast<uint8_t*>(atlasCopy.data()), atlasCopy.size());
-    PendingPages pending{textures, std::max(textureCount, 0), 0, true};
+    PendingPages pending{textures, std::max(textureCount, 0), 0, true, {}};
     auto atlas = std::make_unique<skel::Atlas>();
     const bool parsed = atlas->Parse(atlasCopy.data(), atlasCopy.size(), "", CreatePageTexture, &pending, m_error);
+    if (!parsed) {
+        FreeTextures(pending.made);
+        g_lastError = m_error;
+        return false;
+    }
     m_atlas = std::move(atlas);
-    if (!parsed || !ReadData(jsonCopy.data(), jsonCopy.size(), atlasCopy.data(), atlasCopy.size(), "")) {
+    if (!ReadData(jsonCopy.data(), jsonCopy.size())) {
         g_lastError = m_error;
         m_data.reset();
         return false;

@@ -82,8 +82,8 @@ public:
     const std::string& ErrorText() const { return m_error; }
 
 private:
-    bool ReadData(const char* jsonText, size_t jsonLength, const char* atlasText, size_t atlasLength,
-                  const std::string& directory);
+    // The skeleton data from JSON over the atlas already read.
+    bool ReadData(const char* jsonText, size_t jsonLength);
 
     CSprite* m_owner;
     std::unique_ptr<skel::Atlas> m_atlas;
@@ -214,6 +214,7 @@ private:
     float m_lastSignX = 0.0f, m_lastSignY = 0.0f;
     int32_t m_busy = 0;
     bool m_deletePending = false;
+    bool m_hasBoundingBoxes = false;  // some skin holds one: boxes are asked for often
 };
 
 // Frames per second of the frame timing for a sprite (null: none given).
