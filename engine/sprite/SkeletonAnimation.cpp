@@ -440,74 +440,82 @@ bool CSkeletonAnimation::CreateAttachmentFromSprite(const char* name, CSprite* s
 // ---------------------------------------------------------------------------
 // Bones
 
-bool CSkeletonAnimation::GetBoneData(const char* bone, int32_t map) const {
-    const int32_t index = bone ? m_data.FindBone(bone) : -1;
+namespace {
+
+// Runs fn(bone index, map) under DsMutex when the bone and the map exist.
+template <typename Fn>
+bool WithBoneMap(const skel::SkeletonData& data, const char* bone, int32_t map, Fn fn) {
+    const int32_t index = bone ? data.FindBone(bone) : -1;
     MutexLock lock(DsMutex);
-    CDS_HashMap* out = DsMap_Get(map);
-    if (index < 0 || !out) return false;
-    const skel::BoneData& b = m_data.bones[size_t(index)];
-    out->Clear();
-    out->AddKeyValue("length", b.length, nullptr);
-    out->AddKeyValue("x", b.x, nullptr);
-    out->AddKeyValue("y", b.y, nullptr);
-    out->AddKeyValue("angle", b.rotation, nullptr);
-    out->AddKeyValue("xscale", b.scaleX, nullptr);
-    out->AddKeyValue("yscale", b.scaleY, nullptr);
-    out->AddKeyValue("parent", 0.0, b.parent >= 0 ? m_data.bones[size_t(b.parent)].name.c_str() : "");
+    CDS_HashMap* m = DsMap_Get(map);
+    if (index < 0 || !m) return false;
+    fn(index, m);
     return true;
+}
+
+const char* ParentName(const skel::SkeletonData& data, const skel::BoneData& bone) {
+    return bone.parent >= 0 ? data.bones[size_t(bone.parent)].name.c_str() : "";
+}
+
+// The local values both maps share, under their map keys.
+void ReadLocal(CDS_HashMap* in, float& x, float& y, float& angle, float& xScale, float& yScale) {
+    MapReal(in, "x", x);
+    MapReal(in, "y", y);
+    MapReal(in, "angle", angle);
+    MapReal(in, "xscale", xScale);
+    MapReal(in, "yscale", yScale);
+}
+
+void WriteLocal(CDS_HashMap* out, float x, float y, float angle, float xScale, float yScale) {
+    out->AddKeyValue("x", x, nullptr);
+    out->AddKeyValue("y", y, nullptr);
+    out->AddKeyValue("angle", angle, nullptr);
+    out->AddKeyValue("xscale", xScale, nullptr);
+    out->AddKeyValue("yscale", yScale, nullptr);
+}
+
+}  // namespace
+
+bool CSkeletonAnimation::GetBoneData(const char* bone, int32_t map) const {
+    return WithBoneMap(m_data, bone, map, [&](int32_t index, CDS_HashMap* out) {
+        const skel::BoneData& b = m_data.bones[size_t(index)];
+        out->Clear();
+        out->AddKeyValue("length", b.length, nullptr);
+        WriteLocal(out, b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        out->AddKeyValue("parent", 0.0, ParentName(m_data, b));
+    });
 }
 
 bool CSkeletonAnimation::SetBoneData(const char* bone, int32_t map) {
-    const int32_t index = bone ? m_data.FindBone(bone) : -1;
-    MutexLock lock(DsMutex);
-    CDS_HashMap* in = DsMap_Get(map);
-    if (index < 0 || !in) return false;
-    // The set-up data is shared by every pose of the sprite.
-    auto& b = const_cast<skel::BoneData&>(m_data.bones[size_t(index)]);
-    MapReal(in, "length", b.length);
-    MapReal(in, "x", b.x);
-    MapReal(in, "y", b.y);
-    MapReal(in, "angle", b.rotation);
-    MapReal(in, "xscale", b.scaleX);
-    MapReal(in, "yscale", b.scaleY);
-    return true;
+    return WithBoneMap(m_data, bone, map, [&](int32_t index, CDS_HashMap* in) {
+        // The set-up data is the sprite's own, shared by every pose of it.
+        auto& b = const_cast<skel::BoneData&>(m_data.bones[size_t(index)]);
+        MapReal(in, "length", b.length);
+        ReadLocal(in, b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+    });
 }
 
 bool CSkeletonAnimation::GetBoneState(const char* bone, int32_t map) const {
-    const int32_t index = bone ? m_data.FindBone(bone) : -1;
-    MutexLock lock(DsMutex);
-    CDS_HashMap* out = DsMap_Get(map);
-    if (index < 0 || !out) return false;
-    const skel::Bone& b = m_skeleton->bones[size_t(index)];
-    out->Clear();
-    out->AddKeyValue("x", b.x, nullptr);
-    out->AddKeyValue("y", b.y, nullptr);
-    out->AddKeyValue("angle", b.rotation, nullptr);
-    out->AddKeyValue("xscale", b.scaleX, nullptr);
-    out->AddKeyValue("yscale", b.scaleY, nullptr);
-    out->AddKeyValue("worldX", b.worldX, nullptr);
-    out->AddKeyValue("worldY", b.worldY, nullptr);
-    out->AddKeyValue("worldAngleX", b.WorldRotationX(), nullptr);
-    out->AddKeyValue("worldAngleY", b.WorldRotationY(), nullptr);
-    out->AddKeyValue("worldScaleX", b.WorldScaleX(), nullptr);
-    out->AddKeyValue("worldScaleY", b.WorldScaleY(), nullptr);
-    out->AddKeyValue("appliedAngle", b.rotation, nullptr);
-    out->AddKeyValue("parent", 0.0, b.data->parent >= 0 ? m_data.bones[size_t(b.data->parent)].name.c_str() : "");
-    return true;
+    return WithBoneMap(m_data, bone, map, [&](int32_t index, CDS_HashMap* out) {
+        const skel::Bone& b = m_skeleton->bones[size_t(index)];
+        out->Clear();
+        WriteLocal(out, b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        out->AddKeyValue("worldX", b.worldX, nullptr);
+        out->AddKeyValue("worldY", b.worldY, nullptr);
+        out->AddKeyValue("worldAngleX", b.WorldRotationX(), nullptr);
+        out->AddKeyValue("worldAngleY", b.WorldRotationY(), nullptr);
+        out->AddKeyValue("worldScaleX", b.WorldScaleX(), nullptr);
+        out->AddKeyValue("worldScaleY", b.WorldScaleY(), nullptr);
+        out->AddKeyValue("appliedAngle", b.rotation, nullptr);
+        out->AddKeyValue("parent", 0.0, ParentName(m_data, *b.data));
+    });
 }
 
 bool CSkeletonAnimation::SetBoneState(const char* bone, int32_t map) {
-    const int32_t index = bone ? m_data.FindBone(bone) : -1;
-    MutexLock lock(DsMutex);
-    CDS_HashMap* in = DsMap_Get(map);
-    if (index < 0 || !in) return false;
-    skel::Bone& b = m_skeleton->bones[size_t(index)];
-    MapReal(in, "x", b.x);
-    MapReal(in, "y", b.y);
-    MapReal(in, "angle", b.rotation);
-    MapReal(in, "xscale", b.scaleX);
-    MapReal(in, "yscale", b.scaleY);
-    return true;
+    return WithBoneMap(m_data, bone, map, [&](int32_t index, CDS_HashMap* in) {
+        skel::Bone& b = m_skeleton->bones[size_t(index)];
+        ReadLocal(in, b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -15,33 +15,15 @@
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
 #include "tests/engine/graphics/PngTestSupport.h"
+#include "tests/host/skeleton/SkeletonFixtures.h"
 
 namespace wiring_skeleton {
 
-const char kAtlas[] =
-    "page.png\nsize: 64,32\nformat: RGBA8888\nfilter: Nearest,Nearest\nrepeat: none\n"
-    "body\n  xy: 0, 0\n  size: 16, 16\n"
-    "head\n  xy: 16, 8\n  size: 16, 8\n";
-
-const char kSkeleton[] = R"({
-  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90}],
-  "slots": [
-    {"name": "body", "bone": "root", "attachment": "body"},
-    {"name": "hand", "bone": "arm", "attachment": "head", "color": "ff000080"},
-    {"name": "hitbox", "bone": "root", "attachment": "box"}
-  ],
-  "skins": {"default": {
-    "body": {"body": {"width": 16, "height": 16}},
-    "hand": {"head": {"width": 16, "height": 8}},
-    "hitbox": {"box": {"type": "boundingbox", "vertexCount": 4, "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}
-  }},
-  "events": {"step": {"int": 3, "float": 1.5, "string": "left"}},
-  "animations": {
-    "walk": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
+using skeletonfixture::kAtlas;
+const std::string kSkeleton = skeletonfixture::Skeleton(
+    R"("walk": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
              "events": [{"time": 0.005, "name": "step"}]},
-    "idle": {"slots": {"body": {"attachment": [{"time": 0, "name": "body"}]}}}
-  }
-})";
+    "idle": {"slots": {"body": {"attachment": [{"time": 0, "name": "body"}]}}})");
 
 enum Ref {
     kAnimationGet,

@@ -28,6 +28,7 @@
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
+#include "tests/host/skeleton/SkeletonFixtures.h"
 
 namespace test_skeleton_builtins {
 
@@ -241,22 +242,8 @@ TEST_F(SkeletonBuiltinsTest, NoRoutineReadsPastTheArgumentsGiven) {
 // ---------------------------------------------------------------------------
 // With skeleton data
 
-const char kAtlas[] = "page.png\nsize: 64,32\nbody\n  xy: 0, 0\n  size: 16, 16\nhead\n  xy: 16, 8\n  size: 16, 8\n";
-const char kSkeleton[] = R"({
-  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90, "length": 20}],
-  "slots": [
-    {"name": "body", "bone": "root", "attachment": "body"},
-    {"name": "hand", "bone": "arm", "attachment": "head", "color": "ff000080"},
-    {"name": "hitbox", "bone": "root", "attachment": "box"}
-  ],
-  "skins": {"default": {
-    "body": {"body": {"width": 16, "height": 16}},
-    "hand": {"head": {"width": 16, "height": 8}},
-    "hitbox": {"box": {"type": "boundingbox", "vertexCount": 4, "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}
-  }},
-  "animations": {"loop": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}},
-                 "other": {"slots": {"body": {"attachment": [{"time": 0, "name": "body"}]}}}}
-})";
+using skeletonfixture::kAtlas;
+const std::string kSkeleton = skeletonfixture::Skeleton(skeletonfixture::kLoopAndOther);
 
 class SkeletonDataBuiltinsTest : public SkeletonBuiltinsTest {
 protected:
@@ -265,7 +252,7 @@ protected:
         Runner_InstallCollisionServices(true);
         const auto page = spritetest::EncodePng(std::vector<uint32_t>(64 * 32, 0xFFFFFFFFu), 64, 32);
         files.bundle["art/hero.atlas"] = spritetest::Bytes(kAtlas, kAtlas + sizeof kAtlas - 1);
-        files.bundle["art/hero.json"] = spritetest::Bytes(kSkeleton, kSkeleton + sizeof kSkeleton - 1);
+        files.bundle["art/hero.json"] = spritetest::Bytes(kSkeleton.begin(), kSkeleton.end());
         files.bundle["art/page.png"] = page;
         files.bundle["gem.png"] = spritetest::EncodePng(std::vector<uint32_t>(8 * 8, 0xFF00FF00u), 8, 8);
         sprite = Sprite_Add("art/hero.json", 1, false, false, false, true, 0, 0);
@@ -382,7 +369,7 @@ TEST_F(SkeletonDataBuiltinsTest, ListsAndSlotMaps) {
     EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"root", "arm"}));
     DsList_ClearDirect(list);
     builtincall::Real("skeleton_skin_list", {sprite, list}, self);
-    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"default"}));
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"default", "red"}));
     DsList_ClearDirect(list);
     builtincall::Real("skeleton_slot_list", {sprite, list}, self);
     EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"body", "hand", "hitbox"}));

@@ -29,47 +29,19 @@
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
 #include "tests/engine/graphics/StateManagerTestSupport.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
+#include "tests/host/skeleton/SkeletonFixtures.h"
 
 namespace test_skeleton_sprite {
 
 using spritetest::Bytes;
 
-const char kAtlas[] =
-    "page.png\n"
-    "size: 64,32\n"
-    "format: RGBA8888\n"
-    "filter: Nearest,Nearest\n"
-    "repeat: none\n"
-    "body\n"
-    "  xy: 0, 0\n"
-    "  size: 16, 16\n"
-    "head\n"
-    "  xy: 16, 8\n"
-    "  size: 16, 8\n";
+using skeletonfixture::kAtlas;
 
 const char kTwoPageAtlas[] =
     "page.png\nsize: 64,32\nbody\n  xy: 0, 0\n  size: 16, 16\n\n"
     "second.png\nsize: 32,32\nhead\n  xy: 0, 0\n  size: 16, 8\n";
 
-const char kSkeleton[] = R"({
-  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90}],
-  "slots": [
-    {"name": "body", "bone": "root", "attachment": "body"},
-    {"name": "hand", "bone": "arm", "attachment": "head", "color": "ff000080", "blend": "additive"},
-    {"name": "hitbox", "bone": "root", "attachment": "box"}
-  ],
-  "skins": {"default": {
-    "body": {"body": {"width": 16, "height": 16}},
-    "hand": {"head": {"width": 16, "height": 8}},
-    "hitbox": {"box": {"type": "boundingbox", "vertexCount": 4, "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}
-  }},
-  "events": {"step": {"int": 3, "float": 1.5, "string": "left"}},
-  "animations": {
-    "loop": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}},
-             "events": [{"time": 0.99, "name": "step", "string": "right"}]},
-    "other": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 0}]}}}
-  }
-})";
+const std::string kSkeleton = skeletonfixture::Skeleton(skeletonfixture::kLoopAndOther);
 
 struct Texture {
     int32_t width, height;
@@ -471,7 +443,7 @@ TEST_F(SkeletonSpriteTest, RecordRefusals) {
 TEST_F(SkeletonSpriteTest, FilesLoadBesideEachOtherAndBadOnesFail) {
     spritetest::FakeFiles files;
     files.bundle["art/hero.atlas"] = Bytes(kAtlas, kAtlas + sizeof kAtlas - 1);
-    files.bundle["art/hero.json"] = Bytes(kSkeleton, kSkeleton + sizeof kSkeleton - 1);
+    files.bundle["art/hero.json"] = Bytes(kSkeleton.begin(), kSkeleton.end());
     files.bundle["art/page.png"] = page;
     CSprite file;
     SpriteFileArgs args;

@@ -10,50 +10,14 @@
 
 #include "host/skeleton/Skeleton.h"
 #include "host/skeleton/SkeletonText.h"
+#include "tests/host/skeleton/SkeletonFixtures.h"
 
 namespace {
 
-const char kAtlas[] =
-    "page.png\n"
-    "size: 64,32\n"
-    "format: RGBA8888\n"
-    "filter: Nearest,Nearest\n"
-    "repeat: none\n"
-    "body\n"
-    "  rotate: false\n"
-    "  xy: 0, 0\n"
-    "  size: 16, 16\n"
-    "  orig: 16, 16\n"
-    "  offset: 0, 0\n"
-    "  index: -1\n"
-    "head\n"
-    "  rotate: false\n"
-    "  xy: 16, 8\n"
-    "  size: 16, 8\n"
-    "  orig: 16, 8\n"
-    "  offset: 0, 0\n"
-    "  index: -1\n";
+using skeletonfixture::kAtlas;
 
-const char kSkeleton[] = R"({
-  "skeleton": {"spine": "3.7.94"},
-  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10, "rotation": 90, "length": 20}],
-  "slots": [
-    {"name": "body", "bone": "root", "attachment": "body"},
-    {"name": "hand", "bone": "arm", "attachment": "head", "color": "ff000080", "blend": "additive"},
-    {"name": "hitbox", "bone": "root", "attachment": "box"}
-  ],
-  "ik": [{"name": "reach", "bones": ["arm"], "target": "root"}],
-  "skins": {
-    "default": {
-      "body": {"body": {"width": 16, "height": 16}},
-      "hand": {"head": {"width": 16, "height": 8}},
-      "hitbox": {"box": {"type": "boundingbox", "vertexCount": 4, "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}
-    },
-    "red": {"body": {"body": {"width": 32, "height": 32}}}
-  },
-  "events": {"step": {"int": 3, "float": 1.5, "string": "left"}},
-  "animations": {
-    "walk": {
+const std::string kSkeleton = skeletonfixture::Skeleton(
+    R"("walk": {
       "bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}},
       "events": [{"time": 0.5, "name": "step"}]
     },
@@ -65,14 +29,24 @@ const char kSkeleton[] = R"({
     }},
     "hide": {"slots": {"body": {"attachment": [{"time": 0, "name": null}]},
                        "hand": {"color": [{"time": 0, "color": "00ff00ff"}]}},
-             "deform": {}}
-  }
-})";
+             "deform": {}})",
+    R"("skeleton": {"spine": "3.7.94"},
+  "ik": [{"name": "reach", "bones": ["arm"], "target": "root"}],
+  )");
 
 struct Loaded {
     skel::Atlas atlas;
     skel::SkeletonData data;
 };
+
+// The set-up pose with the default skin, the skeleton at (100, 50).
+void SetUpAt100x50(const Loaded& l, skel::Skeleton& s) {
+    s.SetSkin(l.data.defaultSkin);
+    s.SetSlotsToSetupPose();
+    s.x = 100;
+    s.y = 50;
+    s.UpdateWorldTransform();
+}
 
 void Load(Loaded& out, const std::string& json = kSkeleton) {
     std::string error;
@@ -204,11 +178,7 @@ TEST(SkeletonPose, RegionCornersFollowTheBone) {
     Loaded l;
     Load(l);
     skel::Skeleton s(l.data);
-    s.SetSkin(l.data.defaultSkin);
-    s.SetSlotsToSetupPose();
-    s.x = 100;
-    s.y = 50;
-    s.UpdateWorldTransform();
+    SetUpAt100x50(l, s);
     ASSERT_NE(s.slots[0].attachment, nullptr);
     float v[8];
     skel::ComputeWorldVertices(s, s.slots[0], *s.slots[0].attachment, v);
@@ -322,11 +292,7 @@ TEST(SkeletonBounds, PolygonsAnswerPointsAndSegments) {
     Loaded l;
     Load(l);
     skel::Skeleton s(l.data);
-    s.SetSkin(l.data.defaultSkin);
-    s.SetSlotsToSetupPose();
-    s.x = 100;
-    s.y = 50;
-    s.UpdateWorldTransform();
+    SetUpAt100x50(l, s);
     skel::SkeletonBounds b;
     b.Update(s);
     ASSERT_EQ(b.count, 1);
