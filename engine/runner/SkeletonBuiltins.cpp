@@ -247,14 +247,8 @@ void F_SkeletonSlotDataInstance(ScriptValue& result, CInstance* self, CInstance*
 void F_SkeletonFindSlot(ScriptValue&, CInstance* self, CInstance*, int argc, Args args) {
     CSkeletonAnimation* s = SkeletonOf(self);
     if (!s || !ListExists(I(argc, args, 2))) return;
-    CSprite* sprite = SkeletonSprite(self->sprite_index);
-    if (!sprite || !sprite->skeleton) return;
-    const float frames = s->GetAnimationFrames(sprite, 0);
-    float frame = self->GetImageIndex();
-    if (frames > 0.0f) frame = Sprite_WrapFrame(frame, frames);
-    sprite->skeleton->FindSlotsAtPoint(self, nullptr, nullptr, frame, self->x, self->y, self->image_xscale,
-                                       self->image_yscale, self->image_angle, F(argc, args, 0), F(argc, args, 1),
-                                       I(argc, args, 2));
+    if (CSprite* sprite = Sprite_Get(self->sprite_index))
+        sprite->FindSkeletonSlots(self, F(argc, args, 0), F(argc, args, 1), I(argc, args, 2));
 }
 
 // ---------------------------------------------------------------------------

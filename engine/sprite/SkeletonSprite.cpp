@@ -552,3 +552,13 @@ int32_t CSkeletonSprite::FindSlotsAtPoint(CInstance* instance, const char* anima
     }
     return int32_t(hits.size());
 }
+
+bool CSprite::FindSkeletonSlots(CInstance* instance, float px, float py, int32_t list) {
+    if (kind != kSpriteKindSkeleton || !skeleton || !instance || !DsList_Find(list)) return false;
+    CSkeletonAnimation* state = instance->GetSkeleton();
+    const float frames = state ? state->GetAnimationFrames(this, 0) : 0.0f;
+    skeleton->FindSlotsAtPoint(instance, nullptr, nullptr, Sprite_WrapFrame(instance->GetImageIndex(), frames),
+                               instance->x, instance->y, instance->image_xscale, instance->image_yscale,
+                               instance->image_angle, px, py, list);
+    return true;
+}

@@ -235,6 +235,11 @@ public:
     bool ownsEntries = false;
     CSkeletonSprite* skeleton = nullptr;  // kind 2: the skeleton data and atlas; owned
 
+    // skeleton_find_slot: the slots of the instance's pose under the point
+    // into the list. False unless this is a skeleton sprite and the
+    // instance and the list exist.
+    bool FindSkeletonSlots(CInstance* instance, float px, float py, int32_t list);
+
 private:
     int32_t DrawFrameIndex(int32_t frame) const;
     TexturePageEntry* DrawEntry(int32_t frame) const;

@@ -37,13 +37,14 @@ enum Ref {
     kSpriteAdd,
     kDsListCreate,
     kSpriteReplace,
+    kSpritePrefetch,
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
     {"skeleton_animation_get", -7}, {"skeleton_animation_set", -7},  {"skeleton_animation_list", -7},
     {"skeleton_slot_colour_get", -7}, {"skeleton_attachment_set", -7}, {"skeleton_attachment_get", -7},
     {"skeleton_get_num_bounds", -7}, {"collision_point", -7},        {"sprite_add", -7},
-    {"ds_list_create", -7}, {"sprite_replace", -7},
+    {"ds_list_create", -7}, {"sprite_replace", -7}, {"sprite_prefetch", -7},
 };
 
 struct Seen {
@@ -88,6 +89,8 @@ void Step(CInstance* self, CInstance*) {
         // sprite_add of a skeleton file beside the game, and of one that is no skeleton.
         g_seen.added = Call(kSpriteAdd, self, {"hero.json", 1, 0, 0, 0, 0});
         g_seen.bad = Call(kSpriteAdd, self, {"broken.json", 1, 0, 0, 0, 0});
+        // The atlas page reaches the device through the sprite's skeleton.
+        Call(kSpritePrefetch, self, {rungame::ReadBuiltIn(self, "sprite_index")});
     }
     if (g_seen.steps == 2) {
         // Loading the sprite again frees the instance's state; the next draw makes a new one.
@@ -166,6 +169,10 @@ TEST_F(SkeletonWiring, RecordSkeletonPosesDrawsAndAnswersTheBuiltins) {
     EXPECT_EQ(g_seen.added, 2) << "after the two loaded sprites";
     EXPECT_EQ(g_seen.bad, -1);
     EXPECT_EQ(g_seen.replaced, 1);
+    const std::string lines = output + debugLog;
+    EXPECT_NE(lines.find("Default skin name: default"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("spine sprite does not have skeleton"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("atlas texture not valid"), std::string::npos) << lines;
 }
 
 TEST_F(SkeletonWiring, PayloadLongerThanTheFileFailsTheLoad) {
