@@ -4,6 +4,7 @@
 // attachments made from sprites and the record refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <functional>
@@ -507,6 +508,51 @@ TEST_F(SkeletonSpriteTest, AnimationTimingAndNames) {
     EXPECT_STREQ(state.GetAnimationName(1), "");
     EXPECT_STREQ(state.GetSkinName(), "default");
     EXPECT_FALSE(state.SetSkin("nothing"));
+}
+
+TEST_F(SkeletonSpriteTest, WeightedMeshesDrawClippedByTheClipPolygon) {
+    // A clip over the right half of the skeleton, then a mesh whose top-right
+    // vertex is weighted half on a bone 10 further right.
+    const std::string json = R"({
+      "bones": [{"name": "root"}, {"name": "tip", "parent": "root", "x": 10}],
+      "slots": [{"name": "clip", "bone": "root", "attachment": "clip"},
+                {"name": "body", "bone": "root", "attachment": "m"},
+                {"name": "after", "bone": "root", "attachment": "body"}],
+      "skins": {"default": {
+        "clip": {"clip": {"type": "clipping", "end": "body", "vertexCount": 4,
+                          "vertices": [0, -20, 20, -20, 20, 20, 0, 20]}},
+        "body": {"m": {"type": "mesh", "path": "body", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+                       "triangles": [0, 1, 2, 2, 3, 0],
+                       "vertices": [1, 0, -8, -8, 1, 1, 0, 8, -8, 1, 2, 0, 8, 8, 0.5, 1, -2, 8, 0.5, 1, 0, -8, 8, 1]}},
+        "after": {"body": {"width": 16, "height": 16}}
+      }}
+    })";
+    ASSERT_TRUE(LoadRecord(SkeletonRecord(2, json, kAtlas, {{64, 32, page}}))) << error;
+    ASSERT_NE(sprite->skeleton, nullptr);
+    sprite->skeleton->DrawAnimation(nullptr, nullptr, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    const auto v = Drawn();
+    ASSERT_GT(v.size(), 6u);
+    ASSERT_EQ((v.size() - 6) % 3, 0u);
+    float right = 0;
+    for (size_t i = 0; i + 6 < v.size(); ++i) {
+        EXPECT_GE(v[i].x, 100.0f - 1e-3f) << i;  // nothing of the mesh left of the clip
+        right = std::max(right, v[i].x);
+    }
+    EXPECT_NEAR(right, 108.0f, 1e-3);  // the weighted corner: half of 8 and half of 10 - 2
+    // The slot after the clip's end draws whole: its quad reaches left of the clip.
+    EXPECT_NEAR(v[v.size() - 6].x, 92.0f, 1e-3);
+}
+
+TEST_F(SkeletonSpriteTest, DrawAtTimeAndTheCollisionOutline) {
+    LoadDefault();
+    sprite->skeleton->DrawAtTime("other", nullptr, 1.0f, 100, 50, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Drawn().size(), 12u);
+    // The outline: the box's four sides and the polygon's four, as lines.
+    sprite->skeleton->DrawCollision(nullptr, 0, 100, 50, 1, 1, 0, 0x00FF00);
+    Batch_Flush();
+    EXPECT_GE(device->DrawCount(), 1);
+    const auto lines = Drawn();
+    EXPECT_EQ(lines.size() % 2, 0u);
 }
 
 }  // namespace test_skeleton_sprite
