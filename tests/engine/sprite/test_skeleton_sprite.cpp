@@ -444,7 +444,8 @@ TEST_F(SkeletonSpriteTest, RecordRefusals) {
 TEST_F(SkeletonSpriteTest, FilesLoadBesideEachOtherAndBadOnesFail) {
     spritetest::FakeFiles files;
     files.bundle["art/hero.atlas"] = Bytes(kAtlas, kAtlas + sizeof kAtlas - 1);
-    files.bundle["art/hero.json"] = Bytes(kSkeleton.begin(), kSkeleton.end());
+    const std::string withIk = skeletonfixture::Skeleton(skeletonfixture::kLoopAndOther, R"("ik": [], )");
+    files.bundle["art/hero.json"] = Bytes(withIk.begin(), withIk.end());
     files.bundle["art/page.png"] = page;
     CSprite file;
     SpriteFileArgs args;
@@ -456,6 +457,7 @@ TEST_F(SkeletonSpriteTest, FilesLoadBesideEachOtherAndBadOnesFail) {
     EXPECT_NE(debug.all.find("First region name: body, x: 0, y: 0\n"), std::string::npos);
     EXPECT_NE(debug.all.find("First page name: page.png, size: 64, 32\n"), std::string::npos);
     EXPECT_NE(debug.all.find("Default skin name: default\n"), std::string::npos);
+    EXPECT_NE(debug.all.find("Skeleton: ignoring IK constraints\n"), std::string::npos) << debug.all;
 
     files.bundle["art/bad.atlas"] = files.bundle["art/hero.atlas"];
     files.bundle["art/bad.json"] = Bytes{'{', '"', 'b'};
