@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
+#include "engine/code/IntegerHelpers.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
@@ -258,7 +259,7 @@ int32_t CSkeletonAnimation::GetAnimationFrameCount(const char* name) const {
         Console_Debug()->Output("WARNING: Could not find animation \"%s\"\n", name ? name : "");
         return 0;
     }
-    return int32_t(std::trunc(Skeleton_FramesPerSecond(nullptr) * animation->duration + 0.5));
+    return Real_ToInt32(std::trunc(Skeleton_FramesPerSecond(nullptr) * animation->duration + 0.5));
 }
 
 float CSkeletonAnimation::GetAnimationFrames(const CSprite* sprite, int32_t track) const {
@@ -582,10 +583,10 @@ bool CSkeletonAnimation::GetBoundingBox(InstanceBBox& out, float frame, float x,
     const Use use(*this);
     Pose(frame, x, y, xScale, yScale, angle, CurrentDrawInstance, m_sprite.Owner());
     if (m_deletePending || m_bounds.count == 0) return false;
-    out.left = int32_t(std::trunc(m_bounds.minX + 0.5f));
-    out.top = int32_t(std::trunc(m_bounds.minY + 0.5f));
-    out.right = int32_t(std::trunc(m_bounds.maxX + 0.5f));
-    out.bottom = int32_t(std::trunc(m_bounds.maxY + 0.5f));
+    out.left = Real_ToInt32(std::trunc(m_bounds.minX + 0.5f));
+    out.top = Real_ToInt32(std::trunc(m_bounds.minY + 0.5f));
+    out.right = Real_ToInt32(std::trunc(m_bounds.maxX + 0.5f));
+    out.bottom = Real_ToInt32(std::trunc(m_bounds.maxY + 0.5f));
     return true;
 }
 
@@ -635,12 +636,12 @@ bool CSkeletonAnimation::CollideEllipse(const SpritePlacement& at, float x1, flo
     if (m_bounds.count == 0) return false;
     const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
     const float rx = std::fabs(x2 - x1) / 2.0f, ry = std::fabs(y2 - y1) / 2.0f;
-    const int32_t left = int32_t(std::max(std::min(x1, x2), m_bounds.minX));
-    const int32_t right = int32_t(std::min(std::max(x1, x2), m_bounds.maxX));
-    const int32_t top = int32_t(std::max(std::min(y1, y2), m_bounds.minY));
-    const int32_t bottom = int32_t(std::min(std::max(y1, y2), m_bounds.maxY));
-    for (int32_t py = top; py <= bottom; ++py)
-        for (int32_t px = left; px <= right; ++px) {
+    const int64_t left = Real_ToInt32(std::max(std::min(x1, x2), m_bounds.minX));
+    const int64_t right = Real_ToInt32(std::min(std::max(x1, x2), m_bounds.maxX));
+    const int64_t top = Real_ToInt32(std::max(std::min(y1, y2), m_bounds.minY));
+    const int64_t bottom = Real_ToInt32(std::min(std::max(y1, y2), m_bounds.maxY));
+    for (int64_t py = top; py <= bottom; ++py)
+        for (int64_t px = left; px <= right; ++px) {
             const float dx = rx > 0.0f ? (float(px) - cx) / rx : 0.0f, dy = ry > 0.0f ? (float(py) - cy) / ry : 0.0f;
             if (dx * dx + dy * dy > 1.0f) continue;
             if (m_bounds.ContainsPoint(float(px), float(py)) >= 0) return true;
@@ -670,10 +671,12 @@ bool CSkeletonAnimation::CollideSprite(const SpritePlacement& at, CSprite& sprit
     PoseFromPlacement(at);
     InstanceSprites* sprites = Instance_Sprites();
     if (m_bounds.count == 0 || !sprites) return false;
-    const int32_t left = std::max(box.left, int32_t(m_bounds.minX)), right = std::min(box.right, int32_t(m_bounds.maxX));
-    const int32_t top = std::max(box.top, int32_t(m_bounds.minY)), bottom = std::min(box.bottom, int32_t(m_bounds.maxY));
-    for (int32_t py = top; py <= bottom; ++py)
-        for (int32_t px = left; px <= right; ++px)
+    const int64_t left = std::max(box.left, Real_ToInt32(m_bounds.minX));
+    const int64_t right = std::min(box.right, Real_ToInt32(m_bounds.maxX));
+    const int64_t top = std::max(box.top, Real_ToInt32(m_bounds.minY));
+    const int64_t bottom = std::min(box.bottom, Real_ToInt32(m_bounds.maxY));
+    for (int64_t py = top; py <= bottom; ++py)
+        for (int64_t px = left; px <= right; ++px)
             if (sprites->CollidePoint(sprite.index, box, spriteAt, float(px), float(py)) &&
                 m_bounds.ContainsPoint(float(px), float(py)) >= 0)
                 return true;

@@ -80,7 +80,8 @@ void CreatePageTexture(void* context, skel::AtlasPage& page, const std::string& 
 }
 
 uint32_t PackColour(float r, float g, float b, float a) {
-    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    // Not-a-number shares (a script's slot alpha) count as 0.
+    auto byte = [](float v) { return uint32_t((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f); };
     return byte(r) | (byte(g) << 8) | (byte(b) << 16) | (byte(a) << 24);
 }
 

@@ -355,3 +355,61 @@ TEST(SkeletonText, ScrambleAndRestoreAreInverse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the texts and, when they read, poses every animation with its
+// events, bounds and a clip of every mesh or region: nothing may fault.
+bool ReadAndUse(const std::string& atlasText, const std::string& json) {
+    skel::Atlas atlas;
+    skel::SkeletonData data;
+    std::string error;
+    if (!atlas.Parse(atlasText.data(), atlasText.size(), "", nullptr, nullptr, error)) return !error.empty();
+    if (!skel::ReadSkeletonJson(json.data(), json.size(), atlas, data, error)) return !error.empty();
+    skel::Skeleton s(data);
+    s.SetSkin(data.defaultSkin);
+    s.SetSlotsToSetupPose();
+    skel::AnimationStateData stateData(data);
+    skel::AnimationState state(stateData);
+    state.listener = [](void*, int32_t, const skel::TrackEntry&, const skel::Event*) {};
+    for (const skel::Animation& a : data.animations) {
+        state.SetAnimation(0, &a, true);
+        for (float step : {0.0f, 0.3f, 0.9f, -0.2f}) {
+            state.Update(step);
+            state.Apply(s);
+            s.UpdateWorldTransform();
+        }
+    }
+    skel::SkeletonBounds bounds;
+    bounds.Update(s);
+    bounds.ContainsPoint(0, 0);
+    std::vector<float> world;
+    for (const skel::Slot& slot : s.slots)
+        if (slot.attachment) {
+            world.resize(std::max<size_t>(8, size_t(slot.attachment->worldLength)));
+            skel::ComputeWorldVertices(s, slot, *slot.attachment, world.data());
+        }
+    return true;
+}
+
+TEST(SkeletonUntrusted, CutAndChangedTextsReadOrFailButNeverFault) {
+    const std::string atlas = kAtlas;
+    // Every cut of the JSON, and of the atlas.
+    for (size_t n = 0; n < kSkeleton.size(); n += 3) EXPECT_TRUE(ReadAndUse(atlas, kSkeleton.substr(0, n))) << n;
+    for (size_t n = 0; n < atlas.size(); ++n) EXPECT_TRUE(ReadAndUse(atlas.substr(0, n), kSkeleton)) << n;
+    // Digits changed at random places: counts, indices and sizes go out of range.
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 1500; ++round) {
+        std::string json = kSkeleton, text = atlas;
+        for (int k = 0; k < 3; ++k) {
+            std::string& target = (next() >> 16) % 4 == 0 ? text : json;
+            const size_t at = (next() >> 8) % target.size();
+            if (target[at] >= '0' && target[at] <= '9') target[at] = "0123456789-9"[(next() >> 16) % 12];
+            else if ((next() >> 16) % 8 == 0) target[at] = char((next() >> 16) & 0x7F);
+        }
+        EXPECT_TRUE(ReadAndUse(text, json)) << round;
+    }
+}
+
+}  // namespace
