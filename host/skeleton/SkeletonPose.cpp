@@ -232,6 +232,10 @@ float SampleAngle(const Timeline& t, float time) {
 }
 
 void Mix(float& value, float target, float alpha) { value += (target - value) * alpha; }
+void MixPair(float& x, float& y, float targetX, float targetY, float alpha) {
+    Mix(x, targetX, alpha);
+    Mix(y, targetY, alpha);
+}
 
 void BlendColour(Colour& c, const float* v, float alpha) {
     Mix(c.r, v[0], alpha);
@@ -287,25 +291,16 @@ void Animation_Apply(const Animation& animation, Skeleton& skeleton, float lastT
             b.rotation += Wrap180(target - b.rotation) * alpha;
             break;
         }
-        case TimelineType::Translate: {
-            Bone& b = skeleton.bones[size_t(t.target)];
-            Sample(t, at, v);
-            Mix(b.x, b.data->x + v[0], alpha);
-            Mix(b.y, b.data->y + v[1], alpha);
-            break;
-        }
-        case TimelineType::Scale: {
-            Bone& b = skeleton.bones[size_t(t.target)];
-            Sample(t, at, v);
-            Mix(b.scaleX, b.data->scaleX * v[0], alpha);
-            Mix(b.scaleY, b.data->scaleY * v[1], alpha);
-            break;
-        }
+        case TimelineType::Translate:
+        case TimelineType::Scale:
         case TimelineType::Shear: {
+            // Keys are offsets from the set-up values (factors for scale).
             Bone& b = skeleton.bones[size_t(t.target)];
+            const BoneData& d = *b.data;
             Sample(t, at, v);
-            Mix(b.shearX, b.data->shearX + v[0], alpha);
-            Mix(b.shearY, b.data->shearY + v[1], alpha);
+            if (t.type == TimelineType::Translate) MixPair(b.x, b.y, d.x + v[0], d.y + v[1], alpha);
+            else if (t.type == TimelineType::Scale) MixPair(b.scaleX, b.scaleY, d.scaleX * v[0], d.scaleY * v[1], alpha);
+            else MixPair(b.shearX, b.shearY, d.shearX + v[0], d.shearY + v[1], alpha);
             break;
         }
         case TimelineType::Colour: {
