@@ -20,8 +20,8 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
-#include "engine/sprite/VectorSprite.h"
 #include "engine/sprite/SkeletonSprite.h"
+#include "engine/sprite/VectorSprite.h"
 
 namespace {
 
