@@ -2,7 +2,7 @@
 # Installs what is needed, then builds and runs every test twice: an optimised
 # gcc build, and a clang AddressSanitizer + UBSan build in which the memory
 # manager hands every block to malloc so the sanitizer sees use-after-free.
-# The sanitizer build also runs the data-file loader, image decoder,
+# The sanitizer build also runs the data-file loader, image decoder, vector sprite,
 # bytecode block and debugger request fuzzers for a bounded number of
 # inputs, so the engine is compiled twice, not three times.
 set -euo pipefail
@@ -75,6 +75,9 @@ fuzz fuzz_datafile_short
 
 echo "== image decoder fuzzing (bounded run) =="
 fuzz fuzz_images_short
+
+echo "== vector sprite and model text fuzzing (bounded run) =="
+fuzz fuzz_vector_short
 
 echo "== bytecode block fuzzing (bounded run) =="
 fuzz fuzz_bytecode_short

@@ -7,6 +7,7 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/object/Instance.h"
+#include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
 
 namespace {
@@ -16,13 +17,20 @@ CInstance* g_drawing = nullptr;
 // Set for the length of one Draw_Self, put back after (a draw may nest).
 class DrawingScope {
 public:
-    explicit DrawingScope(CInstance* instance) : m_saved(g_drawing) { g_drawing = instance; }
-    ~DrawingScope() { g_drawing = m_saved; }
+    explicit DrawingScope(CInstance* instance) : m_saved(g_drawing), m_savedSkeleton(CurrentDrawInstance) {
+        g_drawing = instance;
+        CurrentDrawInstance = instance;
+    }
+    ~DrawingScope() {
+        g_drawing = m_saved;
+        CurrentDrawInstance = m_savedSkeleton;
+    }
     DrawingScope(const DrawingScope&) = delete;
     DrawingScope& operator=(const DrawingScope&) = delete;
 
 private:
     CInstance* m_saved;
+    CInstance* m_savedSkeleton;
 };
 
 // A negative subimage is the instance's image_index, wrapped into the

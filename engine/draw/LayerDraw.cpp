@@ -18,6 +18,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/room/SpatialIndex.h"
+#include "engine/sprite/SkeletonSprite.h"
 #include "engine/sprite/Sprite.h"
 
 namespace {
@@ -240,7 +241,10 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subt
 void Instance_DrawSelf(CInstance* instance) {
     if (!instance || !Drawable(instance)) return;
     if (RoomEvents_HasEvent(instance, kDrawEventType, kDrawEventNormal)) {
+        // Skeleton draws inside the event use this instance's pose.
+        CurrentDrawInstance = instance;
         RoomEvents_Perform(instance, instance, kDrawEventType, kDrawEventNormal);
+        CurrentDrawInstance = nullptr;
         return;
     }
     CSprite* sprite = Draw_FindSprite(instance->sprite_index);

@@ -11,6 +11,7 @@
 #include "engine/graphics/GPUState.h"
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/graphics/Model3D.h"
 #include "engine/graphics/StateManager.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
@@ -330,6 +331,7 @@ void Graphics_Shutdown() {
     g_whitePixelSlot = -1;
     Surface_FreeAll();
     VertexBuffer_ReleaseAllGPU();
+    Model3D_ReleaseAllGPU();
     Shader_FreeAll();
     D3D_ShutdownDevice();
     TextureTable_FreeAll();

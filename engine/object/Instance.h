@@ -252,10 +252,13 @@ public:
     float frameCountSeen = -1.0f;
     int32_t roomInt = -1;                    // room and layer code's
 
+    // Frees the skeleton state (a new one is made on next use): also before
+    // the sprite whose skeleton data it uses is freed or replaced.
+    void ReleaseSkeleton();
+
 private:
     // Mask, depth (unless layers), flags and sprite of the definition.
     void ApplyDefinition(bool takeDepth);
-    void ReleaseSkeleton();
 };
 
 static_assert(sizeof(ScriptValue) == 16, "values stay 16 bytes");

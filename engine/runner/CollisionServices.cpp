@@ -4,6 +4,7 @@
 #include "engine/code/RunState.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/TextureGroups.h"
 #include "engine/graphics/TilemapDraw.h"
 #include "engine/object/InstanceBounds.h"
 #include "engine/object/SpriteMaskInterface.h"
@@ -18,6 +19,7 @@
 #include "engine/runner/GameData.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/SpriteTable.h"
+#include "engine/sprite/SkeletonSprite.h"
 
 namespace {
 
@@ -30,7 +32,70 @@ public:
         CSprite* sprite = Sprite_Get(spriteIndex);
         return sprite && sprite->FrameMask(frame, out);
     }
+
+    // Skeleton states: made from the sprite's skeleton data; one deleted
+    // while it is being posed (event code changing sprite_index) goes when
+    // the pose returns.
+    CSkeletonAnimation* CreateSkeleton(int32_t spriteIndex) override {
+        CSprite* sprite = Sprite_Get(spriteIndex);
+        if (!sprite || !sprite->skeleton || !sprite->skeleton->IsComplete()) return nullptr;
+        return new CSkeletonAnimation(*sprite->skeleton);
+    }
+    CSkeletonAnimation* CopySkeleton(const CSkeletonAnimation* source) override {
+        if (!source) return nullptr;
+        auto* copy = new CSkeletonAnimation(source->Sprite());
+        copy->CopyFrom(*source);
+        return copy;
+    }
+    void DestroySkeleton(CSkeletonAnimation* state) override { CSkeletonAnimation::Destroy(state); }
+    int32_t SkeletonFrameCount(CSkeletonAnimation* state, int32_t spriteIndex) override {
+        return state ? static_cast<int32_t>(state->GetAnimationFrames(Sprite_Get(spriteIndex), 0)) : 0;
+    }
+    float SkeletonCurrentFrame(const CSkeletonAnimation* state) override { return state ? state->GetFrame(0) : 0.0f; }
+    void SetSkeletonCurrentFrame(CSkeletonAnimation* state, float frame) override {
+        if (state) state->SetAnimationFrame(0, frame);
+    }
+    bool SkeletonBoundingBox(CSkeletonAnimation* state, CInstance* current, const SpritePlacement& at,
+                             InstanceBBox& out) override {
+        if (!state) return false;
+        CInstance* saved = CurrentDrawInstance;
+        CurrentDrawInstance = current;
+        const float frames = state->GetAnimationFrames(state->Sprite().Owner(), 0);
+        const bool ok = state->GetBoundingBox(out, Sprite_WrapFrame(at.frame, frames), at.x, at.y, at.xscale,
+                                              at.yscale, at.angle);
+        CurrentDrawInstance = saved;
+        return ok;
+    }
+    bool SkeletonCollidePoint(CSkeletonAnimation* state, const SpritePlacement& at, float px, float py) override {
+        return state && state->CollidePoint(at, px, py);
+    }
+    bool SkeletonCollideRectangle(CSkeletonAnimation* state, const SpritePlacement& at, float x1, float y1, float x2,
+                                  float y2) override {
+        return state && state->CollideRectangle(at, x1, y1, x2, y2);
+    }
+    bool SkeletonCollideLine(CSkeletonAnimation* state, const SpritePlacement& at, float x1, float y1, float x2,
+                             float y2) override {
+        return state && state->CollideLine(at, x1, y1, x2, y2);
+    }
+    bool SkeletonCollideEllipse(CSkeletonAnimation* state, const SpritePlacement& at, float x1, float y1, float x2,
+                                float y2) override {
+        return state && state->CollideEllipse(at, x1, y1, x2, y2);
+    }
+    bool SkeletonCollideSkeleton(CSkeletonAnimation* state, const SpritePlacement& at, CSkeletonAnimation* other,
+                                 const SpritePlacement& otherAt) override {
+        return state && other && state->CollideSkeleton(at, *other, otherAt);
+    }
+    bool SkeletonCollideSprite(CSkeletonAnimation* state, const SpritePlacement& at, int32_t sprite,
+                               const InstanceBBox& box, const SpritePlacement& spriteAt) override {
+        CSprite* s = Sprite_Get(sprite);
+        return state && s && state->CollideSprite(at, *s, box, spriteAt);
+    }
 };
+
+// Skeleton sprites' atlas pages for texture groups, prefetch and flush.
+int32_t AtlasPageCount(int32_t sprite) { return Skeleton_SpritePageCount(Sprite_Get(sprite)); }
+int32_t AtlasPageSlot(int32_t sprite, int32_t page) { return Skeleton_SpritePageTexture(Sprite_Get(sprite), page); }
+const SkeletonAtlasSource kAtlasSource{AtlasPageCount, AtlasPageSlot};
 
 // The layer overrides come from the layer store (LayerRoomServices).
 class TableRoomServices final : public LayerRoomServices {
@@ -136,4 +201,5 @@ void Runner_InstallCollisionServices(bool on) {
     Collision_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
     CollisionPass_SetProfilerHooks(on ? ProfilerPush : nullptr, on ? ProfilerPop : nullptr);
     Sprite_SetDrawProfiler(on ? &kSpriteDrawProfiler : nullptr);
+    TextureGroup_SetAtlasSource(on ? &kAtlasSource : nullptr);
 }

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/sprite/SkeletonSprite.h"
 
-// Switches the drawing built-ins keep for vector sprite and skeleton drawing:
-// vector anti-aliasing (off at start) and its level (kept in 0..1, 1 at
-// start), and skeleton blend modes (off at start).
-extern bool g_DrawSwfAA;
-extern float g_DrawSwfAALevel;
-extern bool g_DrawSkeletonBlendModes;
+// The skeleton blend-mode switch the drawing built-ins keep (off at start);
+// vector anti-aliasing lives with the vector sprites (VectorSprite.h).
+// The skeleton draw reads this switch.
+inline bool& g_DrawSkeletonBlendModes = Skeleton_BlendModesEnabled;
 
 namespace draw_builtins {
 

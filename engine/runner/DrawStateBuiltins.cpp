@@ -17,11 +17,8 @@
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/DrawBuiltins.h"
 #include "engine/runner/WindowState.h"
+#include "engine/sprite/VectorSprite.h"
 #include "engine/variable/VariableServices.h"
-
-bool g_DrawSwfAA = false;
-float g_DrawSwfAALevel = 1.0f;
-bool g_DrawSkeletonBlendModes = false;
 
 namespace {
 
@@ -168,14 +165,11 @@ DRAW_BUILTIN(F_DrawEnableSkeletonBlendModes) {
 
 DRAW_BUILTIN(F_DrawGetEnableSkeletonBlendModes) { result.SetReal(g_DrawSkeletonBlendModes ? 1.0 : 0.0); }
 
-DRAW_BUILTIN(F_DrawEnableSwfAA) { g_DrawSwfAA = Arg_GetBool(args, 0); }
+DRAW_BUILTIN(F_DrawEnableSwfAA) { Vector_SetAntiAlias(Arg_GetBool(args, 0)); }
 
-DRAW_BUILTIN(F_DrawSetSwfAALevel) {
-    const float level = Arg_GetFloat(args, 0);
-    // NaN compares false both ways and is kept out as 0.
-    g_DrawSwfAALevel = level > 1.0f ? 1.0f : (level >= 0.0f ? level : 0.0f);
-}
+// NaN compares false both ways and is kept out as 0.
+DRAW_BUILTIN(F_DrawSetSwfAALevel) { Vector_SetAntiAliasLevel(Arg_GetFloat(args, 0)); }
 
-DRAW_BUILTIN(F_DrawGetSwfAALevel) { result.SetReal(g_DrawSwfAALevel); }
+DRAW_BUILTIN(F_DrawGetSwfAALevel) { result.SetReal(Vector_GetAntiAliasLevel()); }
 
 }  // namespace draw_builtins

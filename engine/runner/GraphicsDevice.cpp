@@ -32,6 +32,7 @@
 #include "engine/runner/TextureChunk.h"
 #include "engine/runner/TextureGroupChunks.h"
 #include "engine/runner/WindowState.h"
+#include "engine/sprite/VectorSprite.h"
 #include "engine/variable/VariableServices.h"
 #include "host/gpu/NullGPUDevice.h"
 
@@ -238,6 +239,8 @@ void Runner_InstallGraphics(bool on) {
         // Each game starts in opaque black unless its options chunk gives a
         // draw colour.
         Draw_ResetState();
+        // Vector anti-aliasing starts off, with no draw_shape run open.
+        Vector_ResetState();
         Option_SetDrawColourHook(Draw_SetColour);
         VariableServices_SetGraphics(&g_variableGraphics);
         Runner_InstallFrameDraw(true);

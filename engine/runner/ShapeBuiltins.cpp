@@ -150,7 +150,7 @@ DRAW_BUILTIN(F_DrawVertexTextureColour) {
 DRAW_BUILTIN(F_CollisionShape) {
     CSprite* sprite = VectorSprite(args);
     if (!sprite) return;
-    const bool hit = sprite->CollisionShape(Arg_GetInt32(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+    const bool hit = sprite->ShapeContainsPoint(Arg_GetInt32(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
                                             F(args, 6), F(args, 7), F(args, 8));
     result.SetBool(hit);
 }

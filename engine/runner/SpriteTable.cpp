@@ -48,11 +48,31 @@ bool EndsWith(const char* text, const char* tail) {
     return n >= m && std::strcmp(text + n - m, tail) == 0;
 }
 
+// Instance skeleton states point into their sprite's skeleton data: they go
+// before the sprite is freed or loaded again.
+void ReleaseList(const InstanceList& list, int32_t index) {
+    for (CInstance* inst = list.first; inst; inst = inst->next)
+        if (inst->sprite_index == index) inst->ReleaseSkeleton();
+}
+void ReleaseSkeletonStates(int32_t index) {
+    const CSprite* sprite = g_sprites.Get(index);
+    if (!sprite || !sprite->skeleton || !CurrentRoom) return;
+    ReleaseList(CurrentRoom->activeInstances, index);
+    ReleaseList(CurrentRoom->inactiveInstances, index);
+}
+
 // Loads the file into the sprite; the table's index and name go back on
 // whatever the load did.
 bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
-    // Vector files have no loader yet.
-    const bool ok = args.path && !EndsWith(args.path, ".zns") && sprite->LoadFromFile(args);
+    bool ok = false;
+    if (args.path && EndsWith(args.path, ".zns")) {
+        // A vector file replaces everything the sprite held; its bounds are its own.
+        sprite->Destroy();
+        sprite->vectorBoundsGiven = false;
+        ok = sprite->LoadVectorFile(args.path, args.xOrigin, args.yOrigin);
+    } else {
+        ok = args.path && sprite->LoadFromFile(args);
+    }
     EnterName(index);
     return ok;
 }
@@ -93,6 +113,7 @@ int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
         g_sprites.Set(index, sprite, name);
         EnterName(index);
     }
+    ReleaseSkeletonStates(index);
     const bool ok = LoadInto(index, sprite, args);
     // A failed load into an empty slot leaves it empty, not holding a blank sprite.
     if (!ok && made) Sprite_Delete(index);
@@ -152,6 +173,7 @@ int32_t Sprite_New() {
 
 bool Sprite_Delete(int32_t index) {
     if (!g_sprites.IsValid(index)) return false;
+    ReleaseSkeletonStates(index);
     RemoveName(index);
     return g_sprites.Delete(index);
 }
@@ -187,6 +209,7 @@ bool Sprite_Assign(int32_t destination, int32_t source) {
     CSprite* to = g_sprites.Get(destination);
     CSprite* from = g_sprites.Get(source);
     if (!to || !from) return false;
+    ReleaseSkeletonStates(destination);
     to->Assign(*from);
     EnterName(destination);
     return true;

@@ -24,8 +24,9 @@ bool Sprite_Delete(int32_t index);
 // Appends a sprite loaded from an image file (save area first, then the game
 // bundle); keep alpha is the opposite of remove background. Its index, or -1
 // (and no slot) when the file is missing or does not load. There is no
-// download layer yet, so a URL name loads as a file name would (and fails);
-// vector files (".zns") have no loader yet and fail.
+// download layer yet, so a URL name loads as a file name would (and fails).
+// A name ending in ".zns" is a vector file (the frame count and flags are
+// then the file's own).
 int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
                    bool preload, int32_t xOrigin, int32_t yOrigin);
 // As Sprite_Add with remove background on, smooth off and the image's own alpha kept.

@@ -26,6 +26,7 @@
 #include "engine/function/MathBuiltins.h"
 #include "engine/font/Text.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Model3D.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/io/Checksums.h"
 #include "engine/javascript/Intrinsics.h"
@@ -543,6 +544,7 @@ void Runner_Shutdown() {
     Sprite_FreeAll();
     VertexBuffer_FreeAll();
     Audio_FreeBufferTables();  // buffer sounds read bytes of the buffers that go now
+    Model3D_FreeAll();
     Buffer_FreeAll();
     Runner_RemoveBufferServices();
     Background_FreeAll();

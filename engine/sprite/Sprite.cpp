@@ -3,11 +3,14 @@
 // changes (assign, merge, alpha from another sprite).
 #include "engine/sprite/Sprite.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
@@ -17,6 +20,8 @@
 #include "engine/graphics/Primitives.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/ByteStream.h"
+#include "engine/sprite/SkeletonSprite.h"
+#include "engine/sprite/VectorSprite.h"
 
 namespace {
 
@@ -135,6 +140,7 @@ CSprite::CSprite() {
 CSprite::~CSprite() { Destroy(); }
 
 void CSprite::Destroy() {
+    FreeVectorData();
     FreeMasks();
     FreeBitmaps();
     FreeTextures();
@@ -155,6 +161,8 @@ void CSprite::Destroy() {
     preload = true;
     name = nullptr;
     index = 0;
+    delete skeleton;
+    skeleton = nullptr;
 }
 
 void CSprite::FreeBitmaps() {
@@ -254,11 +262,20 @@ bool CSprite::LoadFromChunk(SpriteChunkSource& source, uint64_t record) {
             frameEntryCount = count;
         }
         vectorBoundsGiven = true;
+        kind = kSpriteKindVector;
+        const uint64_t data = payload + (version > 7 ? 8 + 4 * static_cast<uint64_t>(frameEntryCount) : 4);
+        if (data > source.size) return r.Fail("sprite %s: vector data lies outside the file", label);
+        char error[160];
+        if (!LoadVectorData(source.image + data, source.size - data, xOrigin, yOrigin, error, sizeof error))
+            return r.Fail("sprite %s: %s", label, error);
         return true;
     }
+    if (kind == kSpriteKindSkeleton) {
+        frameCount = kSpriteSkeletonFrames;
+        return LoadSkeletonPayload(source, payload);
+    }
     if (kind != kSpriteKindBitmap) {
-        // Skeleton payloads belong to the skeleton loader.
-        frameCount = kind == kSpriteKindSkeleton ? kSpriteSkeletonFrames : 0;
+        frameCount = 0;
         return true;
     }
 
@@ -286,6 +303,62 @@ bool CSprite::LoadFromChunk(SpriteChunkSource& source, uint64_t record) {
         separateMasks = stored == frameCount;
     }
     cullRadius = CullRadius(width, height, xOrigin, yOrigin);
+    return true;
+}
+
+// The skeleton payload (version, JSON length, atlas length, then one
+// texture's size and dimensions (versions 0 and 1) or a texture count
+// (version 2); the texts; the textures). Lengths that leave the file fail the
+// load; data that does not read as a skeleton prints the banner and leaves
+// the sprite without skeleton data.
+bool CSprite::LoadSkeletonPayload(SpriteChunkSource& source, uint64_t payload) {
+    RecordReader r(source);
+    const char* label = name ? name : "";
+    const int32_t version = r.I32(payload, "sprite skeleton version");
+    const uint32_t jsonLength = r.U32(payload + 4, "sprite skeleton record");
+    const uint32_t atlasLength = r.U32(payload + 8, "sprite skeleton record");
+    if (r.Failed()) return false;
+    std::vector<SkeletonEmbeddedTexture> textures;
+    uint64_t at = 0;
+    if (version == 0 || version == 1) {
+        SkeletonEmbeddedTexture t;
+        t.byteSize = r.U32(payload + 12, "sprite skeleton record");
+        t.width = r.I32(payload + 16, "sprite skeleton record");
+        t.height = r.I32(payload + 20, "sprite skeleton record");
+        at = payload + 24;
+        if (!r.Check(at, uint64_t(jsonLength) + atlasLength, "sprite skeleton texts") ||
+            !r.Check(at + jsonLength + atlasLength, t.byteSize, "sprite skeleton texture"))
+            return false;
+        t.data = source.image + at + jsonLength + atlasLength;
+        textures.push_back(t);
+    } else if (version == 2) {
+        const int32_t count = r.I32(payload + 12, "sprite skeleton record");
+        if (r.Failed()) return false;
+        if (count < 0) return r.Fail("sprite %s: skeleton texture count %d is negative", label, count);
+        at = payload + 16;
+        if (!r.Check(at, uint64_t(jsonLength) + atlasLength, "sprite skeleton texts")) return false;
+        uint64_t next = at + jsonLength + atlasLength;
+        for (int32_t i = 0; i < count; ++i) {
+            SkeletonEmbeddedTexture t;
+            t.width = r.I32(next, "sprite skeleton texture");
+            t.height = r.I32(next + 4, "sprite skeleton texture");
+            t.byteSize = r.U32(next + 8, "sprite skeleton texture");
+            if (r.Failed() || !r.Check(next + 12, t.byteSize, "sprite skeleton texture")) return false;
+            t.data = source.image + next + 12;
+            textures.push_back(t);
+            next += 12 + uint64_t(t.byteSize);
+        }
+    }
+    auto* loaded = new CSkeletonSprite(this);
+    const bool complete = version >= 0 && version <= 2 &&
+                          loaded->LoadFromChunk(source.image + at, jsonLength, source.image + at + jsonLength,
+                                                atlasLength, textures.data(), int32_t(textures.size()));
+    if (!complete) {
+        delete loaded;
+        Skeleton_ReportIncomplete(label);
+        return true;
+    }
+    skeleton = loaded;
     return true;
 }
 
@@ -396,7 +469,19 @@ bool CSprite::LoadPNG(const uint8_t* bytes, int32_t count, int32_t frames, bool 
 
 bool CSprite::LoadFromFile(const SpriteFileArgs& args) {
     if (!args.path) return false;
-    // Skeleton files (".json") are not read by this loader: they go on as images.
+    // A ".json" path names a skeleton; one that does not load goes on as an image (and so fails).
+    const size_t pathLength = std::strlen(args.path);
+    if (pathLength >= 5 && strcasecmp(args.path + pathLength - 5, ".json") == 0) {
+        auto* loaded = new CSkeletonSprite(this);
+        if (loaded->LoadFromFile(args.path) && loaded->IsComplete()) {
+            delete skeleton;
+            skeleton = loaded;
+            kind = kSpriteKindSkeleton;
+            frameCount = kSpriteSkeletonFrames;
+            return true;
+        }
+        delete loaded;
+    }
     ByteStream file;
     if (!file.LoadFile(args.path, 0)) return false;
     const uint8_t* bytes = file.GetBuffer();
@@ -561,7 +646,12 @@ void CSprite::ComputeBoundingBox() {
     if (bboxMode == kBBoxModeManual) return;
     if (!transparent || bboxMode == kBBoxModeFullImage) bbox = InstanceBBox{0, 0, width - 1, height - 1};
     if (frameCount == 0) bbox = InstanceBBox{};
-    if (kind == kSpriteKindVector) return;  // vector sprites take their timeline's bounds
+    if (kind == kSpriteKindVector) {  // vector sprites take their timeline's bounds
+        if (vectorData)
+            bbox = InstanceBBox{Vector_Truncate(vectorData->left), Vector_Truncate(vectorData->top),
+                                Vector_Truncate(vectorData->right), Vector_Truncate(vectorData->bottom)};
+        return;
+    }
     if (bboxMode != kBBoxModeAutomatic) return;
     if (bitmapCount == 0) RestoreBitmapsFromTextures();
     if (bitmapCount == 0) return;
@@ -709,7 +799,13 @@ TBitmap* CSprite::GetFrameBitmap(int32_t frame) const {
 
 InstanceBBox CSprite::GetFrameBounds(int32_t frame) const {
     InstanceBBox r{};
-    if (frame < 0 || frame >= frameCount || kind == kSpriteKindVector) return r;
+    if (frame < 0 || frame >= frameCount) return r;
+    if (kind == kSpriteKindVector) {
+        if (!vectorData || frame >= vectorData->frameCount) return r;
+        const VectorFrame& f = vectorData->frames[frame];
+        return InstanceBBox{Vector_Truncate(f.left), Vector_Truncate(f.top), Vector_Truncate(f.right),
+                            Vector_Truncate(f.bottom)};
+    }
     if (frameEntries) {
         if (frame >= frameEntryCount || !frameEntries[frame]) return r;
         const TexturePageEntry e = ReadEntry(frameEntries[frame]);

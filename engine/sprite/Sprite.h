@@ -19,6 +19,7 @@ class CBitmap32;
 class TBitmap;
 class IBitmapLoader;
 struct TexturePageEntry;
+class CSkeletonSprite;
 
 // Sprite kinds.
 inline constexpr int32_t kSpriteKindBitmap = 0;
@@ -158,12 +159,30 @@ public:
     // on first use. False when the sprite has no masks.
     bool FrameMask(int32_t frame, SpriteFrameMask& out);
 
-    // ---- vector shapes ----
-    // The shape operations of vector sprites. This platform draws no vector
-    // sprites: a shape draws nothing and hits nothing.
-    void DrawShape(int32_t, int32_t, int32_t, float, float, float, float, float, int32_t, int32_t, float) const {}
+    // ---- vector sprites (VectorSprite.h) ----
+    // Fills the vector data from `size` bytes; false (error set, the sprite
+    // holding no vector data) when they do not hold sound vector data.
+    bool LoadVectorData(const uint8_t* data, size_t size, int32_t xo, int32_t yo, char* error, size_t errorSize);
+    // A ".zns" file from the save area, else the bundle; on success kind 1.
+    bool LoadVectorFile(const char* path, int32_t xo, int32_t yo);
+    void FreeVectorData();
+    // Frame taken modulo the frame count; nothing without vector data.
+    void DrawVectorFrame(int32_t frame, float xo, float yo, float x, float y, float xScale, float yScale, float angle,
+                         uint32_t colour, float alpha) const;
+    void DrawVectorTiled(int32_t frame, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
+                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                         float alpha) const;
+    // draw_shape: id -1 begins a run, -2 ends it, others draw the shape item
+    // (clip shapes into the stencil while the run lasts). The second colour
+    // is not used.
+    void DrawShape(int32_t id, int32_t depth, int32_t clipDepth, float x, float y, float xScale, float yScale,
+                   float angle, int32_t colour, int32_t secondColour, float alpha) const;
     void DrawShapeString(int32_t, const char*, float, float, float, float, float, int32_t, int32_t, float) const {}
-    bool CollisionShape(int32_t, float, float, float, float, float, float, float) const { return false; }
+    // collision_shape: whether (px, py) lies in a filled triangle of the shape item.
+    bool ShapeContainsPoint(int32_t id, float x, float y, float angle, float xScale, float yScale, float px,
+                            float py) const;
+    // The dictionary index of the item with the id, or -1.
+    int32_t FindVectorItem(int32_t id) const;
 
     // ---- drawing ----
     // Frames are taken modulo the frame count (a negative remainder plus the
@@ -200,6 +219,7 @@ public:
     int32_t frameEntryCount = 0;
     TexturePageEntry* ownedEntries = nullptr;  // the block the owned pointers point into
     const uint8_t* packedMasks = nullptr;      // in the loaded data file; null when none
+    struct VectorData* vectorData = nullptr;   // kind 1: dictionary and timeline; owned
     const char* name = nullptr;                // the sprite table's copy
     int32_t bboxMode = kBBoxModeAutomatic;
     int32_t cullRadius = 0;
@@ -213,6 +233,12 @@ public:
     bool preload = true;
     bool separateMasks = true;
     bool ownsEntries = false;
+    CSkeletonSprite* skeleton = nullptr;  // kind 2: the skeleton data and atlas; owned
+
+    // skeleton_find_slot: the slots of the instance's pose under the point
+    // into the list. False unless this is a skeleton sprite and the
+    // instance and the list exist.
+    bool FindSkeletonSlots(CInstance* instance, float px, float py, int32_t list);
 
 private:
     int32_t DrawFrameIndex(int32_t frame) const;
@@ -222,6 +248,11 @@ private:
     void DrawFrameExt(int32_t frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
                       float alpha);
     void DrawFrameSimple(int32_t frame, float x, float y);
+    void DrawSkeletonExt(float position, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
+                         float alpha);
+    void DrawSkeletonInstance(CInstance& instance, float xScale, float yScale, float angle, uint32_t colour,
+                              float alpha);
+    bool LoadSkeletonPayload(SpriteChunkSource& source, uint64_t payload);
     void StandardSequence();
     static CBitmap32* ConvertFrame(TBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
     void FreeBitmaps();

@@ -1,7 +1,7 @@
 // The draw operations of CSprite: pick the frame, cull against the view and
 // hand the frame's entry (or its texture when the sprite has no entries) to a
-// textured quad writer. Only bitmap frames are drawn here; vector and
-// skeleton frames draw nothing yet.
+// textured quad writer. Vector frames go to the vector draw (VectorDraw.cpp),
+// skeleton frames to the skeleton draw (SkeletonSprite.h).
 #include <cmath>
 
 #include "engine/code/RunState.h"
@@ -11,6 +11,7 @@
 #include "engine/graphics/ViewBounds.h"
 #include "engine/platform/Fatal.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/SkeletonSprite.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ void CSprite::Draw(int32_t frame, float x, float y) {
     const int32_t f = DrawFrameIndex(frame);
     if (Culled(kind, false, x, y, float(cullRadius))) return;
     if (kind == kSpriteKindBitmap) DrawFrameSimple(f, x, y);
+    if (kind == kSpriteKindVector)
+        DrawVectorFrame(f, float(xOrigin), float(yOrigin), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+    if (kind == kSpriteKindSkeleton && skeleton) skeleton->DrawFrame(float(f), x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
 }
 
 void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale, float angle, uint32_t colour,
@@ -127,6 +131,9 @@ void CSprite::DrawExt(float frame, float x, float y, float xScale, float yScale,
     const int32_t f = WrapWhole(std::floor(double(frame)), frameCount);
     if (Culled(kind, true, x, y, ScaledRadius(cullRadius, xScale, yScale))) return;
     if (kind == kSpriteKindBitmap) DrawFrameExt(f, x, y, xScale, yScale, angle, colour, alpha);
+    if (kind == kSpriteKindVector)
+        DrawVectorFrame(f, float(xOrigin), float(yOrigin), x, y, xScale, yScale, angle, colour, alpha);
+    if (kind == kSpriteKindSkeleton && skeleton) DrawSkeletonExt(frame, x, y, xScale, yScale, angle, colour, alpha);
 }
 
 void CSprite::DrawInstance(CInstance& instance) {
@@ -139,6 +146,12 @@ void CSprite::DrawInstance(CInstance& instance) {
     if (kind == kSpriteKindBitmap)
         DrawFrameExt(f, instance.x, instance.y, instance.image_xscale, instance.image_yscale, instance.image_angle,
                      instance.image_blend, instance.image_alpha);
+    if (kind == kSpriteKindVector)
+        DrawVectorFrame(f, float(xOrigin), float(yOrigin), instance.x, instance.y, instance.image_xscale,
+                        instance.image_yscale, instance.image_angle, instance.image_blend, instance.image_alpha);
+    if (kind == kSpriteKindSkeleton && skeleton)
+        DrawSkeletonInstance(instance, instance.image_xscale, instance.image_yscale, instance.image_angle,
+                             instance.image_blend, instance.image_alpha);
 }
 
 void CSprite::DrawInstanceSimple(CInstance& instance) {
@@ -147,6 +160,9 @@ void CSprite::DrawInstanceSimple(CInstance& instance) {
     const int32_t f = WrapWhole(std::trunc(double(instance.GetImageIndex())), frameCount);
     if (Culled(kind, false, instance.x, instance.y, float(cullRadius))) return;
     if (kind == kSpriteKindBitmap) DrawFrameSimple(f, instance.x, instance.y);
+    if (kind == kSpriteKindVector)
+        DrawVectorFrame(f, float(xOrigin), float(yOrigin), instance.x, instance.y, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
+    if (kind == kSpriteKindSkeleton && skeleton) DrawSkeletonInstance(instance, 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f);
 }
 
 void CSprite::DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y,
@@ -185,9 +201,13 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float width, flo
 
 void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha) {
     if (frameCount < 1 || !(width > 0.0f) || !(height > 0.0f) || this->width <= 0 || this->height <= 0) return;
-    if (kind != kSpriteKindBitmap) return;
+    if (kind == kSpriteKindSkeleton) return;
     const int32_t f = DrawFrameIndex(frame);
     const float xs = width / float(this->width), ys = height / float(this->height);
+    if (kind == kSpriteKindVector) {
+        DrawVectorFrame(f, 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha);
+        return;
+    }
     const bool ok = frameEntries ? Graphics_DrawTPE(DrawEntry(f), 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha)
                                  : Graphics_DrawTexture(DrawSlot(f), 0.0f, 0.0f, x, y, xs, ys, 0.0f, colour, alpha);
     if (!ok) ReportDrawError();
@@ -196,8 +216,12 @@ void CSprite::DrawStretched(int32_t frame, float x, float y, float width, float 
 void CSprite::DrawTiled(int32_t frame, float x, float y, float xScale, float yScale, bool tileX, bool tileY,
                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                         float alpha) {
-    if (frameCount <= 0 || kind != kSpriteKindBitmap) return;
+    if (frameCount <= 0 || kind == kSpriteKindSkeleton) return;
     const int32_t f = DrawFrameIndex(frame);
+    if (kind == kSpriteKindVector) {
+        DrawVectorTiled(f, x, y, xScale, yScale, tileX, tileY, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+        return;
+    }
     // The tile writers quietly draw nothing for a scale this small (or any
     // negative one); for a sprite that is a failed draw.
     if (!(xScale >= 0.0001f) || !(yScale >= 0.0001f)) {
@@ -221,4 +245,24 @@ void CSprite::DrawPos(int32_t frame, float x1, float y1, float x2, float y2, flo
 
 void Sprite_SetDrawProfiler(const SpriteDrawProfiler* profiler) {
     g_profiler = (profiler && profiler->recording && profiler->push && profiler->pop) ? *profiler : SpriteDrawProfiler{};
+}
+
+// ---------------------------------------------------------------------------
+// Skeleton frames: a float position on the animation instead of a frame.
+
+void CSprite::DrawSkeletonExt(float position, float x, float y, float xScale, float yScale, float angle,
+                              uint32_t colour, float alpha) {
+    CSkeletonAnimation* state = CurrentDrawInstance ? CurrentDrawInstance->GetSkeleton() : nullptr;
+    const float length = state ? state->GetAnimationFrames(this, 0) : float(frameCount);
+    skeleton->DrawFrame(Sprite_WrapFrame(position, length), x, y, xScale, yScale, angle, colour, alpha);
+}
+
+void CSprite::DrawSkeletonInstance(CInstance& instance, float xScale, float yScale, float angle, uint32_t colour,
+                                   float alpha) {
+    CurrentDrawInstance = &instance;
+    CSkeletonAnimation* state = instance.GetSkeleton();
+    const float length = state ? state->GetAnimationFrames(this, 0) : 0.0f;
+    skeleton->DrawFrame(Sprite_WrapFrame(instance.GetImageIndex(), length), instance.x, instance.y, xScale, yScale,
+                        angle, colour, alpha);
+    CurrentDrawInstance = nullptr;
 }

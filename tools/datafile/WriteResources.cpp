@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "host/skeleton/SkeletonText.h"
+
 namespace {
 
 // With two resources of one name, references take the first.
@@ -61,6 +63,43 @@ void WriteScripts(DataWriter& w, ChunkWriter& c, const std::vector<ScriptDesc>& 
 // ---------------------------------------------------------------------------
 // SPRT
 
+// A skeleton sprite's extended record and its payload.
+static void WriteSkeletonPayload(ChunkWriter& c, const SpriteDesc& s, bool version2) {
+    c.I32(-1);
+    c.U32(1);  // record version, not read
+    c.I32(2);
+    if (version2) {
+        c.F32(s.playbackSpeed);
+        c.I32(s.playbackSpeedType);
+    }
+    std::string json = s.skeletonJson, atlas = s.skeletonAtlas;
+    SkeletonText_Scramble(reinterpret_cast<uint8_t*>(json.data()), json.size());
+    SkeletonText_Scramble(reinterpret_cast<uint8_t*>(atlas.data()), atlas.size());
+    const SpriteDesc::SkeletonTexture none;
+    c.I32(s.skeletonVersion);
+    c.U32(uint32_t(json.size()));
+    c.U32(uint32_t(atlas.size()));
+    if (s.skeletonVersion < 2) {
+        const SpriteDesc::SkeletonTexture& t = s.skeletonTextures.empty() ? none : s.skeletonTextures.front();
+        c.U32(uint32_t(t.data.size()));
+        c.I32(t.width);
+        c.I32(t.height);
+        c.Raw(json.data(), json.size());
+        c.Raw(atlas.data(), atlas.size());
+        c.Raw(t.data.data(), t.data.size());
+        return;
+    }
+    c.U32(uint32_t(s.skeletonTextures.size()));
+    c.Raw(json.data(), json.size());
+    c.Raw(atlas.data(), atlas.size());
+    for (const SpriteDesc::SkeletonTexture& t : s.skeletonTextures) {
+        c.I32(t.width);
+        c.I32(t.height);
+        c.U32(uint32_t(t.data.size()));
+        c.Raw(t.data.data(), t.data.size());
+    }
+}
+
 void WriteSprites(DataWriter& w, ChunkWriter& c, const std::vector<SpriteDesc>& sprites, uint32_t majorVersion) {
     const bool version2 = majorVersion > 1;
     WriteList(c, sprites, [&](size_t, const SpriteDesc& s) {
@@ -79,6 +118,26 @@ void WriteSprites(DataWriter& w, ChunkWriter& c, const std::vector<SpriteDesc>& 
         c.I32(s.xOrigin);
         c.I32(s.yOrigin);
         const uint32_t frames = uint32_t(s.frames.size());
+        if (s.kind == 1) {
+            c.I32(-1);
+            c.U32(1);  // record version, not read
+            c.I32(1);
+            if (version2) {
+                c.F32(s.playbackSpeed);
+                c.I32(s.playbackSpeedType);
+            }
+            c.I32(s.vectorRecordVersion);
+            if (s.vectorRecordVersion > 7) {
+                c.U32(frames);
+                for (const std::string& f : s.frames) RegionOffset(c, f);
+            }
+            c.Raw(s.vector.data(), s.vector.size());
+            return;
+        }
+        if (s.kind == 2) {
+            WriteSkeletonPayload(c, s, version2);
+            return;
+        }
         if (s.extended) {
             c.I32(-1);
             c.U32(1);  // record version, not read

@@ -43,6 +43,22 @@ struct SpriteDesc {
     std::vector<std::string> frames;
     // Packed collision masks, each height rows of (width + 7) / 8 bytes.
     std::vector<std::vector<uint8_t>> masks;
+    // The kind the extended record declares: 0 bitmap, 1 vector (the frames
+    // are then the vector data's frame entries).
+    int32_t kind = 0;
+    // Kind 1: the record's vector version word (above 7 the frame entries
+    // follow it) and the vector data (VectorPayload.h), written as given.
+    int32_t vectorRecordVersion = 8;
+    std::vector<uint8_t> vector;
+    // Kind 2: the skeleton payload. The JSON and atlas texts are written
+    // scrambled; versions 0 and 1 carry the first texture only.
+    struct SkeletonTexture {
+        int32_t width = 0, height = 0;
+        std::vector<uint8_t> data;  // an encoded image
+    };
+    int32_t skeletonVersion = 2;
+    std::string skeletonJson, skeletonAtlas;
+    std::vector<SkeletonTexture> skeletonTextures;
 };
 
 struct BackgroundDesc {

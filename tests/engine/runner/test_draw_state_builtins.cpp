@@ -33,6 +33,7 @@
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/Screenshot.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "engine/sprite/VectorSprite.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
 #include "tests/engine/variable/SaveAreaTestSupport.h"
@@ -56,8 +57,8 @@ protected:
         savedCornerId_ = Draw_GetCornerId();
         savedPrecision_ = Draw_GetCirclePrecision();
         savedDrawing_ = Runner_Common().automaticDrawing;
-        savedSwf_ = g_DrawSwfAA;
-        savedSwfLevel_ = g_DrawSwfAALevel;
+        savedSwf_ = Vector_GetAntiAlias();
+        savedSwfLevel_ = Vector_GetAntiAliasLevel();
         savedSkeleton_ = g_DrawSkeletonBlendModes;
         Draw_ResetState();
         Function_FreeTable();
@@ -66,8 +67,8 @@ protected:
     void TearDown() override {
         Function_FreeTable();
         g_DrawSkeletonBlendModes = savedSkeleton_;
-        g_DrawSwfAALevel = savedSwfLevel_;
-        g_DrawSwfAA = savedSwf_;
+        Vector_SetAntiAliasLevel(savedSwfLevel_);
+        Vector_SetAntiAlias(savedSwf_);
         Runner_Common().automaticDrawing = savedDrawing_;
         Draw_SetCirclePrecision(savedPrecision_);
         Draw_ResetState();
@@ -198,16 +199,16 @@ TEST_F(DrawStateBuiltinsTest, SwitchesAreStoredWhereTheirReadersLook) {
     EXPECT_FALSE(Draw_GetCornerId());
 
     Set("draw_enable_swf_aa", {1});
-    EXPECT_TRUE(g_DrawSwfAA);
+    EXPECT_TRUE(Vector_GetAntiAlias());
     Set("draw_enable_swf_aa", {0});
-    EXPECT_FALSE(g_DrawSwfAA);
+    EXPECT_FALSE(Vector_GetAntiAlias());
     struct Level {
         double given;
         double stored;
     };
     for (const Level& l : {Level{1.7, 1}, Level{-0.3, 0}, Level{0.25, 0.25}, Level{1, 1}, Level{0, 0}}) {
         Set("draw_set_swf_aa_level", {l.given});
-        EXPECT_FLOAT_EQ(g_DrawSwfAALevel, static_cast<float>(l.stored)) << l.given;
+        EXPECT_FLOAT_EQ(Vector_GetAntiAliasLevel(), static_cast<float>(l.stored)) << l.given;
         EXPECT_NEAR(Num("draw_get_swf_aa_level"), l.stored, 1e-7) << l.given;
     }
 

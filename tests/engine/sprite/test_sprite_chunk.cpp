@@ -10,6 +10,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/sprite/Sprite.h"
 #include "tests/engine/sprite/SpriteTestSupport.h"
+#include "tools/datafile/VectorPayload.h"
 
 namespace test_sprite_chunk {
 
@@ -182,12 +183,19 @@ TEST(SpriteChunk, VectorAndSkeletonRecords) {
         l.img.Word(2);
         l.img.Word(e);
         l.img.Word(e);
+        {
+            CSprite bare;
+            EXPECT_FALSE(Load(bare, l, true)) << "the vector data must follow";
+        }
+        const std::vector<uint8_t> data = VectorPayload_Encode(VectorPayload_Square(8, 4, 0xFFFFFFFFu));
+        l.img.bytes.insert(l.img.bytes.end(), data.begin(), data.end());
         CSprite s;
         ASSERT_TRUE(Load(s, l, true));
         EXPECT_EQ(s.kind, kSpriteKindVector);
         EXPECT_EQ(s.frameEntryCount, 2);
         EXPECT_TRUE(s.vectorBoundsGiven);
-        EXPECT_EQ(s.frameCount, 0);
+        EXPECT_EQ(s.frameCount, 1);
+        EXPECT_NE(s.vectorData, nullptr);
         EXPECT_EQ(s.GetTexture(0), -1);
     }
     {
@@ -196,10 +204,17 @@ TEST(SpriteChunk, VectorAndSkeletonRecords) {
         spec.frames = -1;
         spec.kind = kSpriteKindSkeleton;
         l.record = WriteRecord(l.img, spec, true);
+        // The mask count word is the payload's version (0): the lengths must follow.
+        {
+            CSprite bare;
+            EXPECT_FALSE(Load(bare, l, true)) << "the skeleton lengths must follow";
+        }
+        for (int i = 0; i < 5; ++i) l.img.Word(0);  // text lengths, texture size and dimensions
         CSprite s;
         ASSERT_TRUE(Load(s, l, true));
         EXPECT_EQ(s.kind, kSpriteKindSkeleton);
         EXPECT_EQ(s.frameCount, kSpriteSkeletonFrames);
+        EXPECT_EQ(s.skeleton, nullptr);  // empty texts are no skeleton
     }
 }
 
