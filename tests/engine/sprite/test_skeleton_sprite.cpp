@@ -262,6 +262,11 @@ TEST_F(SkeletonSpriteTest, DrawColourAndAlphaTintEverySlot) {
 TEST_F(SkeletonSpriteTest, BlendModesSplitTheBatchOnlyWhenSwitchedOn) {
     LoadDefault();
     const uint32_t source = GPUState_GetRenderState(kRSSrcBlend), destination = GPUState_GetRenderState(kRSDestBlend);
+    // A first draw makes the page's texture and settles the device's state,
+    // so the draws counted below are the skeleton's own.
+    sprite->skeleton->DrawAnimation(nullptr, nullptr, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1, nullptr);
+    Batch_Flush();
+    device->ClearRecords();
     sprite->skeleton->DrawAnimation(nullptr, nullptr, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1, nullptr);
     Batch_Flush();
     EXPECT_EQ(device->DrawCount(), 1);  // every slot with the current factors
