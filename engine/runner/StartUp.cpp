@@ -1,5 +1,6 @@
 // Start-up and shut-down of one pass of the runner.
 #include "engine/runner/AchievementCache.h"
+#include "engine/runner/ActionBuiltins.h"
 #include "engine/runner/ServiceStubs.h"
 #include "engine/runner/StartUp.h"
 
@@ -382,6 +383,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Graphic..");
     Function_Graphics_Init();
     DebugConsole_Output("Action..");
+    Function_Action_Init();
     DebugConsole_Output("File..");
     Function_File_Init();
     DebugConsole_Output("Resource..");
