@@ -297,15 +297,15 @@ TEST_F(ActionWiring, MotionActionsSetTheInstancesMotion) {
     EXPECT_EQ(startX, 100.0f);
 }
 
-TEST_F(ActionWiring, MoveRandomInARoomNoWiderThanTheSpriteKeepsTheMinimum) {
+TEST_F(ActionWiring, MoveRandomInARoomNarrowerThanTheSpriteKeepsTheMinimum) {
     float x = -1, y = -1;
     g_onCreate = [&](CInstance* self) {
         Action("action_move_random", self, {0, 0});
         x = self->x;
         y = self->y;
     };
-    // The box is one pixel wider and higher than the room: the range is empty.
-    AddSprite("spr_big", 321, 241);
+    // The box is wider and higher than the room: the range is empty (negative).
+    AddSprite("spr_big", 330, 250);
     AddObject("o_actor", {{kEventCreate, 0, RunOnCreate}, {kEventStep, 0, EndAfterOneStep}}).sprite =
         ResourceRef("spr_big");
     RoomDesc& room = AddRoom("rm_small", 320, 240);
