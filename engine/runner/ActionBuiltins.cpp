@@ -24,9 +24,14 @@
 #include "engine/room/CollisionQueries.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/runner/BackgroundTable.h"
 #include "engine/runner/Events.h"
+#include "engine/runner/InputState.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/SpriteTable.h"
+#include "engine/runner/StepPasses.h"
 #include "engine/runner/ZarnicFunctions.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacyWaves.h"
@@ -117,15 +122,12 @@ double ForwardReal(Core& core, CInstance* self, CInstance* other, std::initializ
 
 Core kSpriteExists{"sprite_exists"};
 Core kSpriteWidth{"sprite_get_width"};
-Core kBackgroundExists{"background_exists"};
-Core kSoundExists{"sound_exists"};
 Core kFileExists{"file_exists"};
 Core kString{"string"};
-Core kIoClear{"io_clear"};
 
 bool SpriteExists(int32_t sprite) { return ForwardReal(kSpriteExists, nullptr, nullptr, {double(sprite)}) > 0.5; }
 
-void ClearInput() { ForwardQuiet(kIoClear, nullptr, nullptr, {}); }
+void ClearInput() { IO_ClearInputState(); }
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -719,19 +721,13 @@ ACTION(A_IfObject) {
                                                    RelY(self, Arg_GetFloat(args, 2)), Arg_GetInt32(args, 0)));
 }
 
-Core kMouseCheckButton{"mouse_check_button"};
-Core kMouseCheckButtonReleased{"mouse_check_button_released"};
 ACTION(A_IfMouse) {
     UNUSED_ACTION_ARGS;
     const int32_t button = Arg_GetInt32(args, 0);
-    bool answer;
-    if (button >= 1 && button <= 3) {
-        answer = ForwardReal(kMouseCheckButton, self, other, {double(button)}) > 0.5 ||
-                 ForwardReal(kMouseCheckButtonReleased, self, other, {double(button)}) > 0.5;
-    } else {
-        answer = ForwardReal(kMouseCheckButton, self, other, {0.0}) > 0.5;  // no button down
-    }
-    SetResultBool(result, answer);
+    if (button >= 1 && button <= 3)
+        SetResultBool(result, Mouse_ButtonHeld(button, 0) || Mouse_ButtonReleased(button, 0));
+    else
+        SetResultBool(result, Mouse_GetButton(0) == 0);
 }
 
 Core kShowQuestion{"show_question"};
@@ -788,7 +784,7 @@ Core kDrawBackgroundTiledExt{"draw_background_tiled_ext"};
 ACTION(A_DrawBackground) {
     UNUSED_ACTION_ARGS;
     const int32_t background = Arg_GetInt32(args, 0);
-    if (ForwardReal(kBackgroundExists, nullptr, nullptr, {double(background)}) < 0.5) {
+    if (!Background_Get(background)) {
         Error_Report("Trying to draw a non-existing background.", false);
         return;
     }
@@ -995,7 +991,7 @@ ACTION(A_Sleep) {
     if (!(milliseconds > 0)) milliseconds = 0;  // negative (or NaN) sleeps not at all
     if (Arg_GetBool(args, 1)) {
         IRunnerGraphics& graphics = RunnerHost_Graphics();
-        graphics.DrawFrame();
+        Runner_DrawFrame();
         graphics.EndFrame(true);
         graphics.StartFrame();
     }
@@ -1015,8 +1011,8 @@ ACTION(A_Effect) {
 }
 
 // The checks shared by the three replace actions.
-bool ReplaceChecks(Core& exists, const ScriptValue& index, const ScriptValue& file) {
-    if (ForwardReal(exists, nullptr, nullptr, {index}) < 0.5) {
+bool ReplaceChecks(bool exists, const ScriptValue& file) {
+    if (!exists) {
         Error_Report("Trying to replace non-existing resource.", false);
         return false;
     }
@@ -1027,33 +1023,28 @@ bool ReplaceChecks(Core& exists, const ScriptValue& index, const ScriptValue& fi
     return true;
 }
 
-Core kSpriteReplace{"sprite_replace"};
-Core kSpriteXoffset{"sprite_get_xoffset"};
-Core kSpriteYoffset{"sprite_get_yoffset"};
 ACTION(A_ReplaceSprite) {
     UNUSED_ACTION_ARGS;
-    if (!ReplaceChecks(kSpriteExists, args[0], args[1])) return;
-    const double xorigin = ForwardReal(kSpriteXoffset, self, other, {args[0]});
-    const double yorigin = ForwardReal(kSpriteYoffset, self, other, {args[0]});
-    ForwardQuiet(kSpriteReplace, self, other, {args[0], args[1], args[2], 0.0, 0.0, xorigin, yorigin});
+    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+    if (!ReplaceChecks(sprite != nullptr, args[1])) return;
+    // The sprite keeps its own flags and origin.
+    Sprite_LoadFromFileOrURL(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), sprite->precise,
+                             sprite->transparent, sprite->smooth, sprite->preload, sprite->xOrigin, sprite->yOrigin);
 }
 
-Core kBackgroundReplace{"background_replace"};
 ACTION(A_ReplaceBackground) {
     UNUSED_ACTION_ARGS;
-    if (!ReplaceChecks(kBackgroundExists, args[0], args[1])) return;
-    ForwardQuiet(kBackgroundReplace, self, other, {args[0], args[1]});
+    const BackgroundImage* background = Background_Get(Arg_GetInt32(args, 0));
+    if (!ReplaceChecks(background != nullptr, args[1])) return;
+    Background_LoadFromFileOrURL(Arg_GetInt32(args, 0), Arg_GetString(args, 1), background->transparent,
+                                 background->smooth, background->preload, false);
 }
 
-Core kSoundReplace{"sound_replace"};
-Core kSoundGetKind{"sound_get_kind"};
-Core kSoundGetPreload{"sound_get_preload"};
 ACTION(A_ReplaceSound) {
     UNUSED_ACTION_ARGS;
-    if (!ReplaceChecks(kSoundExists, args[0], args[1])) return;
-    const double kind = ForwardReal(kSoundGetKind, self, other, {args[0]});
-    const double preload = ForwardReal(kSoundGetPreload, self, other, {args[0]});
-    ForwardQuiet(kSoundReplace, self, other, {args[0], args[1], kind, preload});
+    const CLegacySound* sound = Sound_Get(Arg_GetInt32(args, 0));
+    if (!ReplaceChecks(sound != nullptr, args[1])) return;
+    Sound_Replace(Arg_GetInt32(args, 0), Arg_GetString(args, 1), sound->kind, sound->preload);
 }
 
 ACTION(A_SetRelative) {
