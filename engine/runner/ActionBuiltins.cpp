@@ -41,8 +41,6 @@
 namespace action_builtins {
 namespace {
 
-constexpr uint32_t kInstanceTimelineRunning = 0x800;
-constexpr uint32_t kInstanceTimelineLoop = 0x1000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 int32_t g_system = -1;
@@ -510,8 +508,8 @@ ACTION(A_TimelineSet) {
     if (!self) return;
     StartTimeline(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
     if (Arg_GetInt32(args, 2) != 0) self->instanceFlags &= ~kInstanceTimelineRunning;
-    if (Arg_GetInt32(args, 3) == 1) self->instanceFlags |= kInstanceTimelineLoop;
-    else self->instanceFlags &= ~kInstanceTimelineLoop;
+    if (Arg_GetInt32(args, 3) == 1) self->instanceFlags |= kInstanceTimelineLoops;
+    else self->instanceFlags &= ~kInstanceTimelineLoops;
 }
 
 ACTION(A_TimelineStart) {

@@ -297,6 +297,63 @@ TEST_F(ActionWiring, MotionActionsSetTheInstancesMotion) {
     EXPECT_EQ(startX, 100.0f);
 }
 
+TEST_F(ActionWiring, SpriteAndTimeLineActionsSetTheInstancesFields) {
+    struct Seen {
+        float xscale = 0, yscale = 0, angle = 0, index = 0, speed = 0;
+        bool identityAfterTransform = true, identityAfterReset = false;
+        uint32_t flagsSet = 0, flagsHeld = 0, flagsStopped = 0;
+        float position = -9, timelineSpeed = -9, relativePosition = -9;
+        double noButton = -9, leftButton = -9;
+    } seen;
+    g_onCreate = [&](CInstance* self) {
+        Action("action_sprite_set", self, {0, 2, 0.5});
+        seen.index = self->image_index;
+        seen.speed = self->image_speed;
+        Action("action_sprite_transform", self, {2, 3, 30, 3});
+        seen.xscale = self->image_xscale;
+        seen.yscale = self->image_yscale;
+        seen.angle = self->image_angle;
+        Action("action_sprite_colour", self, {0xFFFFFF, 1});
+        seen.identityAfterTransform = (self->instanceFlags & kInstanceIdentityTransform) != 0;
+        Action("action_sprite_transform", self, {1, 1, 0, 0});
+        Action("action_sprite_colour", self, {0xFFFFFF, 1});
+        seen.identityAfterReset = (self->instanceFlags & kInstanceIdentityTransform) != 0;
+        Action("action_timeline_set", self, {0, 4, 0, 1});
+        seen.flagsSet = self->instanceFlags & (kInstanceTimelineRunning | kInstanceTimelineLoops);
+        Action("action_timeline_set", self, {0, 4, 1, 2});
+        seen.flagsHeld = self->instanceFlags & (kInstanceTimelineRunning | kInstanceTimelineLoops);
+        Action("action_set_relative", self, {1});
+        Action("action_set_timeline_position", self, {3});
+        seen.relativePosition = self->pathTimeline->timeline_position;
+        Action("action_set_timeline_speed", self, {1});
+        seen.timelineSpeed = self->pathTimeline->timeline_speed;
+        Action("action_set_relative", self, {0});
+        Action("action_timeline_start", self);
+        Action("action_timeline_stop", self);
+        seen.flagsStopped = self->instanceFlags & kInstanceTimelineRunning;
+        seen.position = self->pathTimeline->timeline_position;
+        seen.noButton = ActionReal("action_if_mouse", self, {0});
+        seen.leftButton = ActionReal("action_if_mouse", self, {1});
+    };
+    BuildRoom();
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(seen.index, 2.0f);
+    EXPECT_EQ(seen.speed, 0.5f);
+    EXPECT_EQ(seen.xscale, -2.0f);  // mirror 3 negates both scales
+    EXPECT_EQ(seen.yscale, -3.0f);
+    EXPECT_EQ(seen.angle, 30.0f);
+    EXPECT_FALSE(seen.identityAfterTransform);
+    EXPECT_TRUE(seen.identityAfterReset);
+    EXPECT_EQ(seen.flagsSet, kInstanceTimelineRunning | kInstanceTimelineLoops);
+    EXPECT_EQ(seen.flagsHeld, 0u);  // held, and a loop value other than 1
+    EXPECT_EQ(seen.relativePosition, 7.0f);
+    EXPECT_EQ(seen.timelineSpeed, 2.0f);
+    EXPECT_EQ(seen.flagsStopped, 0u);
+    EXPECT_EQ(seen.position, 0.0f);
+    EXPECT_EQ(seen.noButton, 1.0);  // no button is down in a headless run
+    EXPECT_EQ(seen.leftButton, 0.0);
+}
+
 TEST_F(ActionWiring, MoveRandomInARoomNarrowerThanTheSpriteKeepsTheMinimum) {
     float x = -1, y = -1;
     g_onCreate = [&](CInstance* self) {
