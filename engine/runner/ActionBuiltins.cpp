@@ -176,6 +176,13 @@ void EnsureSystem() {
     if (g_system < 0 || !ParticleSystem_Exists(g_system)) g_system = ParticleSystem_Create(-1, true);
 }
 
+// The type of the slot in the first argument (made when the slot is empty),
+// after making the system when it is missing; -1 for a slot outside the table.
+int32_t SlotType(const ScriptValue* args) {
+    EnsureSystem();
+    return TypeOfSlot(Arg_GetInt32(args, 0), true);
+}
+
 // Draws text at (x, y) through draw_text.
 Core kDrawText{"draw_text"};
 void DrawText(float x, float y, const ScriptValue& text) { ForwardQuiet(kDrawText, nullptr, nullptr, {x, y, text}); }
@@ -1128,8 +1135,7 @@ ACTION(A_PartsystClear) {
 
 ACTION(A_ParttypeCreate) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     if (type < 0) return;
     ParticleType_Shape(type, Arg_GetInt32(args, 1));
     ParticleType_Sprite(type, Arg_GetInt32(args, 2), true, false, false);
@@ -1138,8 +1144,7 @@ ACTION(A_ParttypeCreate) {
 
 ACTION(A_ParttypeCreateOld) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     if (type < 0) return;
     ParticleType_Shape(type, Arg_GetInt32(args, 1));
     ParticleType_Size(type, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), 0.0f, 0.0f);
@@ -1148,8 +1153,7 @@ ACTION(A_ParttypeCreateOld) {
 
 ACTION(A_ParttypeColour) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     if (type < 0) return;
     if (Arg_GetReal(args, 1) != 0) ParticleType_Colour2(type, Arg_GetUInt32(args, 2), Arg_GetUInt32(args, 3));
     else ParticleType_ColourMix(type, Arg_GetUInt32(args, 2), Arg_GetUInt32(args, 3));
@@ -1158,15 +1162,13 @@ ACTION(A_ParttypeColour) {
 
 ACTION(A_ParttypeLife) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     if (type >= 0) ParticleType_Life(type, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
 ACTION(A_ParttypeSpeed) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     if (type < 0) return;
     ParticleType_Speed(type, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), -Arg_GetFloat(args, 5), 0.0f);
     ParticleType_Direction(type, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), 0.0f, 0.0f);
@@ -1174,15 +1176,13 @@ ACTION(A_ParttypeSpeed) {
 
 ACTION(A_ParttypeGravity) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     if (type >= 0) ParticleType_Gravity(type, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 ACTION(A_ParttypeSecondary) {
     UNUSED_ACTION_ARGS;
-    EnsureSystem();
-    const int32_t type = TypeOfSlot(Arg_GetInt32(args, 0), true);
+    const int32_t type = SlotType(args);
     const int32_t stepSlot = Arg_GetInt32(args, 1);
     const int32_t deathSlot = Arg_GetInt32(args, 3);
     if (type < 0 || !SlotInRange(stepSlot) || !SlotInRange(deathSlot)) return;
