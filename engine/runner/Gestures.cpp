@@ -806,10 +806,16 @@ void Gesture_Update() {
 }
 
 void Gesture_Step() {
+    FreeQueue();
+    // A frame with no touch, no track and no recogniser has nothing to do.
+    if (g_tracks.empty() && g_active.empty()) {
+        bool any = false;
+        for (int32_t d = 0; d < kDevices && !any; ++d) any = Held(d);
+        if (!any) return;
+    }
     const int64_t now = static_cast<int64_t>(Timing_Time());
     g_dpiX = OS_GetDpiX();
     g_dpiY = OS_GetDpiY();
-    FreeQueue();
     UpdateTracks(now);
     for (size_t i = 0; i < g_active.size(); ++i) {
         g_active[i]->Update(now);
