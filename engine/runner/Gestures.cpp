@@ -496,7 +496,27 @@ public:
     bool UsesTrack(int32_t s) const override { return s == track1 || s == track2; }
     int32_t TouchCount() const override { return 2; }
 
+    // The first update begins the gesture; later ones end it once a touch
+    // has gone, else report when either touch moved.
+    void Update(int64_t) override {
+        bool moved = false;
+        const bool touching = Look(&moved);
+        if (state == 0) {
+            Begin();
+            state = 1;
+        } else if (!touching) {
+            End();
+            state = kFinished;
+        } else if (moved) {
+            Moved();
+        }
+    }
+
 protected:
+    virtual void Begin() = 0;
+    virtual void End() = 0;
+    virtual void Moved() = 0;
+
     // True when both tracks still touch; `moved` when either moved since the last look.
     bool Look(bool* moved) {
         const TouchTrack* a = FindTrack(track1);
@@ -512,8 +532,8 @@ protected:
     // The joining line's angle; false when both touches are at one point.
     bool Angle(double* angle) const { return LineAngle((x2 - x1) / g_dpiX, (y2 - y1) / g_dpiY, angle); }
 
-    // The first 15 keys shared by pinch and rotate, then the middle point under
-    // `middle` ("midpoint" or "pivot").
+    // The first 15 keys shared by pinch and rotate, then the middle of the two
+    // touches under the six keys given ("midpoint..." or "pivot...").
     void AddTouches(MapPairs& m, const char* const middleKeys[6]) const {
         double rx1, ry1, rx2, ry2, gx1, gy1, gx2, gy2;
         ToRoom(-1, x1, y1, &rx1, &ry1);
@@ -565,21 +585,13 @@ class CGesturePinch final : public CTwoFingerGesture {
 public:
     using CTwoFingerGesture::CTwoFingerGesture;
 
-    void Update(int64_t) override {
-        bool moved = false;
-        const bool touching = Look(&moved);
-        if (state == 0) {
-            startDistance = previousDistance = DistanceInches();
-            QueuePinch(kGesturePinchStart, 1.0, 1.0);
-            state = 1;
-            return;
-        }
-        if (!touching) {
-            QueuePinch(kGesturePinchEnd, 1.0, Scale(previousDistance, startDistance));
-            state = kFinished;
-            return;
-        }
-        if (!moved) return;
+private:
+    void Begin() override {
+        startDistance = previousDistance = DistanceInches();
+        QueuePinch(kGesturePinchStart, 1.0, 1.0);
+    }
+    void End() override { QueuePinch(kGesturePinchEnd, 1.0, Scale(previousDistance, startDistance)); }
+    void Moved() override {
         const double d = DistanceInches();
         const double absolute = Scale(d, startDistance), relative = Scale(d, previousDistance);
         previousDistance = d;
@@ -587,7 +599,6 @@ public:
         if (relative < 1.0) QueuePinch(kGesturePinchIn, relative, absolute);
     }
 
-private:
     // A distance of zero to scale from gives 1 rather than a division by zero.
     static double Scale(double d, double from) { return from > 0.0 ? d / from : 1.0; }
 
@@ -608,31 +619,23 @@ class CGestureRotate final : public CTwoFingerGesture {
 public:
     using CTwoFingerGesture::CTwoFingerGesture;
 
-    void Update(int64_t) override {
-        bool moved = false;
-        const bool touching = Look(&moved);
-        if (state == 0) {
-            // Touches at one point have no line: its angle counts as 0 until they part.
-            if (!Angle(&startAngle)) startAngle = 0.0;
-            previousAngle = startAngle;
-            QueueRotate(kGestureRotateStart, 0.0);
-            state = 1;
-            return;
-        }
-        if (!touching) {
-            QueueRotate(kGestureRotateEnd, 0.0);
-            state = kFinished;
-            return;
-        }
+private:
+    void Begin() override {
+        // Touches at one point have no line: its angle counts as 0 until they part.
+        if (!Angle(&startAngle)) startAngle = 0.0;
+        previousAngle = startAngle;
+        QueueRotate(kGestureRotateStart, 0.0);
+    }
+    void End() override { QueueRotate(kGestureRotateEnd, 0.0); }
+    void Moved() override {
         double angle = 0.0;
-        if (!moved || !Angle(&angle) || angle == previousAngle) return;
+        if (!Angle(&angle) || angle == previousAngle) return;
         const double relative = AngleStep(angle - previousAngle);
         total += relative;
         previousAngle = angle;
         QueueRotate(kGestureRotating, relative);
     }
 
-private:
     void QueueRotate(int32_t eventKind, double relative) {
         static const char* const kPivot[6] = {"pivotX", "pivotY", "rawpivotX", "rawpivotY", "guipivotX", "guipivotY"};
         MapPairs m;
