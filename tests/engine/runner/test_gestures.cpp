@@ -258,6 +258,50 @@ TEST_F(GestureTest, TwoTouchesMovingTogetherPinchWithTheirScales) {
                       }));
 }
 
+// Which motions of two touches 200 pixels apart on a line start a pinch.
+TEST_F(GestureTest, APinchStartsOnlyForMotionAlongTheLineBetweenTheTouches) {
+    const struct {
+        const char* name;
+        int32_t ax, ay, bx, by;  // each frame's movement of A (device 0) and B (device 1)
+        bool pinch;
+    } cases[] = {
+        {"B towards A", 0, 0, -5, 0, true},
+        {"B away from A", 0, 0, 5, 0, true},
+        {"B across the line", 0, 0, 0, 5, false},
+        {"both apart", -5, 0, 5, 0, true},
+        {"both the same way", 5, 0, 5, 0, false},
+        {"both across, opposite", 0, 5, 0, -5, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        log.clear();
+        int32_t ax = 100, ay = 100, bx = 300, by = 100;
+        Down(0, ax, ay);
+        Down(1, bx, by);
+        Frame();
+        bool pinched = false;
+        for (int32_t i = 0; i < 6; ++i) {
+            ax += c.ax, ay += c.ay, bx += c.bx, by += c.by;
+            Move(0, ax, ay);
+            Move(1, bx, by);
+            Frame([&](const Seen& s) { pinched |= s.kind == kGesturePinchStart; });
+        }
+        EXPECT_EQ(pinched, c.pinch) << c.name;
+        Gesture_Shutdown();
+    }
+}
+
+// A turn must last the rotate time: the same angle turned at once starts nothing.
+TEST_F(GestureTest, ARotationNeedsHistoryOfTheRotateTime) {
+    Down(0, 200, 200);
+    Down(1, 300, 200);
+    Frame();
+    Move(1, 200 + 71, 200 + 71);  // 45 degrees in one frame
+    Frame();
+    Frame();
+    for (const std::string& line : log) EXPECT_EQ(line.find("rotate"), std::string::npos) << line;
+}
+
 TEST_F(GestureTest, APinchFromTouchesAtOnePointScalesFromOne) {
     Down(0, 100, 100);
     Down(1, 200, 100);
