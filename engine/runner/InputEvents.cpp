@@ -5,6 +5,7 @@
 #include "engine/runner/Display.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/Gestures.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/ListedPass.h"
 #include "engine/runner/WindowState.h"
@@ -89,6 +90,7 @@ void Events_Keyboard() {
 
 void Events_Mouse() {
     if (g_WindowHidden) return;
+    Gesture_Update();
     g_points.previousX = g_points.x;
     g_points.previousY = g_points.y;
     Window_ViewsMouse(0, &g_points.x, &g_points.y);

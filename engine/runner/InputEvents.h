@@ -41,7 +41,7 @@ void Event_PerformListed(int32_t type, int32_t subtype);
 // key release), then any key or no key of each of the three types.
 void Events_Keyboard();
 
-// Only while the window is shown: button events (held and pressed steps in
+// Only while the window is shown: the gestures' update and dispatch, button events (held and pressed steps in
 // the order the game's header version asks), released, enter and leave, and
 // the wheel, from device 0's frame state and its room position.
 void Events_Mouse();

@@ -19,6 +19,8 @@ int32_t g_stringCount = 0;
 // UTF-8 of the frame text: at most 4 bytes per code point, plus the NUL.
 char g_stringText[kKeyboardStringAssignedMax * 4 + 1];
 PressRecord g_pendingPress[kPressRecords];
+// Devices 1..9 between frames (entry 0 unused: device 0 lives in g_pending).
+InputMouseDevice g_pendingTouch[kInputMouseDevices];
 PressRecord g_framePress[kPressRecords];
 void (*g_gamepadPoll)() = nullptr;
 void (*g_gamepadShutdown)() = nullptr;
@@ -103,6 +105,7 @@ void IO_Init() {
     std::memset(&g_pending, 0, sizeof(g_pending));
     std::memset(g_framePress, 0, sizeof(g_framePress));
     std::memset(g_pendingPress, 0, sizeof(g_pendingPress));
+    std::memset(g_pendingTouch, 0, sizeof(g_pendingTouch));
     IO_ClearInputState();
     IO_ResetKeyMap();
     g_pending.firstUpdate = true;
@@ -174,6 +177,17 @@ void IO_PullPendingInput() {
     std::memset(g_pending.keyPressed, 0, sizeof(g_pending.keyPressed));
     std::memset(g_pending.keyReleased, 0, sizeof(g_pending.keyReleased));
     ClearDeviceEdges(g_pending.mouse);
+
+    for (int32_t d = 1; d < kInputMouseDevices; ++d) {
+        InputMouseDevice& touch = g_pendingTouch[d];
+        InputMouseDevice& to = g_frame.mouse[d];
+        to.x = touch.x;
+        to.y = touch.y;
+        to.held[0] = touch.held[0];
+        OrBytes(to.pressed, touch.pressed, 1);
+        OrBytes(to.released, touch.released, 1);
+        ClearDeviceEdges(touch);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +265,31 @@ void Input_OnMouseMove(int32_t x, int32_t y) {
     g_pending.mouse.y = y;
 }
 
+void Input_OnTouchDown(int32_t device, int32_t x, int32_t y) {
+    if (device < 1 || device >= kInputMouseDevices) return;
+    InputMouseDevice& touch = g_pendingTouch[device];
+    if (!touch.held[0]) touch.pressed[0] = 1;
+    touch.held[0] = 1;
+    touch.x = x;
+    touch.y = y;
+}
+
+void Input_OnTouchUp(int32_t device, int32_t x, int32_t y) {
+    if (device < 1 || device >= kInputMouseDevices) return;
+    InputMouseDevice& touch = g_pendingTouch[device];
+    touch.held[0] = 0;
+    touch.pressed[0] = 0;
+    touch.released[0] = 1;
+    touch.x = x;
+    touch.y = y;
+}
+
+void Input_OnTouchMove(int32_t device, int32_t x, int32_t y) {
+    if (device < 1 || device >= kInputMouseDevices) return;
+    g_pendingTouch[device].x = x;
+    g_pendingTouch[device].y = y;
+}
+
 bool Input_OnWheelUp() {
     g_pending.mouse.wheelUp = 1;
     return true;
@@ -296,7 +335,7 @@ void IO_ClearKey(int32_t key) {
 void Mouse_ClearDevice(int32_t device) {
     if (!IsDevice(device)) return;
     ClearDeviceButtons(g_frame.mouse[device]);
-    if (device == 0) ClearDeviceButtons(g_pending.mouse);
+    ClearDeviceButtons(device == 0 ? g_pending.mouse : g_pendingTouch[device]);
 }
 
 void Mouse_ClearButton(int32_t button, int32_t device) {

@@ -119,6 +119,12 @@ void Input_OnChar(uint32_t code);
 void Input_OnMouseDown(int32_t button, int32_t x, int32_t y);
 void Input_OnMouseUp(int32_t button, int32_t x, int32_t y);
 void Input_OnMouseMove(int32_t x, int32_t y);
+// Touches after the first (whose pointer emulation is device 0) on devices
+// 1..9: button 1 is held while the touch lasts. Pending copy; other devices
+// are ignored.
+void Input_OnTouchDown(int32_t device, int32_t x, int32_t y);
+void Input_OnTouchUp(int32_t device, int32_t x, int32_t y);
+void Input_OnTouchMove(int32_t device, int32_t x, int32_t y);
 // Both report the wheel message as handled.
 bool Input_OnWheelUp();
 bool Input_OnWheelDown();

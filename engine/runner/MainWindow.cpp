@@ -228,6 +228,9 @@ bool Window_Proc(const WindowMessage& m) {
         case WindowMessageKind::kMouseMove: Input_OnMouseMove(m.x, m.y); break;
         case WindowMessageKind::kButtonDown: OnButtonDown(m); break;
         case WindowMessageKind::kButtonUp: OnButtonUp(m); break;
+        case WindowMessageKind::kTouchDown: Input_OnTouchDown(m.device, m.x, m.y); break;
+        case WindowMessageKind::kTouchUp: Input_OnTouchUp(m.device, m.x, m.y); break;
+        case WindowMessageKind::kTouchMove: Input_OnTouchMove(m.device, m.x, m.y); break;
         case WindowMessageKind::kWheel:
             if (m.delta > 0) Input_OnWheelUp();
             if (m.delta < 0) Input_OnWheelDown();

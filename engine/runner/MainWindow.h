@@ -83,6 +83,9 @@ enum class WindowMessageKind : int32_t {
     kDestroy,
     kAltEnter,       // the system's keyboard-menu command for Alt+Enter
     kDeviceChange,
+    kTouchDown,      // device 1..9, x, y: a touch after the first
+    kTouchUp,        // device, x, y
+    kTouchMove,      // device, x, y
 };
 
 enum class WindowSizeKind : int32_t { kRestored, kMinimised, kMaximised };
@@ -96,6 +99,7 @@ struct WindowMessage {
     uint32_t code = 0;
     int32_t x = 0, y = 0;
     int32_t button = 0;
+    int32_t device = 0;
     bool nonClient = false;
     int32_t delta = 0;
     bool active = false;

@@ -76,6 +76,7 @@
 #include "engine/runner/GraphicsBuiltins.h"
 #include "engine/runner/IniBuiltins.h"
 #include "engine/runner/GamepadBuiltins.h"
+#include "engine/runner/Gestures.h"
 #include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/MainWindow.h"
@@ -405,6 +406,7 @@ void InitTSLFunctions() {
     Runner_StartPhysics(Runner_Settings().debugMode);  // -debug, or Debug in options.ini
     DebugConsole_Output("Gamepad..");
     Function_Gamepad_Init();
+    Function_Gesture_Init();
     DebugConsole_Output("Buffers..");
     Buffer_Manager_Init();
     Function_BufferAsync_Init();  // the asynchronous save and load routines live in the runner
@@ -530,6 +532,7 @@ void Runner_Shutdown() {
     Network_DestroyAll();  // sockets may post events: close them before the requests go
     Steam_Shutdown();
     Async_FreeRequests();  // undelivered events hold maps; a next game must not see them
+    Gesture_Shutdown();    // its queued events hold maps too
     DataStructures_DestroyAll();
     GC_Reset();            // while on: the next game starts with fresh generations
     GC_SetEnabled(false);  // the next game's header decides again

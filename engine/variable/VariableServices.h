@@ -86,7 +86,7 @@ public:
     virtual int32_t EventActionNumber();
     // The ds_map of the asynchronous event being performed, -1 outside one.
     virtual int32_t AsyncLoadMap();
-    // The map handed to the skeleton-animation event being performed, -1 otherwise.
+    // The map handed to the gesture or skeleton-animation event being performed, -1 otherwise.
     virtual int32_t EventDataMap();
     // The drag-and-drop actions' relative flag.
     virtual bool ActionRelative();

@@ -170,6 +170,29 @@ constexpr int32_t kWheelStep = 120;
 
 }  // namespace
 
+void SDLTouch_ClientPoint(float nx, float ny, int32_t width, int32_t height, int32_t* x, int32_t* y) {
+    const float cx = std::clamp(nx, 0.0f, 1.0f), cy = std::clamp(ny, 0.0f, 1.0f);
+    *x = std::min(static_cast<int32_t>(cx * static_cast<float>(width)), std::max(width - 1, 0));
+    *y = std::min(static_cast<int32_t>(cy * static_cast<float>(height)), std::max(height - 1, 0));
+}
+
+int32_t SDLRunnerWindow::FingerSlot(int64_t fingerId, bool take) {
+    bool anyDown = false;
+    for (int32_t i = 0; i < 10; ++i) {
+        if (!m_fingerDown[i]) continue;
+        anyDown = true;
+        if (m_fingerIds[i] == fingerId) return i;
+    }
+    if (!take) return -1;
+    for (int32_t i = anyDown ? 1 : 0; i < 10; ++i) {
+        if (m_fingerDown[i]) continue;
+        m_fingerDown[i] = true;
+        m_fingerIds[i] = fingerId;
+        return i;
+    }
+    return -1;  // more fingers than devices
+}
+
 void SDLRunnerWindow::SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind) {
     *message = Message(WindowMessageKind::kSize);
     message->width = width;
@@ -249,6 +272,23 @@ int32_t SDLRunnerWindow::Translate(const SDL_Event& event, WindowMessage* messag
             message.button = button;
             message.x = event.button.x;
             message.y = event.button.y;
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const int32_t slot = FingerSlot(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+            if (slot < 0) break;
+            if (event.type == SDL_FINGERUP) m_fingerDown[slot] = false;
+            if (slot == 0) break;  // the mouse events of the emulation carry it
+            int w = m_lastWidth, h = m_lastHeight;
+            if (m_window) SDL_GetWindowSize(m_window, &w, &h);
+            WindowMessage& message = messages[count++];
+            message = Message(event.type == SDL_FINGERDOWN ? WindowMessageKind::kTouchDown
+                              : event.type == SDL_FINGERUP ? WindowMessageKind::kTouchUp
+                                                           : WindowMessageKind::kTouchMove);
+            message.device = slot;
+            SDLTouch_ClientPoint(event.tfinger.x, event.tfinger.y, w, h, &message.x, &message.y);
             break;
         }
         case SDL_MOUSEWHEEL: {

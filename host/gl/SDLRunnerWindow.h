@@ -17,6 +17,9 @@ union SDL_Event;
 // The most window messages one SDL event becomes (a text event's characters).
 inline constexpr int32_t kSDLMaxMessagesPerEvent = 32;
 
+// A touch's normalised position (0..1 across the window) as client pixels.
+void SDLTouch_ClientPoint(float nx, float ny, int32_t width, int32_t height, int32_t* x, int32_t* y);
+
 // Caption and sizing-frame heights assumed until a window on this display has
 // shown its real frame.
 inline constexpr int32_t kSDLDefaultCaptionHeight = 30;
@@ -103,4 +106,11 @@ private:
     WindowSizeKind m_lastKind = WindowSizeKind::kRestored;
     int32_t m_captionHeight = 0, m_frameHeight = 0;  // 0: not seen yet
     bool m_systemKeyDown = false;  // the last key-down was a system key
+    // The touches by pointer device: slot 0 is the first finger, which SDL's
+    // mouse emulation already feeds as the mouse; 1..9 the fingers after it.
+    int64_t m_fingerIds[10] = {};
+    bool m_fingerDown[10] = {};
+    // The slot of a finger that is down, else -1; with `take`, a finger not
+    // down yet gets the first free slot (0 only when no finger is down).
+    int32_t FingerSlot(int64_t fingerId, bool take);
 };
