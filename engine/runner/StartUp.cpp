@@ -52,6 +52,7 @@
 #include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/Debugger.h"
 #include "engine/runner/DebuggerHooks.h"
@@ -393,6 +394,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Interaction..");
     Function_Interaction_Init();
     HighScore_ReplaceBuiltins();
+    Dialog_ReplaceBuiltins();
     DebugConsole_Output("3D..");
     Function_3D_Init();
     DebugConsole_Output("Particle..");
