@@ -9,6 +9,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/Utf8.h"
+#include "engine/code/Utf8Cut.h"
 #include "engine/function/DsMap.h"
 #include "engine/io/SupportVarious.h"
 #include "engine/platform/MemoryManager.h"
@@ -72,12 +73,7 @@ char* PreparedText(const ScriptValue& value) {
 }
 
 // The UTF-8 prefix of at most `limit` bytes (never half a character).
-void CutToLimit(std::string* text, size_t limit) {
-    if (text->size() <= limit) return;
-    size_t n = limit;
-    while (n > 0 && (static_cast<uint8_t>((*text)[n]) & 0xC0) == 0x80) --n;
-    text->resize(n);
-}
+void CutToLimit(std::string* text, size_t limit) { text->resize(UTF8_FitBytes(text->data(), text->size(), limit)); }
 
 // Around every modal form: the debugger keeps being served, and what the
 // player pressed for the form does not reach the game.

@@ -7,6 +7,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/code/Utf8Cut.h"
 #include "engine/font/Text.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
@@ -54,15 +55,9 @@ void PutU32(std::vector<uint8_t>* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-// The name's length cut to the limit without splitting a UTF-8 sequence, so
-// the next load reads back a whole name.
-size_t SavedNameLength(const char* name) {
-    size_t n = std::strlen(name);
-    if (n <= kHighScoreNameLimit) return n;
-    n = kHighScoreNameLimit;
-    while (n > 0 && (static_cast<uint8_t>(name[n]) & 0xC0) == 0x80) --n;
-    return n;
-}
+// The name cut to the limit without splitting a character, so the next
+// load reads back a whole name.
+size_t SavedNameLength(const char* name) { return UTF8_FitBytes(name, std::strlen(name), kHighScoreNameLimit); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/code/Utf8.h"
+#include "engine/code/Utf8Cut.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 
@@ -29,12 +30,9 @@ void DialogFormEdits::AddLine(const char* text, bool masked, size_t limit) {
 void DialogFormEdits::Type(const char* utf8) {
     if (!utf8 || m_lines.empty()) return;
     Line& line = m_lines[m_focus];
-    size_t room = line.limit > line.text.size() ? line.limit - line.text.size() : 0;
-    size_t n = std::min(std::strlen(utf8), room);
+    const size_t room = line.limit > line.text.size() ? line.limit - line.text.size() : 0;
     // Never keep the first half of a character that does not fit.
-    if (n < std::strlen(utf8))
-        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
-    line.text.append(utf8, n);
+    line.text.append(utf8, UTF8_FitBytes(utf8, std::strlen(utf8), room));
 }
 
 void DialogFormEdits::Backspace() {

@@ -26,18 +26,11 @@ struct Seen {
 };
 Seen g_seen;
 
-std::string TextOf(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
-    ScriptValue r = rungame::CallBound(g_refs[ref], self, args);
-    std::string text = r.GetStringText() ? r.GetStringText() : "<not a string>";
-    r.Free();
-    return text;
-}
-
 void Step(CInstance* self, CInstance*) {
     ++g_seen.steps;
-    g_seen.loadedName = TextOf(kName, self, {1});
+    g_seen.loadedName = rungame::CallBoundText(g_refs[kName], self, {1});
     g_seen.loadedValue = rungame::CallBoundReal(g_refs[kValue], self, {1});
-    g_seen.outsideName = TextOf(kName, self, {11});
+    g_seen.outsideName = rungame::CallBoundText(g_refs[kName], self, {11});
     g_seen.outsideValue = rungame::CallBoundReal(g_refs[kValue], self, {0});
     ScriptValue r = rungame::CallBound(g_refs[kAdd], self, {"bob", 40});
     r.Free();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/RunnerHost.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/function/DsMapTestValues.h"
 #include "tests/engine/runner/AsyncTestSupport.h"
 
 namespace dialogs {
@@ -75,54 +78,32 @@ public:
 // What an event 63 found in async_load.
 struct Event {
     double id = -1, status = -1, value = -1;
-    std::string result = "<none>", username = "<none>", password = "<none>";
+    std::string result = "<absent>", username = "<absent>", password = "<absent>";
     size_t formsShownBefore = 0;
 };
 std::vector<Event> g_events;
 FakeForms* g_forms = nullptr;
 
-std::string TextAt(CDS_HashMap* map, const char* key) {
-    ScriptValue k{};
-    k.SetString(key);
-    const DsMapEntry* e = map->Find(k);
-    k.Free();
-    if (!e) return "<none>";
-    const char* t = e->value.GetStringText();
-    return t ? t : "<not text>";
-}
-double RealAt(CDS_HashMap* map, const char* key) {
-    ScriptValue k{};
-    k.SetString(key);
-    const DsMapEntry* e = map->Find(k);
-    k.Free();
-    return e && e->value.Kind() == kKindReal ? e->value.real : -1;
+// A missing real reads as -1, so the cases can say where a key is absent.
+double RealAt(int32_t map, const char* key) {
+    const double v = dsmapvalues::MapReal(map, key);
+    return std::isnan(v) ? -1 : v;
 }
 
 void OnDialog(CInstance*, CInstance*) {
-    CDS_HashMap* map = DsMap_Get(Async_LoadMap());
-    ASSERT_NE(map, nullptr);
+    const int32_t map = Async_LoadMap();
+    ASSERT_NE(DsMap_Get(map), nullptr);
     Event e;
     e.id = RealAt(map, "id");
     e.status = RealAt(map, "status");
     e.value = RealAt(map, "value");
-    e.result = TextAt(map, "result");
-    e.username = TextAt(map, "username");
-    e.password = TextAt(map, "password");
+    e.result = dsmapvalues::MapText(map, "result");
+    e.username = dsmapvalues::MapText(map, "username");
+    e.password = dsmapvalues::MapText(map, "password");
     e.formsShownBefore = g_forms->shown.size();
     g_events.push_back(e);
 }
 const ScriptTableEntry kRows[] = {{"dialog", nullptr, OnDialog}};
-
-class CollectConsole final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char line[512];
-        std::vsnprintf(line, sizeof line, fmt, args);
-        text += line;
-    }
-    std::string text;
-};
 
 class MessageWindow final : public IRunnerWindow {
 public:
@@ -163,7 +144,7 @@ protected:
     }
 
     FakeForms forms;
-    CollectConsole console;
+    consoletest::CaptureConsole console;
     MessageWindow window;
     asynctest::AsyncListener listener_;
     IDialogForms* oldForms_ = nullptr;
@@ -191,7 +172,7 @@ TEST_F(DialogTest, ThreeAsyncMessagesShowOneAtATimeOldestFirst) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(g_events[i].id, ids[i]) << i;
         EXPECT_EQ(g_events[i].status, 1) << i;
-        EXPECT_EQ(g_events[i].result, "<none>") << i;  // a message's map holds id and status only
+        EXPECT_EQ(g_events[i].result, "<absent>") << i;  // a message's map holds id and status only
         EXPECT_EQ(g_events[i].formsShownBefore, i + 1) << "the next form waits for this event";
     }
     EXPECT_EQ(DialogQueue_Count(), 0);
@@ -207,20 +188,20 @@ TEST_F(DialogTest, AsyncAnswersGiveTheirMaps) {
         std::string result, username, password;
     };
     const Case cases[] = {
-        {"question yes", "show_question_async", {"sure?"}, {}, 1, 1, "1", "<none>", "<none>"},
-        {"question no", "show_question_async", {"sure?"}, {DialogAnswer::kCancel}, 0, 0, "", "<none>", "<none>"},
+        {"question yes", "show_question_async", {"sure?"}, {}, 1, 1, "1", "<absent>", "<absent>"},
+        {"question no", "show_question_async", {"sure?"}, {DialogAnswer::kCancel}, 0, 0, "", "<absent>", "<absent>"},
         {"integer with trailing text", "get_integer_async", {"how many?", 3}, {DialogAnswer::kOk, "12abc"}, 1, 12,
-         "12abc", "<none>", "<none>"},
+         "12abc", "<absent>", "<absent>"},
         {"string cancelled", "get_string_async", {"name?", "Ann"}, {DialogAnswer::kCancel, "typed"}, 0, 0, "",
-         "<none>", "<none>"},
-        {"login", "get_login_async", {"a", "b"}, {DialogAnswer::kOk, "ab", "xy"}, 3, -1, "<none>", "ab", "xy"},
+         "<absent>", "<absent>"},
+        {"login", "get_login_async", {"a", "b"}, {DialogAnswer::kOk, "ab", "xy"}, 3, -1, "<absent>", "ab", "xy"},
         {"login with an empty password", "get_login_async", {"", ""}, {DialogAnswer::kOk, "ann", ""}, 4, -1,
-         "<none>", "ann", ""},
+         "<absent>", "ann", ""},
         {"login with a # in the password", "get_login_async", {"", ""}, {DialogAnswer::kOk, "ann", "p#q"}, 4, -1,
-         "<none>", "ann", "p#q"},
+         "<absent>", "ann", "p#q"},
         {"login with an empty user name", "get_login_async", {"", ""}, {DialogAnswer::kOk, "", "xy"}, 0, -1,
-         "<none>", "", "xy"},
-        {"login cancelled", "get_login_async", {"a", "b"}, {DialogAnswer::kCancel, "ab", "xy"}, 0, -1, "<none>", "",
+         "<absent>", "", "xy"},
+        {"login cancelled", "get_login_async", {"a", "b"}, {DialogAnswer::kCancel, "ab", "xy"}, 0, -1, "<absent>", "",
          ""},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 
 #include "engine/code/Console.h"
 #include "engine/io/SaveAreaFile.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
 
 namespace high_score {
@@ -147,17 +148,6 @@ TEST_F(HighScoreTable, LongNamesAreCutAtACharacterBoundaryAndReadBack) {
     EXPECT_EQ(HighScore_Value(2), 50);
 }
 
-class CollectConsole final : public tagIConsole {
-public:
-    bool Query(int, int) override { return true; }
-    void OutputV(const char* fmt, va_list args) override {
-        char line[1024];
-        std::vsnprintf(line, sizeof line, fmt, args);
-        text += line;
-    }
-    std::string text;
-};
-
 class HighScoreFile : public HighScoreTable {
 protected:
     void SetUp() override {
@@ -204,7 +194,7 @@ TEST_F(HighScoreFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     Write(original);
     HighScore_Load();
     HighScore_Add("new", 100);
-    CollectConsole console;
+    consoletest::CaptureConsole console;
     tagIConsole* old = Console_SetDebug(&console);
     const SaveWriteStepHook oldHook = LoadSave_SetBeforeCommitHook([] { return false; });
     HighScore_SaveIfChanged();
