@@ -15,6 +15,7 @@
 #include "host/dl/PosixLibraries.h"
 #include "host/gamepad/SDLGamepadSystem.h"
 #include "host/gl/GLGPUDevice.h"
+#include "host/gl/SDLDialogForms.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLPlatformQueries.h"
 #include "host/gl/SDLRunnerWindow.h"
@@ -31,6 +32,7 @@ int RunnerProgram_Main(int argc, char** argv, const char* program, const char* v
     // there is a display to open one on; without one they stay windowless.
     static SDLRunnerWindow window;
     static SDLErrorDialog errorDialog(&window);
+    static SDLDialogForms dialogForms(&window);
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 && *x11) || (wayland && *wayland)) {
@@ -39,6 +41,7 @@ int RunnerProgram_Main(int argc, char** argv, const char* program, const char* v
         platform.factory = GLGPUDevice_FactoryWithAdapter;
         platform.desktopMode = SDLDesktop_Mode;
         platform.errorDialog = &errorDialog;
+        platform.dialogForms = &dialogForms;
         Runner_SetDisplayPlatform(&platform);
         SDLPlatform_InstallQueries(true);
     }

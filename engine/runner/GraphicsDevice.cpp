@@ -23,6 +23,7 @@
 #include "engine/runner/BuiltinImageBlock.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/FrameDrawServices.h"
 #include "engine/runner/Options.h"
@@ -200,6 +201,7 @@ void Runner_ApplyDisplayPlatform(bool headless) {
     if (!headless) {
         RunnerHost_SetWindow(g_platform.window);
         if (g_platform.errorDialog) ErrorDialog_SetHandler(g_platform.errorDialog);
+        if (g_platform.dialogForms) Dialog_SetForms(g_platform.dialogForms);
     } else if (&RunnerHost_Window() == g_platform.window) {
         RunnerHost_SetWindow(nullptr);
     }
@@ -208,6 +210,7 @@ void Runner_ApplyDisplayPlatform(bool headless) {
         IErrorDialog* current = ErrorDialog_SetHandler(nullptr);
         if (current != g_platform.errorDialog) ErrorDialog_SetHandler(current);
     }
+    if (headless && g_platform.dialogForms && Dialog_Forms() == g_platform.dialogForms) Dialog_SetForms(nullptr);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 class IRunnerWindow;
 class IErrorDialog;
+class IDialogForms;
 
 // Installs the device layer as the runner's graphics (true) or puts the null
 // graphics back (false). Runner_Main installs it for the whole process.
@@ -28,6 +29,9 @@ struct RunnerDisplayPlatform {
     bool (*desktopMode)(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz) = nullptr;
     // The error dialog of runs with the window (none: errors are only logged).
     IErrorDialog* errorDialog = nullptr;
+    // The message, question and input forms of runs with the window (none:
+    // every dialog is answered as cancelled).
+    IDialogForms* dialogForms = nullptr;
 };
 // Copied; null forgets it.
 void Runner_SetDisplayPlatform(const RunnerDisplayPlatform* platform);

@@ -53,6 +53,7 @@
 #include "engine/runner/CameraServices.h"
 #include "engine/runner/CommandLine.h"
 #include "engine/runner/CommonServices.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/Display.h"
 #include "engine/runner/Debugger.h"
 #include "engine/runner/DebuggerHooks.h"
@@ -74,6 +75,7 @@
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/ZarnicFunctions.h"
 #include "engine/runner/GraphicsBuiltins.h"
+#include "engine/runner/HighScore.h"
 #include "engine/runner/IniBuiltins.h"
 #include "engine/runner/GamepadBuiltins.h"
 #include "engine/runner/Gestures.h"
@@ -303,6 +305,7 @@ bool Runner_EarlyInit() {
     Room_InstallVariableServices();  // the room variables read and write the current room
     Runner_InitVariableAccess();
     Option_ResetDefaults();
+    HighScore_Init();
     Runner_InstallCameraServices();
     Runner_InstallBufferServices();  // vertex buffers and binary buffers find each other
     MotionPlan_Install();  // the mp_* built-ins reach the grids and planners
@@ -339,8 +342,9 @@ void Runner_StartUp() {
     if (header.noExternalLibraries) Runner_Settings().sandboxMode = true;
     if (header.gameName) Runner_SetGameName(header.gameName);
     // The built-ins were registered before the game's name gave the save
-    // area, so the kept achievement posts can only be read now.
+    // area, so the kept achievement posts and the high-score table can only be read now.
     AchievementCache_Load();
+    HighScore_Load();
 
     Announce("Create Window");
     Window_Create(header.windowWidth, header.windowHeight);
@@ -370,6 +374,7 @@ void Runner_StartUp() {
     Debug_InitRemoteInterface();
     Announce("VM Init");
     Announce("Create Score Form");
+    HighScore_Form();
     Announce("Create Load Form");
     Announce("Do The Work");
     PrepareGame();
@@ -391,6 +396,8 @@ void InitTSLFunctions() {
     Function_Resource_Init();
     DebugConsole_Output("Interaction..");
     Function_Interaction_Init();
+    HighScore_ReplaceBuiltins();
+    Dialog_ReplaceBuiltins();
     DebugConsole_Output("3D..");
     Function_3D_Init();
     DebugConsole_Output("Particle..");
@@ -519,6 +526,8 @@ void Runner_Shutdown() {
     Ini_DropUnsaved();  // an ini file still open at the end of a run is not saved
     AchievementCache_Save();  // the kept posts go back to their file; the next run loads afresh
     AchievementCache_Clear();
+    HighScore_SaveIfChanged();  // while the save area is still known
+    HighScore_Shutdown();
     if (GC_IsEnabled()) {
         GC_Shutdown();
         Runner_ForgetGlobalInstance();  // freed with every other tracked object

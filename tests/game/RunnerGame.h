@@ -151,6 +151,15 @@ inline double CallBoundReal(const BuiltinRefEntry& ref, CInstance* self, const s
     return d;
 }
 
+// The bound call's result as a text ("<not a string>" for a value of another kind).
+inline std::string CallBoundText(const BuiltinRefEntry& ref, CInstance* self,
+                                 const std::vector<builtincall::Arg>& args) {
+    ScriptValue r = CallBound(ref, self, args);
+    std::string text = r.GetStringText() ? r.GetStringText() : "<not a string>";
+    r.Free();
+    return text;
+}
+
 // The null-terminated table BindBuiltinRefs hands over.
 inline std::vector<BuiltinRefEntry*> g_builtinRefTable;
 

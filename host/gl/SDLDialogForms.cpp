@@ -1,0 +1,348 @@
+// The dialog forms: SDL message boxes and a small FreeType-drawn form window.
+#include "host/gl/SDLDialogForms.h"
+
+#include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/code/Utf8.h"
+#include "engine/code/Utf8Cut.h"
+#include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLRunnerWindow.h"
+
+// ---------------------------------------------------------------------------
+// Edits
+
+void DialogFormEdits::AddLine(const char* text, bool masked, size_t limit) {
+    Line line;
+    line.masked = masked;
+    line.limit = limit;
+    m_lines.push_back(line);
+    // The default goes in under the same limit; the first line keeps the focus.
+    m_focus = m_lines.size() - 1;
+    Type(text);
+    m_focus = 0;
+}
+
+void DialogFormEdits::Type(const char* utf8) {
+    if (!utf8 || m_lines.empty()) return;
+    Line& line = m_lines[m_focus];
+    const size_t room = line.limit > line.text.size() ? line.limit - line.text.size() : 0;
+    // Never keep the first half of a character that does not fit.
+    line.text.append(utf8, UTF8_FitBytes(utf8, std::strlen(utf8), room));
+}
+
+void DialogFormEdits::Backspace() {
+    if (m_lines.empty()) return;
+    std::string& text = m_lines[m_focus].text;
+    while (!text.empty()) {
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((last & 0xC0) != 0x80) break;
+    }
+}
+
+std::string DialogFormEdits::Shown(size_t line) const {
+    if (line >= m_lines.size()) return "";
+    const Line& l = m_lines[line];
+    if (!l.masked) return l.text;
+    const int32_t characters = UTF8_Length(l.text.c_str());
+    return std::string(static_cast<size_t>(characters > 0 ? characters : 0), '*');
+}
+
+DialogFormEdits::State DialogFormEdits::Click(int x, int y) {
+    if (okRect.Contains(x, y)) return State::kOk;
+    if (cancelRect.Contains(x, y)) return State::kCancel;
+    for (size_t i = 0; i < lineRects.size() && i < m_lines.size(); ++i)
+        if (lineRects[i].Contains(x, y)) m_focus = i;
+    return State::kOpen;
+}
+
+DialogFormEdits::State DialogFormEdits::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_TEXTINPUT: Type(event.text.text); break;
+        case SDL_KEYDOWN:
+            switch (event.key.keysym.sym) {
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER: return State::kOk;
+                case SDLK_ESCAPE: return State::kCancel;
+                case SDLK_BACKSPACE: Backspace(); break;
+                case SDLK_TAB:
+                    if (!m_lines.empty()) m_focus = (m_focus + 1) % m_lines.size();
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) return Click(event.button.x, event.button.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return State::kCancel;
+            break;
+        default: break;
+    }
+    return State::kOpen;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+constexpr int kWidth = 440;
+constexpr int kPad = 12;
+constexpr int kFontPixels = 14;
+constexpr int kTextLine = 20;
+constexpr int kEditHeight = 26;
+constexpr int kButtonWidth = 84;
+constexpr int kButtonHeight = 28;
+
+// One FreeType face for the time of a form.
+class FormFont {
+public:
+    FormFont() {
+        if (FT_Init_FreeType(&m_library) != 0) {
+            m_library = nullptr;
+            return;
+        }
+        if (FT_New_Face(m_library, SDLDialogForms_FontPath(), 0, &m_face) != 0 ||
+            FT_Set_Pixel_Sizes(m_face, 0, kFontPixels) != 0) {
+            if (m_face) FT_Done_Face(m_face);
+            m_face = nullptr;
+        }
+    }
+    ~FormFont() {
+        if (m_face) FT_Done_Face(m_face);
+        if (m_library) FT_Done_FreeType(m_library);
+    }
+    FormFont(const FormFont&) = delete;
+    FormFont& operator=(const FormFont&) = delete;
+    bool Ok() const { return m_face != nullptr; }
+
+    // Draws the text with its baseline kFontPixels below y; returns the pen's end.
+    int Draw(SDL_Surface* canvas, int x, int y, const std::string& text, uint32_t rgb, int right) {
+        const char* p = text.c_str();
+        while (*p) {
+            const uint32_t c = UTF8_DecodeChar(p);
+            if (FT_Load_Char(m_face, c, FT_LOAD_RENDER) != 0) continue;
+            const FT_GlyphSlot g = m_face->glyph;
+            if (x + int(g->advance.x >> 6) > right) break;
+            Blend(canvas, x + g->bitmap_left, y + kFontPixels - g->bitmap_top, g->bitmap, rgb);
+            x += int(g->advance.x >> 6);
+        }
+        return x;
+    }
+
+private:
+    static void Blend(SDL_Surface* canvas, int x0, int y0, const FT_Bitmap& bitmap, uint32_t rgb) {
+        uint32_t* pixels = static_cast<uint32_t*>(canvas->pixels);
+        const int pitch = canvas->pitch / 4;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const int y = y0 + int(row);
+            if (y < 0 || y >= canvas->h) continue;
+            for (unsigned col = 0; col < bitmap.width; ++col) {
+                const int x = x0 + int(col);
+                if (x < 0 || x >= canvas->w) continue;
+                const uint32_t a = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
+                if (a == 0) continue;
+                uint32_t& d = pixels[y * pitch + x];
+                uint32_t out = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const uint32_t s = (rgb >> shift) & 0xFF, b = (d >> shift) & 0xFF;
+                    out |= ((s * a + b * (255 - a)) / 255) << shift;
+                }
+                d = out;
+            }
+        }
+    }
+
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+void Fill(SDL_Surface* canvas, const DialogFormEdits::Rect& r, uint32_t rgb) {
+    SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_FillRect(canvas, &rect, 0xFF000000u | rgb);
+}
+
+void Frame(SDL_Surface* canvas, const DialogFormEdits::Rect& r, uint32_t rgb) {
+    Fill(canvas, {r.x, r.y, r.w, 1}, rgb);
+    Fill(canvas, {r.x, r.y + r.h - 1, r.w, 1}, rgb);
+    Fill(canvas, {r.x, r.y, 1, r.h}, rgb);
+    Fill(canvas, {r.x + r.w - 1, r.y, 1, r.h}, rgb);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (;;) {
+        const size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The form's layout: each label's lines, its edit below; the buttons last.
+int Layout(const std::vector<std::vector<std::string>>& labels, DialogFormEdits* edits) {
+    int y = kPad;
+    edits->lineRects.clear();
+    for (const auto& label : labels) {
+        y += int(label.size()) * kTextLine;
+        edits->lineRects.push_back({kPad, y, kWidth - 2 * kPad, kEditHeight});
+        y += kEditHeight + kPad;
+    }
+    edits->cancelRect = {kWidth - kPad - kButtonWidth, y, kButtonWidth, kButtonHeight};
+    edits->okRect = {kWidth - 2 * kPad - 2 * kButtonWidth, y, kButtonWidth, kButtonHeight};
+    return y + kButtonHeight + kPad;
+}
+
+void Draw(SDL_Window* window, SDL_Surface* canvas, FormFont& font,
+          const std::vector<std::vector<std::string>>& labels, const DialogFormEdits& edits) {
+    Fill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const DialogFormEdits::Rect& r = edits.lineRects[i];
+        int y = r.y - int(labels[i].size()) * kTextLine;
+        for (const std::string& line : labels[i]) {
+            font.Draw(canvas, kPad, y + 2, line, 0x000000, kWidth - kPad);
+            y += kTextLine;
+        }
+        Fill(canvas, r, 0xFFFFFF);
+        Frame(canvas, r, i == edits.Focus() ? 0x3060C0 : 0x808080);
+        std::string shown = edits.Shown(i);
+        // The end of a long line stays in view.
+        while (shown.size() > 1 && int(shown.size()) * kFontPixels / 2 > r.w - 12) {
+            size_t cut = 1;
+            while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
+            shown.erase(0, cut);
+        }
+        const int end = font.Draw(canvas, r.x + 4, r.y + 4, shown, 0x000000, r.x + r.w - 4);
+        if (i == edits.Focus()) Fill(canvas, {end + 1, r.y + 4, 1, kEditHeight - 8}, 0x000000);
+    }
+    for (const auto* button : {&edits.okRect, &edits.cancelRect}) {
+        Fill(canvas, *button, 0xE0E0E0);
+        Frame(canvas, *button, 0x707070);
+        const char* label = button == &edits.okRect ? "OK" : "Cancel";
+        font.Draw(canvas, button->x + 10, button->y + 6, label, 0x000000, button->x + button->w);
+    }
+    if (SDL_Surface* target = SDL_GetWindowSurface(window)) {
+        SDL_BlitSurface(canvas, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window);
+    }
+}
+
+// The window an event belongs to; 0 for events of no window.
+uint32_t EventWindow(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+const char* SDLDialogForms_FontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std::string>& labels,
+                                     DialogFormEdits* edits) {
+    if (!SDLDialog_MayBlock() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DialogAnswer::kNotShown;
+    FormFont font;
+    std::vector<std::vector<std::string>> labelLines;
+    for (const std::string& label : labels) labelLines.push_back(SplitLines(label));
+    const int height = Layout(labelLines, edits);
+    SDL_Window* window = font.Ok() ? SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                                      height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP)
+                                   : nullptr;
+    SDL_Surface* canvas = window ? SDL_CreateRGBSurfaceWithFormat(0, kWidth, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
+    if (!canvas) {
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return DialogAnswer::kNotShown;
+    }
+    if (m_window && m_window->Handle()) SDL_SetWindowModalFor(window, m_window->Handle());
+    const uint32_t id = SDL_GetWindowID(window);
+    const bool textWasOn = SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    bool quit = false;
+    DialogFormEdits::State state = DialogFormEdits::State::kOpen;
+    Draw(window, canvas, font, labelLines, *edits);
+    while (state == DialogFormEdits::State::kOpen) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        if (e.type == SDL_QUIT) {
+            quit = true;
+            state = DialogFormEdits::State::kCancel;
+            break;
+        }
+        if (EventWindow(e) != id) continue;  // the game's window waits while the form is up
+        state = edits->HandleEvent(e);
+        Draw(window, canvas, font, labelLines, *edits);
+    }
+    if (!textWasOn) SDL_StopTextInput();
+    SDL_FreeSurface(canvas);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (quit) {
+        // The game still has to see that it was asked to close.
+        SDL_Event again{};
+        again.type = SDL_QUIT;
+        SDL_PushEvent(&again);
+    }
+    return state == DialogFormEdits::State::kOk ? DialogAnswer::kOk : DialogAnswer::kCancel;
+}
+
+DialogAnswer SDLDialogForms::Message(const char* caption, const char* text) {
+    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
+    const SDL_MessageBoxButtonData ok = {
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
+    const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, m_window ? m_window->Handle() : nullptr, caption,
+                                     text && *text ? text : " ", 1, &ok, nullptr};
+    int chosen = -1;
+    if (SDLMessageBox_Show(&data, &chosen) < 0) return DialogAnswer::kNotShown;
+    return chosen == 1 ? DialogAnswer::kOk : DialogAnswer::kCancel;
+}
+
+DialogAnswer SDLDialogForms::Question(const char* caption, const char* text) {
+    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
+    const SDL_MessageBoxButtonData buttons[2] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+    const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, m_window ? m_window->Handle() : nullptr, caption,
+                                     text && *text ? text : " ", 2, buttons, nullptr};
+    int chosen = -1;
+    if (SDLMessageBox_Show(&data, &chosen) < 0) return DialogAnswer::kNotShown;
+    return chosen == 1 ? DialogAnswer::kOk : DialogAnswer::kCancel;
+}
+
+DialogAnswer SDLDialogForms::Input(const char* caption, const char* prompt, const char* defaultText, size_t limit,
+                                   std::string* text) {
+    DialogFormEdits edits;
+    edits.AddLine(defaultText, false, limit);
+    const DialogAnswer answer = RunForm(caption, {prompt ? prompt : ""}, &edits);
+    if (answer == DialogAnswer::kOk) *text = edits.Lines()[0].text;
+    return answer;
+}
+
+DialogAnswer SDLDialogForms::Login(const char* defaultUser, const char* defaultPassword, size_t limit,
+                                   std::string* user, std::string* password) {
+    DialogFormEdits edits;
+    edits.AddLine(defaultUser, false, limit);
+    edits.AddLine(defaultPassword, true, limit);
+    const DialogAnswer answer = RunForm("Login", {"Username", "Password"}, &edits);
+    if (answer == DialogAnswer::kOk) {
+        *user = edits.Lines()[0].text;
+        *password = edits.Lines()[1].text;
+    }
+    return answer;
+}

@@ -1,0 +1,75 @@
+// The dialog forms over SDL: messages and questions are SDL message boxes;
+// the input and login forms, which need edit lines SDL's boxes lack, are a
+// small modal window of their own (prompt, edit lines, a masked password,
+// OK and Cancel) drawn with FreeType from a system font and fed by SDL's
+// text input. Nothing is shown, and nothing blocks, when SDLDialog_MayBlock
+// says no box may be shown (errors hidden, headless, no display).
+#pragma once
+
+#include <SDL_events.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/runner/Dialogs.h"
+
+class SDLRunnerWindow;
+
+// The edit lines of a form and what keys, typed text and clicks do to them:
+// typed text goes to the focused line up to its byte limit (never half a
+// character), Backspace takes the last character, Tab moves to the next
+// line, Return answers OK and Escape (or closing the window) Cancel. Kept
+// apart from the drawing so it is tested without a display.
+class DialogFormEdits {
+public:
+    enum class State { kOpen, kOk, kCancel };
+    struct Line {
+        std::string text;
+        bool masked = false;
+        size_t limit = 0;
+    };
+
+    void AddLine(const char* text, bool masked, size_t limit);
+    State HandleEvent(const SDL_Event& event);
+    // A click at a window position: on a line focuses it, on a button ends.
+    State Click(int x, int y);
+    void Type(const char* utf8);
+    void Backspace();
+
+    const std::vector<Line>& Lines() const { return m_lines; }
+    size_t Focus() const { return m_focus; }
+    // What the line shows: a masked line shows one '*' per character.
+    std::string Shown(size_t line) const;
+
+    // Where things are drawn and clicked (window pixels).
+    struct Rect {
+        int x, y, w, h;
+        bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    };
+    std::vector<Rect> lineRects;
+    Rect okRect{0, 0, 0, 0}, cancelRect{0, 0, 0, 0};
+
+private:
+    std::vector<Line> m_lines;
+    size_t m_focus = 0;
+};
+
+class SDLDialogForms final : public IDialogForms {
+public:
+    explicit SDLDialogForms(SDLRunnerWindow* window = nullptr) : m_window(window) {}
+    DialogAnswer Message(const char* caption, const char* text) override;
+    DialogAnswer Question(const char* caption, const char* text) override;
+    DialogAnswer Input(const char* caption, const char* prompt, const char* defaultText, size_t limit,
+                       std::string* text) override;
+    DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
+                       std::string* password) override;
+
+private:
+    // Runs the form window until it is answered; kNotShown when it cannot open.
+    DialogAnswer RunForm(const char* caption, const std::vector<std::string>& labels, DialogFormEdits* edits);
+    SDLRunnerWindow* m_window;
+};
+
+// The font file the forms draw with ("DejaVu Sans" from the system's fonts).
+const char* SDLDialogForms_FontPath();
