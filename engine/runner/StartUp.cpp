@@ -75,6 +75,7 @@
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/ZarnicFunctions.h"
 #include "engine/runner/GraphicsBuiltins.h"
+#include "engine/runner/GifWriter.h"
 #include "engine/runner/HighScore.h"
 #include "engine/runner/IniBuiltins.h"
 #include "engine/runner/GamepadBuiltins.h"
@@ -405,6 +406,7 @@ void InitTSLFunctions() {
     DebugConsole_Output("Misc..");
     Function_Misc_Init();
     Function_External_Init();  // the external_* routines under the names just added
+    Gif_ReplaceBuiltins();     // the gif_* names exist only in debug runs
     DebugConsole_Output("DS..");
     Function_Data_Structures_Init();
     DebugConsole_Output("Sound..");
@@ -559,6 +561,7 @@ void Runner_Shutdown() {
     VertexBuffer_FreeAll();
     Audio_FreeBufferTables();  // buffer sounds read bytes of the buffers that go now
     Model3D_FreeAll();
+    Gif_FreeAll();  // GIFs never saved, with the buffers they write into
     Buffer_FreeAll();
     Runner_RemoveBufferServices();
     Background_FreeAll();
