@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/graphics/Texture.h"
+#include "engine/io/FirstFailure.h"
 #include "engine/platform/MemoryManager.h"
 
 namespace {
@@ -24,25 +25,9 @@ uint32_t Load32(const uint8_t* p) {
 }
 
 // Bounds-checked reads of one load; the first failure is kept in the error text.
-class SectionReader {
+class SectionReader : public FirstFailure {
 public:
-    SectionReader(const DataFileSection& s, char* error, size_t errorSize)
-        : m_s(s), m_error(error), m_errorSize(errorSize) {
-        if (m_error && m_errorSize) m_error[0] = 0;
-    }
-
-    bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (m_failed) return false;
-        m_failed = true;
-        if (m_error && m_errorSize) {
-            va_list args;
-            va_start(args, fmt);
-            std::vsnprintf(m_error, m_errorSize, fmt, args);
-            va_end(args);
-        }
-        return false;
-    }
-    bool Failed() const { return m_failed; }
+    SectionReader(const DataFileSection& s, char* error, size_t errorSize) : FirstFailure(error, errorSize), m_s(s) {}
 
     // [offset, offset + length) inside the file.
     bool InFile(uint64_t offset, uint64_t length) const {
@@ -83,9 +68,6 @@ public:
 
 private:
     const DataFileSection& m_s;
-    char* m_error;
-    size_t m_errorSize;
-    bool m_failed = false;
 };
 
 void FreeGroups(TextureGroup* groups, int32_t count) {

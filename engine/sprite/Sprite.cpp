@@ -1,6 +1,7 @@
 // The sprite resource: loading from the data file, from image files and from
 // pixels, the bounding box, textures and frame entries, and the run-time
 // changes (assign, merge, alpha from another sprite).
+#include "engine/io/FirstFailure.h"
 #include "engine/sprite/Sprite.h"
 
 #include <strings.h>
@@ -27,21 +28,10 @@ namespace {
 
 // Checked little-endian reads over the loaded data file. The first failure
 // is kept as the source's error text.
-class RecordReader {
+class RecordReader : public FirstFailure {
 public:
-    explicit RecordReader(SpriteChunkSource& source) : m_source(source) { m_source.error[0] = 0; }
-
-    bool Failed() const { return m_failed; }
-
-    bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (m_failed) return false;
-        m_failed = true;
-        va_list args;
-        va_start(args, fmt);
-        std::vsnprintf(m_source.error, sizeof m_source.error, fmt, args);
-        va_end(args);
-        return false;
-    }
+    explicit RecordReader(SpriteChunkSource& source)
+        : FirstFailure(source.error, sizeof source.error), m_source(source) {}
 
     bool Check(uint64_t offset, uint64_t length, const char* what) {
         if (offset <= m_source.size && length <= m_source.size - offset) return true;
@@ -57,7 +47,7 @@ public:
     }
 
     uint32_t U32(uint64_t offset, const char* what) {
-        if (m_failed || !Check(offset, 4, what)) return 0;
+        if (Failed() || !Check(offset, 4, what)) return 0;
         const uint8_t* p = m_source.image + offset;
         return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
     }
@@ -71,7 +61,7 @@ public:
 
     // A NUL-terminated text at a file offset; offset 0 is no text.
     const char* String(uint64_t offset, const char* what) {
-        if (offset == 0 || m_failed) return nullptr;
+        if (offset == 0 || Failed()) return nullptr;
         if (offset >= m_source.size) {
             Fail("%s: string at offset %llu lies outside the file (size %llu)", what,
                  static_cast<unsigned long long>(offset), static_cast<unsigned long long>(m_source.size));
@@ -105,7 +95,6 @@ public:
 
 private:
     SpriteChunkSource& m_source;
-    bool m_failed = false;
 };
 
 // Entries may sit at any byte of the data file: read them by copy.

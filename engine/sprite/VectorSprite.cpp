@@ -2,6 +2,7 @@
 // dictionary of shapes and bitmaps, the timeline of frames and the masks.
 // Everything is read through one checked reader; arrays are sized only after
 // the bytes they need are known to be there.
+#include "engine/io/FirstFailure.h"
 #include "engine/sprite/VectorSprite.h"
 
 #include <algorithm>
@@ -53,32 +54,17 @@ T* ArenaArray(VectorData& data, int32_t count) {
     return out;
 }
 
-class Reader {
+class Reader : public FirstFailure {
 public:
     Reader(const uint8_t* data, size_t size, char* error, size_t errorSize)
-        : m_data(data), m_size(size), m_error(error), m_errorSize(errorSize) {
-        if (m_error && m_errorSize) m_error[0] = 0;
-    }
+        : FirstFailure(error, errorSize), m_data(data), m_size(size) {}
 
-    bool Failed() const { return m_failed; }
     size_t Position() const { return m_pos; }
     size_t Remaining() const { return m_size - m_pos; }
     const uint8_t* Here() const { return m_data + m_pos; }
 
-    bool Fail(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        if (m_failed) return false;
-        m_failed = true;
-        if (m_error && m_errorSize) {
-            va_list args;
-            va_start(args, fmt);
-            std::vsnprintf(m_error, m_errorSize, fmt, args);
-            va_end(args);
-        }
-        return false;
-    }
-
     bool Need(uint64_t bytes, const char* what) {
-        if (m_failed) return false;
+        if (Failed()) return false;
         if (bytes <= Remaining()) return true;
         return Fail("vector %s: %llu bytes needed at offset %llu, %llu left", what,
                     static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(m_pos),
@@ -101,7 +87,7 @@ public:
     // A count whose `minBytes`-byte elements must all still fit.
     int32_t Count(const char* what, uint64_t minBytes) {
         const int32_t n = I32(what);
-        if (m_failed) return 0;
+        if (Failed()) return 0;
         if (n < 0) return Fail("vector %s: count %d is negative", what, n), 0;
         if (!Need(uint64_t(n) * minBytes, what)) return 0;
         return n;
@@ -146,9 +132,6 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;
-    char* m_error;
-    size_t m_errorSize;
-    bool m_failed = false;
 };
 
 uint64_t Padded4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
