@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "engine/code/Utf8.h"
 #include "engine/code/Utf8Cut.h"
@@ -121,6 +122,16 @@ public:
     FormFont(const FormFont&) = delete;
     FormFont& operator=(const FormFont&) = delete;
     bool Ok() const { return m_face != nullptr; }
+
+    // The pixels the text's pen advances over.
+    int Width(const std::string& text) {
+        int width = 0;
+        for (const char* p = text.c_str(); *p;) {
+            const uint32_t c = UTF8_DecodeChar(p);
+            if (FT_Load_Char(m_face, c, FT_LOAD_DEFAULT) == 0) width += int(m_face->glyph->advance.x >> 6);
+        }
+        return width;
+    }
 
     // Draws the text with its baseline kFontPixels below y; returns the pen's end.
     int Draw(SDL_Surface* canvas, int x, int y, const std::string& text, uint32_t rgb, int right) {
@@ -252,6 +263,47 @@ uint32_t EventWindow(const SDL_Event& e) {
 
 }  // namespace
 
+std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
+                                            const std::function<int(const std::string&)>& measure) {
+    std::vector<std::string> out;
+    for (const std::string& line : SplitLines(text)) {
+        std::string current;
+        bool first = true;
+        for (size_t at = 0; at < line.size();) {
+            // The next word and the spaces before it; trailing spaces end the line.
+            size_t start = line.find_first_not_of(' ', at);
+            if (start == std::string::npos) break;
+            const size_t end = std::min(line.find(' ', start), line.size());
+            const std::string spaces = line.substr(at, start - at), word = line.substr(start, end - start);
+            at = end;
+            if (first) {
+                current = spaces + word;  // the line's own indent stays
+            } else if (measure(current + spaces + word) <= width) {
+                current += spaces + word;
+            } else {
+                out.push_back(current);
+                current = word;
+            }
+            first = false;
+            // Too wide on its own: as many whole characters as fit (at least one) a line.
+            while (measure(current) > width) {
+                size_t cut = 0;
+                for (const char* p = current.c_str(); *p;) {
+                    UTF8_DecodeChar(p);
+                    const size_t take = size_t(p - current.c_str());
+                    if (cut > 0 && measure(current.substr(0, take)) > width) break;
+                    cut = take;
+                }
+                if (cut >= current.size()) break;
+                out.push_back(current.substr(0, cut));
+                current.erase(0, cut);
+            }
+        }
+        out.push_back(current);
+    }
+    return out;
+}
+
 const char* SDLDialogForms_FontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
 DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std::string>& labels,
@@ -259,7 +311,8 @@ DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std:
     if (!SDLDialog_MayBlock() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DialogAnswer::kNotShown;
     FormFont font;
     std::vector<std::vector<std::string>> labelLines;
-    for (const std::string& label : labels) labelLines.push_back(SplitLines(label));
+    const auto measure = [&font](const std::string& text) { return font.Ok() ? font.Width(text) : 0; };
+    for (const std::string& label : labels) labelLines.push_back(SDLDialog_WrapText(label, kWidth - 2 * kPad, measure));
     const int height = Layout(labelLines, edits);
     SDL_Window* window = font.Ok() ? SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                                       height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP)

@@ -9,6 +9,7 @@
 #include <SDL_events.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ private:
     std::vector<Line> m_lines;
     size_t m_focus = 0;
 };
+
+// A prompt's lines as the form shows them: split at LF (a CR before it
+// dropped), each wrapped at word boundaries to `width` pixels as `measure`
+// counts them; a word wider than the width alone is broken between
+// characters. The form grows by the lines this gives.
+std::vector<std::string> SDLDialog_WrapText(const std::string& text, int width,
+                                            const std::function<int(const std::string&)>& measure);
 
 class SDLDialogForms final : public IDialogForms {
 public:

@@ -56,6 +56,34 @@ TEST(DialogFormEditsTest, TypingKeepsToTheLimitAndWholeCharacters) {
     }
 }
 
+TEST(DialogFormWrapTest, PromptLinesWrapAtWordsAndLongWordsBreakBetweenCharacters) {
+    // Ten pixels a character (not a byte).
+    const auto measure = [](const std::string& text) {
+        int n = 0;
+        for (const unsigned char c : text) n += (c & 0xC0) != 0x80 ? 10 : 0;
+        return n;
+    };
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", 100, {""}},
+        {"short", 100, {"short"}},
+        {"one two three", 70, {"one two", "three"}},
+        {"a\nb", 100, {"a", "b"}},
+        {"a\r\n\nb", 100, {"a", "", "b"}},
+        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},
+        {"  indented word", 200, {"  indented word"}},
+        {"x   ", 100, {"x"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 30, {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"}},
+        {"ab", 5, {"a", "b"}},
+        {"word averyveryverylongword end", 60, {"word", "averyv", "eryver", "ylongw", "ord", "end"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SDLDialog_WrapText(c.text, c.width, measure), c.want) << c.text;
+}
+
 TEST(DialogFormEditsTest, TabMovesBetweenLinesAndPasswordsShowStars) {
     DialogFormEdits edits;
     edits.AddLine("ann", false, 16);
