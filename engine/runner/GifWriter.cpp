@@ -146,11 +146,6 @@ int32_t Gif_TableSize() { return g_slotCount; }
 
 GifFileType* Gif_Slot(int32_t id) { return id >= 0 && id < g_slotCount ? g_slots[id] : nullptr; }
 
-int32_t Gif_BufferOf(int32_t id) {
-    const GifFileType* gif = Gif_Slot(id);
-    return gif ? BufferIdOf(gif) : -1;
-}
-
 uint8_t Gif_FixedIndex(uint32_t colour) {
     const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
     return static_cast<uint8_t>((r * 8 / 256) * 32 + (g * 8 / 256) * 4 + b * 4 / 256);

@@ -20,8 +20,6 @@ int32_t Gif_AllocSlot();
 // Slots in the table, and the record in one (null when empty or outside).
 int32_t Gif_TableSize();
 GifFileType* Gif_Slot(int32_t id);
-// The buffer an open GIF writes into, or -1.
-int32_t Gif_BufferOf(int32_t id);
 
 // The 3-3-2 index of an engine colour (red in the low byte).
 uint8_t Gif_FixedIndex(uint32_t colour);
