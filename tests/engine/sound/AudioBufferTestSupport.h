@@ -183,10 +183,15 @@ protected:
         DebugOutput_SetHook(previousHook);
         soundtest::CurrentContextTest::TearDown();
     }
+    // The device is stepped by hand: no wall-clock schedule, so a sound played
+    // between two mixes starts at the next block's first frame (the mixer
+    // would otherwise delay it by the real time since the last mix).
     void Mix(int32_t frames) {
         std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+        alLastMixTime = 0;
         ALu_MixData(&device, out.data(), frames);
         ALu_UpdatePositions(&device, frames);
+        alLastMixTime = 0;
     }
     std::string TakeConsole() {
         std::string out;
