@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +29,49 @@ volatile sig_atomic_t g_handling = 0;
 // The reports run here: the overflow box goes through the window layer, which
 // needs more room than a plain text report.
 alignas(16) char g_alternateStack[256 * 1024];
+
+// A fault can strike inside the allocator while it holds its lock, and the
+// report then waits on that lock for ever. So a headless report has this
+// long: then a watchdog writes its last words straight to standard error
+// (prepared before the report starts) and ends the process with code 1.
+unsigned g_reportSeconds = 10;
+char g_lastWords[640];
+size_t g_lastWordsLength = 0;
+
+void Say(const char* text) {
+    while (text && *text && g_lastWordsLength + 1 < sizeof g_lastWords) g_lastWords[g_lastWordsLength++] = *text++;
+}
+
+void SayHex(uintptr_t value, int digits) {
+    char text[2 * sizeof value + 1];
+    int n = 0;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text[n++] = "0123456789abcdef"[(value >> shift) & 0xF];
+    text[n] = '\0';
+    Say(text);
+}
+
+void OnReportTimeout(int) {
+    if (g_lastWordsLength > 0) {
+        const ssize_t written = ::write(2, g_lastWords, g_lastWordsLength);
+        (void)written;
+    }
+    _exit(1);
+}
+
+// Called first by the fault handlers: nothing here allocates or locks.
+void ArmReportWatchdog() {
+    if (!g_Headless || g_reportSeconds == 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnReportTimeout;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(g_reportSeconds);
+}
 
 // The report path ends here: no exit handlers run in a process that crashed.
 void LeaveNow(const char* text) { Fatal_PrintAndLeave(text); }
@@ -85,7 +129,21 @@ void SetAlternateStack() {
 void OnException(int signal, siginfo_t* info, void*) {
     if (g_handling) _exit(1);  // a fault inside the report: leave at once
     g_handling = 1;
-    if (IsStackOverflow(signal, info)) Runner_StackOverflow();
+    const bool overflow = IsStackOverflow(signal, info);
+    g_lastWordsLength = 0;
+    if (overflow) {
+        Say("Stack overflow detected - ");
+        Say(RunningCodeName());
+        Say("\n");
+    } else {
+        Say("\nException detected during headless!\nException happened code=");
+        SayHex(static_cast<unsigned int>(signal), 8);
+        Say(" address=0x");
+        SayHex(reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr), 2 * sizeof(uintptr_t));
+        Say("\n");
+    }
+    if (overflow || g_installed) ArmReportWatchdog();
+    if (overflow) Runner_StackOverflow();
     if (!g_installed) {
         // Only the overflow report was asked for: any other fault takes the
         // default action once this handler returns.
@@ -103,6 +161,12 @@ void OnException(int signal, siginfo_t* info, void*) {
 void OnAbort(int signal) {
     if (g_handling) _exit(1);
     g_handling = 1;
+    g_lastWordsLength = 0;
+    Say("Error type ");
+    const char digits[3] = {static_cast<char>('0' + signal / 10 % 10), static_cast<char>('0' + signal % 10), '\0'};
+    Say(signal >= 10 ? digits : digits + 1);
+    Say(" at abort\n");
+    ArmReportWatchdog();
     Runner_HeadlessError(signal, "abort", 0, GetExecutablePath());
 }
 
@@ -139,6 +203,8 @@ void Runner_HeadlessError(int type, const char* expression, int line, const char
     std::fflush(stdout);
     _exit(1);
 }
+
+void Runner_SetCrashReportSeconds(unsigned seconds) { g_reportSeconds = seconds; }
 
 void Runner_InstallStackOverflowHandler() {
     if (g_installed || g_overflowInstalled) return;

@@ -11,6 +11,11 @@ void Runner_InstallHeadlessHandlers();
 // the installing thread's stack) is reported, with the "Stack overflow..."
 // box naming the running code; other faults keep their default action.
 void Runner_InstallStackOverflowHandler();
+// How long a headless crash report may take before a watchdog cuts it short,
+// printing the fault's line on standard error and ending with exit code 1 (a
+// fault inside the allocator leaves the report waiting on its lock). 10 s by
+// default; 0 waits for ever.
+void Runner_SetCrashReportSeconds(unsigned seconds);
 // Puts the default actions back (of either install).
 void Runner_RemoveHeadlessHandlers();
 

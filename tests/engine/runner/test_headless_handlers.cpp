@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/code/Calls.h"
 #include "engine/code/RunState.h"
+#include "engine/platform/MemoryManager.h"
 
 namespace headless_handlers {
 
@@ -64,6 +67,29 @@ TEST(HeadlessHandlers, AFaultPrintsTheScriptStackAndExitsWithCode1) {
     EXPECT_NE(outer, std::string::npos);
     EXPECT_LT(inner, outer);  // innermost first
     EXPECT_NE(r.out.find("Exception happened code=0000000b address="), std::string::npos) << r.out;
+}
+
+TEST(HeadlessHandlers, AReportStuckOnTheAllocatorsLockIsCutShortWithTheFaultsLine) {
+    // Another thread holds the memory manager's lock for good, as a fault
+    // inside the allocator leaves it: the report cannot allocate.
+    const auto started = std::chrono::steady_clock::now();
+    const ChildResult r = InChild([] {
+        g_Headless = true;
+        MemoryManager::Init();
+        Runner_SetCrashReportSeconds(1);
+        Runner_InstallHeadlessHandlers();
+        std::thread holder([] {
+            MemoryManager_Lock();
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        });
+        holder.detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::raise(SIGSEGV);
+    });
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("Exception detected during headless!"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Exception happened code=0000000b address=0x"), std::string::npos) << r.out;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
 TEST(HeadlessHandlers, EveryFaultSignalIsCaught) {
