@@ -28,6 +28,18 @@ void RoomEvents_PerformOnAll(int32_t type, int32_t subtype) {
     if (g_dispatcher) g_dispatcher->PerformOnAll(type, subtype);
 }
 
+void RoomEvents_PerformObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    if (g_dispatcher && self) g_dispatcher->PerformObject(self, other, objectIndex, type, subtype);
+}
+
+void RoomEvents_PerformInherited(CInstance* self, CInstance* other) {
+    if (g_dispatcher && self) g_dispatcher->PerformInherited(self, other);
+}
+
+void RoomEvents_Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+    if (g_dispatcher && self) g_dispatcher->Dispatch(self, other, objectIndex, type, subtype);
+}
+
 void RoomEventDispatcher::PerformOnAll(int32_t type, int32_t subtype) {
     Room* room = CurrentRoom;
     if (!room) return;

@@ -1,6 +1,8 @@
 // How the room code runs object events. Events are performed by the frame's
 // event dispatch, which sits above this module: it installs a dispatcher here
 // (tests install one that records the calls). Without one, no event runs.
+// The modules between this one and the dispatch (built-ins, input events,
+// asynchronous results) run their events through it too.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,16 @@ public:
     // for a pending room change; this default walks the room's active list
     // as RoomEvents_PerformOnAll describes.
     virtual void PerformOnAll(int32_t type, int32_t subtype);
+    // The event as `objectIndex` defines it (inherited ones included), held
+    // back as the dispatch's filter for a pending room change says
+    // (event_perform_object). Default: nothing.
+    virtual void PerformObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {}
+    // The running event of the defining object's parent (event_inherited).
+    // Default: nothing.
+    virtual void PerformInherited(CInstance* self, CInstance* other) {}
+    // The event as `objectIndex` defines it, with no filter: what a pass over
+    // the instances listed for an event performs. Default: nothing.
+    virtual void Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {}
 };
 
 // Returns the previous dispatcher; null removes it.
@@ -44,3 +56,8 @@ bool RoomEvents_HasEvent(CInstance* instance, int32_t type, int32_t subtype);
 // other), in list order; instances made by these events are not visited, and
 // the next instance is taken before each event runs.
 void RoomEvents_PerformOnAll(int32_t type, int32_t subtype);
+// The dispatcher's PerformObject, PerformInherited and Dispatch; nothing for
+// a null self or without a dispatcher.
+void RoomEvents_PerformObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
+void RoomEvents_PerformInherited(CInstance* self, CInstance* other);
+void RoomEvents_Dispatch(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);

@@ -26,12 +26,11 @@
 #include "engine/room/RoomEvents.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/runner/BackgroundTable.h"
-#include "engine/runner/Events.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/SpriteTable.h"
-#include "engine/runner/StepPasses.h"
+#include "engine/runner/RunnerHooks.h"
 #include "engine/runner/ZarnicFunctions.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/LegacyWaves.h"
@@ -159,8 +158,8 @@ void CreateInstance(int32_t objectIndex, float x, float y, bool moving, float sp
         instance->SetSpeed(speed);
         instance->SetDirection(direction);
     }
-    Event_Perform(instance, instance, kEventPreCreate, 0);
-    Event_Perform(instance, instance, kEventCreate, 0);
+    RoomEvents_Perform(instance, instance, kEventPreCreate, 0);
+    RoomEvents_Perform(instance, instance, kEventCreate, 0);
     instance->instanceFlags |= kInstanceCreated;
 }
 
@@ -290,7 +289,7 @@ ACTION(A_LoadGame) { ForwardQuiet(kGameLoad, self, other, {args[0]}); (void)resu
 
 ACTION(A_Inherited) {
     UNUSED_ACTION_ARGS;
-    Event_InheritedDirect(self, other);
+    RoomEvents_PerformInherited(self, other);
 }
 
 Core kScriptExecute{"script_execute"};
@@ -566,7 +565,7 @@ ACTION(A_SetLife) {
     const int32_t before = g_GameState.lives;
     const int32_t v = Arg_GetInt32(args, 0);
     g_GameState.lives = Relative() ? static_cast<int32_t>(static_cast<uint32_t>(before) + uint32_t(v)) : v;
-    if (before >= 1 && g_GameState.lives <= 0) Event_PerformOnAll(kEventOther, 6);
+    if (before >= 1 && g_GameState.lives <= 0) RoomEvents_PerformOnAll(kEventOther, 6);
 }
 
 ACTION(A_SetHealth) {
@@ -574,7 +573,7 @@ ACTION(A_SetHealth) {
     const double before = g_GameState.health;
     const double v = Arg_GetReal(args, 0);
     g_GameState.health = Relative() ? before + v : v;
-    if (before > 0 && g_GameState.health <= 0) Event_PerformOnAll(kEventOther, 9);
+    if (before > 0 && g_GameState.health <= 0) RoomEvents_PerformOnAll(kEventOther, 9);
 }
 
 ACTION(A_IfScore) {

@@ -9,7 +9,8 @@
 #include "engine/function/DsTables.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/StepPasses.h"
+#include "engine/room/RoomEvents.h"
+#include "engine/runner/ListedPass.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {
@@ -210,7 +211,10 @@ void Async_PerformEvent(int32_t eventNumber) {
     const bool performed = (eventNumber >= 60 && eventNumber <= 64) || eventNumber == 66 || eventNumber == 67 ||
                            (eventNumber >= 69 && eventNumber <= 75);
     if (!performed) return;
-    Runner_DispatchPass(kEventOtherType, eventNumber);
+    // Every instance listed for the event, without the filter of a pending room change.
+    ForEachWithEvent(kEventOtherType, eventNumber, [eventNumber](CInstance* instance) {
+        RoomEvents_Dispatch(instance, instance, instance->objectIndex, kEventOtherType, eventNumber);
+    });
 }
 
 void Async_ProcessRequests() {

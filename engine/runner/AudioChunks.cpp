@@ -1,7 +1,7 @@
 // The audio chunks of the data file and the audio engine's switches.
 #include "engine/runner/AudioChunks.h"
 
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/DataReader.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/Options.h"

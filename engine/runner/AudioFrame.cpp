@@ -1,7 +1,7 @@
 // The frame's audio update and the stop of every legacy sound.
 #include "engine/runner/AudioFrame.h"
 
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/Profiler.h"
 

@@ -16,15 +16,12 @@
 
 namespace {
 
-RunnerSettings g_settings;
-char g_token[kCommandLineTokenMax + 1];
-char* g_arguments[kArgumentListMax];
-int32_t g_argumentCount = 0;
-
 void ReplaceText(char** slot, const char* text) {
     if (*slot) MM_FREE(*slot);
     *slot = text ? String_Duplicate(text) : nullptr;
 }
+
+char g_token[kCommandLineTokenMax + 1];
 
 // A port from 0 to 65535 written in decimal digits alone; else the server
 // stays off and the console says why.
@@ -41,10 +38,6 @@ int32_t ParseDebugServerPort(const char* text) {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) < static_cast<unsigned char>('!'); }
 
-void AppendArgument(const char* token) {
-    if (g_argumentCount >= kArgumentListMax) return;
-    g_arguments[g_argumentCount++] = String_Duplicate(token);
-}
 
 // The launch URL's arguments: the token without "tkplayer://" or "tkplayer:"
 // and without one trailing slash.
@@ -56,69 +49,27 @@ void StoreLaunchUrl(const char* token) {
     char* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
     std::memcpy(copy, rest, n);
     copy[n] = 0;
-    if (g_settings.launchArguments) MM_FREE(g_settings.launchArguments);
-    g_settings.launchArguments = copy;
+    if (Runner_Settings().launchArguments) MM_FREE(Runner_Settings().launchArguments);
+    Runner_Settings().launchArguments = copy;
 }
 
 }  // namespace
 
-RunnerSettings& Runner_Settings() { return g_settings; }
 
-void Runner_ResetSettings() {
-    RunnerSettings& s = g_settings;
-    char** owned[] = {&s.exitTarget,   &s.dir,        &s.zndebugPath,     &s.recordFile,     &s.playbackFile,
-                      &s.outputFile,   &s.debugOutputFile, &s.profileDumpFile, &s.launchArguments};
-    for (char** slot : owned) ReplaceText(slot, nullptr);
-    s = RunnerSettings{};
-    g_Headless = false;  // kept from pass to pass, but not beyond the process's run
-    Runner_ClearArguments();
-}
 
-int32_t Runner_ArgumentCount() { return g_argumentCount; }
-const char* Runner_Argument(int32_t index) {
-    return (index >= 0 && index < g_argumentCount) ? g_arguments[index] : nullptr;
-}
-void Runner_ClearArguments() {
-    for (int32_t i = 0; i < g_argumentCount; ++i) MM_FREE(g_arguments[i]);
-    g_argumentCount = 0;
-}
 
 const char* Runner_CurrentToken() { return g_token; }
 
-const char* Runner_ReadCommandLineToken(const char* position, char* token, bool* refused) {
-    token[0] = 0;
-    if (refused) *refused = false;
-    while (*position && IsBlank(*position)) ++position;
-    if (!*position) return nullptr;
-    bool quoted = false;
-    size_t n = 0;
-    bool tooLong = false;
-    for (; *position && (quoted || !IsBlank(*position)); ++position) {
-        if (*position == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (n < static_cast<size_t>(kCommandLineTokenMax)) {
-            token[n++] = *position;
-        } else {
-            tooLong = true;
-        }
-    }
-    // A cut token could name a different file than the one meant; refuse it whole.
-    token[tooLong ? 0 : n] = 0;
-    if (refused) *refused = tooLong;
-    return position;
-}
 
 const char* Runner_NextCommandLineToken(const char* position) {
     const char* next = Runner_ReadCommandLineToken(position, g_token, nullptr);
     if (!next) return position + std::strlen(position);  // only blanks were left
-    AppendArgument(g_token);
+    Runner_AppendArgument(g_token);
     return next;
 }
 
 void Runner_ParseCommandLine(const char* commandLine) {
-    RunnerSettings& s = g_settings;
+    RunnerSettings& s = Runner_Settings();
     s.debugMode = false;
     s.externalCallsOff = false;
     s.recordInput = false;
@@ -250,11 +201,10 @@ bool Runner_JoinArguments(int argc, char** argv, char** outCommandLine, const ch
     return true;
 }
 
-const char* Runner_LaunchArguments() { return g_settings.launchArguments ? g_settings.launchArguments : ""; }
 
 void Options_ReadWindowsSection(IniFile* ini) {
     if (!ini) return;
-    RunnerSettings& s = g_settings;
+    RunnerSettings& s = Runner_Settings();
     if (!s.vertexBufferSetByCommandLine && ini->FindKey("Windows", "VertexBufferMethod")) {
         const int32_t method = ini->ReadInt("Windows", "VertexBufferMethod", kVertexBufferDefault);
         if (method >= kVertexBufferDefault && method <= kVertexBufferNone) s.vertexBufferMethod = method;

@@ -6,82 +6,14 @@
 
 #include <cstdint>
 
+#include "engine/runner/RunnerSettings.h"
+
 class IniFile;
-
-// The longest token: longer ones are refused (they read as an empty token).
-inline constexpr int32_t kCommandLineTokenMax = 4095;
-// The most tokens ArgumentList keeps; later tokens are still applied.
-inline constexpr int32_t kArgumentListMax = 4096;
-
-// Vertex-buffer methods of -multivb, -novb and options.ini.
-inline constexpr int32_t kVertexBufferDefault = 0;
-inline constexpr int32_t kVertexBufferMulti = 1;
-inline constexpr int32_t kVertexBufferNone = 2;
-
-// Settings the command line writes. The first group is cleared at the start
-// of every parse; the rest keep their values from one pass of the restart
-// loop to the next, like the engine switches they feed (g_Headless,
-// g_ErrorsShown, the sleep margin, ...).
-struct RunnerSettings {
-    // Cleared by every parse.
-    bool debugMode = false;         // -debug
-    bool externalCallsOff = false;  // -ext
-    bool recordInput = false;       // -record
-    bool playbackInput = false;     // -playback
-    bool noAudio = false;           // -noaudio
-    bool inAWindow = false;         // -inawindow
-    bool codeExecution = true;      // cleared by -oldexec
-
-    // Kept across passes.
-    bool trace = false;             // -trace
-    bool vmTrace = false;           // -vmtrace
-    bool software = false;          // -software
-    bool intelFlag1 = false;        // -intel
-    bool intelFlag2 = false;
-    bool networkDebug = false;      // -networkdebug
-    bool vanillaGFX = false;        // -vanillaGFX
-    bool compressTextures = false;  // -compresstextures
-    bool manualVsync = false;       // -manualvsync, options.ini AlternateSyncMethod
-    bool manualVsyncSetByCommandLine = false;
-    bool noDirectInput = false;     // -nodirectinput
-    bool sandboxMode = false;       // -steam (the header's flag is ORed in at load)
-    int32_t vertexBufferMethod = kVertexBufferDefault;
-    bool vertexBufferSetByCommandLine = false;
-    bool sleepMarginSetByCommandLine = false;
-    int32_t profileDumpInterval = 0;  // seconds
-    // -debugserver <port>: the remote debugger listens on the loopback
-    // address (0 picks a free port); -1 leaves it off.
-    int32_t debugServerPort = -1;
-
-    // Owned texts (memory-manager copies), null when not given.
-    char* exitTarget = nullptr;       // -exit
-    char* dir = nullptr;              // -dir
-    char* zndebugPath = nullptr;      // -zndebugpath
-    char* recordFile = nullptr;       // -record
-    char* playbackFile = nullptr;     // -playback
-    char* outputFile = nullptr;       // -output
-    char* debugOutputFile = nullptr;  // -debugoutput
-    char* profileDumpFile = nullptr;  // -profiledump
-    char* launchArguments = nullptr;  // the tkplayer: URL without its prefix
-};
-
-RunnerSettings& Runner_Settings();
-// Frees the owned texts and returns every setting to its initial value.
-void Runner_ResetSettings();
-
-// ArgumentList: every token of the last parse, values included.
-int32_t Runner_ArgumentCount();
-const char* Runner_Argument(int32_t index);  // null outside the list
-void Runner_ClearArguments();
 
 // Copies the next token of the text into the shared token buffer, appends a
 // copy to ArgumentList and returns the position after it. At the end of the
 // text the buffer is empty and the end is returned.
 const char* Runner_NextCommandLineToken(const char* position);
-// The same split into the caller's buffer of kCommandLineTokenMax + 1 bytes,
-// with no copy kept: *refused (when given) tells a token refused for its
-// length from an empty one. Null (an empty token) when only blanks were left.
-const char* Runner_ReadCommandLineToken(const char* position, char* token, bool* refused);
 // The shared token buffer (the last token read).
 const char* Runner_CurrentToken();
 
@@ -98,8 +30,6 @@ void Runner_ParseCommandLine(const char* commandLine);
 // memory-manager text (the caller frees it).
 bool Runner_JoinArguments(int argc, char** argv, char** outCommandLine, const char** badArgument);
 
-// The launch arguments of a tkplayer: URL, or "" when none was given.
-const char* Runner_LaunchArguments();
 
 // Section Windows of options.ini (null: nothing). Each key is read only when
 // the command line did not give its counterpart.

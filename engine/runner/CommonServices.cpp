@@ -3,16 +3,11 @@
 
 #include <cstdlib>
 
-#include "engine/code/RunState.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/RoomTable.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/room/Room.h"
 #include "engine/runner/RunnerHost.h"
-#include "engine/runner/RunnerPaths.h"
-#include "engine/runner/RunnerCode.h"
 #include "engine/platform/Timing.h"
-#include "engine/variable/BuiltinVariablesRegister.h"
-#include "engine/variable/GameStateVariables.h"
 
 namespace {
 
@@ -70,28 +65,6 @@ const DebugOverlayTap kDebugOverlaySwitchSequence[kDebugOverlaySwitchSteps] = {
 
 RunCommon& Runner_Common() { return g_common; }
 
-void Common_Init() {
-    GameState_Init();
-    char* lastLoad = g_common.lastLoadFile;
-    g_common = RunCommon{};
-    g_common.lastLoadFile = lastLoad;
-    RunState = 0;
-}
-
-void Common_Shutdown() {
-    GameState_Shutdown();
-    g_CursorSprite = -1;
-    if (g_common.lastLoadFile) MM_FREE(g_common.lastLoadFile);
-    g_common = RunCommon{};
-    Variable_FreeWorkingDirectory();
-    Runner_SetDataFilePath(nullptr);
-    Runner_ForgetGameDirectory();
-    Runner_ReleaseGlobalInstance();
-    g_markerCount = 0;
-    g_openCount = 0;
-    g_markerSetOpen = false;
-}
-
 // ---------------------------------------------------------------------------
 // Timing markers
 
@@ -116,6 +89,12 @@ const TimingMarker* TimingMarker_Get(int32_t index) {
     return (index >= 0 && index < g_markerCount) ? &g_markers[index] : nullptr;
 }
 int32_t TimingMarker_OpenCount() { return g_openCount; }
+
+void TimingMarker_Reset() {
+    g_markerCount = 0;
+    g_openCount = 0;
+    g_markerSetOpen = false;
+}
 
 void DebugOverlay_ResetTimings() {
     g_markerCount = 0;
@@ -195,7 +174,7 @@ void DebugOverlay_HandleInput() {
     if (!RunnerHost_Input().LeftClicked(&wx, &wy)) return;
     int32_t windowWidth = 0, windowHeight = 0;
     RunnerHost_Window().ClientSize(&windowWidth, &windowHeight);
-    const Room* room = Runner_CurrentRoom();
+    const Room* room = CurrentRoom;
     const float width = room ? static_cast<float>(room->width) : static_cast<float>(windowWidth);
     const float height = room ? static_cast<float>(room->height) : static_cast<float>(windowHeight);
     if (windowWidth <= 0 || windowHeight <= 0) return;

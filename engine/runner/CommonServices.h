@@ -38,14 +38,6 @@ struct RunCommon {
 };
 RunCommon& Runner_Common();
 
-// Sets the run defaults (the three captions "Score: '", "Lives: " and
-// "Health: " made anew, score 0, lives -1, health 100, ...) and RunState 0.
-void Common_Init();
-// Frees the captions, the last load file name, the data file path, the
-// working directory and the game-folder cache, releases the global instance
-// and returns every other common value to its default.
-void Common_Shutdown();
-
 // ---------------------------------------------------------------------------
 // Timing markers
 
@@ -66,6 +58,8 @@ void TimingMarker_End();
 int32_t TimingMarker_Count();
 const TimingMarker* TimingMarker_Get(int32_t index);
 int32_t TimingMarker_OpenCount();
+// Empties the markers and closes the frame's set (shut-down).
+void TimingMarker_Reset();
 
 // Empties the markers, notes the frame start, clears the graphics layer's
 // per-frame counters and opens "Total" (0xff000080).

@@ -23,8 +23,8 @@
 #include "engine/runner/DebugWriters.h"
 #include "engine/runner/Debugger.h"
 #include "engine/runner/GameHeader.h"
-#include "engine/runner/Profiler.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerCalls.h"
+#include "engine/runner/PacerState.h"
 
 namespace {
 
@@ -386,10 +386,10 @@ bool Debug_WriteStatusReply(IBuffer* reply, IBuffer* request) {
     DebugBuffer_WriteU64(reply, 0);
     if (GameData_MajorAbove1()) WriteEventLog(reply, state);
     Debug_WriteConsoleText(reply);
-    Profiler::SetActive((flags & 1) != 0);  // off also stops the current frame's recording
+    Runner_Calls().SetProfilerActive((flags & 1) != 0);  // off also stops the current frame's recording
     Debug_SetPacerWaiting((flags & 2) == 0);
     ReplyProfilerWriter profile(reply);
-    Profiler::WriteToBuffer(profile);
+    Runner_Calls().WriteProfile(profile);
     return true;
 }
 

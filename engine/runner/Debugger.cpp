@@ -24,20 +24,20 @@
 #include "engine/platform/Timing.h"
 #include "engine/room/Room.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/DebugRequestReader.h"
 #include "engine/runner/DebugCode.h"
 #include "engine/runner/DebugCommands.h"
 #include "engine/runner/DebugGamePackets.h"
 #include "engine/runner/DebugWriters.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/InputState.h"
-#include "engine/runner/MainWindow.h"
-#include "engine/runner/Profiler.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerCalls.h"
+#include "engine/runner/PacerState.h"
 #include "engine/runner/RunnerHost.h"
-#include "engine/runner/Transitions.h"
+#include "engine/runner/RunnerHooks.h"
 #include "engine/runner/WindowState.h"
 #include "engine/vm/VMDebug.h"
 
@@ -192,7 +192,7 @@ void CommandOutputToLog(int32_t level, const char* text) {
 // Room switches and texture flushes.
 void TransitionOutputToLog(const char* text) { DebugNet_Output(kDebugLogKindGraphics, "%s", text ? text : ""); }
 
-void SuspendProfiler() { Profiler::SetSuspended(true); }
+void SuspendProfiler() { Runner_Calls().SetProfilerSuspended(true); }
 
 uint32_t BackgroundRoutine(Thread*) {
     t_onBackgroundThread = true;
@@ -318,6 +318,12 @@ void Debug_StopServer() {
 void Debug_InitRemoteInterface() {
     ServiceHooks_Report("Debug_InitRemoteInterface");
     VM_Breakpoints_Reset();
+    DialogDebuggerHooks dialogs;
+    dialogs.active = Debugger_IsActive;
+    dialogs.startBackground = Debugger_StartBackgroundThread;
+    dialogs.stopBackground = Debugger_StopBackgroundThread;
+    dialogs.noteModal = [] { DebugNet_Output(kDebugLogKindDebugEvent, "Show modal dialog"); };
+    Dialog_SetDebuggerHooks(dialogs);
     const int32_t port = Runner_Settings().debugServerPort;
     if (port < 0) return;
     if (!Debug_StartServer(port)) return;
@@ -384,7 +390,7 @@ bool Debugger_Update() {
 }
 
 void Debugger_StartBackgroundThread() {
-    Profiler::SetSuspended(true);
+    Runner_Calls().SetProfilerSuspended(true);
     if (g_background.thread) return;
     {
         MutexLock lock(g_background.mutex);
@@ -399,7 +405,7 @@ void Debugger_StartBackgroundThread() {
 }
 
 void Debugger_StopBackgroundThread() {
-    Profiler::SetSuspended(false);
+    Runner_Calls().SetProfilerSuspended(false);
     JoinBackground();
 }
 
@@ -549,24 +555,24 @@ void Debug_SetConnected(bool connected) {
         g_previousConsoleHook = nullptr;
     }
     Debug_SetPacerWaiting(true);
-    Profiler::SetActive(false);
+    Runner_Calls().SetProfilerActive(false);
 }
 
 void Debug_SetStopped(bool stopped) {
     if (stopped) {
-        Profiler::SetSuspended(true);
+        Runner_Calls().SetProfilerSuspended(true);
         g_state.stopped = true;
         VM_ClearStep();
         Runner_Common().debuggerPaused = true;
         return;
     }
-    Profiler::SetSuspended(false);
+    Runner_Calls().SetProfilerSuspended(false);
     g_state.stopped = false;
     VM_ClearStep();
     Runner_Common().debuggerPaused = false;
     // Windows belong to the main thread; a tool leaving during a dialog
     // resumes without it.
-    if (!t_onBackgroundThread) Window_BringToFront();
+    if (!t_onBackgroundThread) RunnerHost_Window().BringToFront();
 }
 
 void Debug_PickInstance() {
@@ -577,7 +583,7 @@ void Debug_PickInstance() {
     if (!wentDown) return;
     g_state.pickedInstance = -1;
     const ViewSpace space = Window_ViewSpace();
-    Room* room = Runner_CurrentRoom();
+    Room* room = CurrentRoom;
     if (!room) return;
     int32_t x = mouse.x;
     int32_t y = mouse.y;

@@ -15,15 +15,13 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
 #include "engine/runner/AsyncEvents.h"
-#include "engine/runner/Debugger.h"
-#include "engine/runner/DebuggerHooks.h"
-#include "engine/runner/InputState.h"
-#include "engine/runner/InteractionBuiltins.h"
 #include "engine/runner/RunnerHost.h"
 
 namespace {
 
 IDialogForms* g_forms = nullptr;
+DialogDebuggerHooks g_debugger;
+char* g_dialogCaption = nullptr;
 
 enum DialogKind : int32_t { kKindInput = 0, kKindQuestion = 1, kKindMessage = 2, kKindLogin = 3 };
 
@@ -77,20 +75,21 @@ void CutToLimit(std::string* text, size_t limit) { text->resize(UTF8_FitBytes(te
 
 // Around every modal form: the debugger keeps being served, and what the
 // player pressed for the form does not reach the game.
+bool DebuggerActive() { return g_debugger.active && g_debugger.active(); }
+
 struct ModalScope {
-    ModalScope() : debugger(Debugger_IsActive()) {
-        if (debugger) Debugger_StartBackgroundThread();
+    ModalScope() : debugger(DebuggerActive()) {
+        if (debugger && g_debugger.startBackground) g_debugger.startBackground();
     }
     ~ModalScope() {
-        if (debugger) Debugger_StopBackgroundThread();
-        IO_ClearInputState();
+        if (debugger && g_debugger.stopBackground) g_debugger.stopBackground();
+        RunnerHost_Input().ClearState();
     }
     bool debugger;
 };
 
 void AnnounceModal() {
-    if (Debugger_IsActive() && Support_GetMajorVersionSwitch())
-        DebugNet_Output(kDebugLogKindDebugEvent, "Show modal dialog");
+    if (DebuggerActive() && Support_GetMajorVersionSwitch() && g_debugger.noteModal) g_debugger.noteModal();
 }
 
 DialogAnswer AskInput(const char* caption, const char* prompt, const char* defaultText, size_t limit, std::string* out) {
@@ -291,6 +290,15 @@ void F_GetLoginAsync(ScriptValue& result, CInstance*, CInstance*, int argc, Scri
 }
 
 }  // namespace
+
+void Dialog_SetDebuggerHooks(const DialogDebuggerHooks& hooks) { g_debugger = hooks; }
+
+const char* Dialog_GetCaption() { return g_dialogCaption ? g_dialogCaption : ""; }
+void Dialog_SetCaption(const char* text) {
+    char* copy = String_Duplicate(text ? text : "");
+    MM_FREE(g_dialogCaption);
+    g_dialogCaption = copy;
+}
 
 IDialogForms* Dialog_SetForms(IDialogForms* forms) {
     IDialogForms* old = g_forms;

@@ -41,6 +41,21 @@ public:
     virtual DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
                                std::string* password) = 0;
 };
+// The caption of the engine's own dialogs; the window caption replaces it.
+const char* Dialog_GetCaption();
+void Dialog_SetCaption(const char* text);  // null becomes ""
+
+// The remote debugger's part around every modal form, installed by the
+// debugger: while a form waits the debugger is served from a thread of its
+// own, and the form is noted in its event log. Null members: nothing.
+struct DialogDebuggerHooks {
+    bool (*active)() = nullptr;  // a tool is connected
+    void (*startBackground)() = nullptr;
+    void (*stopBackground)() = nullptr;
+    void (*noteModal)() = nullptr;  // logs "Show modal dialog"
+};
+void Dialog_SetDebuggerHooks(const DialogDebuggerHooks& hooks);
+
 // Installs the forms (kept alive by the caller); null leaves none. Returns the previous ones.
 IDialogForms* Dialog_SetForms(IDialogForms* forms);
 IDialogForms* Dialog_Forms();

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-// 1 at process start; cleared by the first reveal; set again by Runner_Shutdown
-// so that a restarted runner shows its new window on its first frame.
-inline uint8_t g_WindowHidden = 1;
+#include "engine/runner/WindowState.h"
+
 
 // Header info flag bit 14: the window is shown once instead of ten times.
 inline constexpr uint32_t kInfoQuickReveal = 1u << 14;

@@ -18,7 +18,7 @@
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
 #include "engine/runner/AsyncEvents.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/RunnerPaths.h"
 
 namespace {

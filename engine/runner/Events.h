@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/runner/ObjectInstances.h"
+
 class CInstance;
 struct ObjectEvent;
 
@@ -34,16 +36,8 @@ bool ObjectEvent_Run(const ObjectEvent* event, CInstance* self, CInstance* other
 // True when an event of this type may run on the instance now.
 bool Event_PassesFilter(const CInstance* instance, int32_t type);
 
-// Installs the room code's event hook and the object table for instances,
-// collisions and the passes; Events_Uninstall takes them away again.
+// Installs the room code's event dispatcher and the object table for
+// instances, collisions and the passes (ObjectInstances_Install);
+// Events_Uninstall takes them away again.
 void Events_Install();
 void Events_Uninstall();
-
-// Each object's own instances in the order they joined it.
-int32_t ObjectInstances_Count(int32_t objectIndex);
-CInstance* ObjectInstances_At(int32_t objectIndex, int32_t i);
-// Instance i of the object and all its descendants, in the order they joined;
-// null past the end.
-CInstance* ObjectInstances_AllAt(int32_t objectIndex, int32_t i);
-// Frees every list (game end in tests, shut-down).
-void ObjectInstances_Free();

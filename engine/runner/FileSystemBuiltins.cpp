@@ -27,7 +27,7 @@
 #include "engine/io/SupportVarious.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/FileBuiltins.h"
 #include "engine/runner/FileFind.h"
 #include "engine/runner/RunnerHost.h"

@@ -2,6 +2,7 @@
 // message, input and high-score dialogs are added without a routine; the
 // modules that own those devices and dialogs fill them in (Function_Replace).
 #include "engine/runner/GameHeader.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/InteractionBuiltins.h"
 
 void Function_Interaction_Init() {

@@ -4,7 +4,7 @@
 #include "engine/code/Calls.h"
 #include "engine/function/DateBuiltins.h"
 #include "engine/runner/ClipboardWindowBuiltins.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/MiscBuiltins.h"
 

@@ -11,7 +11,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GameSaveBuiltins.h"
 #include "engine/runner/RoomTable.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerCalls.h"
 
 using element_builtins::CountIs;
 
@@ -49,7 +49,7 @@ void F_RoomRestart(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue*)
 
 void F_GameEnd(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue* args) {
     ScriptValue* first[1] = {argc >= 1 ? &args[0] : nullptr};
-    Game_EndWithExitCode(argc >= 1 ? 1 : 0, first);
+    Runner_Calls().EndGame(argc >= 1 ? 1 : 0, first);
 }
 
 void F_GameRestart(ScriptValue&, CInstance*, CInstance*, int argc, ScriptValue*) {

@@ -13,6 +13,7 @@
 #include "engine/io/SaveAreaFile.h"
 #include "engine/object/InstanceCaches.h"
 #include "engine/object/InstanceSave.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/InstanceLifecycle.h"
@@ -23,7 +24,7 @@
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/GameHeader.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerHooks.h"
 #include "engine/runner/RunnerFiles.h"
 #include "engine/runner/RunnerPaths.h"
 #include "engine/runner/VirtualKeys.h"
@@ -64,7 +65,7 @@ void WriteCaption(InstanceSaveBuffer& b, const SharedString* caption) {
 void WriteHeader(InstanceSaveBuffer& b) {
     b.WriteS32(kSaveGameTag);
     b.WriteS32(static_cast<int32_t>(GameHeader_Get().gameId));
-    b.WriteS32(Runner_CurrentRoomIndex());
+    b.WriteS32(CurrentRoom ? CurrentRoomIndex : -1);  // the running room, -1 between games
     b.WriteS32(PendingRoom);
     b.WriteS32(g_GameState.transitionKind);
     b.WriteS32(g_GameState.score);

@@ -10,12 +10,12 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/EventObjectLists.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/GamepadSystem.h"
 #include "engine/runner/GamepadXInput.h"
 #include "engine/runner/InputEvents.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerHooks.h"
 
 namespace {
 

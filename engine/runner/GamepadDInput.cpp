@@ -8,7 +8,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/GamepadXInput.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/code/Console.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/Gamepad.h"
 #include "engine/runner/GamepadDInput.h"

@@ -14,14 +14,13 @@
 #include "engine/platform/Mutex.h"
 #include "engine/platform/Timing.h"
 #include "engine/room/EventObjectLists.h"
-#include "engine/runner/Events.h"
+#include "engine/room/RoomEvents.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/InputEvents.h"
 #include "engine/runner/InputState.h"
 #include "engine/runner/ListedPass.h"
 #include "engine/runner/OSQueries.h"
 #include "engine/runner/WindowState.h"
-#include "engine/runner/ZarnicFunctions.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {
@@ -195,7 +194,7 @@ void DispatchEvents() {
             CInstance* instance = InstanceHash::Find(g_queue[e].instances[i]);
             if (!instance || (instance->instanceFlags & kListedPassSkipFlags) != 0 || instance->creationStamp > pass)
                 continue;
-            if (ObjectHasEvent(instance->objectIndex, kind)) Event_Perform(instance, instance, kEventGesture, kind);
+            if (ObjectHasEvent(instance->objectIndex, kind)) RoomEvents_Perform(instance, instance, kEventGesture, kind);
         }
         Event_PerformListed(kEventGesture, kGestureGlobalSubtype + kind);
         runner.eventDataMap = -1;

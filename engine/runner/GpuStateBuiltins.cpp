@@ -20,7 +20,7 @@
 #include "engine/room/RoomSwitch.h"
 #include "engine/runner/GraphicsArrays.h"
 #include "engine/runner/ThreeDBuiltins.h"
-#include "engine/runner/Transitions.h"
+#include "engine/runner/RunnerHooks.h"
 
 namespace {
 

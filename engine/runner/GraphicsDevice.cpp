@@ -21,7 +21,7 @@
 #include "engine/particle/ParticleDraw.h"
 #include "engine/runner/AudioLegacyServices.h"
 #include "engine/runner/BuiltinImageBlock.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Dialogs.h"
 #include "engine/runner/Display.h"

@@ -2,8 +2,7 @@
 #include "engine/runner/InputEvents.h"
 
 #include "engine/object/Instance.h"
-#include "engine/runner/Display.h"
-#include "engine/runner/Events.h"
+#include "engine/room/RoomEvents.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/Gestures.h"
 #include "engine/runner/InputState.h"
@@ -25,7 +24,7 @@ constexpr int16_t kHoverLeft = 0x8 | kHoverOut;
 void PerformLocal(int32_t subtype) {
     const float px = static_cast<float>(g_points.x), py = static_cast<float>(g_points.y);
     ForEachWithEvent(kEventMouse, subtype, [px, py, subtype](CInstance* instance) {
-        if (instance->CollidePoint(px, py, true)) Event_Perform(instance, instance, kEventMouse, subtype);
+        if (instance->CollidePoint(px, py, true)) RoomEvents_Perform(instance, instance, kEventMouse, subtype);
     });
 }
 
@@ -62,7 +61,7 @@ void ReleasedStep() {
 
 void Event_PerformListed(int32_t type, int32_t subtype) {
     ForEachWithEvent(type, subtype,
-                     [type, subtype](CInstance* instance) { Event_Perform(instance, instance, type, subtype); });
+                     [type, subtype](CInstance* instance) { RoomEvents_Perform(instance, instance, type, subtype); });
 }
 
 void Events_Keyboard() {
@@ -124,11 +123,11 @@ void Events_MouseEnterLeave() {
     ListedInstances_Walk(kEventMouse, kMouseLeave, update);
     ForEachWithEvent(kEventMouse, kMouseEnter, [](CInstance* instance) {
         if ((instance->hoverWord & kHoverEntered) == kHoverEntered)
-            Event_Perform(instance, instance, kEventMouse, kMouseEnter);
+            RoomEvents_Perform(instance, instance, kEventMouse, kMouseEnter);
     });
     ForEachWithEvent(kEventMouse, kMouseLeave, [](CInstance* instance) {
         if ((instance->hoverWord & kHoverLeft) == kHoverLeft)
-            Event_Perform(instance, instance, kEventMouse, kMouseLeave);
+            RoomEvents_Perform(instance, instance, kEventMouse, kMouseLeave);
     });
 }
 

@@ -426,3 +426,11 @@ void IO_SetKeyMap(int32_t key, int32_t value) {
 void IO_ResetKeyMap() {
     for (int32_t k = 0; k < kInputKeyCount; ++k) g_keyMap[k] = k;
 }
+
+int32_t Device_GetRawX(int32_t device) {
+    return device >= 0 && device < kInputMouseDevices ? IO_GetInputState().mouse[device].x : 0;
+}
+
+int32_t Device_GetRawY(int32_t device) {
+    return device >= 0 && device < kInputMouseDevices ? IO_GetInputState().mouse[device].y : 0;
+}

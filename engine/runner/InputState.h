@@ -173,3 +173,7 @@ void IO_SetKeyboardString(const char* text);
 int32_t IO_GetKeyMap(int32_t key);
 void IO_SetKeyMap(int32_t key, int32_t value);
 void IO_ResetKeyMap();
+
+// Raw window position of pointer device 0..9; 0 for another index.
+int32_t Device_GetRawX(int32_t device);
+int32_t Device_GetRawY(int32_t device);

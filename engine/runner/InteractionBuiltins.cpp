@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t kNumLockKey = 144;
 constexpr int32_t kWaitPumpMilliseconds = 50;
 
-char* g_dialogCaption = nullptr;
 SplashSettings g_splash;
 bool g_doubleClick = false;
 
@@ -95,12 +94,6 @@ void FileDialog(ScriptValue& result, bool save, int argc, const ScriptValue* arg
 
 }  // namespace
 
-const char* Dialog_GetCaption() { return g_dialogCaption ? g_dialogCaption : ""; }
-void Dialog_SetCaption(const char* text) {
-    char* copy = CopyText(text);
-    MM_FREE(g_dialogCaption);
-    g_dialogCaption = copy;
-}
 
 bool Keyboard_CheckDirect(int32_t key) { return CheckKeyArray(IO_GetInputState().keyDown, key); }
 

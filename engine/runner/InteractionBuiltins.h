@@ -15,10 +15,6 @@
 // names in their order.
 void Function_Interaction_Init();
 
-// The caption of the engine's own dialogs; the window caption replaces it.
-const char* Dialog_GetCaption();
-void Dialog_SetCaption(const char* text);  // null becomes ""
-
 // keyboard_check: 0 is true when no code 0..255 is held, 1 when any is;
 // 256 and above (and negative codes) are false; else the frame's held state.
 bool Keyboard_CheckDirect(int32_t key);

@@ -8,7 +8,7 @@
 
 #include "engine/object/Instance.h"
 #include "engine/room/EventObjectLists.h"
-#include "engine/runner/Events.h"
+#include "engine/runner/ObjectInstances.h"
 
 inline constexpr uint32_t kListedPassSkipFlags = kInstanceMarkedForDestruction | kInstanceDeactivated;
 

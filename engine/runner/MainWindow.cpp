@@ -4,7 +4,7 @@
 #include "engine/code/Console.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GamepadDInput.h"
 #include "engine/runner/InputState.h"

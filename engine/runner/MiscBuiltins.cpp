@@ -18,10 +18,10 @@
 #include "engine/particle/ParticleSystem.h"
 #include "engine/path/MPGrid.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/room/RoomEvents.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/Debugger.h"
-#include "engine/runner/Events.h"
 #include "engine/runner/FontTable.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameSpeed.h"
@@ -116,7 +116,7 @@ void WriteMessage(const char* text) {
 
 void Event_PerformDirect(CInstance* instance, CInstance* other, int32_t type, int32_t number) {
     if (!IsGameInstance(instance)) return;
-    Event_PerformObject(instance, other, instance->objectIndex, type, number);
+    RoomEvents_PerformObject(instance, other, instance->objectIndex, type, number);
 }
 
 namespace miscbuiltins {
@@ -127,7 +127,7 @@ namespace miscbuiltins {
 BUILTIN_MISC(F_EventInherited) {
     (void)result, (void)argc, (void)args;
     if (!IsGameInstance(self)) return;
-    Event_InheritedDirect(self, other);
+    RoomEvents_PerformInherited(self, other);
 }
 
 BUILTIN_MISC(F_EventPerform) {
@@ -135,14 +135,14 @@ BUILTIN_MISC(F_EventPerform) {
     const int32_t type = Arg_GetInt32(args, 0);
     const int32_t number = Arg_GetInt32(args, 1);
     if (!IsGameInstance(self)) return;
-    Event_Perform(self, other, type, number);
+    RoomEvents_Perform(self, other, type, number);
 }
 
 BUILTIN_MISC(F_EventUser) {
     (void)result, (void)argc;
     const int32_t n = Arg_GetInt32(args, 0);
     if (!IsGameInstance(self)) return;
-    Event_Perform(self, other, kEventTypeOther, kUserEventBase + n);
+    RoomEvents_Perform(self, other, kEventTypeOther, kUserEventBase + n);
 }
 
 BUILTIN_MISC(F_EventPerformObject) {
@@ -152,7 +152,7 @@ BUILTIN_MISC(F_EventPerformObject) {
     const int32_t number = Arg_GetInt32(args, 2);
     // The dispatch reads the self's instance flags: anything else as self would be read out of bounds.
     if (!IsGameInstance(self)) return;
-    Event_PerformObject(self, other, object, type, number);
+    RoomEvents_PerformObject(self, other, object, type, number);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/runner/RunnerCalls.h"
+
 // Marker groups.
 inline constexpr int32_t kProfilerGroupBuiltin = 0;  // id: built-in function index
 inline constexpr int32_t kProfilerGroupCode = 1;     // id: code entry index
@@ -59,16 +61,6 @@ struct ProfilerNode {
 // True while the current frame is being recorded: every marker site tests it
 // before pushing and again before popping.
 inline bool Profiler_Recording = false;
-
-// Where the debugger's profile block goes (the buffer's typed writes).
-class ProfilerBlockWriter {
-public:
-    virtual ~ProfilerBlockWriter() = default;
-    virtual void WriteU32(uint32_t value) = 0;
-    virtual void WriteS32(int32_t value) = 0;
-    virtual void WriteF32(float value) = 0;
-    virtual void WriteBytes(const void* bytes, size_t length) = 0;
-};
 
 // The platform number the dump names (the same number os_type reports).
 inline constexpr int32_t kProfilerPlatform = 0;

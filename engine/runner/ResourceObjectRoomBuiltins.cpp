@@ -17,7 +17,7 @@
 #include "engine/room/Room.h"
 #include "engine/room/SpatialIndex.h"
 #include "engine/runner/BackgroundTable.h"
-#include "engine/runner/Events.h"
+#include "engine/runner/ObjectInstances.h"
 #include "engine/runner/ObjectDef.h"
 #include "engine/runner/ResourceBuiltins.h"
 #include "engine/runner/RoomTable.h"

@@ -5,7 +5,7 @@
 #include "engine/code/Console.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/ScriptValue.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/Options.h"
 #include "engine/runner/ResourceBuiltins.h"

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/runner/RunnerSettings.h"
+
 // Cleared at the top of each pass; set by Runner_RestartCheck.
 inline uint8_t RestartRequested = 1;
-// Cleared after the first pass shuts down; dad_player_restarted answers 1 once it is clear.
-inline uint8_t FirstPass = 1;
 
 // The longest command line a restart builds, terminator included.
 inline constexpr int32_t kRestartCommandLineSize = 4096;

@@ -43,12 +43,11 @@
 
 namespace {
 
-PacerState g_pacer;
-FrameInputHooks g_inputHooks;
 FrameReport g_lastFrame;
-BufferedLoadHook g_bufferedLoad = nullptr;
 bool g_gameEnding = false;  // the game-end code is running
 bool g_gameEndRan = false;  // it ran for this game
+
+PacerState& Pacer() { return Runner_PacerSettings(); }
 
 // The room speed as the pacer uses it: 0 or less is stored back as 1; 60 without a room.
 int32_t RoomRate() {
@@ -77,18 +76,7 @@ bool ApplyAndStop() {
 
 }  // namespace
 
-const PacerState& Runner_Pacer() { return g_pacer; }
-PacerState& Runner_PacerSettings() { return g_pacer; }
 const FrameReport& Runner_LastFrame() { return g_lastFrame; }
-void Runner_SetInputHooks(const FrameInputHooks& hooks) { g_inputHooks = hooks; }
-const FrameInputHooks& Runner_InputHooks() { return g_inputHooks; }
-
-BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook) {
-    BufferedLoadHook old = g_bufferedLoad;
-    g_bufferedLoad = hook;
-    return old;
-}
-
 int32_t Runner_CurrentRoomIndex() { return CurrentRoom ? CurrentRoomIndex : -1; }
 Room* Runner_CurrentRoom() { return CurrentRoom; }
 
@@ -134,15 +122,15 @@ void Run_Start() {
 
 void Runner_EnterMainLoop() {
     const uint64_t now = Timing_Time();
-    g_pacer.lastFrameStart = now;
-    g_pacer.fps = 0;
-    g_pacer.framesCounted = 0;
-    g_pacer.fpsWindowStart = now;
+    Pacer().lastFrameStart = now;
+    Pacer().fps = 0;
+    Pacer().framesCounted = 0;
+    Pacer().fpsWindowStart = now;
     ProcessMessages();
     DebugConsole_Output("**********************************.\n");
     DebugConsole_Output("Entering main loop.\n");
     DebugConsole_Output("**********************************.\n");
-    g_pacer.lastStepTime = Timing_Time();
+    Pacer().lastStepTime = Timing_Time();
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +141,7 @@ int64_t TimingWait() {
     ScratchArena_Reset();
     Profiler::BeginFrame();
     uint64_t now = Timing_Time();
-    if (now < g_pacer.lastFrameStart) g_pacer.lastFrameStart = now;
+    if (now < Pacer().lastFrameStart) Pacer().lastFrameStart = now;
 
     bool hasTarget = true;
     int32_t rate = 60;
@@ -169,19 +157,19 @@ int64_t TimingWait() {
     } else {
         rate = RoomRate();
     }
-    g_pacer.targetRate = rate;
+    Pacer().targetRate = rate;
 
-    int64_t elapsed = static_cast<int64_t>(now - g_pacer.lastFrameStart);
+    int64_t elapsed = static_cast<int64_t>(now - Pacer().lastFrameStart);
     if (Profiler::Active()) elapsed -= static_cast<int64_t>(Profiler::Overhead());
-    g_pacer.sleepTime = hasTarget ? Pacer_SleepTime(rate, elapsed) : 0;
+    Pacer().sleepTime = hasTarget ? Pacer_SleepTime(rate, elapsed) : 0;
 
-    if (g_pacer.pacingEnabled) {
-        if (g_pacer.timingByVBlank && !g_pacer.vsyncFallback)
-            Pacer_VBlankAdjust(g_pacer.refreshRate, rate, hasTarget, g_pacer.vsync, g_pacer.sleepTime,
-                               g_pacer.syncInterval);
+    if (Pacer().pacingEnabled) {
+        if (Pacer().timingByVBlank && !Pacer().vsyncFallback)
+            Pacer_VBlankAdjust(Pacer().refreshRate, rate, hasTarget, Pacer().vsync, Pacer().sleepTime,
+                               Pacer().syncInterval);
         TimingMarker_Begin(0xff804040u, "TimingWait");
         Profiler_PushIfActive(kProfilerGroupSection, kProfRoomSpeedSync);
-        if (g_pacer.sleepTime > 0) Timing_SleepMicroseconds(static_cast<int64_t>(g_pacer.sleepTime));
+        if (Pacer().sleepTime > 0) Timing_SleepMicroseconds(static_cast<int64_t>(Pacer().sleepTime));
         Profiler_PopIfActive();
         TimingMarker_End();
     }
@@ -194,14 +182,14 @@ int64_t TimingWait() {
     }
 
     now = Timing_Time();
-    g_pacer.lastFrameStart = now;
-    if (now < g_pacer.fpsWindowStart) g_pacer.fpsWindowStart = now;
-    if (now / 1000000 > g_pacer.fpsWindowStart / 1000000) {
-        g_pacer.fps = g_pacer.framesCounted;
-        g_pacer.fpsWindowStart = now;
-        g_pacer.framesCounted = 0;
+    Pacer().lastFrameStart = now;
+    if (now < Pacer().fpsWindowStart) Pacer().fpsWindowStart = now;
+    if (now / 1000000 > Pacer().fpsWindowStart / 1000000) {
+        Pacer().fps = Pacer().framesCounted;
+        Pacer().fpsWindowStart = now;
+        Pacer().framesCounted = 0;
     }
-    ++g_pacer.framesCounted;
+    ++Pacer().framesCounted;
 
     if (!Runner_Common().debuggerPaused) {
         IRunnerGraphics& graphics = RunnerHost_Graphics();
@@ -249,15 +237,15 @@ int64_t TimingWait() {
 void Runner_FrameStep() {
     g_lastFrame = FrameReport{};
     const uint64_t now = Timing_Time();
-    g_pacer.deltaTime = now - g_pacer.lastStepTime;
-    g_pacer.lastStepTime = now;
+    Pacer().deltaTime = now - Pacer().lastStepTime;
+    Pacer().lastStepTime = now;
 
     TimingMarker_Begin(0xff808080u, "Garbage Collector");
     GC_FrameUpdate();
     TimingMarker_End();
 
     RunnerHost_Graphics().MarkStateDirty();
-    if (g_bufferedLoad) g_bufferedLoad();
+    if (BufferedLoadHook load = Runner_BufferedLoadHook()) load();
 
     TimingMarker_Begin(0xff00ff00u, "IO&Zarnic");
     RunnerHost_Input().Update();
@@ -285,11 +273,11 @@ void Runner_FrameStep() {
         }
         Runner_AlarmEvents();
         if ((stopped = ApplyAndStop())) break;
-        if (g_inputHooks.keyboardEvents) g_inputHooks.keyboardEvents();
+        if (auto phase = Runner_InputHooks().keyboardEvents) phase();
         if ((stopped = ApplyAndStop())) break;
-        if (g_inputHooks.joystickEvents) g_inputHooks.joystickEvents();
+        if (auto phase = Runner_InputHooks().joystickEvents) phase();
         if ((stopped = ApplyAndStop())) break;
-        if (g_inputHooks.mouseEvents) g_inputHooks.mouseEvents();
+        if (auto phase = Runner_InputHooks().mouseEvents) phase();
         if ((stopped = ApplyAndStop())) break;
         PauseEvent_Tick();
         Runner_StepEvents(kStepNormal);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/runner/PacerState.h"
+#include "engine/runner/RunnerHooks.h"
 #include "engine/runner/Transitions.h"
 
 struct Room;
@@ -25,25 +27,6 @@ void Runner_FrameStep();
 int32_t Runner_CurrentRoomIndex();
 Room* Runner_CurrentRoom();
 
-// The pacer's state.
-struct PacerState {
-    uint64_t lastFrameStart = 0;  // microseconds
-    uint64_t lastStepTime = 0;
-    uint64_t deltaTime = 0;
-    int32_t targetRate = 60;
-    uint64_t sleepTime = 0;
-    uint64_t fpsWindowStart = 0;
-    int32_t framesCounted = 0;
-    int32_t fps = 0;               // frames counted in the last whole second
-    int32_t syncInterval = 0;      // vertical blanks per present
-    float refreshRate = 60.0f;     // of the display
-    bool pacingEnabled = true;
-    bool timingByVBlank = false;   // the timing method counts vertical blanks
-    bool vsyncFallback = false;    // vertical-blank timing proved unusable
-    bool vsync = true;
-};
-const PacerState& Runner_Pacer();
-PacerState& Runner_PacerSettings();
 // The sleep of one pass: 1000000 / rate - elapsed, clamped to 0 .. 1000000.
 uint64_t Pacer_SleepTime(int32_t rate, int64_t elapsed);
 // With vertical-blank timing: when the display refresh is within 0.1 of 1 to
@@ -52,21 +35,7 @@ uint64_t Pacer_SleepTime(int32_t rate, int64_t elapsed);
 void Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
                         int32_t& syncInterval);
 
-// The input phases of the frame, installed by the input subsystem; null: none.
-struct FrameInputHooks {
-    void (*keyboardEvents)() = nullptr;
-    void (*joystickEvents)() = nullptr;
-    void (*mouseEvents)() = nullptr;
-};
-void Runner_SetInputHooks(const FrameInputHooks& hooks);
-// The hooks as installed, so one subsystem can set its own and keep the others'.
-const FrameInputHooks& Runner_InputHooks();
 
-// Early in every frame, right after the render state is marked dirty: reads a
-// saved game queued for loading from a buffer, when one is queued. Installed
-// by the save and load subsystem; null (the default) loads nothing.
-using BufferedLoadHook = void (*)();
-BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook);  // returns the old one
 
 // Which phases ran in the last frame, in order, for diagnostics and tests:
 // the count of phases reached (a room change stops the frame early) and

@@ -23,7 +23,12 @@
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
+#include "engine/runner/MainWindow.h"
+#include "engine/runner/Profiler.h"
+#include "engine/runner/Restart.h"
+#include "engine/runner/RunnerCalls.h"
 #include "engine/runner/RunnerPaths.h"
+#include "engine/runner/AudioFrame.h"
 #include "engine/runner/TimelineTable.h"
 #include "engine/variable/VariableServices.h"
 
@@ -119,16 +124,35 @@ public:
 // The registries' message boxes are the window's.
 void RegistryMessageBox(const char* text) { RunnerHost_Window().ShowMessageBox(text); }
 
+// The calls of the built-ins and the remote debugger that reach the run
+// loop, the restart, the window, the legacy sounds and the profiler.
+class RunnerModuleCalls final : public RunnerCalls {
+public:
+    void EndGame(int argc, ScriptValue** args) override { Game_EndWithExitCode(argc, args); }
+    void SetPendingGameChange(const char* gameFile, const char* returnTarget, const char* saveFolder) override {
+        Runner_SetPendingGameChange(gameFile, returnTarget, saveFolder);
+    }
+    bool WindowHasFocus() override { return Window_HasFocus(); }
+    void StopAllLegacySounds() override { Wave_StopAll(); }
+    void SetProfilerActive(bool on) override { Profiler::SetActive(on); }
+    void SetProfilerSuspended(bool suspended) override { Profiler::SetSuspended(suspended); }
+    void WriteProfile(ProfilerBlockWriter& writer) override { Profiler::WriteToBuffer(writer); }
+};
+
 RunnerErrorServices g_errors;
+RunnerModuleCalls g_calls;
 RunnerVariableServices g_variables;
 RunnerRoomServices g_rooms;
 
 }  // namespace
 
+void Runner_InstallCalls(bool on) { Runner_SetCalls(on ? &g_calls : nullptr); }
+
 void Runner_InstallServices(bool on) {
     ErrorReport_SetServices(on ? &g_errors : nullptr);
     VariableServices_SetRunner(on ? &g_variables : nullptr);
     VariableServices_SetRooms(on ? &g_rooms : nullptr);
+    Runner_InstallCalls(on);
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);
     Runner_InstallLookups(on);
     SaveGame_Install(on);

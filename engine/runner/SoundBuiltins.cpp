@@ -13,7 +13,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
-#include "engine/runner/AudioFrame.h"
+#include "engine/runner/RunnerCalls.h"
 #include "engine/runner/LegacySoundTable.h"
 #include "engine/runner/SoundBufferBuiltins.h"
 #include "engine/sound/AudioEmitter.h"
@@ -590,7 +590,7 @@ SOUND_BUILTIN(F_SoundEffect) {
 
 SOUND_BUILTIN(F_SoundStopAll) {
     if (LegacyOff()) return;
-    Wave_StopAll();
+    Runner_Calls().StopAllLegacySounds();
 }
 
 // A missing sound is not reported: it is not playing.

@@ -117,6 +117,7 @@
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
+#include "engine/variable/GameStateVariables.h"
 
 namespace {
 
@@ -138,7 +139,6 @@ void ForgetNetworkMap() {
 
 CodeLinkFillFn g_linkFill = nullptr;
 int64_t g_startTime = 0;
-bool g_debugChecks = true;
 
 void Announce(const char* text) { DebugConsole_Output("%s\n", text); }
 
@@ -287,6 +287,28 @@ void StdOut_Printf(const char* fmt, ...) {
 void Trace_Printf(const char*, ...) {}
 
 void Platform_Init() { RunnerHost_Input().ClearBlock(); }
+
+void Common_Init() {
+    GameState_Init();
+    RunCommon& common = Runner_Common();
+    char* lastLoad = common.lastLoadFile;
+    common = RunCommon{};
+    common.lastLoadFile = lastLoad;
+    RunState = 0;
+}
+
+void Common_Shutdown() {
+    GameState_Shutdown();
+    g_CursorSprite = -1;
+    RunCommon& common = Runner_Common();
+    if (common.lastLoadFile) MM_FREE(common.lastLoadFile);
+    common = RunCommon{};
+    Variable_FreeWorkingDirectory();
+    Runner_SetDataFilePath(nullptr);
+    Runner_ForgetGameDirectory();
+    Runner_ReleaseGlobalInstance();
+    TimingMarker_Reset();
+}
 
 bool Runner_EarlyInit() {
     Runtime_InstallNewHandler();
@@ -589,10 +611,3 @@ void Runner_Shutdown() {
     Runner_RemoveFileServices();
 }
 
-void Runner_SetReleaseMode(bool debugChecks) {
-    g_debugChecks = debugChecks;
-    DsGrid_SelectAccessors(debugChecks);
-    VertexBuffer_SelectWriters(debugChecks);
-}
-
-bool Runner_DebugChecks() { return g_debugChecks; }

@@ -18,6 +18,14 @@ inline constexpr int kRunnerRevision = 32908;
 // The compiled game code's link record filler that RunnerLoadGame hands to the loader.
 void Runner_SetLinkFill(CodeLinkFillFn fill);
 
+// Sets the run defaults (the three captions "Score: '", "Lives: " and
+// "Health: " made anew, score 0, lives -1, health 100, ...) and RunState 0.
+void Common_Init();
+// Frees the captions, the last load file name, the data file path, the
+// working directory and the game-folder cache, releases the global instance
+// and returns every other common value to its default.
+void Common_Shutdown();
+
 // Always true.
 bool Runner_EarlyInit();
 void Runner_StartUp();
@@ -33,10 +41,6 @@ bool Runner_SplashWanted();
 bool Runner_SplashWanted(uint32_t infoFlags);
 void Runner_FinishRun();
 void Runner_Shutdown();
-// tsl_release_mode: the checked grid and vertex routines while the flag is
-// set, the unchecked ones while it is clear.
-void Runner_SetReleaseMode(bool debugChecks);
-bool Runner_DebugChecks();
 void Platform_Init();
 
 // StdOut_Printf: text to the process's standard output, not the debug console.

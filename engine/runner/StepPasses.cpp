@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t kSkipFlags = kInstanceMarkedForDestruction | kInstanceDeactivated;
 
-FrameDrawHook g_drawHook = nullptr;
 ViewRectsHook g_viewRects = Runner_RoomViewRects;
 PhysicsStepHook g_physicsStep = nullptr;
 
@@ -325,19 +324,6 @@ void Runner_ClearDeferred() {
     DepthChangeList.count = 0;
 }
 
-FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook) {
-    FrameDrawHook old = g_drawHook;
-    g_drawHook = hook;
-    return old;
-}
-
-void Runner_DrawFrame() {
-    if (g_drawHook) {
-        g_drawHook();
-        return;
-    }
-    Graphics_DrawFrame();
-}
 
 void Runner_DispatchPass(int32_t type, int32_t subtype) {
     ForEachWithEvent(type, subtype, [type, subtype](CInstance* instance) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/runner/RunnerHooks.h"
+
 class CInstance;
 
 inline constexpr int32_t kEventStep = 3;
@@ -69,11 +71,6 @@ void Runner_ApplyDeferred();
 // Empties the deferred lists without applying them (game end).
 void Runner_ClearDeferred();
 
-// The draw of a frame: the hook the graphics installs, else the frame draw
-// itself (Graphics_DrawFrame).
-using FrameDrawHook = void (*)();
-FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook);  // null: Graphics_DrawFrame
-void Runner_DrawFrame();
 
 // The common pass shape for (type, subtype), each instance dispatched to
 // directly (no pending-room filter): asynchronous events use it.

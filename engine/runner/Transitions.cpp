@@ -40,7 +40,6 @@ namespace {
     _Exit(exitCode);
 }
 HeadlessExitHook g_headlessExit = DefaultHeadlessExit;
-TransitionHooks g_hooks;
 
 void AfterCreationCode() {
     if (g_Headless) g_headlessExit(g_ExitCode);
@@ -49,29 +48,15 @@ void AfterCreationCode() {
 // The notes of a room change: the remote debugger's line (files with
 // layers only) and the event stream's.
 void NoteRoomSwitch(int32_t from, int32_t to) {
-    if (Version2Mode && g_hooks.debuggerOutput) {
+    if (Version2Mode && Runner_TransitionHooks().debuggerOutput) {
         char line[512];
         std::snprintf(line, sizeof line, "Room switch from %s to %s", Room_GetName(from), Room_GetName(to));
-        g_hooks.debuggerOutput(line);
+        Runner_TransitionHooks().debuggerOutput(line);
     }
     EventStream_Write("SwitchRoom to %s", Room_GetName(to));
 }
 
 }  // namespace
-
-TransitionHooks Runner_SetTransitionHooks(const TransitionHooks& hooks) {
-    const TransitionHooks old = g_hooks;
-    g_hooks = hooks;
-    return old;
-}
-
-const TransitionHooks& Runner_TransitionHooks() { return g_hooks; }
-
-QueuedLoadHook Runner_SetQueuedLoadHook(QueuedLoadHook hook) {
-    QueuedLoadHook old = g_hooks.loadQueuedGame;
-    g_hooks.loadQueuedGame = hook;
-    return old;
-}
 
 HeadlessExitHook Runner_SetHeadlessExitHook(HeadlessExitHook hook) {
     HeadlessExitHook old = g_headlessExit;
@@ -155,7 +140,7 @@ void Runner_EndGame() {
 void Runner_LoadQueuedGame() {
     PendingRoom = kPendingRoomNone;
     RunnerHost_Input().ClearState();
-    if (g_hooks.loadQueuedGame) g_hooks.loadQueuedGame();
+    if (auto load = Runner_TransitionHooks().loadQueuedGame) load();
 }
 
 void Runner_FreeCarryList() { RoomSwitch_FreeCarried(); }

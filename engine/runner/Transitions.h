@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/runner/RunnerHooks.h"
+
 void Runner_StartGame();
 void Runner_StartRoom(int32_t roomIndex, bool firstStart);
 void Runner_EndRoom(bool gameEnding);
@@ -15,23 +17,6 @@ void Runner_LoadQueuedGame();
 // Shut-down: the carried instances no room took.
 void Runner_FreeCarryList();
 
-// Hooks the subsystems that are not part of the runner install; each is null
-// by default, and then nothing happens in its place.
-struct TransitionHooks {
-    // Reads the saved game of the last load request (pending code -300).
-    void (*loadQueuedGame)() = nullptr;
-    // Posts "gamepad discovered" again for every connected gamepad (restart).
-    void (*announceGamepads)() = nullptr;
-    // A line for the remote debugger's output.
-    void (*debuggerOutput)(const char* text) = nullptr;
-    // Lets the remote debugger check its state again (restart).
-    void (*debuggerRecheck)() = nullptr;
-};
-TransitionHooks Runner_SetTransitionHooks(const TransitionHooks& hooks);  // returns the old set
-const TransitionHooks& Runner_TransitionHooks();
-// Single hooks of the set; each returns the one it replaces.
-using QueuedLoadHook = void (*)();
-QueuedLoadHook Runner_SetQueuedLoadHook(QueuedLoadHook hook);
 
 // What a headless run does right after the creation code of a new room: end
 // the process with the exit code. Tests replace it; null restores the default.

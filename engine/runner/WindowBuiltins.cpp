@@ -7,7 +7,7 @@
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Timing.h"
-#include "engine/runner/RunLoop.h"
+#include "engine/runner/PacerState.h"
 #include "engine/runner/WindowState.h"
 
 namespace window_builtins {

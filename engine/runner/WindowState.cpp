@@ -6,12 +6,13 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Display.h"
+#include "engine/draw/FrameDraw.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommonServices.h"
-#include "engine/runner/InteractionBuiltins.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/Options.h"
-#include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerHost.h"
 
 namespace {
@@ -211,7 +212,7 @@ ViewSpace Window_ViewSpace() {
     space.surfaceHeight = AppSurface_GetHeight();
     space.keepAspect = d.keepAspect;
     space.cameras = Version2Mode != 0;
-    space.room = Runner_CurrentRoom();
+    space.room = CurrentRoom;
     return space;
 }
 
@@ -285,4 +286,16 @@ void Window_FillDisplayHost(DisplayHost& host) {
     host.mousePosition = DesktopMouse;
     host.setMousePosition = WarpDesktopMouse;
     host.setDesktopMode = SetDesktopMode;
+}
+
+void GUI_TransformPoint(float x, float y, float* gx, float* gy) {
+    const float* m = Frame_State().guiInverse;
+    if (m[15] == 0.0f) {
+        // The GUI projection was never built: window and GUI coincide.
+        *gx = x;
+        *gy = y;
+        return;
+    }
+    *gx = x * m[0] + y * m[4] + m[12];
+    *gy = x * m[1] + y * m[5] + m[13];
 }

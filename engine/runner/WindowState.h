@@ -12,6 +12,10 @@
 
 struct DisplayHost;
 
+// 1 at process start; cleared by the first reveal; set again by Runner_Shutdown
+// so that a restarted runner shows its new window on its first frame.
+inline uint8_t g_WindowHidden = 1;
+
 struct WindowState {
     bool fullscreen = false;
     int32_t windowedWidth = 0, windowedHeight = 0;    // client size when fullscreen began
@@ -92,3 +96,6 @@ int32_t Display_GetVisibleRects(double x1, double y1, double x2, double y2, doub
 // The window, mouse and desktop-mode members of the display's services over
 // RunnerHost_Window (the device start-up installs them).
 void Window_FillDisplayHost(DisplayHost& host);
+
+// The window-to-GUI transform of a window position, unrounded.
+void GUI_TransformPoint(float x, float y, float* gx, float* gy);

@@ -10,6 +10,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/Utf8.h"
 #include "engine/draw/FrameDraw.h"
+#include "engine/function/DsGrid.h"
 #include "engine/function/DsMap.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/io/Checksums.h"
@@ -18,19 +19,18 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/AchievementCache.h"
-#include "engine/runner/CommandLine.h"
+#include "engine/runner/RunnerSettings.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/GameData.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/GraphicsArrays.h"
 #include "engine/runner/InputState.h"
-#include "engine/runner/MainWindow.h"
 #include "engine/runner/OSQueries.h"
 #include "engine/runner/PauseEvent.h"
-#include "engine/runner/Restart.h"
 #include "engine/runner/ScriptCallbackQueue.h"
 #include "engine/runner/ServiceStubs.h"
-#include "engine/runner/StartUp.h"
+#include "engine/runner/RunnerCalls.h"
+#include "engine/runner/VertexBufferBuiltins.h"
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
 
@@ -38,6 +38,7 @@ namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int32_t kRawDevices = 10;
+bool g_debugChecks = true;
 
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -167,26 +168,6 @@ std::string Digest_MD5UnicodeHex(const char* text) {
 std::string Digest_SHA1UnicodeHex(const char* text) {
     const std::vector<uint8_t> bytes = UnicodeBytes(text);
     return Digest_SHA1Hex(bytes.data(), bytes.size());
-}
-
-void GUI_TransformPoint(float x, float y, float* gx, float* gy) {
-    const float* m = Frame_State().guiInverse;
-    if (m[15] == 0.0f) {
-        // The GUI projection was never built: window and GUI coincide.
-        *gx = x;
-        *gy = y;
-        return;
-    }
-    *gx = x * m[0] + y * m[4] + m[12];
-    *gy = x * m[1] + y * m[5] + m[13];
-}
-
-int32_t Device_GetRawX(int32_t device) {
-    return device >= 0 && device < kRawDevices ? IO_GetInputState().mouse[device].x : 0;
-}
-
-int32_t Device_GetRawY(int32_t device) {
-    return device >= 0 && device < kRawDevices ? IO_GetInputState().mouse[device].y : 0;
 }
 
 // A file's digest: the save area first, then the bundle; "" when it is in neither.
@@ -364,7 +345,7 @@ ZARNIC_BUILTIN(F_DeviceMouseRawY) {
 ZARNIC_BUILTIN(F_WindowHasFocus) {
     (void)argc;
     (void)args;
-    result.SetReal(Window_HasFocus() ? 1.0 : 0.0);
+    result.SetReal(Runner_Calls().WindowHasFocus() ? 1.0 : 0.0);
 }
 
 ZARNIC_BUILTIN(F_VirtualKeyAdd) {
@@ -610,7 +591,7 @@ ZARNIC_BUILTIN(F_DadPlayerRun) {
     LoadSave_ResolveSavePath(parent, sizeof parent, "");
     LoadSave_SetParentAppWorkingDir(parent);
     const char* current = GameData_Path();
-    Runner_SetPendingGameChange(gamePath, current && current[0] ? current : nullptr, folderPath);
+    Runner_Calls().SetPendingGameChange(gamePath, current && current[0] ? current : nullptr, folderPath);
     DebugConsole_Output("Launching game from dad_player_run..\n");
 }
 
@@ -728,3 +709,11 @@ void Zarnic_Functions_Register() {
     Function_AddRows(kRows);
     ServiceStubs_Register();
 }
+
+void Runner_SetReleaseMode(bool debugChecks) {
+    g_debugChecks = debugChecks;
+    DsGrid_SelectAccessors(debugChecks);
+    VertexBuffer_SelectWriters(debugChecks);
+}
+
+bool Runner_DebugChecks() { return g_debugChecks; }

@@ -32,16 +32,10 @@ std::string Digest_SHA1Hex(const void* bytes, size_t length);
 std::string Digest_MD5UnicodeHex(const char* text);
 std::string Digest_SHA1UnicodeHex(const char* text);
 
-// The window-to-GUI transform of a window position, unrounded.
-void GUI_TransformPoint(float x, float y, float* gx, float* gy);
 // url_open's core: a bare file name (no ":" or a drive letter's) is opened as
 // "file:/" and its save-area or bundle path; "file:/" addresses are refused;
 // anything else goes to the desktop opener. 0 on success, 1 on failure.
 int32_t Url_Open(const char* text);
-
-// Raw window position of pointer device 0..9; 0 for another index.
-int32_t Device_GetRawX(int32_t device);
-int32_t Device_GetRawY(int32_t device);
 
 // The four flags os_lock_orientation hands to the platform: those of the
 // display's current orientation, or those of options.ini.
@@ -83,3 +77,8 @@ ZARNIC_BUILTIN(F_ReturnMinusOne);
 ZARNIC_BUILTIN(F_ReturnEmptyString);
 #undef ZARNIC_BUILTIN
 }  // namespace zarnic
+
+// tsl_release_mode: the checked grid and vertex routines while the flag is
+// set, the unchecked ones while it is clear.
+void Runner_SetReleaseMode(bool debugChecks);
+bool Runner_DebugChecks();

@@ -10,6 +10,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
+#include "engine/runner/StartUp.h"
 #include "engine/variable/GameStateVariables.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 

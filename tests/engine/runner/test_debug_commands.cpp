@@ -25,6 +25,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerServices.h"
 #include "tests/engine/runner/ChunkTestSupport.h"
 #include "tests/engine/runner/DeviceBuiltinsTestSupport.h"
 #include "tests/engine/runner/DebugBytes.h"
@@ -50,8 +51,10 @@ protected:
         ASSERT_NE(reply, nullptr);
         previousHook = DebugOutput_SetHook(CaptureConsole);
         g_console = &console;
+        Runner_InstallCalls(true);
     }
     void TearDown() override {
+        Runner_InstallCalls(false);
         g_console = nullptr;
         DebugOutput_SetHook(previousHook);
         delete request;

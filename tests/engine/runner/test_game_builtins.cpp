@@ -16,6 +16,7 @@
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
+#include "engine/runner/RunnerServices.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
@@ -65,8 +66,10 @@ protected:
         g_ExitCode = 0;
         PendingRoom = kPendingRoomNone;
         Game_ResetEnd();
+        Runner_InstallCalls(true);
     }
     void TearDown() override {
+        Runner_InstallCalls(false);
         Function_FreeTable();
         Room_ClearAll();
         g_ExitCode = 0;

@@ -26,6 +26,7 @@
 #include "engine/platform/Mutex.h"
 #include "engine/runner/CommonServices.h"
 #include "engine/runner/DataReader.h"
+#include "engine/runner/Dialogs.h"
 #include "engine/runner/FileDialogs.h"
 #include "engine/runner/GameHeader.h"
 #include "engine/runner/InputState.h"

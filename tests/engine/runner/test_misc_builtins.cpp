@@ -121,8 +121,10 @@ protected:
         instance = new CInstance(0.0f, 0.0f, kFirstInstanceId, child, false);
         global = ZNObjectBase_Alloc(4, kKindUnset, false);
         strukt = ZNObjectBase_Alloc(4, kKindUnset, false);
+        Events_Install();  // the built-ins reach the dispatch through the room code's dispatcher
     }
     void TearDown() override {
+        Events_Uninstall();
         delete instance;
         GC_FreeObject(global, false);
         GC_FreeObject(strukt, false);

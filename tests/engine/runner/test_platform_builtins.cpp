@@ -20,6 +20,7 @@
 #include "engine/runner/InputState.h"
 #include "engine/runner/PauseEvent.h"
 #include "engine/runner/Restart.h"
+#include "engine/runner/RunnerServices.h"
 #include "engine/runner/StartUp.h"
 #include "engine/runner/VirtualKeys.h"
 #include "engine/runner/WindowState.h"
@@ -42,8 +43,10 @@ protected:
         Frame_ResetState();
         PauseEvent_Reset();
         savedInput_ = IO_GetInputState();
+        Runner_InstallCalls(true);
     }
     void TearDown() override {
+        Runner_InstallCalls(false);
         IO_MutableInputState() = savedInput_;
         VirtualKey_FreeTable();
         Frame_ResetState();

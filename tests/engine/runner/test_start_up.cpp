@@ -17,6 +17,7 @@
 #include "engine/platform/Mutex.h"
 #include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerPaths.h"
+#include "engine/runner/ZarnicFunctions.h"
 #include "engine/variable/GameStateVariables.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 

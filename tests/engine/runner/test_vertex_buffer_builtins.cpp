@@ -22,7 +22,7 @@
 #include "engine/graphics/Shader.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/VertexFormats.h"
-#include "engine/runner/StartUp.h"
+#include "engine/runner/ZarnicFunctions.h"
 #include "engine/runner/VertexBufferBuiltins.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/graphics/GraphicsModulesTestSupport.h"
