@@ -12,8 +12,8 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/DllCalls.h"
-#include "engine/runner/RunnerPaths.h"
+#include "engine/system/DllCalls.h"
+#include "engine/system/RunnerPaths.h"
 
 namespace {
 

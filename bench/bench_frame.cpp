@@ -4,13 +4,13 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
+#include "engine/datafile/ObjectDef.h"
+#include "engine/datafile/RoomTable.h"
 #include "engine/object/Instance.h"
 #include "engine/platform/MemoryManager.h"
+#include "engine/platform/Mutex.h"
 #include "engine/room/Room.h"
 #include "engine/runner/Events.h"
-#include "engine/platform/Mutex.h"
-#include "engine/runner/ObjectDef.h"
-#include "engine/runner/RoomTable.h"
 #include "engine/runner/RunLoop.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "bench/RatioReporter.h"
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
+#include "engine/builtins/GifWriter.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/GifWriter.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "bench/RatioReporter.h"
+#include "engine/input/Gamepad.h"
+#include "engine/input/GamepadSystem.h"
+#include "engine/input/GamepadXInput.h"
+#include "engine/input/InputEvents.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/Gamepad.h"
-#include "engine/runner/GamepadSystem.h"
-#include "engine/runner/GamepadXInput.h"
-#include "engine/runner/InputEvents.h"
-#include "engine/runner/InputState.h"
 
 namespace {
 

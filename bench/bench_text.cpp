@@ -9,6 +9,7 @@
 
 #include "bench/BenchDeviceLayer.h"
 #include "bench/RatioReporter.h"
+#include "engine/builtins/DrawBuiltins.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/font/Font.h"
 #include "engine/font/Text.h"
@@ -17,7 +18,6 @@
 #include "engine/graphics/Present.h"
 #include "engine/graphics/QuadWriters.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/DrawBuiltins.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "bench/BenchDeviceLayer.h"
 #include "bench/RatioReporter.h"
+#include "engine/builtins/VertexBufferBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/VertexFormats.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/VertexBufferBuiltins.h"
 #include "host/gpu/RecordingGPUDevice.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/runner/DllCalls.h"
-#include "engine/runner/GamepadSystem.h"
+#include "engine/input/GamepadSystem.h"
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/HttpClient.h"
 #include "engine/runner/RunnerMain.h"
 #include "engine/sound/SoundHardware.h"
+#include "engine/system/DllCalls.h"
+#include "engine/system/HttpClient.h"
 #include "host/audio/SDLAudioDevice.h"
 #include "host/audio/SDLCaptureDevice.h"
 #include "host/dl/PosixLibraries.h"

@@ -3,7 +3,7 @@
 // before Runner_Main runs on the program's own function table.
 #pragma once
 
-#include "engine/runner/CodeLink.h"
+#include "engine/datafile/CodeLink.h"
 
 // Answers --version / -version with "<program> <version>"; otherwise installs
 // the back-ends and runs the game. Returns the process exit code.

@@ -6,8 +6,8 @@
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
 #include "engine/function/DsMap.h"
-#include "engine/runner/AsyncEvents.h"
 #include "engine/sound/AudioBuffers.h"
+#include "engine/system/AsyncEvents.h"
 
 namespace {
 

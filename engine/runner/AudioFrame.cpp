@@ -1,9 +1,9 @@
 // The frame's audio update and the stop of every legacy sound.
 #include "engine/runner/AudioFrame.h"
 
-#include "engine/runner/RunnerSettings.h"
-#include "engine/runner/LegacySoundTable.h"
+#include "engine/datafile/LegacySoundTable.h"
 #include "engine/runner/Profiler.h"
+#include "engine/runstate/RunnerSettings.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/datafile/ScriptTable.h"
 #include "engine/graphics/Camera.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/runner/RunnerCode.h"
-#include "engine/runner/ScriptTable.h"
 #include "engine/runner/StepPasses.h"
 
 namespace {

@@ -2,6 +2,9 @@
 #include "engine/runner/CollisionServices.h"
 
 #include "engine/code/RunState.h"
+#include "engine/datafile/BackgroundTable.h"
+#include "engine/datafile/GameData.h"
+#include "engine/datafile/SpriteTable.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/TextureGroups.h"
@@ -15,10 +18,7 @@
 #include "engine/room/LayerResources.h"
 #include "engine/room/LayerServices.h"
 #include "engine/room/Room.h"
-#include "engine/runner/BackgroundTable.h"
-#include "engine/runner/GameData.h"
 #include "engine/runner/Profiler.h"
-#include "engine/runner/SpriteTable.h"
 #include "engine/sprite/SkeletonSprite.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/RunnerSettings.h"
+#include "engine/runstate/RunnerSettings.h"
 
 class IniFile;
 

@@ -1,9 +1,9 @@
 // Window reveal and the final frame blit.
 #include "engine/runner/Display.h"
 
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/RuntimeHelpers.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/RuntimeHelpers.h"
 
 bool Display_RevealWindow(uint32_t infoFlags) {
     if (g_WindowHidden == 0) return false;

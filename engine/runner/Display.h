@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/WindowState.h"
+#include "engine/system/WindowState.h"
 
 
 // Header info flag bit 14: the window is shown once instead of ten times.

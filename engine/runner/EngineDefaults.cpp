@@ -3,7 +3,7 @@
 
 #include "engine/code/ScriptValue.h"
 #include "engine/function/RandomSeed.h"
-#include "engine/runner/GameSpeed.h"
+#include "engine/runstate/GameSpeed.h"
 
 namespace {
 

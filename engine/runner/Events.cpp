@@ -5,10 +5,10 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/RuntimeError.h"
+#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/RoomEvents.h"
-#include "engine/runner/ObjectDef.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {

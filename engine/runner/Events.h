@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/ObjectInstances.h"
+#include "engine/datafile/ObjectInstances.h"
 
 class CInstance;
 struct ObjectEvent;

@@ -1,7 +1,7 @@
 #include "engine/runner/FilePathSources.h"
 
-#include "engine/runner/Options.h"
-#include "engine/runner/RunnerPaths.h"
+#include "engine/datafile/Options.h"
+#include "engine/system/RunnerPaths.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The runner's file services.
 #include "engine/runner/FileServices.h"
 
+#include "engine/builtins/IniBuiltins.h"
 #include "engine/function/DsMap.h"
 #include "engine/io/IniFile.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/io/SupportVarious.h"
-#include "engine/runner/IniBuiltins.h"
 #include "engine/runner/SecureMapServices.h"
 
 namespace {

@@ -2,6 +2,10 @@
 #include "engine/runner/FrameDrawServices.h"
 
 #include "engine/code/ScriptValue.h"
+#include "engine/datafile/BackgroundTable.h"
+#include "engine/datafile/FontTable.h"
+#include "engine/datafile/ScriptTable.h"
+#include "engine/datafile/SpriteTable.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/font/Text.h"
@@ -9,15 +13,11 @@
 #include "engine/object/GarbageCollector.h"
 #include "engine/particle/ParticleDraw.h"
 #include "engine/platform/Timing.h"
-#include "engine/runner/BackgroundTable.h"
-#include "engine/runner/CommonServices.h"
-#include "engine/runner/FontTable.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunnerCode.h"
-#include "engine/runner/ScriptTable.h"
-#include "engine/runner/SpriteTable.h"
 #include "engine/runner/StepPasses.h"
-#include "engine/runner/WindowState.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/system/WindowState.h"
 
 namespace {
 

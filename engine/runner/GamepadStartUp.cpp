@@ -1,10 +1,10 @@
 // The gamepads' place in the runner: the frame's poll and the run's
 // shut-down in the input layer, the window's device changes and the
 // restart's announcement of the connected pads.
-#include "engine/runner/Gamepad.h"
-#include "engine/runner/GamepadBuiltins.h"
-#include "engine/runner/GamepadXInput.h"
-#include "engine/runner/InputState.h"
+#include "engine/input/Gamepad.h"
+#include "engine/input/GamepadBuiltins.h"
+#include "engine/input/GamepadXInput.h"
+#include "engine/input/InputState.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runner/Transitions.h"
 

@@ -16,8 +16,8 @@
 #include "engine/code/RuntimeError.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/Fatal.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/RunnerPaths.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/RunnerPaths.h"
 #include "engine/vm/VMState.h"
 
 namespace {

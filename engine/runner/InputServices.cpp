@@ -2,15 +2,15 @@
 // over the engine-side keyboard and mouse state.
 #include "engine/runner/InputServices.h"
 
-#include "engine/runner/GamepadXInput.h"
-#include "engine/runner/InputEvents.h"
-#include "engine/runner/InputRecord.h"
-#include "engine/runner/InputState.h"
+#include "engine/input/GamepadXInput.h"
+#include "engine/input/InputEvents.h"
+#include "engine/input/InputRecord.h"
+#include "engine/input/InputState.h"
+#include "engine/input/VirtualKeys.h"
 #include "engine/runner/MainWindow.h"
-#include "engine/runner/PauseEvent.h"
 #include "engine/runner/RunLoop.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/VirtualKeys.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/PauseEvent.h"
 #include "engine/variable/VariableServices.h"
 
 namespace {

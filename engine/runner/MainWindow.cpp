@@ -2,16 +2,16 @@
 #include "engine/runner/MainWindow.h"
 
 #include "engine/code/Console.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/datafile/Options.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
-#include "engine/runner/RunnerSettings.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/GamepadDInput.h"
-#include "engine/runner/InputState.h"
-#include "engine/runner/Options.h"
+#include "engine/input/GamepadDInput.h"
+#include "engine/input/InputState.h"
 #include "engine/runner/RunLoop.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/WindowState.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/runstate/RunnerSettings.h"
+#include "engine/system/WindowState.h"
 
 namespace {
 

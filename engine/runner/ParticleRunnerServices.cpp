@@ -2,12 +2,12 @@
 // the frame and shut-down.
 #include "engine/runner/ParticleRunnerServices.h"
 
+#include "engine/datafile/SpriteTable.h"
 #include "engine/particle/ParticleBuiltins.h"
 #include "engine/particle/ParticleSystem.h"
-#include "engine/runner/GameSpeed.h"
 #include "engine/runner/Profiler.h"
 #include "engine/runner/RunLoop.h"
-#include "engine/runner/SpriteTable.h"
+#include "engine/runstate/GameSpeed.h"
 
 namespace {
 

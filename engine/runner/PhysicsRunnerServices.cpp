@@ -5,16 +5,16 @@
 #include <cmath>
 
 #include "engine/code/RunState.h"
+#include "engine/datafile/LoaderUtilities.h"
+#include "engine/datafile/ObjectDef.h"
+#include "engine/datafile/SpriteTable.h"
 #include "engine/physics/PhysicsBuiltins.h"
 #include "engine/physics/PhysicsServices.h"
 #include "engine/room/Room.h"
 #include "engine/runner/Events.h"
-#include "engine/runner/GameSpeed.h"
-#include "engine/runner/LoaderUtilities.h"
-#include "engine/runner/ObjectDef.h"
 #include "engine/runner/Profiler.h"
-#include "engine/runner/SpriteTable.h"
 #include "engine/runner/StepPasses.h"
+#include "engine/runstate/GameSpeed.h"
 
 namespace {
 

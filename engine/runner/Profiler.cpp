@@ -8,13 +8,13 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/CodeEntry.h"
-#include "engine/platform/Fatal.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/datafile/CodeLink.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/platform/Fatal.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/CodeLink.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/RunnerPaths.h"
 #include "engine/platform/Timing.h"
+#include "engine/system/RunnerPaths.h"
 
 namespace {
 

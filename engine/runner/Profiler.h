@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/runner/RunnerCalls.h"
+#include "engine/runstate/RunnerCalls.h"
 
 // Marker groups.
 inline constexpr int32_t kProfilerGroupBuiltin = 0;  // id: built-in function index

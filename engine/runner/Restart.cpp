@@ -9,7 +9,7 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/CommandLine.h"
-#include "engine/runner/RunnerPaths.h"
+#include "engine/system/RunnerPaths.h"
 
 namespace {
 

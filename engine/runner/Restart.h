@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/RunnerSettings.h"
+#include "engine/runstate/RunnerSettings.h"
 
 // Cleared at the top of each pass; set by Runner_RestartCheck.
 inline uint8_t RestartRequested = 1;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "engine/runner/PacerState.h"
-#include "engine/runner/RunnerHooks.h"
 #include "engine/runner/Transitions.h"
+#include "engine/runstate/PacerState.h"
+#include "engine/runstate/RunnerHooks.h"
 
 struct Room;
 struct ScriptValue;

@@ -4,14 +4,14 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/code/VariableNames.h"
+#include "engine/datafile/CodeLink.h"
+#include "engine/datafile/ScriptTable.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
-#include "engine/runner/CodeLink.h"
 #include "engine/runner/CollectorServices.h"
-#include "engine/runner/ScriptTable.h"
 
 namespace {
 ZNObjectBase* g_global = nullptr;

@@ -4,7 +4,7 @@
 // returns the process exit code.
 #pragma once
 
-#include "engine/runner/CodeLink.h"
+#include "engine/datafile/CodeLink.h"
 
 int Runner_Main(int argc, char** argv, CodeLinkFillFn fill);
 

@@ -7,7 +7,7 @@
 #include "engine/function/JsonConvert.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/runner/BufferServices.h"
-#include "engine/runner/OSQueries.h"
+#include "engine/system/OSQueries.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The start-up splash.
 #include "engine/runner/Splash.h"
 
+#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/BuiltinImages.h"
 #include "engine/graphics/Matrix.h"
 #include "engine/graphics/Texture.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/InteractionBuiltins.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 
 namespace {
 

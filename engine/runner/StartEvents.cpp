@@ -5,7 +5,7 @@
 
 #include "engine/function/DsMap.h"
 #include "engine/function/RandomSeed.h"
-#include "engine/runner/AsyncEvents.h"
+#include "engine/system/AsyncEvents.h"
 
 uint32_t Runner_ClockSeed() {
     timespec now{};

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/CodeLink.h"
+#include "engine/datafile/CodeLink.h"
 
 // Banner numbers: version 1.0, build 999, revision 32908.
 inline constexpr int kRunnerVersionMajor = 1;

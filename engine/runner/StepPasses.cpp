@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/code/RunState.h"
+#include "engine/datafile/ListedPass.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
@@ -13,10 +14,9 @@
 #include "engine/room/Room.h"
 #include "engine/room/RoomEvents.h"
 #include "engine/runner/Events.h"
-#include "engine/runner/GameSpeed.h"
-#include "engine/runner/ListedPass.h"
 #include "engine/runner/Profiler.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/GameSpeed.h"
+#include "engine/runstate/RunnerHost.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/RunnerHooks.h"
+#include "engine/runstate/RunnerHooks.h"
 
 class CInstance;
 

@@ -2,12 +2,12 @@
 #include "engine/runner/TimeLines.h"
 
 #include "engine/code/RunState.h"
+#include "engine/datafile/ObjectDef.h"
+#include "engine/datafile/ScriptTable.h"
+#include "engine/datafile/TimelineTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/runner/Events.h"
-#include "engine/runner/ObjectDef.h"
-#include "engine/runner/ScriptTable.h"
-#include "engine/runner/TimelineTable.h"
 
 void Instance_SetTimeLinePosition(CInstance* instance, float x) {
     if (InstancePathTimeline* record = instance->EnsurePathTimeline()) record->timeline_position = x;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/RunnerHooks.h"
+#include "engine/runstate/RunnerHooks.h"
 
 void Runner_StartGame();
 void Runner_StartRoom(int32_t roomIndex, bool firstStart);

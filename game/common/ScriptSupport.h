@@ -14,9 +14,9 @@
 #include "engine/code/ScriptValue.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/code/VariableNames.h"
+#include "engine/datafile/CodeLink.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/object/WithIterator.h"
-#include "engine/runner/CodeLink.h"
 
 class CInstance;
 

@@ -2,7 +2,7 @@
 // opens only paths it has already checked to lie inside the game's folder.
 #pragma once
 
-#include "engine/runner/DllCalls.h"
+#include "engine/system/DllCalls.h"
 
 class PosixLibraries final : public IDynamicLibraries {
 public:

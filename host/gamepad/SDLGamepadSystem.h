@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/runner/GamepadSystem.h"
+#include "engine/input/GamepadSystem.h"
 
 struct _SDL_Joystick;
 struct _SDL_GameController;

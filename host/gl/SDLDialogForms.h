@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/Dialogs.h"
+#include "engine/system/Dialogs.h"
 
 class SDLRunnerWindow;
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/runner/OSQueries.h"
+#include "engine/system/OSQueries.h"
 #include "host/gl/GLGPUDevice.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/runner/MainWindow.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 
 struct SDL_Window;
 struct SDL_Cursor;

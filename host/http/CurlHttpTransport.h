@@ -2,7 +2,7 @@
 // too), certificates and host names checked, connect and stall time-outs.
 #pragma once
 
-#include "engine/runner/HttpClient.h"
+#include "engine/system/HttpClient.h"
 
 class CurlHttpTransport final : public IHttpTransport {
 public:

@@ -13,10 +13,10 @@
 
 #include <unistd.h>
 
+#include "engine/datafile/ObjectDef.h"
+#include "engine/input/Gamepad.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
-#include "engine/runner/Gamepad.h"
-#include "engine/runner/ObjectDef.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/RunnerGame.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/ActionBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/object/Instance.h"
 #include "engine/particle/ParticleSystem.h"
-#include "engine/runner/ActionBuiltins.h"
-#include "engine/runner/OSQueries.h"
+#include "engine/system/OSQueries.h"
 #include "engine/variable/GameStateVariables.h"
 
 namespace wiring_actions {

@@ -18,17 +18,17 @@
 
 #include "engine/function/DsMap.h"
 #include "engine/platform/Timing.h"
-#include "engine/runner/AsyncEvents.h"
 #include "engine/sound/ALContext.h"
 #include "engine/sound/ALSource.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/SoundHardware.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "engine/system/AsyncEvents.h"
 #include "host/audio/SDLAudioDevice.h"
 #include "tests/engine/sound/OggToneSupport.h"
+#include "tests/host/audio/DiskAudioSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
-#include "tests/host/audio/DiskAudioSupport.h"
 
 namespace wiring_audio {
 

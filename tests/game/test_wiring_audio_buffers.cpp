@@ -15,12 +15,12 @@
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
 #include "engine/function/DsMap.h"
-#include "engine/runner/AsyncEvents.h"
 #include "engine/sound/ALBuffer.h"
 #include "engine/sound/ALCapture.h"
 #include "engine/sound/ALContext.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "engine/system/AsyncEvents.h"
 #include "host/audio/SDLCaptureDevice.h"
 #include "tests/host/audio/DiskAudioSupport.h"
 

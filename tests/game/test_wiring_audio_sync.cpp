@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/CommonServices.h"
+#include "engine/runstate/CommonServices.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/OggSyncGroup.h"
 #include "engine/sound/ZNOpenAL.h"

@@ -11,7 +11,7 @@
 #include "engine/buffer/Buffer.h"
 #include "engine/buffer/BufferTable.h"
 #include "engine/function/DsMap.h"
-#include "engine/runner/AsyncEvents.h"
+#include "engine/system/AsyncEvents.h"
 
 namespace wiring_buffer_async {
 

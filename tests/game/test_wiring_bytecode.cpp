@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "engine/runner/GameHeader.h"
+#include "engine/datafile/GameHeader.h"
 #include "tools/datafile/BytecodeAssembler.h"
 #include "tools/datafile/WriteExtensions.h"
 
@@ -299,7 +299,7 @@ TEST_F(BytecodeWiring, ExtensionFunctionsAreCalledFromBytecode) {
     exe[n] = '\0';
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::copy_file(fs::path(exe).parent_path() / "../engine/runner/ext_fixture/libdll_fixture.so",
+    fs::copy_file(fs::path(exe).parent_path() / "../engine/system/ext_fixture/libdll_fixture.so",
                   dir_ + "/libfixture.so", error);
     ASSERT_FALSE(error) << error.message();
     ExtensionFunctionDesc add;

@@ -5,12 +5,12 @@
 #include "tests/game/RunnerGame.h"
 
 #include "engine/code/GCHooks.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/GameHeader.h"
 
 namespace wiring_collector {
 

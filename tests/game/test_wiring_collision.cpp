@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
 #include "engine/room/CollisionEvents.h"
 #include "engine/room/CollisionQueries.h"
-#include "engine/runner/ObjectDef.h"
 #include "engine/room/EventObjectLists.h"
 
 namespace wiring_collision {

@@ -24,7 +24,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/runner/Debugger.h"
+#include "engine/debugger/Debugger.h"
 #include "tests/game/DebugClientSupport.h"
 #include "tools/datafile/BytecodeAssembler.h"
 #include "tools/datafile/ZnDebugWriter.h"

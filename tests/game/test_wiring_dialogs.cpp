@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/function/DsMap.h"
-#include "engine/runner/AsyncEvents.h"
-#include "engine/runner/Dialogs.h"
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/AsyncEvents.h"
+#include "engine/system/Dialogs.h"
 
 namespace wiring_dialogs {
 

@@ -16,9 +16,9 @@
 #include "engine/object/VariableAccess.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/AsyncEvents.h"
 #include "engine/runner/Events.h"
 #include "engine/runner/StartEvents.h"
+#include "engine/system/AsyncEvents.h"
 
 namespace wiring_events {
 

@@ -53,7 +53,7 @@ protected:
         ASSERT_GT(n, 0);
         exe[n] = '\0';
         namespace fs = std::filesystem;
-        const fs::path fixture = fs::path(exe).parent_path() / "../engine/runner/ext_fixture/libdll_fixture.so";
+        const fs::path fixture = fs::path(exe).parent_path() / "../engine/system/ext_fixture/libdll_fixture.so";
         fs::create_directories(dir_ + "/ext");
         std::error_code error;
         fs::copy_file(fixture, dir_ + "/ext/libfixture.so", error);

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "engine/code/BuiltinArgs.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/object/Instance.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/GameHeader.h"
 
 namespace wiring_frame_memory {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/function/DsMap.h"
+#include "engine/input/Gamepad.h"
+#include "engine/input/GamepadSystem.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/AsyncEvents.h"
-#include "engine/runner/Gamepad.h"
-#include "engine/runner/GamepadSystem.h"
+#include "engine/system/AsyncEvents.h"
 #include "tests/engine/function/DsMapTestValues.h"
 
 namespace wiring_gamepads {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/Gestures.h"
-#include "engine/runner/InputState.h"
+#include "engine/input/Gestures.h"
+#include "engine/input/InputState.h"
 
 namespace wiring_gestures {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/runner/GifWriter.h"
+#include "engine/builtins/GifWriter.h"
 
 namespace wiring_gif {
 

@@ -4,9 +4,9 @@
 #include "tests/game/RunnerGame.h"
 
 #include "engine/code/BuiltinVariables.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
-#include "engine/runner/GameHeader.h"
 #include "engine/runner/RunnerCode.h"
 
 namespace wiring_global {

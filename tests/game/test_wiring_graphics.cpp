@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/datafile/TextureChunk.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
-#include "engine/graphics/DrawState.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/graphics/DrawState.h"
 #include "engine/graphics/Present.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
-#include "engine/runner/TextureChunk.h"
 #include "host/gpu/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
 #include "tools/datafile/WriteTextureGroups.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/function/DsMap.h"
-#include "engine/runner/AsyncEvents.h"
-#include "engine/runner/HttpClient.h"
+#include "engine/system/AsyncEvents.h"
+#include "engine/system/HttpClient.h"
 #include "host/http/CurlHttpTransport.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/host/http/LocalHttpServer.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/builtins/IniBuiltins.h"
 #include "engine/io/SupportVarious.h"
-#include "engine/runner/IniBuiltins.h"
 
 namespace wiring_ini_files {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/code/RunState.h"
-#include "engine/runner/InputState.h"
+#include "engine/input/InputState.h"
 
 namespace wiring_input_events {
 

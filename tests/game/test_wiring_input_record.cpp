@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/draw/FrameDraw.h"
+#include "engine/input/InputState.h"
+#include "engine/input/VirtualKeys.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/InputState.h"
-#include "engine/runner/VirtualKeys.h"
 #include "engine/variable/VariableServices.h"
 
 namespace wiring_input_record {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/runner/InputState.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/input/InputState.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 
 namespace wiring_input_state {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/runner/InputState.h"
+#include "engine/input/InputState.h"
 
 namespace wiring_interaction {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/GamepadSystem.h"
+#include "engine/input/GamepadSystem.h"
 
 namespace wiring_joysticks {
 

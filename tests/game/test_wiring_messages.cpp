@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/code/RuntimeError.h"
+#include "engine/datafile/DataReader.h"
+#include "engine/datafile/Options.h"
 #include "engine/object/ScriptObject.h"
 #include "engine/object/VariableAccess.h"
-#include "engine/runner/DataReader.h"
-#include "engine/runner/Options.h"
 
 namespace wiring_messages {
 

@@ -14,8 +14,8 @@
 
 #include "engine/code/RunState.h"
 #include "engine/object/Instance.h"
-#include "engine/runner/CommonServices.h"
-#include "engine/runner/GameSpeed.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/runstate/GameSpeed.h"
 
 namespace wiring_misc {
 

@@ -15,7 +15,7 @@
 #include "engine/net/Network.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
-#include "engine/runner/AsyncEvents.h"
+#include "engine/system/AsyncEvents.h"
 #include "host/net/NetHost.h"
 #include "tests/engine/function/DsMapTestValues.h"
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
+#include "engine/datafile/GameHeader.h"
 #include "engine/javascript/ObjectModel.h"
-#include "engine/runner/GameHeader.h"
 
 namespace wiring_object_runtime {
 

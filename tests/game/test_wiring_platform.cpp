@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/code/BuiltinTable.h"
-#include "engine/runner/AchievementCache.h"
 #include "engine/runner/MainWindow.h"
+#include "engine/system/AchievementCache.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
 #include "tests/engine/io/FileTestSupport.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/ResourceFrameBuiltins.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/code/ScriptArguments.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/ResourceFrameBuiltins.h"
+#include "engine/datafile/GameHeader.h"
 
 namespace wiring_resources {
 

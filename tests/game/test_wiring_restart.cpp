@@ -4,8 +4,8 @@
 // game end doing nothing.
 #include "tests/game/RunnerGame.h"
 
+#include "engine/datafile/GameHeader.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/GameHeader.h"
 
 namespace wiring_restart {
 

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/GameSave.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
 #include "engine/graphics/Camera.h"
 #include "engine/io/ByteStream.h"
+#include "engine/object/InstanceCaches.h"
 #include "engine/object/InstanceSave.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/object/VariableAccess.h"
-#include "engine/object/InstanceCaches.h"
 #include "engine/room/InstanceBuiltins.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/Layers.h"
 #include "engine/room/RoomSwitch.h"
-#include "engine/runner/GameSave.h"
 #include "engine/variable/GameStateVariables.h"
 #include "engine/variable/VariableServices.h"
 

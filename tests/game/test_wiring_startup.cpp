@@ -3,7 +3,7 @@
 #include "tests/game/RunnerGame.h"
 
 #include "engine/code/RunState.h"
-#include "engine/runner/CommonServices.h"
+#include "engine/runstate/CommonServices.h"
 
 namespace wiring_startup {
 

@@ -4,8 +4,8 @@
 // Then over the tests' fake client library, loaded through the real start-up:
 // the game's Steam built-ins from the first load's Workshop listing to the
 // leaderboard answers in its asynchronous event.
+#include "tests/engine/steam/SteamIdFileSupport.h"
 #include "tests/game/RunnerGame.h"
-#include "tests/engine/runner/SteamIdFileSupport.h"
 
 #include <unistd.h>
 
@@ -20,13 +20,13 @@
 #include "engine/function/DsMap.h"
 #include "engine/io/LoadSavePaths.h"
 #include "engine/platform/Timing.h"
-#include "tests/engine/runner/SteamFakeSupport.h"
+#include "tests/engine/steam/SteamFakeSupport.h"
 
 #include "engine/io/FileSupport.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/RunnerPaths.h"
 #include "engine/platform/ServiceHookProbe.h"
-#include "engine/runner/Steam.h"
+#include "engine/steam/Steam.h"
+#include "engine/system/RunnerPaths.h"
 
 namespace wiring_steam {
 
@@ -243,7 +243,7 @@ protected:
         SaveAreaGameTest::SetUp();
         Steam_Reset();
         steamtest::UseOwnIdFile();
-        library_ = &steamfake::Library::Get("../engine/runner");
+        library_ = &steamfake::Library::Get("../engine/steam");
         library_->Reset();
         Steam_SetLibrary(&library_->Back(), library_->Path().c_str());
         g_seen = Seen{};

@@ -12,7 +12,7 @@
 
 #include "engine/code/RunState.h"
 #include "engine/graphics/DrawState.h"
-#include "engine/runner/CommonServices.h"
+#include "engine/runstate/CommonServices.h"
 
 namespace wiring_text_state {
 

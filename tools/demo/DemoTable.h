@@ -2,6 +2,6 @@
 // by tools/demo) binds to, for the demo runner program.
 #pragma once
 
-#include "engine/runner/CodeLink.h"
+#include "engine/datafile/CodeLink.h"
 
 void Demo_FillLink(CodeLinkRecord* record);

@@ -245,7 +245,7 @@ std::string WriteTableSource(const Manifest& m, const std::set<std::string>& def
          "#include \"game/GameCodeRefs.h\"\n\n"
          "#include \"engine/code/Calls.h\"\n"
          "#include \"engine/code/ScriptValue.h\"\n"
-         "#include \"engine/runner/CodeLink.h\"\n\n"
+         "#include \"engine/datafile/CodeLink.h\"\n\n"
          "class CInstance;\n\n";
     for (int r = 0; r < kCodeRows; ++r) {
         if (!defined.count(m.rows[r])) continue;
@@ -320,7 +320,7 @@ std::string WriteRefsHeader(const Manifest& m) {
          "#pragma once\n\n"
          "#include <cstdint>\n\n"
          "#include \"engine/code/Calls.h\"\n"
-         "#include \"engine/runner/CodeLink.h\"\n\n";
+         "#include \"engine/datafile/CodeLink.h\"\n\n";
     o << "inline constexpr int32_t kGameCodeRows = " << kCodeRows << ";\n";
     o << "inline constexpr int32_t kGameScriptRows = " << kScriptRows << ";\n";
     o << "inline constexpr int32_t kGameVariableCount = " << m.variables.size() << ";\n";

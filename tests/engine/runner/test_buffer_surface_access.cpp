@@ -18,7 +18,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/BufferServices.h"
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 
 namespace test_buffer_surface_access {
 

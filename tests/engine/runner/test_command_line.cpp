@@ -11,10 +11,10 @@
 #include "engine/code/RunState.h"
 #include "engine/io/IniFile.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/CommonServices.h"
-#include "engine/runner/RunnerConsoles.h"
-#include "engine/runner/RunnerPaths.h"
 #include "engine/platform/Timing.h"
+#include "engine/runner/RunnerConsoles.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/system/RunnerPaths.h"
 
 namespace command_line {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/GameHeader.h"
+#include "engine/datafile/GameHeader.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 
 namespace display {
 

@@ -10,11 +10,11 @@
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
+#include "engine/datafile/ObjectDef.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/ObjectDef.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace events {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/runner/Options.h"
-#include "engine/runner/RunnerPaths.h"
+#include "engine/datafile/Options.h"
+#include "engine/system/RunnerPaths.h"
 #include "engine/variable/BuiltinVariablesRegister.h"
 
 namespace file_path_sources {

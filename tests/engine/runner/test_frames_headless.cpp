@@ -8,17 +8,17 @@
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/RunState.h"
+#include "engine/datafile/ObjectDef.h"
+#include "engine/datafile/RoomTable.h"
 #include "engine/object/Instance.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/room/Room.h"
-#include "engine/runner/CommonServices.h"
-#include "engine/runner/Events.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/ObjectDef.h"
-#include "engine/runner/RoomTable.h"
+#include "engine/room/Room.h"
+#include "engine/runner/Events.h"
 #include "engine/runner/RunLoop.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/runstate/RunnerHost.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace frames_headless {

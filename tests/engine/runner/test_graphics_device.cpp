@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/code/RunState.h"
+#include "engine/datafile/TextureChunk.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
 #include "engine/graphics/GPUState.h"
@@ -18,8 +19,7 @@
 #include "engine/platform/MemoryManager.h"
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/RunLoop.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/TextureChunk.h"
+#include "engine/runstate/RunnerHost.h"
 #include "host/gpu/NullGPUDevice.h"
 #include "host/gpu/RecordingGPUDevice.h"
 

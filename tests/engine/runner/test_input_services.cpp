@@ -2,9 +2,9 @@
 // over the engine-side keyboard and mouse state.
 #include <gtest/gtest.h>
 
+#include "engine/input/InputState.h"
 #include "engine/runner/InputServices.h"
-#include "engine/runner/InputState.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 
 namespace test_input_services {

@@ -10,19 +10,19 @@
 
 #include "engine/code/Console.h"
 #include "engine/code/RunState.h"
+#include "engine/datafile/DataReader.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/datafile/Options.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
+#include "engine/input/InputState.h"
 #include "engine/runner/CommandLine.h"
-#include "engine/runner/DataReader.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
-#include "engine/runner/Options.h"
 #include "engine/runner/RunLoop.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/WindowState.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/WindowState.h"
+#include "tests/engine/datafile/ChunkTestSupport.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
-#include "tests/engine/runner/ChunkTestSupport.h"
 
 namespace test_main_window {
 

@@ -16,7 +16,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/RunnerPaths.h"
+#include "engine/system/RunnerPaths.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 
 namespace profiler {

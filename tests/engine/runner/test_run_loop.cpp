@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "engine/code/CodeEntry.h"
+#include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
+#include "engine/datafile/RoomTable.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/CommonServices.h"
-#include "engine/runner/GameSpeed.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/RoomTable.h"
-#include "engine/code/ErrorReport.h"
-#include "engine/runner/RunnerHost.h"
 #include "engine/runner/RunnerServices.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/runstate/GameSpeed.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/ZarnicFunctions.h"
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/Constants.h"
 #include "engine/code/RunState.h"
 #include "engine/function/DsTables.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/CommonServices.h"
 #include "engine/platform/Mutex.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/RunnerPaths.h"
-#include "engine/runner/ZarnicFunctions.h"
+#include "engine/runstate/CommonServices.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/RunnerPaths.h"
 #include "engine/variable/GameStateVariables.h"
 #include "tests/engine/runner/RunnerTestSupport.h"
 

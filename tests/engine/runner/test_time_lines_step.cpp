@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/code/ScriptValue.h"
-#include "engine/runner/ScriptRecord.h"
+#include "engine/datafile/ScriptRecord.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
 namespace time_lines_step {

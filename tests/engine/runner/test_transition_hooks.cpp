@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/room/RoomEvents.h"
-#include "engine/runner/RunnerHost.h"
 #include "engine/runner/StepPasses.h"
+#include "engine/runstate/RunnerHost.h"
 #include "tests/engine/runner/FrameGameSupport.h"
 
 namespace transition_hooks {

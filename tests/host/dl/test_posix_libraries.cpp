@@ -15,7 +15,7 @@ std::string FixtureLibrary() {
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return {};
     exe[n] = '\0';
-    const std::filesystem::path p = std::filesystem::path(exe).parent_path() / "../../engine/runner/ext_fixture/libdll_fixture.so";
+    const std::filesystem::path p = std::filesystem::path(exe).parent_path() / "../../engine/system/ext_fixture/libdll_fixture.so";
     std::error_code error;
     return std::filesystem::canonical(p, error).string();
 }

@@ -14,7 +14,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
-#include "engine/runner/AsyncEvents.h"
+#include "engine/system/AsyncEvents.h"
 #include "tests/engine/function/DsMapTestValues.h"
 #include "tests/host/http/LocalHttpServer.h"
 #include "tools/datafile/WriteExtensions.h"

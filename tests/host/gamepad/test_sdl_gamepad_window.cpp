@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/function/DsMap.h"
-#include "engine/runner/AsyncEvents.h"
-#include "engine/runner/GamepadSystem.h"
+#include "engine/input/GamepadSystem.h"
+#include "engine/system/AsyncEvents.h"
 #include "host/gamepad/SDLGamepadSystem.h"
+#include "tests/engine/function/DsMapTestValues.h"
 #include "tests/host/gamepad/GamepadTestSupport.h"
 #include "tests/host/gl_game/GLRunnerGameTest.h"
-#include "tests/engine/function/DsMapTestValues.h"
 
 namespace test_sdl_gamepad_window {
 

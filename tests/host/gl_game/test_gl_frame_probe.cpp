@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/datafile/BackgroundTable.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -23,10 +24,9 @@
 #include "engine/room/InstanceBuiltins.h"
 #include "engine/room/LayerElementTypes.h"
 #include "engine/room/Room.h"
-#include "engine/runner/BackgroundTable.h"
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/WindowState.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/WindowState.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/gl/GLTestSupport.h"

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "engine/runner/InputState.h"
-#include "engine/runner/InteractionBuiltins.h"
+#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/input/InputState.h"
 
 namespace test_gl_interaction {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/OSQueries.h"
+#include "engine/system/OSQueries.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLPlatformQueries.h"
 

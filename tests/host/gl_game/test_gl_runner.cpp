@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/datafile/TextureChunk.h"
 #include "engine/graphics/Batch.h"
 #include "engine/graphics/Display.h"
 #include "engine/graphics/DisplayDevice.h"
@@ -18,8 +19,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/Transform.h"
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/TextureChunk.h"
+#include "engine/runstate/RunnerHost.h"
 #include "host/gl/GLGPUDevice.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/gl/GLTestSupport.h"

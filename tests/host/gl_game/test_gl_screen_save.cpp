@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins/Screenshot.h"
 #include "engine/graphics/Display.h"
 #include "engine/room/Room.h"
-#include "engine/runner/RunnerHost.h"
-#include "engine/runner/Screenshot.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/variable/VariableServices.h"
 #include "host/gl/GLGPUDevice.h"
 #include "tests/engine/graphics/PngTestSupport.h"

@@ -18,7 +18,7 @@
 #include "engine/font/Font.h"
 #include "engine/graphics/Display.h"
 #include "engine/room/Room.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 #include "host/gl/GLGPUDevice.h"
 
 namespace test_gl_text_shapes {

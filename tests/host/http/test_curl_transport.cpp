@@ -13,10 +13,10 @@
 
 #include "engine/function/DsMap.h"
 #include "engine/platform/Fatal.h"
-#include "engine/runner/AsyncEvents.h"
-#include "engine/runner/HttpClient.h"
+#include "engine/system/AsyncEvents.h"
+#include "engine/system/HttpClient.h"
 #include "tests/engine/function/DsMapTestValues.h"
-#include "tests/engine/runner/AsyncTestSupport.h"
+#include "tests/engine/system/AsyncTestSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
 
 namespace test_curl_transport {

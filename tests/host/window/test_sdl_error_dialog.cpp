@@ -12,7 +12,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/runner/GraphicsDevice.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/DisplayTestSupport.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/code/ErrorReport.h"
-#include "engine/runner/InputState.h"
+#include "engine/input/InputState.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 // Last: Xlib's macros (None, Bool, ...) must not reach the headers above.

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputState.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/InputState.h"
 #include "engine/runner/MainWindow.h"
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/DisplayTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/runner/RunnerHost.h"
+#include "engine/runstate/RunnerHost.h"
 #include "host/gl/SDLRunnerWindow.h"
 #include "tests/host/DisplayTestSupport.h"
 

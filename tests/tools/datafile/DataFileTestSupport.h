@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/code/RunState.h"
+#include "engine/datafile/CodeLink.h"
+#include "engine/datafile/GameData.h"
+#include "engine/datafile/TextureChunk.h"
 #include "engine/platform/Fatal.h"
-#include "engine/runner/CodeLink.h"
-#include "engine/runner/GameData.h"
-#include "engine/runner/TextureChunk.h"
 #include "tests/engine/code/ConsoleTestSupport.h"
 #include "tools/datafile/GameDescription.h"
 

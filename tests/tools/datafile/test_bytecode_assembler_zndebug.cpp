@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/datafile/GameData.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/GameData.h"
 #include "engine/vm/Disassembly.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/BytecodeAssembler.h"

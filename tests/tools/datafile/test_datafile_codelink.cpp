@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/runner/GameHeader.h"
+#include "engine/datafile/GameHeader.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
 namespace datafile_codelink {

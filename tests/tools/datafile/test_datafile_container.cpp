@@ -2,9 +2,9 @@
 // how a load fails.
 #include <gtest/gtest.h>
 
-#include "engine/runner/DataReader.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/Language.h"
+#include "engine/datafile/DataReader.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/datafile/Language.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/DataWriter.h"
 

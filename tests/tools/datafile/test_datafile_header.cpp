@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/code/RunState.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/GameSpeed.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/runstate/GameSpeed.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
 namespace datafile_header {

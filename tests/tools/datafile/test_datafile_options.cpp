@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/code/RunState.h"
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/Language.h"
-#include "engine/runner/Options.h"
-#include "engine/runner/TextureChunk.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/datafile/Language.h"
+#include "engine/datafile/Options.h"
+#include "engine/datafile/TextureChunk.h"
 #include "engine/platform/Timing.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/datafile/GameHeader.h"
 #include "engine/io/IniFile.h"
 #include "engine/platform/MemoryManager.h"
-#include "engine/runner/GameHeader.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/DataWriter.h"
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/runner/GameHeader.h"
-#include "engine/runner/Language.h"
-#include "engine/runner/Options.h"
-#include "engine/runner/TextureChunk.h"
+#include "engine/datafile/GameHeader.h"
+#include "engine/datafile/Language.h"
+#include "engine/datafile/Options.h"
+#include "engine/datafile/TextureChunk.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 
 namespace description_json {

@@ -8,8 +8,8 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/Calls.h"
-#include "engine/runner/ExtensionPackage.h"
-#include "engine/runner/Extensions.h"
+#include "engine/system/ExtensionPackage.h"
+#include "engine/system/Extensions.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/DescriptionJson.h"
 #include "tools/datafile/DescriptionJsonExtensions.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/code/ScriptValue.h"
+#include "engine/datafile/ScriptRecord.h"
 #include "engine/graphics/Texture.h"
-#include "engine/runner/ScriptRecord.h"
 #include "tests/tools/datafile/ResourceTestSupport.h"
 
 namespace resources_roundtrip {

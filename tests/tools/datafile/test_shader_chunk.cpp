@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/datafile/DataReader.h"
+#include "engine/datafile/ShaderChunk.h"
 #include "engine/graphics/Shader.h"
-#include "engine/runner/DataReader.h"
-#include "engine/runner/ShaderChunk.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/WriteShaders.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner/AudioChunks.h"
-#include "engine/runner/DataReader.h"
-#include "engine/runner/GameData.h"
-#include "engine/runner/LegacySoundTable.h"
+#include "engine/datafile/AudioChunks.h"
+#include "engine/datafile/DataReader.h"
+#include "engine/datafile/GameData.h"
+#include "engine/datafile/LegacySoundTable.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "engine/datafile/DataReader.h"
+#include "engine/datafile/TextureGroupChunks.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureGroups.h"
-#include "engine/runner/DataReader.h"
-#include "engine/runner/TextureGroupChunks.h"
 #include "tests/tools/datafile/DataFileTestSupport.h"
 #include "tools/datafile/WriteTextureGroups.h"
 

@@ -1,0 +1,33 @@
+// Registration of the resource chunk loaders, and the code-index check they share.
+#include "engine/datafile/ResourceTables.h"
+
+#include "engine/datafile/BackgroundTable.h"
+#include "engine/datafile/CodeLink.h"
+#include "engine/datafile/FontTable.h"
+#include "engine/datafile/ObjectDef.h"
+#include "engine/datafile/PathTable.h"
+#include "engine/datafile/RoomTable.h"
+#include "engine/datafile/ScriptTable.h"
+#include "engine/datafile/ShaderChunk.h"
+#include "engine/datafile/SpriteTable.h"
+#include "engine/datafile/TimelineTable.h"
+
+bool Resource_CheckCodeIndex(DataReader& reader, int64_t codeIndex, const char* what) {
+    return CodeLink_CheckCodeIndex(reader, codeIndex, what);
+}
+
+void Resources_RegisterChunks() {
+    DataFile_RegisterChunk("SPRT", &Sprite_Load, &Sprite_FreeAll);
+    DataFile_RegisterChunk("BGND", &Background_Load, &Background_FreeAll);
+    DataFile_RegisterChunk("PATH", &Path_Load, &Path_Init);
+    DataFile_RegisterChunk("SCPT", &Script_Load, &Script_FreeAll);
+    DataFile_RegisterChunk("FONT", &Font_Load, &Font_Init);
+    DataFile_RegisterChunk("TMLN", &TimeLine_Load, &TimeLine_InitTables);
+    DataFile_RegisterChunk("OBJT", &Object_Load, &Object_InitTable);
+    // A new pass starts with the room defaults and without the rooms of the last one.
+    DataFile_RegisterChunk("ROOM", &Room_Load, [] {
+        Room_ClearAll();
+        Room_ResetDefaults();
+    });
+    ShaderChunk_Register();
+}

@@ -1,0 +1,162 @@
+// The script table.
+#include "engine/datafile/ScriptTable.h"
+
+#include <cstdio>
+
+#include "engine/code/CodeEntry.h"
+#include "engine/code/ErrorReport.h"
+#include "engine/code/ScriptValue.h"
+#include "engine/datafile/CodeLink.h"
+#include "engine/datafile/ResourceTables.h"
+#include "engine/datafile/ScriptRecord.h"
+
+namespace {
+
+ResourceTable<CScript> g_scripts("script");
+ScriptArguments g_arguments;
+char g_errorText[1024] = "";
+CInstance* g_globalInstance = nullptr;
+// Script index -> compiled function, handed to the calls by index.
+ScriptFunction* g_functions = nullptr;
+
+void FreeFunctionTable() {
+    Calls_SetScriptTable(nullptr, 0);
+    if (g_functions) MM_FREE(g_functions);
+    g_functions = nullptr;
+}
+
+}  // namespace
+
+ScriptArguments& Script_CurrentArguments() { return g_arguments; }
+const char* Script_ErrorText() { return g_errorText; }
+void Script_SetErrorText(const char* text) {
+    // Cut to the buffer; a long error text keeps its beginning.
+    size_t n = 0;
+    if (text)
+        for (; n + 1 < sizeof g_errorText && text[n]; ++n) g_errorText[n] = text[n];
+    g_errorText[n] = 0;
+}
+void Script_SetGlobalInstance(CInstance* global) { g_globalInstance = global; }
+
+CScript* Script_Get(int32_t index) { return g_scripts.Get(index); }
+bool Script_IsValid(int32_t index) { return g_scripts.IsValid(index); }
+const char* Script_GetName(int32_t index) { return g_scripts.GetName(index); }
+int32_t Script_Count() { return g_scripts.Count(); }
+int32_t Script_FindIndex(const char* name) { return g_scripts.FindLast(name); }
+
+CScript* Script_FindSameCode(const char* name) {
+    const int32_t found = Script_FindIndex(name);
+    CScript* named = g_scripts.Get(found);
+    if (!named || !named->GetCode() || !named->GetCode()->bytecode) return nullptr;
+    const VMBuffer* buffer = named->GetCode()->bytecode;
+    for (int32_t i = g_scripts.Count() - 1; i >= 0; --i) {
+        CScript* s = g_scripts.Get(i);
+        if (s && s->GetCode() && s->GetCode()->bytecode == buffer) return s;
+    }
+    return nullptr;
+}
+
+bool Script_Load(DataChunk& chunk) {
+    FreeFunctionTable();
+    return Resource_ReadList(
+        chunk, "script list", [](int32_t count) { return g_scripts.SetCount(count); },
+        [&chunk](int32_t i, uint64_t entry) {
+            CScript* s = new CScript(nullptr);
+            g_scripts.Set(i, s, nullptr);
+            if (!s->ReadEntry(chunk.file, entry)) return false;
+            g_scripts.SetName(i, s->name);
+            return Resource_CheckCodeIndex(chunk.file, s->codeIndex, "script code");
+        });
+}
+
+int32_t Script_New() { return g_scripts.Append(new CScript(nullptr)); }
+
+bool Script_Delete(int32_t index) {
+    if (!g_scripts.Delete(index)) return false;
+    if (g_functions && index < g_scripts.Count()) g_functions[index] = nullptr;
+    return true;
+}
+
+void Script_FreeAll() {
+    FreeFunctionTable();
+    g_scripts.FreeAll();
+}
+
+void Script_Shutdown() { Script_FreeAll(); }
+
+bool Script_Prepare() {
+    FreeFunctionTable();
+    const int32_t count = g_scripts.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        CScript* s = g_scripts.Get(i);
+        if (s && !s->Prepare()) {
+            char text[sizeof g_errorText + 256];
+            std::snprintf(text, sizeof text, "COMPILATION ERROR in Script: %.200s\n%s", g_scripts.GetName(i),
+                          g_errorText);
+            Error_ShowMessage(text, true);
+            return false;
+        }
+    }
+    // Compiled code calls scripts by index; hand it the bound functions.
+    if (count > 0) {
+        g_functions = static_cast<ScriptFunction*>(MM_ALLOC(sizeof(ScriptFunction) * size_t(count), true));
+        if (g_functions) {
+            for (int32_t i = 0; i < count; ++i) {
+                CScript* s = g_scripts.Get(i);
+                g_functions[i] = (s && s->compiledRow) ? s->compiledRow->script : nullptr;
+            }
+            Calls_SetScriptTable(g_functions, count);
+        }
+    }
+
+    const CodeList& glob = CodeLink_GlobalInitList();
+    for (uint32_t i = 0; i < glob.count; ++i) {
+        CCode* code = new CCode(glob.Get(i), false);
+        ScriptValue result;
+        result.InitUnset();
+        Code_ExecuteWithReport(g_globalInstance, g_globalInstance, code, &result, 0);
+        result.Free();
+        delete code;
+    }
+    return true;
+}
+
+bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argCount, ScriptValue* args,
+                ScriptValue* result) {
+    CScript* s = g_scripts.Get(index);
+    if (!s) return false;
+    CCode* code = s->GetCode();
+    if (code && (code->compiled || !code->bytecode || code->bytecode->size <= 0)) return true;
+    if (argCount < 0 || !args) argCount = 0;
+
+    const ScriptArguments saved = g_arguments;
+    g_arguments.values = args;
+    g_arguments.count = argCount;
+
+    bool ok = true;
+    if (code) {
+        ok = Code_ExecuteToValue(self, other, code, result, 0);
+        if (!ok) {
+            char text[sizeof g_errorText + 256];
+            std::snprintf(text, sizeof text, "In script %.200s:\n%s", g_scripts.GetName(index), g_errorText);
+            Script_SetErrorText(text);
+        }
+    } else if (s->compiledRow && s->compiledRow->script) {
+        constexpr int kInline = 16;
+        ScriptValue* inlinePointers[kInline];
+        ScriptValue** pointers = inlinePointers;
+        if (argCount > kInline)
+            pointers = static_cast<ScriptValue**>(MM_ALLOC(sizeof(ScriptValue*) * size_t(argCount), false));
+        if (pointers) {
+            for (int32_t i = 0; i < argCount; ++i) pointers[i] = &args[i];
+            s->compiledRow->script(self, other, result, argCount, pointers);
+            if (pointers != inlinePointers) MM_FREE(pointers);
+        } else {
+            ok = false;
+        }
+    }
+
+    for (int32_t i = 0; i < argCount; ++i) args[i].SetUndefined();
+    g_arguments = saved;
+    return ok;
+}

@@ -1,0 +1,232 @@
+// The sprite table; each record is read by CSprite::LoadFromChunk.
+#include "engine/datafile/SpriteTable.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/datafile/GameHeader.h"
+#include "engine/datafile/ResourceTables.h"
+#include "engine/object/RoomInstances.h"
+#include "engine/platform/ProbeHashMap.h"
+
+namespace {
+
+ResourceTable<CSprite> g_sprites("sprite");
+// Keys point at the table's name copies, which live as long as the entries.
+StringHash<int32_t> g_spriteNames;
+
+void EnterName(int32_t index) {
+    const char* name = g_sprites.NameOf(index);
+    CSprite* s = g_sprites.Get(index);
+    if (s) {
+        s->index = index;
+        s->name = name;
+    }
+    if (name) g_spriteNames.Insert(name, index);
+}
+
+// Takes the slot's name out of the map before the slot is emptied. When the
+// map pointed at this slot and another sprite has the same name, that sprite
+// (the highest index, as loading leaves it) takes its place.
+void RemoveName(int32_t index) {
+    const char* name = g_sprites.NameOf(index);
+    if (!name) return;
+    const auto* slot = g_spriteNames.Find(name);
+    if (!slot || slot->value != index) return;
+    g_spriteNames.Remove(name);
+    for (int32_t i = g_sprites.Count() - 1; i >= 0; --i) {
+        const char* other = g_sprites.NameOf(i);
+        if (i != index && g_sprites.Get(i) && other && std::strcmp(other, name) == 0) {
+            g_spriteNames.Insert(other, i);
+            break;
+        }
+    }
+}
+
+bool EndsWith(const char* text, const char* tail) {
+    const size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::strcmp(text + n - m, tail) == 0;
+}
+
+// Instance skeleton states point into their sprite's skeleton data: they go
+// before the sprite is freed or loaded again.
+void ReleaseList(const InstanceList& list, int32_t index) {
+    for (CInstance* inst = list.first; inst; inst = inst->next)
+        if (inst->sprite_index == index) inst->ReleaseSkeleton();
+}
+void ReleaseSkeletonStates(int32_t index) {
+    const CSprite* sprite = g_sprites.Get(index);
+    if (!sprite || !sprite->skeleton || !CurrentRoom) return;
+    ReleaseList(CurrentRoom->activeInstances, index);
+    ReleaseList(CurrentRoom->inactiveInstances, index);
+}
+
+// Loads the file into the sprite; the table's index and name go back on
+// whatever the load did.
+bool LoadInto(int32_t index, CSprite* sprite, const SpriteFileArgs& args) {
+    bool ok = false;
+    if (args.path && EndsWith(args.path, ".zns")) {
+        // A vector file replaces everything the sprite held; its bounds are its own.
+        sprite->Destroy();
+        sprite->vectorBoundsGiven = false;
+        ok = sprite->LoadVectorFile(args.path, args.xOrigin, args.yOrigin);
+    } else {
+        ok = args.path && sprite->LoadFromFile(args);
+    }
+    EnterName(index);
+    return ok;
+}
+
+SpriteFileArgs FileArgs(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                        bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+    SpriteFileArgs args;
+    args.path = fileName;
+    args.frames = frames;
+    args.precise = precise;
+    args.removeBackground = removeBackground;
+    args.smooth = smooth;
+    args.preload = preload;
+    args.xOrigin = xOrigin;
+    args.yOrigin = yOrigin;
+    args.keepAlpha = keepAlpha;
+    return args;
+}
+
+int32_t AddFromFile(const SpriteFileArgs& args) {
+    const int32_t index = Sprite_New();
+    if (index < 0) return -1;
+    if (LoadInto(index, g_sprites.Get(index), args)) return index;
+    // The slot was the last one: give it back.
+    RemoveName(index);
+    g_sprites.TakeBackLast();
+    return -1;
+}
+
+int32_t LoadSlot(int32_t index, const SpriteFileArgs& args) {
+    if (index < 0 || index >= g_sprites.Count()) return 0;
+    CSprite* sprite = g_sprites.Get(index);
+    const bool made = !sprite;
+    if (made) {
+        sprite = new CSprite();
+        char name[48];
+        std::snprintf(name, sizeof name, "__newsprite%d", index);
+        g_sprites.Set(index, sprite, name);
+        EnterName(index);
+    }
+    ReleaseSkeletonStates(index);
+    const bool ok = LoadInto(index, sprite, args);
+    // A failed load into an empty slot leaves it empty, not holding a blank sprite.
+    if (!ok && made) Sprite_Delete(index);
+    Sprite_MarkInstancesBBoxDirty(index);
+    return ok ? 1 : 0;
+}
+
+void MarkList(const InstanceList& list, int32_t index) {
+    for (CInstance* inst = list.first; inst; inst = inst->next) {
+        if (inst->sprite_index != index && inst->mask_index != index) continue;
+        inst->instanceFlags |= kInstanceBBoxDirty;
+        SpatialIndex_MarkMoved(inst);
+    }
+}
+
+}  // namespace
+
+bool Sprite_Load(DataChunk& chunk) {
+    return Resource_ReadList(
+        chunk, "sprite list",
+        [](int32_t count) {
+            g_spriteNames.Free();
+            g_sprites.FreeAll();
+            return g_sprites.SetCount(count);
+        },
+        [&chunk](int32_t i, uint64_t entry) {
+            CSprite* s = new CSprite();
+            g_sprites.Set(i, s, nullptr);
+            SpriteChunkSource source;
+            source.image = chunk.file.Image();
+            source.size = chunk.file.ImageSize();
+            source.version2 = GameData_MajorAbove1();
+            if (!s->LoadFromChunk(source, entry)) return chunk.file.Fail("%s", source.error);
+            g_sprites.SetName(i, s->name);
+            EnterName(i);
+            return true;
+        });
+}
+
+CSprite* Sprite_Get(int32_t index) { return g_sprites.Get(index); }
+bool Sprite_IsValid(int32_t index) { return g_sprites.IsValid(index); }
+const char* Sprite_GetName(int32_t index) { return g_sprites.GetName(index); }
+int32_t Sprite_Count() { return g_sprites.Count(); }
+int32_t Sprite_CountUsed() { return g_sprites.CountUsed(); }
+
+int32_t Sprite_FindIndex(const char* name) {
+    if (!name) return -1;
+    const auto* slot = g_spriteNames.Find(name);
+    return slot ? slot->value : -1;
+}
+
+int32_t Sprite_New() {
+    const int32_t index = g_sprites.Append(new CSprite());
+    if (index >= 0) EnterName(index);
+    return index;
+}
+
+bool Sprite_Delete(int32_t index) {
+    if (!g_sprites.IsValid(index)) return false;
+    ReleaseSkeletonStates(index);
+    RemoveName(index);
+    return g_sprites.Delete(index);
+}
+
+void Sprite_FreeAll() {
+    g_spriteNames.Free();
+    g_sprites.FreeAll();
+}
+
+int32_t Sprite_Add(const char* fileName, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                   bool preload, int32_t xOrigin, int32_t yOrigin) {
+    return AddFromFile(
+        FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin, !removeBackground));
+}
+
+int32_t Sprite_AddAlpha(const char* fileName, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                        int32_t yOrigin) {
+    return AddFromFile(FileArgs(fileName, frames, precise, true, false, preload, xOrigin, yOrigin, true));
+}
+
+int32_t Sprite_LoadFromFileOrURL(int32_t index, const char* fileName, int32_t frames, bool precise,
+                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
+    return LoadSlot(index, FileArgs(fileName, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
+                                    !removeBackground));
+}
+
+int32_t Sprite_ReplaceAlpha(int32_t index, const char* fileName, int32_t frames, bool precise, bool preload,
+                            int32_t xOrigin, int32_t yOrigin) {
+    return LoadSlot(index, FileArgs(fileName, frames, precise, true, false, preload, xOrigin, yOrigin, true));
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source) {
+    CSprite* to = g_sprites.Get(destination);
+    CSprite* from = g_sprites.Get(source);
+    if (!to || !from) return false;
+    ReleaseSkeletonStates(destination);
+    to->Assign(*from);
+    EnterName(destination);
+    return true;
+}
+
+int32_t Sprite_Duplicate(int32_t index) {
+    if (!g_sprites.IsValid(index)) return -1;
+    const int32_t copy = Sprite_New();
+    if (copy < 0) return -1;
+    // Fetched after the append, which may move the table's arrays (not the records).
+    g_sprites.Get(copy)->DuplicateFrom(*g_sprites.Get(index));
+    EnterName(copy);
+    return copy;
+}
+
+void Sprite_MarkInstancesBBoxDirty(int32_t index) {
+    if (!CurrentRoom) return;
+    MarkList(CurrentRoom->activeInstances, index);
+    MarkList(CurrentRoom->inactiveInstances, index);
+}

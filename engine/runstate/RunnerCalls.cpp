@@ -1,0 +1,17 @@
+// The runner's calls for the modules below it, and their defaults.
+#include "engine/runstate/RunnerCalls.h"
+
+namespace {
+
+RunnerCalls g_defaults;
+RunnerCalls* g_calls = &g_defaults;
+
+}  // namespace
+
+RunnerCalls& Runner_Calls() { return *g_calls; }
+
+RunnerCalls* Runner_SetCalls(RunnerCalls* calls) {
+    RunnerCalls* old = g_calls;
+    g_calls = calls ? calls : &g_defaults;
+    return old;
+}

@@ -1,0 +1,51 @@
+// The hook tables of the run loop and the room transitions.
+#include "engine/runstate/RunnerHooks.h"
+
+#include "engine/draw/FrameDraw.h"
+
+namespace {
+
+FrameInputHooks g_inputHooks;
+BufferedLoadHook g_bufferedLoad = nullptr;
+TransitionHooks g_transitionHooks;
+FrameDrawHook g_drawHook = nullptr;
+
+}  // namespace
+
+void Runner_SetInputHooks(const FrameInputHooks& hooks) { g_inputHooks = hooks; }
+const FrameInputHooks& Runner_InputHooks() { return g_inputHooks; }
+
+BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook) {
+    BufferedLoadHook old = g_bufferedLoad;
+    g_bufferedLoad = hook;
+    return old;
+}
+BufferedLoadHook Runner_BufferedLoadHook() { return g_bufferedLoad; }
+
+TransitionHooks Runner_SetTransitionHooks(const TransitionHooks& hooks) {
+    const TransitionHooks old = g_transitionHooks;
+    g_transitionHooks = hooks;
+    return old;
+}
+
+const TransitionHooks& Runner_TransitionHooks() { return g_transitionHooks; }
+
+QueuedLoadHook Runner_SetQueuedLoadHook(QueuedLoadHook hook) {
+    QueuedLoadHook old = g_transitionHooks.loadQueuedGame;
+    g_transitionHooks.loadQueuedGame = hook;
+    return old;
+}
+
+FrameDrawHook Runner_SetDrawHook(FrameDrawHook hook) {
+    FrameDrawHook old = g_drawHook;
+    g_drawHook = hook;
+    return old;
+}
+
+void Runner_DrawFrame() {
+    if (g_drawHook) {
+        g_drawHook();
+        return;
+    }
+    Graphics_DrawFrame();
+}

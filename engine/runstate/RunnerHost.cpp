@@ -1,0 +1,92 @@
+// The null platform services and ProcessMessages.
+#include "engine/runstate/RunnerHost.h"
+
+#include <signal.h>
+
+#include <cstring>
+
+#include "engine/code/Console.h"
+#include "engine/code/RunState.h"
+#include "engine/platform/Mutex.h"
+#include "engine/runstate/CommonServices.h"
+
+namespace {
+
+IRunnerWindow g_nullWindow;
+IRunnerGraphics g_nullGraphics;
+IRunnerInput g_nullInput;
+IRunnerWindow* g_window = &g_nullWindow;
+IRunnerGraphics* g_graphics = &g_nullGraphics;
+IRunnerInput* g_input = &g_nullInput;
+
+// Where the null device lets the final blit write its vertices.
+alignas(16) unsigned char g_scratchVertices[4096];
+
+template <typename T>
+T* Swap(T*& slot, T* replacement, T* fallback) {
+    T* old = slot;
+    slot = replacement ? replacement : fallback;
+    return old;
+}
+
+}  // namespace
+
+void IRunnerWindow::ShowMessageBox(const char* text) { Console_Output()->Output("%s\n", text ? text : ""); }
+
+RunnerCursor RunnerCursor_ForType(int32_t type) {
+    using C = RunnerCursor;
+    static const C kShapes[23] = {
+        C::kArrow,    C::kNone,   C::kArrow,    C::kCross,  C::kBeam,    C::kNone,  // 0 .. -5
+        C::kSizeNESW, C::kSizeNS, C::kSizeNWSE, C::kSizeWE, C::kUpArrow, C::kWait,  // -6 .. -11
+        C::kHand,     C::kNo,     C::kNo,       C::kNo,     C::kNo,      C::kNo,    // -12 .. -17
+        C::kNo,       C::kAppStarting, C::kHelp, C::kHand,  C::kSizeAll,            // -18 .. -22
+    };
+    return type <= 0 && type >= -22 ? kShapes[-type] : C::kArrow;
+}
+
+void IRunnerGraphics::StartFrame() { DebugOverlay_ResetTimings(); }
+void IRunnerGraphics::EndFrame(bool) { DebugOverlay_EndFrame(); }
+
+void IRunnerGraphics::GetMatrix(int32_t, float out[16]) {
+    for (int i = 0; i < 16; ++i) out[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void* IRunnerGraphics::AllocVertices(int32_t, int32_t, int32_t stride, int32_t count) {
+    if (stride <= 0 || count <= 0 || static_cast<size_t>(stride) * static_cast<size_t>(count) > sizeof g_scratchVertices)
+        return nullptr;
+    return g_scratchVertices;
+}
+
+IRunnerWindow& RunnerHost_Window() { return *g_window; }
+IRunnerGraphics& RunnerHost_Graphics() { return *g_graphics; }
+IRunnerInput& RunnerHost_Input() { return *g_input; }
+IRunnerWindow* RunnerHost_SetWindow(IRunnerWindow* window) { return Swap(g_window, window, &g_nullWindow); }
+IRunnerGraphics* RunnerHost_SetGraphics(IRunnerGraphics* graphics) {
+    return Swap(g_graphics, graphics, &g_nullGraphics);
+}
+IRunnerInput* RunnerHost_SetInput(IRunnerInput* input) { return Swap(g_input, input, &g_nullInput); }
+
+namespace {
+volatile sig_atomic_t g_quitSignal = 0;
+void OnQuitSignal(int) { g_quitSignal = 1; }
+}  // namespace
+
+void RunnerHost_CatchQuitSignals(bool on) {
+    struct sigaction action {};
+    action.sa_handler = on ? OnQuitSignal : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    g_quitSignal = 0;
+}
+
+int ProcessMessages() {
+    if (!Thread_IsMainThread()) return 0;
+    const bool quitSignal = g_quitSignal != 0;
+    g_quitSignal = 0;
+    if (!g_window->PumpMessages() || quitSignal) {
+        RunState = 0;
+        Runner_Common().quitRequested = true;
+    }
+    return 0;
+}

@@ -1,0 +1,247 @@
+// The -record / -playback file: the frame's byte layout, a recorded run
+// played back, and untrusted files (cut short, text without a terminator,
+// missing).
+#include "engine/input/InputRecord.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputState.h"
+
+namespace input_record {
+
+class InputRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/input_record_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/input.rec";
+        IO_Init();
+        IO_Update();
+    }
+    void TearDown() override {
+        IO_CloseRecording();
+        IO_Init();
+        std::remove(path_.c_str());
+        ::rmdir(dir_.c_str());
+    }
+
+    std::vector<uint8_t> FileBytes() const {
+        std::vector<uint8_t> bytes;
+        if (std::FILE* f = std::fopen(path_.c_str(), "rb")) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+            std::fclose(f);
+        }
+        return bytes;
+    }
+    void WriteFile(const std::vector<uint8_t>& bytes) const {
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+uint32_t U32At(const uint8_t* p, size_t at) {
+    return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+}
+
+// Every field at its place, little-endian, in the file's order.
+TEST_F(InputRecordTest, FrameLayoutIsExact) {
+    InputState s{};
+    s.keyboardLastChar = 0x11223344;
+    s.keyboardString[0] = 'h';
+    s.keyboardString[1024] = 0x55;
+    s.keyboardLastKey = 65;
+    s.keyboardKey = 66;
+    s.keyDown[1] = 1;
+    s.keyReleased[2] = 1;
+    s.keyPressed[255] = 1;
+    s.mouse[0].lastButton = 3;
+    s.mouse[9].lastButton = 2;
+    s.mouse[1].button = 1;
+    s.mouse[1].held[2] = 1;
+    s.mouse[2].released[0] = 1;
+    s.mouse[9].pressed[2] = 1;
+    s.mouse[3].wheelUp = 1;
+    s.mouse[4].wheelDown = 1;
+    s.mouse[0].x = 777;  // not recorded
+    s.cursorScreenX = -5;
+    s.cursorScreenY = 6;
+    s.lastWindowMouseX = 7;
+    s.lastWindowMouseY = 8;
+    uint8_t out[kInputRecordFrameBytes + 1];
+    out[kInputRecordFrameBytes] = 0xAB;
+    IO_EncodeRecordFrame(s, out);
+    EXPECT_EQ(out[kInputRecordFrameBytes], 0xAB) << "wrote past the frame";
+    struct Field {
+        size_t at;
+        uint32_t value;
+    };
+    const Field words[] = {{0, 0x11223344},  {4, 'h'},   {4 + 1024 * 4, 0x55}, {4104, 65}, {4108, 66},
+                           {4880, 3},        {4916, 2},  {4924, 1},            {5070, uint32_t(-5)},
+                           {5074, 6},        {5078, 7},  {5082, 8}};
+    for (const Field& f : words) EXPECT_EQ(U32At(out, f.at), f.value) << f.at;
+    const Field bytes[] = {{4112 + 1, 1},     {4368 + 2, 1},     {4624 + 255, 1}, {4960 + 3 + 2, 1},
+                           {4990 + 6 + 0, 1}, {5020 + 27 + 2, 1}, {5050 + 3, 1},   {5060 + 4, 1}};
+    int32_t ones = 0;
+    for (const Field& f : bytes) EXPECT_EQ(out[f.at], f.value) << f.at;
+    for (size_t i = 4112; i < 5070; ++i) ones += out[i];
+    EXPECT_EQ(ones, 8 + 3 + 2 + 1) << "only the fields set are non-zero between the words";
+
+    InputState back{};
+    back.mouse[0].x = 12;
+    IO_DecodeRecordFrame(out, back);
+    EXPECT_EQ(back.keyboardLastChar, s.keyboardLastChar);
+    EXPECT_EQ(back.keyboardString[0], 'h');
+    EXPECT_EQ(back.keyboardString[1024], 0u) << "the text always ends at entry 1024";
+    EXPECT_EQ(std::memcmp(back.keyDown, s.keyDown, sizeof s.keyDown), 0);
+    EXPECT_EQ(back.mouse[9].pressed[2], 1);
+    EXPECT_EQ(back.mouse[3].wheelUp, 1);
+    EXPECT_EQ(back.mouse[0].x, 12) << "device positions are not in the record";
+    EXPECT_EQ(back.lastWindowMouseY, 8);
+}
+
+struct Seen {
+    bool aDown, aPressed, aReleased, leftPressed, leftHeld, leftReleased, wheelUp, wheelDown;
+    int32_t key, lastChar;
+    std::string text;
+    bool operator==(const Seen&) const = default;
+};
+
+Seen SeeFrame() {
+    return {IO_KeyIsDown(65),         IO_KeyPressed(65),        IO_KeyReleased(65),    Mouse_ButtonPressed(1, 0),
+            Mouse_ButtonHeld(1, 0),   Mouse_ButtonReleased(1, 0), Mouse_WheelUp(0),    Mouse_WheelDown(0),
+            IO_GetKeyboardKey(),      IO_GetLastChar(),         IO_GetKeyboardString()};
+}
+
+// What the window sends before each frame of the recorded run.
+void Messages(int frame) {
+    switch (frame) {
+        case 0:
+            Input_OnKeyDown(65, false);
+            Input_OnChar('o');
+            break;
+        case 1:
+            Input_OnMouseDown(1, 4, 4);
+            Input_OnChar('k');
+            Input_OnWheelUp();
+            break;
+        case 2:
+            Input_OnKeyUp(65);
+            Input_OnMouseUp(1, 4, 4);
+            Input_OnWheelDown();
+            break;
+        default:
+            break;
+    }
+}
+
+TEST_F(InputRecordTest, PlaybackReproducesTheRecordedFrames) {
+    constexpr int kFrames = 5;
+    IO_OpenRecording(path_.c_str(), nullptr);
+    ASSERT_TRUE(IO_Recording());
+    std::vector<Seen> recorded;
+    for (int f = 0; f < kFrames; ++f) {
+        Messages(f);
+        IO_Update();
+        recorded.push_back(SeeFrame());
+    }
+    IO_CloseRecording();
+    ASSERT_EQ(FileBytes().size(), size_t(kFrames) * kInputRecordFrameBytes);
+    EXPECT_TRUE(recorded[0].aPressed);
+    EXPECT_EQ(recorded[1].text, "ok");
+    EXPECT_TRUE(recorded[1].wheelUp);
+    EXPECT_TRUE(recorded[2].leftReleased);
+
+    IO_Init();
+    IO_OpenRecording(nullptr, path_.c_str());
+    ASSERT_TRUE(IO_PlayingBack());
+    EXPECT_FALSE(IO_Recording());
+    Input_OnMouseMove(50, 60);
+    for (int f = 0; f < kFrames; ++f) {
+        // Live messages count for nothing during playback.
+        Input_OnKeyDown(66, false);
+        IO_Update();
+        EXPECT_EQ(SeeFrame(), recorded[f]) << "frame " << f;
+        EXPECT_FALSE(IO_KeyIsDown(66));
+        EXPECT_EQ(IO_GetInputState().mouse[0].x, 0) << "the device position stays during playback";
+    }
+}
+
+// A file cut inside its third frame: two frames play, then the held state stays and edges clear.
+TEST_F(InputRecordTest, AFrameCutShortEndsPlayback) {
+    IO_OpenRecording(path_.c_str(), nullptr);
+    Input_OnKeyDown(65, false);
+    IO_Update();
+    Input_OnChar('x');
+    IO_Update();
+    Input_OnKeyUp(65);
+    IO_Update();
+    IO_CloseRecording();
+    std::vector<uint8_t> bytes = FileBytes();
+    ASSERT_EQ(bytes.size(), 3u * kInputRecordFrameBytes);
+    bytes.resize(2 * kInputRecordFrameBytes + 100);
+    WriteFile(bytes);
+
+    IO_Init();
+    IO_OpenRecording(nullptr, path_.c_str());
+    IO_Update();
+    EXPECT_TRUE(IO_KeyPressed(65));
+    IO_Update();
+    EXPECT_TRUE(IO_KeyIsDown(65));
+    EXPECT_STREQ(IO_GetKeyboardString(), "x");
+    for (int i = 0; i < 2; ++i) {
+        IO_Update();
+        EXPECT_TRUE(IO_KeyIsDown(65)) << "the cut frame's release is never applied";
+        EXPECT_FALSE(IO_KeyReleased(65));
+        EXPECT_STREQ(IO_GetKeyboardString(), "x");
+    }
+}
+
+TEST_F(InputRecordTest, ATextWithoutTerminatorIsCutAt1024AndRecounted) {
+    InputState s{};
+    for (uint32_t& c : s.keyboardString) c = 'a';
+    std::vector<uint8_t> frame(kInputRecordFrameBytes);
+    IO_EncodeRecordFrame(s, frame.data());
+    WriteFile(frame);
+    IO_OpenRecording(nullptr, path_.c_str());
+    IO_Update();
+    EXPECT_EQ(IO_GetKeyboardStringCount(), 1024);
+    EXPECT_EQ(std::strlen(IO_GetKeyboardString()), 1024u);
+}
+
+TEST_F(InputRecordTest, FilesThatCannotBeOpened) {
+    const std::string missing = dir_ + "/no/such/file";
+    // A record file that cannot be made: recording is off, live input works.
+    IO_OpenRecording(missing.c_str(), nullptr);
+    EXPECT_FALSE(IO_Recording());
+    Input_OnKeyDown(65, false);
+    IO_Update();
+    EXPECT_TRUE(IO_KeyIsDown(65));
+    // A playback file that cannot be read: still playback, so no input at all.
+    IO_Init();
+    IO_OpenRecording(nullptr, missing.c_str());
+    EXPECT_TRUE(IO_PlayingBack());
+    Input_OnKeyDown(65, false);
+    IO_Update();
+    IO_Update();
+    EXPECT_FALSE(IO_KeyIsDown(65));
+    // Both names: playback wins and recording stays off.
+    IO_OpenRecording(path_.c_str(), missing.c_str());
+    EXPECT_TRUE(IO_PlayingBack());
+    EXPECT_FALSE(IO_Recording());
+    EXPECT_TRUE(FileBytes().empty());
+}
+
+}  // namespace input_record

@@ -1,0 +1,294 @@
+// The message, question and input dialogs answered through the forms hook:
+// the modal built-ins' results, the asynchronous queue shown one at a time in
+// call order with its event 63 maps, the login join and its limits, the "#"
+// rule of old games, and forms that cannot be shown answering as cancelled.
+#include "engine/system/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/builtins/InteractionBuiltins.h"
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/Console.h"
+#include "engine/function/DsMap.h"
+#include "engine/input/InputState.h"
+#include "engine/io/SupportVarious.h"
+#include "engine/runstate/RunnerHost.h"
+#include "engine/system/AsyncEvents.h"
+#include "tests/engine/BuiltinCallTestSupport.h"
+#include "tests/engine/code/ConsoleTestSupport.h"
+#include "tests/engine/function/DsMapTestValues.h"
+#include "tests/engine/system/AsyncTestSupport.h"
+
+namespace dialogs {
+
+using builtincall::Arg;
+
+// One form shown: its kind and texts, and what the test answers.
+struct Shown {
+    std::string kind, caption, text, defaultText;
+    size_t limit = 0;
+};
+struct Reply {
+    Reply(DialogAnswer a = DialogAnswer::kOk, std::string t = "", std::string p = "")  // NOLINT
+        : answer(a), text(std::move(t)), password(std::move(p)) {}
+    DialogAnswer answer;
+    std::string text, password;
+};
+
+class FakeForms final : public IDialogForms {
+public:
+    DialogAnswer Message(const char* caption, const char* text) override {
+        shown.push_back({"message", caption, text, "", 0});
+        return Next().answer;
+    }
+    DialogAnswer Question(const char* caption, const char* text) override {
+        shown.push_back({"question", caption, text, "", 0});
+        return Next().answer;
+    }
+    DialogAnswer Input(const char* caption, const char* prompt, const char* defaultText, size_t limit,
+                       std::string* text) override {
+        shown.push_back({"input", caption, prompt, defaultText, limit});
+        const Reply r = Next();
+        *text = r.text;
+        return r.answer;
+    }
+    DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
+                       std::string* password) override {
+        shown.push_back({"login", "", defaultUser, defaultPassword, limit});
+        const Reply r = Next();
+        *user = r.text;
+        *password = r.password;
+        return r.answer;
+    }
+    Reply Next() {
+        if (replies.empty()) return {DialogAnswer::kNotShown, "", ""};
+        Reply r = replies.front();
+        replies.pop_front();
+        return r;
+    }
+    std::vector<Shown> shown;
+    std::deque<Reply> replies;
+};
+
+// What an event 63 found in async_load.
+struct Event {
+    double id = -1, status = -1, value = -1;
+    std::string result = "<absent>", username = "<absent>", password = "<absent>";
+    size_t formsShownBefore = 0;
+};
+std::vector<Event> g_events;
+FakeForms* g_forms = nullptr;
+
+// A missing real reads as -1, so the cases can say where a key is absent.
+double RealAt(int32_t map, const char* key) {
+    const double v = dsmapvalues::MapReal(map, key);
+    return std::isnan(v) ? -1 : v;
+}
+
+void OnDialog(CInstance*, CInstance*) {
+    const int32_t map = Async_LoadMap();
+    ASSERT_NE(DsMap_Get(map), nullptr);
+    Event e;
+    e.id = RealAt(map, "id");
+    e.status = RealAt(map, "status");
+    e.value = RealAt(map, "value");
+    e.result = dsmapvalues::MapText(map, "result");
+    e.username = dsmapvalues::MapText(map, "username");
+    e.password = dsmapvalues::MapText(map, "password");
+    e.formsShownBefore = g_forms->shown.size();
+    g_events.push_back(e);
+}
+const ScriptTableEntry kRows[] = {{"dialog", nullptr, OnDialog}};
+
+class MessageWindow final : public IRunnerWindow {
+public:
+    void ShowMessageBox(const char* text) override { boxes.push_back(text); }
+    std::vector<std::string> boxes;
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        listener_.Begin(kRows, 1, {kAsyncEventDialog});
+        Function_FreeTable();
+        Function_Interaction_Init();
+        Dialog_ReplaceBuiltins();
+        Dialog_SetCaption("Bird game");
+        IO_Init();
+        g_events.clear();
+        g_forms = &forms;
+        oldForms_ = Dialog_SetForms(&forms);
+        oldConsole_ = Console_SetDebug(&console);
+        oldWindow_ = RunnerHost_SetWindow(&window);
+        Support_SetMajorVersionSwitch(true);
+    }
+    void TearDown() override {
+        Support_SetMajorVersionSwitch(false);
+        RunnerHost_SetWindow(oldWindow_);
+        Console_SetDebug(oldConsole_);
+        Dialog_SetForms(oldForms_);
+        Async_FreeRequests();
+        EXPECT_EQ(DialogQueue_Count(), 0);
+        Function_FreeTable();
+        listener_.End();
+    }
+    double Real(const char* name, const std::vector<Arg>& args) { return builtincall::Real(name, args); }
+    // Walks the request list until nothing more arrives.
+    void Deliver() {
+        for (int i = 0; i < 8; ++i) Async_ProcessRequests();
+    }
+
+    FakeForms forms;
+    consoletest::CaptureConsole console;
+    MessageWindow window;
+    asynctest::AsyncListener listener_;
+    IDialogForms* oldForms_ = nullptr;
+    tagIConsole* oldConsole_ = nullptr;
+    IRunnerWindow* oldWindow_ = nullptr;
+};
+
+TEST_F(DialogTest, ThreeAsyncMessagesShowOneAtATimeOldestFirst) {
+    forms.replies = {{}, {}, {}};
+    const double a = Real("show_message_async", {"one"});
+    const double b = Real("show_message_async", {"two"});
+    const double c = Real("show_message_async", {"three"});
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    ASSERT_EQ(forms.shown.size(), 1u);  // the others wait for the first to be delivered
+    EXPECT_EQ(DialogQueue_Count(), 3);
+    Deliver();
+    ASSERT_EQ(forms.shown.size(), 3u);
+    EXPECT_EQ(forms.shown[0].text, "one");
+    EXPECT_EQ(forms.shown[1].text, "two");
+    EXPECT_EQ(forms.shown[2].text, "three");
+    EXPECT_EQ(forms.shown[0].caption, "Bird game");
+    ASSERT_EQ(g_events.size(), 3u);
+    const double ids[] = {a, b, c};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(g_events[i].id, ids[i]) << i;
+        EXPECT_EQ(g_events[i].status, 1) << i;
+        EXPECT_EQ(g_events[i].result, "<absent>") << i;  // a message's map holds id and status only
+        EXPECT_EQ(g_events[i].formsShownBefore, i + 1) << "the next form waits for this event";
+    }
+    EXPECT_EQ(DialogQueue_Count(), 0);
+}
+
+TEST_F(DialogTest, AsyncAnswersGiveTheirMaps) {
+    struct Case {
+        const char* what;
+        const char* builtin;
+        std::vector<Arg> args;
+        Reply reply;
+        double status, value;
+        std::string result, username, password;
+    };
+    const Case cases[] = {
+        {"question yes", "show_question_async", {"sure?"}, {}, 1, 1, "1", "<absent>", "<absent>"},
+        {"question no", "show_question_async", {"sure?"}, {DialogAnswer::kCancel}, 0, 0, "", "<absent>", "<absent>"},
+        {"integer with trailing text", "get_integer_async", {"how many?", 3}, {DialogAnswer::kOk, "12abc"}, 1, 12,
+         "12abc", "<absent>", "<absent>"},
+        {"string cancelled", "get_string_async", {"name?", "Ann"}, {DialogAnswer::kCancel, "typed"}, 0, 0, "",
+         "<absent>", "<absent>"},
+        {"login", "get_login_async", {"a", "b"}, {DialogAnswer::kOk, "ab", "xy"}, 3, -1, "<absent>", "ab", "xy"},
+        {"login with an empty password", "get_login_async", {"", ""}, {DialogAnswer::kOk, "ann", ""}, 4, -1,
+         "<absent>", "ann", ""},
+        {"login with a # in the password", "get_login_async", {"", ""}, {DialogAnswer::kOk, "ann", "p#q"}, 4, -1,
+         "<absent>", "ann", "p#q"},
+        {"login with an empty user name", "get_login_async", {"", ""}, {DialogAnswer::kOk, "", "xy"}, 0, -1,
+         "<absent>", "", "xy"},
+        {"login cancelled", "get_login_async", {"a", "b"}, {DialogAnswer::kCancel, "ab", "xy"}, 0, -1, "<absent>", "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        g_events.clear();
+        forms.replies = {c.reply};
+        const double id = Real(c.builtin, c.args);
+        Deliver();
+        ASSERT_EQ(g_events.size(), 1u) << c.what;
+        const Event& e = g_events[0];
+        EXPECT_EQ(e.id, id) << c.what;
+        EXPECT_EQ(e.status, c.status) << c.what;
+        EXPECT_EQ(e.value, c.value) << c.what;
+        EXPECT_EQ(e.result, c.result) << c.what;
+        EXPECT_EQ(e.username, c.username) << c.what;
+        EXPECT_EQ(e.password, c.password) << c.what;
+    }
+    EXPECT_EQ(forms.shown[2].text, "how many?");
+    EXPECT_EQ(forms.shown[2].defaultText, "3");
+    EXPECT_EQ(forms.shown[4].text, "a");  // the login form gets both defaults
+    EXPECT_EQ(forms.shown[4].defaultText, "b");
+    EXPECT_EQ(forms.shown[4].limit, kDialogLoginLimit);
+    EXPECT_EQ(console.text.find("xy"), std::string::npos) << "a password reached the console";
+}
+
+TEST_F(DialogTest, FormsThatCannotShowAnswerAsCancelledAndLaterOnesStillCome) {
+    Dialog_SetForms(nullptr);
+    const double a = Real("get_login_async", {"ann", "secret"});
+    const double b = Real("show_message_async", {"hi"});
+    const double c = Real("get_string_async", {"name?", "Ann"});
+    Deliver();
+    ASSERT_EQ(g_events.size(), 3u);
+    EXPECT_EQ(g_events[0].id, a);
+    EXPECT_EQ(g_events[1].id, b);
+    EXPECT_EQ(g_events[2].id, c);
+    for (const Event& e : g_events) EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(g_events[0].username, "");
+    EXPECT_EQ(g_events[0].password, "");
+    EXPECT_EQ(g_events[2].result, "");
+    EXPECT_EQ(Real("show_question", {"sure?"}), 0);
+    EXPECT_EQ(builtincall::Text("get_string", {"name?", "Ann"}), "");
+    builtincall::ExpectUndefined("get_integer", {"n?", 1});
+}
+
+TEST_F(DialogTest, LoginEditsAreCutToTheirLimitAtACharacterBoundary) {
+    const std::string longUser = std::string(kDialogLoginLimit - 1, 'u') + "\xC3\xA9";
+    forms.replies = {{DialogAnswer::kOk, longUser, std::string(kDialogLoginLimit + 10, 'p')}};
+    Real("get_login_async", {std::string(kDialogLoginLimit + 5, 'd'), ""});
+    Deliver();
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(forms.shown[0].text.size(), kDialogLoginLimit);  // the default too
+    EXPECT_EQ(g_events[0].username, std::string(kDialogLoginLimit - 1, 'u'));
+    EXPECT_EQ(g_events[0].password.size(), kDialogLoginLimit);
+    EXPECT_EQ(g_events[0].status, double(kDialogLoginLimit));  // the user name's length plus one
+}
+
+TEST_F(DialogTest, ModalFormsReturnTheirAnswersAndClearInput) {
+    forms.replies = {{DialogAnswer::kOk}, {DialogAnswer::kCancel}, {DialogAnswer::kOk, "Bob"},
+                     {DialogAnswer::kCancel, "x"}, {DialogAnswer::kOk, "42.5kg"}};
+    EXPECT_EQ(Real("show_question", {"sure?"}), 1);
+    EXPECT_EQ(Real("show_question", {"sure?"}), 0);
+    EXPECT_NE(console.text.find("Finished dialog - IDOK\n"), std::string::npos);
+    EXPECT_NE(console.text.find("Finished dialog - IDCANCEL\n"), std::string::npos);
+    EXPECT_EQ(builtincall::Text("get_string", {"name?", "Ann"}), "Bob");
+    EXPECT_EQ(builtincall::Text("get_string", {"name?", "Ann"}), "");
+    Input_OnKeyDown(65, false);
+    EXPECT_EQ(Real("get_integer", {"weight?", 1}), 42.5);
+    IO_Update();
+    EXPECT_FALSE(Keyboard_CheckDirect(65)) << "the key pressed for the form reached the game";
+    ASSERT_EQ(forms.shown.size(), 5u);
+    EXPECT_EQ(forms.shown[2].caption, "Bird game");
+    EXPECT_EQ(forms.shown[2].defaultText, "Ann");
+    EXPECT_EQ(forms.shown[4].defaultText, "1");
+    EXPECT_EQ(forms.shown[4].limit, kDialogInputLimit);
+    EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(DialogTest, OldGamesTurnHashesIntoLineBreaks) {
+    Support_SetMajorVersionSwitch(false);
+    builtincall::Call("show_message", {"a#b\\#c"}).Free();
+    forms.replies = {{DialogAnswer::kOk}};
+    Real("show_question", {"x#y"});
+    Support_SetMajorVersionSwitch(true);
+    builtincall::Call("show_message", {"a#b"}).Free();
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[0], "a\nb#c");
+    EXPECT_EQ(window.boxes[1], "a#b");
+    EXPECT_EQ(forms.shown[0].text, "x\ny");
+}
+
+}  // namespace dialogs
