@@ -1,0 +1,312 @@
+// layercheck LAYERING.txt: checks that every engine and host module stands
+// only on the modules it declares. The description (written by CMake at
+// configure time) names each module's folder, its library, the libraries it
+// links and its sources. Two rules:
+//   - a file of a module includes project headers only of that module and of
+//     the modules it stands on (its declared libraries and theirs, down the
+//     stack), and never a header of the tests, the tools or the game;
+//   - a module's library leaves undefined no symbol that only modules it
+//     does not stand on define (read with nm from the built libraries).
+// Prints every break and exits 1 when there is one, 0 when the layering
+// holds, 2 when the description or a library cannot be read.
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Module {
+    std::string name;
+    std::string folder;   // relative to the project root, e.g. "engine/system"
+    std::string library;  // the built static library, or "" when it has none
+    std::vector<std::string> links;
+    std::vector<std::string> sources;  // relative to the project root
+};
+
+struct Description {
+    std::string root;
+    std::string nm;
+    std::vector<Module> modules;
+};
+
+// The symbol as the sources spell it, when it demangles.
+std::string Readable(const std::string& symbol) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
+    std::string readable = status == 0 && text ? text : symbol;
+    std::free(text);
+    return readable;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::string item;
+    std::istringstream in(text);
+    while (std::getline(in, item, ';'))
+        if (!item.empty()) items.push_back(item);
+    return items;
+}
+
+// Lines "key value"; a module's lines follow its "module" line.
+bool ReadDescription(const char* path, Description& out) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "layercheck: cannot read the module description " << path << "\n";
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (key == "root") {
+            out.root = value;
+        } else if (key == "nm") {
+            out.nm = value;
+        } else if (key == "module") {
+            out.modules.push_back(Module{value, "", "", {}, {}});
+        } else if (out.modules.empty() || key.empty()) {
+            continue;
+        } else if (key == "folder") {
+            out.modules.back().folder = value;
+        } else if (key == "library") {
+            out.modules.back().library = value;
+        } else if (key == "links") {
+            out.modules.back().links = SplitList(value);
+        } else if (key == "sources") {
+            out.modules.back().sources = SplitList(value);
+        }
+    }
+    if (out.root.empty() || out.modules.empty()) {
+        std::cerr << "layercheck: " << path << " names no project root or no module\n";
+        return false;
+    }
+    return true;
+}
+
+class Checker {
+public:
+    explicit Checker(const Description& d) : m_d(d) {
+        for (size_t i = 0; i < d.modules.size(); ++i) m_index[d.modules[i].name] = i;
+        for (size_t i = 0; i < d.modules.size(); ++i) m_below.push_back(StandsOn(i));
+        AssignFiles();
+    }
+
+    // Include rule; every break is printed.
+    int CheckIncludes() {
+        int breaks = 0;
+        for (const auto& [file, owners] : m_files) {
+            std::ifstream in(fs::path(m_d.root) / file);
+            std::string line;
+            int number = 0;
+            while (std::getline(in, line)) {
+                ++number;
+                const std::string target = IncludedPath(line);
+                if (target.empty()) continue;
+                for (size_t owner : owners) breaks += CheckInclude(file, number, owner, target);
+            }
+        }
+        return breaks;
+    }
+
+    // Symbol rule; -1 when a library cannot be read.
+    int CheckSymbols() {
+        std::map<std::string, std::set<size_t>> definedBy;
+        std::vector<std::set<std::string>> undefined(m_d.modules.size());
+        for (size_t i = 0; i < m_d.modules.size(); ++i) {
+            const Module& m = m_d.modules[i];
+            if (m.library.empty()) continue;
+            if (!ReadSymbols(m.library, i, definedBy, undefined[i])) return -1;
+        }
+        int breaks = 0;
+        for (size_t i = 0; i < m_d.modules.size(); ++i) {
+            for (const std::string& symbol : undefined[i]) {
+                auto found = definedBy.find(symbol);
+                if (found == definedBy.end() || found->second.count(i)) continue;
+                bool below = false;
+                for (size_t definer : found->second) below = below || m_below[i].count(definer);
+                if (below) continue;
+                ++breaks;
+                std::cout << m_d.modules[i].name << " leaves " << Readable(symbol) << " undefined; only "
+                          << Names(found->second) << " define" << (found->second.size() == 1 ? "s" : "")
+                          << " it, and " << m_d.modules[i].name << " does not stand on "
+                          << (found->second.size() == 1 ? "it" : "them") << "\n";
+            }
+        }
+        return breaks;
+    }
+
+    size_t FileCount() const { return m_files.size(); }
+
+private:
+    // The modules below module i: its linked modules and theirs.
+    std::set<size_t> StandsOn(size_t i) const {
+        std::set<size_t> seen;
+        std::vector<size_t> todo{i};
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            for (const std::string& link : m_d.modules[at].links) {
+                auto it = m_index.find(link);
+                if (it == m_index.end() || it->second == i || !seen.insert(it->second).second) continue;
+                todo.push_back(it->second);
+            }
+        }
+        return seen;
+    }
+
+    // Each module's sources, and the headers of its folder: a header belongs
+    // to the module that builds the source of its name, else to every module
+    // of its folder.
+    void AssignFiles() {
+        std::map<std::string, std::vector<size_t>> byFolder;
+        std::map<std::string, size_t> byStem;  // "folder/Stem"
+        for (size_t i = 0; i < m_d.modules.size(); ++i) {
+            const Module& m = m_d.modules[i];
+            byFolder[m.folder].push_back(i);
+            for (const std::string& source : m.sources) {
+                m_files[source].insert(i);
+                const fs::path p(source);
+                byStem[(p.parent_path() / p.stem()).generic_string()] = i;
+            }
+        }
+        for (const auto& [folder, modules] : byFolder) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(fs::path(m_d.root) / folder, ec)) {
+                const fs::path p = entry.path();
+                if (p.extension() != ".h") continue;
+                const std::string relative = folder + "/" + p.filename().string();
+                auto own = byStem.find(folder + "/" + p.stem().string());
+                if (own != byStem.end()) {
+                    m_files[relative].insert(own->second);
+                    m_headerOwners[relative] = {own->second};
+                } else {
+                    for (size_t i : modules) m_files[relative].insert(i);
+                    m_headerOwners[relative] = std::set<size_t>(modules.begin(), modules.end());
+                }
+            }
+        }
+        m_folders = byFolder;
+    }
+
+    static std::string IncludedPath(const std::string& line) {
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line[at] != '#') return "";
+        at = line.find_first_not_of(" \t", at + 1);
+        if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+        const size_t open = line.find('"', at + 7);
+        if (open == std::string::npos) return "";
+        const size_t close = line.find('"', open + 1);
+        return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+    }
+
+    static bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+    int CheckInclude(const std::string& file, int line, size_t owner, const std::string& target) {
+        const Module& m = m_d.modules[owner];
+        if (StartsWith(target, "tests/") || StartsWith(target, "tools/") || StartsWith(target, "game/")) {
+            std::cout << file << ":" << line << ": " << m.name << " includes " << target
+                      << ", which is not part of the engine\n";
+            return 1;
+        }
+        if (!StartsWith(target, "engine/") && !StartsWith(target, "host/")) return 0;
+        std::set<size_t> owners;
+        auto header = m_headerOwners.find(target);
+        if (header != m_headerOwners.end()) {
+            owners = header->second;
+        } else {
+            auto folder = m_folders.find(fs::path(target).parent_path().generic_string());
+            if (folder == m_folders.end()) return 0;  // a folder that holds no module
+            owners.insert(folder->second.begin(), folder->second.end());
+        }
+        for (size_t o : owners)
+            if (o == owner || m_below[owner].count(o)) return 0;
+        std::cout << file << ":" << line << ": " << m.name << " includes " << target << " of " << Names(owners)
+                  << ", which " << m.name << " does not stand on\n";
+        return 1;
+    }
+
+    std::string Names(const std::set<size_t>& modules) const {
+        std::string text;
+        for (size_t i : modules) text += (text.empty() ? "" : " and ") + m_d.modules[i].name;
+        return text;
+    }
+
+    // `nm -P` prints "name type value size" per symbol, and a header line
+    // ending in ':' before each member of an archive.
+    bool ReadSymbols(const std::string& library, size_t module, std::map<std::string, std::set<size_t>>& definedBy,
+                     std::set<std::string>& undefined) const {
+        const std::string command = "'" + m_d.nm + "' -P '" + library + "' 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) {
+            std::cerr << "layercheck: cannot run " << m_d.nm << "\n";
+            return false;
+        }
+        std::set<std::string> defined;
+        char buffer[8192];
+        bool any = false;
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            std::istringstream fields(buffer);
+            std::string name, type;
+            if (!(fields >> name >> type) || type.size() != 1) continue;
+            any = true;
+            const char t = type[0];
+            if (t == 'U') {
+                undefined.insert(name);
+            } else if (t == 'T' || t == 'D' || t == 'B' || t == 'R' || t == 'S' || t == 'G') {
+                defined.insert(name);
+            }
+        }
+        const int status = ::pclose(pipe);
+        if (status != 0 || !any) {
+            std::cerr << "layercheck: cannot read the symbols of " << library << "\n";
+            return false;
+        }
+        for (const std::string& name : defined) {
+            definedBy[name].insert(module);
+            undefined.erase(name);
+        }
+        return true;
+    }
+
+    const Description& m_d;
+    std::map<std::string, size_t> m_index;
+    std::vector<std::set<size_t>> m_below;
+    std::map<std::string, std::set<size_t>> m_files;         // file -> modules it belongs to
+    std::map<std::string, std::set<size_t>> m_headerOwners;  // header -> modules it belongs to
+    std::map<std::string, std::vector<size_t>> m_folders;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: layercheck LAYERING.txt\n";
+        return 2;
+    }
+    Description description;
+    if (!ReadDescription(argv[1], description)) return 2;
+    Checker checker(description);
+    const int includeBreaks = checker.CheckIncludes();
+    const int symbolBreaks = checker.CheckSymbols();
+    if (symbolBreaks < 0) return 2;
+    if (includeBreaks + symbolBreaks > 0) {
+        std::cout << includeBreaks << " include" << (includeBreaks == 1 ? "" : "s") << " and " << symbolBreaks
+                  << " symbol" << (symbolBreaks == 1 ? "" : "s") << " reach a module that is not below\n";
+        return 1;
+    }
+    std::cout << "The layering holds: " << description.modules.size() << " modules, " << checker.FileCount()
+              << " files\n";
+    return 0;
+}
