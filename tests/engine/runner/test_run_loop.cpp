@@ -81,6 +81,7 @@ protected:
         g_askFor = -1;
         g_Headless = false;
         g_ExitCode = 0;
+        Version2Mode = 0;  // a data file an earlier test loaded may have left the layers' speed rule on
         RunState = 0;
         PendingRoom = kPendingRoomNone;
         Game_ResetEnd();
