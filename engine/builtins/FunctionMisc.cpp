@@ -1,12 +1,12 @@
 // The misc module's registrar. Names whose routines live in modules not yet
 // built (extension calls, the GIF writer) are added
 // without a routine; those modules fill them in with Function_Replace.
-#include "engine/builtins/ClipboardWindowBuiltins.h"
 #include "engine/builtins/MiscBuiltins.h"
 #include "engine/code/Calls.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/function/DateBuiltins.h"
 #include "engine/runstate/RunnerSettings.h"
+#include "engine/system/ClipboardWindowBuiltins.h"
 
 void Function_Misc_Init() {
     static const BuiltinRow kEventRows[] = {

@@ -2,7 +2,7 @@
 // window: the clipboard's text both ways (an empty text empties it, no value
 // leaves it alone), the title, the window and device as pointer values, and
 // the program priority's nice values (a refused raise is no error).
-#include "engine/builtins/ClipboardWindowBuiltins.h"
+#include "engine/system/ClipboardWindowBuiltins.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,5 +1,5 @@
 // The clipboard and main-window built-ins over the runner's window.
-#include "engine/builtins/ClipboardWindowBuiltins.h"
+#include "engine/system/ClipboardWindowBuiltins.h"
 
 #include <sys/resource.h>
 
