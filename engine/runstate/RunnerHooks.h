@@ -1,7 +1,8 @@
 // The hook tables the run loop and the room transitions call, which the
 // modules below the runner fill: the frame's input phases, the load of a
-// saved game queued in a buffer, the transition hooks and the frame's draw. Each member is
-// null until a module installs it; then nothing happens in its place.
+// saved game queued in a buffer, the transition hooks and the frame's draw.
+// A hook is null until a module installs it; then nothing happens in its
+// place (the frame draw falls back to the frame draw itself).
 #pragma once
 
 // The input phases of the frame, installed by the input subsystem; null: none.
@@ -19,6 +20,7 @@ const FrameInputHooks& Runner_InputHooks();
 // by the save and load subsystem; null (the default) loads nothing.
 using BufferedLoadHook = void (*)();
 BufferedLoadHook Runner_SetBufferedLoadHook(BufferedLoadHook hook);  // returns the old one
+BufferedLoadHook Runner_BufferedLoadHook();                          // as installed (null: none)
 
 // Hooks the subsystems that are not part of the runner install; each is null
 // by default, and then nothing happens in its place.
@@ -37,8 +39,6 @@ const TransitionHooks& Runner_TransitionHooks();
 // Single hooks of the set; each returns the one it replaces.
 using QueuedLoadHook = void (*)();
 QueuedLoadHook Runner_SetQueuedLoadHook(QueuedLoadHook hook);
-// The buffered-load hook as installed (null: none).
-BufferedLoadHook Runner_BufferedLoadHook();
 
 // The draw of a frame: the hook the graphics installs, else the frame draw
 // itself (Graphics_DrawFrame).
