@@ -126,6 +126,88 @@ function(engine_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark engine_options)
 endfunction()
 
+# Unity build of the project's static libraries: a library's sources are
+# compiled in batches, which shares the parsing of the headers they have in
+# common (most of an engine source's compile time). The batches come from
+# cmake/unity_batches.cpp, built here at configure time: two sources share a
+# batch only when neither names what the other keeps to itself (file-scope
+# helpers, types and macros), so sources need no renaming for it. A library
+# opts out with the target property ENGINE_UNITY OFF, a source with
+# SKIP_UNITY_BUILD_INCLUSION ON (set in the library's folder).
+option(ENGINE_UNITY "Compile the sources of each static library in batches" ON)
+set(ENGINE_UNITY_BATCH 16 CACHE STRING "Sources per batch in the libraries' unity build")
+if(ENGINE_UNITY)
+  set(engine_unity_tool_src ${PROJECT_SOURCE_DIR}/cmake/unity_batches.cpp)
+  set(engine_unity_tool ${PROJECT_BINARY_DIR}/unity_batches)
+  if(NOT EXISTS ${engine_unity_tool} OR ${engine_unity_tool_src} IS_NEWER_THAN ${engine_unity_tool})
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O1 -o ${engine_unity_tool} ${engine_unity_tool_src}
+      RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "Building the unity batcher failed:\n${err}")
+    endif()
+  endif()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${engine_unity_tool_src})
+endif()
+
+# engine_unity_target(target): the target's own .cpp sources in batches.
+function(engine_unity_target target)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(bin ${target} BINARY_DIR)
+  get_target_property(srcs ${target} SOURCES)
+  set(kept "")
+  set(batched "")
+  foreach(src ${srcs})
+    if(src MATCHES "^\\$<")
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+    get_source_file_property(skip ${path} DIRECTORY ${dir} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated ${path} DIRECTORY ${dir} GENERATED)
+    if(NOT path MATCHES "\\.cpp$" OR skip OR generated)
+      list(APPEND kept ${src})
+    else()
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  execute_process(COMMAND ${engine_unity_tool} ${PROJECT_SOURCE_DIR} ${bin} ${target} ${ENGINE_UNITY_BATCH} ${batched}
+    OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Batching the sources of ${target} failed")
+  endif()
+  string(STRIP "${listing}" listing)
+  string(REPLACE "\n" ";" listing "${listing}")
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${listing})
+  # What a source keeps to itself decides its batch: read them again when one changes.
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${batched})
+endfunction()
+
+# engine_unity_build(): every static library of the project in batches (called
+# once, after all folders are added).
+function(engine_unity_build)
+  if(NOT ENGINE_UNITY)
+    return()
+  endif()
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      get_target_property(unity ${target} ENGINE_UNITY)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT unity STREQUAL "OFF")
+        engine_unity_target(${target})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # engine_module_glob(name dir [DEPS libs...]): the module's library from every .cpp in its folder.
 function(engine_module_glob name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
