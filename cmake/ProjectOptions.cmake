@@ -45,8 +45,10 @@ option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OF
 
 # In optimised builds the test programs' own code is compiled at -O1: the
 # engine's libraries keep their full optimisation, and the test code, mostly
-# expanded assertion macros, compiles about a quarter faster at -O1.
-set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-O1>)
+# expanded assertion macros, compiles about a quarter faster at -O1. Its debug
+# information is line tables only, enough for a failing test's backtrace:
+# full debug information makes the test code compile about 40% slower.
+set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,
 # which the compiler cache cannot relate to another clone, so a fresh clone
