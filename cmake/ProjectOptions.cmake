@@ -40,7 +40,9 @@ option(ENGINE_TEST_UNITY "Compile the test files of a program in batches" ON)
 set(ENGINE_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch in the unity build (0: one batch per program)")
 # One CTest entry per test program instead of one per test: a sanitizer
 # process costs about a tenth of a second to start and stop, which dwarfs
-# most tests.
+# most tests, and an optimised one still costs more than most tests take.
+# The programs with the most test files start first (their CTest cost), so
+# the longest ones do not run alone at the end.
 option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 
 # In optimised builds the test programs' own code is compiled at -O1: the
@@ -113,8 +115,14 @@ function(engine_test name)
     target_precompile_headers(${name} REUSE_FROM engine_test_pch)
   endif()
   if(ENGINE_TEST_PER_PROGRAM)
+    set(files 0)
+    foreach(src ${T_UNPARSED_ARGUMENTS})
+      if(src MATCHES "\\.cpp$")
+        math(EXPR files "${files} + 1")
+      endif()
+    endforeach()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1200 RUN_SERIAL ${T_SERIAL})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200 RUN_SERIAL ${T_SERIAL} COST ${files})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${T_SERIAL})
   endif()
