@@ -16,6 +16,17 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(engine_options INTERFACE Threads::Threads)
 
+# lld links the test programs three to four times faster than the default
+# linker (scripts/install-deps.sh installs it).
+option(ENGINE_USE_LLD "Link with lld where the compiler can use it" ON)
+if(ENGINE_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ENGINE_HAVE_LLD)
+  if(ENGINE_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(ENGINE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
