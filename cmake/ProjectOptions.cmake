@@ -48,7 +48,17 @@ endfunction()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 option(ENGINE_TEST_UNITY "Compile the test files of a program in batches" ON)
-set(ENGINE_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch in the unity build (0: one batch per program)")
+# Without the precompiled header (clang) every batch parses GoogleTest and the
+# standard library again, so larger batches pay: 32 files compile about a
+# quarter faster than four batches of 8. With it (gcc), larger batches gain little and
+# give its optimiser more inlined code to misjudge (-Warray-bounds in libstdc++).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(engine_test_batch_default 8)
+else()
+  set(engine_test_batch_default 32)
+endif()
+set(ENGINE_TEST_UNITY_BATCH ${engine_test_batch_default} CACHE STRING
+  "Test files per batch in the unity build (0: one batch per program)")
 # One CTest entry per test program instead of one per test: a sanitizer
 # process costs about a tenth of a second to start and stop, which dwarfs
 # most tests, and an optimised one still costs more than most tests take.
@@ -56,12 +66,14 @@ set(ENGINE_TEST_UNITY_BATCH 8 CACHE STRING "Test files per batch in the unity bu
 # the longest ones do not run alone at the end.
 option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 
-# In optimised builds the test programs' own code is compiled at -O1: the
+# In optimised builds the test programs' own code is compiled at -Og: the
 # engine's libraries keep their full optimisation, and the test code, mostly
-# expanded assertion macros, compiles about a quarter faster at -O1. Its debug
+# expanded assertion macros, compiles about a quarter faster at -Og than at -O1
+# (and that again faster than at -O2), while the optimiser still runs the
+# flow analysis behind warnings such as -Wmaybe-uninitialized. Its debug
 # information is line tables only, enough for a failing test's backtrace:
 # full debug information makes the test code compile about 40% slower.
-set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
+set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,
 # which the compiler cache cannot relate to another clone, so a fresh clone
@@ -145,6 +157,9 @@ function(engine_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark engine_options)
+  # Line tables are what a profile of a benchmark reads; full debug
+  # information makes a benchmark compile about a fifth slower.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()
 
 # Unity build of the project's static libraries: a library's sources are
