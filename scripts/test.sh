@@ -40,7 +40,9 @@ export ENGINE_REQUIRE_GL=1
 export SDL_VIDEODRIVER=x11
 
 echo "== optimised build =="
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Each test program runs as one process: starting a process per test costs
+# more than most tests take.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
 cmake --build build/release -j "$JOBS"
 ctest --test-dir build/release -j "$JOBS" --timeout 300
 
