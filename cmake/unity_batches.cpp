@@ -292,7 +292,7 @@ void Declaration(const std::vector<Token>& t, size_t begin, size_t end, bool ano
                 continue;
             }
             if (x == "(") {
-                if (!last.empty() && (macros.count(last) || IsMacroLike(last))) {
+                if (!last.empty() && j == k + 1 && (macros.count(last) || IsMacroLike(last))) {
                     // A macro that defines something: its first argument may name it.
                     if (j + 1 < end && t[j + 1].ident) names.push_back(t[j + 1].text);
                     src.locals.insert(names.begin(), names.end());
@@ -315,7 +315,7 @@ void Declaration(const std::vector<Token>& t, size_t begin, size_t end, bool ano
                 last.clear();
                 // Later declarators of the same declaration.
                 if (x == "=" || x == "[") {
-                    int depth = 0;
+                    int depth = x == "[" ? 1 : 0;
                     for (++j; j < end; ++j) {
                         const std::string& y = t[j].text;
                         if (y == "(" || y == "[" || y == "{") ++depth;
@@ -335,7 +335,8 @@ void Declaration(const std::vector<Token>& t, size_t begin, size_t end, bool ano
     }
     if (!done && !last.empty() && !lastQualified) names.push_back(last);
     if (anonymous || isStatic || isTypedef || (isConst && !isExtern)) {
-        src.locals.insert(names.begin(), names.end());
+        for (const std::string& name : names)
+            if (!Keywords().count(name)) src.locals.insert(name);
     }
 }
 
@@ -457,6 +458,34 @@ bool Scan(const Lexed& lx, Source& src) {
     return scopes.empty();
 }
 
+// An included file: beside the includer, else below the project root.
+std::string Resolve(const std::string& root, const std::string& includer, const std::string& name) {
+    const size_t slash = includer.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string beside = includer.substr(0, slash + 1) + name;
+        if (std::ifstream(beside)) return beside;
+    }
+    return root + name;
+}
+
+// The identifiers of the project headers (read once each).
+class Headers {
+public:
+    const std::set<std::string>& Tokens(const std::string& path) {
+        auto it = m_tokens.find(path);
+        if (it != m_tokens.end()) return it->second;
+        std::set<std::string>& words = m_tokens[path];
+        std::string text;
+        if (ReadFile(path, text))
+            for (const Token& tk : Lex(text).tokens)
+                if (tk.ident) words.insert(tk.text);
+        return words;
+    }
+
+private:
+    std::map<std::string, std::set<std::string>> m_tokens;
+};
+
 bool WriteIfChanged(const std::string& path, const std::string& text) {
     std::string old;
     if (ReadFile(path, old) && old == text) return true;
@@ -480,7 +509,7 @@ int main(int argc, char** argv) {
 
     std::vector<Source> sources;
     std::vector<std::string> passed;  // compiled on their own
-    std::map<std::string, std::set<std::string>> headerTokens;
+    Headers headers;
     for (int a = 5; a < argc; ++a) {
         Source src;
         src.path = argv[a];
@@ -501,16 +530,13 @@ int main(int argc, char** argv) {
         }
         // Names its project headers use count as named by it.
         for (const std::string& inc : lx.includes) {
-            auto it = headerTokens.find(inc);
-            if (it == headerTokens.end()) {
-                std::set<std::string> words;
-                std::string h;
-                if (ReadFile(root + inc, h))
-                    for (const Token& tk : Lex(h).tokens)
-                        if (tk.ident) words.insert(tk.text);
-                it = headerTokens.emplace(inc, std::move(words)).first;
-            }
-            src.tokens.insert(it->second.begin(), it->second.end());
+            const std::set<std::string>& words = headers.Tokens(Resolve(root, src.path, inc));
+            src.tokens.insert(words.begin(), words.end());
+        }
+        if (std::getenv("UNITY_BATCHES_VERBOSE")) {
+            std::fprintf(stderr, "%s:", src.relative.c_str());
+            for (const std::string& l : src.locals) std::fprintf(stderr, " %s", l.c_str());
+            std::fprintf(stderr, "\n");
         }
         sources.push_back(std::move(src));
     }
