@@ -171,7 +171,14 @@ endfunction()
 # opts out with the target property ENGINE_UNITY OFF, a source with
 # SKIP_UNITY_BUILD_INCLUSION ON (set in the library's folder).
 option(ENGINE_UNITY "Compile the sources of each static library in batches" ON)
-set(ENGINE_UNITY_BATCH 16 CACHE STRING "Sources per batch in the libraries' unity build")
+# Unoptimised clang builds spend a larger share of their time on the headers,
+# so larger batches pay there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(engine_unity_batch_default 16)
+else()
+  set(engine_unity_batch_default 32)
+endif()
+set(ENGINE_UNITY_BATCH ${engine_unity_batch_default} CACHE STRING "Sources per batch in the libraries' unity build")
 if(ENGINE_UNITY)
   set(engine_unity_tool_src ${PROJECT_SOURCE_DIR}/cmake/unity_batches.cpp)
   set(engine_unity_tool ${PROJECT_BINARY_DIR}/unity_batches)

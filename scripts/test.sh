@@ -16,6 +16,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# On a miss, the compiler's own list of included files stands in for a
+# preprocessor run.
+export CCACHE_DEPEND=1
 
 JOBS=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
