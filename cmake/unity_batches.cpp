@@ -18,7 +18,9 @@
 // defines a macro before an #include (a header may read it, and an earlier
 // file of the batch would already have taken that header in) stays on its
 // own, as does one this reader cannot follow. After each source the batch
-// undefines its macros.
+// undefines its macros. A name met only in a header that a header includes
+// is not looked at: should it clash, the batch fails to compile, and the
+// source's SKIP_UNITY_BUILD_INCLUSION property keeps it out of the batches.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
