@@ -1,15 +1,17 @@
 // The game's generated code table: its rows against the manifest, the rows
 // other code calls by number, the placeholders of rows without code, the
 // variable and built-in reference tables, and how they bind in the real
-// start-up. The generator's own parts (manifest checks, the definition scan)
-// are tested on small texts.
+// start-up. The generator's own parts (manifest checks, the definition scan,
+// the check of the indices the Parts fix) are tested on small texts.
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "game/GameCodeRefs.h"
 #include "tests/game/RunnerGame.h"
+#include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
 
 namespace game_table {
@@ -277,6 +279,216 @@ TEST(GameTableScan, FindsDefinitionsOnly) {
         gametable::FindDefinitions(c.source, found);
         EXPECT_EQ(std::vector<std::string>(found.begin(), found.end()), c.defined);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The indices the Parts fix (fixed_indices.tsv), checked by the generator
+
+const char* const kFixedHead = "# c\nkind\tindex\tname\twhere\n";
+const char* const kSmallObjects = "# objects\nindex\tname\tparent\n0\to_a\t-\n1\to_b\t-\n2\to_c\t-\n";
+
+gametable::Manifest SmallManifest() {
+    gametable::Manifest m;
+    std::string error;
+    EXPECT_TRUE(gametable::ParseManifest(ScriptRows(gametable::kScriptRows),
+                                         EventRows(gametable::kScriptRows, gametable::kCodeRows), "name\na\n",
+                                         "name\tconsole\nabs\t0\n", m, error))
+        << error;
+    return m;
+}
+
+TEST(GameTableFixedIndices, RefusesAMisplacedStatedIndexOnASmallManifest) {
+    const gametable::Manifest m = SmallManifest();
+    std::string error;
+    const std::string good = std::string(kFixedHead) +
+                             "script\t0\ttsl_Script_A\tbullets\n"
+                             "script\t5\ttsl_Script_S5\tenemies (state value)\n"
+                             "object\t1\to_b\tshop (object table)\n";
+    EXPECT_TRUE(gametable::CheckFixedIndexTexts(good, m, kSmallObjects, error)) << error;
+
+    struct Case {
+        const char* what;
+        std::string fixed, objects;
+        std::vector<const char*> message;
+    };
+    const Case cases[] = {
+        {"a script away from its stated row",
+         std::string(kFixedHead) + "script\t6\ttsl_Script_S5\tenemies (state value)\n", kSmallObjects,
+         {"1 stated index does not hold",
+          "fixed_indices.tsv line 3: script 6 tsl_Script_S5, stated in enemies (state value)",
+          "scripts.tsv row 6 holds tsl_Script_S6", "tsl_Script_S5 is at 5"}},
+        {"an object away from its stated index", std::string(kFixedHead) + "object\t2\to_b\tshop\n", kSmallObjects,
+         {"fixed_indices.tsv line 3: object 2 o_b, stated in shop", "objects.tsv index 2 holds o_c", "o_b is at 1"}},
+        {"the object table moved a stated object", std::string(kFixedHead) + "object\t1\to_b\tshop\n",
+         "index\tname\n0\to_a\n1\to_c\n2\to_b\n", {"object 1 o_b", "objects.tsv index 1 holds o_c", "o_b is at 2"}},
+        {"a stated script in no row", std::string(kFixedHead) + "script\t3\ttsl_Script_Nobody\tcombat\n", kSmallObjects,
+         {"scripts.tsv row 3 holds tsl_Script_S3", "tsl_Script_Nobody is not in scripts.tsv"}},
+        {"an object index past the table", std::string(kFixedHead) + "object\t9\to_a\tpickups\n", kSmallObjects,
+         {"objects.tsv has no index 9", "o_a is at 0"}},
+        {"every fault is listed", std::string(kFixedHead) + "script\t1\ttsl_Script_S2\thud\nobject\t0\to_c\thud\n",
+         kSmallObjects, {"2 stated indices do not hold", "script 1 tsl_Script_S2", "object 0 o_c"}},
+        {"a kind that is neither", std::string(kFixedHead) + "sprite\t1\ts_a\thud\n", kSmallObjects,
+         {"fixed_indices.tsv line 3: kind \"sprite\""}},
+        {"an index that is no number", std::string(kFixedHead) + "script\tx1\ttsl_Script_S1\thud\n", kSmallObjects,
+         {"line 3: index \"x1\""}},
+        {"a script index past the scripts", std::string(kFixedHead) + "script\t1466\ttsl_Script_S1\thud\n",
+         kSmallObjects, {"script index 1466 is not a script row"}},
+        {"a script name without the prefix", std::string(kFixedHead) + "script\t1\tPlayer\thud\n", kSmallObjects,
+         {"bad script name \"Player\""}},
+        {"two names for one index",
+         std::string(kFixedHead) + "script\t1\ttsl_Script_S1\thud\nscript\t1\ttsl_Script_S2\tshop\n", kSmallObjects,
+         {"line 4: script 1 is stated for both tsl_Script_S1 (line 3) and tsl_Script_S2"}},
+        {"two indices for one name",
+         std::string(kFixedHead) + "object\t1\to_b\thud\nobject\t2\to_b\tshop\n", kSmallObjects,
+         {"line 4: object o_b is stated at both 1 (line 3) and 2"}},
+        {"one entry twice", std::string(kFixedHead) + "script\t1\ttsl_Script_S1\thud\nscript\t1\ttsl_Script_S1\thud\n",
+         kSmallObjects, {"script 1 tsl_Script_S1 is listed twice (first on line 3)"}},
+        {"no where column", "kind\tindex\tname\nscript\t1\ttsl_Script_S1\n", kSmallObjects,
+         {"the header must name the columns kind, index, name and where"}},
+        {"objects out of place", good, "index\tname\n0\to_a\n2\to_b\n", {"objects.tsv line 3: object 1 missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        error.clear();
+        EXPECT_FALSE(gametable::CheckFixedIndexTexts(c.fixed, m, c.objects, error));
+        for (const char* part : c.message) EXPECT_NE(error.find(part), std::string::npos) << part << "\n" << error;
+    }
+}
+
+struct RealFixedIndices {
+    gametable::Manifest manifest;
+    std::vector<gametable::FixedIndex> fixed;
+    std::vector<std::string> objects;
+};
+
+RealFixedIndices LoadRealFixedIndices() {
+    RealFixedIndices r;
+    std::string error;
+    EXPECT_TRUE(gametable::LoadManifest(GAME_MANIFEST_DIR, r.manifest, error)) << error;
+    EXPECT_TRUE(gametable::ParseFixedIndices(ReadManifestFile("fixed_indices.tsv"), r.fixed, error)) << error;
+    EXPECT_TRUE(gametable::ParseObjectNames(ReadManifestFile("objects.tsv"), r.objects, error)) << error;
+    return r;
+}
+
+TEST(GameTableFixedIndices, EveryIndexTheRealManifestStatesHolds) {
+    const RealFixedIndices r = LoadRealFixedIndices();
+    std::string error;
+    EXPECT_TRUE(gametable::CheckFixedIndices(r.fixed, r.manifest, r.objects, error)) << error;
+    EXPECT_TRUE(gametable::CheckFixedIndexFiles(GAME_MANIFEST_DIR, r.manifest, error)) << error;
+
+    // The table the build generated agrees, row by row.
+    int scripts = 0, objects = 0;
+    for (const gametable::FixedIndex& f : r.fixed) {
+        SCOPED_TRACE(f.name);
+        if (f.object) {
+            ++objects;
+            continue;
+        }
+        ++scripts;
+        EXPECT_STREQ(g_GameCodeTable[f.index].name, f.name.c_str());
+    }
+    EXPECT_EQ(scripts, 467);
+    EXPECT_EQ(objects, 411);
+
+    // Entries the Parts state that the manifest once did not hold.
+    auto stated = [&](bool object, int index) -> std::string {
+        for (const gametable::FixedIndex& f : r.fixed)
+            if (f.object == object && f.index == index) return f.name;
+        return "";
+    };
+    const char* const family[] = {
+        "BulletDominatorCreate", "BulletDominator", "BulletDominatorDestroy", "BulletDominatorEndsCreate",
+        "BulletDominatorEndsAnimEnd", "BulletDominatorPartCreate", "BulletDominatorPart", "BulletDominatorPartDraw",
+        "BulletFrostbiteCreate", "BulletFrostbite", "BulletIcyCreate", "BulletIcy", "BulletPolarMGCreate",
+        "BulletPolarMG", "BulletFractureGunCreate", "BulletFractureGun", "BulletSpoolCreate", "BulletSpool",
+        "BulletSpoolAlarm0", "BulletSpoolAnimEnd", "BulletSwarmGunCreate", "BulletSwarmGun", "BulletVoidCreate",
+        "BulletVoid", "BulletVoidPartCreate", "BulletVoidPart", "BulletBlitzCreate", "BulletBlitz",
+        "BulletBlitzPartCreate", "BulletBlitzPart", "BulletMagneticGunCreate", "BulletMagneticGun",
+        "BulletMagneticGunDestroy", "BulletMagneticGunPartCreate", "BulletMagneticGunPart", "BulletPiranhaCreate",
+        "BulletPiranha", "BulletPiranhaEnd", "BulletPiranhaAlarm0", "BulletPiranhaDestroy"};
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(stated(false, 421 + i), std::string("tsl_Script_") + family[i]) << 421 + i;
+    struct Entry {
+        bool object;
+        int index;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {false, 616, "tsl_Script_EnemyRoamState"},         {false, 617, "tsl_Script_EnemyGoToPlayerState"},
+        {false, 622, "tsl_Script_EnemyTutorialState"},     {false, 541, "tsl_Script_EnemyStaticAttackState"},
+        {false, 538, "tsl_Script_EnemyStaticCreate"},      {false, 539, "tsl_Script_EnemyStatic"},
+        {false, 544, "tsl_Script_EnemyStaticEnd"},         {false, 548, "tsl_Script_EnemyStaticDraw"},
+        {false, 105, "tsl_Script_ShopFanCreate"},          {false, 154, "tsl_Script_ShopEyesEnd"},
+        {false, 201, "tsl_Script_SetDepth"},               {false, 654, "tsl_Script_SwampBossAppearState"},
+        {false, 684, "tsl_Script_GraveyardBossDieState"},  {false, 732, "tsl_Script_DriedOutLakeBossAttackState"},
+        {false, 766, "tsl_Script_DungeonBossFirstState"},  {false, 811, "tsl_Script_EvilTealIdleState"},
+        {false, 1196, "tsl_Script_MainControllerAlarm0"},  {false, 61, "tsl_Script_DungeonBoulderCreate"},
+        {false, 289, "tsl_Script_PlayerMoveState"},        {false, 1210, "tsl_Script_GameState"},
+        {true, 432, "o_Player"},                           {true, 861, "o_MainController"},
+        {true, 652, "o_Enemy"},
+    };
+    for (const Entry& e : entries) EXPECT_EQ(stated(e.object, e.index), e.name) << e.index;
+
+    // Where an index is stated is named by the game's folders, never by the specification.
+    const std::set<std::string> folders = {
+        "controller", "run",         "generator",       "layouts",     "player",      "player_states", "aiming",
+        "weapons",    "bullets",     "enemies",         "enemy_attacks", "enemy_kinds", "enemy_projectiles",
+        "combat",     "items",       "pickups",         "effects",     "hud",         "main_menu",     "player_select",
+        "settings",   "environments", "level_features", "shop",        "bosses",      "rift_creatures", "unlocks",
+        "collection_log", "menu_scene", "online",       "tutorial",    "credits"};
+    for (const gametable::FixedIndex& f : r.fixed) {
+        SCOPED_TRACE(f.name);
+        ASSERT_FALSE(f.where.empty());
+        std::istringstream parts(f.where);
+        std::string part;
+        while (std::getline(parts, part, ';')) {
+            if (!part.empty() && part[0] == ' ') part.erase(0, 1);
+            EXPECT_EQ(folders.count(part.substr(0, part.find(' '))), 1u) << part;
+        }
+    }
+    const std::string text = ReadManifestFile("fixed_indices.tsv");
+    for (const char* word : {"piece", "specification", "spec/", ".md"})
+        EXPECT_EQ(text.find(word), std::string::npos) << word;
+}
+
+TEST(GameTableFixedIndices, TheCheckRefusesTheRealManifestWithAStatedRowMoved) {
+    const std::string fixed = ReadManifestFile("fixed_indices.tsv");
+    const std::string objects = ReadManifestFile("objects.tsv");
+    auto swap = [](std::string text, const std::string& a, const std::string& b) {
+        const size_t i = text.find(a), j = text.find(b);
+        EXPECT_NE(i, std::string::npos) << a;
+        EXPECT_NE(j, std::string::npos) << b;
+        std::string out = text.substr(0, std::min(i, j));
+        const std::string& first = i < j ? a : b;
+        const std::string& second = i < j ? b : a;
+        const size_t lo = std::min(i, j), hi = std::max(i, j);
+        // Each line keeps its number and takes the other's name.
+        auto renamed = [](const std::string& line, const std::string& from) {
+            return line.substr(0, line.find('\t')) + from.substr(from.find('\t'));
+        };
+        out += renamed(first, second) + text.substr(lo + first.size(), hi - lo - first.size()) +
+               renamed(second, first) + text.substr(hi + second.size());
+        return out;
+    };
+    gametable::Manifest m;
+    std::string error;
+    const std::string scripts = swap(ReadManifestFile("scripts.tsv"), "\n421\ttsl_Script_BulletDominatorCreate\n",
+                                     "\n616\ttsl_Script_EnemyRoamState\n");
+    ASSERT_TRUE(gametable::ParseManifest(scripts, ReadManifestFile("events.tsv"), ReadManifestFile("variables.tsv"),
+                                         ReadManifestFile("builtins.tsv"), m, error))
+        << error;
+    EXPECT_FALSE(gametable::CheckFixedIndexTexts(fixed, m, objects, error));
+    for (const char* part :
+         {"2 stated indices do not hold", "script 421 tsl_Script_BulletDominatorCreate",
+          "scripts.tsv row 421 holds tsl_Script_EnemyRoamState", "script 616 tsl_Script_EnemyRoamState"})
+        EXPECT_NE(error.find(part), std::string::npos) << part << "\n" << error;
+
+    ASSERT_TRUE(gametable::LoadManifest(GAME_MANIFEST_DIR, m, error)) << error;
+    const std::string moved = swap(objects, "\n432\to_Player\t", "\n861\to_MainController\t");
+    error.clear();
+    EXPECT_FALSE(gametable::CheckFixedIndexTexts(fixed, m, moved, error));
+    for (const char* part :
+         {"object 432 o_Player", "objects.tsv index 432 holds o_MainController", "o_Player is at 861"})
+        EXPECT_NE(error.find(part), std::string::npos) << part << "\n" << error;
 }
 
 TEST(GameTableScan, KeywordsBecomeIdentifiers) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     std::string error;
     gametable::Manifest m;
     if (!gametable::LoadManifest(dir, m, error)) Fail(error);
+    if (!gametable::CheckFixedIndexFiles(dir, m, error)) Fail(error);  // the indices the Parts fix
 
     std::set<std::string> defined;
     {
