@@ -2,7 +2,7 @@
 // other code calls by number, the placeholders of rows without code, the
 // variable and built-in reference tables, and how they bind in the real
 // start-up. The generator's own parts (manifest checks, the definition scan,
-// the check of the indices the Parts fix) are tested on small texts.
+// the check of the fixed indices) are tested on small texts.
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -282,7 +282,7 @@ TEST(GameTableScan, FindsDefinitionsOnly) {
 }
 
 // ---------------------------------------------------------------------------
-// The indices the Parts fix (fixed_indices.tsv), checked by the generator
+// The fixed indices (fixed_indices.tsv), checked by the generator
 
 const char* const kFixedHead = "# c\nkind\tindex\tname\twhere\n";
 const char* const kSmallObjects = "# objects\nindex\tname\tparent\n0\to_a\t-\n1\to_b\t-\n2\to_c\t-\n";
@@ -390,7 +390,7 @@ TEST(GameTableFixedIndices, EveryIndexTheRealManifestStatesHolds) {
     EXPECT_EQ(scripts, 467);
     EXPECT_EQ(objects, 411);
 
-    // Entries the Parts state that the manifest once did not hold.
+    // Fixed entries that the manifest once did not hold.
     auto stated = [&](bool object, int index) -> std::string {
         for (const gametable::FixedIndex& f : r.fixed)
             if (f.object == object && f.index == index) return f.name;
@@ -428,7 +428,7 @@ TEST(GameTableFixedIndices, EveryIndexTheRealManifestStatesHolds) {
     };
     for (const Entry& e : entries) EXPECT_EQ(stated(e.object, e.index), e.name) << e.index;
 
-    // Where an index is stated is named by the game's folders, never by the specification.
+    // Where an index is stated is named by the game's folders.
     const std::set<std::string> folders = {
         "controller", "run",         "generator",       "layouts",     "player",      "player_states", "aiming",
         "weapons",    "bullets",     "enemies",         "enemy_attacks", "enemy_kinds", "enemy_projectiles",
@@ -445,9 +445,6 @@ TEST(GameTableFixedIndices, EveryIndexTheRealManifestStatesHolds) {
             EXPECT_EQ(folders.count(part.substr(0, part.find(' '))), 1u) << part;
         }
     }
-    const std::string text = ReadManifestFile("fixed_indices.tsv");
-    for (const char* word : {"piece", "specification", "spec/", ".md"})
-        EXPECT_EQ(text.find(word), std::string::npos) << word;
 }
 
 TEST(GameTableFixedIndices, TheCheckRefusesTheRealManifestWithAStatedRowMoved) {

@@ -186,7 +186,7 @@ bool CheckFixedIndices(const std::vector<FixedIndex>& fixed, const Manifest& m,
         ++count;
         std::string line = std::string(kFile) + " line " + std::to_string(f.line) + ": " + Kind(f) + " " +
                            std::to_string(f.index) + " " + f.name + ", stated in " +
-                           (f.where.empty() ? std::string("the Parts") : f.where) + ": " + file;
+                           (f.where.empty() ? std::string("the game's design") : f.where) + ": " + file;
         if (f.index >= size)
             line += " has no " + std::string(f.object ? "index " : "row ") + std::to_string(f.index);
         else

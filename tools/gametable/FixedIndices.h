@@ -1,4 +1,4 @@
-// The indices the game's Parts fix: game/manifest/fixed_indices.tsv lists, for
+// The game's fixed indices: game/manifest/fixed_indices.tsv lists, for
 // scripts and objects, the index each must hold (kind, index, name, where it
 // is stated). The code-table generator refuses a manifest where one of them
 // does not hold, so a row that moves away from its stated index fails the build.

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::string error;
     gametable::Manifest m;
     if (!gametable::LoadManifest(dir, m, error)) Fail(error);
-    if (!gametable::CheckFixedIndexFiles(dir, m, error)) Fail(error);  // the indices the Parts fix
+    if (!gametable::CheckFixedIndexFiles(dir, m, error)) Fail(error);  // the fixed indices
 
     std::set<std::string> defined;
     {
