@@ -81,6 +81,27 @@ TEST(GameTable, RowsOtherCodeCallsByNumberKeepTheirPlace) {
     }
 }
 
+TEST(GameTable, EventRowsAreNamedByConstants) {
+    struct Case {
+        int32_t row;
+        const char* name;
+    };
+    const Case cases[] = {
+        {game::event::o_Delta_Create_0, "tsl_Object_o_Delta_Create_0"},
+        {game::event::o_Delta_Step_2, "tsl_Object_o_Delta_Step_2"},
+        {game::event::o_MainController_Create_0, "tsl_Object_o_MainController_Create_0"},
+        {game::event::o_MainController_Draw_64, "tsl_Object_o_MainController_Draw_64"},
+        {game::event::o_Player_Step_0, "tsl_Object_o_Player_Step_0"},
+        {game::event::o_Player_Alarm_8, "tsl_Object_o_Player_Alarm_8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.row, kGameScriptRows);
+        ASSERT_LT(c.row, kGameCodeRows);
+        EXPECT_STREQ(g_GameCodeTable[c.row].name, c.name);
+    }
+}
+
 TEST(GameTable, ARowWithoutCodeGivesZeroOrDoesNothing) {
     // Pick rows the game's sources do not define yet; when every row has code there is nothing to check.
     int script = -1, event = -1;
@@ -486,6 +507,27 @@ TEST(GameTableFixedIndices, TheCheckRefusesTheRealManifestWithAStatedRowMoved) {
     for (const char* part :
          {"object 432 o_Player", "objects.tsv index 432 holds o_MainController", "o_Player is at 861"})
         EXPECT_NE(error.find(part), std::string::npos) << part << "\n" << error;
+}
+
+TEST(GameTableManifest, TheHeaderNamesScriptAndEventRowsButNoSpareRow) {
+    std::string events = EventRows(gametable::kScriptRows, gametable::kCodeRows - 1);
+    events += std::to_string(gametable::kCodeRows - 1) + "\tUnused\tOther\t" + std::to_string(gametable::kCodeRows - 1) + "\n";
+    gametable::Manifest m;
+    std::string error;
+    ASSERT_TRUE(gametable::ParseManifest(ScriptRows(gametable::kScriptRows, "tsl_Script_default"), events, "name\n",
+                                         "name\n", m, error))
+        << error;
+    const std::string header = gametable::WriteRefsHeader(m);
+    const std::string unused = "Unused_Other_" + std::to_string(gametable::kCodeRows - 1);
+    const std::string lines[] = {
+        "inline constexpr int32_t default_ = 0;\n",
+        "inline constexpr int32_t S7 = 7;\n",
+        "inline constexpr int32_t o_A_Step_1466 = 1466;\n",
+        "inline constexpr int32_t o_A_Step_3553 = 3553;\n",
+    };
+    for (const std::string& line : lines) EXPECT_NE(header.find(line), std::string::npos) << line;
+    EXPECT_LT(header.find("namespace game::row"), header.find("o_A_Step_1466"));
+    EXPECT_EQ(header.find(unused), std::string::npos);
 }
 
 TEST(GameTableScan, KeywordsBecomeIdentifiers) {

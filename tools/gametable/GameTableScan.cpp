@@ -12,6 +12,9 @@ namespace {
 const char* const kEvents[] = {"PreCreate", "Create",   "Destroy", "Alarm",      "Step",    "Collision", "Keyboard",
                                "Mouse",     "Other",    "Draw",    "KeyPress",   "KeyRelease", "CleanUp", "Gesture"};
 
+// Event rows of spare code indices that no object uses yet.
+const char* const kUnusedEventPrefix = "tsl_Object_Unused_";
+
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 bool IsIdentifier(const std::string& s) {
@@ -346,7 +349,15 @@ std::string WriteRefsHeader(const Manifest& m) {
     o << "// Script indices (rows) by name, without the tsl_Script_ prefix.\n";
     o << "namespace game::row {\n";
     for (int r = 0; r < kScriptRows; ++r) o << "inline constexpr int32_t " << Ident(m.rows[r].substr(11)) << " = " << r << ";\n";
-    o << "}  // namespace game::row\n";
+    o << "}  // namespace game::row\n\n";
+    o << "// Event rows by name, without the tsl_Object_ prefix (<object>_<event>_<number>);\n"
+         "// spare rows (object Unused) have none.\n";
+    o << "namespace game::event {\n";
+    for (int r = kScriptRows; r < kCodeRows; ++r) {
+        if (m.rows[r].rfind(kUnusedEventPrefix, 0) == 0) continue;
+        o << "inline constexpr int32_t " << Ident(m.rows[r].substr(11)) << " = " << r << ";\n";
+    }
+    o << "}  // namespace game::event\n";
     return o.str();
 }
 

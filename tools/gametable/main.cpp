@@ -8,8 +8,8 @@
 //   - the .cpp: declarations of the defined functions, the function table
 //     (a shared placeholder on every row without code), the variable and
 //     built-in reference entries and Game_FillLink;
-//   - the .h: the entries by name and the script rows as constants, for the
-//     game's code.
+//   - the .h: the entries by name and the script and event rows as
+//     constants, for the game's code.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
