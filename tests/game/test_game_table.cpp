@@ -3,7 +3,12 @@
 // variable and built-in reference tables, and how they bind in the real
 // start-up. The generator's own parts (manifest checks, the definition scan,
 // the check of the fixed indices) are tested on small texts.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -296,9 +301,78 @@ TEST(GameTableScan, FindsDefinitionsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::set<std::string> found;
-        gametable::FindDefinitions(c.source, found);
-        EXPECT_EQ(std::vector<std::string>(found.begin(), found.end()), c.defined);
+        gametable::Definitions found;
+        gametable::FindDefinitions(c.source, "a.cpp", found);
+        std::vector<std::string> names;
+        for (const auto& [name, files] : found) {
+            names.push_back(name);
+            EXPECT_EQ(files, std::vector<std::string>{"a.cpp"}) << name;
+        }
+        EXPECT_EQ(names, c.defined);
+    }
+}
+
+// A small manifest: scripts tsl_Script_A, tsl_Script_S1 ..., events tsl_Object_o_A_Step_<row>.
+gametable::Manifest SmallManifest() {
+    gametable::Manifest m;
+    std::string error;
+    EXPECT_TRUE(gametable::ParseManifest(ScriptRows(gametable::kScriptRows),
+                                         EventRows(gametable::kScriptRows, gametable::kCodeRows), "name\n", "name\n", m,
+                                         error))
+        << error;
+    return m;
+}
+
+const char* const kScriptBody = "(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) { return r; }\n";
+const char* const kEventBody = "(CInstance*, CInstance*) {}\n";
+
+TEST(GameTableBind, EveryFunctionNamesOneRowOnce) {
+    const gametable::Manifest m = SmallManifest();
+    struct Source {
+        const char* file;
+        std::string text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Source> sources;
+        std::vector<std::string> defined;      // when the binding holds
+        std::vector<std::string> messageParts;  // when it is refused
+    };
+    const std::string script = std::string("ScriptValue* tsl_Script_A") + kScriptBody;
+    const std::string event = std::string("void tsl_Object_o_A_Step_1470") + kEventBody;
+    const Case cases[] = {
+        {"rows of both kinds", {{"a.cpp", script}, {"b.cpp", event}}, {"tsl_Object_o_A_Step_1470", "tsl_Script_A"}, {}},
+        {"misspelt script",
+         {{"a.cpp", script}, {"game/x/Typo.cpp", std::string("ScriptValue* tsl_Script_AA") + kScriptBody}},
+         {},
+         {"game/x/Typo.cpp: tsl_Script_AA names no row"}},
+        {"event of an object with no such row",
+         {{"game/o/B.cpp", std::string("void tsl_Object_o_B_Step_1470") + kEventBody}},
+         {},
+         {"game/o/B.cpp: tsl_Object_o_B_Step_1470 names no row"}},
+        {"one row in two files",
+         {{"game/a/One.cpp", script}, {"game/b/Two.cpp", script}},
+         {},
+         {"tsl_Script_A is defined 2 times, in game/a/One.cpp and game/b/Two.cpp"}},
+        {"every fault at once",
+         {{"x.cpp", event + "void tsl_Object_o_A_Sttep_1470" + kEventBody}, {"y.cpp", event}},
+         {},
+         {"x.cpp: tsl_Object_o_A_Sttep_1470 names no row",
+          "tsl_Object_o_A_Step_1470 is defined 2 times, in x.cpp and y.cpp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gametable::Definitions found;
+        for (const Source& src : c.sources) gametable::FindDefinitions(src.text, src.file, found);
+        std::set<std::string> defined;
+        std::string error;
+        const bool ok = gametable::BindDefinitions(m, found, defined, error);
+        EXPECT_EQ(ok, c.messageParts.empty()) << error;
+        if (ok) {
+            EXPECT_EQ(std::vector<std::string>(defined.begin(), defined.end()), c.defined);
+            continue;
+        }
+        for (const std::string& part : c.messageParts) EXPECT_NE(error.find(part), std::string::npos) << error;
     }
 }
 
@@ -510,15 +584,16 @@ TEST(GameTableFixedIndices, TheCheckRefusesTheRealManifestWithAStatedRowMoved) {
 }
 
 TEST(GameTableManifest, TheHeaderNamesScriptAndEventRowsButNoSpareRow) {
-    std::string events = EventRows(gametable::kScriptRows, gametable::kCodeRows - 1);
-    events += std::to_string(gametable::kCodeRows - 1) + "\tUnused\tOther\t" + std::to_string(gametable::kCodeRows - 1) + "\n";
+    const std::string last = std::to_string(gametable::kCodeRows - 1);
+    const std::string events =
+        EventRows(gametable::kScriptRows, gametable::kCodeRows - 1) + last + "\tUnused\tOther\t" + last + "\n";
     gametable::Manifest m;
     std::string error;
     ASSERT_TRUE(gametable::ParseManifest(ScriptRows(gametable::kScriptRows, "tsl_Script_default"), events, "name\n",
                                          "name\n", m, error))
         << error;
     const std::string header = gametable::WriteRefsHeader(m);
-    const std::string unused = "Unused_Other_" + std::to_string(gametable::kCodeRows - 1);
+    const std::string unused = "Unused_Other_" + last;
     const std::string lines[] = {
         "inline constexpr int32_t default_ = 0;\n",
         "inline constexpr int32_t S7 = 7;\n",
@@ -528,6 +603,97 @@ TEST(GameTableManifest, TheHeaderNamesScriptAndEventRowsButNoSpareRow) {
     for (const std::string& line : lines) EXPECT_NE(header.find(line), std::string::npos) << line;
     EXPECT_LT(header.find("namespace game::row"), header.find("o_A_Step_1466"));
     EXPECT_EQ(header.find(unused), std::string::npos);
+}
+
+// The generator program of the build the test program belongs to: the build
+// folder's tools/gametable/gametable, two levels above tests/game.
+std::string GeneratorProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/tools/gametable/gametable";
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The generator program run on a small manifest and sources in a scratch folder.
+class GameTableProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::access(GeneratorProgram().c_str(), X_OK), 0) << GeneratorProgram();
+        char tmpl[] = "/tmp/gametable_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        WriteText(dir_ + "/scripts.tsv", ScriptRows(gametable::kScriptRows));
+        WriteText(dir_ + "/events.tsv", EventRows(gametable::kScriptRows, gametable::kCodeRows));
+        WriteText(dir_ + "/variables.tsv", "name\nhp\n");
+        WriteText(dir_ + "/builtins.tsv", "name\tconsole\nabs\t0\n");
+    }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
+
+    // Runs the generator over the sources (written under the folder); its exit
+    // code, with what it printed in `err`.
+    int Run(const std::vector<std::pair<std::string, std::string>>& sources) {
+        std::string list;
+        for (const auto& [name, text] : sources) {
+            WriteText(dir_ + "/" + name, text);
+            list += dir_ + "/" + name + "\n";
+        }
+        WriteText(dir_ + "/sources.txt", list);
+        const std::string cmd = "'" + GeneratorProgram() + "' '" + dir_ + "' '" + dir_ + "/Table.cpp' '" + dir_ +
+                                "/Refs.h' '" + dir_ + "/sources.txt' 2>'" + dir_ + "/err.txt'";
+        const int status = std::system(cmd.c_str());
+        err = ReadText(dir_ + "/err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool Wrote() const { return ::access((dir_ + "/Table.cpp").c_str(), F_OK) == 0; }
+
+    std::string dir_, err;
+};
+
+TEST_F(GameTableProgram, WritesTheTableOfFunctionsThatNameRows) {
+    ASSERT_EQ(Run({{"A.cpp", std::string("ScriptValue* tsl_Script_A") + kScriptBody}}), 0) << err;
+    EXPECT_EQ(err, "");
+    const std::string table = ReadText(dir_ + "/Table.cpp");
+    EXPECT_NE(table.find("{\"tsl_Script_A\", tsl_Script_A, nullptr}"), std::string::npos);
+    EXPECT_NE(table.find("{\"tsl_Script_S1\", PlaceholderScript, nullptr}"), std::string::npos);
+    EXPECT_NE(ReadText(dir_ + "/Refs.h").find("namespace game::event"), std::string::npos);
+}
+
+TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwice) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> sources;
+        std::vector<std::string> messageParts;  // the file and the name
+    };
+    const std::string script = std::string("ScriptValue* tsl_Script_A") + kScriptBody;
+    const Case cases[] = {
+        {"misspelt",
+         {{"Typo.cpp", std::string("ScriptValue* tsl_Script_S01") + kScriptBody}},
+         {"/Typo.cpp: tsl_Script_S01 names no row"}},
+        {"twice",
+         {{"One.cpp", script}, {"Two.cpp", script}},
+         {"tsl_Script_A is defined 2 times", "/One.cpp and ", "/Two.cpp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run(c.sources), 1);
+        EXPECT_EQ(err.rfind("gametable: ", 0), 0u) << err;
+        for (const std::string& part : c.messageParts) EXPECT_NE(err.find(part), std::string::npos) << err;
+        EXPECT_FALSE(Wrote());  // nothing half-made is left for the build to compile
+    }
 }
 
 TEST(GameTableScan, KeywordsBecomeIdentifiers) {

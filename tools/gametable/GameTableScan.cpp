@@ -172,7 +172,7 @@ bool LoadManifest(const std::string& dir, Manifest& out, std::string& error) {
     return ParseManifest(text[0], text[1], text[2], text[3], out, error);
 }
 
-void FindDefinitions(const std::string& src, std::set<std::string>& defined) {
+void FindDefinitions(const std::string& src, const std::string& file, Definitions& found) {
     // Blank out comments and texts first so names inside them are not seen.
     std::string s = src;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -212,8 +212,36 @@ void FindDefinitions(const std::string& src, std::set<std::string>& defined) {
         ++i;
         // A body follows the parameter list (possibly after noexcept or an attribute-free qualifier).
         while (i < s.size() && (std::isspace(static_cast<unsigned char>(s[i])) || IsIdentChar(s[i]))) ++i;
-        if (i < s.size() && s[i] == '{') defined.insert(name);
+        if (i < s.size() && s[i] == '{') found[name].push_back(file);
     }
+}
+
+bool BindDefinitions(const Manifest& m, const Definitions& found, std::set<std::string>& defined,
+                     std::string& error) {
+    const std::set<std::string> rows(m.rows.begin(), m.rows.end());
+    std::string faults;
+    for (const auto& [name, files] : found) {
+        if (!rows.count(name)) {
+            for (const auto& file : files)
+                faults += file + ": " + name + " names no row of scripts.tsv or events.tsv\n";
+            continue;
+        }
+        if (files.size() > 1) {
+            std::string where;
+            for (size_t i = 0; i < files.size(); ++i) {
+                if (i > 0) where += i + 1 == files.size() ? " and " : ", ";
+                where += files[i];
+            }
+            faults += name + " is defined " + std::to_string(files.size()) + " times, in " + where +
+                      "; its row takes one function\n";
+            continue;
+        }
+        defined.insert(name);
+    }
+    if (faults.empty()) return true;
+    faults.pop_back();
+    error = faults;
+    return false;
 }
 
 std::string Ident(const std::string& name) {

@@ -3,6 +3,7 @@
 // table source and of the header the game's code includes.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,10 +36,20 @@ bool ParseManifest(const std::string& scripts, const std::string& events, const 
 // The name of an event row: tsl_Object_<object>_<event>_<number>.
 std::string EventRowName(const std::string& object, const std::string& event, const std::string& number);
 
-// Adds to `defined` every tsl_Script_ / tsl_Object_ function that the source
-// text defines (a body follows its parameter list); comments, texts and
-// declarations are skipped.
-void FindDefinitions(const std::string& source, std::set<std::string>& defined);
+// The source files that define each tsl_ function, by its name.
+using Definitions = std::map<std::string, std::vector<std::string>>;
+
+// Adds to `found` every tsl_Script_ / tsl_Object_ function that the source
+// text defines (a body follows its parameter list), with `file` as where;
+// comments, texts and declarations are skipped.
+void FindDefinitions(const std::string& source, const std::string& file, Definitions& found);
+
+// The rows that have code. A function that names no row would silently leave
+// its row a placeholder, and two for one row would leave the build to pick
+// one, so either is refused: false with a line per fault naming the file(s)
+// and the function.
+bool BindDefinitions(const Manifest& m, const Definitions& found, std::set<std::string>& defined,
+                     std::string& error);
 
 // The C++ spelling of a name (a keyword or a likely macro gets a trailing underscore).
 std::string Ident(const std::string& name);

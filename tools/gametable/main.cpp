@@ -24,8 +24,11 @@
 
 namespace {
 
+// Each line of the text is a fault of its own.
 [[noreturn]] void Fail(const std::string& text) {
-    std::fprintf(stderr, "gametable: %s\n", text.c_str());
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) std::fprintf(stderr, "gametable: %s\n", line.c_str());
     std::exit(1);
 }
 
@@ -63,15 +66,17 @@ int main(int argc, char** argv) {
     if (!gametable::LoadManifest(dir, m, error)) Fail(error);
     if (!gametable::CheckFixedIndexFiles(dir, m, error)) Fail(error);  // the fixed indices
 
-    std::set<std::string> defined;
+    gametable::Definitions found;
     {
         std::istringstream list(ReadFile(argv[4]));
         std::string path;
         while (std::getline(list, path)) {
             if (path.empty()) continue;
-            gametable::FindDefinitions(ReadFile(path), defined);
+            gametable::FindDefinitions(ReadFile(path), path, found);
         }
     }
+    std::set<std::string> defined;
+    if (!gametable::BindDefinitions(m, found, defined, error)) Fail(error);
     const std::string table = gametable::WriteTableSource(m, defined);
     const std::string header = gametable::WriteRefsHeader(m);
     WriteIfChanged(argv[2], table);
