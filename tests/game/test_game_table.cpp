@@ -8,13 +8,22 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "engine/code/BuiltinVariables.h"
+#include "engine/datafile/ObjectDef.h"
+#include "engine/room/InstanceLifecycle.h"
 #include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+#include "tests/game/GameHarness.h"
 #include "tests/game/RunnerGame.h"
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
@@ -165,10 +174,51 @@ TEST(GameTable, VariablesAreTheGameOnesInByteOrderThenTheEngineOnes) {
     EXPECT_STREQ(game::var::x.name, "x");
 }
 
+TEST(GameTable, NamesEngineVariablesOfEveryBlock) {
+    struct Case {
+        const VariableRefEntry* entry;
+        const char* name;
+    };
+    // Motion, image and timing per instance, the room (global) and the platform block.
+    const Case cases[] = {
+        {&game::var::direction, "direction"},       {&game::var::speed, "speed"},
+        {&game::var::hspeed, "hspeed"},             {&game::var::vspeed, "vspeed"},
+        {&game::var::image_number, "image_number"}, {&game::var::sprite_height, "sprite_height"},
+        {&game::var::alarm, "alarm"},               {&game::var::layer, "layer"},
+        {&game::var::room, "room"},                 {&game::var::os_browser, "os_browser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(c.entry->name, c.name);
+        bool listed = false;
+        for (int i = kGameVariableCount; g_GameVariableRefs[i]; ++i)
+            listed = listed || g_GameVariableRefs[i] == c.entry;
+        EXPECT_TRUE(listed) << "not among the engine entries the link binds";
+    }
+}
+
 // The reference tables bound by the real start-up of a small game.
 class GameTableBinding : public rungame::RunnerGameTest {
 protected:
-    static void Step(CInstance*, CInstance*) { rungame::EndGame(0); }
+    // What the running game's built-in variable table and the table's engine
+    // entries disagree on; the table is gone once the run ends.
+    static inline std::string s_engineFaults;
+    static inline int32_t s_registered = -1;
+    static void Step(CInstance*, CInstance*) {
+        s_engineFaults.clear();
+        s_registered = g_BuiltinVariableCount;
+        std::set<std::string> inTable;
+        for (int i = kGameVariableCount; g_GameVariableRefs[i]; ++i) {
+            const VariableRefEntry& v = *g_GameVariableRefs[i];
+            inTable.insert(v.name);
+            if (v.slot != Variable_BuiltIn_Find(v.name))
+                s_engineFaults += std::string(v.name) + " bound to " + std::to_string(v.slot) + "\n";
+        }
+        for (int32_t id = 0; id < g_BuiltinVariableCount; ++id)
+            if (!inTable.count(Variable_BuiltIn_GetName(id)))
+                s_engineFaults += std::string(Variable_BuiltIn_GetName(id)) + " missing\n";
+        rungame::EndGame(0);
+    }
     void SetUp() override {
         RunnerGameTest::SetUp();
         // Bindings rewrite the entries: start each run from the generated values.
@@ -197,6 +247,12 @@ TEST_F(GameTableBinding, EveryVariableGetsAnId) {
     EXPECT_LT(game::var::x.slot, 100000);
 }
 
+TEST_F(GameTableBinding, TheEngineEntriesAreEveryVariableTheEngineRegistersBoundToItsId) {
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(s_registered, kGameBuiltinVariableCount);
+    EXPECT_EQ(s_engineFaults, "");
+}
+
 TEST_F(GameTableBinding, EveryBuiltinTheGameCallsIsRegisteredOutsideTheConsoleOnes) {
     ASSERT_EQ(Run(), 0) << output;
     std::string missing, console;
@@ -212,6 +268,64 @@ TEST_F(GameTableBinding, EveryBuiltinTheGameCallsIsRegisteredOutsideTheConsoleOn
     // Built-ins of engine areas still to land are a known gap, not a failure.
     if (missingCount > 0)
         GTEST_SKIP() << "known gap: " << missingCount << " built-ins the game calls are not registered yet: " << missing;
+}
+
+// ---------------------------------------------------------------------------
+// Engine variables through the real start-up of the generated game
+
+// The build's game/data.win: two levels above tests/game.
+std::string GameDataFile() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/game/data.win";
+}
+
+// A number as the report prints it: three decimals at most, no negative zero.
+std::string Num(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::round(v * 1000.0) / 1000.0 + 0.0);
+    return text;
+}
+
+TEST(GeneratedGameVariables, GameCodeReadsAndWritesEngineVariablesByTheirEntries) {
+    // What the manifest gives the player's sprite.
+    std::string spriteIndex, height, frames;
+    const std::string sprites = ReadManifestFile("sprites.tsv");
+    ASSERT_NE(sprites.find("\nindex\tname\twidth\theight\tframes\t"), std::string::npos) << "the sprite columns moved";
+    for (const auto& row : gametable::ReadTsv(sprites))
+        if (row.size() > 4 && row[1] == "s_Player") spriteIndex = row[0], height = row[3], frames = row[4];
+    ASSERT_FALSE(spriteIndex.empty()) << "no s_Player in sprites.tsv";
+
+    gameharness::GameHarness harness;
+    harness.UseTable(Game_FillLink);
+    CInstance* player = nullptr;
+    harness.beforeFrame = [&](int32_t frame) {
+        using script::Get;
+        if (frame == 2) {
+            player = Command_CreateInstance(Object_FindIndex("o_Player"), 100, 100);
+            if (!player) return harness.Report("no player");
+            script::Set(player, game::var::direction, 90);
+            script::Set(player, game::var::speed, 2);
+            script::Set(player, game::var::alarm, 5, 3);
+            harness.Report("hspeed " + Num(Get(player, game::var::hspeed)) + " vspeed " +
+                           Num(Get(player, game::var::vspeed)));
+            harness.Report("room " + Num(Get(player, game::var::room)));
+            harness.Report("sprite " + Num(Get(player, game::var::sprite_index)) + " height " +
+                           Num(Get(player, game::var::sprite_height)) + " frames " +
+                           Num(Get(player, game::var::image_number)));
+        }
+        // One frame of motion and of the alarm's count-down later.
+        if (frame == 3 && player)
+            harness.Report("y " + Num(Get(player, game::var::y)) + " alarm " + Num(Get(player, game::var::alarm, 3)));
+    };
+    EXPECT_EQ(harness.RunInChild(GameDataFile(), 4), 0) << harness.output;
+    EXPECT_EQ(harness.report, "hspeed 0 vspeed -2\n"
+                              "room 0\n"
+                              "sprite " + spriteIndex + " height " + height + " frames " + frames + "\n"
+                              "y 98 alarm 4\n")
+        << harness.output;
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +372,8 @@ TEST(GameTableManifest, ReadsAWellFormedSetAndRejectsFaults) {
         {"unsorted variables", scripts, events, "name\nb\na\n", builtins, "out of order"},
         {"repeated built-in", scripts, events, vars, "name\nabs\nabs\n", "out of order"},
         {"engine variable", scripts, events, "name\nx\n", builtins, "engine variable"},
+        {"engine motion variable", scripts, events, "name\na\ndirection\n", builtins,
+         "\"direction\" is an engine variable"},
         {"one name on two rows", ScriptRows(gametable::kScriptRows, "tsl_Script_S5"), events, vars, builtins,
          "two rows"},
     };
@@ -621,27 +737,17 @@ void WriteText(const std::string& path, const std::string& text) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The generator program run on a small manifest and sources in a scratch folder.
-class GameTableProgram : public ::testing::Test {
+class GameTableProgram : public e2e::ScratchFolderTest {
 protected:
     void SetUp() override {
+        e2e::ScratchFolderTest::SetUp();
         ASSERT_EQ(::access(GeneratorProgram().c_str(), X_OK), 0) << GeneratorProgram();
-        char tmpl[] = "/tmp/gametable_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         WriteText(dir_ + "/scripts.tsv", ScriptRows(gametable::kScriptRows));
         WriteText(dir_ + "/events.tsv", EventRows(gametable::kScriptRows, gametable::kCodeRows));
         WriteText(dir_ + "/variables.tsv", "name\nhp\n");
         WriteText(dir_ + "/builtins.tsv", "name\tconsole\nabs\t0\n");
     }
-    void TearDown() override { EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
 
     // Runs the generator over the sources (written under the folder); its exit
     // code, with what it printed in `err`.
@@ -655,21 +761,21 @@ protected:
         const std::string cmd = "'" + GeneratorProgram() + "' '" + dir_ + "' '" + dir_ + "/Table.cpp' '" + dir_ +
                                 "/Refs.h' '" + dir_ + "/sources.txt' 2>'" + dir_ + "/err.txt'";
         const int status = std::system(cmd.c_str());
-        err = ReadText(dir_ + "/err.txt");
+        err = e2e::ReadFile(dir_ + "/err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     bool Wrote() const { return ::access((dir_ + "/Table.cpp").c_str(), F_OK) == 0; }
 
-    std::string dir_, err;
+    std::string err;
 };
 
 TEST_F(GameTableProgram, WritesTheTableOfFunctionsThatNameRows) {
     ASSERT_EQ(Run({{"A.cpp", std::string("ScriptValue* tsl_Script_A") + kScriptBody}}), 0) << err;
     EXPECT_EQ(err, "");
-    const std::string table = ReadText(dir_ + "/Table.cpp");
+    const std::string table = e2e::ReadFile(dir_ + "/Table.cpp");
     EXPECT_NE(table.find("{\"tsl_Script_A\", tsl_Script_A, nullptr}"), std::string::npos);
     EXPECT_NE(table.find("{\"tsl_Script_S1\", PlaceholderScript, nullptr}"), std::string::npos);
-    EXPECT_NE(ReadText(dir_ + "/Refs.h").find("namespace game::event"), std::string::npos);
+    EXPECT_NE(e2e::ReadFile(dir_ + "/Refs.h").find("namespace game::event"), std::string::npos);
 }
 
 TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwice) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/variable/BuiltinVariablesRegister.h"
+
 namespace gametable {
 
 namespace {
@@ -152,12 +154,12 @@ bool ParseManifest(const std::string& scripts, const std::string& events, const 
         }
     if (!ReadNames(variables, "variables.tsv", out.variables, nullptr, error)) return false;
     if (!ReadNames(builtins, "builtins.tsv", out.builtins, &out.consoleOnly, error)) return false;
-    for (const auto& v : BuiltinVariablesUsed())
+    for (const auto& v : EngineVariables())
         if (std::binary_search(out.variables.begin(), out.variables.end(), v)) {
             error = "variables.tsv: \"" + v + "\" is an engine variable";
             return false;
         }
-    out.builtinVariables = BuiltinVariablesUsed();
+    out.builtinVariables = EngineVariables();
     return true;
 }
 
@@ -259,14 +261,19 @@ std::string Ident(const std::string& name) {
     return kReserved.count(name) ? name + "_" : name;
 }
 
-const std::vector<std::string>& BuiltinVariablesUsed() {
-    static const std::vector<std::string> kNames = {
-        "application_surface", "argument0", "argument1", "async_load", "bbox_bottom", "bbox_left", "bbox_right",
-        "bbox_top", "current_time", "delta_time", "depth", "fps", "fps_real", "id", "image_alpha", "image_angle", "image_blend",
-        "image_index", "image_speed", "image_xscale", "image_yscale", "instance_count", "keyboard_key",
-        "keyboard_lastchar", "keyboard_lastkey", "mask_index", "mouse_x", "mouse_y", "object_index", "os_type",
-        "sprite_index", "sprite_width", "view_camera", "visible", "working_directory", "x", "xprevious", "xstart",
-        "y", "yprevious", "ystart"};
+const std::vector<std::string>& EngineVariables() {
+    static const std::vector<std::string> kNames = [] {
+        std::vector<std::string> names;
+        const auto blocks = {Variable_BuiltIn_InstanceNames, Variable_BuiltIn_GlobalNames,
+                             Variable_BuiltIn_PlatformNames};
+        for (auto list : blocks) {
+            int32_t count = 0;
+            const char* const* block = list(&count);
+            names.insert(names.end(), block, block + count);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
     return kNames;
 }
 

@@ -17,7 +17,7 @@ inline constexpr int kCodeRows = 3555;
 struct Manifest {
     std::vector<std::string> rows;              // kCodeRows function names, by row
     std::vector<std::string> variables;         // the game's own variables, byte order
-    std::vector<std::string> builtinVariables;  // engine variables the game uses
+    std::vector<std::string> builtinVariables;  // the engine's variables, byte order
     std::vector<std::string> builtins;          // built-in functions the code calls, byte order
     std::vector<bool> consoleOnly;              // parallel to builtins
 };
@@ -58,7 +58,8 @@ std::string Ident(const std::string& name);
 std::string WriteTableSource(const Manifest& m, const std::set<std::string>& defined);
 std::string WriteRefsHeader(const Manifest& m);
 
-// The engine variables the game's code uses (the tail of the variable table).
-const std::vector<std::string>& BuiltinVariablesUsed();
+// Every built-in variable the engine registers, in byte order: the tail of
+// the game's variable table, so game code names any of them.
+const std::vector<std::string>& EngineVariables();
 
 }  // namespace gametable
