@@ -10,7 +10,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kSampleRate = 22050;
 
-uint32_t Hash(uint32_t v) {
+uint32_t MixBits(uint32_t v) {
     v ^= v >> 16;
     v *= 0x7feb352dU;
     v ^= v >> 15;
@@ -29,7 +29,7 @@ uint32_t KindColour(const std::string& kind, uint32_t seed) {
     uint32_t base = 0x808080;
     for (const auto& b : kBases)
         if (kind == b.kind) base = b.base;
-    const uint32_t h = Hash(seed);
+    const uint32_t h = MixBits(seed);
     auto channel = [&](int shift, int jitterShift) {
         const int v = int((base >> shift) & 0xff) + int((h >> jitterShift) & 0x3f) - 32;
         return uint32_t(std::clamp(v, 0, 255)) << shift;
@@ -121,11 +121,11 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
 Picture Art_Tile(uint32_t colour, int32_t tile) {
     Picture pic(16, 16);
     if (tile == 0) return pic;
-    const uint32_t h = Hash(uint32_t(tile) * 2654435761U + colour);
+    const uint32_t h = MixBits(uint32_t(tile) * 2654435761U + colour);
     const uint32_t dark = Darker(colour);
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x) {
-            const uint32_t n = Hash(h + uint32_t(y * 16 + x));
+            const uint32_t n = MixBits(h + uint32_t(y * 16 + x));
             pic.Set(x, y, n % 7 == 0 ? dark : colour);
         }
     // The tile's number in dots along the top row, so neighbouring tiles differ.
@@ -139,7 +139,7 @@ bool Art_IsSoundKind(const std::string& kind) { return kind == "tone" || kind ==
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed) {
     const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 60.0) * kSampleRate);
     std::vector<int16_t> samples(frames);
-    const uint32_t h = Hash(seed + 1);
+    const uint32_t h = MixBits(seed + 1);
     if (kind == "tone") {
         // A blip that falls in pitch and fades.
         const double f0 = 220.0 + double(h % 660);
