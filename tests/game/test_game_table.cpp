@@ -25,6 +25,7 @@
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/RunnerGame.h"
+#include "tools/gametable/EventKinds.h"
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
 
@@ -800,6 +801,19 @@ TEST_F(GameTableProgram, RefusesAFunctionThatNamesNoRowOrARowTwice) {
         for (const std::string& part : c.messageParts) EXPECT_NE(err.find(part), std::string::npos) << err;
         EXPECT_FALSE(Wrote());  // nothing half-made is left for the build to compile
     }
+}
+
+TEST(GameTableEvents, EachKindHasTheNumberTheEngineDispatchesItUnder) {
+    // The numbers as the data file stores them, kept here rather than taken
+    // from the engine, so a wrong one in the shared table shows.
+    const std::pair<const char*, int32_t> cases[] = {
+        {"Create", 0},     {"Destroy", 1}, {"Alarm", 2},     {"Step", 3},     {"Collision", 4},
+        {"Keyboard", 5},   {"Mouse", 6},   {"Other", 7},     {"Draw", 8},     {"KeyPress", 9},
+        {"KeyRelease", 10}, {"CleanUp", 12}, {"Gesture", 13}, {"PreCreate", 14},
+        {"Tick", -1},      {"step", -1},   {"", -1},         {"Step ", -1},
+    };
+    for (const auto& [name, number] : cases) EXPECT_EQ(gametable::EventKindNumber(name), number) << name;
+    EXPECT_EQ(std::size(gametable::kEventKinds), 14u);
 }
 
 TEST(GameTableScan, KeywordsBecomeIdentifiers) {

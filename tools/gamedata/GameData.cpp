@@ -17,6 +17,7 @@
 #include "tools/datafile/WriteSounds.h"
 #include "tools/gamedata/Art.h"
 #include "tools/gamedata/Manifest.h"
+#include "tools/gametable/EventKinds.h"
 
 namespace {
 
@@ -156,17 +157,6 @@ bool ReadGlobalInit(Reader& rd, const std::string& dir, GameDescription* desc) {
     return true;
 }
 
-// Event names of the event table and their type numbers.
-int32_t EventType(const std::string& name) {
-    static const std::map<std::string, int32_t> kTypes = {
-        {"Create", 0},   {"Destroy", 1},  {"Alarm", 2},       {"Step", 3},     {"Collision", 4},
-        {"Keyboard", 5}, {"Mouse", 6},    {"Other", 7},       {"Draw", 8},     {"KeyPress", 9},
-        {"KeyRelease", 10}, {"CleanUp", 12}, {"Gesture", 13}, {"PreCreate", 14},
-    };
-    auto it = kTypes.find(name);
-    return it == kTypes.end() ? -1 : it->second;
-}
-
 // Every parent names an object of the table (by name or by its index), and
 // walking up from any object ends: an object receives the events its parents
 // define, so a loop would leave no first parent to take them from.
@@ -238,7 +228,7 @@ bool ReadObjects(Reader& rd, const std::string& dir, ResourceSections* s) {
         if (events.Cell(i, "object") == "Unused") continue;
         auto it = byName.find(events.Cell(i, "object"));
         if (it == byName.end()) return rd.Fail(events, i, "no object \"" + events.Cell(i, "object") + "\"");
-        const int32_t type = EventType(events.Cell(i, "event"));
+        const int32_t type = gametable::EventKindNumber(events.Cell(i, "event"));
         if (type < 0) return rd.Fail(events, i, "unknown event \"" + events.Cell(i, "event") + "\"");
         ObjectEventDesc e;
         e.type = type;

@@ -6,13 +6,11 @@
 #include <sstream>
 
 #include "engine/variable/BuiltinVariablesRegister.h"
+#include "tools/gametable/EventKinds.h"
 
 namespace gametable {
 
 namespace {
-
-const char* const kEvents[] = {"PreCreate", "Create",   "Destroy", "Alarm",      "Step",    "Collision", "Keyboard",
-                               "Mouse",     "Other",    "Draw",    "KeyPress",   "KeyRelease", "CleanUp", "Gesture"};
 
 // Event rows of spare code indices that no object uses yet.
 const char* const kUnusedEventPrefix = "tsl_Object_Unused_";
@@ -128,9 +126,7 @@ bool ParseManifest(const std::string& scripts, const std::string& events, const 
         return false;
     }
     for (const auto& row : ReadTsv(events)) {
-        bool known = false;
-        if (row.size() >= 4)
-            for (const char* e : kEvents) known = known || row[2] == e;
+        const bool known = row.size() >= 4 && EventKindNumber(row[2]) >= 0;
         if (row.size() < 4 || !IsNumber(row[0]) || std::stoi(row[0]) != expect || !IsIdentifier(row[1]) || !known ||
             !IsNumber(row[3])) {
             error = "events.tsv: row " + std::to_string(expect) + " missing, out of place or malformed";
