@@ -429,13 +429,14 @@ TEST(GameTableScan, FindsDefinitionsOnly) {
     }
 }
 
-// A small manifest: scripts tsl_Script_A, tsl_Script_S1 ..., events tsl_Object_o_A_Step_<row>.
+// A small manifest: scripts tsl_Script_A, tsl_Script_S1 ..., events tsl_Object_o_A_Step_<row>, one variable and
+// one built-in.
 gametable::Manifest SmallManifest() {
     gametable::Manifest m;
     std::string error;
     EXPECT_TRUE(gametable::ParseManifest(ScriptRows(gametable::kScriptRows),
-                                         EventRows(gametable::kScriptRows, gametable::kCodeRows), "name\n", "name\n", m,
-                                         error))
+                                         EventRows(gametable::kScriptRows, gametable::kCodeRows), "name\na\n",
+                                         "name\tconsole\nabs\t0\n", m, error))
         << error;
     return m;
 }
@@ -498,16 +499,6 @@ TEST(GameTableBind, EveryFunctionNamesOneRowOnce) {
 
 const char* const kFixedHead = "# c\nkind\tindex\tname\twhere\n";
 const char* const kSmallObjects = "# objects\nindex\tname\tparent\n0\to_a\t-\n1\to_b\t-\n2\to_c\t-\n";
-
-gametable::Manifest SmallManifest() {
-    gametable::Manifest m;
-    std::string error;
-    EXPECT_TRUE(gametable::ParseManifest(ScriptRows(gametable::kScriptRows),
-                                         EventRows(gametable::kScriptRows, gametable::kCodeRows), "name\na\n",
-                                         "name\tconsole\nabs\t0\n", m, error))
-        << error;
-    return m;
-}
 
 TEST(GameTableFixedIndices, RefusesAMisplacedStatedIndexOnASmallManifest) {
     const gametable::Manifest m = SmallManifest();
@@ -748,6 +739,8 @@ protected:
         WriteText(dir_ + "/events.tsv", EventRows(gametable::kScriptRows, gametable::kCodeRows));
         WriteText(dir_ + "/variables.tsv", "name\nhp\n");
         WriteText(dir_ + "/builtins.tsv", "name\tconsole\nabs\t0\n");
+        WriteText(dir_ + "/objects.tsv", "index\tname\tparent\n0\to_A\t-\n");
+        WriteText(dir_ + "/fixed_indices.tsv", "kind\tindex\tname\twhere\nscript\t0\ttsl_Script_A\tcontroller\n");
     }
 
     // Runs the generator over the sources (written under the folder); its exit
