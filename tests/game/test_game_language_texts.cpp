@@ -1,11 +1,18 @@
 // The game's text loading, run from the generated code table's rows with the
 // game's reference entries, on a writer-made game whose folder holds language
-// files of the test's own.
+// files of the test's own; and the game's own language files, loaded by the
+// generated game, hold a text for every key the game reads.
 #include "tests/game/RunnerGame.h"
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 
+#include "engine/datafile/ObjectDef.h"
+#include "engine/room/CollisionQueries.h"
 #include "game/common/GameScript.h"
+#include "tests/game/GameHarness.h"
 
 namespace language_texts {
 
@@ -150,3 +157,88 @@ TEST_F(LanguageTextsGame, WithoutAnEnglishFileMissingTextsStayMissing) {
 }
 
 }  // namespace language_texts
+
+// ---------------------------------------------------------------------------
+// The game's own language files, beside the generated data file.
+
+namespace language_files {
+
+using gameharness::GameHarness;
+
+// The test program's folder; the build's game/data.win is two levels above it.
+std::string ProgramFolder() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    return exe.empty() ? exe : exe.erase(exe.rfind('/'));
+}
+std::string GeneratedDataFile() {
+    std::string folder = ProgramFolder();
+    for (int up = 0; up < 2 && !folder.empty(); ++up) folder.erase(folder.rfind('/'));
+    return folder + "/game/data.win";
+}
+
+// The keys the game reads, from the list kept with the tests (copied beside the program).
+std::vector<std::string> ListedKeys() {
+    std::vector<std::string> keys;
+    std::ifstream list(ProgramFolder() + "/data/text_keys.txt");
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#') keys.push_back(line);
+    return keys;
+}
+
+constexpr const char* kFiles[] = {"en.txt", "ru.txt",      "de.txt", "tr.txt", "pt-br.txt", "pl.txt",
+                                  "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
+
+// Each language loaded by the game's text loading in the generated game: the
+// listed keys the map lacks or holds as no text are reported. English is the
+// file itself (index 0 has nothing to stand in), so its report says what
+// en.txt lacks; a key that only English has (the boss descriptions) reads as
+// the English text in every other language.
+TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
+    const std::vector<std::string> keys = ListedKeys();
+    ASSERT_FALSE(keys.empty()) << ProgramFolder() << "/data/text_keys.txt";
+    const std::string onlyEnglish = "boss_des_0";
+    ASSERT_NE(std::find(keys.begin(), keys.end(), onlyEnglish), keys.end());
+    GameHarness harness;
+    harness.UseTable(Game_FillLink);
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 1) return;
+        CInstance* controller = Command_InstanceNearest(0, 0, Object_FindIndex("o_MainController"));
+        if (!controller) return harness.Report("no controller");
+        for (int32_t language = 0; language < int32_t(std::size(kFiles)); ++language) {
+            const std::string file = kFiles[language];
+            script::Value result;
+            script::Script(controller, controller, result, game::row::LoadText, double(language));
+            ScriptValue handle;
+            handle.InitUnset();
+            script::ReadGlobal(game::var::lan_map.slot, handle);
+            const CDS_HashMap* map = DsMap_Get(static_cast<int32_t>(ScriptValue_ToReal(handle)));
+            handle.Free();
+            if (!map) {
+                harness.Report(file + ": no map");
+                continue;
+            }
+            for (const std::string& key : keys) {
+                ScriptValue k;
+                k.InitUnset();
+                k.SetString(key.c_str());
+                const DsMapEntry* e = map->Find(k);
+                k.Free();
+                const char* text = e ? e->value.GetStringText() : nullptr;
+                if (!text || !*text) harness.Report(file + " lacks " + key);
+                else if (key == onlyEnglish) harness.Report(file + " " + text);
+            }
+        }
+    };
+    ASSERT_EQ(harness.RunInChild(GeneratedDataFile(), 2), 0) << harness.output;
+    std::istringstream lines(harness.report);
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) seen.push_back(line);
+    ASSERT_EQ(seen.size(), std::size(kFiles)) << harness.report;
+    const std::string english = seen[0].substr(std::string("en.txt ").size());
+    EXPECT_EQ(seen[0].rfind("en.txt ", 0), 0u) << seen[0];
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::string(kFiles[i]) + " " + english);
+}
+
+}  // namespace language_files
