@@ -40,8 +40,14 @@ protected:
         std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
     }
     bool Describe(GameDescription* desc, std::string* error) {
-        return GameData_Describe({dir_, "", ""}, desc, error);
+        return GameData_Describe({dir_, "", "", "", ""}, desc, error);
     }
+    // With the system's faces, and the manifest folder as the texts' folder.
+    bool DescribeWithFaces(GameDescription* desc, std::string* error) {
+        return GameData_Describe({dir_, kSans, kSans, kCjk, dir_}, desc, error);
+    }
+    static constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
+    static constexpr const char* kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";   // fonts-wqy-microhei
     // The description's chunk tags.
     static std::vector<std::string> Tags(const GameDescription& d) {
         std::vector<std::string> tags;
@@ -143,6 +149,103 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
         GameDescription d;
         std::string error;
         EXPECT_FALSE(Describe(&d, &error)) << c.file << ": " << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
+    }
+}
+
+const RenderedFont* FontNamed(const std::vector<RenderedFont>& fonts, const std::string& name) {
+    for (const RenderedFont& f : fonts)
+        if (f.font.name == name) return &f;
+    return nullptr;
+}
+
+// Whether the glyph's box on the sheet has a drawn pixel.
+bool Inked(const RenderedFont& f, const FontGlyphDesc& g) {
+    for (int32_t y = g.y; y < g.y + g.height; ++y)
+        for (int32_t x = g.x; x < g.x + g.width; ++x)
+            if (f.sheet.Alpha(x, y) != 0) return true;
+    return false;
+}
+
+// A font that shows texts holds its range and every character the texts use,
+// escaped ones too, rendered from its face; a long list wraps into rows that
+// fit a texture page.
+TEST_F(Generator, AFontHoldsItsRangeAndTheCharactersOfItsTexts) {
+    std::string many;  // 700 Korean syllables: more than one row of glyphs
+    for (char32_t c = 0xAC00; c < 0xAC00 + 700; ++c) {
+        many += char(0xE0 | (c >> 12));
+        many += char(0x80 | ((c >> 6) & 0x3F));
+        many += char(0x80 | (c & 0x3F));
+    }
+    Write("a.txt", "\xEF\xBB\xBF{\"root\": {\"back\": \"\xE6\x88\xBB\xE3\x82\x8B\", \"x\": \"\\u4e2d\\n\"}}");
+    Write("b.txt", "{\"root\": {\"many\": \"" + many + "\"}}");
+    Write("fonts.tsv", "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n"
+                       "0\tfont_a\t7\t48\t57\t0\t0\n"
+                       "1\tfont_cjk\t12\t65\t70\t0\t14\tcjk\ta.txt b.txt\n");
+    std::vector<RenderedFont> fonts;
+    std::string error;
+    ASSERT_TRUE(GameData_Fonts({dir_, kSans, kSans, kCjk, dir_}, &fonts, &error)) << error;
+    ASSERT_EQ(fonts.size(), 2u);
+    const FontDesc* plain = &fonts[0].font;
+    const FontDesc* cjk = &fonts[1].font;
+    ASSERT_EQ(FontNamed(fonts, "font_cjk"), &fonts[1]);
+    EXPECT_EQ(plain->glyphs.size(), 10u);
+    EXPECT_EQ(plain->faceName, "DejaVu Sans");
+    std::vector<uint16_t> want;
+    for (uint16_t c = 65; c <= 70; ++c) want.push_back(c);
+    // The JSON's own characters, the texts, the escaped one; not the mark, not the line feed.
+    for (char c : std::string(" \",:abckmnortxy{}")) want.push_back(uint16_t(c));
+    for (uint16_t c : {0x4E2D, 0x623B, 0x308B}) want.push_back(c);
+    for (uint16_t c = 0xAC00; c < 0xAC00 + 700; ++c) want.push_back(c);
+    std::sort(want.begin(), want.end());
+    want.erase(std::unique(want.begin(), want.end()), want.end());
+    std::vector<uint16_t> got;
+    for (const FontGlyphDesc& g : cjk->glyphs) got.push_back(g.character);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(cjk->first, 32);
+    EXPECT_EQ(cjk->last, 0xAC00 + 699);
+    EXPECT_EQ(cjk->faceName, "WenQuanYi Micro Hei");
+    int32_t rows = 0;
+    for (const FontGlyphDesc& g : cjk->glyphs) {
+        EXPECT_EQ(g.height, 14) << g.character;
+        EXPECT_LE(g.x + g.width, 2046) << g.character;
+        EXPECT_EQ(g.y % 15, 0) << g.character;
+        rows = std::max(rows, g.y / 15 + 1);
+        EXPECT_LE(g.y + g.height, fonts[1].sheet.height) << g.character;
+        if (g.character >= 0x3000) {
+            EXPECT_GT(g.width, 6) << g.character;
+            EXPECT_GT(g.shift, 6) << g.character;
+            EXPECT_TRUE(Inked(fonts[1], g)) << g.character;
+        }
+    }
+    EXPECT_GE(rows, 4);
+    EXPECT_LE(fonts[1].sheet.width, 2046);
+    // The whole description places the sheet on a page like every other picture.
+    GameDescription d;
+    EXPECT_TRUE(DescribeWithFaces(&d, &error)) << error;
+}
+
+TEST_F(Generator, FontRowsThatCannotBeRenderedAreNamedInTheError) {
+    const std::string head = "index\tname\tpixels\tfirst\tlast\tbold\tline_height\tface\ttexts\n";
+    const std::vector<BadCase> cases = {
+        {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tserif\n", "face \"serif\" is neither sans nor cjk"},
+        {"fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tcjk\tnone.txt\n", "none.txt: cannot be read"},
+        // The sans face has no Japanese.
+        {"t.txt", "{\"a\": \"\xE6\x88\xBB\"}", "f: t.txt uses U+623B, which"},
+        {"t.txt", "{\"a\": \"\xE6\x88\"}", "t.txt: byte 7: not UTF-8"},
+        {"t.txt", "{\"a\": \"\xFF\"}", "t.txt: byte 7: not UTF-8"},
+        {"t.txt", "{\"a\": \"\xF0\x9F\x98\x80\"}", "t.txt: byte 7: a character beyond U+FFFF"},
+        {"t.txt", "{\"a\": \"\\ud83d\\ude00\"}", "t.txt: byte 7: a character beyond U+FFFF"},
+        {"t.txt", "{\"a\": \"\\u12\"}", "t.txt: byte 7: \\u is not followed by four hex digits"},
+    };
+    for (const BadCase& c : cases) {
+        SetUp();
+        Write("fonts.tsv", head + "0\tf\t12\t32\t127\t0\t0\tsans\tt.txt\n");
+        Write("t.txt", "{}");
+        Write(c.file, c.text);
+        GameDescription d;
+        std::string error;
+        EXPECT_FALSE(DescribeWithFaces(&d, &error)) << c.file << ": " << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << "wanted \"" << c.message << "\", got \"" << error << "\"";
     }
 }

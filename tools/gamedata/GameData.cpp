@@ -4,11 +4,14 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "tools/datafile/PngImage.h"
@@ -340,7 +343,87 @@ struct FtFace {
     }
 };
 
-bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSections* s) {
+// The characters a text file shows: every code point of its UTF-8 text, with
+// the JSON escapes \uXXXX decoded; control characters and the byte-order
+// mark show nothing. False with *error for bytes that are not UTF-8 and for
+// characters beyond U+FFFF, which a font's glyph table cannot hold.
+bool TextCharacters(const std::string& path, std::set<int32_t>* codes, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto hex4 = [&](size_t at, int32_t* value) {
+        if (at + 4 > text.size()) return false;
+        *value = 0;
+        for (size_t k = at; k < at + 4; ++k) {
+            const char c = text[k];
+            const int32_t digit = c >= '0' && c <= '9' ? c - '0'
+                                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+            if (digit < 0) return false;
+            *value = *value * 16 + digit;
+        }
+        return true;
+    };
+    auto fail = [&](size_t at, const std::string& what) {
+        *error = path + ": byte " + std::to_string(at) + ": " + what;
+        return false;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const auto byte = uint8_t(text[i]);
+        int32_t code = 0;
+        if (byte == '\\' && i + 1 < text.size() && text[i + 1] == 'u') {
+            if (!hex4(i + 2, &code)) return fail(at, "\\u is not followed by four hex digits");
+            i += 6;
+        } else if (byte == '\\' && i + 1 < text.size()) {
+            code = uint8_t(text[i + 1]);  // \" \\ \/ stand for themselves; \n and the like are control characters
+            i += 2;
+        } else if (byte < 0x80) {
+            code = byte;
+            i += 1;
+        } else {
+            const int32_t extra = (byte & 0xE0) == 0xC0 ? 1 : (byte & 0xF0) == 0xE0 ? 2 : (byte & 0xF8) == 0xF0 ? 3 : -1;
+            if (extra < 0 || i + size_t(extra) >= text.size()) return fail(at, "not UTF-8");
+            code = byte & (0x3F >> extra);
+            for (int32_t k = 1; k <= extra; ++k) {
+                const auto next = uint8_t(text[i + size_t(k)]);
+                if ((next & 0xC0) != 0x80) return fail(at, "not UTF-8");
+                code = (code << 6) | (next & 0x3F);
+            }
+            i += size_t(extra) + 1;
+        }
+        if (code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return fail(at, "a character beyond U+FFFF, which a font cannot hold");
+        if (code >= 32 && code != 0x7F && code != 0xFEFF) codes->insert(code);
+    }
+    return true;
+}
+
+std::string CodeName(int32_t code) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", unsigned(code));
+    return name;
+}
+
+// A font row's face: the game's sans face (regular or bold), or the CJK face.
+bool FontFace(Reader& rd, const ManifestTable& t, size_t row, const GameDataInputs& in, bool bold, std::string* path) {
+    const std::string& face = t.Cell(row, "face");
+    if (face.empty() || face == "sans") {
+        *path = bold ? in.boldFont : in.regularFont;
+        return true;
+    }
+    if (face == "cjk") {
+        *path = in.cjkFont;
+        return true;
+    }
+    return rd.Fail(t, row, "face \"" + face + "\" is neither sans nor cjk");
+}
+
+bool RenderFonts(Reader& rd, const GameDataInputs& in, std::vector<RenderedFont>* out) {
     ManifestTable t;
     if (!Manifest_Read(in.manifestDir + "/fonts.tsv", false, &t, rd.error)) return rd.ok = false;
     if (!CheckDense(rd, t, "font")) return false;
@@ -353,17 +436,36 @@ bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSec
         FontDesc font;
         font.name = t.Cell(i, "name");
         const int32_t pixels = int32_t(rd.Num(t, i, "pixels", 4, 64));
-        font.first = int32_t(rd.Num(t, i, "first", 32, 0xffff));
-        font.last = int32_t(rd.Num(t, i, "last", font.first, 0xffff));
+        const int32_t first = int32_t(rd.Num(t, i, "first", 32, 0xffff));
+        const int32_t last = int32_t(rd.Num(t, i, "last", first, 0xffff));
         font.bold = rd.Num(t, i, "bold", 0, 1) != 0;
         if (!rd.ok) return false;
         if (font.name.empty()) return rd.Fail(t, i, "empty name");
-        const std::string& path = font.bold ? in.boldFont : in.regularFont;
+        std::string path;
+        if (!FontFace(rd, t, i, in, font.bold, &path)) return false;
         FtFace face;
         if (FT_New_Face(ft.lib, path.c_str(), 0, &face.face) != 0 || FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(pixels)) != 0) {
             *rd.error = path + ": cannot be opened as a font at " + std::to_string(pixels) + " pixels";
             return rd.ok = false;
         }
+        // The characters: the row's range, and every character the texts it
+        // shows use, so the glyphs follow the language files.
+        std::set<int32_t> codes;
+        for (int32_t code = first; code <= last; ++code) codes.insert(code);
+        std::istringstream texts(t.Cell(i, "texts"));
+        for (std::string name; texts >> name;) {
+            std::set<int32_t> used;
+            if (!TextCharacters(in.textDir + "/" + name, &used, rd.error)) return rd.ok = false;
+            for (const int32_t code : used)
+                if (FT_Get_Char_Index(face.face, FT_ULong(code)) == 0 && codes.count(code) == 0) {
+                    *rd.error = font.name + ": " + name + " uses " + CodeName(code) + ", which " + path +
+                                " has no glyph for";
+                    return rd.ok = false;
+                }
+            codes.insert(used.begin(), used.end());
+        }
+        font.first = *codes.begin();
+        font.last = *codes.rbegin();
         font.faceName = face.face->family_name ? face.face->family_name : "";
         font.size = float(pixels);
         font.antialias = 0;
@@ -376,15 +478,15 @@ bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSec
             ascender -= (lineHeight - int32_t(wanted)) / 2;
             lineHeight = int32_t(wanted);
         }
-        // Glyphs sit side by side on one strip, each a full line high; monochrome, so they stay crisp when scaled.
+        // Glyphs sit side by side in rows a full line high, as many rows as the
+        // characters need; monochrome, so they stay crisp when scaled.
         struct Rendered {
             uint16_t code;
             int32_t left, top, advance, width, rows;
             std::vector<uint8_t> bits;
         };
         std::vector<Rendered> glyphs;
-        int32_t stripWidth = 0;
-        for (int32_t code = font.first; code <= font.last; ++code) {
+        for (const int32_t code : codes) {
             Rendered g{uint16_t(code), 0, 0, 0, 0, 0, {}};
             if (FT_Load_Char(face.face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
                 const FT_GlyphSlot slot = face.face->glyph;
@@ -397,29 +499,55 @@ bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSec
                     for (int32_t x = 0; x < g.width; ++x)
                         g.bits.push_back((slot->bitmap.buffer[y * slot->bitmap.pitch + x / 8] >> (7 - x % 8)) & 1);
             }
-            stripWidth += std::max(g.width, 1) + 1;
             glyphs.push_back(std::move(g));
         }
-        Picture strip(std::max(stripWidth, 1), lineHeight);
-        int32_t x = 0;
+        constexpr int32_t kSheetWidth = kPageSize - 2 * kGap;
+        struct Place {
+            int32_t x, y;
+        };
+        std::vector<Place> places;
+        int32_t x = 0, y = 0, sheetWidth = 1;
         for (const Rendered& g : glyphs) {
-            for (int32_t y = 0; y < g.rows; ++y)
+            const int32_t w = std::max(g.width, 1);
+            if (x > 0 && x + w > kSheetWidth) {
+                x = 0;
+                y += lineHeight + 1;
+            }
+            places.push_back({x, y});
+            x += w + 1;
+            sheetWidth = std::max(sheetWidth, x - 1);
+        }
+        Picture sheet(sheetWidth, y + lineHeight);
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+            const Rendered& g = glyphs[k];
+            for (int32_t gy = 0; gy < g.rows; ++gy) {
+                const int32_t row = ascender - g.top + gy;
+                if (row < 0 || row >= lineHeight) continue;  // trimmed to the line, so rows never touch
                 for (int32_t gx = 0; gx < g.width; ++gx)
-                    if (g.bits[size_t(y * g.width + gx)]) strip.Set(x + gx, ascender - g.top + y, 0xffffff);
+                    if (g.bits[size_t(gy * g.width + gx)]) sheet.Set(places[k].x + gx, places[k].y + row, 0xffffff);
+            }
             FontGlyphDesc d;
             d.character = g.code;
-            d.x = int16_t(x);
-            d.y = 0;
+            d.x = int16_t(places[k].x);
+            d.y = int16_t(places[k].y);
             d.width = int16_t(std::max(g.width, 1));
             d.height = int16_t(lineHeight);
             d.shift = int16_t(g.advance);
             d.offset = int16_t(g.left);
             font.glyphs.push_back(d);
-            x += std::max(g.width, 1) + 1;
         }
         font.region = font.name + "#glyphs";
-        if (!packer.Add(font.region, strip, rd.error)) return rd.ok = false;
-        s->fonts.push_back(std::move(font));
+        out->push_back({std::move(font), std::move(sheet)});
+    }
+    return true;
+}
+
+bool ReadFonts(Reader& rd, const GameDataInputs& in, Packer& packer, ResourceSections* s) {
+    std::vector<RenderedFont> fonts;
+    if (!RenderFonts(rd, in, &fonts)) return false;
+    for (RenderedFont& f : fonts) {
+        if (!packer.Add(f.font.region, f.sheet, rd.error)) return rd.ok = false;
+        s->fonts.push_back(std::move(f.font));
     }
     return true;
 }
@@ -571,6 +699,11 @@ bool ReadRoom(Reader& rd, const std::string& dir, GameDescription* desc, Resourc
 }
 
 }  // namespace
+
+bool GameData_Fonts(const GameDataInputs& in, std::vector<RenderedFont>* fonts, std::string* error) {
+    Reader rd{error};
+    return RenderFonts(rd, in, fonts);
+}
 
 bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::string* error) {
     Reader rd{error};
