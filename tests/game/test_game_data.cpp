@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 #include "engine/datafile/ObjectDef.h"
 #include "engine/datafile/SpriteTable.h"
 #include "engine/font/Font.h"
+#include "engine/graphics/Batch.h"
+#include "engine/graphics/PngFile.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/Shader.h"
 #include "engine/object/RoomInstances.h"
 #include "engine/room/LayerElementTypes.h"
@@ -25,6 +31,7 @@
 #include "engine/runner/StepPasses.h"
 #include "engine/sound/AudioMain.h"
 #include "game/RunnerProgram.h"
+#include "host/gpu/RecordingGPUDevice.h"
 
 namespace game_data {
 
@@ -79,6 +86,16 @@ struct Seen {
     std::vector<TileSetSeen> tileSets;  // tile sets 0 to 7
 };
 Seen g_seen;
+// font_cjk: the characters to look up, the text to draw, and what was found.
+struct CjkSeen {
+    bool font = false;
+    std::vector<int32_t> missing;  // characters without a glyph of their own
+    int32_t quads = 0;             // glyph quads the drawn text made
+    int32_t inked = 0;             // of them, quads over drawn texels of the font's page
+};
+CjkSeen g_cjk;
+std::vector<int32_t> g_cjkCodes;
+std::string g_cjkText;
 std::vector<std::string> g_lookups;
 std::vector<std::string> g_spriteLookups;
 std::vector<std::string> g_parentLookups;
@@ -95,10 +112,79 @@ double LookUp(const std::string& name) {
     return value;
 }
 
+// Calls a built-in by its name as compiled code does.
+void CallNamed(CInstance* self, const char* name, std::vector<ScriptValue> args) {
+    int index = -1;
+    ASSERT_TRUE(Function_FindIndex(name, &index)) << name;
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& v : args) pointers.push_back(&v);
+    ScriptValue result;
+    result.InitUnset();
+    CallBuiltinByIndex(self, self, result, int(args.size()), index, pointers.data());
+    result.Free();
+    for (ScriptValue& v : args) v.Free();
+}
+ScriptValue Number(double d) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(d);
+    return v;
+}
+ScriptValue Text(const std::string& text) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetString(text.c_str());
+    return v;
+}
+
+// font_cjk's glyphs for the wanted characters; then the text drawn in it on
+// the recording device, each glyph quad checked against the font's page.
+void ProbeCjk(CInstance* self) {
+    constexpr int32_t kFontCjk = 5;
+    CFontTK* font = Font_Get(kFontCjk);
+    g_cjk.font = font != nullptr;
+    if (!font) return;
+    for (const int32_t code : g_cjkCodes) {
+        const FontGlyph* g = font->FindGlyph(code);
+        if (!g || g->character != code) g_cjk.missing.push_back(code);
+    }
+    RecordingGPUDevice* device = RecordingGPUDevice_Last();
+    if (!device) return;
+    Batch_Flush();
+    const int32_t before = device->DrawCount();
+    CallNamed(self, "draw_set_font", {Number(kFontCjk)});
+    CallNamed(self, "draw_text", {Number(20), Number(40), Text(g_cjkText)});
+    Batch_Flush();
+    const TextureSlot* slot = Texture_GetSlot(font->TextureSlot());
+    if (!slot || !slot->texture || !slot->texture->source) return;
+    int32_t w = 0, h = 0;
+    const uint8_t* page = ReadPNG_Open(slot->texture->source, int32_t(slot->texture->sourceSize), &w, &h, false);
+    if (!page) return;
+    for (int32_t i = before; i < device->DrawCount(); ++i) {
+        if (device->DrawAt(i).draw.stride != sizeof(BatchVertex)) continue;
+        const std::vector<BatchVertex> v = device->DrawVertices<BatchVertex>(i);
+        for (size_t q = 0; q + 6 <= v.size(); q += 6) {
+            float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+            for (size_t k = q; k < q + 6; ++k) {
+                u0 = std::min(u0, v[k].u), u1 = std::max(u1, v[k].u);
+                v0 = std::min(v0, v[k].v), v1 = std::max(v1, v[k].v);
+            }
+            ++g_cjk.quads;
+            bool inked = false;
+            for (int32_t y = int32_t(v0 * float(h)); y < int32_t(v1 * float(h)) && !inked; ++y)
+                for (int32_t x = int32_t(u0 * float(w)); x < int32_t(u1 * float(w)) && !inked; ++x)
+                    inked = x >= 0 && y >= 0 && x < w && y < h && page[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] != 0;
+            if (inked) ++g_cjk.inked;
+        }
+    }
+    ReadPNG_Close();
+}
+
 // Every event row of the table: the first one that runs looks the game over and ends it.
 void Probe(CInstance* self, CInstance*) {
     if (g_seen.ran) return;
     g_seen.ran = true;
+    if (!g_cjkCodes.empty()) ProbeCjk(self);
     const double objectIndex = rungame::ReadBuiltIn(self, "object_index");
     const char* objectName = Object_GetName(int32_t(objectIndex));
     g_seen.selfObject = objectName ? objectName : "";
@@ -416,6 +502,77 @@ TEST_F(GameData, FontsHoldTheirCharactersAndLineHeights) {
     }
     EXPECT_EQ(g_seen.fonts[0].lineHeight, 8);
     EXPECT_EQ(g_seen.fonts[2].lineHeight, 12);
+}
+
+// The characters a language file shows: its UTF-8 text decoded, with the
+// JSON escapes \uXXXX; control characters and the byte-order mark left out.
+std::set<int32_t> LanguageCharacters(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::set<int32_t> codes;
+    for (size_t i = 0; i < t.size();) {
+        const auto b = uint8_t(t[i]);
+        int32_t code = b;
+        size_t length = 1;
+        if (b == '\\' && i + 5 < t.size() && t[i + 1] == 'u') {
+            code = int32_t(std::stoul(t.substr(i + 2, 4), nullptr, 16));
+            length = 6;
+        } else if (b == '\\') {
+            length = 2;
+            code = i + 1 < t.size() ? uint8_t(t[i + 1]) : 0;
+        } else if (b >= 0xF0) {
+            length = 4;
+        } else if (b >= 0xE0) {
+            length = 3;
+        } else if (b >= 0xC0) {
+            length = 2;
+        }
+        if (b >= 0xC0 && b != '\\') {
+            code = b & (0x3F >> (length - 1));
+            for (size_t k = 1; k < length && i + k < t.size(); ++k) code = (code << 6) | (uint8_t(t[i + k]) & 0x3F);
+        }
+        if (code >= 32 && code != 0x7F && code != 0xFEFF) codes.insert(code);
+        i += length;
+    }
+    return codes;
+}
+
+// The files drawn in font_cjk: the three CJK languages, and English, whose
+// texts stand in for the keys they lack.
+const char* const kCjkTextFiles[] = {"en.txt", "jp.txt", "ko.txt", "zh-hans.txt"};
+
+// font_cjk has a glyph of its own for every character of those files (the
+// build's copies beside data.win), the CJK ones included; and a Japanese text
+// drawn in it through the real start-up puts one glyph quad per character
+// over drawn texels of the font's page.
+TEST_F(GameData, TheCjkFontHoldsEveryCharacterOfItsLanguageFilesAndDrawsThem) {
+    std::string folder = DataFilePath();
+    folder.erase(folder.rfind('/'));
+    std::set<int32_t> codes;
+    for (const char* name : kCjkTextFiles) {
+        const std::set<int32_t> used = LanguageCharacters(folder + "/" + name);
+        ASSERT_FALSE(used.empty()) << folder << "/" << name;
+        codes.insert(used.begin(), used.end());
+    }
+    int32_t cjk = 0;
+    for (const int32_t code : codes) cjk += code >= 0x3000 ? 1 : 0;
+    EXPECT_GT(cjk, 100) << "the CJK files hold texts in their own scripts";
+    g_cjkCodes.assign(codes.begin(), codes.end());
+    g_cjkText = "\xE3\x82\xAA\xE3\x83\x97\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3";  // "options" in jp.txt
+    ASSERT_TRUE(LanguageCharacters(folder + "/jp.txt").count(0x30AA));
+    g_cjk = CjkSeen{};
+    g_lookups = {};
+    GPUDevice_SetFactory(RecordingGPUDevice_Factory);
+    const int code = RunGenerated();
+    GPUDevice_SetFactory(nullptr);
+    g_cjkCodes.clear();
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(g_cjk.font);
+    std::string missing;
+    for (const int32_t c : g_cjk.missing) missing += " " + std::to_string(c);
+    EXPECT_TRUE(g_cjk.missing.empty()) << g_cjk.missing.size() << " characters without a glyph:" << missing;
+    EXPECT_EQ(g_cjk.quads, 5);
+    EXPECT_EQ(g_cjk.inked, 5);
 }
 
 // Floor tile sets 0 to 7 of 16 x 16 tiles, with as many tiles as the level
