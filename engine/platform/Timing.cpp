@@ -1,4 +1,4 @@
-// Microsecond clock on CLOCK_MONOTONIC and the timer-plus-spin sleep.
+// Microsecond clock on CLOCK_MONOTONIC and the timer-plus-nap sleep.
 #include "engine/platform/Timing.h"
 
 #include <atomic>
@@ -28,7 +28,15 @@ uint64_t SystemReadTickMilliseconds() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-constexpr TimingClockSource kSystemClock{SystemQueryFrequency, SystemReadCounter, SystemReadTickMilliseconds};
+// An absolute deadline: a signal that interrupts the wait does not move it.
+void SystemWaitUntilCounter(uint64_t counter) {
+    const timespec due{static_cast<time_t>(counter / kNanosecondsPerSecond),
+                       static_cast<long>(counter % kNanosecondsPerSecond)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {}
+}
+
+constexpr TimingClockSource kSystemClock{SystemQueryFrequency, SystemReadCounter, SystemReadTickMilliseconds,
+                                         SystemWaitUntilCounter};
 
 void SystemCoarseSleep(int64_t milliseconds) {
     // An absolute deadline, so a signal that interrupts the wait does not stretch it.
@@ -77,6 +85,18 @@ uint64_t Timing_Time() {
 
 uint64_t Timing_StartCount() { return g_startCount; }
 
+uint64_t Timing_CounterAt(uint64_t time) {
+    // Rounded up: Timing_Time truncates, so the counter a tick earlier reads less.
+    const unsigned __int128 ticks = (static_cast<unsigned __int128>(time) * g_frequency + 999999u) / 1000000u;
+    return g_startCount + static_cast<uint64_t>(ticks);
+}
+
+namespace {
+
+bool CanNap() { return g_frequency != 0 && g_clock.waitUntilCounter != nullptr; }
+
+}  // namespace
+
 uint64_t Timing_SleepImpl(int64_t microseconds) {
     if (microseconds <= 0) return 0;
     if (microseconds > kTimingMaxSleepMicroseconds) microseconds = kTimingMaxSleepMicroseconds;
@@ -88,16 +108,26 @@ uint64_t Timing_SleepImpl(int64_t microseconds) {
     const int64_t coarseMs = (microseconds - margin * 1000) / 1000;  // truncates toward zero
     if (coarseMs > 0) g_coarseSleeper.load(std::memory_order_relaxed)(coarseMs);
 
-    // The last margin milliseconds are spun with the pump running, for a
-    // responsive window and a precise wake-up.
+    // The last margin milliseconds run the pump for a responsive window. They
+    // are napped rather than spun, so an idle frame costs no processor time:
+    // in one wait when there is no pump, else in waits of about a millisecond
+    // between pumps. Only the final few hundred microseconds are spun, for a
+    // precise wake-up.
     const uint64_t end = start + static_cast<uint64_t>(microseconds);
     const TimingMessagePump pump = g_messagePump.load(std::memory_order_relaxed);
+    const bool pumping = pump != NoMessagePump;
+    const bool canNap = CanNap();
     uint64_t now;
-    do {
+    for (;;) {
         pump();
         now = Timing_Time();
-        if (now < start) break;  // the clock went back
-    } while (now < end);
+        if (now < start || now >= end) break;  // done, or the clock went back
+        if (canNap && end - now > kTimingFinalSpinMicroseconds) {
+            uint64_t wake = end - kTimingFinalSpinMicroseconds;
+            if (pumping && wake - now > kTimingPumpIntervalMicroseconds) wake = now + kTimingPumpIntervalMicroseconds;
+            g_clock.waitUntilCounter(Timing_CounterAt(wake));
+        }
+    }
     return now;
 }
 

@@ -1,4 +1,4 @@
-// The microsecond clock and the timer-plus-spin sleep, on a fake clock so the
+// The microsecond clock and the timer-plus-nap sleep, on a fake clock so the
 // algorithm is checked without real waits.
 #include "engine/platform/Timing.h"
 
@@ -21,6 +21,8 @@ struct FakeClock {
     int pumpCalls = 0;
     uint64_t pumpStepTicks = 100000;     // 100 microseconds per pump at 1 GHz
     int pumpGoesBackAfter = -1;          // after this many pumps the counter jumps back
+    std::vector<uint64_t> naps;          // the counter values waited for
+    uint64_t napLateTicks = 0;           // how far past its target a nap wakes
 };
 FakeClock g_fake;
 
@@ -43,7 +45,15 @@ void FakePump() {
         g_fake.counter += g_fake.pumpStepTicks;
 }
 
+void FakeWaitUntil(uint64_t counter) {
+    g_fake.naps.push_back(counter);
+    if (counter > g_fake.counter) g_fake.counter = counter;
+    g_fake.counter += g_fake.napLateTicks;
+}
+
 const TimingClockSource kFakeSource{FakeQueryFrequency, FakeReadCounter, FakeReadTick};
+// The same clock with a wait on its counter: the sleep's margin is napped.
+const TimingClockSource kNappingSource{FakeQueryFrequency, FakeReadCounter, FakeReadTick, FakeWaitUntil};
 
 class TimingTest : public ::testing::Test {
 protected:
@@ -189,6 +199,103 @@ TEST_F(TimingTest, SpinsWithoutAPumpUntilOneIsSet) {
     const uint64_t start = Timing_Time();
     EXPECT_EQ(Timing_SleepImpl(3000), start + 3000);
     EXPECT_EQ(g_fake.pumpCalls, 0);
+}
+
+TEST_F(TimingTest, AWaitOnTheCounterEndsAtTheFirstCountThatReadsTheTime) {
+    struct Case {
+        uint64_t frequency;
+        uint64_t time;
+    };
+    // A nanosecond counter, a 32768 Hz tick (about 30.5 microseconds) and a
+    // coarse 3 Hz one, where most times fall between two counts.
+    const Case cases[] = {{1000000000, 0},     {1000000000, 19800}, {1000000000, 6ull * 3600 * 1000000},
+                          {32768, 1},          {32768, 31},         {32768, 1000000},
+                          {32768, 16666},      {3, 1},              {3, 2000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << c.time << " us");
+        g_fake.frequency = c.frequency;
+        Timing_Init();
+        const uint64_t start = g_fake.counter;
+        const uint64_t at = Timing_CounterAt(c.time);
+        g_fake.counter = at;
+        EXPECT_GE(Timing_Time(), c.time);
+        if (at > start) {
+            g_fake.counter = at - 1;
+            EXPECT_LT(Timing_Time(), c.time);
+        }
+        g_fake.counter = start;
+    }
+}
+
+TEST_F(TimingTest, WithoutAPumpTheMarginIsOneNapAndTheLastMicrosecondsAreSpun) {
+    Timing_SetClockSource(&kNappingSource);
+    Timing_SetMessagePump(nullptr);
+    Timing_Init();
+    // The nap wakes a little late, past the end: nothing is left to spin.
+    g_fake.napLateTicks = 250000;
+    uint64_t start = Timing_Time();
+    EXPECT_EQ(Timing_SleepImpl(20000), start + 20050);
+    EXPECT_EQ(g_fake.coarseWaits, std::vector<int64_t>{10});
+    EXPECT_EQ(g_fake.naps, std::vector<uint64_t>{Timing_CounterAt(start + 20000 - kTimingFinalSpinMicroseconds)});
+
+    // Below the margin there is no timer wait, only the nap.
+    g_fake.coarseWaits.clear();
+    g_fake.naps.clear();
+    start = Timing_Time();
+    EXPECT_EQ(Timing_SleepImpl(5000), start + 5050);
+    EXPECT_TRUE(g_fake.coarseWaits.empty());
+    EXPECT_EQ(g_fake.naps, std::vector<uint64_t>{Timing_CounterAt(start + 5000 - kTimingFinalSpinMicroseconds)});
+
+    // With a margin of 0 the timer carries the whole wait: nothing is left to nap.
+    g_fake.naps.clear();
+    Timing_SetSleepMargin(0);
+    start = Timing_Time();
+    EXPECT_EQ(Timing_SleepImpl(3000), start + 3000);
+    EXPECT_TRUE(g_fake.naps.empty());
+}
+
+TEST_F(TimingTest, WithAPumpTheMarginIsNappedAMillisecondAtATime) {
+    Timing_SetClockSource(&kNappingSource);
+    Timing_Init();
+    // Every pump moves the clock 100 microseconds, every nap ends on time.
+    const uint64_t start = Timing_Time();
+    EXPECT_EQ(Timing_SleepImpl(20000), start + 20000);
+    EXPECT_EQ(g_fake.coarseWaits, std::vector<int64_t>{10});
+    // 10 ms on the timer; then a pump and a millisecond's nap, again and again,
+    // until the last nap ends 200 microseconds before the end, which is spun
+    // with the pump running.
+    std::vector<uint64_t> expected;
+    for (uint64_t wake : {11100, 12200, 13300, 14400, 15500, 16600, 17700, 18800, 19800})
+        expected.push_back(Timing_CounterAt(start + wake));
+    EXPECT_EQ(g_fake.naps, expected);
+    EXPECT_EQ(g_fake.pumpCalls, 11);  // spun, the margin took 100
+}
+
+TEST_F(TimingTest, LeavesEarlyWhenTheClockGoesBackWhileNapping) {
+    Timing_SetClockSource(&kNappingSource);
+    Timing_Init();
+    g_fake.counter += 1000000000ull;
+    g_fake.pumpGoesBackAfter = 3;
+    const uint64_t start = Timing_Time();
+    const uint64_t end = Timing_SleepImpl(5000);
+    EXPECT_EQ(g_fake.pumpCalls, 3);
+    EXPECT_EQ(g_fake.naps.size(), 2u);
+    EXPECT_LT(end, start);
+}
+
+TEST_F(TimingTest, AClockWithoutACounterSpinsItsMarginEvenWithAWait) {
+    Timing_SetClockSource(&kNappingSource);
+    g_fake.hasCounter = false;
+    Timing_Init();
+    // The millisecond tick moves one step per pump.
+    Timing_SetMessagePump([] {
+        ++g_fake.pumpCalls;
+        ++g_fake.tickMs;
+    });
+    const uint64_t start = Timing_Time();
+    EXPECT_EQ(Timing_SleepImpl(5000), start + 5000);
+    EXPECT_TRUE(g_fake.naps.empty());
+    EXPECT_EQ(g_fake.pumpCalls, 5);
 }
 
 TEST(TimingRealClockTest, SleepsAtLeastTheRequestedTime) {
