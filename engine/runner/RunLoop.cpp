@@ -89,10 +89,10 @@ uint64_t Pacer_SleepTime(int32_t rate, int64_t elapsed) {
     return sleep;
 }
 
-void Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
+bool Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
                         int32_t& syncInterval) {
     syncInterval = vsync ? 1 : 0;
-    if (!hasTarget || rate <= 0) return;
+    if (!hasTarget || rate <= 0) return false;
     const float r = refreshRate / static_cast<float>(rate);
     // The nearest integer; a tie goes to the lower one.
     const float n = std::ceil(r - 0.5f);
@@ -100,7 +100,14 @@ void Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vs
         sleep = 0;
         const int32_t blanks = static_cast<int32_t>(n);
         if (blanks > syncInterval) syncInterval = blanks;
+        return true;
     }
+    return false;
+}
+
+uint64_t Pacer_FrameStart(int64_t due, uint64_t now, uint64_t frameTime) {
+    if (due < 0 || static_cast<uint64_t>(due) > now) return now;
+    return now - static_cast<uint64_t>(due) < frameTime ? static_cast<uint64_t>(due) : now;
 }
 
 // ---------------------------------------------------------------------------
@@ -163,10 +170,18 @@ int64_t TimingWait() {
     if (Profiler::Active()) elapsed -= static_cast<int64_t>(Profiler::Overhead());
     Pacer().sleepTime = hasTarget ? Pacer_SleepTime(rate, elapsed) : 0;
 
+    // Frames follow a schedule: the next one is due a frame time after the
+    // last one was due, not after the wait for it ended, so the time a wait
+    // overshoots does not add up over the frames.
+    const uint64_t frameTime = hasTarget ? Pacer_SleepTime(rate, 0) : 0;
+    const int64_t due = static_cast<int64_t>(now) - elapsed + static_cast<int64_t>(frameTime);
+    bool onSchedule = hasTarget && Pacer().pacingEnabled;
     if (Pacer().pacingEnabled) {
-        if (Pacer().timingByVBlank && !Pacer().vsyncFallback)
+        // The present's wait for vertical blanks paces those frames.
+        if (Pacer().timingByVBlank && !Pacer().vsyncFallback &&
             Pacer_VBlankAdjust(Pacer().refreshRate, rate, hasTarget, Pacer().vsync, Pacer().sleepTime,
-                               Pacer().syncInterval);
+                               Pacer().syncInterval))
+            onSchedule = false;
         TimingMarker_Begin(0xff804040u, "TimingWait");
         Profiler_PushIfActive(kProfilerGroupSection, kProfRoomSpeedSync);
         if (Pacer().sleepTime > 0) Timing_SleepMicroseconds(static_cast<int64_t>(Pacer().sleepTime));
@@ -182,7 +197,7 @@ int64_t TimingWait() {
     }
 
     now = Timing_Time();
-    Pacer().lastFrameStart = now;
+    Pacer().lastFrameStart = onSchedule ? Pacer_FrameStart(due, now, frameTime) : now;
     if (now < Pacer().fpsWindowStart) Pacer().fpsWindowStart = now;
     if (now / 1000000 > Pacer().fpsWindowStart / 1000000) {
         Pacer().fps = Pacer().framesCounted;

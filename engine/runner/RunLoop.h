@@ -31,9 +31,16 @@ Room* Runner_CurrentRoom();
 uint64_t Pacer_SleepTime(int32_t rate, int64_t elapsed);
 // With vertical-blank timing: when the display refresh is within 0.1 of 1 to
 // 4 times the rate, the present waits for that many blanks and the pass does
-// not sleep. Adjusts sleep and syncInterval.
-void Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
+// not sleep. Adjusts sleep and syncInterval; true when the blanks pace the frame.
+bool Pacer_VBlankAdjust(float refreshRate, int32_t rate, bool hasTarget, bool vsync, uint64_t& sleep,
                         int32_t& syncInterval);
+// The start a paced frame is counted from, given when it was due (the last
+// start plus the frame time), the clock after the wait and the frame time:
+// the due time when the frame began less than a frame time after it, so a
+// late wake-up or a slow frame shortens the next wait instead of delaying all
+// later frames; now when the frame began earlier than due or after a longer
+// stall (the pace then starts again from now instead of hurrying to catch up).
+uint64_t Pacer_FrameStart(int64_t due, uint64_t now, uint64_t frameTime);
 
 
 

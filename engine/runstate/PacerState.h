@@ -7,7 +7,7 @@
 
 // The pacer's state.
 struct PacerState {
-    uint64_t lastFrameStart = 0;  // microseconds
+    uint64_t lastFrameStart = 0;  // microseconds; for a paced frame, when it was due
     uint64_t lastStepTime = 0;
     uint64_t deltaTime = 0;
     int32_t targetRate = 60;

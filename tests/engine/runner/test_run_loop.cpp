@@ -164,6 +164,91 @@ TEST(PacerVBlank, PresentsWaitForBlanksWhenTheRefreshIsAMultipleOfTheRate) {
     }
 }
 
+TEST(PacerSchedule, AFrameCountsFromWhenItWasDueUnlessItStartedEarlyOrAFrameLate) {
+    struct Case {
+        int64_t due;
+        uint64_t now;
+        uint64_t frameTime;
+        uint64_t start;
+    };
+    const Case cases[] = {
+        {16666, 16666, 16666, 16666},  // on time
+        {16666, 19666, 16666, 16666},  // woke 3 ms late: the next wait is 3 ms shorter
+        {16666, 33331, 16666, 16666},  // just under a frame late
+        {16666, 33332, 16666, 33332},  // a frame late: the schedule starts again
+        {16666, 90000, 16666, 90000},
+        {16666, 16000, 16666, 16000},  // woke before it was due (the clock went back)
+        {-5, 100, 16666, 100},
+        {50, 100, 0, 100},             // no frame time, no schedule
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.due << " " << c.now << " " << c.frameTime);
+        EXPECT_EQ(Pacer_FrameStart(c.due, c.now, c.frameTime), c.start);
+    }
+}
+
+// A clock whose waits on its counter all end a set time late; nothing else
+// moves it but the timer wait.
+uint64_t g_napLate = 0;
+void LateWait(uint64_t counter) {
+    if (counter > runnertest::g_now) runnertest::g_now = counter;
+    runnertest::g_now += g_napLate;
+}
+const TimingClockSource kLateClock{runnertest::ClockFrequency, runnertest::ClockCounter, runnertest::ClockTick,
+                                   LateWait};
+
+TEST_F(RunLoopTest, WakingLateDoesNotSlowThePaceAndAStallRestartsIt) {
+    runnertest::g_step = 0;
+    Timing_SetClockSource(&kLateClock);
+    Timing_Init();
+    const PacerState saved = Runner_Pacer();
+    MakeRooms({60}, false);
+    Run_Start();
+    const uint64_t begin = Timing_Time();
+
+    // Every wait ends 2.8 ms late (3 ms past the start of the final spin).
+    g_napLate = 3000;
+    for (int frame = 0; frame < 60; ++frame) TimingWait();
+    EXPECT_EQ(Timing_Time() - begin, 60u * 16666u + 2800u);  // 60 frames of 16666 us, not of 19466
+    EXPECT_EQ(Runner_Pacer().sleepTime, 16666u - 2800u);
+    EXPECT_EQ(Runner_Pacer().lastFrameStart, begin + 60u * 16666u);
+
+    // A wait that ends more than a frame late: the next frame counts from its start.
+    g_napLate = 20000;
+    TimingWait();
+    EXPECT_EQ(Runner_Pacer().lastFrameStart, Timing_Time());
+    g_napLate = 3000;
+    TimingWait();
+    EXPECT_EQ(Runner_Pacer().sleepTime, 16666u);
+
+    // A frame that took 20 ms has no wait; the next one counts from when the
+    // slow one was due, so it gets the 3.3 ms back.
+    uint64_t start = Runner_Pacer().lastFrameStart;
+    runnertest::g_now += 20000;
+    TimingWait();
+    EXPECT_EQ(Runner_Pacer().sleepTime, 0u);
+    EXPECT_EQ(Runner_Pacer().lastFrameStart, start + 16666u);
+
+    // Frames the pacer does not sleep for count from when they start: frames
+    // paced by the present's wait for blanks, and frames run back to back.
+    PacerState& pacer = Runner_PacerSettings();
+    pacer.timingByVBlank = true;
+    pacer.refreshRate = 60.0f;
+    for (bool blanks : {true, false}) {
+        SCOPED_TRACE(blanks ? "blanks" : "back to back");
+        pacer.timingByVBlank = blanks;
+        pacer.pacingEnabled = blanks;
+        start = Runner_Pacer().lastFrameStart;
+        runnertest::g_now += 20000;
+        TimingWait();
+        EXPECT_EQ(Runner_Pacer().sleepTime, 0u);
+        EXPECT_EQ(Runner_Pacer().lastFrameStart, Timing_Time());
+        EXPECT_NE(Runner_Pacer().lastFrameStart, start + 16666u);
+    }
+    pacer = saved;
+    g_napLate = 0;
+}
+
 TEST_F(RunLoopTest, RunStartStartsTheFirstRoomAndFollowsItsRequestAtOnce) {
     MakeRooms({30, 30, 30});
     g_askFor = 1;  // the first room's code asks for the second one
