@@ -61,6 +61,7 @@ void LinkInstance(Room* room, CInstance* instance, int32_t layerId) {
         Room_Services().AddInstance(room, instance);
     MarkObjectIndexed(instance->objectDef);
     SpatialIndex_AddInstance(instance);
+    Instance_NoteChange(instance, InstanceChange::kCreated);
 }
 
 CInstance* MakeInstance(Room* room, float x, float y, int32_t objectIndex) {
@@ -90,6 +91,12 @@ bool ContainsPoint(CInstance* instance, float x, float y) {
 }
 
 }  // namespace
+
+InstanceLifecycleObserver Instance_SetLifecycleObserver(InstanceLifecycleObserver observer) {
+    const InstanceLifecycleObserver old = InstanceLifecycle_Observer;
+    InstanceLifecycle_Observer = observer;
+    return old;
+}
 
 // ---------------------------------------------------------------------------
 // Room-level insertion
@@ -163,6 +170,7 @@ CInstance* Command_CreateInstanceLayer(int32_t objectIndex, float x, float y, co
 void Command_DestroyInstance(CInstance* instance, bool performDestroyEvent) {
     if (!instance || (instance->instanceFlags & kInstanceDestroying)) return;
     instance->instanceFlags |= kInstanceDestroying;
+    Instance_NoteChange(instance, InstanceChange::kDestroyed);
     if (performDestroyEvent) RoomEvents_Perform(instance, instance, kEventDestroy, 0);
     RoomEvents_Perform(instance, instance, kEventCleanUp, 0);
     instance->instanceFlags |= kInstanceMarkedForDestruction;

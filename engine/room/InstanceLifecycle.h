@@ -27,6 +27,21 @@ inline constexpr int32_t kBigPurgeThreshold = 250;
 // Instances marked destroyed since the last purge.
 inline int32_t PendingDestroyedCount = 0;
 
+// Told of every instance the room makes under a new id (created by a command,
+// copied, or placed by the room's template, these all as the room starts)
+// before any of its events run, and of every destruction before its Destroy
+// event; for test records. Null (the default): none. Leaving the room at its
+// end is no destruction.
+enum class InstanceChange : uint8_t { kCreated, kDestroyed };
+using InstanceLifecycleObserver = void (*)(const CInstance* instance, InstanceChange change);
+inline InstanceLifecycleObserver InstanceLifecycle_Observer = nullptr;
+// Returns the old one.
+InstanceLifecycleObserver Instance_SetLifecycleObserver(InstanceLifecycleObserver observer);
+// For the room's makers of instances: one check when no one observes.
+inline void Instance_NoteChange(const CInstance* instance, InstanceChange change) {
+    if (InstanceLifecycle_Observer) InstanceLifecycle_Observer(instance, change);
+}
+
 // The creation and pre-create code of an instance placed by a room template
 // (kept in the instance's two carried-over pointers); null when none.
 inline CCode* Instance_CreationCode(const CInstance* instance) { return static_cast<CCode*>(instance->carried[0]); }
@@ -43,7 +58,8 @@ CInstance* Room_AddInstanceAtDepth(Room* room, float x, float y, int32_t depth, 
 // Null when the room has no layer with that id.
 CInstance* Room_AddInstanceOnLayer(Room* room, float x, float y, int32_t layerId, int32_t objectIndex);
 // Links an instance made elsewhere: the active list by depth, the id hash, the
-// object's index mark and the spatial index. The layer is the caller's.
+// object's index mark and the spatial index. The layer is the caller's. The
+// lifecycle observer is told of it as made.
 void Room_InsertInstance(Room* room, CInstance* instance);
 
 // ---------------------------------------------------------------------------

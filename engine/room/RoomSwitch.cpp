@@ -132,6 +132,14 @@ void RunCode(CInstance* self, CCode* code) {
 // carried persistent instance's state are left alone: they were created in
 // an earlier room.
 void RunPlacedInstanceCreation(Room* room, CInstance* const* placed, int32_t placedCount) {
+    // The room's instances are all made before the first Create runs.
+    if (InstanceLifecycle_Observer) {
+        for (int32_t i = 0; i < room->createdCount; ++i) {
+            const CInstance* instance = InstanceHash::Find(room->createdIds[i]);
+            if (instance && !WasCarried(instance, placed, placedCount))
+                Instance_NoteChange(instance, InstanceChange::kCreated);
+        }
+    }
     for (int32_t i = 0; i < room->createdCount; ++i) {
         CInstance* instance = InstanceHash::Find(room->createdIds[i]);
         if (!instance || WasCarried(instance, placed, placedCount)) continue;

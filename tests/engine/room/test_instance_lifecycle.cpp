@@ -113,6 +113,71 @@ TEST_F(InstanceLifecycleTest, AChildOfAnIndexedObjectIsMarkedIndexedOnCreation) 
     EXPECT_FALSE(parent.collisionFlags & kObjectIndexed);  // marked for events already
 }
 
+// The lifecycle observer: each instance made is told before its events run,
+// each destruction before its Destroy event, once; neither the change of
+// object nor the purge is either.
+std::vector<std::string>* g_lifecycle = nullptr;
+void NoteLifecycle(const CInstance* instance, InstanceChange change) {
+    if (g_lifecycle)
+        g_lifecycle->push_back(std::string(change == InstanceChange::kCreated ? "made" : "destroyed") + "@" +
+                               std::to_string(instance->id));
+}
+
+TEST_F(InstanceLifecycleTest, TheLifecycleObserverHearsOfEachInstanceMadeAndDestroyedBeforeItsEvents) {
+    objects.Add(0);
+    objects.Add(1);
+    services.layers.push_back(FakeLayer{4, "fg", 100});
+    std::vector<std::string> log;
+    events.onEvent = [&log](CInstance* self, int32_t type, int32_t) {
+        const char* name = type == kEventPreCreate  ? "precreate"
+                           : type == kEventCreate   ? "create"
+                           : type == kEventDestroy  ? "destroy"
+                           : type == kEventCleanUp  ? "cleanup"
+                                                    : "event";
+        log.push_back(std::string(name) + "@" + std::to_string(self->id));
+    };
+    g_lifecycle = &log;
+    Instance_SetLifecycleObserver(NoteLifecycle);
+    struct Maker {
+        const char* name;
+        std::function<CInstance*()> make;
+        bool events;
+    };
+    const Maker makers[] = {
+        {"create", [] { return Command_CreateInstance(0, 0, 0); }, true},
+        {"create at depth", [] { return Command_CreateInstanceDepth(0, 0, 0, 3); }, true},
+        {"create on a layer", [] { return Command_CreateInstanceLayer(0, 0, 0, 4); }, true},
+        {"create on a named layer", [] { return Command_CreateInstanceLayer(0, 0, 0, "fg"); }, true},
+        {"room insertion", [this] { return Room_AddInstance(room, 0, 0, 0); }, false},
+    };
+    std::vector<CInstance*> made;
+    for (const Maker& m : makers) {
+        SCOPED_TRACE(m.name);
+        log.clear();
+        CInstance* inst = m.make();
+        ASSERT_NE(inst, nullptr);
+        made.push_back(inst);
+        const std::string id = std::to_string(inst->id);
+        std::vector<std::string> expected = {"made@" + id};
+        if (m.events) expected.insert(expected.end(), {"precreate@" + id, "create@" + id});
+        EXPECT_EQ(log, expected);
+    }
+    log.clear();
+    EXPECT_EQ(Command_CreateInstance(9, 0, 0), nullptr);  // no such object: nothing made
+    Command_ChangeInstance(made[0], 1, false);
+    EXPECT_TRUE(log.empty());
+
+    CInstance* inst = made[1];
+    const std::string id = std::to_string(inst->id);
+    Command_DestroyInstance(inst);
+    Command_DestroyInstance(inst);
+    Room_PurgeDestroyed(room);
+    Room_RemoveInstance(room, made[2]);
+    Instance_SetLifecycleObserver(nullptr);
+    g_lifecycle = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"destroyed@" + id, "destroy@" + id, "cleanup@" + id}));
+}
+
 // ---------------------------------------------------------------------------
 // Destruction
 

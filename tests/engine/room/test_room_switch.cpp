@@ -203,6 +203,30 @@ TEST_F(RoomSwitchTest, TheFirstRoomRunsCreationThenGameStartThenCreationCodeThen
     EXPECT_EQ(PendingRoom, kPendingRoomNone);
 }
 
+void NoteLifecycle(const CInstance* instance, InstanceChange change) {
+    g_codeRuns.push_back(std::string(change == InstanceChange::kCreated ? "made" : "destroyed") + "@" +
+                         std::to_string(instance->id));
+}
+
+// The room's instances are all made before the first Create runs; an
+// instance carried in is not made again, and leaving a room destroys none.
+TEST_F(RoomSwitchTest, TheLifecycleObserverHearsOfThePlacedInstancesBeforeTheirCreationAndNotOfCarriedOnes) {
+    AddRoom({{100001, 0}, {100002, 1}});
+    AddRoom({{100002, 1}, {100004, 0}});
+    Instance_SetLifecycleObserver(NoteLifecycle);
+    Room_StartRoom(0, true);
+    EXPECT_EQ(g_codeRuns, (std::vector<std::string>{"made@100001", "made@100002", "precreate@100001", "create@100001",
+                                                    "precreate@100002", "create@100002", "gamestart@100001",
+                                                    "gamestart@100002", "roomstart@100001", "roomstart@100002"}));
+    g_codeRuns.clear();
+    PendingRoom = 1;
+    Room_SwitchToPending();
+    Instance_SetLifecycleObserver(nullptr);
+    EXPECT_EQ(g_codeRuns, (std::vector<std::string>{"roomend@100001", "roomend@100002", "made@100004",
+                                                    "precreate@100004", "create@100004", "roomstart@100002",
+                                                    "roomstart@100004"}));
+}
+
 TEST_F(RoomSwitchTest, TheCreationCodeRunsUnderTheRoomCreationContext) {
     AddRoom({}, 3);
     EventContext = EventContextRecord{5, 1, 2};
