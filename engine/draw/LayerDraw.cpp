@@ -238,6 +238,16 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subt
     Layer_CurrentId = savedLayer;
 }
 
+namespace {
+DefaultDrawObserver g_defaultDrawObserver = nullptr;
+}  // namespace
+
+DefaultDrawObserver Instance_SetDefaultDrawObserver(DefaultDrawObserver observer) {
+    const DefaultDrawObserver old = g_defaultDrawObserver;
+    g_defaultDrawObserver = observer;
+    return old;
+}
+
 void Instance_DrawSelf(CInstance* instance) {
     if (!instance || !Drawable(instance)) return;
     if (RoomEvents_HasEvent(instance, kDrawEventType, kDrawEventNormal)) {
@@ -249,6 +259,7 @@ void Instance_DrawSelf(CInstance* instance) {
     }
     CSprite* sprite = Draw_FindSprite(instance->sprite_index);
     if (!sprite) return;
+    if (g_defaultDrawObserver) g_defaultDrawObserver(instance);
     if (instance->instanceFlags & kInstanceIdentityTransform)
         sprite->DrawInstanceSimple(*instance);
     else

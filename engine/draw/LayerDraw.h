@@ -88,6 +88,11 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t subt
 // One instance: its Draw event when its object has one, else its sprite.
 // Nothing for an instance that is invisible, destroyed or deactivated.
 void Instance_DrawSelf(CInstance* instance);
+// Told of every instance whose sprite the engine draws itself (it has no Draw
+// event), just before; for test records. Null (the default): none. Returns
+// the old one.
+using DefaultDrawObserver = void (*)(const CInstance* instance);
+DefaultDrawObserver Instance_SetDefaultDrawObserver(DefaultDrawObserver observer);
 
 // ---------------------------------------------------------------------------
 // Rooms without layers

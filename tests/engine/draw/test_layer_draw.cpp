@@ -67,6 +67,28 @@ TEST_F(LayerDrawTest, AnInstanceWithADrawEventPerformsItElseItsSpriteDraws) {
     (void)plain;
 }
 
+// The observer hears of the sprites the engine draws itself and of nothing else.
+std::vector<int32_t> g_defaultDraws;
+void NoteDefaultDraw(const CInstance* instance) { g_defaultDraws.push_back(instance->id); }
+
+TEST_F(LayerDrawTest, TheDefaultDrawObserverHearsOfEachSpriteTheEngineDrawsForAnInstance) {
+    objects.Add(1, 0);
+    drawEvents.withDraw = {1};
+    RoomLayer* layer = Layer_Create(room, 0, "l");
+    CInstance* plain = Put(layer, 10, 10, kSpriteA);
+    CInstance* custom = Put(layer, 50, 50, kSpriteA);
+    custom->objectIndex = 1;
+    CInstance* invisible = Put(layer, 60, 60, kSpriteA);
+    invisible->instanceFlags &= ~kInstanceVisible;
+    Put(layer, 70, 70, 99);  // no such sprite
+    g_defaultDraws.clear();
+    EXPECT_EQ(Instance_SetDefaultDrawObserver(NoteDefaultDraw), nullptr);
+    Layer_DrawAll(view);
+    EXPECT_EQ(Instance_SetDefaultDrawObserver(nullptr), &NoteDefaultDraw);
+    EXPECT_EQ(g_defaultDraws, std::vector<int32_t>{plain->id});
+    EXPECT_EQ(Corners(Drawn()), (std::vector<std::string>{"10,10@0"}));
+}
+
 TEST_F(LayerDrawTest, TheLayerWalkEndsAtTheFirstDeactivatedInstance) {
     RoomLayer* layer = Layer_Create(room, 0, "l");
     RoomLayer* next = Layer_Create(room, -1, "next");
