@@ -18,11 +18,13 @@ char g_errorText[1024] = "";
 CInstance* g_globalInstance = nullptr;
 // Script index -> compiled function, handed to the calls by index.
 ScriptFunction* g_functions = nullptr;
+int32_t g_functionCount = 0;
 
 void FreeFunctionTable() {
     Calls_SetScriptTable(nullptr, 0);
     if (g_functions) MM_FREE(g_functions);
     g_functions = nullptr;
+    g_functionCount = 0;
 }
 
 }  // namespace
@@ -73,8 +75,17 @@ int32_t Script_New() { return g_scripts.Append(new CScript(nullptr)); }
 
 bool Script_Delete(int32_t index) {
     if (!g_scripts.Delete(index)) return false;
-    if (g_functions && index < g_scripts.Count()) g_functions[index] = nullptr;
+    if (g_functions && index < g_functionCount) g_functions[index] = nullptr;
     return true;
+}
+
+void Script_RebindCompiled() {
+    // Scripts added since the table was made are not in it.
+    const int32_t count = g_scripts.Count() < g_functionCount ? g_scripts.Count() : g_functionCount;
+    for (int32_t i = 0; i < count; ++i) {
+        CScript* s = g_scripts.Get(i);
+        g_functions[i] = (s && s->compiledRow) ? s->compiledRow->script : nullptr;
+    }
 }
 
 void Script_FreeAll() {
@@ -101,10 +112,8 @@ bool Script_Prepare() {
     if (count > 0) {
         g_functions = static_cast<ScriptFunction*>(MM_ALLOC(sizeof(ScriptFunction) * size_t(count), true));
         if (g_functions) {
-            for (int32_t i = 0; i < count; ++i) {
-                CScript* s = g_scripts.Get(i);
-                g_functions[i] = (s && s->compiledRow) ? s->compiledRow->script : nullptr;
-            }
+            g_functionCount = count;
+            Script_RebindCompiled();
             Calls_SetScriptTable(g_functions, count);
         }
     }

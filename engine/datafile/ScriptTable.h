@@ -30,6 +30,9 @@ bool Script_Load(DataChunk& chunk);
 // A script that cannot be bound shows "COMPILATION ERROR in Script: ..." and
 // gives false.
 bool Script_Prepare();
+// Reads every script's function again from its compiled row: a row changed
+// after Script_Prepare (a test's stand-in) takes effect. Nothing before it.
+void Script_RebindCompiled();
 // Runs script `index` with the arguments; the argument values are released
 // and left undefined afterwards. False for an absent script or a failed run.
 bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argCount, ScriptValue* args,

@@ -383,6 +383,37 @@ TEST_F(ScriptTableTest, UnboundScriptStopsPreparation) {
               std::string::npos);
 }
 
+ScriptValue* Seven(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(7);
+    return result;
+}
+
+// A row changed after the scripts were prepared is called once the scripts are bound again;
+// scripts added since the preparation are left out.
+TEST_F(ScriptTableTest, RebindingReadsRowsChangedAfterThePreparation) {
+    ScriptTableEntry rows[] = {kScriptRows[0], kScriptRows[1]};
+    Code_SetSource({CodeMode::kCompiled, rows, 2, 2, nullptr});
+    Script_New();
+    Script_New();
+    Script_Get(0)->codeIndex = 0;
+    Script_Get(1)->codeIndex = 1;
+    ASSERT_TRUE(Script_Prepare());
+    const auto call = [](int index) {
+        ScriptValue result;
+        result.InitUnset();
+        CallScriptByIndex(nullptr, nullptr, result, 0, index, nullptr);
+        return result.real;
+    };
+    EXPECT_EQ(call(1), 0.0);  // AddArguments with no arguments
+    rows[1].script = Seven;
+    EXPECT_EQ(call(1), 0.0);
+    Script_New();  // not in the prepared table
+    Script_RebindCompiled();
+    EXPECT_EQ(call(1), 7.0);
+    EXPECT_EQ(call(0), 0.0);
+    EXPECT_EQ(g_calls, 3);  // the unchanged row's function, twice, and script 0's
+}
+
 TEST_F(ScriptTableTest, FindIndexTakesTheHighestOfEqualNames) {
     Script_New();
     Script_New();
