@@ -1,14 +1,19 @@
 // A headless harness for game tests: runs the real start-up (Runner_Main) on
 // a data file and a function table, steps a set number of frames on a
 // settable clock with scripted input (keys, mouse, virtual pads that can be
-// plugged and unplugged), lets the test act between frames (create
-// instances, call scripts by index, read variables), records every sound
-// play and every call of a drawing built-in with the draw state in force,
-// and ends the game with its Game End event when the frames are done.
+// plugged and unplugged), lets the test act before the first room's instances
+// are made (set globals, bind stand-ins, watch rows) and between frames
+// (create instances, call scripts by index, read variables), and records
+// every sound play and change, every call of a drawing, shader or GPU state
+// built-in (draws with the draw state in force), the sprites the engine draws
+// itself, and every instance made and destroyed. It ends the game with its
+// Game End event when the frames are done.
 //
 // Between frames means: after frame f-1 ended and before frame f starts,
 // where the window's messages would arrive in a real run. Input given for
-// frame f is what that frame's input update sees.
+// frame f is what that frame's input update sees. A record carries the frame
+// it was made in; what the test does before frame f counts as frame f, and
+// what happens before frame 0 (the first room's creation) as frame -1.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +30,7 @@
 #include <functional>
 #include <utility>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,10 +39,15 @@
 #include "engine/code/RunState.h"
 #include "engine/code/ScriptValue.h"
 #include "engine/datafile/CodeLink.h"
+#include "engine/datafile/ScriptTable.h"
+#include "engine/draw/LayerDraw.h"
 #include "engine/function/RandomSeed.h"
 #include "engine/input/GamepadSystem.h"
 #include "engine/input/InputState.h"
+#include "engine/object/Instance.h"
 #include "engine/platform/Timing.h"
+#include "engine/room/InstanceBuiltins.h"
+#include "engine/room/InstanceLifecycle.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
@@ -58,43 +69,167 @@ struct SoundStart {
 // A call of a drawing built-in and the draw state in force when it was made.
 struct DrawCall {
     std::string function;
-    std::vector<double> numbers;  // the numeric arguments, in order
-    std::string text;             // the first text argument, if any
+    std::vector<double> numbers;     // the numeric arguments, in order
+    std::string text;                // the first text argument, whole, if any
+    std::vector<std::string> texts;  // every text argument, whole, in order
     int32_t frame;
+    int32_t instance = -4;  // the id of the instance it was made for (-4: none)
+    // The engine drew the instance's sprite itself, the instance having no
+    // Draw event: function "draw_self", numbers sprite_index, image_index, x,
+    // y, image_xscale, image_yscale, image_angle, image_blend, image_alpha.
+    bool byEngine = false;
     // What draw_get_colour, draw_get_alpha, draw_get_font, draw_get_halign,
     // draw_get_valign, gpu_get_blendmode, shader_current and
     // surface_get_target answer at the call (-99 for a getter that is missing).
     double colour, alpha, font, halign, valign, blendMode, shader, target;
 };
 
+// A call of one of the other recorded built-ins (sound changes, shaders, GPU state).
+struct BuiltinCall {
+    std::string function;
+    std::vector<double> numbers;     // the numeric arguments, in order
+    std::vector<std::string> texts;  // the text arguments, whole, in order
+    int32_t frame;
+    int32_t instance;  // the id of the instance it was made for (-4: none)
+};
+
+// An instance made or destroyed: its object, its id, the frame.
+struct InstanceRecord {
+    int32_t object;
+    int32_t id;
+    int32_t frame;
+    bool operator==(const InstanceRecord&) const = default;
+};
+inline void PrintTo(const InstanceRecord& r, std::ostream* os) {
+    *os << "{object " << r.object << ", id " << r.id << ", frame " << r.frame << "}";
+}
+
+// The ids of the live instances (not destroyed, not deactivated) of an object
+// and of its descendants, in the order instance_find counts them.
+inline std::vector<int32_t> LiveInstances(int32_t object) {
+    std::vector<int32_t> ids;
+    if (object < 0) return ids;  // the instance selectors are no objects
+    InstanceTarget_ForEach(nullptr, nullptr, object, [&ids](CInstance* instance) {
+        if ((instance->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0)
+            ids.push_back(instance->id);
+        return false;
+    });
+    return ids;
+}
+
 namespace detail {
-inline constexpr int32_t kMaxDrawWraps = 160;
-struct DrawWrap {
+// The built-in families the harness records.
+enum class Family : uint8_t { kDraw, kSound, kShader, kGpu };
+
+inline bool StartsWith(const char* name, const char* prefix) {
+    return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
+// The family of a built-in, or false when it is not recorded. Draws: draw_*
+// but the state setters and getters and the switches. Sounds: the changes of
+// sounds already playing (stops, pauses and resumes, gain, pitch, position).
+inline bool FamilyOf(const char* name, Family* family) {
+    if (StartsWith(name, "draw_")) {
+        for (const char* skip : {"draw_set_", "draw_get_", "draw_enable_", "draw_texture_flush", "draw_light"})
+            if (StartsWith(name, skip)) return false;
+        *family = Family::kDraw;
+        return true;
+    }
+    for (const char* sound :
+         {"audio_stop_sound", "audio_stop_all", "audio_stop_music", "audio_stop_sync_group", "audio_group_stop_all",
+          "audio_pause_sound", "audio_pause_all", "audio_pause_music", "audio_pause_sync_group",
+          "audio_resume_sound", "audio_resume_all", "audio_resume_music", "audio_resume_sync_group",
+          "audio_sound_gain", "audio_sound_pitch", "audio_sound_set_track_position", "audio_master_gain",
+          "audio_group_set_gain"}) {
+        if (std::strcmp(name, sound) == 0) {
+            *family = Family::kSound;
+            return true;
+        }
+    }
+    if (std::strcmp(name, "shader_set") == 0 || std::strcmp(name, "shader_reset") == 0 ||
+        StartsWith(name, "shader_set_uniform_")) {
+        *family = Family::kShader;
+        return true;
+    }
+    if (StartsWith(name, "gpu_set_")) {
+        *family = Family::kGpu;
+        return true;
+    }
+    return false;
+}
+
+inline constexpr int32_t kMaxWraps = 256;
+struct Wrap {
     int32_t entry = -1;  // index in the built-in table
     BuiltinRoutine original = nullptr;
+    Family family = Family::kDraw;
 };
-inline DrawWrap g_drawWraps[kMaxDrawWraps];
-inline void (*g_drawRecorder)(int32_t wrap, int argc, ScriptValue* args) = nullptr;
+inline Wrap g_wraps[kMaxWraps];
+inline void (*g_recorder)(int32_t wrap, CInstance* self, int argc, ScriptValue* args) = nullptr;
 
 template <int32_t N>
-void DrawTrampoline(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (g_drawRecorder) g_drawRecorder(N, argc, args);
-    g_drawWraps[N].original(result, self, other, argc, args);
+void Trampoline(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_recorder) g_recorder(N, self, argc, args);
+    g_wraps[N].original(result, self, other, argc, args);
 }
 template <int32_t... N>
-constexpr std::array<BuiltinRoutine, sizeof...(N)> DrawTrampolines(std::integer_sequence<int32_t, N...>) {
-    return {&DrawTrampoline<N>...};
+constexpr std::array<BuiltinRoutine, sizeof...(N)> Trampolines(std::integer_sequence<int32_t, N...>) {
+    return {&Trampoline<N>...};
 }
-inline constexpr std::array<BuiltinRoutine, kMaxDrawWraps> kDrawTrampolines =
-    DrawTrampolines(std::make_integer_sequence<int32_t, kMaxDrawWraps>{});
+inline constexpr std::array<BuiltinRoutine, kMaxWraps> kTrampolines =
+    Trampolines(std::make_integer_sequence<int32_t, kMaxWraps>{});
 
-// Drawing built-ins: draw_* except the state setters and getters and the switches.
-inline bool IsDrawCall(const char* name) {
-    if (std::strncmp(name, "draw_", 5) != 0) return false;
-    for (const char* skip : {"draw_set_", "draw_get_", "draw_enable_", "draw_texture_flush", "draw_light"})
-        if (std::strncmp(name, skip, std::strlen(skip)) == 0) return false;
-    return true;
+// The arguments as numbers and whole texts (a text keeps every byte it holds).
+inline void ReadArguments(int argc, const ScriptValue* args, std::vector<double>& numbers,
+                          std::vector<std::string>& texts) {
+    for (int i = 0; i < argc; ++i) {
+        const ScriptValue& a = args[i];
+        switch (a.Kind()) {
+            case kKindReal:
+            case kKindBool:
+                numbers.push_back(a.real);
+                break;
+            case kKindInt32:
+            case kKindInt64:
+                numbers.push_back(static_cast<double>(a.i64));
+                break;
+            case kKindString:
+                if (a.str && a.str->text) texts.emplace_back(a.str->text, size_t(a.str->length));
+                else texts.emplace_back();
+                break;
+            default:
+                break;
+        }
+    }
 }
+inline int32_t IdOf(const CInstance* instance) { return instance ? instance->id : -4; }
+
+// Watched rows: slot N's function hands its call to the running harness.
+inline constexpr int32_t kMaxWatches = 32;
+inline void (*g_eventWatch)(int32_t slot, CInstance* self, CInstance* other) = nullptr;
+inline ScriptValue* (*g_scriptWatch)(int32_t slot, CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                     ScriptValue** args) = nullptr;
+template <int32_t N>
+void EventWatcher(CInstance* self, CInstance* other) {
+    if (g_eventWatch) g_eventWatch(N, self, other);
+}
+template <int32_t N>
+ScriptValue* ScriptWatcher(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    if (g_scriptWatch) return g_scriptWatch(N, self, other, result, argc, args);
+    if (result) result->SetReal(0);
+    return result;
+}
+template <int32_t... N>
+constexpr std::array<EventFunction, sizeof...(N)> EventWatchers(std::integer_sequence<int32_t, N...>) {
+    return {&EventWatcher<N>...};
+}
+template <int32_t... N>
+constexpr std::array<ScriptFunction, sizeof...(N)> ScriptWatchers(std::integer_sequence<int32_t, N...>) {
+    return {&ScriptWatcher<N>...};
+}
+inline constexpr std::array<EventFunction, kMaxWatches> kEventWatchers =
+    EventWatchers(std::make_integer_sequence<int32_t, kMaxWatches>{});
+inline constexpr std::array<ScriptFunction, kMaxWatches> kScriptWatchers =
+    ScriptWatchers(std::make_integer_sequence<int32_t, kMaxWatches>{});
 }  // namespace detail
 
 // Up to four standard pads, plugged in or not, with the state the test gives.
@@ -127,23 +262,64 @@ public:
 
     // --- The table -------------------------------------------------------
     // Copies the rows and reference tables a fill hands over, so a test can
-    // bind stand-ins at other rows; Fill then hands the copy to the runner.
-    void UseTable(CodeLinkFillFn fill) {
+    // bind stand-ins at other rows and watch rows; Fill then hands the copy to
+    // the runner. rowHasCode (one flag per row, or null) marks the rows that
+    // hold real code: no stand-in may replace them. The game's table goes in
+    // with its flags through gametest::UseGameTable.
+    void UseTable(CodeLinkFillFn fill, const bool* rowHasCode = nullptr) {
         CodeLinkRecord record{};
         fill(&record);
         rows_.assign(record.functions, record.functions + record.codeCount);
+        hasCode_.assign(rows_.size(), false);
+        if (rowHasCode) hasCode_.assign(rowHasCode, rowHasCode + rows_.size());
         record_ = record;
+        eventWatches_.clear();
+        scriptWatches_.clear();
     }
-    // A stand-in at a row of the copied table (the row's name is kept).
+    // A stand-in at a row of the copied table (the row's name is kept), before
+    // the run or during it (from beforeFirstRoom, or between frames). A row
+    // with real code, a row of the other form or no row at all fails the test
+    // and keeps its function.
     void BindScript(int32_t row, ScriptFunction fn) {
-        ASSERT_TRUE(row >= 0 && size_t(row) < rows_.size()) << "no row " << row;
+        if (!CheckBind(row, true, "a stand-in may not replace it")) return;
         rows_[size_t(row)].script = fn;
+        ScriptRowsChanged();
     }
     void BindEvent(int32_t row, EventFunction fn) {
-        ASSERT_TRUE(row >= 0 && size_t(row) < rows_.size()) << "no row " << row;
+        if (!CheckBind(row, false, "a stand-in may not replace it")) return;
         rows_[size_t(row)].event = fn;
     }
+    // Watches a row without replacing it: the observer runs, then the row's
+    // own function (real code or placeholder). Any row may be watched.
+    using EventObserver = std::function<void(CInstance* self, CInstance* other)>;
+    using ScriptObserver = std::function<void(CInstance* self, CInstance* other, int argc, ScriptValue** args)>;
+    void WatchEvent(int32_t row, EventObserver observer) {
+        if (!CheckBind(row, false, nullptr)) return;
+        if (eventWatches_.size() >= size_t(kMaxWatches)) {
+            Fault("more than " + std::to_string(kMaxWatches) + " event rows watched");
+            return;
+        }
+        const size_t n = eventWatches_.size();
+        eventWatches_.push_back({rows_[size_t(row)].event, std::move(observer)});
+        rows_[size_t(row)].event = detail::kEventWatchers[n];
+    }
+    void WatchScript(int32_t row, ScriptObserver observer) {
+        if (!CheckBind(row, true, nullptr)) return;
+        if (scriptWatches_.size() >= size_t(kMaxWatches)) {
+            Fault("more than " + std::to_string(kMaxWatches) + " script rows watched");
+            return;
+        }
+        const size_t n = scriptWatches_.size();
+        scriptWatches_.push_back({rows_[size_t(row)].script, std::move(observer)});
+        rows_[size_t(row)].script = detail::kScriptWatchers[n];
+        ScriptRowsChanged();
+    }
     const std::vector<ScriptTableEntry>& Rows() const { return rows_; }
+    // Runs once at the first room's start, before any of its instances is
+    // made: after the game start's reset of the generator and the seed, after
+    // the global initialisation, with the recorders in place. Set globals,
+    // bind stand-ins and watch rows here.
+    std::function<void()> beforeFirstRoom;
 
     // --- The clock -------------------------------------------------------
     // Microseconds each step lasts: the next frame's delta_time (default one
@@ -289,7 +465,11 @@ public:
         Install();
     }
     void Uninstall() {
-        UnwrapDraws();
+        Unwrap();
+        Instance_SetLifecycleObserver(nullptr);
+        Instance_SetDefaultDrawObserver(nullptr);
+        detail::g_eventWatch = nullptr;
+        detail::g_scriptWatch = nullptr;
         RunnerHost_SetWindow(nullptr);
         RunnerHost_SetInput(nullptr);
         Gamepad_SetSystem(oldPads_);
@@ -300,6 +480,7 @@ public:
             setenv("SDL_AUDIODRIVER", oldAudioDriver_.c_str(), 1);
         else
             unsetenv("SDL_AUDIODRIVER");
+        firstRoomStarted_ = false;
         g_harness = nullptr;
     }
 
@@ -309,8 +490,23 @@ public:
     int32_t FramesStarted() const { return started_; }
     bool Stopped() const { return stopped_; }
     std::vector<SoundStart> sounds;
-    // Calls of the drawing built-ins, from the first frame on.
+    // Calls of the drawing built-ins and the sprites the engine drew itself,
+    // from the first room's start on.
     std::vector<DrawCall> draws;
+    // Changes of playing sounds: audio_stop_sound, audio_stop_all,
+    // audio_sound_gain, audio_sound_pitch, the pauses and resumes,
+    // audio_sound_set_track_position, audio_master_gain and the group,
+    // music and sync-group forms.
+    std::vector<BuiltinCall> soundChanges;
+    // shader_set, shader_reset and the shader_set_uniform_* calls.
+    std::vector<BuiltinCall> shaderCalls;
+    // The gpu_set_* calls.
+    std::vector<BuiltinCall> gpuCalls;
+    // Instances made under a new id (created, placed by the room, copied),
+    // before their creation events; and destroyed, before their Destroy
+    // event. An instance the room's end takes away is not destroyed.
+    std::vector<InstanceRecord> created;
+    std::vector<InstanceRecord> destroyed;
     VirtualPads pads;
 
 private:
@@ -343,9 +539,11 @@ private:
         void Update() override { inner->Update(); }
         void EndFrame() override { inner->EndFrame(); }
         // The first room's start clears the input right after the game start
-        // reset the generator and before any instance is made: the seed goes in there.
+        // reset the generator and before any instance is made: the seed and
+        // the test's first-room hook go in there. The run loop is running by
+        // then; a clear during the load is not the room's.
         void ClearState() override {
-            if (g_harness) g_harness->SeedOnce();
+            if (g_harness && RunState != 0) g_harness->FirstRoomStart();
             inner->ClearState();
         }
         void FreeEventLists() override { inner->FreeEventLists(); }
@@ -368,22 +566,51 @@ private:
     static uint64_t ClockCounter() { return g_harness ? g_harness->clock_ : 0; }
     static uint64_t ClockTicks() { return ClockCounter() / 1000; }
     static void OnPlay(int32_t sound, double priority, bool loop) {
-        if (g_harness) g_harness->sounds.push_back({sound, priority, loop, g_harness->started_ - 1});
+        if (g_harness) g_harness->sounds.push_back({sound, priority, loop, g_harness->frame_});
+    }
+    static void OnInstanceChange(const CInstance* instance, InstanceChange change) {
+        GameHarness* h = g_harness;
+        if (!h) return;
+        const InstanceRecord record{instance->objectIndex, instance->id, h->frame_};
+        (change == InstanceChange::kCreated ? h->created : h->destroyed).push_back(record);
+    }
+    static void OnDefaultDraw(const CInstance* instance) {
+        GameHarness* h = g_harness;
+        if (!h) return;
+        DrawCall call;
+        call.function = "draw_self";
+        call.byEngine = true;
+        call.numbers = {double(instance->sprite_index), instance->image_index,      instance->x,
+                        instance->y,                    instance->image_xscale,     instance->image_yscale,
+                        instance->image_angle,          double(instance->image_blend), instance->image_alpha};
+        call.instance = instance->id;
+        h->AddDraw(std::move(call));
     }
 
     void Install() {
         g_harness = this;
         started_ = 0;
+        frame_ = -1;
         seeded_ = false;
+        firstRoomStarted_ = false;
         stopped_ = false;
         sounds.clear();
         draws.clear();
+        soundChanges.clear();
+        shaderCalls.clear();
+        gpuCalls.clear();
+        created.clear();
+        destroyed.clear();
         static const TimingClockSource source{ClockFrequency, ClockCounter, ClockTicks};
         clock_ = 1000000;
         Timing_SetClockSource(&source);
         RunnerHost_SetWindow(&window_);
         oldPads_ = Gamepad_SetSystem(&pads);
         Audio_SetPlayObserver(OnPlay);
+        Instance_SetLifecycleObserver(OnInstanceChange);
+        Instance_SetDefaultDrawObserver(OnDefaultDraw);
+        detail::g_eventWatch = RunEventWatch;
+        detail::g_scriptWatch = RunScriptWatch;
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         hadAudioDriver_ = driver != nullptr;
         if (driver) oldAudioDriver_ = driver;
@@ -398,16 +625,28 @@ private:
         input_.inner = &current;
         RunnerHost_SetInput(&input_);
     }
-    void SeedOnce() {
-        if (!seedSet_ || seeded_) return;
-        Random_SetSeed(seed_);
-        seeded_ = true;
+    // Once per run, before the first room's instances are made (a restart of
+    // the game within the run is no first start).
+    void FirstRoomStart() {
+        if (firstRoomStarted_ || stopped_) return;
+        firstRoomStarted_ = true;
+        if (seedSet_ && !seeded_) {
+            Random_SetSeed(seed_);
+            seeded_ = true;
+        }
+        Wrap();
+        if (beforeFirstRoom) beforeFirstRoom();
     }
     void BeforeFrame() {
         if (stopped_) return;
         const int32_t frame = started_;
-        if (frame == 0) SeedOnce();
-        if (frame == 0) WrapDraws();
+        // What the test does before frame f is recorded with frame f, as what the frame does.
+        frame_ = frame;
+        if (frame == 0 && !firstRoomStarted_) {
+            // No first room's start was seen: a run without the runner's room start.
+            if (beforeFirstRoom) Fault("the first room's start was not seen: beforeFirstRoom runs before frame 0 instead");
+            FirstRoomStart();
+        }
         // The pacer would fill the frame out by sleeping; the clock moves by the step instead.
         Runner_PacerSettings().pacingEnabled = false;
         if (frame > 0) clock_ += stepTime_;
@@ -425,16 +664,79 @@ private:
         ++started_;
     }
 
-    // The drawing built-ins pass through the recorder (the table is the
+    // --- Binding guard and watches ---------------------------------------
+    // A failure the test sees, in-process and from a child run.
+    void Fault(const std::string& text) {
+        ADD_FAILURE() << text;
+        Report("harness: " + text);
+    }
+    bool CheckBind(int32_t row, bool script, const char* refusal) {
+        if (row < 0 || size_t(row) >= rows_.size()) {
+            Fault("no row " + std::to_string(row) + " in the table (" + std::to_string(rows_.size()) + " rows)");
+            return false;
+        }
+        const ScriptTableEntry& entry = rows_[size_t(row)];
+        const std::string name = "row " + std::to_string(row) + " " + (entry.name ? entry.name : "(no name)");
+        if (script ? (entry.event && !entry.script) : (entry.script && !entry.event)) {
+            Fault(name + " is " + (script ? "an event" : "a script") + " row, not " + (script ? "a script" : "an event") +
+                  " row");
+            return false;
+        }
+        if (refusal && hasCode_[size_t(row)]) {
+            Fault(name + " has the game's own code: " + refusal + " (watch it instead)");
+            return false;
+        }
+        return true;
+    }
+    // Script rows are bound when the scripts are prepared; a change during the
+    // run is read again.
+    void ScriptRowsChanged() {
+        if (g_harness == this && firstRoomStarted_) Script_RebindCompiled();
+    }
+    static constexpr int32_t kMaxWatches = detail::kMaxWatches;
+    struct EventWatch {
+        EventFunction original;
+        EventObserver observer;
+    };
+    struct ScriptWatch {
+        ScriptFunction original;
+        ScriptObserver observer;
+    };
+    std::vector<EventWatch> eventWatches_;
+    std::vector<ScriptWatch> scriptWatches_;
+    static void RunEventWatch(int32_t n, CInstance* self, CInstance* other) {
+        GameHarness* h = g_harness;
+        if (!h || size_t(n) >= h->eventWatches_.size()) return;
+        const EventWatch& w = h->eventWatches_[size_t(n)];
+        if (w.observer) w.observer(self, other);
+        if (w.original) w.original(self, other);
+    }
+    static ScriptValue* RunScriptWatch(int32_t n, CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                       ScriptValue** args) {
+        GameHarness* h = g_harness;
+        if (result) result->SetReal(0);
+        if (!h || size_t(n) >= h->scriptWatches_.size()) return result;
+        const ScriptWatch& w = h->scriptWatches_[size_t(n)];
+        if (w.observer) w.observer(self, other, argc, args);
+        return w.original ? w.original(self, other, result, argc, args) : result;
+    }
+
+    // --- Built-in records ------------------------------------------------
+    // The recorded built-ins pass through the recorder (the table is the
     // running game's: a new start-up registers it afresh).
-    void WrapDraws() {
-        UnwrapDraws();
+    void Wrap() {
+        Unwrap();
         int32_t n = 0;
-        for (int32_t i = 0; i < g_BuiltinTable.count && n < detail::kMaxDrawWraps; ++i) {
+        for (int32_t i = 0; i < g_BuiltinTable.count; ++i) {
             BuiltinEntry& e = g_BuiltinTable.entries[i];
-            if (!e.routine || !detail::IsDrawCall(e.name)) continue;
-            detail::g_drawWraps[n] = {i, e.routine};
-            e.routine = detail::kDrawTrampolines[size_t(n)];
+            detail::Family family;
+            if (!e.routine || !detail::FamilyOf(e.name, &family)) continue;
+            if (n == detail::kMaxWraps) {
+                Fault("more than " + std::to_string(detail::kMaxWraps) + " built-ins to record; " + e.name + " is not");
+                break;
+            }
+            detail::g_wraps[n] = {i, e.routine, family};
+            e.routine = detail::kTrampolines[size_t(n)];
             ++n;
         }
         wrapped_ = n;
@@ -444,32 +746,47 @@ private:
             if (Function_FindIndex(kStateNames[k], &index) && index >= 0 && index < g_BuiltinTable.count)
                 stateReaders_[k] = g_BuiltinTable.entries[index].routine;
         }
-        detail::g_drawRecorder = &GameHarness::OnDraw;
+        detail::g_recorder = &GameHarness::OnBuiltin;
     }
-    void UnwrapDraws() {
-        detail::g_drawRecorder = nullptr;
+    void Unwrap() {
+        detail::g_recorder = nullptr;
         for (int32_t n = 0; n < wrapped_; ++n) {
-            const detail::DrawWrap& w = detail::g_drawWraps[n];
-            if (w.entry < g_BuiltinTable.count && g_BuiltinTable.entries[w.entry].routine == detail::kDrawTrampolines[size_t(n)])
+            const detail::Wrap& w = detail::g_wraps[n];
+            if (w.entry < g_BuiltinTable.count && g_BuiltinTable.entries[w.entry].routine == detail::kTrampolines[size_t(n)])
                 g_BuiltinTable.entries[w.entry].routine = w.original;
         }
         wrapped_ = 0;
     }
-    static void OnDraw(int32_t wrap, int argc, ScriptValue* args) {
+    static void OnBuiltin(int32_t wrap, CInstance* self, int argc, ScriptValue* args) {
         GameHarness* h = g_harness;
         if (!h) return;
-        DrawCall call;
-        call.function = g_BuiltinTable.entries[detail::g_drawWraps[wrap].entry].name;
-        for (int i = 0; i < argc; ++i) {
-            if (args[i].Kind() == kKindReal)
-                call.numbers.push_back(args[i].real);
-            else if (call.text.empty() && args[i].GetStringText())
-                call.text = args[i].GetStringText();
+        const detail::Wrap& w = detail::g_wraps[wrap];
+        const char* name = g_BuiltinTable.entries[w.entry].name;
+        if (w.family == detail::Family::kDraw) {
+            DrawCall call;
+            call.function = name;
+            detail::ReadArguments(argc, args, call.numbers, call.texts);
+            if (!call.texts.empty()) call.text = call.texts.front();
+            call.instance = detail::IdOf(self);
+            h->AddDraw(std::move(call));
+            return;
         }
-        call.frame = h->started_ - 1;
+        BuiltinCall call;
+        call.function = name;
+        detail::ReadArguments(argc, args, call.numbers, call.texts);
+        call.frame = h->frame_;
+        call.instance = detail::IdOf(self);
+        std::vector<BuiltinCall>& list = w.family == detail::Family::kSound    ? h->soundChanges
+                                         : w.family == detail::Family::kShader ? h->shaderCalls
+                                                                               : h->gpuCalls;
+        list.push_back(std::move(call));
+    }
+    // A draw record with its frame and the draw state in force.
+    void AddDraw(DrawCall call) {
+        call.frame = frame_;
         double* state[] = {&call.colour, &call.alpha, &call.font, &call.halign, &call.valign, &call.blendMode, &call.shader, &call.target};
-        for (size_t k = 0; k < kStateNames.size(); ++k) *state[k] = h->ReadState(k);
-        h->draws.push_back(std::move(call));
+        for (size_t k = 0; k < kStateNames.size(); ++k) *state[k] = ReadState(k);
+        draws.push_back(std::move(call));
     }
     // A state getter's answer as a number (-99 when it is missing or not a number).
     double ReadState(size_t k) {
@@ -500,6 +817,7 @@ private:
 
     std::string reportFile_;
     std::vector<ScriptTableEntry> rows_;
+    std::vector<bool> hasCode_;
     CodeLinkRecord record_{};
     std::multimap<int32_t, std::function<void()>> actions_;
     Window window_;
@@ -513,8 +831,10 @@ private:
     uint32_t seed_ = 0;
     bool seedSet_ = false;
     bool seeded_ = false;
+    bool firstRoomStarted_ = false;
     int32_t frames_ = 0;
     int32_t started_ = 0;
+    int32_t frame_ = -1;  // the frame records are made in: -1 before frame 0
     bool stopped_ = false;
     int32_t mouseX_ = 0;
     int32_t mouseY_ = 0;

@@ -32,18 +32,9 @@
 #include "engine/sound/AudioMain.h"
 #include "game/RunnerProgram.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace game_data {
-
-// The generated file of the build the test program belongs to: the build
-// folder's game/data.win, three levels above the program itself.
-std::string DataFilePath() {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
-    return exe + "/game/data.win";
-}
 
 // What the probe saw while the game ran.
 struct Seen {
@@ -306,7 +297,7 @@ protected:
             else
                 rungame::g_rows.push_back({rungame::g_rowNames.back().c_str(), nullptr, Probe});
         }
-        std::vector<std::string> args = {"runner", "-game", DataFilePath()};
+        std::vector<std::string> args = {"runner", "-game", gametest::GeneratedDataFile()};
         if (!windowed) args.push_back("-headless");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

@@ -6,12 +6,9 @@
 #include "tests/game/GameHarness.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/datafile/ObjectDef.h"
 #include "engine/input/Gamepad.h"
@@ -19,7 +16,9 @@
 #include "engine/room/RoomEvents.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/game/RunnerGame.h"
+#include "tests/game/StandIns.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
 
@@ -212,45 +211,20 @@ namespace game_harness_generated {
 using gameharness::GameHarness;
 using game_harness_test::kPlayerStateRow;
 
-// The build's game/data.win: two levels above tests/game.
-std::string GeneratedDataFile() {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
-    return exe + "/game/data.win";
-}
-
-int32_t RowNamed(const GameHarness& harness, const std::string& name) {
-    const std::vector<ScriptTableEntry>& rows = harness.Rows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].name && name == rows[i].name) return static_cast<int32_t>(i);
-    return -1;
-}
-
-int32_t g_controllerCreates = 0;
-uint32_t g_seedAtCreate = 0;
-void ControllerCreateStandIn(CInstance*, CInstance*) {
-    ++g_controllerCreates;
-    g_seedAtCreate = Random_GetSeed();
-}
-
 // Runs in a child process: a fatal error in the game's code ends only the child.
 TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexAndStops) {
     GameHarness harness;
-    harness.UseTable(Game_FillLink);
+    gametest::UseGameTable(harness);
     ASSERT_EQ(harness.Rows().size(), size_t(kGameCodeRows));
     EXPECT_STREQ(harness.Rows()[kPlayerStateRow].name, "tsl_Script_PlayerMoveState");
     // A stand-in at another issue's row: the controller's creation.
-    const int32_t controllerCreate = RowNamed(harness, "tsl_Object_o_MainController_Create_0");
-    ASSERT_GE(controllerCreate, 0);
-    harness.BindEvent(controllerCreate, ControllerCreateStandIn);
-    g_controllerCreates = 0;
+    standins::Use(harness, "tsl_Object_o_MainController_Create_0");
+    standins::g_controllerCreate = {};
     harness.SetSeed(7);
 
     harness.beforeFrame = [&](int32_t frame) {
-        if (frame == 0) harness.Report("controller creates " + std::to_string(g_controllerCreates));
-        if (frame == 0) harness.Report("seed " + std::to_string(g_seedAtCreate));
+        if (frame == 0) harness.Report("controller creates " + std::to_string(standins::g_controllerCreate.runs));
+        if (frame == 0) harness.Report("seed " + std::to_string(standins::g_controllerCreate.seed));
         if (frame == 0) harness.Report("drm_free " + std::to_string(script::GlobalReal(game::var::drm_free.slot)));
         if (frame == 4) harness.Report("frames " + std::to_string(harness.FramesStarted()));
         if (frame != 2) return;
@@ -265,7 +239,7 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
         harness.Report("state script " + (result.Kind() == kKindReal ? std::to_string(int(result.real)) : "?"));
         result.Free();
     };
-    EXPECT_EQ(harness.RunInChild(GeneratedDataFile(), 4), 0) << harness.output;
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
     // The player's index is the one the game fixes; the row has no code yet: the placeholder's 0.
     EXPECT_EQ(harness.report,
               "controller creates 1\n"
@@ -277,13 +251,11 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
         << harness.output;
 }
 
-// The End Steps the stand-ins ran, "<base> <object>" once each.
+// The End Steps the watches saw, "<base> ran for <object>" once each.
 std::vector<std::string> g_endSteps;
-template <char Base>
-void EndStepStandIn(CInstance* self, CInstance*) {
+void NoteEndStep(const char* base, CInstance* self) {
     const char* name = Object_GetName(self->objectIndex);
-    const std::string line = std::string(Base == 'd' ? "o_Delta" : "o_LevelObject_Anim") + " ran for " +
-                             (name ? name : "?");
+    const std::string line = std::string(base) + " ran for " + (name ? name : "?");
     if (std::find(g_endSteps.begin(), g_endSteps.end(), line) == g_endSteps.end()) g_endSteps.push_back(line);
 }
 
@@ -291,13 +263,14 @@ void EndStepStandIn(CInstance* self, CInstance*) {
 // controller, the player, a door) or two (breakable roots, through o_Destruct).
 TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
     GameHarness harness;
-    harness.UseTable(Game_FillLink);
-    const int32_t deltaEndStep = RowNamed(harness, "tsl_Object_o_Delta_Step_2");
-    const int32_t animEndStep = RowNamed(harness, "tsl_Object_o_LevelObject_Anim_Step_2");
+    gametest::UseGameTable(harness);
+    const int32_t deltaEndStep = gametest::EventRow("o_Delta", "Step", 2);
+    const int32_t animEndStep = gametest::EventRow("o_LevelObject_Anim", "Step", 2);
     ASSERT_GE(deltaEndStep, 0);
     ASSERT_GE(animEndStep, 0);
-    harness.BindEvent(deltaEndStep, EndStepStandIn<'d'>);
-    harness.BindEvent(animEndStep, EndStepStandIn<'a'>);
+    // o_Delta's End Step is the game's own code: watched, not replaced.
+    harness.WatchEvent(deltaEndStep, [](CInstance* self, CInstance*) { NoteEndStep("o_Delta", self); });
+    harness.WatchEvent(animEndStep, [](CInstance* self, CInstance*) { NoteEndStep("o_LevelObject_Anim", self); });
     g_endSteps.clear();
     harness.beforeFrame = [&](int32_t frame) {
         if (frame == 2)
@@ -308,7 +281,7 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
         std::sort(lines.begin(), lines.end());
         for (const std::string& line : lines) harness.Report(line);
     };
-    EXPECT_EQ(harness.RunInChild(GeneratedDataFile(), 4), 0) << harness.output;
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
     EXPECT_EQ(harness.report,
               "o_Delta ran for o_MainController\n"
               "o_Delta ran for o_Player\n"

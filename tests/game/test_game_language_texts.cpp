@@ -13,6 +13,7 @@
 #include "engine/room/CollisionQueries.h"
 #include "game/common/GameScript.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace language_texts {
 
@@ -172,11 +173,6 @@ std::string ProgramFolder() {
     std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
     return exe.empty() ? exe : exe.erase(exe.rfind('/'));
 }
-std::string GeneratedDataFile() {
-    std::string folder = ProgramFolder();
-    for (int up = 0; up < 2 && !folder.empty(); ++up) folder.erase(folder.rfind('/'));
-    return folder + "/game/data.win";
-}
 
 // The keys the game reads, from the list kept with the tests (copied beside the program).
 std::vector<std::string> ListedKeys() {
@@ -231,7 +227,7 @@ TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
             }
         }
     };
-    ASSERT_EQ(harness.RunInChild(GeneratedDataFile(), 2), 0) << harness.output;
+    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
     std::istringstream lines(harness.report);
     std::vector<std::string> seen;
     for (std::string line; std::getline(lines, line);) seen.push_back(line);

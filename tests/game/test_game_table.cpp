@@ -24,6 +24,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/game/RunnerGame.h"
 #include "tools/gametable/EventKinds.h"
 #include "tools/gametable/FixedIndices.h"
@@ -274,15 +275,6 @@ TEST_F(GameTableBinding, EveryBuiltinTheGameCallsIsRegisteredOutsideTheConsoleOn
 // ---------------------------------------------------------------------------
 // Engine variables through the real start-up of the generated game
 
-// The build's game/data.win: two levels above tests/game.
-std::string GameDataFile() {
-    char self[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
-    return exe + "/game/data.win";
-}
-
 // A number as the report prints it: three decimals at most, no negative zero.
 std::string Num(double v) {
     char text[32];
@@ -321,7 +313,7 @@ TEST(GeneratedGameVariables, GameCodeReadsAndWritesEngineVariablesByTheirEntries
         if (frame == 3 && player)
             harness.Report("y " + Num(Get(player, game::var::y)) + " alarm " + Num(Get(player, game::var::alarm, 3)));
     };
-    EXPECT_EQ(harness.RunInChild(GameDataFile(), 4), 0) << harness.output;
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
     EXPECT_EQ(harness.report, "hspeed 0 vspeed -2\n"
                               "room 0\n"
                               "sprite " + spriteIndex + " height " + height + " frames " + frames + "\n"

@@ -1,0 +1,60 @@
+// What every test of the game needs beside the harness: the build's
+// generated data file, the game's code table in the harness with its written
+// rows guarded, rows by their names and an object's live instances by its name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/datafile/ObjectDef.h"
+#include "game/GameCodeRefs.h"
+#include "tests/game/GameHarness.h"
+
+namespace gametest {
+
+// The build's game/data.win: the test programs sit in <build>/tests/game.
+inline std::string GeneratedDataFile() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/game/data.win";
+}
+
+// The game's table in the harness: the rows with the game's own code refuse stand-ins.
+inline void UseGameTable(gameharness::GameHarness& harness) { harness.UseTable(Game_FillLink, g_GameCodeRowDefined); }
+
+// The row of a script or an object event in the game's table by its full name
+// (tsl_Script_<Name>, tsl_Object_<object>_<Event>_<number>); a name no row
+// has fails the test and gives -1.
+inline int32_t Row(const std::string& name) {
+    for (int32_t i = 0; i < kGameCodeRows; ++i)
+        if (g_GameCodeTable[i].name && name == g_GameCodeTable[i].name) return i;
+    ADD_FAILURE() << "no row of the game's table is named " << name;
+    return -1;
+}
+// An object event's row: EventRow("o_Delta", "Step", 2) is tsl_Object_o_Delta_Step_2.
+inline int32_t EventRow(const std::string& object, const std::string& event, int32_t number) {
+    return Row("tsl_Object_" + object + "_" + event + "_" + std::to_string(number));
+}
+// Whether the row holds the game's own code (not the placeholder of an unwritten row).
+inline bool RowHasCode(int32_t row) { return row >= 0 && row < kGameCodeRows && g_GameCodeRowDefined[row]; }
+
+// The ids of the live instances of the object so named and of its
+// descendants, as instance_find counts them; a name no object has fails the test.
+inline std::vector<int32_t> LiveInstances(const std::string& objectName) {
+    const int32_t object = Object_FindIndex(objectName.c_str());
+    if (object < 0) {
+        ADD_FAILURE() << "no object is named " << objectName;
+        return {};
+    }
+    return gameharness::LiveInstances(object);
+}
+
+}  // namespace gametest

@@ -1,0 +1,591 @@
+// The harness's first-room hook, its binding guard and watches, and its
+// records of instances, sound changes, shader and GPU calls, whole texts and
+// the engine's own sprite draws, through the real start-up on the generated
+// game (each run in a child process, reporting what it saw) and on small
+// writer-made games.
+#include <gtest/gtest-spi.h>
+
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/datafile/ObjectDef.h"
+#include "engine/datafile/SpriteTable.h"
+#include "engine/room/InstanceLifecycle.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+#include "tests/game/GameHarness.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/RunnerGame.h"
+#include "tests/game/StandIns.h"
+
+namespace game_harness_records {
+
+using gameharness::BuiltinCall;
+using gameharness::DrawCall;
+using gameharness::GameHarness;
+using gameharness::InstanceRecord;
+
+std::string Num(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, d == double(int64_t(d)) ? "%.0f" : "%g", d);
+    return text;
+}
+std::string Nums(const std::vector<double>& numbers) {
+    std::string line;
+    for (double d : numbers) line += " " + Num(d);
+    return line;
+}
+std::string ObjectName(int32_t object) {
+    const char* name = Object_GetName(object);
+    return name ? name : "?";
+}
+double DrmFree() { return script::GlobalReal(game::var::drm_free.slot); }
+
+// ---------------------------------------------------------------------------
+// The hook before the first room's instances
+
+struct HookCase {
+    const char* name;
+    bool setDrmFree;  // the hook clears drm_free, which the build settings set to 1
+    uint32_t seed;    // 0: none set
+    std::string expected;
+};
+
+TEST(GeneratedGameHarnessHook, RunsOnceBeforeRoomZerosInstancesAreMadeAndAfterTheGlobalInitialisation) {
+    const HookCase cases[] = {
+        {"a hook that only looks", false, 0,
+         "hook: instances made 0, controllers 0, drm_free 1, seed 0\n"
+         "controller Create: drm_free 1, seed 0\n"
+         "frame 0: hook runs 1, made o_MainController at frame -1\n"},
+        {"a hook that sets a global, with a seed", true, 99,
+         "hook: instances made 0, controllers 0, drm_free 1, seed 99\n"
+         "controller Create: drm_free 0, seed 99\n"
+         "frame 0: hook runs 1, made o_MainController at frame -1\n"},
+    };
+    for (const HookCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness harness;
+        gametest::UseGameTable(harness);
+        if (c.seed) harness.SetSeed(c.seed);
+        int32_t hookRuns = 0;
+        harness.beforeFirstRoom = [&] {
+            ++hookRuns;
+            harness.Report("hook: instances made " + std::to_string(harness.created.size()) + ", controllers " +
+                           std::to_string(gametest::LiveInstances("o_MainController").size()) + ", drm_free " +
+                           Num(DrmFree()) + ", seed " + std::to_string(Random_GetSeed()));
+            if (c.setDrmFree) script::SetGlobal(game::var::drm_free, 0.0);
+        };
+        // The controller's Create has no code yet: watched, it shows what room 0's first instance sees.
+        harness.WatchEvent(gametest::EventRow("o_MainController", "Create", 0), [&](CInstance*, CInstance*) {
+            harness.Report("controller Create: drm_free " + Num(DrmFree()) + ", seed " + std::to_string(Random_GetSeed()));
+        });
+        harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            std::string line = "frame 0: hook runs " + std::to_string(hookRuns) + ", made";
+            for (const InstanceRecord& r : harness.created)
+                line += " " + ObjectName(r.object) + " at frame " + std::to_string(r.frame);
+            harness.Report(line);
+        };
+        EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
+        EXPECT_EQ(harness.report, c.expected) << harness.output;
+    }
+}
+
+// Stand-ins bound and rows watched from the hook are the ones room 0 runs;
+// the same from before the run. A script row watched in the hook is called
+// through the watch (the scripts were bound before the hook ran).
+TEST(GeneratedGameHarnessHook, StandInsBoundAndRowsWatchedFromItAreTheOnesTheRunUses) {
+    for (const bool fromHook : {true, false}) {
+        SCOPED_TRACE(fromHook ? "from the hook" : "before the run");
+        GameHarness harness;
+        gametest::UseGameTable(harness);
+        standins::g_controllerCreate = {};
+        harness.SetSeed(5);
+        int32_t stateCalls = 0;
+        const auto bind = [&] {
+            standins::Use(harness, "tsl_Object_o_MainController_Create_0");
+            harness.WatchScript(game::row::PlayerMoveState, [&](CInstance*, CInstance*, int argc, ScriptValue**) {
+                ++stateCalls;
+                harness.Report("state script watched with " + std::to_string(argc) + " arguments");
+            });
+        };
+        if (fromHook)
+            harness.beforeFirstRoom = bind;
+        else
+            bind();
+        harness.beforeFrame = [&](int32_t frame) {
+            if (frame == 0)
+                harness.Report("controller creates " + std::to_string(standins::g_controllerCreate.runs) + ", seed " +
+                               std::to_string(standins::g_controllerCreate.seed));
+            if (frame != 1) return;
+            CInstance* controller = nullptr;
+            for (int32_t id : gametest::LiveInstances("o_MainController")) controller = InstanceHash::Find(id);
+            script::Value r;
+            script::Script(controller, controller, r, game::row::PlayerMoveState, 3.0);
+            harness.Report("state script gave " + Num(r.Real()) + " after " + std::to_string(stateCalls) +
+                           " watched call");
+        };
+        EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
+        EXPECT_EQ(harness.report,
+                  "controller creates 1, seed 5\n"
+                  "state script watched with 1 arguments\n"
+                  "state script gave 0 after 1 watched call\n")
+            << harness.output;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The binding guard
+
+ScriptValue* ScriptProbe(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(7);
+    return result;
+}
+void EventProbe(CInstance*, CInstance*) {}
+
+struct BindCase {
+    const char* row;
+    bool asScript;
+    const char* failure;  // after "row <index> <row name> "; empty: the bind holds
+};
+
+std::string Refusal(const char* row) {
+    return "row " + std::to_string(gametest::Row(row)) + " " + row +
+           " has the game's own code: a stand-in may not replace it (watch it instead)";
+}
+
+TEST(GameHarnessBinding, AStandInGoesOnlyAtAnUnwrittenRowOfItsOwnForm) {
+    const BindCase cases[] = {
+        {"tsl_Object_o_Delta_Step_2", false, "has the game's own code: a stand-in may not replace it (watch it instead)"},
+        {"tsl_Script_DeltaEndStep", true, "has the game's own code: a stand-in may not replace it (watch it instead)"},
+        {"tsl_Object_o_Delta_Step_2", true, "is an event row, not a script row"},
+        {"tsl_Script_PlayerMoveState", false, "is a script row, not an event row"},
+        {"tsl_Object_o_MainController_Create_0", false, ""},
+        {"tsl_Script_PlayerMoveState", true, ""},
+    };
+    for (const BindCase& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + (c.asScript ? " as a script" : " as an event"));
+        ASSERT_TRUE(gametest::RowHasCode(gametest::Row("tsl_Object_o_Delta_Step_2")));
+        GameHarness harness;
+        gametest::UseGameTable(harness);
+        const int32_t row = gametest::Row(c.row);
+        ASSERT_GE(row, 0);
+        const auto bind = [&] {
+            if (c.asScript)
+                harness.BindScript(row, ScriptProbe);
+            else
+                harness.BindEvent(row, EventProbe);
+        };
+        if (*c.failure) {
+            const std::string failure = "row " + std::to_string(row) + " " + c.row + " " + c.failure;
+            EXPECT_NONFATAL_FAILURE(bind(), failure);
+            EXPECT_EQ(harness.Rows()[size_t(row)].script, g_GameCodeTable[row].script);
+            EXPECT_EQ(harness.Rows()[size_t(row)].event, g_GameCodeTable[row].event);
+        } else {
+            bind();
+            if (c.asScript)
+                EXPECT_EQ(harness.Rows()[size_t(row)].script, &ScriptProbe);
+            else
+                EXPECT_EQ(harness.Rows()[size_t(row)].event, &EventProbe);
+        }
+    }
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    for (const int32_t row : {-1, kGameCodeRows})
+        EXPECT_NONFATAL_FAILURE(harness.BindEvent(row, EventProbe), "no row " + std::to_string(row) + " in the table");
+    EXPECT_NONFATAL_FAILURE(standins::Use(harness, "tsl_Object_o_Delta_Step_2"), "no stand-in for tsl_Object_o_Delta_Step_2");
+}
+
+// Refused in the real start-up too: the report says so and the game's own row still runs.
+TEST(GameHarnessBinding, AStandInOverTheGamesCodeIsRefusedFromTheHookAndTheRowKeepsRunning) {
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    const int32_t row = gametest::EventRow("o_Delta", "Step", 2);
+    int32_t endSteps = 0;
+    harness.WatchEvent(row, [&](CInstance*, CInstance*) { ++endSteps; });
+    harness.beforeFirstRoom = [&] { harness.BindEvent(row, EventProbe); };
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 2) harness.Report("End Steps run " + std::to_string(endSteps));
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
+    EXPECT_EQ(harness.report, "harness: " + Refusal("tsl_Object_o_Delta_Step_2") + "\nEnd Steps run 2\n")
+        << harness.output;
+}
+
+// Each stand-in replaces a row that exists, of its own form, whose code has
+// not landed: when the game's code for the row lands, this fails until the
+// tests use the real row and the stand-in is gone.
+TEST(GameHarnessBinding, EveryStandInStandsAtAnUnwrittenRowOfItsForm) {
+    for (const standins::StandIn& s : standins::kStandIns) {
+        SCOPED_TRACE(s.row);
+        const int32_t row = gametest::Row(s.row);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(gametest::RowHasCode(row))
+            << "the game's code for " << s.row << " has landed (" << s.landsWith
+            << "): switch the tests to it and remove its stand-in";
+        EXPECT_EQ(s.script != nullptr, row < kGameScriptRows) << "a stand-in of the other form";
+        EXPECT_NE(s.script != nullptr, s.event != nullptr) << "one function, of the row's form";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Instances made and destroyed
+
+// "<made|destroyed> <object> <label> frame <f>", the ids labelled by the test.
+std::string InstanceLines(const GameHarness& harness, const std::map<int32_t, std::string>& labels) {
+    std::string lines;
+    const auto add = [&](const char* what, const std::vector<InstanceRecord>& records) {
+        for (const InstanceRecord& r : records) {
+            const auto label = labels.find(r.id);
+            lines += std::string(what) + " " + ObjectName(r.object) + " " +
+                     (label == labels.end() ? "id " + std::to_string(r.id) : label->second) + " frame " +
+                     std::to_string(r.frame) + "\n";
+        }
+    };
+    add("made", harness.created);
+    add("destroyed", harness.destroyed);
+    return lines;
+}
+
+enum class Make { kCommand, kBuiltin };
+enum class Unmake { kCommand, kBuiltin };
+struct LifeCase {
+    const char* name;
+    Make make;
+    Unmake unmake;
+};
+
+// Made before its Create runs, destroyed before its Destroy event runs; the
+// controller placed by room 0 is made before the first frame.
+TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAndFrame) {
+    const LifeCase cases[] = {
+        {"the engine's commands", Make::kCommand, Unmake::kCommand},
+        {"the game's built-ins", Make::kBuiltin, Unmake::kBuiltin},
+    };
+    for (const LifeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness harness;
+        gametest::UseGameTable(harness);
+        std::map<int32_t, std::string> labels;
+        int32_t player = -1;
+        harness.WatchEvent(gametest::EventRow("o_Player", "Create", 0), [&](CInstance* self, CInstance*) {
+            const bool seen = !harness.created.empty() && harness.created.back().id == self->id;
+            harness.Report(std::string("player Create: made record ") + (seen ? "before it" : "missing"));
+        });
+        harness.WatchEvent(gametest::EventRow("o_Player", "Destroy", 0), [&](CInstance* self, CInstance*) {
+            const bool seen = !harness.destroyed.empty() && harness.destroyed.back().id == self->id;
+            harness.Report(std::string("player Destroy: destroyed record ") + (seen ? "before it" : "missing"));
+        });
+        harness.beforeFrame = [&](int32_t frame) {
+            if (frame == 0)
+                for (int32_t id : gametest::LiveInstances("o_MainController")) labels[id] = "controller";
+            if (frame == 1) {
+                const int32_t object = Object_FindIndex("o_Player");
+                if (c.make == Make::kCommand) {
+                    CInstance* made = Command_CreateInstance(object, 40, 50);
+                    player = made ? made->id : -1;
+                } else {
+                    player = int32_t(script::BuiltinReal(nullptr, nullptr, game::builtin::instance_create_depth, 40.0,
+                                                         50.0, 0.0, double(object)));
+                }
+                labels[player] = "player";
+            }
+            if (frame == 2) {
+                CInstance* instance = InstanceHash::Find(player);
+                if (c.unmake == Unmake::kCommand)
+                    Command_DestroyInstance(instance);
+                else
+                    script::BuiltinReal(instance, instance, game::builtin::instance_destroy);
+            }
+            if (frame == 3) harness.Report(InstanceLines(harness, labels));
+        };
+        EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
+        EXPECT_EQ(harness.report,
+                  "player Create: made record before it\n"
+                  "player Destroy: destroyed record before it\n"
+                  "made o_MainController controller frame -1\n"
+                  "made o_Player player frame 1\n"
+                  "destroyed o_Player player frame 2\n\n")
+            << harness.output;
+    }
+}
+
+// On a small game, in-process: a copy is made too; the instances the game's
+// end takes away are not destroyed.
+namespace lifecycle_game {
+
+BuiltinRefEntry g_refs[] = {{"instance_create_depth", -1}, {"instance_copy", -1}, {"instance_destroy", -1}};
+enum { kCreate, kCopy, kDestroy };
+GameHarness* g_harness = nullptr;
+std::vector<InstanceRecord> g_made, g_destroyed;  // what the step did, as it saw it
+int32_t g_thing = -1;
+
+void ControllerStep(CInstance* self, CInstance*) {
+    const int32_t frame = g_harness->FramesStarted() - 1;
+    const int32_t object = Object_FindIndex("o_thing");
+    CInstance* thing = InstanceHash::Find(g_thing);
+    if (frame == 1) {
+        g_thing = int32_t(rungame::CallBoundReal(g_refs[kCreate], self, {5, 6, 0, object}));
+        g_made.push_back({object, g_thing, frame});
+    } else if (frame == 2 && thing) {
+        g_made.push_back({object, int32_t(rungame::CallBoundReal(g_refs[kCopy], thing, {1})), frame});
+    } else if (frame == 3 && thing) {
+        rungame::CallBoundReal(g_refs[kDestroy], thing, {});
+        g_destroyed.push_back({object, g_thing, frame});
+    }
+}
+
+class LifecycleGame : public rungame::RunnerGameTest {};
+
+TEST_F(LifecycleGame, MadeCopiedAndDestroyedInstancesAreRecordedAndTheGamesEndDestroysNone) {
+    rungame::BindBuiltinRefs(g_refs);
+    AddObject("o_controller", {{kEventStep, 0, ControllerStep}});
+    AddObject("o_thing");
+    const int32_t controllerId = Place(AddRoom("rm_main"), "o_controller", 0, 0).id;
+    desc.header.lastInstanceId += 1;  // the ids the game makes follow the placed one
+    GameHarness harness;
+    g_harness = &harness;
+    g_made = {{0, controllerId, -1}};  // o_controller is object 0
+    g_destroyed.clear();
+    g_thing = -1;
+    harness.Install(5);
+    EXPECT_EQ(Run(), 0) << output;
+    harness.Uninstall();
+    g_harness = nullptr;
+    ASSERT_EQ(g_made.size(), 3u);
+    EXPECT_NE(g_made[1].id, g_made[2].id);
+    EXPECT_EQ(harness.created, g_made);
+    EXPECT_EQ(harness.destroyed, g_destroyed);
+}
+
+}  // namespace lifecycle_game
+
+// ---------------------------------------------------------------------------
+// Sound changes, shader and GPU calls
+
+struct CallCase {
+    const BuiltinRefEntry* ref;
+    std::vector<builtincall::Arg> args;
+    const char* list;  // which record list holds it
+};
+
+std::string CallLines(const char* list, const std::vector<BuiltinCall>& calls, int32_t controller) {
+    std::string lines;
+    for (const BuiltinCall& call : calls)
+        lines += std::string(list) + " " + call.function + Nums(call.numbers) + " frame " + std::to_string(call.frame) +
+                 (call.instance == controller ? " by the controller" : " by " + std::to_string(call.instance)) + "\n";
+    return lines;
+}
+
+// The controller makes the calls in its End Step (o_Delta's, watched) at frame 2.
+TEST(GeneratedGameHarnessRecords, SoundChangesShaderAndGpuCallsAreRecordedWithTheirArgumentsFrameAndInstance) {
+    namespace b = game::builtin;
+    const std::vector<CallCase> cases = {
+        {&b::audio_play_sound, {3, 1, 0}, nullptr},  // a play is a play record, not a change
+        {&b::audio_sound_gain, {3, 0.25, 100}, "sound"},
+        {&b::audio_sound_pitch, {3, 1.5}, "sound"},
+        {&b::audio_pause_sound, {3}, "sound"},
+        {&b::audio_resume_sound, {3}, "sound"},
+        {&b::audio_sound_set_track_position, {3, 0.125}, "sound"},
+        {&b::audio_pause_all, {}, "sound"},
+        {&b::audio_resume_all, {}, "sound"},
+        {&b::audio_stop_sound, {3}, "sound"},
+        {&b::audio_stop_all, {}, "sound"},
+        {&b::shader_set, {0}, "shader"},
+        {&b::shader_reset, {}, "shader"},
+        {&b::gpu_set_blendmode, {1}, "gpu"},
+        {&b::gpu_set_blendmode_ext, {2, 5}, "gpu"},
+        {&b::gpu_set_blendenable, {0}, "gpu"},
+        {&b::gpu_set_blendenable, {1}, "gpu"},
+    };
+    std::string expected;
+    for (const char* list : {"sound", "shader", "gpu"})
+        for (const CallCase& c : cases) {
+            if (!c.list || std::string(c.list) != list) continue;
+            expected += std::string(list) + " " + c.ref->name;
+            for (const builtincall::Arg& a : c.args) expected += " " + Num(a.number);
+            expected += " frame 2 by the controller\n";
+        }
+    expected += "plays 1\n";
+
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    int32_t controller = -1;
+    harness.WatchEvent(gametest::EventRow("o_Delta", "Step", 2), [&](CInstance* self, CInstance*) {
+        if (harness.FramesStarted() != 3 || Object_FindIndex("o_MainController") != self->objectIndex) return;
+        controller = self->id;
+        for (const CallCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
+    });
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 3) return;
+        harness.Report(CallLines("sound", harness.soundChanges, controller) +
+                       CallLines("shader", harness.shaderCalls, controller) +
+                       CallLines("gpu", harness.gpuCalls, controller) + "plays " +
+                       std::to_string(harness.sounds.size()));
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
+    EXPECT_EQ(harness.report, expected) << harness.output;
+}
+
+// ---------------------------------------------------------------------------
+// Draw records: whole texts, and the sprites the engine draws itself
+
+struct TextCase {
+    const BuiltinRefEntry* ref;
+    std::vector<builtincall::Arg> args;
+};
+
+TEST(GeneratedGameHarnessRecords, DrawRecordsKeepEveryTextArgumentWhole) {
+    namespace b = game::builtin;
+    std::string longText;
+    for (int i = 0; i < 400; ++i) longText += "word" + std::to_string(i) + (i % 20 == 19 ? "\n" : " ");
+    const std::vector<TextCase> cases = {
+        {&b::draw_text, {10, 20, longText}},
+        {&b::draw_text_ext, {0, 0, "line one\nline two#three", 12, 200}},
+        {&b::draw_text_transformed, {5, 6, "鳥の歌 · ünïcödé", 2, 2, 90}},
+        {&b::draw_text, {1, 2, ""}},
+    };
+    std::string expected;
+    for (const TextCase& c : cases) {
+        expected += c.ref->name;
+        for (const builtincall::Arg& a : c.args)
+            if (!a.isString) expected += " " + Num(a.number);
+        for (const builtincall::Arg& a : c.args)
+            if (a.isString) expected += " [" + a.text + "]";
+        expected += "\n";
+    }
+
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    harness.WatchEvent(gametest::EventRow("o_MainController", "Draw", 64), [&](CInstance* self, CInstance*) {
+        if (harness.FramesStarted() == 2)
+            for (const TextCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
+    });
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 2) return;
+        std::string lines;
+        for (const DrawCall& d : harness.draws) {
+            if (d.byEngine || d.frame != 1) continue;
+            lines += d.function + Nums(d.numbers);
+            for (const std::string& t : d.texts) lines += " [" + t + "]";
+            lines += (d.text == (d.texts.empty() ? "" : d.texts[0]) ? "" : " (first text differs)");
+            lines += "\n";
+        }
+        harness.Report(lines);
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 2), 0) << harness.output;
+    EXPECT_EQ(harness.report, expected + "\n") << harness.output;
+}
+
+struct DefaultDrawCase {
+    const char* object;
+    int32_t x, y;
+    double xscale, yscale, angle, blend, alpha;
+    const char* expected;  // the engine's draw of it at frame 2, or "" for none
+};
+
+// Each instance is drawn as it stands: its sprite, frame, place, scale, angle, blend and alpha.
+TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsADrawRecord) {
+    const DefaultDrawCase cases[] = {
+        {"o_door", 64, 80, 2, 0.5, 45, 255, 0.5,
+         "o_door sprite s_door: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 alpha 0.5\n"},
+        {"o_Player", 100, 120, 1, 1, 0, 16777215, 1,
+         "o_Player sprite s_Player: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 alpha 1\n"},
+        {"o_MainController", 10, 10, 1, 1, 0, 16777215, 1, ""},  // no sprite: nothing to draw
+    };
+    std::string expected;
+    for (const DefaultDrawCase& c : cases) expected += c.expected;
+
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    std::map<int32_t, size_t> made;  // id -> case
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 1)
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                const DefaultDrawCase& c = cases[k];
+                CInstance* i = Command_CreateInstance(Object_FindIndex(c.object), float(c.x), float(c.y));
+                if (!i) continue;
+                made[i->id] = k;
+                const std::pair<const char*, double> values[] = {
+                    {"image_speed", 0},         {"image_index", 0},        {"image_xscale", c.xscale},
+                    {"image_yscale", c.yscale}, {"image_angle", c.angle},  {"image_blend", c.blend},
+                    {"image_alpha", c.alpha}};
+                for (const auto& [name, value] : values) rungame::WriteBuiltIn(i, name, value);
+            }
+        if (frame != 3) return;
+        std::vector<std::string> lines(std::size(cases));
+        for (const DrawCall& d : harness.draws) {
+            if (!d.byEngine || d.frame != 2 || !made.count(d.instance)) continue;
+            const char* sprite = Sprite_GetName(int32_t(d.numbers[0]));
+            lines[made[d.instance]] += std::string(cases[made[d.instance]].object) + " sprite " + (sprite ? sprite : "?") +
+                                       ": image" + Nums({d.numbers[1]}) + " at" + Nums({d.numbers[2], d.numbers[3]}) +
+                                       " scale" + Nums({d.numbers[4], d.numbers[5]}) + " angle" + Nums({d.numbers[6]}) +
+                                       " blend" + Nums({d.numbers[7]}) + " alpha" + Nums({d.numbers[8]}) +
+                                       (d.function == "draw_self" ? "" : " (not draw_self)") + "\n";
+        }
+        std::string all;
+        for (const std::string& line : lines) all += line;
+        harness.Report(all);
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
+    EXPECT_EQ(harness.report, expected + "\n") << harness.output;
+}
+
+// ---------------------------------------------------------------------------
+// The live instances of an object
+
+struct FindCase {
+    const char* object;
+    const char* expected;  // the labels of its live instances, in instance_find's order
+};
+
+// Descendants count, destroyed instances do not; the order is instance_find's.
+TEST(GeneratedGameHarnessRecords, TheLiveInstancesOfAnObjectAreTheOnesInstanceFindCounts) {
+    const FindCase cases[] = {
+        {"o_door", "door2"},
+        {"o_swamp_roots", "roots"},
+        {"o_Destruct", "roots"},
+        {"o_LevelObject_Anim", "door2 roots"},
+        {"o_Player", ""},
+    };
+    std::string expected;
+    for (const FindCase& c : cases) expected += std::string(c.object) + ": " + c.expected + "\n";
+
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    std::map<int32_t, std::string> labels;
+    harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 1) {
+            const char* made[][2] = {{"o_door", "door1"}, {"o_door", "door2"}, {"o_swamp_roots", "roots"}};
+            for (const auto& m : made)
+                if (CInstance* i = Command_CreateInstance(Object_FindIndex(m[0]), 32, 32)) labels[i->id] = m[1];
+        }
+        if (frame == 2)
+            for (const auto& [id, label] : labels)
+                if (label == "door1") Command_DestroyInstance(InstanceHash::Find(id));
+        if (frame != 3) return;
+        std::string lines;
+        for (const FindCase& c : cases) {
+            const std::vector<int32_t> ids = gametest::LiveInstances(c.object);
+            const double object = Object_FindIndex(c.object);
+            std::string line = std::string(c.object) + ": ";
+            for (size_t n = 0; n < ids.size(); ++n) {
+                line += (n ? " " : "") + std::string(labels.count(ids[n]) ? labels[ids[n]] : std::to_string(ids[n]));
+                const double found = script::BuiltinReal(nullptr, nullptr, game::builtin::instance_find, object, double(n));
+                if (found != ids[n]) line += " (instance_find " + Num(found) + ")";
+            }
+            const double number = script::BuiltinReal(nullptr, nullptr, game::builtin::instance_number, object);
+            if (number != double(ids.size())) line += " (instance_number " + Num(number) + ")";
+            lines += line + "\n";
+        }
+        harness.Report(lines);
+    };
+    EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
+    EXPECT_EQ(harness.report, expected + "\n") << harness.output;
+}
+
+}  // namespace game_harness_records
