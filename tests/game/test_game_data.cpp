@@ -537,7 +537,7 @@ const char* const kCjkTextFiles[] = {"en.txt", "jp.txt", "ko.txt", "zh-hans.txt"
 // drawn in it through the real start-up puts one glyph quad per character
 // over drawn texels of the font's page.
 TEST_F(GameData, TheCjkFontHoldsEveryCharacterOfItsLanguageFilesAndDrawsThem) {
-    std::string folder = DataFilePath();
+    std::string folder = gametest::GeneratedDataFile();
     folder.erase(folder.rfind('/'));
     std::set<int32_t> codes;
     for (const char* name : kCjkTextFiles) {
