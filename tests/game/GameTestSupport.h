@@ -31,17 +31,13 @@ inline std::string GeneratedDataFile() {
 inline void UseGameTable(gameharness::GameHarness& harness) { harness.UseTable(Game_FillLink, g_GameCodeRowDefined); }
 
 // The row of a script or an object event in the game's table by its full name
-// (tsl_Script_<Name>, tsl_Object_<object>_<Event>_<number>); a name no row
-// has fails the test and gives -1.
+// (tsl_Script_<Name>, tsl_Object_<object>_<Event>_<number>), for names built at run time;
+// game::row and game::event name the rows at compile time. A name no row has fails the test and gives -1.
 inline int32_t Row(const std::string& name) {
     for (int32_t i = 0; i < kGameCodeRows; ++i)
         if (g_GameCodeTable[i].name && name == g_GameCodeTable[i].name) return i;
     ADD_FAILURE() << "no row of the game's table is named " << name;
     return -1;
-}
-// An object event's row: EventRow("o_Delta", "Step", 2) is tsl_Object_o_Delta_Step_2.
-inline int32_t EventRow(const std::string& object, const std::string& event, int32_t number) {
-    return Row("tsl_Object_" + object + "_" + event + "_" + std::to_string(number));
 }
 // Whether the row holds the game's own code (not the placeholder of an unwritten row).
 inline bool RowHasCode(int32_t row) { return row >= 0 && row < kGameCodeRows && g_GameCodeRowDefined[row]; }

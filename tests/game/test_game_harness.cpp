@@ -264,8 +264,8 @@ void NoteEndStep(const char* base, CInstance* self) {
 TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
     GameHarness harness;
     gametest::UseGameTable(harness);
-    const int32_t deltaEndStep = gametest::EventRow("o_Delta", "Step", 2);
-    const int32_t animEndStep = gametest::EventRow("o_LevelObject_Anim", "Step", 2);
+    const int32_t deltaEndStep = game::event::o_Delta_Step_2;
+    const int32_t animEndStep = game::event::o_LevelObject_Anim_Step_2;
     ASSERT_GE(deltaEndStep, 0);
     ASSERT_GE(animEndStep, 0);
     // o_Delta's End Step is the game's own code: watched, not replaced.

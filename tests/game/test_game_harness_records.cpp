@@ -80,7 +80,7 @@ TEST(GeneratedGameHarnessHook, RunsOnceBeforeRoomZerosInstancesAreMadeAndAfterTh
             if (c.setDrmFree) script::SetGlobal(game::var::drm_free, 0.0);
         };
         // The controller's Create has no code yet: watched, it shows what room 0's first instance sees.
-        harness.WatchEvent(gametest::EventRow("o_MainController", "Create", 0), [&](CInstance*, CInstance*) {
+        harness.WatchEvent(game::event::o_MainController_Create_0, [&](CInstance*, CInstance*) {
             harness.Report("controller Create: drm_free " + Num(DrmFree()) + ", seed " + std::to_string(Random_GetSeed()));
         });
         harness.beforeFrame = [&](int32_t frame) {
@@ -204,7 +204,7 @@ TEST(GameHarnessBinding, AStandInGoesOnlyAtAnUnwrittenRowOfItsOwnForm) {
 TEST(GameHarnessBinding, AStandInOverTheGamesCodeIsRefusedFromTheHookAndTheRowKeepsRunning) {
     GameHarness harness;
     gametest::UseGameTable(harness);
-    const int32_t row = gametest::EventRow("o_Delta", "Step", 2);
+    const int32_t row = game::event::o_Delta_Step_2;
     int32_t endSteps = 0;
     harness.WatchEvent(row, [&](CInstance*, CInstance*) { ++endSteps; });
     harness.beforeFirstRoom = [&] { harness.BindEvent(row, EventProbe); };
@@ -272,11 +272,11 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
         gametest::UseGameTable(harness);
         std::map<int32_t, std::string> labels;
         int32_t player = -1;
-        harness.WatchEvent(gametest::EventRow("o_Player", "Create", 0), [&](CInstance* self, CInstance*) {
+        harness.WatchEvent(game::event::o_Player_Create_0, [&](CInstance* self, CInstance*) {
             const bool seen = !harness.created.empty() && harness.created.back().id == self->id;
             harness.Report(std::string("player Create: made record ") + (seen ? "before it" : "missing"));
         });
-        harness.WatchEvent(gametest::EventRow("o_Player", "Destroy", 0), [&](CInstance* self, CInstance*) {
+        harness.WatchEvent(game::event::o_Player_Destroy_0, [&](CInstance* self, CInstance*) {
             const bool seen = !harness.destroyed.empty() && harness.destroyed.back().id == self->id;
             harness.Report(std::string("player Destroy: destroyed record ") + (seen ? "before it" : "missing"));
         });
@@ -415,7 +415,7 @@ TEST(GeneratedGameHarnessRecords, SoundChangesShaderAndGpuCallsAreRecordedWithTh
     GameHarness harness;
     gametest::UseGameTable(harness);
     int32_t controller = -1;
-    harness.WatchEvent(gametest::EventRow("o_Delta", "Step", 2), [&](CInstance* self, CInstance*) {
+    harness.WatchEvent(game::event::o_Delta_Step_2, [&](CInstance* self, CInstance*) {
         if (harness.FramesStarted() != 3 || Object_FindIndex("o_MainController") != self->objectIndex) return;
         controller = self->id;
         for (const CallCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
@@ -461,7 +461,7 @@ TEST(GeneratedGameHarnessRecords, DrawRecordsKeepEveryTextArgumentWhole) {
 
     GameHarness harness;
     gametest::UseGameTable(harness);
-    harness.WatchEvent(gametest::EventRow("o_MainController", "Draw", 64), [&](CInstance* self, CInstance*) {
+    harness.WatchEvent(game::event::o_MainController_Draw_64, [&](CInstance* self, CInstance*) {
         if (harness.FramesStarted() == 2)
             for (const TextCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
     });
