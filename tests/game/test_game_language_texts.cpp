@@ -197,7 +197,7 @@ TEST(GameLanguageFiles, EveryKeyTheGameReadsHasATextInEveryLanguage) {
     const std::string onlyEnglish = "boss_des_0";
     ASSERT_NE(std::find(keys.begin(), keys.end(), onlyEnglish), keys.end());
     GameHarness harness;
-    harness.UseTable(Game_FillLink);
+    gametest::UseGameTable(harness);
     harness.beforeFrame = [&](int32_t frame) {
         if (frame != 1) return;
         CInstance* controller = Command_InstanceNearest(0, 0, Object_FindIndex("o_MainController"));

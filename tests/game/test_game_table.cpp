@@ -292,7 +292,7 @@ TEST(GeneratedGameVariables, GameCodeReadsAndWritesEngineVariablesByTheirEntries
     ASSERT_FALSE(spriteIndex.empty()) << "no s_Player in sprites.tsv";
 
     gameharness::GameHarness harness;
-    harness.UseTable(Game_FillLink);
+    gametest::UseGameTable(harness);
     CInstance* player = nullptr;
     harness.beforeFrame = [&](int32_t frame) {
         using script::Get;
