@@ -215,6 +215,18 @@ void Input_OnKeyUp(uint32_t key) {
     g_pending.keyReleased[code] = 1;
 }
 
+void Input_OnSideKey(int32_t code, bool down) {
+    if (!IsKey(code)) return;
+    if (down) {
+        if (!g_frame.keyDown[code]) g_pending.keyPressed[code] = 1;
+        g_pending.keyReleased[code] = 0;
+    } else {
+        g_pending.keyPressed[code] = 0;
+        if (g_frame.keyDown[code]) g_pending.keyReleased[code] = 1;
+    }
+    g_pending.keyDown[code] = down ? 1 : 0;
+}
+
 void Input_OnChar(uint32_t code) {
     g_pending.keyboardLastChar = static_cast<int32_t>(code);
     if (g_stringCount >= kKeyboardStringTypedMax) {

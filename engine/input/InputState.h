@@ -109,11 +109,14 @@ void IO_SetGamepadShutdown(void (*shutdown)());
 // The live half of IO_Update (called by it).
 void IO_PullPendingInput();
 
-// Message handlers: pending copy only. Key codes are virtual-key codes; the
-// host sends the side codes (160..165) as messages of their own besides the
-// shared 16/17/18, so no key state is polled here.
+// Message handlers: pending copy only. Key codes are virtual-key codes; key
+// messages carry only the shared 16/17/18 of the keys with two sides.
 void Input_OnKeyDown(uint32_t key, bool repeat);
 void Input_OnKeyUp(uint32_t key);
+// A side's own code (160..165) as a key-state poll sees it: the key arrays
+// only, judged against the frame copy, never the key map, `keyboard_key` or
+// `keyboard_lastkey`.
+void Input_OnSideKey(int32_t code, bool down);
 // One code point (a character above U+FFFF arrives whole, not as two halves).
 void Input_OnChar(uint32_t code);
 void Input_OnMouseDown(int32_t button, int32_t x, int32_t y);

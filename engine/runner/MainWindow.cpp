@@ -35,12 +35,6 @@ const SidedKey* SidedKeyOf(int32_t key) {
     return nullptr;
 }
 
-// Down in the pending state, through the key map as the message would be.
-bool PendingKeyDown(int32_t key) {
-    const int32_t mapped = IO_GetKeyMap(key);
-    return mapped >= 0 && mapped < kInputKeyCount && IO_GetPendingInputState().keyDown[mapped] != 0;
-}
-
 // Truncates toward zero as a single-precision conversion does.
 int32_t Scaled(int32_t value, int32_t numerator, int32_t denominator) {
     return static_cast<int32_t>(static_cast<float>(value) * static_cast<float>(numerator) /
@@ -78,13 +72,12 @@ void OnSize(const WindowMessage& m) {
         NoteSizeChange(m.width, m.height);
 }
 
+// The message carries the shared code; the side's own code reaches the key
+// arrays only, as a poll of the key state would, so `keyboard_key` and
+// `keyboard_lastkey` read 16, 17 or 18.
 void OnKeyDown(const WindowMessage& m) {
-    if (const SidedKey* k = SidedKeyOf(m.key)) {
-        Input_OnKeyDown(static_cast<uint32_t>(k->shared), m.repeat);
-        Input_OnKeyDown(static_cast<uint32_t>(m.right ? k->right : k->left), m.repeat);
-        return;
-    }
     Input_OnKeyDown(static_cast<uint32_t>(m.key), m.repeat);
+    if (const SidedKey* k = SidedKeyOf(m.key)) Input_OnSideKey(m.right ? k->right : k->left, true);
 }
 
 // The shared code goes up only with the last side held, so Shift stays down
@@ -93,8 +86,8 @@ void OnKeyUp(const WindowMessage& m) {
     if (const SidedKey* k = SidedKeyOf(m.key)) {
         const int32_t side = m.right ? k->right : k->left;
         const int32_t other = m.right ? k->left : k->right;
-        if (!PendingKeyDown(other)) Input_OnKeyUp(static_cast<uint32_t>(k->shared));
-        Input_OnKeyUp(static_cast<uint32_t>(side));
+        Input_OnSideKey(side, false);
+        if (IO_GetPendingInputState().keyDown[other] == 0) Input_OnKeyUp(static_cast<uint32_t>(k->shared));
         return;
     }
     Input_OnKeyUp(static_cast<uint32_t>(m.key));

@@ -299,12 +299,16 @@ TEST_F(MainWindowTest, EachSideOfShiftControlAndAltHasItsOwnCodeAndTheSharedOneS
         ExpectKey(k.shared, {true, true, false}, name + ", left down");
         ExpectKey(k.left, {true, true, false}, name + ", left down");
         ExpectKey(k.right, {false, false, false}, name + ", left down");
-        EXPECT_EQ(IO_GetLastKey(), k.left) << name;
+        // The side's code is in the key arrays only: the messages carry the shared one.
+        EXPECT_EQ(IO_GetLastKey(), k.shared) << name;
+        EXPECT_EQ(IO_GetKeyboardKey(), k.shared) << name;
 
         Window_Proc(Key(WindowMessageKind::kKeyDown, k.shared, true, system));
         IO_Update();
         ExpectKey(k.shared, {true, false, false}, name + ", both down");
         ExpectKey(k.right, {true, true, false}, name + ", both down");
+        EXPECT_EQ(IO_GetLastKey(), k.shared) << name;
+        EXPECT_EQ(IO_GetKeyboardKey(), k.shared) << name;
 
         Window_Proc(Key(WindowMessageKind::kKeyUp, k.shared, false, system));
         IO_Update();
@@ -320,15 +324,43 @@ TEST_F(MainWindowTest, EachSideOfShiftControlAndAltHasItsOwnCodeAndTheSharedOneS
     }
 }
 
-TEST_F(MainWindowTest, TheOtherSideIsJudgedThroughTheKeyMap) {
-    // Right Shift reaches the state as F (70); the shared code still waits for it.
-    IO_SetKeyMap(161, 70);
+TEST_F(MainWindowTest, HoldingRightShiftReportsTheSharedCodeAndItsOwnCodeOnlyInTheKeyArrays) {
+    Window_Proc(Key(WindowMessageKind::kKeyDown, 65));
+    Window_Proc(Key(WindowMessageKind::kKeyUp, 65));
+    WindowMessage down = Key(WindowMessageKind::kKeyDown, 16, true);
+    Window_Proc(down);
+    IO_Update();
+    EXPECT_EQ(IO_GetKeyboardKey(), 16);
+    EXPECT_EQ(IO_GetLastKey(), 16);
+    ExpectKey(161, {true, true, false}, "right shift down");
+    ExpectKey(160, {false, false, false}, "right shift down");
+    // Held: the auto-repeat keeps reporting 16 and presses nothing again.
+    down.repeat = true;
+    Window_Proc(down);
+    IO_Update();
+    EXPECT_EQ(IO_GetKeyboardKey(), 16);
+    EXPECT_EQ(IO_GetLastKey(), 16);
+    ExpectKey(161, {true, false, false}, "right shift held");
+    Window_Proc(Key(WindowMessageKind::kKeyUp, 16, true));
+    IO_Update();
+    EXPECT_EQ(IO_GetKeyboardKey(), 0);
+    EXPECT_EQ(IO_GetLastKey(), 16);
+    ExpectKey(161, {false, false, true}, "right shift up");
+}
+
+TEST_F(MainWindowTest, TheKeyMapChangesTheSharedCodeButNotTheSidesCodes) {
+    // Shift reaches the messages as F (70); the sides' codes are polled, not mapped.
+    IO_SetKeyMap(16, 70);
+    IO_SetKeyMap(161, 71);
     Window_Proc(Key(WindowMessageKind::kKeyDown, 16, false));
     Window_Proc(Key(WindowMessageKind::kKeyDown, 16, true));
     Window_Proc(Key(WindowMessageKind::kKeyUp, 16, false));
     IO_Update();
-    ExpectKey(16, {true, true, false}, "left up, right held as F");
-    ExpectKey(70, {true, true, false}, "left up, right held as F");
+    EXPECT_EQ(IO_GetLastKey(), 70);
+    ExpectKey(70, {true, true, false}, "left up, right held");
+    ExpectKey(161, {true, true, false}, "left up, right held");
+    ExpectKey(71, {false, false, false}, "left up, right held");
+    ExpectKey(16, {false, false, false}, "left up, right held");
     IO_ResetKeyMap();
 }
 
