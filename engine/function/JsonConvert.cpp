@@ -248,10 +248,74 @@ void AddMembers(CDS_HashMap* map, json_object* object) {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
+
+// json-c reads an integer too wide for 64 bits as the nearest 64-bit limit,
+// but integers are read as doubles. Calls at(end) after each integer of 19 or
+// more digits outside strings and comments: written there, "e0" makes it a
+// real that reads as the double its digits name (narrower integers read as
+// the same double either way). Returns how many it found.
+template <typename At>
+size_t ForEachWideInteger(const char* text, At&& at) {
+    size_t found = 0;
+    size_t i = 0;
+    while (text[i] != 0) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            for (++i; text[i] != 0 && text[i] != c; ++i)
+                if (text[i] == '\\' && text[i + 1] != 0) ++i;
+            if (text[i] != 0) ++i;
+        } else if (c == '/' && text[i + 1] == '*') {
+            const char* end = std::strstr(text + i + 2, "*/");
+            i = end ? static_cast<size_t>(end - text) + 2 : std::strlen(text);
+        } else if (c == '/' && text[i + 1] == '/') {
+            while (text[i] != 0 && text[i] != '\n') ++i;
+        } else if ((IsDigit(c) || (c == '-' && IsDigit(text[i + 1]))) && (i == 0 || !IsWordChar(text[i - 1]))) {
+            if (c == '-') ++i;
+            const size_t first = i;
+            while (IsDigit(text[i])) ++i;
+            const char next = text[i];
+            if (next == '.' || next == 'e' || next == 'E') {
+                while (IsDigit(text[i]) || text[i] == '.' || text[i] == 'e' || text[i] == 'E' || text[i] == '+' ||
+                       text[i] == '-')
+                    ++i;
+            } else if (i - first >= 19) {
+                at(i);
+                ++found;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+json_object* ParseJson(const char* text) {
+    const size_t wide = ForEachWideInteger(text, [](size_t) {});
+    if (wide == 0) return json_tokener_parse(text);
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(MM_ALLOC(length + 2 * wide + 1, false));
+    if (!copy) return nullptr;
+    size_t from = 0;
+    size_t to = 0;
+    ForEachWideInteger(text, [&](size_t end) {
+        std::memcpy(copy + to, text + from, end - from);
+        to += end - from;
+        copy[to++] = 'e';
+        copy[to++] = '0';
+        from = end;
+    });
+    std::memcpy(copy + to, text + from, length - from + 1);
+    json_object* parsed = json_tokener_parse(copy);
+    MM_FREE(copy);
+    return parsed;
+}
+
 // The map json_decode makes of an object parsed from the text; -1 when the
 // text does not parse to an object.
 int32_t ParseToMap(const char* text) {
-    json_object* parsed = json_tokener_parse(text);
+    json_object* parsed = ParseJson(text);
     if (!parsed) return -1;
     const int32_t h = json_object_is_type(parsed, json_type_object) ? Json_ToMap(parsed) : -1;
     json_object_put(parsed);
@@ -413,7 +477,7 @@ int32_t Json_DecodeNumber(double number) {
 
 int32_t Json_TextToMap(const char* text, int32_t handle) {
     if (!text) return -1;
-    json_object* parsed = json_tokener_parse(text);
+    json_object* parsed = ParseJson(text);
     if (!parsed) return -1;
     int32_t result = -1;
     if (json_object_is_type(parsed, json_type_object)) {

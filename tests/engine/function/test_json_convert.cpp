@@ -226,6 +226,61 @@ TEST_F(JsonConvert, ScalarsNullsAndNestingFollowTheValueRules) {
     EXPECT_EQ(DsList_Find(listHandle), nullptr);
 }
 
+TEST_F(JsonConvert, IntegersOfAnyWidthAreReadAsTheDoublesTheirDigitsName) {
+    struct Case {
+        const char* text;
+        double want;
+    };
+    const Case cases[] = {
+        {"100000000000000000000", 1e20},
+        {"-100000000000000000000", -1e20},
+        {"12345678901234567890123", 12345678901234567890123.0},
+        {"1000000000000000000000000000000000000000", 1e39},
+        {"-18446744073709551616", -18446744073709551616.0},
+        {"18446744073709551616000", 18446744073709551616000.0},
+        {"0000000000000000000000042", 42},
+        {"-1.23e29", -1.23e29},
+        {"1.5E300", 1.5e300},
+        {"-2e-5", -2e-5},
+        {"1E2", 100},
+        {"9223372036854775807", 9223372036854775807.0},
+        {"9223372036854775808", 9223372036854775808.0},
+        {"-9223372036854775808", -9223372036854775807.0 - 1.0},
+        {"18446744073709551615", 18446744073709551615.0},
+        {"4294967296", 4294967296.0},
+        {"-7", -7},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[") + c.text + "]";
+        const double h = Decode(text.c_str());
+        ASSERT_GE(h, 0) << c.text;
+        const ScriptValue* v = Member(h, "default");
+        ASSERT_NE(v, nullptr) << c.text;
+        CDS_List* list = DsList_Find(static_cast<int32_t>(v->real));
+        ASSERT_NE(list, nullptr) << c.text;
+        ASSERT_EQ(list->Size(), 1) << c.text;
+        EXPECT_EQ(list->GetItem(0)->kind, static_cast<uint32_t>(kKindReal)) << c.text;
+        EXPECT_EQ(list->GetItem(0)->real, c.want) << c.text;
+    }
+}
+
+TEST_F(JsonConvert, WideIntegerDigitsInStringsAndCommentsStayAsTheyAre) {
+    const double h = Decode(
+        "{ /* ' */ \"s\": \"12345678901234567890123\", 'q': '99999999999999999999', // \" 1\n"
+        " \"n\": 12345678901234567890123, \"k12345678901234567890123\": 1}");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(TextOf(Member(h, "s")), "12345678901234567890123");
+    EXPECT_EQ(TextOf(Member(h, "q")), "99999999999999999999");
+    ASSERT_NE(Member(h, "n"), nullptr);
+    EXPECT_EQ(Member(h, "n")->real, 12345678901234567890123.0);
+    ASSERT_NE(Member(h, "k12345678901234567890123"), nullptr);
+    // The text-to-map form reads them alike.
+    const int32_t m = Json_TextToMap("{\"big\": -100000000000000000000}", -1);
+    ASSERT_GE(m, 0);
+    ASSERT_NE(Member(m, "big"), nullptr);
+    EXPECT_EQ(Member(m, "big")->real, -1e20);
+}
+
 TEST_F(JsonConvert, AByteOrderMarkIsSkipped) {
     const double h = Decode("\xEF\xBB\xBF{\"a\": 1}");
     ASSERT_GE(h, 0);
