@@ -35,11 +35,9 @@ const char* SkipWhiteSpace(const char* p) {
 // The number stands only when nothing but white space follows it.
 double EndsHere(const char* p, double value) { return AtEnd(SkipWhiteSpace(p)) ? value : JS_ParserNaN(); }
 
-// The end of the longest plain decimal literal at p (sign, digits with an
-// optional fraction, optional exponent); p itself when there is none. Only
-// this form is read, so the C library's "inf", "nan" and hexadecimal floats
-// never get a say.
-const char* DecimalPrefixEnd(const char* p) {
+}  // namespace
+
+const char* String_DecimalPrefixEnd(const char* p) {
     const char* q = p;
     if (*q == '+' || *q == '-') ++q;
     bool digits = false;
@@ -61,8 +59,10 @@ const char* DecimalPrefixEnd(const char* p) {
     return q;
 }
 
+namespace {
+
 double Decimal(const char* p) {
-    const char* end = DecimalPrefixEnd(p);
+    const char* end = String_DecimalPrefixEnd(p);
     if (!AtEnd(SkipWhiteSpace(end))) return JS_ParserNaN();
     // Only white space follows the prefix, so the C conversion stops exactly at its end.
     char* parsedEnd = nullptr;

@@ -15,3 +15,9 @@ inline double JS_ParserNaN() { return std::bit_cast<double>(kParserNaNBits); }
 // The number a NUL-terminated UTF-8 text denotes; a null, empty or blank text
 // is +0; a text that is no number gives JS_ParserNaN().
 double JS_StringToNumber(const char* text);
+
+// The end of the longest plain decimal literal at p (sign, digits with an
+// optional fraction, optional exponent); p itself when there is none. Only
+// this form is read, so the C library's "inf", "nan" and hexadecimal floats
+// never get a say.
+const char* String_DecimalPrefixEnd(const char* p);

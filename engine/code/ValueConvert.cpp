@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/code/IntegerHelpers.h"
+#include "engine/code/NumberGrammar.h"
 #include "engine/code/RuntimeError.h"
 #include "engine/platform/MemoryManager.h"
 
@@ -457,10 +458,15 @@ intptr_t ScriptValue_ToPtr(const ScriptValue& value) {
 
 bool String_ParseReal(const char* text, double& out) {
     if (!text) return false;
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    // Only the plain decimal form: no "inf", "nan" or hexadecimal floats.
+    const char* prefixEnd = String_DecimalPrefixEnd(text);
+    if (prefixEnd == text) return false;
     char* end;
     const double d = String_ToDouble(text, &end);
-    if (end == text) return false;
-    out = d;
+    // The C conversion reads past a decimal prefix only into a hexadecimal
+    // float after a lone 0 ("0x10"), so the prefix's value is that zero.
+    out = end == prefixEnd ? d : (*text == '-' ? -0.0 : 0.0);
     return true;
 }
 

@@ -48,7 +48,8 @@ intptr_t ScriptValue_ToPtr(const ScriptValue& value);
 
 // ---------------------------------------------------------------------------
 // Number texts. Leading white space is skipped and trailing text ignored;
-// success means at least one character was read. A null text fails.
+// success means at least one character was read. A null text fails. Reals
+// read the longest plain decimal prefix (sign, digits, point, exponent).
 
 bool String_ParseReal(const char* text, double& out);
 bool String_ParseInt32(const char* text, int32_t& out);  // base 10, saturating at the 32-bit range

@@ -115,7 +115,9 @@ TEST_F(ValueCompareTest, StringsAgainstNumbers) {
         {R(10), S("10"), 0},
         {S("10.000001"), R(10), 1},  // parsed strings compare exactly
         {R(10), S("10.000001"), -1},
-        {S("inf"), R(kInf), 0},
+        {S("inf"), R(kInf), 1},  // only decimal texts are numbers
+        {S("1e999"), R(kInf), 0},
+        {S("0x10"), R(0), 0},
         {S("abc"), R(0), 1},
         {R(0), S("abc"), 1},
         {S("abc"), R(0), 1, true, "unable to convert string \"abc\" to float"},

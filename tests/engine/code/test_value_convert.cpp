@@ -102,8 +102,9 @@ TEST_F(ValueConvertTest, ParseRealIntAndBool) {
     double d = -1;
     EXPECT_TRUE(String_ParseReal("  2.5xyz", d));
     EXPECT_EQ(d, 2.5);
-    EXPECT_TRUE(String_ParseReal("-Infinity", d));
-    EXPECT_EQ(d, -kInf);
+    EXPECT_FALSE(String_ParseReal("-Infinity", d));
+    EXPECT_TRUE(String_ParseReal("1e999", d));
+    EXPECT_EQ(d, kInf);
     EXPECT_FALSE(String_ParseReal("abc", d));
     EXPECT_FALSE(String_ParseReal("", d));
     EXPECT_FALSE(String_ParseReal(nullptr, d));

@@ -302,6 +302,9 @@ TEST_F(ArithmeticTest, UnparseableStringReportsTheTextFirst) {
 TEST_F(ArithmeticTest, SubPairs) {
     RunRows({
         {"v string minus d", DoSub, VMOp_Sub, 0, VS("12abc"), D(2), VR(10)},
+        {"v hexadecimal string reads its 0", DoSub, VMOp_Sub, 0, VS("0x10"), D(2), VR(-2)},
+        {"v nan string", DoSub, VMOp_Sub, 0, VS("nan"), D(2), None(),
+         "DoSub :: Execution Engine - Cannot operate on string type"},
         {"i,i wraps", DoSub, VMOp_Sub, 0, I(kIntMin), I(1), I(kIntMax)},
         {"d,l", DoSub, VMOp_Sub, 0, D(5), L(2), D(3)},
         {"l,i", DoSub, VMOp_Sub, 0, L(5), I(7), L(-2)},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/code/ValueConvert.h"
 #include "engine/javascript/Exceptions.h"
 #include "tests/engine/vm/TypedOperands.h"
 #include "tests/engine/vm/VMTestSupport.h"
@@ -184,6 +185,67 @@ TEST_F(ConvTest, NormalTableConvertsEveryPair) {
             EXPECT_TRUE(jstest::g_fatal.empty()) << jstest::g_fatal[0];
         }
         ExpectHandlesBack();
+    }
+}
+
+// The compiled code's conversions read strings with the same helper, so
+// each text converts alike in both.
+TEST_F(ConvTest, StringsReadOnlyTheirDecimalPrefixInTheBytecodeAndTheCompiledCode) {
+    struct Case {
+        const char* text;
+        bool number;  // a decimal prefix is there
+        double value;
+    };
+    const Case cases[] = {
+        {"0x10", true, 0.0},       {"0x1p3", true, 0.0},     {"-0x10", true, -0.0},   {"00x1", true, 0.0},
+        {"  12abc", true, 12.0},   {"\t\n 7", true, 7.0},    {"1e3x", true, 1000.0},  {"1e", true, 1.0},
+        {"1e+", true, 1.0},        {".5", true, 0.5},        {"5.", true, 5.0},       {"+2.5e-1", true, 0.25},
+        {"1.5.3", true, 1.5},      {"1e400", true, kInf},    {"-0.6", true, -0.6},    {"0.75", true, 0.75},
+        {"nan", false, 0.0},       {"NaN", false, 0.0},      {"inf", false, 0.0},     {"-inf", false, 0.0},
+        {"Infinity", false, 0.0},  {"-Infinity", false, 0.0}, {".", false, 0.0},      {"-", false, 0.0},
+        {"", false, 0.0},          {"x1", false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.text << "\"");
+        const std::string quoted = std::string("unable to convert string \"") + c.text + "\" to ";
+        const bool truth = c.value > 0.5;
+
+        // Bytecode: conv of a raw string to double and to bool.
+        for (const uint8_t target : {VMDataType_Double, VMDataType_Bool}) {
+            jstest::g_fatal.clear();
+            HandlerFrame f;
+            Push(f, S(c.text));
+            f.Call(DoConv, Word(kConv, VMDataType_String, target));
+            EXPECT_FALSE(f.frame.aborted);
+            if (target == VMDataType_Double) {
+                EXPECT_EQ(std::bit_cast<uint64_t>(f.Pop<double>()), std::bit_cast<uint64_t>(c.value));
+            } else {
+                EXPECT_EQ(f.Pop<int32_t>(), truth ? 1 : 0);
+            }
+            if (c.number) {
+                EXPECT_TRUE(jstest::g_fatal.empty()) << jstest::g_fatal[0];
+            } else {
+                ASSERT_EQ(jstest::g_fatal.size(), 1u);
+                EXPECT_THAT(jstest::g_fatal[0],
+                            HasSubstr(quoted + (target == VMDataType_Double ? "float" : "bool")));
+            }
+            ExpectHandlesBack();
+        }
+
+        // Compiled code: the value runtime's conversions of a string value.
+        ScriptValue v{};
+        v.SetNewString(c.text);
+        jstest::g_fatal.clear();
+        EXPECT_EQ(std::bit_cast<uint64_t>(ScriptValue_ToReal(v)), std::bit_cast<uint64_t>(c.value));
+        EXPECT_EQ(ScriptValue_ToBool(v), truth);
+        if (c.number) {
+            EXPECT_TRUE(jstest::g_fatal.empty()) << jstest::g_fatal[0];
+        } else {
+            ASSERT_EQ(jstest::g_fatal.size(), 2u);
+            EXPECT_THAT(jstest::g_fatal[0], HasSubstr(quoted + "number"));
+            EXPECT_THAT(jstest::g_fatal[1], HasSubstr(quoted + "bool"));
+        }
+        v.Free();
     }
 }
 
