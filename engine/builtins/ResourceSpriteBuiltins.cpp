@@ -136,7 +136,7 @@ void F_SpriteSetSpeed(ScriptValue&, CInstance*, CInstance*, int, Args args) {
 void F_ResultZero(ScriptValue& result, CInstance*, CInstance*, int, Args) { result.SetReal(0.0); }
 
 void F_Unsupported(ScriptValue& result, CInstance*, CInstance*, int, Args) {
-    Say("unsupported function");
+    Say("unsupported function\n");
     result.SetReal(-1.0);
 }
 

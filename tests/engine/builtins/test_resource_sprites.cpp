@@ -340,7 +340,9 @@ TEST_F(ResourceSprites, StubsGiveTheirResults) {
         Result r;
         Call(r, c.name, c.args);
         EXPECT_EQ(r.Number(), c.value) << c.name;
-        EXPECT_EQ(debug.Has("unsupported function"), c.unsupportedLine) << c.name;
+        // A whole console line, as the background stubs write it.
+        EXPECT_EQ(debug.CountOf("unsupported function\n"), c.unsupportedLine ? 1 : 0) << c.name;
+        EXPECT_EQ(debug.lines.size(), c.unsupportedLine ? 1u : 0u) << c.name;
     }
 }
 
