@@ -223,7 +223,7 @@ bool D3D_CreateDevice() {
         }
         device = nullptr;
     }
-    D3D_CheckResult(result, "D3D11CreateDevice", __FILE__, __LINE__);
+    D3D_CheckResult(result, "D3D11CreateDevice", __FILE__, kLineCreateDevice);
     if (!device) return false;
     d.device = device;
     d.featureLevel = level;
@@ -269,7 +269,7 @@ void D3D_CreateSwapChain(void* window, int32_t width, int32_t height, uint32_t f
             D3D_RecreateDevice();
             return;
         }
-        D3D_CheckResult(r, "g_SwapChain->ResizeBuffers", __FILE__, __LINE__);
+        D3D_CheckResult(r, "g_SwapChain->ResizeBuffers", __FILE__, kLineResizeBuffers);
     } else {
         dev->OMSetRenderTargets(0, nullptr, nullptr);
         dev->Flush();
@@ -279,7 +279,7 @@ void D3D_CreateSwapChain(void* window, int32_t width, int32_t height, uint32_t f
             d.displayHeight = screenH;
         }
         const GPUResult r = dev->CreateSwapChain(width, height, d.fullscreenWanted);
-        D3D_CheckResult(r, "DXGIFactory->CreateSwapChain", __FILE__, __LINE__);
+        D3D_CheckResult(r, "DXGIFactory->CreateSwapChain", __FILE__, kLineCreateSwapChain);
         if (d.fullscreenWanted && r == kDXGI_STATUS_OCCLUDED) {
             Console_Debug()->Output(
                 "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
@@ -289,10 +289,10 @@ void D3D_CreateSwapChain(void* window, int32_t width, int32_t height, uint32_t f
         }
     }
 
-    D3D_CheckResult(dev->GetBackBuffer(&d.backBuffer), "g_SwapChain->GetBuffer", __FILE__, __LINE__);
+    D3D_CheckResult(dev->GetBackBuffer(&d.backBuffer), "g_SwapChain->GetBuffer", __FILE__, kLineGetBuffer);
     if (d.backBuffer)
         D3D_CheckResult(dev->CreateRenderTargetView(d.backBuffer, &d.backBufferView),
-                        "GR_D3D_Device->CreateRenderTargetView", __FILE__, __LINE__);
+                        "GR_D3D_Device->CreateRenderTargetView", __FILE__, kLineBackBufferView);
     GPUViewport viewport;
     viewport.width = static_cast<float>(width);
     viewport.height = static_cast<float>(height);

@@ -77,3 +77,12 @@ inline IGPUDevice* Graphics_Device() { return Graphics_Display().device; }
 // message box; a lost device appends its reason and, when the reason is the
 // removal itself, goes to the debug console only.
 void D3D_CheckResult(GPUResult result, const char* call, const char* file, int32_t line);
+
+// The line numbers the failure texts of the device and swap-chain calls
+// carry: fixed, so that a report names the same call in every build.
+inline constexpr int32_t kLineCreateDevice = 230;
+inline constexpr int32_t kLineResizeBuffers = 373;
+inline constexpr int32_t kLineCreateSwapChain = 499;
+inline constexpr int32_t kLineGetBuffer = 528;
+inline constexpr int32_t kLineBackBufferView = 531;
+inline constexpr int32_t kLinePresent = 2202;

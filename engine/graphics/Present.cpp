@@ -122,7 +122,7 @@ void Display_Present() {
     } else if (result == kDXGI_ERROR_DEVICE_REMOVED || result == kDXGI_ERROR_DEVICE_RESET) {
         D3D_RecreateDevice();
     } else {
-        D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__);
+        D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, kLinePresent);
     }
 }
 

@@ -222,11 +222,8 @@ TEST_F(DisplayTest, NoDriverAtAllStopsStartUpWithTheFailedCall) {
     EXPECT_FALSE(Graphics_Init(nullptr, 64, 48, 0));
     EXPECT_EQ(Graphics_Device(), nullptr);
     ASSERT_EQ(g_boxes.size(), 1u);
-    const std::string prefix = "Win32 function failed: HRESULT: 0x80004005\n\nCall: D3D11CreateDevice at line ";
-    EXPECT_EQ(g_boxes[0].compare(0, prefix.size(), prefix), 0) << g_boxes[0];
-    const std::string suffix = " in file /Display.cpp";
-    ASSERT_GE(g_boxes[0].size(), suffix.size());
-    EXPECT_EQ(g_boxes[0].substr(g_boxes[0].size() - suffix.size()), suffix);
+    EXPECT_EQ(g_boxes[0],
+              "Win32 function failed: HRESULT: 0x80004005\n\nCall: D3D11CreateDevice at line 230 in file /Display.cpp");
     EXPECT_FALSE(console.Has("DirectX11: Using warp device\n"));
 }
 
@@ -513,6 +510,46 @@ TEST_F(DisplayTest, FailedCallsNameTheFileFromItsLastSeparator) {
     D3D_CheckResult(kGPU_OK, "x", "y", 1);
     D3D_CheckResult(kGPU_S_FALSE, "x", "y", 1);
     EXPECT_TRUE(g_boxes.empty());
+}
+
+// The numbers stay the same however the source around the calls changes.
+TEST_F(DisplayTest, FailedSwapChainCallsCarryTheirFixedLineNumbers) {
+    ASSERT_TRUE(Graphics_Init(nullptr, 64, 48, 0));
+    const auto expectBox = [](const char* call, int32_t line, const char* file) {
+        ASSERT_EQ(g_boxes.size(), 1u) << call;
+        EXPECT_EQ(g_boxes[0], std::string("Win32 function failed: HRESULT: 0x80004005\n\nCall: ") + call + " at line " +
+                                  std::to_string(line) + " in file " + file);
+        g_boxes.clear();
+    };
+    const struct {
+        NullGPUCall failing;
+        const char* call;
+        int32_t line;
+    } resizes[] = {
+        {kNullCall_ResizeBuffers, "g_SwapChain->ResizeBuffers", 373},
+        {kNullCall_TargetView, "GR_D3D_Device->CreateRenderTargetView", 531},
+        // Leaves no back buffer, so the next call makes a new swap chain.
+        {kNullCall_BackBuffer, "g_SwapChain->GetBuffer", 528},
+    };
+    for (const auto& c : resizes) {
+        Device()->SetCreateResult(c.failing, kGPU_E_FAIL);
+        D3D_CreateSwapChain(nullptr, 64, 48, 0);
+        Device()->SetCreateResult(c.failing, kGPU_OK);
+        expectBox(c.call, c.line, "/Display.cpp");
+    }
+    Device()->SetCreateResult(kNullCall_SwapChain, kGPU_E_FAIL);
+    D3D_CreateSwapChain(nullptr, 64, 48, 0);
+    Device()->SetCreateResult(kNullCall_SwapChain, kGPU_OK);
+    ASSERT_FALSE(g_boxes.empty());
+    g_boxes.resize(1);  // what a failed creation leads to afterwards is not the point here
+    expectBox("DXGIFactory->CreateSwapChain", 499, "/Display.cpp");
+
+    D3D_CreateSwapChain(nullptr, 64, 48, 0);
+    g_boxes.clear();
+    Device()->SetPresentResult(kGPU_E_FAIL);
+    Graphics_StartFrame();
+    Graphics_EndFrame(true);
+    expectBox("g_SwapChain->Present", 2202, "/Present.cpp");
 }
 
 TEST_F(DisplayTest, ALostDeviceIsReportedOnceWithItsReasonThenSilenceUntilANewDevice) {
