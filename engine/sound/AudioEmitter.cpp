@@ -421,6 +421,9 @@ int32_t Audio_PlaySoundOn(int32_t emitter, int32_t soundId, int32_t loops, doubl
 
     voice->voiceId = Audio_NextVoiceId();
     voice->soundId = soundId;
+    // A stolen streamed voice is not released at once: the soft stop it may
+    // have been counting down must not reach the new play.
+    voice->stopCountdown = 0;
     voice->loop = loops > 0 ? 1 : 0;
     voice->priority = static_cast<float>(priority);
     voice->gain = 1.0f;

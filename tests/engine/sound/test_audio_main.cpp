@@ -16,6 +16,7 @@
 #include "engine/platform/Fatal.h"
 #include "engine/platform/Timing.h"
 #include "engine/sound/ALSource.h"
+#include "engine/sound/AudioEmitter.h"
 #include "engine/sound/AudioGroup.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
@@ -714,6 +715,28 @@ TEST_F(AudioCompressed, AStolenSoftStoppedStreamedVoicePlaysOn) {
         EXPECT_TRUE(Audio_IsPlaying(fresh)) << "tick " << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// The same on an emitter: the countdown of the stolen voice must not reach
+// the play either.
+TEST_F(AudioCompressed, AStolenSoftStoppedStreamedVoicePlaysOnAnEmitter) {
+    Audio_SetChannelCount(1);   // four sources
+    const int32_t emitter = Audio_CreateEmitter();
+    const int32_t old = Audio_PlaySoundOn(emitter, 0, 1, 1.0);
+    for (int i = 0; i < 3; ++i) Audio_PlaySound(2, 5.0, 1);
+    Audio_StopSound(old);
+    ASSERT_NE(Audio_GetVoice(0)->stopCountdown, 0);
+    const int32_t fresh = Audio_PlaySoundOn(emitter, 0, 1, 1.0);
+    ASSERT_GT(fresh, old);
+    CSoundVoice* voice = Audio_GetVoice(0);
+    EXPECT_EQ(voice->voiceId, fresh);
+    EXPECT_EQ(voice->stopCountdown, 0);
+    for (int i = 0; i < 4; ++i) {
+        Audio_Tick();
+        EXPECT_TRUE(Audio_IsPlaying(fresh)) << "tick " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Audio_FreeEmitter(emitter);
 }
 
 class AudioStreams : public AudioMain {
