@@ -406,8 +406,14 @@ void Audio_CreateSources(int32_t count) {
 
 void Audio_SetChannelCount(int32_t count) {
     if (Audio_IsOff()) return;
+    if (count > kAudioMaxChannels) {
+        DebugConsole_Output("Audio channel count %d is too high: the most is %d\n", count, kAudioMaxChannels);
+        count = kAudioMaxChannels;
+    }
     if (count < 2) count = 2;
     count += count % 4;
+    // Just below the limit the rounding would step past it.
+    if (count > kAudioMaxChannels) count = kAudioMaxChannels;
     if (count == g_audio.sourceCount) return;
     DebugConsole_Output("Audio setting channel count to %d\n", count);
     Audio_StopAll(true);

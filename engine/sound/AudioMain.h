@@ -51,6 +51,11 @@ void Audio_PrepareGroup(int32_t groupId);
 // Start-up from the sound hardware: sources, listener, distance model.
 void Audio_Init(void* legacyHardware);
 void Audio_CreateSources(int32_t count);
+// The most sources audio_channel_num makes: every one is walked by the mixer
+// and each streaming worker readies a channel per source it serves.
+inline constexpr int32_t kAudioMaxChannels = 1024;
+// audio_channel_num: at least 2, plus its remainder modulo 4, at most
+// kAudioMaxChannels (a count above it prints a line and takes the limit).
 void Audio_SetChannelCount(int32_t count);
 // Shut-down: voices, streaming channels, groups, sources and every table.
 void Audio_Quit();

@@ -686,6 +686,23 @@ TEST_F(SoundBuiltinsEngineTest, ChannelCountFalloffAndPositionedPlays) {
     EXPECT_EQ(model, AL_LINEAR_DISTANCE);
 }
 
+// A script's count past the limit is held to it and sound plays on.
+TEST_F(SoundBuiltinsEngineTest, HugeChannelCountsKeepTheSoundPlaying) {
+    const struct {
+        double asked;
+        int32_t sources;
+    } cases[] = {{2147483647.0, kAudioMaxChannels}, {1e10, kAudioMaxChannels}, {-3, 4}, {0, 4}, {16, 16}};
+    for (const auto& c : cases) {
+        builtincall::ExpectUndefined("audio_channel_num", {c.asked});
+        EXPECT_EQ(Audio_SourceCount(), c.sources) << c.asked;
+        const double voice = builtincall::Real("audio_play_sound", {0, 1, 1});
+        ASSERT_GT(voice, kAudioVoiceBase) << c.asked;
+        Audio_Tick();
+        EXPECT_EQ(builtincall::Real("audio_is_playing", {voice}), 1.0) << c.asked;
+    }
+    EXPECT_NE(TakeDebug().find("Audio channel count 2147483647 is too high"), std::string::npos);
+}
+
 TEST_F(SoundBuiltinsEngineTest, EmittersThroughTheirRows) {
     const double emitter = builtincall::Real("audio_emitter_create", {});
     ASSERT_GE(emitter, 0.0);

@@ -539,6 +539,45 @@ TEST_F(AudioMain, ChannelCountIsRounded) {
     EXPECT_EQ(Audio_PlaySound(0, 1.0, 1), -1);
 }
 
+// Counts past the limit are held to it: no rounding may overflow into a
+// count that leaves no sources at all.
+TEST_F(AudioMain, ChannelCountsOutsideTheRangeStillLeaveSources) {
+    struct Case {
+        int32_t asked, sources;
+        bool limited;   // the limit line is printed
+    } cases[] = {
+        {0, 4, false},
+        {-1, 4, false},
+        {INT32_MIN, 4, false},
+        {12, 12, false},
+        {kAudioMaxChannels - 1, kAudioMaxChannels, false},   // rounds past the limit
+        {kAudioMaxChannels - 2, kAudioMaxChannels, false},
+        {kAudioMaxChannels - 3, kAudioMaxChannels - 2, false},
+        {kAudioMaxChannels, kAudioMaxChannels, false},
+        {kAudioMaxChannels + 1, kAudioMaxChannels, true},
+        {INT32_MAX - 1, kAudioMaxChannels, true},
+        {INT32_MAX, kAudioMaxChannels, true},
+        {9, 10, false},
+    };
+    for (const Case& c : cases) {
+        g_console.clear();
+        Audio_SetChannelCount(c.asked);
+        EXPECT_EQ(Audio_SourceCount(), c.sources) << c.asked;
+        const bool limited = g_console.find("is too high") != std::string::npos;
+        EXPECT_EQ(limited, c.limited) << c.asked << ": " << g_console;
+        const int32_t voice = Audio_PlaySound(0, 1.0, 1);
+        EXPECT_GT(voice, 0) << c.asked;
+        EXPECT_TRUE(Audio_IsPlaying(voice)) << c.asked;
+        Audio_Tick();
+        EXPECT_TRUE(Audio_IsPlaying(voice)) << c.asked;
+    }
+    g_console.clear();
+    Audio_SetChannelCount(INT32_MAX);
+    EXPECT_EQ(g_console, "Audio channel count 2147483647 is too high: the most is " +
+                             std::to_string(kAudioMaxChannels) + "\nAudio setting channel count to " +
+                             std::to_string(kAudioMaxChannels) + "\n");
+}
+
 TEST_F(AudioMain, CheckErrorTakesAndPrintsThePendingError) {
     float unused = 0.0f;
     g_console.clear();
