@@ -19,6 +19,22 @@ b2BodyType BodyTypeOf(const PhysicsFixture& definition) {
     return definition.Kinematic() ? b2_kinematicBody : b2_staticBody;
 }
 
+// Whether the dynamic body's mass stays usable with the fixture added; says
+// why not (the library would abort, or turn the body's position into NaN).
+bool MassUsable(const b2Body* body, const b2FixtureDef& fixtureDef) {
+    switch (PhysicsFixture_CheckMass(body, nullptr, 0.0f, fixtureDef.shape, fixtureDef.density)) {
+    case PhysicsMassCheck::kSafe:
+        return true;
+    case PhysicsMassCheck::kNotFinite:
+        Physics_Message(L"physics: that fixture's mass is not finite (the shape or its density is too large)");
+        return false;
+    case PhysicsMassCheck::kNoInertia:
+        break;
+    }
+    Physics_Message(L"physics: that fixture would leave the body without rotational inertia");
+    return false;
+}
+
 }  // namespace
 
 int32_t PhysicsWorld::CreateBody(PhysicsFixture* definition, CInstance* instance, float offsetX, float offsetY) {
@@ -45,11 +61,7 @@ int32_t PhysicsWorld::CreateBody(PhysicsFixture* definition, CInstance* instance
         b2Body* body = object->Body();
         if (!body || body->GetWorld() != m_world) return -1;
         if (!body->GetFixtureList()) body->SetType(type);
-        if (body->GetType() == b2_dynamicBody &&
-            !PhysicsFixture_MassSafe(body, nullptr, 0.0f, fixtureDef.shape, fixtureDef.density)) {
-            Physics_Message(L"physics: that fixture would leave the body without rotational inertia");
-            return -1;
-        }
+        if (body->GetType() == b2_dynamicBody && !MassUsable(body, fixtureDef)) return -1;
         return object->AddFixture(body->CreateFixture(&fixtureDef));
     }
 
@@ -75,10 +87,8 @@ int32_t PhysicsWorld::CreateBody(PhysicsFixture* definition, CInstance* instance
     bodyDef.awake = definition->Awake();
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     b2Body* body = m_world->CreateBody(&bodyDef);
-    if (type == b2_dynamicBody &&
-        !PhysicsFixture_MassSafe(body, nullptr, 0.0f, fixtureDef.shape, fixtureDef.density)) {
+    if (type == b2_dynamicBody && !MassUsable(body, fixtureDef)) {
         m_world->DestroyBody(body);
-        Physics_Message(L"physics: that fixture would leave the body without rotational inertia");
         return -1;
     }
     b2Fixture* fixture = body->CreateFixture(&fixtureDef);

@@ -128,18 +128,23 @@ bool PhysicsFixture_ChainPointsUsable(const b2Vec2* points, int32_t count, bool 
     return !loop || b2DistanceSquared(points[count - 1], points[0]) > slop2;
 }
 
-bool PhysicsFixture_MassSafe(const b2Body* body, const b2Fixture* changed, float changedDensity,
-                             const b2Shape* added, float addedDensity) {
-    if (!body || body->IsFixedRotation()) return true;
+PhysicsMassCheck PhysicsFixture_CheckMass(const b2Body* body, const b2Fixture* changed, float changedDensity,
+                                          const b2Shape* added, float addedDensity) {
+    if (!body) return PhysicsMassCheck::kSafe;
     // The same sums, in the same order and precision, as the library's own
     // recomputation; a new fixture goes to the front of the body's list.
     float mass = 0.0f;
     float inertia = 0.0f;
     b2Vec2 centre = b2Vec2_zero;
+    // A huge shape overflows its own moments long before its mass does.
+    bool finite = true;
+    bool finiteInertia = true;
     const auto add = [&](const b2Shape* shape, float density) {
         if (density == 0.0f) return;
         b2MassData data;
         shape->ComputeMass(&data, density);
+        finite = finite && std::isfinite(data.mass) && Finite(data.center);
+        finiteInertia = finiteInertia && std::isfinite(data.I);
         mass += data.mass;
         centre += data.mass * data.center;
         inertia += data.I;
@@ -148,8 +153,17 @@ bool PhysicsFixture_MassSafe(const b2Body* body, const b2Fixture* changed, float
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
         add(f->GetShape(), f == changed ? changedDensity : f->GetDensity());
     if (mass > 0.0f) centre *= 1.0f / mass;
-    if (inertia > 0.0f) return inertia - mass * b2Dot(centre, centre) > 0.0f;
-    return true;
+    if (!finite || !std::isfinite(mass) || !Finite(centre)) return PhysicsMassCheck::kNotFinite;
+    // A body that cannot turn never uses its inertia.
+    if (body->IsFixedRotation()) return PhysicsMassCheck::kSafe;
+    if (!finiteInertia || !std::isfinite(inertia)) return PhysicsMassCheck::kNotFinite;
+    if (inertia > 0.0f && !(inertia - mass * b2Dot(centre, centre) > 0.0f)) return PhysicsMassCheck::kNoInertia;
+    return PhysicsMassCheck::kSafe;
+}
+
+bool PhysicsFixture_MassSafe(const b2Body* body, const b2Fixture* changed, float changedDensity,
+                             const b2Shape* added, float addedDensity) {
+    return PhysicsFixture_CheckMass(body, changed, changedDensity, added, addedDensity) == PhysicsMassCheck::kSafe;
 }
 
 // ---------------------------------------------------------------------------

@@ -138,12 +138,19 @@ bool PhysicsFixture_PolygonPointsUsable(const b2Vec2* points, int32_t count);
 // a loop the last and first) further apart than its linear slop.
 bool PhysicsFixture_ChainPointsUsable(const b2Vec2* points, int32_t count, bool loop);
 
-// Whether the library's mass recomputation of a dynamic body passes its own
-// inertia check (inertia about the centre of mass above 0): a small shape far
-// from the body's origin loses that inertia to rounding and the library
-// aborts. Counts the body's fixtures with their densities, `changed` (may be
-// null) taking `changedDensity` instead, plus an added shape of
-// `addedDensity` (may be null), in the order the library sums them. A fixed-
-// rotation body always passes.
+// What the library's mass recomputation of a dynamic body would give, counting
+// the body's fixtures with their densities, `changed` (may be null) taking
+// `changedDensity` instead, plus an added shape of `addedDensity` (may be
+// null), in the order the library sums them:
+// - kNotFinite: a mass, centre or inertia overflows (a shape of some 1e9 m
+//   or more, or a huge density); the library would turn the body's position
+//   into NaN;
+// - kNoInertia: the inertia about the centre of mass is not above 0 (a small
+//   shape far from the body's origin loses it to rounding) and the library
+//   aborts; a fixed-rotation body never gives this.
+enum class PhysicsMassCheck { kSafe, kNotFinite, kNoInertia };
+PhysicsMassCheck PhysicsFixture_CheckMass(const b2Body* body, const b2Fixture* changed, float changedDensity,
+                                          const b2Shape* added, float addedDensity);
+// CheckMass gives kSafe.
 bool PhysicsFixture_MassSafe(const b2Body* body, const b2Fixture* changed, float changedDensity,
                              const b2Shape* added, float addedDensity);

@@ -129,8 +129,13 @@ void PhysicsObject::SetDensity(int32_t id, float density) {
     if (!f || !m_body) return;
     if (!Finite(density) || density < 0.0f) return Refuse(L"physics: a density must be a finite value of 0 or more");
     // The recomputed mass must leave inertia about the centre, or the library aborts.
-    if (m_body->GetType() == b2_dynamicBody && !PhysicsFixture_MassSafe(m_body, f, density, nullptr, 0.0f))
-        return Refuse(L"physics: that density leaves the body without rotational inertia");
+    if (m_body->GetType() == b2_dynamicBody) {
+        const PhysicsMassCheck check = PhysicsFixture_CheckMass(m_body, f, density, nullptr, 0.0f);
+        if (check == PhysicsMassCheck::kNotFinite)
+            return Refuse(L"physics: that density makes the body's mass not finite");
+        if (check == PhysicsMassCheck::kNoInertia)
+            return Refuse(L"physics: that density leaves the body without rotational inertia");
+    }
     f->SetDensity(density);
     m_body->ResetMassData();
     PhysicsJoint_RefreshSprings(m_body);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/code/ErrorReport.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
@@ -26,6 +27,7 @@ protected:
     void TearDown() override {
         // The physics objects go in their own world whichever seams are installed.
         for (CInstance* instance : owned) delete instance->physicsObject;
+        Physics_Init(nullptr);  // a test that listened for refusals stops
         PhysicsTest::TearDown();
     }
     PhysicsObject* ObjectOf(CInstance* instance) { return instance->physicsObject; }
@@ -145,6 +147,69 @@ TEST_F(BodiesTest, UnusableShapesGiveNoFixtureAndNoBody) {
         EXPECT_EQ(ObjectOf(instance), nullptr) << c.name;
         EXPECT_EQ(World()->World()->GetBodyCount(), bodies) << c.name;
     }
+}
+
+// What the module refuses, as debug mode's hook would receive it.
+std::vector<std::wstring> g_refusals;
+void RecordRefusal(bool, const wchar_t* message) { g_refusals.emplace_back(message ? message : L""); }
+
+// A dynamic shape whose mass, centre or inertia overflows would turn its
+// instance's position into NaN at the first step: the bind refuses it and
+// says why. Static shapes have no mass and bind.
+TEST_F(BodiesTest, ShapesWhoseMassIsNotFiniteAreRefused) {
+    const std::wstring kNotFinite = L"physics: that fixture's mass is not finite (the shape or its density is too large)";
+    struct Case {
+        const char* name;
+        BodyShape shape;
+        bool bound;
+    };
+    const Case cases[] = {
+        {"box of half size 1e18 px", Box(1e17f, 1e17f), false},
+        {"box whose inertia overflows", Box(1e10f, 1e10f), false},
+        {"circle whose inertia overflows", Circle(1e17f), false},
+        {"density whose mass overflows", Box(1.0f, 1.0f, 1e38f), false},
+        {"large box", Box(1e5f, 1e5f), true},
+        {"static box of half size 1e18 px", Box(1e17f, 1e17f, 0.0f), true},
+    };
+    Physics_Init(RecordRefusal);
+    for (const Case& c : cases) {
+        g_refusals.clear();
+        CInstance* instance = Bare(100.0f, 50.0f);
+        const int32_t bodies = World()->World()->GetBodyCount();
+        EXPECT_EQ(physicstest::BindShape(World(), instance, c.shape), c.bound ? 0 : -1) << c.name;
+        EXPECT_EQ(ObjectOf(instance) != nullptr, c.bound) << c.name;
+        EXPECT_EQ(World()->World()->GetBodyCount(), bodies + (c.bound ? 1 : 0)) << c.name;
+        if (c.bound) {
+            EXPECT_TRUE(g_refusals.empty()) << c.name;
+        } else {
+            ASSERT_EQ(g_refusals.size(), 1u) << c.name;
+            EXPECT_EQ(g_refusals[0], kNotFinite) << c.name;
+        }
+        Frames(3);
+        EXPECT_TRUE(std::isfinite(instance->x) && std::isfinite(instance->y)) << c.name;
+        if (c.bound) Delete(instance);
+    }
+
+    // A further fixture on a body is refused the same way; the body keeps its mass.
+    CInstance* instance = Bare(100.0f, 50.0f);
+    ASSERT_EQ(physicstest::BindShape(World(), instance, Box(1.0f, 1.0f)), 0);
+    const float mass = BodyOf(instance)->GetMass();
+    g_refusals.clear();
+    EXPECT_EQ(physicstest::BindShape(World(), instance, Box(1e17f, 1e17f)), -1);
+    EXPECT_EQ(ObjectOf(instance)->FixtureCount(), 1);
+    EXPECT_FLOAT_EQ(BodyOf(instance)->GetMass(), mass);
+    ASSERT_EQ(g_refusals.size(), 1u);
+    EXPECT_EQ(g_refusals[0], kNotFinite);
+
+    // So is a density that would make the mass overflow.
+    g_refusals.clear();
+    ObjectOf(instance)->SetDensity(0, 1e38f);
+    EXPECT_DOUBLE_EQ(ObjectOf(instance)->GetDensity(0), 1.0);
+    EXPECT_FLOAT_EQ(BodyOf(instance)->GetMass(), mass);
+    ASSERT_EQ(g_refusals.size(), 1u);
+    EXPECT_EQ(g_refusals[0], L"physics: that density makes the body's mass not finite");
+    Frames(3);
+    EXPECT_TRUE(std::isfinite(instance->x) && std::isfinite(instance->y));
 }
 
 TEST_F(BodiesTest, NonFinitePositionMakesNoBody) {

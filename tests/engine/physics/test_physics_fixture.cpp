@@ -495,6 +495,42 @@ TEST(PhysicsFixtureMass, DensityChangeOfAnExistingFixture) {
     EXPECT_GT(body->GetInertia(), 0.0f);
 }
 
+// Huge shapes overflow their moments: the verdict says so, and a body built
+// from every shape judged safe keeps a finite position through its steps. A
+// body that cannot turn does not care about its inertia.
+TEST(PhysicsFixtureMass, HugeShapesAreNotFinite) {
+    struct Case {
+        const char* name;
+        float half;
+        float density;
+        bool fixedRotation;
+        PhysicsMassCheck check;
+    };
+    const Case cases[] = {
+        {"metre box", 1.0f, 1.0f, false, PhysicsMassCheck::kSafe},
+        {"1e5 m box", 1e5f, 1.0f, false, PhysicsMassCheck::kSafe},
+        {"1e10 m box", 1e10f, 1.0f, false, PhysicsMassCheck::kNotFinite},
+        {"1e10 m box, fixed rotation", 1e10f, 1.0f, true, PhysicsMassCheck::kSafe},
+        {"1e17 m box", 1e17f, 1.0f, false, PhysicsMassCheck::kNotFinite},
+        {"1e17 m box, fixed rotation", 1e17f, 1.0f, true, PhysicsMassCheck::kNotFinite},
+        {"metre box of density 1e38", 1.0f, 1e38f, false, PhysicsMassCheck::kNotFinite},
+    };
+    for (const Case& c : cases) {
+        b2World world(b2Vec2(0.0f, 10.0f));
+        b2BodyDef bodyDef;
+        bodyDef.type = b2_dynamicBody;
+        bodyDef.fixedRotation = c.fixedRotation;
+        b2Body* body = world.CreateBody(&bodyDef);
+        b2PolygonShape box;
+        box.SetAsBox(c.half, c.half);
+        EXPECT_EQ(PhysicsFixture_CheckMass(body, nullptr, 0.0f, &box, c.density), c.check) << c.name;
+        if (c.check != PhysicsMassCheck::kSafe) continue;
+        body->CreateFixture(&box, c.density);
+        for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f, 8, 3);
+        EXPECT_TRUE(body->GetPosition().IsValid()) << c.name;
+    }
+}
+
 // Generated polygons at growing distances: every one judged safe is built by
 // the library, whose assertions would end the program on a wrong call; both
 // answers must occur so the table says something.
