@@ -22,7 +22,7 @@ namespace {
 // Degrees to radians with the engine's single-precision pi.
 constexpr double kDegToRad = 3.1415927 / 180.0;
 constexpr double kRadToDeg = 180.0 / 3.1415927;
-constexpr int32_t kParticleGrowth = 100;
+constexpr int32_t kParticleMinimumCapacity = 100;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 constexpr const char* kNoSystemCreate = "part_particles_create :: particle system does not exist!\n";
@@ -30,6 +30,7 @@ constexpr const char* kNoTypeCreate = "part_particles_create :: particle type do
 constexpr const char* kNoSystemStream = "part_emitter_stream :: particle system does not exist!\n";
 constexpr const char* kNoEmitterStream = "part_emitter_stream :: specified emitter does not exist\n";
 constexpr const char* kSpawnSelf = "Error: a particle cannot spawn another of the same type";
+constexpr const char* kSystemFull = "Particle system %d is full: it holds at most %d particles\n";
 
 ParticleType** g_types = nullptr;
 int32_t g_typeSlots = 0;
@@ -143,28 +144,49 @@ void InitParticle(Particle& p, const ParticleType& t, int32_t type, float x, flo
     p.generation = 0;
 }
 
-// Room for `count` records in all; false (nothing changed) when the count
-// does not fit an int32 or memory ran out.
+// Room for `count` records in all, held to the system's limit. A full list
+// at least doubles (100 at first), so a list that fills one particle at a
+// time moves only a few times; false (nothing changed) when memory ran out.
 bool Reserve(ParticleSystem& s, int64_t count) {
     if (count <= s.particleCapacity) return true;
-    if (count > INT32_MAX) return false;
-    Particle* grown = static_cast<Particle*>(MM_REALLOC(s.particles, sizeof(Particle) * static_cast<size_t>(count)));
+    int64_t capacity = static_cast<int64_t>(s.particleCapacity) * 2;
+    if (capacity < kParticleMinimumCapacity) capacity = kParticleMinimumCapacity;
+    if (capacity < count) capacity = count;
+    if (capacity > kParticleSystemMaxParticles) capacity = kParticleSystemMaxParticles;
+    if (capacity <= s.particleCapacity) return true;
+    Particle* grown = static_cast<Particle*>(MM_REALLOC(s.particles, sizeof(Particle) * static_cast<size_t>(capacity)));
     if (grown == nullptr) return false;
     s.particles = grown;
-    s.particleCapacity = static_cast<int32_t>(count);
+    s.particleCapacity = static_cast<int32_t>(capacity);
     return true;
 }
 
-// n particles of an existing type appended at (x, y); the list grows by 100
-// past the count whenever it is full, or at once by all that are still to
-// come when they are more (a large count would otherwise copy the list over
-// and over). Answers the index of the first.
+int32_t SystemIndexOf(const ParticleSystem& s) {
+    for (int32_t i = 0; i < g_systemSlots; ++i)
+        if (g_systems[i] == &s) return i;
+    return -1;
+}
+
+// Whether the system is at its limit; says so once in the system's life.
+bool SystemFull(ParticleSystem& s) {
+    if (s.particleCount < kParticleSystemMaxParticles) return false;
+    if (!s.fullReported) {
+        s.fullReported = true;
+        DebugConsole_Output(kSystemFull, SystemIndexOf(s), kParticleSystemMaxParticles);
+    }
+    return true;
+}
+
+// n particles of an existing type appended at (x, y), as many as the limit
+// leaves room for; all that are to come are reserved at once. Answers the
+// index of the first.
 int32_t AppendParticles(ParticleSystem& s, float x, float y, int32_t type, int32_t n) {
     const int32_t first = s.particleCount;
     const ParticleType& t = *g_types[type];
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t growth = n - i > kParticleGrowth ? n - i : kParticleGrowth;
-        if (s.particleCount >= s.particleCapacity && !Reserve(s, static_cast<int64_t>(s.particleCount) + growth))
+        if (SystemFull(s)) break;
+        // Below the limit a reservation always leaves room for one more.
+        if (s.particleCount >= s.particleCapacity && !Reserve(s, static_cast<int64_t>(s.particleCount) + (n - i)))
             break;
         InitParticle(s.particles[s.particleCount], t, type, x, y);
         ++s.particleCount;
@@ -310,6 +332,7 @@ void ResetSystem(ParticleSystem& s) {
     s.depth = 0.0f;
     s.x = s.y = 0.0f;
     s.layerElement = -1;
+    s.fullReported = false;
 }
 
 ParticleEmitter* FindEmitter(int32_t system, int32_t emitter) {
@@ -763,10 +786,11 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
     if (n == 0 || !ParticleType_Exists(type)) return;
     ParticleSystem& s = *ParticleSystem_Get(system);
     const int64_t needed = static_cast<int64_t>(s.particleCount) + n;
-    if (needed >= s.particleCapacity && !Reserve(s, needed)) return;  // too many: none at all
+    if (needed >= s.particleCapacity && !Reserve(s, needed)) return;  // no memory: none at all
     const ParticleEmitter e = *found;
     const bool mixUniform = e.distribution == kDistrInvGaussian && e.shape != kRegionLine;
     for (int32_t made = 0; made < n;) {
+        if (SystemFull(s)) break;  // no point drawing places for particles never made
         float a = Particle_RandomInRange(0.0f, 1.0f, e.distribution);
         float b = Particle_RandomInRange(0.0f, 1.0f, e.distribution);
         if (mixUniform) {

@@ -85,9 +85,13 @@ struct ParticleEmitter {
     int32_t streamType;
 };
 
+// The most particles one system holds: types that spawn each other would
+// otherwise multiply every step until memory and frame time run out.
+inline constexpr int32_t kParticleSystemMaxParticles = 1000000;
+
 struct ParticleSystem {
     Particle* particles;  // one contiguous block of `particleCapacity` records
-    int32_t particleCapacity;
+    int32_t particleCapacity;  // doubles when full, up to kParticleSystemMaxParticles
     int32_t particleCount;  // the live ones, always first
     ParticleEmitter* emitters;
     int32_t emitterCapacity;
@@ -99,6 +103,7 @@ struct ParticleSystem {
     float depth;
     float x, y;            // added to every particle when drawn
     int32_t layerElement;  // -1 none (layer mode)
+    bool fullReported;     // the limit's console line was printed
 };
 
 // ---------------------------------------------------------------------------
@@ -176,6 +181,8 @@ void ParticleSystem_SetPosition(int32_t system, float x, float y);
 void ParticleSystem_SetAutomaticUpdate(int32_t system, bool on);
 void ParticleSystem_SetAutomaticDraw(int32_t system, bool on);
 void ParticleSystem_Update(int32_t system);
+// Creation stops at kParticleSystemMaxParticles, printing one console line
+// the first time a system reaches it.
 void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t n);
 void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int32_t type, uint32_t colour, int32_t n);
 void ParticleSystem_ClearParticles(int32_t system);

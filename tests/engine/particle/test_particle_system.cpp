@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -217,7 +218,7 @@ TEST_F(ParticleSystemTest, MixColourIsOneMergeWithOneDraw) {
     EXPECT_EQ(First(s).colour, Colour_Merge(0, 0xFFFFFF, float(Random_Real(1))));
 }
 
-TEST_F(ParticleSystemTest, AFullListGrowsByAHundred) {
+TEST_F(ParticleSystemTest, AFullListDoublesItsRoom) {
     const int32_t t = ParticleType_Create();
     const int32_t s = ParticleSystem_Create(-1, true);
     ParticleSystem_CreateParticles(s, 0, 0, t, 1);
@@ -229,11 +230,68 @@ TEST_F(ParticleSystemTest, AFullListGrowsByAHundred) {
     ParticleSystem_CreateParticles(s, 0, 0, t, 5000);
     EXPECT_EQ(ParticleSystem_CountParticles(s), 5151);
     EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, 5151);
-    // A count that cannot be held makes nothing.
-    ParticleSystem_CreateParticles(s, 0, 0, t, INT32_MAX);
-    EXPECT_EQ(ParticleSystem_CountParticles(s), 5151);
+    ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+    EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, 10302);
+    // Filled one at a time, the list moves only as often as it doubles.
+    int32_t grew = 0;
+    int32_t capacity = ParticleSystem_Get(s)->particleCapacity;
+    while (ParticleSystem_CountParticles(s) < 200000) {
+        ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+        if (ParticleSystem_Get(s)->particleCapacity != capacity) {
+            EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, 2 * capacity);
+            capacity = ParticleSystem_Get(s)->particleCapacity;
+            ++grew;
+        }
+    }
+    EXPECT_EQ(grew, 5);  // 10302 -> 329664
     ParticleSystem_ClearParticles(s);
     EXPECT_EQ(ParticleSystem_CountParticles(s), 0);
+    EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, capacity);
+    EXPECT_TRUE(DebugText().empty()) << DebugText();
+}
+
+// Two types that spawn each other multiply every step; a system stops at its
+// limit and says so in one line, however many steps and creations follow.
+TEST_F(ParticleSystemTest, TypesSpawningEachOtherStopAtTheLimitWithOneLine) {
+    const int32_t a = ParticleType_Create();
+    const int32_t b = ParticleType_Create();
+    ParticleType_Life(a, 1000, 1000);
+    ParticleType_Life(b, 1000, 1000);
+    ParticleType_Step(a, 10, b);
+    ParticleType_Step(b, 10, a);
+    const int32_t s = ParticleSystem_Create(-1, true);
+    const int32_t e = ParticleEmitter_Create(s);
+    ParticleEmitter_SetRegion(s, e, 0, 10, 0, 10, kRegionRectangle, kDistrLinear);
+    ParticleSystem_CreateParticles(s, 0, 0, a, 1);
+    char line[128];
+    std::snprintf(line, sizeof line, "Particle system %d is full: it holds at most %d particles\n", s,
+                  kParticleSystemMaxParticles);
+    int32_t frames = 0;
+    while (ParticleSystem_CountParticles(s) < kParticleSystemMaxParticles && frames < 10) {
+        ParticleSystem_Update(s);
+        ++frames;
+        EXPECT_LE(ParticleSystem_Get(s)->particleCapacity, kParticleSystemMaxParticles);
+    }
+    EXPECT_EQ(frames, 3);  // 111, then 12,321, then the limit
+    EXPECT_EQ(ParticleSystem_CountParticles(s), kParticleSystemMaxParticles);
+    EXPECT_EQ(DebugText(), line);
+
+    // Full and steady: the list neither moves nor grows, and nothing more is said.
+    const Particle* list = ParticleSystem_Get(s)->particles;
+    for (int i = 0; i < 2; ++i) ParticleSystem_Update(s);
+    ParticleSystem_CreateParticles(s, 0, 0, a, INT32_MAX);
+    ParticleEmitter_Burst(s, e, b, INT32_MAX);
+    EXPECT_EQ(ParticleSystem_CountParticles(s), kParticleSystemMaxParticles);
+    EXPECT_EQ(ParticleSystem_Get(s)->particles, list);
+    EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, kParticleSystemMaxParticles);
+    EXPECT_EQ(DebugText(), line);
+
+    // A new system has its own line; a count no list can hold fills it to the limit.
+    ParticleSystem_Destroy(s);
+    const int32_t again = ParticleSystem_Create(-1, true);
+    ParticleSystem_CreateParticles(again, 0, 0, b, INT32_MAX);
+    EXPECT_EQ(ParticleSystem_CountParticles(again), kParticleSystemMaxParticles);
+    EXPECT_EQ(Occurrences(DebugText(), line), again == s ? 2u : 1u);
 }
 
 TEST_F(ParticleSystemTest, CreatingInAMissingSystemOrOfAMissingTypePrintsAndMakesNothing) {
@@ -692,15 +750,17 @@ TEST_F(ParticleSystemTest, NegativeBurstsAreOneParticleWithAChance) {
     EXPECT_LT(made, 140);
 }
 
-TEST_F(ParticleSystemTest, ABurstThatCannotBeHeldMakesNothing) {
+TEST_F(ParticleSystemTest, ABurstPastTheLimitFillsTheSystemToIt) {
     const int32_t t = ParticleType_Create();
     const int32_t s = ParticleSystem_Create(-1, true);
     const int32_t e = ParticleEmitter_Create(s);
     ParticleEmitter_Burst(s, e, t, 3);
-    ParticleEmitter_Burst(s, e, t, INT32_MAX);  // the count would pass 2^31
-    EXPECT_EQ(ParticleSystem_CountParticles(s), 3);
     ParticleEmitter_Burst(s, e, 5, 3);  // no such type
     EXPECT_EQ(ParticleSystem_CountParticles(s), 3);
+    ParticleEmitter_Burst(s, e, t, INT32_MAX);  // the count would pass 2^31
+    EXPECT_EQ(ParticleSystem_CountParticles(s), kParticleSystemMaxParticles);
+    EXPECT_EQ(ParticleSystem_Get(s)->particleCapacity, kParticleSystemMaxParticles);
+    EXPECT_EQ(Occurrences(DebugText(), "is full"), 1u) << DebugText();
 }
 
 TEST_F(ParticleSystemTest, StreamsEmitAfterTheMoveSoNewParticlesAreUnmoved) {
