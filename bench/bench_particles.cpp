@@ -6,6 +6,12 @@
 // (2) step plus draw of 10,000 particles of a built-in shape on the
 //     recording device (and the draw alone), in nanoseconds per particle,
 //     beside a bare loop doing the same step maths and writing the same quads.
+// (3) growth: 200,000 particles made one per call in a fresh system, as
+//     spawns and streams make them, against a std::vector growing by
+//     push_back of records made with the same draws (goal: at most 1.5
+//     times), and beside the same particles made in one call that reserves
+//     them all at once (which also skips the fresh pages a growing list
+//     touches).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -283,6 +289,60 @@ void BM_BareStepAndQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_BareStepAndQuads)->Unit(benchmark::kMicrosecond);
 
+// ---------------------------------------------------------------------------
+// Growth: a list that fills one particle at a time must not be copied over
+// and over; made all at once it is reserved in one step.
+
+constexpr int32_t kGrownParticles = 200000;
+
+template <bool kOneAtATime>
+void GrowSystem(benchmark::State& state) {
+    Particle_Reset();
+    Random_SetSeed(7);
+    const int32_t type = ParticleType_Create();
+    for (auto _ : state) {
+        const int32_t system = ParticleSystem_Create(-1, true);
+        if (kOneAtATime) {
+            for (int32_t i = 0; i < kGrownParticles; ++i) ParticleSystem_CreateParticles(system, 10, 20, type, 1);
+        } else {
+            ParticleSystem_CreateParticles(system, 10, 20, type, kGrownParticles);
+        }
+        benchmark::DoNotOptimize(ParticleSystem_Get(system)->particles);
+        if (ParticleSystem_CountParticles(system) != kGrownParticles) state.SkipWithError("particles missing");
+        ParticleSystem_Destroy(system);
+    }
+    state.SetItemsProcessed(state.iterations() * kGrownParticles);
+    Particle_Reset();
+}
+
+void BM_GrowOneAtATime(benchmark::State& state) { GrowSystem<true>(state); }
+BENCHMARK(BM_GrowOneAtATime)->Unit(benchmark::kMillisecond);
+
+void BM_GrowAllAtOnce(benchmark::State& state) { GrowSystem<false>(state); }
+BENCHMARK(BM_GrowAllAtOnce)->Unit(benchmark::kMillisecond);
+
+// A default type draws only the wiggle seed; everything else is its minimum.
+void BM_GrowStdVector(benchmark::State& state) {
+    Random_SetSeed(7);
+    for (auto _ : state) {
+        std::vector<Particle> particles;
+        for (int32_t i = 0; i < kGrownParticles; ++i) {
+            Particle p{};
+            p.alive = true;
+            p.x = p.previousX = 10.0f;
+            p.y = p.previousY = 20.0f;
+            p.lifetime = 100;
+            p.colour = 0xFFFFFF;
+            p.alpha = p.size = 1.0f;
+            p.wiggleSeed = Random_Below(100000);
+            particles.push_back(p);
+        }
+        benchmark::DoNotOptimize(particles.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kGrownParticles);
+}
+BENCHMARK(BM_GrowStdVector)->Unit(benchmark::kMillisecond);
+
 // Nanoseconds per particle of a benchmark timed in microseconds per frame.
 void PrintPerParticle(const RatioReporter& r, const char* label, const char* name) {
     if (r.Has(name)) std::printf("%s: %.1f ns per particle\n", label, r.Time(name) * 1000.0 / kDrawnParticles);
@@ -300,5 +360,9 @@ int main(int argc, char** argv) {
         PrintPerParticle(r, "bare move + quads, 10,000", "BM_BareStepAndQuads");
         r.PrintRatio("step + draw: 10,000 unturned shapes / bare move + quads", "BM_ParticleStepDrawUnturned",
                      "BM_BareStepAndQuads");
+        r.PrintRatio("growth: 200,000 particles one at a time / std::vector push_back", "BM_GrowOneAtATime",
+                     "BM_GrowStdVector", 1.5);
+        r.PrintRatio("growth: 200,000 particles one at a time / all at once", "BM_GrowOneAtATime",
+                     "BM_GrowAllAtOnce");
     });
 }
