@@ -25,13 +25,28 @@ namespace wiring_physics {
 
 constexpr int32_t kEventCollisionType = 4;
 
-enum Ref { kGameSetSpeed, kRoomGotoNext, kRoomGotoPrevious, kGameRestart, kWorldGravity, kRefCount };
+enum Ref {
+    kGameSetSpeed,
+    kRoomGotoNext,
+    kRoomGotoPrevious,
+    kGameRestart,
+    kWorldGravity,
+    kFixtureCreate,
+    kFixtureBox,
+    kFixtureDensity,
+    kFixtureBind,
+    kRefCount
+};
 BuiltinRefEntry g_refs[kRefCount] = {
     {"game_set_speed", -7},
     {"room_goto_next", -7},
     {"room_goto_previous", -7},
     {"game_restart", -7},
     {"physics_world_gravity", -7},
+    {"physics_fixture_create", -7},
+    {"physics_fixture_set_box_shape", -7},
+    {"physics_fixture_set_density", -7},
+    {"physics_fixture_bind", -7},
 };
 
 double Call(Ref ref, CInstance* self, const std::vector<builtincall::Arg>& args) {
@@ -380,6 +395,48 @@ TEST_F(PhysicsWiring, DebugModeReportsARefusedValue) {
         EXPECT_EQ(Run(), 0) << output;
         EXPECT_EQ(Occurrences(output, kRefused), debug ? 2u : 0u) << output;
         EXPECT_EQ(g_turn.steps, 3);
+    }
+}
+
+// A dynamic box of half size 1e18 pixels has no finite mass: the bind gives
+// -1 and the instance keeps its place, and debug mode says why.
+struct HugeBox {
+    double bound = -2;
+    int32_t steps = 0;
+    float x = NAN, y = NAN;
+};
+HugeBox g_huge;
+
+void HugeBoxCreate(CInstance* self, CInstance*) {
+    const double fixture = Call(kFixtureCreate, self, {});
+    Call(kFixtureBox, self, {fixture, 1e18, 1e18});
+    Call(kFixtureDensity, self, {fixture, 1});
+    g_huge.bound = Call(kFixtureBind, self, {fixture, -1});
+}
+void HugeBoxStep(CInstance* self, CInstance*) {
+    if (++g_huge.steps < 3) return;
+    g_huge.x = self->x;
+    g_huge.y = self->y;
+    rungame::EndGame(0);
+}
+
+TEST_F(PhysicsWiring, ABoxTooLargeForAFiniteMassIsNotBound) {
+    const char* kRefused = "physics: that fixture's mass is not finite";
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "Debug=1" : "plain");
+        StartNewGame();
+        // Written both times: an options file of an earlier game in this
+        // process stays in force when the next game has none.
+        WriteGameFile("options.ini", debug ? "[DEFAULT]\nDebug=1\n" : "[DEFAULT]\nDebug=0\n");
+        g_huge = HugeBox{};
+        AddObject("o_huge", {{kEventCreate, 0, HugeBoxCreate}, {kEventStep, 0, HugeBoxStep}});
+        Place(AddPhysicsRoom("rm_huge"), "o_huge", 100, 50);
+        EXPECT_EQ(Run(), 0) << output;
+        EXPECT_EQ(g_huge.bound, -1.0);
+        EXPECT_EQ(g_huge.steps, 3);
+        EXPECT_FLOAT_EQ(g_huge.x, 100.0f);
+        EXPECT_FLOAT_EQ(g_huge.y, 50.0f);
+        EXPECT_EQ(Occurrences(output, kRefused), debug ? 1u : 0u) << output;
     }
 }
 
