@@ -2,9 +2,10 @@
 // names registered (the layer ones only in layered games), the update pass
 // after the End Step events, the systems of a room going at a room change
 // while persistent ones carry on, the effect systems' depths, and the counts
-// debug_event prints.
+// debug_event prints, and the limit of a system whose types spawn each other.
 #include "tests/game/RunnerGame.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace wiring_particles {
 enum Ref {
     kTypeCreate,
     kTypeLife,
+    kTypeStep,
     kSystemCreate,
     kSystemExists,
     kParticlesCreate,
@@ -37,7 +39,8 @@ enum Ref {
     kRefCount
 };
 BuiltinRefEntry g_refs[kRefCount] = {
-    {"part_type_create", -7},      {"part_type_life", -7},         {"part_system_create", -7},
+    {"part_type_create", -7},      {"part_type_life", -7},         {"part_type_step", -7},
+    {"part_system_create", -7},
     {"part_system_exists", -7},    {"part_particles_create", -7},  {"part_particles_count", -7},
     {"part_emitter_create", -7},   {"part_emitter_region", -7},    {"part_emitter_stream", -7},
     {"effect_create_above", -7},   {"effect_create_below", -7},    {"room_goto_next", -7},
@@ -116,6 +119,11 @@ void EndStep(CInstance*, CInstance*) { g_seen.endStepAges.push_back(PersistentAg
 
 class ParticleWiring : public rungame::RunnerGameTest {
 protected:
+    static size_t Occurrences(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
     void SetUp() override {
         RunnerGameTest::SetUp();
         g_seen = Seen{};
@@ -187,6 +195,47 @@ TEST_F(ParticleWiring, AGameWithoutLayersHasNoLayerNamesAndDeepEffectSystems) {
     EXPECT_FLOAT_EQ(g_seen.aboveDepth, -100000.0f);
     EXPECT_NE(output.find("Particle Systems: 3\nParticle Types: 36\nParticle Emitters: 1\n"), std::string::npos)
         << output;
+}
+
+// Two types that spawn each other: the system multiplies every frame until
+// it reaches its limit, then holds it, and the run says so in one line.
+struct Spawning {
+    double system = -1;
+    std::vector<int32_t> counts;
+};
+Spawning g_spawning;
+
+void SpawningCreate(CInstance* self, CInstance*) {
+    const double a = Call(kTypeCreate, self, {});
+    const double b = Call(kTypeCreate, self, {});
+    for (double type : {a, b}) Call(kTypeLife, self, {type, 1000, 1000});
+    Call(kTypeStep, self, {a, 10, b});
+    Call(kTypeStep, self, {b, 10, a});
+    g_spawning.system = Call(kSystemCreate, self, {});
+    Call(kParticlesCreate, self, {g_spawning.system, 10, 20, a, 1});
+}
+
+void SpawningStep(CInstance* self, CInstance*) {
+    g_spawning.counts.push_back(int32_t(Call(kParticlesCount, self, {g_spawning.system})));
+    if (g_spawning.counts.size() == 6) rungame::EndGame(0);
+}
+
+TEST_F(ParticleWiring, TypesSpawningEachOtherStopAtTheLimitAndSayItOnce) {
+    g_spawning = Spawning{};
+    g_active = g_refs;
+    rungame::BindBuiltinRefs(g_refs);
+    AddObject("o_spawner", {{kEventCreate, 0, SpawningCreate}, {kEventStep, 0, SpawningStep}});
+    Place(AddRoom("rm_spawn"), "o_spawner", 0, 0);
+    ASSERT_EQ(Run(), 0) << output;
+    // Step comes before the update: 1, then 1 + 10 + 100 per particle.
+    const int32_t kMax = kParticleSystemMaxParticles;
+    EXPECT_EQ(g_spawning.counts, (std::vector<int32_t>{1, 111, 12321, kMax, kMax, kMax}));
+    char line[128];
+    std::snprintf(line, sizeof line, "Particle system %d is full: it holds at most %d particles\n",
+                  int32_t(g_spawning.system), kMax);
+    // The debug console's file has it once; the echo on the output at most once.
+    EXPECT_EQ(Occurrences(debugLog, line), 1u) << debugLog;
+    EXPECT_LE(Occurrences(output, line), 1u) << output;
 }
 
 }  // namespace wiring_particles
