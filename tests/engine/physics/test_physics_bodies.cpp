@@ -157,7 +157,8 @@ void RecordRefusal(bool, const wchar_t* message) { g_refusals.emplace_back(messa
 // instance's position into NaN at the first step: the bind refuses it and
 // says why. Static shapes have no mass and bind.
 TEST_F(BodiesTest, ShapesWhoseMassIsNotFiniteAreRefused) {
-    const std::wstring kNotFinite = L"physics: that fixture's mass is not finite (the shape or its density is too large)";
+    const std::wstring kNotFinite =
+        L"physics: that fixture's mass is not finite (the shape or its density is too large)";
     struct Case {
         const char* name;
         BodyShape shape;
