@@ -201,7 +201,10 @@ void Runner_ApplyDisplayPlatform(bool headless) {
     if (!headless) {
         RunnerHost_SetWindow(g_platform.window);
         if (g_platform.errorDialog) ErrorDialog_SetHandler(g_platform.errorDialog);
-        if (g_platform.dialogForms) Dialog_SetForms(g_platform.dialogForms);
+        if (g_platform.dialogForms) {
+            Dialog_SetForms(g_platform.dialogForms);
+            Dialog_SetFileDialogHook(Dialog_AskFormsForFile);
+        }
     } else if (&RunnerHost_Window() == g_platform.window) {
         RunnerHost_SetWindow(nullptr);
     }
@@ -211,6 +214,10 @@ void Runner_ApplyDisplayPlatform(bool headless) {
         if (current != g_platform.errorDialog) ErrorDialog_SetHandler(current);
     }
     if (headless && g_platform.dialogForms && Dialog_Forms() == g_platform.dialogForms) Dialog_SetForms(nullptr);
+    if (headless && g_platform.dialogForms) {
+        const FileDialogHook current = Dialog_SetFileDialogHook(nullptr);
+        if (current != Dialog_AskFormsForFile) Dialog_SetFileDialogHook(current);
+    }
 }
 
 namespace {

@@ -29,8 +29,9 @@ struct RunnerDisplayPlatform {
     bool (*desktopMode)(int32_t* width, int32_t* height, int32_t* bytesPerPixel, int32_t* refreshHz) = nullptr;
     // The error dialog of runs with the window (none: errors are only logged).
     IErrorDialog* errorDialog = nullptr;
-    // The message, question and input forms of runs with the window (none:
-    // every dialog is answered as cancelled).
+    // The message, question, input and file forms of runs with the window
+    // (none: every dialog is answered as cancelled). The file dialogs are
+    // routed to them too.
     IDialogForms* dialogForms = nullptr;
 };
 // Copied; null forgets it.

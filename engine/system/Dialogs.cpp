@@ -308,6 +308,19 @@ IDialogForms* Dialog_SetForms(IDialogForms* forms) {
 
 IDialogForms* Dialog_Forms() { return g_forms; }
 
+bool Dialog_AskFormsForFile(const FileDialogRequest& request, char* path, int32_t size) {
+    if (!g_forms || size <= 0) return false;
+    std::string chosen;
+    DialogAnswer answer;
+    {
+        ModalScope modal;
+        answer = g_forms->File(request, &chosen);
+    }
+    if (answer != DialogAnswer::kOk || chosen.empty() || chosen.size() >= static_cast<size_t>(size)) return false;
+    std::memcpy(path, chosen.c_str(), chosen.size() + 1);
+    return true;
+}
+
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, std::string* text) {
     return AskInput(caption, prompt, defaultText, kDialogInputLimit, text) == DialogAnswer::kOk;
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/system/FileDialogs.h"
+
 // Edits take at most this many bytes: the input edit's answer, and each of
 // the login form's user name and password (so their joined text fits).
 inline constexpr size_t kDialogInputLimit = 8193;
@@ -40,6 +42,13 @@ public:
     // `limit` bytes; on OK both in *user and *password.
     virtual DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
                                std::string* password) = 0;
+    // The open or save file form; on OK the chosen path in *path. Forms
+    // without one show nothing.
+    virtual DialogAnswer File(const FileDialogRequest& request, std::string* path) {
+        (void)request;
+        (void)path;
+        return DialogAnswer::kNotShown;
+    }
 };
 // The caption of the engine's own dialogs; the window caption replaces it.
 const char* Dialog_GetCaption();
@@ -59,6 +68,11 @@ void Dialog_SetDebuggerHooks(const DialogDebuggerHooks& hooks);
 // Installs the forms (kept alive by the caller); null leaves none. Returns the previous ones.
 IDialogForms* Dialog_SetForms(IDialogForms* forms);
 IDialogForms* Dialog_Forms();
+
+// The file dialog hook that asks the installed forms' File (under the same
+// modal scope as the other forms); what the runner installs with the forms.
+// A path that does not fit the buffer is taken as cancelled, never cut.
+bool Dialog_AskFormsForFile(const FileDialogRequest& request, char* path, int32_t size);
 
 // The modal forms with the dialog caption. True on OK (the edit's text in
 // *text) or Yes.

@@ -1,7 +1,7 @@
 // The dialogs through the real start-up: the platform's forms answer a run
 // with a window, the asynchronous answers arriving as dialog events in call
-// order; a headless run of the same game shows nothing and gets every answer
-// as cancelled.
+// order and the file dialogs answering with the chosen path; a headless run
+// of the same game shows nothing and gets every answer as cancelled.
 #include "tests/game/RunnerGame.h"
 
 #include <string>
@@ -17,8 +17,12 @@ namespace wiring_dialogs {
 
 constexpr int32_t kOtherDialog = 63;
 
-enum Ref { kMessageAsync, kLoginAsync, kQuestion, kRefCount };
-BuiltinRefEntry g_refs[kRefCount] = {{"show_message_async", -7}, {"get_login_async", -7}, {"show_question", -7}};
+enum Ref { kMessageAsync, kLoginAsync, kQuestion, kOpenFile, kSaveFile, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"show_message_async", -7},
+                                     {"get_login_async", -7},
+                                     {"show_question", -7},
+                                     {"get_open_filename", -7},
+                                     {"get_save_filename_ext", -7}};
 
 struct Answer {
     double id, status;
@@ -27,6 +31,7 @@ struct Answer {
 struct Seen {
     int frames = 0;
     double messageId = -9, loginId = -9, question = -9;
+    std::string opened = "<unset>", saved = "<unset>";
     std::vector<Answer> answers;
 };
 Seen g_seen;
@@ -50,6 +55,12 @@ public:
         *password = "Zq7-secret";
         return DialogAnswer::kOk;
     }
+    DialogAnswer File(const FileDialogRequest& request, std::string* path) override {
+        shown.push_back(std::string(request.save ? "save " : "open ") + request.filter + " " + request.defaultName +
+                        " " + (request.folder ? request.folder : "<none>"));
+        *path = request.save ? "/tmp/slots/slot" : "/tmp/levels/level.dat";
+        return DialogAnswer::kOk;
+    }
     std::vector<std::string> shown;
 };
 
@@ -58,6 +69,9 @@ void Step(CInstance* self, CInstance*) {
         g_seen.messageId = rungame::CallBoundReal(g_refs[kMessageAsync], self, {"saved"});
         g_seen.loginId = rungame::CallBoundReal(g_refs[kLoginAsync], self, {"guest", ""});
         g_seen.question = rungame::CallBoundReal(g_refs[kQuestion], self, {"quit?"});
+        g_seen.opened = rungame::CallBoundText(g_refs[kOpenFile], self, {"Levels|*.dat", "level.dat"});
+        g_seen.saved =
+            rungame::CallBoundText(g_refs[kSaveFile], self, {"Saves|*.sav", "slot", "/tmp/slots", "Save the game"});
     }
     if (g_seen.frames == 10) rungame::EndGame(9);  // an answer never came
 }
@@ -88,6 +102,7 @@ protected:
     void TearDown() override {
         Runner_SetDisplayPlatform(nullptr);
         Dialog_SetForms(nullptr);
+        Dialog_SetFileDialogHook(nullptr);
         RunnerGameTest::TearDown();
     }
     IRunnerWindow window_;
@@ -97,8 +112,12 @@ protected:
 TEST_F(DialogWiring, ARunWithAWindowAsksThePlatformsForms) {
     ASSERT_EQ(Run({}, false), 0) << output;
     for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;
-    EXPECT_EQ(forms_.shown, (std::vector<std::string>{"message saved", "question quit?", "login guest"}));
+    EXPECT_EQ(forms_.shown,
+              (std::vector<std::string>{"message saved", "question quit?", "open Levels|*.dat level.dat <none>",
+                                        "save Saves|*.sav slot /tmp/slots", "login guest"}));
     EXPECT_EQ(g_seen.question, 1);
+    EXPECT_EQ(g_seen.opened, "/tmp/levels/level.dat");
+    EXPECT_EQ(g_seen.saved, "/tmp/slots/slot.sav");  // a bare name takes the filter's extension
     ASSERT_EQ(g_seen.answers.size(), 2u);
     EXPECT_EQ(g_seen.answers[0].id, g_seen.messageId);
     EXPECT_EQ(g_seen.answers[0].status, 1);
@@ -113,6 +132,8 @@ TEST_F(DialogWiring, AHeadlessRunShowsNothingAndGetsCancelledAnswers) {
     ASSERT_EQ(Run(), 0) << output;
     EXPECT_TRUE(forms_.shown.empty());
     EXPECT_EQ(g_seen.question, 0);
+    EXPECT_EQ(g_seen.opened, "");
+    EXPECT_EQ(g_seen.saved, "");
     ASSERT_EQ(g_seen.answers.size(), 2u);
     EXPECT_EQ(g_seen.answers[0].id, g_seen.messageId);
     EXPECT_EQ(g_seen.answers[1].id, g_seen.loginId);

@@ -1,13 +1,15 @@
 // The message, question and input dialogs answered through the forms hook:
 // the modal built-ins' results, the asynchronous queue shown one at a time in
 // call order with its event 63 maps, the login join and its limits, the "#"
-// rule of old games, and forms that cannot be shown answering as cancelled.
+// rule of old games, forms that cannot be shown answering as cancelled, and
+// the file dialog hook that asks the forms.
 #include "engine/system/Dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,13 @@ public:
         const Reply r = Next();
         *user = r.text;
         *password = r.password;
+        return r.answer;
+    }
+    DialogAnswer File(const FileDialogRequest& request, std::string* path) override {
+        shown.push_back({request.save ? "save" : "open", request.title ? request.title : "", request.filter,
+                         request.defaultName, 0});
+        const Reply r = Next();
+        *path = r.text;
         return r.answer;
     }
     Reply Next() {
@@ -289,6 +298,43 @@ TEST_F(DialogTest, OldGamesTurnHashesIntoLineBreaks) {
     EXPECT_EQ(window.boxes[0], "a\nb#c");
     EXPECT_EQ(window.boxes[1], "a#b");
     EXPECT_EQ(forms.shown[0].text, "x\ny");
+}
+
+TEST_F(DialogTest, TheFileHookAnswersWithTheFormsPathWholeOrNotAtAll) {
+    const FileDialogRequest request{true, "Saves|*.sav", "slot", "/tmp", "Keep it", "sav"};
+    struct Case {
+        const char* what;
+        Reply reply;
+        int32_t size;
+        bool chosen;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"chosen", {DialogAnswer::kOk, "/tmp/slot.sav"}, 64, true, "/tmp/slot.sav"},
+        {"exactly fits", {DialogAnswer::kOk, "/tmp/slot.sav"}, 14, true, "/tmp/slot.sav"},
+        {"one byte short: never a cut path", {DialogAnswer::kOk, "/tmp/slot.sav"}, 13, false, "unchanged"},
+        {"an empty answer", {DialogAnswer::kOk, ""}, 64, false, "unchanged"},
+        {"cancelled", {DialogAnswer::kCancel, "/tmp/x"}, 64, false, "unchanged"},
+        {"not shown", {DialogAnswer::kNotShown, "/tmp/x"}, 64, false, "unchanged"},
+    };
+    Input_OnKeyDown(65, false);
+    for (const Case& c : cases) {
+        forms.replies = {c.reply};
+        char path[64] = "unchanged";
+        EXPECT_EQ(Dialog_AskFormsForFile(request, path, c.size), c.chosen) << c.what;
+        EXPECT_STREQ(path, c.path) << c.what;
+    }
+    IO_Update();
+    EXPECT_FALSE(Keyboard_CheckDirect(65)) << "the key pressed for the form reached the game";
+    ASSERT_EQ(forms.shown.size(), std::size(cases));
+    EXPECT_EQ(forms.shown[0].kind, "save");
+    EXPECT_EQ(forms.shown[0].caption, "Keep it");
+    EXPECT_EQ(forms.shown[0].text, "Saves|*.sav");
+    EXPECT_EQ(forms.shown[0].defaultText, "slot");
+    Dialog_SetForms(nullptr);
+    char path[64] = "unchanged";
+    EXPECT_FALSE(Dialog_AskFormsForFile(request, path, 64));  // no forms: cancelled
+    EXPECT_STREQ(path, "unchanged");
 }
 
 }  // namespace dialogs
