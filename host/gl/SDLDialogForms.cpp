@@ -12,6 +12,7 @@
 #include "engine/code/Utf8.h"
 #include "engine/code/Utf8Cut.h"
 #include "host/gl/SDLErrorDialog.h"
+#include "host/gl/SDLFileDialog.h"
 #include "host/gl/SDLRunnerWindow.h"
 
 // ---------------------------------------------------------------------------
@@ -214,7 +215,68 @@ int Layout(const std::vector<std::vector<std::string>>& labels, DialogFormEdits*
     return y + kButtonHeight + kPad;
 }
 
-void Draw(SDL_Window* window, SDL_Surface* canvas, FormFont& font,
+// The end of a text that fits the width (what matters of a long path or name).
+std::string TailThatFits(FormFont& font, std::string text, int width) {
+    while (text.size() > 1 && font.Width(text) > width) {
+        size_t cut = 1;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        text.erase(0, cut);
+    }
+    return text;
+}
+
+void DrawButtons(SDL_Surface* canvas, FormFont& font, const DialogFormEdits::Rect& ok,
+                 const DialogFormEdits::Rect& cancel) {
+    for (const auto* button : {&ok, &cancel}) {
+        Fill(canvas, *button, 0xE0E0E0);
+        Frame(canvas, *button, 0x707070);
+        const char* label = button == &ok ? "OK" : "Cancel";
+        font.Draw(canvas, button->x + 10, button->y + 6, label, 0x000000, button->x + button->w);
+    }
+}
+
+void DrawFileForm(SDL_Surface* canvas, FormFont& font, const FileDialogBrowser& form) {
+    using Focus = FileDialogBrowser::Focus;
+    Fill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
+    const DialogFormEdits::Rect& folder = form.folderRect;
+    font.Draw(canvas, folder.x, folder.y, TailThatFits(font, form.Folder(), folder.w), 0x000000, folder.x + folder.w);
+
+    const DialogFormEdits::Rect& list = form.listRect;
+    Fill(canvas, list, 0xFFFFFF);
+    Frame(canvas, list, form.CurrentFocus() == Focus::kList ? 0x3060C0 : 0x808080);
+    const auto& entries = form.Entries();
+    for (int row = 0; row < FileDialogBrowser::kRows; ++row) {
+        const int index = form.Top() + row;
+        if (index >= static_cast<int>(entries.size())) break;
+        const FileDialogBrowser::Entry& entry = entries[size_t(index)];
+        const int y = list.y + 2 + row * FileDialogBrowser::kRowHeight;
+        const bool selected = index == form.Selected();
+        if (selected) Fill(canvas, {list.x + 2, y, list.w - 4, FileDialogBrowser::kRowHeight}, 0x3060C0);
+        const std::string shown = entry.folder && entry.name != ".." ? entry.name + "/" : entry.name;
+        font.Draw(canvas, list.x + 6, y + 1, shown, selected ? 0xFFFFFF : (entry.folder ? 0x204080 : 0x000000),
+                  list.x + list.w - 4);
+    }
+
+    const DialogFormEdits::Rect& name = form.nameRect;
+    font.Draw(canvas, kPad, name.y + 5, "Name", 0x000000, name.x);
+    Fill(canvas, name, 0xFFFFFF);
+    Frame(canvas, name, form.CurrentFocus() == Focus::kName ? 0x3060C0 : 0x808080);
+    const int end = font.Draw(canvas, name.x + 4, name.y + 4, TailThatFits(font, form.Name(), name.w - 12), 0x000000,
+                              name.x + name.w - 4);
+    if (form.CurrentFocus() == Focus::kName) Fill(canvas, {end + 1, name.y + 4, 1, name.h - 8}, 0x000000);
+
+    const DialogFormEdits::Rect& filter = form.filterRect;
+    font.Draw(canvas, kPad, filter.y + 5, "Type", 0x000000, filter.x);
+    Fill(canvas, filter, 0xE8E8E8);
+    Frame(canvas, filter, 0x808080);
+    font.Draw(canvas, filter.x + 4, filter.y + 4, form.FilterText(), 0x000000, filter.x + filter.w - 4);
+
+    const DialogFormEdits::Rect& status = form.statusRect;
+    font.Draw(canvas, status.x, status.y, form.Status(), 0xB00000, status.x + status.w);
+    DrawButtons(canvas, font, form.okRect, form.cancelRect);
+}
+
+void Draw(SDL_Surface* canvas, FormFont& font,
           const std::vector<std::vector<std::string>>& labels, const DialogFormEdits& edits) {
     Fill(canvas, {0, 0, canvas->w, canvas->h}, 0xF0F0F0);
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -236,16 +298,7 @@ void Draw(SDL_Window* window, SDL_Surface* canvas, FormFont& font,
         const int end = font.Draw(canvas, r.x + 4, r.y + 4, shown, 0x000000, r.x + r.w - 4);
         if (i == edits.Focus()) Fill(canvas, {end + 1, r.y + 4, 1, kEditHeight - 8}, 0x000000);
     }
-    for (const auto* button : {&edits.okRect, &edits.cancelRect}) {
-        Fill(canvas, *button, 0xE0E0E0);
-        Frame(canvas, *button, 0x707070);
-        const char* label = button == &edits.okRect ? "OK" : "Cancel";
-        font.Draw(canvas, button->x + 10, button->y + 6, label, 0x000000, button->x + button->w);
-    }
-    if (SDL_Surface* target = SDL_GetWindowSurface(window)) {
-        SDL_BlitSurface(canvas, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(window);
-    }
+    DrawButtons(canvas, font, edits.okRect, edits.cancelRect);
 }
 
 // The window an event belongs to; 0 for events of no window.
@@ -260,6 +313,67 @@ uint32_t EventWindow(const SDL_Event& e) {
         default: return 0;
     }
 }
+
+// A form's own window: modal over the game's, drawn from a canvas, fed by
+// SDL's text input. The video subsystem is held for its lifetime.
+class FormWindow {
+public:
+    FormWindow(const char* caption, int width, int height, SDLRunnerWindow* owner) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        m_video = true;
+        m_window = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
+        if (!m_window) return;
+        m_canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!m_canvas) return;
+        if (owner && owner->Handle()) SDL_SetWindowModalFor(m_window, owner->Handle());
+        m_id = SDL_GetWindowID(m_window);
+        m_textWasOn = SDL_IsTextInputActive();
+        SDL_StartTextInput();
+    }
+    ~FormWindow() {
+        if (m_canvas) {
+            if (!m_textWasOn) SDL_StopTextInput();
+            SDL_FreeSurface(m_canvas);
+        }
+        if (m_window) SDL_DestroyWindow(m_window);
+        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (m_quit) {
+            // The game still has to see that it was asked to close.
+            SDL_Event again{};
+            again.type = SDL_QUIT;
+            SDL_PushEvent(&again);
+        }
+    }
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    bool Ok() const { return m_canvas != nullptr; }
+    SDL_Surface* Canvas() const { return m_canvas; }
+    // The next event of this window; false when the game was asked to close.
+    bool Next(SDL_Event* e) {
+        for (;;) {
+            if (!SDL_WaitEventTimeout(e, 250)) continue;
+            if (e->type == SDL_QUIT) {
+                m_quit = true;
+                return false;
+            }
+            if (EventWindow(*e) == m_id) return true;  // the game's window waits while the form is up
+        }
+    }
+    void Present() {
+        if (SDL_Surface* target = SDL_GetWindowSurface(m_window)) {
+            SDL_BlitSurface(m_canvas, nullptr, target, nullptr);
+            SDL_UpdateWindowSurface(m_window);
+        }
+    }
+
+private:
+    bool m_video = false, m_textWasOn = false, m_quit = false;
+    SDL_Window* m_window = nullptr;
+    SDL_Surface* m_canvas = nullptr;
+    uint32_t m_id = 0;
+};
 
 }  // namespace
 
@@ -308,50 +422,24 @@ const char* SDLDialogForms_FontPath() { return "/usr/share/fonts/truetype/dejavu
 
 DialogAnswer SDLDialogForms::RunForm(const char* caption, const std::vector<std::string>& labels,
                                      DialogFormEdits* edits) {
-    if (!SDLDialog_MayBlock() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DialogAnswer::kNotShown;
+    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
     FormFont font;
+    if (!font.Ok()) return DialogAnswer::kNotShown;
     std::vector<std::vector<std::string>> labelLines;
-    const auto measure = [&font](const std::string& text) { return font.Ok() ? font.Width(text) : 0; };
+    const auto measure = [&font](const std::string& text) { return font.Width(text); };
     for (const std::string& label : labels) labelLines.push_back(SDLDialog_WrapText(label, kWidth - 2 * kPad, measure));
     const int height = Layout(labelLines, edits);
-    SDL_Window* window = font.Ok() ? SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                                                      height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP)
-                                   : nullptr;
-    SDL_Surface* canvas = window ? SDL_CreateRGBSurfaceWithFormat(0, kWidth, height, 32, SDL_PIXELFORMAT_ARGB8888)
-                                 : nullptr;
-    if (!canvas) {
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return DialogAnswer::kNotShown;
-    }
-    if (m_window && m_window->Handle()) SDL_SetWindowModalFor(window, m_window->Handle());
-    const uint32_t id = SDL_GetWindowID(window);
-    const bool textWasOn = SDL_IsTextInputActive();
-    SDL_StartTextInput();
-    bool quit = false;
+    FormWindow window(caption, kWidth, height, m_window);
+    if (!window.Ok()) return DialogAnswer::kNotShown;
     DialogFormEdits::State state = DialogFormEdits::State::kOpen;
-    Draw(window, canvas, font, labelLines, *edits);
+    Draw(window.Canvas(), font, labelLines, *edits);
+    window.Present();
+    SDL_Event e;
     while (state == DialogFormEdits::State::kOpen) {
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 250)) continue;
-        if (e.type == SDL_QUIT) {
-            quit = true;
-            state = DialogFormEdits::State::kCancel;
-            break;
-        }
-        if (EventWindow(e) != id) continue;  // the game's window waits while the form is up
+        if (!window.Next(&e)) return DialogAnswer::kCancel;
         state = edits->HandleEvent(e);
-        Draw(window, canvas, font, labelLines, *edits);
-    }
-    if (!textWasOn) SDL_StopTextInput();
-    SDL_FreeSurface(canvas);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (quit) {
-        // The game still has to see that it was asked to close.
-        SDL_Event again{};
-        again.type = SDL_QUIT;
-        SDL_PushEvent(&again);
+        Draw(window.Canvas(), font, labelLines, *edits);
+        window.Present();
     }
     return state == DialogFormEdits::State::kOk ? DialogAnswer::kOk : DialogAnswer::kCancel;
 }
@@ -398,4 +486,27 @@ DialogAnswer SDLDialogForms::Login(const char* defaultUser, const char* defaultP
         *password = edits.Lines()[1].text;
     }
     return answer;
+}
+
+DialogAnswer SDLDialogForms::File(const FileDialogRequest& request, std::string* path) {
+    if (!SDLDialog_MayBlock()) return DialogAnswer::kNotShown;
+    FormFont font;
+    if (!font.Ok()) return DialogAnswer::kNotShown;
+    FileDialogBrowser form(request);
+    const char* caption = request.title && *request.title ? request.title : (request.save ? "Save" : "Open");
+    FormWindow window(caption, FileDialogBrowser::kWidth, form.height, m_window);
+    if (!window.Ok()) return DialogAnswer::kNotShown;
+    FileDialogBrowser::State state = FileDialogBrowser::State::kOpen;
+    DrawFileForm(window.Canvas(), font, form);
+    window.Present();
+    SDL_Event e;
+    while (state == FileDialogBrowser::State::kOpen) {
+        if (!window.Next(&e)) return DialogAnswer::kCancel;
+        state = form.HandleEvent(e);
+        DrawFileForm(window.Canvas(), font, form);
+        window.Present();
+    }
+    if (state != FileDialogBrowser::State::kOk) return DialogAnswer::kCancel;
+    *path = form.Answer();
+    return DialogAnswer::kOk;
 }

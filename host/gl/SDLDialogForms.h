@@ -1,9 +1,10 @@
 // The dialog forms over SDL: messages and questions are SDL message boxes;
-// the input and login forms, which need edit lines SDL's boxes lack, are a
-// small modal window of their own (prompt, edit lines, a masked password,
-// OK and Cancel) drawn with FreeType from a system font and fed by SDL's
-// text input. Nothing is shown, and nothing blocks, when SDLDialog_MayBlock
-// says no box may be shown (errors hidden, headless, no display).
+// the input, login and file forms, which need edit lines SDL's boxes lack,
+// are a small modal window of their own (prompt, edit lines, a masked
+// password, a folder's list, OK and Cancel) drawn with FreeType from a system
+// font and fed by SDL's text input. Nothing is shown, and nothing blocks,
+// when SDLDialog_MayBlock says no box may be shown (errors hidden, headless,
+// no display).
 #pragma once
 
 #include <SDL_events.h>
@@ -72,6 +73,9 @@ public:
                        std::string* text) override;
     DialogAnswer Login(const char* defaultUser, const char* defaultPassword, size_t limit, std::string* user,
                        std::string* password) override;
+    // The open or save form (FileDialogBrowser in its own window), captioned
+    // with the request's title, else "Open" or "Save".
+    DialogAnswer File(const FileDialogRequest& request, std::string* path) override;
 
 private:
     // Runs the form window until it is answered; kNotShown when it cannot open.
