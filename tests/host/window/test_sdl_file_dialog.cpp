@@ -1,7 +1,9 @@
 // The open and save file form: its patterns, listing, filters, moving
 // between folders, typed names, keys and clicks on a folder made for each
-// test, without a display; nothing shown with errors hidden or headless; and
-// the real form window answered by events typed into it.
+// test, without a display; nothing shown with errors hidden or headless; the
+// real form window answered by events typed into it; and a game on the real
+// start-up with its window whose get_open_filename and get_save_filename
+// open that form.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "host/gl/SDLErrorDialog.h"
 #include "host/gl/SDLFileDialog.h"
 #include "tests/host/DisplayTestSupport.h"
+#include "tests/host/gl_game/GLRunnerGameTest.h"
 
 namespace test_sdl_file_dialog {
 
@@ -447,6 +450,83 @@ TEST_F(SDLFileFormTest, TheFormWindowAnswersWhatIsTypedIntoIt) {
         EXPECT_EQ(path, c.path);
     }
     SDL_QuitSubSystem(SDL_INIT_TIMER);
+}
+
+// ---------------------------------------------------------------------------
+// Through the real start-up
+
+enum Ref { kOpenFile, kSaveFile, kRefCount };
+BuiltinRefEntry g_refs[kRefCount] = {{"get_open_filename", -7}, {"get_save_filename_ext", -7}};
+std::string g_folder, g_opened = "<unset>", g_saved = "<unset>";
+int g_typedForms = 0;
+
+// Asks both forms in the first frame; each is answered by Return.
+void AskForFiles(CInstance* self, CInstance*) {
+    Typing open{"Open", {"[Return]"}}, save{"Save the game", {"[Return]"}};
+    SDL_TimerID timer = SDL_AddTimer(50, TypeIntoForm, &open);
+    g_opened = rungame::CallBoundText(g_refs[kOpenFile], self, {"Levels|*.dat", (g_folder + "/level.dat").c_str()});
+    SDL_RemoveTimer(timer);
+    timer = SDL_AddTimer(50, TypeIntoForm, &save);
+    g_saved = rungame::CallBoundText(g_refs[kSaveFile], self,
+                                     {"Saves|*.sav|All|*.*", "slot", g_folder.c_str(), "Save the game"});
+    SDL_RemoveTimer(timer);
+    g_typedForms = open.typed + save.typed;
+    rungame::EndGame(0);
+}
+
+class FileFormGameTest : public gltest::GLRunnerGameTest {
+protected:
+    void SetUp() override {
+        gltest::GLRunnerGameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) GTEST_SKIP() << SDL_GetError();
+        timer_ = true;
+        g_folder = (fs::temp_directory_path() / ("file_game_" + std::to_string(::getpid()))).string();
+        fs::create_directories(g_folder);
+        std::ofstream(g_folder + "/level.dat") << "x";
+        g_opened = g_saved = "<unset>";
+        g_typedForms = 0;
+        rungame::BindBuiltinRefs(g_refs);
+        // The platform as the runner program gives it, with its dialog forms.
+        RunnerDisplayPlatform platform;
+        platform.window = &window_;
+        platform.factory = GLGPUDevice_FactoryWithAdapter;
+        platform.desktopMode = SDLDesktop_Mode;
+        platform.errorDialog = &errorDialog_;
+        platform.dialogForms = &forms_;
+        Runner_SetDisplayPlatform(&platform);
+        AddObject("o_files", {{kEventStep, 0, AskForFiles}});
+        Place(AddRoom("rm_files", 64, 48), "o_files", 0, 0);
+    }
+    void TearDown() override {
+        if (timer_) {
+            SDL_FlushEvent(SDL_QUIT);
+            SDL_QuitSubSystem(SDL_INIT_TIMER);
+            fs::remove_all(g_folder);
+        }
+        Dialog_SetForms(nullptr);
+        Dialog_SetFileDialogHook(nullptr);
+        gltest::GLRunnerGameTest::TearDown();
+    }
+    SDLDialogForms forms_{&window_};
+
+private:
+    bool timer_ = false;
+};
+
+TEST_F(FileFormGameTest, TheGamesFileDialogsOpenTheFormAndAnswerItsPath) {
+    ASSERT_EQ(Run({}, false), 0) << output;
+    for (const BuiltinRefEntry& r : g_refs) EXPECT_GE(r.index, 0) << r.name;
+    EXPECT_EQ(g_typedForms, 2);
+    EXPECT_EQ(g_opened, g_folder + "/level.dat");
+    EXPECT_EQ(g_saved, g_folder + "/slot.sav");
+}
+
+TEST_F(FileFormGameTest, AHeadlessRunAnswersAtOnceAsCancelled) {
+    ASSERT_EQ(Run(), 0) << output;
+    EXPECT_EQ(g_typedForms, 0);
+    EXPECT_EQ(g_opened, "");
+    EXPECT_EQ(g_saved, "");
 }
 
 }  // namespace test_sdl_file_dialog
