@@ -1,6 +1,7 @@
-// The system's open and save file dialogs. The platform has none, so they
-// answer through a hook that answers cancelled until one is installed
-// (tests answer through it too).
+// The system's open and save file dialogs. They answer through a hook: the
+// runner installs one that asks the platform's dialog forms in runs with a
+// window (Dialog_AskFormsForFile); with none (headless, no display) every
+// dialog answers cancelled. Tests answer through it too.
 #pragma once
 
 #include <cstdint>

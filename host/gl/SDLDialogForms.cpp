@@ -215,14 +215,23 @@ int Layout(const std::vector<std::vector<std::string>>& labels, DialogFormEdits*
     return y + kButtonHeight + kPad;
 }
 
-// The end of a text that fits the width (what matters of a long path or name).
-std::string TailThatFits(FormFont& font, std::string text, int width) {
-    while (text.size() > 1 && font.Width(text) > width) {
-        size_t cut = 1;
-        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
-        text.erase(0, cut);
+// The end of a text that fits the width (what matters of a long path or
+// name), measured character by character from the end so that a long text
+// costs one pass.
+std::string TailThatFits(FormFont& font, const std::string& text, int width) {
+    std::vector<size_t> starts;
+    for (const char* p = text.c_str(); *p;) {
+        starts.push_back(size_t(p - text.c_str()));
+        UTF8_DecodeChar(p);
     }
-    return text;
+    int used = 0;
+    size_t keep = text.size();
+    for (size_t i = starts.size(); i-- > 0;) {
+        used += font.Width(text.substr(starts[i], keep - starts[i]));
+        if (used > width && keep < text.size()) break;
+        keep = starts[i];
+    }
+    return text.substr(keep);
 }
 
 void DrawButtons(SDL_Surface* canvas, FormFont& font, const DialogFormEdits::Rect& ok,
