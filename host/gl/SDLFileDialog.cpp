@@ -427,7 +427,12 @@ FileDialogBrowser::State FileDialogBrowser::HandleEvent(const SDL_Event& event) 
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) return Click(event.button.x, event.button.y, event.button.clicks);
             break;
-        case SDL_MOUSEWHEEL: Scroll(-event.wheel.y * 3); break;
+        case SDL_MOUSEWHEEL: {
+            // Three rows a notch, down when the wheel turns towards the player.
+            const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            Scroll(-notches * 3);
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return State::kCancel;
             break;

@@ -298,6 +298,15 @@ TEST_F(FileDialogBrowserTest, KeysAndClicksSelectScrollAndEnd) {
     wheel.wheel.y = -100;
     form.HandleEvent(wheel);
     EXPECT_EQ(form.Top(), 33 - FileDialogBrowser::kRows);  // no further than the last row
+    wheel.wheel.y = 1;
+    form.HandleEvent(wheel);
+    EXPECT_EQ(form.Top(), 33 - FileDialogBrowser::kRows - 3);  // three rows a notch
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    wheel.wheel.y = -1;
+    form.HandleEvent(wheel);
+    EXPECT_EQ(form.Top(), 33 - FileDialogBrowser::kRows - 6);
+    wheel.wheel.y = 100;
+    form.HandleEvent(wheel);
     // A click below the last row and outside everything changes nothing.
     EXPECT_EQ(form.HandleEvent([] {
         SDL_Event e{};
