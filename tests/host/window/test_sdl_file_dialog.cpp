@@ -307,17 +307,9 @@ TEST_F(FileDialogBrowserTest, KeysAndClicksSelectScrollAndEnd) {
     EXPECT_EQ(form.Top(), 33 - FileDialogBrowser::kRows - 6);
     wheel.wheel.y = 100;
     form.HandleEvent(wheel);
-    // A click below the last row and outside everything changes nothing.
-    EXPECT_EQ(form.HandleEvent([] {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = 1;
-        e.button.y = 1;
-        e.button.clicks = 1;
-        return e;
-    }()),
-              State::kOpen);
+    // A click outside everything changes nothing.
+    EXPECT_EQ(ClickAt(form, {0, 0, 2, 2}), State::kOpen);
+    EXPECT_EQ(form.Top(), 33 - FileDialogBrowser::kRows);
     // One click selects, a double click chooses.
     EXPECT_EQ(ClickAt(form, Row(form, 0)), State::kOpen);
     EXPECT_EQ(form.Name(), "level" + std::to_string(100 + 33 - FileDialogBrowser::kRows - 3) + ".dat");
