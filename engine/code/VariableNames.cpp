@@ -151,15 +151,18 @@ const char* LocalName(const char* codeName, int32_t e, bool* found) {
 
 // ----- locals section reader
 
+// The table's words lie in [pos, end); the names it points at may lie
+// anywhere in the file.
 struct Reader {
     const uint8_t* file;
     size_t size;
     size_t pos;
+    size_t end;
     const char* error;
 
     bool U32(uint32_t* out) {
-        if (pos > size || size - pos < 4) {
-            error = "The local variable table runs past the end of the data file";
+        if (pos > end || end - pos < 4) {
+            error = "The local variable table runs past the end of its section";
             return false;
         }
         const uint8_t* p = file + pos;
@@ -167,7 +170,7 @@ struct Reader {
         pos += 4;
         return true;
     }
-    size_t Remaining() const { return pos < size ? size - pos : 0; }
+    size_t Remaining() const { return pos < end ? end - pos : 0; }
     // A copy of the name at a file offset; *out null for offset 0.
     bool Name(uint32_t offset, char** out) {
         *out = nullptr;
@@ -189,7 +192,7 @@ bool ReadLocals(Reader& r, LocalNameTable& t) {
     uint32_t n = 0;
     if (!r.U32(&n)) return false;
     if (n > r.Remaining() / 8) {
-        r.error = "The local variable table counts more code entries than the data file holds";
+        r.error = "The local variable table counts more code entries than its section holds";
         return false;
     }
     if (n == 0) return true;
@@ -202,7 +205,7 @@ bool ReadLocals(Reader& r, LocalNameTable& t) {
         uint32_t localCount = 0, nameOffset = 0;
         if (!r.U32(&localCount) || !r.U32(&nameOffset)) return false;
         if (localCount > r.Remaining() / 8) {
-            r.error = "A code entry counts more local variables than the data file holds";
+            r.error = "A code entry counts more local variables than the local variable table holds";
             return false;
         }
         CodeLocals& e = t.entries[t.count++];
@@ -295,8 +298,14 @@ int32_t VARI_ResolveVariable(const char* name, int32_t kind, int32_t slot) {
     return slot + kVariableIdBase;
 }
 
-bool Variable_LoadLocalNames(const uint8_t* file, size_t fileSize, size_t offset, const char** error) {
-    Reader r{file, file ? fileSize : 0, offset, nullptr};
+bool Variable_LoadLocalNames(const uint8_t* file, size_t fileSize, size_t offset, size_t length,
+                             const char** error) {
+    const size_t size = file ? fileSize : 0;
+    if (offset > size || length > size - offset) {
+        if (error) *error = "The local variable table runs past the end of the data file";
+        return false;
+    }
+    Reader r{file, size, offset, offset + length, nullptr};
     LocalNameTable fresh;
     if (!ReadLocals(r, fresh)) {
         FreeLocals(fresh);

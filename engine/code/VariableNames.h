@@ -62,12 +62,14 @@ void Variable_InitTables(int32_t globalCount, int32_t instanceCount, int32_t loc
 // unknown name, or a slot outside 0 .. 2^31-100001).
 int32_t VARI_ResolveVariable(const char* name, int32_t kind, int32_t slot);
 
-// Reads the code entries' local-variable names from the locals section at
-// `offset` in the data file image (32-bit little-endian words; names as
-// offsets from the start of the file, 0 for none) and replaces the previous
-// set. On a malformed section nothing is replaced, false is returned and
-// *error (when given) names what is wrong.
-bool Variable_LoadLocalNames(const uint8_t* file, size_t fileSize, size_t offset, const char** error = nullptr);
+// Reads the code entries' local-variable names from the locals section of
+// `length` bytes at `offset` in the data file image (32-bit little-endian
+// words; names as offsets from the start of the file, 0 for none) and
+// replaces the previous set. The table never reads past the section's end.
+// On a malformed section nothing is replaced, false is returned and *error
+// (when given) names what is wrong.
+bool Variable_LoadLocalNames(const uint8_t* file, size_t fileSize, size_t offset, size_t length,
+                             const char** error = nullptr);
 
 // The global name list's first empty slot (appending when there is none)
 // receives a copy of the name; returns that slot, or -1 for a null name.

@@ -22,9 +22,12 @@ int32_t FunctionFind(const char* name) {
     int index = -1;
     return Function_FindIndex(name, &index) ? index : -1;
 }
+// The names lie anywhere in the file; the table itself ends with the chunk.
 void ReadCodeLocals(DataReader& chunk, uint64_t offset, uint64_t length) {
     const char* error = nullptr;
-    if (!Variable_LoadLocalNames(chunk.Image(), chunk.ImageSize(), static_cast<size_t>(offset), &error))
+    if (!chunk.Check(offset, length, "code locals")) return;
+    if (!Variable_LoadLocalNames(chunk.Image(), chunk.ImageSize(), static_cast<size_t>(offset),
+                                 static_cast<size_t>(length), &error))
         chunk.Fail("code locals: %s", error ? error : "malformed");
 }
 

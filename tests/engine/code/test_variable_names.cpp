@@ -53,6 +53,11 @@ size_t WriteLocals(Image& img, const std::vector<std::pair<const char*, std::vec
     return at;
 }
 
+// Loads the locals section at `at`, running to the end of the image.
+bool LoadLocals(const std::vector<uint8_t>& bytes, size_t at, const char** error = nullptr) {
+    return Variable_LoadLocalNames(bytes.data(), bytes.size(), at, at <= bytes.size() ? bytes.size() - at : 0, error);
+}
+
 const char* g_sameCodeScript = nullptr;
 const char* SameCodeScript(const char*) { return g_sameCodeScript; }
 const char* g_running = nullptr;
@@ -358,7 +363,7 @@ TEST_F(VariableNamesTest, LocalNamesByCodeEntry) {
                                         {"helper_code", {"tmp"}},
                                         {"player_step", {"shadowed"}}});
     const char* error = "unset";
-    ASSERT_TRUE(Variable_LoadLocalNames(img.bytes.data(), img.bytes.size(), at, &error));
+    ASSERT_TRUE(LoadLocals(img.bytes, at, &error));
     EXPECT_EQ(error, nullptr);
     for (int32_t kind : {kVarKindLocal, kVarKindLocalChain}) {
         EXPECT_STREQ(Variable_GetName("player_step", kind, 100000), "i");
@@ -374,7 +379,7 @@ TEST_F(VariableNamesTest, LocalNamesByCodeEntry) {
 TEST_F(VariableNamesTest, LocalNameRetryUnderTheScriptSharingTheCode) {
     Image img;
     const size_t at = WriteLocals(img, {{"tsl_Script_move", {"dx", "dy"}}});
-    ASSERT_TRUE(Variable_LoadLocalNames(img.bytes.data(), img.bytes.size(), at));
+    ASSERT_TRUE(LoadLocals(img.bytes, at));
     g_sameCodeScript = "move";
 
     EXPECT_STREQ(Variable_GetName("anon_function_12", kVarKindLocal, 100001), "<unknown variable>");
@@ -390,23 +395,23 @@ TEST_F(VariableNamesTest, LocalNameRetryUnderTheScriptSharingTheCode) {
 TEST_F(VariableNamesTest, LocalNamesReplaceThePreviousSet) {
     Image first;
     const size_t a = WriteLocals(first, {{"code_a", {"one"}}});
-    ASSERT_TRUE(Variable_LoadLocalNames(first.bytes.data(), first.bytes.size(), a));
+    ASSERT_TRUE(LoadLocals(first.bytes, a));
     Image second;
     const size_t b = WriteLocals(second, {{"code_b", {"two"}}});
-    ASSERT_TRUE(Variable_LoadLocalNames(second.bytes.data(), second.bytes.size(), b));
+    ASSERT_TRUE(LoadLocals(second.bytes, b));
     EXPECT_STREQ(Variable_GetName("code_a", kVarKindLocal, 100000), "<unknown variable>");
     EXPECT_STREQ(Variable_GetName("code_b", kVarKindLocal, 100000), "two");
     // An empty section is a valid one.
     Image empty;
     const size_t c = WriteLocals(empty, {});
-    ASSERT_TRUE(Variable_LoadLocalNames(empty.bytes.data(), empty.bytes.size(), c));
+    ASSERT_TRUE(LoadLocals(empty.bytes, c));
     EXPECT_STREQ(Variable_GetName("code_b", kVarKindLocal, 100000), "<unknown variable>");
 }
 
 TEST_F(VariableNamesTest, MalformedLocalSectionsAreRefused) {
     Image good;
     const size_t at = WriteLocals(good, {{"code_a", {"one", "two"}}});
-    ASSERT_TRUE(Variable_LoadLocalNames(good.bytes.data(), good.bytes.size(), at));
+    ASSERT_TRUE(LoadLocals(good.bytes, at));
 
     struct Case {
         const char* what;
@@ -459,12 +464,52 @@ TEST_F(VariableNamesTest, MalformedLocalSectionsAreRefused) {
     }
     for (const Case& c : cases) {
         const char* error = nullptr;
-        EXPECT_FALSE(Variable_LoadLocalNames(c.bytes.data(), c.bytes.size(), c.offset, &error)) << c.what;
+        EXPECT_FALSE(LoadLocals(c.bytes, c.offset, &error)) << c.what;
         EXPECT_NE(error, nullptr) << c.what;
         // The set loaded before stays in place.
         EXPECT_STREQ(Variable_GetName("code_a", kVarKindLocal, 100001), "two") << c.what;
     }
-    EXPECT_FALSE(Variable_LoadLocalNames(nullptr, 100, 0));
+    EXPECT_FALSE(Variable_LoadLocalNames(nullptr, 100, 0, 8));
+}
+
+// The section's length bounds the table: bytes after it (the next chunk's)
+// are never read as part of it, however well they would fit.
+TEST_F(VariableNamesTest, LocalTableStaysInsideItsSection) {
+    Image img;
+    const size_t at = WriteLocals(img, {{"code_a", {"one", "two"}}});
+    const size_t length = img.Here() - at;
+    ASSERT_EQ(length, 4u + 8u + 2u * 8u);
+    // What follows could pass for more of the table.
+    const uint32_t extra = img.Text("three");
+    img.U32(0);
+    img.U32(extra);
+    const struct {
+        size_t offset;
+        size_t length;
+        const char* error;  // null: accepted
+    } cases[] = {
+        {at, length, nullptr},
+        {at, length - 4, "A code entry counts more local variables than the local variable table holds"},
+        {at, 2, "The local variable table runs past the end of its section"},
+        {at, 0, "The local variable table runs past the end of its section"},
+        {at, 4, "The local variable table counts more code entries than its section holds"},
+        {at, 12, "A code entry counts more local variables than the local variable table holds"},
+        {at, img.bytes.size() - at + 1, "The local variable table runs past the end of the data file"},
+        {img.bytes.size() + 4, 0, "The local variable table runs past the end of the data file"},
+    };
+    for (const auto& c : cases) {
+        const char* error = "unset";
+        EXPECT_EQ(Variable_LoadLocalNames(img.bytes.data(), img.bytes.size(), c.offset, c.length, &error),
+                  c.error == nullptr)
+            << c.length;
+        if (c.error) {
+            EXPECT_STREQ(error, c.error) << c.length;
+        } else {
+            EXPECT_EQ(error, nullptr);
+        }
+        // The accepted table is the one still loaded.
+        EXPECT_STREQ(Variable_GetName("code_a", kVarKindLocal, 100001), "two") << c.length;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -478,7 +523,7 @@ TEST_F(VariableNamesTest, DebuggerLookupBySearchType) {
     VARI_ResolveVariable("both", kVarKindSelf, 1);
     Image img;
     const size_t at = WriteLocals(img, {{"running_code", {"a", "l_only"}}});
-    ASSERT_TRUE(Variable_LoadLocalNames(img.bytes.data(), img.bytes.size(), at));
+    ASSERT_TRUE(LoadLocals(img.bytes, at));
     g_running = "running_code";
 
     const struct {

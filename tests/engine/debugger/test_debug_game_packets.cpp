@@ -370,7 +370,7 @@ TEST_F(DebugGamePacketsTest, NamesFollowTheMajorVersionSwitch) {
         VARI_ResolveVariable("score", kVarKindGlobal, 0);
         VARI_ResolveVariable("lives", kVarKindGlobal, 2);
         VARI_ResolveVariable("hp", kVarKindSelf, 1);
-        ASSERT_TRUE(Variable_LoadLocalNames(locals.data(), locals.size(), 0));
+        ASSERT_TRUE(Variable_LoadLocalNames(locals.data(), locals.size(), 0, locals.size()));
 
         buffer.Seek(kBufferSeekStart, 0);
         Debug_WriteFunctionsAndVariables(&buffer);
