@@ -53,6 +53,11 @@ CodeList g_tkenList;
 int32_t g_bytecodeCount = 0;
 const uint8_t* g_codeEntries = nullptr;  // g_bytecodeCount u32 file offsets in the image
 
+// The slot counts a new-format VARI chunk gives (an instance count of 0
+// already read as 2, both capped at its records); -1 until one is read.
+int32_t g_variGlobalCount = -1;
+int32_t g_variInstanceCount = -1;
+
 constexpr int32_t kArgumentsVariable = 10000000;
 
 // Entries of a null-terminated table.
@@ -116,8 +121,15 @@ void CodeLink_Free() {
 bool CodeLink_HasCompiledCode() { return g_record && g_record->functions; }
 
 void CodeLink_BindVariables(bool globalInstanceExists, int32_t* globalCount, int32_t* instanceCount) {
-    // A bytecode game's variables come from its VARI chunk, which the early pass has read.
-    if (!CodeLink_HasCompiledCode()) return;
+    // A bytecode game's variables come from its VARI chunk, which the early
+    // pass has read; its counts give the instances and the globals their
+    // slots, as the record's do for compiled code (with none, a store into
+    // a game variable would have nowhere to go).
+    if (!CodeLink_HasCompiledCode()) {
+        if (!globalInstanceExists && g_variGlobalCount > 0) *globalCount = g_variGlobalCount;
+        if (g_variInstanceCount > 0) *instanceCount = g_variInstanceCount;
+        return;
+    }
     if (!globalInstanceExists && g_record->globalCount > 0) *globalCount = g_record->globalCount;
     if (g_record->instanceCount > 0) *instanceCount = g_record->instanceCount;
     if (g_services.initTables) g_services.initTables(*globalCount, *instanceCount, 0);
@@ -173,6 +185,8 @@ void CodeLink_ResetLoadState() {
     g_tkenList = CodeList{};
     g_bytecodeCount = 0;
     g_codeEntries = nullptr;
+    g_variGlobalCount = -1;
+    g_variInstanceCount = -1;
 }
 
 uint32_t CodeLink_CodeEntryOffset(int32_t i) {
@@ -316,6 +330,12 @@ bool VARI_Load(DataChunk& chunk) {
         return d.Fail("variable counts %d, %d, %d are not possible in a file of %zu bytes", globals, instances, locals,
                       d.ImageSize());
     if (g_services.initTables) g_services.initTables(globals, instances, locals);
+    // As slot capacities the counts need not exceed the records the chunk
+    // holds (slots beyond a capacity still work, kept apart), so a file
+    // cannot make every instance allocate far more than it names.
+    const int64_t records = int64_t((end - chunk.offset - 12) / 20);
+    g_variGlobalCount = int32_t(globals < records ? globals : records);
+    g_variInstanceCount = int32_t(instances < records ? instances : records);
     DebugConsole_Output("got %d global variables\n", globals);
     DebugConsole_Output("got %d instance variables\n", instances);
     DebugConsole_Output("got %d local variables\n", locals);

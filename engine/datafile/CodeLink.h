@@ -88,7 +88,8 @@ bool CodeLink_HasCompiledCode();
 // Main-pass step 2 (binding steps 2 to 5): variable counts, name tables,
 // instance and global names, built-in variable slots. globalCount and
 // instanceCount are the runner's counts, updated in place. Without compiled
-// code (a bytecode game, whose VARI chunk did this) nothing happens.
+// code (a bytecode game, whose VARI chunk made and filled the tables) only the
+// counts are taken, from a new-format VARI chunk, by the same rules.
 void CodeLink_BindVariables(bool globalInstanceExists, int32_t* globalCount, int32_t* instanceCount);
 // After the chunk walk (binding steps 6 and 7): variable ids and built-in indices.
 void CodeLink_BindReferences();
