@@ -7,7 +7,10 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "engine/code/VariableNames.h"
+#include "engine/variable/BuiltinVariablesRegister.h"
 #include "engine/vm/Instruction.h"
 #include "tools/datafile/ZnDebugWriter.h"
 
@@ -425,6 +428,7 @@ private:
             ref |= kVarRefClearFlag;
             name.remove_prefix(1);
         }
+        int64_t selector = -1;  // self's kind for an instance taken from the stack
         if (sel != "stack") {
             int64_t value = 0;
             bool known = false;
@@ -438,6 +442,7 @@ private:
                 if (!v) throw Fail{"unknown instance selector " + Quote(sel)};
                 value = *v;
             }
+            selector = value;
             ref |= kVarRefSelectorInWord;
             if (value >= kVMCallScriptBase) {
                 ref |= kVarRefSelectorPlus100000;
@@ -454,7 +459,7 @@ private:
             return;
         }
         if (!IsIdent(name)) throw Fail{"bad variable name " + Quote(name)};
-        m_r->variables.push_back({at, std::string(name)});
+        m_r->variables.push_back({at, std::string(name), static_cast<int32_t>(selector)});
         Emit32(ref);  // the low 28 bits are the VARI chain link, then the id
     }
 
@@ -495,6 +500,62 @@ Ref& FindOrAdd(std::vector<Ref>* list, const std::string& name) {
     list->back().name = name;
     return list->back();
 }
+
+bool IsBuiltinVariable(const std::string& name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all;
+        for (const auto block : {Variable_BuiltIn_InstanceNames, Variable_BuiltIn_GlobalNames,
+                                 Variable_BuiltIn_PlatformNames}) {
+            int32_t count = 0;
+            const char* const* list = block(&count);
+            for (int32_t i = 0; i < count; ++i) all.insert(list[i]);
+        }
+        return all;
+    }();
+    return names.count(name) > 0;
+}
+
+// The record of a global or instance variable: the one of that name and kind
+// when there is one, else a new one in the kind's next free slot.
+VariableRefDesc& SlotRecord(BytecodeLinkDesc* link, const std::string& name, int32_t kind) {
+    int32_t next = 0;
+    for (VariableRefDesc& v : link->variables) {
+        if (v.kind != kind) continue;
+        if (v.name == name) return v;
+        if (v.index >= next) next = v.index + 1;
+    }
+    link->variables.push_back({name, kind, next, {}});
+    return link->variables.back();
+}
+
+VariableRefDesc& ExactRecord(BytecodeLinkDesc* link, const std::string& name, int32_t kind, int32_t index) {
+    for (VariableRefDesc& v : link->variables)
+        if (v.name == name && v.kind == kind && v.index == index) return v;
+    link->variables.push_back({name, kind, index, {}});
+    return link->variables.back();
+}
+
+// The record a variable site links through, chosen by where its selector
+// says the variable lives: locals by their slot in this entry (first use
+// first), built-in variables by name, globals and instance variables by a
+// slot of their own. The counts grow to hold every slot given.
+VariableRefDesc& SiteRecord(BytecodeLinkDesc* link, BytecodeDesc& entry, const AsmSite& site) {
+    if (site.selector == kVarKindLocal || site.selector == kVarKindLocalChain) {
+        size_t slot = 0;
+        while (slot < entry.localNames.size() && entry.localNames[slot] != site.name) ++slot;
+        if (slot == entry.localNames.size()) entry.localNames.push_back(site.name);
+        const size_t named = entry.localNames.size() < UINT16_MAX ? entry.localNames.size() : UINT16_MAX;
+        if (named > entry.localsCount) entry.localsCount = static_cast<uint16_t>(named);
+        if (entry.localsCount > link->localCount) link->localCount = entry.localsCount;
+        return ExactRecord(link, site.name, kVarKindLocal, static_cast<int32_t>(slot));
+    }
+    if (IsBuiltinVariable(site.name)) return ExactRecord(link, site.name, kVarKindEither, kVarKindEither);
+    const bool global = site.selector == kVarKindGlobal;
+    VariableRefDesc& v = SlotRecord(link, site.name, global ? kVarKindGlobal : kVarKindSelf);
+    int32_t& count = global ? link->globalCount : link->instanceCount;
+    if (v.index >= count) count = v.index + 1;
+    return v;
+}
 }  // namespace
 
 void Bytecode_AddEntry(BytecodeLinkDesc* link, const std::string& name, const AsmResult& code, uint16_t localsCount,
@@ -511,8 +572,9 @@ void Bytecode_AddEntry(BytecodeLinkDesc* link, const std::string& name, const As
             e.debugLines.push_back({l.codeOffset, l.sourcePos});
     }
     link->entries.push_back(std::move(e));
+    BytecodeDesc& entry = link->entries.back();
     for (const AsmSite& s : code.functions) FindOrAdd(&link->functions, s.name).sites.push_back({name, s.offset});
-    for (const AsmSite& s : code.variables) FindOrAdd(&link->variables, s.name).sites.push_back({name, s.offset});
+    for (const AsmSite& s : code.variables) SiteRecord(link, entry, s).sites.push_back({name, s.offset});
 }
 
 bool Bytecode_AssembleEntry(BytecodeLinkDesc* link, const std::string& name, std::string_view text,

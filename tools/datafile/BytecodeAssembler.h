@@ -55,6 +55,9 @@ struct AsmLineMark {
 struct AsmSite {
     uint32_t offset = 0;  // the instruction word; the operand follows it
     std::string name;
+    // Variables: the instance selector as written (self -1, global -5, local
+    // -7, ...; an instance id keeps its 100000), -1 for "stack".
+    int32_t selector = -1;
 };
 
 struct AsmResult {
@@ -82,8 +85,14 @@ bool Bytecode_Assemble(std::string_view text, AsmResult* result, const AsmString
 // Adds an assembled block to the link description as a CODE entry named
 // `name`: its words, its string constants (patched with their string table
 // index when the file is written) and its FUNC and VARI sites, merged by name
-// into the description's lists. With a source text the entry also keeps it
-// and its line marks as positions in it, for the debug side file.
+// into the description's lists. A variable's record follows its selector:
+// local (and the local chain) names a local of this entry, numbered in order
+// of first use, which also goes into the code-locals table; a built-in
+// variable's name is looked up by name at load; global names a global slot
+// and every other selector an instance slot, one per name and kind across
+// all entries. The entry's local count and the description's variable counts
+// grow to hold the slots. With a source text the entry also keeps it and its
+// line marks as positions in it, for the debug side file.
 void Bytecode_AddEntry(BytecodeLinkDesc* link, const std::string& name, const AsmResult& code,
                        uint16_t localsCount = 0, uint16_t argCount = 0,
                        const std::optional<std::string>& source = std::nullopt);

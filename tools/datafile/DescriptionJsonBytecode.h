@@ -10,9 +10,13 @@
 //     ]
 //   }
 //
-// FUNC and VARI records come from the names the code uses. With a header of
-// format 14 or below the words are stored in the older opcode numbering. Entries with a
-// "source" (or line marks) go into the debug side file beside the data file.
+// FUNC and VARI records come from the names the code uses, VARI's by
+// selector (locals, built-ins, globals, instance variables: Bytecode_AddEntry),
+// and so does the code-locals table. The counts given are raised where the
+// code needs more slots, "locals" likewise to the entry's named locals. With
+// a header of format 14 or below the words are stored in the older opcode
+// numbering. Entries with a "source" (or line marks) go into the debug side
+// file beside the data file.
 #pragma once
 
 // Registers the section with the description reader.

@@ -298,6 +298,25 @@ void WriteChain(const std::vector<CodeSite>& sites, const BytecodeLayout& layout
     }
 }
 
+// The code-locals table: the entries that have locals, each with its name
+// and its local names in slot order (a word the loader does not use before
+// each name).
+void WriteCodeLocals(const BytecodeLinkDesc& b, ChunkWriter& c) {
+    uint32_t count = 0;
+    for (const BytecodeDesc& e : b.entries)
+        if (!e.localNames.empty()) ++count;
+    c.U32(count);
+    for (const BytecodeDesc& e : b.entries) {
+        if (e.localNames.empty()) continue;
+        c.U32(static_cast<uint32_t>(e.localNames.size()));
+        c.String(e.name);
+        for (size_t slot = 0; slot < e.localNames.size(); ++slot) {
+            c.U32(static_cast<uint32_t>(slot));
+            c.String(e.localNames[slot]);
+        }
+    }
+}
+
 void WriteFunctions(const BytecodeLinkDesc& b, bool newFormat, const BytecodeLayout& layout, DataWriter& w,
                     ChunkWriter& c) {
     if (newFormat) c.U32(static_cast<uint32_t>(b.functions.size()));
@@ -305,7 +324,12 @@ void WriteFunctions(const BytecodeLinkDesc& b, bool newFormat, const BytecodeLay
         c.String(f.name);
         WriteChain(f.sites, layout, 32, w, c, f.name);
     }
-    if (newFormat) c.Raw(b.codeLocals.data(), b.codeLocals.size());
+    if (!newFormat) return;
+    if (b.codeLocals) {
+        c.Raw(b.codeLocals->data(), b.codeLocals->size());
+        return;
+    }
+    WriteCodeLocals(b, c);
 }
 
 void WriteVariables(const BytecodeLinkDesc& b, bool newFormat, const BytecodeLayout& layout, DataWriter& w,

@@ -110,6 +110,8 @@ struct BytecodeDesc {
     // {code offset, source position in characters}.
     std::optional<std::string> source = {};
     std::vector<std::pair<int32_t, int32_t>> debugLines = {};
+    // The names of the entry's locals in slot order, for the code-locals table.
+    std::vector<std::string> localNames = {};
 };
 // A place in a code entry's bytecode: the instruction whose next word links the chain.
 struct CodeSite {
@@ -120,6 +122,10 @@ struct FunctionRefDesc {
     std::string name;
     std::vector<CodeSite> sites;
 };
+// A variable record. Its kind says where the variable lives: -5 a global
+// (index: its global slot), -1 an instance variable (its instance slot), -7 a
+// local (its slot in the code entry's locals); -6 with index -6 is looked up
+// by name when the file is loaded, as built-in variables are.
 struct VariableRefDesc {
     std::string name;
     int32_t kind = -6;               // new format only
@@ -131,7 +137,9 @@ struct BytecodeLinkDesc {
     std::vector<FunctionRefDesc> functions;   // FUNC
     std::vector<VariableRefDesc> variables;   // VARI (the game's files carry none)
     int32_t globalCount = 0, instanceCount = 0, localCount = 0;  // VARI, new format
-    std::vector<uint8_t> codeLocals;          // raw data after the FUNC records (new format)
+    // The code-locals table after the FUNC records (new format). Absent: made
+    // from the entries' local names; given: these bytes as they stand.
+    std::optional<std::vector<uint8_t>> codeLocals;
 };
 
 // A chunk that another module writes.
