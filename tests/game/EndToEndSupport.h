@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -35,19 +38,45 @@ inline char* const* WindowlessEnvironment() {
     return env.data();
 }
 
-// The demo's runner program of the build the test program belongs to: the
-// build folder's tools/demo/demo_runner, two levels above tests/game.
+// A program of the build the test program belongs to, by its path in the
+// build folder, which lies two levels above tests/game.
+inline std::string BuildProgram(const std::string& relative) {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
+    for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
+    return exe + "/" + relative;
+}
+
+// The demo's runner program of that build.
 inline const std::string& RunnerProgram() {
-    static const std::string path = [] {
-        char self[PATH_MAX];
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        std::string exe = n > 0 ? std::string(self, size_t(n)) : std::string();
-        for (int up = 0; up < 3 && !exe.empty(); ++up) exe.erase(exe.rfind('/'));
-        return exe + "/tools/demo/demo_runner";
-    }();
+    static const std::string path = BuildProgram("tools/demo/demo_runner");
     return path;
 }
 #define RUNNER_PATH (::e2e::RunnerProgram().c_str())
+
+// Runs a program with these arguments (after its name), its output and error
+// output both going to the file at outputPath; its exit code, or -1 when it
+// could not be started or did not exit.
+inline int RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& outputPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), WindowlessEnvironment());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

@@ -366,7 +366,13 @@ protected:
         std::string errors;
         EXPECT_TRUE(WriteGameDataFile(full, gamePath, &errors)) << errors;
         if (patchFile) PatchWrittenFile();
-        std::vector<std::string> args = {"runner", "-game", gamePath};
+        return RunFile(gamePath, std::move(extra), headless);
+    }
+
+    // Runs Runner_Main on a game file written elsewhere (by the command-line
+    // tool, say), as Run does.
+    int RunFile(const std::string& path, std::vector<std::string> extra = {}, bool headless = true) {
+        std::vector<std::string> args = {"runner", "-game", path};
         if (headless) args.push_back("-headless");
         const std::string debugPath = DebugLogPath();
         args.push_back("-debugoutput");
@@ -398,10 +404,17 @@ protected:
     // fatal error, a crash): the child's exit code, or 128 + the signal that
     // ended it. output and debugLog are read back from the child's files.
     int RunInChild(std::vector<std::string> extra = {}, bool headless = true) {
+        return InChild([&] { return Run(std::move(extra), headless); });
+    }
+    // RunFile in a child process likewise.
+    int RunFileInChild(const std::string& path, std::vector<std::string> extra = {}, bool headless = true) {
+        return InChild([&] { return RunFile(path, std::move(extra), headless); });
+    }
+    int InChild(const std::function<int()>& run) {
         std::fflush(nullptr);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int code = Run(std::move(extra), headless);
+            const int code = run();
             std::fflush(nullptr);
             ::_exit(code);
         }
@@ -500,14 +513,13 @@ private:
 };
 
 // A game delivered as bytecode: the new runtime's flag and an empty link
-// record with the new format's locals block, which the test fills.
+// record, which the test fills.
 class BytecodeGameTest : public RunnerGameTest {
 protected:
     void SetUp() override {
         RunnerGameTest::SetUp();
         desc.header.infoFlags |= kInfoNewRuntime;
         link = BytecodeLinkDesc{};
-        link.codeLocals = std::vector<uint8_t>(8, 0);
     }
 
     BytecodeLinkDesc link;
