@@ -62,6 +62,7 @@ protected:
         RunnerGameTest::SetUp();
         g_seen = Seen{};
         rungame::g_variableRefs = g_GameVariableRefs;
+        rungame::g_builtinRefs = g_GameBuiltinRefs;
         rungame::g_linkVariableCount = kGameVariableCount;
         // The game's script rows at their own indices.
         for (int32_t r = 0; r < kGameScriptRows; ++r)

@@ -1,0 +1,10 @@
+// o_LevelObject_Anim, the parent of walls and blocks that animate: its End
+// Step is the delta-time one, so their animation follows the frame time and
+// stops in a pause.
+#include "game/common/GameScript.h"
+
+void tsl_Object_o_LevelObject_Anim_Step_2(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_LevelObject_Anim_Step_2");
+    script::Value r;
+    script::Script(self, other, r, game::row::DeltaEndStep);
+}

@@ -1,0 +1,19 @@
+// The whole Step of the pausable effects: parked while the game is paused,
+// un-parked as soon as it is not.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_PauseStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_PauseStep");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Value r;
+    if (Eq(GetGlobal(game::var::paused), 0.0)) {
+        frame.Line(2);
+        Script(self, other, r, game::row::UnpauseGame);
+    } else {
+        frame.Line(4);
+        Script(self, other, r, game::row::PauseGame);
+    }
+    return result;
+}
