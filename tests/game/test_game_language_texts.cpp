@@ -136,13 +136,19 @@ TEST_F(LanguageTextsGame, ASecondLanguageHoldsOnlyItsOwnTextsAndEnglish) {
     EXPECT_EQ(g_loaded[1], (Texts{{"back", "Back"}, {"options", "Optionen"}, {"swamp", "Swamp"}}));
 }
 
-// A file that is not one JSON object with "root": the copy's bad argument
-// is the built-ins' fatal error, which names the call.
-TEST_F(LanguageTextsGame, AFileWithoutRootStopsTheGameWithTheCopysError) {
-    WriteGameFile("de.txt", "not json at all");
-    Numbers({2});
-    EXPECT_EQ(RunInChild(), 1) << output;
-    EXPECT_NE(output.find("ds_map_copy"), std::string::npos) << output;
+// A file that is not one JSON object with "root" holding an object gives
+// no texts of its own: every text reads as English, and the game goes on.
+TEST_F(LanguageTextsGame, AFileWithoutRootReadsAsEnglish) {
+    WriteGameFile("ru.txt", "not json at all");
+    WriteGameFile("de.txt", "");
+    WriteGameFile("tr.txt", R"({"texts": {"back": "Geri"}})");
+    WriteGameFile("pl.txt", R"({"root": "Wstecz"})");
+    WriteGameFile("es.txt", R"({"root": {"back": "Volver"}})");
+    Numbers({1, 2, 3, 5, 7});
+    ASSERT_EQ(Run(), 0) << output;
+    ASSERT_EQ(g_loaded.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_loaded[i], kEnglish) << "call " << i;
+    EXPECT_EQ(g_loaded[4], (Texts{{"back", "Volver"}, {"options", "Options"}, {"swamp", "Swamp"}}));
 }
 
 // Without an English file there is nothing to stand in: the maps stay empty.

@@ -1,0 +1,81 @@
+// The game's texts: lan_map, the global map every shown text is looked up in
+// by its key, filled from the language file a language index opens.
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace builtin = game::builtin;
+using script::Builtin;
+using script::Value;
+
+// By language index; any other index opens the English file.
+constexpr const char* kLanguageFiles[] = {"en.txt", "ru.txt",      "de.txt", "tr.txt", "pt-br.txt", "pl.txt",
+                                          "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
+constexpr const char* kEnglishFile = "en.txt";
+constexpr double kDsTypeMap = 1;  // ds_type_map
+
+bool IsNumber(const ScriptValue& v) {
+    const int kind = v.Kind();
+    return kind == kKindReal || kind == kKindInt32 || kind == kKindInt64 || kind == kKindBool;
+}
+
+const char* LanguageFile(int argc, ScriptValue** args) {
+    if (argc < 1 || !args[0] || !IsNumber(*args[0])) return kEnglishFile;
+    const double index = ScriptValue_ToReal(*args[0]);
+    for (int i = 0; i < static_cast<int>(std::size(kLanguageFiles)); ++i)
+        if (script::Eq(index, i)) return kLanguageFiles[i];
+    return kEnglishFile;
+}
+
+// Every text of the file's "root" into the map, over what it holds. A
+// missing file, or one whose "root" is no map (no member, text that does not
+// parse, an empty file), adds nothing: what English gave stays.
+void Overlay(CInstance* self, CInstance* other, script::Frame& frame, int32_t line, const Value& texts,
+             const char* file) {
+    frame.Line(line);
+    if (!script::Truth(script::BuiltinReal(self, other, builtin::file_exists, file))) return;
+    frame.Line(line + 1);
+    Value json;
+    script::Script(self, other, json, game::row::LoadJSON, file);
+    frame.Line(line + 2);
+    Value root;
+    Builtin(self, other, root, builtin::ds_map_find_value, json, "root");
+    frame.Line(line + 3);
+    if (IsNumber(*root) && script::Truth(script::BuiltinReal(self, other, builtin::ds_exists, root, kDsTypeMap))) {
+        Value key, text, next, r;
+        Builtin(self, other, key, builtin::ds_map_find_first, root);
+        while (key->Kind() != kKindUndefined && key->Kind() != kKindUnset) {
+            frame.Line(line + 4);
+            Builtin(self, other, text, builtin::ds_map_find_value, root, key);
+            Builtin(self, other, r, builtin::ds_map_set, texts, key, text);
+            Builtin(self, other, next, builtin::ds_map_find_next, root, key);
+            key->Free();
+            key->InitUnset();
+            key->CopyFrom(*next);
+        }
+    }
+    frame.Line(line + 5);
+    Value r;
+    Builtin(self, other, r, builtin::ds_map_destroy, json);
+}
+
+}  // namespace
+
+// (language index): lan_map becomes a new map holding the English texts with
+// the chosen language's over them, so a text the translation lacks (or a
+// missing or unreadable translation) reads as English rather than undefined,
+// which would end the game at the first text built from it. The map lan_map
+// held before is its caller's to destroy.
+ScriptValue* tsl_Script_LoadText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    script::Frame frame("tsl_Script_LoadText");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Value texts;
+    Builtin(self, other, texts, builtin::ds_map_create);
+    script::WriteGlobal(game::var::lan_map.slot, *texts);
+    frame.Line(2);
+    const char* file = LanguageFile(argc, args);
+    Overlay(self, other, frame, 3, texts, kEnglishFile);
+    if (file != kEnglishFile) Overlay(self, other, frame, 9, texts, file);
+    return result;
+}
