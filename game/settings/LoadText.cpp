@@ -9,9 +9,9 @@ using script::Builtin;
 using script::Value;
 
 // By language index; any other index opens the English file.
-constexpr const char* kLanguageFiles[] = {"en.txt", "ru.txt",      "de.txt", "tr.txt", "pt-br.txt", "pl.txt",
-                                          "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
 constexpr const char* kEnglishFile = "en.txt";
+constexpr const char* kLanguageFiles[] = {kEnglishFile, "ru.txt",      "de.txt", "tr.txt", "pt-br.txt", "pl.txt",
+                                          "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
 constexpr double kDsTypeMap = 1;  // ds_type_map
 
 bool IsNumber(const ScriptValue& v) {

@@ -169,6 +169,29 @@ TEST(GameDeltaAlarms, TheEndStepStopsOnceAnAlarmDestroyedItsInstance) {
     }
 }
 
+// The animated level objects take the same End Step from o_LevelObject_Anim.
+TEST(GameDeltaAlarms, AnimatedLevelObjectsCountTheirAlarmsAtTheirParentsEndStep) {
+    GameHarness harness;
+    gametest::UseGameTable(harness);
+    int32_t block = -1;
+    harness.beforeFrame = [&](int32_t frame) {
+        script::SetGlobal(var::dtr, 1.5);
+        if (frame == 1) {
+            CInstance* self = Find(block = Make("o_dungeon_big_2x2_01"));
+            if (!self) return harness.Report("no block");
+            script::ScriptReal(self, self, game::row::DeltaCreate);
+            script::Set(self, var::delta_alarms, 1);
+            script::Set(self, var::delta_alarm, 4, 0);
+            script::Set(self, var::delta_image_speed, 0.2);
+        } else if (frame >= 2) {
+            CInstance* self = Find(block);
+            harness.Report(Num(script::Get(self, var::delta_alarm, 0)) + " " + Num(script::Get(self, var::image_speed)));
+        }
+    };
+    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
+    EXPECT_EQ(harness.report, "2.5 0.3\n1 0.3\n0 0.3\n");
+}
+
 // More entries counted than the array holds is the runtime's array error.
 TEST(GameDeltaAlarms, CountingPastTheTwelveEntriesIsTheArrayError) {
     GameHarness harness;
