@@ -83,7 +83,7 @@ TEST(GamePause, ParkedValuesComeBackExactlyAfterThePause) {
             parked += " -1";
             saved += " " + Num(a);
         }
-        running0 += " speed " + Num(v.speed) + " image " + Num(v.speed * 0.0);  // dt 0: nothing counts down
+        running0 += " speed " + Num(v.speed) + " image 0";  // at dt 0 the animation stands too
         parked += " speed 0 image 0";
         saved += " speed " + Num(v.speed);
 
