@@ -1,0 +1,79 @@
+// Runs the generated game in the harness for the settings tests: the
+// game's table with its written rows, the frame-time and volume globals set
+// before the first room, a hook in the controller's End Step each frame
+// (where the tests call the game's scripts as its own code would) and the
+// report lines the child run hands back.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+#include "tests/game/GameHarness.h"
+#include "tests/game/GameTestSupport.h"
+
+namespace settingsgame {
+
+inline constexpr int32_t kMainController = 861;  // o_MainController
+
+inline std::string Num(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", d);
+    return text;
+}
+
+// A sound change as one line: the frame, the function, then its numbers,
+// with a voice id written as "v" and its offset from `firstVoice`.
+inline std::string ChangeLine(const gameharness::BuiltinCall& c, double firstVoice) {
+    std::string line = std::to_string(c.frame) + " " + c.function;
+    for (size_t i = 0; i < c.numbers.size(); ++i) {
+        const double n = c.numbers[i];
+        if (i == 0 && n >= 400000)
+            line += " v" + std::to_string(int64_t(n - firstVoice));
+        else
+            line += " " + Num(n);
+    }
+    return line;
+}
+
+inline std::string PlayLine(const gameharness::SoundStart& s) {
+    return std::to_string(s.frame) + " play " + std::to_string(s.sound) + " " + Num(s.priority) + " " +
+           (s.loop ? "1" : "0");
+}
+
+struct SettingsRun {
+    gameharness::GameHarness harness;
+    // Globals set before the first room's instances are made.
+    double dtr = 1, sndVolume = 1, musicVolume = 1, paused = 0;
+    // Runs in the controller's End Step of each frame: (frame, controller, other).
+    std::function<void(int32_t, CInstance*, CInstance*)> each;
+
+    SettingsRun() {
+        gametest::UseGameTable(harness);
+        harness.beforeFirstRoom = [this] {
+            script::SetGlobal(game::var::qf_speed, 60);
+            script::SetGlobal(game::var::dtr, dtr);
+            script::SetGlobal(game::var::snd_volume, sndVolume);
+            script::SetGlobal(game::var::music_volume, musicVolume);
+            script::SetGlobal(game::var::paused, paused);
+        };
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance* other) {
+            if (self->objectIndex != kMainController || !each) return;
+            each(harness.FramesStarted() - 1, self, other);
+        });
+    }
+    SettingsRun(const SettingsRun&) = delete;
+    SettingsRun& operator=(const SettingsRun&) = delete;
+
+    // Runs `frames` frames in a child process; the report it wrote.
+    std::string Run(int32_t frames) {
+        const int code = harness.RunInChild(gametest::GeneratedDataFile(), frames);
+        if (code != 0) ADD_FAILURE() << "exit code " << code << "\n" << harness.output;
+        return harness.report;
+    }
+};
+
+}  // namespace settingsgame
