@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -319,6 +320,39 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
         EXPECT_TRUE(sound) << c.kind;
     }
     EXPECT_FALSE(Art_IsSoundKind("speech"));
+}
+
+// The lowest note of a music loop (its key's root), from the zero crossings
+// of each of its eight notes.
+double LowestNoteHz(const std::vector<uint8_t>& wav, double seconds) {
+    const size_t samples = (wav.size() - 44) / 2;
+    const size_t note = samples / 8;
+    double lowest = 1e9;
+    for (size_t n = 0; n < 8; ++n) {
+        int crossings = 0;
+        int16_t last = 0;
+        for (size_t i = n * note; i < (n + 1) * note; ++i) {
+            int16_t v;
+            std::memcpy(&v, wav.data() + 44 + 2 * i, 2);
+            if (i > n * note && (last < 0) != (v < 0)) ++crossings;
+            last = v;
+        }
+        lowest = std::min(lowest, crossings / 2.0 / (seconds / 8));
+    }
+    return lowest;
+}
+
+// Neighbouring music rows (the game's tracks are ten in a row) are each in a key of their own.
+TEST(GeneratorArt, NeighbouringMusicLoopsAreEachInTheirOwnKey) {
+    std::vector<double> roots;
+    for (uint32_t seed = 883; seed <= 892; ++seed) roots.push_back(LowestNoteHz(Art_Sound("music", 8.0, seed), 8.0));
+    for (size_t i = 0; i < roots.size(); ++i)
+        for (size_t j = i + 1; j < roots.size(); ++j) {
+            const double ratio = std::max(roots[i], roots[j]) / std::min(roots[i], roots[j]);
+            const double semitones = 12 * std::log2(ratio);
+            EXPECT_GT(std::fabs(semitones - std::round(semitones / 12) * 12), 0.5)
+                << "tracks " << 883 + i << " and " << 883 + j << ": " << roots[i] << " Hz and " << roots[j] << " Hz";
+        }
 }
 
 }  // namespace gamedatagen

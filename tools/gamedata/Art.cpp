@@ -163,9 +163,11 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             samples[i] = int16_t(low * (1.0 - t) * 12000);
         }
     } else {
-        // A loop of four notes of a minor chord, each an eighth of the length.
+        // A loop of four notes of a minor chord, each an eighth of the length,
+        // so the length sets the tempo. The key steps by a fifth from one index
+        // to the next: any twelve neighbouring tracks are each in their own key.
         static const double kSteps[4] = {0, 3, 7, 12};
-        const double root = 110.0 * std::pow(2.0, double(h % 12) / 12.0);
+        const double root = 110.0 * std::pow(2.0, double((seed * 7u) % 12u) / 12.0);
         const uint32_t note = std::max<uint32_t>(1, frames / 8);
         double ph = 0;
         for (uint32_t i = 0; i < frames; ++i) {
