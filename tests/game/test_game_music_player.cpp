@@ -1,7 +1,10 @@
 // The music player through the real start-up of the generated game: its
 // track table, changes, fades, mute, the menu keep-alive, and that it runs
 // while the game is paused, read from the harness's plays and sound changes.
+#include <set>
 #include <sstream>
+
+#include "engine/sound/AudioMain.h"
 
 #include "game/common/GameScript.h"
 #include "tests/game/SettingsGameSupport.h"
@@ -240,6 +243,34 @@ TEST(GameMusicPlayer, TheMenuKeepAliveRestartsTheTrackFromItsBeginning) {
               "2 audio_sound_gain v0 0.6 0\n"
               "4 audio_stop_sound v0\n"
               "5 audio_sound_gain v1 0.6 0\n");
+}
+
+// The tracks as the generated game loads them: the ten loops last 8 to 16
+// seconds, each its own length (so its own tempo), and the credits 30.
+TEST(GameMusicPlayer, TheTracksAreLoopsOfTheirOwnLengthAndTheCreditsOneLongPass) {
+    SettingsRun run;
+    run.each = [&run](int32_t frame, CInstance*, CInstance*) {
+        if (frame != 1) return;
+        std::string text = "lengths";
+        for (int32_t sound = 883; sound <= 893; ++sound) text += " " + Num(Audio_SoundLength(sound));
+        run.harness.Report(text);
+    };
+    std::istringstream in(run.Run(3));
+    std::string word;
+    in >> word;
+    ASSERT_EQ(word, "lengths");
+    std::set<double> loops;
+    for (int32_t sound = 883; sound <= 892; ++sound) {
+        double seconds = 0;
+        ASSERT_TRUE(in >> seconds) << sound;
+        EXPECT_GE(seconds, 8.0) << sound;
+        EXPECT_LE(seconds, 16.0) << sound;
+        loops.insert(seconds);
+    }
+    EXPECT_EQ(loops.size(), 10u);
+    double credits = 0;
+    ASSERT_TRUE(in >> credits);
+    EXPECT_NEAR(credits, 30.0, 0.01);
 }
 
 }  // namespace music_player

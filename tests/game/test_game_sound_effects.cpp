@@ -18,7 +18,6 @@ using settingsgame::SettingsRun;
 namespace var = game::var;
 namespace row = game::row;
 
-constexpr int32_t kSoundObject = 864;  // o_sound
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
