@@ -162,6 +162,41 @@ TEST(GameSoundEffects, AOneShotMadeWhilePausedStartsInTheFirstUnpausedStep) {
     EXPECT_EQ(lines[1], "plays 5 play 3 12 0; pitch calls 1 alive alive");
 }
 
+// A sounding one-shot paused with the game keeps its voice paused, is not
+// taken for ended, and resumes after the pause; started with pitch 0 it
+// draws one pitch only.
+TEST(GameSoundEffects, APausedOneShotKeepsItsVoiceAndResumesIt) {
+    SettingsRun run;
+    run.sndVolume = 0.5;
+    int32_t shot = -1;
+    run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
+        if (frame == 1) shot = int32_t(script::ScriptReal(self, other, row::PlayNewSound, 883, 12, 0));  // 12 s
+        if (frame == 3) script::SetGlobal(var::paused, 1);
+        if (frame == 6) script::SetGlobal(var::paused, 0);
+    };
+    double firstVoice = 0;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame == 3) firstVoice = Voice(shot);
+        if (frame == 9) {
+            std::string text = Records(run.harness, firstVoice);
+            // The drawn pitch varies: only its call is compared.
+            const size_t at = text.find("audio_sound_pitch v0 ");
+            if (at != std::string::npos) text.erase(at + 20, text.find('\n', at) - at - 20);
+            run.harness.Report(text + "shot " + Destroyed(run.harness, shot));
+        }
+    };
+    EXPECT_EQ(run.Run(10),
+              "2 play 883 12 0\n"
+              "2 audio_sound_gain v0 0.5 0\n"
+              "2 audio_sound_pitch v0\n"
+              // Every paused step pauses it again: a paused voice counts as playing.
+              "4 audio_pause_sound v0\n"
+              "5 audio_pause_sound v0\n"
+              "6 audio_pause_sound v0\n"
+              "7 audio_resume_sound v0\n"
+              "shot alive\n");
+}
+
 // The owner's protocol of a loop: silent and alive while loop_volume is 0,
 // sounding at snd_volume x loop_volume from the next step and following both,
 // only its own voice paused and resumed with the game, stopped at 0 and
