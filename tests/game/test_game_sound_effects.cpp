@@ -3,6 +3,7 @@
 // behaviour, read from the harness's records of plays and sound changes.
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <sstream>
 
@@ -112,13 +113,21 @@ TEST(GameSoundEffects, AOneShotPlaysOnceAtItsStartVolumeAndEndsWithItsVoice) {
         if (frame == 3) script::SetGlobal(var::snd_volume, 0.9);
     };
     double firstVoice = 0;
+    std::vector<std::chrono::steady_clock::time_point> started;  // when each frame began
     run.harness.beforeFrame = [&](int32_t frame) {
+        started.push_back(std::chrono::steady_clock::now());
         if (frame == 3 && shot >= 0) firstVoice = Voice(shot);
-        // The mixer plays in real time: frames 3 to 40 last 25 ms each, a second in all.
+        // The mixer plays in real time: frames 3 to 40 last at least 25 ms each, a second in all.
         if (frame >= 3) ::usleep(25000);
-        if (frame == 40)
-            run.harness.Report(Records(run.harness, firstVoice) + "shot " + Destroyed(run.harness, shot) +
-                               "\nsilent " + Destroyed(run.harness, silent));
+        if (frame != 40) return;
+        std::string shotEnd = Destroyed(run.harness, shot);
+        if (shotEnd != "alive") {
+            // The time from the start of the voice's frame to the start of the frame that ended it.
+            const auto played = started[size_t(std::stoi(shotEnd))] - started[2];
+            shotEnd += " after " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(played).count());
+        }
+        run.harness.Report(Records(run.harness, firstVoice) + "shot " + shotEnd + "\nsilent " +
+                           Destroyed(run.harness, silent));
     };
     const std::vector<std::string> lines = Lines(run.Run(41));
     ASSERT_GE(lines.size(), 5u) << run.harness.report;
@@ -126,9 +135,11 @@ TEST(GameSoundEffects, AOneShotPlaysOnceAtItsStartVolumeAndEndsWithItsVoice) {
     EXPECT_EQ(lines[1], "2 play 0 11 0");
     EXPECT_EQ(lines[2], "2 audio_sound_gain v0 0.5 0");  // and never again
     ASSERT_EQ(lines.size(), 5u) << run.harness.report;
-    const int shotEnd = std::stoi(lines[3].substr(5));
-    EXPECT_GE(shotEnd, 8) << lines[3];  // not before the tone's 0.2 s have passed
-    EXPECT_LT(shotEnd, 40) << lines[3];
+    ASSERT_NE(lines[3], "shot alive");
+    const size_t after = lines[3].find(" after ");
+    ASSERT_NE(after, std::string::npos) << lines[3];
+    // Not at once: the tone lasts 0.2 s (the device takes its sound somewhat ahead).
+    EXPECT_GE(std::stoi(lines[3].substr(after + 7)), 100) << lines[3];
     EXPECT_EQ(lines[4], "silent 2");
 }
 
