@@ -9,6 +9,7 @@
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/font/Text.h"
+#include "engine/graphics/Shader.h"
 #include "engine/graphics/Surface.h"
 #include "engine/object/GarbageCollector.h"
 #include "engine/particle/ParticleDraw.h"
@@ -80,6 +81,8 @@ void Runner_InstallFrameDraw(bool on) {
         draw.runScript = RunScript;
         draw.globalInstance = Runner_GlobalInstanceAsSelf;
         draw.collectorEnabled = GC_IsEnabled;
+        draw.setShader = Shader_Set;
+        draw.resetShader = Shader_Reset;
         draw.clearToWindowColour = Frame_ClearToWindowColour;
         draw.drawBackgroundTiled = DrawBackgroundTiled;
         draw.drawBackgroundPart = DrawBackgroundPart;

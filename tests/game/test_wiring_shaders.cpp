@@ -4,15 +4,18 @@
 // one under the GLSL shader with its colour uniform set (the draw uses that
 // shader's vertex stage and carries the uniform in its pixel constants), one
 // under a shader whose data held an error text (reported, drawn by the
-// default shaders).
+// default shaders). A layer given a shader by `layer_shader` draws its
+// instances under that shader and resets it before the next layer.
 #include "tests/game/ShaderGameSupport.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Batch.h"
 #include "engine/graphics/Shader.h"
 #include "host/gpu/RecordingGPUDevice.h"
+#include "tools/datafile/WriteResources.h"
 
 namespace wiring_shaders {
 
@@ -119,6 +122,104 @@ TEST_F(ShaderWiring, AGameDrawsItsVertexBuffersThroughItsShaders) {
          at = output.find(shadergame::kBrokenText, at + 1))
         ++reports;
     EXPECT_EQ(reports, 2u) << output;
+}
+
+// The shader the device recorded for the game's vertex stage, or null.
+DevVertexShader* OurVertexShader(const RecordingGPUDevice& device) {
+    for (const GPURecord* r : device.All(GPURecordKind::CreateVertexShader)) {
+        const std::string text(r->bytes.begin(), r->bytes.end());
+        if (text.find("tk_Matrices[4]") != std::string::npos)
+            return static_cast<DevVertexShader*>(const_cast<void*>(r->object));
+    }
+    return nullptr;
+}
+
+// Layer shaders: the sprite of an instance on the shaded layer, a Draw event
+// on that layer reading shader_current, and the sprite of an instance on the
+// layer drawn after it.
+constexpr float kShadedX = 40.0f, kPlainX = 100.0f;
+enum LayerRef { kLayerShader, kLayerGetShader, kCurrent, kLayerRefCount };
+BuiltinRefEntry g_layerRefs[kLayerRefCount] = {
+    {"layer_shader", -7}, {"layer_get_shader", -7}, {"shader_current", -7}};
+struct LayerSeen {
+    int32_t steps = 0;
+    double layerShader = -9;
+    std::vector<double> currentInDraw;  // shader_current in the shaded layer's Draw event, per frame
+    int32_t shadedDraws = 0, plainDraws = 0;
+    bool shadedOurs = false, plainOurs = true;
+};
+LayerSeen g_layer;
+
+void LayerStep(CInstance* self, CInstance*) {
+    if (g_layer.steps++ == 0) {
+        rungame::CallBoundReal(g_layerRefs[kLayerShader], self, {"Shaded", 0});
+        g_layer.layerShader = rungame::CallBoundReal(g_layerRefs[kLayerGetShader], self, {"Shaded"});
+        return;
+    }
+    if (g_layer.steps < 4) return;
+    if (RecordingGPUDevice* device = RecordingGPUDevice_Last()) {
+        DevVertexShader* ours = OurVertexShader(*device);
+        g_layer.shadedOurs = ours != nullptr;
+        for (int32_t i = 0; i < device->DrawCount(); ++i) {
+            const GPURecord& r = device->DrawAt(i);
+            if (r.draw.stride != sizeof(BatchVertex)) continue;
+            for (const BatchVertex& v : device->DrawVertices<BatchVertex>(i)) {
+                if (v.x == kShadedX) {
+                    ++g_layer.shadedDraws;
+                    g_layer.shadedOurs = g_layer.shadedOurs && r.draw.vertexShader == ours;
+                    break;
+                }
+                if (v.x == kPlainX) {
+                    ++g_layer.plainDraws;
+                    g_layer.plainOurs = r.draw.vertexShader == ours;
+                    break;
+                }
+            }
+        }
+    }
+    rungame::EndGame(0);
+}
+
+void LayerDraw(CInstance* self, CInstance*) {
+    g_layer.currentInDraw.push_back(rungame::CallBoundReal(g_layerRefs[kCurrent], self, {}));
+}
+
+TEST_F(ShaderWiring, ALayerWithAShaderDrawsItsInstancesUnderIt) {
+    g_layer = LayerSeen{};
+    rungame::BindBuiltinRefs(g_layerRefs);
+    desc.extraChunks.push_back(ShaderChunk(shadergame::GameShaders()));
+    AddSprite("spr_box", 8, 8);
+    ObjectDesc& box = AddObject("o_box");
+    box.sprite = ResourceRef("spr_box");
+    ObjectDesc& probeObject = AddObject("o_probe", {{kEventStep, 0, LayerStep}});
+    On(probeObject, 8, 0, Event("tsl_Object_o_probe_Draw_0", LayerDraw));
+    RoomDesc& room = AddRoom("rm_layers", 160, 80);
+    room.roomFormat = 2;
+    const int32_t probe = Place(room, "o_probe", 0, 0).id;
+    const int32_t shaded = Place(room, "o_box", int32_t(kShadedX), 20).id;
+    const int32_t plain = Place(room, "o_box", int32_t(kPlainX), 20).id;
+    RoomLayerDesc shadedLayer;
+    shadedLayer.name = "Shaded";
+    shadedLayer.id = 1;
+    shadedLayer.depth = 100;  // drawn first
+    shadedLayer.instanceIds = {shaded, probe};
+    RoomLayerDesc plainLayer;
+    plainLayer.name = "Plain";
+    plainLayer.id = 2;
+    plainLayer.depth = 0;
+    plainLayer.instanceIds = {plain};
+    room.layers = {shadedLayer, plainLayer};
+    ASSERT_EQ(Run(), 0) << output;
+
+    for (const BuiltinRefEntry& r : g_layerRefs) EXPECT_GE(r.index, 0) << r.name;
+    EXPECT_EQ(g_layer.layerShader, 0);
+    // Each frame draws after its step: the Draw event runs with the layer's shader current.
+    ASSERT_EQ(g_layer.currentInDraw.size(), 3u);
+    for (size_t i = 0; i < g_layer.currentInDraw.size(); ++i) EXPECT_EQ(g_layer.currentInDraw[i], 0) << i;
+    EXPECT_EQ(g_layer.shadedDraws, 3);
+    EXPECT_TRUE(g_layer.shadedOurs) << "the shaded layer's sprite is drawn by the game's shader";
+    EXPECT_EQ(g_layer.plainDraws, 3);
+    EXPECT_FALSE(g_layer.plainOurs) << "the shader is reset after its layer";
 }
 
 }  // namespace wiring_shaders
