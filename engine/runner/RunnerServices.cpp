@@ -29,6 +29,7 @@
 #include "engine/runstate/GameSpeed.h"
 #include "engine/runstate/RunnerCalls.h"
 #include "engine/runstate/RunnerHost.h"
+#include "engine/system/OSQueries.h"
 #include "engine/system/RunnerPaths.h"
 #include "engine/variable/VariableServices.h"
 
@@ -106,6 +107,22 @@ public:
     void PerformOnAll(int32_t type, int32_t subtype) override { Event_PerformOnAll(type, subtype); }
 };
 
+// os_device, os_version and the browser size from the platform layer.
+class RunnerPlatformVariables final : public VariablePlatformServices {
+public:
+    double OsDevice() override { return OS_GetDevice(); }
+    double OsVersion() override {
+        // The kernel does not change while the game runs.
+        if (version_ < 0.0) version_ = OS_GetVersion();
+        return version_;
+    }
+    double BrowserWidth() override { return OS_GetWindowWidth(); }
+    double BrowserHeight() override { return OS_GetWindowHeight(); }
+
+private:
+    double version_ = -1.0;
+};
+
 class RunnerRoomServices final : public VariableRoomServices {
 public:
     // Command_GotoRoom: the switch happens when the frame ends.
@@ -142,6 +159,7 @@ public:
 RunnerErrorServices g_errors;
 RunnerModuleCalls g_calls;
 RunnerVariableServices g_variables;
+RunnerPlatformVariables g_platform;
 RunnerRoomServices g_rooms;
 
 }  // namespace
@@ -151,6 +169,7 @@ void Runner_InstallCalls(bool on) { Runner_SetCalls(on ? &g_calls : nullptr); }
 void Runner_InstallServices(bool on) {
     ErrorReport_SetServices(on ? &g_errors : nullptr);
     VariableServices_SetRunner(on ? &g_variables : nullptr);
+    VariableServices_SetPlatform(on ? &g_platform : nullptr);
     VariableServices_SetRooms(on ? &g_rooms : nullptr);
     Runner_InstallCalls(on);
     Registry_SetMessageBoxHook(on ? RegistryMessageBox : nullptr);

@@ -1,16 +1,22 @@
 // The platform built-ins through the real start-up, headless: every name is
 // registered once, the window's pause hook reaches the pause event, and
 // os_is_paused is true in exactly the one frame after the window lost the
-// activation.
+// activation; os_device, os_version and the browser size come from the
+// platform layer.
 #include "tests/game/RunnerGame.h"
 
 #include <sys/stat.h>
+#include <sys/utsname.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "engine/code/BuiltinTable.h"
+#include "engine/runner/GraphicsDevice.h"
+#include "engine/runstate/RunnerHost.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/system/AchievementCache.h"
 #include "tests/engine/BuiltinCallTestSupport.h"
@@ -72,6 +78,66 @@ TEST_F(PlatformWiring, NamesAreUniqueAndThePauseEventLastsOneFrame) {
     const WindowPauseHook after = Window_SetPauseHook(nullptr);
     Window_SetPauseHook(after);
     EXPECT_EQ(after, nullptr);
+}
+
+struct PlatformValues {
+    double device = 0, version = 0, browserWidth = 0, browserHeight = 0, type = -9, browser = 0;
+};
+PlatformValues g_values;
+
+void ReadPlatform(CInstance* self, CInstance*) {
+    g_values.device = rungame::ReadBuiltIn(self, "os_device");
+    g_values.version = rungame::ReadBuiltIn(self, "os_version");
+    g_values.browserWidth = rungame::ReadBuiltIn(self, "browser_width");
+    g_values.browserHeight = rungame::ReadBuiltIn(self, "browser_height");
+    g_values.type = rungame::ReadBuiltIn(self, "os_type");
+    g_values.browser = rungame::ReadBuiltIn(self, "os_browser");
+    rungame::EndGame(0);
+}
+
+// A window whose client area keeps the size it was made with.
+class SizedWindow : public IRunnerWindow {
+public:
+    bool Create(int32_t width, int32_t height) override {
+        width_ = width;
+        height_ = height;
+        return true;
+    }
+    void ClientSize(int32_t* width, int32_t* height) override {
+        *width = width_;
+        *height = height_;
+    }
+
+private:
+    int32_t width_ = 0, height_ = 0;
+};
+
+TEST_F(PlatformWiring, TheOsVariablesReadThePlatform) {
+    g_values = PlatformValues{};
+    SizedWindow window;
+    RunnerDisplayPlatform platform;
+    platform.window = &window;
+    Runner_SetDisplayPlatform(&platform);
+    desc.header.windowWidth = 320;
+    desc.header.windowHeight = 200;
+    AddObject("o_platform", {{kEventStep, 0, ReadPlatform}});
+    Place(AddRoom("rm_platform"), "o_platform", 0, 0);
+    const int code = Run({}, false);
+    Runner_SetDisplayPlatform(nullptr);
+    ASSERT_EQ(code, 0) << output;
+
+    // The running kernel's "major.minor" as major * 65536 + minor.
+    struct utsname name;
+    ASSERT_EQ(uname(&name), 0);
+    int major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(name.release, "%d.%d", &major, &minor), 2) << name.release;
+    EXPECT_GT(major, 0);
+    EXPECT_EQ(g_values.version, major * 65536.0 + minor) << name.release;
+    EXPECT_EQ(g_values.device, -1);
+    EXPECT_EQ(g_values.type, 0);
+    EXPECT_EQ(g_values.browser, -1);
+    EXPECT_EQ(g_values.browserWidth, 320);
+    EXPECT_EQ(g_values.browserHeight, 200);
 }
 
 int g_cacheCount = -1;
