@@ -5,6 +5,7 @@
 #include "engine/code/BuiltinArgs.h"
 #include "engine/code/BuiltinVariables.h"
 #include "engine/code/GCHooks.h"
+#include "engine/code/ValueConvert.h"
 #include "engine/function/JsonConvert.h"
 #include "engine/javascript/Arrays.h"
 #include "engine/javascript/EngineBindings.h"
@@ -42,6 +43,19 @@ void CollectorCall(ZNObjectBase* self, ZNObjectBase*, const ScriptValue& functio
     JS_Call(self, *result, function, argumentCount, arguments);
 }
 
+// An object turned into text: its "toString", found through the prototype
+// chain, called on the object with no arguments.
+bool CallToString(ZNObjectBase* object, ScriptValue& result) {
+    ScriptValue method;
+    method.InitUnset();
+    JS_GetProperty(object, method, "toString");
+    // Only an object can be callable; other kinds are not asked about.
+    const bool callable = method.Kind() == kKindObject && method.obj && JS_IsCallable(method);
+    if (callable) JS_Call(object, result, method, 0, nullptr);
+    method.Free();
+    return callable;
+}
+
 // The library objects are reachable from the global object once their
 // constructors are on it, but not while the library is being built, nor the
 // prototypes whose constructors come later; a thrown value belongs to no
@@ -75,6 +89,7 @@ void JS_InstallObjectRuntime() {
     GC_SetObjectRuntime(runtime);
     JsonEncode_SetObjectExporter(JS_ObjectToJson);
     JS_SetDefaultValueHook(DefaultValueAdapter);
+    ValueText_SetToStringHook(CallToString);
     Args_SetObjectToNumberHook(JS_ToNumber);  // built-in arguments holding objects read as numbers
     GCHooks_SetIsFunctionObject(IsFunctionObject);
 
