@@ -1,6 +1,7 @@
 // The gamepad module's registrar: its names in their order (the call
 // numbering), then the routines of the legacy joystick names, the frame's
-// joystick events and the start-up mapping list.
+// joystick events. The mapping list is made later in start-up, once the
+// game's name has fixed the save area its file may be in.
 #include "engine/input/GamepadBuiltins.h"
 
 void Function_Gamepad_Init() {
@@ -42,5 +43,4 @@ void Function_Gamepad_Init() {
     // A new run counts its objects' joystick events afresh on its first frame.
     Joystick_ResetEvents();
     Joystick_InstallEvents(true);
-    Gamepad_PrepareMappings();
 }

@@ -21,8 +21,9 @@ inline constexpr int32_t kGpPadR = 32784;
 inline constexpr int32_t kGpAxisLH = 32785;
 inline constexpr int32_t kGpAxisRV = 32788;
 
-// Start-up, at the end of the gamepad built-ins' registration: the built-in
-// mapping text, then "gamecontrollerdb.txt" (save area, else bundle), then
+// Start-up, once the game's name has given the save area (and before the
+// window opens the pads): the built-in mapping text, then
+// "gamecontrollerdb.txt" (save area, else bundle), then
 // SDL_GAMECONTROLLERCONFIG as one mapping, all into the hardware list; then
 // XInput_Load.
 void Gamepad_PrepareMappings();

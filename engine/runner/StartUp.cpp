@@ -64,6 +64,7 @@
 #include "engine/graphics/Model3D.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/input/GamepadBuiltins.h"
+#include "engine/input/GamepadXInput.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/VirtualKeys.h"
 #include "engine/io/Checksums.h"
@@ -365,9 +366,11 @@ void Runner_StartUp() {
     if (header.noExternalLibraries) Runner_Settings().sandboxMode = true;
     if (header.gameName) Runner_SetGameName(header.gameName);
     // The built-ins were registered before the game's name gave the save
-    // area, so the kept achievement posts and the high-score table can only be read now.
+    // area, so the kept achievement posts, the high-score table and the
+    // player's gamepad mappings can only be read now.
     AchievementCache_Load();
     HighScore_Load();
+    Gamepad_PrepareMappings();
 
     Announce("Create Window");
     Window_Create(header.windowWidth, header.windowHeight);

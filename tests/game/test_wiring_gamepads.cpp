@@ -1,9 +1,13 @@
 // Gamepads through the real start-up over a fake controller system: the pad
 // connected at window creation reaches the game as the system event's
 // "gamepad discovered" with its slot, the game reads its face button and
-// left stick through the built-ins, and a restart announces it again.
+// left stick through the built-ins, and a restart announces it again. The
+// mapping file is read from the game's save area, else from its folder.
 #include "tests/game/RunnerGame.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,52 @@ TEST_F(GamepadWiring, NoDirectInputLeavesFourSlots) {
     EXPECT_NE(output.find("Attempting to set gamepadcount to 4\n"), std::string::npos) << output;
     EXPECT_EQ(g_seen.devices, 4.0);
     EXPECT_EQ(g_seen.face1, 1.0);
+}
+
+// The names of the hardware mappings as the game's first step finds them, newest first.
+std::vector<std::string> g_mappingNames;
+void ReadMappings(CInstance*, CInstance*) {
+    for (const GamepadMapping* m = Gamepad_HardwareMappings(); m; m = m->next)
+        if (m->name) g_mappingNames.push_back(m->name);
+    rungame::EndGame(0);
+}
+
+class GamepadMappingWiring : public rungame::SaveAreaGameTest {
+protected:
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream f(path, std::ios::binary);
+        f << text;
+    }
+    bool Has(const std::string& name) const {
+        for (const std::string& n : g_mappingNames)
+            if (n == name) return true;
+        return false;
+    }
+};
+
+// The file in the save area (the game's name under the data home), not the
+// one beside the game; without one there, the one beside the game.
+TEST_F(GamepadMappingWiring, TheMappingFileIsReadFromTheSaveAreaElseBesideTheGame) {
+    struct Case {
+        bool saved;
+        const char* want;
+        const char* notWanted;
+    };
+    for (const Case& c : {Case{true, "Saved Pad", "Bundled Pad"}, Case{false, "Bundled Pad", "Saved Pad"}}) {
+        SCOPED_TRACE(c.saved ? "with a file in the save area" : "with the game's file only");
+        StartNewGame();
+        g_mappingNames.clear();
+        const std::string saveArea = dir_ + "/" + desc.header.gameName;
+        ::mkdir(saveArea.c_str(), 0700);
+        std::remove((saveArea + "/gamecontrollerdb.txt").c_str());
+        if (c.saved) Write(saveArea + "/gamecontrollerdb.txt", "# kept by the player\n5a0000000000000000000000000000aa,Saved Pad,a:b0,platform:Linux,\n");
+        Write(dir_ + "/gamecontrollerdb.txt", "5a0000000000000000000000000000bb,Bundled Pad,a:b1,platform:Linux,\n");
+        AddObject("o_reader", {{kEventStep, 0, ReadMappings}});
+        Place(AddRoom("rm_pad"), "o_reader", 0, 0);
+        ASSERT_EQ(Run(), 0) << output;
+        EXPECT_TRUE(Has(c.want));
+        EXPECT_FALSE(Has(c.notWanted));
+    }
 }
 
 }  // namespace wiring_gamepads

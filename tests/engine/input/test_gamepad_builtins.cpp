@@ -84,6 +84,7 @@ protected:
         Function_FreeTable();
         Function_Interaction_Init();
         Function_Gamepad_Init();
+        Gamepad_PrepareMappings();  // as start-up does once the save area is known
         XInput_InitSlots(0);
         output_.text.clear();
         debug_.text.clear();
