@@ -53,7 +53,7 @@ DebuggerState g_state;
 void TransitionOutputToLog(const char* text);
 std::atomic<int32_t> g_listeningPort{-1};
 ConsoleRemoteHook g_previousConsoleHook = nullptr;
-bool g_leftWasDown = false;  // the mouse pick looks for the button going down
+bool g_leftWasDown = false;  // both mouse picks look for the button going down
 
 // The "Debugger Thread": polls while a modal dialog blocks the main thread.
 struct BackgroundPoll {
@@ -596,5 +596,20 @@ void Debug_PickInstance() {
         }
     }
 }
+
+bool Debug_TakePickRequest(int32_t* roomX, int32_t* roomY) {
+    const InputMouseDevice& mouse = IO_GetPendingInputState().mouse;
+    const bool down = mouse.held[0] != 0;
+    const bool wentDown = down && !g_leftWasDown;
+    g_leftWasDown = down;
+    // While stopped the paused loop picks; without a tool nobody asks.
+    if (!wentDown || !g_state.connected || g_state.stopped) return false;
+    *roomX = mouse.x;
+    *roomY = mouse.y;
+    View_MouseToRoom(Window_ViewSpace(), mouse.x, mouse.y, roomX, roomY);
+    return true;
+}
+
+void Debug_SetPickedInstance(int32_t instanceId) { g_state.pickedInstance = instanceId; }
 
 void Debug_SetPacerWaiting(bool on) { Runner_PacerSettings().pacingEnabled = on; }

@@ -102,3 +102,9 @@ void Debug_SetPacerWaiting(bool on);
 bool Debugger_OnBackgroundThread();
 // While stopped: the instance under the mouse when the left button went down.
 void Debug_PickInstance();
+// The pick switch of a running game: with a tool attached, the left button
+// going down asks the frame's draw for the instance under the mouse. True
+// once per press, with the mouse in room coordinates; the draw hands its
+// answer (-1: none) to Debug_SetPickedInstance, which the tool reads.
+bool Debug_TakePickRequest(int32_t* roomX, int32_t* roomY);
+void Debug_SetPickedInstance(int32_t instanceId);

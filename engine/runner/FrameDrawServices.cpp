@@ -6,6 +6,7 @@
 #include "engine/datafile/FontTable.h"
 #include "engine/datafile/ScriptTable.h"
 #include "engine/datafile/SpriteTable.h"
+#include "engine/debugger/Debugger.h"
 #include "engine/draw/FrameDraw.h"
 #include "engine/draw/LayerDraw.h"
 #include "engine/font/Text.h"
@@ -97,6 +98,8 @@ void Runner_InstallFrameDraw(bool on) {
         frame.frameCounter = FrameCounter;
         frame.drawAppSurface = DrawAppSurface;
         frame.takeAppSurfaceResize = TakeAppSurfaceResize;
+        frame.debugPickRequested = Debug_TakePickRequest;
+        frame.debugPickResult = Debug_SetPickedInstance;
         Frame_SetServices(&frame);
         Frame_SetDrawProfiler(&kFrameDrawProfiler);
         Text_SetFontTable(&kTextFontTable);

@@ -13,6 +13,7 @@
 #include "engine/code/ErrorReport.h"
 #include "engine/code/RunState.h"
 #include "engine/debugger/Debugger.h"
+#include "engine/input/InputState.h"
 #include "engine/net/Server.h"
 #include "engine/net/Socket.h"
 #include "engine/room/RoomSwitch.h"
@@ -175,6 +176,41 @@ TEST_F(DebuggerTransport, PickedInstanceHasItsOwnSixteenByteReply) {
     EXPECT_EQ(Ask(Request(15), 16), Words({0xBE11C0DEu, 16, 15, 0xFFFFFFFFu}));
     Debugger_State().pickedInstance = 100042;
     EXPECT_EQ(Ask(Request(15), 16), Words({0xBE11C0DEu, 16, 15, 100042}));
+}
+
+// The running game's pick switch: one request a press of the left button,
+// only with a tool attached and the game not stopped (the paused loop picks
+// then); the draw's answer is what the tool reads.
+TEST_F(DebuggerTransport, APressAsksForAPickOnlyWhileAToolIsAttachedAndTheGameRuns) {
+    IO_ClearInputState();
+    int32_t x = -1, y = -1;
+    const auto press = [] {
+        Input_OnMouseMove(12, 34);
+        Input_OnMouseDown(1, 12, 34);
+    };
+    const auto release = [] { Input_OnMouseUp(1, 12, 34); };
+    press();
+    EXPECT_FALSE(Debug_TakePickRequest(&x, &y)) << "no tool attached";
+    release();
+    Attach();
+    EXPECT_FALSE(Debug_TakePickRequest(&x, &y)) << "no press";
+    press();
+    EXPECT_TRUE(Debug_TakePickRequest(&x, &y));
+    EXPECT_FALSE(Debug_TakePickRequest(&x, &y)) << "held down: the press asked once";
+    release();
+    EXPECT_FALSE(Debug_TakePickRequest(&x, &y));
+    Tell(Request(3));
+    press();
+    EXPECT_FALSE(Debug_TakePickRequest(&x, &y)) << "stopped";
+    release();
+    EXPECT_FALSE(Debug_TakePickRequest(&x, &y));  // the next frame sees the release
+    Tell(Request(4));
+    press();
+    EXPECT_TRUE(Debug_TakePickRequest(&x, &y)) << "running again";
+    release();
+    Debug_SetPickedInstance(100005);
+    EXPECT_EQ(Ask(Request(15), 16), Words({0xBE11C0DEu, 16, 15, 100005}));
+    IO_ClearInputState();
 }
 
 TEST_F(DebuggerTransport, StopAndResume) {
