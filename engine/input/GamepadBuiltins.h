@@ -38,7 +38,8 @@ inline constexpr int32_t kJoystick2Button1 = 36;  // .. button 8 at 43
 
 // The gamepad module's registrar: the 29 gamepad_* names, the routines of
 // the joystick_* names (already registered by the interaction module, so it
-// must run after it), the joystick-event hook, then the mapping preparation.
+// must run after it) and the joystick-event hook. The mapping list is
+// prepared later (Gamepad_PrepareMappings), once the save area is known.
 void Function_Gamepad_Init();
 // Fills the joystick_* names with their routines (Function_Replace).
 void Joystick_ReplaceBuiltins();
