@@ -138,5 +138,8 @@ ChunkSource ShaderChunk(std::vector<ShaderDesc> shaders, std::vector<size_t> abs
                     if (d.extended && d.version >= 2)
                         for (int k = 0; k < 2; ++k) Block(c, last[k], d.lastCode[size_t(k)]);
                 }
+                // A text block may end on any byte: the chunks after this one
+                // (texture page entries, read in place) keep their alignment.
+                c.Align(4);
             }};
 }
