@@ -2,45 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace gametable {
 
 namespace {
 
 const char kFile[] = "fixed_indices.tsv";
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    while (true) {
-        const size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return cells;
-}
-
-// The lines of a table that are not comments or blank, with their line numbers.
-std::vector<std::pair<int, std::string>> TableLines(const std::string& text) {
-    std::vector<std::pair<int, std::string>> lines;
-    size_t pos = 0;
-    int number = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        lines.emplace_back(number, std::move(line));
-    }
-    return lines;
-}
 
 bool ToIndex(const std::string& s, int& out) {
     if (s.empty() || s.size() > 7) return false;
@@ -50,26 +18,10 @@ bool ToIndex(const std::string& s, int& out) {
     return true;
 }
 
-bool IsName(const std::string& s) {
-    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    return true;
-}
-
 int ColumnOf(const std::vector<std::string>& header, const char* name) {
     for (size_t i = 0; i < header.size(); ++i)
         if (header[i] == name) return static_cast<int>(i);
     return -1;
-}
-
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
 }
 
 std::string Kind(const FixedIndex& f) { return f.object ? "object" : "script"; }
@@ -110,7 +62,7 @@ bool ParseFixedIndices(const std::string& text, std::vector<FixedIndex>& out, st
             return false;
         }
         f.name = cell(name);
-        if (!IsName(f.name) || (!f.object && (f.name.rfind("tsl_Script_", 0) != 0 || f.name.size() == 11))) {
+        if (!IsIdentifier(f.name) || (!f.object && (f.name.rfind("tsl_Script_", 0) != 0 || f.name.size() == 11))) {
             error = at + "bad " + k + " name \"" + f.name + "\"";
             return false;
         }

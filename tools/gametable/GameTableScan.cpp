@@ -17,12 +17,6 @@ const char* const kUnusedEventPrefix = "tsl_Object_Unused_";
 
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-bool IsIdentifier(const std::string& s) {
-    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
-    for (char c : s)
-        if (!IsIdentChar(c)) return false;
-    return true;
-}
 
 bool IsNumber(const std::string& s) {
     if (s.empty() || s.size() > 9) return false;
@@ -31,14 +25,6 @@ bool IsNumber(const std::string& s) {
     return true;
 }
 
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
 
 std::string Quote(const std::string& s) {
     std::string q = "\"";
@@ -69,31 +55,55 @@ bool ReadNames(const std::string& text, const char* file, std::vector<std::strin
 
 }  // namespace
 
-std::vector<std::vector<std::string>> ReadTsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    bool header = true;
+bool IsIdentifier(const std::string& s) {
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!IsIdentChar(c)) return false;
+    return true;
+}
+
+bool ReadText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    size_t start = 0;
+    while (true) {
+        const size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return cells;
+}
+
+std::vector<std::pair<int, std::string>> TableLines(const std::string& text) {
+    std::vector<std::pair<int, std::string>> lines;
     size_t pos = 0;
+    int number = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> fields;
-        size_t f = 0;
-        while (true) {
-            const size_t tab = line.find('\t', f);
-            fields.push_back(line.substr(f, tab == std::string::npos ? std::string::npos : tab - f));
-            if (tab == std::string::npos) break;
-            f = tab + 1;
-        }
-        rows.push_back(std::move(fields));
+        lines.emplace_back(number, std::move(line));
     }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> ReadTsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    const auto lines = TableLines(text);
+    for (size_t i = 1; i < lines.size(); ++i) rows.push_back(SplitTabs(lines[i].second));
     return rows;
 }
 

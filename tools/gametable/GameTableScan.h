@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gametable {
@@ -22,9 +23,18 @@ struct Manifest {
     std::vector<bool> consoleOnly;              // parallel to builtins
 };
 
+// The lines of a TSV text that are not `#` comments or blank, with their
+// 1-based line numbers (the header first).
+std::vector<std::pair<int, std::string>> TableLines(const std::string& text);
+// A line's fields, split at its tabs.
+std::vector<std::string> SplitTabs(const std::string& line);
 // Splits a TSV text into rows of fields, skipping `#` comment lines, blank
 // lines and the header (the first other line).
 std::vector<std::vector<std::string>> ReadTsv(const std::string& text);
+// A whole file's bytes; false when it cannot be read.
+bool ReadText(const std::string& path, std::string& out);
+// Letters, digits and underscores, not starting with a digit.
+bool IsIdentifier(const std::string& s);
 
 // Reads the four tables from the folder; false with a message on any fault
 // (missing file, a row out of place, a bad name, unsorted names).
