@@ -14,21 +14,12 @@
 #include "host/gl/SDLDialogForms.h"
 #include "host/gl/SDLErrorDialog.h"
 #include "tests/host/DisplayTestSupport.h"
+#include "tests/host/window/FormEvents.h"
 
 namespace test_sdl_dialog_forms {
 
-SDL_Event Key(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    return e;
-}
-SDL_Event Text(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    return e;
-}
+using formevents::Key;
+using formevents::Text;
 
 TEST(DialogFormEditsTest, TypingKeepsToTheLimitAndWholeCharacters) {
     struct Case {

@@ -21,24 +21,15 @@
 #include "host/gl/SDLFileDialog.h"
 #include "tests/host/DisplayTestSupport.h"
 #include "tests/host/gl_game/GLRunnerGameTest.h"
+#include "tests/host/window/FormEvents.h"
 
 namespace test_sdl_file_dialog {
 
 namespace fs = std::filesystem;
 using State = FileDialogBrowser::State;
 
-SDL_Event Key(SDL_Keycode key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    return e;
-}
-SDL_Event Text(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-    return e;
-}
+using formevents::Key;
+using formevents::Text;
 
 TEST(FileDialogPatternTest, WildcardsMatchWholeCharactersWithoutCase) {
     struct Case {
