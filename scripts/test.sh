@@ -26,9 +26,10 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # The GL tests draw through Mesa's software rasterizer on a private X server.
 # Xvfb picks a free display number itself and writes it once it accepts
 # connections. Here the GL tests must run: ENGINE_REQUIRE_GL turns their skip
-# without a display into a failure.
+# without a display into a failure. Without -noreset the server resets
+# whenever its last client leaves, and a test that connects just then is refused.
 XVFB_READY=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XVFB_READY" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$XVFB_READY" >/dev/null 2>&1 &
 XVFB_PID=$!
 trap 'kill "$XVFB_PID" 2>/dev/null || true; rm -f "$XVFB_READY"' EXIT
 for _ in $(seq 1 200); do

@@ -1,6 +1,9 @@
 // The main window's engine side: creation and the window procedure.
 #include "engine/runner/MainWindow.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/code/Console.h"
 #include "engine/datafile/GameHeader.h"
 #include "engine/datafile/Options.h"
@@ -16,6 +19,8 @@
 namespace {
 
 MainWindowState g_state;
+// One try at the window with these option bits; no message.
+bool CreateOnce(uint32_t options, int32_t width, int32_t height);
 WindowPauseHook g_pauseHook = nullptr;
 WindowDeviceChangeHook g_deviceHook = nullptr;
 
@@ -150,13 +155,31 @@ bool Window_Create(int32_t width, int32_t height) {
     // The DirectInput pads exist before the window; the controllers are
     // opened on it once it exists.
     DInput_CreatePool();
-    if (!Window_CreateWithOptions(Window_OptionsFromInfoFlags(GameHeader_Get().infoFlags), width, height))
-        return false;
+    // A display server that is starting or resetting refuses connections for
+    // a moment, so a failed window is tried again after growing waits.
+    const uint32_t options = Window_OptionsFromInfoFlags(GameHeader_Get().infoFlags);
+    int32_t wait = kWindowCreateFirstWaitMs;
+    for (int32_t attempt = 1; !CreateOnce(options, width, height); ++attempt) {
+        if (attempt >= kWindowCreateAttempts) {
+            Console_Output()->Output("Failed to create mainwindow\n");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        wait *= 2;
+    }
     DInput_Init();
     return true;
 }
 
 bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height) {
+    if (CreateOnce(options, width, height)) return true;
+    Console_Output()->Output("Failed to create mainwindow\n");
+    return false;
+}
+
+namespace {
+
+bool CreateOnce(uint32_t options, int32_t width, int32_t height) {
     IRunnerWindow& window = RunnerHost_Window();
     g_state = MainWindowState{};
     g_state.options = options & kAllOptionBits;
@@ -176,7 +199,6 @@ bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height) {
     trace->Output("RegisterClassEx\n");
     trace->Output("CreateWindowEx\n");
     if (!window.Create(width, height)) {
-        Console_Output()->Output("Failed to create mainwindow\n");
         g_state.options = 0;
         return false;
     }
@@ -192,6 +214,8 @@ bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height) {
     window.SetCursor(g_state.cursor);
     return true;
 }
+
+}  // namespace
 
 void Window_Destroy() {
     IRunnerWindow& window = RunnerHost_Window();

@@ -31,10 +31,14 @@ uint32_t Window_OptionsFromInfoFlags(uint32_t infoFlags);
 
 // Window_Create: the main window at the game's size, clamped to the screen,
 // styled by the option bits, titled with the game's display name, with the
-// cursor shown or hidden as the options say. On failure "Failed to create
-// mainwindow\n" goes to the normal console and there is no window (false).
+// cursor shown or hidden as the options say. A window that cannot be made is
+// tried kWindowCreateAttempts times in all, the waits between the tries
+// doubling from kWindowCreateFirstWaitMs. When every try fails "Failed to
+// create mainwindow\n" goes to the normal console and there is no window (false).
 bool Window_Create(int32_t width, int32_t height);
-// The same with the option bits given rather than read from the header.
+inline constexpr int32_t kWindowCreateAttempts = 5;
+inline constexpr int32_t kWindowCreateFirstWaitMs = 50;
+// One try with the option bits given rather than read from the header.
 bool Window_CreateWithOptions(uint32_t options, int32_t width, int32_t height);
 void Window_Destroy();
 // The window has the keyboard focus (window_has_focus).

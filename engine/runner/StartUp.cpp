@@ -373,7 +373,18 @@ void Runner_StartUp() {
     Gamepad_PrepareMappings();
 
     Announce("Create Window");
-    Window_Create(header.windowWidth, header.windowHeight);
+    if (!Window_Create(header.windowWidth, header.windowHeight)) {
+        // An invisible game that reports success helps no one: stop here.
+        const char* reason = RunnerHost_Window().CreateFailure();
+        if (reason && *reason)
+            Console_Output()->Output("The game stops: its window could not be opened after %d tries (%s).\n",
+                                     kWindowCreateAttempts, reason);
+        else
+            Console_Output()->Output("The game stops: its window could not be opened after %d tries.\n",
+                                     kWindowCreateAttempts);
+        g_ExitCode = 1;
+        return;
+    }
     Announce("Init Graphics");
     if (!InitGraphics()) {
         // The game cannot show anything: the process must not report success.

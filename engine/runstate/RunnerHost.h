@@ -12,6 +12,8 @@ public:
     virtual ~IRunnerWindow() = default;
     // Window_Create: the main window, created hidden (Display_RevealWindow shows it).
     virtual bool Create(int32_t width, int32_t height) { return true; }
+    // Why the last Create failed, in the platform's words; null when unknown.
+    virtual const char* CreateFailure() { return nullptr; }
     virtual void Destroy() {}
     virtual void Show() {}     // ShowWindow with SW_SHOW
     virtual void Repaint() {}  // UpdateWindow

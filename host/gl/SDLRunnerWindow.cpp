@@ -63,14 +63,36 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// When no display server answers, SDL falls back to a driver that shows
+// nothing; only a run that asks for that driver by name gets a window there.
+bool OnADisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver) != nullptr;
+}
+
 }  // namespace
 
 SDLRunnerWindow::~SDLRunnerWindow() { Destroy(); }
 
 bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     Destroy();
-    if (width <= 0 || height <= 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    m_createFailure.clear();
+    if (width <= 0 || height <= 0) {
+        m_createFailure = "no size";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        m_createFailure = SDL_GetError();
+        return false;
+    }
+    if (!OnADisplay()) {
+        m_createFailure = "no display server answered, and a window of SDL's off-screen driver is never seen";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     // The pixel format is chosen with the window, so the context's wishes go first.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -83,6 +105,7 @@ bool SDLRunnerWindow::Create(int32_t width, int32_t height) {
     if (m_options & kWindowOptionBorderless) flags |= SDL_WINDOW_BORDERLESS;
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
+        m_createFailure = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

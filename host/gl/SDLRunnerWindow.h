@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/runner/MainWindow.h"
 #include "engine/runstate/RunnerHost.h"
@@ -34,6 +35,8 @@ public:
     ~SDLRunnerWindow() override;
     // The size is the client area's; the style comes from SetCreateOptions.
     bool Create(int32_t width, int32_t height) override;
+    // SDL's error text of the last failed Create.
+    const char* CreateFailure() override { return m_createFailure.c_str(); }
     void Destroy() override;
     void Show() override;
     void Focus() override;
@@ -96,6 +99,7 @@ private:
     void SizeMessage(WindowMessage* message, int32_t width, int32_t height, WindowSizeKind kind);
 
     SDL_Window* m_window = nullptr;
+    std::string m_createFailure;
     SDL_Cursor* m_cursors[15] = {};  // by SDL's system cursor, made on first use
     uint32_t m_options = 0;
     uint32_t m_windowId = 0;

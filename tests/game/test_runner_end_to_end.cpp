@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,8 +46,9 @@ protected:
         return path;
     }
 
-    // Runs the runner with the arguments; standard output and error are captured.
-    RunResult Run(const std::vector<std::string>& args) {
+    // Runs the runner with the arguments; standard output and error are
+    // captured. Without a display unless an environment is given.
+    RunResult Run(const std::vector<std::string>& args, char* const* environment = ::e2e::WindowlessEnvironment()) {
         const std::string outPath = dir_ + "/stdout.txt";
         const std::string errPath = dir_ + "/stderr.txt";
         posix_spawn_file_actions_t actions;
@@ -59,7 +61,7 @@ protected:
         argv.push_back(nullptr);
         RunResult r;
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv.data(), ::e2e::WindowlessEnvironment());
+        const int spawned = posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv.data(), environment);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
         if (spawned != 0) return r;
@@ -283,6 +285,25 @@ TEST_F(RunnerProgramTest, ExitRestartsTheRunnerWithTheReturnTarget) {
     EXPECT_TRUE(InOrder(r.out, {"Hello from first_game!\n", "demo_count is now 1\n", "Goodbye after 0 frames.\n",
                                 "Hello from second_game!\n", "demo_count is now 1\n", "demo_count is now 2\n",
                                 "game_end(2)\n"}));
+}
+
+TEST_F(RunnerProgramTest, ADisplayThatNeverAnswersStopsTheGameWithExitCode1) {
+    // A display is named but no server answers there, and no video driver is
+    // asked for: the game must not run on unseen.
+    std::vector<std::string> kept;
+    for (char* const* e = ::e2e::WindowlessEnvironment(); *e; ++e)
+        if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            kept.emplace_back(*e);
+    kept.emplace_back("DISPLAY=:64999");
+    std::vector<char*> environment;
+    for (std::string& e : kept) environment.push_back(e.data());
+    environment.push_back(nullptr);
+    const std::string game = Game(DemoGame_Standard());
+    const RunResult r = Run({"-game", game}, environment.data());
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_TRUE(InOrder(r.out, {"Failed to create mainwindow\n", "The game stops: its window could not be opened"}))
+        << r.out;
+    EXPECT_EQ(r.out.find("Hello from bird_demo!"), std::string::npos) << r.out;
 }
 
 TEST_F(RunnerProgramTest, AQuitSignalShutsTheRunnerDownInOrder) {
