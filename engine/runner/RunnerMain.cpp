@@ -141,10 +141,13 @@ int Runner_Main(int argc, char** argv, CodeLinkFillFn fill) {
         window.PostQuit();
         Runner_Shutdown();
         Runner_RestartCheck();
+        // A process told to quit starts no other game.
+        if (RunnerHost_QuitSignal() != 0) RestartRequested = 0;
         Common_Shutdown();
         FirstPass = 0;
     }
-    const int exitCode = g_ExitCode;
+    const int signal = RunnerHost_QuitSignal();
+    const int exitCode = signal != 0 ? 128 + signal : g_ExitCode;
     FreeProcessState();
     return exitCode;
 }

@@ -2,6 +2,7 @@
 #include "engine/runstate/RunnerHost.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -67,24 +68,58 @@ IRunnerGraphics* RunnerHost_SetGraphics(IRunnerGraphics* graphics) {
 IRunnerInput* RunnerHost_SetInput(IRunnerInput* input) { return Swap(g_input, input, &g_nullInput); }
 
 namespace {
+
+// The first quit signal's number, kept until the process has ended its run:
+// a signal during start-up must still end the run loop once it begins.
 volatile sig_atomic_t g_quitSignal = 0;
-void OnQuitSignal(int) { g_quitSignal = 1; }
+unsigned g_quitGraceSeconds = kQuitGraceSeconds;
+volatile sig_atomic_t g_graceArmed = 0;
+
+// Game code that never returns to the run loop, or a shut-down that hangs,
+// still ends the process the grace time after the signal.
+void OnQuitGraceOver(int) { _exit(128 + g_quitSignal); }
+
+void OnQuitSignal(int signal) {
+    if (g_quitSignal != 0) _exit(128 + g_quitSignal);  // asked again: at once
+    g_quitSignal = signal;
+    if (g_quitGraceSeconds == 0) return;
+    struct sigaction action {};
+    action.sa_handler = OnQuitGraceOver;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(g_quitGraceSeconds);
+    g_graceArmed = 1;
+}
+
 }  // namespace
 
 void RunnerHost_CatchQuitSignals(bool on) {
+    if (g_graceArmed) {
+        alarm(0);
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr);
+        g_graceArmed = 0;
+    }
     struct sigaction action {};
     action.sa_handler = on ? OnQuitSignal : SIG_DFL;
+    // Reads and writes in progress go on: the run ends at the next pump.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     g_quitSignal = 0;
 }
 
+int RunnerHost_QuitSignal() { return g_quitSignal; }
+void RunnerHost_SetQuitGraceSeconds(unsigned seconds) { g_quitGraceSeconds = seconds; }
+
 int ProcessMessages() {
     if (!Thread_IsMainThread()) return 0;
-    const bool quitSignal = g_quitSignal != 0;
-    g_quitSignal = 0;
-    if (!g_window->PumpMessages() || quitSignal) {
+    if (!g_window->PumpMessages() || g_quitSignal != 0) {
         RunState = 0;
         Runner_Common().quitRequested = true;
     }

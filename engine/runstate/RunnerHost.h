@@ -233,7 +233,14 @@ IRunnerInput* RunnerHost_SetInput(IRunnerInput* input);
 // quit message sets RunState 0 and the quit-requested flag. Returns 0.
 int ProcessMessages();
 
-// SIGINT and SIGTERM as the process's quit message: the next ProcessMessages
-// ends the run loop, so the runner shuts down in order. False restores the
-// default actions.
+// SIGINT and SIGTERM as the process's quit message: from the first one on,
+// every ProcessMessages ends the run loop, so the runner shuts down in order
+// and ends with exit code 128 + the signal. A second signal, or the grace
+// time passing without the process having ended, ends it at once with that
+// code. False restores the default actions; either way no signal is pending.
 void RunnerHost_CatchQuitSignals(bool on);
+// The first quit signal caught since the signals were caught, else 0.
+int RunnerHost_QuitSignal();
+inline constexpr unsigned kQuitGraceSeconds = 3;
+// 0: no grace timer (the next signal still ends the process).
+void RunnerHost_SetQuitGraceSeconds(unsigned seconds);

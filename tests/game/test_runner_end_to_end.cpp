@@ -335,7 +335,7 @@ TEST_F(RunnerProgramTest, AQuitSignalShutsTheRunnerDownInOrder) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);  // what a shell shows for a process the signal ended
     const std::string out = ReadFile(outPath);
     EXPECT_NE(out.find("Hello from endless!\n"), std::string::npos);
     EXPECT_EQ(out.find("Goodbye"), std::string::npos);  // quitting is no game_end: the game-end code does not run

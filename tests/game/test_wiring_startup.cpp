@@ -2,7 +2,13 @@
 // real entry, its rows checking the engine from the inside.
 #include "tests/game/RunnerGame.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "engine/code/RunState.h"
+#include "engine/room/RoomEvents.h"
 #include "engine/runner/GraphicsDevice.h"
 #include "engine/runner/MainWindow.h"
 #include "engine/runstate/CommonServices.h"
@@ -82,6 +88,74 @@ TEST_F(WindowStartUpWiring, AHeadlessRunAsksForNoWindow) {
     EXPECT_EQ(Run(), 3) << output;
     EXPECT_EQ(window_.tries, 0);
     EXPECT_EQ(g_frames, 5);
+}
+
+// A game that would run for ever unless told to quit: each step prints its
+// frame, and the step of frame 3 gets the process a quit signal.
+void QuitAtFrameThree(CInstance*, CInstance*) {
+    std::printf("frame %d\n", ++g_frames);
+    if (g_frames == 3) ::raise(SIGTERM);
+    if (g_frames == 500) rungame::EndGame(7);  // the signal was lost
+}
+void SayRoomEnd(CInstance*, CInstance*) { std::printf("room ended\n"); }
+void QuitOnCreate(CInstance*, CInstance*) { ::raise(SIGINT); }
+void CountToFiveAndEnd(CInstance*, CInstance*) {
+    std::printf("frame %d\n", ++g_frames);
+    if (g_frames == 5) rungame::EndGame(7);
+}
+// Game code that never gives the run loop back.
+void QuitAndHang(CInstance*, CInstance*) {
+    ::raise(SIGTERM);
+    for (;;) ::pause();
+}
+void QuitTwiceAndHang(CInstance*, CInstance*) {
+    ::raise(SIGTERM);
+    ::raise(SIGTERM);
+    std::printf("still running\n");
+    for (;;) ::pause();
+}
+
+class QuitSignalWiring : public rungame::RunnerGameTest {
+protected:
+    void SetUp() override {
+        RunnerGameTest::SetUp();
+        g_frames = 0;
+    }
+    void TearDown() override {
+        RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+        RunnerGameTest::TearDown();
+    }
+    void Build(std::initializer_list<Handler> events) {
+        AddObject("o_quitter", events);
+        Place(AddRoom("rm_quit"), "o_quitter", 10, 10);
+    }
+};
+
+TEST_F(QuitSignalWiring, AQuitSignalEndsAHeadlessRunAtTheNextFrameWithTheSignalsExitCode) {
+    Build({{kEventStep, 0, QuitAtFrameThree}, {kEventOther, kOtherRoomEnd, SayRoomEnd}});
+    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+    // The run ended in order: the game's room ended as the game did.
+    EXPECT_TRUE(e2e::InOrder(output, {"frame 3\n", "room ended\n"})) << output;
+    EXPECT_EQ(output.find("frame 4\n"), std::string::npos) << output;
+}
+
+TEST_F(QuitSignalWiring, AQuitSignalDuringStartUpRunsNoFrame) {
+    Build({{kEventCreate, 0, QuitOnCreate}, {kEventStep, 0, CountToFiveAndEnd}});
+    EXPECT_EQ(RunInChild(), 128 + SIGINT) << output;
+    EXPECT_EQ(output.find("frame 1\n"), std::string::npos) << output;
+}
+
+TEST_F(QuitSignalWiring, GameCodeThatNeverReturnsEndsWhenTheGraceTimeIsOver) {
+    RunnerHost_SetQuitGraceSeconds(1);  // the child inherits it
+    Build({{kEventStep, 0, QuitAndHang}});
+    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+}
+
+TEST_F(QuitSignalWiring, ASecondQuitSignalEndsTheProcessAtOnce) {
+    RunnerHost_SetQuitGraceSeconds(0);  // only the second signal can end it
+    Build({{kEventStep, 0, QuitTwiceAndHang}});
+    EXPECT_EQ(RunInChild(), 128 + SIGTERM) << output;
+    EXPECT_EQ(output.find("still running"), std::string::npos) << output;
 }
 
 }  // namespace wiring_startup

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <thread>
 
@@ -60,18 +64,78 @@ TEST_F(RunnerHostTest, OnlyTheMainThreadPumps) {
     EXPECT_EQ(window_.pumps, 1);
 }
 
-TEST_F(RunnerHostTest, QuitSignalsActAsTheQuitMessage) {
+TEST_F(RunnerHostTest, AQuitSignalEndsTheRunLoopAtEveryPumpFromThenOn) {
+    RunnerHost_SetQuitGraceSeconds(0);
     RunnerHost_CatchQuitSignals(true);
+    EXPECT_EQ(RunnerHost_QuitSignal(), 0);
     ::raise(SIGTERM);
     EXPECT_EQ(RunState, 1);  // nothing happens until the pump runs
     ProcessMessages();
     EXPECT_EQ(RunState, 0);
+    EXPECT_TRUE(Runner_Common().quitRequested);
+    // A run loop entered later (a signal during start-up) ends at its first pump too.
     RunState = 1;
-    ProcessMessages();  // the signal counts once
+    ProcessMessages();
+    EXPECT_EQ(RunState, 0);
+    EXPECT_EQ(RunnerHost_QuitSignal(), SIGTERM);
+    // Catching again forgets it.
+    RunnerHost_CatchQuitSignals(true);
+    EXPECT_EQ(RunnerHost_QuitSignal(), 0);
+    RunState = 1;
+    ProcessMessages();
     EXPECT_EQ(RunState, 1);
     ::raise(SIGINT);
     ProcessMessages();
     EXPECT_EQ(RunState, 0);
+    EXPECT_EQ(RunnerHost_QuitSignal(), SIGINT);
+    RunnerHost_SetQuitGraceSeconds(kQuitGraceSeconds);
+}
+
+// The child's exit code, or 128 + the signal that ended it.
+int InChild(void (*body)()) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(RunnerHostTest, ASecondQuitSignalEndsTheProcessAtOnce) {
+    EXPECT_EQ(InChild([] {
+                  RunnerHost_SetQuitGraceSeconds(0);
+                  RunnerHost_CatchQuitSignals(true);
+                  ::raise(SIGINT);
+                  ::raise(SIGINT);
+                  ::_exit(5);  // still running
+              }),
+              128 + SIGINT);
+}
+
+TEST_F(RunnerHostTest, AProcessThatDoesNotEndInItsGraceTimeIsEnded) {
+    EXPECT_EQ(InChild([] {
+                  RunnerHost_SetQuitGraceSeconds(1);
+                  RunnerHost_CatchQuitSignals(true);
+                  ::raise(SIGTERM);
+                  for (int i = 0; i < 100; ++i) ::sleep(1);  // never pumps
+                  ::_exit(5);
+              }),
+              128 + SIGTERM);
+}
+
+TEST_F(RunnerHostTest, NoGraceTimerOutlivesTheCaughtSignals) {
+    EXPECT_EQ(InChild([] {
+                  RunnerHost_SetQuitGraceSeconds(1);
+                  RunnerHost_CatchQuitSignals(true);
+                  ::raise(SIGTERM);
+                  RunnerHost_CatchQuitSignals(false);  // the run ended in order
+                  ::sleep(2);
+                  ::_exit(RunnerHost_QuitSignal());
+              }),
+              0);
 }
 
 TEST(NullWindow, AMessageBoxWithoutAWindowPrintsOnTheNormalConsole) {
