@@ -30,7 +30,10 @@ int RunnerProgram_Main(int argc, char** argv, const char* program, const char* v
     }
     // Runs that are not headless draw with OpenGL into an SDL window, when
     // there is a display to open one on; without one they stay windowless.
-    static SDLRunnerWindow window;
+    // Never destroyed: the run destroys its window itself, and when the
+    // display server goes away Xlib ends the process with exit(), where a
+    // destructor closing the window would wait for that server for ever.
+    static SDLRunnerWindow& window = *new SDLRunnerWindow;
     static SDLErrorDialog errorDialog(&window);
     static SDLDialogForms dialogForms(&window);
     const char* x11 = std::getenv("DISPLAY");

@@ -341,6 +341,103 @@ TEST_F(RunnerProgramTest, AQuitSignalShutsTheRunnerDownInOrder) {
     EXPECT_EQ(out.find("Goodbye"), std::string::npos);  // quitting is no game_end: the game-end code does not run
 }
 
+// An X server of the test's own, which the test can take away.
+class PrivateXServer {
+public:
+    ~PrivateXServer() { Kill(); }
+    // False when there is no Xvfb to start, or it did not get ready.
+    bool Start() {
+        int ready[2];
+        if (::pipe(ready) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("320x240x24"),
+                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"),
+                        nullptr};
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (spawned != 0) pid_ = 0;
+        // The server writes its display number once it takes connections.
+        char c = 0;
+        while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') display_ += c;
+        ::close(ready[0]);
+        return pid_ > 0 && !display_.empty();
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+TEST_F(RunnerProgramTest, AWindowedRunWhoseDisplayServerDiesEnds) {
+    PrivateXServer server;
+    if (!server.Start()) {
+        if (std::getenv("ENGINE_REQUIRE_GL")) FAIL() << "no X server could be started";
+        GTEST_SKIP() << "no Xvfb to run a window on";
+    }
+    DemoGameSetup setup;
+    setup.name = "endless";
+    setup.globalInit = {kDemoHello};
+    // Frames as fast as they come, so the loss of the server may be met in
+    // the present as well as in the message pump.
+    setup.rooms = {{"rm_endless", 100000, 800, 600, -1}};
+    const std::string game = Game(setup);
+    const std::string log = dir_ + "/endless.log";
+    std::vector<std::string> kept;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+            std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0)
+            kept.emplace_back(*e);
+    kept.push_back("DISPLAY=:" + server.Display());
+    kept.emplace_back("SDL_VIDEODRIVER=x11");
+    std::vector<char*> environment;
+    for (std::string& e : kept) environment.push_back(e.data());
+    environment.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(RUNNER_PATH), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
+                    const_cast<char*>("-debugoutput"), const_cast<char*>(log.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, RUNNER_PATH, &actions, nullptr, argv, environment.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    bool entered = false;
+    for (int i = 0; i < 6000 && !entered; ++i) {
+        entered = ReadFile(log).find("Entering main loop.") != std::string::npos;
+        if (!entered) ::usleep(10000);
+    }
+    EXPECT_TRUE(entered) << ReadFile(log);
+    server.Kill();
+    // Bounded, so a hang fails the test instead of stopping the test program.
+    int status = 0;
+    pid_t waited = 0;
+    for (int i = 0; i < 3000 && waited == 0; ++i) {
+        waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == 0) ::usleep(10000);
+    }
+    if (waited == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the runner still ran 30 seconds after its display server died";
+    }
+    ASSERT_EQ(waited, pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 0);  // the display is lost: no success
+}
+
 TEST_F(RunnerProgramTest, ProfileDumpWritesTheSummaryAtTheEndOfTheRun) {
     DemoGameSetup setup = DemoGame_Standard();
     setup.name = "profiled";
