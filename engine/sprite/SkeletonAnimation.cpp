@@ -116,6 +116,11 @@ void CSkeletonAnimation::CopyFrom(const CSkeletonAnimation& other) {
 void CSkeletonAnimation::Pose(float frame, float x, float y, float xScale, float yScale, float angle,
                               CInstance* instance, const CSprite* sprite) {
     const Use use(*this);
+    PoseInUse(frame, x, y, xScale, yScale, angle, instance, sprite);
+}
+
+void CSkeletonAnimation::PoseInUse(float frame, float x, float y, float xScale, float yScale, float angle,
+                                   CInstance* instance, const CSprite* sprite) {
     const float sx = m_baseScaleX * xScale, sy = m_baseScaleY * yScale;
     const float signX = sx < 0.0f ? -1.0f : 1.0f, signY = sy < 0.0f ? -1.0f : 1.0f;
     const float rotation = -angle;
@@ -183,7 +188,7 @@ void CSkeletonAnimation::PoseAtTime(float time, float x, float y, float xScale, 
 
 void CSkeletonAnimation::PoseFromPlacement(const SpritePlacement& at) {
     const float g = GetAnimationFrames(m_sprite.Owner(), 0);
-    Pose(Sprite_WrapFrame(at.frame, g), at.x, at.y, at.xscale, at.yscale, at.angle, nullptr, m_sprite.Owner());
+    PoseInUse(Sprite_WrapFrame(at.frame, g), at.x, at.y, at.xscale, at.yscale, at.angle, nullptr, m_sprite.Owner());
 }
 
 void CSkeletonAnimation::OnEvent(void* context, int32_t kind, const skel::TrackEntry& entry,
@@ -581,7 +586,7 @@ bool CSkeletonAnimation::GetBoundingBox(InstanceBBox& out, float frame, float x,
                                         float angle) {
     if (!m_hasBoundingBoxes) return false;
     const Use use(*this);
-    Pose(frame, x, y, xScale, yScale, angle, CurrentDrawInstance, m_sprite.Owner());
+    PoseInUse(frame, x, y, xScale, yScale, angle, CurrentDrawInstance, m_sprite.Owner());
     if (m_deletePending || m_bounds.count == 0) return false;
     out.left = Real_ToInt32(std::trunc(m_bounds.minX + 0.5f));
     out.top = Real_ToInt32(std::trunc(m_bounds.minY + 0.5f));

@@ -196,6 +196,11 @@ private:
         int32_t textureSlot = -1;  // the sprite's texture: never freed here
     };
 
+    // Pose's work, for callers that already hold a Use: the state is deleted
+    // only when the outermost Use ends, after the caller's last read of it.
+    void PoseInUse(float frame, float x, float y, float xScale, float yScale, float angle, CInstance* instance,
+                   const CSprite* sprite);
+    // The caller holds a Use.
     void PoseFromPlacement(const SpritePlacement& at);
     void UpdateBounds();
     static void OnEvent(void* context, int32_t kind, const skel::TrackEntry& entry, const skel::Event* event);

@@ -32,13 +32,12 @@ void Block(ChunkWriter& c, uint32_t slot, const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 std::vector<uint8_t> EncodeShaderStageRecord(const ShaderStageDesc& s) {
-    std::vector<uint8_t> out;
     if (s.errorText) {
-        out.assign(s.errorText->begin(), s.errorText->end());
-        out.push_back(0);
-        return out;
+        std::vector<uint8_t> text(s.errorText->begin(), s.errorText->end());
+        text.push_back(0);
+        return text;
     }
-    out.resize(kShaderRecord_HeaderBytes, 0);
+    std::vector<uint8_t> out(kShaderRecord_HeaderBytes, 0);
     Put32(out, 0, s.word0);
     Put32(out, kShaderRecord_BufferCount, uint32_t(s.buffers.size()));
     Put32(out, kShaderRecord_UniformCount, uint32_t(s.uniforms.size()));

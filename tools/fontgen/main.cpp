@@ -215,6 +215,20 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void PngFlush(png_structp) {}
 
+// libpng reports an error by jumping back to the setjmp, so the frame that
+// holds it keeps no local that changes after it.
+bool WriteRows(png_structp png, png_infop info, std::vector<uint8_t>* out, int width, int height, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, PngWrite, PngFlush);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
 // White texels with the sheet's coverage as alpha, as an 8-bit RGBA PNG.
 std::vector<uint8_t> EncodePng(const Sheet& sheet) {
     std::vector<uint8_t> out;
@@ -228,15 +242,9 @@ std::vector<uint8_t> EncodePng(const Sheet& sheet) {
     }
     std::vector<png_bytep> rows(static_cast<size_t>(sheet.height));
     for (int y = 0; y < sheet.height; ++y) rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * sheet.width * 4;
-    if (setjmp(png_jmpbuf(png))) Fail("libpng could not encode");
-    png_set_write_fn(png, &out, PngWrite, PngFlush);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(sheet.width), static_cast<png_uint_32>(sheet.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
+    const bool written = WriteRows(png, info, &out, sheet.width, sheet.height, rows.data());
     png_destroy_write_struct(&png, &info);
+    if (!written) Fail("libpng could not encode");
     return out;
 }
 

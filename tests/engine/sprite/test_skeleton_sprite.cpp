@@ -338,6 +338,27 @@ TEST_F(SkeletonSpriteTest, ChangingTheSpriteInThePoseEventDeletesTheStateAfterTh
     EXPECT_TRUE(Drawn().empty());  // the deleted pose is not drawn
 }
 
+TEST_F(SkeletonSpriteTest, ChangingTheSpriteInThePoseEventOfABoundingBoxQueryDeletesTheStateAfterIt) {
+    LoadDefault();
+    CInstance* instance = MakeInstance(50, 50);
+    CSkeletonAnimation* state = instance->GetSkeleton();
+    ASSERT_NE(state, nullptr);
+    InstanceBBox box;
+    ASSERT_TRUE(state->GetBoundingBox(box, 0, 100, 50, 1, 1, 0));  // no pose event without an instance
+    events.action = [&](CInstance* self, int32_t subtype) {
+        if (subtype == kOtherEventSkeletonPose) self->SetSprite(4);
+    };
+    CurrentDrawInstance = instance;
+    box = InstanceBBox{};
+    // The state goes once the query is done with it; the box of a deleted pose is not given.
+    EXPECT_FALSE(state->GetBoundingBox(box, 1, 100, 50, 1, 1, 0));
+    CurrentDrawInstance = nullptr;
+    EXPECT_EQ(events.Count(kOtherEventSkeletonPose), 1);
+    EXPECT_EQ(instance->skeleton, nullptr);
+    EXPECT_EQ(instance->sprite_index, 4);
+    EXPECT_EQ(box.right, InstanceBBox{}.right);
+}
+
 TEST_F(SkeletonSpriteTest, SlotsUnderAPointListTheTopmostFirst) {
     LoadDefault();
     const int32_t list = DsList_Create();
