@@ -45,8 +45,11 @@ export SDL_VIDEODRIVER=x11
 
 echo "== optimised build =="
 # Each test program runs as one process: starting a process per test costs
-# more than most tests take.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
+# more than most tests take. The code is compiled with the Release build's
+# flags plus line tables, so a warning that only the Release build's
+# optimiser finds stops this run too (the test code keeps its own -Og).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" >/dev/null
 cmake --build build/release -j "$JOBS"
 ctest --test-dir build/release -j "$JOBS" --timeout 300
 
