@@ -1,10 +1,12 @@
 // Shared by the end-to-end tests of the runner program: a scratch folder per
-// test, reading files back, and checking that lines appear in order.
+// test, reading files back, checking that lines appear in order, and an X
+// server of a test's own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +100,46 @@ inline ::testing::AssertionResult InOrder(const std::string& text, const std::ve
 }
 
 // A fixture with a fresh folder under /tmp, removed after the test.
+// An X server of the test's own, which the test can take away.
+class PrivateXServer {
+public:
+    ~PrivateXServer() { Kill(); }
+    // False when there is no Xvfb to start, or it did not get ready.
+    bool Start() {
+        int ready[2];
+        if (::pipe(ready) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("320x240x24"),
+                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"),
+                        nullptr};
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ready[1]);
+        if (spawned != 0) pid_ = 0;
+        // The server writes its display number once it takes connections.
+        char c = 0;
+        while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') display_ += c;
+        ::close(ready[0]);
+        return pid_ > 0 && !display_.empty();
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
 class ScratchFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -632,4 +632,76 @@ TEST_F(GameData, ShadersBuildOnTheGpu) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "shaders that did not build (10 more: not three shaders)";
 }
 
+// The game's own runner program of the build, beside its data file.
+std::string GameRunnerPath() {
+    const std::string data = DataFilePath();
+    return data.substr(0, data.rfind('/')) + "/runner";
+}
+
+// The game in a window on a private X server that is then taken away: the
+// runner ends (Xlib ends it with exit code 1) instead of waiting for the lost
+// server. Where the loss is met varies from run to run, so a few runs.
+TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        e2e::PrivateXServer server;
+        if (!server.Start()) {
+            if (std::getenv("ENGINE_REQUIRE_GL")) FAIL() << "no X server could be started";
+            GTEST_SKIP() << "no Xvfb to run a window on";
+        }
+        char folder[] = "/tmp/game_display_XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const std::string log = std::string(folder) + "/debug.log";
+        std::vector<std::string> kept;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+                std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
+                std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+                kept.emplace_back(*e);
+        // Xlib's exit comes in the middle of a frame, with everything still
+        // in use: a sanitizer build's leak check at that exit is not the point.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        kept.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0");
+        kept.push_back("DISPLAY=:" + server.Display());
+        kept.emplace_back("SDL_VIDEODRIVER=x11");
+        kept.push_back(std::string("XDG_DATA_HOME=") + folder);  // its saves stay in the scratch folder
+        std::vector<char*> environment;
+        for (std::string& e : kept) environment.push_back(e.data());
+        environment.push_back(nullptr);
+        const std::string runner = GameRunnerPath(), game = DataFilePath();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {const_cast<char*>(runner.c_str()), const_cast<char*>("-game"), const_cast<char*>(game.c_str()),
+                        const_cast<char*>("-debugoutput"), const_cast<char*>(log.c_str()), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, runner.c_str(), &actions, nullptr, argv, environment.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        bool entered = false;
+        for (int i = 0; i < 6000 && !entered; ++i) {
+            entered = e2e::ReadFile(log).find("Entering main loop.") != std::string::npos;
+            if (!entered) ::usleep(10000);
+        }
+        EXPECT_TRUE(entered) << e2e::ReadFile(log);
+        ::usleep(300000);  // a few frames drawn
+        server.Kill();
+        // Bounded, so a hang fails the test instead of stopping the test program.
+        int status = 0;
+        pid_t waited = 0;
+        for (int i = 0; i < 2000 && waited == 0; ++i) {
+            waited = ::waitpid(pid, &status, WNOHANG);
+            if (waited == 0) ::usleep(10000);
+        }
+        if (waited == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        EXPECT_EQ(std::system((std::string("rm -rf '") + folder + "'").c_str()), 0);
+        ASSERT_NE(waited, 0) << "the runner still ran 20 seconds after its display server died";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_NE(WEXITSTATUS(status), 0);  // the display is lost: no success
+    }
+}
+
 }  // namespace game_data
