@@ -634,7 +634,7 @@ TEST_F(GameData, ShadersBuildOnTheGpu) {
 
 // The game's own runner program of the build, beside its data file.
 std::string GameRunnerPath() {
-    const std::string data = DataFilePath();
+    const std::string data = gametest::GeneratedDataFile();
     return data.substr(0, data.rfind('/')) + "/runner";
 }
 
@@ -668,7 +668,7 @@ TEST(GameOnADisplay, AWindowedRunWhoseDisplayServerDiesEnds) {
         std::vector<char*> environment;
         for (std::string& e : kept) environment.push_back(e.data());
         environment.push_back(nullptr);
-        const std::string runner = GameRunnerPath(), game = DataFilePath();
+        const std::string runner = GameRunnerPath(), game = gametest::GeneratedDataFile();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
