@@ -2,16 +2,7 @@
 // speed are saved and held at -1 and 0; once per pause, so a second call
 // keeps what the first one saved.
 #include "game/common/GameScript.h"
-
-namespace {
-
-// The twelve save slots are separate variables, one per delta alarm.
-const VariableRefEntry* const kSaved[script::kDeltaAlarmCount] = {
-    &game::var::pause_alarm0, &game::var::pause_alarm1, &game::var::pause_alarm2,  &game::var::pause_alarm3,
-    &game::var::pause_alarm4, &game::var::pause_alarm5, &game::var::pause_alarm6,  &game::var::pause_alarm7,
-    &game::var::pause_alarm8, &game::var::pause_alarm9, &game::var::pause_alarm10, &game::var::pause_alarm11};
-
-}  // namespace
+#include "game/settings/PauseSlots.h"
 
 ScriptValue* tsl_Script_PauseGame(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
@@ -26,7 +17,7 @@ ScriptValue* tsl_Script_PauseGame(CInstance* self, CInstance*, ScriptValue* resu
     for (int32_t i = 0; i < kDeltaAlarmCount; ++i) {
         frame.Line(2);
         Read(self, var::delta_alarm.slot, v, i);
-        Write(self, kSaved[i]->slot, v);
+        Write(self, pause_slots::kSavedAlarms[i]->slot, v);
         frame.Line(3);
         Set(self, var::delta_alarm, -1.0, i);
     }

@@ -1,15 +1,7 @@
 // Un-parks the calling instance after a pause: the saved delta alarms and
 // animation speed come back exactly; nothing happens when it is not parked.
 #include "game/common/GameScript.h"
-
-namespace {
-
-const VariableRefEntry* const kSaved[script::kDeltaAlarmCount] = {
-    &game::var::pause_alarm0, &game::var::pause_alarm1, &game::var::pause_alarm2,  &game::var::pause_alarm3,
-    &game::var::pause_alarm4, &game::var::pause_alarm5, &game::var::pause_alarm6,  &game::var::pause_alarm7,
-    &game::var::pause_alarm8, &game::var::pause_alarm9, &game::var::pause_alarm10, &game::var::pause_alarm11};
-
-}  // namespace
+#include "game/settings/PauseSlots.h"
 
 ScriptValue* tsl_Script_UnpauseGame(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
@@ -22,7 +14,7 @@ ScriptValue* tsl_Script_UnpauseGame(CInstance* self, CInstance*, ScriptValue* re
     v.InitUnset();
     for (int32_t i = 0; i < kDeltaAlarmCount; ++i) {
         frame.Line(2);
-        Read(self, kSaved[i]->slot, v);
+        Read(self, pause_slots::kSavedAlarms[i]->slot, v);
         Write(self, var::delta_alarm.slot, v, i);
     }
     frame.Line(3);
