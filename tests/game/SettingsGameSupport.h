@@ -1,8 +1,8 @@
 // Runs the generated game in the harness for the settings tests: the
 // game's table with its written rows, the frame-time and volume globals set
-// before the first room, a hook in the controller's End Step each frame
-// (where the tests call the game's scripts as its own code would) and the
-// report lines the child run hands back.
+// before the first room and again before the first frame, a hook in the
+// controller's End Step each frame (where the tests call the game's scripts
+// as its own code would) and the report lines the child run hands back.
 #pragma once
 
 #include <cstdio>
@@ -53,13 +53,17 @@ struct SettingsRun {
 
     SettingsRun() {
         gametest::UseGameTable(harness);
-        harness.beforeFirstRoom = [this] {
+        // Set before the room's instances are made, and again before the
+        // first frame, over the first values the controller's creation gives.
+        const auto set = [this] {
             script::SetGlobal(game::var::qf_speed, 60);
             script::SetGlobal(game::var::dtr, dtr);
             script::SetGlobal(game::var::snd_volume, sndVolume);
             script::SetGlobal(game::var::music_volume, musicVolume);
             script::SetGlobal(game::var::paused, paused);
         };
+        harness.beforeFirstRoom = set;
+        harness.At(0, set);
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance* other) {
             if (self->objectIndex != kMainController || !each) return;
             each(harness.FramesStarted() - 1, self, other);

@@ -9,23 +9,48 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/code/Calls.h"
-#include "engine/function/RandomSeed.h"
+#include "engine/function/DsGrid.h"
+#include "game/common/GameScript.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
 
-// o_MainController's Create: counts its runs and notes the generator's seed
-// at each, which the harness's own tests compare with the seed they set.
-struct ControllerCreateSeen {
-    int32_t runs = 0;
-    uint32_t seed = 0;
-};
-inline ControllerCreateSeen g_controllerCreate;
-inline void ControllerCreate(CInstance*, CInstance*) {
-    ++g_controllerCreate.runs;
-    g_controllerCreate.seed = Random_GetSeed();
+// The collection-log lock grid's starting locks: the 40 cells of columns 0
+// to 4 that start locked, set to 1 in global log_locked.
+inline void SetLocked(int32_t grid, int32_t kind, std::initializer_list<int32_t> rows) {
+    ScriptValue one;
+    one.InitUnset();
+    one.SetReal(1);
+    for (int32_t row : rows) DsGrid_SetDirect(grid, kind, row, one);
+}
+inline ScriptValue* ResetLogLockedGrid(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    const int32_t grid = static_cast<int32_t>(script::GetGlobal(game::var::log_locked));
+    SetLocked(grid, 0, {57, 61, 65, 73, 75});
+    SetLocked(grid, 1, {36, 39, 42, 58, 60, 64, 66, 69, 70, 73, 74});
+    SetLocked(grid, 2, {9, 10, 11, 12, 13});
+    SetLocked(grid, 3, {27, 28, 29, 33, 34, 39, 42, 47, 49, 50, 52, 53, 54, 55});
+    SetLocked(grid, 4, {5, 6, 7, 8, 9});
+    return result;
+}
+
+// The three pools cleared and filled: items 0 to 76, abilities 800 to 813,
+// artefacts 1000 to 1074, each ascending.
+inline void FillPool(CInstance* self, const VariableRefEntry& pool, int32_t first, int32_t last) {
+    script::Value list, r;
+    script::ReadGlobal(pool.slot, *list);
+    script::Builtin(self, self, r, game::builtin::ds_list_clear, list);
+    for (int32_t n = first; n <= last; ++n) script::Builtin(self, self, r, game::builtin::ds_list_add, list, n);
+}
+inline ScriptValue* ItemsAvailable(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    FillPool(self, game::var::items_available, 0, 76);
+    FillPool(self, game::var::artefacts_available, 1000, 1074);
+    FillPool(self, game::var::abilities_available, 800, 813);
+    return result;
 }
 
 struct StandIn {
@@ -35,7 +60,8 @@ struct StandIn {
     const char* landsWith;  // what brings the row's own code
 };
 inline constexpr StandIn kStandIns[] = {
-    {"tsl_Object_o_MainController_Create_0", nullptr, ControllerCreate, "the flow controller (subsystem 13)"},
+    {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
+    {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

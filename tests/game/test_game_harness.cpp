@@ -217,14 +217,18 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
     gametest::UseGameTable(harness);
     ASSERT_EQ(harness.Rows().size(), size_t(kGameCodeRows));
     EXPECT_STREQ(harness.Rows()[kPlayerStateRow].name, "tsl_Script_PlayerMoveState");
-    // A stand-in at another issue's row: the controller's creation.
-    standins::Use(harness, "tsl_Object_o_MainController_Create_0");
-    standins::g_controllerCreate = {};
+    // The controller's real creation, watched.
+    int32_t creates = 0;
+    uint32_t seedAtCreate = 0;
+    harness.WatchEvent(game::event::o_MainController_Create_0, [&](CInstance*, CInstance*) {
+        ++creates;
+        seedAtCreate = Random_GetSeed();
+    });
     harness.SetSeed(7);
 
     harness.beforeFrame = [&](int32_t frame) {
-        if (frame == 0) harness.Report("controller creates " + std::to_string(standins::g_controllerCreate.runs));
-        if (frame == 0) harness.Report("seed " + std::to_string(standins::g_controllerCreate.seed));
+        if (frame == 0) harness.Report("controller creates " + std::to_string(creates));
+        if (frame == 0) harness.Report("seed " + std::to_string(seedAtCreate));
         if (frame == 0) harness.Report("drm_free " + std::to_string(script::GlobalReal(game::var::drm_free.slot)));
         if (frame == 4) harness.Report("frames " + std::to_string(harness.FramesStarted()));
         if (frame != 2) return;

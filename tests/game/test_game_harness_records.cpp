@@ -103,11 +103,14 @@ TEST(GeneratedGameHarnessHook, StandInsBoundAndRowsWatchedFromItAreTheOnesTheRun
         SCOPED_TRACE(fromHook ? "from the hook" : "before the run");
         GameHarness harness;
         gametest::UseGameTable(harness);
-        standins::g_controllerCreate = {};
         harness.SetSeed(5);
-        int32_t stateCalls = 0;
+        int32_t stateCalls = 0, creates = 0;
+        uint32_t seedAtCreate = 0;
         const auto bind = [&] {
-            standins::Use(harness, "tsl_Object_o_MainController_Create_0");
+            harness.WatchEvent(game::event::o_MainController_Create_0, [&](CInstance*, CInstance*) {
+                ++creates;
+                seedAtCreate = Random_GetSeed();
+            });
             harness.WatchScript(game::row::PlayerMoveState, [&](CInstance*, CInstance*, int argc, ScriptValue**) {
                 ++stateCalls;
                 harness.Report("state script watched with " + std::to_string(argc) + " arguments");
@@ -119,8 +122,8 @@ TEST(GeneratedGameHarnessHook, StandInsBoundAndRowsWatchedFromItAreTheOnesTheRun
             bind();
         harness.beforeFrame = [&](int32_t frame) {
             if (frame == 0)
-                harness.Report("controller creates " + std::to_string(standins::g_controllerCreate.runs) + ", seed " +
-                               std::to_string(standins::g_controllerCreate.seed));
+                harness.Report("controller creates " + std::to_string(creates) + ", seed " +
+                               std::to_string(seedAtCreate));
             if (frame != 1) return;
             CInstance* controller = nullptr;
             for (int32_t id : gametest::LiveInstances("o_MainController")) controller = InstanceHash::Find(id);
@@ -164,7 +167,7 @@ TEST(GameHarnessBinding, AStandInGoesOnlyAtAnUnwrittenRowOfItsOwnForm) {
         {"tsl_Script_DeltaEndStep", true, "has the game's own code: a stand-in may not replace it (watch it instead)"},
         {"tsl_Object_o_Delta_Step_2", true, "is an event row, not a script row"},
         {"tsl_Script_PlayerMoveState", false, "is a script row, not an event row"},
-        {"tsl_Object_o_MainController_Create_0", false, ""},
+        {"tsl_Object_o_MainController_Draw_64", false, ""},
         {"tsl_Script_PlayerMoveState", true, ""},
     };
     for (const BindCase& c : cases) {

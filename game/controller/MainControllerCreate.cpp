@@ -1,0 +1,32 @@
+// o_MainController's creation: the start-up of the game logic. After the
+// parent's Create it gives the run, settings, layout and pool state their
+// first values phase by phase (each overwrites what the parent set), then
+// the rest of the creation reads the save file and applies the options.
+#include "game/common/GameScript.h"
+#include "game/controller/ControllerCreate.h"
+
+ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    script::Frame frame("tsl_Script_MainControllerCreate");
+    result->SetReal(0.0);
+    frame.Line(3);
+    {
+        script::Value r;
+        script::Builtin(self, other, r, game::builtin::event_inherited);
+    }
+    controller::CreateRunDefaults(self, other, frame);         // lines 4 to 109
+    controller::CreateLanguage(self, other, frame);            // lines 110 to 138
+    controller::CreateFontsAndLayout(self, other, frame);      // lines 140 to 247
+    controller::CreateLimitsAndState(self, other, frame);      // lines 250 to 381
+    controller::CreateCharactersAndItems(self, other, frame);  // lines 382 to 430
+    // Lines 432 to 514: controller::CreateMenuDefaults (ControllerCreateLate.h).
+    // Lines 515 to 630: controller::CreateLogCounts.
+    // Lines 631 to 657: controller::CreatePools (the English texts, then the pools).
+    // Lines 658 to 724: controller::CreateMapsAndSlots.
+    // Lines 726 to 838: controller::CreateControllerLayouts.
+    // Lines 839 to 925: controller::CreateLoadingAndCamera (ends in the first state, 1209).
+    //
+    // Lines 926 on: the save file, the default key bindings, every option and
+    // the start-up requests. Not written yet: the creation ends here.
+    return result;
+}
