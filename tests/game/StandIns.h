@@ -12,8 +12,11 @@
 #include <initializer_list>
 
 #include "engine/code/Calls.h"
+#include "engine/code/ValueConvert.h"
 #include "engine/function/DsGrid.h"
+#include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/ScriptSupport.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
@@ -53,6 +56,48 @@ inline ScriptValue* ItemsAvailable(CInstance* self, CInstance*, ScriptValue* res
     return result;
 }
 
+// The players' inventory reset: counts its runs and notes whether the run's
+// inventory grids were already made when it ran.
+struct ResetInventorySeen {
+    int32_t runs = 0;
+    bool gridsMade = false;
+};
+inline ResetInventorySeen g_resetInventory;
+inline ScriptValue* ResetInventory(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    ++g_resetInventory.runs;
+    g_resetInventory.gridsMade = script::GetGlobal(game::var::artefacts_grid) >= 0 &&
+                                 script::GetGlobal(game::var::list_items_grid) >= 0 &&
+                                 script::GetGlobal(game::var::list_items, 3) >= 0;
+    return result;
+}
+
+// The main menu's numbering: notes the console flag it found.
+struct MenuNumberingSeen {
+    int32_t runs = 0;
+    double osConsole = -1;
+};
+inline MenuNumberingSeen g_menuNumbering;
+inline ScriptValue* MainMenuContentNum(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    ++g_menuNumbering.runs;
+    g_menuNumbering.osConsole = script::GetGlobal(game::var::os_console);
+    return result;
+}
+
+// The seven pool scripts: each answers 10 x its catalogue number + its own
+// tag, so a list shows which script filled it and for which entry.
+template <int Tag>
+ScriptValue* PoolValue(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const double entry = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;
+    result->SetReal(entry * 10 + Tag);
+    return result;
+}
+inline constexpr const char* kPoolRows[] = {
+    "tsl_Script_ProbabilitiesItems",    "tsl_Script_AreaSpecificItems",     "tsl_Script_LoopSpecificItems",
+    "tsl_Script_AreaSpecificArtefacts", "tsl_Script_LoopSpecificArtefacts", "tsl_Script_AreaSpecificAbilities",
+    "tsl_Script_LoopSpecificAbilities"};
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -62,6 +107,15 @@ struct StandIn {
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
     {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
+    {"tsl_Script_ResetInventory", ResetInventory, nullptr, "the run's inventory (issue 78)"},
+    {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
+    {"tsl_Script_ProbabilitiesItems", PoolValue<1>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_AreaSpecificItems", PoolValue<2>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_LoopSpecificItems", PoolValue<3>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_AreaSpecificArtefacts", PoolValue<4>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_LoopSpecificArtefacts", PoolValue<5>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_AreaSpecificAbilities", PoolValue<6>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_LoopSpecificAbilities", PoolValue<7>, nullptr, "the item pick (issue 83)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
