@@ -26,6 +26,11 @@ void CreateControllerLayoutsOn(CInstance* self, CInstance* other, script::Frame&
 double EngineOsType(CInstance* self);
 void CreateLoadingAndCamera(CInstance* self, CInstance* other, script::Frame& frame);
 
+// The date text of the screenshot names: the six parts as whole numbers
+// without padding, year month day "_" hour minute second.
+void DateAndTimeText(CInstance* self, CInstance* other, ScriptValue& out, double year, double month, double day,
+                     double hour, double minute, double second);
+
 namespace late {
 
 // Numbers the statements of a phase from its first line on; a statement the

@@ -1,8 +1,8 @@
 // The later phases of the controller's creation on the controller of the
 // real start-up: every variable they give a first value, read back by name,
 // scope and kind over values set before them; the pools, grids and key map;
-// each platform's layout column; view 0's camera and the GUI size; and a
-// failing statement named by its line.
+// each platform's layout column; view 0's camera and the GUI size; a failing
+// statement named by its line; and the date text of the screenshots.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -607,6 +607,50 @@ TEST(GameControllerCreateLate, AnErrorInTheTextLoadingNamesLine631) {
     EXPECT_NE(run.harness.output.find("the texts could not be read"), std::string::npos) << run.harness.output;
     EXPECT_NE(run.harness.output.find("called from - tsl_Script_MainControllerCreate (line 631)"), std::string::npos)
         << run.harness.output;
+}
+
+TEST(GameControllerCreateLate, TheDateTextJoinsTheSixPartsUnpadded) {
+    struct DateCase {
+        double year, month, day, hour, minute, second;
+        const char* text;
+    };
+    const DateCase cases[] = {
+        {2021, 12, 17, 23, 45, 59, "20211217_234559"},
+        {2021, 3, 5, 9, 7, 3, "202135_973"},
+        {2022, 1, 1, 0, 0, 0, "202211_000"},
+        {2021, 1, 11, 10, 10, 10, "2021111_101010"},
+        {2021, 11, 1, 10, 10, 10, "2021111_101010"},
+    };
+    LateRun run;
+    run.after = [&](CInstance* self) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const DateCase& c = cases[i];
+            script::Value text;
+            controller::DateAndTimeText(self, self, *text, c.year, c.month, c.day, c.hour, c.minute, c.second);
+            run.harness.Report("case " + std::to_string(i) + " = " + Show(text.Get()));
+        }
+        // The script reads the local clock: its text is that of a moment
+        // between the two readings around it.
+        const auto local = [] {
+            const std::time_t now = std::time(nullptr);
+            std::tm t{};
+            localtime_r(&now, &t);
+            char text[64];
+            std::snprintf(text, sizeof text, "\"%d%d%d_%d%d%d\"", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                          t.tm_min, t.tm_sec);
+            return std::string(text);
+        };
+        const std::string before = local();
+        script::Value r;
+        script::Script(self, self, r, game::row::GetDateAndTimeString);
+        const std::string after = local();
+        const std::string got = Show(r.Get());
+        run.harness.Report("clock = " + std::string(got == before || got == after ? "matches" : got + " vs " + before));
+    };
+    const std::map<std::string, std::string> lines = Lines(run.Run());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines.at("case " + std::to_string(i)), std::string("\"") + cases[i].text + "\"");
+    EXPECT_EQ(lines.at("clock"), "matches");
 }
 
 }  // namespace createlate
