@@ -85,12 +85,38 @@ inline ScriptValue* MainMenuContentNum(CInstance*, CInstance*, ScriptValue* resu
     return result;
 }
 
-// The seven pool scripts: each answers 10 x its catalogue number + its own
-// tag, so a list shows which script filled it and for which entry.
-template <int Tag>
+// The seven pool scripts, with the tables of the item pick: a catalogue
+// number outside the script's own range answers -99, so a wrong argument
+// shows in the lists.
+inline double ItemWeight(int32_t item) {
+    for (int32_t i : {5, 8, 51})
+        if (item == i) return 4;
+    for (int32_t i : {42, 54})
+        if (item == i) return 3;
+    for (int32_t i : {3, 7, 12, 16, 25, 30, 34, 35, 46, 53, 55, 65, 70})
+        if (item == i) return 2;
+    for (int32_t i : {0, 2, 4, 6, 11, 13, 14, 15, 17, 18, 20, 26, 37, 38, 45, 48, 56, 58, 59, 61, 62, 72, 75})
+        if (item == i) return 1;
+    return 0;
+}
+inline double ItemArea(int32_t item) {
+    if (item == 54 || item == 60 || item == 67) return 2;
+    return item == 66 ? 3 : -1;
+}
+inline double ItemLoop(int32_t) { return 1; }
+inline double ArtefactArea(int32_t artefact) {
+    if (artefact == 1031) return 2;
+    return artefact == 1046 ? 0 : -1;
+}
+inline double ArtefactLoop(int32_t artefact) { return artefact == 1052 ? 2 : 1; }
+inline double AbilityArea(int32_t) { return -1; }
+inline double AbilityLoop(int32_t) { return 1; }
+
+template <double (*Table)(int32_t), int32_t First, int32_t Count>
 ScriptValue* PoolValue(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     const double entry = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;
-    result->SetReal(entry * 10 + Tag);
+    const bool known = entry >= First && entry < First + Count && entry == double(int32_t(entry));
+    result->SetReal(known ? Table(int32_t(entry)) : -99);
     return result;
 }
 inline constexpr const char* kPoolRows[] = {
@@ -109,13 +135,13 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
     {"tsl_Script_ResetInventory", ResetInventory, nullptr, "the run's inventory (issue 78)"},
     {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
-    {"tsl_Script_ProbabilitiesItems", PoolValue<1>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_AreaSpecificItems", PoolValue<2>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_LoopSpecificItems", PoolValue<3>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_AreaSpecificArtefacts", PoolValue<4>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_LoopSpecificArtefacts", PoolValue<5>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_AreaSpecificAbilities", PoolValue<6>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_LoopSpecificAbilities", PoolValue<7>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_ProbabilitiesItems", PoolValue<ItemWeight, 0, 77>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_AreaSpecificItems", PoolValue<ItemArea, 0, 77>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_LoopSpecificItems", PoolValue<ItemLoop, 0, 77>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_AreaSpecificArtefacts", PoolValue<ArtefactArea, 1000, 75>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_LoopSpecificArtefacts", PoolValue<ArtefactLoop, 1000, 75>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_AreaSpecificAbilities", PoolValue<AbilityArea, 800, 14>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -414,22 +414,32 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
     struct PoolCase {
         const VariableRefEntry* list;
         double size;
-        double first;  // catalogue number of entry 0
-        int tag;       // the stand-in script's tag
+        std::vector<std::pair<double, double>> entries;  // (entry, value) the item pick's tables give
+        double sum;                                       // of all entries
     };
+    // Weights: three items of 4, two of 3, thirteen of 2, twenty-three of 1.
+    const double weights = 3 * 4 + 2 * 3 + 13 * 2 + 23 * 1;
     const PoolCase cases[] = {
-        {&var::prob_items, 77, 0, 1},        {&var::area_items, 77, 0, 2},        {&var::loop_items, 77, 0, 3},
-        {&var::area_artefacts, 75, 1000, 4}, {&var::loop_artefacts, 75, 1000, 5}, {&var::area_abilities, 14, 800, 6},
-        {&var::loop_abilities, 14, 800, 7},
+        {&var::prob_items, 77, {{5, 4}, {1, 0}, {8, 4}, {42, 3}, {0, 1}, {76, 0}}, weights},
+        {&var::area_items, 77, {{66, 3}, {0, -1}, {54, 2}, {60, 2}, {67, 2}, {76, -1}}, -73 + 3 + 6},
+        {&var::loop_items, 77, {{0, 1}, {76, 1}}, 77},
+        {&var::area_artefacts, 75, {{46, 0}, {31, 2}, {0, -1}, {74, -1}}, -73 + 2},
+        {&var::loop_artefacts, 75, {{52, 2}, {0, 1}, {74, 1}}, 76},
+        {&var::area_abilities, 14, {{0, -1}, {13, -1}}, -14},
+        {&var::loop_abilities, 14, {{0, 1}, {13, 1}}, 14},
     };
     LateRun run;
     run.after = [&](CInstance* self) {
         for (const PoolCase& c : cases) {
             const double list = script::GetGlobal(*c.list);
-            std::string line = std::string(c.list->name) + " = " + Num(Call(self, "ds_list_size", {list}));
-            const double last = Call(self, "ds_list_size", {list}) - 1;
-            for (double i : {0.0, 1.0, last}) line += " " + Num(Call(self, "ds_list_find_value", {list, i}));
-            run.harness.Report(line);
+            const double size = Call(self, "ds_list_size", {list});
+            run.harness.Report(std::string(c.list->name) + " size = " + Num(size));
+            double sum = 0;
+            for (double i = 0; i < size; ++i) sum += Call(self, "ds_list_find_value", {list, i});
+            run.harness.Report(std::string(c.list->name) + " sum = " + Num(sum));
+            for (const auto& [entry, value] : c.entries)
+                run.harness.Report(std::string(c.list->name) + " " + Num(entry) + " = " +
+                                   Num(Call(self, "ds_list_find_value", {list, entry})));
         }
         run.harness.Report("maps_list = " + Num(Call(self, "ds_list_size", {script::GetGlobal(var::maps_list)})));
         const double keyMap = script::GetGlobal(var::key_map);
@@ -443,10 +453,11 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
     const std::map<std::string, std::string> lines = Lines(run.Run());
     for (const PoolCase& c : cases) {
         SCOPED_TRACE(c.list->name);
-        const double n = c.size;
-        EXPECT_EQ(lines.at(c.list->name), Num(n) + " " + Num(c.first * 10 + c.tag) + " " +
-                                              Num((c.first + 1) * 10 + c.tag) + " " +
-                                              Num((c.first + n - 1) * 10 + c.tag));
+        const std::string name = c.list->name;
+        EXPECT_EQ(lines.at(name + " size"), Num(c.size));
+        // A wrong catalogue number would bring in -99.
+        EXPECT_EQ(lines.at(name + " sum"), Num(c.sum));
+        for (const auto& [entry, value] : c.entries) EXPECT_EQ(lines.at(name + " " + Num(entry)), Num(value)) << entry;
     }
     EXPECT_EQ(lines.at("maps_list"), "0");
     EXPECT_EQ(lines.at("key_map"), "1 0");
