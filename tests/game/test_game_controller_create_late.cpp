@@ -323,9 +323,9 @@ const std::vector<Expect>& Table() {
     return table;
 }
 
-// A run of the game whose controller Create runs the later phases (after
-// giving every variable of the table a value of its own, which they must
-// overwrite); `after` reports from the first frame, the Create being over.
+// A run of the game whose controller Create runs the later phases after
+// every variable of the table got a value of its own, which they must
+// overwrite; `after` reports from the first frame, the Create being over.
 struct LateRun {
     GameHarness harness;
     std::function<void(CInstance*)> after;
@@ -348,6 +348,9 @@ struct LateRun {
             }
             // A GUI size of its own, which the last phase replaces.
             Call(self, "display_set_gui_size", {100, 50});
+            // Once the creation script has its code it runs the phases itself,
+            // right after this watcher; until then the watcher runs them.
+            if (gametest::RowHasCode(game::row::MainControllerCreate)) return;
             script::Frame frame("tsl_Script_MainControllerCreate");
             controller::CreateMenuDefaults(self, other, frame);
             controller::CreateLogCounts(self, other, frame);
