@@ -4,6 +4,7 @@
 // the rest of the creation reads the save file and applies the options.
 #include "game/common/GameScript.h"
 #include "game/controller/ControllerCreate.h"
+#include "game/controller/ControllerCreateLate.h"
 
 ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                              ScriptValue**) {
@@ -19,13 +20,12 @@ ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, 
     controller::CreateFontsAndLayout(self, other, frame);      // lines 140 to 247
     controller::CreateLimitsAndState(self, other, frame);      // lines 250 to 381
     controller::CreateCharactersAndItems(self, other, frame);  // lines 382 to 430
-    // Lines 432 to 514: controller::CreateMenuDefaults (ControllerCreateLate.h).
-    // Lines 515 to 630: controller::CreateLogCounts.
-    // Lines 631 to 657: controller::CreatePools (the English texts, then the pools).
-    // Lines 658 to 724: controller::CreateMapsAndSlots.
-    // Lines 726 to 838: controller::CreateControllerLayouts.
-    // Lines 839 to 925: controller::CreateLoadingAndCamera (ends in the first state, 1209).
-    //
+    controller::CreateMenuDefaults(self, other, frame);        // lines 432 to 514
+    controller::CreateLogCounts(self, other, frame);           // lines 515 to 630
+    controller::CreatePools(self, other, frame);               // lines 631 to 657: the English texts, then the pools
+    controller::CreateMapsAndSlots(self, other, frame);        // lines 658 to 724
+    controller::CreateControllerLayouts(self, other, frame);   // lines 726 to 838
+    controller::CreateLoadingAndCamera(self, other, frame);    // lines 839 to 925: ends in the first state, 1209
     // Lines 926 on: the save file, the default key bindings, every option and
     // the start-up requests. Not written yet: the creation ends here.
     return result;

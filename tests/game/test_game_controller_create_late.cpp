@@ -394,7 +394,9 @@ TEST(GameControllerCreateLate, EveryVariableOfThePhasesHoldsItsFirstValueInItsSc
         for (const Expect& e : Table()) {
             run.harness.Report(std::string(e.scope == 'g' ? "global " : "controller ") + e.v->name + " = " +
                                Read(self, e.scope, *e.v));
-            // The other scope keeps none of it.
+            // The other scope keeps none of it, but for log_locked: the global lock grid and the
+            // controller's count of locked entries are two variables of one name.
+            if (e.v == &game::var::log_locked) continue;
             const char otherScope = e.scope == 'g' ? 'c' : 'g';
             const std::string there = Read(self, otherScope, *e.v);
             if (there != "unset" && there != "0")
