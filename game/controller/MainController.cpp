@@ -8,3 +8,10 @@ void tsl_Object_o_MainController_Create_0(CInstance* self, CInstance* other) {
     script::Value r;
     script::Script(self, other, r, game::row::MainControllerCreate);
 }
+
+void tsl_Object_o_MainController_Step_1(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_MainController_Step_1");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::MainControllerBeginStep);
+}

@@ -13,6 +13,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/FrameFactorSupport.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace settingsgame {
@@ -68,6 +69,8 @@ struct SettingsRun {
             if (self->objectIndex != kMainController || !each) return;
             each(harness.FramesStarted() - 1, self, other);
         });
+        // After the watch above, so a dtr that `each` sets holds from the next frame on.
+        gametest::KeepTestFrameFactor(harness);
     }
     SettingsRun(const SettingsRun&) = delete;
     SettingsRun& operator=(const SettingsRun&) = delete;

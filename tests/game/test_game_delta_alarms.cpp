@@ -14,6 +14,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/FrameFactorSupport.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace delta_alarms {
@@ -51,6 +52,8 @@ TEST(GameDeltaAlarms, AnAlarmFiresAtTheEndStepWhereTheSummedFrameTimeReachesIt) 
         SCOPED_TRACE("dt " + Num(c.dt) + " armed " + Num(c.armed));
         GameHarness harness;
         gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
+        gametest::KeepTestFrameFactor(harness);
         int32_t timer = -1;
         harness.WatchEvent(gametest::Row("tsl_Object_o_shop_crow_Alarm_2"), [&](CInstance* self, CInstance*) {
             harness.Report("fired in frame " + std::to_string(harness.FramesStarted() - 1) + " reading " +
@@ -106,6 +109,8 @@ TEST(GameDeltaAlarms, TheEndStepCountsOnlyItsEntriesAndDerivesTheAnimationSpeed)
         SCOPED_TRACE(c.name);
         GameHarness harness;
         gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
+        gametest::KeepTestFrameFactor(harness);
         int32_t timer = -1;
         harness.WatchEvent(gametest::Row("tsl_Object_o_shop_crow_Alarm_2"), [&](CInstance* self, CInstance*) {
             if (c.rearm == "self 10") script::Set(self, var::delta_alarm, 10, 2);
@@ -147,6 +152,8 @@ TEST(GameDeltaAlarms, TheEndStepStopsOnceAnAlarmDestroyedItsInstance) {
         SCOPED_TRACE(destroy ? "destroyed" : "kept");
         GameHarness harness;
         gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
+        gametest::KeepTestFrameFactor(harness);
         harness.WatchEvent(gametest::Row("tsl_Object_o_coin_Alarm_0"), [&](CInstance* self, CInstance*) {
             harness.Report("alarm 0");
             if (destroy) script::BuiltinReal(self, self, game::builtin::instance_destroy);
@@ -173,6 +180,7 @@ TEST(GameDeltaAlarms, TheEndStepStopsOnceAnAlarmDestroyedItsInstance) {
 TEST(GameDeltaAlarms, AnimatedLevelObjectsCountTheirAlarmsAtTheirParentsEndStep) {
     GameHarness harness;
     gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
     int32_t block = -1;
     harness.beforeFrame = [&](int32_t frame) {
         script::SetGlobal(var::dtr, 1.5);
@@ -196,6 +204,7 @@ TEST(GameDeltaAlarms, AnimatedLevelObjectsCountTheirAlarmsAtTheirParentsEndStep)
 TEST(GameDeltaAlarms, CountingPastTheTwelveEntriesIsTheArrayError) {
     GameHarness harness;
     gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
     harness.beforeFrame = [&](int32_t frame) {
         script::SetGlobal(var::dtr, 1.0);
         if (frame == 1) script::Set(Find(Make(kTimer)), var::delta_alarms, 13);

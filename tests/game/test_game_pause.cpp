@@ -13,6 +13,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/FrameFactorSupport.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace pause_protocol {
@@ -89,6 +90,8 @@ TEST(GamePause, ParkedValuesComeBackExactlyAfterThePause) {
 
         GameHarness harness;
         gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
+        gametest::KeepTestFrameFactor(harness);
         int32_t spark = -1;
         const int32_t resume = 2 + c.pauseFrames;
         harness.beforeFrame = [&](int32_t frame) {
@@ -124,6 +127,7 @@ TEST(GamePause, ParkedValuesComeBackExactlyAfterThePause) {
 TEST(GamePause, RepeatedParkingKeepsTheFirstSavedValues) {
     GameHarness harness;
     gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
     harness.beforeFrame = [&](int32_t frame) {
         script::SetGlobal(var::dtr, 1.0);
         if (frame != 1) return;
@@ -156,6 +160,7 @@ TEST(GamePause, RepeatedParkingKeepsTheFirstSavedValues) {
 TEST(GamePause, AnInstanceMadeDuringThePauseParksAtItsFirstStep) {
     GameHarness harness;
     gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
     int32_t spark = -1;
     harness.beforeFrame = [&](int32_t frame) {
         script::SetGlobal(var::dtr, 1.0);
@@ -256,6 +261,7 @@ TEST(GamePause, EveryListedObjectTakesTheSharedCreateAndStep) {
 
     GameHarness harness;
     gametest::UseGameTable(harness);
+    gametest::KeepTestFrameFactor(harness);
     std::vector<int32_t> ids;
     harness.beforeFrame = [&](int32_t frame) {
         script::SetGlobal(var::dtr, 1.0);
