@@ -125,10 +125,12 @@ TEST(GameControllerStep, ThePauseBookkeepingComesBeforeTheState) {
                                                                     {game::row::ScreenShake, "shake"},
                                                                     {game::row::PauseGame, "pause"},
                                                                     {1209, "state"}};
-        for (const auto& [row, name] : rows)
-            harness.WatchScript(row, [&, name](CInstance* self, CInstance*, int, ScriptValue**) {
+        for (const auto& entry : rows) {
+            const char* name = entry.second;
+            harness.WatchScript(entry.first, [&, name](CInstance* self, CInstance*, int, ScriptValue**) {
                 if (frameNow() == 2 && IsController(self)) harness.Report(name);
             });
+        }
         harness.beforeFrame = [&](int32_t frame) {
             if (frame == 2) script::SetGlobal(var::paused, paused);
         };
@@ -165,10 +167,12 @@ TEST(GameControllerStep, TheDrawSystemAndGameEndEventsRunTheirScripts) {
     const std::vector<std::pair<int32_t, const char*>> rows = {{game::row::MainControllerPostDraw, "post-draw"},
                                                                 {game::row::MainControllerSystem, "system"},
                                                                 {game::row::MainControllerGameEnd, "game end"}};
-    for (const auto& [row, name] : rows)
-        harness.WatchScript(row, [&, name](CInstance* self, CInstance*, int, ScriptValue**) {
+    for (const auto& entry : rows) {
+        const char* name = entry.second;
+        harness.WatchScript(entry.first, [&, name](CInstance* self, CInstance*, int, ScriptValue**) {
             if (IsController(self)) harness.Report(std::to_string(frameNow()) + ": " + name);
         });
+    }
     harness.PlugPad(1, 0, true);
     ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
     const std::string& r = harness.report;
