@@ -25,6 +25,12 @@ void CreateControllerLayouts(CInstance* self, CInstance* other, script::Frame& f
 void CreateControllerLayoutsOn(CInstance* self, CInstance* other, script::Frame& frame, double (*osType)(CInstance*));
 double EngineOsType(CInstance* self);
 void CreateLoadingAndCamera(CInstance* self, CInstance* other, script::Frame& frame);
+// Reads gamedata.sav, or sets a first run's values without one; gives the
+// number of entries of maps_list that name an area.
+double LoadSaveFile(CInstance* self, CInstance* other, script::Frame& frame);
+// Puts the loaded options and bindings into effect, the seeds, the online
+// run's values and the three service objects.
+void CompleteCreation(CInstance* self, CInstance* other, script::Frame& frame, double unlockedAreas);
 
 // The date text of the screenshot names: the six parts as whole numbers
 // without padding, year month day "_" hour minute second.

@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_MainControllerCreate(CInstance* self, CInstance* other, 
     controller::CreateMapsAndSlots(self, other, frame);        // lines 658 to 724
     controller::CreateControllerLayouts(self, other, frame);   // lines 726 to 838
     controller::CreateLoadingAndCamera(self, other, frame);    // lines 839 to 925: ends in the first state, 1209
-    // Lines 926 on: the save file, the default key bindings, every option and
-    // the start-up requests. Not written yet: the creation ends here.
+    const double unlockedAreas = controller::LoadSaveFile(self, other, frame);  // from line 926
+    controller::CompleteCreation(self, other, frame, unlockedAreas);
     return result;
 }
