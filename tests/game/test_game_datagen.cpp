@@ -137,7 +137,7 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
          "mask must be rect or precise"},
         {"sprites.tsv", spritesHead + "0\ts\tx\t8\t1\t0\t0\t0\t0\t7\t7\trect\thero\n",
          "width \"x\" is not a number"},
-        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbeep\t0.1\t0\n", "kind must be tone, noise or music"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbeep\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up or beeps_down"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
         {"events.tsv", "row\tobject\tevent\tnumber\n1466\to_nobody\tCreate\t0\n", "no object \"o_nobody\""},
@@ -306,7 +306,9 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
         const char* kind;
         double seconds;
     };
-    for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}}) {
+    for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"chime", 1.0},
+                          Case{"whoosh_up", 0.7}, Case{"whoosh_down", 0.7}, Case{"ambience", 6.0}, Case{"thud", 0.3},
+                          Case{"beeps_up", 0.3}, Case{"beeps_down", 0.3}}) {
         ASSERT_TRUE(Art_IsSoundKind(c.kind));
         const std::vector<uint8_t> wav = Art_Sound(c.kind, c.seconds, 3);
         ASSERT_GT(wav.size(), 44u);
@@ -320,6 +322,39 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
         EXPECT_TRUE(sound) << c.kind;
     }
     EXPECT_FALSE(Art_IsSoundKind("speech"));
+}
+
+// Zero crossings a second in the first and the last third of a sound: its
+// brightness at the start and at the end.
+std::pair<double, double> CrossingRates(const std::vector<uint8_t>& wav, double seconds) {
+    const size_t samples = (wav.size() - 44) / 2;
+    auto rate = [&](size_t from, size_t to) {
+        int crossings = 0;
+        int16_t last = 0;
+        for (size_t i = from; i < to; ++i) {
+            int16_t v;
+            std::memcpy(&v, wav.data() + 44 + 2 * i, 2);
+            if (v != 0 && last != 0 && (last < 0) != (v < 0)) ++crossings;
+            if (v != 0) last = v;
+        }
+        return crossings / (seconds / 3);
+    };
+    return {rate(0, samples / 3), rate(samples - samples / 3, samples)};
+}
+
+// The rising sounds end brighter than they start, the falling ones darker:
+// a connect and a disconnect, a menu page in and out, are told apart by ear.
+TEST(GeneratorArt, RisingAndFallingSoundsGoTheirWay) {
+    for (const char* kind : {"whoosh_up", "beeps_up", "whoosh_down", "beeps_down"}) {
+        const bool up = std::string(kind).find("_up") != std::string::npos;
+        for (uint32_t seed : {195u, 412u}) {
+            const auto [start, end] = CrossingRates(Art_Sound(kind, 0.7, seed), 0.7);
+            if (up)
+                EXPECT_GT(end, start * 1.2) << kind << " seed " << seed;
+            else
+                EXPECT_LT(end * 1.2, start) << kind << " seed " << seed;
+        }
+    }
 }
 
 // The lowest note of a music loop (its key's root), from the zero crossings

@@ -134,7 +134,55 @@ Picture Art_Tile(uint32_t colour, int32_t tile) {
     return pic;
 }
 
-bool Art_IsSoundKind(const std::string& kind) { return kind == "tone" || kind == "noise" || kind == "music"; }
+bool Art_IsSoundKind(const std::string& kind) {
+    static const char* const kKinds[] = {"tone",     "noise",    "music", "chime",    "whoosh_up",
+                                         "whoosh_down", "ambience", "thud",  "beeps_up", "beeps_down"};
+    for (const char* k : kKinds)
+        if (kind == k) return true;
+    return false;
+}
+
+namespace {
+
+// Low-passed white noise whose smoothing follows `smooth(t)` (0..1 of the
+// length): a higher value lets more of the hiss through.
+template <class Smooth, class Envelope>
+void FilteredNoise(std::vector<int16_t>& samples, uint32_t seed, Smooth smooth, Envelope envelope) {
+    uint32_t state = seed | 1;
+    double low = 0;
+    const size_t frames = samples.size();
+    for (size_t i = 0; i < frames; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const double white = double(int32_t(state)) / 2147483648.0;
+        const double t = double(i) / double(frames);
+        low += (white - low) * smooth(t);
+        samples[i] = int16_t(std::clamp(low * envelope(t), -32000.0, 32000.0));
+    }
+}
+
+// Two short beeps with a gap, the second at `ratio` times the first's pitch.
+void TwoBeeps(std::vector<int16_t>& samples, double f0, double ratio) {
+    const size_t frames = samples.size();
+    const size_t beep = frames * 2 / 5;
+    double ph = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        const bool first = i < beep;
+        const bool second = i >= frames - beep;
+        if (!first && !second) {
+            samples[i] = 0;
+            continue;
+        }
+        const size_t start = first ? 0 : frames - beep;
+        const double local = double(i - start) / double(beep);
+        ph += 2 * kPi * (first ? f0 : f0 * ratio) / kSampleRate;
+        const double env = std::min(1.0, std::min(local, 1.0 - local) * 20.0);
+        samples[i] = int16_t(std::sin(ph) * env * 8000);
+    }
+}
+
+}  // namespace
 
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed) {
     const uint32_t frames = uint32_t(std::clamp(seconds, 0.01, 60.0) * kSampleRate);
@@ -162,6 +210,40 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double t = double(i) / frames;
             samples[i] = int16_t(low * (1.0 - t) * 12000);
         }
+    } else if (kind == "chime") {
+        // A bell-like chord of three partials ringing out.
+        const double f0 = 660.0 + double(h % 220);
+        static const double kPartials[3][2] = {{1.0, 0.6}, {1.5, 0.3}, {2.0, 0.2}};
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / kSampleRate;
+            double v = 0;
+            for (const auto& p : kPartials) v += std::sin(2 * kPi * f0 * p[0] * t) * p[1];
+            samples[i] = int16_t(v * std::exp(-3.5 * t / std::max(0.01, seconds)) * 10000);
+        }
+    } else if (kind == "whoosh_up" || kind == "whoosh_down") {
+        // Hiss that brightens (up) or darkens (down), swelling in the middle.
+        const bool up = kind == "whoosh_up";
+        FilteredNoise(
+            samples, h, [up](double t) { return 0.02 + 0.6 * (up ? t : 1.0 - t); },
+            [](double t) { return std::sin(kPi * t) * 14000; });
+    } else if (kind == "ambience") {
+        // A soft, dark rumble of even loudness, so its loop has no seam to hear.
+        FilteredNoise(
+            samples, h, [](double) { return 0.03; }, [](double) { return 9000.0; });
+    } else if (kind == "thud") {
+        // A low drop in pitch that dies fast.
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            ph += 2 * kPi * (90.0 - 50.0 * t) / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * std::exp(-6.0 * t) * 16000);
+        }
+    } else if (kind == "beeps_up" || kind == "beeps_down") {
+        const double f0 = 600.0 + double(h % 200);
+        if (kind == "beeps_up")
+            TwoBeeps(samples, f0, 1.5);
+        else
+            TwoBeeps(samples, f0 * 1.5, 1.0 / 1.5);
     } else {
         // A loop of four notes of a minor chord, each an eighth of the length,
         // so the length sets the tempo. The key steps by a fifth from one index

@@ -24,7 +24,8 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
 // Tile `tile` of a floor set (16 x 16); tile 0 is empty.
 Picture Art_Tile(uint32_t colour, int32_t tile);
 
-// Sound kinds: "tone", "noise", "music"; false for others.
+// Sound kinds: "tone", "noise", "music", "chime", "whoosh_up", "whoosh_down",
+// "ambience", "thud", "beeps_up", "beeps_down"; false for others.
 bool Art_IsSoundKind(const std::string& kind);
 // A WAV image (16-bit mono) of the sound; `seed` varies pitch and rhythm.
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed);
