@@ -263,4 +263,30 @@ TEST(GameInput, ALostPadReadsAsReleased) {
     run.Check();
 }
 
+// The dead zone is the pad's own: the menu reader sets 0.6 on the same pad,
+// and each reader sets its own just before reading, in either order.
+TEST(GameInput, ThePlayerAndTheMenuReadOnePadEachAtItsOwnDeadZone) {
+    for (const bool menuFirst : {true, false}) {
+        SCOPED_TRACE(menuFirst ? "the menu reads first" : "the player reads first");
+        PlayerRun run({.number = 1, .pad = 0, .withKeyboard = 0},
+                      {
+                          {.pads = {Pad(0, 16384)}, .expected = "player 0.4737 menu 0"},
+                          {.pads = {Pad(0, 21299)}, .expected = "player 0.6316 menu 0.125"},
+                      });
+        run.read = [&run, menuFirst](CInstance* self, CInstance* other, const Step&) {
+            script::Set(self, var::pad_num, 0);
+            auto menu = [&] {
+                script::Value r;
+                script::Script(self, other, r, game::row::InputMenu);
+            };
+            if (menuFirst) menu();
+            RunAs(self, other, run.player, game::row::Input);
+            if (!menuFirst) menu();
+            return "player " + Num(script::GetOf(run.player, var::xaxis)) + " menu " +
+                   Num(script::Get(self, var::xaxis));
+        };
+        run.Check();
+    }
+}
+
 }  // namespace player_input
