@@ -378,9 +378,13 @@ public:
         });
     }
     // Window focus (on by default): without it a game that freezes when
-    // inactive does not step.
+    // inactive does not step, and window_has_focus follows it, as the
+    // window's focus messages make it in a real run.
     void SetFocus(int32_t frame, bool on) {
-        At(frame, [this, on] { window_.focused = on; });
+        At(frame, [this, on] {
+            window_.focused = on;
+            SendFocusMessage(on);
+        });
     }
     // Anything else to do before a frame (frame == Frames(): after the last,
     // before the game ends).
@@ -587,8 +591,16 @@ private:
         h->AddDraw(std::move(call));
     }
 
+    static void SendFocusMessage(bool on) {
+        WindowMessage message;
+        message.kind = on ? WindowMessageKind::kSetFocus : WindowMessageKind::kKillFocus;
+        Window_Proc(message);
+    }
     void Install() {
         g_harness = this;
+        // A shown window starts with the focus: before any of the test's own
+        // actions of frame 0.
+        actions_.emplace_hint(actions_.lower_bound(0), 0, [] { SendFocusMessage(true); });
         started_ = 0;
         frame_ = -1;
         seeded_ = false;

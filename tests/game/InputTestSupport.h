@@ -114,12 +114,6 @@ inline void RunAs(CInstance* self, CInstance* other, int32_t instance, int32_t r
     });
 }
 
-inline void SendFocus(bool on) {
-    WindowMessage m;
-    m.kind = on ? WindowMessageKind::kSetFocus : WindowMessageKind::kKillFocus;
-    Window_Proc(m);
-}
-
 // The run: frame 1's End Step runs `setup`, step i is frame kFirst + i, whose
 // End Step runs `read` after setting paused; each step's line is checked.
 struct StepRun : settingsgame::SettingsRun {
@@ -131,10 +125,8 @@ struct StepRun : settingsgame::SettingsRun {
     explicit StepRun(std::vector<Step> table) : steps(std::move(table)) {}
 
     void Schedule() {
-        // Both pads in from the start; the window has the focus, as the
-        // window's focus message gives it in a real run.
+        // Both pads in from the start.
         for (int32_t p = 0; p < 2; ++p) harness.PlugPad(0, p, true);
-        harness.At(0, [] { SendFocus(true); });
         Step before;
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& now = steps[i];
@@ -158,11 +150,7 @@ struct StepRun : settingsgame::SettingsRun {
                 harness.PadState(frame, p, now.pads[p]);
                 if (now.plugged[p] != before.plugged[p]) harness.PlugPad(frame, p, now.plugged[p]);
             }
-            if (now.focus != before.focus) {
-                harness.SetFocus(frame, now.focus);
-                const bool on = now.focus;
-                harness.At(frame, [on] { SendFocus(on); });
-            }
+            if (now.focus != before.focus) harness.SetFocus(frame, now.focus);
             before = now;
         }
         each = [this](int32_t frame, CInstance* self, CInstance* other) {

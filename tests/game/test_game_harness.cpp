@@ -14,6 +14,7 @@
 #include "engine/input/Gamepad.h"
 #include "engine/room/InstanceLifecycle.h"
 #include "engine/room/RoomEvents.h"
+#include "engine/runner/MainWindow.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameTestSupport.h"
@@ -30,7 +31,7 @@ using gameharness::GameHarness;
 struct Seen {
     std::vector<bool> keyDown;
     std::vector<double> mouseX, deltaTime, currentTime, fpsReal;
-    std::vector<bool> padConnected, padFace1;
+    std::vector<bool> padConnected, padFace1, focus;
     std::vector<double> padStickX;
     int32_t steps = 0;
     int32_t playerCreates = 0;
@@ -51,6 +52,7 @@ void ControllerStep(CInstance* self, CInstance*) {
     g_seen.padConnected.push_back(pad && pad->Connected());
     g_seen.padFace1.push_back(pad && pad->ButtonDown(12));  // raw code of A
     g_seen.padStickX.push_back(pad ? pad->AxisValue(0) : -9);  // raw code of the left stick across
+    g_seen.focus.push_back(Window_HasFocus());
     if (g_seen.steps == 1) g_seen.seedAtFirstStep = Random_GetSeed();
     if (g_seen.steps == 2 && g_seen.sound >= 0) Audio_PlaySound(g_seen.sound, 7, 1);
 }
@@ -199,6 +201,14 @@ TEST_F(GameHarnessTest, WithoutFocusAGameThatFreezesWhenInactiveDoesNotStep) {
     harness.SetFocus(3, true);
     ASSERT_EQ(RunFrames(5), 0) << output;
     EXPECT_EQ(g_seen.steps, 3);
+}
+
+// The game sees the focus the window has: on from the start, off and on again.
+TEST_F(GameHarnessTest, WindowHasFocusFollowsTheFocusSetForAFrame) {
+    harness.SetFocus(2, false);
+    harness.SetFocus(4, true);
+    ASSERT_EQ(RunFrames(5), 0) << output;
+    EXPECT_EQ(g_seen.focus, (std::vector<bool>{true, true, false, false, true}));
 }
 
 }  // namespace game_harness_test
