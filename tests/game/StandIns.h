@@ -124,6 +124,15 @@ inline constexpr const char* kPoolRows[] = {
     "tsl_Script_AreaSpecificArtefacts", "tsl_Script_LoopSpecificArtefacts", "tsl_Script_AreaSpecificAbilities",
     "tsl_Script_LoopSpecificAbilities"};
 
+// The pause's opening: what its callers rely on - paused 1 and
+// play_unpause_sound 0 when it returns.
+inline ScriptValue* GamePauseInitiate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    script::SetGlobal(game::var::paused, 1);
+    script::Set(self, game::var::play_unpause_sound, 0);
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -142,6 +151,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_LoopSpecificArtefacts", PoolValue<ArtefactLoop, 1000, 75>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_AreaSpecificAbilities", PoolValue<AbilityArea, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
+    {"tsl_Script_GamePauseInitiate", GamePauseInitiate, nullptr, "the running level's pause"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
