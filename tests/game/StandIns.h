@@ -133,6 +133,14 @@ inline ScriptValue* GamePauseInitiate(CInstance* self, CInstance*, ScriptValue* 
     return result;
 }
 
+// The save file's writing: hands each call to the test's observer.
+inline void (*g_saveNowSeen)(CInstance* self) = nullptr;
+inline ScriptValue* SaveNow(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    if (g_saveNowSeen) g_saveNowSeen(self);
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -152,6 +160,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_AreaSpecificAbilities", PoolValue<AbilityArea, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_GamePauseInitiate", GamePauseInitiate, nullptr, "the running level's pause"},
+    {"tsl_Script_SaveNow", SaveNow, nullptr, "the save file's writing (issue 66)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
