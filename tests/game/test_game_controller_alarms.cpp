@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/steam/Steam.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/engine/steam/SteamFakeSupport.h"
+#include "tests/engine/steam/SteamIdFileSupport.h"
 #include "tests/game/ControllerAlarmSupport.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -307,6 +310,67 @@ TEST(GameControllerAlarms, TheEndOfARunShowsEachUnlockThenTheScores) {
                                   "4: end\nleft 0, locks:" + lock1 + lock2 + "; unlocks 1, scores 0, daily 0 1\n" +
                                   "6: end\n6: sound 405, 10, 0, -1\n" + "left 0, locks:" + lock1 + lock2 +
                                   "; unlocks 0, scores 1, daily 0 1\n");
+    }
+}
+
+// A daily run's end with Steam running (over the tests' fake client library):
+// the first expiry shows the daily score with the thud and a shake and hands
+// the score to the daily-score object, and does nothing else; the unlocks
+// and the scores follow from the next expiry on. Without a daily end waiting,
+// Steam changes nothing.
+TEST(GameControllerAlarms, ADailyRunsEndWithSteamShowsTheDailyScoreFirst) {
+    for (double dailyEnd : {1.0, 0.0}) {
+        SCOPED_TRACE("daily end " + Num(dailyEnd));
+        Steam_Reset();
+        steamtest::UseOwnIdFile();
+        steamfake::Library& library = steamfake::Library::Get("../engine/steam");
+        library.Reset();
+        Steam_SetLibrary(&library.Back(), library.Path().c_str());
+        Steam_SetAppIdOverride(4321);
+        AlarmRun run;
+        run.WatchSounds();
+        run.WatchRow(game::row::MainControllerAlarm6, "end");
+        run.WatchRow(game::row::SubmitDailyScore, "daily score");
+        run.harness.At(2, [&] {
+            run.harness.Report(std::string("steam ") + (Steam_Initialised() ? "on" : "off"));
+            script::SetGlobal(var::run, 2);
+            SetCtl(var::daily_end_active, dailyEnd);
+            SetCtl(var::daily_score_show, 0);
+            script::SetGlobal(var::show_unlocks, 1);
+            script::SetGlobal(var::show_scores, 0);
+            script::SetGlobal(var::ss_amp, 0);
+            script::SetGlobal(var::ss_f, 0);
+            alarmtest::SetUnlocked({"a hero"});
+            SetCtl(var::delta_alarm, 1, 6);
+        });
+        run.harness.At(4, [] {
+            script::SetGlobal(var::ss_amp, 0);
+            script::SetGlobal(var::ss_f, 0);
+            SetCtl(var::delta_alarm, 1, 6);
+        });
+        // Read right after each expiry, before the next step's shake renews the offsets.
+        for (int32_t frame : {3, 5})
+            run.harness.At(frame, [&run] {
+                run.harness.Report("daily " + Num(Ctl(var::daily_score_show)) + " " + Num(Ctl(var::daily_end_active)) +
+                                   ", left " + Num(alarmtest::UnlockedCount()) + ", locks " +
+                                   std::to_string(gameharness::LiveInstances(kUnlockLock).size()) + ", shake " +
+                                   Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f)));
+            });
+        // Steam's shut-down waits a second on the clock, which stands still in
+        // a harness run: the run lets Steam go before the game ends.
+        run.harness.At(6, [] { Steam_Reset(); });
+        const std::string report = run.Run(6);
+        Steam_SetLibrary(nullptr, nullptr);
+        Steam_SetAppIdOverride(0);
+        Steam_Reset();
+        steamtest::DropOwnIdFile();
+        if (dailyEnd == 1)
+            EXPECT_EQ(report,
+                      "steam on\n2: end\n2: sound 405, 10, 0, -1\n2: daily score\ndaily 1 0, left 1, locks 0, shake 4 0.2\n"
+                      "4: end\ndaily 1 0, left 0, locks 1, shake 0 0\n");
+        else
+            EXPECT_EQ(report, "steam on\n2: end\ndaily 0 0, left 0, locks 1, shake 0 0\n4: end\n4: sound 405, 10, 0, -1\n"
+                              "daily 0 0, left 0, locks 1, shake 4 0.2\n");
     }
 }
 
