@@ -59,7 +59,11 @@ void Store(const RunEnd& e) {
     script::SetGlobal(var::players, e.players);
     script::SetGlobal(var::run, e.run);
     script::SetGlobal(var::challenge, e.challenge);
-    script::SetGlobal(var::seed, e.seed);
+    // The game keeps the run seed as a 64-bit whole number.
+    ScriptValue seed;
+    seed.InitUnset();
+    seed.SetInt64(int64_t(e.seed));
+    script::WriteGlobal(var::seed.slot, seed);
     script::SetGlobal(var::difficulty, e.difficulty);
     script::SetGlobal(var::analytics, e.analytics);
     script::SetGlobal(var::show_scores, 0);
