@@ -115,7 +115,7 @@ protected:
         AlarmRun run;
         run.WatchSounds();
         run.WatchRow(game::row::UnlockItems, "unlock rules");
-        // The save file's writer is another part of the game: this watch
+        // The save file's writer is written apart from these alarms: this watch
         // stands at its row (its own code, when it has some, runs after).
         // It marks the moment of the save in a value the report carries.
         run.harness.WatchScript(game::row::SaveNow, [&run](CInstance*, CInstance*, int, ScriptValue**) {
