@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "engine/code/Calls.h"
 #include "engine/code/ValueConvert.h"
@@ -141,6 +142,47 @@ inline ScriptValue* SaveNow(CInstance* self, CInstance*, ScriptValue* result, in
     return result;
 }
 
+// The collection log's three rows, on one counter kept in the sections log
+// and other (keys and values base64): the saver writes `counter`, the loader
+// notes what it found and the starter notes its run.
+struct CollectiblesSeen {
+    int32_t creates = 0;
+    int32_t loads = 0;
+    int32_t saves = 0;
+    std::string loaded;   // the decoded value under log's key, "" when none
+    std::string counter = "7";
+};
+inline CollectiblesSeen g_collectibles;
+inline constexpr const char* kCollectiblesKey = "Y291bnRz";  // base64 of "counts"
+inline std::string Base64Of(CInstance* self, const char* text) {
+    script::Value out;
+    script::Builtin(self, self, out, game::builtin::base64_encode, text);
+    return out->GetStringText() ? out->GetStringText() : "";
+}
+inline ScriptValue* SaveCollectibles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    ++g_collectibles.saves;
+    script::Value r;
+    const std::string value = Base64Of(self, g_collectibles.counter.c_str());
+    script::Builtin(self, self, r, game::builtin::ini_write_string, "log", kCollectiblesKey, value.c_str());
+    script::Builtin(self, self, r, game::builtin::ini_write_string, "other", kCollectiblesKey, value.c_str());
+    return result;
+}
+inline ScriptValue* LoadCollectibles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    ++g_collectibles.loads;
+    script::Value text, decoded;
+    script::Builtin(self, self, text, game::builtin::ini_read_string, "log", kCollectiblesKey, "");
+    script::Builtin(self, self, decoded, game::builtin::base64_decode, text);
+    g_collectibles.loaded = decoded->GetStringText() ? decoded->GetStringText() : "";
+    return result;
+}
+inline ScriptValue* CreateCollectibles(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    ++g_collectibles.creates;
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -161,6 +203,9 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_GamePauseInitiate", GamePauseInitiate, nullptr, "the running level's pause"},
     {"tsl_Script_SaveNow", SaveNow, nullptr, "the save file's writing (issue 66)"},
+    {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
+    {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
+    {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

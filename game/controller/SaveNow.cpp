@@ -1,0 +1,106 @@
+// Writing gamedata.sav: the settings, the progress and the key bindings in
+// one call, with the collection log's own sections written while the file is
+// open. Keys it does not write (the daily runs' list among them) stay, since
+// the engine reads the whole file on opening and writes all of it back.
+#include <iterator>
+#include <string>
+
+#include "game/common/GameScript.h"
+#include "game/controller/SaveFileKeys.h"
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+namespace save = controller::savefile;
+using script::Builtin;
+using script::Value;
+
+// The base64 of a list's or a map's text form.
+void Encode(CInstance* self, CInstance* other, Value& out, const VariableRefEntry& structure,
+            const BuiltinRefEntry& write) {
+    Value handle, text;
+    script::ReadGlobal(structure.slot, *handle);
+    Builtin(self, other, text, write, handle);
+    Builtin(self, other, out, builtin::base64_encode, text);
+}
+
+void WriteNumber(CInstance* self, CInstance* other, const char* section, const save::NumberKey& k) {
+    Value r;
+    Builtin(self, other, r, builtin::ini_write_real, section, k.key, script::GetGlobal(*k.variable, k.element));
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_SaveNow(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    script::Frame frame("tsl_Script_SaveNow");
+    result->SetReal(0.0);
+    Value r;
+
+    // 1: the lists and the map as text, before the file is opened.
+    frame.Line(1);
+    Value maps, logs[std::size(save::kLogLists)], challenges;
+    Encode(self, other, maps, *save::kMapsListKey.list, builtin::ds_list_write);
+    for (size_t i = 0; i < std::size(save::kLogLists); ++i)
+        Encode(self, other, logs[i], *save::kLogLists[i].list, builtin::ds_list_write);
+    Encode(self, other, challenges, var::challenges_completed, builtin::ds_map_write);
+
+    frame.Line(2);
+    Value directory;
+    script::Read(self, var::working_directory.slot, *directory);
+    const char* folder = directory->GetStringText();
+    const std::string name = std::string(folder ? folder : "") + save::kFileName;
+    Builtin(self, other, r, builtin::ini_open, name.c_str());
+
+    frame.Line(3);
+    for (const save::NumberKey& k : save::kOptions) WriteNumber(self, other, "options", k);
+
+    frame.Line(4);
+    for (const save::NumberKey& k : save::kTournament) WriteNumber(self, other, "game", k);
+
+    frame.Line(5);
+    Builtin(self, other, r, builtin::ini_write_string, "game", save::kMapsListKey.key, maps);
+    for (size_t i = 0; i < std::size(save::kLogLists); ++i)
+        Builtin(self, other, r, builtin::ini_write_string, "game", save::kLogLists[i].key, logs[i]);
+
+    frame.Line(6);
+    Builtin(self, other, r, builtin::ini_write_real, "game", "artefact_t", script::GetGlobal(var::tutorial));
+    Builtin(self, other, r, builtin::ini_write_real, "game", "create_custom_mod",
+            script::Get(self, var::create_custom_mod));
+    {
+        Value seed, digits;
+        script::ReadGlobal(var::seed_use.slot, *seed);
+        Builtin(self, other, digits, builtin::string, seed);
+        Builtin(self, other, r, builtin::ini_write_string, "game", "seed", digits);
+    }
+    Builtin(self, other, r, builtin::ini_write_real, "game", "difficulty",
+            script::GetOf(save::kMainController, var::difficulty_menu));
+    Builtin(self, other, r, builtin::ini_write_real, "game", "challenge", script::GetGlobal(var::challenge));
+    Builtin(self, other, r, builtin::ini_write_string, "game", "challenges", challenges);
+
+    frame.Line(7);
+    {
+        Value user, id, encoded;
+        script::ReadOf(save::kMainController, var::user_name.slot, *user);
+        Builtin(self, other, r, builtin::ini_write_string, "game", "username", user);
+        script::ReadOf(save::kMainController, var::df_user_id.slot, *id);
+        Builtin(self, other, encoded, builtin::base64_encode, id);
+        Builtin(self, other, r, builtin::ini_write_string, "game", "iddf", encoded);
+    }
+
+    frame.Line(8);
+    for (const save::BindingKey& b : save::kBindings) {
+        Value code, keyName;
+        script::ReadGlobal(b.binding->slot, *code);
+        script::Script(self, other, keyName, game::row::SetKeyText, code);
+        Builtin(self, other, r, builtin::ini_write_string, "keys", b.key, keyName);
+    }
+
+    frame.Line(9);
+    script::Script(self, other, r, game::row::SaveCollectibles);
+
+    // 10: the engine writes the whole text here, replacing the old file at once.
+    frame.Line(10);
+    Builtin(self, other, r, builtin::ini_close);
+    return result;
+}
