@@ -100,7 +100,7 @@ CInstance* Controller() {
 }
 
 enum Scope { G, C };
-enum Kind { kNumber, kText, kInt64, kNumbers, kTexts, kList };
+enum Kind { kNumber, kText, kInt64, kNumbers, kTexts, kList, kRunSeed };
 
 // A variable as the phases leave it: a number, a text, an int64 (its value
 // in `number`), a one-dimensional array of numbers or of texts (all `text`,
@@ -120,7 +120,7 @@ const std::vector<Expected>& FirstValues() {
     {&var::delta_alarms, C, kNumber, 7},
     {&var::dtr, G, kNumber, 1},
     {&var::qf_speed, G, kNumber, 60},
-    {&var::seed, G, kInt64, 0},
+    {&var::seed, G, kRunSeed, 0},  // the save file's reading draws one when there is no file
     {&var::seed_text, G, kText, 0, ""},
     {&var::enemy_number, G, kNumber, 0},
     {&var::gift_number, G, kNumber, 0},
@@ -439,6 +439,9 @@ std::string Mismatch(CInstance* controller, const Expected& e) {
         case kInt64:
             if (kind != kKindInt64) return "kind " + std::to_string(kind);
             return v->i64 == int64_t(e.number) ? "" : "value " + std::to_string(v->i64);
+        case kRunSeed:
+            if (kind != kKindInt64) return "kind " + std::to_string(kind);
+            return v->i64 >= 0 && v->i64 <= 999999999 ? "" : "value " + std::to_string(v->i64);
         case kList:
             if (kind != kKindReal) return "kind " + std::to_string(kind);
             return DsList_Find(int32_t(v->real)) ? "" : "no list " + Num(v->real);

@@ -464,8 +464,9 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
         EXPECT_EQ(lines.at(name + " sum"), Num(c.sum));
         for (const auto& [entry, value] : c.entries) EXPECT_EQ(lines.at(name + " " + Num(entry)), Num(value)) << entry;
     }
-    EXPECT_EQ(lines.at("maps_list"), "0");
-    EXPECT_EQ(lines.at("key_map"), "1 0");
+    // Without a save file the reading that follows adds "A" and the eleven default key codes.
+    EXPECT_EQ(lines.at("maps_list"), "1");
+    EXPECT_EQ(lines.at("key_map"), "1 11");
     EXPECT_EQ(lines.at("ResetInventory"), "1 after the grids");
     EXPECT_EQ(lines.at("MainMenuContentNum"), "1 0");
 }
