@@ -26,6 +26,7 @@
 #include "engine/function/DsList.h"
 #include "engine/function/DsMap.h"
 #include "engine/io/LoadSavePaths.h"
+#include "engine/io/SaveAreaFile.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -363,6 +364,31 @@ TEST(SaveFile, ASaveKeepsTheDailyListAndOtherKeysAndLeavesNoTemporaryFile) {
         run.harness.Report("list " + Show(list.Get()) + ", mine " + Show(mine.Get()) + ", username " + Show(user.Get()));
     };
     EXPECT_EQ(run.Run(), std::string("unchanged\nlist \"kept-list\", mine \"1\", username \"") + kFortyChars + "\"\n");
+    std::vector<std::string> names;
+    for (const fs::path& p : run.Files("")) names.push_back(p.filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"gamedata.sav"});
+}
+
+// A save that fails before its new file takes the old one's name leaves the
+// old file whole and no temporary file beside it: the engine's ini writer
+// replaces the file in one step.
+TEST(SaveFile, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        const std::string old = Ini({"[game]", "hearts=\"2.000000\""});
+        WriteSave(c, old);
+        SetSavedValues(c);
+        const SaveWriteStepHook before = LoadSave_SetBeforeCommitHook([] { return false; });
+        SaveNow(c);
+        LoadSave_SetBeforeCommitHook(before);
+        run.harness.Report(ReadFile(SavePath(c)) == old ? "old file kept" : "old file changed");
+        SaveNow(c);
+        run.harness.Report(ReadFile(SavePath(c)).find("hearts=\"5.000000\"") != std::string::npos ? "saved" : "not saved");
+    };
+    EXPECT_EQ(run.Run(), "old file kept\nsaved\n");
     std::vector<std::string> names;
     for (const fs::path& p : run.Files("")) names.push_back(p.filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"gamedata.sav"});
@@ -1015,6 +1041,56 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
     const std::string report = run.Run();
     EXPECT_NE(report.find(", 0 wrong\n"), std::string::npos) << report;
     EXPECT_EQ(report.substr(0, 6), "tried ") << report;
+}
+
+// --- Damaged files through the start-up ------------------------------------
+
+// A saved file cut in its last line (display, the last key written) and then
+// one with a NUL, each met by a real start-up: the cut one is read without its
+// last line, the other taken as no file; both are copied aside with their
+// bytes, and the copy stays as it is after the next save.
+TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
+    SaveRun run;
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = Controller();
+        if (!c) return run.harness.Report("no controller");
+        SetSavedValues(c);
+        SaveNow(c);
+    };
+    EXPECT_EQ(run.Run(), "");
+    const std::vector<fs::path> saves = run.Files("gamedata.sav");
+    ASSERT_EQ(saves.size(), 1u);
+    const fs::path save = saves[0];
+    const std::string whole = ReadFile(save);
+    ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
+    const std::string cut = whole.substr(0, whole.size() - 2);
+    std::string withNul = whole;
+    withNul[withNul.size() / 2] = '\0';
+
+    for (const std::string* damaged : std::initializer_list<const std::string*>{&cut, &withNul}) {
+        SCOPED_TRACE(damaged == &cut ? "cut" : "a NUL");
+        for (const fs::path& p : run.Files(kDamaged)) fs::remove(p);
+        { std::ofstream(save, std::ios::binary | std::ios::trunc) << *damaged; }
+        run.harness.beforeFrame = [&](int32_t frame) {
+            if (frame != 0) return;
+            CInstance* c = Controller();
+            if (!c) return run.harness.Report("no controller");
+            run.harness.Report(Branch() + " display " + Global(var::menu_general_index, 0) + " sound " +
+                               Global(var::menu_general_index, 3) + " hearts " + Global(var::settings_hearts) +
+                               " maps " + ListText(var::maps_list) + " " + CopyLine(c, *damaged));
+            SetSeedUse(c);
+            SaveNow(c);
+            run.harness.Report("after the save " + CopyLine(c, *damaged));
+        };
+        const std::string expected = damaged == &cut
+                                         ? "file display 0 sound 7 hearts 5 maps [\"A\",\"C\"] copies 1 same\n"
+                                         : "none display 0 sound 20 hearts 3 maps [\"A\"] copies 1 same\n";
+        EXPECT_EQ(run.Run(), expected + "after the save copies 1 same\n");
+        EXPECT_EQ(run.Files(kDamaged).size(), 1u);
+        const std::string next = ReadFile(save);
+        EXPECT_TRUE(ReadWhole(next)) << next;
+    }
 }
 
 }  // namespace savefiletest
