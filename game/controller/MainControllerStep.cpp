@@ -6,18 +6,14 @@
 
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/controller/StepBlocks.h"
 
 namespace {
 
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
-
-// What the blocks share: the step's copy of dtr.
-struct StepLocals {
-    double dt = 0;
-};
+using controller::StepLocals;
 
 bool MenuExists(CInstance* self, CInstance* other) {
-    return script::Truth(script::BuiltinReal(self, other, game::builtin::instance_exists, kMainMenuGenerator));
+    return script::Truth(script::BuiltinReal(self, other, game::builtin::instance_exists, controller::kMainMenuGenerator));
 }
 
 void PauseBookkeeping(CInstance* self, CInstance* other) {
@@ -30,16 +26,6 @@ void PauseBookkeeping(CInstance* self, CInstance* other) {
         Script(self, other, r, game::row::PauseGame);
     }
 }
-
-// The menu's own upkeep, the mouse lock, the view and the screenshot come
-// with their own code; until then these blocks do nothing but keep their
-// places in the step.
-void MenuUpkeepBeforeDispatch(CInstance*, CInstance*, const StepLocals&) {}
-void MouseLock(CInstance*, CInstance*, const StepLocals&) {}
-void MenuHintSpacing(CInstance*, CInstance*, const StepLocals&) {}
-void MenuAxisRepeat(CInstance*, CInstance*, const StepLocals&) {}
-void RoomAndView(CInstance*, CInstance*, const StepLocals&) {}
-void Screenshot(CInstance*, CInstance*, const StepLocals&) {}
 
 void DispatchState(CInstance* self, CInstance* other) {
     using namespace script;
@@ -63,18 +49,18 @@ ScriptValue* tsl_Script_MainController(CInstance* self, CInstance* other, Script
     frame.Line(2);
     PauseBookkeeping(self, other);
     frame.Line(3);
-    if (MenuExists(self, other)) MenuUpkeepBeforeDispatch(self, other, locals);
+    if (MenuExists(self, other)) controller::MenuUpkeepBeforeDispatch(self, other, locals);
     frame.Line(4);
-    MouseLock(self, other, locals);
+    controller::MouseLock(self, other, locals);
     frame.Line(5);
     DispatchState(self, other);
     frame.Line(6);
-    if (MenuExists(self, other)) MenuHintSpacing(self, other, locals);
+    if (MenuExists(self, other)) controller::MenuHintSpacing(self, other, locals);
     frame.Line(7);
-    if (MenuExists(self, other)) MenuAxisRepeat(self, other, locals);
+    if (MenuExists(self, other)) controller::MenuAxisRepeat(self, other, locals);
     frame.Line(8);
-    RoomAndView(self, other, locals);
+    controller::RoomAndView(self, other, locals);
     frame.Line(9);
-    Screenshot(self, other, locals);
+    controller::Screenshot(self, other, locals);
     return result;
 }

@@ -5,6 +5,8 @@
 // writer-made games.
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -418,17 +420,24 @@ TEST(GeneratedGameHarnessRecords, SoundChangesShaderAndGpuCallsAreRecordedWithTh
     GameHarness harness;
     gametest::UseGameTable(harness);
     int32_t controller = -1;
+    std::string lines;
+    // Only the calls made here: the controller's own Post-Draw sets the blending every frame.
+    const auto made = [](const std::vector<BuiltinCall>& calls, size_t from) {
+        return std::vector<BuiltinCall>(calls.begin() + std::ptrdiff_t(std::min(from, calls.size())), calls.end());
+    };
     harness.WatchEvent(game::event::o_Delta_Step_2, [&](CInstance* self, CInstance*) {
         if (harness.FramesStarted() != 3 || Object_FindIndex("o_MainController") != self->objectIndex) return;
         controller = self->id;
+        const size_t sounds = harness.soundChanges.size(), shaders = harness.shaderCalls.size(),
+                     gpu = harness.gpuCalls.size();
         for (const CallCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
+        lines = CallLines("sound", made(harness.soundChanges, sounds), controller) +
+                CallLines("shader", made(harness.shaderCalls, shaders), controller) +
+                CallLines("gpu", made(harness.gpuCalls, gpu), controller);
     });
     harness.beforeFrame = [&](int32_t frame) {
         if (frame != 3) return;
-        harness.Report(CallLines("sound", harness.soundChanges, controller) +
-                       CallLines("shader", harness.shaderCalls, controller) +
-                       CallLines("gpu", harness.gpuCalls, controller) + "plays " +
-                       std::to_string(harness.sounds.size()));
+        harness.Report(lines + "plays " + std::to_string(harness.sounds.size()));
     };
     EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
     EXPECT_EQ(harness.report, expected) << harness.output;
@@ -464,14 +473,19 @@ TEST(GeneratedGameHarnessRecords, DrawRecordsKeepEveryTextArgumentWhole) {
 
     GameHarness harness;
     gametest::UseGameTable(harness);
+    // Only the draws made here: the controller's own Post-Draw draws the game's image every frame.
+    size_t first = 0, last = 0;
     harness.WatchEvent(game::event::o_MainController_Draw_64, [&](CInstance* self, CInstance*) {
-        if (harness.FramesStarted() == 2)
-            for (const TextCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
+        if (harness.FramesStarted() != 2) return;
+        first = harness.draws.size();
+        for (const TextCase& c : cases) rungame::CallBound(*c.ref, self, c.args).Free();
+        last = harness.draws.size();
     });
     harness.beforeFrame = [&](int32_t frame) {
         if (frame != 2) return;
         std::string lines;
-        for (const DrawCall& d : harness.draws) {
+        for (size_t i = first; i < last && i < harness.draws.size(); ++i) {
+            const DrawCall& d = harness.draws[i];
             if (d.byEngine || d.frame != 1) continue;
             lines += d.function + Nums(d.numbers);
             for (const std::string& t : d.texts) lines += " [" + t + "]";

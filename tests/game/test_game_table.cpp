@@ -261,6 +261,9 @@ TEST_F(GameTableBinding, EveryBuiltinTheGameCallsIsRegisteredOutsideTheConsoleOn
     int missingCount = 0;
     for (int i = 0; g_GameBuiltinRefs[i]; ++i) {
         if (g_GameBuiltinRefs[i]->index >= 0) continue;
+        // The game's extension package binds these when the data file carries it, not the engine's table.
+        const std::string name = g_GameBuiltinRefs[i]->name;
+        if (name == "display_mouse_lock" || name == "display_mouse_unlock") continue;
         std::string& list = g_GameBuiltinConsoleOnly[i] ? console : missing;
         list += std::string(list.empty() ? "" : " ") + g_GameBuiltinRefs[i]->name;
         if (!g_GameBuiltinConsoleOnly[i]) ++missingCount;
