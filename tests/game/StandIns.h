@@ -180,40 +180,6 @@ inline ScriptValue* LoadCollectibles(CInstance* self, CInstance*, ScriptValue* r
 inline ScriptValue* CreateCollectibles(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
     ++g_collectibles.creates;
-// The menu input reading on the calling instance: the gamepad group 0 while
-// pad_num is -1 (kept otherwise), the keyboard group from the bindings and
-// the arrow keys.
-inline double KeyHeld(CInstance* self, double key) {
-    return script::BuiltinReal(self, self, game::builtin::keyboard_check, key);
-}
-inline ScriptValue* InputMenu(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    namespace var = game::var;
-    result->SetReal(0);
-    if (script::Eq(script::Get(self, var::pad_num), -1))
-        for (const VariableRefEntry* v : {&var::xaxis, &var::yaxis, &var::key_action0, &var::key_back0, &var::key_dismis0,
-                                          &var::key_change0, &var::key_page_right0, &var::key_page_left0, &var::key_start0})
-            script::Set(self, *v, 0);
-    const double right = KeyHeld(self, script::GetGlobal(var::bind_key_right));
-    const double left = KeyHeld(self, script::GetGlobal(var::bind_key_left));
-    const double up = KeyHeld(self, script::GetGlobal(var::bind_key_up));
-    const double down = KeyHeld(self, script::GetGlobal(var::bind_key_down));
-    script::Set(self, var::xaxis_key, right - left);
-    script::Set(self, var::yaxis_key, down - up);
-    script::Set(self, var::xaxis_key2, KeyHeld(self, 39) - KeyHeld(self, 37));
-    script::Set(self, var::yaxis_key2, KeyHeld(self, 40) - KeyHeld(self, 38));
-    return result;
-}
-
-// The controller's alarms 2 and 3: the next menu move may happen.
-inline ScriptValue* MainControllerAlarm2(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    script::Set(self, game::var::switch_menu_item, 1);
-    return result;
-}
-inline ScriptValue* MainControllerAlarm3(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    script::Set(self, game::var::switch_menu_item_x, 1);
-    script::Set(self, game::var::switch_log_page, 1);
     return result;
 }
 
@@ -240,9 +206,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
-    {"tsl_Script_InputMenu", InputMenu, nullptr, "the menu input reading (issue 66)"},
-    {"tsl_Script_MainControllerAlarm2", MainControllerAlarm2, nullptr, "the controller's alarms (issue 66)"},
-    {"tsl_Script_MainControllerAlarm3", MainControllerAlarm3, nullptr, "the controller's alarms (issue 66)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
@@ -260,12 +223,6 @@ inline void Use(gameharness::GameHarness& harness, const char* row) {
         return;
     }
     ADD_FAILURE() << "no stand-in for " << row << " in tests/game/StandIns.h";
-}
-
-// The same for a row of the issue being built beside it: the stand-in only
-// while the row has no code of its own, the real row once it has.
-inline void UseUnlessLanded(gameharness::GameHarness& harness, const char* row) {
-    if (!gametest::RowHasCode(gametest::Row(row))) Use(harness, row);
 }
 
 }  // namespace standins

@@ -85,9 +85,6 @@ struct MenuRun {
         gametest::UseGameTable(harness);
         standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
         standins::Use(harness, "tsl_Script_ItemsAvailable");
-        standins::UseUnlessLanded(harness, "tsl_Script_InputMenu");
-        standins::UseUnlessLanded(harness, "tsl_Script_MainControllerAlarm2");
-        standins::UseUnlessLanded(harness, "tsl_Script_MainControllerAlarm3");
         auto held = dtr;
         harness.WatchEvent(game::event::o_MainController_Step_0,
                            [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
