@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <map>
@@ -54,6 +55,7 @@
 #include "engine/runstate/RunnerHost.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "engine/system/RunnerPaths.h"
 #include "host/audio/SDLAudioDevice.h"
 
 namespace gameharness {
@@ -118,6 +120,40 @@ inline std::vector<int32_t> LiveInstances(int32_t object) {
 }
 
 namespace detail {
+// The save area of a harness run: from the process's start the save area
+// (XDG_DATA_HOME) is a scratch folder of the process's own, so no test reads
+// or writes the user's saves, and each run that keeps it starts empty. A
+// test that points the save area elsewhere keeps its own for its runs.
+class ScratchSaveRoot {
+public:
+    ScratchSaveRoot() {
+        std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/game_saves_XXXXXX");
+        if (::mkdtemp(pattern.data())) {
+            root_ = pattern;
+            setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        }
+    }
+    ~ScratchSaveRoot() {
+        std::error_code ignored;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    }
+    ScratchSaveRoot(const ScratchSaveRoot&) = delete;
+    ScratchSaveRoot& operator=(const ScratchSaveRoot&) = delete;
+    // Before a run: empties the scratch area when the run uses it.
+    void FreshForRun() const {
+        const char* home = std::getenv("XDG_DATA_HOME");
+        if (root_.empty() || !home || root_ != home) return;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(root_, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+    const std::string& Root() const { return root_; }
+
+private:
+    std::string root_;
+};
+inline const ScratchSaveRoot g_scratchSaveRoot;
+
 // The built-in families the harness records.
 enum class Family : uint8_t { kDraw, kSound, kShader, kGpu };
 
@@ -598,6 +634,10 @@ private:
     }
     void Install() {
         g_harness = this;
+        // The save area is found again from this run's setting: an earlier
+        // run in the process found its own.
+        Runner_SetSavePrePend(nullptr);
+        detail::g_scratchSaveRoot.FreshForRun();
         // A shown window starts with the focus: before any of the test's own
         // actions of frame 0.
         actions_.emplace_hint(actions_.lower_bound(0), 0, [] { SendFocusMessage(true); });

@@ -134,14 +134,6 @@ inline ScriptValue* GamePauseInitiate(CInstance* self, CInstance*, ScriptValue* 
     return result;
 }
 
-// The save file's writing: hands each call to the test's observer.
-inline void (*g_saveNowSeen)(CInstance* self) = nullptr;
-inline ScriptValue* SaveNow(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    if (g_saveNowSeen) g_saveNowSeen(self);
-    return result;
-}
-
 // The collection log's three rows, on one counter kept in the sections log
 // and other (keys and values base64): the saver writes `counter`, the loader
 // notes what it found and the starter notes its run.
@@ -202,7 +194,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_AreaSpecificAbilities", PoolValue<AbilityArea, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_GamePauseInitiate", GamePauseInitiate, nullptr, "the running level's pause"},
-    {"tsl_Script_SaveNow", SaveNow, nullptr, "the save file's writing (issue 66)"},
     {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},

@@ -183,14 +183,9 @@ void SaveSeen(CInstance* self) {
                       " challenge " + (done->Kind() == kKindReal ? Num(done.Real()) : std::string("none")) + ";" + CharacterState(self));
 }
 
-// The save row: watched once it has the game's code, else the stand-in.
+// The save row, watched: the real save runs after each look.
 void ObserveSave(gameharness::GameHarness& harness) {
-    if (gametest::RowHasCode(game::row::SaveNow)) {
-        harness.WatchScript(game::row::SaveNow, [](CInstance* self, CInstance*, int, ScriptValue**) { SaveSeen(self); });
-        return;
-    }
-    standins::g_saveNowSeen = SaveSeen;
-    standins::Use(harness, "tsl_Script_SaveNow");
+    harness.WatchScript(game::row::SaveNow, [](CInstance* self, CInstance*, int, ScriptValue**) { SaveSeen(self); });
 }
 
 // A save area of the test's own for the run.
