@@ -262,6 +262,21 @@ TEST(GameControllerView, WithoutThePackageTheLockDoesNothing) {
     EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
 }
 
+// The generated data file carries the package: its library beside the data
+// file binds both functions at start-up, and the real library's unlock runs
+// every step without a window to lock to.
+TEST(GameControllerView, TheGamesDataFileBindsThePackageFromItsFolder) {
+    StepRun run;
+    run.harness.beforeFirstRoom = [&run] {
+        const int32_t lock = game::builtin::display_mouse_lock.index;
+        const int32_t unlock = game::builtin::display_mouse_unlock.index;
+        run.harness.Report(std::string("lock ") + (lock >= kCallIndexExtensionBase ? "bound" : "unbound") +
+                           ", unlock " + (unlock >= kCallIndexExtensionBase && unlock != lock ? "bound" : "unbound"));
+    };
+    EXPECT_EQ(run.Run(4), "lock bound, unlock bound\n");
+    EXPECT_EQ(run.harness.output.find("ERROR"), std::string::npos) << run.harness.output;
+}
+
 // ---------------------------------------------------------------------------
 // Screenshots
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "tools/datafile/PngImage.h"
+#include "tools/datafile/WriteExtensions.h"
 #include "tools/datafile/WriteResources.h"
 #include "tools/datafile/WriteShaders.h"
 #include "tools/datafile/WriteSounds.h"
@@ -634,6 +635,46 @@ bool ReadShaders(Reader& rd, const std::string& dir, GameDescription* desc) {
     return true;
 }
 
+// The extension packages: one row per function, the rows of one file
+// together; args are the argument kinds, r (real) or s (string), "-" for none.
+bool ReadExtensions(Reader& rd, const std::string& dir, GameDescription* desc) {
+    ManifestTable t;
+    if (!Manifest_Read(dir + "/extensions.tsv", true, &t, rd.error)) return rd.ok = false;
+    std::vector<ExtensionPackageDesc> packages;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const std::string& package = t.Cell(i, "package");
+        const std::string& file = t.Cell(i, "file");
+        const std::string& name = t.Cell(i, "function");
+        const std::string& args = t.Cell(i, "args");
+        const int64_t id = rd.Num(t, i, "id", 1, 1 << 20);
+        if (!rd.ok) return false;
+        if (package.empty() || file.empty() || name.empty()) return rd.Fail(t, i, "package, file and function are needed");
+        if (file.find('/') != std::string::npos) return rd.Fail(t, i, "the file is a name in the game's folder");
+        ExtensionFunctionDesc f;
+        f.name = f.externalName = name;
+        f.id = int32_t(id);
+        if (args != "-")
+            for (char c : args) {
+                if (c != 'r' && c != 's') return rd.Fail(t, i, "args are r or s for each argument, or -");
+                f.argTypes.push_back(c == 's' ? 1 : 0);
+            }
+        if (packages.empty() || packages.back().name != package) {
+            packages.emplace_back();
+            packages.back().name = package;
+        }
+        std::vector<ExtensionFileDesc>& files = packages.back().files;
+        if (files.empty() || files.back().fileName != file) {
+            files.emplace_back();
+            files.back().fileName = file;
+            const std::string& final = t.Cell(i, "final");
+            if (final != "-") files.back().finalFunction = final;
+        }
+        files.back().functions.push_back(std::move(f));
+    }
+    if (!packages.empty()) desc->extraChunks.push_back(ExtensionChunk(std::move(packages)));
+    return true;
+}
+
 bool ReadRoom(Reader& rd, const std::string& dir, GameDescription* desc, ResourceSections* s) {
     ManifestTable t;
     if (!Manifest_Read(dir + "/room.tsv", false, &t, rd.error)) return rd.ok = false;
@@ -724,6 +765,7 @@ bool GameData_Describe(const GameDataInputs& in, GameDescription* desc, std::str
     if (!packer.Finish(error)) return false;
     if (!ReadSounds(rd, in.manifestDir, desc)) return false;
     if (!ReadShaders(rd, in.manifestDir, desc)) return false;
+    if (!ReadExtensions(rd, in.manifestDir, desc)) return false;
     if (!ReadRoom(rd, in.manifestDir, desc, &s)) return false;
     AddResourceSections(d, s);
     return true;
