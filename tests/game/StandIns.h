@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/code/Calls.h"
 #include "engine/code/ValueConvert.h"
@@ -175,6 +177,60 @@ inline ScriptValue* CreateCollectibles(CInstance*, CInstance*, ScriptValue* resu
     return result;
 }
 
+// The mod loading: notes every call (name, folder, from the Workshop) and
+// loads each mod it is given as one custom character of that name.
+struct ModLoadCall {
+    std::string name, folder;
+    double workshop;
+};
+inline std::vector<ModLoadCall> g_modLoads;
+inline std::string TextArgument(int argc, ScriptValue** args, int i) {
+    if (i >= argc || !args[i] || args[i]->Kind() != kKindString || !args[i]->GetStringText()) return "(not a text)";
+    return args[i]->GetStringText();
+}
+inline ScriptValue* ModLoad(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(0);
+    g_modLoads.push_back({TextArgument(argc, args, 0), TextArgument(argc, args, 1),
+                          argc > 2 && args[2] ? ScriptValue_ToReal(*args[2]) : -1});
+    script::Value list, r;
+    script::ReadGlobal(game::var::custom_characters_list.slot, *list);
+    script::Builtin(self, self, r, game::builtin::ds_list_add, list, g_modLoads.back().name.c_str());
+    return result;
+}
+
+// The seed text: the seed's digits, zero-padded to nine.
+inline ScriptValue* ConvertSeedToText(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const long long seed = argc > 0 && args[0] ? static_cast<long long>(ScriptValue_ToReal(*args[0])) : -1;
+    char text[32];
+    std::snprintf(text, sizeof text, "%09lld", seed);
+    result->SetString(text);
+    return result;
+}
+
+// The controller's HTTP event, as far as the daily seed goes: a reply to the
+// seed request that is no success lowers server_seed, and the first such
+// failure asks the second seed server once; a success marks the seed received.
+inline void SeedReply(CInstance* self, CInstance*) {
+    using namespace script;
+    namespace var = game::var;
+    Value map, value;
+    Read(self, var::async_load.slot, *map);
+    const auto number = [&](const char* key) {
+        Builtin(self, self, value, game::builtin::ds_map_find_value, map, key);
+        return value->Kind() == kKindUnset ? -99999.0 : value.Real();
+    };
+    if (!Eq(number("id"), Get(self, var::server_seed_map))) return;
+    if (Eq(number("status"), 0) && Eq(number("http_status"), 200)) {
+        Set(self, var::server_received, 1);
+        return;
+    }
+    Set(self, var::server_seed, Get(self, var::server_seed) - 1);
+    if (!Eq(Get(self, var::server_seed), -2)) return;
+    Value url;
+    ReadGlobal(var::seed_server_second_url.slot, *url);
+    Set(self, var::server_seed_map, BuiltinReal(self, self, game::builtin::http_get, url));
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -197,6 +253,9 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
+    {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
+    {"tsl_Script_ConvertSeedToText", ConvertSeedToText, nullptr, "the seeded generator and seed texts"},
+    {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -85,6 +86,17 @@ struct CreateRun {
     }
     CreateRun(const CreateRun&) = delete;
     CreateRun& operator=(const CreateRun&) = delete;
+
+    // Runs `check` once the phases are over: when the creation starts to
+    // put the options into effect, which changes some of their values again.
+    void WhenThePhasesAreOver(std::function<void()> check) {
+        harness.WatchScript(game::row::SwitchOptionsVars,
+                            [this, check, done = false](CInstance*, CInstance*, int, ScriptValue**) mutable {
+                                if (done) return;
+                                done = true;
+                                check();
+                            });
+    }
 
     // Runs `frames` frames in a child; the report.
     std::string Run(int32_t frames, int expectedCode = 0) {
@@ -474,11 +486,10 @@ bool InOtherScope(CInstance* controller, const Expected& e) {
 }
 
 // One start, empty save area: every variable of the phases holds its first
-// value, of its kind, in its scope and not in the other, in the first frame.
+// value, of its kind, in its scope and not in the other, when they are over.
 TEST(ControllerCreate, EveryFirstValueOfThePhasesHoldsWithItsScopeAndKind) {
     CreateRun run;
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
+    run.WhenThePhasesAreOver([&] {
         CInstance* controller = Controller();
         if (!controller) return run.harness.Report("no controller");
         int32_t checked = 0;
@@ -490,7 +501,7 @@ TEST(ControllerCreate, EveryFirstValueOfThePhasesHoldsWithItsScopeAndKind) {
             ++checked;
         }
         run.harness.Report("checked " + std::to_string(checked));
-    };
+    });
     EXPECT_EQ(run.Run(1), "checked " + std::to_string(FirstValues().size()) + "\n") << run.harness.output;
 }
 
@@ -722,8 +733,7 @@ TEST(ControllerCreate, OnlyTheNineCodesOnTheDesktopPlatformChooseALanguage) {
 // the languages without their own, but for leadboard_daily_y_offset (2 here, 0 there).
 TEST(ControllerCreate, TheLayoutIsTheLanguageOptionsCommonSetButForTheDailyOffset) {
     CreateRun run;
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
+    run.WhenThePhasesAreOver([&] {
         CInstance* controller = Controller();
         if (!controller) return run.harness.Report("no controller");
         const int32_t count = settings::LanguageLayoutCount();
@@ -751,7 +761,7 @@ TEST(ControllerCreate, TheLayoutIsTheLanguageOptionsCommonSetButForTheDailyOffse
                 run.harness.Report(std::string(v->name) + " " + before[size_t(i)] + " then " + text(i));
         }
         run.harness.Report("the same " + std::to_string(same) + " of " + std::to_string(count));
-    };
+    });
     const std::string report = run.Run(1);
     EXPECT_EQ(report, "leadboard_daily_y_offset 2 then 0\nthe same " +
                           std::to_string(settings::LanguageLayoutCount() - 1) + " of " +

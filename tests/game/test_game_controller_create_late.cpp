@@ -325,11 +325,13 @@ const std::vector<Expect>& Table() {
 
 // A run of the game whose controller Create runs the later phases after
 // every variable of the table got a value of its own, which they must
-// overwrite; `after` reports from the first frame, the Create being over.
+// overwrite; `after` reports once the phases are over, as the creation
+// begins to put the options into effect.
 struct LateRun {
     GameHarness harness;
     std::function<void(CInstance*)> after;
     bool failAtLoadText = false;
+    bool reported = false;
 
     LateRun() {
         gametest::UseGameTable(harness);
@@ -359,8 +361,11 @@ struct LateRun {
             controller::CreateControllerLayouts(self, other, frame);
             controller::CreateLoadingAndCamera(self, other, frame);
         });
-        harness.beforeFrame = [this](int32_t frame) {
-            if (frame != 0 || !after) return;
+        // The phases are over when the creation starts to put the options
+        // into effect, which changes some of their values again.
+        harness.WatchScript(game::row::SwitchOptionsVars, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            if (reported || !after) return;
+            reported = true;
             const std::vector<int32_t> ids = gametest::LiveInstances("o_MainController");
             CInstance* self = ids.empty() ? nullptr : InstanceHash::Find(ids[0]);
             if (!self) {
@@ -368,7 +373,7 @@ struct LateRun {
                 return;
             }
             after(self);
-        };
+        });
     }
 
     std::string Run(int32_t frames = 2) {

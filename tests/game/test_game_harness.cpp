@@ -274,7 +274,7 @@ void NoteEndStep(const char* base, CInstance* self) {
 }
 
 // Objects define no End Step of their own: the one their parents define runs for them, one level up (the
-// controller, the player, a door) or two (breakable roots, through o_Destruct).
+// controller and the service objects it makes, the player, a door) or two (breakable roots, through o_Destruct).
 TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
     GameHarness harness;
     gametest::UseGameTable(harness);
@@ -298,7 +298,10 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
     EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
     EXPECT_EQ(harness.report,
               "o_Delta ran for o_MainController\n"
+              "o_Delta ran for o_MainMenuGenerator\n"
               "o_Delta ran for o_Player\n"
+              "o_Delta ran for o_music\n"
+              "o_Delta ran for o_vibration\n"
               "o_LevelObject_Anim ran for o_door\n"
               "o_LevelObject_Anim ran for o_swamp_roots\n")
         << harness.output;

@@ -62,11 +62,13 @@ TEST(GeneratedGameHarnessHook, RunsOnceBeforeRoomZerosInstancesAreMadeAndAfterTh
         {"a hook that only looks", false, 0,
          "hook: instances made 0, controllers 0, drm_free 1, seed 0\n"
          "controller Create: drm_free 1, seed 0\n"
-         "frame 0: hook runs 1, made o_MainController at frame -1\n"},
+         "frame 0: hook runs 1, made o_MainController at frame -1 o_MainMenuGenerator at frame -1 o_music at frame -1 "
+         "o_vibration at frame -1\n"},
         {"a hook that sets a global, with a seed", true, 99,
          "hook: instances made 0, controllers 0, drm_free 1, seed 99\n"
          "controller Create: drm_free 0, seed 99\n"
-         "frame 0: hook runs 1, made o_MainController at frame -1\n"},
+         "frame 0: hook runs 1, made o_MainController at frame -1 o_MainMenuGenerator at frame -1 o_music at frame -1 "
+         "o_vibration at frame -1\n"},
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +213,10 @@ TEST(GameHarnessBinding, AStandInOverTheGamesCodeIsRefusedFromTheHookAndTheRowKe
     gametest::UseGameTable(harness);
     const int32_t row = game::event::o_Delta_Step_2;
     int32_t endSteps = 0;
-    harness.WatchEvent(row, [&](CInstance*, CInstance*) { ++endSteps; });
+    // The controller's own End Steps, whatever else the start-up makes.
+    harness.WatchEvent(row, [&](CInstance* self, CInstance*) {
+        if (self && self->objectIndex == Object_FindIndex("o_MainController")) ++endSteps;
+    });
     harness.beforeFirstRoom = [&] { harness.BindEvent(row, EventProbe); };
     harness.beforeFrame = [&](int32_t frame) {
         if (frame == 2) harness.Report("End Steps run " + std::to_string(endSteps));
@@ -265,7 +270,8 @@ struct LifeCase {
 };
 
 // Made before its Create runs, destroyed before its Destroy event runs; the
-// controller placed by room 0 is made before the first frame.
+// controller placed by room 0, and the service objects its creation makes,
+// are made before the first frame.
 TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAndFrame) {
     const LifeCase cases[] = {
         {"the engine's commands", Make::kCommand, Unmake::kCommand},
@@ -286,8 +292,11 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
             harness.Report(std::string("player Destroy: destroyed record ") + (seen ? "before it" : "missing"));
         });
         harness.beforeFrame = [&](int32_t frame) {
-            if (frame == 0)
+            if (frame == 0) {
                 for (int32_t id : gametest::LiveInstances("o_MainController")) labels[id] = "controller";
+                for (const char* service : {"o_MainMenuGenerator", "o_music", "o_vibration"})
+                    for (int32_t id : gametest::LiveInstances(service)) labels[id] = "service";
+            }
             if (frame == 1) {
                 const int32_t object = Object_FindIndex("o_Player");
                 if (c.make == Make::kCommand) {
@@ -313,6 +322,9 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                   "player Create: made record before it\n"
                   "player Destroy: destroyed record before it\n"
                   "made o_MainController controller frame -1\n"
+                  "made o_MainMenuGenerator service frame -1\n"
+                  "made o_music service frame -1\n"
+                  "made o_vibration service frame -1\n"
                   "made o_Player player frame 1\n"
                   "destroyed o_Player player frame 2\n\n")
             << harness.output;

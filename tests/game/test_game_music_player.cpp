@@ -39,8 +39,8 @@ std::string Records(gameharness::GameHarness& h, int32_t from, double firstVoice
     return text;
 }
 
-// A run that makes o_music in frame 1's End Step and hands each later End
-// Step to `script`; the records are reported before frame `reportAt`.
+// A run on the o_music the controller's creation makes, which hands each End
+// Step from frame 1 on to `script`; the records are reported before frame `reportAt`.
 struct MusicRun : SettingsRun {
     int32_t music = -1;
     double firstVoice = 0;
@@ -48,7 +48,15 @@ struct MusicRun : SettingsRun {
     explicit MusicRun(int32_t reportAt, std::function<std::string()> extra = nullptr) {
         musicVolume = 0.6;
         each = [this](int32_t frame, CInstance* self, CInstance* other) {
-            if (frame == 1) music = Create(self, other, kMusicObject);
+            if (frame == 1) {
+                // Outside the main menu's scene unless a test sets it up: the
+                // scene object the creation made would keep the menu's track alive.
+                script::Value r;
+                script::Builtin(self, other, r, game::builtin::instance_destroy, kMainMenuGenerator);
+                const std::vector<int32_t> made = gameharness::LiveInstances(kMusicObject);
+                music = made.size() == 1 ? made[0] : -1;
+                if (music < 0) harness.Report(std::to_string(made.size()) + " music players");
+            }
             if (script) script(frame, self, other);
         };
         harness.beforeFrame = [this, reportAt, extra](int32_t frame) {
