@@ -2,9 +2,11 @@
 // game's table with its written rows, the frame-time and volume globals set
 // before the first room and again before the first frame, a hook in the
 // controller's End Step each frame (where the tests call the game's scripts
-// as its own code would) and the report lines the child run hands back.
+// as its own code would), the records without the title chime of the start
+// and the report lines the child run hands back.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -65,15 +67,40 @@ struct SettingsRun {
         };
         harness.beforeFirstRoom = set;
         harness.At(0, set);
+        // The controller's first state plays the title chime in its second
+        // step: its play and its gain are left out of the records.
+        harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (chimeSeen_ || !self || self->objectIndex != kMainController || argc < 1 ||
+                ScriptValue_ToReal(*args[0]) != kTitleChime)
+                return;
+            chimeSeen_ = true;
+            chimePlay_ = harness.sounds.size();
+            chimeGain_ = harness.soundChanges.size();
+        });
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance* other) {
-            if (self->objectIndex != kMainController || !each) return;
-            each(harness.FramesStarted() - 1, self, other);
+            if (self->objectIndex != kMainController) return;
+            DropTheChime();
+            if (each) each(harness.FramesStarted() - 1, self, other);
         });
         // After the watch above, so a dtr that `each` sets holds from the next frame on.
         gametest::KeepTestFrameFactor(harness);
     }
     SettingsRun(const SettingsRun&) = delete;
     SettingsRun& operator=(const SettingsRun&) = delete;
+
+    static constexpr double kTitleChime = 174;
+    bool chimeSeen_ = false, chimeDropped_ = false;
+    size_t chimePlay_ = 0, chimeGain_ = 0;
+    void DropTheChime() {
+        if (!chimeSeen_ || chimeDropped_) return;
+        chimeDropped_ = true;
+        std::vector<gameharness::SoundStart>& plays = harness.sounds;
+        if (chimePlay_ < plays.size() && plays[chimePlay_].sound == kTitleChime)
+            plays.erase(plays.begin() + std::ptrdiff_t(chimePlay_));
+        std::vector<gameharness::BuiltinCall>& changes = harness.soundChanges;
+        if (chimeGain_ < changes.size() && changes[chimeGain_].function == "audio_sound_gain")
+            changes.erase(changes.begin() + std::ptrdiff_t(chimeGain_));
+    }
 
     // Runs `frames` frames in a child process; the report it wrote.
     std::string Run(int32_t frames) {

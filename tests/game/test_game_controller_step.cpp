@@ -39,27 +39,29 @@ void WatchStates(GameHarness& harness, int32_t fromFrame) {
         });
 }
 
-// From the creation on, the first state runs once a step, as the controller.
+// From the creation on, the first state runs once a step, as the controller,
+// for its two steps; then the main menu's state runs.
 TEST(GameControllerStep, TheFirstStateRunsEveryStepFromTheStart) {
     GameHarness harness;
     gametest::UseGameTable(harness);
     WatchStates(harness, 0);
-    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
+    ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
     std::string expected;
-    for (int32_t frame = 0; frame < 3; ++frame)
-        expected += std::to_string(frame) + ": state 1209 as the controller, 0 arguments\n";
+    for (int32_t frame = 0; frame < 4; ++frame)
+        expected += std::to_string(frame) + ": state " + (frame < 2 ? "1209" : "1212") + " as the controller, 0 arguments\n";
     EXPECT_EQ(harness.report, expected);
 }
 
 struct DispatchCase {
     double state;
     int32_t runs;  // the state row that runs, -1: none
+    int32_t then = -2;  // the row that runs in the step after, when not the same
 };
 
 // `state` set between frames: the next step runs the row of its whole part.
 TEST(GameControllerStep, TheStateIsTruncatedToTheScriptItRuns) {
     const DispatchCase cases[] = {{1210, 1210},       {1210.0000001, 1210}, {1211.9999, 1211}, {1212.5, 1212},
-                                  {1224, 1224},       {1209.00001, 1209},   {-1, -1},          {-0.5, -1},
+                                  {1224, 1224},       {1209.00001, 1209, 1212},   {-1, -1},          {-0.5, -1},
                                   {100000, -1},       {double(kGameScriptRows), -1}};
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE("state " + Num(c.state));
@@ -71,9 +73,11 @@ TEST(GameControllerStep, TheStateIsTruncatedToTheScriptItRuns) {
         };
         ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
         std::string expected;
+        // The first state, past its first step by then, hands over to the main menu.
         if (c.runs >= 0)
             for (int32_t frame = 2; frame < 4; ++frame)
-                expected += std::to_string(frame) + ": state " + std::to_string(c.runs) + " as the controller, 0 arguments\n";
+                expected += std::to_string(frame) + ": state " + std::to_string(frame == 3 && c.then != -2 ? c.then : c.runs) +
+                            " as the controller, 0 arguments\n";
         EXPECT_EQ(harness.report, expected);
     }
 }
@@ -123,9 +127,11 @@ TEST(GameControllerStep, ThePauseBookkeepingComesBeforeTheState) {
         auto frameNow = [&] { return harness.FramesStarted() - 1; };
         const std::vector<std::pair<int32_t, const char*>> rows = {{game::row::UnpauseGame, "unpause"},
                                                                     {game::row::ScreenShake, "shake"},
-                                                                    {game::row::PauseGame, "pause"},
-                                                                    {1209, "state"}};
-        for (const auto& entry : rows) {
+                                                                    {game::row::PauseGame, "pause"}};
+        // Whichever state the controller is in by then.
+        std::vector<std::pair<int32_t, const char*>> watched = rows;
+        for (int32_t state : kStates) watched.push_back({state, "state"});
+        for (const auto& entry : watched) {
             const char* name = entry.second;
             harness.WatchScript(entry.first, [&, name](CInstance* self, CInstance*, int, ScriptValue**) {
                 if (frameNow() == 2 && IsController(self)) harness.Report(name);

@@ -274,7 +274,8 @@ void NoteEndStep(const char* base, CInstance* self) {
 }
 
 // Objects define no End Step of their own: the one their parents define runs for them, one level up (the
-// controller and the service objects it makes, the player, a door) or two (breakable roots, through o_Destruct).
+// controller, the service objects it makes and the logo of its first state, the player, a door) or two (breakable
+// roots, through o_Destruct).
 TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
     GameHarness harness;
     gametest::UseGameTable(harness);
@@ -300,6 +301,7 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
               "o_Delta ran for o_MainController\n"
               "o_Delta ran for o_MainMenuGenerator\n"
               "o_Delta ran for o_Player\n"
+              "o_Delta ran for o_logo\n"
               "o_Delta ran for o_music\n"
               "o_Delta ran for o_vibration\n"
               "o_LevelObject_Anim ran for o_door\n"

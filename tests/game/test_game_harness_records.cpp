@@ -271,7 +271,7 @@ struct LifeCase {
 
 // Made before its Create runs, destroyed before its Destroy event runs; the
 // controller placed by room 0, and the service objects its creation makes,
-// are made before the first frame.
+// are made before the first frame, the logo of its first state in frame 1.
 TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAndFrame) {
     const LifeCase cases[] = {
         {"the engine's commands", Make::kCommand, Unmake::kCommand},
@@ -309,6 +309,8 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                 labels[player] = "player";
             }
             if (frame == 2) {
+                // The first state's second step made the title logo.
+                for (int32_t id : gametest::LiveInstances("o_logo")) labels[id] = "logo";
                 CInstance* instance = InstanceHash::Find(player);
                 if (c.unmake == Unmake::kCommand)
                     Command_DestroyInstance(instance);
@@ -326,6 +328,7 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                   "made o_music service frame -1\n"
                   "made o_vibration service frame -1\n"
                   "made o_Player player frame 1\n"
+                  "made o_logo logo frame 1\n"
                   "destroyed o_Player player frame 2\n\n")
             << harness.output;
     }
@@ -449,7 +452,10 @@ TEST(GeneratedGameHarnessRecords, SoundChangesShaderAndGpuCallsAreRecordedWithTh
     });
     harness.beforeFrame = [&](int32_t frame) {
         if (frame != 3) return;
-        harness.Report(lines + "plays " + std::to_string(harness.sounds.size()));
+        // The plays of frame 2, where the calls are made (the start-up plays its title chime before).
+        int32_t plays = 0;
+        for (const gameharness::SoundStart& s : harness.sounds) plays += s.frame == 2 ? 1 : 0;
+        harness.Report(lines + "plays " + std::to_string(plays));
     };
     EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
     EXPECT_EQ(harness.report, expected) << harness.output;

@@ -1,0 +1,198 @@
+// The controller's first state: in its first step the mods lists, the
+// template mod of a first start, the mods of the mods list and the Workshop
+// items; in its second the title logo and chime, then the main menu.
+#include <string>
+
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+namespace row = game::row;
+
+constexpr double kLogo = 853;        // o_logo
+constexpr double kTitleChime = 174;  // the title sound
+constexpr double kCharactersCategory = 4;
+
+// The maker's page on mods, named in the template's settings file; a setting
+// of the environment, this text when it is not set.
+constexpr const char* kModsPageSetting = "QUILLFRAY_MODS_PAGE";
+constexpr const char* kModsPageDefault = "https://quillfray.example/mods";
+
+std::string TextOf(const ScriptValue& v) {
+    const char* text = v.Kind() == kKindString ? v.GetStringText() : nullptr;
+    return text ? text : "";
+}
+
+double Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, const std::string& text) {
+    return script::BuiltinReal(self, other, f, text.c_str());
+}
+
+// A mods-list line names a mod when it is not empty and holds only ASCII
+// letters, digits and underscores: comments, blank lines and anything that
+// could leave the mods folder are skipped.
+bool IsModName(CInstance* self, CInstance* other, const script::Value& line) {
+    using namespace script;
+    const double length = BuiltinReal(self, other, builtin::string_length, line);
+    double underscores = 0;
+    Value c;
+    for (double i = 1; Le(i, length); i += 1) {
+        Builtin(self, other, c, builtin::string_char_at, line, i);
+        if (TextOf(c.Get()) == "_") underscores += 1;
+    }
+    Value kept;
+    Builtin(self, other, kept, builtin::string_lettersdigits, line);
+    return Gt(length, 0) && Eq(BuiltinReal(self, other, builtin::string_length, kept) + underscores, length);
+}
+
+// Writes the template mod: its folder, the mods list naming it, and its
+// settings file of three comment lines.
+void WriteTemplate(CInstance* self, CInstance* other, const std::string& dir) {
+    using namespace script;
+    Value r;
+    Call(self, other, builtin::directory_create, dir + "/mods");
+    Call(self, other, builtin::directory_create, dir + "/mods/" + "custom");
+    const double list = Call(self, other, builtin::file_text_open_write, dir + "/mods/mods.txt");
+    Builtin(self, other, r, builtin::file_text_write_string, list, "custom");
+    Builtin(self, other, r, builtin::file_text_close, list);
+
+    Value page;
+    Builtin(self, other, page, builtin::environment_get_variable, kModsPageSetting);
+    std::string address = TextOf(page.Get());
+    if (address.empty()) address = kModsPageDefault;
+    const std::string third = "; please visit " + address;
+    const double config = Call(self, other, builtin::file_text_open_write, dir + "/mods/" + "custom" + "/config.ini");
+    Builtin(self, other, r, builtin::file_text_write_string, config,
+            "; You can create your own custom character with unique visuals,");
+    Builtin(self, other, r, builtin::file_text_writeln, config);
+    Builtin(self, other, r, builtin::file_text_write_string, config, "; sounds and characteristics. For more information,");
+    Builtin(self, other, r, builtin::file_text_writeln, config);
+    Builtin(self, other, r, builtin::file_text_write_string, config, third.c_str());
+    Builtin(self, other, r, builtin::file_text_close, config);
+}
+
+// Loads every mod the mods list names, one line at a time.
+void LoadListedMods(CInstance* self, CInstance* other, const std::string& dir) {
+    using namespace script;
+    const std::string listPath = dir + "/mods/mods.txt";
+    if (!Truth(Call(self, other, builtin::file_exists, listPath))) return;
+    Value file;
+    Builtin(self, other, file, builtin::file_text_open_read, listPath.c_str());
+    // A list that cannot be opened (a folder of that name) has no lines.
+    if (file->Kind() != kKindReal || file.Real() < 0) return;
+    Value r, line;
+    while (!Truth(BuiltinReal(self, other, builtin::file_text_eof, file))) {
+        Builtin(self, other, line, builtin::file_text_read_string, file);
+        if (IsModName(self, other, line)) {
+            const std::string name = TextOf(line.Get());
+            Script(self, other, r, row::ModLoad, line, (dir + "/mods/" + name).c_str(), 0);
+        }
+        Builtin(self, other, r, builtin::file_text_readln, file);
+    }
+    Builtin(self, other, r, builtin::file_text_close, file);
+}
+
+// Loads every subscribed Workshop item whose installed copy is up to date.
+void LoadWorkshopItems(CInstance* self, CInstance* other) {
+    using namespace script;
+    Value r, items;
+    ReadGlobal(var::ugc_items.slot, *items);
+    Builtin(self, other, r, builtin::steam_ugc_get_subscribed_items, items);
+    const double count = BuiltinReal(self, other, builtin::ds_list_size, items);
+    for (double i = 0; Lt(i, count); i += 1) {
+        Value item;
+        Builtin(self, other, item, builtin::ds_list_find_value, items, i);
+        const double install = BuiltinReal(self, other, builtin::ds_map_create);
+        const double update = BuiltinReal(self, other, builtin::ds_map_create);
+        Builtin(self, other, r, builtin::steam_ugc_get_item_install_info, item, install);
+        Builtin(self, other, r, builtin::steam_ugc_get_item_update_info, item, update);
+        Value needsUpdate;
+        Builtin(self, other, needsUpdate, builtin::ds_map_find_value, update, "needs_update");
+        const int kind = needsUpdate->Kind();
+        const bool isNumber = kind == kKindReal || kind == kKindBool || kind == kKindInt32 || kind == kKindInt64;
+        if (isNumber && Eq(needsUpdate.Real(), 0)) {
+            Value name, folder;
+            Builtin(self, other, name, builtin::string, item);
+            Builtin(self, other, folder, builtin::ds_map_find_value, install, "folder");
+            Script(self, other, r, row::ModLoad, name, folder, 1);
+        }
+        Builtin(self, other, r, builtin::ds_map_destroy, install);
+        Builtin(self, other, r, builtin::ds_map_destroy, update);
+    }
+}
+
+void FirstPass(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    Value r;
+
+    frame.Line(1);
+    Builtin(self, other, r, builtin::ds_list_create);
+    WriteGlobal(var::ugc_items.slot, *r);
+    Builtin(self, other, r, builtin::ds_map_create);
+    WriteGlobal(var::custom_characters.slot, *r);
+    Builtin(self, other, r, builtin::ds_list_create);
+    WriteGlobal(var::custom_characters_list.slot, *r);
+
+    frame.Line(2);
+    Value wd;
+    Read(self, var::working_directory.slot, *wd);
+    const std::string dir = TextOf(wd.Get());
+    // A first start: no save file yet, and no mods folder either.
+    if (!Truth(Call(self, other, builtin::file_exists, dir + "gamedata.sav"))) {
+        Call(self, other, builtin::directory_create, dir);
+        if (!Truth(Call(self, other, builtin::directory_exists, dir + "/mods"))) Set(self, var::create_custom_mod, 1);
+    }
+    // A mods folder that exists is never written over.
+    if (Eq(Get(self, var::create_custom_mod), 1)) {
+        if (!Truth(Call(self, other, builtin::directory_exists, dir + "/mods"))) WriteTemplate(self, other, dir);
+        Set(self, var::create_custom_mod, 0);
+    }
+    LoadListedMods(self, other, dir);
+    if (Truth(BuiltinReal(self, other, builtin::steam_initialised))) LoadWorkshopItems(self, other);
+
+    // Each mod is one more skin and character; twelve log entries a page.
+    Value list;
+    ReadGlobal(var::custom_characters_list.slot, *list);
+    const double n = BuiltinReal(self, other, builtin::ds_list_size, list);
+    SetGlobal(var::max_skins, GetGlobal(var::max_skins) + n);
+    SetGlobal(var::additional_characters, GetGlobal(var::additional_characters) + n);
+    const auto characters = static_cast<int32_t>(kCharactersCategory);
+    const double most = BuiltinReal(self, other, builtin::max, 1, Get(self, var::collectibles_count, characters) + n);
+    Builtin(self, other, r, builtin::ceil, most / 12.0);
+    Write(self, var::collectibles_pages.slot, *r, characters);
+
+    frame.Line(3);
+    Set(self, var::mods_loaded, 1);
+}
+
+void SecondPass(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    Value r;
+
+    frame.Line(1);
+    const double logo = BuiltinReal(self, other, builtin::instance_create_depth, 272, 150, -9999, kLogo);
+    Set(self, var::logo, logo);
+
+    frame.Line(2);
+    const double wait = BuiltinReal(self, other, builtin::round, GetGlobal(var::qf_speed) * 1.3);
+    SetOf(static_cast<int32_t>(Get(self, var::logo)), var::delta_alarm, wait, 0);
+
+    frame.Line(3);
+    Script(self, other, r, row::PlaySound, kTitleChime, 10, 0, -1);
+
+    frame.Line(4);
+    Set(self, var::state, row::MainMenuState);
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_FirstLoadState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    script::Frame frame("tsl_Script_FirstLoadState");
+    result->SetReal(0.0);
+    if (!script::Eq(script::Get(self, var::mods_loaded), 1))
+        FirstPass(self, other, frame);
+    else
+        SecondPass(self, other, frame);
+    return result;
+}
