@@ -419,6 +419,28 @@ TEST(GameCreateCompletion, TheAreaFallsBackWhenItsMapIsLockedAndAllMapsNeedsTheS
     EXPECT_EQ(run.Run(1), expected) << run.harness.output;
 }
 
+// A language without the leaderboard label: the board text shows the
+// missing value as text, and the creation goes on to its end.
+TEST(GameCreateCompletion, ALanguageWithoutTheLeaderboardLabelStillGivesABoardText) {
+    Transport none(false);
+    CompletionRun run(nullptr, nullptr);
+    // The texts are loaded by the options; after them the map is swapped for one without the label.
+    run.harness.WatchScript(game::row::KeyBinding, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (run.harness.FramesStarted() != 0) return;
+        script::Value empty;
+        script::Builtin(self, self, empty, game::builtin::ds_map_create);
+        script::WriteGlobal(var::lan_map.slot, *empty);
+    });
+    run.harness.beforeFrame = [&](int32_t frame) {
+        if (frame != 0) return;
+        CInstance* c = CompletionRun::Controller();
+        if (!c) return run.harness.Report("no controller");
+        run.harness.Report(Show(c, 'c', var::daily_board_text) + ", then " + Show(c, 'c', var::daily_my_score) +
+                           ", objects " + std::to_string(gameharness::LiveInstances(kVibration).size()));
+    };
+    EXPECT_EQ(run.Run(1), "\" / undefined\", then 0, objects 1\n") << run.harness.output;
+}
+
 // An error in a row the completion calls names the creation and the step
 // that called it.
 ScriptValue* FailingUnlockRules(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
