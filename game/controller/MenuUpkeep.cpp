@@ -11,6 +11,7 @@
 #include "engine/room/InstanceBuiltins.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/MenuScene.h"
 #include "game/controller/StepBlocks.h"
 
 namespace controller {
@@ -22,30 +23,10 @@ namespace builtin = game::builtin;
 constexpr int32_t kMenuAmbience = 197;  // the menu's ambience loop
 constexpr int32_t kMainMenuState = 1212;
 constexpr int32_t kSelectPlayersState = 1224;
-constexpr int32_t kMenuPlayers = 4;
+using menuscene::kMenuPlayers;
 
-bool Live(const CInstance* instance) { return instance && !instance->IsMarked() && !instance->IsDeactivated(); }
-
-// The first generator, which holds the menu's entries and its players.
-CInstance* Generator() {
-    CInstance* found = nullptr;
-    InstanceTarget_ForEach(nullptr, nullptr, kMainMenuGenerator, [&found](CInstance* instance) {
-        if (!Live(instance)) return false;
-        found = instance;
-        return true;
-    });
-    return found;
-}
-
-// Menu player i as the generator keeps it; none while the generator has not
-// made its players yet.
-CInstance* MenuPlayer(CInstance* generator, double i) {
-    if (!generator || !(i >= 0 && i < kMenuPlayers)) return nullptr;
-    const double id = script::Get(generator, var::menu_player, static_cast<int32_t>(i));
-    if (!(id >= kFirstInstanceId && id < 2147483647.0)) return nullptr;
-    CInstance* player = InstanceHash::Find(static_cast<int32_t>(id));
-    return Live(player) ? player : nullptr;
-}
+using menuscene::Generator;
+using menuscene::MenuPlayer;
 
 void AmbienceGain(CInstance* self, CInstance* other) {
     using namespace script;

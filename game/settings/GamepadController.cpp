@@ -4,6 +4,7 @@
 // goes away frees its slot and, in the menu scene, its joined menu slot.
 #include "engine/runner/Events.h"
 #include "game/common/GameScript.h"
+#include "game/common/MenuScene.h"
 
 namespace {
 
@@ -81,7 +82,10 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
         for (int32_t i = 0; i < kSlots; ++i) {
             if (!script::Eq(GetGlobal(var::player_gamepad, i), pad)) continue;
             script::SetGlobal(var::player_gamepad, -1, i);
-            const auto m = static_cast<int32_t>(GetOf(kMainMenuGenerator, var::menu_player, i));
+            // A menu slot with no player in it has nobody to send away.
+            CInstance* player = menuscene::MenuPlayer(menuscene::Generator(), i);
+            if (!player) break;
+            const auto m = static_cast<int32_t>(player->id);
             if (script::Eq(GetOf(m, var::active), 1) &&
                 script::Ne(GetOf(m, var::player_number), GetGlobal(var::with_keyboard))) {
                 script::SetOf(m, var::active, 0);

@@ -530,7 +530,9 @@ TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsA
          "o_door sprite s_door: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 alpha 0.5\n"},
         {"o_Player", 100, 120, 1, 1, 0, 16777215, 1,
          "o_Player sprite s_Player: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 alpha 1\n"},
-        {"o_MainController", 10, 10, 1, 1, 0, 16777215, 1, ""},  // no sprite: nothing to draw
+        // No sprite: nothing to draw. (A second controller would run the whole
+        // creation and game end again.)
+        {"o_shop_lamp_right", 10, 10, 1, 1, 0, 16777215, 1, ""},
     };
     std::string expected;
     for (const DefaultDrawCase& c : cases) expected += c.expected;

@@ -1,0 +1,42 @@
+// The main menu's scene: its generator, which holds the menu's entries and
+// its players, and the menu players it keeps. Code that runs while the scene
+// is up reads them through here, so a player slot the generator has not
+// filled yet reads as nobody.
+#pragma once
+
+#include "engine/object/Instance.h"
+#include "engine/room/InstanceBuiltins.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+
+namespace menuscene {
+
+inline constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+inline constexpr int32_t kMenuPlayers = 4;
+
+inline bool Live(const CInstance* instance) {
+    return instance && !instance->IsMarked() && !instance->IsDeactivated();
+}
+
+// The first live generator, or none.
+inline CInstance* Generator() {
+    CInstance* found = nullptr;
+    InstanceTarget_ForEach(nullptr, nullptr, kMainMenuGenerator, [&found](CInstance* instance) {
+        if (!Live(instance)) return false;
+        found = instance;
+        return true;
+    });
+    return found;
+}
+
+// Menu player i as the generator keeps it; none while the generator has not
+// made its players yet.
+inline CInstance* MenuPlayer(CInstance* generator, double i) {
+    if (!generator || !(i >= 0 && i < kMenuPlayers)) return nullptr;
+    const double id = script::Get(generator, game::var::menu_player, static_cast<int32_t>(i));
+    if (!(id >= kFirstInstanceId && id < 2147483647.0)) return nullptr;
+    CInstance* player = InstanceHash::Find(static_cast<int32_t>(id));
+    return Live(player) ? player : nullptr;
+}
+
+}  // namespace menuscene
