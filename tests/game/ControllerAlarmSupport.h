@@ -27,6 +27,7 @@ using gameharness::GameHarness;
 namespace var = game::var;
 
 inline constexpr int32_t kController = 861;  // o_MainController
+inline constexpr double kTitleChime = 174;
 
 inline std::string Num(double d) {
     char text[32];
@@ -125,9 +126,11 @@ struct AlarmRun {
 
     int32_t FrameNow() const { return harness.FramesStarted() - 1; }
 
-    // Every call of the game's sound call, as "f: sound s, p, l, pitch".
+    // Every call of the game's sound call, as "f: sound s, p, l, pitch", but
+    // the title chime the first state plays in frame 1 of every start.
     void WatchSounds() {
         harness.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (FrameNow() == 1 && argc > 0 && ScriptValue_ToReal(*args[0]) == kTitleChime) return;
             std::string line = std::to_string(FrameNow()) + ": sound";
             for (int i = 0; i < argc; ++i) line += (i ? ", " : " ") + Num(ScriptValue_ToReal(*args[i]));
             harness.Report(line);

@@ -26,6 +26,7 @@ namespace var = game::var;
 
 constexpr int32_t kDaily = 869;       // o_Daily
 constexpr int32_t kUnlockLock = 823;  // o_unlock_lock
+constexpr int32_t kMenuGenerator = 863;  // o_MainMenuGenerator
 
 // The flags alarms 1 to 3 set back to 1.
 std::vector<const VariableRefEntry*> FlagsOf(int32_t alarm) {
@@ -63,6 +64,14 @@ TEST(GameControllerAlarms, AnArmedAlarmCountsDownByDtrAndRunsItsJobOnce) {
         run.harness.SetStepTime(c.stepMicros);
         run.WatchRow(game::row::MainControllerAlarm0 + c.alarm, "alarm " + std::to_string(c.alarm));
         run.harness.At(2, [&] {
+            // While the menu scene's generator lives, the menu upkeep opens
+            // the repeat flags itself as soon as no direction is pushed:
+            // without it only the alarm can set them.
+            if (c.alarm == 2 || c.alarm == 3) {
+                CInstance* ctl = alarmtest::Controller();
+                script::Value r;
+                script::Builtin(ctl, ctl, r, game::builtin::instance_destroy, kMenuGenerator);
+            }
             for (const VariableRefEntry* flag : FlagsOf(c.alarm)) SetCtl(*flag, 0);
             SetCtl(var::delta_alarm, c.armed, c.alarm);
         });

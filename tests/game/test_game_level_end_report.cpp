@@ -53,8 +53,8 @@ struct RunEnd {
     std::vector<double> pos = {0, 0, 0, 0};
 };
 
-void Store(const RunEnd& e) {
-    SetCtl(var::state, e.state);
+void Store(const RunEnd& e, bool withState = true) {
+    if (withState) SetCtl(var::state, e.state);
     script::SetGlobal(var::t_on, e.tOn);
     script::SetGlobal(var::players, e.players);
     script::SetGlobal(var::run, e.run);
@@ -110,26 +110,46 @@ protected:
 
     // Runs the level end in frame 2 with `end` stored, the unlock rules, the
     // save and the sound call watched; the report, then what the server got.
-    std::string RunLevelEnd(const RunEnd& end, std::vector<httptest::ReceivedRequest>& reports,
+    // The creation's run of the unlock rules and the game end's save are not
+    // the level end's and are left out. `sent` is the number of reports the
+    // run should send: the run waits for its requests to finish before the
+    // game ends, so no wait is needed for reports that should never come.
+    std::string RunLevelEnd(const RunEnd& end, std::vector<httptest::ReceivedRequest>& reports, size_t sent,
                             int32_t frames = 8) {
         AlarmRun run;
         run.WatchSounds();
-        run.WatchRow(game::row::UnlockItems, "unlock rules");
+        run.harness.WatchScript(game::row::UnlockItems, [&run](CInstance*, CInstance*, int, ScriptValue**) {
+            if (run.FrameNow() >= 0 && !run.harness.Stopped())
+                run.harness.Report(std::to_string(run.FrameNow()) + ": unlock rules");
+        });
         // The save file's writer is written apart from these alarms: this watch
-        // stands at its row (its own code, when it has some, runs after).
+        // stands at its row (its own code runs after).
         // It marks the moment of the save in a value the report carries.
         run.harness.WatchScript(game::row::SaveNow, [&run](CInstance*, CInstance*, int, ScriptValue**) {
+            if (run.harness.Stopped()) return;
             run.harness.Report(std::to_string(run.FrameNow()) + ": save");
             script::SetGlobal(var::difficulty, script::GetGlobal(var::difficulty) + 10);
         });
+        // The stored state reaches the alarm right before its code runs, and
+        // the frame's Step runs the state the game is in: a first state stored
+        // before the Step would hand over to the main menu before the alarm
+        // saw it. From frame 3 on the game goes on in its own state again.
+        double gameState = -1;
+        run.harness.WatchScript(game::row::MainControllerAlarm4, [&](CInstance*, CInstance*, int, ScriptValue**) {
+            gameState = Ctl(var::state);
+            SetCtl(var::state, end.state);
+        });
         run.harness.At(2, [&end] {
-            Store(end);
+            Store(end, false);
             SetCtl(var::delta_alarm, 1, 4);
         });
-        run.harness.At(3, [&run] { run.harness.Report(Outcome()); });
+        run.harness.At(3, [&] {
+            run.harness.Report(Outcome());
+            if (gameState != -1) SetCtl(var::state, gameState);
+        });
         const size_t before = server_.RequestCount();
         const std::string report = run.Run(frames);
-        server_.WaitForRequests(before + (end.analytics == 1 ? (end.players > 1 ? 2 : 1) : 0), 2000);
+        if (sent > 0) server_.WaitForRequests(before + sent, 2000);
         reports.clear();
         const std::vector<httptest::ReceivedRequest> all = server_.Requests();
         for (size_t i = before; i < all.size(); ++i)
@@ -178,7 +198,7 @@ TEST_F(LevelEndReport, AStoryRunReportsItsFirstTwoPlayersAfterTheSave) {
         end.challenge = c.challenge;
         end.seed = c.seed;
         std::vector<httptest::ReceivedRequest> reports;
-        EXPECT_EQ(RunLevelEnd(end, reports),
+        EXPECT_EQ(RunLevelEnd(end, reports, size_t(c.reports)),
                   "2: unlock rules\n2: sound 405, 10, 0, -1\n2: save\n"
                   "shown 0 0 0 0, next 1, alarm 5 0, alarm 6 0, scores 1, unlocks 0, shake 4 0.2\n");
         ASSERT_EQ(reports.size(), size_t(c.reports));
@@ -212,7 +232,7 @@ TEST_F(LevelEndReport, UnlocksOrADailyEndArmTheEndScreensFirst) {
         else
             end.dailyEnd = 1, end.run = 2;
         std::vector<httptest::ReceivedRequest> reports;
-        EXPECT_EQ(RunLevelEnd(end, reports, 4),
+        EXPECT_EQ(RunLevelEnd(end, reports, 1, 4),
                   "2: unlock rules\n2: save\n"
                   "shown 0 0 0 0, next 1, alarm 5 0, alarm 6 4.99998, scores 0, unlocks 1, shake 0 0\n");
         ASSERT_EQ(reports.size(), 1u);
@@ -277,7 +297,7 @@ TEST_F(LevelEndReport, ATournamentRoundShowsItsWinnerAndReportsNothing) {
         end.players = 4;
         end.pos = c.pos;
         std::vector<httptest::ReceivedRequest> reports;
-        EXPECT_EQ(RunLevelEnd(end, reports, 4), "2: sound 405, 10, 0, -1\nshown " + c.shown +
+        EXPECT_EQ(RunLevelEnd(end, reports, 0, 4), "2: sound 405, 10, 0, -1\nshown " + c.shown +
                                                     ", alarm 5 22.99998, alarm 6 0, scores 1, unlocks 0, shake 4 0.2\n");
         EXPECT_TRUE(reports.empty());
     }
@@ -294,7 +314,7 @@ TEST_F(LevelEndReport, OutsideTheRunningLevelNothingHappens) {
             end.tOn = tOn;
             end.pos = {1, 2, 0, 0};
             std::vector<httptest::ReceivedRequest> reports;
-            EXPECT_EQ(RunLevelEnd(end, reports, 4),
+            EXPECT_EQ(RunLevelEnd(end, reports, 0, 4),
                       "shown 0 0 0 0, next 1, alarm 5 0, alarm 6 0, scores 0, unlocks 0, shake 0 0\n");
             EXPECT_TRUE(reports.empty());
         }
@@ -316,7 +336,7 @@ TEST_F(LevelEndReport, NoReportWithoutAnalyticsOrWithoutAServer) {
         end.analytics = c.analytics;
         end.players = 2;
         std::vector<httptest::ReceivedRequest> reports;
-        EXPECT_EQ(RunLevelEnd(end, reports, 4),
+        EXPECT_EQ(RunLevelEnd(end, reports, 0, 4),
                   "2: unlock rules\n2: sound 405, 10, 0, -1\n2: save\n"
                   "shown 0 0 0 0, next 1, alarm 5 0, alarm 6 0, scores 1, unlocks 0, shake 4 0.2\n");
         EXPECT_TRUE(reports.empty());
