@@ -3,6 +3,7 @@
 // run's and the leaderboards' starting state and the three service objects.
 #include <string>
 
+#include "game/common/ServerSettings.h"
 #include "game/controller/ControllerCreateLate.h"
 
 namespace controller {
@@ -28,16 +29,10 @@ std::string TextOf(const ScriptValue& v) {
     return text ? text : "";
 }
 
-// The URL of a seed server's /seed.php: a bare host (with its port, if any)
-// is asked over HTTPS; a setting that names its own scheme keeps it, so a
-// test can point the game at a plain local server. Empty when not set.
+// The URL of a seed server's /seed.php; empty when its setting is not set.
 std::string SeedUrl(CInstance* self, CInstance* other, const char* setting) {
-    script::Value host;
-    script::Builtin(self, other, host, builtin::environment_get_variable, setting);
-    const std::string text = TextOf(host.Get());
-    if (text.empty()) return "";
-    const bool hasScheme = text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
-    return (hasScheme ? "" : "https://") + text + "/seed.php";
+    const std::string address = serversettings::ServerAddress(self, other, setting);
+    return address.empty() ? address : address + "/seed.php";
 }
 
 }  // namespace

@@ -2,15 +2,13 @@
 // a story run works out its unlocks, shows them or the scores, saves, and
 // then reports each of its first two players to the statistics server.
 //
-// The server's address is a setting, the environment variable
-// GAME_STATISTICS_SERVER: a host (the report goes to https://<host>), or an
-// address with its own http:// or https:// scheme. Without it no report is
-// sent: the game knows no server of its own.
-#include <cstdlib>
+// The server's address is the setting QUILLFRAY_STATISTICS_SERVER; without
+// it no report is sent.
 #include <cstring>
 #include <string>
 
 #include "game/common/GameScript.h"
+#include "game/common/ServerSettings.h"
 #include "game/controller/ControllerAlarms.h"
 
 namespace {
@@ -23,16 +21,6 @@ constexpr double kChallengeRun = 3;
 constexpr int32_t kSlots = 4;
 constexpr const char* kReportPath = "/qf/submit.php?";
 constexpr const char* kVersion = "1.2.0.0";
-
-// The statistics server's address without a trailing "/", or "" when none is set.
-std::string StatisticsServer() {
-    const char* setting = std::getenv("GAME_STATISTICS_SERVER");
-    std::string address = setting ? setting : "";
-    while (!address.empty() && address.back() == '/') address.pop_back();
-    if (address.empty()) return address;
-    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) address = "https://" + address;
-    return address;
-}
 
 // A form value as the server reads it back: every byte but the unreserved
 // letters, digits and "-._~" goes as %XX. Character names come from mods, so
@@ -148,7 +136,7 @@ void StoryEnd(CInstance* self, CInstance* other, script::Frame& frame) {
     Script(self, other, r, game::row::SaveNow);
     frame.Line(35);
     if (!Eq(GetGlobal(var::analytics), 1)) return;
-    const std::string server = StatisticsServer();
+    const std::string server = serversettings::ServerAddress(self, other, "QUILLFRAY_STATISTICS_SERVER");
     if (server.empty()) return;
     double runCode = GetGlobal(var::run);
     if (Eq(runCode, kChallengeRun)) runCode = 300 + GetGlobal(var::challenge);

@@ -24,7 +24,7 @@ using alarmtest::SetCtl;
 using alarmtest::SetCtlText;
 namespace var = game::var;
 
-constexpr const char* kServerSetting = "GAME_STATISTICS_SERVER";
+constexpr const char* kServerSetting = "QUILLFRAY_STATISTICS_SERVER";
 constexpr const char* kReportTarget = "/qf/submit.php?";
 
 // The report texts the die and win states leave for one player.

@@ -1,0 +1,27 @@
+// The game's servers are settings of the environment it runs in: a bare host
+// (with its port, if any) is asked over HTTPS; a setting that names its own
+// scheme keeps it, so a test can point the game at a plain local server. The
+// game knows no server of its own.
+#pragma once
+
+#include <string>
+
+#include "game/GameCodeRefs.h"
+#include "game/common/ScriptSupport.h"
+
+namespace serversettings {
+
+// The server's address from the environment variable `setting`, without a
+// trailing "/"; "" when it is not set.
+inline std::string ServerAddress(CInstance* self, CInstance* other, const char* setting) {
+    script::Value value;
+    script::Builtin(self, other, value, game::builtin::environment_get_variable, setting);
+    const char* text = value->Kind() == kKindString ? value->GetStringText() : nullptr;
+    std::string address = text ? text : "";
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (address.empty()) return address;
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) address = "https://" + address;
+    return address;
+}
+
+}  // namespace serversettings
