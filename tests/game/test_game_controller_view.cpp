@@ -226,9 +226,15 @@ TEST(GameControllerView, TheCursorIsLockedToTheWindowOnlyWithFocusInFullscreen) 
         game::builtin::display_mouse_unlock.index = kCallIndexExtensionBase + 902;
         Calls_SetExtensionDispatch(RecordPackageCall);
     };
-    // Frames 3-4 fullscreen with focus, 5 windowed, 6-7 fullscreen again,
-    // 8 without the focus, 9 with it.
+    // The window starts with the focus, and the default display option makes
+    // it fullscreen at creation: frame 0 starts from a windowed window
+    // without the focus, 1-2 windowed with it, 3-4 fullscreen with focus,
+    // 5 windowed, 6-7 fullscreen again, 8 without the focus, 9 with it.
     run.before = [](int32_t frame) {
+        if (frame == 0) {
+            Window_SetFullscreen(false);
+            Focus(false);
+        }
         if (frame == 1) Focus(true);
         if (frame == 3) Window_SetFullscreen(true);
         if (frame == 5) Window_SetFullscreen(false);
@@ -393,7 +399,9 @@ TEST(GameControllerView, AScreenshotRequestSavesTheScreenUnderItsName) {
         EXPECT_EQ(run.Run(8), c.expected);
         // The saved screens lie in the test's own save area, one per screenshot, by their names.
         std::vector<std::string> found;
-        const std::string command = std::string("cd '") + area.folder + "' && find . -type f | sort";
+        // The start-up's own files (the save file, the mods folder) are not the screenshots'.
+        const std::string command = std::string("cd '") + area.folder +
+                                    "' && find . -type f ! -name gamedata.sav ! -path '*/mods/*' | sort";
         if (std::FILE* p = ::popen(command.c_str(), "r")) {
             char line[512];
             while (std::fgets(line, sizeof line, p)) found.push_back(line);

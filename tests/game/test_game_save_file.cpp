@@ -312,6 +312,12 @@ void SaveNow(CInstance* self) {
     script::Script(self, self, r, game::row::SaveNow);
 }
 
+// The save file's bytes as they are now, copied to `to`: the game end saves
+// again when the run closes, so what one save wrote is kept aside in the child.
+void KeepBytes(CInstance* self, const std::string& to) {
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << ReadFile(SavePath(self));
+}
+
 double Load(CInstance* self) {
     script::Frame frame("test");
     return controller::LoadSaveFile(self, self, frame);
@@ -322,22 +328,26 @@ double Load(CInstance* self) {
 // The first save on an empty save area writes exactly the golden file: every
 // number with six decimals, the seed as digits, lists and the map as base64,
 // the user name whole, the sections and keys in the order the engine keeps.
+// The bytes are taken right after that save, before the game end's own save
+// reads them back and writes them again.
 TEST(SaveFile, TheFirstSaveWritesTheGoldenBytes) {
     SaveRun run;
+    const std::string firstSave = run.folder + "/first_save_bytes";
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
+        run.harness.Report(fs::exists(SavePath(c)) ? "a save file before the first save" : "no save file");
         SetSavedValues(c);
         SaveNow(c);
+        KeepBytes(c, firstSave);
         run.harness.Report("saves " + std::to_string(standins::g_collectibles.saves));
     };
-    EXPECT_EQ(run.Run(), "saves 1\n");
-    const std::vector<fs::path> saves = run.Files("gamedata.sav");
-    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(run.Run(), "no save file\nsaves 1\n");
+    EXPECT_EQ(run.Files("gamedata.sav").size(), 1u);
     const std::string golden = ReadFile(FixturePath("gamedata_golden.sav"));
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ReadFile(saves[0]), golden);
+    EXPECT_EQ(ReadFile(firstSave), golden);
 }
 
 // A save keeps what it does not write (the daily runs' list, a key of its
@@ -1051,18 +1061,22 @@ TEST(SaveFile, EveryPrefixAndSeededGarbageLoadToSavedOrDefaultValues) {
 // bytes, and the copy stays as it is after the next save.
 TEST(SaveFile, TheStartUpCopiesADamagedFileAsideAndReadsWhatItCan) {
     SaveRun run;
+    // The bytes of one save, which puts display last, kept before the game
+    // end saves them again in the other order.
+    const std::string firstSave = run.folder + "/first_save_bytes";
     run.harness.beforeFrame = [&](int32_t frame) {
         if (frame != 0) return;
         CInstance* c = Controller();
         if (!c) return run.harness.Report("no controller");
         SetSavedValues(c);
         SaveNow(c);
+        KeepBytes(c, firstSave);
     };
     EXPECT_EQ(run.Run(), "");
     const std::vector<fs::path> saves = run.Files("gamedata.sav");
     ASSERT_EQ(saves.size(), 1u);
     const fs::path save = saves[0];
-    const std::string whole = ReadFile(save);
+    const std::string whole = ReadFile(firstSave);
     ASSERT_EQ(whole.substr(whole.size() - 20), "display=\"3.000000\"\r\n");
     const std::string cut = whole.substr(0, whole.size() - 2);
     std::string withNul = whole;
