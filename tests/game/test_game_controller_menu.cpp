@@ -181,9 +181,16 @@ TEST(GameControllerMenu, WithoutTheGeneratorThePanDoesNotMove) {
     standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
     standins::Use(harness, "tsl_Script_ItemsAvailable");
     harness.beforeFrame = [](int32_t frame) {
+        CInstance* c = Controller();
+        if (!c) return;
+        // The creation makes the generator: it goes before the pan is asked for.
+        if (frame == 2) {
+            script::Value r;
+            script::Builtin(c, c, r, game::builtin::instance_destroy, kGenerator);
+        }
         if (frame != 3 || First(kGenerator)) return;
-        script::Set(Controller(), var::cam_pos, 437);
-        script::Set(Controller(), var::cam_stops, 0);
+        script::Set(c, var::cam_pos, 437);
+        script::Set(c, var::cam_stops, 0);
     };
     harness.WatchEvent(game::event::o_MainController_Draw_77, [&harness](CInstance* self, CInstance*) {
         if (harness.FramesStarted() - 1 == 10)
@@ -192,8 +199,6 @@ TEST(GameControllerMenu, WithoutTheGeneratorThePanDoesNotMove) {
                                                    Num(script::Get(self, var::cam_stops)));
     });
     ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 12), 0) << harness.output;
-    // Once the creation makes the generator itself this case cannot be set up.
-    if (harness.report == "a generator exists\n") GTEST_SKIP() << "the creation makes the generator";
     EXPECT_EQ(harness.report, "167 stops 0\n");
 }
 
