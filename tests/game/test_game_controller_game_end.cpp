@@ -215,8 +215,8 @@ private:
     bool hadOld_ = false;
 };
 
-// The first state's structures and two custom characters as the mod loader
-// leaves them: character 0 with sprites added at run time and streams made
+// The first state's structures (over the ones its first step made) and two
+// custom characters as the mod loader leaves them: character 0 with sprites added at run time and streams made
 // from its own sound file, character 1 on the game's own fallbacks; a map
 // list entry, a log entry and a completed challenge for the save to write;
 // a loading surface.
@@ -277,7 +277,8 @@ CInstance* Controller() {
 
 // Called after the last frame, before the engine ends the game: the save
 // sees everything alive; afterwards every structure, added sprite, stream
-// and the surface is gone and the fallbacks are kept.
+// and the surface is gone and the fallbacks are kept. The map list holds the
+// first area, which a start without a save opens, besides the test's entry.
 TEST(GameControllerGameEnd, TheLastSaveComesFirstThenEverythingGoes) {
     EndRun run;
     double surface = -1;
@@ -313,7 +314,7 @@ TEST(GameControllerGameEnd, TheLastSaveComesFirstThenEverythingGoes) {
     };
     EXPECT_EQ(run.Run(3),
               "before: character 0: sprites 12 streams 9 character 1: sprites 12 streams 0; surface 1\n"
-              "save 1: live 47 of 48, dead custom_maps[3]; maps 1 log items 1 challenge 1; character 0: sprites 12 streams 9 "
+              "save 1: live 47 of 48, dead custom_maps[3]; maps 2 log items 1 challenge 1; character 0: sprites 12 streams 9 "
               "character 1: "
               "sprites 12 streams 0\n"
               "after: live none; character 0: sprites 0 streams 0 character 1: sprites 12 streams 0; surface 0; handles 48\n");
@@ -327,7 +328,7 @@ TEST(GameControllerGameEnd, TheGameEndEventSavesBeforeFreeing) {
         if (frame == 1) MakeFirstStateAndCharacters(self);
     };
     EXPECT_EQ(run.Run(3),
-              "save 1 in the game end: live 48 of 48; maps 1 log items 1 challenge 1; character 0: sprites 12 streams 9 "
+              "save 1 in the game end: live 48 of 48; maps 2 log items 1 challenge 1; character 0: sprites 12 streams 9 "
               "character 1: sprites 12 streams 0\n");
 }
 
@@ -340,11 +341,12 @@ struct EarlyCase {
 
 // A game closed before its first state made the Workshop and character
 // structures, or holding handles that name no structure, frees only what
-// exists and ends as any other.
+// exists and ends as any other. After one frame the first state has made
+// them; the map list holds the first area of a start without a save.
 TEST(GameControllerGameEnd, AnEarlyCloseFreesOnlyWhatExists) {
     const EarlyCase cases[] = {
         {"closed before the first frame", 0, nullptr,
-         "save 1 in the game end: live 45 of 45; maps 0 log items 0 challenge none;\n"},
+         "save 1 in the game end: live 45 of 45; maps 1 log items 0 challenge none;\n"},
         {"handles that name nothing", 1,
          [](CInstance*) {
              script::SetGlobal(var::ugc_items, 5000);
@@ -353,7 +355,7 @@ TEST(GameControllerGameEnd, AnEarlyCloseFreesOnlyWhatExists) {
              script::SetGlobal(var::custom_maps, 5000, 2);
          },
          "save 1 in the game end: live 44 of 48, dead ugc_items custom_characters custom_characters_list custom_maps[2]; "
-         "maps 0 log items 0 challenge none;\n"},
+         "maps 1 log items 0 challenge none;\n"},
         {"structures already freed", 1,
          [](CInstance* self) {
              script::Value r;
@@ -361,7 +363,7 @@ TEST(GameControllerGameEnd, AnEarlyCloseFreesOnlyWhatExists) {
              script::Builtin(self, self, r, builtin::ds_map_destroy, script::GetGlobal(var::key_map));
              script::Builtin(self, self, r, builtin::ds_grid_destroy, script::GetGlobal(var::items_limit));
          },
-         "save 1 in the game end: live 42 of 45, dead items_limit key_map unlock_now; maps 0 log items 0 challenge none;\n"},
+         "save 1 in the game end: live 45 of 48, dead items_limit key_map unlock_now; maps 1 log items 0 challenge none;\n"},
     };
     for (const EarlyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,7 +401,7 @@ TEST(GameControllerGameEnd, AnEarlyCloseStillFreesWhatTheCreationMade) {
         script::With(self, other, self->id, [&] { script::Builtin(self, other, r, builtin::instance_destroy); });
     };
     EXPECT_EQ(run.Run(0),
-              "save 1: live 45 of 45; maps 0 log items 0 challenge none;\n"
+              "save 1: live 45 of 45; maps 1 log items 0 challenge none;\n"
               "after: live none; handles 45; of the first state none\n");
 }
 

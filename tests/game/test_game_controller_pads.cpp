@@ -25,6 +25,7 @@ constexpr int32_t kController = 861;         // o_MainController
 constexpr int32_t kGamepadController = 368;  // o_GamepadController
 constexpr int32_t kLogo = 853;               // o_logo
 constexpr int32_t kPlayer = 432;             // o_Player
+constexpr double kMainMenuState = 1212;
 
 int32_t Make(CInstance* self, int32_t object, double depth = 0) {
     return int32_t(script::BuiltinReal(self, self, game::builtin::instance_create_depth, 0, 0, depth, object));
@@ -63,6 +64,10 @@ void PostSystemEvent(const char* type, double pad) {
 // One pad sequence: the controller's state and the players set up in frame
 // 0's End Step, pads plugged and unplugged from frame 1 on. The report: each
 // pad sound asked for and each pause, with its frame, then PadsText.
+//
+// The run starts in the main menu's state without the logo: left in the
+// first state, its next step would hand over to the main menu with the logo
+// up, which holds the connect sound back. A setup may set another state.
 struct PadRun : SettingsRun {
     std::function<void(CInstance* self)> setup;
     PadRun() {
@@ -77,7 +82,9 @@ struct PadRun : SettingsRun {
             harness.Report(frameNow() + ": pause" + (self && self->objectIndex == kController ? "" : " not as the controller"));
         });
         each = [this](int32_t frame, CInstance* self, CInstance*) {
-            if (frame == 0 && setup) setup(self);
+            if (frame != 0) return;
+            script::Set(self, var::state, kMainMenuState);
+            if (setup) setup(self);
         };
         harness.beforeFrame = [this](int32_t frame) {
             if (frame == harness.Frames()) harness.Report(PadsText());
@@ -88,7 +95,7 @@ struct PadRun : SettingsRun {
 };
 
 // Pads plugged one after another take the places in order, each with its
-// own watcher and the connect sound, from the first state on.
+// own watcher and the connect sound, from the first frame on.
 TEST(GameControllerPads, EachNewPadGetsAWatcherThePlaceInOrderAndTheConnectSound) {
     PadRun run;
     run.Plug(1, 0);
@@ -187,8 +194,10 @@ struct MenuSoundCase {
 
 // The logo's own chime stands alone: no connect sound on the main menu while
 // the logo is up; in any other state, or without the logo, the sound plays.
+// The first state does not stay: its next step (frame 1) hands over to the
+// main menu with a logo of its own, so the pads of frames 2 and 3 are silent.
 TEST(GameControllerPads, NoConnectSoundOnTheMainMenuWhileTheLogoIsUp) {
-    const MenuSoundCase cases[] = {{1212, true, false}, {1212, false, true}, {1209, true, true},
+    const MenuSoundCase cases[] = {{1212, true, false}, {1212, false, true}, {1209, true, false},
                                    {1224, true, true},  {1211, true, true},  {1210, true, true}};
     for (const MenuSoundCase& c : cases) {
         SCOPED_TRACE("state " + Num(c.state) + (c.logo ? " with the logo" : " without the logo"));

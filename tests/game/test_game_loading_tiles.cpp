@@ -46,18 +46,23 @@ double CallNamed(CInstance* self, const char* name, double a, double b) {
 }
 
 // The run: `body` runs once in frame 1's End Step as the controller, which
-// its creation has just set up; sounds asked through PlaySound are reported.
+// its creation has just set up; sounds asked through PlaySound are reported,
+// but for the title chime the first state plays before the body.
 struct TileRun : SettingsRun {
     std::function<void(CInstance* self)> body;
     int32_t call = 0;  // the wave's calls so far, for the sound lines
+    bool bodyStarted = false;
     TileRun() {
         harness.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (!bodyStarted && argc >= 1 && ScriptValue_ToReal(*args[0]) == kTitleChime) return;
             std::string line = "call " + std::to_string(call) + ": sound";
             for (int i = 0; i < argc; ++i) line += " " + Num(ScriptValue_ToReal(*args[i]));
             harness.Report(line);
         });
         each = [this](int32_t frame, CInstance* self, CInstance*) {
-            if (frame == 1 && body) body(self);
+            if (frame != 1 || !body) return;
+            bodyStarted = true;
+            body(self);
         };
     }
     // Calls with the mode until `done` holds after a call (at most `limit`
