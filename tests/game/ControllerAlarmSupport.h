@@ -35,33 +35,7 @@ inline std::string Num(double d) {
     return text;
 }
 
-// Sets an environment variable (or removes it, for a null value) for the
-// object's life; the child runs inherit it.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    EnvSetting(const EnvSetting&) = delete;
-    EnvSetting& operator=(const EnvSetting&) = delete;
-    ~EnvSetting() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadOld_ = false;
-    std::string old_;
-};
+using gametest::EnvSetting;
 
 inline CInstance* Controller() {
     const std::vector<int32_t> ids = gameharness::LiveInstances(kController);

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,34 @@ inline std::vector<int32_t> LiveInstances(const std::string& objectName) {
     }
     return gameharness::LiveInstances(object);
 }
+
+// Sets an environment variable (or removes it, for a null value) for the
+// object's life; the child runs inherit it.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    EnvSetting(const char* name, const std::string& value) : EnvSetting(name, value.c_str()) {}
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+    ~EnvSetting() {
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
 
 }  // namespace gametest

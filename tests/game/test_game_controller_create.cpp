@@ -40,29 +40,7 @@ std::string Num(double d) {
     return text;
 }
 
-// Sets an environment variable for the test's length (the child runs inherit it).
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    EnvSetting(const EnvSetting&) = delete;
-    EnvSetting& operator=(const EnvSetting&) = delete;
-    ~EnvSetting() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadOld_ = false;
-    std::string old_;
-};
+using gametest::EnvSetting;
 
 // An empty save area of the test's own, and the system's locale.
 struct CreateRun {

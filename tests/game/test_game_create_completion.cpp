@@ -42,33 +42,7 @@ std::string Num(double d) {
     return text;
 }
 
-// Sets (or, for null, unsets) an environment variable for the test's length;
-// the child runs inherit it.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    EnvSetting(const EnvSetting&) = delete;
-    EnvSetting& operator=(const EnvSetting&) = delete;
-    ~EnvSetting() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadOld_ = false;
-    std::string old_;
-};
+using gametest::EnvSetting;
 
 // HTTP requests over the real transfer back-end, or none at all (every
 // request then fails at once, without the network).

@@ -43,28 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDamaged = "gamedata.sav.damaged-";
 
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    EnvSetting(const EnvSetting&) = delete;
-    EnvSetting& operator=(const EnvSetting&) = delete;
-    ~EnvSetting() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool hadOld_ = false;
-    std::string old_;
-};
+using gametest::EnvSetting;
 
 // A scratch save area: in memory where the system has such a folder, since
 // every save and copy is synced to the disk.
