@@ -69,7 +69,7 @@ struct CreateRun {
     // put the options into effect, which changes some of their values again.
     void WhenThePhasesAreOver(std::function<void()> check) {
         harness.WatchScript(game::row::SwitchOptionsVars,
-                            [this, check, done = false](CInstance*, CInstance*, int, ScriptValue**) mutable {
+                            [check, done = false](CInstance*, CInstance*, int, ScriptValue**) mutable {
                                 if (done) return;
                                 done = true;
                                 check();
