@@ -38,8 +38,9 @@ function(engine_module name)
   target_link_libraries(${name} PUBLIC engine_options)
 endfunction()
 
-# engine_test(name sources... [SERIAL] [LIBS libs...]): a GoogleTest program registered with CTest;
-# SERIAL runs its tests with no other test beside them (they drive the shared X keyboard).
+# engine_test(name sources... [SERIAL] [SHARDS n] [LIBS libs...]): a GoogleTest program registered with CTest;
+# SERIAL runs its tests with no other test beside them (they drive the shared X keyboard); SHARDS
+# registers the program as n entries, each running its share of the tests.
 # Test files are compiled in batches (unity build), with gcc over one
 # precompiled header of GoogleTest and the standard library: most of a test
 # file's compile time is those headers. So helpers at file scope must have
@@ -126,7 +127,7 @@ function(engine_unity_batches out name)
 endfunction()
 
 function(engine_test name)
-  cmake_parse_arguments(T "SERIAL" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "SHARDS" "LIBS" ${ARGN})
   set(srcs ${T_UNPARSED_ARGUMENTS})
   if(ENGINE_TEST_UNITY AND NOT ENGINE_TEST_UNITY_BATCH EQUAL 1)
     engine_unity_batches(srcs ${name} ${srcs})
@@ -144,8 +145,20 @@ function(engine_test name)
         math(EXPR files "${files} + 1")
       endif()
     endforeach()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1200 RUN_SERIAL ${T_SERIAL} COST ${files})
+    if(T_SHARDS GREATER 1)
+      # A long program runs as that many processes, each a share of its
+      # tests (the test framework's own sharding), so they run side by side.
+      math(EXPR last "${T_SHARDS} - 1")
+      foreach(i RANGE ${last})
+        math(EXPR n "${i} + 1")
+        add_test(NAME ${name}_${n}of${T_SHARDS} COMMAND ${name})
+        set_tests_properties(${name}_${n}of${T_SHARDS} PROPERTIES TIMEOUT 1200 RUN_SERIAL ${T_SERIAL} COST ${files}
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${i}")
+      endforeach()
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES TIMEOUT 1200 RUN_SERIAL ${T_SERIAL} COST ${files})
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL ${T_SERIAL})
   endif()
