@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace httptest {
 
@@ -90,7 +91,16 @@ bool LocalHttpServer::Start(uint16_t port) {
         return false;
     }
     m_stopping = false;
-    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    // Returns only once the thread is past its start-up: a test may fork a
+    // game at once, and a thread caught starting can hold the allocator's
+    // lock, which the child then never gets back.
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    m_acceptThread = std::thread([this, &started] {
+        started.set_value();
+        AcceptLoop();
+    });
+    running.wait();
     return true;
 }
 
