@@ -198,15 +198,6 @@ inline ScriptValue* ModLoad(CInstance* self, CInstance*, ScriptValue* result, in
     return result;
 }
 
-// The seed text: the seed's digits, zero-padded to nine.
-inline ScriptValue* ConvertSeedToText(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const long long seed = argc > 0 && args[0] ? static_cast<long long>(ScriptValue_ToReal(*args[0])) : -1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%09lld", seed);
-    result->SetString(text);
-    return result;
-}
-
 // The controller's HTTP event, as far as the daily seed goes: a reply to the
 // seed request that is no success lowers server_seed, and the first such
 // failure asks the second seed server once; a success marks the seed received.
@@ -254,7 +245,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
-    {"tsl_Script_ConvertSeedToText", ConvertSeedToText, nullptr, "the seeded generator and seed texts"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
 };
 

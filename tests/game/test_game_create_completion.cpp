@@ -70,7 +70,7 @@ struct CompletionRun {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
         for (const char* row : {"tsl_Script_ResetLogLockedGrid", "tsl_Script_ItemsAvailable",
-                                "tsl_Script_ConvertSeedToText", "tsl_Script_ModLoad",
+                                "tsl_Script_ModLoad",
                                 "tsl_Object_o_MainController_Other_62"})
             standins::Use(harness, row);
     }

@@ -100,7 +100,7 @@ struct FirstLoadRun {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
         for (const char* row : {"tsl_Script_ResetLogLockedGrid", "tsl_Script_ItemsAvailable",
-                                "tsl_Script_ConvertSeedToText", "tsl_Script_ModLoad"})
+                                "tsl_Script_ModLoad"})
             standins::Use(harness, row);
         harness.beforeFirstRoom = [this] {
             standins::g_modLoads.clear();
