@@ -269,12 +269,17 @@ ScriptValue& Builtin(CInstance* self, CInstance* other, Value& result, const Bui
     return CallBuiltinByIndex(self, other, *result, static_cast<int>(sizeof...(A)), ref.index, a.pointers);
 }
 
+// A value the runtime reads as a number: a real, a bool or an integer.
+inline bool IsNumber(const ScriptValue& v) {
+    const int kind = v.Kind();
+    return kind == kKindReal || kind == kKindBool || kind == kKindInt32 || kind == kKindInt64;
+}
+
 template <typename... A>
 double BuiltinReal(CInstance* self, CInstance* other, const BuiltinRefEntry& ref, A&&... args) {
     Value result;
     Builtin(self, other, result, ref, std::forward<A>(args)...);
-    const int kind = result->Kind();
-    return kind == kKindReal || kind == kKindBool || kind == kKindInt32 || kind == kKindInt64 ? result.Real() : 0.0;
+    return IsNumber(*result) ? result.Real() : 0.0;
 }
 
 // ---------------------------------------------------------------------------

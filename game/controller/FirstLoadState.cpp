@@ -109,9 +109,7 @@ void LoadWorkshopItems(CInstance* self, CInstance* other) {
         Builtin(self, other, r, builtin::steam_ugc_get_item_update_info, item, update);
         Value needsUpdate;
         Builtin(self, other, needsUpdate, builtin::ds_map_find_value, update, "needs_update");
-        const int kind = needsUpdate->Kind();
-        const bool isNumber = kind == kKindReal || kind == kKindBool || kind == kKindInt32 || kind == kKindInt64;
-        if (isNumber && Eq(needsUpdate.Real(), 0)) {
+        if (IsNumber(*needsUpdate) && Eq(needsUpdate.Real(), 0)) {
             Value name, folder;
             Builtin(self, other, name, builtin::string, item);
             Builtin(self, other, folder, builtin::ds_map_find_value, install, "folder");

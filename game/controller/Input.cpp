@@ -128,12 +128,7 @@ void GamepadPath(script::Frame& frame, CInstance* self, CInstance* other) {
 
     frame.Line(4);
     // The D-pad steers the pause menu; during play it does not move the player.
-    if (script::Eq(script::GetGlobal(var::paused), 1.0)) {
-        const double dh = PadDpadX(self, other, pad);
-        const double dv = PadDpadY(self, other, pad);
-        if (script::Ne(dh, 0.0)) x = dh;
-        if (script::Ne(dv, 0.0)) y = dv;
-    }
+    if (script::Eq(script::GetGlobal(var::paused), 1.0)) DpadOverStick(self, other, pad, x, y);
     Set(self, var::xaxis, x);
     Set(self, var::yaxis, y);
 

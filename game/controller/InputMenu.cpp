@@ -33,10 +33,7 @@ void ReadPad(CInstance* self, CInstance* other, double pad) {
     double x = PadAxis(self, other, pad, kAxisLH);
     double y = PadAxis(self, other, pad, kAxisLV);
     // In menus the D-pad always wins over the stick.
-    const double dh = PadDpadX(self, other, pad);
-    const double dv = PadDpadY(self, other, pad);
-    if (script::Ne(dh, 0.0)) x = dh;
-    if (script::Ne(dv, 0.0)) y = dv;
+    DpadOverStick(self, other, pad, x, y);
     Set(self, var::xaxis, x);
     Set(self, var::yaxis, y);
     Set(self, var::key_action0, PadPressed(self, other, pad, kFace1));

@@ -77,4 +77,12 @@ inline double PadDpadY(CInstance* self, CInstance* other, double pad) {
     return PadHeld(self, other, pad, kPadDown) - PadHeld(self, other, pad, kPadUp);
 }
 
+// The D-pad's direction on each axis it is pressed along, over the stick's.
+inline void DpadOverStick(CInstance* self, CInstance* other, double pad, double& x, double& y) {
+    const double dh = PadDpadX(self, other, pad);
+    const double dv = PadDpadY(self, other, pad);
+    if (script::Ne(dh, 0.0)) x = dh;
+    if (script::Ne(dv, 0.0)) y = dv;
+}
+
 }  // namespace input_read

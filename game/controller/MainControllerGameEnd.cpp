@@ -69,10 +69,7 @@ constexpr const char* kSoundSuffixes[] = {"_snd_hit1",          "_snd_hit2",    
                                           "_snd_landing_hatch", "_snd_menu_switch",    "_snd_menu_ready"};
 constexpr int32_t kCustomMaps = 10;
 
-bool IsNumber(const ScriptValue& v) {
-    const int kind = v.Kind();
-    return kind == kKindReal || kind == kKindInt32 || kind == kKindInt64 || kind == kKindBool;
-}
+using script::IsNumber;
 
 // The handle a global (or one of its entries) holds, when it holds a number
 // that names a live structure of the kind; a global never given a value names none.

@@ -32,10 +32,7 @@ static_assert(std::size(kKeyNames) == 54);
 constexpr double kNoCode = -1;
 constexpr const char* kNoName = ":(";
 
-bool IsNumber(const ScriptValue& v) {
-    const int kind = v.Kind();
-    return kind == kKindReal || kind == kKindInt32 || kind == kKindInt64 || kind == kKindBool;
-}
+using script::IsNumber;
 
 // The code variables by binding number.
 const VariableRefEntry* const kBindings[] = {

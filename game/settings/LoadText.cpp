@@ -14,10 +14,7 @@ constexpr const char* kLanguageFiles[] = {kEnglishFile, "ru.txt",      "de.txt",
                                           "zh-hans.txt", "es.txt", "fr.txt", "ko.txt", "jp.txt"};
 constexpr double kDsTypeMap = 1;  // ds_type_map
 
-bool IsNumber(const ScriptValue& v) {
-    const int kind = v.Kind();
-    return kind == kKindReal || kind == kKindInt32 || kind == kKindInt64 || kind == kKindBool;
-}
+using script::IsNumber;
 
 const char* LanguageFile(int argc, ScriptValue** args) {
     if (argc < 1 || !args[0] || !IsNumber(*args[0])) return kEnglishFile;
