@@ -1,0 +1,7 @@
+// (being written)
+#include "game/common/GameScript.h"
+#include "game/run/GameStateBlocks.h"
+
+namespace runstate {
+void ArtefactWeightBar(CInstance*, CInstance*, GameStateLocals&) {}
+}  // namespace runstate
