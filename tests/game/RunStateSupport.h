@@ -1,0 +1,124 @@
+// What the tests of the running level share: the generated game through the
+// real start-up, then the controller put into a running level the way the
+// loading hands one over (the level values loading sets, bare o_Player
+// instances in the slots, state 1210), and the players' key presses of a
+// frame set on those instances before the controller's Step reads them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/ControllerStepSupport.h"
+
+namespace runstatetest {
+
+namespace var = game::var;
+using controllerstep::Controller;
+using controllerstep::Num;
+
+constexpr int32_t kPlayer = 432;      // o_Player
+constexpr int32_t kGameState = 1210;  // tsl_Script_GameState
+constexpr int32_t kLoadingState = 1211;
+
+// The level a test enters: who plays and what kind of run it is.
+struct Level {
+    int32_t players = 1;
+    double tOn = 0;           // tournament
+    double run = 0;           // 0 normal, 1 seeded, 2 daily, 3 challenge
+    double countdown = 4;     // countdown_time as loading sets it
+    // Slots that get a player; empty: slots 0 .. players-1.
+    std::vector<int32_t> slots;
+};
+
+// Puts the controller into a running level as the loading leaves it, with a
+// bare o_Player (lives 1) in each used slot; returns the players' ids by slot
+// (-1 for an empty slot).
+inline std::vector<double> EnterLevel(CInstance* controller, const Level& level) {
+    using namespace script;
+    std::vector<int32_t> slots = level.slots;
+    if (slots.empty())
+        for (int32_t k = 0; k < level.players; ++k) slots.push_back(k);
+    SetGlobal(var::players, double(slots.size()));
+    SetGlobal(var::t_on, level.tOn);
+    SetGlobal(var::run, level.run);
+    SetGlobal(var::paused, 0);
+    SetGlobal(var::can_pause, 0);
+    SetGlobal(var::level_start, 0);
+    SetGlobal(var::countdown_time, level.countdown);
+    Set(controller, var::countdown_change, 0);
+    Set(controller, var::countdown_current, level.countdown);
+    Set(controller, var::popup_stone_y_current, Get(controller, var::popup_stone_y_min));
+    Set(controller, var::popup_end, 0);
+    for (const VariableRefEntry* v : {&var::all_doors_open, &var::levelend, &var::levelend_start, &var::boxes})
+        SetGlobal(*v, 0);
+    SetGlobal(var::can_drop, 1);
+    SetGlobal(var::max_boxes, 0);
+    const double now = BuiltinReal(controller, controller, game::builtin::get_timer);
+    SetGlobal(var::game_time_start, now);
+    SetGlobal(var::game_time_ongoing, 0);
+    const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
+    std::vector<double> byslot(4, -1);
+    for (const VariableRefEntry* v : ids) Set(controller, *v, -1);
+    for (int32_t slot : slots) {
+        const double id = BuiltinReal(controller, controller, game::builtin::instance_create_depth, 0, 0, 0, kPlayer);
+        CInstance* p = InstanceHash::Find(int32_t(id));
+        if (!p) continue;
+        Set(p, var::player_number, slot);
+        Set(p, var::player_lives, 1);
+        Set(controller, *ids[slot], id);
+        byslot[size_t(slot)] = id;
+    }
+    Set(controller, var::state, kGameState);
+    return byslot;
+}
+
+// A run that enters the level before frame `enterFrame` and sets the players'
+// key flags scheduled for each frame (true in that frame only).
+struct LevelRun : controllerstep::StepRun {
+    Level level;
+    int32_t enterFrame = 3;
+    std::vector<double> playerIds;  // by slot, after the level was entered
+    // frame -> (slot, key flag) pressed in that frame
+    std::multimap<int32_t, std::pair<int32_t, const VariableRefEntry*>> presses;
+    std::function<void(int32_t frame, CInstance* controller)> setUp;  // after entering, same frame
+    std::function<void(int32_t frame, CInstance* controller)> beforeStep;
+
+    LevelRun() {
+        before = [this](int32_t frame) {
+            CInstance* c = Controller();
+            if (!c) return;
+            if (frame == enterFrame) {
+                playerIds = EnterLevel(c, level);
+                if (setUp) setUp(frame, c);
+            }
+            if (frame < enterFrame) return;
+            for (double id : playerIds) {
+                CInstance* p = id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+                if (!p) continue;
+                for (const VariableRefEntry* k : {&var::key_start, &var::key_back, &var::key_action,
+                                                  &var::key_action2, &var::key_dismis})
+                    script::Set(p, *k, 0);
+            }
+            auto range = presses.equal_range(frame);
+            for (auto it = range.first; it != range.second; ++it) {
+                const double id = playerIds[size_t(it->second.first)];
+                if (CInstance* p = id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr) script::Set(p, *it->second.second, 1);
+            }
+            if (beforeStep) beforeStep(frame, c);
+        };
+    }
+    void Press(int32_t frame, int32_t slot, const VariableRefEntry& key) { presses.emplace(frame, std::make_pair(slot, &key)); }
+    CInstance* PlayerIn(int32_t slot) const {
+        const double id = slot >= 0 && size_t(slot) < playerIds.size() ? playerIds[size_t(slot)] : -1;
+        return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    }
+};
+
+}  // namespace runstatetest
