@@ -137,7 +137,7 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
          "mask must be rect or precise"},
         {"sprites.tsv", spritesHead + "0\ts\tx\t8\t1\t0\t0\t0\t0\t7\t7\trect\thero\n",
          "width \"x\" is not a number"},
-        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbeep\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up or beeps_down"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high or rise"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
         {"events.tsv", "row\tobject\tevent\tnumber\n1466\to_nobody\tCreate\t0\n", "no object \"o_nobody\""},
@@ -308,7 +308,8 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
     };
     for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"chime", 1.0},
                           Case{"whoosh_up", 0.7}, Case{"whoosh_down", 0.7}, Case{"ambience", 6.0}, Case{"thud", 0.3},
-                          Case{"beeps_up", 0.3}, Case{"beeps_down", 0.3}}) {
+                          Case{"beeps_up", 0.3}, Case{"beeps_down", 0.3}, Case{"click", 0.05}, Case{"beep", 0.15},
+                          Case{"beep_high", 0.5}, Case{"rise", 1.2}}) {
         ASSERT_TRUE(Art_IsSoundKind(c.kind));
         const std::vector<uint8_t> wav = Art_Sound(c.kind, c.seconds, 3);
         ASSERT_GT(wav.size(), 44u);
@@ -345,14 +346,46 @@ std::pair<double, double> CrossingRates(const std::vector<uint8_t>& wav, double 
 // The rising sounds end brighter than they start, the falling ones darker:
 // a connect and a disconnect, a menu page in and out, are told apart by ear.
 TEST(GeneratorArt, RisingAndFallingSoundsGoTheirWay) {
-    for (const char* kind : {"whoosh_up", "beeps_up", "whoosh_down", "beeps_down"}) {
-        const bool up = std::string(kind).find("_up") != std::string::npos;
+    for (const char* kind : {"whoosh_up", "beeps_up", "rise", "whoosh_down", "beeps_down"}) {
+        const bool up = std::string(kind).find("_up") != std::string::npos || std::string(kind) == "rise";
         for (uint32_t seed : {195u, 412u}) {
             const auto [start, end] = CrossingRates(Art_Sound(kind, 0.7, seed), 0.7);
             if (up)
                 EXPECT_GT(end, start * 1.2) << kind << " seed " << seed;
             else
                 EXPECT_LT(end * 1.2, start) << kind << " seed " << seed;
+        }
+    }
+}
+
+// The countdown's last beep is higher than the ones before it.
+TEST(GeneratorArt, TheHighBeepIsHigherThanTheBeep) {
+    const auto [beepStart, beepEnd] = CrossingRates(Art_Sound("beep", 0.3, 406), 0.3);
+    const auto [highStart, highEnd] = CrossingRates(Art_Sound("beep_high", 0.3, 409), 0.3);
+    EXPECT_GT(highStart, beepStart * 1.3);
+    EXPECT_NEAR(beepStart, beepEnd, beepStart * 0.1);  // one steady pitch
+    (void)highEnd;
+}
+
+// A portrait is the hero's colour with its initial in white: heroes differ
+// by colour and by letter, and the letter shows.
+TEST(GeneratorArt, PortraitsShowTheirHerosColourAndInitial) {
+    EXPECT_TRUE(Art_IsKind("portrait_A"));
+    EXPECT_FALSE(Art_IsKind("portrait_a"));
+    EXPECT_FALSE(Art_IsKind("portrait_"));
+    std::vector<Picture> pics;
+    for (char c = 'A'; c <= 'J'; ++c) pics.push_back(Art_Draw(std::string("portrait_") + c, 32, 32, 0, 1, 0));
+    for (size_t i = 0; i < pics.size(); ++i) {
+        const Picture& p = pics[i];
+        int white = 0;
+        for (size_t k = 0; k + 3 < p.rgba.size(); k += 4)
+            if (p.rgba[k] == 255 && p.rgba[k + 1] == 255 && p.rgba[k + 2] == 255) ++white;
+        EXPECT_GT(white, 40) << "portrait " << char('A' + i);
+        EXPECT_EQ(p.Alpha(0, 0), 255);
+        for (size_t j = i + 1; j < pics.size(); ++j) {
+            const uint8_t* a = &pics[i].rgba[(16 * 32 + 1) * 4];  // the background beside the letter
+            const uint8_t* b = &pics[j].rgba[(16 * 32 + 1) * 4];
+            EXPECT_TRUE(a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) << char('A' + i) << " and " << char('A' + j);
         }
     }
 }

@@ -50,16 +50,87 @@ void Picture::Set(int32_t x, int32_t y, uint32_t rgb, uint8_t alpha) {
     p[3] = alpha;
 }
 
+namespace {
+
+// "portrait_X": a hero's portrait with the initial X (A to Z).
+bool PortraitInitial(const std::string& kind, char& initial) {
+    if (kind.size() != 10 || kind.compare(0, 9, "portrait_") != 0 || kind[9] < 'A' || kind[9] > 'Z') return false;
+    initial = kind[9];
+    return true;
+}
+
+// 5 x 7 capitals, one row per byte, the leftmost column in bit 4.
+const uint8_t kCapitals[26][7] = {
+    {0x0e, 0x11, 0x11, 0x1f, 0x11, 0x11, 0x11}, {0x1e, 0x11, 0x11, 0x1e, 0x11, 0x11, 0x1e},
+    {0x0e, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0e}, {0x1e, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1e},
+    {0x1f, 0x10, 0x10, 0x1e, 0x10, 0x10, 0x1f}, {0x1f, 0x10, 0x10, 0x1e, 0x10, 0x10, 0x10},
+    {0x0e, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0f}, {0x11, 0x11, 0x11, 0x1f, 0x11, 0x11, 0x11},
+    {0x0e, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0e}, {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0c},
+    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1f},
+    {0x11, 0x1b, 0x15, 0x15, 0x11, 0x11, 0x11}, {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},
+    {0x0e, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0e}, {0x1e, 0x11, 0x11, 0x1e, 0x10, 0x10, 0x10},
+    {0x0e, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0d}, {0x1e, 0x11, 0x11, 0x1e, 0x14, 0x12, 0x11},
+    {0x0f, 0x10, 0x10, 0x0e, 0x01, 0x01, 0x1e}, {0x1f, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0e}, {0x11, 0x11, 0x11, 0x11, 0x11, 0x0a, 0x04},
+    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0a}, {0x11, 0x11, 0x0a, 0x04, 0x0a, 0x11, 0x11},
+    {0x11, 0x11, 0x0a, 0x04, 0x04, 0x04, 0x04}, {0x1f, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1f},
+};
+
+// A hue of its own for each initial, spread round the colour wheel.
+uint32_t InitialColour(char initial) {
+    const double hue = std::fmod((initial - 'A') * 0.381966, 1.0) * 6.0;
+    const double f = hue - std::floor(hue);
+    const int sector = int(hue) % 6;
+    const double hi = 230, lo = 60, up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;
+    double rgb[3];
+    switch (sector) {
+        case 0: rgb[0] = hi, rgb[1] = up, rgb[2] = lo; break;
+        case 1: rgb[0] = down, rgb[1] = hi, rgb[2] = lo; break;
+        case 2: rgb[0] = lo, rgb[1] = hi, rgb[2] = up; break;
+        case 3: rgb[0] = lo, rgb[1] = down, rgb[2] = hi; break;
+        case 4: rgb[0] = up, rgb[1] = lo, rgb[2] = hi; break;
+        default: rgb[0] = hi, rgb[1] = lo, rgb[2] = down; break;
+    }
+    return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | uint32_t(rgb[2]);
+}
+
+// The hero's colour with a dark frame and the initial in white, as large as fits.
+void DrawPortrait(Picture& pic, char initial) {
+    const uint32_t colour = InitialColour(initial);
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const bool edge = x == 0 || y == 0 || x == pic.width - 1 || y == pic.height - 1;
+            pic.Set(x, y, edge ? Darker(colour) : colour);
+        }
+    const int32_t scale = std::max(1, std::min((pic.width - 4) / 5, (pic.height - 4) / 7));
+    const int32_t left = (pic.width - 5 * scale) / 2, top = (pic.height - 7 * scale) / 2;
+    const uint8_t* glyph = kCapitals[initial - 'A'];
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t col = 0; col < 5; ++col) {
+            if (!(glyph[row] & (0x10 >> col))) continue;
+            for (int32_t dy = 0; dy < scale; ++dy)
+                for (int32_t dx = 0; dx < scale; ++dx) pic.Set(left + col * scale + dx, top + row * scale + dy, 0xffffff);
+        }
+}
+
+}  // namespace
+
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy", "bullet", "pickup", "wall", "tile", "ui", "effect", "text"};
     for (const char* k : kKinds)
         if (kind == k) return true;
-    return false;
+    char initial;
+    return PortraitInitial(kind, initial);
 }
 
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed) {
     Picture pic(width, height);
+    char initial;
+    if (PortraitInitial(kind, initial)) {
+        DrawPortrait(pic, initial);
+        return pic;
+    }
     const uint32_t colour = KindColour(kind, seed);
     const uint32_t dark = Darker(colour);
     const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
@@ -135,8 +206,9 @@ Picture Art_Tile(uint32_t colour, int32_t tile) {
 }
 
 bool Art_IsSoundKind(const std::string& kind) {
-    static const char* const kKinds[] = {"tone",     "noise",    "music", "chime",    "whoosh_up",
-                                         "whoosh_down", "ambience", "thud",  "beeps_up", "beeps_down"};
+    static const char* const kKinds[] = {"tone",     "noise",      "music", "chime", "whoosh_up", "whoosh_down",
+                                         "ambience", "thud",       "beeps_up", "beeps_down", "click", "beep",
+                                         "beep_high", "rise"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     return false;
@@ -237,6 +309,31 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double t = double(i) / frames;
             ph += 2 * kPi * (90.0 - 50.0 * t) / kSampleRate;
             samples[i] = int16_t(std::sin(ph) * std::exp(-6.0 * t) * 16000);
+        }
+    } else if (kind == "click") {
+        // A short bright tick: a cursor step.
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            ph += 2 * kPi * 1800.0 / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * std::exp(-8.0 * t) * 9000);
+        }
+    } else if (kind == "beep" || kind == "beep_high") {
+        // One steady beep with soft edges; the high one a fifth above.
+        const double f = kind == "beep" ? 880.0 : 1320.0;
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            ph += 2 * kPi * f / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 20.0) * 8000);
+        }
+    } else if (kind == "rise") {
+        // A tone gliding up an octave and a half: something filling.
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            ph += 2 * kPi * 300.0 * std::pow(2.0, 1.5 * t) / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 10.0) * 7000);
         }
     } else if (kind == "beeps_up" || kind == "beeps_down") {
         const double f0 = 600.0 + double(h % 200);

@@ -16,7 +16,8 @@ struct Picture {
     uint8_t Alpha(int32_t x, int32_t y) const { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]; }
 };
 
-// The art kinds a sprite may ask for; false for an unknown name.
+// The art kinds a sprite may ask for ("portrait_X" is a hero's portrait with
+// the initial X, A to Z); false for an unknown name.
 bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -25,7 +26,8 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
 Picture Art_Tile(uint32_t colour, int32_t tile);
 
 // Sound kinds: "tone", "noise", "music", "chime", "whoosh_up", "whoosh_down",
-// "ambience", "thud", "beeps_up", "beeps_down"; false for others.
+// "ambience", "thud", "beeps_up", "beeps_down", "click", "beep", "beep_high",
+// "rise"; false for others.
 bool Art_IsSoundKind(const std::string& kind);
 // A WAV image (16-bit mono) of the sound; `seed` varies pitch and rhythm.
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed);
