@@ -38,8 +38,8 @@ struct Level {
 };
 
 // Puts the controller into a running level as the loading leaves it, with a
-// bare o_Player (lives 1) in each used slot; returns the players' ids by slot
-// (-1 for an empty slot).
+// bare o_Player (lives 1; no spear, not frozen, no round points) in each used
+// slot; returns the players' ids by slot (-1 for an empty slot).
 inline std::vector<double> EnterLevel(CInstance* controller, const Level& level) {
     using namespace script;
     std::vector<int32_t> slots = level.slots;
@@ -72,6 +72,7 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
         if (!p) continue;
         Set(p, var::player_number, slot);
         Set(p, var::player_lives, 1);
+        for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points}) Set(p, *v, 0);
         Set(controller, *ids[slot], id);
         byslot[size_t(slot)] = id;
     }

@@ -4,6 +4,7 @@
 // countdown time run out silently.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelStartCountdown, ::testing::ValuesIn(kCountd
                          [](const ::testing::TestParamInfo<CountdownCase>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; ++p)
-                                 name += (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') ? *p : '_';
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
 
