@@ -1,0 +1,294 @@
+// The end of a run through the real start-up: the item challenge's scan, the
+// records a story run's end takes, the result screens' keys, the end
+// credits' skip and the daily run's boards with their requests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "game/run/GameStateBlocks.h"
+#include "host/http/CurlHttpTransport.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/RunStateSupport.h"
+#include "tests/host/http/LocalHttpServer.h"
+
+namespace run_results {
+
+using runstatetest::LevelRun;
+using runstatetest::Num;
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kItem = 785;  // o_item
+constexpr int32_t kUnlockLock = 823;
+constexpr int32_t kUnlockLockText = 824;
+constexpr int32_t kEndCredits = 592;
+constexpr int32_t kTitleChime = 174;
+
+double NewInstance(CInstance* c, int32_t object) {
+    return script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, object);
+}
+void DestroyAll(CInstance* c, int32_t object) {
+    script::Value r;
+    script::Builtin(c, c, r, builtin::instance_destroy, object);
+}
+size_t Count(int32_t object) { return gameharness::LiveInstances(object).size(); }
+
+void SetText(CInstance* instance, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
+    const script::Value value(text);
+    script::Write(instance, v.slot, value.Get(), element);
+}
+std::string Text(CInstance* instance, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
+    script::Value value;
+    script::Read(instance, v.slot, *value, element);
+    const char* text = value->GetStringText();
+    return text ? std::string("\"") + text + "\"" : "not a text";
+}
+void SetSeed(int64_t seed) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetInt64(seed);
+    script::WriteGlobal(var::seed.slot, v);
+}
+std::string Seed() {
+    script::Value v;
+    script::ReadGlobal(var::seed.slot, *v);
+    if (v->Kind() != kKindInt64) return "not int64 " + Num(v.Real());
+    return std::to_string(v->i64);
+}
+void SetLanText(CInstance* c, const char* key, const char* text) {
+    script::Value texts, r;
+    script::ReadGlobal(var::lan_map.slot, *texts);
+    script::Builtin(c, c, r, builtin::ds_map_replace, texts, key, text);
+}
+void SetUnlocked(CInstance* c, int32_t entries) {
+    script::Value list, r;
+    script::ReadGlobal(var::end_unlocked.slot, *list);
+    script::Builtin(c, c, r, builtin::ds_list_clear, list);
+    for (int32_t i = 0; i < entries; ++i) script::Builtin(c, c, r, builtin::ds_list_add, list, "an unlock");
+}
+double UnlockedCount(CInstance* c) {
+    script::Value list;
+    script::ReadGlobal(var::end_unlocked.slot, *list);
+    return script::BuiltinReal(c, c, builtin::ds_list_size, list);
+}
+
+// Reports each PlaySound with its frame (the title chime left out).
+void WatchSounds(LevelRun& run) {
+    run.harness.WatchScript(game::row::PlaySound, [&run](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        const int32_t frame = run.harness.FramesStarted() - 1;
+        if (argc < 1 || (frame <= 1 && ScriptValue_ToReal(*args[0]) == kTitleChime)) return;
+        std::string line = std::to_string(frame) + ": sound";
+        for (int i = 0; i < argc; ++i) line += (i ? ", " : " ") + Num(ScriptValue_ToReal(*args[i]));
+        run.harness.Report(line);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The item challenge's scan. The level's clear check calls it; here it is
+// called straight from the test before the controller's step, with a living
+// enemy left so that the state's own check never reaches it.
+
+struct ScanCase {
+    const char* name;
+    std::vector<double> items;  // item_number of each o_item lying in the level
+    double timer, dt;
+    std::string expected;  // cleared flag, timer after
+};
+
+TEST(GameRunResults, TheChallengeScanKeepsTheDoorsShutWhileAnArtefactPickupLies) {
+    const std::vector<ScanCase> cases = {
+        {"nothing lies", {}, 0, 1, "cleared 1, timer 0"},
+        {"items only", {0, 999, 999.5}, 0, 1, "cleared 1, timer 0"},
+        {"an artefact", {5, 1000}, -2, 1, "cleared 0, timer 60"},
+        {"the last one an artefact", {1, 2, 3, 1700}, 0, 1, "cleared 0, timer 60"},
+        {"waiting", {}, 30, 1, "cleared 0, timer 29"},
+        {"waiting at dtr 2.5", {1000}, 10, 2.5, "cleared 0, timer 7.5"},
+        {"run down within the tolerance", {}, 0.000001, 1, "cleared 1, timer 0"},
+    };
+    LevelRun run;
+    run.setUp = [](int32_t, CInstance*) {
+        script::SetGlobal(var::enemies_count, 1);
+        script::SetGlobal(var::enemies_dead, 0);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = frame - 4;
+        if (k < 0 || size_t(k) >= cases.size()) return;
+        const ScanCase& sc = cases[size_t(k)];
+        DestroyAll(c, kItem);
+        for (double number : sc.items) {
+            CInstance* item = InstanceHash::Find(int32_t(NewInstance(c, kItem)));
+            if (item) script::Set(item, var::item_number, number);
+        }
+        script::Set(c, var::challenge_check_timer, sc.timer);
+        runstate::GameStateLocals locals;
+        locals.dt = sc.dt;
+        runstate::ChallengeItemCheck(c, c, locals);
+        run.harness.Report(std::string(sc.name) + ": cleared " + Num(locals.cleared) + ", timer " +
+                           Num(script::Get(c, var::challenge_check_timer)));
+    };
+    std::string expected;
+    for (const ScanCase& sc : cases) expected += std::string(sc.name) + ": " + sc.expected + "\n";
+    EXPECT_EQ(run.Run(int32_t(4 + cases.size())), expected);
+}
+
+// Once the last artefact pickup is taken the doors open at the next scan,
+// after the 60 units the previous scan set have been counted off.
+TEST(GameRunResults, TheDoorsOpenAtTheScanAfterTheLastArtefactIsTaken) {
+    LevelRun run;
+    double artefact = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        script::SetGlobal(var::enemies_count, 1);
+        script::SetGlobal(var::enemies_dead, 0);
+        script::Set(c, var::challenge_check_timer, 0);
+        artefact = NewInstance(c, kItem);
+        if (CInstance* item = InstanceHash::Find(int32_t(artefact))) script::Set(item, var::item_number, 1003);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame < 4) return;
+        if (frame == 5) {
+            script::Value r;
+            script::Builtin(c, c, r, builtin::instance_destroy, artefact);
+        }
+        runstate::GameStateLocals locals;
+        locals.dt = 20;
+        runstate::ChallengeItemCheck(c, c, locals);
+        run.harness.Report(std::to_string(frame) + ": cleared " + Num(locals.cleared) + ", timer " +
+                           Num(script::Get(c, var::challenge_check_timer)));
+    };
+    EXPECT_EQ(run.Run(9),
+              "4: cleared 0, timer 60\n5: cleared 0, timer 40\n6: cleared 0, timer 20\n7: cleared 0, timer 0\n"
+              "8: cleared 1, timer 0\n9: cleared 1, timer 0\n");
+}
+
+// ---------------------------------------------------------------------------
+// The run end records. The level end calls them once per story run end;
+// here they are called straight from the test before the controller's step,
+// with every player alive so that the state's own level end never does.
+
+// The end screen's look of an item, in place of the row that has no code yet:
+// ten times the item number and one, so each cell shows what went in.
+ScriptValue* ShownItem(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(argc > 0 ? ScriptValue_ToReal(*args[0]) * 10 + 1 : -99);
+    return result;
+}
+
+double Grid(CInstance* c, double grid, int32_t x, int32_t y) {
+    return script::BuiltinReal(c, c, builtin::ds_grid_get, grid, x, y);
+}
+void SetGrid(CInstance* c, double grid, int32_t x, int32_t y, double v) {
+    script::Value r;
+    script::Builtin(c, c, r, builtin::ds_grid_set, grid, x, y, v);
+}
+
+std::string Records(CInstance* c) {
+    std::string line = "param " + Num(script::Get(c, var::story_ui_param)) + ", players " +
+                       Num(script::Get(c, var::story_end_player_number)) + ":";
+    for (int32_t k = 0; k < 2; ++k) {
+        const double id = script::Get(c, var::story_end_player, k);
+        CInstance* p = InstanceHash::Find(int32_t(id));
+        line += p ? " slot " + Num(script::Get(p, var::player_number)) : " " + Num(id);
+    }
+    line += ", items";
+    const double cells[][3] = {{0, 0, 0}, {1, 0, 0}, {2, 3, 1}, {2, 4, 1}, {3, 8, 3}};
+    for (const auto& cell : cells) {
+        const double grid = script::GetGlobal(var::list_items, int32_t(cell[0]));
+        line += " " + Num(Grid(c, grid, int32_t(cell[1]), int32_t(cell[2])));
+    }
+    return line + ", fade " + Num(script::GetGlobal(var::music_fade_out)) + ", end " +
+           Num(script::GetGlobal(var::the_end));
+}
+
+// Players in slots 1 and 3 are listed at 0 and 1; item slot j of player i
+// lands in column j mod 9 of row j div 9 of that player's end grid, an empty
+// slot leaves its cell alone. A second end keeps the list (story_ui_param is
+// 1 by then) but takes the items and the fade again.
+TEST(GameRunResults, TheRunEndRecordsListThePlayersOnceAndMapTheItemsEachTime) {
+    LevelRun run;
+    run.level.players = 2;
+    run.level.slots = {1, 3};
+    int32_t shown = 0;
+    run.harness.BindScript(game::row::SwitchItemsForEnd, ShownItem);
+    run.harness.WatchScript(game::row::SwitchItemsForEnd, [&shown](CInstance*, CInstance*, int, ScriptValue**) { ++shown; });
+    run.setUp = [](int32_t, CInstance* c) {
+        script::Set(c, var::story_ui_param, 0);
+        script::Set(c, var::story_end_player_number, 0);
+        const double held = script::GetGlobal(var::list_items_grid);
+        SetGrid(c, held, 0, 0, 3);
+        SetGrid(c, held, 2, 12, 7);
+        SetGrid(c, held, 2, 13, -1);
+        SetGrid(c, held, 3, 35, 1200);
+        SetGrid(c, script::GetGlobal(var::list_items, 2), 4, 1, 55);
+        script::SetGlobal(var::run, 1);
+        SetSeed(5);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4 && frame != 5) return;
+        script::SetGlobal(var::music_fade_out, 0);
+        script::SetGlobal(var::the_end, 0);
+        if (frame == 5) SetGrid(c, script::GetGlobal(var::list_items_grid), 2, 12, 8);
+        shown = 0;
+        runstate::GameStateLocals locals;
+        runstate::RunEndRecords(c, c, locals);
+        run.harness.Report(std::to_string(frame) + ": " + Records(c) + ", looked up " + std::to_string(shown));
+    };
+    EXPECT_EQ(run.Run(5),
+              "4: param 1, players 2: slot 1 slot 3, items 31 -1 71 55 12001, fade 1, end 0, looked up 3\n"
+              "5: param 1, players 2: slot 1 slot 3, items 31 -1 81 55 12001, fade 1, end 0, looked up 3\n");
+}
+
+struct BannerCase {
+    double run, challenge;
+    int64_t seed;
+    const char* date;
+    std::string expected;  // the line, then the_end
+};
+
+// The description line by kind of run, from the language's texts (marked
+// here so each key shows); only a daily run is finished for good by it.
+TEST(GameRunResults, TheRunsDescriptionLineNamesItsKindAndSeed) {
+    const std::vector<BannerCase> cases = {
+        {0, 0, 123, "", "\"Normal / Seed: 000000123\", end 0"},
+        {1, 0, 123, "", "\"Seeded / Seed: 000000123\", end 0"},
+        {1, 0, 999999999, "", "\"Seeded / Seed: 999999999\", end 0"},
+        {0, 0, 0, "", "\"Normal / Seed: 000000000\", end 0"},
+        {2, 0, 77, "19.12.2026", "\"Daily 19.12.2026\", end 1"},
+        {3, 7, 77, "", "\"Challenge: Seventh\", end 0"},
+        {3, 2, 77, "", "\"Challenge: Second\", end 0"},
+        {5, 0, 42, "", "\"Normal / Seed: 000000042\", end 0"},
+    };
+    LevelRun run;
+    run.setUp = [](int32_t, CInstance* c) {
+        const std::pair<const char*, const char*> texts[] = {
+            {"normal_run", "Normal"}, {"seeded_run", "Seeded"}, {"seed", "Seed"}, {"daily_run", "Daily"},
+            {"challenge", "Challenge"}, {"challenge7", "Seventh"}, {"challenge2", "Second"}};
+        for (const auto& t : texts) SetLanText(c, t.first, t.second);
+        script::Set(c, var::story_ui_param, 1);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = frame - 4;
+        if (k < 0 || size_t(k) >= cases.size()) return;
+        const BannerCase& bc = cases[size_t(k)];
+        script::SetGlobal(var::run, bc.run);
+        script::SetGlobal(var::challenge, bc.challenge);
+        script::SetGlobal(var::the_end, 0);
+        SetSeed(bc.seed);
+        SetText(c, var::server_seed_date_text, bc.date);
+        SetText(c, var::menu_banner_seed, "");
+        runstate::GameStateLocals locals;
+        runstate::RunEndRecords(c, c, locals);
+        run.harness.Report(Text(c, var::menu_banner_seed) + ", end " + Num(script::GetGlobal(var::the_end)));
+        // The daily run's finished end is left for the next case only in what it reports.
+        script::SetGlobal(var::the_end, 0);
+    };
+    std::string expected;
+    for (const BannerCase& bc : cases) expected += bc.expected + "\n";
+    EXPECT_EQ(run.Run(int32_t(4 + cases.size() - 1)), expected);
+}
+
+}  // namespace run_results
