@@ -291,4 +291,222 @@ TEST(GameRunResults, TheRunsDescriptionLineNamesItsKindAndSeed) {
     EXPECT_EQ(run.Run(int32_t(4 + cases.size() - 1)), expected);
 }
 
+// ---------------------------------------------------------------------------
+// The result screens' keys, through the running state: the panel is set up
+// when the level is entered, the press comes one step later.
+
+using Press = std::pair<int32_t, const VariableRefEntry*>;  // slot, key flag
+
+struct ResultCase {
+    const char* name;
+    double tOn = 0, rounds = 0, run = 0, theEnd = 0, unlocks = 0, scores = 1, dailyShow = 0;
+    int32_t unlocked = 0;
+    std::vector<Press> presses;
+    double draw = -1;  // what irandom draws for a new seed
+    std::string expected;
+    std::vector<int32_t> slots = {0};
+    double levelend = 1;
+};
+
+// The retry's draw: irandom gives the case's number and notes what it was asked.
+double g_draw = 0;
+std::vector<double> g_drawBounds;
+void Draw(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    g_drawBounds.push_back(argc > 0 ? ScriptValue_ToReal(args[0]) : -1);
+    result.SetReal(g_draw);
+}
+
+const VariableRefEntry* const kPosition[] = {&var::level_number,   &var::level_location, &var::world_number_new,
+                                             &var::level_number_new, &var::level_location_new, &var::boss_doors,
+                                             &var::workshop_doors,  &var::secret_doors,    &var::player_to_revive};
+const double kPositionBefore[] = {3, 2, 4, 5, 1, 1, 1, 1, 2};
+const char* const kKept = "pos 3 2 4 5 1 1 1 1 2";
+const char* const kReset = "pos 0 0 -1 0 0 0 0 0 -1";
+
+std::string Outcome(CInstance* c) {
+    std::string line = "state " + Num(script::Get(c, var::state)) + " load " + Num(script::Get(c, var::load_type)) +
+                       " start " + Num(script::Get(c, var::start_loading)) + ", unlocks " +
+                       Num(script::GetGlobal(var::show_unlocks)) + " scores " + Num(script::GetGlobal(var::show_scores)) +
+                       " list " + Num(UnlockedCount(c)) + " locks " + std::to_string(Count(kUnlockLock)) + "/" +
+                       std::to_string(Count(kUnlockLockText)) + ", shake " + Num(script::GetGlobal(var::ss_amp)) + " " +
+                       Num(script::GetGlobal(var::ss_f)) + ", alarm6 " + Num(script::Get(c, var::delta_alarm, 6)) +
+                       ", hints " + Num(script::Get(c, var::ui_hints)) + ", daily " +
+                       Num(script::Get(c, var::daily_score_show)) + ", pos";
+    for (const VariableRefEntry* v : kPosition) line += " " + Num(script::GetGlobal(*v));
+    return line + ", seed " + Seed();
+}
+
+std::string RunResultCase(const ResultCase& rc) {
+    LevelRun run;
+    run.level.players = int32_t(rc.slots.size());
+    run.level.slots = rc.slots;
+    run.level.tOn = rc.tOn;
+    run.level.run = rc.run;
+    run.level.countdown = 0;
+    WatchSounds(run);
+    run.setUp = [&rc](int32_t, CInstance* c) {
+        script::SetGlobal(var::levelend, rc.levelend);
+        script::SetGlobal(var::levelend_start, 1);
+        script::SetGlobal(var::rounds, rc.rounds);
+        script::SetGlobal(var::the_end, rc.theEnd);
+        script::SetGlobal(var::show_unlocks, rc.unlocks);
+        script::SetGlobal(var::show_scores, rc.scores);
+        script::Set(c, var::daily_score_show, rc.dailyShow);
+        SetUnlocked(c, rc.unlocked);
+        for (int32_t object : {kUnlockLock, kUnlockLock, kUnlockLockText}) NewInstance(c, object);
+        for (size_t i = 0; i < std::size(kPosition); ++i) script::SetGlobal(*kPosition[i], kPositionBefore[i]);
+        SetSeed(123);
+    };
+    for (const Press& p : rc.presses) run.Press(4, p.first, *p.second);
+    BuiltinRoutine original = nullptr;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        script::Set(c, var::start_loading, 0);
+        script::Set(c, var::load_type, -1);
+        script::Set(c, var::ui_hints, 0);
+        script::Set(c, var::delta_alarm, 0, 6);
+        script::SetGlobal(var::ss_amp, 0);
+        script::SetGlobal(var::ss_f, 0);
+        g_draw = rc.draw;
+        g_drawBounds.clear();
+        controllerstep::Replace("irandom", Draw, &original);
+    };
+    run.afterStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        controllerstep::Replace("irandom", original);
+        for (double bound : g_drawBounds) run.harness.Report("draw " + Num(bound));
+        run.harness.Report(Outcome(c));
+    };
+    return run.Run(5);
+}
+
+TEST(GameRunResults, TheResultScreensKeysLeadOnByPanelAndKindOfRun) {
+    const Press action{0, &var::key_action};
+    const Press action2{0, &var::key_action2};
+    const Press back{0, &var::key_back};
+    const std::string sound = "4: sound 405, 10, 0, -1\n";
+    const std::string none = "state 1210 load -1 start 0";
+    const std::string toMenu = "state 1211 load 0 start 1";
+    const std::string toLevel = "state 1211 load 1 start 1";
+    const std::string shown = ", unlocks 0 scores 1 list 0 locks 2/1, shake 0 0, alarm6 0";
+    const std::string opened = ", unlocks 0 scores 1 list 0 locks 0/0, shake 4 0.2, alarm6 0";
+    std::vector<ResultCase> cases;
+    auto add = [&cases](ResultCase rc) { cases.push_back(std::move(rc)); };
+    ResultCase c;
+    c = {};
+    c.name = "the unlock panel gives way to the scores";
+    c.unlocks = 1, c.scores = 0, c.unlocked = 2, c.presses = {action};
+    c.expected = sound + none + opened + ", hints 160, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a daily run's board goes first while unlocks wait";
+    c.run = 2, c.theEnd = 1, c.unlocks = 1, c.scores = 0, c.dailyShow = 1, c.unlocked = 1, c.presses = {action};
+    c.expected = none + ", unlocks 1 scores 0 list 1 locks 2/1, shake 0 0, alarm6 12, hints 240, daily 0, " + kKept +
+                 ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a daily run's board and the empty panel go together";
+    c.run = 2, c.theEnd = 1, c.unlocks = 1, c.scores = 0, c.dailyShow = 1, c.presses = {action2};
+    c.expected = sound + none + opened + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a daily run's board over the unlocks, no press";
+    c.run = 2, c.theEnd = 1, c.unlocks = 1, c.scores = 0, c.dailyShow = 1, c.unlocked = 1;
+    c.expected = none + ", unlocks 1 scores 0 list 1 locks 2/1, shake 0 0, alarm6 0, hints 160, daily 1, " + kKept +
+                 ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a finished run leaves for the main menu";
+    c.run = 1, c.theEnd = 1, c.presses = {action};
+    c.expected = toMenu + ", unlocks 0 scores 1 list 0 locks 2/1, shake 0 0, alarm6 0, hints 240, daily 0, " +
+                 kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a daily run offers no retry";
+    c.run = 2, c.theEnd = 1, c.presses = {action2};
+    c.expected = toMenu + shown + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a normal run's retry draws a new seed";
+    c.run = 0, c.presses = {action}, c.draw = 0;
+    c.expected = "draw 999999999\n" + toLevel + shown + ", hints 160, daily 0, " + kReset + ", seed 0";
+    add(c);
+    c = {};
+    c.name = "a challenge run's retry draws a new seed";
+    c.run = 3, c.presses = {action}, c.draw = 999999999;
+    c.expected = "draw 999999999\n" + toLevel + shown + ", hints 160, daily 0, " + kReset + ", seed 999999999";
+    add(c);
+    c = {};
+    c.name = "a seeded run's retry keeps its seed";
+    c.run = 1, c.presses = {action}, c.draw = 5;
+    c.expected = toLevel + shown + ", hints 160, daily 0, " + kReset + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a daily run's retry keeps its seed";
+    c.run = 2, c.presses = {action2}, c.draw = 5;
+    c.expected = toLevel + shown + ", hints 160, daily 0, " + kReset + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "back on a lost run's scores";
+    c.presses = {back};
+    c.expected = toMenu + shown + ", hints 160, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "action and back in one step: the retry, then back";
+    c.presses = {action, back}, c.draw = 4242;
+    c.expected = "draw 999999999\n" + toMenu + shown + ", hints 160, daily 0, " + kReset + ", seed 4242";
+    add(c);
+    c = {};
+    c.name = "back on a lost run's unlock panel";
+    c.unlocks = 1, c.scores = 0, c.unlocked = 1, c.presses = {back};
+    c.expected = none + ", unlocks 1 scores 0 list 1 locks 2/1, shake 0 0, alarm6 0, hints 240, daily 0, " + kKept +
+                 ", seed 123";
+    add(c);
+    c = {};
+    c.name = "action and back on a lost run's unlock panel";
+    c.unlocks = 1, c.scores = 0, c.unlocked = 1, c.presses = {back, action};
+    c.expected = sound + toMenu + opened + ", hints 160, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "back on a finished run's scores";
+    c.run = 1, c.theEnd = 1, c.presses = {back};
+    c.expected = none + shown + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "the player of slot 3 leads on";
+    c.run = 1, c.theEnd = 1, c.slots = {1, 3}, c.presses = {{3, &var::key_action}};
+    c.expected = toMenu + shown + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a tournament's last round";
+    c.tOn = 1, c.rounds = 0, c.slots = {0, 1}, c.presses = {{1, &var::key_action}};
+    c.expected = toMenu + shown + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a tournament with rounds to play";
+    c.tOn = 1, c.rounds = 2, c.slots = {0, 1}, c.presses = {action};
+    c.expected = toLevel + shown + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "a tournament's results, back";
+    c.tOn = 1, c.rounds = 2, c.slots = {0, 1}, c.presses = {back};
+    c.expected = none + shown + ", hints 240, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "no result screen before the level's end";
+    c.levelend = 0, c.presses = {action, back};
+    c.expected = none + shown + ", hints 0, daily 0, " + kKept + ", seed 123";
+    add(c);
+    c = {};
+    c.name = "no result screen while neither panel is up";
+    c.unlocks = 0, c.scores = 0, c.presses = {action};
+    c.expected = none + ", unlocks 0 scores 0 list 0 locks 2/1, shake 0 0, alarm6 0, hints 0, daily 0, " + kKept +
+                 ", seed 123";
+    add(c);
+    for (const ResultCase& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        EXPECT_EQ(RunResultCase(rc), rc.expected + "\n");
+    }
+}
+
 }  // namespace run_results
