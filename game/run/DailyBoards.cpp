@@ -1,7 +1,101 @@
-// (being written)
+// The daily run's board after a switch: the panel's title at once, and its
+// rows asked of the game's score server (the build without Steam) or of
+// Steam's leaderboard named by the run's date. The answer comes later in the
+// controller's asynchronous events, matched by the request id kept here.
+//
+// The score server's address is the setting QUILLFRAY_SCORE_SERVER; without
+// it nothing is asked.
+#include <string>
+
 #include "game/common/GameScript.h"
+#include "game/common/ServerSettings.h"
 #include "game/run/GameStateBlocks.h"
+#include "game/run/RunTexts.h"
 
 namespace runstate {
-void DailyBoardRequest(CInstance*, CInstance*, GameStateLocals&) {}
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr const char* kScoreServerSetting = "QUILLFRAY_SCORE_SERVER";
+constexpr const char* kScorePath = "/getScore.php";
+
+enum Board { kGlobal, kTopTen, kFriends };
+
+Board BoardOf(double type) {
+    if (script::Eq(type, 1)) return kTopTen;
+    if (script::Eq(type, 2)) return kFriends;
+    return kGlobal;
+}
+
+// The id goes into a form field: every byte but the unreserved letters,
+// digits and "-._~" as %XX, so an id read back from the save file cannot add
+// fields of its own; a plain id passes unchanged.
+void AppendFormValue(std::string& body, const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            body += ch;
+        } else {
+            body += '%';
+            body += kHex[c >> 4];
+            body += kHex[c & 15];
+        }
+    }
+}
+
+void AskScoreServer(CInstance* self, CInstance* other, Board board) {
+    using namespace script;
+    if (board == kFriends) return;  // the score server keeps no friends
+    const std::string server = serversettings::ServerAddress(self, other, kScoreServerSetting);
+    if (server.empty()) return;
+    Value id;
+    Read(self, var::df_user_id.slot, *id);
+    std::string body = board == kTopTen ? "type=top10&uid=" : "type=global&uid=";
+    AppendFormValue(body, runtexts::TextOf(self, other, id.Get()));
+    const std::string url = server + kScorePath;
+    Value request;
+    Builtin(self, other, request, builtin::http_post_string, url.c_str(), body.c_str());
+    Write(self, var::lb_score_id.slot, request.Get());
+}
+
+void AskSteam(CInstance* self, CInstance* other, Board board) {
+    using namespace script;
+    if (!Truth(BuiltinReal(self, other, builtin::steam_initialised))) return;
+    Value date;
+    Read(self, var::server_seed_date.slot, *date);
+    const std::string name = runtexts::TextOf(self, other, date.Get()) + "_daily";
+    Value request;
+    if (board == kTopTen)
+        Builtin(self, other, request, builtin::steam_download_scores, name.c_str(), 1, 10);
+    else if (board == kFriends)
+        Builtin(self, other, request, builtin::steam_download_friends_scores, name.c_str());
+    else
+        Builtin(self, other, request, builtin::steam_download_scores_around_user, name.c_str(), -4, 5);
+    Write(self, var::steam_lb_score_id.slot, request.Get());
+}
+
+}  // namespace
+
+// Right after a press switched daily_board_type.
+void DailyBoardRequest(CInstance* self, CInstance* other, GameStateLocals&) {
+    using namespace script;
+    Frame frame("tsl_Script_GameState");
+    frame.Line(2);
+    const Board board = BoardOf(Get(self, var::daily_board_type));
+    const char* key = board == kTopTen ? "top_10" : board == kFriends ? "friends_leaderboard" : "global_leaderboard";
+    const Value title((" / " + runtexts::LanText(self, other, key)).c_str());
+    Write(self, var::daily_board_text.slot, title.Get());
+    frame.Line(3);
+    if (Ne(GetGlobal(var::drm_free), 0))
+        AskScoreServer(self, other, board);
+    else
+        AskSteam(self, other, board);
+}
+
 }  // namespace runstate

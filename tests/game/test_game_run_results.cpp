@@ -3,6 +3,7 @@
 // credits' skip and the daily run's boards with their requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -506,6 +507,248 @@ TEST(GameRunResults, TheResultScreensKeysLeadOnByPanelAndKindOfRun) {
     for (const ResultCase& rc : cases) {
         SCOPED_TRACE(rc.name);
         EXPECT_EQ(RunResultCase(rc), rc.expected + "\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The end credits' skip while a run is finished for good: the running timer
+// of each credits instance, or else its second one, runs out next step.
+
+struct CreditsCase {
+    const char* name;
+    double theEnd, levelend;
+    bool press, credits;
+    std::string expected;
+};
+
+TEST(GameRunResults, ActionSkipsTheEndCreditsOfAFinishedRun) {
+    const std::vector<CreditsCase> cases = {
+        {"a press", 1, 0, true, true, "state 1210, credits show 1 alarms 1 9, show 1 alarms 0 1"},
+        {"no press", 1, 0, false, true, "state 1210, credits show 0 alarms 5 9, show 0 alarms 0 7"},
+        {"a run not finished", 0, 0, true, true, "state 1210, credits show 0 alarms 5 9, show 0 alarms 0 7"},
+        {"a press on the scores", 1, 1, true, true, "state 1211, credits show 1 alarms 1 9, show 1 alarms 0 1"},
+        {"no credits", 1, 0, true, false, "state 1210, credits"},
+    };
+    for (const CreditsCase& cc : cases) {
+        SCOPED_TRACE(cc.name);
+        LevelRun run;
+        std::vector<double> credits;
+        run.setUp = [&](int32_t, CInstance* c) {
+            script::SetGlobal(var::the_end, cc.theEnd);
+            script::SetGlobal(var::levelend, cc.levelend);
+            script::SetGlobal(var::levelend_start, 1);
+            script::SetGlobal(var::show_scores, 1);
+            script::SetGlobal(var::show_unlocks, 0);
+            script::Set(c, var::daily_score_show, 0);
+            if (!cc.credits) return;
+            const double alarms[2][2] = {{5, 9}, {0, 7}};
+            for (const auto& a : alarms) {
+                const double id = NewInstance(c, kEndCredits);
+                CInstance* e = InstanceHash::Find(int32_t(id));
+                if (!e) continue;
+                script::Set(e, var::show, 0);
+                script::Set(e, var::delta_alarm, a[0], 0);
+                script::Set(e, var::delta_alarm, a[1], 1);
+                credits.push_back(id);
+            }
+        };
+        if (cc.press) run.Press(4, 0, var::key_action);
+        run.afterStep = [&](int32_t frame, CInstance* c) {
+            if (frame != 4) return;
+            std::string line = "state " + Num(script::Get(c, var::state)) + ", credits";
+            for (double id : credits) {
+                CInstance* e = InstanceHash::Find(int32_t(id));
+                if (!e) continue;
+                line += (line.back() == 's' ? " show " : ", show ") + Num(script::Get(e, var::show)) + " alarms " +
+                        Num(script::Get(e, var::delta_alarm, 0)) + " " + Num(script::Get(e, var::delta_alarm, 1));
+            }
+            run.harness.Report(line);
+        };
+        EXPECT_EQ(run.Run(5), cc.expected + "\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The daily run's boards: a dismiss press clears the shown rows, moves to the
+// next board, sets its title and asks for its rows, of a local score server
+// here in the build without Steam.
+
+constexpr const char* kScoreServerSetting = "QUILLFRAY_SCORE_SERVER";
+
+// Each http_post_string the game starts, with the id it got back.
+BuiltinRoutine g_post = nullptr;
+std::vector<std::string> g_posts;
+double g_lastPost = -99;
+void RecordPost(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    g_post(result, self, other, argc, args);
+    std::string line = "post";
+    for (int i = 0; i < argc; ++i) {
+        const char* text = args[i].GetStringText();
+        line += std::string(" ") + (text ? text : "?");
+    }
+    g_lastPost = ScriptValue_ToReal(result);
+    g_posts.push_back(line);
+}
+
+struct BoardCase {
+    const char* name;
+    double drmFree, board;
+    const char* user;  // df_user_id as a text; null: the number 77
+    std::vector<int32_t> presses;  // frames with a dismiss press
+    std::string expected;          // after each press; `SERVER` stands for the server's address
+    double theEnd = 1, dailyShow = 1;
+};
+
+std::string Rows(CInstance* c) {
+    bool cleared = true;
+    for (int32_t i = 0; i < 10; ++i)
+        cleared = cleared && Text(c, var::daily_name, i) == "\"\"" && script::Get(c, var::daily_points, i) == 0 &&
+                  script::Get(c, var::daily_rank, i) == 0;
+    return std::string(cleared ? "rows cleared" : "rows kept") + " size " + Num(script::Get(c, var::daily_size, 0)) +
+           " ready " + Num(script::Get(c, var::daily_results_ready));
+}
+
+class GameRunDailyBoards : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Start());
+        httptest::ScriptedResponse ok;
+        ok.body = "[]";
+        server_.Respond("/", ok);
+        HTTP_SetTransport(&transport_);
+    }
+    void TearDown() override {
+        HTTP_SetTransport(nullptr);
+        server_.Stop();
+    }
+
+    // The report of the case's presses, and the bodies the server got.
+    std::string RunBoards(const BoardCase& bc, std::vector<httptest::ReceivedRequest>& requests, size_t sent) {
+        LevelRun run;
+        run.setUp = [&bc](int32_t, CInstance* c) {
+            script::SetGlobal(var::the_end, bc.theEnd);
+            script::SetGlobal(var::levelend, 0);
+            script::SetGlobal(var::drm_free, bc.drmFree);
+            script::Set(c, var::daily_score_show, bc.dailyShow);
+            script::Set(c, var::daily_board_type, bc.board);
+            script::Set(c, var::lb_score_id, -7);
+            script::Set(c, var::steam_lb_score_id, -7);
+            SetText(c, var::server_seed_date, "2026-12-19");
+            if (bc.user)
+                SetText(c, var::df_user_id, bc.user);
+            else
+                script::Set(c, var::df_user_id, 77);
+            SetLanText(c, "global_leaderboard", "World");
+            SetLanText(c, "top_10", "Best ten");
+            SetLanText(c, "friends_leaderboard", "Friends");
+            SetText(c, var::daily_board_text, "none");
+            g_posts.clear();
+            controllerstep::Replace("http_post_string", RecordPost, &g_post);
+        };
+        for (int32_t frame : bc.presses) run.Press(frame, 0, var::key_dismis);
+        run.beforeStep = [](int32_t, CInstance* c) {
+            for (int32_t i = 0; i < 10; ++i) {
+                SetText(c, var::daily_name, "someone", i);
+                script::Set(c, var::daily_points, 5, i);
+                script::Set(c, var::daily_rank, i + 1, i);
+            }
+            script::Set(c, var::daily_size, 10, 0);
+            script::Set(c, var::daily_results_ready, 1);
+        };
+        int32_t last = 0;
+        for (int32_t frame : bc.presses) last = std::max(last, frame);
+        run.afterStep = [&](int32_t frame, CInstance* c) {
+            if (std::find(bc.presses.begin(), bc.presses.end(), frame) == bc.presses.end()) return;
+            for (const std::string& post : g_posts) run.harness.Report(post);
+            const double id = script::Get(c, var::lb_score_id);
+            const std::string idText = !g_posts.empty() && id == g_lastPost ? "the post's" : Num(id);
+            g_posts.clear();
+            run.harness.Report("board " + Num(script::Get(c, var::daily_board_type)) + " " +
+                               Text(c, var::daily_board_text) + ", " + Rows(c) + ", id " + idText + ", steam id " +
+                               Num(script::Get(c, var::steam_lb_score_id)));
+        };
+        const size_t before = server_.RequestCount();
+        const std::string report = run.Run(last + 1);
+        if (sent > 0) server_.WaitForRequests(before + sent, 2000);
+        requests.clear();
+        const std::vector<httptest::ReceivedRequest> all = server_.Requests();
+        for (size_t i = before; i < all.size(); ++i) requests.push_back(all[i]);
+        return report;
+    }
+
+    httptest::LocalHttpServer server_;
+    CurlHttpTransport transport_;
+};
+
+std::string WithServer(std::string text, const std::string& server) {
+    for (size_t at = text.find("SERVER"); at != std::string::npos; at = text.find("SERVER", at + server.size()))
+        text.replace(at, 6, server);
+    return text;
+}
+
+TEST_F(GameRunDailyBoards, ADismissPressMovesToTheNextBoardAndAsksTheScoreServerForItsRows) {
+    const std::string top = "post SERVER/getScore.php type=top10&uid=";
+    const std::string global = "post SERVER/getScore.php type=global&uid=";
+    const std::string cleared = "rows cleared size 0 ready 0";
+    const std::vector<BoardCase> cases = {
+        {"without Steam: global and top ten by turns", 1, 0, nullptr, {4, 5, 6},
+         top + "77\nboard 1 \" / Best ten\", " + cleared + ", id the post's, steam id -7\n" + global +
+             "77\nboard 0 \" / World\", " + cleared + ", id the post's, steam id -7\n" + top +
+             "77\nboard 1 \" / Best ten\", " + cleared + ", id the post's, steam id -7\n"},
+        {"a friends board left over", 1, 2, "a&b=c d", {4},
+         global + "a%26b%3Dc%20d\nboard 0 \" / World\", " + cleared + ", id the post's, steam id -7\n"},
+        {"another build without Steam reaches the friends board", 2, 1, "k-9_x.~", {4, 6},
+         "board 2 \" / Friends\", " + cleared + ", id -7, steam id -7\n" + global +
+             "k-9_x.~\nboard 0 \" / World\", " + cleared + ", id the post's, steam id -7\n"},
+        {"a board out of range counts as the global one", 5, -3, nullptr, {4},
+         global + "77\nboard -2 \" / World\", " + cleared + ", id the post's, steam id -7\n"},
+        {"with Steam not running", 0, 0, nullptr, {4, 5, 6},
+         "board 1 \" / Best ten\", " + cleared + ", id -7, steam id -7\nboard 2 \" / Friends\", " + cleared +
+             ", id -7, steam id -7\nboard 0 \" / World\", " + cleared + ", id -7, steam id -7\n"},
+    };
+    gametest::EnvSetting address(kScoreServerSetting, server_.Url("").c_str());
+    for (const BoardCase& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        const std::string expected = WithServer(bc.expected, server_.Url(""));
+        size_t sent = 0;
+        for (size_t at = expected.find("post "); at != std::string::npos; at = expected.find("post ", at + 1)) ++sent;
+        std::vector<httptest::ReceivedRequest> requests;
+        EXPECT_EQ(RunBoards(bc, requests, sent), expected);
+        ASSERT_EQ(requests.size(), sent);
+        std::vector<std::string> bodies;
+        for (const httptest::ReceivedRequest& r : requests) {
+            EXPECT_EQ(r.method, "POST");
+            EXPECT_EQ(r.target, "/getScore.php");
+            EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
+            bodies.push_back(r.body);
+        }
+        // Each press's post, in the order of the presses, one step apart.
+        std::string got;
+        for (const std::string& b : bodies) got += b + "\n";
+        std::string want;
+        for (size_t at = expected.find("getScore.php "); at != std::string::npos;
+             at = expected.find("getScore.php ", at + 1)) {
+            const size_t from = at + 13;
+            want += expected.substr(from, expected.find('\n', from) - from) + "\n";
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Without the press's conditions the board stays; without the server's
+// address the title changes and nothing is asked.
+TEST_F(GameRunDailyBoards, TheBoardStaysWithoutTheDailyPanelAndNothingIsAskedWithoutAServer) {
+    const std::vector<BoardCase> cases = {
+        {"the run not finished", 1, 0, nullptr, {4}, "board 0 \"none\", rows kept size 10 ready 1, id -7, steam id -7\n", 0, 1},
+        {"the daily panel not shown", 1, 0, nullptr, {4}, "board 0 \"none\", rows kept size 10 ready 1, id -7, steam id -7\n", 1, 0},
+        {"no server", 1, 0, nullptr, {4}, "board 1 \" / Best ten\", rows cleared size 0 ready 0, id -7, steam id -7\n"},
+    };
+    for (const BoardCase& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        gametest::EnvSetting address(kScoreServerSetting, std::string(bc.name) == "no server" ? nullptr : server_.Url("").c_str());
+        std::vector<httptest::ReceivedRequest> requests;
+        EXPECT_EQ(RunBoards(bc, requests, 0), bc.expected);
+        EXPECT_TRUE(requests.empty());
     }
 }
 
