@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "engine/steam/Steam.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
 #include "host/http/CurlHttpTransport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
+#include "tests/engine/steam/SteamFakeSupport.h"
+#include "tests/engine/steam/SteamIdFileSupport.h"
 #include "tests/host/http/LocalHttpServer.h"
 
 namespace run_results {
@@ -750,6 +753,66 @@ TEST_F(GameRunDailyBoards, TheBoardStaysWithoutTheDailyPanelAndNothingIsAskedWit
         EXPECT_EQ(RunBoards(bc, requests, 0), bc.expected);
         EXPECT_TRUE(requests.empty());
     }
+}
+
+// With Steam running (over the tests' fake client library) and drm_free 0,
+// each board is a download of the leaderboard named by the run's date: the
+// window around the player, ranks 1 to 10, the friends; the download's id is
+// kept for the answer.
+TEST(GameRunResults, WithSteamEachBoardIsADownloadOfTheDaysLeaderboard) {
+    Steam_Reset();
+    steamtest::UseOwnIdFile();
+    steamfake::Library& library = steamfake::Library::Get("../engine/steam");
+    library.Reset();
+    library.Control().boards.push_back(fakesteam::Board{"2026-12-19_daily", 0x777, {}, std::nullopt});
+    Steam_SetLibrary(&library.Back(), library.Path().c_str());
+    Steam_SetAppIdOverride(4321);
+    LevelRun run;
+    run.setUp = [](int32_t, CInstance* c) {
+        script::SetGlobal(var::the_end, 1);
+        script::SetGlobal(var::levelend, 0);
+        script::SetGlobal(var::drm_free, 0);
+        script::Set(c, var::daily_score_show, 1);
+        script::Set(c, var::daily_board_type, 2);
+        script::Set(c, var::steam_lb_score_id, -7);
+        script::Set(c, var::lb_score_id, -7);
+        SetText(c, var::server_seed_date, "2026-12-19");
+        SetLanText(c, "global_leaderboard", "World");
+        SetLanText(c, "top_10", "Best ten");
+        SetLanText(c, "friends_leaderboard", "Friends");
+    };
+    for (int32_t frame : {4, 7, 10}) run.Press(frame, 0, var::key_dismis);
+    double lastId = -7;
+    run.afterStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4 && frame != 7 && frame != 10) return;
+        const double id = script::Get(c, var::steam_lb_score_id);
+        run.harness.Report("board " + Num(script::Get(c, var::daily_board_type)) + " " +
+                           Text(c, var::daily_board_text) + ", steam id " + (id != lastId && id >= 0 ? "new" : Num(id)) +
+                           ", id " + Num(script::Get(c, var::lb_score_id)));
+        lastId = id;
+    };
+    // Steam's shut-down waits a second on the clock, which stands still in
+    // a harness run: the run lets Steam go before the game ends, and first
+    // reports what the game asked of the client library.
+    run.harness.At(13, [&run, &library] {
+        run.harness.Report(std::string("steam ") + (Steam_Initialised() ? "on" : "off"));
+        for (const std::string& line : library.Control().log)
+            if (line.rfind("FindLeaderboard", 0) == 0 || line.rfind("DownloadLeaderboard", 0) == 0)
+                run.harness.Report(line);
+        Steam_Reset();
+    });
+    const std::string report = run.Run(13);
+    Steam_SetLibrary(nullptr, nullptr);
+    Steam_SetAppIdOverride(0);
+    Steam_Reset();
+    steamtest::DropOwnIdFile();
+    // 0x777 is the board's handle; the download kinds are 1 around the
+    // player, 0 by rank and 2 the friends.
+    EXPECT_EQ(report,
+              "board 0 \" / World\", steam id new, id -7\nboard 1 \" / Best ten\", steam id new, id -7\n"
+              "board 2 \" / Friends\", steam id new, id -7\nsteam on\nFindLeaderboard 2026-12-19_daily\n"
+              "DownloadLeaderboardEntries 1911 1 -4 5\nDownloadLeaderboardEntries 1911 0 1 10\n"
+              "DownloadLeaderboardEntries 1911 2 0 0\n");
 }
 
 }  // namespace run_results
