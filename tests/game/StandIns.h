@@ -222,6 +222,13 @@ inline void SeedReply(CInstance* self, CInstance*) {
     Set(self, var::server_seed_map, BuiltinReal(self, self, game::builtin::http_get, url));
 }
 
+// An item's look on the end screen: ten times its number and one, so each
+// cell shows which item went in.
+inline ScriptValue* SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(argc > 0 ? ScriptValue_ToReal(*args[0]) * 10 + 1 : -99);
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -246,6 +253,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
+    {"tsl_Script_SwitchItemsForEnd", SwitchItemsForEnd, nullptr, "the items' end-screen look"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -175,13 +175,6 @@ TEST(GameRunResults, TheDoorsOpenAtTheScanAfterTheLastArtefactIsTaken) {
 // here they are called straight from the test before the controller's step,
 // with every player alive so that the state's own level end never does.
 
-// The end screen's look of an item, in place of the row that has no code yet:
-// ten times the item number and one, so each cell shows what went in.
-ScriptValue* ShownItem(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(argc > 0 ? ScriptValue_ToReal(*args[0]) * 10 + 1 : -99);
-    return result;
-}
-
 double Grid(CInstance* c, double grid, int32_t x, int32_t y) {
     return script::BuiltinReal(c, c, builtin::ds_grid_get, grid, x, y);
 }
@@ -217,7 +210,8 @@ TEST(GameRunResults, TheRunEndRecordsListThePlayersOnceAndMapTheItemsEachTime) {
     run.level.players = 2;
     run.level.slots = {1, 3};
     int32_t shown = 0;
-    run.harness.BindScript(game::row::SwitchItemsForEnd, ShownItem);
+    // The items' end-screen look has no code yet: its stand-in shows ten times the number and one.
+    standins::Use(run.harness, "tsl_Script_SwitchItemsForEnd");
     run.harness.WatchScript(game::row::SwitchItemsForEnd, [&shown](CInstance*, CInstance*, int, ScriptValue**) { ++shown; });
     run.setUp = [](int32_t, CInstance* c) {
         script::Set(c, var::story_ui_param, 0);
