@@ -21,7 +21,7 @@ enum class Push { kDown, kUp, kRight, kLeft };
 inline const VariableRefEntry& SlotVariable(int32_t slot) {
     namespace var = game::var;
     static const VariableRefEntry* const kIds[kSlots] = {&var::player0_id, &var::player1_id, &var::player2_id,
-                                                          &var::player3_id};
+                                                         &var::player3_id};
     return *kIds[slot];
 }
 
@@ -53,7 +53,9 @@ inline bool AnySlotPushes(CInstance* controller, Push push) {
     return false;
 }
 
-inline bool GateOpen(CInstance* controller) { return script::Eq(script::Get(controller, game::var::switch_menu_item), 1); }
+inline bool GateOpen(CInstance* controller) {
+    return script::Eq(script::Get(controller, game::var::switch_menu_item), 1);
+}
 
 // A move shuts the gate until the controller's alarm 2 (or the rest check)
 // opens it again.

@@ -4,6 +4,7 @@
 // their windows; the selected entry's texts reach the controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -57,7 +58,8 @@ struct PauseSetUp {
     double indexCount = -1;  // -1: 4 with one player, 3 with more
     double hCount = -1;      // -1: 12 with one player, 5 with more
     double withKeyboard = -1;
-    bool inventoryItem = true;  // an o_menu_inventory_item is on the pause screen
+    int32_t inventoryItems = 1;  // o_menu_inventory_items on the pause screen
+    double gate = 1;            // switch_menu_item
 };
 
 // Item numbers in the grids: the player's number times 100 plus the row;
@@ -117,7 +119,7 @@ struct PauseMenuRun : LevelRun {
         SetGlobal(var::menu_lock, 0);
         Set(c, var::popup_close, 0);
         Set(c, var::popup_end, 1);
-        Set(c, var::switch_menu_item, 1);
+        Set(c, var::switch_menu_item, pause.gate);
         SetGlobal(var::with_keyboard, pause.withKeyboard);
         const bool one = pause.players < 2;
         Set(c, var::popup_menu_index_count, pause.indexCount >= 0 ? pause.indexCount : one ? 4 : 3);
@@ -146,7 +148,8 @@ struct PauseMenuRun : LevelRun {
         Value before("before");
         Write(c, var::menu_i_name.slot, *before);
         Write(c, var::menu_i_des.slot, *before);
-        if (pause.inventoryItem) controllerstep::Call(c, "instance_create_depth", {0, 0, 0, kMenuInventoryItem});
+        for (int32_t k = 0; k < pause.inventoryItems; ++k)
+            controllerstep::Call(c, "instance_create_depth", {0, 0, 0, kMenuInventoryItem});
     }
 
     void SetAxes(int32_t frame) {
@@ -181,7 +184,9 @@ struct PauseMenuRun : LevelRun {
                Num(Get(c, var::pause_player, Element(row, 2))) + " clicks " + std::to_string(Clicks(frame)) +
                " rebuilds " + std::to_string(*rebuilds - rebuildsBefore) + " gate " +
                Num(Get(c, var::switch_menu_item)) + " alarm " + Num(Get(c, var::delta_alarm, 2)) + " name '" +
-               Text(c, var::menu_i_name) + "' des '" + Text(c, var::menu_i_des) + "'";
+               Text(c, var::menu_i_name) + "' des '" + Text(c, var::menu_i_des) + "' catalogue " +
+               std::to_string(standins::g_itemText.switches) + "/" + std::to_string(standins::g_itemText.texts) + "/" +
+               Num(standins::g_itemText.number);
     }
 };
 
@@ -313,5 +318,395 @@ INSTANTIATE_TEST_SUITE_P(
         VerticalCase{"ShortPageItemStripPullsTheCursorBack", OnPage(4, 3, 1, 5), kDown, "0", "0", "0", "3", 1},
         VerticalCase{"LongPageStripKeepsTheCursor", OnPage(4, 6, 0, 5), kDown, "0", "0", "1", "5", 1}),
     [](const ::testing::TestParamInfo<VerticalCase>& info) { return std::string(info.param.name); });
+
+
+// Taps of one axis by one slot on every other frame from kFirst, so the
+// rest check opens the gate between them; returns the frames tapped.
+std::vector<int32_t> Taps(PauseMenuRun& run, int32_t slot, const VariableRefEntry& axis, double value, int32_t count,
+                          int32_t from = kFirst) {
+    std::vector<int32_t> frames;
+    for (int32_t k = 0; k < count; ++k) {
+        run.Tap(slot, axis, value, from + 2 * k);
+        frames.push_back(from + 2 * k);
+    }
+    return frames;
+}
+
+struct WalkStep {
+    double cursor;
+    double start;
+    int32_t clicks;
+};
+
+std::string WalkLine(int32_t frame, const WalkStep& s, double number) {
+    return std::to_string(frame) + ": cursor " + Num(s.cursor) + " start " + Num(s.start) + " clicks " +
+           std::to_string(s.clicks) + " name 'name " + Num(number) + "' des 'description " + Num(number) + "'";
+}
+
+std::string WalkReport(const std::string& report, bool onePlayer) {
+    std::string text;
+    for (const std::string& line : Lines(report)) {
+        if (line.empty()) continue;
+        const std::string frame = line.substr(0, line.find(':'));
+        text += frame + ": cursor " + Field(line, onePlayer ? "h" : "h2") + " start " +
+                Field(line, "starts").substr(0, Field(line, "starts").find('/')) + " clicks " +
+                Field(line, "clicks") + " name '" + Field(line, "name") + "' des '" + Field(line, "des") + "'\n";
+    }
+    return text;
+}
+
+// What the walk along one item strip should show: right until nothing
+// moves, then left until nothing moves, the window as given.
+std::string ExpectedWalk(const std::vector<int32_t>& frames, double count, double width, double start,
+                         double firstItem, int32_t rights, int32_t lefts) {
+    std::string text;
+    double cursor = 0;
+    size_t f = 0;
+    for (int32_t k = 0; k < rights; ++k, ++f) {
+        int32_t clicks = 0;
+        if (cursor < std::min(count - 1, width - 1)) {
+            cursor += 1;
+            clicks = 1;
+        } else if (start + width < count) {
+            start += 1;
+            clicks = 1;
+        }
+        text += WalkLine(frames[f], {cursor, start, clicks}, firstItem + start + cursor) + "\n";
+    }
+    for (int32_t k = 0; k < lefts; ++k, ++f) {
+        int32_t clicks = 0;
+        if (cursor > 0) {
+            cursor -= 1;
+            clicks = 1;
+        } else if (start > 0) {
+            start -= 1;
+            clicks = 1;
+        }
+        text += WalkLine(frames[f], {cursor, start, clicks}, firstItem + start + cursor) + "\n";
+    }
+    return text;
+}
+
+TEST(GamePauseMenu, TheTwentyItemStripWalksItsCursorToTheWindowsEndThenBackAndTheWindowToTheStart) {
+    PauseMenuRun run;
+    PauseSetUp p;
+    p.pages = {{20, 0, 7, 0}};  // the set-up shows the last 13 of 20
+    run.Use(p);
+    std::vector<int32_t> frames = Taps(run, 0, var::xaxis, 1, 14);
+    for (int32_t f : Taps(run, 0, var::xaxis, -1, 20, frames.back() + 2)) frames.push_back(f);
+    run.reportFrames = std::set<int32_t>(frames.begin(), frames.end());
+    const std::string report = run.Run(frames.back() + 1);
+    const std::string expected = ExpectedWalk(frames, 20, 13, 7, ItemAt(0, 0), 14, 20);
+    EXPECT_EQ(WalkReport(report, true), expected) << run.harness.output;
+    // The walk's turning points, as the pause screen shows them.
+    EXPECT_NE(expected.find(std::to_string(frames[11]) + ": cursor 12 start 7 clicks 1 name 'name 19'"),
+              std::string::npos);
+    EXPECT_NE(expected.find(std::to_string(frames[13]) + ": cursor 12 start 7 clicks 0 name 'name 19'"),
+              std::string::npos);
+    EXPECT_NE(expected.find(std::to_string(frames.back()) + ": cursor 0 start 0 clicks 0 name 'name 0'"),
+              std::string::npos);
+}
+
+TEST(GamePauseMenu, APlayersPageStripHasAWindowOfSixEntries) {
+    PauseMenuRun run;
+    run.Use(OnPage(10, 3, 0));
+    run.pause.pages[1].itemStart = 4;  // the last 6 of 10
+    std::vector<int32_t> frames = Taps(run, 0, var::xaxis, 1, 7);
+    for (int32_t f : Taps(run, 1, var::xaxis, -1, 10, frames.back() + 2)) frames.push_back(f);
+    run.reportFrames = std::set<int32_t>(frames.begin(), frames.end());
+    const std::string report = run.Run(frames.back() + 1);
+    const std::string expected = ExpectedWalk(frames, 10, 6, 4, ItemAt(1, 0), 7, 10);
+    EXPECT_EQ(WalkReport(report, false), expected) << run.harness.output;
+    EXPECT_NE(expected.find(std::to_string(frames[6]) + ": cursor 5 start 4 clicks 0 name 'name 109'"),
+              std::string::npos);
+}
+
+// One horizontal move from a set-up state.
+struct HorizontalCase {
+    const char* name;
+    PauseSetUp pause;
+    double push;  // the stick's xaxis: positive is right
+    const char* h;
+    const char* h2;
+    const char* starts;
+    int32_t clicks;
+    const char* text;  // menu_i_name afterwards
+};
+void PrintTo(const HorizontalCase& c, std::ostream* os) { *os << c.name; }
+
+PauseSetUp AtTop(double index, double h) {
+    PauseSetUp p = TwoPlayers(index);
+    p.hIndex = h;
+    return p;
+}
+PauseSetUp WithStarts(PauseSetUp p, double items, double artefacts) {
+    p.pages[0].itemStart = items;
+    p.pages[0].artefactStart = artefacts;
+    return p;
+}
+
+class HorizontalMoves : public ::testing::TestWithParam<HorizontalCase> {};
+
+TEST_P(HorizontalMoves, OneMoveChangesWhatTheRulesGive) {
+    const HorizontalCase& c = GetParam();
+    PauseMenuRun run;
+    run.Use(c.pause);
+    run.Tap(0, var::xaxis, c.push, kFirst);
+    run.reportFrames = {kFirst};
+    const std::vector<std::string> lines = Lines(run.Run(kFirst + 1));
+    ASSERT_EQ(lines.size(), 1u) << run.harness.output;
+    const std::string& line = lines[0];
+    EXPECT_EQ(Field(line, "h"), c.h) << line;
+    EXPECT_EQ(Field(line, "h2"), c.h2) << line;
+    EXPECT_EQ(Field(line, "starts"), c.starts) << line;
+    EXPECT_EQ(Field(line, "clicks"), std::to_string(c.clicks)) << line;
+    EXPECT_EQ(Field(line, "name"), c.text) << line;
+    EXPECT_EQ(Field(line, "rebuilds"), "1") << line;
+    EXPECT_EQ(Field(line, "gate"), "0") << line;
+    EXPECT_EQ(Field(line, "alarm"), "15") << line;
+}
+
+constexpr double kRight = 1, kLeft = -1;
+
+INSTANTIATE_TEST_SUITE_P(
+    GamePauseMenu, HorizontalMoves,
+    ::testing::Values(
+        HorizontalCase{"ColumnRight", AtTop(0, 0), kRight, "1", "0", "0/0", 1, "before"},
+        HorizontalCase{"ColumnRightAtTheSecond", AtTop(0, 1), kRight, "1", "0", "0/0", 0, "before"},
+        HorizontalCase{"ColumnLeft", AtTop(0, 1), kLeft, "0", "0", "0/0", 1, "before"},
+        HorizontalCase{"ColumnLeftAtTheFirst", AtTop(0, 0), kLeft, "0", "0", "0/0", 0, "before"},
+        HorizontalCase{"NoColumnsOffTheFirstEntryRight", AtTop(1, 0), kRight, "0", "0", "0/0", 0, "before"},
+        HorizontalCase{"NoColumnsOffTheFirstEntryLeft", AtTop(2, 1), kLeft, "1", "0", "0/0", 0, "before"},
+        HorizontalCase{"EmptyStripRightMovesNothingButLooksUp", OnePlayer(0, 2, 0), kRight, "0", "0", "0/0", 0, " "},
+        HorizontalCase{"ArtefactStripRight", OnePlayer(3, 5, 1), kRight, "1", "0", "0/0", 1, "name 1001"},
+        HorizontalCase{"ArtefactWindowLeft", WithStarts(OnePlayer(3, 20, 1), 0, 7), kLeft, "0", "0", "0/6", 1,
+                       "name 1006"},
+        HorizontalCase{"ItemWindowRight", WithStarts(WithH(OnePlayer(20, 5, 0), 12), 2, 0), kRight, "12", "0",
+                       "3/0", 1, "name 15"},
+        HorizontalCase{"OtherEntryLeftLowersTheCursorWithoutALookUp", WithH(OnePlayer(3, 2, 2), 3), kLeft, "2", "0",
+                       "0/0", 1, "before"},
+        HorizontalCase{"OtherEntryRightMovesNothing", WithH(OnePlayer(3, 2, 2), 3), kRight, "3", "0", "0/0", 0,
+                       "before"},
+        HorizontalCase{"OtherEntryLeftAtZeroMovesNothing", OnePlayer(3, 2, 3), kLeft, "0", "0", "0/0", 0, "before"},
+        HorizontalCase{"PageArtefactStripRight", OnPage(2, 4, 1), kRight, "0", "1", "0/0", 1, "name 1101"},
+        HorizontalCase{"PageOtherStripMovesNothing", OnPage(2, 4, 2), kRight, "0", "0", "0/0", 0, "before"}),
+    [](const ::testing::TestParamInfo<HorizontalCase>& info) { return std::string(info.param.name); });
+
+
+// Pushes by several slots in one step: one move at most, vertical before
+// horizontal, down before up, right before left.
+struct PushInStep {
+    int32_t slot;
+    const VariableRefEntry* axis;
+    double value;
+};
+struct ChoiceCase {
+    const char* name;
+    PauseSetUp pause;
+    std::vector<PushInStep> pushes;
+    const char* index;
+    const char* h;
+    int32_t clicks;
+    const char* gate;
+    const char* alarm;  // the repeat delay the move armed (-1: the pause holds it, no move)
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+PauseSetUp KeyboardPlayer(PauseSetUp p, double number) {
+    p.withKeyboard = number;
+    return p;
+}
+
+class MoveChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(MoveChoice, AStepMakesTheOneMoveThatComesFirst) {
+    const ChoiceCase& c = GetParam();
+    PauseMenuRun run;
+    run.Use(c.pause);
+    for (const PushInStep& push : c.pushes) run.Tap(push.slot, *push.axis, push.value, kFirst);
+    run.reportFrames = {kFirst};
+    const std::vector<std::string> lines = Lines(run.Run(kFirst + 1));
+    ASSERT_EQ(lines.size(), 1u) << run.harness.output;
+    const std::string& line = lines[0];
+    EXPECT_EQ(Field(line, "index"), c.index) << line;
+    EXPECT_EQ(Field(line, "h"), c.h) << line;
+    EXPECT_EQ(Field(line, "clicks"), std::to_string(c.clicks)) << line;
+    EXPECT_EQ(Field(line, "gate"), c.gate) << line;
+    EXPECT_EQ(Field(line, "alarm"), c.alarm) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GamePauseMenu, MoveChoice,
+    ::testing::Values(
+        ChoiceCase{"DownWinsOverTheKeyboardsUp",
+                   KeyboardPlayer(TwoPlayers(1), 1),
+                   {{0, &var::yaxis, 0.9}, {1, &var::popup_yaxis, -1}},
+                   "2", "0", 1, "0", "21"},
+        ChoiceCase{"TheKeyboardsDownWinsOverAStickUp",
+                   KeyboardPlayer(TwoPlayers(1), 0),
+                   {{0, &var::popup_yaxis, 1}, {1, &var::yaxis, -0.9}},
+                   "2", "0", 1, "0", "21"},
+        ChoiceCase{"TwoPlayersDownMakeOneMove", TwoPlayers(0), {{0, &var::yaxis, 1}, {1, &var::yaxis, 1}}, "1", "0",
+                   1, "0", "21"},
+        ChoiceCase{"VerticalWinsOverHorizontal", AtTop(0, 0), {{1, &var::xaxis, 1}, {0, &var::yaxis, 1}}, "1", "0", 1,
+                   "0", "21"},
+        ChoiceCase{"RightWinsOverLeft", AtTop(0, 0), {{0, &var::xaxis, -1}, {1, &var::xaxis, 1}}, "0", "1", 1, "0",
+                   "15"},
+        ChoiceCase{"AStickAtTheThresholdIsNoPush", AtTop(0, 0), {{0, &var::xaxis, 0.4}, {1, &var::yaxis, -0.4}}, "0",
+                   "0", 0, "1", "-1"},
+        ChoiceCase{"AStickJustBeyondPushes", AtTop(0, 0), {{0, &var::xaxis, 0.41}}, "0", "1", 1, "0", "15"},
+        ChoiceCase{"TheKeyboardPlayersPopupKeysPush", KeyboardPlayer(AtTop(0, 0), 1), {{1, &var::popup_xaxis, 0.2}},
+                   "0", "1", 1, "0", "15"},
+        ChoiceCase{"OtherPlayersPopupKeysDoNotPush", KeyboardPlayer(AtTop(0, 0), 1), {{0, &var::popup_xaxis, 1}},
+                   "0", "0", 0, "1", "-1"},
+        ChoiceCase{"AShutGateTakesNoMove", [] {
+                       PauseSetUp p = TwoPlayers(0);
+                       p.gate = 0;
+                       return p;
+                   }(),
+                   {{0, &var::yaxis, 1}, {1, &var::xaxis, 1}}, "0", "0", 0, "0", "-1"},
+        ChoiceCase{"AShutGateOpensWhenAllRest", [] {
+                       PauseSetUp p = TwoPlayers(0);
+                       p.gate = 0;
+                       return p;
+                   }(),
+                   {}, "0", "0", 0, "1", "-1"}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+// The frames in which a move clicked, over a run of the given frames.
+std::string ClickFrames(PauseMenuRun& run, int32_t frames) {
+    const std::string report = run.Run(frames);
+    std::string text;
+    for (const std::string& line : Lines(report))
+        if (!line.empty() && Field(line, "clicks") != "0") text += (text.empty() ? "" : " ") + line.substr(0, line.find(':'));
+    return text;
+}
+
+TEST(GamePauseMenu, AHeldStickMovesAtOnceThenAfterEachRepeatDelay) {
+    struct Case {
+        const char* name;
+        const VariableRefEntry* axis;
+        double value;
+        const char* clicks;
+    };
+    // Down steps through the one player's five entries; right walks a
+    // strip of 20 from its start.
+    for (const Case& c : {Case{"down", &var::yaxis, 1, "3 24 45 66"}, Case{"up", &var::yaxis, -1, "3 24 45 66"},
+                          Case{"right", &var::xaxis, 1, "3 18 33 48 63"}}) {
+        SCOPED_TRACE(c.name);
+        PauseMenuRun run;
+        run.Use(OnePlayer(20, 3, 0));
+        run.holds.push_back({0, c.axis, c.value, kFirst, 70});
+        EXPECT_EQ(ClickFrames(run, 70), c.clicks) << run.harness.output;
+    }
+}
+
+TEST(GamePauseMenu, LettingGoOpensTheGateAtOnceButTheKeyboardPlayersStickMustReadZero) {
+    struct Case {
+        const char* name;
+        double withKeyboard;
+        const VariableRefEntry* axis;  // what the taps push
+        const VariableRefEntry* drift;  // the stick that stays off centre
+        double driftValue;
+        const char* clicks;
+    };
+    for (const Case& c : {
+             Case{"a pad's stick at rest inside the threshold", -1, &var::yaxis, &var::yaxis, 0.3, "3 5 24"},
+             Case{"a pad's stick sideways inside the threshold", -1, &var::yaxis, &var::xaxis, -0.3, "3 5 24"},
+             Case{"the keyboard player at rest", 0, &var::popup_yaxis, &var::yaxis, 0, "3 5 24"},
+             Case{"the keyboard player's drifting stick", 0, &var::popup_yaxis, &var::yaxis, 0.1, "3 24"},
+             Case{"the keyboard player's sideways drift", 0, &var::popup_yaxis, &var::xaxis, -0.05, "3 24"},
+             Case{"the keyboard player's held left key", 0, &var::popup_yaxis, &var::popup_xaxis, 0, "3 5 24"},
+         }) {
+        SCOPED_TRACE(c.name);
+        PauseMenuRun run;
+        PauseSetUp p = OnePlayer(3, 2, 0);
+        p.withKeyboard = c.withKeyboard;
+        run.Use(p);
+        run.holds.push_back({0, c.drift, c.driftValue, kFirst, 30});
+        for (int32_t frame : {kFirst, kFirst + 2, 24}) run.Tap(0, *c.axis, 1, frame);
+        EXPECT_EQ(ClickFrames(run, 30), c.clicks) << run.harness.output;
+    }
+}
+
+TEST(GamePauseMenu, AHeldStickOfAnotherPlayerKeepsTheGateShutForEveryone) {
+    PauseMenuRun run;
+    // At the top menu off entry 0 a right push moves nothing but still
+    // takes its turn at the gate.
+    run.Use(AtTop(1, 0));
+    run.holds.push_back({1, &var::xaxis, 0.5, kFirst + 1, 40});
+    for (int32_t frame : {kFirst, kFirst + 2, kFirst + 4}) run.Tap(0, var::yaxis, 1, frame);
+    EXPECT_EQ(ClickFrames(run, 40), "3") << run.harness.output;
+}
+
+
+// The selected entry's texts after one push.
+struct DescriptionCase {
+    const char* name;
+    PauseSetUp pause;
+    int32_t slot;
+    const VariableRefEntry* axis;
+    double value;
+    const char* text;
+    const char* description;
+    const char* catalogue;  // SwitchItem runs / GetItemText runs / the last item_number
+};
+void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.name; }
+
+PauseSetUp Inventory(PauseSetUp p, int32_t objects) {
+    p.inventoryItems = objects;
+    return p;
+}
+PauseSetUp InSlot(PauseSetUp p, int32_t slot) {
+    p.slots = {slot};
+    return p;
+}
+PauseSetUp PageAt(PauseSetUp p, double h2, double artefactStart) {
+    p.h2[1] = h2;
+    p.pages[1].artefactStart = artefactStart;
+    return p;
+}
+
+class EntryDescription : public ::testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(EntryDescription, TheSelectedEntrysTextsReachTheController) {
+    const DescriptionCase& c = GetParam();
+    PauseMenuRun run;
+    run.Use(c.pause);
+    run.Tap(c.slot, *c.axis, c.value, kFirst);
+    run.reportFrames = {kFirst};
+    const std::vector<std::string> lines = Lines(run.Run(kFirst + 1));
+    ASSERT_EQ(lines.size(), 1u) << run.harness.output;
+    const std::string& line = lines[0];
+    EXPECT_EQ(Field(line, "name"), c.text) << line;
+    EXPECT_EQ(Field(line, "des"), c.description) << line;
+    EXPECT_EQ(Field(line, "catalogue"), c.catalogue) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GamePauseMenu, EntryDescription,
+    ::testing::Values(
+        DescriptionCase{"ItemAfterARightMove", OnePlayer(5, 2, 0), 0, &var::xaxis, 1, "name 1", "description 1",
+                        "1/1/1"},
+        DescriptionCase{"ItemAfterALeftMove", WithStarts(WithH(OnePlayer(20, 2, 0), 4), 7, 0), 0, &var::xaxis, -1,
+                        "name 10", "description 10", "1/1/10"},
+        DescriptionCase{"TheSameEntryAgainWhenNothingMoves", OnePlayer(5, 2, 0), 0, &var::xaxis, -1, "name 0",
+                        "description 0", "1/1/0"},
+        DescriptionCase{"ArtefactOnAPlayersPage", PageAt(OnPage(3, 6, 1), 1, 2), 0, &var::xaxis, 1, "name 1104",
+                        "description 1104", "1/1/1104"},
+        DescriptionCase{"TheOnlyPlayerInSlotTwo", InSlot(OnePlayer(4, 2, 0), 2), 2, &var::xaxis, 1, "name 201",
+                        "description 201", "1/1/201"},
+        DescriptionCase{"AnEmptyCellGivesSpaces", OnePlayer(0, 2, 0), 0, &var::xaxis, 1, " ", " ", "1/1/-1"},
+        DescriptionCase{"EveryDisplayObjectLoadsTheEntry", Inventory(OnePlayer(5, 2, 0), 2), 0, &var::xaxis, 1,
+                        "name 1", "description 1", "2/2/1"},
+        DescriptionCase{"NoDisplayObjectNothingWritten", Inventory(OnePlayer(5, 2, 0), 0), 0, &var::xaxis, 1,
+                        "before", "before", "0/0/-99"},
+        DescriptionCase{"NoDisplayObjectNotEvenSpaces", Inventory(OnePlayer(0, 2, 0), 0), 0, &var::xaxis, 1,
+                        "before", "before", "0/0/-99"},
+        DescriptionCase{"AVerticalMoveLooksNothingUp", OnePlayer(5, 2, 0), 0, &var::yaxis, 1, "before", "before",
+                        "0/0/-99"},
+        DescriptionCase{"AColumnSwitchLooksNothingUp", AtTop(0, 0), 0, &var::xaxis, 1, "before", "before",
+                        "0/0/-99"}),
+    [](const ::testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace pause_menu
