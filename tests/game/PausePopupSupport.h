@@ -68,8 +68,9 @@ inline void PausableLevel(LevelRun& run) {
 struct RowLog {
     std::vector<std::string> calls;
     void Watch(LevelRun& run, const std::vector<std::pair<int32_t, std::string>>& rows) {
-        for (const auto& [row, name] : rows) {
-            run.harness.WatchScript(row, [this, &run, name](CInstance* self, CInstance*, int, ScriptValue**) {
+        for (const auto& watched : rows) {
+            const std::string name = watched.second;
+            run.harness.WatchScript(watched.first, [this, &run, name](CInstance* self, CInstance*, int, ScriptValue**) {
                 if (controllerstep::IsController(self))
                     calls.push_back(std::to_string(run.harness.FramesStarted() - 1) + " " + name);
             });
