@@ -99,6 +99,26 @@ TEST(PausePopup, TheFirstPausedStepShowsThePanelAtItsStartAndTheMotionEasesOut) 
     EXPECT_EQ(ys[23], kOpen);
 }
 
+// The opening takes back only the lock it set: a lock of another value
+// outlives the slide, and the menu stays shut.
+TEST(PausePopup, TheOpeningReleasesOnlyALockOfOne) {
+    LevelRun run;
+    pausetest::PausableLevel(run);
+    run.Press(4, 0, var::key_start);
+    run.beforeStep = [](int32_t frame, CInstance*) {
+        if (frame == 5) script::SetGlobal(var::menu_lock, 2);
+        // The continue entry, confirmed: it is not heard.
+        if (frame == 29) script::SetGlobal(var::popup_index, 2);
+    };
+    run.Press(29, 0, var::key_action);
+    run.afterStep = [&run](int32_t frame, CInstance* c) {
+        if (frame == 5 || frame == 27 || frame == 28 || frame == 29) run.harness.Report(PopupLine(c));
+    };
+    EXPECT_EQ(run.Run(31), Line(pausetest::Eased(kClosed, kOpen, 1 / 60.0, 0.4), 2 / 60.0, 2, 0, 0, 1) + "\n" +
+                               Line(kOpen, 23 / 60.0, 2, 0, 0, 1) + "\n" + Line(kOpen, 0, 2, 1, 0, 1) + "\n" +
+                               Line(kOpen, 0, 2, 1, 0, 1) + "\n");
+}
+
 TEST(PausePopup, ClosingTheOpenPopupPlaysItsSoundOnceAndItsLastStepRunsTheLevel) {
     LevelRun run;
     pausetest::PausableLevel(run);
