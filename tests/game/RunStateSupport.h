@@ -26,6 +26,7 @@ using controllerstep::Num;
 constexpr int32_t kPlayer = 432;      // o_Player
 constexpr int32_t kGameState = 1210;  // tsl_Script_GameState
 constexpr int32_t kLoadingState = 1211;
+constexpr int32_t kMainMenuGenerator = 863;
 
 // The level a test enters: who plays and what kind of run it is.
 struct Level {
@@ -72,10 +73,16 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
         if (!p) continue;
         Set(p, var::player_number, slot);
         Set(p, var::player_lives, 1);
-        for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points}) Set(p, *v, 0);
+        // What a player's creation and its input reading leave before the first step.
+        for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
+                                          &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,
+                                          &var::key_back, &var::key_action, &var::key_action2, &var::key_dismis})
+            Set(p, *v, 0);
         Set(controller, *ids[slot], id);
         byslot[size_t(slot)] = id;
     }
+    // The loading sweeps the menu scene away before it hands a level over.
+    BuiltinReal(controller, controller, game::builtin::instance_destroy, kMainMenuGenerator);
     Set(controller, var::state, kGameState);
     return byslot;
 }

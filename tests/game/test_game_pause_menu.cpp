@@ -21,7 +21,6 @@ using runstatetest::Num;
 namespace var = game::var;
 
 constexpr int32_t kMoveSound = 178;
-constexpr int32_t kMenuGenerator = 863;      // o_MainMenuGenerator
 constexpr int32_t kMenuInventoryItem = 860;  // o_menu_inventory_item
 constexpr int32_t kFirst = 3;                // the frame the level is entered and paused
 
@@ -113,8 +112,6 @@ struct PauseMenuRun : LevelRun {
 
     void SetUpPause(CInstance* c) {
         using namespace script;
-        // The loading sweeps the menu scene away before a level runs.
-        controllerstep::Call(c, "instance_destroy", {kMenuGenerator});
         SetGlobal(var::paused, 1);
         SetGlobal(var::menu_lock, 0);
         Set(c, var::popup_close, 0);
