@@ -60,6 +60,9 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
     for (const VariableRefEntry* v : {&var::all_doors_open, &var::levelend, &var::levelend_start, &var::boxes})
         SetGlobal(*v, 0);
     SetGlobal(var::can_drop, 1);
+    // The run's inventory counts as its reset leaves them: nothing found yet.
+    for (int32_t n = 0; n < 4; ++n)
+        for (const VariableRefEntry* v : {&var::list_items_found, &var::artefacts_found}) SetGlobal(*v, 0, n);
     SetGlobal(var::max_boxes, 0);
     const double now = BuiltinReal(controller, controller, game::builtin::get_timer);
     SetGlobal(var::game_time_start, now);

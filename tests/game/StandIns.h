@@ -127,12 +127,18 @@ inline constexpr const char* kPoolRows[] = {
     "tsl_Script_AreaSpecificArtefacts", "tsl_Script_LoopSpecificArtefacts", "tsl_Script_AreaSpecificAbilities",
     "tsl_Script_LoopSpecificAbilities"};
 
-// The pause's opening: what its callers rely on - paused 1 and
-// play_unpause_sound 0 when it returns.
-inline ScriptValue* GamePauseInitiate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+// The collection log's display texts, as far as the weapons go: category 3
+// answers "weapon <id> stat <field>" for the stat fields 0 to 4, anything
+// else the real 0, so a wrong argument or order shows in the texts.
+inline ScriptValue* GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     result->SetReal(0.0);
-    script::SetGlobal(game::var::paused, 1);
-    script::Set(self, game::var::play_unpause_sound, 0);
+    if (argc < 3 || !args[0] || !args[1] || !args[2]) return result;
+    const double category = ScriptValue_ToReal(*args[0]), id = ScriptValue_ToReal(*args[1]);
+    const double field = ScriptValue_ToReal(*args[2]);
+    if (category != 3 || id < 0 || id != double(int32_t(id)) || field < 0 || field > 4 || field != double(int32_t(field)))
+        return result;
+    const std::string text = "weapon " + std::to_string(int32_t(id)) + " stat " + std::to_string(int32_t(field));
+    result->SetString(text.c_str());
     return result;
 }
 
@@ -276,7 +282,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_LoopSpecificArtefacts", PoolValue<ArtefactLoop, 1000, 75>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_AreaSpecificAbilities", PoolValue<AbilityArea, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_GamePauseInitiate", GamePauseInitiate, nullptr, "the running level's pause"},
+    {"tsl_Script_GetCollectibleInfo", GetCollectibleInfo, nullptr, "the collection log's data"},
     {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},

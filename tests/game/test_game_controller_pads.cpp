@@ -13,7 +13,6 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/SettingsGameSupport.h"
-#include "tests/game/StandIns.h"
 
 namespace controller_pads {
 
@@ -71,7 +70,6 @@ void PostSystemEvent(const char* type, double pad) {
 struct PadRun : SettingsRun {
     std::function<void(CInstance* self)> setup;
     PadRun() {
-        standins::Use(harness, "tsl_Script_GamePauseInitiate");
         const auto frameNow = [this] { return std::to_string(harness.FramesStarted() - 1); };
         harness.WatchScript(game::row::PlayNewSound, [this, frameNow](CInstance*, CInstance*, int argc, ScriptValue** args) {
             std::string line = frameNow() + ": sound";
@@ -250,6 +248,11 @@ TEST(GameControllerPads, LosingAPlayersPadPausesARunningLevelOnce) {
             script::SetGlobal(var::can_pause, c.canPause);
             script::SetGlobal(var::paused, c.paused);
             script::SetGlobal(var::with_keyboard, c.withKeyboard);
+            // The run's inventory counts, which the pause's strips read.
+            for (int32_t n = 0; n < 4; ++n) {
+                script::SetGlobal(var::list_items_found, 0, n);
+                script::SetGlobal(var::artefacts_found, 0, n);
+            }
             for (const VariableRefEntry* slot : slots) script::Set(self, *slot, -1);
             for (int32_t k = 0; k < 2; ++k) {
                 const int32_t player = Make(self, kPlayer);
