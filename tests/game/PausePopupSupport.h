@@ -53,9 +53,8 @@ inline std::string SoundsIn(const gameharness::GameHarness& harness, int32_t fra
     return text;
 }
 
-// A level that can be paused, with the stand-in pause opening bound.
+// A level that can be paused (the level start would allow it only after its first step).
 inline void PausableLevel(LevelRun& run) {
-    standins::Use(run.harness, "tsl_Script_GamePauseInitiate");
     auto previous = run.setUp;
     run.setUp = [previous](int32_t frame, CInstance* c) {
         script::SetGlobal(var::can_pause, 1);

@@ -76,6 +76,7 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
         if (!p) continue;
         Set(p, var::player_number, slot);
         Set(p, var::player_lives, 1);
+        Set(p, var::skin, slot);  // each slot's own built-in hero
         // What a player's creation and its input reading leave before the first step.
         for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
                                           &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,

@@ -268,7 +268,12 @@ struct MissingCase {
 };
 
 TEST(GamePauseInitiate, AMissingPlayerLeavesItsRowOrItsWeaponStatsUnwritten) {
+    // A player gone from the level leaves its slot too: the running level's
+    // blocks read every slot that names a player.
     const auto destroy = [](CInstance* p) {
+        if (CInstance* c = runstatetest::Controller())
+            for (const VariableRefEntry* v : {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id})
+                if (script::Eq(script::Get(c, *v), p->id)) script::Set(c, *v, -1);
         CInstance* self = p;
         CInstance* other = p;
         script::Value r;

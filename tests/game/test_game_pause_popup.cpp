@@ -204,7 +204,7 @@ TEST(PausePopup, ThePauseKeyOpensStepsBackOrClosesByRunAndPage) {
     // name, players, tournament, slots, presses, presser, page frame, no-pause frame, look frame, outcome
     const KeyCase cases[] = {
         {"start opens the pause", 1, 0, {}, {{5, start}}, 0, 0, 0, 5,
-         "paused 1 close 0 depth 0 index -1 sounds "},
+         "paused 1 close 0 depth 0 index 2 sounds 403"},
         {"no pausing: start opens nothing", 1, 0, {}, {{5, start}}, 0, 0, 4, 5,
          "paused 0 close 0 depth 0 index -1 sounds "},
         {"back opens nothing", 1, 0, {}, {{5, back}}, 0, 0, 0, 5,
@@ -218,15 +218,15 @@ TEST(PausePopup, ThePauseKeyOpensStepsBackOrClosesByRunAndPage) {
         {"the closing ends although pausing stopped", 1, 0, {}, {{4, start}, {30, start}}, 0, 0, 31, 53,
          "paused 0 close 0 depth 0 index 2 sounds "},
         {"a player's page: start steps back", 2, 0, {}, {{4, start}, {30, start}}, 1, 29, 0, 30,
-         "paused 1 close 0 depth 0 index -1 sounds 181"},
+         "paused 1 close 0 depth 0 index 1 sounds 181"},
         {"a player's page: back steps back", 2, 0, {1, 3}, {{4, start}, {30, back}}, 3, 29, 0, 30,
-         "paused 1 close 0 depth 0 index -1 sounds 181"},
+         "paused 1 close 0 depth 0 index 1 sounds 181"},
         {"a player's page in a tournament: start closes", 2, 1, {}, {{4, start}, {30, start}}, 0, 29, 0, 30,
          "paused 1 close 1 depth 1 index 1 sounds 404"},
         {"a page left set with one player: start closes", 1, 0, {}, {{4, start}, {30, start}}, 0, 29, 0, 30,
          "paused 1 close 1 depth 1 index 2 sounds 404"},
         {"the last slot alone opens", 2, 0, {1, 3}, {{5, start}}, 3, 0, 0, 5,
-         "paused 1 close 0 depth 0 index -1 sounds "},
+         "paused 1 close 0 depth 0 index 1 sounds 403"},
     };
     for (const KeyCase& k : cases) {
         SCOPED_TRACE(k.name);

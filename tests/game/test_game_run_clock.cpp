@@ -51,12 +51,6 @@ TEST(RunClock, TheClockFollowsTheTimerFromTheStartOfTheRun) {
 TEST(RunClock, ThePauseHoldsTheTextAndAddsOnlyTheClosingTime) {
     LevelRun run;
     pausetest::PausableLevel(run);
-    // The pause's opening banks the time played so far, as the game's does.
-    run.harness.WatchScript(game::row::GamePauseInitiate, [](CInstance* self, CInstance* other, int, ScriptValue**) {
-        const double now = script::BuiltinReal(self, other, game::builtin::get_timer);
-        script::SetGlobal(var::game_time_ongoing,
-                          script::GetGlobal(var::game_time_ongoing) + now - script::GetGlobal(var::game_time_start));
-    });
     run.beforeStep = [&run](int32_t frame, CInstance*) {
         if (frame == 5) run.harness.AdvanceClock(59ull * 1000000ull);
         // 100 seconds with the pause open count for nothing.
