@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/run/GameStateBlocks.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace run_upkeep {
@@ -331,24 +330,6 @@ struct SpearCase {
     std::vector<int32_t> removed;
 };
 
-// The spear mode's living players and holders as the level end counts them
-// (slots 0 to 3, a holder only among the living), made here from the players
-// the test sets up: the block is then run with those counts after the
-// controller's step, the spear mode switched on only around that call.
-runstate::GameStateLocals CountedPlayers(CInstance* c) {
-    runstate::GameStateLocals locals;
-    locals.dt = script::GetGlobal(var::dtr);
-    for (const VariableRefEntry* v : {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id}) {
-        const double id = script::Get(c, *v);
-        if (script::Eq(id, -1)) continue;
-        if (script::Gt(script::GetOf(int32_t(id), var::player_lives), 0)) {
-            ++locals.living;
-            if (script::Eq(script::GetOf(int32_t(id), var::got_spear), 1)) ++locals.spearHolders;
-        }
-    }
-    return locals;
-}
-
 TEST(GameRunUpkeep, TheSpearCapRemovesOneRestingSpearPerStepUntilNoMoreLieAboutThanLivingPlayers) {
     const SpearCase cases[] = {
         {"three living, one holder, three resting spears", 4, {1, 1, 1}, {0, 1, 0}, {0, 0, 0}, 11, {-1}},
@@ -371,8 +352,10 @@ TEST(GameRunUpkeep, TheSpearCapRemovesOneRestingSpearPerStepUntilNoMoreLieAboutT
             double id, shadow, x, y;
         };
         std::vector<Spear> spears;
+        // What the steps so far removed and made.
+        size_t destroyedBefore = 0, createdBefore = 0;
         run.setUp = [&tc, &run, &spears](int32_t, CInstance* c) {
-            script::SetGlobal(var::tournament, 0);
+            script::SetGlobal(var::tournament, tc.tournament);
             for (size_t k = 0; k < tc.lives.size(); ++k) {
                 CInstance* p = run.PlayerIn(int32_t(k));
                 if (!p) continue;
@@ -387,15 +370,13 @@ TEST(GameRunUpkeep, TheSpearCapRemovesOneRestingSpearPerStepUntilNoMoreLieAboutT
                 spears.push_back(s);
             }
         };
-        run.afterStep = [&run, &tc, &spears, first](int32_t frame, CInstance* c) {
+        run.beforeStep = [&run, &destroyedBefore, &createdBefore](int32_t, CInstance*) {
+            destroyedBefore = run.harness.destroyed.size();
+            createdBefore = run.harness.created.size();
+        };
+        run.afterStep = [&run, &spears, &destroyedBefore, &createdBefore, first](int32_t frame, CInstance*) {
             if (frame < first) return;
-            const size_t destroyedBefore = run.harness.destroyed.size();
-            const size_t createdBefore = run.harness.created.size();
-            runstate::GameStateLocals locals = CountedPlayers(c);
-            script::SetGlobal(var::tournament, tc.tournament);
-            runstate::SpearCap(c, c, locals);
-            script::SetGlobal(var::tournament, 0);
-            // What this call removed and made.
+            // What this step removed and made.
             std::vector<int32_t> gone;
             for (size_t k = destroyedBefore; k < run.harness.destroyed.size(); ++k)
                 gone.push_back(run.harness.destroyed[k].id);
