@@ -38,6 +38,20 @@ struct Level {
     std::vector<int32_t> slots;
 };
 
+// What a bare o_Player needs of its creation and its input reading before
+// the running level's first step: its number, 1 life, the slot's own
+// built-in hero, its input at rest.
+inline void ReadyPlayer(CInstance* p, int32_t number) {
+    using namespace script;
+    Set(p, var::player_number, number);
+    Set(p, var::player_lives, 1);
+    Set(p, var::skin, number);
+    for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
+                                      &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,
+                                      &var::key_back, &var::key_action, &var::key_action2, &var::key_dismis})
+        Set(p, *v, 0);
+}
+
 // Puts the controller into a running level as the loading leaves it, with a
 // bare o_Player (lives 1; no spear, not frozen, no round points) in each used
 // slot; returns the players' ids by slot (-1 for an empty slot).
@@ -74,14 +88,7 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
         const double id = BuiltinReal(controller, controller, game::builtin::instance_create_depth, 0, 0, 0, kPlayer);
         CInstance* p = InstanceHash::Find(int32_t(id));
         if (!p) continue;
-        Set(p, var::player_number, slot);
-        Set(p, var::player_lives, 1);
-        Set(p, var::skin, slot);  // each slot's own built-in hero
-        // What a player's creation and its input reading leave before the first step.
-        for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
-                                          &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,
-                                          &var::key_back, &var::key_action, &var::key_action2, &var::key_dismis})
-            Set(p, *v, 0);
+        ReadyPlayer(p, slot);
         Set(controller, *ids[slot], id);
         byslot[size_t(slot)] = id;
     }

@@ -13,6 +13,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/SettingsGameSupport.h"
+#include "tests/game/RunStateSupport.h"
 
 namespace controller_pads {
 
@@ -245,6 +246,8 @@ TEST(GameControllerPads, LosingAPlayersPadPausesARunningLevelOnce) {
         run.Plug(1, 1);
         run.setup = [&c, &slots](CInstance* self) {
             script::Set(self, var::state, c.state);
+            // A level under way: its first step would allow pausing again.
+            script::SetGlobal(var::level_start, 1);
             script::SetGlobal(var::can_pause, c.canPause);
             script::SetGlobal(var::paused, c.paused);
             script::SetGlobal(var::with_keyboard, c.withKeyboard);
@@ -256,8 +259,8 @@ TEST(GameControllerPads, LosingAPlayersPadPausesARunningLevelOnce) {
             for (const VariableRefEntry* slot : slots) script::Set(self, *slot, -1);
             for (int32_t k = 0; k < 2; ++k) {
                 const int32_t player = Make(self, kPlayer);
+                if (CInstance* p = InstanceHash::Find(player)) runstatetest::ReadyPlayer(p, k);
                 script::SetOf(player, var::player_pad, c.padOfPlayer[k]);
-                script::SetOf(player, var::player_number, k);
                 if (c.slotOfPlayer[k] >= 0) script::Set(self, *slots[c.slotOfPlayer[k]], player);
             }
         };

@@ -264,8 +264,13 @@ TEST_F(LevelEndReport, ANameFromAModCannotChangeTheFormsFields) {
         run.harness.WatchScript(game::row::SaveNow, [](CInstance*, CInstance*, int, ScriptValue**) {
             script::SetGlobal(var::difficulty, script::GetGlobal(var::difficulty) + 10);
         });
+        // The running state reaches the alarm only: stored before the Step, it
+        // would run a level without players, whose end re-arms the alarm.
+        run.harness.WatchScript(game::row::MainControllerAlarm4, [&end](CInstance*, CInstance*, int, ScriptValue**) {
+            SetCtl(var::state, end.state);
+        });
         run.harness.At(2, [&] {
-            Store(end);
+            Store(end, false);
             SetCtlText(var::an_char_name, c.name, 0);
             SetCtl(var::delta_alarm, 1, 4);
         });
