@@ -5,6 +5,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
+#include "game/run/PlayerSlots.h"
 
 namespace runstate {
 namespace {
@@ -15,16 +16,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kBoss = 770;         // o_Boss
 constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
 constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
-constexpr int32_t kSlots = 4;
-
-const VariableRefEntry* const kSlotIds[kSlots] = {&var::player0_id, &var::player1_id, &var::player2_id,
-                                                  &var::player3_id};
-
-// The player in slot k as a selector, or -1 for an empty slot.
-int32_t SlotPlayer(CInstance* self, int32_t k) {
-    const double id = script::Get(self, *kSlotIds[k]);
-    return script::Eq(id, -1) ? -1 : Real_ToInt32(id);
-}
 
 bool Exists(CInstance* self, CInstance* other, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, object));
@@ -47,7 +38,7 @@ void RoundEndStart(CInstance* self, CInstance* other, GameStateLocals& locals) {
     SetGlobal(var::can_pause, 0);
     HideGoldenSkull(self, other);
     double frozen = 0;
-    for (int32_t k = 0; k < kSlots; ++k) {
+    for (int32_t k = 0; k < kPlayerSlots; ++k) {
         const int32_t player = SlotPlayer(self, k);
         if (player != -1 && Eq(GetOf(player, var::player_freeze), 1)) frozen += 1;
     }
@@ -56,7 +47,7 @@ void RoundEndStart(CInstance* self, CInstance* other, GameStateLocals& locals) {
     Set(self, var::delta_alarm, QfSpeed(), 4);
     // Every slot's round points go into the totals here, once; the scoring
     // that follows only reads them.
-    for (int32_t k = 0; k < kSlots; ++k) {
+    for (int32_t k = 0; k < kPlayerSlots; ++k) {
         const int32_t player = SlotPlayer(self, k);
         if (player == -1) continue;
         SetGlobal(var::points_p, GetGlobal(var::points_p, k) + GetOf(player, var::survival_points), k);
@@ -112,7 +103,7 @@ void CountPlayers(CInstance* self, CInstance*, GameStateLocals& locals) {
     using namespace script;
     locals.living = 0;
     locals.spearHolders = 0;
-    for (int32_t k = 0; k < kSlots; ++k) {
+    for (int32_t k = 0; k < kPlayerSlots; ++k) {
         const int32_t player = SlotPlayer(self, k);
         if (player == -1 || !Gt(GetOf(player, var::player_lives), 0)) continue;
         locals.living += 1;

@@ -75,7 +75,7 @@ void PauseRestCheck(CInstance* self, CInstance*, GameStateLocals&) {
     using namespace script;
     // Every slot is looked at, as each has its own flag.
     bool allAtRest = true;
-    for (int32_t slot = 0; slot < kSlots; ++slot)
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
         if (!SlotAtRest(self, slot)) allAtRest = false;
     if (allAtRest && Eq(Get(self, var::switch_menu_item), 0)) Set(self, var::switch_menu_item, 1);
 }

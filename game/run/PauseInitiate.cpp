@@ -10,6 +10,7 @@
 #include "engine/code/ValueOperators.h"
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
+#include "game/run/PlayerSlots.h"
 
 namespace {
 
@@ -265,10 +266,9 @@ void TournamentContent(script::Frame& frame, CInstance* self, CInstance* other) 
     }
 
     frame.Line(20);
-    const VariableRefEntry* slots[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
     const double builtins = Get(self, var::collectibles_count, kBuiltinCharacterCount);
-    for (int32_t i = 0; i < 4; ++i) {
-        const double p = Get(self, *slots[i]);
+    for (int32_t i = 0; i < runstate::kPlayerSlots; ++i) {
+        const double p = Get(self, runstate::SlotVariable(i));
         if (Eq(p, -1)) continue;
         const double skin = GetOf(static_cast<int32_t>(p), var::skin);
         if (Lt(skin, builtins)) {

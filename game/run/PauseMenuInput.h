@@ -7,23 +7,15 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/run/PlayerSlots.h"
 
 namespace runstate::pausemenu {
 
 // A stick counts only beyond this, either way.
 inline constexpr double kStickThreshold = 0.4;
 inline constexpr int32_t kMoveSound = 178;
-inline constexpr int32_t kSlots = 4;
 
 enum class Push { kDown, kUp, kRight, kLeft };
-
-// The controller's slot variables, slot 0 to 3.
-inline const VariableRefEntry& SlotVariable(int32_t slot) {
-    namespace var = game::var;
-    static const VariableRefEntry* const kIds[kSlots] = {&var::player0_id, &var::player1_id, &var::player2_id,
-                                                         &var::player3_id};
-    return *kIds[slot];
-}
 
 // A game value used as an array index or a grid cell: its whole part.
 inline int32_t Index(double v) { return static_cast<int32_t>(std::trunc(v)); }
@@ -46,7 +38,7 @@ inline bool PlayerPushes(double id, Push push) {
 // Any present slot, in the order 0 to 3, is enough.
 inline bool AnySlotPushes(CInstance* controller, Push push) {
     using namespace script;
-    for (int32_t slot = 0; slot < kSlots; ++slot) {
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
         const double id = Get(controller, SlotVariable(slot));
         if (Ne(id, -1) && PlayerPushes(id, push)) return true;
     }

@@ -3,6 +3,7 @@
 // finished for good, the end credits' skip and the daily boards' switch.
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
+#include "game/run/PlayerSlots.h"
 
 namespace runstate {
 
@@ -18,18 +19,9 @@ constexpr int32_t kEndCredits = 592;
 constexpr double kDailyRun = 2;
 constexpr int32_t kDailyRows = 10;
 
-const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
-
 // Some present player's key flag is up this step.
-bool Pressed(CInstance* self, const VariableRefEntry& key) {
-    using namespace script;
-    for (const VariableRefEntry* slot : kSlotIds) {
-        const double id = Get(self, *slot);
-        if (Ne(id, -1) && Truth(GetOf(int32_t(id), key))) return true;
-    }
-    return false;
-}
-bool PressedAction(CInstance* self) { return Pressed(self, var::key_action) || Pressed(self, var::key_action2); }
+bool Pressed(CInstance* self, const VariableRefEntry& key) { return FirstSlotPressing(self, key) >= 0; }
+bool PressedAction(CInstance* self) { return FirstSlotPressing(self, var::key_action, &var::key_action2) >= 0; }
 
 void StartLoading(CInstance* self, double loadType) {
     script::Set(self, var::start_loading, 1);

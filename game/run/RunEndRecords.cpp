@@ -6,6 +6,7 @@
 
 #include "game/common/GameScript.h"
 #include "game/run/GameStateBlocks.h"
+#include "game/run/PlayerSlots.h"
 #include "game/run/RunTexts.h"
 
 namespace runstate {
@@ -18,12 +19,9 @@ namespace builtin = game::builtin;
 constexpr int32_t kItem = 785;            // o_item
 constexpr double kFirstArtefact = 1000;   // item numbers from here on are artefacts
 constexpr double kScanInterval = 60;
-constexpr int32_t kPlayerSlots = 4;
 constexpr int32_t kItemSlots = 36;
 constexpr int32_t kEndGridColumns = 9;
 
-const VariableRefEntry* const kSlotIds[kPlayerSlots] = {&var::player0_id, &var::player1_id, &var::player2_id,
-                                                        &var::player3_id};
 
 // Each held item goes into the end screen's grid of its player, nine to a row.
 void EndScreenItems(CInstance* self, CInstance* other) {
@@ -106,8 +104,8 @@ void RunEndRecords(CInstance* self, CInstance* other, GameStateLocals&) {
     frame.Line(1);
     if (Eq(Get(self, var::story_ui_param), 0)) {
         Set(self, var::story_ui_param, 1);
-        for (const VariableRefEntry* slot : kSlotIds) {
-            const double id = Get(self, *slot);
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            const double id = Get(self, SlotVariable(slot));
             if (Eq(id, -1)) continue;
             const double next = Get(self, var::story_end_player_number);
             Set(self, var::story_end_player, id, int32_t(next));
