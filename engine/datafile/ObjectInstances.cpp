@@ -121,6 +121,13 @@ public:
     uint32_t Flags(const ObjectDef* d) override { return d->flags; }
     void SetFlags(ObjectDef* d, uint32_t flags) override { d->flags = flags; }
     bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override { return d->HasEvent(type, subtype); }
+    bool WalksEvents() override { return true; }
+    bool NextEvent(const ObjectDef* d, int& cursor, int32_t* type, int32_t* subtype) override {
+        ObjectEvent* event = nullptr;
+        while (d->Events().Next(cursor, type, subtype, &event))
+            if (event) return true;
+        return false;
+    }
     bool InheritsFrom(const ObjectDef* d, int32_t objectIndex) override {
         return d->Index() == objectIndex || d->InheritsFrom(objectIndex);
     }

@@ -1,6 +1,9 @@
 // Per-event object lists and the collision pair table.
 #include "engine/room/EventObjectLists.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/object/RoomInstances.h"
 #include "engine/platform/MemoryManager.h"
 #include "engine/room/SpatialIndex.h"
@@ -60,6 +63,52 @@ void Mark(CollisionObjects* objects, ObjectDef* definition) {
     }
 }
 
+// The objects' collision targets b (0 <= b < objectCount) of object a, in
+// ascending order, from its own events where the table walks them.
+template <class Body>
+void ForEachCollisionTarget(CollisionObjects* objects, ObjectDef* definitionA, int32_t objectCount,
+                            std::vector<int32_t>& targets, Body&& body) {
+    if (!objects->WalksEvents()) {
+        for (int32_t b = 0; b < objectCount; ++b)
+            if (objects->HasEvent(definitionA, kEventCollision, b)) body(b);
+        return;
+    }
+    targets.clear();
+    int cursor = 0;
+    int32_t type = 0, subtype = 0;
+    while (objects->NextEvent(definitionA, cursor, &type, &subtype))
+        if (type == kEventCollision && subtype >= 0 && subtype < objectCount) targets.push_back(subtype);
+    std::sort(targets.begin(), targets.end());
+    for (int32_t b : targets) body(b);
+}
+
+// The lists of the types asked for, from each object's own events in object
+// order: the same lists the subtype-by-subtype walk gives, without asking
+// every object about every subtype.
+template <size_t N, class Range>
+void BuildFromEvents(CollisionObjects* objects, const Range (&types)[N]) {
+    int32_t highest[kObjectEventTypes];
+    for (int32_t& h : highest) h = -2;  // not rebuilt
+    for (const Range& range : types) {
+        if (static_cast<uint32_t>(range.type) >= static_cast<uint32_t>(kObjectEventTypes)) continue;
+        int32_t* counts = &ObjectEventCounts[range.type * kObjectEventSubtypes];
+        for (int32_t i = 0; i < kObjectEventSubtypes; ++i) counts[i] = 0;
+        highest[range.type] = std::min(range.highestSubtype, kObjectEventSubtypes - 1);
+    }
+    const int32_t objectCount = objects->Count();
+    for (int32_t index = 0; index < objectCount; ++index) {
+        ObjectDef* definition = objects->Find(index);
+        if (!definition) continue;
+        int cursor = 0;
+        int32_t type = 0, subtype = 0;
+        while (objects->NextEvent(definition, cursor, &type, &subtype)) {
+            if (static_cast<uint32_t>(type) >= static_cast<uint32_t>(kObjectEventTypes)) continue;
+            if (subtype < 0 || subtype > highest[type]) continue;
+            Append(type * kObjectEventSubtypes + subtype, index);
+        }
+    }
+}
+
 }  // namespace
 
 int32_t ObjectLists_Count(int32_t type, int32_t subtype) {
@@ -100,17 +149,17 @@ void ObjectLists_BuildCollisionPairs() {
     for (int32_t index = 0; index < objectCount && !anyPhysics; ++index)
         if (ObjectDef* definition = objects->Find(index)) anyPhysics = objects->UsesPhysics(definition);
     const bool pairTable = (ObjectLists_FeatureFlags >> kFeatureBitCollisionPairTable) & 1;
+    std::vector<int32_t> targets;
 
     if (!pairTable && !anyPhysics && FastCollision) {
         // The index finds the pairs itself; only the marks are needed.
         for (int32_t a = 0; a < objectCount; ++a) {
             ObjectDef* definitionA = objects->Find(a);
             if (!definitionA) continue;
-            for (int32_t b = 0; b < objectCount; ++b) {
-                if (!objects->HasEvent(definitionA, kEventCollision, b)) continue;
+            ForEachCollisionTarget(objects, definitionA, objectCount, targets, [&](int32_t b) {
                 Mark(objects, definitionA);
                 Mark(objects, objects->Find(b));
-            }
+            });
         }
         return;
     }
@@ -118,8 +167,9 @@ void ObjectLists_BuildCollisionPairs() {
     for (int32_t a = 0; a < objectCount; ++a) {
         ObjectDef* definitionA = objects->Find(a);
         if (!definitionA) continue;
-        for (int32_t b = 0; b < objectCount; ++b) {
-            if (!objects->HasEvent(definitionA, kEventCollision, b)) continue;
+        bool full = false;
+        ForEachCollisionTarget(objects, definitionA, objectCount, targets, [&](int32_t b) {
+            if (full) return;
             // One entry per unordered pair: the first meeting stores it.
             const int32_t low = a < b ? a : b;
             const int32_t high = a < b ? b : a;
@@ -129,12 +179,16 @@ void ObjectLists_BuildCollisionPairs() {
                 const int32_t storedHigh = s_pairs[i].objectA < s_pairs[i].objectB ? s_pairs[i].objectB : s_pairs[i].objectA;
                 known = storedLow == low && storedHigh == high;
             }
-            if (known) continue;
+            if (known) return;
             ObjectDef* definitionB = objects->Find(b);
-            if (!AppendPair({a, b, definitionA, definitionB, 1})) return;
+            if (!AppendPair({a, b, definitionA, definitionB, 1})) {
+                full = true;
+                return;
+            }
             Mark(objects, definitionA);
             Mark(objects, definitionB);
-        }
+        });
+        if (full) return;
     }
 }
 
@@ -149,7 +203,11 @@ void ObjectLists_Rebuild() {
         {0, 0},    {1, 0},   {2, 12},   {3, 16},   {4, -1},   {5, 255}, {6, 128},
         {7, 128},  {8, 77},  {9, 255},  {10, 255}, {13, 128}, {14, 0},
     };
-    for (const TypeRange& range : kTypes) ObjectLists_BuildForType(range.type, range.highestSubtype);
+    CollisionObjects* objects = Collision_Objects();
+    if (objects && objects->WalksEvents())
+        BuildFromEvents(objects, kTypes);
+    else
+        for (const TypeRange& range : kTypes) ObjectLists_BuildForType(range.type, range.highestSubtype);
     ObjectLists_BuildCollisionPairs();
 }
 

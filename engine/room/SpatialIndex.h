@@ -36,6 +36,12 @@ public:
     virtual void SetFlags(ObjectDef* definition, uint32_t flags) = 0;
     // The event (type, subtype) of the object, inherited ones included.
     virtual bool HasEvent(const ObjectDef* definition, int32_t type, int32_t subtype) = 0;
+    // A table that can walk an object's events (inherited ones included, in
+    // any order) lets the event lists be built from those instead of asking
+    // HasEvent of every object for every subtype. NextEvent gives the event at
+    // or after the cursor and advances it; false at the end.
+    virtual bool WalksEvents() { return false; }
+    virtual bool NextEvent(const ObjectDef*, int& /*cursor*/, int32_t* /*type*/, int32_t* /*subtype*/) { return false; }
     // True when the definition is the object itself or one of its descendants.
     virtual bool InheritsFrom(const ObjectDef* definition, int32_t objectIndex) = 0;
     virtual bool UsesPhysics(const ObjectDef* definition) = 0;

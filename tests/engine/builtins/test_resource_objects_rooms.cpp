@@ -504,6 +504,94 @@ TEST_F(ParentTest, EventClearRebuildsTheListsOnlyForAnOwnEvent) {
     EXPECT_EQ(TakeError(), "");
 }
 
+// The runner's table walks each object's events; the lists and pairs built
+// from those are the ones that asking every object about every subtype gives.
+class LookupOnly final : public CollisionObjects {
+public:
+    explicit LookupOnly(CollisionObjects* inner) : inner_(inner) {}
+    int32_t Count() override { return inner_->Count(); }
+    ObjectDef* Find(int32_t objectIndex) override { return inner_->Find(objectIndex); }
+    uint32_t Flags(const ObjectDef* d) override { return inner_->Flags(d); }
+    void SetFlags(ObjectDef* d, uint32_t flags) override { inner_->SetFlags(d, flags); }
+    bool HasEvent(const ObjectDef* d, int32_t type, int32_t subtype) override { return inner_->HasEvent(d, type, subtype); }
+    bool InheritsFrom(const ObjectDef* d, int32_t objectIndex) override { return inner_->InheritsFrom(d, objectIndex); }
+    bool UsesPhysics(const ObjectDef* d) override { return inner_->UsesPhysics(d); }
+    int32_t InstanceCount(const ObjectDef* d, bool withDescendants) override {
+        return inner_->InstanceCount(d, withDescendants);
+    }
+    CInstance* InstanceAt(const ObjectDef* d, bool withDescendants, int32_t index) override {
+        return inner_->InstanceAt(d, withDescendants, index);
+    }
+
+private:
+    CollisionObjects* inner_;
+};
+
+std::string ListsAndPairs() {
+    std::string text;
+    for (int32_t type = 0; type < kObjectEventTypes; ++type)
+        for (int32_t subtype = 0; subtype < kObjectEventSubtypes; ++subtype) {
+            const int32_t n = ObjectLists_Count(type, subtype);
+            if (!n) continue;
+            text += std::to_string(type) + "," + std::to_string(subtype) + ":";
+            for (int32_t i = 0; i < n; ++i) text += " " + std::to_string(ObjectLists_Objects(type, subtype)[i]);
+            text += "\n";
+        }
+    for (int32_t i = 0; i < CollisionPairs_Count(); ++i)
+        text += "pair " + std::to_string(CollisionPairs_Get()[i].objectA) + " " +
+                std::to_string(CollisionPairs_Get()[i].objectB) + "\n";
+    for (int32_t i = 0; i < Object_Count(); ++i)
+        if (Object_Get(i) && (Object_Get(i)->flags & kObjectCollisionEvents)) text += "marked " + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(ParentTest, ListsFromEachObjectsEventsMatchTheLookUpOfEverySubtype) {
+    // Beside the chain's steps: keys past the step's range, a negative
+    // subtype, collisions with objects (one past the last object), an
+    // inherited collision and events of a type the lists leave alone.
+    MakeObject();  // 4
+    Object_Get(3)->AddEvent(3, 20, -1);
+    Object_Get(3)->AddEvent(3, -1, -1);
+    Object_Get(3)->AddEvent(5, 255, -1);
+    Object_Get(4)->AddEvent(9, 65, -1);
+    Object_Get(4)->AddEvent(11, 3, -1);
+    Object_Get(0)->AddEvent(kEventCollision, 3, -1);
+    Object_Get(3)->AddEvent(kEventCollision, 0, -1);
+    Object_Get(4)->AddEvent(kEventCollision, 4, -1);
+    Object_Get(4)->AddEvent(kEventCollision, 9, -1);
+    for (int32_t target : {3, 1, 2, 0}) Object_Get(4)->AddEvent(kEventCollision, target, -1);
+    Object_Get(3)->AddEvent(3, 16, -1);
+    Object_Get(3)->AddEvent(3, 17, -1);
+    Object_Get(4)->AddEvent(2, 0, -1);
+    Object_Get(4)->AddEvent(2, 13, -1);
+    Object_LinkAll();
+    const uint64_t savedFeatures = ObjectLists_FeatureFlags;
+    ObjectLists_FeatureFlags |= uint64_t(1) << kFeatureBitCollisionPairTable;
+    const auto clearMarks = [] {
+        for (int32_t i = 0; i < Object_Count(); ++i)
+            if (Object_Get(i)) Object_Get(i)->flags &= ~kObjectCollisionEvents;
+    };
+    ASSERT_TRUE(Collision_Objects() && Collision_Objects()->WalksEvents());
+    clearMarks();
+    ObjectLists_Rebuild();
+    const std::string walked = ListsAndPairs();
+    LookupOnly lookups(Collision_Objects());
+    CollisionObjects* runner = Collision_SetObjects(&lookups);
+    clearMarks();
+    ObjectLists_Rebuild();
+    const std::string looked = ListsAndPairs();
+    Collision_SetObjects(runner);
+    ObjectLists_FeatureFlags = savedFeatures;
+    ObjectLists_Rebuild();
+    EXPECT_EQ(walked, looked);
+    // The inherited collision reaches 1 and 2; key 255 and step 16 are listed, steps 17, 20 and -1 are not.
+    EXPECT_NE(walked.find("pair 1 3"), std::string::npos) << walked;
+    EXPECT_NE(walked.find("5,255: 3"), std::string::npos) << walked;
+    EXPECT_EQ(walked.find("3,20:"), std::string::npos) << walked;
+    EXPECT_NE(walked.find("3,16: 3"), std::string::npos) << walked;
+    EXPECT_EQ(walked.find("3,17:"), std::string::npos) << walked;
+}
+
 // ===========================================================================
 // Rooms
 
