@@ -719,16 +719,18 @@ TEST_F(GameRunDailyBoards, ADismissPressMovesToTheNextBoardAndAsksTheScoreServer
             EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
             bodies.push_back(r.body);
         }
-        // Each press's post, in the order of the presses, one step apart.
-        std::string got;
-        for (const std::string& b : bodies) got += b + "\n";
-        std::string want;
+        // Each press's post reaches the server. The posts of presses one step
+        // apart run at once, so they arrive in any order: the order of the
+        // presses is the recorded calls' above.
+        std::vector<std::string> want;
         for (size_t at = expected.find("getScore.php "); at != std::string::npos;
              at = expected.find("getScore.php ", at + 1)) {
             const size_t from = at + 13;
-            want += expected.substr(from, expected.find('\n', from) - from) + "\n";
+            want.push_back(expected.substr(from, expected.find('\n', from) - from));
         }
-        EXPECT_EQ(got, want);
+        std::sort(bodies.begin(), bodies.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(bodies, want);
     }
 }
 
