@@ -1,0 +1,7 @@
+// (being written)
+#include "game/common/GameScript.h"
+#include "game/run/LoadingPass.h"
+
+namespace runstate {
+void AmbienceAndMusic(CInstance*, CInstance*, LoadingLocals&) {}
+}  // namespace runstate
