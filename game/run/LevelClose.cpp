@@ -4,5 +4,4 @@
 
 namespace runstate {
 void CloseLevelLeft(CInstance*, CInstance*, LoadingLocals&) {}
-void DropTileLayers(CInstance*, CInstance*, LoadingLocals&) {}
 }  // namespace runstate

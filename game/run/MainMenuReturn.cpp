@@ -3,5 +3,6 @@
 #include "game/run/LoadingPass.h"
 
 namespace runstate {
+void DropTileLayers(CInstance*, CInstance*, LoadingLocals&) {}
 void ReturnToMainMenu(CInstance*, CInstance*, LoadingLocals&) {}
 }  // namespace runstate

@@ -371,6 +371,9 @@ TEST(GeneratorArt, TheHighBeepIsHigherThanTheBeep) {
 // by colour and by letter, and the letter shows.
 TEST(GeneratorArt, PortraitsShowTheirHerosColourAndInitial) {
     EXPECT_TRUE(Art_IsKind("portrait_A"));
+    EXPECT_TRUE(Art_IsKind("notice_K"));
+    EXPECT_FALSE(Art_IsKind("notice_"));
+    EXPECT_TRUE(Art_Draw("notice_K", 16, 16, 0, 1, 0).rgba != Art_Draw("notice_L", 16, 16, 0, 1, 0).rgba);
     EXPECT_FALSE(Art_IsKind("portrait_a"));
     EXPECT_FALSE(Art_IsKind("portrait_"));
     std::vector<Picture> pics;

@@ -52,11 +52,17 @@ void Picture::Set(int32_t x, int32_t y, uint32_t rgb, uint8_t alpha) {
 
 namespace {
 
-// "portrait_X": a hero's portrait with the initial X (A to Z).
+// "portrait_X" (a hero's portrait) or "notice_X" (an item notice's picture):
+// a colour of its own with the glyph X (A to Z).
 bool PortraitInitial(const std::string& kind, char& initial) {
-    if (kind.size() != 10 || kind.compare(0, 9, "portrait_") != 0 || kind[9] < 'A' || kind[9] > 'Z') return false;
-    initial = kind[9];
-    return true;
+    for (const char* prefix : {"portrait_", "notice_"}) {
+        const size_t n = std::char_traits<char>::length(prefix);
+        if (kind.size() != n + 1 || kind.compare(0, n, prefix) != 0) continue;
+        if (kind[n] < 'A' || kind[n] > 'Z') return false;
+        initial = kind[n];
+        return true;
+    }
+    return false;
 }
 
 // 5 x 7 capitals, one row per byte, the leftmost column in bit 4.

@@ -17,7 +17,8 @@ struct Picture {
 };
 
 // The art kinds a sprite may ask for ("portrait_X" is a hero's portrait with
-// the initial X, A to Z); false for an unknown name.
+// the initial X, A to Z; "notice_X" an item notice's picture with the glyph
+// X); false for an unknown name.
 bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
