@@ -1,0 +1,36 @@
+// What the return to the main menu and the way into a level both clear, to
+// the same values: texts written by name, and the pause pages.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace runstate {
+
+inline void SetText(CInstance* self, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
+    script::Value t(text);
+    script::Write(self, v.slot, t.Get(), element);
+}
+
+inline void SetGlobalText(const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
+    script::Value t(text);
+    script::WriteGlobal(v.slot, t.Get(), element);
+}
+
+// The pause pages' players (none) and their strip windows (from the start).
+inline void ResetPausePages(CInstance* self) {
+    using script::Element;
+    using script::Set;
+    namespace var = game::var;
+    Set(self, var::pause_player, -1, Element(0, 0));
+    Set(self, var::pause_player, 0, Element(0, 1));
+    Set(self, var::pause_player, 0, Element(0, 2));
+    Set(self, var::pause_player, -1, Element(1, 0));
+    Set(self, var::pause_player, 0, Element(1, 1));
+    Set(self, var::pause_player, 0, Element(1, 2));
+    Set(self, var::pause_player, -1, Element(2, 0));
+    Set(self, var::pause_player, -1, Element(3, 0));
+}
+
+}  // namespace runstate
