@@ -1,4 +1,4 @@
-// Story play's part of the loading pass, through the real start-up and the
+// Story play's share of the loading pass, through the real start-up and the
 // real loading state: a run that begins starts at its first level with empty
 // lists, full pools, its heroes counted, its difficulty applied, a daily run
 // recorded and its clock started; a further level only banks its time; both

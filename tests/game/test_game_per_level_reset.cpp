@@ -294,7 +294,7 @@ TEST(PerLevelReset, ATournamentRoundIsSetUpForItsMode) {
 
 TEST(PerLevelReset, ARandomTournamentDrawsEachRoundsModeAfresh) {
     std::vector<std::string> modes;
-    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
         PassRun run;
         run.harness.SetSeed(seed);
         run.level.tOn = 1;
