@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -264,6 +265,15 @@ inline ScriptValue* GetItemText(CInstance* self, CInstance*, ScriptValue* result
     return result;
 }
 
+// The daily run's value of an artefact weight: the weight to one decimal
+// place, rounded up to a whole number, at least 1.
+inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const double x = std::nearbyint((argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0) * 10);
+    const double whole = std::trunc((x - 1) / 10) + (x >= 1 ? 1 : 0);
+    result->SetReal(whole > 1 ? whole : 1);
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -303,6 +313,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SwitchItemsForEnd", SwitchItemsForEnd, nullptr, "the items' end-screen look"},
     {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
     {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
+    {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
