@@ -50,8 +50,11 @@ struct Scene {
     bool newRun = false;
     bool seeded = false;
     double seed = 0;
-    // The engine generator's rolls of 0..99 that the pass gets, in order.
+    // The engine generator's rolls of 0..99 that the pass gets, in order;
+    // with `realRolls` the generator's own, seeded by the harness, are
+    // passed through and noted.
     std::vector<double> rolls;
+    bool realRolls = false;
 };
 
 // The run's state in the child process.
@@ -61,6 +64,7 @@ struct Seen {
     bool badForm = false;
     size_t rollsUsed = 0;
     int32_t rollsBeyond = 0;
+    std::vector<double> realRolls;
     int32_t seededDraws = 0;
     std::string levelCounts;
     BuiltinRoutine irandom = nullptr;
@@ -76,6 +80,11 @@ bool InPass(CInstance* c) {
 // irandom(99) during the pass answers the case's rolls.
 void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     if (argc == 1 && ScriptValue_ToReal(args[0]) == 99 && InPass(loadingtest::Controller()) && g_seen.scene) {
+        if (g_seen.scene->realRolls) {
+            g_seen.irandom(result, self, other, argc, args);
+            g_seen.realRolls.push_back(ScriptValue_ToReal(result));
+            return;
+        }
         if (g_seen.rollsUsed < g_seen.scene->rolls.size()) {
             result.SetInt64(int64_t(g_seen.scene->rolls[g_seen.rollsUsed++]));
             return;
@@ -208,6 +217,11 @@ struct EffectsRun : loadingtest::LoadingRun {
             harness.Report("rolls " + std::to_string(g_seen.rollsUsed) +
                            (g_seen.rollsBeyond ? " and " + std::to_string(g_seen.rollsBeyond) + " beyond" : ""));
             harness.Report("seeded draws " + std::to_string(g_seen.seededDraws));
+            if (scene.realRolls) {
+                std::string rolls;
+                for (double r : g_seen.realRolls) rolls += (rolls.empty() ? "" : ",") + Num(r);
+                harness.Report("real rolls " + rolls);
+            }
             if (scene.newRun) harness.Report("level counts " + g_seen.levelCounts);
             if (look) harness.Report(look(c));
             loadingtest::CompleteReset(c);
@@ -499,6 +513,52 @@ TEST(GameLevelStartEffects, SlimeSlowsLivePlayersAndTheShopAndSpecialLevelsAnnou
         cases.push_back(c);
     }
     RunCases(cases);
+}
+
+// The engine's own generator, seeded: each player's hourglass roll, then
+// the torn bag's key and coin rolls, in player order; what each roll did
+// follows the chances 12, 8 and 10 in 100.
+TEST(GameLevelStartEffects, TheHourglassAndTornBagRollTheEnginesGenerator) {
+    for (uint32_t seed : {1u, 8u}) {
+        SCOPED_TRACE(seed);
+        Scene s;
+        s.realRolls = true;
+        s.players = {{0, 2, 5}, {1, 2, 5}, {2, 2, 5}, {3, 2, 5}};
+        for (int32_t n = 0; n < 4; ++n)
+            for (const Held& h : {Held{&var::inv_hourglass, n, 2}, Held{&var::artefact_torn_bag, n, 1},
+                                  Held{&var::inv_keys, n, 5}, Held{&var::inv_coins, n, 5}})
+                s.held.push_back(h);
+        EffectsRun run(s);
+        run.harness.SetSeed(seed);
+        run.look = [](CInstance* c) {
+            return LivesOfAll(c) + "\nkeys " + PerPlayer(var::inv_keys) + " coins " + PerPlayer(var::inv_coins);
+        };
+        const std::string report = run.Run(52);
+        const size_t at = report.find("real rolls ");
+        ASSERT_NE(at, std::string::npos) << report;
+        std::vector<double> rolls;
+        for (size_t k = at + 11; k < report.size() && report[k] != '\n';) {
+            size_t end = k;
+            while (end < report.size() && report[end] != ',' && report[end] != '\n') ++end;
+            rolls.push_back(std::stod(report.substr(k, end - k)));
+            k = report[end] == ',' ? end + 1 : end;
+        }
+        ASSERT_EQ(rolls.size(), 12u) << report;
+        std::string notices, lives = "lives", keys, coins;
+        for (int32_t n = 0; n < 4; ++n) {
+            const double glass = rolls[size_t(3 * n)], key = rolls[size_t(3 * n + 1)], coin = rolls[size_t(3 * n + 2)];
+            for (double r : {glass, key, coin}) EXPECT_TRUE(r >= 0 && r <= 99 && r == double(int32_t(r))) << r;
+            if (glass <= 11) notices += " s" + std::to_string(n) + ":2438";
+            if (key <= 7 || coin <= 9) notices += " s" + std::to_string(n) + ":2742";
+            lives += glass <= 11 ? " 4/5" : " 2/5";
+            keys += (n ? "," : "") + std::string(key <= 7 ? "4" : "5");
+            coins += (n ? "," : "") + std::string(coin <= 9 ? "4" : "5");
+        }
+        const std::string head = "notices " + (notices.empty() ? std::string("none") : notices.substr(1)) +
+                                 "\nrolls 0\nseeded draws 0\n";
+        EXPECT_EQ(report.substr(0, head.size()), head) << report;
+        EXPECT_NE(report.find(lives + "\nkeys " + keys + " coins " + coins + "\n"), std::string::npos) << report;
+    }
 }
 
 }  // namespace level_start_effects
