@@ -23,7 +23,8 @@ constexpr int32_t kDoor = 397;            // o_door
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 constexpr int32_t kRedWire = 790;         // o_artefact_red_wire
 
-// A player of the coming level, in HUD order.
+// A player of the coming level; the level shows them in HUD slots in this
+// order, which is the order of their numbers as the level's creation makes it.
 struct Player {
     int32_t number;
     double lives = 3, most = 5;
@@ -280,10 +281,9 @@ TEST(GameLevelStartEffects, EachHeldItemActsInRowOrderWithItsNoticeOnThePlayersH
     };
     std::vector<Case> cases;
     {
-        // HUD order 1, 3, 0, 2: player 0 is in slot 2, 1 in 0, 2 in 3, 3 in 1.
         Case c{"four players, several rows each", {}, wallet, ""};
         Scene& s = c.scene;
-        s.players = {{1, 3, 5}, {3, 1, 5}, {0, 3, 5}, {2, 5, 5}};
+        s.players = {{0, 3, 5}, {1, 3, 5}, {2, 5, 5}, {3, 1, 5}};
         s.doors = {{1, 0}, {1, 1}, {1, 0}, {0, 0}, {1, 0}};
         s.leftOnLevel = 1;
         s.held = {{lock, 0, 1},  {bank, 0, 5},  {coins, 0, 2},  {collected, 0, 4}, {glass, 1, 2}, {band, 1, 1},
@@ -294,8 +294,8 @@ TEST(GameLevelStartEffects, EachHeldItemActsInRowOrderWithItsNoticeOnThePlayersH
         // player 3's bag, with no key, draws once for a banked coin.
         s.rolls = {11, 0, 7, 10, 9};
         c.expected =
-            "notices s2:2450 s2:2450 s2:2450 s2:2426 s0:2438 s0:2726 s0:2930 s0:2862 s3:2742 s1:2426 s1:2742 "
-            "s1:2930\nrolls 5\nseeded draws 0\nlives 3/5 1/4 5/5 1/5\n"
+            "notices s0:2450 s0:2450 s0:2450 s0:2426 s1:2438 s1:2726 s1:2930 s1:2862 s2:2742 s3:2426 s3:2742 "
+            "s3:2930\nrolls 5\nseeded draws 0\nlives 3/5 1/4 5/5 1/5\n"
             "coins 7,0,4,2 collected 9,0,0,3 keys 0,0,2,0\n";
         cases.push_back(c);
     }
@@ -353,7 +353,7 @@ std::string Weights(CInstance* c) {
     using namespace script;
     return "weights " + PerPlayer(var::artefacts_weight) + " change " + Num(Get(c, var::artefacts_weight_change, 0)) +
            "," + Num(Get(c, var::artefacts_weight_change, 1)) + " daily " + Num(Get(c, var::daily_mp, 0)) + "," +
-           Num(Get(c, var::daily_mp, 1));
+           Num(Get(c, var::daily_mp, 1)) + "," + Num(Get(c, var::daily_mp, 2)) + "," + Num(Get(c, var::daily_mp, 3));
 }
 
 TEST(GameLevelStartEffects, TheDuctTapeDrawsFromTheControllersSeededStreamAfterTheLevelCounts) {
@@ -370,7 +370,7 @@ TEST(GameLevelStartEffects, TheDuctTapeDrawsFromTheControllersSeededStreamAfterT
         s.held = {{tape, 0, 1}, {found, 0, 3}, {weight, 0, 1}};
         c.expected =
             "notices s0:2702\nrolls 0\nseeded draws 1\nlevel counts 6,10,9,10,10,5,7,7,8,7\n"
-            "weights 1.3,0,0,0 change 1,0 daily 0,0\n";
+            "weights 1.3,0,0,0 change 1,0 daily 0,0,0,0\n";
         cases.push_back(c);
     }
     {
@@ -383,7 +383,7 @@ TEST(GameLevelStartEffects, TheDuctTapeDrawsFromTheControllersSeededStreamAfterT
         s.held = {{tape, 0, 1}, {found, 0, 2}, {weight, 0, 0.5}};
         c.expected =
             "notices none\nrolls 0\nseeded draws 1\nlevel counts 5,6,5,6,10,5,5,9,9,10\n"
-            "weights 0.5,0,0,0 change 0,0 daily 0,0\n";
+            "weights 0.5,0,0,0 change 0,0 daily 0,0,0,0\n";
         cases.push_back(c);
     }
     {
@@ -396,23 +396,23 @@ TEST(GameLevelStartEffects, TheDuctTapeDrawsFromTheControllersSeededStreamAfterT
         s.held = {{tape, 0, 2}, {found, 0, 2}, {weight, 0, 0.5}};
         c.expected =
             "notices s0:2702\nrolls 0\nseeded draws 1\nlevel counts 5,6,5,6,10,5,5,9,9,10\n"
-            "weights 0.7,0,0,0 change 1,0 daily 0,0\n";
+            "weights 0.7,0,0,0 change 1,0 daily 0,0,0,0\n";
         cases.push_back(c);
     }
     {
-        // Five tapes or more always hold (chance 99). Number 0 is shown in
-        // slot 1, number 1 in slot 0, number 3 in slot 2 (no notice, no
-        // change flag); number 2 has found nothing and takes no draw.
-        Case c{"a daily run, slots 1, 0 and 2", {}, Weights, ""};
+        // Five tapes or more always hold (chance 99). Numbers 0, 2 and 3 play
+        // in slots 0, 1 and 2: slot 2 gets no notice and has no change flag;
+        // number 1 is not playing and has found nothing, so takes no draw.
+        Case c{"a daily run, numbers 0, 2 and 3", {}, Weights, ""};
         Scene& s = c.scene;
         s.run = 2;
         s.seeded = true;
         s.seed = 7;
-        s.players = {{1}, {0}, {3}, {2}};
-        s.held = {{tape, 0, 5},  {found, 0, 3}, {weight, 0, 1},   {tape, 1, 9}, {found, 1, 1}, {weight, 1, 2.5},
-                  {tape, 2, 5},  {found, 2, 0}, {weight, 2, 0.4}, {tape, 3, 7}, {found, 3, 4}, {weight, 3, 0.2}};
+        s.players = {{0}, {2}, {3}};
+        s.held = {{tape, 0, 5},  {found, 0, 3}, {weight, 0, 1},   {tape, 2, 9}, {found, 2, 1}, {weight, 2, 2.5},
+                  {tape, 1, 5},  {found, 1, 0}, {weight, 1, 0.4}, {tape, 3, 7}, {found, 3, 4}, {weight, 3, 0.2}};
         c.expected =
-            "notices s1:2702 s0:2702\nrolls 0\nseeded draws 3\nweights 1.3,2.6,0.4,0.6 change 1,1 daily 2,3\n";
+            "notices s0:2702 s1:2702\nrolls 0\nseeded draws 3\nweights 1.3,0.4,2.6,0.6 change 1,1 daily 2,0,3,1\n";
         cases.push_back(c);
     }
     RunCases(cases);
@@ -489,7 +489,7 @@ TEST(GameLevelStartEffects, SlimeSlowsLivePlayersAndTheShopAndSpecialLevelsAnnou
         // notice; a wire already there is kept and no second one made.
         Case c{"the splinter challenge in the shop, a wire already laid", {}, Wires, ""};
         Scene& s = c.scene;
-        s.players = {{1}, {0}};
+        s.players = {{0}, {1}};
         s.location = 2;
         s.run = 3;
         s.challenge = 2;
@@ -500,16 +500,16 @@ TEST(GameLevelStartEffects, SlimeSlowsLivePlayersAndTheShopAndSpecialLevelsAnnou
         cases.push_back(c);
     }
     {
-        // Another challenge shows the splinter; the wire joins the two shown
-        // first, starting at slot 0's player (number 2).
-        Case c{"another challenge, three players, the wire", {}, Wires, ""};
+        // Another challenge shows the splinter; the wire joins the two shown,
+        // numbers 1 and 3, starting at slot 0's player.
+        Case c{"another challenge, numbers 1 and 3, the wire", {}, Wires, ""};
         Scene& s = c.scene;
-        s.players = {{2}, {0}, {1}};
+        s.players = {{1}, {3}};
         s.location = 2;
         s.run = 3;
         s.challenge = 1;
         s.held = {{&var::artefact_splinter_found, -1, 1}, {&var::artefact_red_wire, -1, 1}};
-        c.expected = "notices s0:2830 s1:2830 s2:2830\nrolls 0\nseeded draws 0\nwires 40,100@-1999 joins 2 0\n";
+        c.expected = "notices s0:2830 s1:2830\nrolls 0\nseeded draws 0\nwires 40,100@-1999 joins 1 3\n";
         cases.push_back(c);
     }
     RunCases(cases);
