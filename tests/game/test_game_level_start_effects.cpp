@@ -45,9 +45,9 @@ struct Scene {
     std::vector<Held> held;
     double location = 0, world = 1, run = 0, challenge = 0, leftOnLevel = 0, iceCube = 0, tOn = 0;
     bool wireExists = false;
-    // A new run requested: the controller's stream 0 is seeded from `seed`
-    // and its ten level counts drawn, as the run's first pass does before
-    // the effects. A run under way with a seeded stream gets the same.
+    // A new run requested: its pass seeds the controller's stream 0 from
+    // `seed` and draws its ten level counts before the effects. A run under
+    // way (`seeded`) had its stream seeded from `seed` at its start.
     bool newRun = false;
     bool seeded = false;
     double seed = 0;
@@ -68,6 +68,7 @@ struct Seen {
     std::vector<double> realRolls;
     int32_t seededDraws = 0;
     std::string levelCounts;
+    bool streamReady = false;
     BuiltinRoutine irandom = nullptr;
 };
 Seen g_seen;
@@ -153,19 +154,33 @@ void BuildLevel(CInstance* self, CInstance* other) {
     SetGlobal(var::challenge, s.challenge);
     SetGlobal(var::artefacts_left_on_level, s.leftOnLevel);
     for (int32_t k = 0; k < 2; ++k) Set(c, var::artefacts_weight_change, 0, k);
-    if (s.newRun || s.seeded) {
-        static const double kCounts[10][2] = {{5, 8}, {5, 10}, {5, 10}, {5, 10}, {8, 12},
-                                              {5, 6}, {5, 10}, {5, 10}, {5, 10}, {5, 10}};
-        Value seed;
-        seed->SetInt64(int64_t(s.seed));
-        WriteGlobal(var::seed.slot, *seed);
-        ScriptReal(c, c, game::row::InitiateGenerator, 0);
-        g_seen.levelCounts.clear();
-        for (const auto& range : kCounts)
-            g_seen.levelCounts +=
-                (g_seen.levelCounts.empty() ? "" : ",") + Num(ScriptReal(c, c, game::row::irand_range, range[0], range[1]));
-    }
     standins::LevelGeneratorCreate(self, other);
+}
+
+void SeedStream(CInstance* c, double runSeed) {
+    script::Value seed;
+    seed->SetInt64(int64_t(runSeed));
+    script::WriteGlobal(var::seed.slot, *seed);
+    script::ScriptReal(c, c, game::row::InitiateGenerator, 0);
+}
+
+// Before the pass's first draw from the controller's stream in a new run:
+// where the pass has not drawn the run's level counts itself, the stream is
+// seeded and the ten counts drawn here, in the reset's place; the counts
+// are noted either way.
+void BeforeFirstSeededDraw(CInstance* c) {
+    using namespace script;
+    if (!g_seen.scene || !g_seen.scene->newRun || g_seen.streamReady) return;
+    g_seen.streamReady = true;
+    static const double kCounts[10][2] = {{5, 8}, {5, 10}, {5, 10}, {5, 10}, {8, 12},
+                                          {5, 6}, {5, 10}, {5, 10}, {5, 10}, {5, 10}};
+    if (Eq(Get(c, var::world_levels, 0), 0)) {
+        SeedStream(c, g_seen.scene->seed);
+        for (int32_t k = 0; k < 10; ++k)
+            Set(c, var::world_levels, ScriptReal(c, c, game::row::irand_range, kCounts[k][0], kCounts[k][1]), k);
+    }
+    for (int32_t k = 0; k < 10; ++k)
+        g_seen.levelCounts += (k ? "," : "") + Num(Get(c, var::world_levels, k));
 }
 
 // A loading run to a story level built from the scene; `look` adds the
@@ -187,7 +202,9 @@ struct EffectsRun : loadingtest::LoadingRun {
             if (argc != 5 || a[2] != 0 || a[3] != 240 || a[4] != 0) g_seen.badForm = true;
         });
         harness.WatchScript(game::row::irand, [](CInstance* self, CInstance*, int, ScriptValue**) {
-            if (controllerstep::IsController(self) && InPass(self)) ++g_seen.seededDraws;
+            if (!controllerstep::IsController(self) || !InPass(self)) return;
+            BeforeFirstSeededDraw(self);
+            ++g_seen.seededDraws;
         });
         beforeLoad = [this](int32_t, CInstance* c) {
             using namespace script;
@@ -200,7 +217,15 @@ struct EffectsRun : loadingtest::LoadingRun {
             SetGlobal(var::level_location_new, scene.location);
             SetGlobal(var::loop_number, 1);
             for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 5, k);
-            if (scene.newRun) Set(c, var::world_levels, 0, 0);
+            // A new run's pass seeds the stream from the run's seed and draws
+            // its level counts; a run under way was seeded at its start.
+            if (scene.newRun) {
+                Set(c, var::world_levels, 0, 0);
+                Value seed;
+                seed->SetInt64(int64_t(scene.seed));
+                WriteGlobal(var::seed.slot, *seed);
+            }
+            if (scene.seeded) SeedStream(c, scene.seed);
             // The level generator's place until the loading makes it: the
             // level stands before the pass, and a pass that makes its own
             // builds it again after the sweep.
