@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -30,6 +31,26 @@ inline void CompleteReset(CInstance* controller) {
         Set(controller, var::reset_complete, 1);
 }
 
+// The run's held things as the players' inventory reset at its start leaves
+// them (the tests' levels are entered without one): nothing held, which the
+// level-start effects and the level's creation read.
+inline void NothingHeld(CInstance* controller) {
+    using script::SetGlobal;
+    if (!controller) return;
+    for (const VariableRefEntry* v :
+         {&var::inv_lock_pick_set, &var::artefact_empty_box, &var::inv_piggy_bank, &var::inv_hourglass,
+          &var::artefact_infected_bandages, &var::artefact_torn_bag, &var::artefact_leech, &var::artefact_guts,
+          &var::inv_coins, &var::inv_keys, &var::coins_collected, &var::inv_duct_tape, &var::artefacts_found,
+          &var::artefacts_weight, &var::artefact_slime, &var::artefact_scrap})
+        for (int32_t n = 0; n < 4; ++n) SetGlobal(*v, 0, n);
+    for (int32_t n = 0; n < 4; ++n) {
+        SetGlobal(var::artefact_barbed_wire, 1, n);
+        SetGlobal(var::artefact_mp_player_speed, 1, n);
+        script::Set(controller, var::daily_mp, 0, n);
+    }
+    for (const VariableRefEntry* v : {&var::inv_lunch_box, &var::artefact_red_wire}) SetGlobal(*v, 0);
+}
+
 // Sends the controller to the loading state: start_loading, load_type, state.
 inline void StartLoading(CInstance* controller, double loadType) {
     script::Set(controller, var::start_loading, 1);
@@ -49,10 +70,20 @@ struct LoadingRun : runstatetest::LevelRun {
         standins::Use(harness, "tsl_Object_o_LevelGenerator_Create_0");
         auto inner = before;
         before = [this, inner](int32_t frame) {
+            if (frame == enterFrame) NothingHeld(Controller());
             if (inner) inner(frame);
             CInstance* c = Controller();
             if (!c) return;
             if (frame == loadFrame) {
+                // The closing carries every player's most lives, which the
+                // creation of a real player sets; a bare one keeps its one life.
+                for (double id : playerIds) {
+                    CInstance* p = id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+                    script::Value most;
+                    if (p) script::Read(p, var::player_lives_max.slot, *most);
+                    if (p && (most->Kind() == kKindUnset || most->Kind() == kKindUndefined))
+                        script::Set(p, var::player_lives_max, script::Get(p, var::player_lives));
+                }
                 if (beforeLoad) beforeLoad(frame, c);
                 StartLoading(c, loadType);
             }
@@ -60,6 +91,33 @@ struct LoadingRun : runstatetest::LevelRun {
                 script::Truth(script::BuiltinReal(c, c, game::builtin::instance_exists, kMainMenuGenerator)))
                 CompleteReset(c);
         };
+    }
+
+    // Has the level generator's Create build what the pass reads of a new
+    // level: no ice cube working, and the players, a bare o_Player in each
+    // slot the level left had, under its number's id (the other ids -1);
+    // their ids by slot go to generatorIds. The level's creation lays the
+    // HUD out from them.
+    std::vector<double> generatorIds;
+    void BuildLevelInGenerator() {
+        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance* self, CInstance*) {
+            using namespace script;
+            CInstance* c = Controller();
+            if (!c) return;
+            Set(self, var::ice_cube_working, 0);
+            const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
+            generatorIds.assign(4, -1);
+            for (const VariableRefEntry* v : ids) Set(c, *v, -1);
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                if (playerIds.size() <= size_t(slot) || playerIds[size_t(slot)] < 0) continue;
+                const double id = BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, runstatetest::kPlayer);
+                CInstance* p = InstanceHash::Find(int32_t(id));
+                if (!p) continue;
+                runstatetest::ReadyPlayer(p, slot);
+                Set(c, *ids[slot], id);
+                generatorIds[size_t(slot)] = id;
+            }
+        });
     }
 };
 

@@ -34,6 +34,8 @@ constexpr int32_t kController = 861;  // o_MainController
 constexpr int32_t kMusic = 865;       // o_music
 constexpr int32_t kVibration = 866;   // o_vibration
 constexpr int32_t kGamepadController = 368;  // o_GamepadController
+constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
+constexpr int32_t kItemsEffect = 845;     // o_items_effect
 constexpr int32_t kAll = -3;
 
 double Create(CInstance* c, int32_t object) {
@@ -60,11 +62,23 @@ void SetCell(CInstance* c, int32_t x, int32_t y, double v) {
     script::Builtin(c, c, r, builtin::ds_grid_set, GetGlobal(var::log_locked), x, y, v);
 }
 
-// Completes the reset when the sweep takes the first player away, so the
-// pass runs once; the generator objects that would do it are not written yet.
-void CompleteResetOnSweep(LoadingRun& run) {
-    run.harness.WatchEvent(game::event::o_Player_Destroy_0,
-                           [](CInstance*, CInstance*) { loadingtest::CompleteReset(runstatetest::Controller()); });
+// The new level's builder: the level generator's stand-in completes the
+// reset and makes the new players. The main menu scene has no Create yet,
+// so on the way to the menu the reset is completed when the sweep takes the
+// first player away, and the pass runs once.
+void BuildNextScene(LoadingRun& run) {
+    run.BuildLevelInGenerator();
+    if (run.loadType == 0)
+        run.harness.WatchEvent(game::event::o_Player_Destroy_0,
+                               [](CInstance*, CInstance*) { loadingtest::CompleteReset(runstatetest::Controller()); });
+}
+
+// The level generator's players still there: what the level left is counted without them.
+double GeneratorPlayers(CInstance* c, const LoadingRun& run) {
+    double n = 0;
+    for (double id : run.generatorIds)
+        if (id >= 0 && script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id))) ++n;
+    return n;
 }
 
 // Reports `line()` once, after the step in which the pass ran.
@@ -110,8 +124,21 @@ TEST_P(LevelClose, CarriesLivesAndCountsWhatWasLeft) {
     LoadingRun run;
     run.loadType = c.loadType;
     run.level.slots = {0, 2};
-    CompleteResetOnSweep(run);
+    BuildNextScene(run);
     auto statBefore = std::make_shared<double>(0);
+    // What the closing left as the sweep finds it: the next level's new run
+    // or the menu's values come after the sweep.
+    auto closed = std::make_shared<std::string>();
+    run.harness.WatchEvent(game::event::o_Player_Destroy_0, [closed, statBefore](CInstance*, CInstance*) {
+        CInstance* ctl = runstatetest::Controller();
+        if (!closed->empty() || !ctl) return;
+        std::string lives;
+        for (int32_t k = 0; k < 4; ++k)
+            lives += Num(GetGlobal(var::p_lives, k)) + "/" + Num(GetGlobal(var::p_lives_max, k)) + " ";
+        *closed = "lives " + lives + "| artefact " + Num(GetGlobal(var::artefacts_left_on_level)) + " | chests " +
+                  Num(GetGlobal(var::unopened_chests) - 2) + " " + Num(Get(ctl, var::other_stat, 1) - *statBefore) +
+                  " | keys " + Queued(ctl);
+    });
     run.setUp = [&run, &c, statBefore](int32_t, CInstance* ctl) {
         levelclosetest::ReadyLevelExit();
         SetGlobal(var::level_location, c.location);
@@ -142,13 +169,9 @@ TEST_P(LevelClose, CarriesLivesAndCountsWhatWasLeft) {
         script::Builtin(ctl, ctl, r, builtin::instance_destroy, gone);
         script::Set(ctl, var::player3_id, gone);
     };
-    ReportAfterPass(run, [statBefore](CInstance* ctl) {
-        std::string lives;
-        for (int32_t k = 0; k < 4; ++k)
-            lives += Num(GetGlobal(var::p_lives, k)) + "/" + Num(GetGlobal(var::p_lives_max, k)) + " ";
-        return "lives " + lives + "| artefact " + Num(GetGlobal(var::artefacts_left_on_level)) + " | chests " +
-               Num(GetGlobal(var::unopened_chests) - 2) + " " + Num(Get(ctl, var::other_stat, 1) - *statBefore) +
-               " | keys " + Queued(ctl) + " | left " + Num(Count(ctl, kItem) + Count(ctl, kGiftChest) + Count(ctl, kPlayer));
+    ReportAfterPass(run, [&run, closed](CInstance* ctl) {
+        return *closed + " | left " +
+               Num(Count(ctl, kItem) + Count(ctl, kGiftChest) + Count(ctl, kPlayer) - GeneratorPlayers(ctl, run));
     });
     EXPECT_EQ(run.Run(kFrames), std::string("lives 3/4 7/9 5/6 7/9 | artefact ") + c.artefactLeft + " | chests " +
                                     c.unopened + " " + c.unopened + " | keys " + c.keys + " | left 0\n");
@@ -174,7 +197,7 @@ void MakeAfter(CInstance* self, int32_t object) {
 TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     LoadingRun run;
     run.level.players = 2;
-    CompleteResetOnSweep(run);
+    BuildNextScene(run);
     run.harness.BindEvent(game::event::o_bullet_razor_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_destroys[0];
         MakeAfter(self, kGunPrice);
@@ -199,9 +222,11 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
         controllerstep::Call(ctl, "instance_deactivate_object", {double(kDust)});
         *kept = keptCounts(ctl);
     };
-    ReportAfterPass(run, [kept, keptCounts](CInstance* ctl) {
+    ReportAfterPass(run, [&run, kept, keptCounts](CInstance* ctl) {
         const std::string after = keptCounts(ctl);
-        const double all = Count(ctl, kAll);
+        // The new level's generator, its players and the items' effect came after the sweep.
+        const double all =
+            Count(ctl, kAll) - Count(ctl, kLevelGenerator) - GeneratorPlayers(ctl, run) - Count(ctl, kItemsEffect);
         const double made = Count(ctl, kRazor) + Count(ctl, kGunPrice) + Count(ctl, kLockText);
         controllerstep::Call(ctl, "instance_activate_object", {double(kDust)});
         return "kept " + *kept + " -> " + after + " | all " + Num(all) + " | made left " + Num(made) +
@@ -231,7 +256,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
 int32_t g_endless = 0;
 TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
     LoadingRun run;
-    CompleteResetOnSweep(run);
+    BuildNextScene(run);
     run.harness.BindEvent(game::event::o_bullet_razor_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_endless;
         MakeAfter(self, kRazor);
@@ -247,9 +272,6 @@ TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
         *reported = true;
         run.harness.Report("handed over, razors " + Num(Count(ctl, kRazor)) + ", rounds above one " +
                            Num(g_endless > 1 ? 1 : 0));
-        // The new level's players are the level generator's to make.
-        for (const VariableRefEntry* v : {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id})
-            script::Set(ctl, *v, -1);
     };
     EXPECT_EQ(run.Run(130), "handed over, razors 1, rounds above one 1\n");
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/run/LoadingPass.h"
+#include "tests/game/LevelCloseSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 
 namespace level_entry {
@@ -241,9 +242,11 @@ TEST(LevelEntry, ANewRunSeedsTheControllersStreamZeroFromTheSeed) {
 TEST(LevelEntry, TheLoadingPassEntersTheRequestedLevel) {
     loadingtest::LoadingRun run;
     run.loadType = 1;
+    run.BuildLevelInGenerator();
     bool loading = false;
     run.beforeLoad = [&](int32_t, CInstance* c) {
         loading = true;
+        levelclosetest::ReadyLevelExit();
         LeaveLevelBehind(c);
         script::SetGlobal(var::world_number_new, -1);
         script::SetGlobal(var::level_number_new, 0);
@@ -268,14 +271,16 @@ TEST(LevelEntry, TheLoadingPassEntersTheRequestedLevel) {
         const std::string entered = Entered(c);
         // The position is the new run's to set next; the rest is the entry's.
         run.harness.Report("pass: " + entered.substr(entered.find(" countdown") + 1) + "\n" + Cleared(c));
-        // Where the level's creation made no generator, its completion is made
-        // here, so the pass runs once.
-        loadingtest::CompleteReset(c);
     };
+    // The per-level reset that follows the entry in the pass clears the
+    // pause's time banner the entry leaves alone.
+    std::string cleared = kClearedText;
+    const std::string banner = "\"01:02:03\"";
+    cleared.replace(cleared.rfind(banner), banner.size(), "\" \"");
     EXPECT_EQ(run.Run(50),
               "seeding stream 0 at -1/0 loading 01\n"
               "pass: countdown 4 shown 4 change 0 weapons 1 boxes 0 drop 1 start 0 stone 321 end 0 board 0\n" +
-                  std::string(kClearedText) + "\n");
+                  cleared + "\n");
 }
 
 }  // namespace level_entry

@@ -2,9 +2,10 @@
 // tiles close while start_loading is 1, the step they close in runs the
 // whole pass and the first opening call, and the step after they have gone
 // hands over to the level or the main menu, whose state runs from the step
-// after. The generator objects' Create events are not written yet: the pass
-// completes the reset itself from the Destroy of the level's players, which
-// the sweep of the level left runs inside the pass.
+// after. The level generator's Create is stood in for (it completes the
+// reset and makes the new level's players); the main menu scene has no Create
+// yet, so on the way to the menu the reset is completed from the Destroy of
+// the level's players, which the sweep of the level left runs inside the pass.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,9 +33,11 @@ struct StepSeen {
     int32_t frame = 0;
     std::vector<double> tiles;  // the arguments of the tile animation's calls
     int32_t passes = 0;         // players' Destroy events run by the sweep
+    double livesSwept = 0;      // p_lives[0] when the sweep took the first player
     bool loadingRan = false, gameRan = false, menuRan = false;
     double startLoading = 0, screenComplete = 0, resetComplete = 0, loaded = 0, state = 0, canPause = 0;
     double timeStart = 0, players = 0, lives0 = 0;
+    double made = 0;  // players of the new level, made by the level generator
 };
 
 struct FrameCase {
@@ -51,7 +54,8 @@ const FrameCase kFrameCases[] = {
 
 // One line per step from the loading's start on: frame, the tile calls'
 // arguments (- for none), the pass count, the states that ran (L loading, G
-// level, M menu; - for none), then the flags and values after the step.
+// level, M menu; - for none), then the flags and values after the step
+// (players: those of the level left still there).
 std::string Line(const StepSeen& s) {
     std::string tiles, ran;
     for (double a : s.tiles) tiles += (tiles.empty() ? "" : ",") + Num(a);
@@ -61,7 +65,7 @@ std::string Line(const StepSeen& s) {
     std::string line = Num(s.frame) + " " + (tiles.empty() ? "-" : tiles) + " " + Num(s.passes) + " " +
                        (ran.empty() ? "-" : ran);
     for (double v : {s.startLoading, s.screenComplete, s.resetComplete, s.loaded, s.state, s.canPause, s.timeStart,
-                     s.players, s.lives0})
+                     s.players, s.lives0, s.made, s.livesSwept})
         line += " " + Num(v);
     return line;
 }
@@ -75,7 +79,7 @@ std::vector<StepSeen> Parse(const std::string& report) {
         StepSeen s;
         std::string tiles, ran;
         in >> s.frame >> tiles >> s.passes >> ran >> s.startLoading >> s.screenComplete >> s.resetComplete >>
-            s.loaded >> s.state >> s.canPause >> s.timeStart >> s.players >> s.lives0;
+            s.loaded >> s.state >> s.canPause >> s.timeStart >> s.players >> s.lives0 >> s.made >> s.livesSwept;
         if (!in) {
             ADD_FAILURE() << "unreadable line: " << text;
             continue;
@@ -99,6 +103,7 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
     run.loadType = c.loadType;
     run.level.tOn = c.tOn;
     run.level.players = 2;
+    run.BuildLevelInGenerator();
     auto seen = std::make_shared<StepSeen>();
     run.harness.WatchScript(game::row::LoadingScreenTiles, [seen](CInstance*, CInstance*, int argc, ScriptValue** args) {
         seen->tiles.push_back(argc > 0 ? ScriptValue_ToReal(*args[0]) : -99);
@@ -106,10 +111,10 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
     run.harness.WatchScript(game::row::LoadingState, [seen](CInstance*, CInstance*, int, ScriptValue**) { seen->loadingRan = true; });
     run.harness.WatchScript(game::row::GameState, [seen](CInstance*, CInstance*, int, ScriptValue**) { seen->gameRan = true; });
     run.harness.WatchScript(game::row::MainMenuState, [seen](CInstance*, CInstance*, int, ScriptValue**) { seen->menuRan = true; });
-    // Stands in for the generator object's completion test, inside the pass.
-    run.harness.WatchEvent(game::event::o_Player_Destroy_0, [seen](CInstance*, CInstance*) {
-        ++seen->passes;
-        loadingtest::CompleteReset(runstatetest::Controller());
+    run.harness.WatchEvent(game::event::o_Player_Destroy_0, [seen, &c](CInstance*, CInstance*) {
+        if (++seen->passes == 1) seen->livesSwept = GetGlobal(var::p_lives, 0);
+        // Stands in for the main menu scene's completion test, inside the pass.
+        if (c.loadType == 0) loadingtest::CompleteReset(runstatetest::Controller());
     });
     run.setUp = [&run](int32_t, CInstance*) {
         levelclosetest::ReadyLevelExit();
@@ -117,12 +122,7 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
         for (int32_t slot : {0, 1})
             if (CInstance* p = run.PlayerIn(slot)) script::Set(p, var::player_lives_max, 3);
     };
-    run.beforeStep = [&run, seen](int32_t frame, CInstance* ctl) {
-        // The new level's players are the level generator's to make; until
-        // it is written the level runs with empty slots.
-        if (frame > run.loadFrame && Get(ctl, var::state) == runstatetest::kGameState)
-            for (const VariableRefEntry* v : {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id})
-                script::Set(ctl, *v, -1);
+    run.beforeStep = [&run, seen](int32_t frame, CInstance*) {
         *seen = StepSeen{};
         seen->frame = frame;
         if (CInstance* p = run.PlayerIn(0)) script::Set(p, var::player_lives, 3);
@@ -139,7 +139,10 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
         s.state = Get(ctl, var::state);
         s.canPause = GetGlobal(var::can_pause);
         s.timeStart = GetGlobal(var::game_time_start);
-        s.players = script::BuiltinReal(ctl, ctl, game::builtin::instance_number, kPlayer);
+        s.players = 0;
+        for (double id : run.playerIds)
+            if (id >= 0 && script::Truth(script::BuiltinReal(ctl, ctl, game::builtin::instance_exists, id))) ++s.players;
+        s.made = script::BuiltinReal(ctl, ctl, game::builtin::instance_number, kPlayer) - s.players;
         s.lives0 = GetGlobal(var::p_lives, 0);
         run.harness.Report(Line(s));
     };
@@ -157,7 +160,6 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
     ASSERT_LT(opened + 2, steps.size()) << "the tiles never opened, or no step after the hand-over";
     // The closing takes some steps: the tiles turn one after another.
     EXPECT_GT(closed, 0u);
-    const double timeBefore = steps.front().timeStart;
     const double handOverState = c.loadType == 1 ? runstatetest::kGameState : 1212;
 
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -170,6 +172,7 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
             EXPECT_EQ(s.canPause, 0);
             EXPECT_EQ(s.passes, 0);
             EXPECT_EQ(s.players, 2);
+            EXPECT_EQ(s.made, 0);
             EXPECT_EQ(s.lives0, -1);
             EXPECT_EQ(s.state, runstatetest::kLoadingState);
         } else if (i == closed) {
@@ -179,7 +182,9 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
             EXPECT_EQ(s.startLoading, 0);
             EXPECT_EQ(s.passes, 2);
             EXPECT_EQ(s.players, 0);
-            EXPECT_EQ(s.lives0, 3);  // the level left was closed first, whatever the destination
+            EXPECT_EQ(s.made, c.loadType == 1 ? 2 : 0);
+            EXPECT_EQ(s.livesSwept, 3);  // the level left was closed first, whatever the destination
+            EXPECT_EQ(s.lives0, c.loadType == 1 ? 3 : -1);  // the menu's values come after
             EXPECT_EQ(s.resetComplete, 1);
             EXPECT_EQ(s.state, runstatetest::kLoadingState);
         } else if (i <= opened) {
@@ -199,6 +204,7 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
             EXPECT_EQ(s.resetComplete, 0);
             EXPECT_EQ(s.loaded, 0);
             EXPECT_EQ(s.state, handOverState);
+            const double timeBefore = steps[i - 1].timeStart;
             if (c.loadType == 1 && c.tOn == 0) {
                 EXPECT_GT(s.timeStart, timeBefore);  // the run clock starts again
             } else {

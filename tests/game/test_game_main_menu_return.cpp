@@ -13,6 +13,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "game/run/LoadingPass.h"
+#include "tests/game/LevelCloseSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 
 namespace main_menu_return {
@@ -250,6 +251,7 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
     int32_t inventoryRunsBefore = 0;
     int32_t passFrame = -1;
     run.beforeLoad = [&](int32_t, CInstance* c) {
+        levelclosetest::ReadyLevelExit();
         for (const Entry& e : table) Write(e, c);
         script::Set(c, var::popup_stone_y_min, 123);
         // The level's ambience plays, and slot 0's bar still fills with a sound.
