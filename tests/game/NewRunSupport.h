@@ -1,15 +1,17 @@
 // What the tests of the per-level reset and the new run share: a loading run
 // with a look at the controller right after the step its pass ran in, the
-// level generator's completion made there (its Create is not written yet),
-// and readers for the texts, lists and 64-bit values the pass leaves.
+// players the level generator makes, and readers for the texts, lists and
+// 64-bit values the pass leaves.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/LevelCloseSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 
 namespace newruntest {
@@ -22,24 +24,63 @@ using controllerstep::Num;
 struct PassRun : loadingtest::LoadingRun {
     std::function<void(CInstance* controller)> afterPass;
 
+    // Sees the controller as the level generator's Create finds it: the
+    // reset done, the level not built yet.
+    std::function<void(CInstance* controller)> atGenerator;
+
     PassRun() {
-        // What the players' inventory reset leaves: no barbed wire held.
+        // What the level generator's Create builds that the pass reads after
+        // it: a bare player in each of the level's slots, under its number's
+        // id, and no ice cube working.
+        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance* self, CInstance*) {
+            using namespace script;
+            CInstance* c = runstatetest::Controller();
+            if (!c) return;
+            if (atGenerator) atGenerator(c);
+            Set(self, var::ice_cube_working, 0);
+            const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
+            std::vector<int32_t> slots = level.slots;
+            if (slots.empty())
+                for (int32_t k = 0; k < level.players; ++k) slots.push_back(k);
+            for (int32_t slot : slots) {
+                const double id =
+                    BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, runstatetest::kPlayer);
+                CInstance* p = InstanceHash::Find(int32_t(id));
+                if (!p) continue;
+                runstatetest::ReadyPlayer(p, slot);
+                Set(c, *ids[slot], id);
+            }
+        });
+        // What the players' inventory reset leaves (its row is stood in for
+        // by one that sets nothing): nothing held that the closing's unlock
+        // rules count or that acts at the level's start, no barbed wire.
         auto inner = before;
         before = [this, inner](int32_t frame) {
-            if (frame == loadFrame)
-                for (int32_t k = 0; k < 4; ++k) script::SetGlobal(var::artefact_barbed_wire, 1, k);
+            using script::SetGlobal;
+            if (frame == loadFrame) {
+                for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_barbed_wire, 1, k);
+                levelclosetest::ReadyLevelExit();
+                for (const VariableRefEntry* v :
+                     {&var::inv_lock_pick_set, &var::artefact_empty_box, &var::inv_piggy_bank, &var::inv_hourglass,
+                      &var::artefact_infected_bandages, &var::artefact_torn_bag, &var::artefact_leech,
+                      &var::artefact_guts, &var::inv_coins, &var::inv_keys, &var::coins_collected, &var::inv_duct_tape,
+                      &var::artefacts_weight, &var::artefact_slime, &var::artefact_scrap})
+                    for (int32_t k = 0; k < 4; ++k) SetGlobal(*v, 0, k);
+                for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_mp_player_speed, 1, k);
+                SetGlobal(var::inv_lunch_box, 0);
+                SetGlobal(var::artefact_red_wire, 0);
+                SetGlobal(var::artefact_splinter_found, -1);
+            }
             if (inner) inner(frame);
         };
+        // The pass makes the level generator, whose Create completes the
+        // reset: the step it ran in is the first that ends with it complete.
         afterStep = [this](int32_t, CInstance* c) {
             using namespace script;
             if (passed_ || !Eq(Get(c, var::state), runstatetest::kLoadingState)) return;
-            if (!Eq(Get(c, var::start_loading), 0) || !Eq(Get(c, var::loading_screen_complete), 1) ||
-                !Eq(Get(c, var::reset_complete), 0))
-                return;
+            if (!Eq(Get(c, var::start_loading), 0) || !Eq(Get(c, var::reset_complete), 1)) return;
             passed_ = true;
             if (afterPass) afterPass(c);
-            // What the level generator's Create tells the controller.
-            Set(c, var::reset_complete, 1);
         };
     }
 

@@ -39,12 +39,13 @@ struct Level {
 };
 
 // What a bare o_Player needs of its creation and its input reading before
-// the running level's first step: its number, 1 life, the slot's own
-// built-in hero, its input at rest.
+// the running level's first step: its number, 1 life of at most 1, the
+// slot's own built-in hero, its input at rest.
 inline void ReadyPlayer(CInstance* p, int32_t number) {
     using namespace script;
     Set(p, var::player_number, number);
     Set(p, var::player_lives, 1);
+    Set(p, var::player_lives_max, 1);
     Set(p, var::skin, number);
     for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
                                       &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,

@@ -304,6 +304,8 @@ TEST(NewRun, AFurtherLevelOnlyBanksItsTimeAndATournamentLevelRunsNothing) {
             SetGlobal(var::level_number, 3);
             SetGlobal(var::world_number_new, 2);
             SetGlobal(var::level_number_new, 3);
+            // A tournament round's area is the set one.
+            SetGlobal(var::settings_area, 2);
             // The clock started 7.5 s before the pass.
             SetGlobal(var::game_time_start, BuiltinReal(c, c, game::builtin::get_timer));
             run.harness.AdvanceClock(7500000);

@@ -21,6 +21,7 @@ namespace var = game::var;
 void FurtherLevel(PassRun& run) {
     run.beforeLoad = [inner = run.beforeLoad](int32_t frame, CInstance* c) {
         script::SetGlobal(var::world_number, 2);
+        script::SetGlobal(var::world_number_new, 2);
         for (int32_t e = 0; e < 10; ++e) script::Set(c, var::world_levels, 6, e);
         if (inner) inner(frame, c);
     };
@@ -72,7 +73,24 @@ TEST(PerLevelReset, TheLevelLeftIsClearedAndItsPointsKept) {
         newruntest::FillList(c, var::artefacts_available, {1000, 1010});
         newruntest::FillList(c, var::artefacts_singles_droped, {1003, 1010, 1003, 1074});
     };
-    run.afterPass = [&run](CInstance* c) {
+    // The level flags and the player ids as the reset leaves them: the level's
+    // creation that follows sets the platypus spawn flag and the ids again.
+    std::string flagsAtGenerator, idsAtGenerator;
+    run.atGenerator = [&flagsAtGenerator, &idsAtGenerator](CInstance* c) {
+        using namespace script;
+        flagsAtGenerator = "flags";
+        for (const VariableRefEntry* v :
+             {&var::workshop_level, &var::all_doors_open, &var::load_next, &var::start_load_next, &var::door_no_entry,
+              &var::free_enemies, &var::enemies_dead, &var::player_enter_next_level, &var::swamp_boss_splash_play,
+              &var::boss_id, &var::level_with_platytpus, &var::level_with_chicken, &var::level_with_penguin,
+              &var::level_with_seagull, &var::penguin_id, &var::seagull_id, &var::level_with_platytpus_spawn,
+              &var::enemy_number, &var::gift_number, &var::final_hit_scene, &var::final_weapon_fired, &var::the_end,
+              &var::dont_mumble})
+            flagsAtGenerator += " " + Num(GetGlobal(*v));
+        idsAtGenerator = "ids " + Num(Get(c, var::player0_id)) + " " + Num(Get(c, var::player1_id)) + " " +
+                         Num(Get(c, var::player2_id)) + " " + Num(Get(c, var::player3_id));
+    };
+    run.afterPass = [&run, &flagsAtGenerator, &idsAtGenerator](CInstance* c) {
         using namespace script;
         using newruntest::Text;
         auto& h = run.harness;
@@ -102,16 +120,7 @@ TEST(PerLevelReset, TheLevelLeftIsClearedAndItsPointsKept) {
             h.Report("points " + Num(Get(c, var::all_old_points, i)) + " " + Num(Get(c, var::current_points, i)) + " " +
                      Num(Get(c, var::player_pos, i)) + " " + Num(Get(c, var::player_pos_show, i)));
         h.Report("search " + Num(Get(c, var::search_for_pos)));
-        std::string flags = "flags";
-        for (const VariableRefEntry* v :
-             {&var::workshop_level, &var::all_doors_open, &var::load_next, &var::start_load_next, &var::door_no_entry,
-              &var::free_enemies, &var::enemies_dead, &var::player_enter_next_level, &var::swamp_boss_splash_play,
-              &var::boss_id, &var::level_with_platytpus, &var::level_with_chicken, &var::level_with_penguin,
-              &var::level_with_seagull, &var::penguin_id, &var::seagull_id, &var::level_with_platytpus_spawn,
-              &var::enemy_number, &var::gift_number, &var::final_hit_scene, &var::final_weapon_fired, &var::the_end,
-              &var::dont_mumble})
-            flags += " " + Num(GetGlobal(*v));
-        h.Report(flags);
+        h.Report(flagsAtGenerator);
         Value threshold;
         ReadGlobal(var::rng_enm_threshold.slot, *threshold);
         const double t = ScriptValue_ToReal(*threshold);
@@ -119,8 +128,7 @@ TEST(PerLevelReset, TheLevelLeftIsClearedAndItsPointsKept) {
         h.Report("shop slots " + Num(GetGlobal(var::shop_gun_slot, 0)) + " " + Num(GetGlobal(var::shop_gun_slot, 1)) + " " +
                  Num(GetGlobal(var::shop_gun_slot, 2)) + " " + Num(GetGlobal(var::shop_gun_slot, 3)));
         h.Report("rounds " + Num(GetGlobal(var::rounds)) + " " + Num(GetGlobal(var::round_current)));
-        h.Report("ids " + Num(Get(c, var::player0_id)) + " " + Num(Get(c, var::player1_id)) + " " +
-                 Num(Get(c, var::player2_id)) + " " + Num(Get(c, var::player3_id)));
+        h.Report(idsAtGenerator);
         h.Report("room " + Num(Get(c, var::game_room_height)) + " " + Num(Get(c, var::game_room_yview)));
         h.Report("pool " + newruntest::List(c, var::artefacts_available) + " dropped [" +
                  newruntest::List(c, var::artefacts_singles_droped) + "]");
@@ -222,6 +230,12 @@ TEST(PerLevelReset, TheHudPanelsTakeThePositionsInSlotOrder) {
             }
             for (int32_t slot : k.slots) SetGlobal(var::set_player_skin, slot, slot);
         };
+        // A count out of range stands for the layout only: the level is
+        // built for the players it has.
+        if (k.players >= 0)
+            run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [&k](CInstance*, CInstance*) {
+                script::SetGlobal(var::players, double(k.slots.size()));
+            });
         run.afterPass = [&run](CInstance* c) {
             std::string line = "pos";
             for (int32_t i = 0; i < 4; ++i) line += " " + Num(script::Get(c, var::ui_pos, i));
