@@ -11,6 +11,7 @@
 
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/LevelCloseSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
@@ -33,10 +34,12 @@ inline void CompleteReset(CInstance* controller) {
 
 // The run's held things as the players' inventory reset at its start leaves
 // them (the tests' levels are entered without one): nothing held, which the
-// level-start effects and the level's creation read.
+// closing, the level-start effects and the level's creation read, and the
+// closing's exit values of an ordinary level.
 inline void NothingHeld(CInstance* controller) {
     using script::SetGlobal;
     if (!controller) return;
+    levelclosetest::ReadyLevelExit();
     for (const VariableRefEntry* v :
          {&var::inv_lock_pick_set, &var::artefact_empty_box, &var::inv_piggy_bank, &var::inv_hourglass,
           &var::artefact_infected_bandages, &var::artefact_torn_bag, &var::artefact_leech, &var::artefact_guts,

@@ -11,7 +11,6 @@
 
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
-#include "tests/game/LevelCloseSupport.h"
 #include "tests/game/LoadingStateSupport.h"
 
 namespace newruntest {
@@ -58,17 +57,7 @@ struct PassRun : loadingtest::LoadingRun {
         before = [this, inner](int32_t frame) {
             using script::SetGlobal;
             if (frame == loadFrame) {
-                for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_barbed_wire, 1, k);
-                levelclosetest::ReadyLevelExit();
-                for (const VariableRefEntry* v :
-                     {&var::inv_lock_pick_set, &var::artefact_empty_box, &var::inv_piggy_bank, &var::inv_hourglass,
-                      &var::artefact_infected_bandages, &var::artefact_torn_bag, &var::artefact_leech,
-                      &var::artefact_guts, &var::inv_coins, &var::inv_keys, &var::coins_collected, &var::inv_duct_tape,
-                      &var::artefacts_weight, &var::artefact_slime, &var::artefact_scrap})
-                    for (int32_t k = 0; k < 4; ++k) SetGlobal(*v, 0, k);
-                for (int32_t k = 0; k < 4; ++k) SetGlobal(var::artefact_mp_player_speed, 1, k);
-                SetGlobal(var::inv_lunch_box, 0);
-                SetGlobal(var::artefact_red_wire, 0);
+                loadingtest::NothingHeld(runstatetest::Controller());
                 SetGlobal(var::artefact_splinter_found, -1);
             }
             if (inner) inner(frame);

@@ -280,12 +280,14 @@ struct StandIn {
     EventFunction event;    // for an event row
     const char* landsWith;  // what brings the row's own code
 };
-// The level generator's Create as far as the loading relies on it: once
-// its world is built it tells the controller the reset is complete.
-inline void LevelGeneratorCreate(CInstance*, CInstance*) {
+// The level generator's Create as far as the loading relies on it: its
+// world is built with no ice cube at work, then it tells the controller the
+// reset is complete.
+inline void LevelGeneratorCreate(CInstance* self, CInstance*) {
     using namespace script;
     namespace var = game::var;
     constexpr int32_t kController = 861;  // o_MainController
+    Set(self, var::ice_cube_working, 0);
     if (Eq(GetOf(kController, var::start_loading), 0) && Eq(GetOf(kController, var::loading_screen_complete), 1) &&
         Eq(GetOf(kController, var::reset_complete), 0))
         SetOf(kController, var::reset_complete, 1);

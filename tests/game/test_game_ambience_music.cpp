@@ -145,15 +145,24 @@ TEST(AmbienceAndMusic, TheLoopAndTheMusicRequestsFollowTheLevel) {
 // level starts after the hand-over, and asks for the shop's track.
 TEST(AmbienceAndMusicLoading, TheShopsLoopFollowsTheLevelsLoop) {
     LoadingRun run;
+    // The shop's player, made by the level generator as the level's are.
+    run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [](CInstance*, CInstance*) {
+        CInstance* c = Controller();
+        const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, runstatetest::kPlayer);
+        if (CInstance* p = InstanceHash::Find(int32_t(id))) runstatetest::ReadyPlayer(p, 0);
+        script::Set(c, var::player0_id, id);
+    });
     run.setUp = [](int32_t, CInstance*) {
         script::SetGlobal(var::level_ambient, 9);
         script::SetGlobal(var::world_number, 0);
         for (int32_t n = 0; n < 4; ++n) script::SetGlobal(var::artefacts_weight, 0, n);
     };
-    run.beforeLoad = [](int32_t, CInstance*) {
+    run.beforeLoad = [](int32_t, CInstance* c) {
         using namespace script;
         for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, 0);
         for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, 2);
+        // A run under way drew its level counts when it began.
+        for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
         for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, 2);
         SetGlobal(var::music_track_old, Track("level0"));
         SetGlobal(var::change_music, 0);

@@ -172,6 +172,9 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
     run.beforeLoad = [&k](int32_t, CInstance* c) {
         using namespace script;
         RequestLevel(k.world);
+        // A story level of a run under way: the run drew its level counts
+        // when it began.
+        for (int32_t e = 0; e < 10; ++e) Set(c, var::world_levels, 6, e);
         SetGlobal(var::challenge, k.challenge);
         SetGlobal(var::items_effect, k.itemsEffect);
         SetGlobal(var::settings_area, k.settingsArea);

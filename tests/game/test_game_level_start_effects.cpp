@@ -20,7 +20,6 @@ using runstatetest::Num;
 
 constexpr int32_t kPlayer = 432;          // o_Player
 constexpr int32_t kDoor = 397;            // o_door
-constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 constexpr int32_t kRedWire = 790;         // o_artefact_red_wire
 
 // A player of the coming level; the level shows them in HUD slots in this
@@ -98,8 +97,9 @@ void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int
 
 // The level generator's build, as far as the effects read it: the level's
 // players (the running level's go first), its doors, the held items and
-// the level's kind; then its completion test.
-void BuildLevel(CInstance* self, CInstance* other) {
+// the level's kind. The reset is completed after the pass's step has been
+// looked at, so that the pass's draws are told from later ones.
+void BuildLevel(CInstance* self, CInstance*) {
     using namespace script;
     const Scene& s = *g_seen.scene;
     CInstance* c = loadingtest::Controller();
@@ -154,7 +154,6 @@ void BuildLevel(CInstance* self, CInstance* other) {
     SetGlobal(var::challenge, s.challenge);
     SetGlobal(var::artefacts_left_on_level, s.leftOnLevel);
     for (int32_t k = 0; k < 2; ++k) Set(c, var::artefacts_weight_change, 0, k);
-    standins::LevelGeneratorCreate(self, other);
 }
 
 void SeedStream(CInstance* c, double runSeed) {
@@ -226,10 +225,6 @@ struct EffectsRun : loadingtest::LoadingRun {
                 WriteGlobal(var::seed.slot, *seed);
             }
             if (scene.seeded) SeedStream(c, scene.seed);
-            // The level generator's place until the loading makes it: the
-            // level stands before the pass, and a pass that makes its own
-            // builds it again after the sweep.
-            BuiltinReal(c, c, game::builtin::instance_create_depth, 16, 16, 0, kLevelGenerator);
         };
         afterStep = [this](int32_t, CInstance* c) {
             using namespace script;
