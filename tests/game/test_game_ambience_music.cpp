@@ -146,12 +146,7 @@ TEST(AmbienceAndMusic, TheLoopAndTheMusicRequestsFollowTheLevel) {
 TEST(AmbienceAndMusicLoading, TheShopsLoopFollowsTheLevelsLoop) {
     LoadingRun run;
     // The shop's player, made by the level generator as the level's are.
-    run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [](CInstance*, CInstance*) {
-        CInstance* c = Controller();
-        const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, runstatetest::kPlayer);
-        if (CInstance* p = InstanceHash::Find(int32_t(id))) runstatetest::ReadyPlayer(p, 0);
-        script::Set(c, var::player0_id, id);
-    });
+    run.BuildLevelInGenerator();
     run.setUp = [](int32_t, CInstance*) {
         script::SetGlobal(var::level_ambient, 9);
         script::SetGlobal(var::world_number, 0);
