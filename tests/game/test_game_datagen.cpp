@@ -358,6 +358,37 @@ TEST(GeneratorArt, RisingAndFallingSoundsGoTheirWay) {
     }
 }
 
+// How bright a stretch of a sound is: the size of its sample-to-sample
+// steps against the size of its samples.
+double Brightness(const std::vector<uint8_t>& wav, size_t from, size_t to) {
+    double steps = 0, level = 0;
+    int16_t last = 0;
+    for (size_t i = from; i < to; ++i) {
+        int16_t v;
+        std::memcpy(&v, wav.data() + 44 + 2 * i, 2);
+        if (i > from) steps += (double(v) - last) * (double(v) - last);
+        level += double(v) * v;
+        last = v;
+    }
+    return level > 0 ? std::sqrt(steps / level) : 0;
+}
+
+// The areas' ambient loops (their rows in the sound list) each have a
+// darkness of their own, even over the loop so that it has no seam.
+TEST(GeneratorArt, EachAreasAmbientLoopSoundsApart) {
+    std::vector<double> bright;
+    for (uint32_t seed : {2u, 9u, 18u, 21u, 24u, 36u, 39u, 197u}) {
+        const std::vector<uint8_t> wav = Art_Sound("ambience", 6.0, seed);
+        const size_t half = (wav.size() - 44) / 2 / 2;
+        const double start = Brightness(wav, 0, half), end = Brightness(wav, half, 2 * half);
+        EXPECT_NEAR(start, end, start * 0.1) << "seed " << seed;
+        bright.push_back(Brightness(wav, 0, 2 * half));
+    }
+    for (size_t i = 0; i < bright.size(); ++i)
+        for (size_t j = i + 1; j < bright.size(); ++j)
+            EXPECT_GT(std::max(bright[i], bright[j]), std::min(bright[i], bright[j]) * 1.04) << i << " and " << j;
+}
+
 // The countdown's last beep is higher than the ones before it.
 TEST(GeneratorArt, TheHighBeepIsHigherThanTheBeep) {
     const auto [beepStart, beepEnd] = CrossingRates(Art_Sound("beep", 0.3, 406), 0.3);

@@ -305,9 +305,11 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             samples, h, [up](double t) { return 0.02 + 0.6 * (up ? t : 1.0 - t); },
             [](double t) { return std::sin(kPi * t) * 14000; });
     } else if (kind == "ambience") {
-        // A soft, dark rumble of even loudness, so its loop has no seam to hear.
+        // A soft, dark rumble of even loudness, so its loop has no seam to hear;
+        // each row's rumble has a darkness of its own, so that areas sound apart.
+        const double smooth = 0.008 * std::pow(1.12, double(seed * 7 % 29));
         FilteredNoise(
-            samples, h, [](double) { return 0.03; }, [](double) { return 9000.0; });
+            samples, h, [smooth](double) { return smooth; }, [](double) { return 9000.0; });
     } else if (kind == "thud") {
         // A low drop in pitch that dies fast.
         double ph = 0;
