@@ -373,20 +373,37 @@ double Brightness(const std::vector<uint8_t>& wav, size_t from, size_t to) {
     return level > 0 ? std::sqrt(steps / level) : 0;
 }
 
+// The root mean square of a sound's samples.
+double Loudness(const std::vector<uint8_t>& wav) {
+    double sum = 0;
+    const size_t n = (wav.size() - 44) / 2;
+    for (size_t i = 0; i < n; ++i) {
+        int16_t v;
+        std::memcpy(&v, wav.data() + 44 + 2 * i, 2);
+        sum += double(v) * v;
+    }
+    return n ? std::sqrt(sum / double(n)) : 0;
+}
+
 // The areas' ambient loops (their rows in the sound list) each have a
 // darkness of their own, even over the loop so that it has no seam.
 TEST(GeneratorArt, EachAreasAmbientLoopSoundsApart) {
-    std::vector<double> bright;
+    std::vector<double> bright, levels;
     for (uint32_t seed : {2u, 9u, 18u, 21u, 24u, 36u, 39u, 197u}) {
         const std::vector<uint8_t> wav = Art_Sound("ambience", 6.0, seed);
         const size_t half = (wav.size() - 44) / 2 / 2;
         const double start = Brightness(wav, 0, half), end = Brightness(wav, half, 2 * half);
         EXPECT_NEAR(start, end, start * 0.1) << "seed " << seed;
         bright.push_back(Brightness(wav, 0, 2 * half));
+        levels.push_back(Loudness(wav));
     }
     for (size_t i = 0; i < bright.size(); ++i)
         for (size_t j = i + 1; j < bright.size(); ++j)
             EXPECT_GT(std::max(bright[i], bright[j]), std::min(bright[i], bright[j]) * 1.04) << i << " and " << j;
+    // ... at one loudness, none of them faint.
+    const auto [quiet, loud] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_GT(*quiet, 400);
+    EXPECT_LT(*loud, *quiet * 1.3);
 }
 
 // The countdown's last beep is higher than the ones before it.

@@ -306,10 +306,12 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             [](double t) { return std::sin(kPi * t) * 14000; });
     } else if (kind == "ambience") {
         // A soft, dark rumble of even loudness, so its loop has no seam to hear;
-        // each row's rumble has a darkness of its own, so that areas sound apart.
+        // each row's rumble has a darkness of its own, so that areas sound apart,
+        // at one loudness (a darker filter passes less, so it gets more gain).
         const double smooth = 0.008 * std::pow(1.12, double(seed * 7 % 29));
+        const double gain = 9000.0 * std::sqrt(0.03 / smooth);
         FilteredNoise(
-            samples, h, [smooth](double) { return smooth; }, [](double) { return 9000.0; });
+            samples, h, [smooth](double) { return smooth; }, [gain](double) { return gain; });
     } else if (kind == "thud") {
         // A low drop in pitch that dies fast.
         double ph = 0;
