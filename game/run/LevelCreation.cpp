@@ -79,7 +79,7 @@ void CreateLevel(CInstance* self, CInstance* other, LoadingLocals& locals) {
     Value r;
     // The story steps belong to the pass's story branch, so they follow the
     // same test as the branch.
-    if (!Eq(GetGlobal(var::t_on), 1)) {
+    if (Eq(GetGlobal(var::t_on), 0)) {
         // Barbed wire only ever raises the enemies' damage.
         const double base = GetGlobal(var::mp_enemies_damage_main);
         SetGlobal(var::mp_enemies_damage, Gt(locals.barbedWireFactor, 1) ? base * locals.barbedWireFactor : base);

@@ -23,7 +23,7 @@ void LoadingPass(CInstance* self, CInstance* other) {
     if (!Eq(Get(self, game::var::load_type), 1)) return;
     EnterRequestedLevel(self, other, locals);
     PerLevelReset(self, other, locals);
-    if (Eq(GetGlobal(game::var::t_on), 1))
+    if (Ne(GetGlobal(game::var::t_on), 0))
         TournamentArea(self, other, locals);
     else
         NewRunOrNextLevel(self, other, locals);
