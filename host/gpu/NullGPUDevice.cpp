@@ -328,13 +328,21 @@ uint32_t EncodeClear(uint32_t format, const float rgba[4], uint8_t out[16]) {
     }
 }
 
+// Clears run every frame on full-size targets: the first row is filled by
+// doubling what is already written, the others are copies of it.
 void FillLevel(Level& level, const uint8_t* unit, uint32_t unitBytes) {
-    if (!level.texels || unitBytes == 0) return;
-    const uint32_t count = level.rowPitch / unitBytes;
-    for (uint32_t y = 0; y < level.rows; ++y) {
-        uint8_t* row = level.texels + static_cast<size_t>(y) * level.rowPitch;
-        for (uint32_t x = 0; x < count; ++x) std::memcpy(row + static_cast<size_t>(x) * unitBytes, unit, unitBytes);
+    if (!level.texels || unitBytes == 0 || level.rows == 0) return;
+    const size_t used = static_cast<size_t>(level.rowPitch / unitBytes) * unitBytes;
+    if (used == 0) return;
+    uint8_t* first = level.texels;
+    std::memcpy(first, unit, std::min<size_t>(unitBytes, used));
+    for (size_t filled = unitBytes; filled < used;) {
+        const size_t n = std::min(filled, used - filled);
+        std::memcpy(first + filled, first, n);
+        filled += n;
     }
+    for (uint32_t y = 1; y < level.rows; ++y)
+        std::memcpy(level.texels + static_cast<size_t>(y) * level.rowPitch, first, used);
 }
 
 }  // namespace
@@ -811,6 +819,14 @@ void NullGPUDevice::ClearDepthStencilView(DevDepthView* view, uint32_t flags, fl
     if (texture->desc.format != kFormat_D24_UNORM_S8_UINT) return;
     Level& level = texture->levels[0];
     const uint32_t depthBits = static_cast<uint32_t>(std::lround(std::clamp(depth, 0.0f, 1.0f) * 16777215.0));
+    if ((flags & kClear_Depth) && (flags & kClear_Stencil)) {
+        // Both parts replaced: every texel takes one value.
+        const uint32_t texel = depthBits | (static_cast<uint32_t>(stencil) << 24);
+        uint8_t unit[4];
+        std::memcpy(unit, &texel, 4);
+        FillLevel(level, unit, 4);
+        return;
+    }
     for (uint32_t y = 0; y < level.rows; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(level.texels + static_cast<size_t>(y) * level.rowPitch);
         for (uint32_t x = 0; x < level.width; ++x) {

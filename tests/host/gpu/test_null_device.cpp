@@ -177,8 +177,9 @@ TEST_F(NullDeviceTest, ClearsWriteTheFormatsBytes) {
     const float colour[4] = {1.0f, 0.5f, 0.0f, 0.25f};
     for (const Case& c : {Case{kFormat_R8G8B8A8_UNORM, 0x400080FFu}, Case{kFormat_B8G8R8A8_UNORM, 0x40FF8000u}}) {
         GPUTextureDesc desc;
-        desc.width = 2;
-        desc.height = 2;
+        // Odd sizes: every texel of every row is written, not only the first.
+        desc.width = 5;
+        desc.height = 3;
         desc.format = c.format;
         desc.bindFlags = kBind_RenderTarget;
         DevTexture2D* texture = nullptr;
@@ -186,7 +187,9 @@ TEST_F(NullDeviceTest, ClearsWriteTheFormatsBytes) {
         DevTargetView* view = nullptr;
         ASSERT_EQ(device->CreateRenderTargetView(texture, &view), kGPU_OK);
         device->ClearRenderTargetView(view, colour);
-        EXPECT_EQ(NullGPUDevice::TexelAt(texture, 1, 1), c.expected) << c.format;
+        for (uint32_t y = 0; y < 3; ++y)
+            for (uint32_t x = 0; x < 5; ++x)
+                EXPECT_EQ(NullGPUDevice::TexelAt(texture, x, y), c.expected) << c.format << " at " << x << "," << y;
         view->Release();
         texture->Release();
     }
@@ -194,8 +197,8 @@ TEST_F(NullDeviceTest, ClearsWriteTheFormatsBytes) {
 
 TEST_F(NullDeviceTest, DepthClearKeepsTheStencilUnlessAsked) {
     GPUTextureDesc desc;
-    desc.width = 2;
-    desc.height = 2;
+    desc.width = 3;
+    desc.height = 3;
     desc.format = kFormat_D24_UNORM_S8_UINT;
     desc.bindFlags = kBind_DepthStencil;
     DevTexture2D* texture = nullptr;
@@ -203,9 +206,12 @@ TEST_F(NullDeviceTest, DepthClearKeepsTheStencilUnlessAsked) {
     DevDepthView* view = nullptr;
     ASSERT_EQ(device->CreateDepthStencilView(texture, &view), kGPU_OK);
     device->ClearDepthStencilView(view, kClear_Depth | kClear_Stencil, 1.0f, 7);
-    EXPECT_EQ(NullGPUDevice::TexelAt(texture, 0, 0), 0x07FFFFFFu);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(NullGPUDevice::TexelAt(texture, x, y), 0x07FFFFFFu) << x << "," << y;
     device->ClearDepthStencilView(view, kClear_Depth, 0.0f, 0);
-    EXPECT_EQ(NullGPUDevice::TexelAt(texture, 1, 1), 0x07000000u);
+    EXPECT_EQ(NullGPUDevice::TexelAt(texture, 2, 2), 0x07000000u);
+    device->ClearDepthStencilView(view, kClear_Stencil, 0.0f, 9);
+    EXPECT_EQ(NullGPUDevice::TexelAt(texture, 1, 2), 0x09000000u);
     view->Release();
     texture->Release();
 }
