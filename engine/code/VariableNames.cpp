@@ -30,6 +30,9 @@ struct LocalNameTable {
 };
 
 NameList g_globalNames;        // by global slot
+// Every global slot below it holds a name: slots are only ever filled until
+// the table is emptied, so the search for a free one resumes here.
+int32_t g_globalFreeFrom = 0;
 NameList g_instanceNames;      // by instance slot
 NameList g_idList;             // by id - 100000; length == count
 StringHash<int32_t> g_instanceMap{kMapSlots};  // name -> instance slot; keys owned
@@ -268,6 +271,7 @@ void NameList_SetLength(NameList* list, int32_t n) {
 
 void Variable_InitTables(int32_t globalCount, int32_t instanceCount, int32_t /*localCount*/) {
     NameList_SetLength(&g_globalNames, 0);
+    g_globalFreeFrom = 0;
     NameList_SetLength(&g_instanceNames, 0);
     NameList_SetLength(&g_globalNames, globalCount > 0 ? globalCount : 0);
     NameList_SetLength(&g_instanceNames, instanceCount > 0 ? instanceCount : 0);
@@ -329,9 +333,12 @@ bool Variable_LoadLocalNames(const uint8_t* file, size_t fileSize, size_t offset
 
 int32_t Variable_AddGlobalName(const char* name) {
     if (!name) return -1;
-    for (int32_t i = 0; i < g_globalNames.length; ++i) {
-        if (!g_globalNames.items[i]) return StoreName(g_globalNames, i, name) ? i : -1;
+    for (int32_t i = g_globalFreeFrom; i < g_globalNames.length; ++i) {
+        if (g_globalNames.items[i]) continue;
+        g_globalFreeFrom = i;
+        return StoreName(g_globalNames, i, name) ? i : -1;
     }
+    g_globalFreeFrom = g_globalNames.length;
     return AppendName(g_globalNames, name);
 }
 
@@ -445,6 +452,7 @@ void Variable_Shutdown() {}
 
 void Variable_FreeNameTables() {
     NameList_SetLength(&g_globalNames, 0);
+    g_globalFreeFrom = 0;
     NameList_SetLength(&g_instanceNames, 0);
     ClearNameCache();
     FreeMapKeys(g_instanceMap);
