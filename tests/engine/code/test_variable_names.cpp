@@ -257,6 +257,16 @@ TEST_F(VariableNamesTest, AddGlobalNameTakesTheFirstFreeSlot) {
     EXPECT_EQ(Variable_AddGlobalName(nullptr), -1);
     EXPECT_EQ(Variable_FindGlobalIndex("d"), 3);
     EXPECT_EQ(Variable_GlobalNameCount(), 4);
+    // A slot the file names after some were taken is still skipped; a fresh
+    // table starts from slot 0 again.
+    Variable_InitTables(4, 0);
+    EXPECT_EQ(Variable_AddGlobalName("a"), 0);
+    VARI_ResolveVariable("x", kVarKindGlobal, 2);
+    EXPECT_EQ(Variable_AddGlobalName("b"), 1);
+    EXPECT_EQ(Variable_AddGlobalName("c"), 3);
+    EXPECT_EQ(Variable_AddGlobalName("e"), 4);
+    Variable_InitTables(2, 0);
+    EXPECT_EQ(Variable_AddGlobalName("f"), 0);
 }
 
 // ---------------------------------------------------------------------------
