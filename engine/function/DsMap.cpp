@@ -417,9 +417,32 @@ inline bool WalkMatches(const ScriptValue& key, const ScriptValue& stored, doubl
     return Value_Compare(key, plain, tolerance, false) == 0;
 }
 
+// A text key that no number, bool, empty or cut text compares equal to:
+// only a stored text of the same bytes does, and that lies in the key's own
+// bucket, first of its kind in the chain. Walks by such keys (a language's
+// texts, a settings map) then cost one lookup instead of a scan.
+bool OnlyItsTextEquals(const ScriptValue& key) {
+    const char* text = TextOf(key);
+    if (!text || !*text || std::strlen(text) != TextLength(key, text)) return false;
+    bool failed = false;
+    String_ToRealChecked(text, false, failed);
+    if (!failed) return false;
+    failed = false;
+    String_ToInt64Checked(text, false, failed);
+    if (!failed) return false;
+    failed = false;
+    String_ToBoolChecked(text, false, failed);
+    return failed;
+}
+
 }  // namespace
 
 DsMapEntry* CDS_HashMap::FindNext(const ScriptValue& key) const {
+    if (OnlyItsTextEquals(key)) {
+        const DsMapNode* n = Lookup(key, nullptr, nullptr);
+        const DsMapNode* next = n ? NextNode(n) : nullptr;
+        return next ? const_cast<DsMapEntry*>(&next->entry) : nullptr;
+    }
     const double tolerance = DsPrecision;
     for (const DsMapNode* n = FirstNode(); n; n = NextNode(n)) {
         if (WalkMatches(key, n->entry.key, tolerance)) {
@@ -431,6 +454,16 @@ DsMapEntry* CDS_HashMap::FindNext(const ScriptValue& key) const {
 }
 
 DsMapEntry* CDS_HashMap::FindPrevious(const ScriptValue& key) const {
+    if (OnlyItsTextEquals(key)) {
+        DsMapNode* previous = nullptr;
+        const DsMapNode* n = Lookup(key, nullptr, &previous);
+        if (!n) return nullptr;
+        if (previous) return &previous->entry;
+        // First in its chain: the entry before is the last of an earlier bucket.
+        for (int32_t b = static_cast<int32_t>(n->hash & static_cast<uint32_t>(m_mask)) - 1; b >= 0; --b)
+            if (m_buckets[b].last) return &m_buckets[b].last->entry;
+        return nullptr;
+    }
     const double tolerance = DsPrecision;
     const DsMapNode* previous = nullptr;
     for (const DsMapNode* n = FirstNode(); n; n = NextNode(n)) {

@@ -170,6 +170,41 @@ TEST_F(DsMap, IterationFollowsBucketThenChainOrder) {
     EXPECT_EQ(Describe(Call("ds_map_find_next", {Real(m), Real(1.000000001)})), "s:a");
 }
 
+// Walking by key gives every entry once, in node order, whatever its key:
+// a text that reads as a number still finds the number it equals first.
+TEST_F(DsMap, WalksByKeyFollowTheNodeOrderForEveryKindOfKey) {
+    const double m = NewMap();
+    for (int i = 0; i < 300; ++i) Call("ds_map_add", {Real(m), Text(("key_" + std::to_string(i)).c_str()), Real(i)}).Free();
+    for (int i = 0; i < 5; ++i) Call("ds_map_add", {Real(m), Real(i), Real(i)}).Free();
+    for (const char* t : {"7", "true", "1e3"}) Call("ds_map_add", {Real(m), Text(t), Real(0)}).Free();
+    const CDS_HashMap* map = DsMap_Get(int32_t(m));
+    ASSERT_NE(map, nullptr);
+    std::vector<std::string> nodes;
+    for (const DsMapNode* n = map->FirstNode(); n; n = map->NextNode(n)) {
+        ScriptValue copy{};
+        copy.CopyFrom(n->entry.key);
+        nodes.push_back(Describe(copy));
+    }
+    EXPECT_EQ(Keys(m), nodes);
+    // Backwards from the last entry, each key's previous one.
+    std::vector<std::string> back{nodes.back()};
+    ScriptValue k = Call("ds_map_find_last", {Real(m)});
+    while (true) {
+        ScriptValue previous = Call("ds_map_find_previous", {Real(m), k});
+        if (previous.Kind() == kKindUndefined || back.size() > 1000) break;
+        ScriptValue copy{};
+        copy.CopyFrom(previous);
+        back.insert(back.begin(), Describe(copy));
+        k = previous;
+    }
+    EXPECT_EQ(back, nodes);
+    // The text "1" equals the number 1, which the walk may meet first.
+    const ScriptValue one = Call("ds_map_find_next", {Real(m), Text("1")});
+    const ScriptValue afterOne = Call("ds_map_find_next", {Real(m), Real(1)});
+    EXPECT_EQ(Describe(one), Describe(afterOne));
+    EXPECT_EQ(Describe(Call("ds_map_find_next", {Real(m), Text("key_missing")})), "undefined");
+}
+
 TEST_F(DsMap, SameBucketKeepsInsertionOrder) {
     CDS_HashMap* map = DsMap_Get(DsMap_Create(1));  // one bucket: one chain
     for (const char* k : {"x", "y", "z"}) {
