@@ -2,6 +2,9 @@
 #include "engine/code/BuiltinTable.h"
 
 #include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/platform/MemoryManager.h"
 
@@ -10,6 +13,39 @@ namespace {
 int32_t NoSuchName(const char*) { return -1; }
 FunctionNameLookup g_scriptLookup = NoSuchName;
 FunctionNameLookup g_extensionLookup = NoSuchName;
+
+// Linking a game looks up every built-in it names: an index by name, made
+// again after the table changed (an entry added, the table freed), keeps the
+// first entry of a name.
+struct NameIndex {
+    std::mutex lock;
+    uint64_t madeFor = ~uint64_t{0};
+    // A table swapped in whole (a test's stand-in table) shows in these.
+    const BuiltinEntry* entries = nullptr;
+    int32_t count = -1;
+    std::unordered_map<std::string_view, int32_t> first;
+};
+uint64_t g_tableVersion = 0;
+NameIndex& Index() {
+    static NameIndex index;
+    return index;
+}
+
+int32_t FindBuiltin(const char* name) {
+    const BuiltinTable& t = g_BuiltinTable;
+    NameIndex& index = Index();
+    std::lock_guard<std::mutex> hold(index.lock);
+    if (index.madeFor != g_tableVersion || index.entries != t.entries || index.count != t.count) {
+        index.first.clear();
+        index.first.reserve(static_cast<size_t>(t.count > 0 ? t.count : 0));
+        for (int32_t i = 0; i < t.count; ++i) index.first.emplace(std::string_view(t.entries[i].name), i);
+        index.madeFor = g_tableVersion;
+        index.entries = t.entries;
+        index.count = t.count;
+    }
+    const auto found = index.first.find(std::string_view(name));
+    return found == index.first.end() ? -1 : found->second;
+}
 
 }  // namespace
 
@@ -29,6 +65,7 @@ void Function_Add(const char* name, BuiltinRoutine routine, int argCount) {
     e.argCount = argCount;
     e.spare = -1;
     ++t.count;
+    ++g_tableVersion;
 }
 
 void Function_Replace(const char* name, BuiltinRoutine routine) {
@@ -57,14 +94,10 @@ bool Function_FindIndex(const char* name, int* outIndex) {
     }
     // A name longer than any stored one cannot match: the stored names are at most 64 characters.
     if (strnlen(name, kBuiltinNameMax + 1) > static_cast<size_t>(kBuiltinNameMax)) return false;
-    const BuiltinTable& t = g_BuiltinTable;
-    for (int32_t i = 0; i < t.count; ++i) {
-        if (std::strcmp(t.entries[i].name, name) == 0) {
-            *outIndex = i;
-            return true;
-        }
-    }
-    return false;
+    const int32_t builtin = FindBuiltin(name);
+    if (builtin < 0) return false;
+    *outIndex = builtin;
+    return true;
 }
 
 void Function_GetEntry(int index, const char** outName, BuiltinRoutine* outRoutine, int* outArgCount) {
@@ -80,6 +113,7 @@ void Function_FreeTable() {
     BuiltinTable& t = g_BuiltinTable;
     if (t.entries) MM_FREE(t.entries);
     t = BuiltinTable{nullptr, 0, 0};
+    ++g_tableVersion;
 }
 
 FunctionNameLookup Function_SetScriptLookup(FunctionNameLookup lookup) {

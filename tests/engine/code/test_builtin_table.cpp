@@ -104,6 +104,37 @@ TEST_F(BuiltinTableTest, EmptyOrMissingNameIsNotFound) {
     EXPECT_EQ(index, -1);
 }
 
+// Lookups follow the table as it changes: entries added after a lookup, a
+// table freed and filled again with other names, a table swapped in whole.
+TEST_F(BuiltinTableTest, LookupsFollowTheTableAsItChanges) {
+    Function_Add("alpha", RoutineA, 0);
+    int index = -1;
+    ASSERT_TRUE(Function_FindIndex("alpha", &index));
+    EXPECT_FALSE(Function_FindIndex("beta", &index));
+    for (int i = 0; i < 200; ++i) Function_Add(("grow_" + std::to_string(i)).c_str(), RoutineB, 0);
+    Function_Add("beta", RoutineB, 1);
+    ASSERT_TRUE(Function_FindIndex("beta", &index));
+    EXPECT_EQ(index, 201);
+    ASSERT_TRUE(Function_FindIndex("grow_150", &index));
+    EXPECT_EQ(index, 151);
+    Function_FreeTable();
+    EXPECT_FALSE(Function_FindIndex("alpha", &index));
+    Function_Add("gamma", RoutineA, 0);
+    Function_Add("alpha", RoutineA, 0);
+    ASSERT_TRUE(Function_FindIndex("alpha", &index));
+    EXPECT_EQ(index, 1);
+    const BuiltinTable saved = g_BuiltinTable;
+    BuiltinEntry other[1] = {};
+    std::strcpy(other[0].name, "delta");
+    g_BuiltinTable = {other, 1, 1};
+    EXPECT_TRUE(Function_FindIndex("delta", &index));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(Function_FindIndex("gamma", &index));
+    g_BuiltinTable = saved;
+    EXPECT_TRUE(Function_FindIndex("gamma", &index));
+    EXPECT_EQ(index, 0);
+}
+
 TEST_F(BuiltinTableTest, NameRegisteredTwiceKeepsTheFirstEntryAndBothStayCallable) {
     Function_Add("sprite_replace", RoutineA, 7);
     Function_Add("sprite_replace", RoutineB, 9);
