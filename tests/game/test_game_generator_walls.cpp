@@ -1,0 +1,415 @@
+// The walls of a level, on the real o_LevelGenerator in the real start-up:
+// the outline and its closed corners, the pillars, the box spots, the solids.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/generator/GeneratorSteps.h"
+#include "tests/game/GeneratorSupport.h"
+
+namespace {
+
+using namespace gentest;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr double kEmpty = 0, kFloor = 1, kWall = 50, kDoor = 2000;
+
+// The generator's draws, counted in the child as they are made.
+struct DrawLog {
+    int32_t irand = 0, range = 0;
+    std::set<std::string> calls;  // the bounds each row was called with
+    int32_t Total() const { return irand + range; }
+};
+
+std::string Bounds(int argc, ScriptValue** args) {
+    std::string text;
+    for (int i = 0; i < argc; ++i) text += (i ? "," : "") + Num(args[i] ? ScriptValue_ToReal(*args[i]) : -1);
+    return text;
+}
+
+std::shared_ptr<DrawLog> CountDraws(GeneratorRun& run) {
+    auto log = std::make_shared<DrawLog>();
+    run.harness.WatchScript(game::row::irand, [log](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (!self || self->objectIndex != kLevelGenerator) return;
+        ++log->irand;
+        log->calls.insert("irand(" + Bounds(argc, args) + ")");
+    });
+    run.harness.WatchScript(game::row::irand_range,
+                            [log](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+                                if (!self || self->objectIndex != kLevelGenerator) return;
+                                ++log->range;
+                                log->calls.insert("irand_range(" + Bounds(argc, args) + ")");
+                            });
+    return log;
+}
+
+std::string Calls(const DrawLog& log) {
+    std::string text;
+    for (const std::string& c : log.calls) text += (text.empty() ? "" : " ") + c;
+    return text;
+}
+
+// Grid cells as the tests write them: '.' empty, 'f' floor, 'W' wall,
+// 'S' a solid, 'D' a door's cell.
+double CodeOf(char c) {
+    switch (c) {
+        case 'f': return kFloor;
+        case 'W': return kWall;
+        case 'S': return 100;
+        case 'D': return kDoor;
+        default: return kEmpty;
+    }
+}
+char CharOf(double code) {
+    const int32_t c = int32_t(code);
+    if (c == 0) return '.';
+    if (c == 1) return 'f';
+    if (c == 50) return 'W';
+    if (c >= 100 && c <= 102) return 'S';
+    if (c == 2000) return 'D';
+    return '?';
+}
+
+double GridOf(CInstance* gen, const VariableRefEntry& grid) { return Get(gen, grid); }
+
+void Clear(CInstance* gen) {
+    Call(gen, "ds_grid_clear", {GridOf(gen, var::grid), kEmpty});
+    Call(gen, "ds_grid_clear", {GridOf(gen, var::free_grid), kEmpty});
+}
+
+void Put(CInstance* gen, const VariableRefEntry& grid, int32_t x, int32_t y, double code) {
+    Call(gen, "ds_grid_set", {GridOf(gen, grid), double(x), double(y), code});
+}
+
+void Lay(CInstance* gen, const VariableRefEntry& grid, int32_t x0, int32_t y0, const std::vector<std::string>& rows) {
+    for (size_t j = 0; j < rows.size(); ++j)
+        for (size_t i = 0; i < rows[j].size(); ++i)
+            if (rows[j][i] != ' ') Put(gen, grid, x0 + int32_t(i), y0 + int32_t(j), CodeOf(rows[j][i]));
+}
+
+void Region(CInstance* gen, const VariableRefEntry& grid, double x1, double y1, double x2, double y2, double code) {
+    Call(gen, "ds_grid_set_region", {GridOf(gen, grid), x1, y1, x2, y2, code});
+}
+
+// The free grid as the layout step leaves it: a copy of grid.
+void CopyToFree(CInstance* gen) { Call(gen, "ds_grid_copy", {GridOf(gen, var::free_grid), GridOf(gen, var::grid)}); }
+
+double At(CInstance* gen, const VariableRefEntry& grid, int32_t x, int32_t y) {
+    return Call(gen, "ds_grid_get", {GridOf(gen, grid), double(x), double(y)});
+}
+
+std::string Rows(CInstance* gen, const VariableRefEntry& grid, int32_t x0, int32_t y0, int32_t w, int32_t h) {
+    std::string text;
+    for (int32_t y = y0; y < y0 + h; ++y) {
+        if (y > y0) text += '/';
+        for (int32_t x = x0; x < x0 + w; ++x) text += CharOf(At(gen, grid, x, y));
+    }
+    return text;
+}
+
+int32_t CountOf(CInstance* gen, const VariableRefEntry& grid, double lo, double hi) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < kGridHeight; ++y)
+        for (int32_t x = 0; x < kGridWidth; ++x) {
+            const double c = At(gen, grid, x, y);
+            n += c >= lo && c <= hi;
+        }
+    return n;
+}
+
+using Cells = std::vector<double>;  // row-major, kGridWidth x kGridHeight
+Cells Copy(CInstance* gen, const VariableRefEntry& grid) {
+    Cells cells;
+    for (int32_t y = 0; y < kGridHeight; ++y)
+        for (int32_t x = 0; x < kGridWidth; ++x) cells.push_back(At(gen, grid, x, y));
+    return cells;
+}
+double CellOf(const Cells& cells, int32_t x, int32_t y) { return cells[size_t(y * kGridWidth + x)]; }
+
+// The run context the two steps read.
+void Context(double area, double location, double tutorial = 0) {
+    SetGlobal(var::world_number, area);
+    SetGlobal(var::level_location, location);
+    SetGlobal(var::tutorial, tutorial);
+}
+
+void Reseed(CInstance* gen, double seedNumber) {
+    script::Value r;
+    script::Script(gen, gen, r, game::row::InitiateGenerator, seedNumber);
+}
+
+void ShapeWalls(CInstance* gen) {
+    generator::GenLocals locals;
+    generator::ShapeWalls(gen, gen, locals);
+}
+
+// One generator for a run's cases; each case clears its grids first.
+CInstance* Generator(GeneratorRun& run, CInstance* controller) {
+    CInstance* gen = Build(controller, Spec(0, 1, 0, 0));
+    if (!gen) run.Report("no generator");
+    return gen;
+}
+
+// ---------------------------------------------------------------------------
+// The outline and the corners
+
+struct OutlineCase {
+    const char* name;
+    int32_t x0, y0;
+    std::vector<std::string> before, after;
+};
+
+TEST(LevelWalls, TheOutlineWallsEveryEdgeOfTheFloorAndClosesItsOuterCorners) {
+    // In the shop, which makes neither pillars nor solids and draws nothing.
+    const std::vector<OutlineCase> cases = {
+        {"single cell, each corner closed by its own test", 4, 4, {"...", ".f.", "..."}, {"WWW", "WfW", "WWW"}},
+        {"diagonal pair: the window of two floors stays", 4, 4, {"....", ".f..", "..f.", "...."},
+         {"WWW.", "WfWW", "WWfW", ".WWW"}},
+        {"enclosed empty cell", 9, 9, {".....", ".fff.", ".f.f.", ".fff.", "....."},
+         {"WWWWW", "WfffW", "WfWfW", "WfffW", "WWWWW"}},
+        {"inner corner stays open", 14, 3, {".....", ".f...", ".fff.", ".....", "....."},
+         {"WWW..", "WfWWW", "WfffW", "WWWWW", "....."}},
+        {"grid corners: nothing outside", 0, 0, {"f."}, {"fW", "WW"}},
+        {"far grid corner", 28, 16, {"..", ".f"}, {"WW", "Wf"}},
+        {"top row, walls only below and aside", 12, 0, {".ff.", "...."}, {"WffW", "WWWW"}},
+    };
+    GeneratorRun run;
+    auto draws = CountDraws(run);
+    run.body = [&run, &cases, draws](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        for (const OutlineCase& k : cases) {
+            Clear(gen);
+            Context(0, 2);
+            Lay(gen, var::grid, k.x0, k.y0, k.before);
+            CopyToFree(gen);
+            const int32_t before = draws->Total();
+            ShapeWalls(gen);
+            const int32_t w = int32_t(k.after[0].size()), h = int32_t(k.after.size());
+            run.Report(std::string(k.name) + ": " + Rows(gen, var::grid, k.x0, k.y0, w, h) + " walls " +
+                       std::to_string(CountOf(gen, var::grid, kWall, kWall)) + " draws " +
+                       std::to_string(draws->Total() - before));
+        }
+    };
+    std::string expected;
+    for (const OutlineCase& k : cases) {
+        std::string rows;
+        int32_t walls = 0;
+        for (const std::string& r : k.after) {
+            rows += (rows.empty() ? "" : "/") + r;
+            for (char ch : r) walls += ch == 'W';
+        }
+        // The whole grid holds the case's walls and no others.
+        expected += std::string(k.name) + ": " + rows + " walls " + std::to_string(walls) + " draws 0\n";
+    }
+    EXPECT_EQ(run.Go(), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Box spots
+
+struct BoxCase {
+    const char* name;
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::vector<std::string>>> free;  // blocks of free_grid
+    std::string spots;
+};
+
+TEST(LevelWalls, EveryFreeBlockOfThreeByTwoIsABoxSpotInRowOrder) {
+    const std::vector<BoxCase> cases = {
+        {"nothing free", {}, "count -1:"},
+        {"one block", {{{4, 7}, {"fff", "fff"}}}, "count 0: 5,7,0"},
+        {"overlapping spots", {{{10, 2}, {"ffff", "ffff", "ffff"}}}, "count 3: 11,2,0 12,2,0 11,3,0 12,3,0"},
+        {"a door's cell is not free", {{{10, 2}, {"ffff", "ffff", "ffDf"}}}, "count 1: 11,2,0 12,2,0"},
+        {"taken cell in front of a door", {{{10, 2}, {"ffff", "f..f", "ffff"}}}, "count -1:"},
+        {"blocks at the grid's edges", {{{0, 0}, {"fff", "fff"}}, {{27, 16}, {"fff", "fff"}}},
+         "count 1: 1,0,0 28,16,0"},
+        {"two columns are too narrow", {{{5, 5}, {"ff", "ff", "ff"}}}, "count -1:"},
+        {"one row is too low", {{{5, 5}, {"ffffff"}}}, "count -1:"},
+    };
+    GeneratorRun run;
+    run.body = [&run, &cases](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        for (const BoxCase& k : cases) {
+            // Only free_grid is laid: grid stays empty, so no outline touches it.
+            Clear(gen);
+            Context(0, 2);
+            SetGlobal(var::array_box_count, 99);
+            for (const auto& block : k.free) Lay(gen, var::free_grid, block.first.first, block.first.second, block.second);
+            ShapeWalls(gen);
+            const int32_t count = int32_t(GetGlobal(var::array_box_count));
+            std::string text = "count " + std::to_string(count) + ":";
+            for (int32_t i = 0; i <= count; ++i)
+                for (int32_t f = 0; f < 3; ++f)
+                    text += (f ? "," : " ") + Num(Get(gen, var::array_box, script::Element(i, f)));
+            run.Report(std::string(k.name) + " " + text);
+        }
+    };
+    std::string expected;
+    for (const BoxCase& k : cases) expected += std::string(k.name) + " " + k.spots + "\n";
+    EXPECT_EQ(run.Go(), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Pillars and solids
+
+// What ShapeWalls did to a floor, checked against the rules: pillars stand
+// where free_grid was free floor over their whole disk and apart from each
+// other; solids are free-standing inner walls, at most `special`; the draws
+// are one per floor cell on area levels and, where solids may be made,
+// one per inner wall plus one per solid. Empty when all hold.
+std::string CheckShaping(const Cells& gridBefore, const Cells& freeBefore, const Cells& grid, const Cells& freeAfter,
+                         bool pillarsAllowed, bool solidsAllowed, int32_t specialBefore, int32_t specialAfter,
+                         const DrawLog& log, int32_t* pillarsOut, int32_t* solidsOut) {
+    std::vector<std::pair<int32_t, int32_t>> pillars;
+    int32_t floorCells = 0, innerWalls = 0, solids = 0;
+    for (int32_t y = 0; y < kGridHeight; ++y)
+        for (int32_t x = 0; x < kGridWidth; ++x) {
+            const double was = CellOf(gridBefore, x, y), now = CellOf(grid, x, y);
+            floorCells += was == kFloor;
+            const bool inner = x > 0 && y > 0 && x < kGridWidth - 1 && y < kGridHeight - 1;
+            const bool solid = now >= 100 && now <= 102;
+            if (inner && (now == kWall || solid)) ++innerWalls;
+            if (solid) {
+                ++solids;
+                if (!inner) return "solid on the border at " + Num(x) + "," + Num(y);
+                static constexpr int32_t kSides[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+                for (const auto& d : kSides)
+                    if (CellOf(grid, x + d[0], y + d[1]) != kFloor)
+                        return "solid not free-standing at " + Num(x) + "," + Num(y);
+            }
+            if (was == kFloor && now != kFloor) {
+                if (!pillarsAllowed) return "pillar on a level without pillars at " + Num(x) + "," + Num(y);
+                pillars.push_back({x, y});
+                if (CellOf(freeAfter, x, y) != 0) return "pillar left free at " + Num(x) + "," + Num(y);
+                for (int32_t j = 0; j < kGridHeight; ++j)
+                    for (int32_t i = 0; i < kGridWidth; ++i)
+                        if ((i - x) * (i - x) + (j - y) * (j - y) <= 9 && CellOf(freeBefore, i, j) == 0)
+                            return "pillar at " + Num(x) + "," + Num(y) + " near the taken cell " + Num(i) + "," +
+                                   Num(j);
+            } else if (CellOf(freeAfter, x, y) != CellOf(freeBefore, x, y)) {
+                return "free_grid changed off a pillar at " + Num(x) + "," + Num(y);
+            }
+        }
+    for (size_t a = 0; a < pillars.size(); ++a)
+        for (size_t b = a + 1; b < pillars.size(); ++b) {
+            const int32_t dx = pillars[a].first - pillars[b].first, dy = pillars[a].second - pillars[b].second;
+            if (dx * dx + dy * dy <= 9) return "pillars too close";
+        }
+    if (solids > specialBefore) return "too many solids: " + Num(solids);
+    if (specialAfter != specialBefore - solids) return "special ends at " + Num(specialAfter);
+    const int32_t expectedIrand = (pillarsAllowed ? floorCells : 0) + (solidsAllowed ? innerWalls : 0);
+    if (log.irand != expectedIrand || log.range != solids)
+        return "draws " + Num(log.irand) + "/" + Num(log.range) + ", expected " + Num(expectedIrand) + "/" + Num(solids);
+    *pillarsOut = int32_t(pillars.size());
+    *solidsOut = solids;
+    return "";
+}
+
+TEST(LevelWalls, PillarsStandInOpenFloorAndSolidsOnFreeStandingWalls) {
+    struct Case {
+        const char* name;
+        double location, special;
+        int32_t seeds;
+        const char* expected;  // pillars seen, solids seen over the seeds
+    };
+    // A wide floor, x 1-28, y 2-16, open at the top, with 16 single empty
+    // cells low down that the outline turns into free-standing walls, and a
+    // door at the top: its cell in the wall row, its front row taken.
+    const std::vector<Case> cases = {
+        {"area level", 0, 3, 6, "pillars yes solids 3 at most"},
+        {"boss level", 1, 3, 3, "pillars no solids 3 at most"},
+        {"boss level, no solid left", 1, 0, 2, "pillars no solids none"},
+        {"boss level, one solid left", 1, 1, 2, "pillars no solids 1 at most"},
+        {"shop", 2, 3, 2, "pillars no solids none"},
+        {"single layout", 3, 3, 2, "pillars no solids none"},
+        {"another level kind", 4, 3, 2, "pillars no solids 3 at most"},
+    };
+    GeneratorRun run;
+    auto draws = CountDraws(run);
+    run.body = [&run, &cases, draws](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        for (const Case& k : cases) {
+            bool pillarsSeen = false;
+            int32_t mostSolids = 0;
+            std::string fault;
+            for (int32_t s = 0; s < k.seeds && fault.empty(); ++s) {
+                Clear(gen);
+                Context(0, k.location);
+                Region(gen, var::grid, 1, 2, 28, 16, kFloor);
+                for (int32_t y = 12; y <= 15; y += 3)
+                    for (int32_t x = 4; x <= 25; x += 3) Put(gen, var::grid, x, y, kEmpty);
+                CopyToFree(gen);
+                Put(gen, var::free_grid, 14, 1, kDoor);
+                Region(gen, var::free_grid, 14, 2, 15, 2, kEmpty);
+                Set(gen, var::special, k.special);
+                Reseed(gen, 700 + s);
+                const Cells gridBefore = Copy(gen, var::grid), freeBefore = Copy(gen, var::free_grid);
+                *draws = DrawLog{};
+                ShapeWalls(gen);
+                int32_t pillars = 0, solids = 0;
+                fault = CheckShaping(gridBefore, freeBefore, Copy(gen, var::grid), Copy(gen, var::free_grid),
+                                     k.location == 0, k.location != 2 && k.location != 3, int32_t(k.special), int32_t(Get(gen, var::special)), *draws,
+                                     &pillars, &solids);
+                const std::string calls = Calls(*draws);
+                if (fault.empty() && !calls.empty() && calls != "irand(100)" && calls != "irand(100) irand_range(100,102)")
+                    fault = "draws " + calls;
+                if (!fault.empty()) fault += " (seed " + Num(700 + s) + ")";
+                pillarsSeen = pillarsSeen || pillars > 0;
+                mostSolids = std::max(mostSolids, solids);
+            }
+            const std::string solidsText = mostSolids == 0           ? std::string("none")
+                                           : mostSolids == k.special ? Num(k.special) + " at most"
+                                                                     : "only " + Num(mostSolids);
+            run.Report(std::string(k.name) + ": " +
+                       (fault.empty() ? std::string("pillars ") + (pillarsSeen ? "yes" : "no") + " solids " + solidsText
+                                      : fault));
+        }
+    };
+    // With 16 free-standing walls and a 51 in 101 chance each, the seeds
+    // reach the limit: what shows is the limit, not the chance.
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Go(), expected);
+}
+
+TEST(LevelWalls, ANarrowFloorGetsNoPillar) {
+    // Every cell of a floor six cells tall lies within three cells of its
+    // edge, so no disk is all free floor, whatever the draws.
+    GeneratorRun run;
+    auto draws = CountDraws(run);
+    run.body = [&run, draws](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        int32_t floorLeft = 0, drawsMade = 0;
+        for (int32_t s = 0; s < 8; ++s) {
+            Clear(gen);
+            Context(0, 0);
+            Set(gen, var::special, 0);
+            Region(gen, var::grid, 3, 2, 26, 7, kFloor);
+            CopyToFree(gen);
+            Reseed(gen, 900 + s);
+            *draws = DrawLog{};
+            ShapeWalls(gen);
+            floorLeft += CountOf(gen, var::grid, kFloor, kFloor);
+            drawsMade += draws->irand;
+        }
+        run.Report("floor " + Num(floorLeft) + " draws " + Num(drawsMade));
+    };
+    // 24 x 6 floor cells each time, one draw each, plus the wall rows 1 and 8
+    // (26 cells each) and columns 2 and 27 (6 cells each) inside the border.
+    EXPECT_EQ(run.Go(), "floor " + Num(8 * 144) + " draws " + Num(8 * (144 + 2 * 26 + 2 * 6)) + "\n");
+}
+
+}  // namespace
