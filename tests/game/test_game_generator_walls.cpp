@@ -1,5 +1,7 @@
-// The walls of a level, on the real o_LevelGenerator in the real start-up:
-// the outline and its closed corners, the pillars, the box spots, the solids.
+// The walls of a level and the variants of its floors and walls, on the
+// real o_LevelGenerator in the real start-up: the outline and its closed
+// corners, the pillars, the box spots, the solids, every cell's variant by
+// its neighbours, and the shop that a seed always shapes the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,6 +153,10 @@ void Reseed(CInstance* gen, double seedNumber) {
 void ShapeWalls(CInstance* gen) {
     generator::GenLocals locals;
     generator::ShapeWalls(gen, gen, locals);
+}
+void VaryFloorsAndWalls(CInstance* gen) {
+    generator::GenLocals locals;
+    generator::VaryFloorsAndWalls(gen, gen, locals);
 }
 
 // One generator for a run's cases; each case clears its grids first.
@@ -410,6 +416,361 @@ TEST(LevelWalls, ANarrowFloorGetsNoPillar) {
     // 24 x 6 floor cells each time, one draw each, plus the wall rows 1 and 8
     // (26 cells each) and columns 2 and 27 (6 cells each) inside the border.
     EXPECT_EQ(run.Go(), "floor " + Num(8 * 144) + " draws " + Num(8 * (144 + 2 * 26 + 2 * 6)) + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// Floor and wall variants
+
+constexpr double kOut = 1e9;  // a neighbour outside the grid
+
+// The codes a cell may end with, by its rule and its neighbours: the cell
+// above as the pass left it, the cell below as the outline left it.
+struct VariantCheck {
+    double area, location;
+    bool tutorial;
+    std::map<std::string, int32_t> seen;    // situations met
+    std::map<int32_t, int32_t> plainFloors;  // floor choice outside the tutorial rows
+    std::map<int32_t, int32_t> bottoms;
+
+    static bool In(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+    std::string Cell(const Cells& before, const Cells& after, int32_t x, int32_t y) {
+        const double was = CellOf(before, x, y), now = CellOf(after, x, y);
+        const double above = y > 0 ? CellOf(after, x, y - 1) : kOut;
+        const double below = y < kGridHeight - 1 ? CellOf(before, x, y + 1) : kOut;
+        const bool dungeon = area == 4;
+        auto expect = [&](const char* situation, bool ok) -> std::string {
+            ++seen[situation];
+            return ok ? "" : std::string(situation) + " gave " + Num(now) + " at " + Num(x) + "," + Num(y);
+        };
+        if (was == kFloor) {
+            if (y > 0 && In(above, 50, 99)) return expect("floor under a wall", In(now, 13, 18));
+            if (!dungeon && y > 0 && In(above, 100, 102))
+                return expect("floor under a solid", now == 19 + (above - 100));
+            if (tutorial && location != 2 && !dungeon && area != 5 && y < 5) {
+                const int32_t n = int32_t(now);
+                return expect("tutorial floor", n == 2 || n == 3 || n == 4 || n == 7 || n == 8 || n == 9);
+            }
+            if (dungeon && y > 0 && In(above, 100, 102)) return expect("dungeon floor under a solid", In(now, 2, 12));
+            ++plainFloors[int32_t(now)];
+            return expect("floor", In(now, 2, 12));
+        }
+        if (was != kWall) return now == was ? "" : "cell " + Num(was) + " changed at " + Num(x) + "," + Num(y);
+        if (y == 0) return expect("wall on row 0", In(now, 51, 64));
+        if (dungeon) {
+            if (below == kEmpty) {
+                if (In(above, 50, 99)) return expect("dungeon bottom under a wall", In(now, 65, 68));
+                return expect("dungeon bottom", In(now, 65, 70));
+            }
+            const bool special = In(now, 71, 77);
+            if (below < 50) return expect("dungeon wall over floor", In(now, 51, 64) || special);
+            const int32_t n = int32_t(now);
+            return expect(below == kOut ? "dungeon wall on the last row" : "dungeon wall over a wall",
+                          In(now, 51, 64) || n == 71 || n == 72 || n == 73 || n == 76);
+        }
+        if (below == kEmpty) {
+            ++bottoms[int32_t(now)];
+            return expect("bottom wall", In(now, 65, 70));
+        }
+        if (In(above, 50, 64)) {
+            if (area == 5 && location == 1 && y > 4 && y < 15) return expect("rift boss wall under a face", now == 51);
+            return expect(below == kOut ? "last row under a face" : "wall under a face",
+                          In(now, 51, 64) || In(now, 71, 76));
+        }
+        return expect(below == kOut ? "last row" : "wall", In(now, 51, 64) || now == 77);
+    }
+
+    std::string All(const Cells& before, const Cells& after) {
+        for (int32_t y = 0; y < kGridHeight; ++y)
+            for (int32_t x = 0; x < kGridWidth; ++x) {
+                std::string fault = Cell(before, after, x, y);
+                if (!fault.empty()) return fault;
+            }
+        return "";
+    }
+};
+
+// A grid with every neighbourhood the rules tell apart: floors, walls,
+// empty cells and the three solids mixed by a fixed sequence.
+void LayMix(CInstance* gen, uint32_t salt) {
+    uint32_t state = 12345u + salt;
+    for (int32_t y = 0; y < kGridHeight; ++y)
+        for (int32_t x = 0; x < kGridWidth; ++x) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t v = (state >> 16) % 100;
+            const double code = v < 40 ? kFloor : v < 80 ? kWall : v < 94 ? kEmpty : 100 + v % 3;
+            Put(gen, var::grid, x, y, code);
+        }
+}
+
+struct VariantCase {
+    const char* name;
+    double area, location, tutorial;
+};
+
+TEST(LevelVariants, EveryFloorAndWallTakesTheVariantItsNeighboursAllow) {
+    struct Case {
+        VariantCase level;
+        std::vector<std::string> extra;  // situations met besides the family's own
+        const char* floors;              // the most frequent plain floor choice
+    };
+    const std::vector<std::string> common = {"bottom wall", "floor",      "floor under a solid", "floor under a wall",
+                                             "last row",    "last row under a face", "wall",        "wall on row 0",
+                                             "wall under a face"};
+    const std::vector<std::string> dungeon = {"dungeon bottom",
+                                              "dungeon bottom under a wall",
+                                              "dungeon floor under a solid",
+                                              "dungeon wall on the last row",
+                                              "dungeon wall over a wall",
+                                              "dungeon wall over floor",
+                                              "floor",
+                                              "floor under a wall",
+                                              "wall on row 0"};
+    const std::vector<Case> cases = {
+        {{"swamp", 0, 0, 0}, {}, "2"},
+        {{"graveyard", 1, 0, 0}, {}, "2"},
+        {{"red forest", 2, 0, 0}, {}, "2"},
+        {{"lake", 3, 0, 0}, {}, "2"},
+        {{"dungeon", 4, 0, 0}, {}, "12"},
+        {{"rift", 5, 0, 0}, {}, "2"},
+        {{"rift boss", 5, 1, 0}, {"rift boss wall under a face"}, "2"},
+        {{"swamp tutorial", 0, 0, 1}, {"tutorial floor"}, "2"},
+        {{"lake shop", 3, 2, 0}, {}, "2"},
+        {{"dungeon shop with the tutorial flag", 4, 2, 1}, {}, "2"},
+        {{"area 7", 7, 0, 0}, {}, "2"},
+    };
+    GeneratorRun run;
+    run.body = [&run, &cases](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        for (const Case& k : cases) {
+            std::string fault;
+            std::map<std::string, int32_t> seen;
+            std::map<int32_t, int32_t> floors, bottoms;
+            for (uint32_t salt = 0; salt < 4 && fault.empty(); ++salt) {
+                Clear(gen);
+                Context(k.level.area, k.level.location, k.level.tutorial);
+                LayMix(gen, salt);
+                Reseed(gen, 500 + salt);
+                const Cells before = Copy(gen, var::grid);
+                VaryFloorsAndWalls(gen);
+                VariantCheck check{k.level.area, k.level.location, k.level.tutorial == 1, {}, {}, {}};
+                fault = check.All(before, Copy(gen, var::grid));
+                for (auto& [situation, n] : check.seen) seen[situation] += n;
+                for (auto& [code, n] : check.plainFloors) floors[code] += n;
+                for (auto& [code, n] : check.bottoms) bottoms[code] += n;
+            }
+            std::string text = std::string(k.level.name) + ":";
+            if (!fault.empty()) {
+                run.Report(text + " " + fault);
+                continue;
+            }
+            for (auto& [situation, n] : seen) text += " " + situation + ";";
+            // The floor choice's low band is its most frequent code.
+            int32_t most = 0;
+            for (auto& [code, n] : floors)
+                if (!most || n > floors[most]) most = code;
+            text += " mostly " + Num(most);
+            // The rift's bottom walls are the first bottom 70 times in 100.
+            if (k.level.area == 5) {
+                int32_t all = 0;
+                for (auto& [code, n] : bottoms) all += n;
+                text += bottoms[65] * 2 > all ? " bottoms mostly 65" : " bottoms spread";
+            }
+            run.Report(text);
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) {
+        std::set<std::string> situations(k.extra.begin(), k.extra.end());
+        for (const std::string& s : k.level.area == 4 ? dungeon : common) situations.insert(s);
+        expected += std::string(k.level.name) + ":";
+        for (const std::string& s : situations) expected += " " + s + ";";
+        expected += std::string(" mostly ") + k.floors + (k.level.area == 5 ? " bottoms mostly 65" : "") + "\n";
+    }
+    EXPECT_EQ(run.Go(), expected);
+}
+
+TEST(LevelVariants, TheSameDrawsGiveTheSameCellsWhereOnlyTheRulesSay) {
+    // Pairs of levels whose passes make the same draws and cells: the
+    // tutorial flag is ignored in the shop, the dungeon and the rift; the
+    // shop's floor and the common wall rule do not depend on the area, nor
+    // the variants on a boss level outside the rift. The tutorial's rows
+    // do change the swamp.
+    struct Pair {
+        const char* name;
+        VariantCase a, b;
+    };
+    const std::vector<Pair> pairs = {
+        {"shop, tutorial or not", {"", 0, 2, 0}, {"", 0, 2, 1}},
+        {"dungeon, tutorial or not", {"", 4, 0, 0}, {"", 4, 0, 1}},
+        {"rift, tutorial or not", {"", 5, 0, 0}, {"", 5, 0, 1}},
+        {"shop of the swamp and of the lake", {"", 0, 2, 0}, {"", 3, 2, 0}},
+        {"swamp boss level and swamp level", {"", 0, 1, 0}, {"", 0, 0, 0}},
+        {"swamp level and swamp tutorial", {"", 0, 0, 0}, {"", 0, 0, 1}},
+    };
+    GeneratorRun run;
+    auto draws = CountDraws(run);
+    run.body = [&run, &pairs, draws](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        auto pass = [&](const VariantCase& k, int32_t* drawn) {
+            Clear(gen);
+            Context(k.area, k.location, k.tutorial);
+            LayMix(gen, 9);
+            Reseed(gen, 321);
+            const int32_t before = draws->Total();
+            VaryFloorsAndWalls(gen);
+            *drawn = draws->Total() - before;
+            return Copy(gen, var::grid);
+        };
+        for (const Pair& p : pairs) {
+            int32_t da = 0, db = 0;
+            const Cells a = pass(p.a, &da), b = pass(p.b, &db);
+            run.Report(std::string(p.name) + ": " + (da == db ? "same draws" : "other draws") + ", " +
+                       (a == b ? "same cells" : "other cells"));
+        }
+    };
+    EXPECT_EQ(run.Go(),
+              "shop, tutorial or not: same draws, same cells\n"
+              "dungeon, tutorial or not: same draws, same cells\n"
+              "rift, tutorial or not: same draws, same cells\n"
+              "shop of the swamp and of the lake: same draws, same cells\n"
+              "swamp boss level and swamp level: same draws, same cells\n"
+              "swamp level and swamp tutorial: other draws, other cells\n");
+}
+
+TEST(LevelVariants, NoPlainFloorOrWallIsLeftOnShapedLevels) {
+    // The outline and the variants together over many seeds and kinds.
+    const std::vector<VariantCase> cases = {
+        {"swamp", 0, 0, 0}, {"dungeon", 4, 0, 0}, {"rift boss", 5, 1, 0}, {"shop", 1, 2, 0}, {"layout", 2, 3, 1}};
+    GeneratorRun run;
+    run.body = [&run, &cases](CInstance* c) {
+        CInstance* gen = Generator(run, c);
+        if (!gen) return;
+        for (const VariantCase& k : cases) {
+            int32_t left = 0, shaped = 0, odd = 0;
+            for (int32_t s = 0; s < 3; ++s) {
+                Clear(gen);
+                Context(k.area, k.location, k.tutorial);
+                Set(gen, var::special, 3);
+                Region(gen, var::grid, 2 + s, 1, 20, 8, kFloor);
+                Region(gen, var::grid, 6, 9, 26, 15 - s, kFloor);
+                Put(gen, var::grid, 10, 5, kEmpty);
+                CopyToFree(gen);
+                Reseed(gen, 40 + s);
+                ShapeWalls(gen);
+                VaryFloorsAndWalls(gen);
+                left += CountOf(gen, var::grid, kFloor, kFloor) + CountOf(gen, var::grid, kWall, kWall);
+                const int32_t floors = CountOf(gen, var::grid, 2, 21), walls = CountOf(gen, var::grid, 51, 77);
+                shaped += floors > 0 && walls > 0;
+                // Nothing but empty cells, floor and wall variants and solids.
+                odd += kGridWidth * kGridHeight - CountOf(gen, var::grid, kEmpty, kEmpty) - floors - walls -
+                       CountOf(gen, var::grid, 100, 102);
+            }
+            run.Report(std::string(k.name) + ": left " + Num(left) + ", shaped " + Num(shaped) + ", other " + Num(odd));
+        }
+    };
+    std::string expected;
+    for (const VariantCase& k : cases) expected += std::string(k.name) + ": left 0, shaped 3, other 0\n";
+    EXPECT_EQ(run.Go(), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The shop of seed 0, loop 1, area 0, level 2
+
+constexpr uint64_t kShopGridHash = 0x105450d410d87af2ull;
+
+std::string Hex(uint64_t h) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
+    return text;
+}
+
+// The cells the shop's walls and variants are known by, the draws so far
+// and the grid's hash.
+std::string ShopCells(CInstance* gen, int32_t draws) {
+    static constexpr int32_t kKnown[5][2] = {{7, 4}, {8, 5}, {8, 6}, {8, 13}, {7, 12}};
+    std::string text;
+    for (const auto& cell : kKnown)
+        text += "(" + Num(cell[0]) + "," + Num(cell[1]) + ") " + Num(At(gen, var::grid, cell[0], cell[1])) + " ";
+    return text + "draws " + Num(draws) + " grid " + Hex(GridHash(gen));
+}
+
+const std::string kShopKnown =
+    "(7,4) 55 (8,5) 16 (8,6) 2 (8,13) 66 (7,12) 53 draws 464 grid " + Hex(kShopGridHash);
+
+TEST(LevelVariants, TheShopIsRingedAndVariedAsItsSeedSays) {
+    // The steps before the walls, as they leave the shop: the seed, the two
+    // draws of the level size and the mud count (a range of 65 to 78, and
+    // of 1 to min(3, round(2 x 0.4)) = 1), the floor x 8-21, y 5-12, the
+    // free grid its copy; the shop's door at (18, 4) changes no cell and the
+    // notch fill finds nothing on a rectangle.
+    GeneratorRun run;
+    auto draws = CountDraws(run);
+    run.body = [&run, draws](CInstance* c) {
+        CInstance* gen = Build(c, Spec(0, 1, 0, 2, 2));
+        if (!gen) return run.Report("no generator");
+        Clear(gen);
+        Context(0, 2);
+        Reseed(gen, 1 * 10000 + 0 * 100 + 2);
+        *draws = DrawLog{};
+        script::Value r;
+        script::Script(gen, gen, r, game::row::irand_range, 65, 78);
+        script::Script(gen, gen, r, game::row::irand_range, 1, 1);
+        Region(gen, var::grid, 8, 5, 21, 12, kFloor);
+        CopyToFree(gen);
+        ShapeWalls(gen);
+        run.Report(Rows(gen, var::grid, 6, 3, 18, 12));
+        run.Report("walls " + Num(CountOf(gen, var::grid, kWall, kWall)) + " box spots " +
+                   Num(GetGlobal(var::array_box_count) + 1));
+        VaryFloorsAndWalls(gen);
+        run.Report(ShopCells(gen, draws->Total()));
+        run.Report("plain left " + Num(CountOf(gen, var::grid, kFloor, kFloor) + CountOf(gen, var::grid, kWall, kWall)));
+    };
+    const std::string outside(18, '.'), edge = "." + std::string(16, 'W') + ".",
+                      inside = ".W" + std::string(14, 'f') + "W.";
+    std::string ring = outside + "/" + edge;
+    for (int32_t y = 5; y <= 12; ++y) ring += "/" + inside;
+    ring += "/" + edge + "/" + outside;
+    // The box spots: columns 9 to 20 by rows 5 to 11.
+    EXPECT_EQ(run.Go(), ring + "\nwalls 48 box spots 84\n" + kShopKnown + "\nplain left 0\n");
+}
+
+// The probe at the first step after the walls and the big objects (none in
+// the shop): the generator's first motion-planning grid.
+struct ShopProbe {
+    BuiltinRoutine original = nullptr;
+    std::shared_ptr<DrawLog> draws;
+    std::string seen;
+};
+ShopProbe g_probe;
+
+void ProbeGridCreate(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kLevelGenerator && g_probe.seen.empty()) {
+        // Every cell but those of the ring x 7-22, y 4-13 is still empty.
+        bool ring = true;
+        for (int32_t y = 0; y < kGridHeight; ++y)
+            for (int32_t x = 0; x < kGridWidth; ++x)
+                ring = ring && (At(self, var::grid, x, y) == kEmpty) == !(x >= 7 && x <= 22 && y >= 4 && y <= 13);
+        g_probe.seen = std::string(ring ? "ring x 7-22, y 4-13 " : "no ring ") + ShopCells(self, g_probe.draws->Total());
+    }
+    g_probe.original(result, self, other, argc, args);
+}
+
+// Needs the steps before the walls (the level size and the defaults, the
+// shop's floor, its door), which are built apart from them: enabled when
+// they are merged. The test above builds what they leave by hand.
+TEST(LevelVariants, DISABLED_TheShopOfSeed0Loop1Area0Level2IsTheKnownGrid) {
+    GeneratorRun run;
+    g_probe.draws = CountDraws(run);
+    run.body = [&run](CInstance* c) {
+        controllerstep::Replace("mp_grid_create", ProbeGridCreate, &g_probe.original);
+        *g_probe.draws = DrawLog{};
+        if (!Build(c, Spec(0, 1, 0, 2, 2))) return run.Report("no generator");
+        run.Report(g_probe.seen);
+    };
+    EXPECT_EQ(run.Go(), "ring x 7-22, y 4-13 " + kShopKnown + "\n");
 }
 
 }  // namespace
