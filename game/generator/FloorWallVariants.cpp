@@ -32,7 +32,7 @@ struct Pass {
     void Remember(const VariableRefEntry& choice, double value) const { script::Set(grid.self, choice, value); }
 };
 
-// Any wall code, special walls and the animated wall included.
+// A code from the plain wall up to the solids: faces, bottoms, special walls, the animated wall.
 bool IsAnyWall(double c) { return Ge(c, code::t_wall) && Lt(c, code::t_solid_00); }
 bool IsWallFace(double c) { return Ge(c, code::t_wall) && Le(c, code::t_wall_13); }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdint>
 #include <map>
@@ -29,14 +30,14 @@ constexpr double kEmpty = 0, kFloor = 1, kWall = 50, kDoor = 2000;
 // The generator's draws, counted in the child as they are made.
 struct DrawLog {
     int32_t irand = 0, range = 0;
-    std::set<std::string> calls;  // the bounds each row was called with
+    std::set<std::array<double, 3>> calls;  // the row (0 irand, 1 irand_range) and the bounds of each call
     int32_t Total() const { return irand + range; }
 };
 
-std::string Bounds(int argc, ScriptValue** args) {
-    std::string text;
-    for (int i = 0; i < argc; ++i) text += (i ? "," : "") + Num(args[i] ? ScriptValue_ToReal(*args[i]) : -1);
-    return text;
+void Note(DrawLog& log, double row, int argc, ScriptValue** args) {
+    std::array<double, 3> call = {row, -1, -1};
+    for (int i = 0; i < argc && i < 2; ++i) call[size_t(i) + 1] = args[i] ? ScriptValue_ToReal(*args[i]) : -1;
+    log.calls.insert(call);
 }
 
 std::shared_ptr<DrawLog> CountDraws(GeneratorRun& run) {
@@ -44,20 +45,23 @@ std::shared_ptr<DrawLog> CountDraws(GeneratorRun& run) {
     run.harness.WatchScript(game::row::irand, [log](CInstance* self, CInstance*, int argc, ScriptValue** args) {
         if (!self || self->objectIndex != kLevelGenerator) return;
         ++log->irand;
-        log->calls.insert("irand(" + Bounds(argc, args) + ")");
+        Note(*log, 0, argc, args);
     });
     run.harness.WatchScript(game::row::irand_range,
                             [log](CInstance* self, CInstance*, int argc, ScriptValue** args) {
                                 if (!self || self->objectIndex != kLevelGenerator) return;
                                 ++log->range;
-                                log->calls.insert("irand_range(" + Bounds(argc, args) + ")");
+                                Note(*log, 1, argc, args);
                             });
     return log;
 }
 
 std::string Calls(const DrawLog& log) {
     std::string text;
-    for (const std::string& c : log.calls) text += (text.empty() ? "" : " ") + c;
+    for (const auto& c : log.calls) {
+        text += (text.empty() ? "" : " ") + std::string(c[0] == 0 ? "irand(" : "irand_range(") + Num(c[1]);
+        text += (c[0] == 0 ? "" : "," + Num(c[2])) + ")";
+    }
     return text;
 }
 
@@ -89,8 +93,11 @@ void Clear(CInstance* gen) {
     Call(gen, "ds_grid_clear", {GridOf(gen, var::free_grid), kEmpty});
 }
 
+// Cells through the built-ins' reference entries: the tests read every
+// cell many times, and a call by name looks the name up each time.
 void Put(CInstance* gen, const VariableRefEntry& grid, int32_t x, int32_t y, double code) {
-    Call(gen, "ds_grid_set", {GridOf(gen, grid), double(x), double(y), code});
+    script::Value r;
+    script::Builtin(gen, gen, r, game::builtin::ds_grid_set, GridOf(gen, grid), x, y, code);
 }
 
 void Lay(CInstance* gen, const VariableRefEntry& grid, int32_t x0, int32_t y0, const std::vector<std::string>& rows) {
@@ -107,7 +114,7 @@ void Region(CInstance* gen, const VariableRefEntry& grid, double x1, double y1, 
 void CopyToFree(CInstance* gen) { Call(gen, "ds_grid_copy", {GridOf(gen, var::free_grid), GridOf(gen, var::grid)}); }
 
 double At(CInstance* gen, const VariableRefEntry& grid, int32_t x, int32_t y) {
-    return Call(gen, "ds_grid_get", {GridOf(gen, grid), double(x), double(y)});
+    return script::BuiltinReal(gen, gen, game::builtin::ds_grid_get, GridOf(gen, grid), x, y);
 }
 
 std::string Rows(CInstance* gen, const VariableRefEntry& grid, int32_t x0, int32_t y0, int32_t w, int32_t h) {
@@ -119,22 +126,21 @@ std::string Rows(CInstance* gen, const VariableRefEntry& grid, int32_t x0, int32
     return text;
 }
 
-int32_t CountOf(CInstance* gen, const VariableRefEntry& grid, double lo, double hi) {
-    int32_t n = 0;
-    for (int32_t y = 0; y < kGridHeight; ++y)
-        for (int32_t x = 0; x < kGridWidth; ++x) {
-            const double c = At(gen, grid, x, y);
-            n += c >= lo && c <= hi;
-        }
-    return n;
-}
-
 using Cells = std::vector<double>;  // row-major, kGridWidth x kGridHeight
 Cells Copy(CInstance* gen, const VariableRefEntry& grid) {
     Cells cells;
     for (int32_t y = 0; y < kGridHeight; ++y)
         for (int32_t x = 0; x < kGridWidth; ++x) cells.push_back(At(gen, grid, x, y));
     return cells;
+}
+
+int32_t CountOf(const Cells& cells, double lo, double hi) {
+    int32_t n = 0;
+    for (double c : cells) n += c >= lo && c <= hi;
+    return n;
+}
+int32_t CountOf(CInstance* gen, const VariableRefEntry& grid, double lo, double hi) {
+    return CountOf(Copy(gen, grid), lo, hi);
 }
 double CellOf(const Cells& cells, int32_t x, int32_t y) { return cells[size_t(y * kGridWidth + x)]; }
 
@@ -322,6 +328,25 @@ std::string CheckShaping(const Cells& gridBefore, const Cells& freeBefore, const
     return "";
 }
 
+// Every cell of a floor six cells tall lies within three cells of its
+// edge, so no disk is all free floor, whatever the draws: no pillar.
+std::string NarrowFloor(CInstance* gen, DrawLog& draws) {
+    int32_t floorLeft = 0, drawsMade = 0;
+    for (int32_t s = 0; s < 8; ++s) {
+        Clear(gen);
+        Context(0, 0);
+        Set(gen, var::special, 0);
+        Region(gen, var::grid, 3, 2, 26, 7, kFloor);
+        CopyToFree(gen);
+        Reseed(gen, 900 + s);
+        draws = DrawLog{};
+        ShapeWalls(gen);
+        floorLeft += CountOf(gen, var::grid, kFloor, kFloor);
+        drawsMade += draws.irand;
+    }
+    return "narrow floor: floor " + Num(floorLeft) + " draws " + Num(drawsMade);
+}
+
 TEST(LevelWalls, PillarsStandInOpenFloorAndSolidsOnFreeStandingWalls) {
     struct Case {
         const char* name;
@@ -382,40 +407,17 @@ TEST(LevelWalls, PillarsStandInOpenFloorAndSolidsOnFreeStandingWalls) {
                        (fault.empty() ? std::string("pillars ") + (pillarsSeen ? "yes" : "no") + " solids " + solidsText
                                       : fault));
         }
+        run.Report(NarrowFloor(gen, *draws));
     };
     // With 16 free-standing walls and a 51 in 101 chance each, the seeds
     // reach the limit: what shows is the limit, not the chance.
     std::string expected;
     for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    // The narrow floor: 24 x 6 floor cells each time, one draw each, plus the
+    // wall rows 1 and 8 (26 cells each) and columns 2 and 27 (6 cells each)
+    // inside the border.
+    expected += "narrow floor: floor " + Num(8 * 144) + " draws " + Num(8 * (144 + 2 * 26 + 2 * 6)) + "\n";
     EXPECT_EQ(run.Go(), expected);
-}
-
-TEST(LevelWalls, ANarrowFloorGetsNoPillar) {
-    // Every cell of a floor six cells tall lies within three cells of its
-    // edge, so no disk is all free floor, whatever the draws.
-    GeneratorRun run;
-    auto draws = CountDraws(run);
-    run.body = [&run, draws](CInstance* c) {
-        CInstance* gen = Generator(run, c);
-        if (!gen) return;
-        int32_t floorLeft = 0, drawsMade = 0;
-        for (int32_t s = 0; s < 8; ++s) {
-            Clear(gen);
-            Context(0, 0);
-            Set(gen, var::special, 0);
-            Region(gen, var::grid, 3, 2, 26, 7, kFloor);
-            CopyToFree(gen);
-            Reseed(gen, 900 + s);
-            *draws = DrawLog{};
-            ShapeWalls(gen);
-            floorLeft += CountOf(gen, var::grid, kFloor, kFloor);
-            drawsMade += draws->irand;
-        }
-        run.Report("floor " + Num(floorLeft) + " draws " + Num(drawsMade));
-    };
-    // 24 x 6 floor cells each time, one draw each, plus the wall rows 1 and 8
-    // (26 cells each) and columns 2 and 27 (6 cells each) inside the border.
-    EXPECT_EQ(run.Go(), "floor " + Num(8 * 144) + " draws " + Num(8 * (144 + 2 * 26 + 2 * 6)) + "\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -661,12 +663,13 @@ TEST(LevelVariants, NoPlainFloorOrWallIsLeftOnShapedLevels) {
                 Reseed(gen, 40 + s);
                 ShapeWalls(gen);
                 VaryFloorsAndWalls(gen);
-                left += CountOf(gen, var::grid, kFloor, kFloor) + CountOf(gen, var::grid, kWall, kWall);
-                const int32_t floors = CountOf(gen, var::grid, 2, 21), walls = CountOf(gen, var::grid, 51, 77);
+                const Cells cells = Copy(gen, var::grid);
+                left += CountOf(cells, kFloor, kFloor) + CountOf(cells, kWall, kWall);
+                const int32_t floors = CountOf(cells, 2, 21), walls = CountOf(cells, 51, 77);
                 shaped += floors > 0 && walls > 0;
                 // Nothing but empty cells, floor and wall variants and solids.
-                odd += kGridWidth * kGridHeight - CountOf(gen, var::grid, kEmpty, kEmpty) - floors - walls -
-                       CountOf(gen, var::grid, 100, 102);
+                odd += kGridWidth * kGridHeight - CountOf(cells, kEmpty, kEmpty) - floors - walls -
+                       CountOf(cells, 100, 102);
             }
             run.Report(std::string(k.name) + ": left " + Num(left) + ", shaped " + Num(shaped) + ", other " + Num(odd));
         }
