@@ -257,7 +257,8 @@ TEST(LevelWalls, EveryFreeBlockOfThreeByTwoIsABoxSpotInRowOrder) {
             Clear(gen);
             Context(0, 2);
             SetGlobal(var::array_box_count, 99);
-            for (const auto& block : k.free) Lay(gen, var::free_grid, block.first.first, block.first.second, block.second);
+            for (const auto& block : k.free)
+                Lay(gen, var::free_grid, block.first.first, block.first.second, block.second);
             ShapeWalls(gen);
             const int32_t count = int32_t(GetGlobal(var::array_box_count));
             std::string text = "count " + std::to_string(count) + ":";
@@ -322,7 +323,8 @@ std::string CheckShaping(const Cells& gridBefore, const Cells& freeBefore, const
     if (specialAfter != specialBefore - solids) return "special ends at " + Num(specialAfter);
     const int32_t expectedIrand = (pillarsAllowed ? floorCells : 0) + (solidsAllowed ? innerWalls : 0);
     if (log.irand != expectedIrand || log.range != solids)
-        return "draws " + Num(log.irand) + "/" + Num(log.range) + ", expected " + Num(expectedIrand) + "/" + Num(solids);
+        return "draws " + Num(log.irand) + "/" + Num(log.range) + ", expected " + Num(expectedIrand) + "/" +
+               Num(solids);
     *pillarsOut = int32_t(pillars.size());
     *solidsOut = solids;
     return "";
@@ -391,10 +393,12 @@ TEST(LevelWalls, PillarsStandInOpenFloorAndSolidsOnFreeStandingWalls) {
                 ShapeWalls(gen);
                 int32_t pillars = 0, solids = 0;
                 fault = CheckShaping(gridBefore, freeBefore, Copy(gen, var::grid), Copy(gen, var::free_grid),
-                                     k.location == 0, k.location != 2 && k.location != 3, int32_t(k.special), int32_t(Get(gen, var::special)), *draws,
-                                     &pillars, &solids);
+                                     k.location == 0, k.location != 2 && k.location != 3, int32_t(k.special),
+                                     int32_t(Get(gen, var::special)), *draws, &pillars, &solids);
                 const std::string calls = Calls(*draws);
-                if (fault.empty() && !calls.empty() && calls != "irand(100)" && calls != "irand(100) irand_range(100,102)")
+                const bool knownCalls =
+                    calls.empty() || calls == "irand(100)" || calls == "irand(100) irand_range(100,102)";
+                if (fault.empty() && !knownCalls)
                     fault = "draws " + calls;
                 if (!fault.empty()) fault += " (seed " + Num(700 + s) + ")";
                 pillarsSeen = pillarsSeen || pillars > 0;
@@ -729,7 +733,14 @@ TEST(LevelVariants, TheShopIsRingedAndVariedAsItsSeedSays) {
                    Num(GetGlobal(var::array_box_count) + 1));
         VaryFloorsAndWalls(gen);
         run.Report(ShopCells(gen, draws->Total()));
-        run.Report("plain left " + Num(CountOf(gen, var::grid, kFloor, kFloor) + CountOf(gen, var::grid, kWall, kWall)));
+        const Cells cells = Copy(gen, var::grid);
+        run.Report("plain left " + Num(CountOf(cells, kFloor, kFloor) + CountOf(cells, kWall, kWall)));
+        // The choices keep the last value set: the last floor cell, (21, 12),
+        // has floor above it and took the plain floor choice.
+        const double lastFloor = Get(gen, var::select_floor), lastShadow = Get(gen, var::select_floor_sdw);
+        run.Report(std::string(lastFloor == At(gen, var::grid, 21, 12) ? "last floor choice kept" : "floor choice " +
+                                                                                                      Num(lastFloor)) +
+                   (lastShadow >= 13 && lastShadow <= 18 ? ", shadowed choice drawn" : ", shadowed choice missing"));
     };
     const std::string outside(18, '.'), edge = "." + std::string(16, 'W') + ".",
                       inside = ".W" + std::string(14, 'f') + "W.";
@@ -737,7 +748,8 @@ TEST(LevelVariants, TheShopIsRingedAndVariedAsItsSeedSays) {
     for (int32_t y = 5; y <= 12; ++y) ring += "/" + inside;
     ring += "/" + edge + "/" + outside;
     // The box spots: columns 9 to 20 by rows 5 to 11.
-    EXPECT_EQ(run.Go(), ring + "\nwalls 48 box spots 84\n" + kShopKnown + "\nplain left 0\n");
+    EXPECT_EQ(run.Go(), ring + "\nwalls 48 box spots 84\n" + kShopKnown +
+                            "\nplain left 0\nlast floor choice kept, shadowed choice drawn\n");
 }
 
 // The probe at the first step after the walls and the big objects (none in
@@ -756,7 +768,8 @@ void ProbeGridCreate(ScriptValue& result, CInstance* self, CInstance* other, int
         for (int32_t y = 0; y < kGridHeight; ++y)
             for (int32_t x = 0; x < kGridWidth; ++x)
                 ring = ring && (At(self, var::grid, x, y) == kEmpty) == !(x >= 7 && x <= 22 && y >= 4 && y <= 13);
-        g_probe.seen = std::string(ring ? "ring x 7-22, y 4-13 " : "no ring ") + ShopCells(self, g_probe.draws->Total());
+        g_probe.seen =
+            std::string(ring ? "ring x 7-22, y 4-13 " : "no ring ") + ShopCells(self, g_probe.draws->Total());
     }
     g_probe.original(result, self, other, argc, args);
 }
