@@ -96,31 +96,44 @@ std::string DoorsText(const Seen& seen) {
     return Join(parts);
 }
 
-double GridOf(CInstance* gen, const VariableRefEntry& v, int32_t x, int32_t y) {
-    return Call(gen, "ds_grid_get", {script::Get(gen, v), double(x), double(y)});
+// A cell of a grid, through the built-in's bound entry (whole grids are read often).
+double GridCell(CInstance* gen, double grid, int32_t x, int32_t y) {
+    return script::BuiltinReal(gen, gen, game::builtin::ds_grid_get, grid, x, y);
 }
 
 std::vector<double> GridCells(CInstance* gen, double grid) {
     std::vector<double> cells;
     for (int32_t y = 0; y < kGridHeight; ++y)
         for (int32_t x = 0; x < kGridWidth; ++x)
-            cells.push_back(Call(gen, "ds_grid_get", {grid, double(x), double(y)}));
+            cells.push_back(GridCell(gen, grid, x, y));
     return cells;
 }
 
-// A generator built for the level whose grids then hold only what the test
-// writes: grid and free_grid empty, fresh door lists and door grid.
-CInstance* Bench(CInstance* c, const LevelSpec& spec, GenLocals& locals) {
-    Sweep(c);
-    CInstance* gen = Build(c, spec);
-    if (!gen) return nullptr;
+// The generator's grids made to hold only what the test writes: no doors,
+// grid and free_grid empty, fresh door lists and door grid (those of a
+// reset before are freed).
+void Reset(CInstance* gen, GenLocals& locals) {
     Call(gen, "instance_destroy", {double(kDoor)});
     Call(gen, "instance_destroy", {double(kDoorShadow)});
     Call(gen, "ds_grid_clear", {script::Get(gen, var::grid), 0});
     Call(gen, "ds_grid_clear", {script::Get(gen, var::free_grid), 0});
+    if (locals.doorGrid >= 0) {
+        Call(gen, "ds_list_destroy", {script::Get(gen, var::door_x_list)});
+        Call(gen, "ds_list_destroy", {script::Get(gen, var::door_types)});
+        Call(gen, "ds_grid_destroy", {locals.doorGrid});
+    }
     locals = GenLocals{};
     generator::MakeDoorLists(gen, gen, locals);
     generator::MakeDoorGrid(gen, gen, locals);
+}
+
+// A generator built for the level, then reset.
+CInstance* Bench(CInstance* c, const LevelSpec& spec, GenLocals& locals) {
+    Sweep(c);
+    CInstance* gen = Build(c, spec);
+    if (!gen) return nullptr;
+    locals = GenLocals{};
+    Reset(gen, locals);
     return gen;
 }
 
@@ -339,10 +352,11 @@ struct PlaceCase {
 std::string Placed(CInstance* gen, const GenLocals& locals, const Seen& seen, const std::vector<double>& before) {
     std::vector<std::string> marks, doorCells, taken, changed;
     const std::vector<double> after = GridCells(gen, script::Get(gen, var::grid));
+    const double freeGrid = script::Get(gen, var::free_grid);
     for (int32_t y = 0; y < kGridHeight; ++y) {
         for (int32_t x = 0; x < kGridWidth; ++x) {
-            const double mark = Call(gen, "ds_grid_get", {locals.doorGrid, double(x), double(y)});
-            const double freeCell = GridOf(gen, var::free_grid, x, y);
+            const double mark = GridCell(gen, locals.doorGrid, x, y);
+            const double freeCell = GridCell(gen, freeGrid, x, y);
             const double cell = after[size_t(y * kGridWidth + x)];
             if (mark != 0) marks.push_back(CellText(x, y) + (mark == 1 ? "" : "=" + Num(mark)));
             if (freeCell == 2000) doorCells.push_back(CellText(x, y));
@@ -383,10 +397,11 @@ TEST(DoorPlacement, EachDoorTakesTheFirstGapUnderItsColumnsWithItsMarks) {
     auto seen = Watch(run);
     run.body = [&run, &cases, seen](CInstance* c) {
         using namespace script;
+        GenLocals locals;
+        CInstance* gen = Bench(c, Spec(0, 1, 0, 1), locals);
+        if (!gen) return run.Report("no generator");
         for (size_t k = 0; k < cases.size(); ++k) {
-            GenLocals locals;
-            CInstance* gen = Bench(c, Spec(double(k), 1, 0, 1), locals);
-            if (!gen) return run.Report("no generator");
+            Reset(gen, locals);
             LayFloor(gen, cases[k].floor);
             AddKinds(gen, cases[k].kinds);
             const std::vector<double> before = GridCells(gen, Get(gen, var::grid));
@@ -417,10 +432,13 @@ TEST(DoorPlacement, DoorsOfOneLevelNeverShareOrTouchColumnsAndComeInListOrder) {
     run.body = [&run, seen](CInstance* c) {
         using namespace script;
         const std::vector<double> kinds = {6, 1, 0, 2};
+        GenLocals locals;
+        CInstance* gen = Bench(c, Spec(0, 1, 0, 1), locals);
+        if (!gen) return run.Report("no generator");
         for (int32_t s = 0; s < 12; ++s) {
-            GenLocals locals;
-            CInstance* gen = Bench(c, Spec(s, 1, 0, 1), locals);
-            if (!gen) return run.Report("no generator");
+            Reset(gen, locals);
+            Value r;
+            Script(gen, gen, r, game::row::InitiateGenerator, s);
             // A floor the whole width of the candidates: every pair has a gap in row 4.
             LayFloor(gen, {{1, 5, 29, 10}});
             AddKinds(gen, kinds);
@@ -537,10 +555,11 @@ TEST(NotchFill, SpikesOneCellWideAreEatenFromTheTipDown) {
     GeneratorRun run;
     run.body = [&run, &cases](CInstance* c) {
         using namespace script;
+        GenLocals locals;
+        CInstance* gen = Bench(c, Spec(0, 1, 0, 1), locals);
+        if (!gen) return run.Report("no generator");
         for (const NotchCase& k : cases) {
-            GenLocals locals;
-            CInstance* gen = Bench(c, Spec(0, 1, 0, 1), locals);
-            if (!gen) return run.Report("no generator");
+            Reset(gen, locals);
             LayFloor(gen, k.floor);
             for (const Rect& r : k.walls)
                 for (const VariableRefEntry* g : {&var::grid, &var::free_grid})
