@@ -608,14 +608,18 @@ TEST(NotchFill, TheDoorStepFillsNotchesOnlyOutsideTournamentsAndEndsTheListsAlwa
                                  Call(gen, "ds_exists", {Get(gen, var::door_types), 2});
             size_t doors = 0;
             for (const Made& m : seen->made) doors += m.object == kDoor;
+            // The kinds' draws, then the column picks over the 27 columns
+            // (as many as it takes to meet a pair with a gap).
+            std::vector<std::string> bounds;
+            for (size_t i = 0; i < seen->bounds.size(); ++i)
+                if (i < 2 || seen->bounds[i] != seen->bounds[i - 1]) bounds.push_back(Num(seen->bounds[i]));
             run.Report("t_on " + Num(tOn) + ": spike " + Num(Cell(gen, 12, 4)) + Num(Cell(gen, 12, 5)) + " doors " +
-                       std::to_string(doors) + (seen->bounds.empty() ? " no draws" : " draws") + " lists " +
-                       Num(lists));
+                       std::to_string(doors) + " draws " + Join(bounds) + " lists " + Num(lists));
         }
     };
     EXPECT_EQ(run.Go(),
-              "t_on 0: spike 00 doors 1 draws lists 0\n"
-              "t_on 1: spike 11 doors 0 no draws lists 0\n");
+              "t_on 0: spike 00 doors 1 draws 99 99 26 lists 0\n"
+              "t_on 1: spike 11 doors 0 draws - lists 0\n");
 }
 
 }  // namespace
