@@ -14,6 +14,10 @@ struct GenLocals {
     // The script's own grid, 1 in front of each door; made with the other
     // grids, read by the boulder walls and destroyed after them.
     double doorGrid = -1;
+    // The dungeon's boulder records (a grid and a map), made with its
+    // boulder walls and freed by the closing steps; -1 while none is made.
+    double boulderIdGrid = -1;
+    double boulderMap = -1;
 };
 
 // Step 4: the level size, the generator's defaults and the mud count.
