@@ -40,7 +40,7 @@ double CreateAt(const PaintCell& cell, int32_t object, double depth, double dx, 
                                cell.originY + dy, depth, object);
 }
 
-void PaintLevel(CInstance* self, CInstance* other, GenLocals&) {
+void PaintLevel(CInstance* self, CInstance* other, GenLocals& locals) {
     using namespace script;
     Value grid;
     Read(self, var::grid.slot, *grid);
@@ -59,7 +59,7 @@ void PaintLevel(CInstance* self, CInstance* other, GenLocals&) {
             }
             if (!table) continue;
             const PaintCell cell{self, other, x, y, BuiltinReal(self, other, builtin::ds_grid_get, grid, x, y),
-                                 32.0 + 16.0 * x, 32.0 + 16.0 * y};
+                                 32.0 + 16.0 * x, 32.0 + 16.0 * y, &locals};
             if (!table(cell) && hasDefault) CoverTile(cell);
         }
     }

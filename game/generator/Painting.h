@@ -10,12 +10,15 @@ class CInstance;
 
 namespace generator {
 
+struct GenLocals;
+
 struct PaintCell {
     CInstance* self;   // the generator
     CInstance* other;
     int32_t x, y;      // the cell
     double code;       // grid[x, y]
     double originX, originY;  // the cell's top-left corner in the room
+    const GenLocals* locals = nullptr;  // the creation script's own values (the dungeon's boulder records)
 };
 
 // Rules every table keeps.

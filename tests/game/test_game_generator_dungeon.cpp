@@ -111,6 +111,20 @@ std::string ExpectedRecords(int32_t x, int32_t y, double wall, int32_t j) {
     return Num(sx) + " " + Num(ex) + " " + Num(sy) + " " + Num(ey);
 }
 
+// The two tile layers of a dungeon level as the creation script makes them,
+// where the build has made none.
+void EnsureTileLayers(CInstance* gen) {
+    using namespace script;
+    auto works = [gen](const VariableRefEntry& map) { return Call(gen, "tilemap_get", {Get(gen, map), 0, 0}) >= 0; };
+    if (works(var::tile_layer_10) && works(var::tile_layer_minus_2)) return;
+    Set(gen, var::layer_10, BuiltinReal(gen, gen, game::builtin::layer_create, 10, "TileLayer10"));
+    Set(gen, var::layer_minus_2, BuiltinReal(gen, gen, game::builtin::layer_create, -2, "TileLayerMinus2"));
+    Set(gen, var::tile_layer_minus_2, BuiltinReal(gen, gen, game::builtin::layer_tilemap_create,
+                                                  Get(gen, var::layer_minus_2), 32, 32, 7, kGridWidth, kGridHeight));
+    Set(gen, var::tile_layer_10, BuiltinReal(gen, gen, game::builtin::layer_tilemap_create, Get(gen, var::layer_10),
+                                             32, 32, kDungeon, kGridWidth, kGridHeight));
+}
+
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 // A layout's boulder walls each lay their track over every kind of cell:
@@ -561,6 +575,170 @@ TEST(DungeonBoulderWalls, LayoutLevelsOfTheDungeonAskForTheirBoulderWalls) {
     EXPECT_EQ(run.Go(),
               "area 4 location 0: 0\narea 4 location 1: 1\narea 4 location 3: 1\n"
               "area 1 location 0: 0\narea 1 location 1: 0\narea 1 location 3: 0\n");
+}
+
+// The dungeon's painting table, one cell per code it names and a few it
+// does not: each entry's tile on the floor layer, the cover tile 5 for the
+// rest, and each entry's instances at the cell's corner at depth 0.
+TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
+    struct Expect {
+        double code;
+        double tile10 = 0;  // 0: none
+        double cover = 0;
+        std::vector<std::string> objects;
+    };
+    std::vector<Expect> table;
+    char name[64];
+    for (int32_t k = 2; k <= 30; ++k) table.push_back({double(k), double(k - 1), 0, {}});
+    for (int32_t k = 22; k <= 30; ++k) table[size_t(k - 2)].objects = {"o_dungeon_wood"};
+    // Tracks: 31-34 horizontal, 35-38 vertical, 39-42 on dirt, 43-46 crossings.
+    const double trackTiles[16] = {33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48};
+    const bool trackWood[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1};
+    for (int32_t i = 0; i < 16; ++i) {
+        table.push_back({double(31 + i), trackTiles[i], 0, {}});
+        if (trackWood[i]) table.back().objects = {"o_dungeon_wood"};
+    }
+    // Track ends: left, right, bottom, top of each group; tiles top, bottom, left, right.
+    const double endTiles[16] = {51, 52, 50, 49, 55, 56, 54, 53, 59, 60, 58, 57, 63, 64, 62, 61};
+    for (int32_t i = 0; i < 16; ++i) {
+        table.push_back({double(400 + i), endTiles[i], 0, {}});
+        if (i >= 8) table.back().objects = {"o_dungeon_wood"};
+    }
+    for (int32_t i = 0; i <= 13; ++i) {
+        std::snprintf(name, sizeof name, "o_dungeon_wall_%02d", i);
+        table.push_back({double(51 + i), 0, 0, {name}});
+    }
+    for (int32_t i = 0; i <= 5; ++i) {
+        std::snprintf(name, sizeof name, "o_dungeon_wall_bottom_%02d", i);
+        table.push_back({double(65 + i), 0, 0, {name}});
+    }
+    table.push_back({71, 0, 0, {"o_dungeon_wall_stone_00"}});
+    table.push_back({72, 0, 0, {"o_dungeon_wall_stone_01"}});
+    for (int32_t i = 0; i <= 4; ++i) {
+        std::snprintf(name, sizeof name, "o_dungeon_wall_structure_%02d", i);
+        table.push_back({double(73 + i), 0, 0, {name}});
+    }
+    for (int32_t i = 0; i <= 2; ++i) {
+        std::snprintf(name, sizeof name, "o_dungeon_wall_glowing_plant_%02d", i);
+        table.push_back({double(100 + i), double(30 + i), 0, {name}});
+    }
+    table.push_back({110, 0, 0, {"o_dungeon_wall_b_left"}});
+    table.push_back({111, 0, 0, {"o_dungeon_wall_b_right"}});
+    table.push_back({112, 0, 0, {"o_dungeon_wall_b_bottom"}});
+    table.push_back({113, 0, 0, {"o_dungeon_wall_b_top"}});
+    const char* bigs[10] = {"o_dungeon_big_2x2_00", "o_dungeon_big_2x2_01", "o_dungeon_big_2x2_02",
+                            "o_dungeon_big_2x2_03", "o_dungeon_big_2x2_04", "o_dungeon_big_3x2_00",
+                            "o_dungeon_big_3x2_01", "o_dungeon_big_3x2_02", "o_dungeon_big_4x3_00",
+                            "o_dungeon_big_4x3_01"};
+    for (int32_t i = 0; i < 10; ++i) table.push_back({1000.0 + 10 * i, 0, 0, {bigs[i]}});
+    const size_t named = table.size();
+    // Codes the table does not name: the cover tile alone.
+    for (double k : {-1.0, 0.0, 1.0, 47.0, 50.0, 78.0, 103.0, 114.0, 200.0, 416.0, 1001.0, 1091.0, 1100.0, 2000.0})
+        table.push_back({k, 0, 5, {}});
+
+    // The boulder walls' records: ids and the four ends under each id's text.
+    struct Boulder {
+        double code;
+        int32_t id;
+    };
+    const std::vector<Boulder> boulders = {{110, 0}, {111, 3}, {112, 12}, {113, 1}};
+    auto extents = [](int32_t id) {
+        return std::vector<double>{100.0 + id, 200.0 + id, 300.0 + id, 400.0 + id};
+    };
+    auto createdWith = std::make_shared<std::vector<std::string>>();
+    GeneratorRun run;
+    // The boulder walls' Create is their parent's: what they hold while it runs.
+    run.harness.WatchEvent(game::event::o_LevelObject_Anim_Create_0, [createdWith](CInstance* self, CInstance*) {
+        if (!self || self->objectIndex < 243 || self->objectIndex > 246) return;
+        script::Value v;
+        const bool has = script::Read(self, var::active_start_x.slot, *v) && v->Kind() != kKindUnset;
+        createdWith->push_back(has ? "with extents" : "without extents");
+    });
+    run.body = [&run, &table, &boulders, &extents, createdWith](CInstance* c) {
+        CInstance* gen = Build(c, Spec(0, 1, kDungeon, 1));
+        if (!gen) return run.Report("no generator");
+        // The level built so far goes; its grid gets one cell per code.
+        for (CInstance* i : LevelInstances())
+            if (i != gen) Call(i, "instance_destroy", {});
+        EnsureTileLayers(gen);
+        const double tiles10 = script::Get(gen, var::tile_layer_10), tilesMinus2 = script::Get(gen, var::tile_layer_minus_2);
+        Call(gen, "tilemap_clear", {tiles10, 0});
+        Call(gen, "tilemap_clear", {tilesMinus2, 0});
+        FillGrid(gen, code::t_empty);
+        for (size_t i = 0; i < table.size(); ++i) Put(gen, int32_t(i % kGridWidth), int32_t(i / kGridWidth), table[i].code);
+        generator::GenLocals locals;
+        locals.boulderIdGrid = Call(gen, "ds_grid_create", {double(kGridWidth), double(kGridHeight)});
+        Call(gen, "ds_grid_clear", {locals.boulderIdGrid, 0});
+        locals.boulderMap = Call(gen, "ds_map_create", {});
+        for (const Boulder& b : boulders) {
+            size_t i = 0;
+            while (table[i].code != b.code) ++i;
+            Call(gen, "ds_grid_set", {locals.boulderIdGrid, double(i % kGridWidth), double(i / kGridWidth), double(b.id)});
+            const std::vector<double> e = extents(b.id);
+            const char* suffixes[4] = {"_start_x", "_end_x", "_start_y", "_end_y"};
+            for (int32_t s = 0; s < 4; ++s) {
+                script::Value r;
+                script::Builtin(gen, gen, r, game::builtin::ds_map_set, locals.boulderMap,
+                                (std::to_string(b.id) + suffixes[s]).c_str(), e[size_t(s)]);
+            }
+        }
+        script::SetGlobal(var::world_number, kDungeon);
+        script::SetGlobal(var::level_location, 0);
+        createdWith->clear();
+        generator::PaintLevel(gen, gen, locals);
+        // The instances by cell.
+        std::map<std::pair<int32_t, int32_t>, std::vector<CInstance*>> byCell;
+        int32_t elsewhere = 0;
+        for (CInstance* i : LevelInstances()) {
+            if (i == gen) continue;
+            const int32_t x = int32_t(i->x) - 32, y = int32_t(i->y) - 32;
+            if (x < 0 || y < 0 || x % 16 || y % 16 || i->x != float(x + 32) || i->y != float(y + 32)) {
+                ++elsewhere;
+                continue;
+            }
+            byCell[{x / 16, y / 16}].push_back(i);
+        }
+        for (int32_t cell = 0; cell < kGridWidth * kGridHeight; ++cell) {
+            const int32_t x = cell % kGridWidth, y = cell / kGridWidth;
+            const double t10 = Call(gen, "tilemap_get", {tiles10, double(x), double(y)});
+            const double tm2 = Call(gen, "tilemap_get", {tilesMinus2, double(x), double(y)});
+            std::string line = Num(Cell(gen, x, y)) + ": " + Num(t10) + " " + Num(tm2);
+            for (CInstance* i : byCell[{x, y}]) {
+                script::Value n;
+                controllerstep::CallValue(gen, "object_get_name", {double(i->objectIndex)}, n);
+                line += std::string(" ") + (n->GetStringText() ? n->GetStringText() : "?");
+                if (i->depth != 0) line += "@" + Num(i->depth);
+                if (i->objectIndex >= 243 && i->objectIndex <= 246)
+                    line += " " + Num(script::Get(i, var::active_start_x)) + " " + Num(script::Get(i, var::active_end_x)) +
+                            " " + Num(script::Get(i, var::active_start_y)) + " " + Num(script::Get(i, var::active_end_y));
+            }
+            if (cell < int32_t(table.size()) || t10 != 0 || tm2 != 5 || !byCell[{x, y}].empty()) run.Report(line);
+        }
+        run.Report("elsewhere " + Num(elsewhere));
+        std::string created;
+        for (const std::string& s : *createdWith) created += " " + s;
+        run.Report("created" + created);
+        Call(gen, "ds_grid_destroy", {locals.boulderIdGrid});
+        Call(gen, "ds_map_destroy", {locals.boulderMap});
+        Sweep(c);
+    };
+    std::string want;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Expect& e = table[i];
+        want += Num(e.code) + ": " + Num(e.tile10) + " " + Num(e.cover);
+        for (const std::string& o : e.objects) {
+            want += " " + o;
+            for (const Boulder& b : boulders)
+                if (b.code == e.code) {
+                    const std::vector<double> x = extents(b.id);
+                    want += " " + Num(x[0]) + " " + Num(x[1]) + " " + Num(x[2]) + " " + Num(x[3]);
+                }
+        }
+        want += "\n";
+    }
+    want += "elsewhere 0\ncreated without extents without extents without extents without extents\n";
+    EXPECT_EQ(run.Go(), want);
+    EXPECT_EQ(named, 105u);
 }
 
 }  // namespace
