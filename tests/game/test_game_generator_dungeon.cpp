@@ -741,4 +741,56 @@ TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
     EXPECT_EQ(named, 105u);
 }
 
+// The records the boulder step writes are the ones the painting reads: each
+// painted boulder wall holds its own track's two ends.
+TEST(DungeonPainting, BoulderWallsHoldTheEndsOfTheTracksTheyLaid) {
+    struct Wall {
+        int32_t x, y;
+        double code;
+        int32_t length;  // floor cells written ahead of it, up to a wall
+    };
+    const std::vector<Wall> walls = {{2, 4, code::t_boulder_wall_left, 7},
+                                     {15, 12, code::t_boulder_wall_bottom, 6},
+                                     {27, 14, code::t_boulder_wall_right, 11},
+                                     {20, 1, code::t_boulder_wall_top, 5}};
+    GeneratorRun run;
+    run.body = [&run, &walls](CInstance* c) {
+        CInstance* gen = Build(c, Spec(9, 1, kDungeon, 0, 1));
+        if (!gen) return run.Report("no generator");
+        for (CInstance* i : LevelInstances())
+            if (i != gen) Call(i, "instance_destroy", {});
+        EnsureTileLayers(gen);
+        FillGrid(gen, code::t_wall_00);
+        for (const Wall& w : walls) {
+            Put(gen, w.x, w.y, w.code);
+            const int32_t dx = w.code == code::t_boulder_wall_left ? 1 : w.code == code::t_boulder_wall_right ? -1 : 0;
+            const int32_t dy = w.code == code::t_boulder_wall_top ? 1 : w.code == code::t_boulder_wall_bottom ? -1 : 0;
+            for (int32_t i = 1; i <= w.length; ++i) Put(gen, w.x + i * dx, w.y + i * dy, code::t_floor_stone2);
+        }
+        generator::GenLocals locals = FreshLocals(gen);
+        LayBoulders(gen, locals, kDungeon, 1);
+        generator::PaintLevel(gen, gen, locals);
+        for (const Wall& w : walls) {
+            std::string held = "none";
+            for (CInstance* i : LevelInstances())
+                if (i != gen && i->x == float(16 * w.x + 32) && i->y == float(16 * w.y + 32))
+                    held = Num(i->objectIndex) + " " + Num(script::Get(i, var::active_start_x)) + " " +
+                           Num(script::Get(i, var::active_end_x)) + " " + Num(script::Get(i, var::active_start_y)) +
+                           " " + Num(script::Get(i, var::active_end_y));
+            run.Report(held);
+        }
+        FreeRecords(gen, locals);
+        Sweep(c);
+    };
+    std::string want;
+    for (const Wall& w : walls) {
+        const int32_t object = w.code == code::t_boulder_wall_left    ? 243
+                               : w.code == code::t_boulder_wall_right ? 244
+                               : w.code == code::t_boulder_wall_bottom ? 245
+                                                                       : 246;
+        want += Num(object) + " " + ExpectedRecords(w.x, w.y, w.code, w.length) + "\n";
+    }
+    EXPECT_EQ(run.Go(), want);
+}
+
 }  // namespace
