@@ -261,9 +261,11 @@ Painted Paint(GeneratorRun& run, Draws& draws, CInstance* gen, const std::vector
     for (int32_t y = 0; y < kGridHeight; ++y)
         for (int32_t x = 0; x < kGridWidth; ++x) {
             const size_t i = size_t(y * kGridWidth + x);
-            Call(gen, "ds_grid_set", {grid, double(x), double(y), i < codes.size() ? codes[i] : kEmpty});
-            Call(gen, "tilemap_set", {map10, 0, double(x), double(y)});
-            Call(gen, "tilemap_set", {map2, 0, double(x), double(y)});
+            script::Value r;
+            script::Builtin(gen, gen, r, game::builtin::ds_grid_set, grid, x, y,
+                            i < codes.size() ? codes[i] : kEmpty);
+            script::Builtin(gen, gen, r, game::builtin::tilemap_set, map10, 0, x, y);
+            script::Builtin(gen, gen, r, game::builtin::tilemap_set, map2, 0, x, y);
         }
     Reseed(gen, seedNumber);
     Painted p;
@@ -643,17 +645,18 @@ TEST(AreaPainting, BuiltLevelsShowTheirGridCellByCell) {
                     const double tile2 = Call(gen, "tilemap_get", {map2, double(x), double(y)});
                     const std::vector<std::string>& there = atCell[size_t(y * kGridWidth + x)];
                     bool objectOk = e && !e->object.empty() ? there.size() == 1 : there.empty();
+                    // The red forest's dirt may hold a spore in place of its plant.
+                    const bool sporeDirt = k.area.world == 2 && e && e->code >= 22 && e->code <= 30;
                     if (objectOk && e && !e->object.empty())
-                        objectOk = there[0] == e->object ||
-                                   (e->code >= 22 && e->code <= 30 && k.area.world == 2 && there[0] == "o_redforest_spore");
+                        objectOk = there[0] == e->object || (sporeDirt && there[0] == "o_redforest_spore");
                     const bool ok = tile10 == (e ? e->tile : 0) && tile2 == (e ? 0 : k.area.cover) && objectOk;
                     if (!ok)
                         first = "cell " + std::to_string(x) + "," + std::to_string(y) + " code " + Num(code) +
                                 " has " + Num(tile10) + "/" + Num(tile2) + " and " + std::to_string(there.size()) +
                                 " objects";
                 }
-            run.Report(std::string(k.area.name) + " seed " + Num(k.seed) + ": " + (first.empty() ? "as the grid" : first) +
-                       (offCell ? ", objects off their cells" : ""));
+            run.Report(std::string(k.area.name) + " seed " + Num(k.seed) + ": " +
+                       (first.empty() ? "as the grid" : first) + (offCell ? ", objects off their cells" : ""));
             Sweep(c);
         }
     };
