@@ -5,8 +5,40 @@
 
 namespace generator {
 
-void DrawSizeAndDefaults(CInstance*, CInstance*, GenLocals&) {}
+namespace {
+namespace var = game::var;
+namespace builtin = game::builtin;
+}  // namespace
 
-void ResetLevelFlags(CInstance*, CInstance*, GenLocals&) {}
+void DrawSizeAndDefaults(CInstance* self, CInstance* other, GenLocals&) {
+    using namespace script;
+    // The walk length is drawn before anything else of the level, so it does
+    // not hang on the layout chosen later.
+    const double area = GetGlobal(var::world_number);
+    if (Eq(area, 4) || Eq(area, 5))
+        Set(self, var::level_size, ScriptReal(self, other, game::row::irand_range, 80, 100));
+    else
+        Set(self, var::level_size, ScriptReal(self, other, game::row::irand_range, 65, 78));
+    Set(self, var::current_tile_x, 0);
+    Set(self, var::current_tile_y, 0);
+    Set(self, var::gen_dir, 0);
+    Set(self, var::special, 3);
+    Set(self, var::boulder_walls, 5);
+    Set(self, var::big_count, 0);
+    Set(self, var::big_limit, 0);
+    Set(self, var::map_number, 0);
+    Set(self, var::enemy_type, 0);
+    // On levels 0 and 1 the upper bound rounds to 0: the range is then 0 to 1.
+    const double rounded = BuiltinReal(self, other, builtin::round, GetGlobal(var::level_number) * 0.4);
+    const double upper = BuiltinReal(self, other, builtin::min, 3, rounded);
+    Set(self, var::mud_count, ScriptReal(self, other, game::row::irand_range, 1, upper));
+}
+
+void ResetLevelFlags(CInstance* self, CInstance*, GenLocals&) {
+    using namespace script;
+    Set(self, var::graveyard_ghost, 0);
+    Set(self, var::graveyard_with_ghost, 0);
+    Set(self, var::ice_cube_working, 0);
+}
 
 }  // namespace generator
