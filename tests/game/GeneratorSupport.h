@@ -108,9 +108,28 @@ struct Hash {
     void Real(double d) { Bytes(&d, sizeof d); }
 };
 
+// A built-in of three numbers whose index is found once: the hashes read
+// every cell of a level, and a look-up by name per read costs more than the
+// build. -99999 when there is no such built-in or no number comes back.
+inline double Call3(CInstance* self, const char* name, int* index, double a, double b, double c) {
+    if (*index < 0 && !Function_FindIndex(name, index)) return -99999;
+    ScriptValue args[3];
+    ScriptValue* pointers[3] = {&args[0], &args[1], &args[2]};
+    const double numbers[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        args[i].InitUnset();
+        args[i].SetReal(numbers[i]);
+    }
+    script::Value r;
+    CallBuiltinByIndex(self, self, *r, 3, *index, pointers);
+    for (ScriptValue& v : args) v.Free();
+    return script::IsNumber(*r) ? r.Real() : -99999;
+}
+
 // A cell of the generator's grid (-99999 when there is none).
 inline double Cell(CInstance* gen, int32_t x, int32_t y) {
-    return Call(gen, "ds_grid_get", {script::Get(gen, var::grid), double(x), double(y)});
+    static int index = -1;
+    return Call3(gen, "ds_grid_get", &index, script::Get(gen, var::grid), double(x), double(y));
 }
 
 // FNV-1a-64 of the grid, row-major, each cell as a little-endian int32.
@@ -126,7 +145,10 @@ inline uint64_t TilemapHash(CInstance* gen, const VariableRefEntry& tilemap) {
     Hash h;
     const double map = script::Get(gen, tilemap);
     for (int32_t y = 0; y < kGridHeight; ++y)
-        for (int32_t x = 0; x < kGridWidth; ++x) h.Int32(int32_t(Call(gen, "tilemap_get", {map, double(x), double(y)})));
+        for (int32_t x = 0; x < kGridWidth; ++x) {
+            static int index = -1;
+            h.Int32(int32_t(Call3(gen, "tilemap_get", &index, map, double(x), double(y))));
+        }
     return h.h;
 }
 
