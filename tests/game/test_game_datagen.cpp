@@ -140,6 +140,10 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high or rise"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
+        {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\tlayout\n0\tts\t4\t2\t405060\tcave\n",
+         "row 1: unknown layout \"cave\""},
+        {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\tlayout\tarea\n0\tts\t4\t2\t405060\tarea\tnear\n",
+         "area \"near\" is not a number"},
         {"events.tsv", "row\tobject\tevent\tnumber\n1466\to_nobody\tCreate\t0\n", "no object \"o_nobody\""},
         {"events.tsv", "row\tobject\tevent\tnumber\n1466\to_ctrl\tJump\t0\n", "unknown event \"Jump\""},
         {"room.tsv", "key\tvalue\nname\trm\n", "needs a number"},
@@ -299,6 +303,147 @@ TEST(GeneratorArt, TileZeroIsEmptyAndOthersDiffer) {
         for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(empty.Alpha(x, y), 0);
     EXPECT_TRUE(Art_Tile(0x405060, 1).rgba != Art_Tile(0x405060, 2).rgba);
     EXPECT_EQ(Art_Tile(0x405060, 3).Alpha(0, 0), 255);
+}
+
+// What a tile shows, measured: the mean brightness, the share of its
+// pixels in a colour, the pixels of the three rows or columns along a side.
+struct TileMeasure {
+    const Picture& pic;
+    double Brightness() const {
+        double sum = 0;
+        for (size_t i = 0; i < pic.rgba.size(); i += 4) sum += pic.rgba[i] + pic.rgba[i + 1] + pic.rgba[i + 2];
+        return sum / (3.0 * 256);
+    }
+    uint32_t At(int32_t x, int32_t y) const {
+        const uint8_t* p = &pic.rgba[(size_t(y) * 16 + size_t(x)) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    int32_t Count(uint32_t rgb) const {
+        int32_t n = 0;
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x) n += At(x, y) == rgb;
+        return n;
+    }
+    // Pixels of colour rgb in the band three deep along a side (0 top, 1 bottom, 2 left, 3 right).
+    int32_t AlongSide(int32_t side, uint32_t rgb) const {
+        int32_t n = 0;
+        for (int32_t a = 0; a < 16; ++a)
+            for (int32_t d = 0; d < 3; ++d) {
+                const int32_t x = side == 2 ? d : side == 3 ? 15 - d : a;
+                const int32_t y = side == 0 ? d : side == 1 ? 15 - d : a;
+                n += At(x, y) == rgb;
+            }
+        return n;
+    }
+    // How far the channels of a pixel lie apart, on average: low for grey.
+    double Spread() const {
+        double sum = 0;
+        for (size_t i = 0; i < pic.rgba.size(); i += 4)
+            sum += std::max({pic.rgba[i], pic.rgba[i + 1], pic.rgba[i + 2]}) -
+                   std::min({pic.rgba[i], pic.rgba[i + 1], pic.rgba[i + 2]});
+        return sum / 256;
+    }
+    // Redness against greenness, which tells earth from a green floor.
+    double RedOverGreen() const {
+        double r = 0, g = 0;
+        for (size_t i = 0; i < pic.rgba.size(); i += 4) {
+            r += pic.rgba[i];
+            g += pic.rgba[i + 1];
+        }
+        return r / std::max(g, 1.0);
+    }
+};
+
+constexpr uint32_t kSwampGreen = 0x4f7a3a;
+constexpr uint32_t kRailSteel = 0xc8ccd4;
+constexpr uint32_t kBarRed = 0xd03020;
+
+TEST(GeneratorArt, TileFamiliesOfAnAreaSetLookApart) {
+    const std::vector<uint32_t> none;
+    auto tile = [&](const char* layout, int32_t k) { return Art_LayoutTile(layout, kSwampGreen, none, k); };
+    // By family: floors (code less 1), stone, shadowed floors and stone, dirt, shadowed dirt, solids.
+    struct Case {
+        int32_t tile;
+        TileGround ground;
+    };
+    for (const Case& c : {Case{1, TileGround::Floor}, Case{8, TileGround::Floor}, Case{9, TileGround::Stone},
+                          Case{11, TileGround::Stone}, Case{12, TileGround::ShadowFloor}, Case{16, TileGround::ShadowStone},
+                          Case{18, TileGround::ShadowFloor}, Case{20, TileGround::ShadowFloor}, Case{21, TileGround::Dirt},
+                          Case{26, TileGround::Dirt}, Case{27, TileGround::ShadowDirt}, Case{29, TileGround::ShadowDirt},
+                          Case{30, TileGround::Solid}, Case{32, TileGround::Solid}})
+        EXPECT_EQ(int(Art_TileLookOf("area", c.tile).ground), int(c.ground)) << c.tile;
+    const Picture floor = tile("area", 2), shadow = tile("area", 13), stone = tile("area", 10), dirt = tile("area", 22),
+                  shadowDirt = tile("area", 28), solid = tile("area", 31);
+    const TileMeasure f{floor}, sh{shadow}, st{stone}, d{dirt}, sd{shadowDirt}, so{solid};
+    EXPECT_LT(sh.Brightness(), 0.7 * f.Brightness()) << "the shadowed floor is darker";
+    EXPECT_LT(sd.Brightness(), 0.7 * d.Brightness()) << "the shadowed dirt is darker";
+    EXPECT_GT(d.RedOverGreen(), f.RedOverGreen() + 0.3) << "dirt is brown, not the floor's green";
+    EXPECT_LT(st.Spread(), 0.6 * f.Spread()) << "stone is greyer than the floor";
+    EXPECT_LT(so.Brightness(), f.Brightness()) << "a solid block is darker than the floor it stands on";
+    for (const Picture* p : {&floor, &shadow, &stone, &dirt, &shadowDirt, &solid})
+        for (const Picture* q : {&floor, &shadow, &stone, &dirt, &shadowDirt, &solid})
+            if (p != q) {
+                EXPECT_TRUE(p->rgba != q->rgba);
+            }
+    // The shop's floors are laid out as an area's; its set has no solids.
+    EXPECT_EQ(int(Art_TileLookOf("shop", 12).ground), int(TileGround::ShadowFloor));
+}
+
+TEST(GeneratorArt, DungeonTracksShowRailsAndTheirEndsABarOnTheirSide) {
+    const std::vector<uint32_t> none;
+    struct Case {
+        int32_t tile;
+        TileRails rails;
+        TileGround ground;
+        int32_t barSide;  // -1 none; 0 top, 1 bottom, 2 left, 3 right
+    };
+    const Case cases[] = {
+        {33, TileRails::Across, TileGround::Floor, -1},      {36, TileRails::Across, TileGround::ShadowFloor, -1},
+        {37, TileRails::Down, TileGround::Floor, -1},        {40, TileRails::Down, TileGround::ShadowFloor, -1},
+        {41, TileRails::Across, TileGround::Dirt, -1},       {44, TileRails::Down, TileGround::ShadowDirt, -1},
+        {45, TileRails::Both, TileGround::Floor, -1},        {48, TileRails::Both, TileGround::ShadowDirt, -1},
+        {49, TileRails::Down, TileGround::Floor, 0},         {50, TileRails::Down, TileGround::Floor, 1},
+        {51, TileRails::Across, TileGround::Floor, 2},       {52, TileRails::Across, TileGround::Floor, 3},
+        {53, TileRails::Both, TileGround::Floor, 0},         {56, TileRails::Both, TileGround::Floor, 3},
+        {57, TileRails::Down, TileGround::Dirt, 0},          {60, TileRails::Across, TileGround::Dirt, 3},
+        {61, TileRails::Both, TileGround::Dirt, 0},          {64, TileRails::Both, TileGround::Dirt, 3},
+    };
+    for (const Case& c : cases) {
+        const TileLook look = Art_TileLookOf("dungeon", c.tile);
+        EXPECT_EQ(int(look.rails), int(c.rails)) << c.tile;
+        EXPECT_EQ(int(look.ground), int(c.ground)) << c.tile;
+        const Picture pic = Art_LayoutTile("dungeon", 0x5a5060, none, c.tile);
+        const TileMeasure m{pic};
+        EXPECT_GE(m.Count(kRailSteel), 16) << c.tile << " shows its rails";
+        for (int32_t side = 0; side < 4; ++side)
+            EXPECT_EQ(m.AlongSide(side, kBarRed) == 48, side == c.barSide) << c.tile << " side " << side;
+        // A rail across runs along rows 4 and 11, one down along columns 4 and 11.
+        const bool across = c.rails != TileRails::Down, down = c.rails != TileRails::Across;
+        EXPECT_EQ(m.At(7, 4) == kRailSteel, across) << c.tile;
+        EXPECT_EQ(m.At(4, 7) == kRailSteel, down) << c.tile;
+    }
+    // Below the tracks the dungeon's set is an area's; the other sets have no tracks.
+    EXPECT_EQ(int(Art_TileLookOf("dungeon", 30).ground), int(TileGround::Solid));
+    EXPECT_EQ(int(Art_TileLookOf("area", 45).rails), int(TileRails::None));
+    EXPECT_EQ(int(Art_TileLookOf("rift", 40).ground), int(TileGround::Crack));
+    EXPECT_EQ(int(Art_TileLookOf("rift", 20).ground), int(TileGround::ShadowFloor));
+}
+
+TEST(GeneratorArt, EachCoverTileTakesTheColourOfTheAreaItCovers) {
+    const std::vector<uint32_t> areas = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a};
+    std::vector<Picture> covers;
+    for (int32_t k = 1; k <= 6; ++k) {
+        EXPECT_EQ(Art_TileLookOf("cover", k).cover, k - 1);
+        covers.push_back(Art_LayoutTile("cover", 0x303838, areas, k));
+    }
+    for (size_t a = 0; a < covers.size(); ++a) {
+        // Darker than the area's own floor, so the level's edge shows.
+        const Picture floor = Art_LayoutTile("area", areas[a], {}, 1);
+        EXPECT_LT(TileMeasure{covers[a]}.Brightness(), 0.6 * TileMeasure{floor}.Brightness()) << a;
+        for (size_t b = a + 1; b < covers.size(); ++b) EXPECT_TRUE(covers[a].rgba != covers[b].rgba) << a << " " << b;
+    }
+    EXPECT_EQ(Art_LayoutTile("cover", 0x303838, areas, 0).Alpha(3, 3), 0);
+    EXPECT_FALSE(Art_IsTileLayout("cave"));
 }
 
 TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {

@@ -195,21 +195,186 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     return pic;
 }
 
-Picture Art_Tile(uint32_t colour, int32_t tile) {
-    Picture pic(16, 16);
-    if (tile == 0) return pic;
-    const uint32_t h = MixBits(uint32_t(tile) * 2654435761U + colour);
-    const uint32_t dark = Darker(colour);
+namespace {
+
+// Each channel of c scaled by f (0 to 1).
+uint32_t Scaled(uint32_t c, double f) {
+    auto ch = [&](int shift) { return uint32_t(std::clamp(int(((c >> shift) & 0xff) * f + 0.5), 0, 255)) << shift; };
+    return ch(16) | ch(8) | ch(0);
+}
+// a and b mixed, t of b.
+uint32_t Mixed(uint32_t a, uint32_t b, double t) {
+    auto ch = [&](int shift) {
+        const double v = ((a >> shift) & 0xff) * (1 - t) + ((b >> shift) & 0xff) * t;
+        return uint32_t(std::clamp(int(v + 0.5), 0, 255)) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
+constexpr uint32_t kStoneGrey = 0xa0a0a8;
+constexpr uint32_t kDirtBrown = 0x7a5230;
+constexpr uint32_t kRailSteel = 0xc8ccd4;
+constexpr uint32_t kSleeperWood = 0x5a3a1a;
+constexpr uint32_t kBarRed = 0xd03020;
+constexpr uint32_t kCrackLight = 0xe0b0ff;
+
+void Ground(Picture& pic, TileGround ground, uint32_t colour, uint32_t h) {
+    const bool shadow =
+        ground == TileGround::ShadowFloor || ground == TileGround::ShadowStone || ground == TileGround::ShadowDirt;
+    const double shade = shadow ? 0.55 : 1.0;
     for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x) {
             const uint32_t n = MixBits(h + uint32_t(y * 16 + x));
-            pic.Set(x, y, n % 7 == 0 ? dark : colour);
+            uint32_t c = colour;
+            switch (ground) {
+                case TileGround::Floor:
+                case TileGround::ShadowFloor:
+                    c = n % 7 == 0 ? Darker(colour) : colour;
+                    break;
+                case TileGround::Stone:
+                case TileGround::ShadowStone: {
+                    // Flagstones: grey slabs with dark joints, every other row offset.
+                    const bool joint = y % 8 == 0 || (x + (y / 8 % 2) * 4) % 8 == 0;
+                    c = joint ? Scaled(Mixed(colour, kStoneGrey, 0.6), 0.45) : Mixed(colour, kStoneGrey, 0.6);
+                    break;
+                }
+                case TileGround::Dirt:
+                case TileGround::ShadowDirt: {
+                    const uint32_t earth = Mixed(colour, kDirtBrown, 0.7);
+                    c = n % 4 == 0 ? Scaled(earth, 0.7) : earth;
+                    break;
+                }
+                case TileGround::Solid: {
+                    // A raised block: light top and left edge, dark bottom and right.
+                    const uint32_t body = Scaled(colour, 0.4);
+                    c = (x < 2 || y < 2) ? Scaled(colour, 0.8) : (x > 13 || y > 13) ? Scaled(colour, 0.2) : body;
+                    break;
+                }
+                case TileGround::Cover:
+                    // Darkness over what lies outside the level, hatched in the area's colour.
+                    c = (x + y) % 4 == 0 ? Scaled(colour, 0.5) : Scaled(colour, 0.25);
+                    break;
+                case TileGround::Crack:
+                    c = (x + 2 * y + int32_t(h % 5)) % 11 == 0 ? kCrackLight : 0x1a1028;
+                    break;
+                case TileGround::Empty:
+                    break;
+            }
+            pic.Set(x, y, Scaled(c, shade));
         }
-    // The tile's number in dots along the top row, so neighbouring tiles differ.
+}
+
+// Two steel rails on wooden sleepers, across rows 4 and 11 and/or down
+// columns 4 and 11; the sleepers first, so that crossing rails stay whole.
+void Rails(Picture& pic, bool across, bool down) {
+    for (int32_t along : {2, 3, 12, 13})
+        for (int32_t side = 3; side <= 12; ++side) {
+            if (across) pic.Set(along, side, kSleeperWood);
+            if (down) pic.Set(side, along, kSleeperWood);
+        }
+    for (int32_t along = 0; along < 16; ++along)
+        for (int32_t side : {4, 11}) {
+            if (across) pic.Set(along, side, kRailSteel);
+            if (down) pic.Set(side, along, kRailSteel);
+        }
+}
+
+// A buffer stop: a red bar three pixels deep along the side where the track ends.
+void Bar(Picture& pic, TileBar bar) {
+    for (int32_t a = 0; a < 16; ++a)
+        for (int32_t d = 0; d < 3; ++d) switch (bar) {
+                case TileBar::Top: pic.Set(a, d, kBarRed); break;
+                case TileBar::Bottom: pic.Set(a, 15 - d, kBarRed); break;
+                case TileBar::Left: pic.Set(d, a, kBarRed); break;
+                case TileBar::Right: pic.Set(15 - d, a, kBarRed); break;
+                case TileBar::None: break;
+            }
+}
+
+// The ground of an area's floor tile (1 to 32).
+TileGround AreaGround(int32_t tile) {
+    if (tile <= 0) return TileGround::Empty;
+    if (tile <= 8) return TileGround::Floor;
+    if (tile <= 11) return TileGround::Stone;
+    if (tile <= 15) return TileGround::ShadowFloor;
+    if (tile <= 17) return TileGround::ShadowStone;
+    if (tile <= 20) return TileGround::ShadowFloor;
+    if (tile <= 26) return TileGround::Dirt;
+    if (tile <= 29) return TileGround::ShadowDirt;
+    if (tile <= 32) return TileGround::Solid;
+    return TileGround::Floor;
+}
+
+// The dungeon's track tiles 33 to 48: the track codes 31 to 46 plus 2.
+TileLook TrackLook(int32_t tile) {
+    static const TileLook kTracks[16] = {
+        {TileGround::Floor, TileRails::Across},       {TileGround::Floor, TileRails::Across},
+        {TileGround::Floor, TileRails::Across},       {TileGround::ShadowFloor, TileRails::Across},
+        {TileGround::Floor, TileRails::Down},         {TileGround::Floor, TileRails::Down},
+        {TileGround::Floor, TileRails::Down},         {TileGround::ShadowFloor, TileRails::Down},
+        {TileGround::Dirt, TileRails::Across},        {TileGround::ShadowDirt, TileRails::Across},
+        {TileGround::Dirt, TileRails::Down},          {TileGround::ShadowDirt, TileRails::Down},
+        {TileGround::Floor, TileRails::Both},         {TileGround::ShadowFloor, TileRails::Both},
+        {TileGround::Dirt, TileRails::Both},          {TileGround::ShadowDirt, TileRails::Both},
+    };
+    return kTracks[tile - 33];
+}
+
+// The track ends 49 to 64: plain, crossing, dirt, dirt crossing; each top, bottom, left, right.
+TileLook TrackEndLook(int32_t tile) {
+    const int32_t group = (tile - 49) / 4, side = (tile - 49) % 4;
+    static const TileBar kSides[4] = {TileBar::Top, TileBar::Bottom, TileBar::Left, TileBar::Right};
+    TileLook look;
+    look.ground = group >= 2 ? TileGround::Dirt : TileGround::Floor;
+    look.rails = group % 2 == 1 ? TileRails::Both : side < 2 ? TileRails::Down : TileRails::Across;
+    look.bar = kSides[side];
+    return look;
+}
+
+}  // namespace
+
+bool Art_IsTileLayout(const std::string& layout) {
+    for (const char* l : {"area", "dungeon", "rift", "shop", "cover"})
+        if (layout == l) return true;
+    return false;
+}
+
+TileLook Art_TileLookOf(const std::string& layout, int32_t tile) {
+    TileLook look;
+    if (tile <= 0) return look;
+    if (layout == "cover") {
+        look.ground = TileGround::Cover;
+        look.cover = tile - 1;
+        return look;
+    }
+    if (layout == "dungeon" && tile >= 33 && tile <= 48) return TrackLook(tile);
+    if (layout == "dungeon" && tile >= 49 && tile <= 64) return TrackEndLook(tile);
+    if (layout == "rift" && tile >= 35 && tile <= 53) {
+        look.ground = TileGround::Crack;
+        return look;
+    }
+    look.ground = AreaGround(tile);
+    return look;
+}
+
+Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::vector<uint32_t>& areaColours,
+                       int32_t tile) {
+    Picture pic(16, 16);
+    const TileLook look = Art_TileLookOf(layout, tile);
+    if (look.ground == TileGround::Empty) return pic;
+    if (look.cover >= 0 && size_t(look.cover) < areaColours.size()) colour = areaColours[size_t(look.cover)];
+    Ground(pic, look.ground, colour, MixBits(uint32_t(tile) * 2654435761U + colour));
+    Rails(pic, look.rails == TileRails::Across || look.rails == TileRails::Both,
+          look.rails == TileRails::Down || look.rails == TileRails::Both);
+    Bar(pic, look.bar);
+    // The tile's number in dots along a row free of the bar, so neighbouring tiles differ.
+    const int32_t row = look.bar == TileBar::Top ? 14 : 1;
     for (int32_t b = 0; b < 8; ++b)
-        if (tile & (1 << b)) pic.Set(4 + b, 1, 0xffffff);
+        if (tile & (1 << b)) pic.Set(4 + b, row, 0xffffff);
     return pic;
 }
+
+Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", colour, {}, tile); }
 
 bool Art_IsSoundKind(const std::string& kind) {
     static const char* const kKinds[] = {"tone",     "noise",      "music", "chime", "whoosh_up", "whoosh_down",

@@ -23,8 +23,31 @@ bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed);
-// Tile `tile` of a floor set (16 x 16); tile 0 is empty.
+// Tile `tile` of a floor set (16 x 16) laid out as an area's set; tile 0 is empty.
 Picture Art_Tile(uint32_t colour, int32_t tile);
+
+// What a floor tile shows, so that a person can tell the kinds of ground
+// apart: its ground, the rails running over it, the bar that ends them.
+enum class TileGround { Empty, Floor, ShadowFloor, Stone, ShadowStone, Dirt, ShadowDirt, Solid, Cover, Crack };
+enum class TileRails { None, Across, Down, Both };  // across: left to right
+enum class TileBar { None, Top, Bottom, Left, Right };
+struct TileLook {
+    TileGround ground = TileGround::Empty;
+    TileRails rails = TileRails::None;
+    TileBar bar = TileBar::None;
+    int32_t cover = -1;  // a cover tile: the area it covers
+};
+// How a tile set arranges its tiles: "area" (1-29 the floors, as their codes
+// less 1, 30-32 the solids), "dungeon" (an area's, then 33-48 the tracks and
+// 49-64 their ends, each four ordered top, bottom, left, right), "rift" (an
+// area's, then 35-53 the rift's opening), "shop" (the floors) or "cover"
+// (tile k covers area k - 1); false for others.
+bool Art_IsTileLayout(const std::string& layout);
+TileLook Art_TileLookOf(const std::string& layout, int32_t tile);
+// Tile `tile` of a set of that layout drawn in `colour`; a cover tile takes
+// the colour of the area it covers from `areaColours` (by area) when it has one.
+Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::vector<uint32_t>& areaColours,
+                       int32_t tile);
 
 // Sound kinds: "tone", "noise", "music", "chime", "whoosh_up", "whoosh_down",
 // "ambience", "thud", "beeps_up", "beeps_down", "click", "beep", "beep_high",

@@ -298,6 +298,21 @@ bool ReadTilesets(Reader& rd, const std::string& dir, Packer& packer, ResourceSe
     ManifestTable t;
     if (!Manifest_Read(dir + "/tilesets.tsv", false, &t, rd.error)) return rd.ok = false;
     if (!CheckDense(rd, t, "tile set")) return false;
+    // Each set's colour, and by area the colour of the set that paints it, for the cover tiles.
+    std::vector<uint32_t> colours(t.rows.size());
+    std::vector<uint32_t> areaColours;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+        const std::string& colourText = t.Cell(i, "colour");
+        char* end = nullptr;
+        colours[i] = uint32_t(std::strtoul(colourText.c_str(), &end, 16));
+        if (colourText.size() != 6 || *end != '\0') return rd.Fail(t, i, "colour must be six hex digits");
+        const std::string& area = t.Cell(i, "area");
+        if (area.empty() || area == "-") continue;
+        const int64_t a = rd.Num(t, i, "area", 0, 63);
+        if (!rd.ok) return false;
+        if (areaColours.size() <= size_t(a)) areaColours.resize(size_t(a) + 1, colours[i]);
+        areaColours[size_t(a)] = colours[i];
+    }
     for (size_t i = 0; i < t.rows.size(); ++i) {
         BackgroundDesc b;
         b.name = t.Cell(i, "name");
@@ -305,14 +320,12 @@ bool ReadTilesets(Reader& rd, const std::string& dir, Packer& packer, ResourceSe
         const int32_t tiles = int32_t(rd.Num(t, i, "tiles", 1, 4096));
         const int32_t columns = int32_t(rd.Num(t, i, "columns", 1, 64));
         if (!rd.ok) return false;
-        const std::string& colourText = t.Cell(i, "colour");
-        char* end = nullptr;
-        const unsigned long colour = std::strtoul(colourText.c_str(), &end, 16);
-        if (colourText.size() != 6 || *end != '\0') return rd.Fail(t, i, "colour must be six hex digits");
+        const std::string layout = t.Cell(i, "layout").empty() ? "area" : t.Cell(i, "layout");
+        if (!Art_IsTileLayout(layout)) return rd.Fail(t, i, "unknown layout \"" + layout + "\"");
         const int32_t rows = (tiles + columns - 1) / columns;
         Picture sheet(columns * 16, rows * 16);
         for (int32_t k = 0; k < tiles; ++k) {
-            const Picture tile = Art_Tile(uint32_t(colour), k);
+            const Picture tile = Art_LayoutTile(layout, colours[i], areaColours, k);
             for (int32_t y = 0; y < 16; ++y)
                 std::copy_n(&tile.rgba[size_t(y) * 16 * 4], 16 * 4,
                             &sheet.rgba[(size_t((k / columns) * 16 + y) * size_t(sheet.width) + size_t(k % columns) * 16) * 4]);
