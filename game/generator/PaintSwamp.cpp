@@ -1,9 +1,95 @@
-// The painting table of the swamp.
+// The painting table of the swamp: floor tiles, roots on dirt, the swamp's
+// walls, mushrooms, rocks and big objects, and traps on plain floor.
+#include <algorithm>
+
 #include "game/common/GameScript.h"
+#include "game/generator/PaintCodes.h"
 #include "game/generator/Painting.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
-bool PaintSwamp(const PaintCell&) { return false; }
+namespace {
+
+namespace var = game::var;
+
+constexpr int32_t kRoots = 1;   // o_swamp_roots
+constexpr int32_t kTrap = 45;   // o_swamp_trap
+constexpr double kTrapDepth = 2;
+
+// t_wall_00 to t_wall_anim (51 to 77), in code order.
+constexpr int32_t kWallObjects[27] = {
+    5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,  // o_swamp_wall_00 to _13
+    19, 20, 21, 22, 23, 24,                                  // o_swamp_wall_bottom_00 to _05
+    25, 26, 27, 28, 29,                                      // o_swamp_mushroom_small_00 to _04
+    30,                                                      // o_swamp_rock_small_00 (t_wall_special_05)
+    31,                                                      // o_swamp_rock_small_01 (t_wall_anim)
+};
+
+// t_solid_00 to t_solid_02: the tile and the rock; the two rocks cross the codes.
+struct Solid {
+    double tile;
+    int32_t object;
+};
+constexpr Solid kSolids[3] = {
+    {30, 3},  // o_swamp_solid_rock_01
+    {31, 0},  // o_swamp_solid_rock_00
+    {32, 4},  // o_swamp_solid_stomp
+};
+
+// t_big_00 to t_big_10.
+constexpr int32_t kBigObjects[11] = {
+    32,  // o_swamp_big_2x2_00
+    33,  // o_swamp_big_2x2_01
+    37,  // o_swamp_big_3x2_00
+    38,  // o_swamp_big_3x2_01
+    39,  // o_swamp_big_3x2_02
+    40,  // o_swamp_big_3x3_00
+    41,  // o_swamp_big_3x3_01
+    42,  // o_swamp_big_4x4_00
+    34,  // o_swamp_big_2x2_02
+    35,  // o_swamp_big_2x2_03
+    36,  // o_swamp_big_2x2_04
+};
+
+// Plain floor may hide a trap, more often deeper into the area; the draw is
+// made on every level but the first, whatever the level's kind.
+void TrapRule(const PaintCell& cell) {
+    using namespace script;
+    const double level = GetGlobal(var::level_number);
+    if (Eq(level, 0)) return;
+    const double r = ScriptReal(cell.self, cell.other, game::row::irand, 99);
+    const double limit = std::min(7.0, 2 * level);
+    if (!Lt(r, limit)) return;
+    if (Ne(GetGlobal(var::level_location), 0)) return;
+    CreateAt(cell, kTrap, kTrapDepth);
+}
+
+}  // namespace
+
+bool PaintSwamp(const PaintCell& cell) {
+    int32_t k = 0;
+    if (!WholeCode(cell.code, &k)) return false;
+    if (k >= int32_t(code::t_floor_simple) && k <= int32_t(code::t_floor_sdw_dirt3)) {
+        Tile10(cell, k - 1);
+        if (k == int32_t(code::t_floor_simple)) TrapRule(cell);
+        if (k >= int32_t(code::t_floor_dirt1)) CreateAt(cell, kRoots, 0);
+        return true;
+    }
+    if (k >= int32_t(code::t_wall_00) && k <= int32_t(code::t_wall_anim)) {
+        CreateAt(cell, kWallObjects[k - int32_t(code::t_wall_00)], 0);
+        return true;
+    }
+    if (k >= int32_t(code::t_solid_00) && k <= int32_t(code::t_solid_02)) {
+        const Solid& s = kSolids[k - int32_t(code::t_solid_00)];
+        Tile10(cell, s.tile);
+        CreateAt(cell, s.object, 0);
+        return true;
+    }
+    const int32_t big = BigNumber(k);
+    if (big < 0) return false;
+    CreateAt(cell, kBigObjects[big], 0);
+    return true;
+}
 
 }  // namespace generator
