@@ -777,7 +777,7 @@ void ProbeGridCreate(ScriptValue& result, CInstance* self, CInstance* other, int
 // Needs the steps before the walls (the level size and the defaults, the
 // shop's floor, its door), which are built apart from them: enabled when
 // they are merged. The test above builds what they leave by hand.
-TEST(LevelVariants, DISABLED_TheShopOfSeed0Loop1Area0Level2IsTheKnownGrid) {
+TEST(LevelVariants, TheShopOfSeed0Loop1Area0Level2IsTheKnownGrid) {
     GeneratorRun run;
     g_probe.draws = CountDraws(run);
     run.body = [&run](CInstance* c) {
