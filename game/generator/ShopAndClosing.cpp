@@ -1,10 +1,250 @@
 // The generator's last steps: the shop furnished, the layouts' fixed
 // objects, the entities spawned, the ambience and the report to the controller.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
 
 namespace generator {
 
-void CloseGeneration(CInstance*, CInstance*, GenLocals&) {}
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr double kBossLevel = 1;
+constexpr double kShop = 2;
+constexpr double kSingleLayout = 3;
+constexpr double kDungeon = 4;
+constexpr double kGridKind = 5;  // ds_exists kinds
+constexpr double kMapKind = 1;
+
+// Objects, by their indices in the game data.
+constexpr int32_t kController = 861;  // o_MainController
+constexpr int32_t kShopGun = 353;     // o_shop_gun
+constexpr int32_t kEagleTile = 355;   // o_shop_eagle_tile
+constexpr int32_t kShopkeeper = 356;  // o_shop_eagle
+constexpr int32_t kGiftChest = 792;   // o_gift_chest
+constexpr int32_t kShopEyes = 338;    // o_shop_eyes
+constexpr int32_t kVignette = 826;    // o_vinette
+constexpr int32_t kButterfly = 44;    // o_swamp_butterfly
+constexpr int32_t kDestruct = 404;    // o_Destruct
+constexpr int32_t kLampLight = 334;   // o_shop_lamp_light
+
+struct Placed {
+    int32_t object;
+    double x, y, depth;
+};
+
+// The shop's walls, then its furniture and the keepers' corners, each in order.
+constexpr Placed kShopWalls[] = {
+    {327, 160, 96, -111},   // o_shop_wall_top
+    {324, 160, 240, -256},  // o_shop_wall_bottom
+    {325, 144, 96, -256},   // o_shop_wall_left
+    {326, 384, 96, -256},   // o_shop_wall_right
+};
+constexpr Placed kFurniture[] = {
+    {336, 160, 206, 0},     // o_shop_crow_things
+    {335, 174, 196, 0},     // o_shop_crow_chair
+    {347, 194, 177, 0},     // o_shop_crow
+    {339, 309, 198, 4},     // o_shop_ice_puddle
+    {340, 340, 204, 0},     // o_shop_ice
+    {344, 352, 171, 3},     // o_shop_penguin_chair_shadow
+    {342, 362, 161, 0},     // o_shop_penguin_chair
+    {343, 360, 178, -368},  // o_shop_penguin_chair_handle
+    {337, 372, 187, 0},     // o_shop_fan
+    {345, 364, 174, 0},     // o_shop_penguin
+    {352, 211, 100, 0},     // o_shop_eagle_table_top
+    {350, 160, 132, -152},  // o_shop_eagle_table_bottom
+    {351, 160, 112, 3},     // o_shop_eagle_table_shadow
+};
+
+// A lamp with its shadow at the lamp's place and its light a little off it.
+struct Lamp {
+    int32_t lamp, shadow;
+    double x, y, lightDx, lightDy, lightDepth;
+};
+constexpr Lamp kLamps[] = {
+    {332, 333, 287, 113, 0, -9, -14000},  // o_shop_lamp_top, its shadow
+    {330, 331, 160, 173, 11, -12, 0},     // o_shop_lamp_left
+    {328, 329, 383, 152, -10, -13, 0},    // o_shop_lamp_right
+};
+
+constexpr double kAmbienceDepth = -14990;
+
+// The area's ambience objects after the butterflies' count: one each.
+struct Ambience {
+    int32_t object;
+    double x, y, depth;
+};
+constexpr Ambience kGraveyard[] = {{92, 0, 0, kAmbienceDepth}};    // o_graveyard_fog
+constexpr Ambience kRedForest[] = {{151, 0, 0, kAmbienceDepth}};   // o_redforest_sunlight
+constexpr Ambience kLake[] = {{202, 0, 0, kAmbienceDepth}};        // o_driedoutlake_flakes
+constexpr Ambience kDungeonDark[] = {{262, 0, 0, kAmbienceDepth}}; // o_dungeon_dark
+constexpr Ambience kRift[] = {
+    {311, 0, 0, kAmbienceDepth},  // o_rift_rain
+    {313, 0, 0, -14991},          // o_rift_clouds
+    {314, 32, 32, -4992},         // o_rift_dark
+};
+
+// The plants the reaper does not let grow.
+constexpr const char* kReaped[] = {"o_swamp_roots",        "o_graveyard_bush_00", "o_redforest_plant",
+                                   "o_driedoutlake_plant", "o_dungeon_wood",      "o_rift_bush"};
+
+// Whether any player slot holds the artefact: the first entry equal to 1 decides.
+bool AnyHolds(const VariableRefEntry& artefact) {
+    for (int32_t slot = 0; slot < 4; ++slot)
+        if (script::Eq(script::GetGlobal(artefact, slot), 1)) return true;
+    return false;
+}
+
+double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
+    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
+}
+
+double Irand(CInstance* self, CInstance* other, double n) { return script::ScriptReal(self, other, game::row::irand, n); }
+
+double GunId(int32_t slot) { return script::GetGlobal(var::shop_gun, slot); }
+
+void SetBought(double gun) { script::SetOf(static_cast<int32_t>(gun), var::bought, 1); }
+
+void FurnishShop(CInstance* self, CInstance* other) {
+    using namespace script;
+    Value r;
+    for (const Placed& p : kShopWalls) Create(self, other, p.x, p.y, p.depth, p.object);
+    for (const Lamp& l : kLamps) {
+        const double lamp = Create(self, other, l.x, l.y, 0, l.lamp);
+        SetOf(static_cast<int32_t>(lamp), var::depth, -GetOf(static_cast<int32_t>(lamp), var::y));
+        Create(self, other, l.x, l.y, 3, l.shadow);
+        Create(self, other, l.x + l.lightDx, l.y + l.lightDy, l.lightDepth, kLampLight);
+    }
+    for (const Placed& p : kFurniture) Create(self, other, p.x, p.y, p.depth, p.object);
+
+    Script(self, other, r, game::row::GunsVarList);
+    const double pick = Irand(self, other, 5);
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        SetGlobal(var::shop_select_gun, ScriptReal(self, other, game::row::ShopAssignGun, slot, pick));
+        SetGlobal(var::shop_gun, Create(self, other, 178 + 30 * slot, 98, -120, kShopGun), slot);
+    }
+    SetGlobal(var::shop_select_gun, 0);
+
+    // Each tile's Create takes its number from the generator.
+    for (int32_t k = 0; k < 3; ++k) {
+        Set(self, var::eagle_tile_number, k);
+        Create(self, other, 177 + 30 * k, 160, 2, kEagleTile);
+    }
+
+    const bool emptyBox = AnyHolds(var::artefact_empty_box);
+    if (Eq(GetGlobal(var::steal_gun), 1) || emptyBox) {
+        // Every gun already taken, and no keeper to sell them.
+        for (int32_t slot = 0; slot < 3; ++slot) SetBought(GunId(slot));
+    } else {
+        Create(self, other, 193, 107, -140, kShopkeeper);
+        if (AnyHolds(var::artefact_scrap)) {
+            // One gun stays for sale, the drawn one.
+            const double k = Irand(self, other, 2);
+            for (int32_t slot = 0; slot < 3; ++slot)
+                if (!Eq(k, slot)) SetBought(GunId(slot));
+        }
+    }
+
+    if (AnyHolds(var::artefact_ice_cube)) Set(self, var::ice_cube_working, 1);
+
+    if (Eq(GetGlobal(var::loop_number), 1)) {
+        SetGlobal(var::shop_do_nothing, GetGlobal(var::shop_do_nothing) + 1);
+        if (Eq(GetGlobal(var::shop_do_nothing), 3)) {
+            SetGlobal(var::shop_do_nothing, 0);
+            const auto chest = static_cast<int32_t>(Create(self, other, 292, 139, -140, kGiftChest));
+            SetOf(chest, var::loot_coins, 0);
+            SetOf(chest, var::loot_keys, 0);
+            SetOf(chest, var::loot_hearts, 0);
+            SetOf(chest, var::loot_items, 100);
+            SetOf(chest, var::loot_artefacts, 0);
+            SetOf(chest, var::loot_abilities, 0);
+        }
+    }
+    SetGlobal(var::shop_do_not_enter, 0);
+}
+
+template <size_t N>
+void CreateAll(CInstance* self, CInstance* other, const Ambience (&list)[N]) {
+    for (const Ambience& a : list) Create(self, other, a.x, a.y, a.depth, a.object);
+}
+
+void AddAmbience(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double area = GetGlobal(var::world_number);
+    if (Eq(area, 0)) {
+        const double n = ScriptReal(self, other, game::row::irand_range, 5, 7);
+        for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, kAmbienceDepth, kButterfly);
+    } else if (Eq(area, 1)) {
+        CreateAll(self, other, kGraveyard);
+    } else if (Eq(area, 2)) {
+        CreateAll(self, other, kRedForest);
+    } else if (Eq(area, 3)) {
+        CreateAll(self, other, kLake);
+    } else if (Eq(area, 4)) {
+        CreateAll(self, other, kDungeonDark);
+    } else if (Eq(area, 5)) {
+        CreateAll(self, other, kRift);
+    }
+}
+
+void Reap(CInstance* self, CInstance* other) {
+    using namespace script;
+    With(self, other, kDestruct, [&] {
+        Value name, r;
+        Builtin(self, other, name, builtin::object_get_name, Get(self, var::object_index));
+        const char* text = name->Kind() == kKindString ? name->GetStringText() : nullptr;
+        if (!text) return;
+        for (const char* reaped : kReaped) {
+            if (std::strcmp(text, reaped) == 0) {
+                Builtin(self, other, r, builtin::instance_destroy);
+                return;
+            }
+        }
+    });
+}
+
+}  // namespace
+
+void CloseGeneration(CInstance* self, CInstance* other, GenLocals& locals) {
+    using namespace script;
+    Value r;
+    const double location = GetGlobal(var::level_location);
+
+    if (Eq(GetGlobal(var::world_number), kDungeon)) {
+        if (Truth(BuiltinReal(self, other, builtin::ds_exists, locals.boulderIdGrid, kGridKind)))
+            Builtin(self, other, r, builtin::ds_grid_destroy, locals.boulderIdGrid);
+        if (Truth(BuiltinReal(self, other, builtin::ds_exists, locals.boulderMap, kMapKind)))
+            Builtin(self, other, r, builtin::ds_map_destroy, locals.boulderMap);
+    }
+
+    if (Eq(location, kShop)) FurnishShop(self, other);
+
+    if (Eq(location, kSingleLayout) || Eq(location, kBossLevel))
+        Script(self, other, r, game::row::AdditionalObjectsForMaps, Get(self, var::map_number));
+
+    Script(self, other, r, game::row::SpawnEntities);
+
+    if (!Eq(location, kShop)) {
+        AddAmbience(self, other);
+    } else {
+        const double n = ScriptReal(self, other, game::row::irand_range, 8, 9);
+        for (int32_t k = 0; Lt(k, n); ++k) Create(self, other, 0, 0, -14980, kShopEyes);
+    }
+
+    if (!Eq(location, kShop)) Create(self, other, 16, 16, -14996, kVignette);
+
+    if (AnyHolds(var::artefact_reaper)) Reap(self, other);
+
+    // The loading waits for this flag; it is raised only while the loading
+    // screen is up and the level has not been reported yet.
+    if (Eq(GetOf(kController, var::start_loading), 0) && Eq(GetOf(kController, var::loading_screen_complete), 1) &&
+        Eq(GetOf(kController, var::reset_complete), 0))
+        SetOf(kController, var::reset_complete, 1);
+}
 
 }  // namespace generator

@@ -274,6 +274,15 @@ inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int 
     return result;
 }
 
+// The shop's gun choice: answers 10 x (slot + 1) + pick, so a test sees
+// which slot's answer each shop gun was made with.
+inline ScriptValue* ShopAssignGun(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const double slot = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
+    const double pick = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : -99;
+    result->SetReal(10 * (slot + 1) + pick);
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -316,6 +325,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
     {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
+    {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
