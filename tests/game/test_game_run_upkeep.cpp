@@ -249,22 +249,23 @@ struct BoxCase {
     double tOn = 1;
     // Per step from 1: the drops made, boxes, can_drop, each o_tournament_boxes'
     // delta_alarm[0] (the test sets them to 5 before every step and can_drop
-    // to 1 before steps 4 and 7: the cooldown's end).
+    // to 1 before steps 4 and 7: the cooldown's end), read once the boxes'
+    // own End Step has counted that step off.
     const char* expected;
 };
 
 TEST(GameRunUpkeep, TournamentBoxesDropOneAtATimeWithACooldownBeforeEachButTheLast) {
     const BoxCase cases[] = {
         {"three boxes", 3, 1, 0, true, 1,
-         "1: drops 1 boxes 1 can 0 alarms 120 120|2: drops 1 boxes 1 can 0 alarms 5 5|"
-         "3: drops 1 boxes 1 can 0 alarms 5 5|4: drops 2 boxes 2 can 0 alarms 120 120|"
-         "5: drops 2 boxes 2 can 0 alarms 5 5|6: drops 2 boxes 2 can 0 alarms 5 5|"
-         "7: drops 3 boxes 3 can 0 alarms 5 5|8: drops 3 boxes 3 can 0 alarms 5 5|"},
+         "1: drops 1 boxes 1 can 0 alarms 119 119|2: drops 1 boxes 1 can 0 alarms 4 4|"
+         "3: drops 1 boxes 1 can 0 alarms 4 4|4: drops 2 boxes 2 can 0 alarms 119 119|"
+         "5: drops 2 boxes 2 can 0 alarms 4 4|6: drops 2 boxes 2 can 0 alarms 4 4|"
+         "7: drops 3 boxes 3 can 0 alarms 4 4|8: drops 3 boxes 3 can 0 alarms 4 4|"},
         {"one box sets no cooldown", 1, 1, 0, true, 1,
-         "1: drops 1 boxes 1 can 0 alarms 5 5|2: drops 1 boxes 1 can 0 alarms 5 5|"
-         "3: drops 1 boxes 1 can 0 alarms 5 5|4: drops 1 boxes 1 can 1 alarms 5 5|"
-         "5: drops 1 boxes 1 can 1 alarms 5 5|6: drops 1 boxes 1 can 1 alarms 5 5|"
-         "7: drops 1 boxes 1 can 1 alarms 5 5|8: drops 1 boxes 1 can 1 alarms 5 5|"},
+         "1: drops 1 boxes 1 can 0 alarms 4 4|2: drops 1 boxes 1 can 0 alarms 4 4|"
+         "3: drops 1 boxes 1 can 0 alarms 4 4|4: drops 1 boxes 1 can 1 alarms 4 4|"
+         "5: drops 1 boxes 1 can 1 alarms 4 4|6: drops 1 boxes 1 can 1 alarms 4 4|"
+         "7: drops 1 boxes 1 can 1 alarms 4 4|8: drops 1 boxes 1 can 1 alarms 4 4|"},
         {"no boxes", 0, 1, 0, true, 1, ""},
         {"before the countdown's end", 3, 0, 0, true, 1, ""},
         {"after the round's end", 3, 1, 1, true, 1, ""},
