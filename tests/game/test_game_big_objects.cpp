@@ -170,7 +170,7 @@ Cells ReadCells(CInstance* gen, double grid) {
 }
 
 // Lays the trails as the rules say, on the values the draws gave, and says
-// where the draws it asks for part from the ones noted.
+// where the draws it asks for differ from the ones noted.
 struct TrailModel {
     const std::vector<DrawLog::Entry>& asked;
     const std::vector<double>& gave;
