@@ -80,3 +80,15 @@ ScriptValue* tsl_Script_LevelGeneratorDestroy(CInstance* self, CInstance* other,
     Builtin(self, other, r, game::builtin::mp_grid_destroy, enemyGrid);
     return result;
 }
+
+void tsl_Object_o_LevelGenerator_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_LevelGenerator_Create_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::LevelGeneratorCreate);
+}
+
+void tsl_Object_o_LevelGenerator_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_LevelGenerator_Destroy_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::LevelGeneratorDestroy);
+}

@@ -228,16 +228,6 @@ struct GeneratorRun : controllerstep::StepRun {
     std::function<void(CInstance* controller)> body;
     int32_t frame = 3;
     GeneratorRun() {
-        // The generator's two events are one call of their scripts each; they
-        // are bound here until they land with the rest of the generator.
-        harness.BindEvent(game::event::o_LevelGenerator_Create_0, [](CInstance* self, CInstance* other) {
-            script::Value r;
-            script::Script(self, other, r, game::row::LevelGeneratorCreate);
-        });
-        harness.BindEvent(game::event::o_LevelGenerator_Destroy_0, [](CInstance* self, CInstance* other) {
-            script::Value r;
-            script::Script(self, other, r, game::row::LevelGeneratorDestroy);
-        });
         afterStep = [this](int32_t f, CInstance* c) {
             if (f != frame || !body) return;
             Sweep(c);

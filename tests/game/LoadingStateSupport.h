@@ -44,7 +44,8 @@ inline void NothingHeld(CInstance* controller) {
          {&var::inv_lock_pick_set, &var::artefact_empty_box, &var::inv_piggy_bank, &var::inv_hourglass,
           &var::artefact_infected_bandages, &var::artefact_torn_bag, &var::artefact_leech, &var::artefact_guts,
           &var::inv_coins, &var::inv_keys, &var::coins_collected, &var::inv_duct_tape, &var::artefacts_found,
-          &var::artefacts_weight, &var::artefact_slime, &var::artefact_scrap})
+          &var::artefacts_weight, &var::artefact_slime, &var::artefact_scrap, &var::artefact_ice_cube,
+          &var::artefact_reaper, &var::artefact_invisible_key})
         for (int32_t n = 0; n < 4; ++n) SetGlobal(*v, 0, n);
     for (int32_t n = 0; n < 4; ++n) {
         SetGlobal(var::artefact_barbed_wire, 1, n);
@@ -62,15 +63,15 @@ inline void StartLoading(CInstance* controller, double loadType) {
 }
 
 // A level run that starts loading before frame `loadFrame`. The level
-// generator's Create is stood in for; the main menu scene has no Create of
-// its own yet, so its completion is made in the step after it appeared.
+// generator is the real one (its build reports the reset complete); the main
+// menu scene has no Create of its own yet, so its completion is made in the
+// step after it appeared.
 struct LoadingRun : runstatetest::LevelRun {
     int32_t loadFrame = 5;
     double loadType = 1;
     std::function<void(int32_t frame, CInstance* controller)> beforeLoad;  // the frame loading starts, before it
 
     LoadingRun() {
-        standins::Use(harness, "tsl_Object_o_LevelGenerator_Create_0");
         auto inner = before;
         before = [this, inner](int32_t frame) {
             if (frame == enterFrame) NothingHeld(Controller());
@@ -96,18 +97,17 @@ struct LoadingRun : runstatetest::LevelRun {
         };
     }
 
-    // Has the level generator's Create build what the pass reads of a new
-    // level: no ice cube working, and the players, a bare o_Player in each
-    // slot the level left had, under its number's id (the other ids -1);
-    // their ids by slot go to generatorIds. The level's creation lays the
-    // HUD out from them.
+    // The players the new level's entities would bring (their spawning has
+    // no code yet), made as the level generator's Create begins: a bare
+    // o_Player in each slot the level left had, under its number's id (the
+    // other ids -1); their ids by slot go to generatorIds. The level's
+    // creation lays the HUD out from them.
     std::vector<double> generatorIds;
     void BuildLevelInGenerator() {
-        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance* self, CInstance*) {
+        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance*, CInstance*) {
             using namespace script;
             CInstance* c = Controller();
             if (!c) return;
-            Set(self, var::ice_cube_working, 0);
             const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
             generatorIds.assign(4, -1);
             for (const VariableRefEntry* v : ids) Set(c, *v, -1);

@@ -28,15 +28,14 @@ struct PassRun : loadingtest::LoadingRun {
     std::function<void(CInstance* controller)> atGenerator;
 
     PassRun() {
-        // What the level generator's Create builds that the pass reads after
-        // it: a bare player in each of the level's slots, under its number's
-        // id, and no ice cube working.
-        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance* self, CInstance*) {
+        // The players the level's spawning (no code yet) would bring, made as
+        // the level generator's Create begins: a bare player in each of the
+        // level's slots, under its number's id.
+        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance*, CInstance*) {
             using namespace script;
             CInstance* c = runstatetest::Controller();
             if (!c) return;
             if (atGenerator) atGenerator(c);
-            Set(self, var::ice_cube_working, 0);
             const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
             std::vector<int32_t> slots = level.slots;
             if (slots.empty())

@@ -75,9 +75,13 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
     for (const VariableRefEntry* v : {&var::all_doors_open, &var::levelend, &var::levelend_start, &var::boxes})
         SetGlobal(*v, 0);
     SetGlobal(var::can_drop, 1);
-    // The run's inventory counts as its reset leaves them: nothing found yet.
+    // The run's inventory counts as its reset leaves them: nothing found or
+    // held yet (a level generator made for the level reads the holdings).
     for (int32_t n = 0; n < 4; ++n)
-        for (const VariableRefEntry* v : {&var::list_items_found, &var::artefacts_found}) SetGlobal(*v, 0, n);
+        for (const VariableRefEntry* v :
+             {&var::list_items_found, &var::artefacts_found, &var::inv_keys, &var::inv_coins, &var::artefact_empty_box,
+              &var::artefact_scrap, &var::artefact_ice_cube, &var::artefact_reaper, &var::artefact_invisible_key})
+            SetGlobal(*v, 0, n);
     SetGlobal(var::max_boxes, 0);
     const double now = BuiltinReal(controller, controller, game::builtin::get_timer);
     SetGlobal(var::game_time_start, now);

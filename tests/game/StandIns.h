@@ -289,18 +289,6 @@ struct StandIn {
     EventFunction event;    // for an event row
     const char* landsWith;  // what brings the row's own code
 };
-// The level generator's Create as far as the loading relies on it: its
-// world is built with no ice cube at work, then it tells the controller the
-// reset is complete.
-inline void LevelGeneratorCreate(CInstance* self, CInstance*) {
-    using namespace script;
-    namespace var = game::var;
-    constexpr int32_t kController = 861;  // o_MainController
-    Set(self, var::ice_cube_working, 0);
-    if (Eq(GetOf(kController, var::start_loading), 0) && Eq(GetOf(kController, var::loading_screen_complete), 1) &&
-        Eq(GetOf(kController, var::reset_complete), 0))
-        SetOf(kController, var::reset_complete, 1);
-}
 
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
@@ -320,7 +308,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
-    {"tsl_Object_o_LevelGenerator_Create_0", nullptr, LevelGeneratorCreate, "the level generator (issue 69)"},
     {"tsl_Script_SwitchItemsForEnd", SwitchItemsForEnd, nullptr, "the items' end-screen look"},
     {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
     {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},

@@ -159,6 +159,8 @@ TEST(AmbienceAndMusicLoading, TheShopsLoopFollowsTheLevelsLoop) {
         // A run under way drew its level counts when it began.
         for (int32_t k = 0; k < 10; ++k) Set(c, var::world_levels, 6, k);
         for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, 2);
+        // Past the tutorial: a fresh save's first run would make the level a tutorial one.
+        SetGlobal(var::tutorial_level, 0);
         SetGlobal(var::music_track_old, Track("level0"));
         SetGlobal(var::change_music, 0);
         SetGlobal(var::music_fade_out, 0);

@@ -13,7 +13,7 @@
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/GridPicture.h"
 
-namespace {
+namespace big_objects {
 
 using namespace gentest;
 using gridpicture::At;
@@ -466,4 +466,4 @@ TEST(TakenCells, EveryCodeAboveTheFloorsIsTakenOutsideTheShop) {
     EXPECT_EQ(run.Go(), expected);
 }
 
-}  // namespace
+}  // namespace big_objects

@@ -12,7 +12,7 @@
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/GridPicture.h"
 
-namespace {
+namespace enemy_grids {
 
 using namespace gentest;
 using gridpicture::At;
@@ -177,4 +177,4 @@ TEST(EnemyGrids, TheShopIsFreeAndOnlyLayoutLevelsOutsideTournamentsAddObstacles)
     EXPECT_EQ(run.Go(), expected);
 }
 
-}  // namespace
+}  // namespace enemy_grids

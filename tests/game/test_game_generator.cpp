@@ -9,7 +9,7 @@
 
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace generator {
 
 using namespace gentest;
 
@@ -92,4 +92,4 @@ TEST(LevelGenerator, EveryKindOfLevelIsBuiltTheSameAgainAfterOthers) {
                             " area-level pairs apart\n");
 }
 
-}  // namespace
+}  // namespace generator

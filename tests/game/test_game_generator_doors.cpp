@@ -16,7 +16,7 @@
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace generator_doors {
 
 using namespace gentest;
 using generator::GenLocals;
@@ -622,4 +622,4 @@ TEST(NotchFill, TheDoorStepFillsNotchesOnlyOutsideTournamentsAndEndsTheListsAlwa
               "t_on 1: spike 11 doors 0 draws - lists 0\n");
 }
 
-}  // namespace
+}  // namespace generator_doors

@@ -18,7 +18,7 @@
 #include "game/generator/TileCodes.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace generator_dungeon {
 
 using namespace gentest;
 namespace code = generator::code;
@@ -793,4 +793,4 @@ TEST(DungeonPainting, BoulderWallsHoldTheEndsOfTheTracksTheyLaid) {
     EXPECT_EQ(run.Go(), want);
 }
 
-}  // namespace
+}  // namespace generator_dungeon

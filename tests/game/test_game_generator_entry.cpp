@@ -13,7 +13,7 @@
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace generator_entry {
 
 using namespace gentest;
 namespace builtin = game::builtin;
@@ -300,4 +300,4 @@ TEST(LevelLayers, BuiltLevelsHaveTheirLayersAndTheTutorialKeepsTheShopsSet) {
     EXPECT_EQ(run.Go(), expected);
 }
 
-}  // namespace
+}  // namespace generator_entry

@@ -15,7 +15,7 @@
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace generator_layout {
 
 using namespace gentest;
 
@@ -667,4 +667,4 @@ TEST(LayoutWalk, TheArenaIsBoundedByTheLinesThatHoldFloor) {
     EXPECT_EQ(run.Go(), expected);
 }
 
-}  // namespace
+}  // namespace generator_layout

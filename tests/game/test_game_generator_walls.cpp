@@ -17,7 +17,7 @@
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace generator_walls {
 
 using namespace gentest;
 using script::Get;
@@ -789,4 +789,4 @@ TEST(LevelVariants, TheShopOfSeed0Loop1Area0Level2IsTheKnownGrid) {
     EXPECT_EQ(run.Go(), "ring x 7-22, y 4-13 " + kShopKnown + "\n");
 }
 
-}  // namespace
+}  // namespace generator_walls

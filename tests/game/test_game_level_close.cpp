@@ -35,7 +35,6 @@ constexpr int32_t kMusic = 865;       // o_music
 constexpr int32_t kVibration = 866;   // o_vibration
 constexpr int32_t kGamepadController = 368;  // o_GamepadController
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-constexpr int32_t kItemsEffect = 845;     // o_items_effect
 constexpr int32_t kAll = -3;
 
 double Create(CInstance* c, int32_t object) {
@@ -62,8 +61,8 @@ void SetCell(CInstance* c, int32_t x, int32_t y, double v) {
     script::Builtin(c, c, r, builtin::ds_grid_set, GetGlobal(var::log_locked), x, y, v);
 }
 
-// The new level's builder: the level generator's stand-in completes the
-// reset and makes the new players. The main menu scene has no Create yet,
+// The new level's builder: the real level generator completes the reset;
+// the watch on its Create makes the new players its spawning would bring. The main menu scene has no Create yet,
 // so on the way to the menu the reset is completed when the sweep takes the
 // first player away, and the pass runs once.
 void BuildNextScene(LoadingRun& run) {
@@ -198,6 +197,13 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     LoadingRun run;
     run.level.players = 2;
     BuildNextScene(run);
+    // What the sweep left, seen as the new level's generator begins its build
+    // (watched last, so this runs first: before the build and its players).
+    auto left = std::make_shared<double>(-1);
+    run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [left](CInstance*, CInstance*) {
+        CInstance* ctl = runstatetest::Controller();
+        if (ctl && *left < 0) *left = Count(ctl, kAll) - Count(ctl, kLevelGenerator);
+    });
     run.harness.BindEvent(game::event::o_bullet_razor_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_destroys[0];
         MakeAfter(self, kGunPrice);
@@ -222,11 +228,9 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
         controllerstep::Call(ctl, "instance_deactivate_object", {double(kDust)});
         *kept = keptCounts(ctl);
     };
-    ReportAfterPass(run, [&run, kept, keptCounts](CInstance* ctl) {
+    ReportAfterPass(run, [left, kept, keptCounts](CInstance* ctl) {
         const std::string after = keptCounts(ctl);
-        // The new level's generator, its players and the items' effect came after the sweep.
-        const double all =
-            Count(ctl, kAll) - Count(ctl, kLevelGenerator) - GeneratorPlayers(ctl, run) - Count(ctl, kItemsEffect);
+        const double all = *left;
         const double made = Count(ctl, kRazor) + Count(ctl, kGunPrice) + Count(ctl, kLockText);
         controllerstep::Call(ctl, "instance_activate_object", {double(kDust)});
         return "kept " + *kept + " -> " + after + " | all " + Num(all) + " | made left " + Num(made) +

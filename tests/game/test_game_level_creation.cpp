@@ -3,8 +3,8 @@
 // enemies it built counted, the HUD's player order with absent numbers
 // skipped, the notice object by the option, the weight display of slots 0
 // and 1, a challenge's rules, and a tournament round's area and mode title.
-// The level generator's Create is stood in for; the test's watch on it
-// builds what the level would hold (enemies, the players and their ids).
+// The level generator is the real one; the test's watch on its Create adds
+// what its spawning (no code yet) would bring: enemies, the players and their ids.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -308,7 +308,6 @@ TEST(CreationRandomArea, TheShuffledListsFirstMapIsTheArea) {
 // above 1. The pass's factor is set here as the new run leaves it.
 TEST(CreationDamage, BarbedWireOnlyRaisesTheDamage) {
     runstatetest::LevelRun run;
-    standins::Use(run.harness, "tsl_Object_o_LevelGenerator_Create_0");
     run.setUp = [&run](int32_t, CInstance* c) {
         using namespace script;
         SetGlobal(var::mp_enemies_damage_main, 2);

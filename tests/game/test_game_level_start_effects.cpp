@@ -68,14 +68,17 @@ struct Seen {
     int32_t seededDraws = 0;
     std::string levelCounts;
     bool streamReady = false;
+    bool passOver = false;
     BuiltinRoutine irandom = nullptr;
 };
 Seen g_seen;
 
+// The pass runs in the step in which the tiles have closed; the level's
+// build reports the reset complete within it, so the step's end closes it.
 bool InPass(CInstance* c) {
     using namespace script;
-    return c && Eq(Get(c, var::start_loading), 0) && Eq(Get(c, var::loading_screen_complete), 1) &&
-           Eq(Get(c, var::reset_complete), 0);
+    return c && !g_seen.passOver && Eq(Get(c, var::start_loading), 0) &&
+           Eq(Get(c, var::loading_screen_complete), 1);
 }
 
 // irandom(99) during the pass answers the case's rolls.
@@ -95,9 +98,10 @@ void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int
     g_seen.irandom(result, self, other, argc, args);
 }
 
-// The level generator's build, as far as the effects read it: the level's
-// players (the running level's go first), its doors, the held items and
-// the level's kind. The reset is completed after the pass's step has been
+// What the level's build leaves as far as the effects read it, made where
+// its entities are spawned: the level's players (the running level's go
+// first), its doors (in place of the ones the build placed), the held items
+// and the level's kind. The reset is completed after the pass's step has been
 // looked at, so that the pass's draws are told from later ones.
 void BuildLevel(CInstance* self, CInstance*) {
     using namespace script;
@@ -192,7 +196,14 @@ struct EffectsRun : loadingtest::LoadingRun {
     explicit EffectsRun(const Scene& s) : scene(s) {
         level.players = int32_t(s.players.size());
         level.tOn = s.tOn;
-        harness.BindEvent(game::event::o_LevelGenerator_Create_0, BuildLevel);
+        // The scene's players, doors and holdings come where the level's
+        // entities are spawned, the generator's last build step.
+        harness.BindScript(game::row::SpawnEntities,
+                           [](CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+                               result->SetReal(0.0);
+                               BuildLevel(self, other);
+                               return result;
+                           });
         standins::Use(harness, "tsl_Script_SetDailyMP");
         harness.WatchScript(game::row::SendToItemsEffect, [](CInstance*, CInstance*, int argc, ScriptValue** args) {
             double a[5] = {-99, -99, -99, -99, -99};
@@ -231,6 +242,7 @@ struct EffectsRun : loadingtest::LoadingRun {
             if (reported || !Eq(Get(c, var::start_loading), 0) || !Eq(Get(c, var::loading_screen_complete), 1))
                 return;
             reported = true;
+            g_seen.passOver = true;
             std::string notices;
             for (const std::string& n : g_seen.notices) notices += (notices.empty() ? "" : " ") + n;
             harness.Report("notices " + (notices.empty() ? std::string("none") : notices));

@@ -20,7 +20,7 @@
 #include "game/generator/GeneratorSteps.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace paint_forest_lake_rift {
 
 using namespace gentest;
 
@@ -666,4 +666,4 @@ TEST(AreaPainting, BuiltLevelsShowTheirGridCellByCell) {
                                         "rift seed 8: as the grid", "rift seed 9: as the grid"}));
 }
 
-}  // namespace
+}  // namespace paint_forest_lake_rift

@@ -14,7 +14,7 @@
 #include "game/generator/TileCodes.h"
 #include "tests/game/GeneratorSupport.h"
 
-namespace {
+namespace painting {
 
 using namespace gentest;
 namespace code = generator::code;
@@ -506,4 +506,4 @@ TEST(ShopPainting, FloorsAndWallsOnlyWhateverTheArea) {
     EXPECT_EQ(RunSections({ShopPaintsFloorsAndWallsOnly}), ShopPaintsFloorsAndWallsOnlyWant());
 }
 
-}  // namespace
+}  // namespace painting

@@ -14,7 +14,7 @@
 #include "tests/game/GridPicture.h"
 #include "tests/game/StandIns.h"
 
-namespace {
+namespace shop_closing {
 
 using namespace gentest;
 using gridpicture::DrawLog;
@@ -446,4 +446,4 @@ TEST(Closing, TheLevelIsReportedReadyLastAndOnlyWhileLoading) {
     EXPECT_EQ(run.Go(), expected);
 }
 
-}  // namespace
+}  // namespace shop_closing

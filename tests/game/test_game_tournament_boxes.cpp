@@ -13,7 +13,7 @@
 #include "tests/game/FrameFactorSupport.h"
 #include "tests/game/GameTestSupport.h"
 
-namespace {
+namespace tournament_boxes {
 
 namespace var = game::var;
 using controllerstep::Num;
@@ -88,4 +88,4 @@ TEST(TournamentBoxes, TheCooldownAlarmAllowsDropsAgainOncePerArming) {
               "c 0 2 0 0 0 0 0 0 0 0 0 0\n");
 }
 
-}  // namespace
+}  // namespace tournament_boxes
