@@ -49,15 +49,7 @@ void ClearLevelLeft(CInstance* self) {
                                       &var::inv_frog_proj_limit, &var::acid_zit_die_limit, &var::unfreeze_limit,
                                       &var::boulder_hit_limit, &var::piranha_en_hit_limit})
         SetGlobal(*v, 0);
-    SetGlobal(var::acid_sizzling_sound, -1);
-    Set(self, var::story_end_pos, 0, 0);
-    Set(self, var::story_end_pos, 0, 1);
-    Set(self, var::story_end_number, 0);
-    Set(self, var::story_ui_param, 0);
-    Set(self, var::story_end_player, -1, 0);
-    Set(self, var::story_end_player, -1, 1);
-    Set(self, var::story_end_player_number, 0);
-    ResetPausePages(self);
+    ClearLevelEnd(self);
     for (const VariableRefEntry* v :
          {&var::menu_i_name, &var::menu_i_des, &var::menu_banner_level, &var::menu_banner_seed})
         SetText(self, *v, " ");

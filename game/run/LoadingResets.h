@@ -33,4 +33,20 @@ inline void ResetPausePages(CInstance* self) {
     Set(self, var::pause_player, -1, Element(3, 0));
 }
 
+// The level's end and its pause pages as a level that has not ended has
+// them: no sizzle playing, the story end's slots, number and players cleared.
+inline void ClearLevelEnd(CInstance* self) {
+    using script::Set;
+    namespace var = game::var;
+    script::SetGlobal(var::acid_sizzling_sound, -1);
+    Set(self, var::story_end_pos, 0, 0);
+    Set(self, var::story_end_pos, 0, 1);
+    Set(self, var::story_end_number, 0);
+    Set(self, var::story_ui_param, 0);
+    Set(self, var::story_end_player, -1, 0);
+    Set(self, var::story_end_player, -1, 1);
+    Set(self, var::story_end_player_number, 0);
+    ResetPausePages(self);
+}
+
 }  // namespace runstate
