@@ -14,10 +14,6 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kShop = 2;
-constexpr double kBossLevel = 1;
-constexpr double kSingleLayout = 3;
-constexpr double kDungeon = 4;
 constexpr double kLayoutDirtPass = 3;  // the layout loader's mode that lays the layout's dirt
 // Codes from here up are dirt or anything harder: a trail neither starts on
 // them nor enters them, and the cell counts as taken.

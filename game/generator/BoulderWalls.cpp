@@ -18,7 +18,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace script;
 
-constexpr double kDungeon = 4;  // world_number
 
 // v within the codes lo to hi, as the runtime compares.
 bool In(double v, double lo, double hi) { return Ge(v, lo) && Le(v, hi); }

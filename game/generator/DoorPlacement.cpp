@@ -4,6 +4,7 @@
 #include "game/common/GameScript.h"
 #include "game/generator/Doors.h"
 #include "game/generator/GeneratorSteps.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
@@ -17,7 +18,6 @@ constexpr int32_t kDoorShadow = 507;  // o_door_shadow
 constexpr double kDoorDepth = 0;
 constexpr double kShadowDepth = 9;
 
-enum Location { kAreaLevel = 0, kBossLevel = 1, kShop = 2, kSingleLayout = 3 };
 
 // The grids and codes the door step reads, taken once.
 struct DoorGrids {

@@ -12,9 +12,6 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kShop = 2;
-constexpr double kBossLevel = 1;
-constexpr double kSingleLayout = 3;
 // Codes above this block a path: dirt, tracks, walls, solids, big objects, doors.
 constexpr double kLastFreeCode = code::t_floor_sdw_special3;
 constexpr double kLastDirt = code::t_floor_sdw_dirt3;

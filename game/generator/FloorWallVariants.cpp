@@ -17,10 +17,7 @@ using script::Le;
 using script::Lt;
 using script::Gt;
 
-constexpr int32_t kDungeon = 4;  // world_number
 constexpr int32_t kRift = 5;
-constexpr int32_t kBossLevel = 1;  // level_location
-constexpr int32_t kShop = 2;
 
 struct Pass {
     walls::Cells grid;

@@ -3,6 +3,7 @@
 // rectangle; then the free grid, the arena bounds and the door grid.
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
@@ -10,7 +11,6 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kAreaLevel = 0, kBossLevel = 1, kShop = 2, kSingleLayout = 3;
 // Repeated walk steps stop repeating after this many, so the walk ends.
 constexpr double kRevisitLimit = 10000;
 

@@ -2,6 +2,7 @@
 // the locked levels' rotation.
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
@@ -9,8 +10,6 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kBossLevel = 1;
-constexpr double kSingleLayout = 3;
 constexpr double kTutorialMap = 61;
 constexpr double kBossMaps[6] = {6, 7, 16, 80, 104, 132};
 

@@ -4,6 +4,7 @@
 
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
@@ -14,7 +15,6 @@ namespace builtin = game::builtin;
 
 using Table = bool (*)(const PaintCell&);
 
-constexpr int32_t kShop = 2;  // level_location of the shop
 constexpr Table kAreaTables[6] = {PaintSwamp, PaintGraveyard, PaintRedForest, PaintLake, PaintDungeon, PaintRift};
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
@@ -14,10 +15,6 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kBossLevel = 1;
-constexpr double kShop = 2;
-constexpr double kSingleLayout = 3;
-constexpr double kDungeon = 4;
 constexpr double kGridKind = 5;  // ds_exists kinds
 constexpr double kMapKind = 1;
 

@@ -124,6 +124,14 @@ constexpr double t_big_10 = 1100;
 constexpr double t_door = 2000;
 }  // namespace code
 
+// level_location: the kinds of level.
+constexpr int32_t kAreaLevel = 0;
+constexpr int32_t kBossLevel = 1;
+constexpr int32_t kShop = 2;
+constexpr int32_t kSingleLayout = 3;
+// world_number: the area whose tables a level uses.
+constexpr int32_t kDungeon = 4;
+
 constexpr int32_t kGridWidth = 30;
 constexpr int32_t kGridHeight = 18;
 

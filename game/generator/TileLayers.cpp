@@ -2,6 +2,7 @@
 // background's colour by area.
 #include "game/common/GameScript.h"
 #include "game/generator/GeneratorSteps.h"
+#include "game/generator/TileCodes.h"
 
 namespace generator {
 
@@ -9,7 +10,6 @@ namespace {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr double kShop = 2;       // level_location of the shop
 constexpr double kCoverSet = 7;   // the tile set under every level
 constexpr double kShopSet = 6;
 constexpr double kOtherSet = 1;   // an area outside the six

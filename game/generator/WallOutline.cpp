@@ -12,9 +12,6 @@ namespace var = game::var;
 using script::Eq;
 using walls::Cells;
 
-constexpr int32_t kAreaLevel = 0;    // level_location
-constexpr int32_t kShop = 2;
-constexpr int32_t kSingleLayout = 3;
 constexpr double kPillarRadius = 3;
 
 bool IsEmpty(double c) { return Eq(c, code::t_empty); }
