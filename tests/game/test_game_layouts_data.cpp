@@ -624,6 +624,16 @@ std::string Check(const std::map<int, Layout>& table) {
         const std::vector<Pos> h = Find(a, 'h');
         if (h.size() != 1 || h[0].x != 15 || h[0].y != 13) bad(104, "the hatch is not at (15, 13)");
     }
+    // The boss doors stand in row 3 (columns 10 and 18 in the graveyard, 14
+    // elsewhere): the arena's top row is floor below them.
+    const std::vector<std::pair<int, std::vector<int>>> bossDoors = {
+        {6, {14}}, {7, {10, 18}}, {16, {14}}, {80, {14}}, {104, {14}}, {132, {14}}};
+    for (const auto& [n, columns] : bossDoors) {
+        if (!table.count(n)) continue;
+        for (int x : columns)
+            if (At(table.at(n), x, 3) != '.' || At(table.at(n), x, 4) != '0')
+                bad(n, "no floor below the boss door in column " + std::to_string(x));
+    }
     // The combination wall: row 6 dirt over columns 11 to 18 (131: from 10).
     for (int n : combination) {
         if (!table.count(n)) continue;
@@ -667,6 +677,7 @@ TEST(GameLayoutsData, TheRulesNameEachFaultPutIn) {
         {"enemy in a conditional layout", [](auto& t) { t[33][6][6] = 'z'; }, "33: a conditional layout holds"},
         {"wall gap", [](auto& t) { t[17][6][13] = '0'; }, "17: row 6 column 14 is not dirt"},
         {"wall too long", [](auto& t) { t[36][6][18] = 'x'; }, "36: row 6 dirt runs past the wall"},
+        {"boss door", [](auto& t) { t[7][4][9] = '.'; }, "7: no floor below the boss door in column 10"},
         {"boss hatch", [](auto& t) {
              std::swap(t[104][13][14], t[104][12][14]);
          }, "104: the hatch is not at (15, 13)"},
