@@ -268,6 +268,44 @@ TEST(LayoutTerrain, ChestsDrawTheirPairsInScanOrderBeforeTheirLoot) {
                             "floor at (0, 2) 1 (1, 2) 1 (3, 2) 1 (4, 2) 0\n");
 }
 
+// A grid smaller than the layout: the passes write only its own cells,
+// make the chests outside it all the same and draw for every dirt cell.
+TEST(LayoutTerrain, AGridSmallerThanTheLayoutTakesOnlyItsOwnCells) {
+    LayoutRun run;
+    run.body = [&run](CInstance* c) {
+        CInstance* gen = Bench(c, 0, 0);
+        if (!gen) return run.Report("no generator");
+        const double full = GridOf(gen);
+        const double small = Call(gen, "ds_grid_create", {10, 5});
+        Call(gen, "ds_grid_clear", {small, 0});
+        script::Set(gen, var::grid, small);
+        const size_t from = run.harness.created.size();
+        Pass(gen, 0, 0);
+        int32_t floorChars = 0;
+        for (int32_t r = 0; r < 5; ++r)
+            for (int32_t x = 0; x < 10; ++x) floorChars += std::strchr(".dfijkm", CharAt(gen, x, r)) ? 0 : 1;
+        run.Report("terrain: floor " + Num(Call(gen, "ds_grid_get_sum", {small, 0, 0, 9, 4})) + " of " +
+                   std::to_string(floorChars) + ", chests " + Made(run.harness, from, kGiftChest));
+        // Dirt outside the grid (row 1, column 21) before dirt inside it (row 2, column 3).
+        WriteRows(gen, {"", "....................x", "..x"});
+        Random_SetSeed(9);
+        Pass(gen, kOwnRows, 3);
+        const EngineState after = EngineNow();
+        Random_SetSeed(9);
+        Call(gen, "irandom_range", {28, 30});
+        const double inside = Call(gen, "irandom_range", {22, 27});
+        run.Report("dirt: inside " + std::string(Call(gen, "ds_grid_get", {small, 3, 2}) == inside ? "drawn second" : "otherwise") +
+                   ", " + (EngineNow() == after ? "two draws" : "other draws") + ", grid sum " +
+                   Num(Call(gen, "ds_grid_get_sum", {small, 0, 0, 9, 4}) - inside));
+        script::Set(gen, var::grid, full);
+        Call(gen, "ds_grid_destroy", {small});
+        Sweep(c);
+    };
+    EXPECT_EQ(run.Go(),
+              "terrain: floor 16 of 16, chests 792 392 88 0\n"
+              "dirt: inside drawn second, two draws, grid sum 16\n");
+}
+
 // ---------------------------------------------------------------------------
 // Passes 1, 2, 4 and 5
 
