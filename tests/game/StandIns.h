@@ -287,11 +287,11 @@ inline ScriptValue* ShopAssignGun(CInstance*, CInstance*, ScriptValue* result, i
 // 19, 114 and 128): the 17 rows of the layout asked for into the caller's
 // level_array, element k = row k; any other number writes nothing and
 // leaves level_array as it was.
-struct PrintedLayout {
+struct StandInLayout {
     int32_t number;
     const char* rows[17];
 };
-inline constexpr PrintedLayout kPrintedLayouts[] = {
+inline constexpr StandInLayout kStandInLayouts[] = {
     {0,
      {"............................",
       ".....d..............00......",
@@ -404,7 +404,7 @@ inline constexpr PrintedLayout kPrintedLayouts[] = {
 inline ScriptValue* MapsData(CInstance* self, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     result->SetReal(0);
     const double layout = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
-    for (const PrintedLayout& p : kPrintedLayouts) {
+    for (const StandInLayout& p : kStandInLayouts) {
         if (std::fabs(layout - p.number) > 1e-5) continue;
         for (int32_t k = 0; k < 17; ++k) {
             ScriptValue row;
