@@ -143,7 +143,8 @@ bool FreeLetter(char c) { return c == 'f' || c == 'g' || c == 's' || c == 'S'; }
 void SetUpTrails(CInstance* gen, const TrailSetUp& s) {
     using namespace script;
     const double grid = Get(gen, var::grid), freeGrid = Get(gen, var::free_grid);
-    gridpicture::Fill(gen, grid, 0);
+    // Walls around the picture: no big object finds a free rectangle there.
+    gridpicture::Fill(gen, grid, 50);
     gridpicture::Fill(gen, freeGrid, 0);
     gridpicture::Draw(gen, grid, s.x0, s.y0, s.picture, kLegend);
     for (size_t j = 0; j < s.picture.size(); ++j)
@@ -435,7 +436,8 @@ TEST(TakenCells, EveryCodeAboveTheFloorsIsTakenOutsideTheShop) {
                 continue;
             }
             const double grid = script::Get(gen, var::grid), freeGrid = script::Get(gen, var::free_grid);
-            gridpicture::Fill(gen, grid, 0);
+            // Walls around the codes' row: no big object finds a free rectangle there.
+            gridpicture::Fill(gen, grid, 50);
             gridpicture::Fill(gen, freeGrid, 1);
             for (size_t i = 0; i < std::size(codes); ++i) Call(gen, "ds_grid_set", {grid, double(i), 2, codes[i]});
             script::SetGlobal(var::array_box_count, -1);
