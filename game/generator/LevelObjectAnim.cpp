@@ -1,10 +1,22 @@
-// o_LevelObject_Anim, the parent of walls and blocks that animate: its End
-// Step is the delta-time one, so their animation follows the frame time and
-// stops in a pause.
+// o_LevelObject_Anim, the parent of walls and blocks that animate: made, it
+// stands still with no alarm running; its End Step is the delta-time one,
+// so their animation follows the frame time and stops in a pause.
 #include "game/common/GameScript.h"
+
+void tsl_Object_o_LevelObject_Anim_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_LevelObject_Anim_Create_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::LevelObjectAnimCreate);
+}
 
 void tsl_Object_o_LevelObject_Anim_Step_2(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_LevelObject_Anim_Step_2");
     script::Value r;
     script::Script(self, other, r, game::row::DeltaEndStep);
+}
+
+void tsl_Object_o_LevelObject_Anim_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_LevelObject_Anim_PreCreate_0");
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
 }

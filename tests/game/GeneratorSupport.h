@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,15 @@ inline void Sweep(CInstance* controller) {
     }
 }
 
+// The depth a step gave an instance: a level object's Create sorts it by its
+// height (-y - 16), so while it keeps that depth the one it had before is
+// the one that counts.
+inline std::map<int32_t, double> g_madeDepths;
+inline double MadeDepth(const CInstance* i) {
+    const auto it = g_madeDepths.find(i->id);
+    return it != g_madeDepths.end() && i->depth == float(-i->y - 16) ? it->second : i->depth;
+}
+
 // One run of the game: in the controller's step of `frame` the menu scene
 // is swept away and body builds what it likes; Sweep between builds. The
 // run is a child process: body tells the test what it saw through Report,
@@ -228,6 +238,9 @@ struct GeneratorRun : controllerstep::StepRun {
     std::function<void(CInstance* controller)> body;
     int32_t frame = 3;
     GeneratorRun() {
+        harness.WatchScript(game::row::SetDepth, [](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (self) g_madeDepths[self->id] = self->depth;
+        });
         afterStep = [this](int32_t f, CInstance* c) {
             if (f != frame || !body) return;
             Sweep(c);

@@ -707,7 +707,7 @@ TEST(DungeonPainting, EveryCodeGivesItsTileAndInstances) {
                 script::Value n;
                 controllerstep::CallValue(gen, "object_get_name", {double(i->objectIndex)}, n);
                 line += std::string(" ") + (n->GetStringText() ? n->GetStringText() : "?");
-                if (i->depth != 0) line += "@" + Num(i->depth);
+                if (MadeDepth(i) != 0) line += "@" + Num(MadeDepth(i));
                 if (i->objectIndex >= 243 && i->objectIndex <= 246)
                     line += " " + Num(script::Get(i, var::active_start_x)) + " " + Num(script::Get(i, var::active_end_x)) +
                             " " + Num(script::Get(i, var::active_start_y)) + " " + Num(script::Get(i, var::active_end_y));

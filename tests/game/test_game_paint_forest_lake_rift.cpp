@@ -281,7 +281,7 @@ Painted Paint(GeneratorRun& run, Draws& draws, CInstance* gen, const std::vector
     g_tileWrites = nullptr;
     for (size_t i = mark; i < run.harness.created.size(); ++i)
         if (CInstance* made = InstanceHash::Find(run.harness.created[i].id))
-            p.made.push_back({Selector_GetObjectName(made->objectIndex), made->x, made->y, made->depth});
+            p.made.push_back({Selector_GetObjectName(made->objectIndex), made->x, made->y, MadeDepth(made)});
     p.draws = draws.calls;
     return p;
 }

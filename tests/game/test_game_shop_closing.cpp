@@ -42,7 +42,7 @@ std::string ClosingObjects(const gameharness::GameHarness& harness, size_t from 
     for (size_t k = from; k < harness.created.size(); ++k) {
         CInstance* i = InstanceHash::Find(harness.created[k].id);
         if (!i || !ClosingObject(i->objectIndex) || (i->instanceFlags & kInstanceMarkedForDestruction)) continue;
-        const std::string item = Num(i->objectIndex) + " " + Num(i->x) + " " + Num(i->y) + " " + Num(i->depth);
+        const std::string item = Num(i->objectIndex) + " " + Num(i->x) + " " + Num(i->y) + " " + Num(MadeDepth(i));
         if (!items.empty() && items.back() == item) {
             ++counts.back();
         } else {
