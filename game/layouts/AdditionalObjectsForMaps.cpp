@@ -1,0 +1,390 @@
+// The objects particular hand-made layouts need that their cell codes cannot
+// say: each boss room's boss and decor, single props, machines, gun pickups,
+// the tutorial's objects, the combination wall and the rift boss's scene.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr double kNoone = -4;
+
+// Objects, by their indices in the game data.
+constexpr int32_t kController = 861;        // o_MainController
+constexpr int32_t kLevelObject = 403;       // o_LevelObject
+constexpr int32_t kDestruct = 404;          // o_Destruct
+constexpr int32_t kTargetController = 804;  // o_target_controller
+constexpr int32_t kMachine = 805;           // o_machine
+constexpr int32_t kEagleCousin = 591;       // o_eagle_cousin_pm
+constexpr int32_t kItem = 785;              // o_item
+constexpr int32_t kLarvaHole = 713;         // o_dungeon_boss_hole
+constexpr int32_t kLarva = 714;             // o_dungeon_boss_small_larva
+constexpr int32_t kRiftPile = 726;          // o_rift_pile
+
+struct Placed {
+    int32_t object;
+    double x, y, depth;
+};
+
+constexpr Placed kSwampArena[] = {
+    {663, 377, 184, 0},    // o_swamp_log
+    {663, 167, 184, 0},    // o_swamp_log
+    {661, 272, 192, 0},    // o_swamp_boss
+    {51, 257, 106, 3},     // o_swamp_boss_floor_rocks
+    {47, 252, 99, 0},      // o_swamp_doors_area_column_left
+    {48, 292, 99, 0},      // o_swamp_doors_area_column_right
+    {50, 252, 83, -100},   // o_swamp_doors_area_column_light
+    {50, 292, 83, -100},   // o_swamp_doors_area_column_light
+    {49, 252, 99, 8},      // o_swamp_doors_area_column_shadow
+    {49, 292, 99, 8},      // o_swamp_doors_area_column_shadow
+};
+constexpr Placed kGraveyardArena[] = {
+    {675, 272, 192, 0},    // o_graveyard_boss
+    {102, 199, 109, 3},    // o_graveyard_boss_floor_rocks1
+    {103, 325, 107, 3},    // o_graveyard_boss_floor_rocks2
+    {98, 188, 99, 0},      // o_graveyard_doors_area1_column
+    {98, 228, 99, 0},
+    {100, 188, 83, -100},  // o_graveyard_doors_area1_column_light
+    {100, 228, 83, -100},
+    {97, 188, 99, 8},      // o_graveyard_doors_area_column_shadow
+    {97, 228, 99, 8},
+    {99, 316, 99, 0},      // o_graveyard_doors_area2_column
+    {99, 356, 99, 0},
+    {101, 316, 83, -100},  // o_graveyard_doors_area2_column_light
+    {101, 356, 83, -100},
+    {97, 316, 99, 8},      // o_graveyard_doors_area_column_shadow
+    {97, 356, 99, 8},
+};
+constexpr Placed kRedForestArena[] = {
+    {718, 272, 182, 0},    // o_redforest_boss
+    {728, 272, 182, 3},    // o_redforest_boss_ground
+    {157, 263, 108, 3},    // o_redforest_boss_floor_rocks
+    {154, 252, 99, 0},     // o_redforest_area_column
+    {154, 292, 99, 0},
+    {155, 252, 83, -100},  // o_redforest_area_column_light
+    {155, 292, 83, -100},
+    {156, 252, 99, 8},     // o_redforest_area_column_shadow
+    {156, 292, 99, 8},
+};
+constexpr Placed kLakeArena[] = {
+    {515, 272, 185, 9},     // o_driedoutlake_boss_mud_ground
+    {514, 272, 186, 1},     // o_driedoutlake_boss_mud
+    {512, 272, 188, -188},  // o_driedoutlake_boss
+    {208, 258, 111, 3},     // o_driedoutlake_boss_floor_trail
+    {205, 250, 99, 0},      // o_driedoutlake_area_column
+    {205, 294, 99, 0},
+    {206, 250, 83, -100},   // o_driedoutlake_area_column_light
+    {206, 294, 83, -100},
+    {207, 250, 99, 8},      // o_driedoutlake_area_column_shadow
+    {207, 294, 99, 8},
+};
+// After the hole and the larva ring.
+constexpr Placed kDungeonArena[] = {
+    {711, 273, 192, 0},    // o_dungeon_boss, a pixel right of its hole
+    {267, 271, 111, 3},    // o_dungeon_boss_floor_ground
+    {263, 250, 99, 0},     // o_dungeon_doors_area_column_left
+    {264, 294, 99, 0},     // o_dungeon_doors_area_column_right
+    {266, 250, 83, -100},  // o_dungeon_doors_area_column_light
+    {266, 294, 83, -100},
+    {265, 250, 99, 8},     // o_dungeon_doors_area_column_shadow
+    {265, 294, 99, 8},
+};
+
+constexpr Placed kPipes[] = {
+    {626, 247, 105, 0},  // o_green_pipe1
+    {627, 241, 117, 3},  // o_green_pipe1_puddle
+    {628, 264, 105, 0},  // o_green_pipe2
+    {629, 262, 120, 3},  // o_green_pipe_steps
+};
+constexpr Placed kPoop[] = {
+    {699, 264, 175, 0},  // o_poop
+    {700, 264, 184, 0},  // o_poop_shadow
+};
+constexpr Placed kFesteringRocks[] = {
+    {794, 312, 182, 0},  // o_swamp_rock_fester_left
+    {797, 328, 175, 0},  // o_swamp_rock_fester_right
+    {793, 324, 184, 0},  // o_swamp_rock_fester_center
+    {798, 321, 181, 0},  // o_swamp_rock_fester_shadow
+};
+constexpr Placed kDeadWorm[] = {
+    {502, 288, 176, -176},  // o_dead_worm
+};
+constexpr Placed kNest[] = {
+    {679, 352, 176, -176},  // o_nest
+    {687, 352, 186, 0},     // o_nest_shadow
+    {683, 240, 160, 0},     // o_nest_chicken
+    {683, 257, 192, 0},
+    {683, 280, 138, 0},
+    {683, 290, 145, 0},
+    {683, 387, 162, 0},
+    {683, 392, 175, 0},
+};
+constexpr Placed kWheelbarrow[] = {
+    {809, 280, 168, 0},     // o_tealt
+    {835, 200, 227, -227},  // o_wheelbarrow
+    {836, 200, 226, 0},     // o_wheelbarrow_shadow
+    {736, 200, 152, 1},     // o_redforest_hole0
+    {737, 232, 200, 1},     // o_redforest_hole1
+    {738, 376, 200, 1},     // o_redforest_hole2
+};
+constexpr Placed kTutorial[] = {
+    {813, 64, 64, 9},    // o_tutorial_controls
+    {814, 296, 198, 0},  // o_tutorial_eagle
+};
+
+constexpr Placed kRiftScenery[] = {
+    {317, 208, 80, -96},    // o_rift
+    {318, 16, 176, -192},   // o_rift_tree1
+    {319, 16, 272, -288},   // o_rift_tree2
+    {320, 480, 208, -224},  // o_rift_tree3
+    {321, 480, 272, -288},  // o_rift_crack1
+};
+constexpr Placed kRiftCreatures[] = {
+    {322, 256, 80, -97},    // o_rift_portal
+    {762, 271, 90, -98},    // o_small_teal
+    {746, 212, 134, -134},  // o_rift_crow
+    {599, 272, 143, -143},  // o_evil_teal
+};
+// The portal's tiles on the generator's tile layer, rows 4 to 6, cells 11 to 18.
+constexpr int32_t kRiftTileRow = 4;
+constexpr int32_t kRiftTileColumn = 11;
+constexpr double kRiftTiles[3][8] = {
+    {40, 41, 42, 43, 44, 45, 46, 47},
+    {1, 48, 49, 50, 51, 52, 53, 1},
+    {1, 1, 35, 36, 37, 1, 38, 39},
+};
+struct Pile {
+    double x, y, number;
+};
+constexpr Pile kPiles[6] = {{193, 148, 1}, {385, 218, 2}, {353, 160, 3},
+                            {171, 231, 3}, {424, 158, 1}, {133, 194, 2}};
+
+struct Machine {
+    double map, kind, x, y;
+};
+constexpr Machine kMachines[] = {
+    {33, 0, 192, 100},  {34, 1, 192, 116},  {35, 2, 356, 132},  {41, 0, 208, 180},  {42, 1, 304, 116},
+    {43, 2, 224, 116},  {62, 0, 176, 100},  {63, 0, 368, 84},   {64, 1, 192, 116},  {65, 1, 384, 68},
+    {66, 2, 352, 100},  {67, 2, 400, 196},  {68, 0, 400, 84},   {69, 0, 256, 132},  {70, 1, 128, 84},
+    {71, 1, 224, 100},  {72, 2, 256, 116},  {73, 2, 400, 180},  {93, 0, 144, 100},  {94, 0, 352, 212},
+    {95, 0, 144, 116},  {96, 1, 240, 116},  {97, 1, 288, 164},  {98, 1, 224, 148},  {99, 2, 160, 148},
+    {100, 2, 256, 180}, {101, 2, 208, 196}, {121, 0, 192, 196}, {122, 0, 304, 196}, {123, 0, 384, 148},
+    {124, 2, 112, 132}, {125, 2, 336, 196}, {126, 2, 192, 212}, {127, 1, 368, 228}, {128, 1, 208, 148},
+    {129, 1, 272, 132}, {147, 0, 144, 196}, {148, 0, 272, 180}, {149, 0, 272, 148}, {150, 1, 208, 212},
+    {151, 1, 384, 84},  {152, 1, 352, 212}, {153, 2, 128, 180}, {154, 2, 176, 116}, {155, 2, 176, 212},
+};
+
+struct Spot {
+    double map, x, y;
+};
+constexpr Spot kEagleCousins[] = {{49, 376, 168}, {50, 227, 152}, {51, 408, 216}, {92, 416, 192}};
+constexpr Spot kGunPickups[] = {
+    {52, 262, 172}, {53, 152, 208}, {54, 136, 104}, {55, 296, 168},  {56, 392, 216},  {57, 344, 168},
+    {81, 144, 144}, {82, 272, 160}, {117, 88, 184}, {118, 160, 184}, {156, 256, 172}, {157, 256, 116},
+};
+constexpr double kCombinationMaps[] = {17, 36, 37, 38, 39, 40, 90, 91, 130, 131, 145, 146};
+
+// Boss numbers: the second index of the encounter counts in col_boss.
+constexpr int32_t kSwampBoss = 0, kGraveyardBoss = 1, kRedForestBoss = 2, kLakeBoss = 3, kDungeonBoss = 4,
+                  kRiftBoss = 5;
+
+struct Maker {
+    CInstance* self;
+    CInstance* other;
+
+    double Create(double x, double y, double depth, int32_t object) const {
+        return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
+    }
+    template <size_t N>
+    void CreateAll(const Placed (&list)[N]) const {
+        for (const Placed& p : list) Create(p.x, p.y, p.depth, p.object);
+    }
+};
+
+// The boss's encounter count in the collection log goes up by one.
+void CountEncounter(int32_t boss) {
+    using namespace script;
+    const int32_t element = Element(0, boss);
+    SetOf(kController, var::col_boss, GetOf(kController, var::col_boss, element) + 1, element);
+}
+
+template <size_t N>
+void Arena(const Maker& m, const Placed (&list)[N], int32_t boss) {
+    m.CreateAll(list);
+    CountEncounter(boss);
+}
+
+void DungeonArena(const Maker& m) {
+    using namespace script;
+    m.Create(272, 192, -1, kLarvaHole);
+    // The ring is cosmetic: the engine's own generator draws it.
+    const double count = BuiltinReal(m.self, m.other, builtin::irandom_range, 20, 25);
+    for (int32_t n = 0; Lt(n, count); ++n) {
+        const double distance = BuiltinReal(m.self, m.other, builtin::irandom_range, 35, 48);
+        const double direction = BuiltinReal(m.self, m.other, builtin::irandom, 359);
+        const double x = 272 + BuiltinReal(m.self, m.other, builtin::lengthdir_x, distance, direction);
+        const double y = 192 + BuiltinReal(m.self, m.other, builtin::lengthdir_y, distance, direction);
+        m.Create(x, y, 0, kLarva);
+    }
+    Arena(m, kDungeonArena, kDungeonBoss);
+}
+
+// Two holes in the wall row at y 136 split its blocks into groups that show
+// the shuffled combination, which the target controller then holds.
+void CombinationWall(const Maker& m) {
+    using namespace script;
+    CInstance* self = m.self;
+    CInstance* other = m.other;
+    Value list, r;
+    Builtin(self, other, list, builtin::ds_list_create);
+    Builtin(self, other, r, builtin::ds_list_add, list, 1, 2, 3);
+    Builtin(self, other, r, builtin::ds_list_shuffle, list);
+
+    char combi[16] = {};
+    size_t length = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        Value digit;
+        Builtin(self, other, r, builtin::ds_list_find_value, list, i);
+        Builtin(self, other, digit, builtin::string, r);
+        const char* text = digit->Kind() == kKindString ? digit->GetStringText() : nullptr;
+        for (; text && *text && length + 1 < sizeof combi; ++text) combi[length++] = *text;
+    }
+
+    double offset = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        const double v = BuiltinReal(self, other, builtin::ds_list_find_value, list, i);
+        const double px = (11 + offset + v) * 16 + 40, py = 136;
+        if (Truth(BuiltinReal(self, other, builtin::collision_point, px, py, kDestruct, 0, 1))) {
+            const double nearest = BuiltinReal(self, other, builtin::instance_nearest, px, py, kDestruct);
+            if (Ne(nearest, kNoone))
+                With(self, other, int32_t(nearest), [&] { Builtin(self, other, r, builtin::instance_destroy); });
+        }
+        offset = offset + v + 1;
+    }
+    Builtin(self, other, r, builtin::ds_list_destroy, list);
+
+    const double controller = m.Create(272, 209, 0, kTargetController);
+    const Value text(combi);
+    WriteTo(int32_t(controller), var::combi.slot, text.Get());
+}
+
+void RiftScene(const Maker& m) {
+    using namespace script;
+    CInstance* self = m.self;
+    CInstance* other = m.other;
+    Value r;
+    // The portal area is cleared for the eye only; the blocks stay.
+    With(self, other, kLevelObject, [&] {
+        const double x = Get(self, var::x), y = Get(self, var::y);
+        if (Ge(x, 208) && Lt(x, 336) && Lt(y, 96)) Set(self, var::visible, 0);
+    });
+    m.CreateAll(kRiftScenery);
+
+    const double tilemap = Get(self, var::tile_layer_10);
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 8; ++column)
+            Builtin(self, other, r, builtin::tilemap_set, tilemap, kRiftTiles[row][column], kRiftTileColumn + column,
+                    kRiftTileRow + row);
+
+    // More artefacts collected in the run, more piles.
+    const double n = GetGlobal(var::artefacts_collected);
+    const double q = std::trunc(std::trunc(n) / 5);
+    const double base = BuiltinReal(self, other, builtin::min, 6, q + 1);
+    const double rest = std::fmod(n, 5);
+    double count = base;
+    if (Lt(base, 6) && (Gt(base, 1) || Gt(rest, 2)))
+        count = BuiltinReal(self, other, builtin::irandom_range, base,
+                            BuiltinReal(self, other, builtin::min, 6, base + 1));
+    const bool staged = !(Eq(count, base) && Le(rest, 2));
+    for (int32_t i = 0; i < 6 && Lt(i, count); ++i) {
+        const double pile = m.Create(kPiles[i].x, kPiles[i].y, 0, kRiftPile);
+        SetOf(int32_t(pile), var::pile_num, kPiles[i].number);
+        if (i >= 1 && staged)
+            SetOf(int32_t(pile), var::stage, ScriptReal(self, other, game::row::PilesStartingStage, i, base, count));
+    }
+
+    m.CreateAll(kRiftCreatures);
+    CountEncounter(kRiftBoss);
+}
+
+template <size_t N>
+bool In(const double (&maps)[N], double map) {
+    for (double k : maps)
+        if (script::Eq(k, map)) return true;
+    return false;
+}
+
+// Creates a placed object and sets its animation speed, which its Create set.
+void CreateAnimated(const Maker& m, const Placed& p, double speed) {
+    script::SetOf(int32_t(m.Create(p.x, p.y, p.depth, p.object)), var::delta_image_speed, speed);
+}
+
+// The one branch of the map's number, if it has one.
+void PlaceForMap(const Maker& m, double map) {
+    using namespace script;
+    if (Eq(map, 6)) return Arena(m, kSwampArena, kSwampBoss);
+    if (Eq(map, 7)) return Arena(m, kGraveyardArena, kGraveyardBoss);
+    if (Eq(map, 16)) return Arena(m, kRedForestArena, kRedForestBoss);
+    if (Eq(map, 80)) return Arena(m, kLakeArena, kLakeBoss);
+    if (Eq(map, 104)) return DungeonArena(m);
+    if (Eq(map, 132)) return RiftScene(m);
+
+    if (Eq(map, 8)) {
+        CreateAnimated(m, kPipes[0], 0.2);
+        for (size_t k = 1; k < std::size(kPipes); ++k) m.Create(kPipes[k].x, kPipes[k].y, kPipes[k].depth, kPipes[k].object);
+        return;
+    }
+    if (Eq(map, 9)) return m.CreateAll(kPoop);
+    if (Eq(map, 14)) {
+        CreateAnimated(m, kFesteringRocks[0], 0.15);
+        CreateAnimated(m, kFesteringRocks[1], 0.15);
+        for (size_t k = 2; k < std::size(kFesteringRocks); ++k)
+            m.Create(kFesteringRocks[k].x, kFesteringRocks[k].y, kFesteringRocks[k].depth, kFesteringRocks[k].object);
+        return;
+    }
+    if (Eq(map, 58)) return m.CreateAll(kDeadWorm);
+    if (Eq(map, 59)) return m.CreateAll(kNest);
+    if (Eq(map, 60)) return m.CreateAll(kWheelbarrow);
+    if (Eq(map, 61)) return m.CreateAll(kTutorial);
+
+    if (In(kCombinationMaps, map)) return CombinationWall(m);
+
+    for (const Machine& k : kMachines) {
+        if (!Eq(map, k.map)) continue;
+        // The machine's Create takes its kind from here.
+        SetGlobal(var::temp_var, k.kind);
+        m.Create(k.x, k.y, -k.y, kMachine);
+        return;
+    }
+    for (const Spot& s : kEagleCousins) {
+        if (!Eq(map, s.map)) continue;
+        m.Create(s.x, s.y, -s.y, kEagleCousin);
+        return;
+    }
+    for (const Spot& s : kGunPickups) {
+        if (!Eq(map, s.map)) continue;
+        // The item's Create makes itself the pickup of this gun.
+        SetGlobal(var::item_is, 2);
+        SetGlobal(var::item_is_gun, ScriptReal(m.self, m.other, game::row::ChooseSecretLevelGun));
+        m.Create(s.x, s.y, 0, kItem);
+        SetGlobal(var::item_is_gun, -1);
+        return;
+    }
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_AdditionalObjectsForMaps(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                                 ScriptValue** args) {
+    script::Frame frame("tsl_Script_AdditionalObjectsForMaps");
+    result->SetReal(0.0);
+    frame.Line(1);
+    PlaceForMap(Maker{self, other}, argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0);
+    return result;
+}
