@@ -79,7 +79,9 @@ inline void ReadyRun(CInstance* controller, const LevelSpec& s) {
                                           &var::artefact_reaper})
             SetGlobal(*v, 0, n);
     for (int32_t n = 0; n < 4; ++n) SetGlobal(var::p_lives, n < s.players ? 1 : -1, n);
+    for (int32_t n = 0; n < 4; ++n) SetGlobal(var::story_player_gun, 0, n);  // the pistol, as a new run
     for (int32_t k = 0; k < 10; ++k) Set(controller, var::world_levels, 6, k);
+    for (int32_t k = 0; k < 6; ++k) Set(controller, var::col_boss, 0, Element(0, k));  // the log's boss counts
     if (s.setUp) s.setUp();
 }
 
