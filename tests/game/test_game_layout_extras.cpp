@@ -182,20 +182,27 @@ TEST(LayoutExtras, EachMachineMapGetsItsMachineKind) {
         {151, 1, 384, 84},  {152, 1, 352, 212}, {153, 2, 128, 180}, {154, 2, 176, 116}, {155, 2, 176, 212},
     };
     GeneratorRun run;
+    // The machine's creation (it inherits the delta object's Create) sees its kind.
+    std::string seen;
+    run.harness.WatchEvent(game::event::o_Delta_Create_0, [&seen](CInstance* self, CInstance*) {
+        if (self->objectIndex == 805) seen += " " + Num(script::GetGlobal(var::temp_var));
+    });
     run.body = [&](CInstance* c) {
         CInstance* gen = Build(c, Spec(4, 1, 0, 1));
         if (!gen) return run.Report("no generator");
         for (const Machine& m : machines) {
             script::SetGlobal(var::temp_var, -7);
+            seen.clear();
             const std::vector<CInstance*> made = Extras(run, gen, m.map);
-            run.Report(Num(m.map) + ": " + List(made) + " kind " + Num(script::GetGlobal(var::temp_var)));
+            run.Report(Num(m.map) + ": " + List(made) + " kind" + seen + " left " + Num(script::GetGlobal(var::temp_var)));
             DestroyAll(made);
         }
         Sweep(c);
     };
     std::string expected;
     for (const Machine& m : machines)
-        expected += Num(m.map) + ": 805 " + Num(m.x) + " " + Num(m.y) + " " + Num(-m.y) + " kind " + Num(m.kind) + "\n";
+        expected += Num(m.map) + ": 805 " + Num(m.x) + " " + Num(m.y) + " " + Num(-m.y) + " kind " + Num(m.kind) +
+                    " left " + Num(m.kind) + "\n";
     EXPECT_EQ(run.Go(), expected);
 }
 
@@ -210,18 +217,33 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
     GeneratorRun run;
     auto n = std::make_shared<Counts>();
     Watch(run, n);
+    // The item's creation (it inherits the delta object's Create) sees the hand-over.
+    std::string seen;
+    run.harness.WatchEvent(game::event::o_Delta_Create_0, [&seen](CInstance* self, CInstance*) {
+        if (self->objectIndex == 785)
+            seen += " item_is " + Num(script::GetGlobal(var::item_is)) + " gun " + Num(script::GetGlobal(var::item_is_gun));
+    });
     run.body = [&](CInstance* c) {
         CInstance* gen = Build(c, Spec(4, 1, 1, 1));
         if (!gen) return run.Report("no generator");
         // The players' guns as a new run leaves them: the pistol.
         for (int32_t i = 0; i < 4; ++i) script::SetGlobal(var::story_player_gun, 0, i);
+        double stream = 0;
         for (const MapCase& tc : cases) {
+            // The gun this seed chooses, then the same seed for the pickup.
+            script::Value r;
+            script::Script(gen, gen, r, game::row::InitiateGenerator, ++stream);
+            const double gun = script::ScriptReal(gen, gen, game::row::ChooseSecretLevelGun);
+            script::Script(gen, gen, r, game::row::InitiateGenerator, stream);
             script::SetGlobal(var::item_is, 0);
             script::SetGlobal(var::item_is_gun, 77);
+            seen.clear();
             n->Reset();
             n->on = true;
             const std::vector<CInstance*> made = Extras(run, gen, tc.map);
             n->on = false;
+            const std::string chosen = " item_is 2 gun " + Num(gun);
+            run.Report("at creation" + (seen == chosen ? std::string(" the chosen gun") : seen));
             // Area 1's table has 23 rows: each attempt is 24 draws.
             const bool whole = n->irand > 0 && n->irand % 24 == 0 && n->irandRange == 0;
             run.Report(Num(tc.map) + ": " + List(made) + "; item_is " + Num(script::GetGlobal(var::item_is)) +
@@ -233,7 +255,8 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
     };
     std::string expected;
     for (const MapCase& tc : cases)
-        expected += Num(tc.map) + ": " + tc.expected + "; item_is 2 item_is_gun -1; choices 1, whole attempts\n";
+        expected += "at creation the chosen gun\n" + Num(tc.map) + ": " + tc.expected +
+                    "; item_is 2 item_is_gun -1; choices 1, whole attempts\n";
     EXPECT_EQ(run.Go(), expected);
 }
 
