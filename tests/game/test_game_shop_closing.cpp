@@ -169,9 +169,12 @@ TEST(ShopRoom, TheRunsStateDecidesTheKeeperTheSalesAndTheChest) {
     script::Value savedRnd, savedInc;
     bool scrapSeen = false;
     // The closing's draws: from the gun list on in the shop, from the
-    // entities on elsewhere.
+    // entities on elsewhere, less the enemies' own (each one's draws end
+    // with its creation).
     run.harness.WatchScript(game::row::GunsVarList, [&](CInstance*, CInstance*, int, ScriptValue**) { log.on = true; });
     run.harness.WatchScript(game::row::SpawnEntities, [&](CInstance*, CInstance*, int, ScriptValue**) { log.on = true; });
+    for (int32_t row : {game::event::o_Enemy_Create_0, game::event::o_EnemyStatic_Create_0})
+        run.harness.WatchEvent(row, [&](CInstance*, CInstance*) { if (log.on) log.entries.clear(); });
     run.harness.WatchScript(game::row::irand, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
         if (!log.on || self != current || argc != 1 || !script::Eq(ScriptValue_ToReal(*args[0]), 2)) return;
         script::Read(self, var::rnd_set.slot, *savedRnd);
@@ -336,6 +339,8 @@ TEST(Closing, TheReaperTakesOnlyTheNamedPlants) {
             for (double o : {1, 89, 134, 158, 209, 308, 404, 0, 1, 404})
                 made.push_back(Call(c, "instance_create_depth", {64, 64, 0, o}));
             script::SetGlobal(var::artefact_reaper, tc.value, int32_t(tc.slot));
+            // The entities' placement grid again: the build's closing used it up.
+            script::Set(gen, var::enemy_place_grid, Call(gen, "ds_grid_create", {30, 18}));
             generator::GenLocals locals;
             generator::CloseGeneration(gen, gen, locals);
             std::string left = "left";
@@ -380,6 +385,8 @@ TEST(Closing, TheDungeonsRecordsAreFreedWhenTheyExist) {
             if (tc.map) locals.boulderMap = Call(gen, "ds_map_create", {});
             // The level's own grids must not be taken for the records.
             const double grid = script::Get(gen, var::grid);
+            // The entities' placement grid again: the build's closing used it up.
+            script::Set(gen, var::enemy_place_grid, Call(gen, "ds_grid_create", {30, 18}));
             generator::CloseGeneration(gen, gen, locals);
             std::string line;
             line += !tc.grid ? "no grid" : script::Truth(Call(gen, "ds_exists", {locals.boulderIdGrid, 5})) ? "grid kept" : "grid gone";
