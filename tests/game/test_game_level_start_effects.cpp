@@ -198,12 +198,8 @@ struct EffectsRun : loadingtest::LoadingRun {
         level.tOn = s.tOn;
         // The scene's players, doors and holdings come where the level's
         // entities are spawned, the generator's last build step.
-        harness.BindScript(game::row::SpawnEntities,
-                           [](CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-                               result->SetReal(0.0);
-                               BuildLevel(self, other);
-                               return result;
-                           });
+        harness.WatchScript(game::row::SpawnEntities,
+                            [](CInstance* self, CInstance* other, int, ScriptValue**) { BuildLevel(self, other); });
         standins::Use(harness, "tsl_Script_SetDailyMP");
         harness.WatchScript(game::row::SendToItemsEffect, [](CInstance*, CInstance*, int argc, ScriptValue** args) {
             double a[5] = {-99, -99, -99, -99, -99};
