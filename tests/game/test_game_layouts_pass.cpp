@@ -38,8 +38,6 @@ constexpr int32_t kRowLength = 28;
 // A run whose layout table and chest loot are the stand-ins' until their rows land.
 struct LayoutRun : GeneratorRun {
     LayoutRun() {
-        standins::Use(harness, "tsl_Script_MapsData");
-        standins::Use(harness, "tsl_Script_SecretLevelChestLoot");
     }
 };
 
