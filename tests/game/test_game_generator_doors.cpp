@@ -500,10 +500,10 @@ TEST(DoorPlacement, BossShopAndLayoutLevelsGetTheirFixedDoors) {
         {"boss of no area", 7, 6, 1, nullptr, "- | 0 | -"},
         {"shop", 2, 3, 2, nullptr, "0@18,4+s | 0 | -"},
         {"shop of the last level", 2, 6, 2, [] { script::SetGlobal(var::boss_doors, 1); }, "1@18,4+s | 2 | -"},
-        // The layouts' door cell comes from their loader, (0, 0) while it has none.
-        {"tutorial", 0, 0, 3, [] { script::SetGlobal(var::tutorial_level, 1); }, "2@0,0+s | 0 | -"},
-        {"secret level", 3, 2, 3, [] { script::SetGlobal(var::level_hidden, 1); }, "0@0,0+s | 0 | -"},
-        {"locked level past the last", 3, 6, 3, nullptr, "1@0,0+s | 1 | -"},
+        // The layouts' door cell is where the chosen layout draws its door.
+        {"tutorial", 0, 0, 3, [] { script::SetGlobal(var::tutorial_level, 1); }, "2@23,4+s | 0 | -"},
+        {"secret level", 3, 2, 3, [] { script::SetGlobal(var::level_hidden, 1); }, "0@13,1+s | 0 | -"},
+        {"locked level past the last", 3, 6, 3, nullptr, "1@14,1+s | 1 | -"},
         {"no such location", 0, 1, 4, nullptr, "- | 0 | -"},
         {"tournament", 0, 6, 1, [] { script::SetGlobal(var::t_on, 1); }, "- | 0 | -"},
     };

@@ -182,12 +182,15 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
     for (size_t k = from; k < run.harness.created.size(); ++k) {
         CInstance* chest = InstanceHash::Find(run.harness.created[k].id);
         if (!chest || chest->objectIndex != kGiftChest) continue;
+        // Replayed from the same seeded state: the chest's one pair of draws,
+        // then the loot row asked for each kind in turn, as the pass does.
         const double a = script::ScriptReal(gen, gen, game::row::irand, 1);
         const double b = script::ScriptReal(gen, gen, game::row::irand, 9);
         line += " chest " + Num(chest->x) + " " + Num(chest->y) + " " + Num(chest->depth);
         bool ok = true;
         for (int32_t kind = 0; kind < 6; ++kind)
-            ok = ok && script::Get(chest, *kLoot[kind]) == layout * 1000 + kind * 100 + a * 10 + b;
+            ok = ok && script::Get(chest, *kLoot[kind]) ==
+                           script::ScriptReal(gen, gen, game::row::SecretLevelChestLoot, layout, kind, a, b);
         line += ok ? " loot of its draws" : " loot " + Num(script::Get(chest, var::loot_coins));
     }
     const int32_t others = int32_t(run.harness.created.size() - from) - traps - spores -
@@ -704,43 +707,50 @@ TEST(LayoutLevels, BossAndLockedLevelsAreBuiltFromTheirLayouts) {
             run.Report(line);
             Sweep(c);
         }
-        // A locked level of the graveyard whose rotation holds only layout 1.
-        LevelSpec locked = Spec(42, 1, 1, 1, 3);
-        locked.setUp = [c] {
-            const double list = script::GetGlobal(var::custom_maps, 1);
-            Call(c, "ds_list_clear", {list});
-            Call(c, "ds_list_add", {list, 1});
-        };
-        const size_t from = run.harness.created.size();
-        CInstance* gen = Build(c, locked);
-        if (!gen) return run.Report("no generator");
-        run.Report("locked: map " + Num(script::Get(gen, var::map_number)) + ", door " +
-                   FirstMade(run.harness, from, kDoor) + ", chests " + Made(run.harness, from, kGiftChest));
-        int32_t dirt = 0, x = 0;
-        for (int32_t r = 0; r < 16; ++r)
-            for (int32_t col = 1; col < 29; ++col) {
-                if (CharAt(gen, col, r) != 'x') continue;
-                ++x;
-                const double v = Cell(gen, col, r);
-                dirt += v >= code::t_floor_dirt1 && v <= code::t_floor_sdw_dirt3 ? 1 : 0;
+        // A locked level of the graveyard whose rotation holds only layout 1,
+        // for two seeds: its chest's loot by kind, coins first.
+        for (const double seed : {42.0, 0.0}) {
+            LevelSpec locked = Spec(seed, 1, 1, 1, 3);
+            locked.setUp = [c] {
+                const double list = script::GetGlobal(var::custom_maps, 1);
+                Call(c, "ds_list_clear", {list});
+                Call(c, "ds_list_add", {list, 1});
+            };
+            const size_t from = run.harness.created.size();
+            CInstance* gen = Build(c, locked);
+            if (!gen) return run.Report("no generator");
+            const std::string at = "locked " + Num(seed) + ": ";
+            run.Report(at + "map " + Num(script::Get(gen, var::map_number)) + ", door " +
+                       FirstMade(run.harness, from, kDoor) + ", chests " + Made(run.harness, from, kGiftChest));
+            int32_t dirt = 0, x = 0;
+            for (int32_t r = 0; r < 16; ++r)
+                for (int32_t col = 1; col < 29; ++col) {
+                    if (CharAt(gen, col, r) != 'x') continue;
+                    ++x;
+                    const double v = Cell(gen, col, r);
+                    dirt += v >= code::t_floor_dirt1 && v <= code::t_floor_sdw_dirt3 ? 1 : 0;
+                }
+            run.Report(at + "dirt on " + std::to_string(dirt) + " of " + std::to_string(x) + " dirt cells");
+            for (CInstance* chest : LevelInstances()) {
+                if (chest->objectIndex != kGiftChest) continue;
+                std::string loot;
+                for (int32_t kind = 0; kind < 6; ++kind) loot += (kind ? " " : "") + Num(script::Get(chest, *kLoot[kind]));
+                run.Report(at + "chest loot " + loot);
             }
-        run.Report("locked: dirt on " + std::to_string(dirt) + " of " + std::to_string(x) + " dirt cells");
-        // The loot stand-in's answers: layout 1, each kind, the chest's one pair of draws.
-        for (CInstance* chest : LevelInstances()) {
-            if (chest->objectIndex != kGiftChest) continue;
-            const double ab = script::Get(chest, var::loot_coins) - 1000;
-            bool ok = ab >= 0 && ab <= 19;
-            for (int32_t kind = 0; kind < 6; ++kind) ok = ok && script::Get(chest, *kLoot[kind]) == 1000 + kind * 100 + ab;
-            run.Report(std::string("locked: chest loot ") + (ok ? "from layout 1 and one pair" : "otherwise"));
+            Sweep(c);
         }
         Sweep(c);
     };
     EXPECT_EQ(run.Go(),
               "boss: map 6, traps 28, on their cells 28\n"
               "boss: map 6, traps 28, on their cells 28, built alike\n"
-              "locked: map 1, door 397 96 48 0, chests 792 264 152 0\n"
-              "locked: dirt on 54 of 54 dirt cells\n"
-              "locked: chest loot from layout 1 and one pair\n");
+              // The door is a level object: drawn one cell forward of its height.
+              "locked 42: map 1, door 397 96 48 -64, chests 792 264 152 0\n"
+              "locked 42: dirt on 54 of 54 dirt cells\n"
+              "locked 42: chest loot 407 0 100 0 0 0\n"
+              "locked 0: map 1, door 397 96 48 -64, chests 792 264 152 0\n"
+              "locked 0: dirt on 54 of 54 dirt cells\n"
+              "locked 0: chest loot 0 0 0 100 0 0\n");
 }
 
 }  // namespace layouts_pass

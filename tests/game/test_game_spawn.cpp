@@ -1014,17 +1014,17 @@ struct LevelCase {
 
 TEST(Spawning, RealLevelsGetTheirPlayersEnemiesAndNoPlacementGridAfterwards) {
     const LevelCase cases[] = {
-        {"swamp level 0", Spec(17, 1, 0, 0), "hatch 1, players 2, random 5, layout passes none, grid freed"},
-        {"swamp level 1", Spec(17, 1, 0, 1), "hatch 1, players 2, random 6, layout passes none, grid freed"},
-        {"swamp level 2", Spec(17, 1, 0, 2), "hatch 1, players 2, random 7, layout passes none, grid freed"},
-        {"dungeon level 1", Spec(17, 1, 4, 1), "hatch 1, players 2, random 11, layout passes none, grid freed"},
-        {"swamp level 0, third loop", Spec(17, 3, 0, 0), "hatch 1, players 2, random 15, layout passes none, grid freed"},
-        {"dungeon level 0, second loop", Spec(17, 2, 4, 0), "hatch 1, players 2, random 26, layout passes none, grid freed"},
-        {"graveyard boss", Spec(17, 1, 1, 5, 1), "hatch 1, players 2, random 0, layout passes 4 5 6, grid freed"},
-        {"red forest locked level", Spec(17, 1, 2, 3, 3), "hatch 1, players 2, random 0, layout passes 4 5 6, grid freed"},
-        {"shop", Spec(17, 1, 3, 3, 2), "hatch 1, players 2, random 0, layout passes none, no grid"},
-        {"skull keeper arena", Arena(Spec(17, 1, 2, 1), 3), "hatch 0, players 2, random 0, layout passes none, grid freed"},
-        {"deathmatch arena", Arena(Spec(17, 1, 0, 1), 0), "hatch 0, players 2, random 0, layout passes none, grid freed"},
+        {"swamp level 0", Spec(17, 1, 0, 0), "hatch 1, players 2, random 5, of the layout 0, layout passes none, grid freed"},
+        {"swamp level 1", Spec(17, 1, 0, 1), "hatch 1, players 2, random 6, of the layout 0, layout passes none, grid freed"},
+        {"swamp level 2", Spec(17, 1, 0, 2), "hatch 1, players 2, random 7, of the layout 0, layout passes none, grid freed"},
+        {"dungeon level 1", Spec(17, 1, 4, 1), "hatch 1, players 2, random 11, of the layout 0, layout passes none, grid freed"},
+        {"swamp level 0, third loop", Spec(17, 3, 0, 0), "hatch 1, players 2, random 15, of the layout 0, layout passes none, grid freed"},
+        {"dungeon level 0, second loop", Spec(17, 2, 4, 0), "hatch 1, players 2, random 26, of the layout 0, layout passes none, grid freed"},
+        {"graveyard boss", Spec(17, 1, 1, 5, 1), "hatch 1, players 2, random 0, of the layout 0, layout passes 4 5 6, grid freed"},
+        {"red forest locked level", Spec(17, 1, 2, 3, 3), "hatch 1, players 2, random 0, of the layout 10, layout passes 4 5 6, grid freed"},
+        {"shop", Spec(17, 1, 3, 3, 2), "hatch 1, players 2, random 0, of the layout 0, layout passes none, no grid"},
+        {"skull keeper arena", Arena(Spec(17, 1, 2, 1), 3), "hatch 0, players 2, random 0, of the layout 0, layout passes none, grid freed"},
+        {"deathmatch arena", Arena(Spec(17, 1, 0, 1), 0), "hatch 0, players 2, random 0, of the layout 0, layout passes none, grid freed"},
     };
     GeneratorRun run;
     bool inSpawn = false;
@@ -1032,10 +1032,13 @@ TEST(Spawning, RealLevelsGetTheirPlayersEnemiesAndNoPlacementGridAfterwards) {
     std::vector<Made> made;
     double placeGrid = -1;
     std::vector<double> marks;  // enemy_place_grid as the entities found it
+    // The layout's own enemies come from its pass 6, the spawner's last call.
+    int32_t layoutEnemies = 0;
     run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [&](CInstance*, CInstance*) {
         inSpawn = false;
         passes.clear();
         made.clear();
+        layoutEnemies = 0;
         placeGrid = -1;
         marks.clear();
     });
@@ -1052,7 +1055,11 @@ TEST(Spawning, RealLevelsGetTheirPlayersEnemiesAndNoPlacementGridAfterwards) {
         if (inSpawn && argc == 2) passes += (passes.empty() ? "" : " ") + Num(ScriptValue_ToReal(*args[1]));
     });
     const auto note = [&](CInstance* self, CInstance*) {
-        made.push_back({self->objectIndex, self->x, self->y, OfGenerator(var::enemy_type)});
+        const bool ofLayout = inSpawn && passes.size() >= 1 && passes.back() == '6';
+        if (ofLayout)
+            ++layoutEnemies;
+        else
+            made.push_back({self->objectIndex, self->x, self->y, OfGenerator(var::enemy_type)});
     };
     run.harness.WatchEvent(game::event::o_Enemy_Create_0, note);
     run.harness.WatchEvent(game::event::o_EnemyStatic_Create_0, note);
@@ -1068,7 +1075,8 @@ TEST(Spawning, RealLevelsGetTheirPlayersEnemiesAndNoPlacementGridAfterwards) {
             const std::vector<CInstance*> hatches = Live(kHatch);
             std::string line = "hatch " + std::to_string(hatches.size()) + ", players " +
                                std::to_string(Live(kPlayer).size()) + ", random " + std::to_string(made.size()) +
-                               ", layout passes " + (passes.empty() ? "none" : passes) + ", " +
+                               ", of the layout " + std::to_string(layoutEnemies) + ", layout passes " +
+                               (passes.empty() ? "none" : passes) + ", " +
                                (placeGrid < 0                                          ? "no grid"
                                 : script::Truth(Call(gen, "ds_exists", {placeGrid, 5})) ? "grid kept"
                                                                                         : "grid freed");
