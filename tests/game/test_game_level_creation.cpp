@@ -4,7 +4,7 @@
 // skipped, the notice object by the option, the weight display of slots 0
 // and 1, a challenge's rules, and a tournament round's area and mode title.
 // The level generator is the real one; the test's watch on its Create adds
-// what its spawning (no code yet) would bring: enemies, the players and their ids.
+// enemies of a known count, and players and their ids, beside the spawner's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,18 +216,27 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
             Set(c, *ids[n], id);
         }
     });
+    // The real spawning adds the level's own enemies to those made above;
+    // the count must hold both, so the report leaves out the spawner's.
+    bool inSpawn = false;
+    int32_t spawned = 0;
+    run.harness.WatchScript(game::row::SpawnEntities,
+                            [&inSpawn](CInstance*, CInstance*, int, ScriptValue**) { inSpawn = true; });
+    const auto made = [&inSpawn, &spawned](CInstance*, CInstance*) { spawned += inSpawn ? 1 : 0; };
+    run.harness.WatchEvent(game::event::o_Enemy_Create_0, made);
+    run.harness.WatchEvent(game::event::o_EnemyStatic_Create_0, made);
     run.harness.WatchScript(game::row::ArtefactWeightCalc, [&run](CInstance*, CInstance*, int argc, ScriptValue** args) {
         std::string line = "weight";
         for (int i = 0; i < argc; ++i) line += " " + Num(ScriptValue_ToReal(*args[i]));
         run.harness.Report(line);
     });
     bool reported = false;
-    run.afterStep = [&k, &run, &reported](int32_t, CInstance* c) {
+    run.afterStep = [&k, &run, &reported, &spawned](int32_t, CInstance* c) {
         using namespace script;
         if (reported || !Eq(Get(c, var::reset_complete), 1)) return;
         reported = true;
-        run.harness.Report("enemies " + Num(GetGlobal(var::enemies_count)) + " " +
-                           Num(GetGlobal(var::enemies_count_level_start)) + " platypus " +
+        run.harness.Report("enemies " + Num(GetGlobal(var::enemies_count) - spawned) + " " +
+                           Num(GetGlobal(var::enemies_count_level_start) - spawned) + " platypus " +
                            Num(GetGlobal(var::level_with_platytpus_spawn)));
         std::string order = "order";
         for (int32_t slot = 0; slot < 4; ++slot) {
