@@ -81,9 +81,12 @@ bool InPass(CInstance* c) {
            Eq(Get(c, var::loading_screen_complete), 1);
 }
 
-// irandom(99) during the pass answers the case's rolls.
+// irandom(99) during the pass answers the case's rolls; the level's build
+// within the same step (its layout's enemies) draws for itself.
 void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-    if (argc == 1 && ScriptValue_ToReal(args[0]) == 99 && InPass(loadingtest::Controller()) && g_seen.scene) {
+    const bool ofBuild = self && self->objectIndex == loadingtest::kLevelGenerator;
+    if (argc == 1 && ScriptValue_ToReal(args[0]) == 99 && !ofBuild && InPass(loadingtest::Controller()) &&
+        g_seen.scene) {
         if (g_seen.scene->realRolls) {
             g_seen.irandom(result, self, other, argc, args);
             g_seen.realRolls.push_back(ScriptValue_ToReal(result));
