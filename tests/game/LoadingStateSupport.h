@@ -1,8 +1,8 @@
 // What the tests of the loading state share: a running level entered
 // through the real start-up (RunStateSupport.h), then the controller sent to
-// the loading state the way every caller does it, with the generator
-// objects' completion standing in for their Create events until the level
-// generator and the main menu scene are written.
+// the loading state the way every caller does it; the real level generator
+// builds the level, and the main menu scene's completion stands in for its
+// Create until that scene is written.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,7 @@ struct LoadingRun : runstatetest::LevelRun {
                     if (p && (most->Kind() == kKindUnset || most->Kind() == kKindUndefined))
                         script::Set(p, var::player_lives_max, script::Get(p, var::player_lives));
                 }
+                ChooseHeroes();
                 if (beforeLoad) beforeLoad(frame, c);
                 StartLoading(c, loadType);
             }
@@ -97,30 +98,34 @@ struct LoadingRun : runstatetest::LevelRun {
         };
     }
 
-    // The players the new level's entities would bring (their spawning has
-    // no code yet), made as the level generator's Create begins: a bare
-    // o_Player in each slot the level left had, under its number's id (the
-    // other ids -1); their ids by slot go to generatorIds. The level's
-    // creation lays the HUD out from them.
+    // The new level's players as its real spawning makes them: the hero
+    // choice names the level's slots when loading starts (a test's
+    // beforeLoad may choose otherwise), and the player object's creation is
+    // stood in for; their ids by slot go to generatorIds.
     std::vector<double> generatorIds;
     void BuildLevelInGenerator() {
-        harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance*, CInstance*) {
-            using namespace script;
-            CInstance* c = Controller();
-            if (!c) return;
-            const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
-            generatorIds.assign(4, -1);
-            for (const VariableRefEntry* v : ids) Set(c, *v, -1);
-            for (int32_t slot = 0; slot < 4; ++slot) {
-                if (playerIds.size() <= size_t(slot) || playerIds[size_t(slot)] < 0) continue;
-                const double id = BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, runstatetest::kPlayer);
-                CInstance* p = InstanceHash::Find(int32_t(id));
-                if (!p) continue;
-                runstatetest::ReadyPlayer(p, slot);
-                Set(c, *ids[slot], id);
-                generatorIds[size_t(slot)] = id;
-            }
+        if (buildsPlayers_) return;
+        buildsPlayers_ = true;
+        standins::Use(harness, "tsl_Object_o_Player_Create_0");
+        harness.WatchEvent(game::event::o_Player_Create_0, [this](CInstance* self, CInstance*) {
+            const int32_t number = standins::NumberToMake();
+            if (number >= 0) generatorIds[size_t(number)] = double(self->id);
         });
+        harness.WatchEvent(game::event::o_LevelGenerator_Create_0,
+                           [this](CInstance*, CInstance*) { generatorIds.assign(4, -1); });
+    }
+
+private:
+    bool buildsPlayers_ = false;
+    // The hero choice the spawning reads: each of the level's slots its own
+    // built-in hero, the others none.
+    void ChooseHeroes() {
+        if (!buildsPlayers_) return;
+        for (int32_t k = 0; k < 4; ++k) script::SetGlobal(var::set_player_skin, -1, k);
+        std::vector<int32_t> slots = level.slots;
+        if (slots.empty())
+            for (int32_t k = 0; k < level.players; ++k) slots.push_back(k);
+        for (int32_t k : slots) script::SetGlobal(var::set_player_skin, k, k);
     }
 };
 

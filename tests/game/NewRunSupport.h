@@ -1,6 +1,6 @@
 // What the tests of the per-level reset and the new run share: a loading run
 // with a look at the controller right after the step its pass ran in, the
-// players the level generator makes, and readers for the texts, lists and
+// players the level's spawning makes, and readers for the texts, lists and
 // 64-bit values the pass leaves.
 #pragma once
 
@@ -28,26 +28,10 @@ struct PassRun : loadingtest::LoadingRun {
     std::function<void(CInstance* controller)> atGenerator;
 
     PassRun() {
-        // The players the level's spawning (no code yet) would bring, made as
-        // the level generator's Create begins: a bare player in each of the
-        // level's slots, under its number's id.
+        BuildLevelInGenerator();
         harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [this](CInstance*, CInstance*) {
-            using namespace script;
             CInstance* c = runstatetest::Controller();
-            if (!c) return;
-            if (atGenerator) atGenerator(c);
-            const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
-            std::vector<int32_t> slots = level.slots;
-            if (slots.empty())
-                for (int32_t k = 0; k < level.players; ++k) slots.push_back(k);
-            for (int32_t slot : slots) {
-                const double id =
-                    BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, 0, runstatetest::kPlayer);
-                CInstance* p = InstanceHash::Find(int32_t(id));
-                if (!p) continue;
-                runstatetest::ReadyPlayer(p, slot);
-                Set(c, *ids[slot], id);
-            }
+            if (c && atGenerator) atGenerator(c);
         });
         // What the players' inventory reset leaves (its row is stood in for
         // by one that sets nothing): nothing held that the closing's unlock

@@ -18,12 +18,16 @@
 #include "engine/code/Calls.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/function/DsGrid.h"
+#include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
+
+constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 
 // The collection-log lock grid's starting locks: the 40 cells of columns 0
 // to 4 that start locked, set to 1 in global log_locked.
@@ -283,6 +287,41 @@ inline ScriptValue* ShopAssignGun(CInstance*, CInstance*, ScriptValue* result, i
     return result;
 }
 
+// The slot of the player the level generator is making (its player_number),
+// or -1 when there is no generator or no slot.
+inline int32_t NumberToMake() {
+    const std::vector<int32_t> generators = gameharness::LiveInstances(kLevelGenerator);
+    CInstance* generator = generators.size() == 1 ? InstanceHash::Find(generators[0]) : nullptr;
+    if (!generator) return -1;
+    script::Value number;
+    script::Read(generator, game::var::player_number.slot, *number);
+    if (!script::IsNumber(*number) || number.Real() < 0 || number.Real() > 3) return -1;
+    return static_cast<int32_t>(number.Real());
+}
+
+// A player's creation as far as the run's and the level's code read it: its
+// number copied from the level generator, the lives the last level
+// left it (p_lives) or one of at most one, its slot's own built-in hero, its
+// input at rest, and its id in its slot on the controller.
+inline void PlayerCreate(CInstance* self, CInstance*) {
+    using namespace script;
+    namespace var = game::var;
+    const int32_t n = NumberToMake();
+    if (n < 0) return;
+    Set(self, var::player_number, n);
+    const bool carried = !Eq(GetGlobal(var::p_lives, n), -1);
+    Set(self, var::player_lives, carried ? GetGlobal(var::p_lives, n) : 1);
+    Set(self, var::player_lives_max, carried ? GetGlobal(var::p_lives_max, n) : 1);
+    Set(self, var::skin, n);
+    for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
+                                      &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,
+                                      &var::key_back, &var::key_action, &var::key_action2, &var::key_dismis})
+        Set(self, *v, 0);
+    const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
+    for (int32_t c : gameharness::LiveInstances(kMainController))
+        if (CInstance* controller = InstanceHash::Find(c)) Set(controller, *ids[n], double(self->id));
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -313,6 +352,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
+    {"tsl_Object_o_Player_Create_0", nullptr, PlayerCreate, "the player object (issue 71)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

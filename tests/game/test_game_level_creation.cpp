@@ -195,8 +195,8 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
         SetGlobal(var::level_text_mode, kUntouched);
         for (int32_t slot = 0; slot < 4; ++slot) Set(c, var::story_ui_text, kUntouched, slot);
     };
-    // What the level generator builds: the enemies, then the players, each
-    // under its number's id (the other ids -1), with story_id untouched.
+    // Enemies beside the level's own, made as the generator's Create begins;
+    // the players are the real spawning's, with story_id untouched.
     run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [&k, &run](CInstance* self, CInstance*) {
         using namespace script;
         run.harness.Report("generator " + Num(Get(self, var::x)) + " " + Num(Get(self, var::y)) + " " +
@@ -205,17 +205,10 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
         for (int32_t i = 0; i < k.enemies; ++i) BuiltinReal(c, c, builtin::instance_create_depth, 40, 40, 0, kEnemy);
         for (int32_t i = 0; i < k.statics; ++i)
             BuiltinReal(c, c, builtin::instance_create_depth, 80, 40, 0, kEnemyStatic);
-        const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
-        for (const VariableRefEntry* v : ids) Set(c, *v, -1);
-        for (int32_t n : k.numbers) {
-            const double id = BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kPlayer);
-            CInstance* p = InstanceHash::Find(int32_t(id));
-            if (!p) continue;
-            runstatetest::ReadyPlayer(p, n);
-            Set(p, var::story_id, kUntouched);
-            Set(c, *ids[n], id);
-        }
     });
+    run.BuildLevelInGenerator();
+    run.harness.WatchEvent(game::event::o_Player_Create_0,
+                           [](CInstance* self, CInstance*) { script::Set(self, var::story_id, kUntouched); });
     // The real spawning adds the level's own enemies to those made above;
     // the count must hold both, so the report leaves out the spawner's.
     bool inSpawn = false;
