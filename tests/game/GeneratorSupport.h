@@ -173,23 +173,35 @@ inline std::vector<CInstance*> LevelInstances() {
 // (object, position, depth, and the variables that tell instances of one
 // object apart, when the test names them).
 struct Snapshot {
-    uint64_t grid = 0, tiles10 = 0, tilesMinus2 = 0, instances = 0;
+    uint64_t grid = 0, enemyGrid = 0, tiles10 = 0, tilesMinus2 = 0, instances = 0;
     int32_t instanceCount = 0;
     bool operator==(const Snapshot& o) const {
-        return grid == o.grid && tiles10 == o.tiles10 && tilesMinus2 == o.tilesMinus2 && instances == o.instances &&
-               instanceCount == o.instanceCount;
+        return grid == o.grid && enemyGrid == o.enemyGrid && tiles10 == o.tiles10 && tilesMinus2 == o.tilesMinus2 &&
+               instances == o.instances && instanceCount == o.instanceCount;
     }
 };
 inline std::string Describe(const Snapshot& s) {
-    char text[160];
-    std::snprintf(text, sizeof text, "grid %016llx tiles %016llx/%016llx instances %d %016llx",
-                  (unsigned long long)s.grid, (unsigned long long)s.tiles10, (unsigned long long)s.tilesMinus2,
-                  s.instanceCount, (unsigned long long)s.instances);
+    char text[200];
+    std::snprintf(text, sizeof text, "grid %016llx enemy_grid %016llx tiles %016llx/%016llx instances %d %016llx",
+                  (unsigned long long)s.grid, (unsigned long long)s.enemyGrid, (unsigned long long)s.tiles10,
+                  (unsigned long long)s.tilesMinus2, s.instanceCount, (unsigned long long)s.instances);
     return text;
+}
+
+// The same over the enemies' path grid: each cell's blocked flag.
+inline uint64_t EnemyGridHash(CInstance* gen) {
+    Hash h;
+    const double grid = script::Get(gen, var::enemy_grid);
+    static int index = -1;
+    for (int32_t y = 0; y < kGridHeight; ++y)
+        for (int32_t x = 0; x < kGridWidth; ++x)
+            h.Int32(int32_t(Call3(gen, "mp_grid_get_cell", &index, grid, double(x), double(y))));
+    return h.h;
 }
 inline Snapshot Take(CInstance* gen, const std::vector<const VariableRefEntry*>& kinds = {}) {
     Snapshot s;
     s.grid = GridHash(gen);
+    s.enemyGrid = EnemyGridHash(gen);
     s.tiles10 = TilemapHash(gen, var::tile_layer_10);
     s.tilesMinus2 = TilemapHash(gen, var::tile_layer_minus_2);
     Hash h;
