@@ -322,6 +322,34 @@ inline void PlayerCreate(CInstance* self, CInstance*) {
         if (CInstance* controller = InstanceHash::Find(c)) Set(controller, *ids[n], double(self->id));
 }
 
+// A hero's in-game sprite of a kind (0 idle, 1 walk, 2 die, ...): 9 x (200
+// + 10 x the hero + the kind), so a sprite shows whose and which it is, and
+// each is a four-frame hero picture (a frame the hero had drawn stays).
+inline double IngameCharSprite(double skin, double kind) { return 9 * (200 + 10 * skin + kind); }
+inline ScriptValue* ReturnIngameCharSprite(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const bool given = argc > 1 && args[0] && args[1];
+    result->SetReal(given ? IngameCharSprite(ScriptValue_ToReal(*args[0]), ScriptValue_ToReal(*args[1])) : -99);
+    return result;
+}
+
+// The action key's glyph: one picture whatever the binding.
+inline ScriptValue* SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(2842);
+    return result;
+}
+
+// The player object's Create event as the player's events bring it (issue
+// 71): one call of the Create script. Bound by UsePlayerCreateScript only
+// while that row has no code, so it goes by itself when the events land.
+inline void PlayerCreateScript(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlayerCreate);
+}
+inline void UsePlayerCreateScript(gameharness::GameHarness& harness) {
+    if (!gametest::RowHasCode(game::event::o_Player_Create_0))
+        harness.BindEvent(game::event::o_Player_Create_0, PlayerCreateScript);
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -353,6 +381,8 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Object_o_Player_Create_0", nullptr, PlayerCreate, "the player object (issue 71)"},
+    {"tsl_Script_ReturnIngameCharSprite", ReturnIngameCharSprite, nullptr, "the heroes' sprites (combat rules)"},
+    {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
