@@ -415,6 +415,23 @@ TEST(PlayerCreate, EveryFieldStartsAsTheTablesSayInAStoryRunAndATournament) {
     EXPECT_EQ(run.Go(), "done\n");
 }
 
+// Without a level generator there is no number to read: the runtime's error,
+// named in the Create's step that reads it.
+TEST(PlayerCreate, APlayerMadeWithoutALevelGeneratorIsTheRuntimesError) {
+    CreateRun run;
+    run.body = [&](CInstance* c) {
+        ReadyRun(c);
+        Call(c, "instance_create_depth", {100, 100, -999, double(kPlayer)});
+        run.Report("no error");
+    };
+    EXPECT_EQ(run.harness.RunInChild(gametest::GeneratedDataFile(), run.frame + 1), 1) << run.harness.output;
+    const std::string& out = run.harness.output;
+    EXPECT_NE(out.find("Unable to find any instance for object index '862' name 'o_LevelGenerator'"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("called from - tsl_Script_PlayerCreate (line 5)"), std::string::npos) << out;
+    EXPECT_EQ(run.harness.report.find("no error"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Alive or dead, and the shop
 
