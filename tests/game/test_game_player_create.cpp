@@ -135,11 +135,11 @@ void ClearLevel(CInstance* c) {
 }
 
 std::string Visibility(CInstance* p) {
-    struct Part {
+    struct Attached {
         const char* name;
         const VariableRefEntry* field;  // null: the player itself
     };
-    const Part parts[] = {{"player", nullptr},
+    const Attached parts[] = {{"player", nullptr},
                           {" gun", &var::player_gun},
                           {" tip", &var::gun_tip},
                           {" shadow", &var::player_shadow},
@@ -148,7 +148,7 @@ std::string Visibility(CInstance* p) {
                           {" button", &var::take_button},
                           {" text", &var::take_button_text}};
     std::string text;
-    for (const Part& part : parts) {
+    for (const Attached& part : parts) {
         CInstance* i = part.field ? Field(p, *part.field) : p;
         text += std::string(part.name) + " " + (i ? Num(script::Get(i, var::visible)) : "none");
     }
