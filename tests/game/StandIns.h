@@ -386,6 +386,14 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     result->SetReal(gun < 0 ? 44 : std::fmod(gun + 7, 57));
     return result;
 }
+// The player object's Step runs its step script; its alarms 3 and 6 ask for
+// the end teleport and the next blink toggle.
+inline void PlayerStep(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Script(self, other, r, game::row::Player);
+}
+inline void PlayerAlarm3(CInstance* self, CInstance*) { script::Set(self, game::var::teleport_appear, 1); }
+inline void PlayerAlarm6(CInstance* self, CInstance*) { script::Set(self, game::var::player_set_blink, 1); }
 
 struct StandIn {
     const char* row;        // the row it replaces
@@ -423,6 +431,9 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_GunsVarList", GunsVarList, nullptr, "the weapon table (issue 72)"},
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
+    {"tsl_Object_o_Player_Step_0", nullptr, PlayerStep, "the player object's events (issue 71)"},
+    {"tsl_Object_o_Player_Alarm_3", nullptr, PlayerAlarm3, "the player object's events (issue 71)"},
+    {"tsl_Object_o_Player_Alarm_6", nullptr, PlayerAlarm6, "the player object's events (issue 71)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
