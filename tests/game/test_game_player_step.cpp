@@ -414,4 +414,419 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
     }
 }
 
+// --- Blinking ------------------------------------------------------------------
+
+struct BlinkRun {
+    double dtr;
+    int32_t stopBefore;   // player_blink goes back to 0 before this step
+    int32_t touchBefore;  // the player's image_alpha is set to 0.5 before this step
+    std::vector<std::pair<int32_t, const char*>> expected;
+};
+
+// A blinking player toggles its alpha between 0.3 and 1 each time alarm 6
+// (a tenth of a second, 6 units) has raised player_set_blink, with its gun
+// and gun tip; once the blinking stops, the alpha is set back to 1 once and
+// then left alone. Read right after each step: alpha, the three image
+// alphas, player_set_blink and alarm 6.
+TEST(GamePlayerStep, ABlinkingPlayerTogglesEverySixUnitsAndEndsOpaque) {
+    const std::vector<BlinkRun> runs = {
+        {1,
+         14,
+         16,
+         {{1, "0.3 0.3 0.3 0.3 set 0 alarm 6"},
+          {2, "0.3 0.3 0.3 0.3 set 0 alarm 5"},
+          {6, "0.3 0.3 0.3 0.3 set 0 alarm 1"},
+          {7, "1 1 1 1 set 0 alarm 6"},
+          {12, "1 1 1 1 set 0 alarm 1"},
+          {13, "0.3 0.3 0.3 0.3 set 0 alarm 6"},
+          {14, "1 1 1 1 set 0 alarm 5"},
+          {15, "1 1 1 1 set 0 alarm 4"},
+          {16, "1 0.5 1 1 set 0 alarm 3"},
+          {19, "1 0.5 1 1 set 1 alarm 0"},
+          {20, "1 0.5 1 1 set 1 alarm 0"}}},
+        {2,
+         8,
+         10,
+         {{1, "0.3 0.3 0.3 0.3 set 0 alarm 6"},
+          {2, "0.3 0.3 0.3 0.3 set 0 alarm 4"},
+          {3, "0.3 0.3 0.3 0.3 set 0 alarm 2"},
+          {4, "1 1 1 1 set 0 alarm 6"},
+          {7, "0.3 0.3 0.3 0.3 set 0 alarm 6"},
+          {8, "1 1 1 1 set 0 alarm 4"},
+          {9, "1 1 1 1 set 0 alarm 2"},
+          {10, "1 0.5 1 1 set 1 alarm 0"},
+          {11, "1 0.5 1 1 set 1 alarm 0"}}},
+    };
+    for (const BlinkRun& b : runs) {
+        SCOPED_TRACE("dtr " + Fmt(b.dtr));
+        Level level;
+        StepLevel run(b.dtr, level);
+        run.setUp = [&run](int32_t, CInstance* c) {
+            script::SetGlobal(var::with_keyboard, -1);
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            Ready(c, p, 0, {.pad = 0});
+            script::Set(p, var::player_blink, 1);
+            SetOn(p, var::player_gun, var::image_alpha, 1);
+            SetOn(p, var::gun_tip, var::image_alpha, 1);
+        };
+        run.beforePlayerStep = [&run, &b](int32_t step, CInstance*) {
+            CInstance* p = run.PlayerIn(0);
+            if (p && step == b.stopBefore) script::Set(p, var::player_blink, 0);
+            if (p && step == b.touchBefore) script::Set(p, var::image_alpha, 0.5);
+        };
+        run.afterPlayerStep = [&run](int32_t step, int32_t, CInstance* p) {
+            using namespace script;
+            run.harness.Report(Key("blink", step) + ": " + Fmt(Get(p, var::player_alpha)) + " " +
+                               Fmt(Get(p, var::image_alpha)) + " " + Fmt(Of(p, var::player_gun, var::image_alpha)) +
+                               " " + Fmt(Of(p, var::gun_tip, var::image_alpha)) + " set " +
+                               Fmt(Get(p, var::player_set_blink)) + " alarm " + Fmt(Get(p, var::delta_alarm, 6)));
+        };
+        const std::map<std::string, std::string> got = Lines(run.RunSteps(b.expected.back().first));
+        for (const auto& [step, line] : b.expected) {
+            const auto it = got.find(Key("blink", step));
+            EXPECT_EQ(it != got.end() ? it->second : "(no line)", line) << Key("blink", step);
+        }
+    }
+}
+
+// --- The hunting spear and the take prompt -------------------------------------
+
+struct SpearCase {
+    double state, gotSpear;
+    const char* shown[2];  // gun and crosshair visible after the step: hunting, another mode
+};
+
+// In the hunting tournament a player in its move state shows its gun and
+// crosshair only while it holds the spear; another state, or another mode,
+// leaves them as they are. Every player's take prompt rides 17 pixels above
+// it, 200 in front, its text on it one behind; while the doors take no one
+// (door_no_entry 1) the prompt is hidden in every step that shows it.
+TEST(GamePlayerStep, TheHuntingSpearShowsTheGunAndThePromptRidesAboveThePlayer) {
+    const SpearCase cases[] = {
+        {289, 0, {"0 0", "1 1"}},
+        {289, 1, {"1 1", "0 0"}},
+        {kHitState, 0, {"1 1", "1 1"}},
+        {kHitState, 1, {"0 0", "0 0"}},
+    };
+    const struct {
+        double tournament, doorNoEntry;
+        int32_t column;
+    } modes[] = {{4, 0, 0}, {3, 1, 1}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE("tournament " + Fmt(mode.tournament));
+        Level level;
+        level.players = 4;
+        level.tOn = 1;
+        StepLevel run(1, level);
+        run.setUp = [&run, &mode, &cases](int32_t, CInstance* c) {
+            script::SetGlobal(var::with_keyboard, -1);
+            script::SetGlobal(var::tournament, mode.tournament);
+            script::SetGlobal(var::door_no_entry, mode.doorNoEntry);
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                CInstance* p = run.PlayerIn(slot);
+                if (!p) continue;
+                Ready(c, p, slot, {.pad = double(slot)});
+                script::Set(p, var::got_spear, cases[slot].gotSpear);
+                script::Set(p, var::depth, 30 + slot);
+            }
+        };
+        run.beforePlayerStep = [&run, &cases](int32_t, CInstance*) {
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                CInstance* p = run.PlayerIn(slot);
+                if (!p) continue;
+                // Unless the hunting mode shows them, the gun and crosshair keep the opposite of the spear.
+                const double before = cases[slot].gotSpear != 0 ? 0 : 1;
+                script::Set(p, var::state, cases[slot].state);
+                SetOn(p, var::player_gun, var::visible, before);
+                SetOn(p, var::crosshair, var::visible, before);
+                SetOn(p, var::take_button, var::visible, 1);
+                SetOn(p, var::take_button, var::x, 0);
+                SetOn(p, var::take_button, var::y, 0);
+                SetOn(p, var::take_button_text, var::x, 0);
+                SetOn(p, var::take_button_text, var::y, 0);
+            }
+        };
+        run.afterPlayerStep = [&run](int32_t step, int32_t slot, CInstance* p) {
+            using namespace script;
+            const double bx = Of(p, var::take_button, var::x), by = Of(p, var::take_button, var::y);
+            const double bd = Of(p, var::take_button, var::depth);
+            run.harness.Report(
+                Key("player " + std::to_string(slot), step) + ": shown " + Fmt(Of(p, var::player_gun, var::visible)) +
+                " " + Fmt(Of(p, var::crosshair, var::visible)) + " button " + Fmt(bx - Get(p, var::x)) + " " +
+                Fmt(by - Get(p, var::y)) + " " + Fmt(bd - Get(p, var::depth)) + " text " +
+                Fmt(Of(p, var::take_button_text, var::x) - Get(p, var::x)) + " " +
+                Fmt(Of(p, var::take_button_text, var::y) - by) + " " +
+                Fmt(Of(p, var::take_button_text, var::depth) - bd) + " visible " +
+                Fmt(Of(p, var::take_button, var::visible)));
+        };
+        const std::map<std::string, std::string> got = Lines(run.RunSteps(3));
+        for (int32_t slot = 0; slot < 4; ++slot)
+            for (int32_t k = 1; k <= 3; ++k) {
+                const std::string expected = std::string("shown ") + cases[slot].shown[mode.column] +
+                                             " button 0 -17 -200 text 0 0 1 visible " +
+                                             (mode.doorNoEntry == 1 ? "0" : "1");
+                const auto it = got.find(Key("player " + std::to_string(slot), k));
+                EXPECT_EQ(it != got.end() ? it->second : "(no line)", expected) << "player " << slot << " step " << k;
+            }
+    }
+}
+
+// --- The level's end -------------------------------------------------------------
+
+// An ordinary level ends when its last player has no lives (the running
+// state's own count): a player with an input device then only hides the
+// in-run interface; no teleport is made and the player stays visible. A
+// player without a device leaves the interface alone.
+TEST(GamePlayerStep, AnOrdinaryLevelsEndOnlyHidesTheInterface) {
+    const struct {
+        double pad;
+        const char* hidden;
+    } cases[] = {{0, "1"}, {-1, "0"}};
+    for (const auto& one : cases) {
+        SCOPED_TRACE("pad " + Fmt(one.pad));
+        Level level;
+        StepLevel run(1, level);
+        run.setUp = [&run, &one](int32_t, CInstance* c) {
+            script::SetGlobal(var::with_keyboard, -1);
+            if (CInstance* p = run.PlayerIn(0)) Ready(c, p, 0, {.pad = one.pad});
+        };
+        run.beforePlayerStep = [&run](int32_t step, CInstance*) {
+            if (CInstance* p = run.PlayerIn(0); p && step == 3) script::Set(p, var::player_lives, 0);
+        };
+        run.afterPlayerStep = [&run](int32_t step, int32_t, CInstance* p) {
+            using namespace script;
+            run.harness.Report(Key("end", step) + ": levelend " + Fmt(GetGlobal(var::levelend)) + " hidden " +
+                               Fmt(GetGlobal(var::hide_ingame_ui)) + " teleports " +
+                               std::to_string(gameharness::LiveInstances(kEndTeleport).size()) + " visible " +
+                               Fmt(Get(p, var::visible)) + " start_ending " + Fmt(Get(p, var::start_ending)));
+        };
+        const std::map<std::string, std::string> got = Lines(run.RunSteps(6));
+        for (int32_t k = 1; k <= 6; ++k) {
+            const bool ended = k >= 4;
+            const std::string expected = std::string("levelend ") + (k >= 3 ? "1" : "0") + " hidden " +
+                                         (ended ? one.hidden : "0") + " teleports 0 visible 1 start_ending 0";
+            const auto it = got.find(Key("end", k));
+            EXPECT_EQ(it != got.end() ? it->second : "(no line)", expected) << Key("end", k);
+        }
+    }
+}
+
+// What one player of a finished tournament level went through, as the run
+// saw it.
+struct EndSeen {
+    int32_t armed = 0;        // the step start_ending became 1
+    double delay = -1;        // alarm 3 right after that step
+    bool rearmed = false;     // a later step drew the delay again
+    int32_t appeared = 0;     // the step the teleport was first there
+    std::string atAppearing;  // the teleport as made
+    std::string followed;     // the step after, the player moved on
+    std::string beforeBeam;   // the player while the teleport has not beamed
+    int32_t beamed = 0;       // the step the beam took the player
+    std::string atBeam;       // the player and what it carries, in that step
+    std::string after;        // once the teleport is gone
+};
+
+// A tournament level whose players are down to one alive ends (the running
+// state's own count). Each player arms its end delay once, a whole number of
+// units from 60 to 108, and when alarm 3 has run out makes its end teleport
+// at its feet (depth -y - 8, animated at 0.25), which follows it. While the
+// teleport beams (sprite 3313, set here where its own animation would) the
+// player, its gun, gun tip, shadow and crosshair are hidden, it stands
+// frozen in its idle sprite facing right, the interface is hidden, and the
+// enigma hero's trail stops; the round ends once every player stands frozen.
+// When the teleport is gone the player stays hidden and frozen.
+TEST(GamePlayerStep, AFinishedTournamentLevelBeamsEveryPlayerOut) {
+    Level level;
+    level.players = 3;
+    level.tOn = 1;
+    StepLevel run(1, level);
+    constexpr int32_t kKill = 3, kSteps = 135;
+    constexpr double kIdle = 77;
+    std::vector<EndSeen> seen(3);
+    int32_t allFrozen = 0, roundEnded = 0;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        using namespace script;
+        SetGlobal(var::with_keyboard, -1);
+        SetGlobal(var::tournament, 0);
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            if (!p) continue;
+            Ready(c, p, slot, {.pad = double(slot)});
+            Set(p, var::skin, slot == 2 ? 8 : slot);
+            Set(p, var::idle, kIdle);
+            Set(p, var::image_xscale, -1);
+            Set(p, var::delta_image_speed, 0.5);
+            Set(p, var::spawn_black_fire, slot == 0 ? 0 : 1);
+            for (const VariableRefEntry* v : {&var::player_gun, &var::gun_tip, &var::player_shadow, &var::crosshair})
+                SetOn(p, *v, var::visible, 1);
+        }
+    };
+    run.beforePlayerStep = [&run, &seen](int32_t step, CInstance* c) {
+        using namespace script;
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            if (!p) continue;
+            if (step == kKill && slot < 2) Set(p, var::player_lives, 0);
+            const EndSeen& e = seen[size_t(slot)];
+            if (e.appeared && step == e.appeared + 1) Set(p, var::x, Get(p, var::x) + 10);
+            CInstance* teleport = Find(Get(p, var::teleport));
+            if (teleport && e.appeared && step == e.appeared + 2) Set(teleport, var::sprite_index, kBeam);
+            if (teleport && e.beamed && step == e.beamed + 3)
+                controllerstep::Call(c, "instance_destroy", {double(teleport->id), 0});
+        }
+    };
+    run.afterPlayerStep = [&](int32_t step, int32_t slot, CInstance* p) {
+        using namespace script;
+        EndSeen& e = seen[size_t(slot)];
+        const double alarm = Get(p, var::delta_alarm, 3);
+        if (!e.armed && Eq(Get(p, var::start_ending), 1)) {
+            e.armed = step;
+            e.delay = alarm;
+        } else if (e.armed && !e.appeared && step > e.armed && !Eq(alarm, e.delay - (step - e.armed)) &&
+                   !Eq(alarm, 0)) {
+            e.rearmed = true;
+        }
+        CInstance* teleport = Find(Get(p, var::teleport));
+        const bool there = teleport && Exists(p, Get(p, var::teleport));
+        const auto at = [&] {
+            return std::string(Eq(Get(teleport, var::x), Get(p, var::x)) && Eq(Get(teleport, var::y), Get(p, var::y))
+                                   ? "at the player"
+                                   : "elsewhere");
+        };
+        const auto carried = [&] {
+            std::string t = "visible " + Fmt(Get(p, var::visible));
+            for (const VariableRefEntry* v : {&var::player_gun, &var::gun_tip, &var::player_shadow, &var::crosshair})
+                t += " " + Fmt(Of(p, *v, var::visible));
+            return t + " freeze " + Fmt(Get(p, var::player_freeze));
+        };
+        if (there && !e.appeared) {
+            e.appeared = step;
+            e.atAppearing = "depth " + Fmt(Get(teleport, var::depth) + Get(p, var::y)) + " image speed " +
+                            Fmt(Get(teleport, var::delta_image_speed)) + " " + at();
+        } else if (there && step == e.appeared + 1) {
+            e.followed = at();
+            e.beforeBeam = carried();
+        }
+        if (there && !e.beamed && Eq(Get(teleport, var::sprite_index), kBeam)) {
+            e.beamed = step;
+            e.atBeam = carried() + " interface " + Fmt(GetGlobal(var::hide_ingame_ui)) + " image speed " +
+                       Fmt(Get(p, var::delta_image_speed)) + " sprite " + Fmt(Get(p, var::sprite_index)) +
+                       " xscale " + Fmt(Get(p, var::image_xscale)) + " fire " + Fmt(Get(p, var::spawn_black_fire));
+        }
+        if (e.beamed && !there && e.after.empty()) e.after = carried();
+        if (slot != 2) return;
+        bool frozen = true;
+        for (int32_t k = 0; k < 3; ++k)
+            if (CInstance* q = run.PlayerIn(k); !q || !Eq(Get(q, var::player_freeze), 1)) frozen = false;
+        if (frozen && !allFrozen) allFrozen = step;
+        if (!roundEnded && Eq(GetGlobal(var::levelend_start), 1)) roundEnded = step;
+        if (step != kSteps) return;
+        for (int32_t k = 0; k < 3; ++k) {
+            const EndSeen& x = seen[size_t(k)];
+            const std::string who = "player " + std::to_string(k);
+            const bool whole = Eq(x.delay, double(int32_t(x.delay + 0.5)));
+            run.harness.Report(who + " armed: " + (x.armed ? "yes" : "no") + " delay " +
+                               (whole && x.delay >= 60 && x.delay <= 108 ? "whole, 60 to 108" : Fmt(x.delay)) +
+                               (x.rearmed ? " rearmed" : " once"));
+            run.harness.Report(who + " appeared: " +
+                               (x.appeared == x.armed + int32_t(x.delay) ? std::string("when the delay ran out")
+                                                                          : "at step " + std::to_string(x.appeared)) +
+                               " " + x.atAppearing);
+            run.harness.Report(who + " next step: " + x.followed + " " + x.beforeBeam);
+            run.harness.Report(who + " beamed: " + x.atBeam);
+            run.harness.Report(who + " after: " + x.after);
+        }
+        const bool soon = roundEnded >= allFrozen && roundEnded <= allFrozen + 1;
+        run.harness.Report("round: " + std::string(allFrozen ? "all frozen" : "not all frozen") + ", ended " +
+                           (!roundEnded ? "never" : soon ? "with the last freeze" : "at step " + std::to_string(roundEnded)));
+    };
+    const std::map<std::string, std::string> got = Lines(run.RunSteps(kSteps));
+    for (int32_t k = 0; k < 3; ++k) {
+        const std::string who = "player " + std::to_string(k);
+        const std::string fire = k == 0 ? "0" : k == 1 ? "1" : "0";
+        const std::pair<std::string, std::string> expected[] = {
+            {who + " armed", "yes delay whole, 60 to 108 once"},
+            {who + " appeared", "when the delay ran out depth -8 image speed 0.25 at the player"},
+            {who + " next step", "at the player visible 1 1 1 1 1 freeze 0"},
+            {who + " beamed", "visible 0 0 0 0 0 freeze 1 interface 1 image speed 0.1 sprite 77 xscale 1 fire " + fire},
+            {who + " after", "visible 0 0 0 0 0 freeze 1"},
+        };
+        for (const auto& [key, line] : expected) {
+            const auto it = got.find(key);
+            EXPECT_EQ(it != got.end() ? it->second : "(no line)", line) << key;
+        }
+    }
+    const auto it = got.find("round");
+    EXPECT_EQ(it != got.end() ? it->second : "(no line)", "all frozen, ended with the last freeze");
+}
+
+// --- The black-fire trail --------------------------------------------------------
+
+// An enigma's trail counts the step's time and drops one o_enigma_fire each
+// time the count would reach 5 (dtr 1: steps 5, 10; dtr 2: steps 3, 6),
+// whole pixels off its feet (-5 to 5 across, -2 to 2 down), one behind it.
+// A player without an input device trails too.
+TEST(GamePlayerStep, TheBlackFireTrailDropsAFireEveryFiveUnits) {
+    const struct {
+        double dtr;
+        const char* counts;  // steps 1 to 10: the count after each, "*" where a fire dropped
+        int32_t fires;       // over 100 steps
+    } runs[] = {{1, "1 2 3 4 0* 1 2 3 4 0*", 20}, {2, "2 4 0* 2 4 0* 2 4 0* 2", 33}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE("dtr " + Fmt(r.dtr));
+        Level level;
+        StepLevel run(r.dtr, level);
+        std::set<int32_t> known;
+        std::set<double> across, down;
+        int32_t fires = 0;
+        bool placed = true;
+        std::string counts;
+        run.setUp = [&run](int32_t, CInstance* c) {
+            script::SetGlobal(var::with_keyboard, -1);
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            Ready(c, p, 0, {});
+            script::Set(p, var::skin, 8);
+            script::Set(p, var::spawn_black_fire, 1);
+            script::Set(p, var::depth, 40);
+        };
+        run.afterPlayerStep = [&](int32_t step, int32_t, CInstance* p) {
+            using namespace script;
+            bool dropped = false;
+            for (int32_t id : gameharness::LiveInstances(kEnigmaFire)) {
+                if (!known.insert(id).second) continue;
+                CInstance* f = Find(id);
+                if (!f) continue;
+                dropped = true;
+                ++fires;
+                const double dx = Get(f, var::x) - Get(p, var::x), dy = Get(f, var::y) - Get(p, var::y);
+                across.insert(dx);
+                down.insert(dy);
+                placed = placed && dx == double(int32_t(dx)) && dy == double(int32_t(dy)) && dx >= -5 && dx <= 5 &&
+                         dy >= -2 && dy <= 2 && Eq(Get(f, var::depth), Get(p, var::depth) + 1);
+            }
+            if (step <= 10)
+                counts += (counts.empty() ? "" : " ") + Fmt(Get(p, var::spawn_black_fire_count)) + (dropped ? "*" : "");
+            if (step == 100)
+                run.harness.Report("trail: " + counts + " fires " + std::to_string(fires) + (placed ? " placed" : " misplaced") +
+                                   " across " + std::to_string(across.size()) + " down " +
+                                   std::to_string(down.size()));
+        };
+        const std::map<std::string, std::string> got = Lines(run.RunSteps(100));
+        const auto it = got.find("trail");
+        ASSERT_NE(it, got.end()) << "no trail line";
+        std::istringstream line(it->second);
+        EXPECT_EQ(it->second.substr(0, std::string(r.counts).size()), r.counts);
+        EXPECT_NE(it->second.find(" fires " + std::to_string(r.fires) + " placed"), std::string::npos) << it->second;
+        // The offsets are drawn: a trail of 20 or more fires shows several of each.
+        int32_t a = 0, d = 0;
+        const size_t at = it->second.find(" across ");
+        ASSERT_NE(at, std::string::npos);
+        std::sscanf(it->second.c_str() + at, " across %d down %d", &a, &d);
+        EXPECT_GE(a, 4);
+        EXPECT_GE(d, 3);
+    }
+}
+
 }  // namespace player_step
