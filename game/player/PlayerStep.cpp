@@ -49,8 +49,9 @@ ScriptValue* tsl_Script_Player(CInstance* self, CInstance* other, ScriptValue* r
     if (s.device) AimUpdate(self, other, s);
     frame.Line(7);
     const bool tournament = Eq(GetGlobal(var::t_on), 1);
+    const bool story = Eq(GetGlobal(var::t_on), 0);
     if (Eq(Get(self, var::player_freeze), 0)) {
-        if ((Eq(Get(self, var::jump_in_door), 0) && Eq(Get(self, var::player_ready_to_fight), 1) && !tournament) ||
+        if ((Eq(Get(self, var::jump_in_door), 0) && Eq(Get(self, var::player_ready_to_fight), 1) && story) ||
             tournament) {
             BodyDepthAndLives(self, other, s);
             PlaceCrosshair(self, other, s);

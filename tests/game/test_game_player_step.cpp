@@ -212,6 +212,103 @@ std::map<std::string, std::string> Lines(const std::string& report) {
 
 std::string Key(const std::string& who, int32_t step) { return who + " step " + std::to_string(step); }
 
+// --- The step's gates ---------------------------------------------------------
+
+struct GateCase {
+    const char* name;
+    Situation s;
+    bool input, state, interaction;  // the gated phases that take effect unpaused
+};
+
+struct GateRun {
+    double tOn;
+    std::vector<GateCase> cases;
+};
+
+// Which phases each situation runs, five steps with the fourth paused: the
+// input (the watched Input row and the pad's stick in xaxis), the state
+// script (watched row 289), the timers (the can't-fire timer and the
+// cooldown text), the interaction phase (the take prompt placed above the
+// player) and the black-fire count. A paused step reads the input and
+// nothing else; the first step after it has its alarms back before the
+// cooldown text reads them.
+TEST(GamePlayerStep, EachSituationRunsThePhasesItsGatesOpen) {
+    const std::vector<GateRun> runs = {
+        {0,
+         {{"in the level", {.pad = 0}, true, true, true},
+          {"no device", {}, false, true, false},
+          {"frozen", {.pad = 0, .freeze = 1}, true, false, false},
+          {"door exit jump", {.pad = 0, .jumpInDoor = 1}, true, false, false}}},
+        {0,
+         {{"hatch entry", {.pad = 0, .ready = 0}, true, false, false},
+          {"no device, frozen", {.freeze = 1}, false, false, false}}},
+        {1,
+         {{"tournament, in the door jump", {.pad = 0, .jumpInDoor = 1, .ready = 0}, true, true, true},
+          {"tournament, frozen", {.pad = 0, .freeze = 1}, true, false, true},
+          {"tournament, no device", {}, false, true, false},
+          {"tournament, frozen, no device", {.freeze = 1}, false, false, false}}},
+    };
+    constexpr int32_t kSteps = 5, kPausedStep = 4;
+    for (const GateRun& g : runs) {
+        Level level;
+        level.players = int32_t(g.cases.size());
+        level.tOn = g.tOn;
+        StepLevel run(1, level);
+        XInputPadState right, left;
+        right.thumbLX = 32767;
+        left.thumbLX = -32768;
+        run.harness.PlugPad(0, 0, true);
+        for (int32_t k = 1; k <= kSteps; ++k)
+            run.harness.PadState(run.enterFrame + k - 1, 0, k == kPausedStep ? left : right);
+        run.setUp = [&run, &g](int32_t, CInstance* c) {
+            script::SetGlobal(var::with_keyboard, -1);
+            for (size_t i = 0; i < g.cases.size(); ++i) {
+                CInstance* p = run.PlayerIn(int32_t(i));
+                if (!p) continue;
+                Ready(c, p, int32_t(i), g.cases[i].s);
+                script::Set(p, var::xaxis, 0.25);
+                script::Set(p, var::spawn_black_fire, 1);
+                script::Set(p, var::spawn_black_fire_count_max, 1e6);
+                script::Set(p, var::delta_alarm, 200, 2);
+            }
+        };
+        run.beforePlayerStep = [&run, &g](int32_t step, CInstance*) {
+            script::SetGlobal(var::paused, step == kPausedStep ? 1 : 0);
+            for (size_t i = 0; i < g.cases.size(); ++i) {
+                CInstance* p = run.PlayerIn(int32_t(i));
+                if (!p) continue;
+                script::Set(p, var::can_not_fire_timer, 100);
+                script::Set(p, var::spawn_black_fire_count, 0);
+                SetText(p, var::ability_time, "none");
+                SetOn(p, var::take_button, var::y, -1000);
+            }
+        };
+        run.afterPlayerStep = [&run, &g](int32_t step, int32_t slot, CInstance* p) {
+            const auto yes = [](bool b) { return b ? "1" : "0"; };
+            const bool placed = Of(p, var::take_button, var::y) == script::Get(p, var::y) - 17;
+            run.harness.Report(Key(g.cases[size_t(slot)].name, step) + ": input " + yes(run.inputRuns[p->id] > 0) +
+                               " state " + yes(run.stateRuns[p->id] > 0) + " timers " +
+                               yes(script::Get(p, var::can_not_fire_timer) < 100) + " interaction " + yes(placed) +
+                               " fire " + Fmt(script::Get(p, var::spawn_black_fire_count)) + " xaxis " +
+                               Fmt(script::Get(p, var::xaxis)) + " text " + Text(p, var::ability_time));
+        };
+        const std::map<std::string, std::string> got = Lines(run.RunSteps(kSteps));
+        for (const GateCase& c : g.cases) {
+            for (int32_t k = 1; k <= kSteps; ++k) {
+                const bool paused = k == kPausedStep;
+                const auto yes = [](bool b) { return b ? "1" : "0"; };
+                const bool device = c.s.pad != -1;
+                const std::string expected =
+                    std::string("input ") + yes(c.input) + " state " + yes(c.state && !paused) + " timers " +
+                    yes(!paused) + " interaction " + yes(c.interaction && !paused) + " fire " + (paused ? "0" : "1") +
+                    " xaxis " + (device ? (paused ? "-1" : "1") : "0.25") + " text " + (paused ? "none" : "4");
+                const auto it = got.find(Key(c.name, k));
+                EXPECT_EQ(it != got.end() ? it->second : "(no line)", expected) << Key(c.name, k);
+            }
+        }
+    }
+}
+
 // --- Timers and bars -------------------------------------------------------
 
 // What the timers' run shows for one player in one step.
