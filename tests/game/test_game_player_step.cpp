@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -309,6 +310,125 @@ TEST(GamePlayerStep, EachSituationRunsThePhasesItsGatesOpen) {
     }
 }
 
+// A player's look at one moment: what its step's phases can change.
+std::map<std::string, std::string> Look(CInstance* p) {
+    using namespace script;
+    std::map<std::string, std::string> look;
+    for (const auto& [name, v] : std::initializer_list<std::pair<const char*, const VariableRefEntry*>>{
+             {"xaxis", &var::xaxis},
+             {"yaxis", &var::yaxis},
+             {"key_fire", &var::key_fire},
+             {"fire_xaxis", &var::fire_xaxis},
+             {"fire_yaxis", &var::fire_yaxis},
+             {"ab_ready", &var::ab_ready},
+             {"ab_icon_alpha", &var::ab_icon_alpha},
+             {"ab_icon_scale", &var::ab_icon_scale},
+             {"passive_timer", &var::passive_timer},
+             {"passive_super_fire_rate", &var::passive_super_fire_rate},
+             {"gun_active_bar_refill", &var::gun_active_bar_refill},
+             {"can_not_fire_timer", &var::can_not_fire_timer},
+             {"local_artefact_paranoia_timer", &var::local_artefact_paranoia_timer},
+             {"spawn_black_fire_count", &var::spawn_black_fire_count},
+             {"player_alpha", &var::player_alpha},
+             {"image_alpha", &var::image_alpha},
+             {"player_set_blink", &var::player_set_blink},
+             {"x", &var::x},
+             {"y", &var::y},
+             {"depth", &var::depth},
+             {"image_xscale", &var::image_xscale},
+             {"visible", &var::visible},
+             {"state", &var::state},
+             {"crosshair_dir", &var::crosshair_dir},
+             {"fire_dir", &var::fire_dir},
+             {"gun_off", &var::gun_off},
+             {"gun_off_dist", &var::gun_off_dist},
+             {"player_lives", &var::player_lives},
+             {"delta_image_speed", &var::delta_image_speed},
+             {"pause_started", &var::pause_started}})
+        look[name] = Fmt(Get(p, *v));
+    for (int32_t i = 0; i < 9; ++i) look["delta_alarm[" + std::to_string(i) + "]"] = Fmt(Get(p, var::delta_alarm, i));
+    look["ability_time"] = Text(p, var::ability_time);
+    for (const auto& [name, field] : std::initializer_list<std::pair<const char*, const VariableRefEntry*>>{
+             {"gun", &var::player_gun},
+             {"tip", &var::gun_tip},
+             {"crosshair", &var::crosshair},
+             {"button", &var::take_button},
+             {"shadow", &var::player_shadow}})
+        for (const auto& [part, v] : std::initializer_list<std::pair<const char*, const VariableRefEntry*>>{
+                 {"x", &var::x},
+                 {"y", &var::y},
+                 {"depth", &var::depth},
+                 {"image_angle", &var::image_angle},
+                 {"image_alpha", &var::image_alpha},
+                 {"visible", &var::visible}})
+            look[std::string(name) + "." + part] = Fmt(Of(p, *field, *v));
+    look["fires"] = std::to_string(gameharness::LiveInstances(kEnigmaFire).size());
+    return look;
+}
+
+// A paused step of a player whose every phase has work to do (the ready
+// pulse, the cooldown text, the duck's charge, a refilling bar, running
+// timers, blinking, the trail) reads its pad and parks its alarms and
+// animation, and changes nothing else.
+TEST(GamePlayerStep, APausedStepChangesOnlyTheInput) {
+    Level level;
+    StepLevel run(1, level);
+    constexpr int32_t kPausedStep = 4;
+    XInputPadState right, left;
+    right.thumbLX = 32767;
+    left.thumbLX = -32768;
+    run.harness.PlugPad(0, 0, true);
+    for (int32_t k = 1; k <= kPausedStep + 1; ++k)
+        run.harness.PadState(run.enterFrame + k - 1, 0, k == kPausedStep ? left : right);
+    std::map<std::string, std::string> before;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        using namespace script;
+        SetGlobal(var::with_keyboard, -1);
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        Ready(c, p, 0, {.pad = 0});
+        Set(p, var::skin, 0);
+        Set(p, var::ab_ready, 1);
+        Set(p, var::ab_icon_alpha, 1);
+        Set(p, var::ab_icon_scale, 1);
+        Set(p, var::ab_icon_scale_spd, 0.1);
+        Set(p, var::delta_alarm, 200, 2);
+        Set(p, var::gun_special, 2);
+        Set(p, var::gun_special_up, 0.01);
+        Set(p, var::gun_active_bar_max, 1);
+        Set(p, var::gun_active_bar_refill, 0.2);
+        Set(p, var::can_not_fire_timer, 50);
+        Set(p, var::local_artefact_paranoia_timer, 50);
+        Set(p, var::player_blink, 1);
+        Set(p, var::spawn_black_fire, 1);
+        Set(p, var::delta_image_speed, 0.5);
+    };
+    run.beforePlayerStep = [&](int32_t step, CInstance*) {
+        script::SetGlobal(var::paused, step == kPausedStep ? 1 : 0);
+        CInstance* p = run.PlayerIn(0);
+        if (p && step == kPausedStep) before = Look(p);
+    };
+    run.afterPlayerStep = [&](int32_t step, int32_t, CInstance* p) {
+        if (step != kPausedStep) return;
+        std::string changed;
+        for (const auto& [name, now] : Look(p)) {
+            const auto it = before.find(name);
+            if (it == before.end() || it->second != now)
+                changed += (changed.empty() ? "" : ", ") + name + " " + (it == before.end() ? "?" : it->second) +
+                           " -> " + now;
+        }
+        run.harness.Report("paused: " + changed);
+    };
+    const std::map<std::string, std::string> got = Lines(run.RunSteps(kPausedStep + 1));
+    const auto it = got.find("paused");
+    ASSERT_NE(it, got.end());
+    // The alarms stand at -1 while paused; blinking had alarm 6 running.
+    EXPECT_EQ(it->second,
+              "delta_alarm[0] 0 -> -1, delta_alarm[1] 0 -> -1, delta_alarm[2] 197 -> -1, delta_alarm[3] 0 -> -1, "
+              "delta_alarm[4] 0 -> -1, delta_alarm[5] 0 -> -1, delta_alarm[6] 3 -> -1, delta_alarm[7] 0 -> -1, "
+              "delta_alarm[8] 0 -> -1, delta_image_speed 0.5 -> 0, pause_started 0 -> 1, xaxis 1 -> -1");
+}
+
 // --- Timers and bars -------------------------------------------------------
 
 // What the timers' run shows for one player in one step.
@@ -325,11 +445,13 @@ struct TimerRun {
     std::vector<TimerExpect> expected;
     int32_t pulseSteps;    // steps the icon grows
     int32_t chargedStep;   // the first step the duck's passive is charged
+    int32_t fullTouch;     // the modifiers change before this step while the bar is full
 };
 
 // The duck (slot 0) pulses its ready icon, charges its passive while fire is
-// let go, refills a kind-2 special bar (held from step 7, let go at 9 after
-// the bar was lowered) and counts its can't-fire (3.5) and paranoia (2.2)
+// let go, refills a kind-2 special bar (whose modifiers, once full, are reset
+// only the step it fills: held from step 7, let go at 9 after the bar was
+// lowered) and counts its can't-fire (3.5) and paranoia (2.2)
 // timers to 0. Slot 1, another hero with a kind-1 bar, never charges, never
 // touches the special power, and shows the cooldown text of an alarm
 // running from 130 units. Slot 2 shows the text of a cooldown set anew in
@@ -346,7 +468,7 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"duck", 3, "pulse 1 0.91 1.271 0.0729 passive 3 0 bar 0.3 0.8 7 7 7 7 timers 0.5 0"},
              {"duck", 4, "pulse 1 0.88 1.344 0.06561 passive 4 0 bar 0.3 0.9 7 7 7 7 timers 0 0"},
              {"duck", 5, "pulse 1 0.85 1.41 0.05905 passive 5 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 6, "pulse 1 0.82 1.469 0.05314 passive 6 0 bar 1 1 1 1 1 1.5 timers 0 0"},
+             {"duck", 6, "pulse 1 0.82 1.469 0.05314 passive 6 0 bar 1 1 5 5 5 5 timers 0 0"},
              {"duck", 7, "pulse 1 0.79 1.522 0.04783 passive 7 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 8, "pulse 1 0.76 1.57 0.04305 passive 8 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 9, "pulse 1 0.73 1.613 0.03874 passive 9 0 bar 1 1 1 1 1 1.5 timers 0 0"},
@@ -360,6 +482,7 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"duck", 66, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1 1 1.5 timers 0 0"},
              {"other", 1, "text 3 passive 0 0 bar 0.3 0.6 7 7 7 7"},
              {"other", 5, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
+             {"other", 6, "text 3 passive 0 0 bar 1 1 5 5 5 5"},
              {"other", 9, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
              {"other", 10, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
              {"other", 11, "text 2 passive 0 0 bar 1 1 1 1 1 7"},
@@ -372,7 +495,8 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"other", 135, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
          },
          33,
-         65},
+         65,
+         6},
         {2,
          70,
          {5, 6, 7},
@@ -380,8 +504,8 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"duck", 1, "pulse 1 0.94 1.2 0.081 passive 2 0 bar 0.3 0.7 7 7 7 7 timers 1.5 0.2"},
              {"duck", 2, "pulse 1 0.88 1.362 0.06561 passive 4 0 bar 0.3 0.9 7 7 7 7 timers 0 0"},
              {"duck", 3, "pulse 1 0.82 1.493 0.05314 passive 6 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 4, "pulse 1 0.76 1.6 0.04305 passive 8 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 5, "pulse 1 0.7 1.686 0.03487 passive 8 0 bar 1 1 1 1 1 1.5 timers 0 0"},
+             {"duck", 4, "pulse 1 0.76 1.6 0.04305 passive 8 0 bar 1 1 5 5 5 5 timers 0 0"},
+             {"duck", 5, "pulse 1 0.7 1.686 0.03487 passive 8 0 bar 1 1 5 5 5 5 timers 0 0"},
              {"duck", 7, "pulse 1 0.58 1.812 0.02288 passive 8 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 8, "pulse 1 0.52 1.858 0.01853 passive 10 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 9, "pulse 1 0.46 1.895 0.01501 passive 12 0 bar 1 1 1 1 1 1.5 timers 0 0"},
@@ -392,8 +516,8 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"duck", 34, "pulse 0 0.04 2.016 0.003434 passive 0 1 bar 1 1 1 1 1 1.5 timers 0 0"},
              {"other", 1, "text 3 passive 0 0 bar 0.3 0.7 7 7 7 7"},
              {"other", 3, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 5, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
-             {"other", 6, "text 2 passive 0 0 bar 1 1 1 1 1 7"},
+             {"other", 5, "text 3 passive 0 0 bar 1 1 5 5 5 5"},
+             {"other", 6, "text 2 passive 0 0 bar 1 1 5 5 5 5"},
              {"other", 36, "text 1 passive 0 0 bar 1 1 1 1 1 7"},
              {"other", 37, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
              {"other", 51, "text .5 passive 0 0 bar 1 1 1 1 1 7"},
@@ -403,7 +527,8 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"other", 70, "text .0 passive 0 0 bar 1 1 1 1 1 7"},
          },
          16,
-         33},
+         33,
+         4},
     };
     const char* kTextsShown[] = {"3", "1", ".0", ".5", "10", "2", ".1", ".1", ".2", ".2"};
     for (const TimerRun& t : runs) {
@@ -463,6 +588,11 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
                     Set(p, var::holding_trigger, 1);
                 }
                 if (step == 9) Set(p, var::holding_trigger, 0);
+                // The shots change the modifiers of a full bar, which stays full.
+                if (step == t.fullTouch)
+                    for (const VariableRefEntry* v : {&var::special_cooldown, &var::special_knockoff,
+                                                      &var::special_bullet_speed, &var::special_power})
+                        Set(p, *v, 5);
             }
             if (CInstance* third = run.PlayerIn(2); third && step >= 1 && step <= 10)
                 Set(third, var::delta_alarm, kTexts[step - 1], 2);
