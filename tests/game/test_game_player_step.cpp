@@ -966,7 +966,9 @@ TEST(GamePlayerStep, AFinishedTournamentLevelBeamsEveryPlayerOut) {
         }
         const bool soon = roundEnded >= allFrozen && roundEnded <= allFrozen + 1;
         run.harness.Report("round: " + std::string(allFrozen ? "all frozen" : "not all frozen") + ", ended " +
-                           (!roundEnded ? "never" : soon ? "with the last freeze" : "at step " + std::to_string(roundEnded)));
+                           (!roundEnded ? "never"
+                            : soon      ? "with the last freeze"
+                                        : "at step " + std::to_string(roundEnded)));
     };
     const std::map<std::string, std::string> got = Lines(run.RunSteps(kSteps));
     for (int32_t k = 0; k < 3; ++k) {
@@ -986,6 +988,54 @@ TEST(GamePlayerStep, AFinishedTournamentLevelBeamsEveryPlayerOut) {
     }
     const auto it = got.find("round");
     EXPECT_EQ(it != got.end() ? it->second : "(no line)", "all frozen, ended with the last freeze");
+}
+
+// The end delay drawn again and again (start_ending cleared before every
+// step of an ended tournament level): always a whole number of units from
+// 60 to 108, spread over that range.
+TEST(GamePlayerStep, TheEndDelayIsAWholeNumberOfUnitsFrom60To108) {
+    Level level;
+    level.players = 4;
+    level.tOn = 1;
+    StepLevel run(1, level);
+    constexpr int32_t kSteps = 60;
+    std::set<double> delays;
+    int32_t draws = 0, odd = 0;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        script::SetGlobal(var::with_keyboard, -1);
+        for (int32_t slot = 0; slot < 4; ++slot)
+            if (CInstance* p = run.PlayerIn(slot)) Ready(c, p, slot, {.pad = double(slot)});
+    };
+    run.beforePlayerStep = [&run](int32_t, CInstance*) {
+        script::SetGlobal(var::levelend, 1);
+        for (int32_t slot = 0; slot < 4; ++slot)
+            if (CInstance* p = run.PlayerIn(slot)) script::Set(p, var::start_ending, 0);
+    };
+    run.afterPlayerStep = [&](int32_t step, int32_t slot, CInstance* p) {
+        const double d = script::Get(p, var::delta_alarm, 3);
+        ++draws;
+        delays.insert(d);
+        if (d != double(int32_t(d)) || d < 60 || d > 108) ++odd;
+        if (step != kSteps || slot != 3) return;
+        run.harness.Report("delays: " + std::to_string(draws) + " drawn, " + std::to_string(odd) +
+                           " not whole or outside 60 to 108, lowest " + Fmt(*delays.begin()) + " highest " +
+                           Fmt(*delays.rbegin()) + " distinct " + std::to_string(delays.size()));
+    };
+    const std::map<std::string, std::string> got = Lines(run.RunSteps(kSteps));
+    const auto it = got.find("delays");
+    ASSERT_NE(it, got.end());
+    int32_t drawn = 0, outside = -1, distinct = 0;
+    double lowest = 0, highest = 0;
+    ASSERT_EQ(std::sscanf(it->second.c_str(),
+                          "%d drawn, %d not whole or outside 60 to 108, lowest %lf highest %lf distinct %d", &drawn,
+                          &outside, &lowest, &highest, &distinct),
+              5)
+        << it->second;
+    EXPECT_EQ(drawn, 4 * kSteps);
+    EXPECT_EQ(outside, 0) << it->second;
+    EXPECT_LE(lowest, 63) << it->second;
+    EXPECT_GE(highest, 105) << it->second;
+    EXPECT_GE(distinct, 35) << it->second;
 }
 
 // --- The black-fire trail --------------------------------------------------------
@@ -1036,9 +1086,9 @@ TEST(GamePlayerStep, TheBlackFireTrailDropsAFireEveryFiveUnits) {
             if (step <= 10)
                 counts += (counts.empty() ? "" : " ") + Fmt(Get(p, var::spawn_black_fire_count)) + (dropped ? "*" : "");
             if (step == 100)
-                run.harness.Report("trail: " + counts + " fires " + std::to_string(fires) + (placed ? " placed" : " misplaced") +
-                                   " across " + std::to_string(across.size()) + " down " +
-                                   std::to_string(down.size()));
+                run.harness.Report("trail: " + counts + " fires " + std::to_string(fires) +
+                                   (placed ? " placed" : " misplaced") + " across " + std::to_string(across.size()) +
+                                   " down " + std::to_string(down.size()));
         };
         const std::map<std::string, std::string> got = Lines(run.RunSteps(100));
         const auto it = got.find("trail");
