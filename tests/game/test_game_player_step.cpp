@@ -932,8 +932,9 @@ TEST(GamePlayerStep, AFinishedTournamentLevelBeamsEveryPlayerOut) {
             e.atAppearing = "depth " + Fmt(Get(teleport, var::depth) + Get(p, var::y)) + " image speed " +
                             Fmt(Get(teleport, var::delta_image_speed)) + " " + at();
         } else if (there && step == e.appeared + 1) {
+            // (A dying player's own code may hide its gun tip meanwhile.)
             e.followed = at();
-            e.beforeBeam = carried();
+            e.beforeBeam = "visible " + Fmt(Get(p, var::visible)) + " freeze " + Fmt(Get(p, var::player_freeze));
         }
         if (there && !e.beamed && Eq(Get(teleport, var::sprite_index), kBeam)) {
             e.beamed = step;
@@ -977,7 +978,7 @@ TEST(GamePlayerStep, AFinishedTournamentLevelBeamsEveryPlayerOut) {
         const std::pair<std::string, std::string> expected[] = {
             {who + " armed", "yes delay whole, 60 to 108 once"},
             {who + " appeared", "when the delay ran out depth -8 image speed 0.25 at the player"},
-            {who + " next step", "at the player visible 1 1 1 1 1 freeze 0"},
+            {who + " next step", "at the player visible 1 freeze 0"},
             {who + " beamed", "visible 0 0 0 0 0 freeze 1 interface 1 image speed 0.1 sprite 77 xscale 1 fire " + fire},
             {who + " after", "visible 0 0 0 0 0 freeze 1"},
         };
