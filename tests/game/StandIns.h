@@ -71,9 +71,32 @@ struct ResetInventorySeen {
     bool gridsMade = false;
 };
 inline ResetInventorySeen g_resetInventory;
+// The per-player run values a new run starts from, as far as the players'
+// creation reads them: no lives carried, no coins or keys, the multipliers
+// at 1, the pistol, the slide ability with its icon.
+inline void ResetPlayerRunValues() {
+    namespace var = game::var;
+    using script::SetGlobal;
+    for (int32_t i = 0; i < 4; ++i) {
+        for (const VariableRefEntry* v :
+             {&var::mp_coin_possibility, &var::mp_key_possibility, &var::mp_health_possibility,
+              &var::mp_item_possibility, &var::mp_artefact_possibility, &var::mp_abilities_possibility,
+              &var::mp_ability_cooldown, &var::mp_shop_price, &var::mp_reload_time, &var::mp_weapon_range,
+              &var::mp_give_damage, &var::mp_player_speed, &var::artefact_mp_player_speed})
+            SetGlobal(*v, 1, i);
+        for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
+        for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys, &var::ability,
+                                          &var::ability_use_time, &var::story_player_gun})
+            SetGlobal(*v, 0, i);
+        SetGlobal(var::ability_cooldown, 0.63, i);
+        SetGlobal(var::ability_sprite, 3211, i);
+    }
+    SetGlobal(var::loop_number, 1);
+}
 inline ScriptValue* ResetInventory(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
     ++g_resetInventory.runs;
+    ResetPlayerRunValues();
     g_resetInventory.gridsMade = script::GetGlobal(game::var::artefacts_grid) >= 0 &&
                                  script::GetGlobal(game::var::list_items_grid) >= 0 &&
                                  script::GetGlobal(game::var::list_items, 3) >= 0;
@@ -348,6 +371,8 @@ inline void PlayerCreateScript(CInstance* self, CInstance* other) {
 inline void UsePlayerCreateScript(gameharness::GameHarness& harness) {
     if (!gametest::RowHasCode(game::event::o_Player_Create_0))
         harness.BindEvent(game::event::o_Player_Create_0, PlayerCreateScript);
+}
+
 // The weapon id variables on the caller: each weapon's id in the table's
 // order, the spear 100.
 inline ScriptValue* GunsVarList(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
@@ -386,6 +411,7 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     result->SetReal(gun < 0 ? 44 : std::fmod(gun + 7, 57));
     return result;
 }
+
 // The player object's Step runs its step script; its alarms 3 and 6 ask for
 // the end teleport and the next blink toggle.
 inline void PlayerStep(CInstance* self, CInstance* other) {
