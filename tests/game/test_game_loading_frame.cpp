@@ -184,9 +184,10 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
             EXPECT_EQ(s.players, 0);
             EXPECT_EQ(s.made, c.loadType == 1 ? 2 : 0);
             EXPECT_EQ(s.livesSwept, 3);  // the level left was closed first, whatever the destination
-            // The closing's lives go again: the level is a new run's first,
-            // which starts with none carried, and the menu's values come after.
-            EXPECT_EQ(s.lives0, -1);
+            // The closing's lives stay for a tournament round; a story level
+            // here is a new run's first, which starts with none carried, and
+            // the menu's values come after.
+            EXPECT_EQ(s.lives0, c.loadType == 1 && c.tOn == 1 ? 3 : -1);
             EXPECT_EQ(s.resetComplete, 1);
             EXPECT_EQ(s.state, runstatetest::kLoadingState);
         } else if (i <= opened) {
