@@ -45,6 +45,7 @@ void StepTimers(CInstance* self, CInstance* other, const StepLocals& s);
 void CrosshairToMouse(CInstance* self, CInstance* other, const StepLocals& s);
 void AimUpdate(CInstance* self, CInstance* other, const StepLocals& s);
 void PlaceCrosshair(CInstance* self, CInstance* other, const StepLocals& s);
+bool MouseAim(CInstance* self);  // the keyboard player aiming with its own mouse
 // Body upkeep and held gun (BodyAndGun.cpp).
 void BodyDepthAndLives(CInstance* self, CInstance* other, const StepLocals& s);
 void GunRecoilAndAngle(CInstance* self, CInstance* other, const StepLocals& s);

@@ -414,12 +414,21 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
 
 // The player object's Step runs its step script; its alarms 3 and 6 ask for
 // the end teleport and the next blink toggle.
+// The player's Step event: its step script, as the event will run it.
 inline void PlayerStep(CInstance* self, CInstance* other) {
     script::Value r;
     script::Script(self, other, r, game::row::Player);
 }
 inline void PlayerAlarm3(CInstance* self, CInstance*) { script::Set(self, game::var::teleport_appear, 1); }
 inline void PlayerAlarm6(CInstance* self, CInstance*) { script::Set(self, game::var::player_set_blink, 1); }
+
+// The aim assist: the direction the test puts in g_autoAimAnswer, whatever
+// it is asked (a test watches the row to see what it was asked).
+inline double g_autoAimAnswer = 0;
+inline ScriptValue* AutoAim(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(g_autoAimAnswer);
+    return result;
+}
 
 struct StandIn {
     const char* row;        // the row it replaces
@@ -460,6 +469,8 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Object_o_Player_Step_0", nullptr, PlayerStep, "the player object's events (issue 71)"},
     {"tsl_Object_o_Player_Alarm_3", nullptr, PlayerAlarm3, "the player object's events (issue 71)"},
     {"tsl_Object_o_Player_Alarm_6", nullptr, PlayerAlarm6, "the player object's events (issue 71)"},
+    {"tsl_Object_o_Player_Step_0", nullptr, PlayerStep, "the player object's events (issue 71)"},
+    {"tsl_Script_AutoAim", AutoAim, nullptr, "the aim assist (subsystem 19's issue)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

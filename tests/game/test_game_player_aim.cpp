@@ -1,4 +1,468 @@
-// The player object: aim.
+// The player object: aim, crosshair, body upkeep, held gun, gun tip, muzzle
+// flash and reload meter, through the real start-up: the players of a
+// running level, each with its own gun, tip, flash, crosshair, shadow and
+// marker, stepped frame by frame with the harness's keys, mouse and pads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/object/RoomInstances.h"
+#include "engine/room/InstanceLifecycle.h"
 #include "tests/game/PlayerSupport.h"
+#include "tests/game/RunStateSupport.h"
+
+namespace player_aim {
+
+namespace var = game::var;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kGun = 630;          // o_gun
+constexpr int32_t kGunFlash = 631;     // o_gun_flash
+constexpr int32_t kGunTip = 633;       // o_gun_tip
+constexpr int32_t kMarker = 698;       // o_player_marker
+constexpr int32_t kShadow = 761;       // o_shadow_player
+constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
+constexpr double kMoveState = 289;
+constexpr int32_t kKeyRight = 39;
+constexpr uint16_t kBumperR = 0x200;
+constexpr double kX = 200, kY = 120;  // where the tests put their players
+
+// Two decimals, without a negative zero: what the lines compare.
+inline std::string F(double d) {
+    double r = std::round(d * 100) / 100;
+    if (r == 0) r = 0;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", r);
+    return text;
+}
+
+inline CInstance* Of(CInstance* p, const VariableRefEntry& v) {
+    const double id = p ? Get(p, v) : -1;
+    return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr;
+}
+
+inline double Make(CInstance* c, int32_t object, double depth) {
+    return script::BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, depth, object);
+}
+
+// The player's Create reads the first level generator; one is placed for
+// it without running the generator's own Create, and taken away (without
+// its Destroy) once the players are made.
+inline void PlaceGenerator() {
+    if (CInstance* g = Room_AddInstanceAtDepth(CurrentRoom, 0, 0, 0, playertest::kLevelGenerator))
+        Set(g, var::player_number, 0);
+}
+inline void RemoveGenerators() {
+    for (int32_t id : gameharness::LiveInstances(playertest::kLevelGenerator))
+        if (CInstance* g = InstanceHash::Find(id)) Command_DestroyInstance(g, false);
+}
+
+// A player ready for the in-level branch at (kX, kY) in the move state,
+// carrying companions of its own: a ready, visible gun that shows no tip,
+// an invisible tip and flash, its colour's crosshair, a shadow and a marker
+// that shows. It has no input device unless the test gives it one.
+inline void Equip(CInstance* c, CInstance* p, int32_t slot) {
+    Set(p, var::x, kX);
+    Set(p, var::y, kY);
+    Set(p, var::image_xscale, 1);
+    Set(p, var::state, kMoveState);
+    for (const VariableRefEntry* v : {&var::jump_in_door, &var::player_freeze, &var::spawn_black_fire, &var::autoaim,
+                                      &var::gun_off_dist, &var::gun_off, &var::key_fire})
+        Set(p, *v, 0);
+    for (const VariableRefEntry* v : {&var::player_ready_to_fight, &var::autoaim_10_active, &var::gun_reload_ini,
+                                      &var::gun_reload_time})
+        Set(p, *v, 1);
+    Set(p, var::player_pad, -1);
+    Set(p, var::player_hit_fire, -1);
+    Set(p, var::gun_depth, -1);
+    for (const VariableRefEntry* v : {&var::fire_dir, &var::fire_new_dir, &var::crosshair_dir}) Set(p, *v, 180);
+    Set(p, var::player_gun, Make(c, kGun, 0));
+    Set(p, var::gun_tip, Make(c, kGunTip, 0));
+    Set(p, var::gun_flash, Make(c, kGunFlash, 0));
+    Set(p, var::crosshair, Make(c, kCrosshairs[slot], -15000));
+    Set(p, var::player_shadow, Make(c, kShadow, 0));
+    Set(p, var::player_marker, Make(c, kMarker, -1000));
+    CInstance* gun = Of(p, var::player_gun);
+    Set(gun, var::cooldown_end, 1);
+    Set(gun, var::visible, 1);
+    for (const VariableRefEntry* v : {&var::tip_object, &var::bullet_multi, &var::bullets}) Set(gun, *v, 0);
+    Set(Of(p, var::gun_tip), var::visible, 0);
+    Set(Of(p, var::gun_flash), var::visible, 0);
+    Set(Of(p, var::player_marker), var::show, 1);
+}
+
+inline XInputPadState Stick(int16_t rx, int16_t ry = 0, int16_t ly = 0, uint16_t buttons = 0) {
+    XInputPadState s{};
+    s.buttons = buttons;
+    s.thumbLY = ly;
+    s.thumbRX = rx;
+    s.thumbRY = ry;
+    return s;
+}
+
+// A running level whose players the test equips; the player's Step runs as
+// the object's event; the aim assist answers standins::g_autoAimAnswer and
+// each of its calls is kept ("aim x, aim y, from x, from y, mode").
+struct AimRun : runstatetest::LevelRun {
+    std::vector<std::string> autoAimCalls;
+    std::function<void(CInstance* controller)> equip;
+
+    AimRun() {
+        if (!gametest::RowHasCode(game::event::o_Player_Step_0)) standins::Use(harness, "tsl_Object_o_Player_Step_0");
+        standins::Use(harness, "tsl_Script_AutoAim");
+        // The controller's Step takes its own frame time: the players step at the test's.
+        auto held = dtr;
+        harness.WatchEvent(game::event::o_Player_Step_0,
+                           [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+        harness.WatchScript(game::row::AutoAim, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            std::string call;
+            for (int i = 0; i < argc; ++i) call += (i ? " " : "") + F(ScriptValue_ToReal(*args[i]));
+            autoAimCalls.push_back(call);
+        });
+        auto enter = before;
+        before = [this, enter](int32_t frame) {
+            if (frame == enterFrame) PlaceGenerator();
+            enter(frame);
+        };
+        setUp = [this](int32_t, CInstance* c) {
+            RemoveGenerators();
+            for (size_t slot = 0; slot < playerIds.size(); ++slot)
+                if (CInstance* p = PlayerIn(int32_t(slot))) Equip(c, p, int32_t(slot));
+            if (equip) equip(c);
+        };
+    }
+    // The calls since call `from`: their count and the first one.
+    std::string CallsSince(size_t from) const {
+        std::string text = "calls " + std::to_string(autoAimCalls.size() - from);
+        if (autoAimCalls.size() > from) text += " (" + autoAimCalls[from] + ")";
+        return text;
+    }
+};
+
+// Splits a report into its lines.
+inline std::vector<std::string> Lines(const std::string& report) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(report.substr(start, end - start));
+    return lines;
+}
+
+// Cases that run one after another on one player, `steps` frames each from
+// frame 5: the case's set-up before its first step, the test's per-step
+// set-up before each step and a line read after each step; one report line
+// per case.
+struct Sequence {
+    struct Slot {
+        size_t index;
+        int32_t step;
+    };
+    std::map<int32_t, Slot> frames;
+    int32_t end = 5;
+    std::vector<std::string> lines;
+    void Add(size_t index, int32_t steps) {
+        for (int32_t i = 0; i < steps; ++i) frames[end + i] = {index, i};
+        end += steps;
+    }
+    // Runs `read` for the step just done, then `start`/`each` for the next.
+    void At(int32_t frame, const std::function<void(size_t, int32_t)>& read,
+            const std::function<void(size_t)>& start, const std::function<void(size_t, int32_t)>& each) {
+        auto done = frames.find(frame - 1);
+        if (done != frames.end()) read(done->second.index, done->second.step);
+        auto next = frames.find(frame);
+        if (next == frames.end()) return;
+        if (next->second.step == 0 && start) start(next->second.index);
+        if (each) each(next->second.index, next->second.step);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Aiming
+
+struct TurnCase {
+    const char* name;
+    double dtr;
+    double autoaim;
+    double active;     // autoaim_10_active
+    int32_t held;      // the first `held` steps hold the right arrow
+    int32_t steps;
+    double from;       // fire_dir before the first step
+    double target;     // what the aim assist answers
+    const char* expected;  // fire_dir after each step, then the assist's calls
+};
+
+TEST(PlayerAim, KeyAimTurnsTowardsItsTargetFasterTheFurtherItHasToGo) {
+    // A keyboard player without a mouse; the right arrow gives the axes (1, 0).
+    const std::vector<TurnCase> cases = {
+        {"by hand", 1, 0, 1, 5, 5, 350, 10,
+         "356.40 359.36 361.17 362.42 363.34 calls 5 (1.00 0.00 200.00 120.00 1.00)"},
+        {"by hand at dtr 2", 2, 0, 1, 4, 4, 350, 10, "362.80 364.46 365.44 366.11 calls 4 (1.00 0.00 200.00 120.00 1.00)"},
+        // Let go, the aim stays where the crosshair is: brought into 0 to 360.
+        {"let go", 1, 0, 1, 3, 5, 350, 10, "356.40 359.36 361.17 1.17 1.17 calls 3 (1.00 0.00 200.00 120.00 1.00)"},
+        {"far: 80 a step", 1, 0, 1, 4, 4, 0, 170, "80.00 160.00 161.60 162.73 calls 4 (1.00 0.00 200.00 120.00 1.00)"},
+        {"closed in one step", 1, 0, 1, 2, 2, 0, 70, "70.00 70.00 calls 2 (1.00 0.00 200.00 120.00 1.00)"},
+        {"110 closed in one step at dtr 2", 2, 0, 1, 1, 1, 350, 100, "100.00 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
+        {"31.25 closed in one step at dtr 2", 2, 0, 1, 1, 1, 0, 31.25, "31.25 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
+        {"30 eases in at dtr 2", 2, 0, 1, 3, 3, 0, 30, "28.80 28.85 28.89 calls 3 (1.00 0.00 200.00 120.00 1.00)"},
+        {"assisted", 1, 4, 1, 2, 2, 350, 10, "356.40 359.36 calls 2 (1.00 0.00 200.00 120.00 1.00)"},
+        // Level 10 aims by itself, keys held or not, and eases in more slowly.
+        {"automatic", 1, 10, 1, 0, 4, 350, 10, "354.80 357.57 359.43 360.77 calls 4 (0.00 0.00 200.00 120.00 1.00)"},
+        {"automatic at dtr 2", 2, 10, 1, 0, 3, 350, 10, "359.60 362.20 363.66 calls 3 (0.00 0.00 200.00 120.00 1.00)"},
+        {"automatic, key held", 1, 10, 1, 1, 1, 350, 10, "354.80 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
+        {"automatic switched off", 1, 10, 0, 3, 3, 350, 10, "350.00 350.00 350.00 calls 0"},
+    };
+    AimRun run;
+    run.level.slots = {0};
+    Sequence seq;
+    std::vector<bool> held;  // by frame
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int32_t first = seq.end;
+        seq.Add(i, cases[i].steps);
+        held.resize(size_t(seq.end), false);
+        for (int32_t f = first; f < first + cases[i].held; ++f) held[size_t(f)] = true;
+    }
+    // One press for each run of frames in which the key is held.
+    for (int32_t f = 0; f < int32_t(held.size()); ++f) {
+        if (!held[size_t(f)] || (f > 0 && held[size_t(f - 1)])) continue;
+        int32_t last = f;
+        while (last + 1 < int32_t(held.size()) && held[size_t(last + 1)]) ++last;
+        run.harness.HoldKey(f, last, kKeyRight);
+    }
+    seq.lines.assign(cases.size(), "");
+    size_t callsAtStart = 0;
+    run.equip = [](CInstance*) {
+        SetGlobal(var::with_keyboard, 0);
+        SetGlobal(var::with_mouse, -1);
+        SetGlobal(var::no_mouse, 1);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        seq.At(
+            frame,
+            [&](size_t i, int32_t step) {
+                std::string& line = seq.lines[i];
+                line += (line.empty() ? "" : " ") + F(Get(p, var::fire_dir));
+                if (step == cases[i].steps - 1) {
+                    line += " " + run.CallsSince(callsAtStart);
+                    run.harness.Report(std::string(cases[i].name) + ": " + line);
+                }
+            },
+            [&](size_t i) {
+                const TurnCase& c = cases[i];
+                *run.dtr = c.dtr;
+                standins::g_autoAimAnswer = c.target;
+                Set(p, var::autoaim, c.autoaim);
+                Set(p, var::autoaim_10_active, c.active);
+                Set(p, var::fire_dir, c.from);
+                Set(p, var::fire_new_dir, c.from);
+                Set(p, var::crosshair_dir, c.from);
+                callsAtStart = run.autoAimCalls.size();
+            },
+            nullptr);
+    };
+    const std::vector<std::string> lines = Lines(run.Run(seq.end + 1));
+    ASSERT_EQ(lines.size(), cases.size()) << run.harness.report;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(lines[i], std::string(cases[i].name) + ": " + cases[i].expected);
+}
+
+// The direction from (ax, ay) to (bx, by) in degrees, 0 right, 90 up.
+inline double Direction(double ax, double ay, double bx, double by) {
+    double d = std::atan2(-(by - ay), bx - ax) * 180 / M_PI;
+    return d < 0 ? d + 360 : d;
+}
+
+TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
+    // The keyboard player with its own mouse. Frame by frame: where the mouse
+    // is put (window), the assist level and its answer, and whether the
+    // player is moved right under (90) or right over (270) the mouse.
+    struct Case {
+        int32_t mx, my;
+        double autoaim, answer;
+        int placed;  // 0 stays, 1 below the mouse, -1 above it
+    };
+    const std::vector<Case> cases = {
+        {400, 100, 0, 0, 0}, {40, 230, 0, 0, 0}, {300, 50, 3, 42, 0}, {300, 50, 0, 0, 1}, {300, 50, 0, 0, -1},
+    };
+    AimRun run;
+    run.level.slots = {0};
+    for (size_t i = 0; i < cases.size(); ++i) run.harness.MouseMove(5 + int32_t(i), cases[i].mx, cases[i].my);
+    run.equip = [](CInstance*) {
+        SetGlobal(var::with_keyboard, 0);
+        SetGlobal(var::with_mouse, 0);
+        SetGlobal(var::no_mouse, 0);
+    };
+    size_t callsAtStart = 0;
+    double x = kX, y = kY, mx = 0, my = 0;  // the step's position and mouse
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        const int32_t i = frame - 5;
+        if (i >= 1 && i <= int32_t(cases.size())) {
+            const Case& c = cases[size_t(i - 1)];
+            CInstance* crosshair = Of(p, var::crosshair);
+            CInstance* gun = Of(p, var::player_gun);
+            run.harness.Report("seen fire " + F(Get(p, var::fire_dir)) + " crosshair " + F(Get(crosshair, var::x) - mx) + " " +
+                           F(Get(crosshair, var::y) - my) + " dir " + F(Get(p, var::crosshair_dir)) + " side " +
+                           F(Get(p, var::gun_depth)) + " yscale " + F(Get(gun, var::image_yscale)) + " " +
+                           run.CallsSince(callsAtStart));
+            const double aim = c.autoaim > 0 ? c.answer : Direction(x + 3, y + 3, mx, my);
+            const double toCrosshair = Direction(x, y, mx, my);
+            const double side = c.placed == 1 ? 1 : c.placed == -1 ? -1 : (std::cos(toCrosshair * M_PI / 180) > 0 ? 1 : -1);
+            const double yscale = c.placed != 0 ? 7 : -side;
+            run.harness.Report("want fire " + F(aim) + " crosshair 0.00 0.00 dir " + F(toCrosshair) + " side " + F(side) +
+                             " yscale " + F(yscale) + " calls " +
+                             (c.autoaim > 0 ? "1 (" + F(mx) + " " + F(my) + " " + F(x + 3) + " " + F(y + 3) + " 0.00)"
+                                            : std::string("0")));
+        }
+        if (i < 0 || i >= int32_t(cases.size())) return;
+        const Case& c = cases[size_t(i)];
+        standins::g_autoAimAnswer = c.answer;
+        Set(p, var::autoaim, c.autoaim);
+        callsAtStart = run.autoAimCalls.size();
+        mx = Get(p, var::mouse_x);
+        my = Get(p, var::mouse_y);
+        if (c.placed != 0) {
+            // Right under or over the mouse the aim has no horizontal part:
+            // the mouse alone decides the side, and the gun is not flipped.
+            x = mx;
+            y = my + 40 * c.placed;
+            Set(Of(p, var::player_gun), var::image_yscale, 7);
+        }
+        Set(p, var::x, x);
+        Set(p, var::y, y);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
+    ASSERT_EQ(seen.size(), 2 * cases.size()) << run.harness.report << run.harness.output;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[2 * i].substr(5), seen[2 * i + 1].substr(5)) << "step " << i;
+}
+
+TEST(PlayerAim, AKeyboardPlayerWhoseMouseIsNotItsOwnAimsByTheStickRules) {
+    // with_mouse names another player: the crosshair is put on the mouse,
+    // then, no stick being pushed, the aim holds and the crosshair goes 50
+    // pixels along it in the same step.
+    AimRun run;
+    run.level.slots = {0};
+    run.harness.MouseMove(5, 30, 30);
+    run.equip = [](CInstance*) {
+        SetGlobal(var::with_keyboard, 0);
+        SetGlobal(var::with_mouse, 1);
+        SetGlobal(var::no_mouse, 0);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        if (frame == 5) {
+            Set(p, var::fire_dir, 123);
+            Set(p, var::crosshair_dir, 30);
+        }
+        if (frame == 6) {
+            CInstance* crosshair = Of(p, var::crosshair);
+            run.harness.Report("fire " + F(Get(p, var::fire_dir)) + " crosshair " + F(Get(crosshair, var::x)) + " " +
+                   F(Get(crosshair, var::y)) + " dir " + F(Get(p, var::crosshair_dir)) + " " + run.CallsSince(0));
+        }
+    };
+    const std::string seen = run.Run(7);
+    const double cx = kX + 3 + 50 * std::cos(30 * M_PI / 180), cy = kY + 3 - 50 * std::sin(30 * M_PI / 180);
+    EXPECT_EQ(seen, "fire 30.00 crosshair " + F(cx) + " " + F(cy) + " dir 30.00 calls 0\n") << run.harness.output;
+}
+
+TEST(PlayerAim, StickAimTurnsOncePushedFarEnough) {
+    // A gamepad player; the right stick to the right gives the axes (v, 0).
+    // Sticks: 13779 reads 0.39 (released), 14091 reads 0.40.
+    struct Case {
+        const char* name;
+        int16_t rx;
+        double autoaim, active, answer;
+        const char* expected;  // fire_dir, then the assist's calls
+    };
+    const std::vector<Case> cases = {
+        {"0.39 holds", 13779, 0, 1, 0, "0.39: 90.00 calls 0"},
+        {"0.40 turns to the stick", 14091, 0, 1, 0, "0.40: 10.00 calls 0"},
+        {"full", 32767, 0, 1, 0, "1.00: 8.40 calls 0"},
+        {"assisted", 32767, 3, 1, 300, "1.00: 300.00 calls 1 (1.00 0.00 200.00 120.00 2.00)"},
+        {"released, assisted", 0, 3, 1, 300, "0.00: 300.00 calls 0"},
+        {"automatic", 0, 10, 1, 310, "0.00: 301.20 calls 1 (0.00 0.00 200.00 120.00 2.00)"},
+        {"automatic switched off", 32767, 10, 0, 0, "1.00: 301.20 calls 0"},
+    };
+    AimRun run;
+    run.level.slots = {1};
+    run.harness.PlugPad(0, 0, true);
+    for (size_t i = 0; i < cases.size(); ++i)
+        run.harness.PadState(5 + int32_t(i), 0, Stick(cases[i].rx, 0, i == 0 ? -32767 : 0));
+    run.equip = [&run](CInstance*) {
+        SetGlobal(var::with_keyboard, 0);
+        SetGlobal(var::with_mouse, 0);
+        SetGlobal(var::no_mouse, 0);
+        Set(run.PlayerIn(1), var::player_pad, 0);
+    };
+    size_t callsAtStart = 0;
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(1);
+        if (!p) return;
+        const int32_t i = frame - 5;
+        if (i == 1) run.harness.Report("yaxis " + F(Get(p, var::yaxis)) + " dir " + F(Get(p, var::dir)));
+        if (i >= 1 && i <= int32_t(cases.size()))
+            run.harness.Report(F(std::fabs(Get(p, var::fire_xaxis)) + std::fabs(Get(p, var::fire_yaxis))) + ": " +
+                           F(Get(p, var::fire_dir)) + " " + run.CallsSince(callsAtStart));
+        if (i < 0 || i >= int32_t(cases.size())) return;
+        const Case& c = cases[size_t(i)];
+        if (i == 0) {
+            Set(p, var::fire_dir, 90);
+            Set(p, var::crosshair_dir, 90);
+        }
+        standins::g_autoAimAnswer = c.answer;
+        Set(p, var::autoaim, c.autoaim);
+        Set(p, var::autoaim_10_active, c.active);
+        callsAtStart = run.autoAimCalls.size();
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
+    ASSERT_EQ(seen.size(), cases.size() + 1) << run.harness.output;
+    // The left stick pulled down moves down: the movement direction follows it.
+    EXPECT_EQ(seen[0], "yaxis 1.00 dir 270.00");
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i + 1], cases[i].expected) << cases[i].name;
+}
+
+TEST(PlayerAim, TheCrosshairGoesFiftyPixelsAlongTheAimOfAPlayerWithoutADevice) {
+    // A player without a device does not aim: each step's fire_dir is the
+    // one the test set, and the crosshair is placed along it from (x+3, y+3).
+    struct Case {
+        double fireDir;
+        const char* expected;  // fire_dir, crosshair x, y, crosshair_dir
+    };
+    const std::vector<Case> cases = {
+        {0, "0.00 253.00 123.00 0.00"},       {90, "90.00 203.00 73.00 90.00"},
+        {180, "180.00 153.00 123.00 180.00"}, {270, "270.00 203.00 173.00 270.00"},
+        {370, "370.00 252.24 114.32 10.00"},  {-90, "-90.00 203.00 173.00 270.00"},
+        {45, "45.00 238.36 87.64 45.00"},
+    };
+    AimRun run;
+    run.level.slots = {2};
+    run.equip = [](CInstance*) { SetGlobal(var::with_keyboard, 0); };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(2);
+        if (!p) return;
+        const int32_t i = frame - 5;
+        if (i >= 1 && i <= int32_t(cases.size())) {
+            CInstance* crosshair = Of(p, var::crosshair);
+            run.harness.Report(F(Get(p, var::fire_dir)) + " " + F(Get(crosshair, var::x)) + " " + F(Get(crosshair, var::y)) +
+                           " " + F(Get(p, var::crosshair_dir)));
+        }
+        if (i >= 0 && i < int32_t(cases.size())) Set(p, var::fire_dir, cases[size_t(i)].fireDir);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
+    ASSERT_EQ(seen.size(), cases.size()) << run.harness.output;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].expected) << "fire_dir " << cases[i].fireDir;
+}
+
+}  // namespace player_aim
