@@ -465,4 +465,198 @@ TEST(PlayerAim, TheCrosshairGoesFiftyPixelsAlongTheAimOfAPlayerWithoutADevice) {
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].expected) << "fire_dir " << cases[i].fireDir;
 }
 
+// ---------------------------------------------------------------------------
+// Body upkeep and the held gun
+
+TEST(PlayerBody, DepthFollowsTheHeightAndLivesStayWithinBounds) {
+    struct Case {
+        double y, lives;
+        const char* expected;  // depth, lives, state after the step
+    };
+    const std::vector<Case> cases = {
+        {100, 3, "-106.00 3.00 289.00"},   {50, 0, "-56.00 0.00 292.00"},    {0, -3, "-6.00 0.00 292.00"},
+        {120, 120, "-126.00 99.00 289.00"}, {80, 0.5, "-86.00 0.50 292.00"}, {10, 99, "-16.00 99.00 289.00"},
+        {-20, 1, "14.00 1.00 289.00"},      {60, 0, "-66.00 0.00 292.00"},
+    };
+    AimRun run;
+    run.level.slots = {2};
+    run.equip = [](CInstance*) { SetGlobal(var::with_keyboard, 0); };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(2);
+        if (!p) return;
+        const int32_t i = frame - 5;
+        if (i >= 1 && i <= int32_t(cases.size()))
+            run.harness.Report(F(Get(p, var::depth)) + " " + F(Get(p, var::player_lives)) + " " + F(Get(p, var::state)));
+        if (i < 0 || i >= int32_t(cases.size())) return;
+        // Each step starts in the move state: a player without lives is
+        // sent to the die state on every such step.
+        Set(p, var::state, kMoveState);
+        Set(p, var::y, cases[size_t(i)].y);
+        Set(p, var::player_lives, cases[size_t(i)].lives);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
+    ASSERT_EQ(seen.size(), cases.size()) << run.harness.output;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].expected) << "case " << i;
+}
+
+TEST(PlayerGun, RecoilAndKickReturnStepByStep) {
+    // A player without a device aiming at 0 (its crosshair 50 pixels to the
+    // right, so the gun faces right: side 1). Each case sets the recoil and
+    // the kick before its first step; each step gives the length of the
+    // recoil offset, the kick, and the gun's turn away from the aim
+    // (image_angle - (a + 180)).
+    struct Case {
+        const char* name;
+        double dtr, recoil, kick, fireDir;
+        int32_t steps;
+        const char* expected;
+    };
+    std::string kickBack;  // -120 at dtr 1: 24 steps back to 0
+    for (int32_t n = 1; n <= 25; ++n) {
+        const double kick = n < 24 ? -120 + 5 * n : 0;
+        // The first step still turns by the side the player was made with (-1).
+        kickBack += (kickBack.empty() ? "" : " ") + F(n <= 5 ? 6 - n : 0) + "/" + F(kick) + "/" + F(n == 1 ? -kick : kick);
+    }
+    const std::vector<Case> cases = {
+        {"recoil 5, kick -120", 1, 5, -120, 0, 25, nullptr},
+        {"at dtr 2", 2, 5, -120, 0, 13,
+         "5.00/-110.00/-110.00 3.00/-100.00/-100.00 1.00/-90.00/-90.00 0.00/-80.00/-80.00 0.00/-70.00/-70.00 "
+         "0.00/-60.00/-60.00 0.00/-50.00/-50.00 0.00/-40.00/-40.00 0.00/-30.00/-30.00 0.00/-20.00/-20.00 "
+         "0.00/-10.00/-10.00 0.00/0.00/0.00 0.00/0.00/0.00"},
+        {"kick 3", 1, 0, 3, 0, 2, "0.00/0.00/0.00 0.00/0.00/0.00"},
+        // Turning left: the step's angle still takes the old side (1), the
+        // next one the new side (-1).
+        {"turning left", 1, 0, -60, 180, 2, "0.00/-55.00/-55.00 0.00/-50.00/50.00"},
+    };
+    AimRun run;
+    run.level.slots = {2};
+    run.equip = [](CInstance*) { SetGlobal(var::with_keyboard, 0); };
+    Sequence seq;
+    for (size_t i = 0; i < cases.size(); ++i) seq.Add(i, cases[i].steps);
+    seq.lines.assign(cases.size(), "");
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(2);
+        if (!p) return;
+        seq.At(
+            frame,
+            [&](size_t i, int32_t step) {
+                CInstance* gun = Of(p, var::player_gun);
+                CInstance* crosshair = Of(p, var::crosshair);
+                const double x = Get(p, var::x), y = Get(p, var::y);
+                const double a = Direction(x, y, Get(crosshair, var::x), Get(crosshair, var::y));
+                const double ox = Get(p, var::gun_off_x), oy = Get(p, var::gun_off_y);
+                double turn = std::fmod(Get(gun, var::image_angle) - (a + 180) + 720 + 180, 360.0) - 180;
+                std::string& line = seq.lines[i];
+                line += (line.empty() ? "" : " ") + F(std::hypot(ox, oy)) + "/" + F(Get(p, var::gun_off)) + "/" + F(turn);
+                // The recoil pushes the gun back from the aim, and the gun sits on it.
+                if (std::hypot(ox, oy) > 0.5 && std::fabs(Direction(0, 0, ox, oy) - std::fmod(a + 180, 360.0)) > 0.01)
+                    line += " (pushed the wrong way)";
+                if (std::fabs(Get(gun, var::x) - (x + 3 + ox)) > 0.01 || std::fabs(Get(gun, var::y) - (y + 3 + oy)) > 0.01)
+                    line += " (gun off its place)";
+                if (step == cases[i].steps - 1)
+                    run.harness.Report(line + " | side " + F(Get(p, var::gun_depth)) + " yscale " +
+                                       F(Get(gun, var::image_yscale)) + " depth " +
+                                       F(Get(gun, var::depth) - Get(p, var::depth)));
+            },
+            [&](size_t i) {
+                const Case& c = cases[i];
+                *run.dtr = c.dtr;
+                Set(p, var::gun_off_dist, c.recoil);
+                Set(p, var::gun_off, c.kick);
+                Set(p, var::fire_dir, c.fireDir);
+            },
+            nullptr);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(seq.end + 1));
+    ASSERT_EQ(seen.size(), cases.size()) << run.harness.output;
+    // Facing right the gun is drawn in front of the player, facing left behind it.
+    const std::string right = " | side 1.00 yscale -1.00 depth 2.00", left = " | side -1.00 yscale 1.00 depth -1.00";
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(seen[i], (cases[i].expected ? cases[i].expected : kickBack) + (i == 3 ? left : right)) << cases[i].name;
+}
+
+TEST(PlayerGun, TheGunShadowHitFlashAndMarkerFollowThePlayer) {
+    // Each step moves the player and sets its facing; the flash and the
+    // marker are taken away on the way. Each line: gun, shadow, flash,
+    // marker, relative to the player ("gone" when the instance is).
+    struct Case {
+        double x, y, xscale;
+        int change;  // 1: the flash is destroyed, 2: the marker's show ends
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {200, 120, 1, 0, "gun 3.00 3.00 shadow 1.00 7.00 flash 2.00 0.00 2.00 marker 0.00 -18.00"},
+        {150, 90, -1, 0, "gun 3.00 3.00 shadow -1.00 7.00 flash -2.00 0.00 2.00 marker 0.00 -18.00"},
+        {160, 100, -1, 1, "gun 3.00 3.00 shadow -1.00 7.00 flash gone marker 0.00 -18.00"},
+        {170, 110, 1, 2, "gun 3.00 3.00 shadow 1.00 7.00 flash gone marker gone"},
+        {180, 115, 1, 0, "gun 3.00 3.00 shadow 1.00 7.00 flash gone marker gone"},
+    };
+    AimRun run;
+    run.level.slots = {2};
+    double flashId = -1, markerId = -1;
+    run.equip = [&](CInstance* c) {
+        SetGlobal(var::with_keyboard, 0);
+        CInstance* p = run.PlayerIn(2);
+        flashId = Make(c, kGunFlash, 0);
+        Set(p, var::player_hit_fire, flashId);
+        markerId = Get(p, var::player_marker);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(2);
+        if (!p) return;
+        const int32_t i = frame - 5;
+        if (i >= 1 && i <= int32_t(cases.size())) {
+            const double x = Get(p, var::x), y = Get(p, var::y);
+            auto at = [&](CInstance* o) { return o ? F(Get(o, var::x) - x) + " " + F(Get(o, var::y) - y) : std::string("gone"); };
+            CInstance* flash = InstanceHash::Find(int32_t(flashId));
+            CInstance* marker = InstanceHash::Find(int32_t(markerId));
+            if (flash && flash->IsMarked()) flash = nullptr;
+            if (marker && marker->IsMarked()) marker = nullptr;
+            run.harness.Report("gun " + at(Of(p, var::player_gun)) + " shadow " + at(Of(p, var::player_shadow)) + " flash " +
+                           (flash ? at(flash) + " " + F(Get(flash, var::depth) - Get(p, var::depth)) : "gone") +
+                           " marker " + at(marker));
+        }
+        if (i < 0 || i >= int32_t(cases.size())) return;
+        const Case& k = cases[size_t(i)];
+        Set(p, var::x, k.x);
+        Set(p, var::y, k.y);
+        Set(p, var::image_xscale, k.xscale);
+        Set(p, var::fire_dir, 0);
+        if (k.change == 1) script::BuiltinReal(c, c, game::builtin::instance_destroy, flashId);
+        if (k.change == 2) Set(InstanceHash::Find(int32_t(markerId)), var::show, 0);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
+    ASSERT_EQ(seen.size(), cases.size()) << run.harness.output;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].expected) << "step " << i;
+}
+
+TEST(PlayerGun, InATournamentTheMarkerGoesOnceTheLevelHasStarted) {
+    AimRun run;
+    run.level.slots = {2};
+    run.level.tOn = 1;
+    run.equip = [](CInstance*) { SetGlobal(var::with_keyboard, 0); };
+    double markerId = -1;
+    // level_start before each step: 0, 0, 1, 0.
+    const std::vector<double> starts = {0, 0, 1, 0};
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(2);
+        if (!p) return;
+        if (markerId < 0) markerId = Get(p, var::player_marker);
+        const int32_t i = frame - 5;
+        if (i >= 1 && i <= int32_t(starts.size())) {
+            CInstance* marker = InstanceHash::Find(int32_t(markerId));
+            run.harness.Report(marker && !marker->IsMarked() ? F(Get(marker, var::x) - Get(p, var::x)) + " " +
+                                                               F(Get(marker, var::y) - Get(p, var::y))
+                                                         : "gone");
+        }
+        if (i < 0 || i >= int32_t(starts.size())) return;
+        SetGlobal(var::level_start, starts[size_t(i)]);
+        // Its own show does not count in a tournament.
+        if (CInstance* marker = InstanceHash::Find(int32_t(markerId))) Set(marker, var::show, 0);
+        Set(p, var::x, 100 + 10 * i);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(starts.size()) + 1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0.00 -18.00", "0.00 -18.00", "gone", "gone"})) << run.harness.output;
+}
+
 }  // namespace player_aim
