@@ -659,4 +659,100 @@ TEST(PlayerGun, InATournamentTheMarkerGoesOnceTheLevelHasStarted) {
     EXPECT_EQ(seen, (std::vector<std::string>{"0.00 -18.00", "0.00 -18.00", "gone", "gone"})) << run.harness.output;
 }
 
+// ---------------------------------------------------------------------------
+// Gun tip, muzzle flash and reload meter
+
+TEST(PlayerGunTip, TheTipAndFlashSitAtTheMuzzleAndTheMeterShowsTheCooldown) {
+    // A gamepad player at rest, so its aim holds at crosshair_dir. Each case
+    // is one step: the aim, the gun's flags, the player's state and fire
+    // input, what the tip and flash show before it.
+    struct Case {
+        const char* name;
+        double aim;                    // crosshair_dir (and fire_dir)
+        double ready, tipObject, gunVisible, multi, bullets;
+        double state;
+        bool fire;
+        double tipBefore, flashBefore;  // visible before the step (flash angle 33)
+        double left, ini;               // the gun's cooldown left, the player's gun_reload_ini
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"ready, with a tip", 0, 1, 1, 1, 0, 0, 289, false, 0, 0, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 1.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 0.25"},
+        {"facing left", 180, 1, 1, 1, 0, 0, 289, false, 0, 0, 0, 40,
+         "tip -5.00 3.00 depth -1.00 shown 1.00 | flash -5.00 3.00 depth -1.00 angle follows | meter 0.25"},
+        {"no tip for this gun", 0, 1, 0, 1, 0, 0, 289, false, 0, 1, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle 33.00 | meter 0.25"},
+        {"gun hidden", 0, 1, 1, 0, 0, 0, 289, false, 0, 0, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 0.25"},
+        {"multi-shot with bullets", 0, 1, 1, 1, 1, 2, 289, false, 1, 0, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 0.25"},
+        {"multi-shot, no bullets", 0, 1, 1, 1, 1, 0, 289, false, 0, 0, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 1.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 0.25"},
+        {"dying", 0, 1, 1, 1, 0, 0, 292, false, 0, 0, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 0.25"},
+        {"cooling, 30 of 40 left", 0, 0, 1, 1, 1, 2, 289, false, 1, 0, 30, 40,
+         "tip 11.00 3.00 depth +0.00 shown 1.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 1.00"},
+        {"cooling, 5 of 40 left", 0, 0, 1, 1, 0, 0, 289, false, 0, 1, 5, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle 33.00 | meter 0.50"},
+        {"cooling, firing", 0, 0, 1, 1, 0, 0, 289, true, 0, 0, 5, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 1.00"},
+        {"cooling, done", 0, 0, 1, 1, 0, 0, 289, false, 0, 0, 0, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 0.00"},
+        {"cooling, dying", 0, 0, 0, 1, 0, 0, 292, false, 1, 0, 20, 40,
+         "tip 11.00 3.00 depth +0.00 shown 0.00 | flash 11.00 3.00 depth -1.00 angle follows | meter 1.00"},
+    };
+    AimRun run;
+    run.level.slots = {1};
+    run.harness.PlugPad(0, 0, true);
+    for (size_t i = 0; i < cases.size(); ++i)
+        run.harness.PadState(5 + int32_t(i), 0, Stick(0, 0, 0, cases[i].fire ? kBumperR : 0));
+    run.equip = [&run](CInstance*) {
+        SetGlobal(var::with_keyboard, 0);
+        Set(run.PlayerIn(1), var::player_pad, 0);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(1);
+        if (!p) return;
+        CInstance* gun = Of(p, var::player_gun);
+        CInstance* tip = Of(p, var::gun_tip);
+        CInstance* flash = Of(p, var::gun_flash);
+        const int32_t i = frame - 5;
+        if (i >= 1 && i <= int32_t(cases.size())) {
+            const double x = Get(p, var::x), y = Get(p, var::y), gunDepth = Get(gun, var::depth);
+            const double tipDepth = Get(tip, var::depth) - gunDepth;
+            std::string line = "tip " + F(Get(tip, var::x) - x) + " " + F(Get(tip, var::y) - y) + " depth " +
+                               (tipDepth >= 0 ? "+" : "") + F(tipDepth) + " shown " + F(Get(tip, var::visible));
+            if (Get(tip, var::image_angle) != Get(gun, var::image_angle) ||
+                Get(tip, var::image_yscale) != Get(gun, var::image_yscale))
+                line += " (tip not turned with the gun)";
+            const double flashAngle = Get(flash, var::image_angle);
+            line += " | flash " + F(Get(flash, var::x) - x) + " " + F(Get(flash, var::y) - y) + " depth " +
+                    F(Get(flash, var::depth) - gunDepth) + " angle " +
+                    (flashAngle == Get(gun, var::image_angle) ? std::string("follows") : F(flashAngle));
+            line += " | meter " + F(Get(p, var::gun_reload_time));
+            run.harness.Report(line);
+        }
+        if (i < 0 || i >= int32_t(cases.size())) return;
+        const Case& c = cases[size_t(i)];
+        Set(p, var::crosshair_dir, c.aim);
+        Set(p, var::fire_dir, c.aim);
+        Set(p, var::state, c.state);
+        Set(p, var::gun_reload_time, 0.25);
+        Set(p, var::gun_reload_ini, c.ini);
+        Set(gun, var::cooldown_end, c.ready);
+        Set(gun, var::tip_object, c.tipObject);
+        Set(gun, var::visible, c.gunVisible);
+        Set(gun, var::bullet_multi, c.multi);
+        Set(gun, var::bullets, c.bullets);
+        Set(gun, var::delta_alarm, c.left, 0);
+        Set(tip, var::visible, c.tipBefore);
+        Set(flash, var::visible, c.flashBefore);
+        Set(flash, var::image_angle, 33);
+    };
+    const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
+    ASSERT_EQ(seen.size(), cases.size()) << run.harness.output;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].expected) << cases[i].name;
+}
+
 }  // namespace player_aim
