@@ -19,14 +19,16 @@ namespace player {
 
 void GunTipFlashReload(CInstance* self, CInstance* other, const StepLocals&) {
     CInstance* gun = Companion(self, var::player_gun);
+    // The tip, the flash and the meter all follow the gun.
+    if (!gun) return;
     CInstance* tip = Companion(self, var::gun_tip);
     CInstance* flash = Companion(self, var::gun_flash);
-    const double gunDepth = GetOn(gun, var::depth);
-    const double gunYscale = GetOn(gun, var::image_yscale);
-    const double gunAngle = GetOn(gun, var::image_angle);
+    const double gunDepth = Get(gun, var::depth);
+    const double gunYscale = Get(gun, var::image_yscale);
+    const double gunAngle = Get(gun, var::image_angle);
     const double aim = Get(self, var::crosshair_dir);
-    const double muzzleX = GetOn(gun, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, kMuzzle, aim);
-    const double muzzleY = GetOn(gun, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, kMuzzle, aim);
+    const double muzzleX = Get(gun, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, kMuzzle, aim);
+    const double muzzleY = Get(gun, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, kMuzzle, aim);
 
     // A gun drawn behind the player keeps its tip just in front of it.
     SetOn(tip, var::depth, Lt(gunDepth, Get(self, var::depth)) ? gunDepth - 1 : gunDepth);
@@ -36,9 +38,10 @@ void GunTipFlashReload(CInstance* self, CInstance* other, const StepLocals&) {
     SetOn(tip, var::image_angle, gunAngle);
 
     // Nothing here hides the tip while the gun cools down.
-    const bool ready = Eq(GetOn(gun, var::cooldown_end), 1);
-    if (ready && Ne(GetOn(gun, var::tip_object), 0) && Eq(GetOn(gun, var::visible), 1)) SetOn(tip, var::visible, 1);
-    if (ready && Eq(GetOn(gun, var::bullet_multi), 1) && Ne(GetOn(gun, var::bullets), 0)) SetOn(tip, var::visible, 0);
+    const double cooldownEnd = Get(gun, var::cooldown_end);
+    const bool ready = Eq(cooldownEnd, 1);
+    if (ready && Ne(Get(gun, var::tip_object), 0) && Eq(Get(gun, var::visible), 1)) SetOn(tip, var::visible, 1);
+    if (ready && Eq(Get(gun, var::bullet_multi), 1) && Ne(Get(gun, var::bullets), 0)) SetOn(tip, var::visible, 0);
     if (Eq(Get(self, var::state), game::row::PlayerDieState) && Eq(GetOn(tip, var::visible), 1))
         SetOn(tip, var::visible, 0);
 
@@ -49,14 +52,14 @@ void GunTipFlashReload(CInstance* self, CInstance* other, const StepLocals&) {
     SetOn(flash, var::y, muzzleY);
     if (flash && Eq(Get(flash, var::visible), 0)) Set(flash, var::image_angle, gunAngle);
 
-    if (!Eq(GetOn(gun, var::cooldown_end), 0)) return;
+    if (!Eq(cooldownEnd, 0)) return;
     if (Eq(Get(self, var::key_fire), 1)) {
         Set(self, var::gun_reload_time, 1);
         return;
     }
     // No cooldown length known yet (no shot has set one): a full meter.
     const double full = Get(self, var::gun_reload_ini);
-    const double left = GetOn(gun, var::delta_alarm, 0);
+    const double left = Get(gun, var::delta_alarm, 0);
     Set(self, var::gun_reload_time, full > 0 ? std::min(1.0, kMeterScale * left / full) : 1.0);
 }
 

@@ -755,4 +755,52 @@ TEST(PlayerGunTip, TheTipAndFlashSitAtTheMuzzleAndTheMeterShowsTheCooldown) {
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(seen[i], cases[i].expected) << cases[i].name;
 }
 
+
+// ---------------------------------------------------------------------------
+// Without companions
+
+TEST(PlayerBody, APlayerWhoseCompanionsAreMissingStillKeepsUpItsBody) {
+    // The companions are other objects' code: a player whose variables name
+    // none (never set, or -1) still steps, aims and keeps its depth and
+    // lives, and the run does not stop. Slot 0 aims with the mouse, slot 1
+    // with a stick pushed right, without lives: from 180 it turns by 80, 80
+    // and 6.4 in the three steps.
+    AimRun run;
+    run.level.slots = {0, 1};
+    run.harness.PlugPad(0, 0, true);
+    run.harness.PadState(5, 0, Stick(32767));
+    run.harness.MouseMove(5, 100, 100);
+    run.equip = [&run](CInstance*) {
+        SetGlobal(var::with_keyboard, 0);
+        SetGlobal(var::with_mouse, 0);
+        SetGlobal(var::no_mouse, 0);
+        const VariableRefEntry* companions[] = {&var::player_gun, &var::gun_tip,       &var::gun_flash,
+                                                &var::crosshair,  &var::player_shadow, &var::player_marker};
+        for (const VariableRefEntry* v : companions) Set(run.PlayerIn(0), *v, 0);
+        for (const VariableRefEntry* v : companions) Set(run.PlayerIn(1), *v, -1);
+        Set(run.PlayerIn(1), var::player_pad, 0);
+        Set(run.PlayerIn(1), var::player_lives, 0);
+        Set(run.PlayerIn(1), var::y, 60);
+        for (int32_t slot : {0, 1}) {
+            Set(run.PlayerIn(slot), var::gun_reload_time, 0.25);
+            Set(run.PlayerIn(slot), var::gun_off_dist, 2);
+        }
+    };
+    run.beforeStep = [&run](int32_t frame, CInstance*) {
+        if (frame != 8) return;
+        for (int32_t slot : {0, 1}) {
+            CInstance* p = run.PlayerIn(slot);
+            run.harness.Report("depth " + F(Get(p, var::depth)) + " lives " + F(Get(p, var::player_lives)) + " state " +
+                               F(Get(p, var::state)) + " recoil " + F(Get(p, var::gun_off_dist)) + " meter " +
+                               F(Get(p, var::gun_reload_time)));
+        }
+        run.harness.Report("slot 1 aims " + F(Get(run.PlayerIn(1), var::fire_dir)));
+    };
+    EXPECT_EQ(run.Run(9),
+              "depth -126.00 lives 1.00 state 289.00 recoil 0.00 meter 0.25\n"
+              "depth -66.00 lives 0.00 state 292.00 recoil 0.00 meter 0.25\n"
+              "slot 1 aims 13.60\n")
+        << run.harness.output;
+}
+
 }  // namespace player_aim
