@@ -333,7 +333,7 @@ TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
         mx = Get(p, var::mouse_x);
         my = Get(p, var::mouse_y);
         if (c.placed != 0) {
-            // Right under or over the mouse the aim has no horizontal part:
+            // Right under or over the mouse the aim points straight up or down:
             // the mouse alone decides the side, and the gun is not flipped.
             x = mx;
             y = my + 40 * c.placed;
