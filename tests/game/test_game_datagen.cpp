@@ -137,7 +137,7 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
          "mask must be rect or precise"},
         {"sprites.tsv", spritesHead + "0\ts\tx\t8\t1\t0\t0\t0\t0\t7\t7\trect\thero\n",
          "width \"x\" is not a number"},
-        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high or rise"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp or warble"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\tlayout\n0\tts\t4\t2\t405060\tcave\n",
@@ -454,7 +454,7 @@ TEST(GeneratorArt, SoundsAreMonoWavOfTheirLength) {
     for (const Case& c : {Case{"tone", 0.2}, Case{"noise", 0.5}, Case{"music", 2.0}, Case{"chime", 1.0},
                           Case{"whoosh_up", 0.7}, Case{"whoosh_down", 0.7}, Case{"ambience", 6.0}, Case{"thud", 0.3},
                           Case{"beeps_up", 0.3}, Case{"beeps_down", 0.3}, Case{"click", 0.05}, Case{"beep", 0.15},
-                          Case{"beep_high", 0.5}, Case{"rise", 1.2}}) {
+                          Case{"beep_high", 0.5}, Case{"rise", 1.2}, Case{"chirp", 0.25}, Case{"warble", 0.4}}) {
         ASSERT_TRUE(Art_IsSoundKind(c.kind));
         const std::vector<uint8_t> wav = Art_Sound(c.kind, c.seconds, 3);
         ASSERT_GT(wav.size(), 44u);
@@ -558,6 +558,60 @@ TEST(GeneratorArt, TheHighBeepIsHigherThanTheBeep) {
     EXPECT_GT(highStart, beepStart * 1.3);
     EXPECT_NEAR(beepStart, beepEnd, beepStart * 0.1);  // one steady pitch
     (void)highEnd;
+}
+
+// The ability's ready chirp is a high bird's call; the splitter's warble
+// sits lower and wobbles, so the two are told apart by ear.
+TEST(GeneratorArt, TheChirpIsHighAndTheWarbleLower) {
+    const auto [chirpStart, chirpEnd] = CrossingRates(Art_Sound("chirp", 0.3, 154), 0.3);
+    const auto [warbleStart, warbleEnd] = CrossingRates(Art_Sound("warble", 0.3, 420), 0.3);
+    EXPECT_GT(chirpStart, 3 * warbleStart);
+    EXPECT_GT(chirpEnd, 3 * warbleEnd);
+    EXPECT_GT(warbleStart, 600);
+}
+
+// The players' markers are arrows pointing down, one colour each; a
+// shadow is a see-through dark ellipse that fills its picture.
+TEST(GeneratorArt, MarkersPointDownInTheirColoursAndShadowsAreEllipses) {
+    const char* arrows[] = {"arrow_red", "arrow_blue", "arrow_green", "arrow_yellow"};
+    std::vector<uint32_t> colours;
+    for (const char* kind : arrows) {
+        ASSERT_TRUE(Art_IsKind(kind)) << kind;
+        const Picture pic = Art_Draw(kind, 7, 6, 0, 1, 3);
+        auto width = [&](int32_t y) {
+            int32_t n = 0;
+            for (int32_t x = 0; x < pic.width; ++x) n += pic.Alpha(x, y) != 0;
+            return n;
+        };
+        EXPECT_EQ(width(0), 7) << kind;
+        for (int32_t y = 1; y < pic.height; ++y) EXPECT_LE(width(y), width(y - 1)) << kind << " row " << y;
+        EXPECT_LE(width(pic.height - 1), 2) << kind;
+        // The colour inside the outline, at the middle of the second row.
+        const uint8_t* c = &pic.rgba[(size_t(1) * size_t(pic.width) + 3) * 4];
+        colours.push_back(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+    }
+    // Each arrow's own channel (red, blue, green; red and green for yellow)
+    // is at least twice each other one.
+    auto channel = [](uint32_t c, int k) { return (c >> (16 - 8 * k)) & 0xff; };
+    const std::vector<std::vector<int>> strong = {{0}, {2}, {1}, {0, 1}};
+    for (size_t a = 0; a < 4; ++a)
+        for (int s : strong[a])
+            for (int w = 0; w < 3; ++w) {
+                bool isStrong = false;
+                for (int t : strong[a]) isStrong = isStrong || t == w;
+                if (!isStrong) {
+                    EXPECT_GE(channel(colours[a], s), 2 * channel(colours[a], w)) << arrows[a];
+                }
+            }
+    EXPECT_FALSE(Art_IsKind("arrow_purple"));
+    ASSERT_TRUE(Art_IsKind("shadow"));
+    const Picture shadow = Art_Draw("shadow", 12, 5, 0, 1, 985);
+    EXPECT_EQ(shadow.Alpha(0, 0), 0) << "the corners stay clear";
+    EXPECT_EQ(shadow.Alpha(11, 4), 0);
+    EXPECT_GT(shadow.Alpha(6, 2), 0);
+    EXPECT_LT(shadow.Alpha(6, 2), 255) << "the floor shows through";
+    EXPECT_GT(shadow.Alpha(0, 2), 0) << "it reaches the sides";
+    EXPECT_GT(shadow.Alpha(11, 2), 0);
 }
 
 // A portrait is the hero's colour with its initial in white: heroes differ

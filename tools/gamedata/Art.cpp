@@ -119,14 +119,27 @@ void DrawPortrait(Picture& pic, char initial) {
         }
 }
 
+// "arrow_<colour>": a player's marker, a down-pointing arrow in the player's colour.
+bool ArrowColour(const std::string& kind, uint32_t& colour) {
+    static const struct { const char* kind; uint32_t rgb; } kArrows[] = {
+        {"arrow_red", 0xe03030}, {"arrow_blue", 0x3070f0}, {"arrow_green", 0x30c040}, {"arrow_yellow", 0xf0d020}};
+    for (const auto& a : kArrows)
+        if (kind == a.kind) {
+            colour = a.rgb;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool Art_IsKind(const std::string& kind) {
-    static const char* kKinds[] = {"hero", "enemy", "bullet", "pickup", "wall", "tile", "ui", "effect", "text"};
+    static const char* kKinds[] = {"hero", "enemy", "bullet", "pickup", "wall", "tile", "ui", "effect", "text", "shadow"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
-    return PortraitInitial(kind, initial);
+    uint32_t colour;
+    return PortraitInitial(kind, initial) || ArrowColour(kind, colour);
 }
 
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -135,6 +148,30 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     char initial;
     if (PortraitInitial(kind, initial)) {
         DrawPortrait(pic, initial);
+        return pic;
+    }
+    uint32_t arrow;
+    if (ArrowColour(kind, arrow)) {
+        // Rows narrow from the full width at the top to a point at the bottom, outlined in black.
+        for (int32_t y = 0; y < height; ++y) {
+            const double half = (width / 2.0) * (1.0 - double(y) / height);
+            for (int32_t x = 0; x < width; ++x) {
+                const double dx = std::abs(x + 0.5 - width / 2.0);
+                if (dx > half + 0.25) continue;
+                const bool edge = y == 0 || dx > half - 1.0;
+                pic.Set(x, y, edge ? 0x000000 : arrow);
+            }
+        }
+        return pic;
+    }
+    if (kind == "shadow") {
+        // A flat dark ellipse filling the picture, half see-through.
+        const double ax = width / 2.0, ay = height / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double ex = (x + 0.5 - ax) / ax, ey = (y + 0.5 - ay) / ay;
+                if (ex * ex + ey * ey <= 1.0) pic.Set(x, y, 0x101018, 128);
+            }
         return pic;
     }
     const uint32_t colour = KindColour(kind, seed);
@@ -379,7 +416,7 @@ Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", 
 bool Art_IsSoundKind(const std::string& kind) {
     static const char* const kKinds[] = {"tone",     "noise",      "music", "chime", "whoosh_up", "whoosh_down",
                                          "ambience", "thud",       "beeps_up", "beeps_down", "click", "beep",
-                                         "beep_high", "rise"};
+                                         "beep_high", "rise", "chirp", "warble"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     return false;
@@ -509,6 +546,24 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double t = double(i) / frames;
             ph += 2 * kPi * 300.0 * std::pow(2.0, 1.5 * t) / kSampleRate;
             samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 10.0) * 7000);
+        }
+    } else if (kind == "chirp") {
+        // A bird's chirp: a quick high sweep up and back, twice.
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            const double local = std::fmod(t * 2.0, 1.0);
+            ph += 2 * kPi * (2000.0 + 1800.0 * std::sin(kPi * local)) / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * std::sin(kPi * local) * 8000);
+        }
+    } else if (kind == "warble") {
+        // A tone whose pitch wobbles fast around a middle note.
+        double ph = 0;
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / frames;
+            const double wobble = std::sin(2 * kPi * 14.0 * double(i) / kSampleRate);
+            ph += 2 * kPi * 520.0 * (1.0 + 0.12 * wobble) / kSampleRate;
+            samples[i] = int16_t(std::sin(ph) * std::min(1.0, std::min(t, 1.0 - t) * 12.0) * 8000);
         }
     } else if (kind == "beeps_up" || kind == "beeps_down") {
         const double f0 = 600.0 + double(h % 200);

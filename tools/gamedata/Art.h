@@ -18,7 +18,8 @@ struct Picture {
 
 // The art kinds a sprite may ask for ("portrait_X" is a hero's portrait with
 // the initial X, A to Z; "notice_X" an item notice's picture with the glyph
-// X); false for an unknown name.
+// X; "arrow_red", "arrow_blue", "arrow_green", "arrow_yellow" a player's
+// marker; "shadow" a dark ellipse); false for an unknown name.
 bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -51,7 +52,7 @@ Picture Art_LayoutTile(const std::string& layout, uint32_t colour, const std::ve
 
 // Sound kinds: "tone", "noise", "music", "chime", "whoosh_up", "whoosh_down",
 // "ambience", "thud", "beeps_up", "beeps_down", "click", "beep", "beep_high",
-// "rise"; false for others.
+// "rise", "chirp", "warble"; false for others.
 bool Art_IsSoundKind(const std::string& kind);
 // A WAV image (16-bit mono) of the sound; `seed` varies pitch and rhythm.
 std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t seed);
