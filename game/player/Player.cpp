@@ -1,2 +1,92 @@
-// o_Player's events: each runs one script of the player.
+// o_Player's events: each runs one script of the player; the pre-create runs
+// the parent's. Every event it does not define, the End Step's delta-alarm
+// countdown among them, comes from its parent o_Delta.
+#include "engine/runner/Events.h"
 #include "game/common/GameScript.h"
+
+namespace {
+
+void RunScript(CInstance* self, CInstance* other, int32_t row) {
+    script::Value r;
+    script::Script(self, other, r, row);
+}
+
+}  // namespace
+
+void tsl_Object_o_Player_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_PreCreate_0");
+    frame.Line(1);
+    Event_InheritedDirect(self, other);
+}
+
+void tsl_Object_o_Player_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Create_0");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerCreate);
+}
+
+void tsl_Object_o_Player_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Step_0");
+    frame.Line(1);
+    RunScript(self, other, game::row::Player);
+}
+
+void tsl_Object_o_Player_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Destroy_0");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerDestroy);
+}
+
+void tsl_Object_o_Player_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_0");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm);
+}
+
+void tsl_Object_o_Player_Alarm_1(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_1");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm1);
+}
+
+void tsl_Object_o_Player_Alarm_2(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_2");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm2);
+}
+
+void tsl_Object_o_Player_Alarm_3(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_3");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm3);
+}
+
+void tsl_Object_o_Player_Alarm_4(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_4");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm4);
+}
+
+void tsl_Object_o_Player_Alarm_5(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_5");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm5);
+}
+
+void tsl_Object_o_Player_Alarm_6(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_6");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm6);
+}
+
+void tsl_Object_o_Player_Alarm_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_7");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm7);
+}
+
+void tsl_Object_o_Player_Alarm_8(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Player_Alarm_8");
+    frame.Line(1);
+    RunScript(self, other, game::row::PlayerAlarm8);
+}

@@ -100,13 +100,12 @@ struct LoadingRun : runstatetest::LevelRun {
 
     // The new level's players as its real spawning makes them: the hero
     // choice names the level's slots when loading starts (a test's
-    // beforeLoad may choose otherwise), and the player object's creation is
-    // stood in for; their ids by slot go to generatorIds.
+    // beforeLoad may choose otherwise), and the player object's own Create
+    // runs; their ids by slot go to generatorIds.
     std::vector<double> generatorIds;
     void BuildLevelInGenerator() {
         if (buildsPlayers_) return;
         buildsPlayers_ = true;
-        standins::Use(harness, "tsl_Object_o_Player_Create_0");
         harness.WatchEvent(game::event::o_Player_Create_0, [this](CInstance* self, CInstance*) {
             const int32_t number = standins::NumberToMake();
             if (number >= 0) generatorIds[size_t(number)] = double(self->id);
