@@ -600,6 +600,67 @@ TEST(PlayerAlarms, TheSplitterCopiesLivingFirstGenerationEnemiesOnly) {
 // ---------------------------------------------------------------------------
 // Through the real countdown and the real sweep
 
+// Each of the player's events runs its own script, once, with the player as
+// self: the Create when the spawning makes it, the Step every frame, each
+// alarm event its alarm's script, the Destroy when the level is swept.
+TEST(PlayerEvents, EachEventRunsItsOwnScript) {
+    struct EventRow {
+        const char* event;
+        int32_t row;
+    };
+    const EventRow rows[] = {
+        {"create", game::row::PlayerCreate},   {"step", game::row::Player},          {"destroy", game::row::PlayerDestroy},
+        {"alarm 0", game::row::PlayerAlarm},   {"alarm 1", game::row::PlayerAlarm1}, {"alarm 2", game::row::PlayerAlarm2},
+        {"alarm 3", game::row::PlayerAlarm3},  {"alarm 4", game::row::PlayerAlarm4}, {"alarm 5", game::row::PlayerAlarm5},
+        {"alarm 6", game::row::PlayerAlarm6},  {"alarm 7", game::row::PlayerAlarm7}, {"alarm 8", game::row::PlayerAlarm8},
+    };
+    static std::vector<std::string> ran;
+    auto taken = [] {
+        std::string out;
+        for (const std::string& r : ran) out += (out.empty() ? "" : ", ") + r;
+        ran.clear();
+        return out.empty() ? std::string("nothing") : out;
+    };
+    gentest::GeneratorRun run;
+    for (const EventRow& r : rows) {
+        const char* name = r.event;
+        run.harness.WatchScript(r.row, [name](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (self && self->objectIndex == kPlayer) ran.push_back(name);
+        });
+    }
+    const int32_t built = run.frame;
+    run.afterStep = [&](int32_t f, CInstance* c) {
+        if (f == built) {
+            gentest::Sweep(c);
+            ran.clear();
+            CInstance* p = BuildPlayers(c, LevelWith({0}))[0];
+            if (!p) return run.Report("no player");
+            run.Report("built: " + taken());
+            // Alarms with nothing to do, so that none arms another (the
+            // splitter finds no enemy).
+            Neutral(p);
+            DestroyAll(kEnemy);
+            taken();
+            for (int32_t i = 0; i < 9; ++i) {
+                FireAlarm(p, i);
+                run.Report("alarm event " + std::to_string(i) + ": " + taken());
+            }
+            return;
+        }
+        if (f <= built || f > built + 3) return;
+        run.Report("frame: " + taken());
+        if (f == built + 3) {
+            gentest::Sweep(c);
+            run.Report("swept: " + taken());
+        }
+    };
+    std::string expected = "built: create\n";
+    for (int32_t i = 0; i < 9; ++i)
+        expected += "alarm event " + std::to_string(i) + ": alarm " + std::to_string(i) + "\n";
+    expected += "frame: step\nframe: step\nframe: step\nswept: destroy\n";
+    EXPECT_EQ(run.Run(built + 5), expected);
+}
+
 // A player's alarms run down by the End Step the player inherits, at the
 // frame's dtr, and fire in the frame they reach 0. The alarm is armed in the
 // controller's Step and read in the next frame's, so that exactly k of the
