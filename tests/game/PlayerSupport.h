@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
+#include "engine/room/InstanceLifecycle.h"
+#include "engine/runner/RunLoop.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/ControllerStepSupport.h"
@@ -25,5 +27,34 @@ inline CInstance* PlayerInSlot(int32_t slot) {
     const double id = script::Get(c, *kIds[slot]);
     return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
 }
+
+// Players made as the level's spawning makes them, where no level was built:
+// a level generator stands without its Create (it builds nothing) and names
+// each player's number before that player is made; it goes again, without
+// its Destroy (it made nothing to free), once the players are made.
+struct SpawnAsGenerator {
+    CInstance* generator = nullptr;
+    bool placed = false;
+    SpawnAsGenerator() {
+        const std::vector<int32_t> live = gameharness::LiveInstances(kLevelGenerator);
+        if (!live.empty()) {
+            generator = InstanceHash::Find(live[0]);
+        } else {
+            generator = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+            placed = generator != nullptr;
+        }
+    }
+    ~SpawnAsGenerator() {
+        if (placed && generator) Command_DestroyInstance(generator, false);
+    }
+    SpawnAsGenerator(const SpawnAsGenerator&) = delete;
+    SpawnAsGenerator& operator=(const SpawnAsGenerator&) = delete;
+    // The new player's id, or -1.
+    double Make(CInstance* creator, int32_t number, double x, double y, double depth = -999) {
+        if (!generator) return -1;
+        script::Set(generator, var::player_number, number);
+        return script::BuiltinReal(creator, creator, game::builtin::instance_create_depth, x, y, depth, kPlayer);
+    }
+};
 
 }  // namespace playertest

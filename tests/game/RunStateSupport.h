@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/ControllerStepSupport.h"
+#include "tests/game/PlayerSupport.h"
 
 namespace runstatetest {
 
@@ -89,8 +91,9 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
     const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
     std::vector<double> byslot(4, -1);
     for (const VariableRefEntry* v : ids) Set(controller, *v, -1);
+    playertest::SpawnAsGenerator spawn;
     for (int32_t slot : slots) {
-        const double id = BuiltinReal(controller, controller, game::builtin::instance_create_depth, 0, 0, 0, kPlayer);
+        const double id = spawn.Make(controller, slot, 0, 0, 0);
         CInstance* p = InstanceHash::Find(int32_t(id));
         if (!p) continue;
         ReadyPlayer(p, slot);
@@ -115,6 +118,28 @@ struct LevelRun : controllerstep::StepRun {
     std::function<void(int32_t frame, CInstance* controller)> beforeStep;
 
     LevelRun() {
+        // The test stands for the players' devices: what it put on a player
+        // before the player's step is what the player's own input read
+        // leaves (the read comes first in the step, then the pause test).
+        harness.WatchScript(game::row::Input, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (!self || self->objectIndex != kPlayer) return;
+            ScriptedInput& held = scripted_[self->id];
+            for (size_t k = 0; k < std::size(kInputVariables); ++k) {
+                held.values[k].Reset();
+                script::Read(self, kInputVariables[k]->slot, *held.values[k]);
+            }
+            held.pending = true;
+        });
+        const auto restore = [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (!self || self->objectIndex != kPlayer) return;
+            auto it = scripted_.find(self->id);
+            if (it == scripted_.end() || !it->second.pending) return;
+            it->second.pending = false;
+            for (size_t k = 0; k < std::size(kInputVariables); ++k)
+                script::Write(self, kInputVariables[k]->slot, *it->second.values[k]);
+        };
+        harness.WatchScript(game::row::UnpauseGame, restore);
+        harness.WatchScript(game::row::PauseGame, restore);
         before = [this](int32_t frame) {
             CInstance* c = Controller();
             if (!c) return;
@@ -143,6 +168,24 @@ struct LevelRun : controllerstep::StepRun {
         const double id = slot >= 0 && size_t(slot) < playerIds.size() ? playerIds[size_t(slot)] : -1;
         return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
     }
+
+private:
+    // What the input read writes on a player.
+    static constexpr const VariableRefEntry* kInputVariables[] = {
+        &var::xaxis, &var::yaxis, &var::fire_xaxis, &var::fire_yaxis, &var::popup_xaxis, &var::popup_yaxis,
+        &var::xaxis_key, &var::yaxis_key, &var::xaxis_key2, &var::yaxis_key2, &var::key_ability, &var::key_action,
+        &var::key_action0, &var::key_action1, &var::key_action2, &var::key_back, &var::key_back0, &var::key_back2,
+        &var::key_change, &var::key_change0, &var::key_change2, &var::key_dismis, &var::key_dismis0,
+        &var::key_dismis2, &var::key_down, &var::key_down2, &var::key_fire, &var::key_fire_down,
+        &var::key_fire_down2, &var::key_fire_left, &var::key_fire_left2, &var::key_fire_right,
+        &var::key_fire_right2, &var::key_fire_up, &var::key_fire_up2, &var::key_left, &var::key_left2,
+        &var::key_page_left, &var::key_page_left0, &var::key_page_right, &var::key_page_right0, &var::key_right,
+        &var::key_right2, &var::key_start, &var::key_start0, &var::key_up, &var::key_up2};
+    struct ScriptedInput {
+        script::Value values[std::size(kInputVariables)];
+        bool pending = false;
+    };
+    std::map<int32_t, ScriptedInput> scripted_;
 };
 
 }  // namespace runstatetest
