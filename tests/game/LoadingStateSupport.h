@@ -108,7 +108,8 @@ struct LoadingRun : runstatetest::LevelRun {
         buildsPlayers_ = true;
         harness.WatchEvent(game::event::o_Player_Create_0, [this](CInstance* self, CInstance*) {
             const int32_t number = standins::NumberToMake();
-            if (number >= 0) generatorIds[size_t(number)] = double(self->id);
+            // Players made before any level was built (the entered level's) are not the generator's.
+            if (number >= 0 && size_t(number) < generatorIds.size()) generatorIds[size_t(number)] = double(self->id);
         });
         harness.WatchEvent(game::event::o_LevelGenerator_Create_0,
                            [this](CInstance*, CInstance*) { generatorIds.assign(4, -1); });

@@ -122,31 +122,32 @@ const CreationCase kCreationCases[] = {
      {"generator 16 16 0", "weight 0 0.25", "enemies 0 0 platypus 0", "order 0 - - -", "story_id 0 - - -",
       "items_effect 0", "damage 1.5 steal 0 splinter -1", "world 4", "maps A"},
      nullptr},
-    // A tournament leaves the HUD order, the story ids, the weight display,
-    // the damage and the notice object alone.
+    // A tournament leaves the HUD order, the story ids (0, as the players'
+    // creation made them), the weight display, the damage and the notice
+    // object alone.
     {"tournament in a set area, hunting",
      1, 0, 0, {0, 1}, 1, 3, {"A", "B"}, 2, 4, 2, 1, 0,
-     {"generator 16 16 0", "enemies 3 3 platypus 0", "order - - - -", "story_id -7 -7 - -", "items_effect 0",
+     {"generator 16 16 0", "enemies 3 3 platypus 0", "order - - - -", "story_id 0 0 - -", "items_effect 0",
       "damage -1 steal 0 splinter -1", "world 3", "maps A B"},
      "hunting"},
     {"tournament in a random area of one map, deathmatch",
      1, 0, 0, {0, 2}, 0, 6, {"C"}, 1, 0, 0, 0, 0,
-     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id -7 - -7 -", "items_effect 0",
+     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id 0 - 0 -", "items_effect 0",
       "damage -1 steal 0 splinter -1", "world 2", "maps C"},
      "deathmatch"},
     {"tournament whose map is no area, one gun",
      1, 0, 0, {0, 1}, 0, 6, {"Z"}, 1, 1, 0, 0, 1,
-     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id -7 -7 - -", "items_effect 0",
+     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id 0 0 - -", "items_effect 0",
       "damage -1 steal 0 splinter -1", "world 1", "maps Z"},
      "one_gun"},
     {"tournament with no maps, skull keeper",
      1, 0, 0, {0, 1}, 0, 6, {}, 1, 3, 0, 0, 5,
-     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id -7 -7 - -", "items_effect 0",
+     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id 0 0 - -", "items_effect 0",
       "damage -1 steal 0 splinter -1", "world 5", "maps"},
      "skull_keeper"},
     {"tournament mode out of range keeps the title",
      1, 0, 0, {0, 1}, 0, 5, {"A"}, 1, 7, 0, 0, 0,
-     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id -7 -7 - -", "items_effect 0",
+     {"generator 16 16 0", "enemies 0 0 platypus 0", "order - - - -", "story_id 0 0 - -", "items_effect 0",
       "damage -1 steal 0 splinter -1", "world 5", "maps A"},
      nullptr},
 };
@@ -196,7 +197,7 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
         for (int32_t slot = 0; slot < 4; ++slot) Set(c, var::story_ui_text, kUntouched, slot);
     };
     // Enemies beside the level's own, made as the generator's Create begins;
-    // the players are the real spawning's, with story_id untouched.
+    // the players are the real spawning's.
     run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [&k, &run](CInstance* self, CInstance*) {
         using namespace script;
         run.harness.Report("generator " + Num(Get(self, var::x)) + " " + Num(Get(self, var::y)) + " " +
@@ -207,8 +208,6 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
             BuiltinReal(c, c, builtin::instance_create_depth, 80, 40, 0, kEnemyStatic);
     });
     run.BuildLevelInGenerator();
-    run.harness.WatchEvent(game::event::o_Player_Create_0,
-                           [](CInstance* self, CInstance*) { script::Set(self, var::story_id, kUntouched); });
     // The real spawning adds the level's own enemies to those made above;
     // the count must hold both, so the report leaves out the spawner's.
     bool inSpawn = false;

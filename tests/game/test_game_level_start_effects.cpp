@@ -116,10 +116,10 @@ void BuildLevel(CInstance* self, CInstance*) {
     const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
     for (const VariableRefEntry* v : ids) Set(c, *v, -1);
     SetGlobal(var::players, double(s.players.size()));
+    playertest::SpawnAsGenerator spawn;
     for (size_t k = 0; k < s.players.size(); ++k) {
         const Player& pl = s.players[k];
-        const double id =
-            BuiltinReal(c, c, game::builtin::instance_create_depth, 40 + 30 * double(k), 100 + double(k), 0, kPlayer);
+        const double id = spawn.Make(c, pl.number, 40 + 30 * double(k), 100 + double(k), 0);
         CInstance* p = InstanceHash::Find(int32_t(id));
         if (!p) continue;
         runstatetest::ReadyPlayer(p, pl.number);

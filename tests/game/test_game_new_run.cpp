@@ -167,6 +167,23 @@ struct HeroCase {
     const char* expected;
 };
 
+// The mod values of custom heroes 0 and 1, as the mod loader leaves them
+// (texts of numbers): the new run's players are made with them.
+void LoadCustomHeroes(CInstance* c) {
+    using namespace script;
+    Value map, r;
+    ReadGlobal(var::custom_characters.slot, *map);
+    static const char* const kSuffixes[] = {"_hp", "_hp_max", "_weapon", "_ability", "_mp_coins", "_mp_keys",
+                                            "_mp_hearts", "_mp_items", "_mp_artefacts", "_mp_abilities",
+                                            "_mp_ability_cooldown", "_mp_shop_price", "_mp_reload", "_mp_range",
+                                            "_mp_damage", "_mp_speed", "_add_inv_time"};
+    for (const char* number : {"0", "1"})
+        for (const char* suffix : kSuffixes) {
+            Value key((std::string(number) + suffix).c_str()), value("1");
+            Builtin(c, c, r, game::builtin::ds_map_replace, map, key, value);
+        }
+}
+
 TEST(NewRun, TheHeroesAreCountedCustomHeroesStopUnlocksAndTheTutorialFlagsGoTogether) {
     const HeroCase cases[] = {
         // Two players on hero 2 count it twice; hero 7 is custom.
@@ -189,6 +206,7 @@ TEST(NewRun, TheHeroesAreCountedCustomHeroesStopUnlocksAndTheTutorialFlagsGoToge
             LeaveARunBehind(c);
             Set(c, var::collectibles_count, k.builtIn, 4);
             for (int32_t i = 0; i < 4; ++i) SetGlobal(var::set_player_skin, k.skins[size_t(i)], i);
+            LoadCustomHeroes(c);
             for (int32_t h = 0; h < 10; ++h) Set(c, var::col_char, 10 + h, Element(0, h));
             SetGlobal(var::dont_unlock, 0);
             SetGlobal(var::tutorial, 0);
