@@ -10,6 +10,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/ControllerStepSupport.h"
+#include "tests/game/StandIns.h"
 
 namespace playertest {
 
@@ -35,7 +36,11 @@ inline CInstance* PlayerInSlot(int32_t slot) {
 struct SpawnAsGenerator {
     CInstance* generator = nullptr;
     bool placed = false;
-    SpawnAsGenerator() {
+    // Names player `number` for a player made some other way meanwhile. A
+    // run that never started one (no inventory reset ran) gets the per-player
+    // values a new run starts from, which the player's creation reads.
+    explicit SpawnAsGenerator(int32_t number = 0, bool freshRun = false) {
+        if (freshRun) standins::ResetPlayerRunValues();
         const std::vector<int32_t> live = gameharness::LiveInstances(kLevelGenerator);
         if (!live.empty()) {
             generator = InstanceHash::Find(live[0]);
@@ -43,6 +48,7 @@ struct SpawnAsGenerator {
             generator = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
             placed = generator != nullptr;
         }
+        if (generator) script::Set(generator, var::player_number, number);
     }
     ~SpawnAsGenerator() {
         if (placed && generator) Command_DestroyInstance(generator, false);

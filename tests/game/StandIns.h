@@ -322,29 +322,6 @@ inline int32_t NumberToMake() {
     return static_cast<int32_t>(number.Real());
 }
 
-// A player's creation as far as the run's and the level's code read it: its
-// number copied from the level generator, the lives the last level
-// left it (p_lives) or one of at most one, its slot's own built-in hero, its
-// input at rest, and its id in its slot on the controller.
-inline void PlayerCreate(CInstance* self, CInstance*) {
-    using namespace script;
-    namespace var = game::var;
-    const int32_t n = NumberToMake();
-    if (n < 0) return;
-    Set(self, var::player_number, n);
-    const bool carried = !Eq(GetGlobal(var::p_lives, n), -1);
-    Set(self, var::player_lives, carried ? GetGlobal(var::p_lives, n) : 1);
-    Set(self, var::player_lives_max, carried ? GetGlobal(var::p_lives_max, n) : 1);
-    Set(self, var::skin, n);
-    for (const VariableRefEntry* v : {&var::got_spear, &var::player_freeze, &var::survival_points, &var::xaxis,
-                                      &var::yaxis, &var::popup_xaxis, &var::popup_yaxis, &var::key_start,
-                                      &var::key_back, &var::key_action, &var::key_action2, &var::key_dismis})
-        Set(self, *v, 0);
-    const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
-    for (int32_t c : gameharness::LiveInstances(kMainController))
-        if (CInstance* controller = InstanceHash::Find(c)) Set(controller, *ids[n], double(self->id));
-}
-
 // A hero's in-game sprite of a kind (0 idle, 1 walk, 2 die, ...): 9 x (200
 // + 10 x the hero + the kind), so a sprite shows whose and which it is, and
 // each is a four-frame hero picture (a frame the hero had drawn stays).
@@ -359,18 +336,6 @@ inline ScriptValue* ReturnIngameCharSprite(CInstance*, CInstance*, ScriptValue* 
 inline ScriptValue* SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(2842);
     return result;
-}
-
-// The player object's Create event as the player's events bring it (issue
-// 71): one call of the Create script. Bound by UsePlayerCreateScript only
-// while that row has no code, so it goes by itself when the events land.
-inline void PlayerCreateScript(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Script(self, other, r, game::row::PlayerCreate);
-}
-inline void UsePlayerCreateScript(gameharness::GameHarness& harness) {
-    if (!gametest::RowHasCode(game::event::o_Player_Create_0))
-        harness.BindEvent(game::event::o_Player_Create_0, PlayerCreateScript);
 }
 
 // The weapon id variables on the caller: each weapon's id in the table's
@@ -412,16 +377,6 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     return result;
 }
 
-// The player object's Step runs its step script; its alarms 3 and 6 ask for
-// the end teleport and the next blink toggle.
-// The player's Step event: its step script, as the event will run it.
-inline void PlayerStep(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Script(self, other, r, game::row::Player);
-}
-inline void PlayerAlarm3(CInstance* self, CInstance*) { script::Set(self, game::var::teleport_appear, 1); }
-inline void PlayerAlarm6(CInstance* self, CInstance*) { script::Set(self, game::var::player_set_blink, 1); }
-
 // The aim assist: the direction the test puts in g_autoAimAnswer, whatever
 // it is asked (a test watches the row to see what it was asked).
 inline double g_autoAimAnswer = 0;
@@ -460,16 +415,11 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
-    {"tsl_Object_o_Player_Create_0", nullptr, PlayerCreate, "the player object (issue 71)"},
     {"tsl_Script_ReturnIngameCharSprite", ReturnIngameCharSprite, nullptr, "the heroes' sprites (combat rules)"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_GunsVarList", GunsVarList, nullptr, "the weapon table (issue 72)"},
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
-    {"tsl_Object_o_Player_Step_0", nullptr, PlayerStep, "the player object's events (issue 71)"},
-    {"tsl_Object_o_Player_Alarm_3", nullptr, PlayerAlarm3, "the player object's events (issue 71)"},
-    {"tsl_Object_o_Player_Alarm_6", nullptr, PlayerAlarm6, "the player object's events (issue 71)"},
-    {"tsl_Object_o_Player_Step_0", nullptr, PlayerStep, "the player object's events (issue 71)"},
     {"tsl_Script_AutoAim", AutoAim, nullptr, "the aim assist (subsystem 19's issue)"},
 };
 

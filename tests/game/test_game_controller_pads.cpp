@@ -14,6 +14,7 @@
 #include "game/common/GameScript.h"
 #include "tests/game/SettingsGameSupport.h"
 #include "tests/game/RunStateSupport.h"
+#include "tests/game/PlayerSupport.h"
 
 namespace controller_pads {
 
@@ -258,6 +259,7 @@ TEST(GameControllerPads, LosingAPlayersPadPausesARunningLevelOnce) {
             }
             for (const VariableRefEntry* slot : slots) script::Set(self, *slot, -1);
             for (int32_t k = 0; k < 2; ++k) {
+                playertest::SpawnAsGenerator spawn(k);  // the player's Create reads its number there
                 const int32_t player = Make(self, kPlayer);
                 if (CInstance* p = InstanceHash::Find(player)) runstatetest::ReadyPlayer(p, k);
                 script::SetOf(player, var::player_pad, c.padOfPlayer[k]);

@@ -20,6 +20,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunnerGame.h"
 #include "tests/game/StandIns.h"
+#include "tests/game/PlayerSupport.h"
 #include "tools/datafile/WavImage.h"
 #include "tools/datafile/WriteSounds.h"
 
@@ -243,6 +244,7 @@ TEST(GeneratedGameHarness, StartsTheGameCreatesThePlayerRunsAStateScriptByIndexA
         if (frame == 4) harness.Report("frames " + std::to_string(harness.FramesStarted()));
         if (frame != 2) return;
         const int32_t playerObject = Object_FindIndex("o_Player");
+        playertest::SpawnAsGenerator spawn(0, true);  // the player's Create reads its number from a level generator
         CInstance* instance = Command_CreateInstance(playerObject, 100, 100);
         harness.Report("player object " + std::to_string(playerObject) + " created " +
                        std::to_string(instance && instance->objectIndex == playerObject));
@@ -288,9 +290,11 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
     harness.WatchEvent(animEndStep, [](CInstance* self, CInstance*) { NoteEndStep("o_LevelObject_Anim", self); });
     g_endSteps.clear();
     harness.beforeFrame = [&](int32_t frame) {
-        if (frame == 2)
+        if (frame == 2) {
+            playertest::SpawnAsGenerator spawn(0, true);  // the player's Create reads its number from a level generator
             for (const char* name : {"o_Player", "o_door", "o_swamp_roots"})
                 if (!Command_CreateInstance(Object_FindIndex(name), 64, 64)) harness.Report(std::string("no ") + name);
+        }
         if (frame != 4) return;
         std::vector<std::string> lines = g_endSteps;
         std::sort(lines.begin(), lines.end());
@@ -301,8 +305,17 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
               "o_Delta ran for o_MainController\n"
               "o_Delta ran for o_MainMenuGenerator\n"
               "o_Delta ran for o_Player\n"
+              // what the player carries, made by its Create
+              "o_Delta ran for o_crosshair_red\n"
+              "o_Delta ran for o_gun\n"
+              "o_Delta ran for o_gun_flash\n"
+              "o_Delta ran for o_gun_tip\n"
+              "o_Delta ran for o_ingame_button\n"
+              "o_Delta ran for o_ingame_button_text\n"
               "o_Delta ran for o_logo\n"
               "o_Delta ran for o_music\n"
+              "o_Delta ran for o_player_marker\n"
+              "o_Delta ran for o_shadow_player\n"
               "o_Delta ran for o_vibration\n"
               "o_LevelObject_Anim ran for o_door\n"
               "o_LevelObject_Anim ran for o_swamp_roots\n")

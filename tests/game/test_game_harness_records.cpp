@@ -23,6 +23,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunnerGame.h"
 #include "tests/game/StandIns.h"
+#include "tests/game/PlayerSupport.h"
 
 namespace game_harness_records {
 
@@ -299,6 +300,7 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
             }
             if (frame == 1) {
                 const int32_t object = Object_FindIndex("o_Player");
+                playertest::SpawnAsGenerator spawn(0, true);  // the player's Create reads its number there
                 if (c.make == Make::kCommand) {
                     CInstance* made = Command_CreateInstance(object, 40, 50);
                     player = made ? made->id : -1;
@@ -327,8 +329,20 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                   "made o_MainMenuGenerator service frame -1\n"
                   "made o_music service frame -1\n"
                   "made o_vibration service frame -1\n"
+                  // the level generator the player's number is read from, standing for the spawning
+                  "made o_LevelGenerator id 100005 frame 1\n"
                   "made o_Player player frame 1\n"
+                  // what the player's Create makes for it
+                  "made o_gun id 100007 frame 1\n"
+                  "made o_gun_tip id 100008 frame 1\n"
+                  "made o_gun_flash id 100009 frame 1\n"
+                  "made o_ingame_button id 100010 frame 1\n"
+                  "made o_ingame_button_text id 100011 frame 1\n"
+                  "made o_player_marker id 100012 frame 1\n"
+                  "made o_shadow_player id 100013 frame 1\n"
+                  "made o_crosshair_red id 100014 frame 1\n"
                   "made o_logo logo frame 1\n"
+                  "destroyed o_LevelGenerator id 100005 frame 1\n"
                   "destroyed o_Player player frame 2\n\n")
             << harness.output;
     }
@@ -528,8 +542,8 @@ TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsA
     const DefaultDrawCase cases[] = {
         {"o_door", 64, 80, 2, 0.5, 45, 255, 0.5,
          "o_door sprite s_door: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 alpha 0.5\n"},
-        {"o_Player", 100, 120, 1, 1, 0, 16777215, 1,
-         "o_Player sprite s_Player: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 alpha 1\n"},
+        {"o_door_shadow", 100, 120, 1, 1, 0, 16777215, 1,
+         "o_door_shadow sprite s_door_shadow: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 alpha 1\n"},
         // No sprite: nothing to draw. (A second controller would run the whole
         // creation and game end again.)
         {"o_shop_lamp_right", 10, 10, 1, 1, 0, 16777215, 1, ""},

@@ -6,6 +6,7 @@
 
 #include "game/common/GameScript.h"
 #include "tests/game/InputTestSupport.h"
+#include "tests/game/PlayerSupport.h"
 
 namespace player_input {
 
@@ -72,6 +73,7 @@ struct PlayerRun : StepRun {
     PlayerRun(const Player& p, std::vector<Step> table, std::function<void()> bind = BindKeys)
         : StepRun(std::move(table)) {
         setup = [this, p, bind](CInstance* self, CInstance* other) {
+            playertest::SpawnAsGenerator spawn(int32_t(p.number), true);  // the player's Create reads its number there
             player = int32_t(script::BuiltinReal(self, other, game::builtin::instance_create_depth, 0, 0, 0,
                                                  kPlayerObject));
             script::SetOf(player, var::player_number, p.number);

@@ -2,6 +2,7 @@
 // generated game in its real start-up from o_Player instances in its slots.
 #include "game/common/GameScript.h"
 #include "tests/game/SettingsGameSupport.h"
+#include "tests/game/PlayerSupport.h"
 
 namespace input_usage {
 
@@ -46,6 +47,7 @@ TEST(GameInputUsage, TheFlagsSayWhetherAKeyboardPlayerAndAGamepadPlayerAreInTheR
             script::SetGlobal(var::with_keyboard, c.withKeyboard);
             for (size_t i = 0; i < c.pads.size(); ++i) script::SetGlobal(var::set_player_pad, c.pads[i], int32_t(i));
             for (const Slot& p : c.players) {
+                playertest::SpawnAsGenerator spawn(int32_t(p.playerNumber), true);  // the player's Create reads its number there
                 const double id =
                     script::BuiltinReal(self, other, game::builtin::instance_create_depth, 0, 0, 0, kPlayerObject);
                 script::SetOf(int32_t(id), var::player_number, p.playerNumber);

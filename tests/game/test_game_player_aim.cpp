@@ -117,7 +117,6 @@ struct AimRun : runstatetest::LevelRun {
     std::function<void(CInstance* controller)> equip;
 
     AimRun() {
-        if (!gametest::RowHasCode(game::event::o_Player_Step_0)) standins::Use(harness, "tsl_Object_o_Player_Step_0");
         standins::Use(harness, "tsl_Script_AutoAim");
         // The controller's Step takes its own frame time: the players step at the test's.
         auto held = dtr;

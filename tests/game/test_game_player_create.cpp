@@ -81,7 +81,6 @@ void AsTheHeroGives(CInstance* self) {
 struct CreateRun : gentest::GeneratorRun {
     CreateRun() {
         g_before = {};
-        standins::UsePlayerCreateScript(harness);
         standins::Use(harness, "tsl_Script_ReturnIngameCharSprite");
         standins::Use(harness, "tsl_Script_SetInteractButtonSprite");
         harness.WatchEvent(game::event::o_Player_Create_0, [](CInstance* self, CInstance*) { AsTheHeroGives(self); });

@@ -34,25 +34,11 @@ constexpr int32_t kHeartOffer = 381;  // o_additional_hp_obj
 
 enum Hero : int32_t { kDuck, kPlatypus, kBluebird, kChicken, kParrot, kPenguin, kSeagull, kEgg, kEnigma, kSlacker };
 
-// While o_Player's Create event has no code of its own yet, a watch on it
-// runs the creation script as the event will: on the new player, with the
-// number the level generator holds.
-void CreateThroughEvent(gameharness::GameHarness& harness) {
-    const int32_t row = game::event::o_Player_Create_0;
-    if (gametest::RowHasCode(row)) return;
-    harness.WatchEvent(row, [](CInstance* self, CInstance*) {
-        Set(self, var::player_number, script::GetOf(kLevelGenerator, var::player_number));
-        script::Value r;
-        script::Script(self, self, r, game::row::PlayerCreate);
-    });
-}
-
 // A run of the game in whose controller step the body builds one ordinary
 // level without players (its generator stays for the players the body makes).
 struct HeroRun : gentest::GeneratorRun {
     std::function<void(CInstance* controller, CInstance* generator)> cases;
     HeroRun() {
-        CreateThroughEvent(harness);
         standins::Use(harness, "tsl_Script_GunsVarList");
         standins::Use(harness, "tsl_Script_ReturnCharSound");
         standins::Use(harness, "tsl_Script_PickEnigmaWeapon");
@@ -768,7 +754,6 @@ TEST(HeroStats, TheLevelsOwnSpawningMakesPlayersWithTheirHeroesLivesAndGuns) {
         {"boss level, bluebird with 12 coins", 1, Heroes({{1, kBluebird}}, 2, 4, 4, 12), {1}},
     };
     gentest::GeneratorRun run;
-    CreateThroughEvent(run.harness);
     run.body = [&](CInstance* c) {
         for (const LevelCase& b : builds) {
             gentest::LevelSpec spec = gentest::Spec(7, 1, 0, 1, b.location);

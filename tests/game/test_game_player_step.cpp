@@ -153,14 +153,6 @@ struct StepLevel : LevelRun {
         *dtr = frameFactor;
         level = entered;
         harness.SetSeed(71);
-        const struct {
-            int32_t row;
-            const char* name;
-        } events[] = {{game::event::o_Player_Step_0, "tsl_Object_o_Player_Step_0"},
-                      {game::event::o_Player_Alarm_3, "tsl_Object_o_Player_Alarm_3"},
-                      {game::event::o_Player_Alarm_6, "tsl_Object_o_Player_Alarm_6"}};
-        for (const auto& e : events)
-            if (!gametest::RowHasCode(e.row)) standins::Use(harness, e.name);
         // The players may step before the controller, whose Begin Step has
         // just worked dtr out from the frame's time: each step gets the test's.
         auto held = dtr;

@@ -26,6 +26,7 @@
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunnerGame.h"
+#include "tests/game/PlayerSupport.h"
 #include "tools/gametable/EventKinds.h"
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
@@ -300,6 +301,7 @@ TEST(GeneratedGameVariables, GameCodeReadsAndWritesEngineVariablesByTheirEntries
     harness.beforeFrame = [&](int32_t frame) {
         using script::Get;
         if (frame == 2) {
+            playertest::SpawnAsGenerator spawn(0, true);  // the player's Create reads its number there
             player = Command_CreateInstance(Object_FindIndex("o_Player"), 100, 100);
             if (!player) return harness.Report("no player");
             script::Set(player, game::var::direction, 90);
