@@ -112,17 +112,19 @@ struct LevelRun : controllerstep::StepRun {
     Level level;
     int32_t enterFrame = 3;
     std::vector<double> playerIds;  // by slot, after the level was entered
+    bool scriptedInput = true;      // the test sets the players' input variables itself
     // frame -> (slot, key flag) pressed in that frame
     std::multimap<int32_t, std::pair<int32_t, const VariableRefEntry*>> presses;
     std::function<void(int32_t frame, CInstance* controller)> setUp;  // after entering, same frame
     std::function<void(int32_t frame, CInstance* controller)> beforeStep;
 
     LevelRun() {
-        // The test stands for the players' devices: what it put on a player
-        // before the player's step is what the player's own input read
-        // leaves (the read comes first in the step, then the pause test).
+        // Unless the test drives the devices themselves (scriptedInput off),
+        // it stands for the players' devices: what it put on a player before
+        // the player's step is what the player's own input read leaves (the
+        // read comes first in the step, then the pause test).
         harness.WatchScript(game::row::Input, [this](CInstance* self, CInstance*, int, ScriptValue**) {
-            if (!self || self->objectIndex != kPlayer) return;
+            if (!scriptedInput || !self || self->objectIndex != kPlayer) return;
             ScriptedInput& held = scripted_[self->id];
             for (size_t k = 0; k < std::size(kInputVariables); ++k) {
                 held.values[k].Reset();

@@ -72,8 +72,9 @@ struct ResetInventorySeen {
 };
 inline ResetInventorySeen g_resetInventory;
 // The per-player run values a new run starts from, as far as the players'
-// creation reads them: no lives carried, no coins or keys, the multipliers
-// at 1, the pistol, the slide ability with its icon.
+// creation and its step read them: no lives carried, no coins or keys, the
+// multipliers at 1, the pistol, the slide ability with its icon, none of the
+// artefacts the player's alarms read.
 inline void ResetPlayerRunValues() {
     namespace var = game::var;
     using script::SetGlobal;
@@ -82,8 +83,11 @@ inline void ResetPlayerRunValues() {
              {&var::mp_coin_possibility, &var::mp_key_possibility, &var::mp_health_possibility,
               &var::mp_item_possibility, &var::mp_artefact_possibility, &var::mp_abilities_possibility,
               &var::mp_ability_cooldown, &var::mp_shop_price, &var::mp_reload_time, &var::mp_weapon_range,
-              &var::mp_give_damage, &var::mp_player_speed, &var::artefact_mp_player_speed})
+              &var::mp_give_damage, &var::mp_player_speed, &var::artefact_mp_player_speed,
+              &var::artefact_mp_give_damage, &var::artefact_mp_reload_time})
             SetGlobal(*v, 1, i);
+        for (const VariableRefEntry* v : {&var::artefact_anomaly, &var::artefact_bait, &var::artefact_pocket_ghost})
+            SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
         for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys, &var::ability,
                                           &var::ability_use_time, &var::story_player_gun})

@@ -117,6 +117,7 @@ struct AimRun : runstatetest::LevelRun {
     std::function<void(CInstance* controller)> equip;
 
     AimRun() {
+        scriptedInput = false;  // the pads and keys are the harness's
         standins::Use(harness, "tsl_Script_AutoAim");
         // The controller's Step takes its own frame time: the players step at the test's.
         auto held = dtr;

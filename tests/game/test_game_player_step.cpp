@@ -150,6 +150,7 @@ struct StepLevel : LevelRun {
     std::map<int32_t, int32_t> stateRuns, inputRuns;  // by player id, in the current step
 
     StepLevel(double frameFactor, const Level& entered) {
+        scriptedInput = false;  // the keys and pads are the harness's
         *dtr = frameFactor;
         level = entered;
         harness.SetSeed(71);
