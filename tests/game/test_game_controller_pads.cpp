@@ -257,14 +257,17 @@ TEST(GameControllerPads, LosingAPlayersPadPausesARunningLevelOnce) {
                 script::SetGlobal(var::list_items_found, 0, n);
                 script::SetGlobal(var::artefacts_found, 0, n);
             }
-            for (const VariableRefEntry* slot : slots) script::Set(self, *slot, -1);
+            int32_t players[2];
             for (int32_t k = 0; k < 2; ++k) {
-                playertest::SpawnAsGenerator spawn(k);  // the player's Create reads its number there
-                const int32_t player = Make(self, kPlayer);
-                if (CInstance* p = InstanceHash::Find(player)) runstatetest::ReadyPlayer(p, k);
-                script::SetOf(player, var::player_pad, c.padOfPlayer[k]);
-                if (c.slotOfPlayer[k] >= 0) script::Set(self, *slots[c.slotOfPlayer[k]], player);
+                playertest::SpawnAsGenerator spawn(k, true);  // the player's Create reads its number there
+                players[k] = Make(self, kPlayer);
+                if (CInstance* p = InstanceHash::Find(players[k])) runstatetest::ReadyPlayer(p, k);
+                script::SetOf(players[k], var::player_pad, c.padOfPlayer[k]);
             }
+            // The slots as the case has them, over those the players' creation took.
+            for (const VariableRefEntry* slot : slots) script::Set(self, *slot, -1);
+            for (int32_t k = 0; k < 2; ++k)
+                if (c.slotOfPlayer[k] >= 0) script::Set(self, *slots[c.slotOfPlayer[k]], players[k]);
         };
         for (size_t n = 0; n < c.lost.size(); ++n) run.Unplug(3 + int32_t(n), c.lost[n]);
         const std::string report = run.Run(6);

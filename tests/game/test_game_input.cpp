@@ -70,8 +70,14 @@ struct Player {
 // A run whose player is made in frame 1 and reads its input in every step.
 struct PlayerRun : StepRun {
     int32_t player = -1;
+    Player config;
+    // The device the player's own Step was kept from, for the test's read.
+    void GiveDeviceBack() const {
+        script::SetOf(player, var::player_pad, config.pad);
+        script::SetGlobal(var::with_keyboard, config.withKeyboard);
+    }
     PlayerRun(const Player& p, std::vector<Step> table, std::function<void()> bind = BindKeys)
-        : StepRun(std::move(table)) {
+        : StepRun(std::move(table)), config(p) {
         setup = [this, p, bind](CInstance* self, CInstance* other) {
             playertest::SpawnAsGenerator spawn(int32_t(p.number), true);  // the player's Create reads its number there
             player = int32_t(script::BuiltinReal(self, other, game::builtin::instance_create_depth, 0, 0, 0,
@@ -82,7 +88,16 @@ struct PlayerRun : StepRun {
             script::SetGlobal(var::no_mouse, p.noMouse);
             bind();
         };
+        // The test reads the input once a step, from the controller's End
+        // Step: the player's own Step reads it as a player without a device
+        // would, not at all.
+        harness.WatchEvent(game::event::o_Player_Step_0, [this](CInstance* self, CInstance*) {
+            if (!self || self->id != player) return;
+            script::Set(self, var::player_pad, -1);
+            script::SetGlobal(var::with_keyboard, -1);
+        });
         read = [this](CInstance* self, CInstance* other, const Step&) {
+            GiveDeviceBack();
             Preset(player, kOutputs);
             RunAs(self, other, player, game::row::Input);
             return Line(player, kOutputs, kKeyboardOnly, "keyboard-only");
@@ -276,6 +291,7 @@ TEST(GameInput, ThePlayerAndTheMenuReadOnePadEachAtItsOwnDeadZone) {
                           {.pads = {Pad(0, 21299)}, .expected = "player 0.6316 menu 0.125"},
                       });
         run.read = [&run, menuFirst](CInstance* self, CInstance* other, const Step&) {
+            run.GiveDeviceBack();
             script::Set(self, var::pad_num, 0);
             auto menu = [&] {
                 script::Value r;

@@ -25,8 +25,8 @@
 #include "game/common/ScriptSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/RunnerGame.h"
 #include "tests/game/PlayerSupport.h"
+#include "tests/game/RunnerGame.h"
 #include "tools/gametable/EventKinds.h"
 #include "tools/gametable/FixedIndices.h"
 #include "tools/gametable/GameTableScan.h"
@@ -304,6 +304,8 @@ TEST(GeneratedGameVariables, GameCodeReadsAndWritesEngineVariablesByTheirEntries
             playertest::SpawnAsGenerator spawn(0, true);  // the player's Create reads its number there
             player = Command_CreateInstance(Object_FindIndex("o_Player"), 100, 100);
             if (!player) return harness.Report("no player");
+            // The hero's sprite, as the skin look-up (not written yet) would give it.
+            script::Set(player, game::var::sprite_index, std::stod(spriteIndex));
             script::Set(player, game::var::direction, 90);
             script::Set(player, game::var::speed, 2);
             script::Set(player, game::var::alarm, 5, 3);
