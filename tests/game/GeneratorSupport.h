@@ -217,6 +217,17 @@ inline Snapshot Take(CInstance* gen, const std::vector<const VariableRefEntry*>&
     return s;
 }
 
+// The live instances of an object (its children too), and their end.
+inline std::vector<CInstance*> Live(int32_t object) {
+    std::vector<CInstance*> out;
+    for (int32_t id : gameharness::LiveInstances(object))
+        if (CInstance* i = InstanceHash::Find(id)) out.push_back(i);
+    return out;
+}
+inline void DestroyAll(int32_t object) {
+    for (CInstance* i : Live(object)) Call(i, "instance_destroy", {});
+}
+
 // The level swept away as the loading's closing does: every instance but
 // the controller and its services (Destroy events run), then the two tile
 // layers.

@@ -34,16 +34,8 @@ constexpr int32_t kPocketGhost = 791;        // o_artefact_pocket_ghost
 constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
 constexpr double kAlarmEvent = 2;
 
-std::vector<CInstance*> Live(int32_t object) {
-    std::vector<CInstance*> out;
-    for (int32_t id : gameharness::LiveInstances(object))
-        if (CInstance* i = InstanceHash::Find(id)) out.push_back(i);
-    return out;
-}
-
-void DestroyAll(int32_t object) {
-    for (CInstance* i : Live(object)) Call(i, "instance_destroy", {});
-}
+using gentest::DestroyAll;
+using gentest::Live;
 
 bool Exists(double id) { return id >= 100000 && InstanceHash::Find(int32_t(id)) != nullptr; }
 

@@ -34,17 +34,6 @@ constexpr int32_t kSpikes = 46;  // o_swamp_trap_spikes
 constexpr int32_t kSkull = 405;
 constexpr int32_t kRock = 0;  // o_swamp_solid_rock_00
 
-std::vector<CInstance*> Live(int32_t object) {
-    std::vector<CInstance*> out;
-    for (int32_t id : gameharness::LiveInstances(object))
-        if (CInstance* i = InstanceHash::Find(id)) out.push_back(i);
-    return out;
-}
-
-void DestroyAll(int32_t object) {
-    for (CInstance* i : Live(object)) Call(i, "instance_destroy", {});
-}
-
 std::string Xy(double x, double y) { return Num(x) + "," + Num(y); }
 
 // Slots taking part: skin 0 for each listed slot, -1 for the others.
