@@ -342,28 +342,6 @@ inline ScriptValue* SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue*
     return result;
 }
 
-// The weapon id variables on the caller: each weapon's id in the table's
-// order, the spear 100.
-inline ScriptValue* GunsVarList(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    namespace var = game::var;
-    static const VariableRefEntry* const kWeapons[] = {
-        &var::pistol, &var::double_pistol, &var::shotgun, &var::crystal_s_gun, &var::crystal_m_gun, &var::crystal_gun,
-        &var::acid_gun, &var::black_matter_gun, &var::compressor, &var::purple_s_blaster, &var::purple_m_blaster,
-        &var::purple_blaster, &var::pistol_spec2, &var::razor_gun, &var::railgun, &var::ice_gun, &var::nail_gun,
-        &var::azure, &var::golden_gun, &var::granade_launcher, &var::knife_arbalest, &var::poison_gun,
-        &var::rocket_launcher, &var::teeny_tiny_laser, &var::zip, &var::toaster, &var::swift, &var::drizzler,
-        &var::harpoon, &var::snowball_cannon, &var::plasma_gun, &var::crowbar, &var::pickaxe, &var::chain, &var::mace,
-        &var::void_, &var::dominator, &var::frostbite, &var::icy, &var::polar_mg, &var::fracture_gun, &var::spool,
-        &var::swarm_gun, &var::blitz, &var::magnetic_gun, &var::piranha, &var::zig_zag, &var::thistle, &var::bit,
-        &var::crag, &var::wane, &var::fireball_blaster, &var::vengeance_gun, &var::iceberg, &var::banana,
-        &var::ice_stick, &var::spear_bomb};
-    result->SetReal(0);
-    double id = 0;
-    for (const VariableRefEntry* v : kWeapons) script::Set(self, *v, id++);
-    script::Set(self, var::spear, 100);
-    return result;
-}
-
 // A hero's sound of a kind: 100 + 10 x hero + kind, so each field shows
 // which hero and kind it was asked for.
 inline ScriptValue* ReturnCharSound(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -421,7 +399,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_ReturnIngameCharSprite", ReturnIngameCharSprite, nullptr, "the heroes' sprites (combat rules)"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
-    {"tsl_Script_GunsVarList", GunsVarList, nullptr, "the weapon table (issue 72)"},
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AutoAim", AutoAim, nullptr, "the aim assist (subsystem 19's issue)"},

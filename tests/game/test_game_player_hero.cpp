@@ -39,7 +39,6 @@ enum Hero : int32_t { kDuck, kPlatypus, kBluebird, kChicken, kParrot, kPenguin, 
 struct HeroRun : gentest::GeneratorRun {
     std::function<void(CInstance* controller, CInstance* generator)> cases;
     HeroRun() {
-        standins::Use(harness, "tsl_Script_GunsVarList");
         standins::Use(harness, "tsl_Script_ReturnCharSound");
         standins::Use(harness, "tsl_Script_PickEnigmaWeapon");
         body = [this](CInstance* c) {
