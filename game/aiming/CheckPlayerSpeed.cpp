@@ -1,0 +1,42 @@
+// A walking player's movement along one axis, cut into pieces of half a
+// pixel so that the move state can test for a wall before each piece.
+#include <cmath>
+
+#include "game/common/GameScript.h"
+
+namespace {
+
+constexpr double kPiece = 0.5;  // pixels
+
+double Sign(double d) { return d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0); }
+
+}  // namespace
+
+ScriptValue* tsl_Script_CheckPlayerSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
+                                         ScriptValue** args) {
+    using namespace script;
+    Frame frame("tsl_Script_CheckPlayerSpeed");
+    result->SetReal(0.0);
+    const double move = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    const double axis = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const VariableRefEntry& parts = Eq(axis, 0) ? game::var::spd_part_x : game::var::spd_part_y;
+
+    frame.Line(1);
+    double n = 1;
+    const double s = Sign(move);
+    const double size = std::fabs(move);
+    frame.Line(2);
+    if (Gt(size, kPiece)) {
+        n = std::trunc(2 * size) + 1;
+        const double rest = size - (n - 1) * kPiece;
+        // Only the first n entries are written: the move state reads no more.
+        // An array row holds no more than kArrayRowStride entries.
+        for (int32_t i = 0; i < n && i < kArrayRowStride; ++i) Set(self, parts, (i < n - 1 ? kPiece : rest) * s, i);
+    } else {
+        frame.Line(3);
+        Set(self, parts, move, 0);
+    }
+    frame.Line(4);
+    result->SetReal(n);
+    return result;
+}

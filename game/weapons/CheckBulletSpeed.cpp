@@ -1,0 +1,37 @@
+// A bullet's distance of one step, cut into parts of at most 2 pixels so
+// that the bullet tests walls and targets after each part.
+#include <cmath>
+
+#include "game/common/GameScript.h"
+
+namespace {
+
+constexpr double kPart = 2;  // pixels
+
+}  // namespace
+
+ScriptValue* tsl_Script_CheckBulletSpeed(CInstance* self, CInstance*, ScriptValue* result, int argc,
+                                         ScriptValue** args) {
+    using namespace script;
+    Frame frame("tsl_Script_CheckBulletSpeed");
+    result->SetReal(0.0);
+    const double distance = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+
+    frame.Line(1);
+    double count = 1;
+    frame.Line(2);
+    if (Le(distance, kPart)) {
+        Set(self, game::var::bullet_spd_part, distance, 0);
+        result->SetReal(count);
+        return result;
+    }
+    frame.Line(3);
+    count = std::floor(std::trunc(distance) / kPart) + 1;
+    const double rest = std::fmod(distance, kPart);
+    // Only the first count entries are written: the bullet reads no more.
+    // An array row holds no more than kArrayRowStride entries.
+    for (int32_t i = 0; i < count && i < kArrayRowStride; ++i)
+        Set(self, game::var::bullet_spd_part, i < count - 1 ? kPart : rest, i);
+    result->SetReal(count);
+    return result;
+}
