@@ -359,14 +359,6 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     return result;
 }
 
-// The aim assist: the direction the test puts in g_autoAimAnswer, whatever
-// it is asked (a test watches the row to see what it was asked).
-inline double g_autoAimAnswer = 0;
-inline ScriptValue* AutoAim(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(g_autoAimAnswer);
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -401,7 +393,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
-    {"tsl_Script_AutoAim", AutoAim, nullptr, "the aim assist (subsystem 19's issue)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

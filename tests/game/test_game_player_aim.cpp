@@ -32,7 +32,8 @@ constexpr int32_t kMarker = 698;       // o_player_marker
 constexpr int32_t kShadow = 761;       // o_shadow_player
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
 constexpr double kMoveState = 289;
-constexpr int32_t kKeyRight = 39;
+constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39;
+constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr uint16_t kBumperR = 0x200;
 constexpr double kX = 200, kY = 120;  // where the tests put their players
 
@@ -110,15 +111,18 @@ inline XInputPadState Stick(int16_t rx, int16_t ry = 0, int16_t ly = 0, uint16_t
 }
 
 // A running level whose players the test equips; the player's Step runs as
-// the object's event; the aim assist answers standins::g_autoAimAnswer and
-// each of its calls is kept ("aim x, aim y, from x, from y, mode").
+// the object's event; each call of the aim assist is kept ("aim x, aim y,
+// from x, from y, mode"). While aimAt is not negative, an enemy stands 30
+// pixels from the point the assist aims from, in the direction aimAt, so
+// that the assist answers aimAt when the enemy lies in its cone.
 struct AimRun : runstatetest::LevelRun {
     std::vector<std::string> autoAimCalls;
     std::function<void(CInstance* controller)> equip;
+    double aimAt = -1;
+    CInstance* target = nullptr;
 
     AimRun() {
         scriptedInput = false;  // the pads and keys are the harness's
-        standins::Use(harness, "tsl_Script_AutoAim");
         // The controller's Step takes its own frame time: the players step at the test's.
         auto held = dtr;
         harness.WatchEvent(game::event::o_Player_Step_0,
@@ -127,6 +131,13 @@ struct AimRun : runstatetest::LevelRun {
             std::string call;
             for (int i = 0; i < argc; ++i) call += (i ? " " : "") + F(ScriptValue_ToReal(*args[i]));
             autoAimCalls.push_back(call);
+            if (aimAt < 0 && !target) return;
+            if (!target) target = Room_AddInstanceAtDepth(CurrentRoom, 0, 0, 0, kEnemy);
+            if (!target || argc < 4) return;
+            const double fx = ScriptValue_ToReal(*args[2]), fy = ScriptValue_ToReal(*args[3]);
+            Set(target, var::enemy_lives, aimAt < 0 ? 0 : 1);
+            Set(target, var::x, fx + 30 * std::cos(aimAt * M_PI / 180));
+            Set(target, var::y, fy - 30 * std::sin(aimAt * M_PI / 180));
         });
         auto enter = before;
         before = [this, enter](int32_t frame) {
@@ -193,49 +204,61 @@ struct TurnCase {
     double dtr;
     double autoaim;
     double active;     // autoaim_10_active
-    int32_t held;      // the first `held` steps hold the right arrow
+    int32_t held;      // the first `held` steps hold the key
+    int32_t key;       // an arrow: its axes aim 0 (right), 90 (up) or 180 (left)
     int32_t steps;
     double from;       // fire_dir before the first step
-    double target;     // what the aim assist answers
+    double target;     // where the enemy the aim assist aims at stands
     const char* expected;  // fire_dir after each step, then the assist's calls
 };
 
 TEST(PlayerAim, KeyAimTurnsTowardsItsTargetFasterTheFurtherItHasToGo) {
-    // A keyboard player without a mouse; the right arrow gives the axes (1, 0).
+    // A keyboard player without a mouse; the arrows give the axes. The
+    // enemy stands inside the assist's cone around the key's direction
+    // (30 degrees at level 0, 32 at 1, 38 at 4, every direction at 10).
     const std::vector<TurnCase> cases = {
-        {"by hand", 1, 0, 1, 5, 5, 350, 10,
+        {"by hand", 1, 0, 1, 5, kKeyRight, 5, 350, 10,
          "356.40 359.36 361.17 362.42 363.34 calls 5 (1.00 0.00 200.00 120.00 1.00)"},
-        {"by hand at dtr 2", 2, 0, 1, 4, 4, 350, 10, "362.80 364.46 365.44 366.11 calls 4 (1.00 0.00 200.00 120.00 1.00)"},
+        {"by hand at dtr 2", 2, 0, 1, 4, kKeyRight, 4, 350, 10,
+         "362.80 364.46 365.44 366.11 calls 4 (1.00 0.00 200.00 120.00 1.00)"},
         // Let go, the aim stays where the crosshair is: brought into 0 to 360.
-        {"let go", 1, 0, 1, 3, 5, 350, 10, "356.40 359.36 361.17 1.17 1.17 calls 3 (1.00 0.00 200.00 120.00 1.00)"},
-        {"far: 80 a step", 1, 0, 1, 4, 4, 0, 170, "80.00 160.00 161.60 162.73 calls 4 (1.00 0.00 200.00 120.00 1.00)"},
-        {"closed in one step", 1, 0, 1, 2, 2, 0, 70, "70.00 70.00 calls 2 (1.00 0.00 200.00 120.00 1.00)"},
-        {"110 closed in one step at dtr 2", 2, 0, 1, 1, 1, 350, 100, "100.00 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
-        {"31.25 closed in one step at dtr 2", 2, 0, 1, 1, 1, 0, 31.25, "31.25 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
-        {"30 eases in at dtr 2", 2, 0, 1, 3, 3, 0, 30, "28.80 28.85 28.89 calls 3 (1.00 0.00 200.00 120.00 1.00)"},
-        {"assisted", 1, 4, 1, 2, 2, 350, 10, "356.40 359.36 calls 2 (1.00 0.00 200.00 120.00 1.00)"},
+        {"let go", 1, 0, 1, 3, kKeyRight, 5, 350, 10,
+         "356.40 359.36 361.17 1.17 1.17 calls 3 (1.00 0.00 200.00 120.00 1.00)"},
+        {"far: 80 a step", 1, 0, 1, 4, kKeyLeft, 4, 0, 170,
+         "80.00 160.00 161.60 162.73 calls 4 (-1.00 0.00 200.00 120.00 1.00)"},
+        {"closed in one step", 1, 0, 1, 2, kKeyUp, 2, 0, 70, "70.00 70.00 calls 2 (0.00 -1.00 200.00 120.00 1.00)"},
+        {"110 closed in one step at dtr 2", 2, 0, 1, 1, kKeyUp, 1, 350, 100,
+         "100.00 calls 1 (0.00 -1.00 200.00 120.00 1.00)"},
+        {"31.25 closed in one step at dtr 2", 2, 1, 1, 1, kKeyRight, 1, 0, 31.25,
+         "31.25 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
+        {"30 eases in at dtr 2", 2, 0, 1, 3, kKeyRight, 3, 0, 30,
+         "28.80 28.85 28.89 calls 3 (1.00 0.00 200.00 120.00 1.00)"},
+        {"assisted", 1, 4, 1, 2, kKeyRight, 2, 350, 10, "356.40 359.36 calls 2 (1.00 0.00 200.00 120.00 1.00)"},
         // Level 10 aims by itself, keys held or not, and eases in more slowly.
-        {"automatic", 1, 10, 1, 0, 4, 350, 10, "354.80 357.57 359.43 360.77 calls 4 (0.00 0.00 200.00 120.00 1.00)"},
-        {"automatic at dtr 2", 2, 10, 1, 0, 3, 350, 10, "359.60 362.20 363.66 calls 3 (0.00 0.00 200.00 120.00 1.00)"},
-        {"automatic, key held", 1, 10, 1, 1, 1, 350, 10, "354.80 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
-        {"automatic switched off", 1, 10, 0, 3, 3, 350, 10, "350.00 350.00 350.00 calls 0"},
+        {"automatic", 1, 10, 1, 0, kKeyRight, 4, 350, 10,
+         "354.80 357.57 359.43 360.77 calls 4 (0.00 0.00 200.00 120.00 1.00)"},
+        {"automatic at dtr 2", 2, 10, 1, 0, kKeyRight, 3, 350, 10,
+         "359.60 362.20 363.66 calls 3 (0.00 0.00 200.00 120.00 1.00)"},
+        {"automatic, key held", 1, 10, 1, 1, kKeyRight, 1, 350, 10, "354.80 calls 1 (1.00 0.00 200.00 120.00 1.00)"},
+        {"automatic switched off", 1, 10, 0, 3, kKeyRight, 3, 350, 10, "350.00 350.00 350.00 calls 0"},
     };
     AimRun run;
     run.level.slots = {0};
     Sequence seq;
-    std::vector<bool> held;  // by frame
+    std::vector<int32_t> held;  // the key held, by frame (0: none)
     for (size_t i = 0; i < cases.size(); ++i) {
         const int32_t first = seq.end;
         seq.Add(i, cases[i].steps);
-        held.resize(size_t(seq.end), false);
-        for (int32_t f = first; f < first + cases[i].held; ++f) held[size_t(f)] = true;
+        held.resize(size_t(seq.end), 0);
+        for (int32_t f = first; f < first + cases[i].held; ++f) held[size_t(f)] = cases[i].key;
     }
-    // One press for each run of frames in which the key is held.
+    // One press for each run of frames in which the same key is held.
     for (int32_t f = 0; f < int32_t(held.size()); ++f) {
-        if (!held[size_t(f)] || (f > 0 && held[size_t(f - 1)])) continue;
+        const int32_t key = held[size_t(f)];
+        if (key == 0 || (f > 0 && held[size_t(f - 1)] == key)) continue;
         int32_t last = f;
-        while (last + 1 < int32_t(held.size()) && held[size_t(last + 1)]) ++last;
-        run.harness.HoldKey(f, last, kKeyRight);
+        while (last + 1 < int32_t(held.size()) && held[size_t(last + 1)] == key) ++last;
+        run.harness.HoldKey(f, last, key);
     }
     seq.lines.assign(cases.size(), "");
     size_t callsAtStart = 0;
@@ -260,7 +283,7 @@ TEST(PlayerAim, KeyAimTurnsTowardsItsTargetFasterTheFurtherItHasToGo) {
             [&](size_t i) {
                 const TurnCase& c = cases[i];
                 *run.dtr = c.dtr;
-                standins::g_autoAimAnswer = c.target;
+                run.aimAt = c.target;
                 Set(p, var::autoaim, c.autoaim);
                 Set(p, var::autoaim_10_active, c.active);
                 Set(p, var::fire_dir, c.from);
@@ -284,15 +307,16 @@ inline double Direction(double ax, double ay, double bx, double by) {
 
 TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
     // The keyboard player with its own mouse. Frame by frame: where the mouse
-    // is put (window), the assist level and its answer, and whether the
-    // player is moved right under (90) or right over (270) the mouse.
+    // is put (window), the assist level, how far from the mouse's direction
+    // the enemy it aims at stands, and whether the player is moved right
+    // under (90) or right over (270) the mouse.
     struct Case {
         int32_t mx, my;
-        double autoaim, answer;
+        double autoaim, offset;  // inside the cone of 3 x autoaim
         int placed;  // 0 stays, 1 below the mouse, -1 above it
     };
     const std::vector<Case> cases = {
-        {400, 100, 0, 0, 0}, {40, 230, 0, 0, 0}, {300, 50, 3, 42, 0}, {300, 50, 0, 0, 1}, {300, 50, 0, 0, -1},
+        {400, 100, 0, 0, 0}, {40, 230, 0, 0, 0}, {300, 50, 3, 7, 0}, {300, 50, 0, 0, 1}, {300, 50, 0, 0, -1},
     };
     AimRun run;
     run.level.slots = {0};
@@ -304,6 +328,7 @@ TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
     };
     size_t callsAtStart = 0;
     double x = kX, y = kY, mx = 0, my = 0;  // the step's position and mouse
+    double aimed = 0;                       // where the enemy stands
     run.beforeStep = [&](int32_t frame, CInstance*) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
@@ -316,7 +341,7 @@ TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
                            F(Get(crosshair, var::y) - my) + " dir " + F(Get(p, var::crosshair_dir)) + " side " +
                            F(Get(p, var::gun_depth)) + " yscale " + F(Get(gun, var::image_yscale)) + " " +
                            run.CallsSince(callsAtStart));
-            const double aim = c.autoaim > 0 ? c.answer : Direction(x + 3, y + 3, mx, my);
+            const double aim = c.autoaim > 0 ? aimed : Direction(x + 3, y + 3, mx, my);
             const double toCrosshair = Direction(x, y, mx, my);
             const double side = c.placed == 1 ? 1 : c.placed == -1 ? -1 : (std::cos(toCrosshair * M_PI / 180) > 0 ? 1 : -1);
             const double yscale = c.placed != 0 ? 7 : -side;
@@ -327,7 +352,6 @@ TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
         }
         if (i < 0 || i >= int32_t(cases.size())) return;
         const Case& c = cases[size_t(i)];
-        standins::g_autoAimAnswer = c.answer;
         Set(p, var::autoaim, c.autoaim);
         callsAtStart = run.autoAimCalls.size();
         mx = Get(p, var::mouse_x);
@@ -341,6 +365,8 @@ TEST(PlayerAim, MouseAimFollowsTheMouseAtOnceAndTheCrosshairStaysOnIt) {
         }
         Set(p, var::x, x);
         Set(p, var::y, y);
+        aimed = std::fmod(Direction(x + 3, y + 3, mx, my) + c.offset, 360.0);
+        run.aimAt = c.autoaim > 0 ? aimed : -1;
     };
     const std::vector<std::string> seen = Lines(run.Run(5 + int32_t(cases.size()) + 1));
     ASSERT_EQ(seen.size(), 2 * cases.size()) << run.harness.report << run.harness.output;
@@ -383,17 +409,19 @@ TEST(PlayerAim, StickAimTurnsOncePushedFarEnough) {
     struct Case {
         const char* name;
         int16_t rx;
-        double autoaim, active, answer;
+        double autoaim, active, target;  // where the enemy the assist aims at stands
         const char* expected;  // fire_dir, then the assist's calls
     };
+    // The enemy stands inside the assist's cone: 15 degrees around the
+    // stick at level 3, any direction at 10.
     const std::vector<Case> cases = {
-        {"0.39 holds", 13779, 0, 1, 0, "0.39: 90.00 calls 0"},
-        {"0.40 turns to the stick", 14091, 0, 1, 0, "0.40: 10.00 calls 0"},
-        {"full", 32767, 0, 1, 0, "1.00: 8.40 calls 0"},
-        {"assisted", 32767, 3, 1, 300, "1.00: 300.00 calls 1 (1.00 0.00 200.00 120.00 2.00)"},
-        {"released, assisted", 0, 3, 1, 300, "0.00: 300.00 calls 0"},
-        {"automatic", 0, 10, 1, 310, "0.00: 301.20 calls 1 (0.00 0.00 200.00 120.00 2.00)"},
-        {"automatic switched off", 32767, 10, 0, 0, "1.00: 301.20 calls 0"},
+        {"0.39 holds", 13779, 0, 1, -1, "0.39: 90.00 calls 0"},
+        {"0.40 turns to the stick", 14091, 0, 1, -1, "0.40: 10.00 calls 0"},
+        {"full", 32767, 0, 1, -1, "1.00: 8.40 calls 0"},
+        {"assisted", 32767, 3, 1, 12, "1.00: 8.61 calls 1 (1.00 0.00 200.00 120.00 2.00)"},
+        {"released, assisted", 0, 3, 1, 12, "0.00: 8.61 calls 0"},
+        {"automatic", 0, 10, 1, 310, "0.00: -32.61 calls 1 (0.00 0.00 200.00 120.00 2.00)"},
+        {"automatic switched off", 32767, 10, 0, 310, "1.00: -32.61 calls 0"},
     };
     AimRun run;
     run.level.slots = {1};
@@ -421,7 +449,7 @@ TEST(PlayerAim, StickAimTurnsOncePushedFarEnough) {
             Set(p, var::fire_dir, 90);
             Set(p, var::crosshair_dir, 90);
         }
-        standins::g_autoAimAnswer = c.answer;
+        run.aimAt = c.target;
         Set(p, var::autoaim, c.autoaim);
         Set(p, var::autoaim_10_active, c.active);
         callsAtStart = run.autoAimCalls.size();

@@ -137,4 +137,199 @@ TEST(WeaponsAimSubSteps, ABulletsDistanceIsCutIntoPartsOfTwo) {
     EXPECT_EQ(seen, expected) << run.harness.output;
 }
 
+// ---------------------------------------------------------------------------
+// Aim assist
+
+// Something in the room, placed by its direction and distance from the
+// point the assist aims from. a and b: enemy_lives; enemy_lives and
+// invincible; boss_lives and can_take_damage; the other player's
+// player_lives.
+struct Thing {
+    int32_t object;
+    double dir, dist;
+    double a = 1, b = 0;
+};
+
+struct AimCase {
+    const char* name;
+    double mode, autoaim;
+    double ax, ay;  // mode 0: the mouse, from the aim origin; else the fire axes
+    std::vector<Thing> things;
+    const char* expected;
+    double tOn = 0, world = 1, location = 0;
+    double xaxis = 0, yaxis = 0;  // the movement axes (dir 30, crosshair_dir 123)
+};
+
+constexpr double kPX = 200, kPY = 120;  // the aiming player
+
+inline Thing Enemy(double dir, double dist, double lives = 1) { return {kEnemy, dir, dist, lives, 0}; }
+inline Thing Static(double dir, double dist, double lives, double invincible) {
+    return {kEnemyStatic, dir, dist, lives, invincible};
+}
+inline Thing Boss(double dir, double dist, double lives = 1, double hurt = 1) { return {kBoss, dir, dist, lives, hurt}; }
+inline Thing Stuck(double dir, double dist) { return {kStuck, dir, dist, 1, 0}; }
+inline Thing Wall(double dir, double dist) { return {kWall, dir, dist, 1, 0}; }
+inline Thing Rival(double dir, double dist, double lives = 1) { return {kPlayer, dir, dist, lives, 0}; }
+
+TEST(WeaponsAimAssist, TheNearestVisibleTargetInTheConeWinsElseTheAimFallsBack) {
+    const double s2 = std::sin(2 * M_PI / 180), c2 = std::cos(2 * M_PI / 180);
+    // Keys held up aim at 90 (cone 30 + 2 x level); the mouse at (100, -100)
+    // from the origin aims at 45 (cone 3 x level); the stick at 2 degrees
+    // (cone 5 x level).
+    const std::vector<AimCase> cases = {
+        {"mouse, nothing in the room", 0, 5, 100, -100, {}, "45.00"},
+        {"mouse, an enemy 10 off", 0, 5, 100, -100, {Enemy(55, 40)}, "55.00"},
+        {"mouse, an enemy 16 off", 0, 5, 100, -100, {Enemy(61, 40)}, "45.00"},
+        {"mouse at level 10, 29 off", 0, 10, 100, -100, {Enemy(74, 40)}, "74.00"},
+        {"mouse at level 10, behind", 0, 10, 100, -100, {Enemy(225, 20)}, "45.00"},
+        {"keys at level 0, 25 off", 1, 0, 0, -1, {Enemy(115, 60)}, "115.00"},
+        {"keys at level 0, 31 off", 1, 0, 0, -1, {Enemy(121, 60)}, "90.00"},
+        {"keys at level 9, 47 off", 1, 9, 0, -1, {Enemy(137, 60)}, "137.00"},
+        {"an enemy without lives", 1, 0, 0, -1, {Enemy(100, 50, 0)}, "90.00"},
+        {"nearer outside, farther inside", 1, 0, 0, -1, {Enemy(125, 20), Enemy(70, 80)}, "70.00"},
+        {"an enemy behind a wall", 1, 0, 0, -1, {Enemy(100, 80), Wall(100, 40)}, "90.00"},
+        {"a boss behind the same wall", 1, 0, 0, -1, {Boss(100, 80), Wall(100, 40)}, "100.00"},
+        {"behind a wall, another in sight", 1, 0, 0, -1, {Enemy(100, 80), Wall(100, 40), Enemy(70, 100)}, "70.00"},
+        {"a tie: the first found", 1, 0, 0, -1, {Enemy(100, 50), Enemy(80, 50)}, "100.00"},
+        {"a tie the other way round", 1, 0, 0, -1, {Enemy(80, 50), Enemy(100, 50)}, "80.00"},
+        {"nearer by less than 0.00001 ties", 1, 0, 0, -1, {Enemy(100, 50.000005), Enemy(80, 50)}, "100.00"},
+        {"nearer by more replaces", 1, 0, 0, -1, {Enemy(100, 50.0001), Enemy(80, 50)}, "80.00"},
+        {"an enemy and a boss tie: the enemy", 1, 0, 0, -1, {Boss(100, 50), Enemy(80, 50)}, "80.00"},
+        {"a boss nearer than an enemy", 1, 0, 0, -1, {Boss(100, 30), Enemy(80, 50)}, "100.00"},
+        {"a static enemy", 1, 0, 0, -1, {Static(100, 50, 1, 0)}, "100.00"},
+        {"an invincible static enemy", 1, 0, 0, -1, {Static(100, 50, 1, 1)}, "90.00"},
+        {"a static enemy without lives", 1, 0, 0, -1, {Static(100, 50, 0, 0)}, "90.00"},
+        {"a static enemy behind a wall", 1, 0, 0, -1, {Static(100, 80, 1, 0), Wall(100, 40)}, "90.00"},
+        {"a boss that cannot be hurt", 1, 0, 0, -1, {Boss(100, 50, 1, 0)}, "90.00"},
+        {"a boss without lives", 1, 0, 0, -1, {Boss(100, 50, 0, 1)}, "90.00"},
+        {"a stuck projectile in world 1", 1, 0, 0, -1, {Stuck(100, 50)}, "90.00", 0, 1, 1},
+        {"a stuck projectile away from the boss", 1, 0, 0, -1, {Stuck(100, 50)}, "90.00", 0, 2, 0},
+        {"a stuck projectile at the boss", 1, 0, 0, -1, {Stuck(100, 80), Wall(100, 40)}, "100.00", 0, 2, 1},
+        {"a stuck projectile nearer than a boss", 1, 0, 0, -1, {Boss(80, 50), Stuck(100, 40)}, "100.00", 0, 2, 1},
+        // The cone's edges are plain numbers: 2 - 10 does not reach 358.
+        {"stick at 2, an enemy at 358", 2, 2, c2, -s2, {Enemy(358, 50)}, "2.00"},
+        {"stick at 2, an enemy at 352", 2, 2, c2, -s2, {Enemy(352, 50)}, "2.00"},
+        {"stick at 2, an enemy at 12", 2, 2, c2, -s2, {Enemy(12.000005, 50)}, "12.00"},
+        {"stick at 2, an enemy at 12.0001", 2, 2, c2, -s2, {Enemy(12.0001, 50)}, "2.00"},
+        {"stick at 2, nothing", 2, 3, c2, -s2, {}, "2.00"},
+        // Level 10 with sticks and keys: any direction, and its own fallbacks.
+        {"level 10, an enemy behind", 2, 10, 0, 0, {Enemy(250, 40)}, "250.00"},
+        {"level 10 stick, at rest, standing", 2, 10, 0, 0, {}, "123.00", 0, 1, 0, 0.2, 0.1},
+        {"level 10 stick, at rest, moving", 2, 10, 0, 0, {}, "30.00", 0, 1, 0, 0.2, 0.2},
+        {"level 10 stick at 0.39, moving", 2, 10, 0.39, 0, {}, "30.00", 0, 1, 0, 1, 0},
+        {"level 10 stick pushed", 2, 10, 0, -0.5, {}, "90.00", 0, 1, 0, 1, 0},
+        {"level 10 keys, none held, standing", 1, 10, 0, 0, {}, "123.00"},
+        {"level 0 keys, none held", 1, 0, 0, 0, {}, "30.00"},
+        // A tournament aims at the other living players only.
+        {"tournament: a rival, an enemy nearer", 1, 0, 0, -1, {Enemy(100, 20), Boss(95, 20), Rival(80, 60)}, "80.00", 1},
+        {"tournament: a rival without lives", 1, 0, 0, -1, {Rival(80, 60, 0)}, "90.00", 1},
+        {"tournament: a rival behind a wall", 1, 0, 0, -1, {Rival(100, 80), Wall(100, 40)}, "90.00", 1},
+        {"tournament: a rival outside the cone", 1, 0, 0, -1, {Rival(200, 60)}, "90.00", 1},
+        {"tournament at level 10: never itself", 2, 10, 0, 0, {Rival(250, 60)}, "250.00", 1},
+    };
+    gentest::GeneratorRun run;
+    run.body = [&](CInstance* c) {
+        playertest::SpawnAsGenerator spawn;
+        CInstance* p = Find(spawn.Make(c, 0, kPX, kPY));
+        CInstance* rival = Find(spawn.Make(c, 1, 40, 40));
+        if (!p || !rival) return;
+        Set(p, var::player_lives, 1);  // it would count, were it not the caller
+        for (const AimCase& k : cases) {
+            const double ox = k.mode == 0 ? kPX + 3 : kPX, oy = k.mode == 0 ? kPY + 3 : kPY;
+            std::vector<double> made;
+            Set(rival, var::x, -500);
+            Set(rival, var::y, -500);
+            Set(rival, var::player_lives, 0);
+            for (const Thing& t : k.things) {
+                const double x = ox + t.dist * std::cos(t.dir * M_PI / 180);
+                const double y = oy - t.dist * std::sin(t.dir * M_PI / 180);
+                CInstance* i = rival;
+                if (t.object != kPlayer) {
+                    i = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, t.object);
+                    if (!i) continue;
+                    made.push_back(i->id);
+                }
+                Set(i, var::x, x);
+                Set(i, var::y, y);
+                if (t.object == kEnemy || t.object == kEnemyStatic) Set(i, var::enemy_lives, t.a);
+                if (t.object == kEnemyStatic) Set(i, var::invincible, t.b);
+                if (t.object == kBoss) {
+                    Set(i, var::boss_lives, t.a);
+                    Set(i, var::can_take_damage, t.b);
+                }
+                if (t.object == kPlayer) Set(i, var::player_lives, t.a);
+                if (t.object == kWall) Set(i, var::sprite_index, kWallSprite);
+            }
+            SetGlobal(var::t_on, k.tOn);
+            SetGlobal(var::world_number, k.world);
+            SetGlobal(var::level_location, k.location);
+            Set(p, var::autoaim, k.autoaim);
+            Set(p, var::fire_xaxis, k.mode == 0 ? 0 : k.ax);
+            Set(p, var::fire_yaxis, k.mode == 0 ? 0 : k.ay);
+            Set(p, var::xaxis, k.xaxis);
+            Set(p, var::yaxis, k.yaxis);
+            Set(p, var::dir, 30);
+            Set(p, var::crosshair_dir, 123);
+            Set(p, var::enm, 77);
+            const double a0 = k.mode == 0 ? ox + k.ax : k.ax, a1 = k.mode == 0 ? oy + k.ay : k.ay;
+            const double aim = script::ScriptReal(p, p, game::row::AutoAim, a0, a1, ox, oy, k.mode);
+            run.Report(std::string(k.name) + ": " + F(aim) + " enm " + F(Number(p, var::enm)));
+            for (double id : made) script::BuiltinReal(c, c, game::builtin::instance_destroy, id);
+        }
+        SetGlobal(var::t_on, 0);
+    };
+    const std::string seen = run.Go();
+    std::string expected;
+    for (const AimCase& k : cases) expected += std::string(k.name) + ": " + k.expected + " enm -1.00\n";
+    EXPECT_EQ(seen, expected) << run.harness.output;
+}
+
+TEST(WeaponsAimAssist, AFullAssistStickPlayerTurnsToTheVisibleEnemyInARunningLevel) {
+    // A gamepad player at level 10 with its stick at rest, through the real
+    // start-up: the assist runs every step and its aim turns to the enemy in
+    // sight, not the nearer one behind a wall; once that enemy has no lives
+    // left, to the other one, which the wall no longer hides.
+    runstatetest::LevelRun run;
+    run.level.slots = {1};
+    run.scriptedInput = false;
+    run.harness.PlugPad(0, 0, true);
+    double seenId = -1, hiddenId = -1, wallId = -1;
+    run.setUp = [&](int32_t, CInstance*) {
+        SetGlobal(var::with_keyboard, -1);
+        SetGlobal(var::with_mouse, -1);
+        CInstance* p = run.PlayerIn(1);
+        if (!p) return;
+        Set(p, var::x, kPX);
+        Set(p, var::y, kPY);
+        Set(p, var::player_pad, 0);
+        Set(p, var::state, 289);
+        Set(p, var::player_ready_to_fight, 1);
+        Set(p, var::jump_in_door, 0);
+        Set(p, var::autoaim, 10);
+        Set(p, var::autoaim_10_active, 1);
+        Set(p, var::fire_dir, 180);
+        Set(p, var::fire_new_dir, 180);
+        auto make = [&](int32_t object, double x, double y) {
+            CInstance* i = Room_AddInstanceAtDepth(Runner_CurrentRoom(), float(x), float(y), 0, object);
+            return i ? double(i->id) : -1.0;
+        };
+        hiddenId = make(kEnemy, kPX + 40, kPY);   // at 0, 40 away
+        wallId = make(kWall, kPX + 20, kPY);
+        seenId = make(kEnemy, kPX, kPY - 80);     // at 90, 80 away
+        Set(Find(hiddenId), var::enemy_lives, 1);
+        Set(Find(seenId), var::enemy_lives, 1);
+        Set(Find(wallId), var::sprite_index, kWallSprite);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(1);
+        if (!p || frame < 5) return;
+        run.harness.Report("new " + F(Get(p, var::fire_new_dir)));
+        if (frame == 5) {
+            Set(Find(seenId), var::enemy_lives, 0);
+            script::BuiltinReal(p, p, game::builtin::instance_destroy, wallId);
+        }
+    };
+    EXPECT_EQ(run.Run(7), "new 90.00\nnew 0.00\nnew 0.00\n") << run.harness.output;
+}
+
 }  // namespace weapons_aim

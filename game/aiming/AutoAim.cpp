@@ -1,0 +1,160 @@
+// The aim assist: bends a player's raw aim toward the nearest target inside
+// a cone around it (any direction at the full level), else falls back to the
+// raw aim, the movement direction or the crosshair's direction. It keeps
+// nothing between calls; the target is chosen again every step.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using namespace script;
+
+constexpr double kNoone = -4;
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
+constexpr int32_t kStuckProjectile = 695;  // o_redforest_boss_projectile_stuck
+constexpr int32_t kBoss = 770;            // o_Boss
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kLevelObject = 403;     // o_LevelObject
+constexpr double kAnyDirection = 50;      // a cone this wide takes every direction
+constexpr double kStickPush = 0.4;        // a stick pushed less counts as released
+
+// What the accepted target is; the result is aimed at that kind's instance.
+enum TargetKind : int32_t { kEnemyKind = 0, kStaticKind = 1, kBossKind = 2, kStuckKind = 3, kPlayerKind = 4, kKinds };
+
+struct Locals {
+    double ax = 0, ay = 0, fromX = 0, fromY = 0, mode = 0;
+    bool found = false;
+    double best = -1;
+    int32_t kind = kEnemyKind;
+    double halfWidth = 0;
+    double raw = 0;
+    double accepted[kKinds] = {kNoone, kNoone, kNoone, kNoone, kNoone};
+};
+
+double Arg(int argc, ScriptValue** args, int i) { return argc > i && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
+
+// Another instance's variable; one it never set reads as 0.
+double Of(CInstance* instance, const VariableRefEntry& v) { return instance ? Get(instance, v) : 0.0; }
+
+bool Counts(CInstance* self, int32_t kind, CInstance* inst) {
+    switch (kind) {
+        case kEnemyKind:
+            return Gt(Of(inst, var::enemy_lives), 0);
+        case kStaticKind:
+            return Gt(Of(inst, var::enemy_lives), 0) && Eq(Of(inst, var::invincible), 0);
+        case kStuckKind:
+            return true;
+        case kBossKind:
+            return Gt(Of(inst, var::boss_lives), 0) && Eq(Of(inst, var::can_take_damage), 1);
+        default:  // the other players of a tournament
+            return Ne(Of(inst, var::id), Get(self, var::id)) && Gt(Of(inst, var::player_lives), 0);
+    }
+}
+
+bool InCone(const Locals& l, double direction) {
+    // Plain numbers: the cone does not wrap at 0/360.
+    if (!Lt(l.halfWidth, kAnyDirection)) return true;
+    return Le(l.raw - l.halfWidth, direction) && Le(direction, l.raw + l.halfWidth);
+}
+
+// One kind's instances, in instance_find order; the nearest so far is kept
+// across kinds, and a tie keeps the one found first.
+void Scan(CInstance* self, CInstance* other, Locals& l, int32_t object, int32_t kind, bool sight) {
+    l.accepted[kind] = kNoone;
+    for (int32_t i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, object)); ++i) {
+        const double id = BuiltinReal(self, other, builtin::instance_find, object, i);
+        CInstance* inst = id >= kFirstInstanceId && id < 2147483647.0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+        if (!inst || !Counts(self, kind, inst)) continue;
+        const double x = Get(inst, var::x), y = Get(inst, var::y);
+        const double direction = BuiltinReal(self, other, builtin::point_direction, l.fromX, l.fromY, x, y);
+        const double distance = BuiltinReal(self, other, builtin::point_distance, l.fromX, l.fromY, x, y);
+        Set(self, var::enm, direction, Element(i, 0));
+        Set(self, var::enm, distance, Element(i, 1));
+        if (!InCone(l, direction) || !(Gt(l.best, distance) || Eq(l.best, -1))) continue;
+        // The line test only for an instance that would be the nearest.
+        if (sight && Truth(BuiltinReal(self, other, builtin::collision_line, l.fromX, l.fromY, x, y, kLevelObject, 1, 1)))
+            continue;
+        l.found = true;
+        l.best = distance;
+        l.kind = kind;
+        l.accepted[kind] = id;
+    }
+    Set(self, var::enm, -1);
+}
+
+double Fallback(CInstance* self, const Locals& l) {
+    if (Lt(l.halfWidth, kAnyDirection)) {
+        if (Eq(l.mode, 1) && Eq(Get(self, var::fire_xaxis), 0) && Eq(Get(self, var::fire_yaxis), 0))
+            return Get(self, var::dir);
+        return l.raw;
+    }
+    if (Lt(std::fabs(Get(self, var::fire_xaxis)) + std::fabs(Get(self, var::fire_yaxis)), kStickPush)) {
+        const bool moving = Ge(std::fabs(Get(self, var::xaxis)) + std::fabs(Get(self, var::yaxis)), kStickPush);
+        return moving ? Get(self, var::dir) : Get(self, var::crosshair_dir);
+    }
+    return l.raw;
+}
+
+double Toward(CInstance* self, CInstance* other, const Locals& l, double target) {
+    CInstance* t = InstanceHash::Find(int32_t(target));
+    return BuiltinReal(self, other, builtin::point_direction, l.fromX, l.fromY, Of(t, var::x), Of(t, var::y));
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_AutoAim(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    Frame frame("tsl_Script_AutoAim");
+    result->SetReal(0.0);
+    Locals l;
+    l.ax = Arg(argc, args, 0);
+    l.ay = Arg(argc, args, 1);
+    l.fromX = Arg(argc, args, 2);
+    l.fromY = Arg(argc, args, 3);
+    l.mode = Arg(argc, args, 4);
+
+    frame.Line(1);
+    l.found = false;
+    l.best = -1;
+    l.kind = kEnemyKind;
+
+    frame.Line(2);
+    const double autoaim = Get(self, var::autoaim);
+    // A mode the caller never passes leaves a cone of width 0 around 0.
+    if (Eq(l.mode, 0)) {
+        l.halfWidth = 3 * autoaim;
+        l.raw = BuiltinReal(self, other, builtin::point_direction, l.fromX, l.fromY, l.ax, l.ay);
+    } else if (Eq(l.mode, 1)) {
+        l.halfWidth = 30 + 2 * autoaim;
+        l.raw = BuiltinReal(self, other, builtin::point_direction, 0, 0, l.ax, l.ay);
+    } else if (Eq(l.mode, 2)) {
+        l.halfWidth = 5 * autoaim;
+        l.raw = BuiltinReal(self, other, builtin::point_direction, 0, 0, l.ax, l.ay);
+    }
+
+    frame.Line(3);
+    if (Eq(GetGlobal(var::t_on), 0)) {
+        frame.Line(4);
+        Scan(self, other, l, kEnemy, kEnemyKind, true);
+        Scan(self, other, l, kEnemyStatic, kStaticKind, true);
+        if (Eq(GetGlobal(var::world_number), 2) && Eq(GetGlobal(var::level_location), 1))
+            Scan(self, other, l, kStuckProjectile, kStuckKind, false);
+        Scan(self, other, l, kBoss, kBossKind, false);
+        frame.Line(5);
+    } else {
+        frame.Line(6);
+        Scan(self, other, l, kPlayer, kPlayerKind, true);
+    }
+    if (l.found) {
+        result->SetReal(Toward(self, other, l, l.accepted[l.kind]));
+        return result;
+    }
+    frame.Line(7);
+    result->SetReal(Fallback(self, l));
+    return result;
+}
