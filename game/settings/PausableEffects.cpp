@@ -757,22 +757,6 @@ void tsl_Object_o_chest_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_chest_Step_0");
     Run(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_crosshair_blue_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crosshair_blue_Step_0");
-    Run(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_crosshair_green_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crosshair_green_Step_0");
-    Run(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_crosshair_red_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crosshair_red_Step_0");
-    Run(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_crosshair_yellow_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_crosshair_yellow_Step_0");
-    Run(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_driedoutlake_area_column_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_driedoutlake_area_column_Step_0");
     Run(self, other, game::row::PauseStep);

@@ -332,4 +332,84 @@ TEST(WeaponsAimAssist, AFullAssistStickPlayerTurnsToTheVisibleEnemyInARunningLev
     EXPECT_EQ(run.Run(7), "new 90.00\nnew 0.00\nnew 0.00\n") << run.harness.output;
 }
 
+// ---------------------------------------------------------------------------
+// Crosshairs
+
+TEST(WeaponsAimCrosshair, ACrosshairTakesItsPlayerFromItsNameAndItsSpriteFromStyleAndPlayers) {
+    // Each line: for the red, blue, green and yellow crosshair made at this
+    // style and number of players, its player_number and sprite ("default":
+    // its object's own), then whether pause_started is 0 on all four.
+    struct Case {
+        double style, players;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 1, "0 925 | 1 925 | 2 925 | 3 925"},     {0, 2, "0 924 | 1 921 | 2 922 | 3 923"},
+        {1, 4, "0 929 | 1 926 | 2 927 | 3 928"},     {2, 3, "0 934 | 1 931 | 2 932 | 3 933"},
+        {2, 1, "0 935 | 1 935 | 2 935 | 3 935"},     {3, 4, "0 940 | 1 937 | 2 938 | 3 939"},
+        {3, 1, "0 941 | 1 941 | 2 941 | 3 941"},     {3, 0, "0 941 | 1 941 | 2 941 | 3 941"},
+        {4, 4, "0 946 | 1 943 | 2 944 | 3 945"},     {4, 1, "0 947 | 1 947 | 2 947 | 3 947"},
+        {5, 2, "0 951 | 1 948 | 2 949 | 3 950"},     {6, 4, "0 956 | 1 953 | 2 954 | 3 955"},
+        {7, 4, "0 961 | 1 958 | 2 959 | 3 960"},     {7, 1, "0 962 | 1 962 | 2 962 | 3 962"},
+        // Within 0.00001 of a style it is that style; players just above 1 is
+        // still one.
+        {3.000005, 4, "0 940 | 1 937 | 2 938 | 3 939"}, {3, 1.000005, "0 941 | 1 941 | 2 941 | 3 941"},
+        // A style none of 0 to 7 keeps the object's own sprite.
+        {8, 4, "0 default | 1 default | 2 default | 3 default"},
+        {-1, 1, "0 default | 1 default | 2 default | 3 default"},
+        {2.5, 4, "0 default | 1 default | 2 default | 3 default"},
+    };
+    gentest::GeneratorRun run;
+    run.body = [&](CInstance* c) {
+        for (const Case& k : cases) {
+            SetGlobal(var::crosshair_style, k.style);
+            SetGlobal(var::players, k.players);
+            std::string line;
+            bool paused = false;
+            for (int32_t n = 0; n < 4; ++n) {
+                const double id =
+                    script::BuiltinReal(c, c, game::builtin::instance_create_depth, 0, 0, -15000, kCrosshairs[n]);
+                CInstance* x = Find(id);
+                if (!x) {
+                    line += " | none";
+                    continue;
+                }
+                const double sprite = Get(x, var::sprite_index);
+                const double own = gentest::Call(c, "object_get_sprite", {double(kCrosshairs[n])});
+                line += std::string(n ? " | " : "") + std::to_string(int(Get(x, var::player_number))) + " " +
+                        (sprite == own ? std::string("default") : std::to_string(int(sprite)));
+                paused = paused || Number(x, var::pause_started) != 0;
+                script::BuiltinReal(c, c, game::builtin::instance_destroy, id);
+            }
+            run.Report(line + (paused ? " (pause_started set)" : ""));
+        }
+    };
+    const std::string seen = run.Go();
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.expected) + "\n";
+    EXPECT_EQ(seen, expected) << run.harness.output;
+}
+
+TEST(WeaponsAimCrosshair, ThePlayersOfARunShowTheDefaultStylesCrosshairs) {
+    // Through the real start-up (crosshair style 3 when nothing is saved):
+    // four players show their colours, a player alone the one-player sprite.
+    for (int32_t players : {4, 1}) {
+        runstatetest::LevelRun run;
+        run.level.players = players;
+        run.setUp = [&](int32_t, CInstance*) {
+            std::string line = "style " + F(GetGlobal(var::crosshair_style));
+            for (int32_t slot = 0; slot < players; ++slot) {
+                CInstance* p = run.PlayerIn(slot);
+                CInstance* x = p ? Find(Get(p, var::crosshair)) : nullptr;
+                line += x ? " " + std::to_string(int(Get(x, var::player_number))) + ":" +
+                                std::to_string(int(Get(x, var::sprite_index)))
+                          : std::string(" none");
+            }
+            run.harness.Report(line);
+        };
+        EXPECT_EQ(run.Run(4), players == 4 ? "style 3.00 0:940 1:937 2:938 3:939\n" : "style 3.00 0:941\n")
+            << run.harness.output;
+    }
+}
+
 }  // namespace weapons_aim

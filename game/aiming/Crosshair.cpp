@@ -1,0 +1,119 @@
+// The four crosshairs, one per player colour: made by the player, they take
+// their player from their own object's name and their sprite from the
+// crosshair style and the number of players; beyond that they only pause.
+#include <cstdint>
+#include <cstring>
+
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace var = game::var;
+using namespace script;
+
+constexpr const char* kNames[4] = {"o_crosshair_red", "o_crosshair_blue", "o_crosshair_green", "o_crosshair_yellow"};
+constexpr int32_t kStyles = 8;
+
+// Per style: the one-player sprite, then players 0 to 3 (red, blue, green,
+// yellow). Data, not a formula: the numbers skip 936 and 942.
+constexpr double kSprites[kStyles][5] = {
+    {925, 924, 921, 922, 923}, {930, 929, 926, 927, 928}, {935, 934, 931, 932, 933}, {941, 940, 937, 938, 939},
+    {947, 946, 943, 944, 945}, {952, 951, 948, 949, 950}, {957, 956, 953, 954, 955}, {962, 961, 958, 959, 960},
+};
+
+void Run(CInstance* self, CInstance* other, int32_t row) {
+    Value r;
+    Script(self, other, r, row);
+}
+
+void Inherited(CInstance* self, CInstance* other) {
+    Value r;
+    Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_CrosshairCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    Frame frame("tsl_Script_CrosshairCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Inherited(self, other);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    Set(self, var::player_number, 0);
+    frame.Line(4);
+    {
+        Value name;
+        Builtin(self, other, name, game::builtin::object_get_name, Get(self, var::object_index));
+        const char* text = name->Kind() == kKindString ? name->GetStringText() : nullptr;
+        for (int32_t n = 0; text && n < 4; ++n) {
+            if (std::strcmp(text, kNames[n]) == 0) {
+                Set(self, var::player_number, n);
+                break;
+            }
+        }
+    }
+    frame.Line(5);
+    const double style = GetGlobal(var::crosshair_style);
+    for (int32_t s = 0; s < kStyles; ++s) {
+        if (!Eq(style, s)) continue;
+        const auto player = static_cast<int32_t>(Get(self, var::player_number));
+        // player_number is 0 to 3 here: only this script set it.
+        Set(self, var::sprite_index, Gt(GetGlobal(var::players), 1) ? kSprites[s][1 + player] : kSprites[s][0]);
+        break;
+    }
+    return result;
+}
+
+void tsl_Object_o_crosshair_red_PreCreate_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_red_PreCreate_0");
+    Inherited(self, other);
+}
+void tsl_Object_o_crosshair_red_Create_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_red_Create_0");
+    Run(self, other, game::row::CrosshairCreate);
+}
+void tsl_Object_o_crosshair_red_Step_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_red_Step_0");
+    Run(self, other, game::row::PauseStep);
+}
+
+void tsl_Object_o_crosshair_blue_PreCreate_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_blue_PreCreate_0");
+    Inherited(self, other);
+}
+void tsl_Object_o_crosshair_blue_Create_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_blue_Create_0");
+    Run(self, other, game::row::CrosshairCreate);
+}
+void tsl_Object_o_crosshair_blue_Step_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_blue_Step_0");
+    Run(self, other, game::row::PauseStep);
+}
+
+void tsl_Object_o_crosshair_green_PreCreate_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_green_PreCreate_0");
+    Inherited(self, other);
+}
+void tsl_Object_o_crosshair_green_Create_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_green_Create_0");
+    Run(self, other, game::row::CrosshairCreate);
+}
+void tsl_Object_o_crosshair_green_Step_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_green_Step_0");
+    Run(self, other, game::row::PauseStep);
+}
+
+void tsl_Object_o_crosshair_yellow_PreCreate_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_yellow_PreCreate_0");
+    Inherited(self, other);
+}
+void tsl_Object_o_crosshair_yellow_Create_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_yellow_Create_0");
+    Run(self, other, game::row::CrosshairCreate);
+}
+void tsl_Object_o_crosshair_yellow_Step_0(CInstance* self, CInstance* other) {
+    Frame frame("tsl_Object_o_crosshair_yellow_Step_0");
+    Run(self, other, game::row::PauseStep);
+}
