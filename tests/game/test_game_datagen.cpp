@@ -673,4 +673,62 @@ TEST(GeneratorArt, NeighbouringMusicLoopsAreEachInTheirOwnKey) {
         }
 }
 
+// A held gun points left: its muzzle at the left edge, its grip low on the
+// right, each weapon in a hue of its own; the outline is the same gun with a
+// white rim. A flash bursts leftwards from the right edge, a blank shows
+// nothing, and each crosshair style has a shape of its own in its colour.
+TEST(GeneratorArt, GunsPointLeftOutlinesHaveARimFlashesBurstLeftwardsAndCrosshairsDiffer) {
+    auto opaque = [](const Picture& p) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) n += p.Alpha(x, y) != 0;
+        return n;
+    };
+    auto rgb = [](const Picture& p, int32_t x, int32_t y) {
+        const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+        return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    };
+    for (const char* kind : {"gun", "gun_outline", "gun_tip", "gun_flash", "blank"}) EXPECT_TRUE(Art_IsKind(kind)) << kind;
+    const Picture gun = Art_Draw("gun", 14, 7, 0, 1, 997);
+    EXPECT_NE(gun.Alpha(0, 0), 0) << "the barrel reaches the left edge";
+    EXPECT_EQ(gun.Alpha(0, 6), 0) << "no grip under the muzzle";
+    EXPECT_NE(gun.Alpha(12, 6), 0) << "the grip, low on the right";
+    const Picture outline = Art_Draw("gun_outline", 14, 7, 0, 1, 998);
+    EXPECT_EQ(opaque(outline), opaque(gun));
+    EXPECT_EQ(rgb(outline, 5, 0), 0xffffffu) << "the rim";
+    EXPECT_NE(rgb(outline, 5, 1), 0xffffffu) << "the body inside it";
+    EXPECT_NE(rgb(gun, 5, 0), 0xffffffu);
+    EXPECT_NE(rgb(Art_Draw("gun", 14, 7, 0, 1, 1000), 5, 1), rgb(gun, 5, 1)) << "another weapon, another hue";
+    const Picture flash = Art_Draw("gun_flash", 19, 16, 1, 3, 1018);
+    EXPECT_NE(flash.Alpha(18, 7), 0) << "the burst starts at the right edge";
+    EXPECT_EQ(flash.Alpha(18, 0), 0);
+    EXPECT_GT(opaque(flash), opaque(Art_Draw("gun_flash", 19, 16, 0, 3, 1018))) << "widest in the middle frame";
+    EXPECT_EQ(opaque(Art_Draw("blank", 3, 3, 0, 1, 3322)), 0);
+    const Picture tip0 = Art_Draw("gun_tip", 3, 3, 0, 4, 1014), tip1 = Art_Draw("gun_tip", 3, 3, 1, 4, 1014);
+    EXPECT_NE(tip0.rgba, tip1.rgba) << "the tip's frames differ";
+    // Crosshairs: a shape per style, the pixel colour per player, centred.
+    std::vector<std::vector<uint8_t>> shapes;
+    for (int32_t style = 0; style < 8; ++style) {
+        const std::string kind = "crosshair_" + std::to_string(style) + "_white";
+        ASSERT_TRUE(Art_IsKind(kind)) << kind;
+        const Picture p = Art_Draw(kind, 11, 11, 0, 1, 921);
+        std::vector<uint8_t> alpha;
+        for (int32_t y = 0; y < 11; ++y)
+            for (int32_t x = 0; x < 11; ++x) alpha.push_back(p.Alpha(x, y) != 0);
+        for (const auto& earlier : shapes) EXPECT_NE(alpha, earlier) << kind;
+        shapes.push_back(alpha);
+        // Symmetric about the centre.
+        for (int32_t y = 0; y < 11; ++y)
+            for (int32_t x = 0; x < 11; ++x) EXPECT_EQ(p.Alpha(x, y), p.Alpha(10 - x, 10 - y)) << kind;
+    }
+    const struct { const char* colour; uint32_t rgb; } colours[] = {
+        {"red", 0xe03030}, {"blue", 0x3070f0}, {"green", 0x30c040}, {"yellow", 0xf0d020}, {"white", 0xffffff}};
+    for (const auto& c : colours) {
+        const Picture p = Art_Draw(std::string("crosshair_3_") + c.colour, 11, 11, 0, 1, 940);
+        EXPECT_EQ(rgb(p, 5, 5), c.rgb) << c.colour << ": the centre dot";
+    }
+    for (const char* bad : {"crosshair_8_red", "crosshair_3_purple", "crosshair_3", "crosshair__red"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+}
+
 }  // namespace gamedatagen

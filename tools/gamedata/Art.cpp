@@ -131,15 +131,59 @@ bool ArrowColour(const std::string& kind, uint32_t& colour) {
     return false;
 }
 
+
+// A hue round the colour wheel (0 to 1) at full strength.
+uint32_t Hue(double h) {
+    const double r = std::clamp(std::abs(h * 6 - 3) - 1, 0.0, 1.0);
+    const double g = std::clamp(2 - std::abs(h * 6 - 2), 0.0, 1.0);
+    const double b = std::clamp(2 - std::abs(h * 6 - 4), 0.0, 1.0);
+    return (uint32_t(r * 215 + 40) << 16) | (uint32_t(g * 215 + 40) << 8) | uint32_t(b * 215 + 40);
+}
+
+// "crosshair_<style>_<colour>": a crosshair of style 0 to 7 in a player's
+// colour (red, blue, green, yellow) or white for a lone player.
+bool CrosshairKind(const std::string& kind, int32_t& style, uint32_t& colour) {
+    static const struct { const char* name; uint32_t rgb; } kColours[] = {
+        {"red", 0xe03030}, {"blue", 0x3070f0}, {"green", 0x30c040}, {"yellow", 0xf0d020}, {"white", 0xffffff}};
+    const std::string prefix = "crosshair_";
+    if (kind.size() < prefix.size() + 3 || kind.compare(0, prefix.size(), prefix) != 0) return false;
+    const char s = kind[prefix.size()];
+    if (s < '0' || s > '7' || kind[prefix.size() + 1] != '_') return false;
+    const std::string name = kind.substr(prefix.size() + 2);
+    for (const auto& c : kColours)
+        if (name == c.name) {
+            style = s - '0';
+            colour = c.rgb;
+            return true;
+        }
+    return false;
+}
+
+// A crosshair's pixel (dx, dy from the centre, r the half size) for its style.
+bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
+    const int32_t ax = std::abs(dx), ay = std::abs(dy), d2 = dx * dx + dy * dy;
+    switch (style) {
+        case 0: return (dx == 0 || dy == 0) && ax + ay >= 2;                          // a plus with a gap
+        case 1: return ax == ay && ax >= 1;                                           // an x
+        case 2: return d2 >= (r - 1) * (r - 1) && d2 <= r * r;                        // a ring
+        case 3: return (d2 >= (r - 1) * (r - 1) && d2 <= r * r) || (ax + ay == 0);    // a ring with a dot
+        case 4: return (ax == r || ay == r) && (ax >= r - 2 && ay >= r - 2);          // four corners
+        case 5: return ax + ay == r || ax + ay == 0;                                  // a diamond with a dot
+        case 6: return ((dx == 0 || dy == 0) && ax + ay >= r - 2) || ax + ay == 0;    // four ticks and a dot
+        default: return ax <= 1 && ay <= 1;                                           // a square dot
+    }
+}
 }  // namespace
 
 bool Art_IsKind(const std::string& kind) {
-    static const char* kKinds[] = {"hero", "enemy", "bullet", "pickup", "wall", "tile", "ui", "effect", "text", "shadow"};
+    static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
+                                   "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
     uint32_t colour;
-    return PortraitInitial(kind, initial) || ArrowColour(kind, colour);
+    int32_t style;
+    return PortraitInitial(kind, initial) || ArrowColour(kind, colour) || CrosshairKind(kind, style, colour);
 }
 
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -162,6 +206,58 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                 pic.Set(x, y, edge ? 0x000000 : arrow);
             }
         }
+        return pic;
+    }
+    int32_t style;
+    uint32_t cross;
+    if (CrosshairKind(kind, style, cross)) {
+        // The style's shape round the centre, dark-edged so it shows on any floor.
+        const int32_t cx = width / 2, cy = height / 2, r = std::min(width, height) / 2;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (CrosshairPixel(style, x - cx, y - cy, r)) pic.Set(x, y, cross);
+        return pic;
+    }
+    if (kind == "blank") return pic;  // nothing to see
+    if (kind == "gun" || kind == "gun_outline") {
+        // A gun lying left: the barrel along the top to the muzzle at the left
+        // edge, the grip below at the right, in a hue of the weapon's own; the
+        // outline is the same gun with a white rim.
+        const uint32_t body = Hue(double(MixBits(seed) % 360) / 360.0);
+        const int32_t barrel = std::max(1, height / 2);
+        const auto inside = [&](int32_t x, int32_t y) {
+            if (x < 0 || y < 0 || x >= width || y >= height) return false;
+            return y < barrel || x >= width * 2 / 3;
+        };
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                if (!inside(x, y)) continue;
+                const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                pic.Set(x, y, kind == "gun_outline" && rim ? 0xffffff : (x == 0 ? Darker(body) : body));
+            }
+        return pic;
+    }
+    if (kind == "gun_tip") {
+        // A small spark that turns from a dot to a cross and back.
+        const uint32_t c = frame % 2 ? 0xffffff : 0xffe060;
+        const int32_t cx = width / 2, cy = height / 2;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t ax = std::abs(x - cx), ay = std::abs(y - cy);
+                if (ax + ay == 0 || (frame % 4 != 0 && ax + ay == 1)) pic.Set(x, y, c);
+            }
+        return pic;
+    }
+    if (kind == "gun_flash") {
+        // A burst that opens from the right edge leftwards, widest in the middle frame.
+        const double reach = (width - 1) * (frames > 1 ? 1.0 - std::abs(double(frame) - (frames - 1) / 2.0) / frames : 1.0);
+        const double cy = (height - 1) / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double along = (width - 1) - x, across = std::abs(y - cy);
+                if (along <= reach && across <= (height / 2.0 - 1) * (1.0 - along / (reach + 1)))
+                    pic.Set(x, y, across < 1.5 ? 0xffffff : 0xffb020);
+            }
         return pic;
     }
     if (kind == "shadow") {
