@@ -493,22 +493,6 @@ void tsl_Object_o_graveyard_boss_spash_Step_0(CInstance* self, CInstance* other)
     script::Frame frame("tsl_Object_o_graveyard_boss_spash_Step_0");
     Run(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_gun_flash_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_flash_Create_0");
-    Run(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_gun_flash_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_flash_Step_0");
-    Run(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_gun_tip_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_tip_Create_0");
-    Run(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_gun_tip_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_gun_tip_Step_0");
-    Run(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_ingame_button_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_ingame_button_Create_0");
     Run(self, other, game::row::PauseCreate);

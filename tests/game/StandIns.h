@@ -351,6 +351,16 @@ inline ScriptValue* ReturnCharSound(CInstance*, CInstance*, ScriptValue* result,
     return result;
 }
 
+// A weapon's collection-log number: the id itself for 0 to 56 but 25, 26
+// and 27 (27, 25, 26), 0 for anything else.
+inline ScriptValue* WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    const double weapon = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -1;
+    result->SetReal(0);
+    for (int32_t w = 0; w <= 56; ++w)
+        if (script::Eq(weapon, w)) result->SetReal(w == 25 ? 27 : w == 26 ? 25 : w == 27 ? 26 : w);
+    return result;
+}
+
 // The enigma's weapon pick: 44 for no gun (-1), else the gun 7 places on,
 // so a test sees the pick ran and with which gun.
 inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -388,6 +398,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
     {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
+    {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_ReturnIngameCharSprite", ReturnIngameCharSprite, nullptr, "the heroes' sprites (combat rules)"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},

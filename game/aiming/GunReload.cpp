@@ -1,0 +1,84 @@
+// The reload indicator (o_gun_reload): an opening animation played once, then
+// a loop, both at 0.3 frames a step and frozen while the game is paused. It
+// follows nothing and never removes itself.
+#include "engine/runner/Events.h"
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace var = game::var;
+
+constexpr double kOpening = 988;  // sprite of the opening animation
+constexpr double kLoop = 987;     // sprite of the loop
+constexpr double kSpeed = 0.3;
+
+void RunScript(CInstance* self, CInstance* other, int32_t row) {
+    script::Value r;
+    script::Script(self, other, r, row);
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_GunReloadCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_GunReloadCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Value r;
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    Set(self, var::delta_image_speed, kSpeed);
+    return result;
+}
+
+ScriptValue* tsl_Script_GunReload(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_GunReload");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Value r;
+    if (Paused())
+        Script(self, other, r, game::row::PauseGame);
+    else
+        Script(self, other, r, game::row::UnpauseGame);
+    return result;
+}
+
+ScriptValue* tsl_Script_GunReloadEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_GunReloadEnd");
+    result->SetReal(0.0);
+    frame.Line(1);
+    // Only the opening gives way; the loop plays on at every later end.
+    if (Eq(Get(self, var::sprite_index), kOpening)) {
+        Set(self, var::sprite_index, kLoop);
+        Set(self, var::delta_image_speed, kSpeed);
+    }
+    return result;
+}
+
+void tsl_Object_o_gun_reload_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_reload_PreCreate_0");
+    frame.Line(1);
+    Event_InheritedDirect(self, other);
+}
+
+void tsl_Object_o_gun_reload_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_reload_Create_0");
+    frame.Line(1);
+    RunScript(self, other, game::row::GunReloadCreate);
+}
+
+void tsl_Object_o_gun_reload_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_reload_Step_0");
+    frame.Line(1);
+    RunScript(self, other, game::row::GunReload);
+}
+
+void tsl_Object_o_gun_reload_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_reload_Other_7");
+    frame.Line(1);
+    RunScript(self, other, game::row::GunReloadEnd);
+}

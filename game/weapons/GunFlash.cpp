@@ -1,0 +1,40 @@
+// The muzzle flash (o_gun_flash): it pauses with the game, and each time the
+// firing code shows it, it plays its animation once and hides again.
+#include "engine/runner/Events.h"
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_GunFlashEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_GunFlashEnd");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Set(self, game::var::visible, 0);
+    return result;
+}
+
+void tsl_Object_o_gun_flash_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_flash_PreCreate_0");
+    frame.Line(1);
+    Event_InheritedDirect(self, other);
+}
+
+void tsl_Object_o_gun_flash_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_flash_Create_0");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::PauseCreate);
+}
+
+void tsl_Object_o_gun_flash_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_flash_Step_0");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::PauseStep);
+}
+
+void tsl_Object_o_gun_flash_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_flash_Other_7");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::GunFlashEnd);
+}

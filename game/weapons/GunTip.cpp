@@ -1,0 +1,24 @@
+// o_gun_tip's events: the tip only pauses with the game; the player's step
+// places and shows it, the tip selection gives it its look.
+#include "engine/runner/Events.h"
+#include "game/common/GameScript.h"
+
+void tsl_Object_o_gun_tip_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_tip_PreCreate_0");
+    frame.Line(1);
+    Event_InheritedDirect(self, other);
+}
+
+void tsl_Object_o_gun_tip_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_tip_Create_0");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::PauseCreate);
+}
+
+void tsl_Object_o_gun_tip_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gun_tip_Step_0");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::PauseStep);
+}
