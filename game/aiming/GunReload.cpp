@@ -12,11 +12,6 @@ constexpr double kOpening = 988;  // sprite of the opening animation
 constexpr double kLoop = 987;     // sprite of the loop
 constexpr double kSpeed = 0.3;
 
-void RunScript(CInstance* self, CInstance* other, int32_t row) {
-    script::Value r;
-    script::Script(self, other, r, row);
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_GunReloadCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -68,17 +63,17 @@ void tsl_Object_o_gun_reload_PreCreate_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_gun_reload_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_reload_Create_0");
     frame.Line(1);
-    RunScript(self, other, game::row::GunReloadCreate);
+    script::ScriptReal(self, other, game::row::GunReloadCreate);
 }
 
 void tsl_Object_o_gun_reload_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_reload_Step_0");
     frame.Line(1);
-    RunScript(self, other, game::row::GunReload);
+    script::ScriptReal(self, other, game::row::GunReload);
 }
 
 void tsl_Object_o_gun_reload_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_reload_Other_7");
     frame.Line(1);
-    RunScript(self, other, game::row::GunReloadEnd);
+    script::ScriptReal(self, other, game::row::GunReloadEnd);
 }

@@ -4,15 +4,6 @@
 #include "engine/runner/Events.h"
 #include "game/common/GameScript.h"
 
-namespace {
-
-void RunScript(CInstance* self, CInstance* other, int32_t row) {
-    script::Value r;
-    script::Script(self, other, r, row);
-}
-
-}  // namespace
-
 void tsl_Object_o_Player_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_PreCreate_0");
     frame.Line(1);
@@ -22,71 +13,71 @@ void tsl_Object_o_Player_PreCreate_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_Player_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Create_0");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerCreate);
+    script::ScriptReal(self, other, game::row::PlayerCreate);
 }
 
 void tsl_Object_o_Player_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Step_0");
     frame.Line(1);
-    RunScript(self, other, game::row::Player);
+    script::ScriptReal(self, other, game::row::Player);
 }
 
 void tsl_Object_o_Player_Destroy_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Destroy_0");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerDestroy);
+    script::ScriptReal(self, other, game::row::PlayerDestroy);
 }
 
 void tsl_Object_o_Player_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_0");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm);
+    script::ScriptReal(self, other, game::row::PlayerAlarm);
 }
 
 void tsl_Object_o_Player_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_1");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm1);
+    script::ScriptReal(self, other, game::row::PlayerAlarm1);
 }
 
 void tsl_Object_o_Player_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_2");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm2);
+    script::ScriptReal(self, other, game::row::PlayerAlarm2);
 }
 
 void tsl_Object_o_Player_Alarm_3(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_3");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm3);
+    script::ScriptReal(self, other, game::row::PlayerAlarm3);
 }
 
 void tsl_Object_o_Player_Alarm_4(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_4");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm4);
+    script::ScriptReal(self, other, game::row::PlayerAlarm4);
 }
 
 void tsl_Object_o_Player_Alarm_5(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_5");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm5);
+    script::ScriptReal(self, other, game::row::PlayerAlarm5);
 }
 
 void tsl_Object_o_Player_Alarm_6(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_6");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm6);
+    script::ScriptReal(self, other, game::row::PlayerAlarm6);
 }
 
 void tsl_Object_o_Player_Alarm_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_7");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm7);
+    script::ScriptReal(self, other, game::row::PlayerAlarm7);
 }
 
 void tsl_Object_o_Player_Alarm_8(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Player_Alarm_8");
     frame.Line(1);
-    RunScript(self, other, game::row::PlayerAlarm8);
+    script::ScriptReal(self, other, game::row::PlayerAlarm8);
 }

@@ -14,11 +14,6 @@ constexpr double kNoLoop = 0;
 constexpr double kPitchUnchanged = -1;
 constexpr double kSilent = -1;
 
-void RunScript(CInstance* self, CInstance* other, int32_t row) {
-    script::Value r;
-    script::Script(self, other, r, row);
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_GunCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -140,23 +135,23 @@ void tsl_Object_o_gun_PreCreate_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_gun_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_Create_0");
     frame.Line(1);
-    RunScript(self, other, game::row::GunCreate);
+    script::ScriptReal(self, other, game::row::GunCreate);
 }
 
 void tsl_Object_o_gun_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_Step_0");
     frame.Line(1);
-    RunScript(self, other, game::row::Gun);
+    script::ScriptReal(self, other, game::row::Gun);
 }
 
 void tsl_Object_o_gun_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_Alarm_0");
     frame.Line(1);
-    RunScript(self, other, game::row::GunAlarm);
+    script::ScriptReal(self, other, game::row::GunAlarm);
 }
 
 void tsl_Object_o_gun_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_Alarm_1");
     frame.Line(1);
-    RunScript(self, other, game::row::GunAlarm1);
+    script::ScriptReal(self, other, game::row::GunAlarm1);
 }

@@ -17,11 +17,6 @@ constexpr double kSwell = 0.2, kSettle = 0.1;
 constexpr double kRest = 40;       // steps before it vanishes
 constexpr double kShrinkX = 0.3, kShrinkY = 0.2, kSmallest = 0.1;
 
-void RunScript(CInstance* self, CInstance* other, int32_t row) {
-    script::Value r;
-    script::Script(self, other, r, row);
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_GunViewCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -92,11 +87,11 @@ void tsl_Object_o_gun_view_PreCreate_0(CInstance* self, CInstance* other) {
 void tsl_Object_o_gun_view_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_view_Create_0");
     frame.Line(1);
-    RunScript(self, other, game::row::GunViewCreate);
+    script::ScriptReal(self, other, game::row::GunViewCreate);
 }
 
 void tsl_Object_o_gun_view_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gun_view_Step_0");
     frame.Line(1);
-    RunScript(self, other, game::row::GunView);
+    script::ScriptReal(self, other, game::row::GunView);
 }
