@@ -10,7 +10,8 @@
 // Each source is read for what it keeps to itself: the names it declares in
 // an anonymous namespace, with static, or as const or constexpr variables at
 // namespace scope; the types, aliases and unscoped enumerators it defines
-// there; and its macros. Two sources share a batch only when neither
+// there (but not a namespace alias a = x::a, which any file may repeat); and
+// its macros. Two sources share a batch only when neither
 // mentions (itself or through a project header it includes) a name the
 // other keeps to itself, so no batch sees two file-scope helpers of one name
 // or a helper that hides a name another file means. A source with a
@@ -237,11 +238,30 @@ void Declaration(const std::vector<Token>& t, size_t begin, size_t end, bool ano
         break;
     }
     if (b >= end) return;
+    if (t[b].text == "namespace" && b + 2 < end && t[b + 1].ident && t[b + 2].text == "=") {
+        // namespace a = x::a; names in every file what a::... means anyway, and
+        // a batch may repeat it (an alias can be redeclared to the same
+        // namespace). Any other alias is the file's own.
+        const std::string& alias = t[b + 1].text;
+        size_t last = end;
+        for (size_t j = b + 3; j < end; ++j)
+            if (t[j].ident) last = j;
+        if (last == end || t[last].text != alias || last + 1 >= end || t[last + 1].text != ";")
+            src.locals.insert(alias);
+        return;
+    }
     if (t[b].text == "using") {
         if (b + 1 < end && t[b + 1].text == "namespace") {
             src.usingDirective = true;
         } else if (b + 2 < end && t[b + 1].ident && t[b + 2].text == "=") {
             src.locals.insert(t[b + 1].text);
+        } else {
+            // using x::Name; brings Name into this scope for every later file.
+            for (size_t j = end; j-- > b + 1;)
+                if (t[j].ident) {
+                    src.locals.insert(t[j].text);
+                    break;
+                }
         }
         return;
     }
