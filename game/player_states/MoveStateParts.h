@@ -1,0 +1,54 @@
+// The move state in sections: each section lives in a file of its own and
+// the spine (MoveState.cpp) runs them in order, every step, so that one
+// section of the state is found by name.
+#pragma once
+
+#include "game/common/GameScript.h"
+
+namespace player_states {
+
+// What one run of the move state shares between its sections; made afresh
+// every step.
+struct MoveLocals {
+    double substep_x = 0;  // the current sub-step's displacement
+    double substep_y = 0;
+    double dt = 1;  // global dtr, taken once
+    double moving_x = 0;  // the input drove the acceleration along the axis
+    double moving_y = 0;
+    double acc_mp_x = 1;  // the axis's acceleration factor
+    double acc_mp_y = 1;
+    double steps_x = 0;  // sub-step counts and counter
+    double steps_y = 0;
+    double steps = 0;
+    double step_i = 0;
+    double dust = -4;  // the run dust just made
+    double can_fire = 1;  // the player may fire this step
+    double take_claimed = 0;  // an interaction took the take button
+    double door_enter = 0;  // the player enters a door this step
+    // The firing section's.
+    double special_shot = 0;  // the shot or jam found a charge-bar gun
+    double dir = 0;  // _dir: the shot's aim direction in degrees
+    double dist = 0;  // _dist: the held gun's fire point distance
+    double smoke = -4;  // the muzzle smoke just made
+    double move_aim_offset = 0;  // every bullet's extra turn for this shot
+};
+
+// --- Movement (MoveFacingAndSpeed.cpp, MoveSubsteps.cpp, MoveAnimation.cpp)
+void Facing(CInstance* self, CInstance* other, MoveLocals& m);        // row 3
+void MudFactor(CInstance* self, CInstance* other, MoveLocals& m);     // row 4
+void Acceleration(CInstance* self, CInstance* other, MoveLocals& m);  // row 5
+void SubstepMovement(CInstance* self, CInstance* other, MoveLocals& m);  // row 6
+void WalkAnimationAndDust(CInstance* self, CInstance* other, MoveLocals& m);  // row 7
+
+// --- Firing (MoveFiring.cpp)
+void FiringBlockers(CInstance* self, CInstance* other, MoveLocals& m);  // row 10
+void Firing(CInstance* self, CInstance* other, MoveLocals& m);          // row 11, when its condition holds
+
+// --- Later sections (rows 12, 14, 15, 17, 18)
+void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);
+void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
+void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
+void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);
+void FloorItems(CInstance* self, CInstance* other, MoveLocals& m);
+
+}  // namespace player_states
