@@ -42,6 +42,9 @@ public:
     ResourceTable& operator=(const ResourceTable&) = delete;
 
     int32_t Count() const { return m_count; }
+    // Changes with every change of a slot's record or name, so that an index
+    // built over the names knows when to be made again.
+    uint64_t Version() const { return m_version; }
     int32_t Capacity() const { return m_records.Length(); }
     T* Get(int32_t i) const { return (i >= 0 && i < m_count) ? m_records[i] : nullptr; }
     bool IsValid(int32_t i) const { return Get(i) != nullptr; }
@@ -75,6 +78,7 @@ public:
     // beyond it are destroyed, new slots are empty.
     bool SetCount(int32_t n) {
         if (n < 0) return false;
+        ++m_version;
         if (n < m_count) {
             for (int32_t i = n; i < m_count; ++i) Clear(i);
         }
@@ -90,6 +94,7 @@ public:
     // Puts a record and a copy of its name into slot i; whatever the slot held
     // before is destroyed.
     void Set(int32_t i, T* record, const char* name) {
+        ++m_version;
         if (i < 0 || i >= m_count) {
             delete record;
             return;
@@ -100,6 +105,7 @@ public:
     }
     void SetName(int32_t i, const char* name) {
         if (i < 0 || i >= m_count) return;
+        ++m_version;
         char* copy = name ? String_Duplicate(name) : nullptr;
         if (m_names[i]) MM_FREE(m_names[i]);
         m_names[i] = copy;
@@ -128,6 +134,7 @@ public:
     // Gives back the last slot (a failed add), destroying what it holds.
     void TakeBackLast() {
         if (m_count == 0) return;
+        ++m_version;
         Clear(m_count - 1);
         --m_count;
     }
@@ -135,6 +142,7 @@ public:
     // Destroys the record and frees the name of slot i; false when it was empty.
     bool Delete(int32_t i) {
         if (!Get(i)) return false;
+        ++m_version;
         Clear(i);
         return true;
     }
@@ -143,10 +151,12 @@ public:
     T* Release(int32_t i) {
         T* r = Get(i);
         if (r) m_records[i] = nullptr;
+        ++m_version;
         return r;
     }
 
     void FreeAll() {
+        ++m_version;
         m_records.SetLength(0);
         m_names.Clear();
         m_count = 0;
@@ -164,6 +174,7 @@ private:
     const char* m_kind;
     int32_t m_growStep;
     int32_t m_count = 0;
+    uint64_t m_version = 0;
     cARRAY_CLASS<T*> m_records;
     cARRAY_MEMORY<char*> m_names;
 };

@@ -2,6 +2,9 @@
 #include "engine/datafile/ScriptTable.h"
 
 #include <cstdio>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/code/CodeEntry.h"
 #include "engine/code/ErrorReport.h"
@@ -19,6 +22,30 @@ CInstance* g_globalInstance = nullptr;
 // Script index -> compiled function, handed to the calls by index.
 ScriptFunction* g_functions = nullptr;
 int32_t g_functionCount = 0;
+
+// Linking a game looks up every name it calls among the scripts first: an
+// index by name (the highest index of a name wins), made again after the
+// table changed.
+struct NameIndex {
+    std::mutex lock;  // the debugger's thread looks names up too
+    uint64_t madeFor = ~uint64_t{0};
+    std::unordered_map<std::string_view, int32_t> last;
+};
+NameIndex g_nameIndex;
+
+int32_t FindByName(const char* name) {
+    if (!name) return -1;
+    std::lock_guard<std::mutex> hold(g_nameIndex.lock);
+    if (g_nameIndex.madeFor != g_scripts.Version()) {
+        g_nameIndex.last.clear();
+        g_nameIndex.last.reserve(static_cast<size_t>(g_scripts.Count()));
+        for (int32_t i = 0; i < g_scripts.Count(); ++i)
+            if (g_scripts.Get(i) && g_scripts.NameOf(i)) g_nameIndex.last[std::string_view(g_scripts.NameOf(i))] = i;
+        g_nameIndex.madeFor = g_scripts.Version();
+    }
+    const auto found = g_nameIndex.last.find(std::string_view(name));
+    return found == g_nameIndex.last.end() ? -1 : found->second;
+}
 
 void FreeFunctionTable() {
     Calls_SetScriptTable(nullptr, 0);
@@ -44,7 +71,7 @@ CScript* Script_Get(int32_t index) { return g_scripts.Get(index); }
 bool Script_IsValid(int32_t index) { return g_scripts.IsValid(index); }
 const char* Script_GetName(int32_t index) { return g_scripts.GetName(index); }
 int32_t Script_Count() { return g_scripts.Count(); }
-int32_t Script_FindIndex(const char* name) { return g_scripts.FindLast(name); }
+int32_t Script_FindIndex(const char* name) { return FindByName(name); }
 
 CScript* Script_FindSameCode(const char* name) {
     const int32_t found = Script_FindIndex(name);

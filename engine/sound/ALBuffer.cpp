@@ -28,10 +28,21 @@ void FreeBuffer(ALbuffer_struct* b) {
 int32_t ZNOpenAL_FormatBytes(int32_t format) { return ALCdevice_BytesPerSample(format); }
 int32_t ZNOpenAL_FormatChannels(int32_t format) { return ALCdevice_Channels(format); }
 
+// Buffers join the list at its tail with ever larger ids, so the list is in
+// id order: the walk starts at the nearer end and stops once it has passed
+// the id. The buffer just made, the one a load fills, is found at once.
 ALbuffer_struct* ALbuffer_Find(ALCcontext_struct* context, int32_t id) {
-    if (!context || id == 0) return nullptr;
-    for (ALbuffer_struct* b = context->bufferHead; b; b = b->next)
-        if (b->id == id) return b;
+    if (!context || id == 0 || !context->bufferHead) return nullptr;
+    const int64_t fromHead = int64_t(id) - context->bufferHead->id;
+    const int64_t fromTail = int64_t(context->bufferTail->id) - id;
+    if (fromHead < 0 || fromTail < 0) return nullptr;
+    if (fromHead <= fromTail) {
+        for (ALbuffer_struct* b = context->bufferHead; b && b->id <= id; b = b->next)
+            if (b->id == id) return b;
+    } else {
+        for (ALbuffer_struct* b = context->bufferTail; b && b->id >= id; b = b->previous)
+            if (b->id == id) return b;
+    }
     return nullptr;
 }
 

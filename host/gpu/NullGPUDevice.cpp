@@ -74,6 +74,11 @@ struct Level {
     uint32_t height = 0;
     uint32_t rowPitch = 0;  // bytes per row of units
     uint32_t rows = 0;      // rows of units
+    // A clear not yet written out: every unit holds `fill`. Surfaces are
+    // cleared every frame and seldom read, so the texels are only written
+    // when something reads or changes part of them.
+    uint8_t fill[16] = {};
+    uint32_t fillBytes = 0;
 };
 
 class NullTexture final : public NullObject<DevTexture2D> {
@@ -343,6 +348,22 @@ void FillLevel(Level& level, const uint8_t* unit, uint32_t unitBytes) {
     }
     for (uint32_t y = 1; y < level.rows; ++y)
         std::memcpy(level.texels + static_cast<size_t>(y) * level.rowPitch, first, used);
+}
+
+void DeferFill(Level& level, const uint8_t* unit, uint32_t unitBytes) {
+    if (!level.texels || unitBytes == 0 || unitBytes > sizeof level.fill || level.rows == 0) return;
+    std::memcpy(level.fill, unit, unitBytes);
+    level.fillBytes = unitBytes;
+}
+
+// The texels as the clears so far left them, before they are read or changed.
+Level& Written(Level& level) {
+    if (level.fillBytes) {
+        const uint32_t bytes = level.fillBytes;
+        level.fillBytes = 0;
+        FillLevel(level, level.fill, bytes);
+    }
+    return level;
 }
 
 }  // namespace
@@ -705,6 +726,7 @@ void NullGPUDevice::UpdateSubresource(DevTexture2D* textureIn, uint32_t mipLevel
     NullTexture* texture = AsTexture(textureIn);
     Level* level = texture->At(mipLevel);
     if (!level) return;
+    Written(*level);
     const uint32_t side = UnitSide(texture->desc.format);
     const uint32_t unitBytes = UnitBytes(texture->desc.format);
     uint32_t left = 0, top = 0, right = level->width, bottom = level->height;
@@ -755,7 +777,7 @@ GPUResult NullGPUDevice::MapTexture(DevTexture2D* textureIn, uint32_t mapType, G
     if (!textureIn) return kGPU_E_INVALIDARG;
     NullTexture* texture = AsTexture(textureIn);
     if (texture->desc.usage != kUsage_Staging && texture->desc.usage != kUsage_Dynamic) return kGPU_E_INVALIDARG;
-    Level& level = texture->levels[0];
+    Level& level = Written(texture->levels[0]);
     out->data = level.texels;
     out->rowPitch = level.rowPitch;
     out->depthPitch = level.rowPitch * level.rows;
@@ -773,8 +795,8 @@ void NullGPUDevice::CopySubresourceRegion(DevTexture2D* destIn, uint32_t dstX, u
     if (unitBytes != UnitBytes(dest->desc.format) || UnitSide(source->desc.format) != 1 ||
         UnitSide(dest->desc.format) != 1)
         return;
-    const Level& from = source->levels[0];
-    Level& to = dest->levels[0];
+    const Level& from = Written(source->levels[0]);
+    Level& to = Written(dest->levels[0]);
     uint32_t left = 0, top = 0, right = from.width, bottom = from.height;
     if (box) {
         left = box->left;
@@ -810,7 +832,7 @@ void NullGPUDevice::ClearRenderTargetView(DevTargetView* view, const float rgba[
     NullTexture* texture = static_cast<NullTargetView*>(view)->texture;
     uint8_t unit[16];
     const uint32_t bytes = EncodeClear(texture->desc.format, rgba, unit);
-    FillLevel(texture->levels[0], unit, bytes);
+    DeferFill(texture->levels[0], unit, bytes);
 }
 
 void NullGPUDevice::ClearDepthStencilView(DevDepthView* view, uint32_t flags, float depth, uint8_t stencil) {
@@ -824,9 +846,10 @@ void NullGPUDevice::ClearDepthStencilView(DevDepthView* view, uint32_t flags, fl
         const uint32_t texel = depthBits | (static_cast<uint32_t>(stencil) << 24);
         uint8_t unit[4];
         std::memcpy(unit, &texel, 4);
-        FillLevel(level, unit, 4);
+        DeferFill(level, unit, 4);
         return;
     }
+    Written(level);
     for (uint32_t y = 0; y < level.rows; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(level.texels + static_cast<size_t>(y) * level.rowPitch);
         for (uint32_t x = 0; x < level.width; ++x) {
@@ -971,13 +994,13 @@ const GPUTextureDesc& NullGPUDevice::TextureDesc(const DevTexture2D* texture) { 
 uint8_t* NullGPUDevice::TextureTexels(DevTexture2D* texture, uint32_t mipLevel, uint32_t* rowPitch) {
     Level* level = texture ? AsTexture(texture)->At(mipLevel) : nullptr;
     if (rowPitch) *rowPitch = level ? level->rowPitch : 0;
-    return level ? level->texels : nullptr;
+    return level ? Written(*level).texels : nullptr;
 }
 
 uint32_t NullGPUDevice::TexelAt(DevTexture2D* texture, uint32_t x, uint32_t y) {
     if (!texture) return 0;
-    const NullTexture* t = AsTexture(texture);
-    const Level& level = t->levels[0];
+    NullTexture* t = AsTexture(texture);
+    const Level& level = Written(t->levels[0]);
     if (UnitBytes(t->desc.format) != 4 || UnitSide(t->desc.format) != 1 || x >= level.width || y >= level.height)
         return 0;
     uint32_t texel;

@@ -171,9 +171,9 @@ TEST(GameHarnessBinding, AStandInGoesOnlyAtAnUnwrittenRowOfItsOwnForm) {
         {"tsl_Object_o_Delta_Step_2", false, "has the game's own code: a stand-in may not replace it (watch it instead)"},
         {"tsl_Script_DeltaEndStep", true, "has the game's own code: a stand-in may not replace it (watch it instead)"},
         {"tsl_Object_o_Delta_Step_2", true, "is an event row, not a script row"},
-        {"tsl_Script_PlayerMoveState", false, "is a script row, not an event row"},
+        {"tsl_Script_Unused1465", false, "is a script row, not an event row"},
         {"tsl_Object_o_MainController_Draw_64", false, ""},
-        {"tsl_Script_PlayerMoveState", true, ""},
+        {"tsl_Script_Unused1465", true, ""},
     };
     for (const BindCase& c : cases) {
         SCOPED_TRACE(std::string(c.row) + (c.asScript ? " as a script" : " as an event"));

@@ -571,15 +571,17 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
             for (int32_t slot = 0; slot < 2; ++slot) {
                 CInstance* p = run.PlayerIn(slot);
                 if (!p) continue;
-                // The firing code lowers the bar and holds the trigger.
+                // The firing code lowers the bar and holds the trigger; the
+                // move state sets the trigger from the fire key after the
+                // timers read it, so it is held again for the next step.
                 if (step == 7) {
                     Set(p, var::gun_active_bar, 0.4);
                     Set(p, var::gun_active_bar_refill, 0.95);
                     for (const VariableRefEntry* v : {&var::special_cooldown, &var::special_knockoff,
                                                       &var::special_bullet_speed, &var::special_power})
                         Set(p, *v, 7);
-                    Set(p, var::holding_trigger, 1);
                 }
+                if (step == 7 || step == 8) Set(p, var::holding_trigger, 1);
                 if (step == 9) Set(p, var::holding_trigger, 0);
                 // The shots change the modifiers of a full bar, which stays full.
                 if (step == t.fullTouch)

@@ -488,6 +488,29 @@ TEST_F(OpenAL, BufferNamesAndOwnedData) {
     EXPECT_EQ(next, 3);  // ids only grow
 }
 
+// Every live buffer is found by its id from either end of the list, with
+// gaps where buffers were deleted; ids outside the list or deleted name none.
+TEST_F(OpenAL, BuffersAreFoundByIdAcrossDeletions) {
+    int32_t ids[9] = {};
+    alGenBuffers(9, ids);
+    const int32_t gone[] = {ids[0], ids[4], ids[5], ids[8]};
+    alDeleteBuffers(4, gone);
+    for (int32_t i = 0; i < 9; ++i) {
+        const bool deleted = i == 0 || i == 4 || i == 5 || i == 8;
+        ALbuffer_struct* b = ALbuffer_Find(context, ids[i]);
+        if (deleted) {
+            EXPECT_EQ(b, nullptr) << ids[i];
+        } else {
+            ASSERT_NE(b, nullptr) << ids[i];
+            EXPECT_EQ(b->id, ids[i]);
+        }
+    }
+    for (const int32_t id : {0, -3, ids[8] + 1, ids[8] + 100}) EXPECT_EQ(ALbuffer_Find(context, id), nullptr) << id;
+    const int32_t rest[] = {ids[1], ids[2], ids[3], ids[6], ids[7]};
+    alDeleteBuffers(5, rest);
+    EXPECT_EQ(ALbuffer_Find(context, ids[3]), nullptr);
+}
+
 TEST_F(OpenAL, PcmBuffersAreMonoOrStereoOf8Or16Bits) {
     samples.resize(8);
     struct Case {

@@ -216,6 +216,80 @@ TEST_F(NullDeviceTest, DepthClearKeepsTheStencilUnlessAsked) {
     texture->Release();
 }
 
+// A clear is only written out when the texels are read or changed in part:
+// whatever comes next sees the clear as if it had been written at once.
+TEST_F(NullDeviceTest, AClearIsSeenByWhateverReadsOrChangesTheTargetNext) {
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const uint32_t kRed = 0xFF0000FFu, kBlue = 0xFFFF0000u;
+    DevTexture2D* target = MakeTexture(4, 3, kUsage_Default, kBind_RenderTarget | kBind_ShaderResource);
+    DevTargetView* view = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(target, &view), kGPU_OK);
+
+    // The last of two clears holds.
+    device->ClearRenderTargetView(view, red);
+    device->ClearRenderTargetView(view, blue);
+    EXPECT_EQ(ReadBack(device, target, 4, 3), std::vector<uint32_t>(12, kBlue));
+
+    // A box written after a clear keeps the clear around it.
+    device->ClearRenderTargetView(view, red);
+    const uint32_t patch = 0x12345678u;
+    GPUBox box;
+    box.left = 1;
+    box.top = 1;
+    box.right = 2;
+    box.bottom = 2;
+    device->UpdateSubresource(target, 0, &box, &patch, 4);
+    std::vector<uint32_t> expected(12, kRed);
+    expected[1 * 4 + 1] = patch;
+    EXPECT_EQ(ReadBack(device, target, 4, 3), expected);
+
+    // A copy into a cleared target keeps the clear outside the copied box;
+    // a copy from a cleared source carries the clear.
+    DevTexture2D* source = MakeTexture(4, 3, kUsage_Default, kBind_RenderTarget | kBind_ShaderResource);
+    DevTargetView* sourceView = nullptr;
+    ASSERT_EQ(device->CreateRenderTargetView(source, &sourceView), kGPU_OK);
+    device->ClearRenderTargetView(sourceView, blue);
+    device->ClearRenderTargetView(view, red);
+    box.left = 0;
+    box.top = 0;
+    box.right = 2;
+    box.bottom = 1;
+    device->CopySubresourceRegion(target, 2, 2, source, &box);
+    expected.assign(12, kRed);
+    expected[2 * 4 + 2] = expected[2 * 4 + 3] = kBlue;
+    EXPECT_EQ(ReadBack(device, target, 4, 3), expected);
+
+    // The texels a test inspects directly show the clear too.
+    device->ClearRenderTargetView(view, blue);
+    uint32_t pitch = 0;
+    const uint8_t* texels = NullGPUDevice::TextureTexels(target, 0, &pitch);
+    ASSERT_NE(texels, nullptr);
+    uint32_t last = 0;
+    std::memcpy(&last, texels + 2 * pitch + 3 * 4, 4);
+    EXPECT_EQ(last, kBlue);
+    sourceView->Release();
+    source->Release();
+    view->Release();
+    target->Release();
+
+    // Half a depth clear right after a whole one changes the part it names.
+    GPUTextureDesc desc;
+    desc.width = 2;
+    desc.height = 2;
+    desc.format = kFormat_D24_UNORM_S8_UINT;
+    desc.bindFlags = kBind_DepthStencil;
+    DevTexture2D* depth = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(desc, nullptr, &depth), kGPU_OK);
+    DevDepthView* depthView = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilView(depth, &depthView), kGPU_OK);
+    device->ClearDepthStencilView(depthView, kClear_Depth | kClear_Stencil, 1.0f, 7);
+    device->ClearDepthStencilView(depthView, kClear_Depth, 0.0f, 0);
+    EXPECT_EQ(NullGPUDevice::TexelAt(depth, 1, 1), 0x07000000u);
+    depthView->Release();
+    depth->Release();
+}
+
 TEST_F(NullDeviceTest, BuffersKeepTheirBytesAndMapOnlyWhenDynamic) {
     const uint8_t initial[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     GPUBufferDesc desc;
