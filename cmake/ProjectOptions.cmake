@@ -74,7 +74,11 @@ option(ENGINE_TEST_PER_PROGRAM "Register each test program as one CTest test" OF
 # flow analysis behind warnings such as -Wmaybe-uninitialized. Its debug
 # information is line tables only, enough for a failing test's backtrace:
 # full debug information makes the test code compile about 40% slower.
-set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
+# A Debug build may compile the test code at another level than the
+# libraries (the sanitizer run: optimised libraries, unoptimised tests).
+set(ENGINE_TEST_DEBUG_OPT "" CACHE STRING "Extra flags of the test programs' own code in Debug builds")
+set(engine_test_opt $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>
+  $<$<CONFIG:Debug>:${ENGINE_TEST_DEBUG_OPT}>)
 
 # Not with clang: CMake hands it the header's absolute path behind -Xclang,
 # which the compiler cache cannot relate to another clone, so a fresh clone

@@ -54,12 +54,15 @@ cmake --build build/release -j "$JOBS"
 ctest --test-dir build/release -j "$JOBS" --timeout 300
 
 echo "== sanitizer build (clang) =="
-# Unoptimised: clang compiles the tests about three times faster at -O0 than
-# at -O1, far more than the tests and the fuzzing then lose. Line tables are
-# enough for the sanitizers' stack traces. Each test program runs as one
-# process: starting a sanitizer process per test costs more than the tests.
+# The test code unoptimised: clang compiles it about three times faster at
+# -O0 than at -O1, far more than the tests then lose. The libraries at -O1:
+# the game tests spend their time in the engine and the game, which run
+# about twice as fast as at -O0, for a fraction of the compile time. Line
+# tables are enough for the sanitizers' stack traces. Each test program runs
+# as one process: starting a sanitizer process per test costs more than the tests.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+  -DENGINE_TEST_DEBUG_OPT=-O0 \
   -DENGINE_SANITIZE=ON -DENGINE_MM_MALLOC=ON -DENGINE_BUILD_BENCH=OFF -DENGINE_BUILD_FUZZ=ON \
   -DENGINE_TEST_PER_PROGRAM=ON >/dev/null
 cmake --build build/sanitize -j "$JOBS"
