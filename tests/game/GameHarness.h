@@ -53,10 +53,10 @@
 #include "engine/runner/RunLoop.h"
 #include "engine/runner/RunnerMain.h"
 #include "engine/runstate/RunnerHost.h"
+#include "engine/sound/ALDevice.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
 #include "engine/system/RunnerPaths.h"
-#include "host/audio/SDLAudioDevice.h"
 
 namespace gameharness {
 
@@ -431,7 +431,9 @@ public:
     // --- Running ---------------------------------------------------------
     // Runs `frames` frames of the game in `dataFile` (headless; extra
     // arguments go after -game FILE) and returns the exit code. Audio plays
-    // through SDL's dummy driver. Output goes where the process's goes.
+    // through the audio library's null output, whose mixer runs on its own
+    // thread (SDL's dummy driver would hold every run's end for its drain
+    // delay). Output goes where the process's goes.
     int Run(const std::string& dataFile, int32_t frames, std::vector<std::string> extra = {}) {
         frames_ = frames;
         std::vector<std::string> args = {"runner", "-game", dataFile, "-headless"};
@@ -667,7 +669,7 @@ private:
         hadAudioDriver_ = driver != nullptr;
         if (driver) oldAudioDriver_ = driver;
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        oldAudio_ = ZNOpenAL_SetRenderDeviceFactory(SDLAudioDevice_Create);
+        oldAudio_ = ZNOpenAL_SetRenderDeviceFactory(NullOutput);
     }
     // Every message pump: the engine's input, once installed, gets the
     // harness in front of it.
@@ -876,6 +878,7 @@ private:
     Input input_;
     IGamepadSystem* oldPads_ = nullptr;
     ZNOpenAL_RenderDeviceFactory oldAudio_ = nullptr;
+    static ALCdevice_struct* NullOutput() { return new ALCdevice_null(); }
     bool hadAudioDriver_ = false;
     std::string oldAudioDriver_;
     uint64_t clock_ = 0;

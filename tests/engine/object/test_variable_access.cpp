@@ -1025,6 +1025,7 @@ protected:
     }
     static double ScopeReal(int32_t slot) {
         ScriptValue r;
+        r.InitUnset();
         r.SetReal(-5.0);
         if (!Variable_Scope_Get(VarId(slot), NoArrayIndex, r)) return r.Kind() == kKindUnset ? -1.0 : -3.0;
         return r.Kind() == kKindReal ? r.real : -2.0;
