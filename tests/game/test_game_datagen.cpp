@@ -137,7 +137,7 @@ TEST_F(Generator, BadRowsAreNamedInTheError) {
          "mask must be rect or precise"},
         {"sprites.tsv", spritesHead + "0\ts\tx\t8\t1\t0\t0\t0\t0\t7\t7\trect\thero\n",
          "width \"x\" is not a number"},
-        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp or warble"},
+        {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\tbuzz\t0.1\t0\n", "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap"},
         {"sounds.tsv", "index\tname\tkind\tseconds\tloop\n0\tsnd\ttone\t0\t0\n", "seconds must be above 0"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\n0\tts\t4\t2\tgreen\n", "colour must be six hex digits"},
         {"tilesets.tsv", "index\tname\ttiles\tcolumns\tcolour\tlayout\n0\tts\t4\t2\t405060\tcave\n",

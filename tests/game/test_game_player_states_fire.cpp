@@ -848,4 +848,25 @@ TEST(PlayerStatesFire, TheFiringStatementsRunAtTheirOwnLines) {
               "shot: irandom@177 lengthdir_x@222 lengthdir_y@223\n");
 }
 
+// ---------------------------------------------------------------------------
+// Look and sound
+
+// The puffs a jam may show are three small round pictures of rising size,
+// each centred; the click is a short one.
+TEST(PlayerStatesFire, TheSmokePuffsAreSmallCentredAndTheClickIsShort) {
+    FireRun run;
+    run.cases = [&](CInstance* c) {
+        for (int32_t sprite : {3038, 3039, 3040}) {
+            const SpriteShape* shape = Instance_FindSprite(sprite);
+            run.Line(std::to_string(sprite) + ": " +
+                     (shape ? N(shape->width) + " " + N(shape->height) + " " + N(shape->frameCount) + " " +
+                                  N(shape->xOrigin) + " " + N(shape->yOrigin)
+                            : std::string("none")));
+        }
+        const double seconds = controllerstep::Call(c, "audio_sound_length", {416});
+        run.Line(std::string("the click: ") + (seconds > 0 && seconds <= 0.1 ? "at most a tenth of a second" : N(seconds)));
+    };
+    EXPECT_EQ(run.Run(4), "3038: 6 6 1 3 3\n3039: 8 8 1 4 4\n3040: 10 10 1 5 5\nthe click: at most a tenth of a second\n");
+}
+
 }  // namespace player_states_fire

@@ -177,7 +177,8 @@ bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
 
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
-                                   "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank"};
+                                   "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
+                                   "smoke"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
@@ -257,6 +258,16 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                 const double along = (width - 1) - x, across = std::abs(y - cy);
                 if (along <= reach && across <= (height / 2.0 - 1) * (1.0 - along / (reach + 1)))
                     pic.Set(x, y, across < 1.5 ? 0xffffff : 0xffb020);
+            }
+        return pic;
+    }
+    if (kind == "smoke") {
+        // A soft grey puff: opaque at the heart, thinning to its rim.
+        const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0, r = std::min(width, height) / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
+                if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(230 - 150 * d));
             }
         return pic;
     }
@@ -512,7 +523,7 @@ Picture Art_Tile(uint32_t colour, int32_t tile) { return Art_LayoutTile("area", 
 bool Art_IsSoundKind(const std::string& kind) {
     static const char* const kKinds[] = {"tone",     "noise",      "music", "chime", "whoosh_up", "whoosh_down",
                                          "ambience", "thud",       "beeps_up", "beeps_down", "click", "beep",
-                                         "beep_high", "rise", "chirp", "warble"};
+                                         "beep_high", "rise", "chirp", "warble", "snap"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     return false;
@@ -625,6 +636,20 @@ std::vector<uint8_t> Art_Sound(const std::string& kind, double seconds, uint32_t
             const double t = double(i) / frames;
             ph += 2 * kPi * 1800.0 / kSampleRate;
             samples[i] = int16_t(std::sin(ph) * std::exp(-8.0 * t) * 9000);
+        }
+    } else if (kind == "snap") {
+        // A dry mechanical click: two bursts of bright noise, each gone within
+        // a few milliseconds, the second softer, and no tone in it.
+        uint32_t state = h | 1;
+        for (uint32_t i = 0; i < frames; ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const double white = double(int32_t(state)) / 2147483648.0;
+            const double t = double(i) / kSampleRate;
+            const double second = t - 0.025;
+            const double env = std::exp(-t / 0.002) + (second >= 0 ? 0.5 * std::exp(-second / 0.002) : 0.0);
+            samples[i] = int16_t(std::clamp(white * env * 20000, -32000.0, 32000.0));
         }
     } else if (kind == "beep" || kind == "beep_high") {
         // One steady beep with soft edges; the high one a fifth above.

@@ -582,7 +582,7 @@ bool ReadSounds(Reader& rd, const std::string& dir, GameDescription* desc) {
         rd.Num(t, i, "loop", 0, 1);
         if (!rd.ok) return false;
         if (snd.name.empty()) return rd.Fail(t, i, "empty name");
-        if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp or warble");
+        if (!Art_IsSoundKind(kind)) return rd.Fail(t, i, "kind must be tone, noise, music, chime, whoosh_up, whoosh_down, ambience, thud, beeps_up, beeps_down, click, beep, beep_high, rise, chirp, warble or snap");
         if (!(seconds > 0 && seconds <= 60)) return rd.Fail(t, i, "seconds must be above 0 and at most 60");
         snd.kind = 0;
         snd.extension = ".wav";
