@@ -74,7 +74,7 @@ inline ResetInventorySeen g_resetInventory;
 // The per-player run values a new run starts from, as far as the players'
 // creation and its step read them: no lives carried, no coins or keys, the
 // multipliers at 1, the pistol, the slide ability with its icon, none of the
-// artefacts the player's alarms read.
+// artefacts the player's alarms and firing read.
 inline void ResetPlayerRunValues() {
     namespace var = game::var;
     using script::SetGlobal;
@@ -86,7 +86,8 @@ inline void ResetPlayerRunValues() {
               &var::mp_give_damage, &var::mp_player_speed, &var::artefact_mp_player_speed,
               &var::artefact_mp_give_damage, &var::artefact_mp_reload_time})
             SetGlobal(*v, 1, i);
-        for (const VariableRefEntry* v : {&var::artefact_anomaly, &var::artefact_bait, &var::artefact_pocket_ghost})
+        for (const VariableRefEntry* v : {&var::artefact_anomaly, &var::artefact_bait, &var::artefact_pocket_ghost,
+                                          &var::artefact_crutch, &var::artefact_mp_weapon_stuck})
             SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
         for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys, &var::ability,
