@@ -840,12 +840,27 @@ TEST(PlayerStatesFire, TheFiringStatementsRunAtTheirOwnLines) {
             for (const std::string& call : g_draws.lines) line += (line.empty() ? "" : " ") + call;
             run.Line((roll < 50 ? "jam: " : "shot: ") + line);
         }
+        // The wobble's draw, with the steering flags the movement would leave,
+        // inside a record of the state's own name.
+        ReadyToFire(p);
+        SetGlobal(var::artefact_mp_weapon_stuck, 50, 0);
+        g_draws.forcedIrandom = {99};
+        g_draws.lines.clear();
+        Set(p, var::skin, 3);
+        {
+            script::Frame state("tsl_Script_PlayerMoveState");
+            FireSections(p, 1, 0);
+        }
+        std::string line;
+        for (const std::string& call : g_draws.lines) line += (line.empty() ? "" : " ") + call;
+        run.Line("steering hero 3: " + line);
         DestroySmoke(c);
     };
     EXPECT_EQ(run.Run(4),
               "jam: irandom@177 lengthdir_x@201 lengthdir_y@202 instance_create_depth@204 irandom_range@206 "
               "PlayNewSound@208\n"
-              "shot: irandom@177 lengthdir_x@222 lengthdir_y@223\n");
+              "shot: irandom@177 lengthdir_x@222 lengthdir_y@223\n"
+              "steering hero 3: irandom@177 lengthdir_x@222 lengthdir_y@223 choose@236\n");
 }
 
 // ---------------------------------------------------------------------------
