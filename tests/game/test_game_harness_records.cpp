@@ -133,6 +133,8 @@ TEST(GeneratedGameHarnessHook, StandInsBoundAndRowsWatchedFromItAreTheOnesTheRun
             CInstance* controller = nullptr;
             for (int32_t id : gametest::LiveInstances("o_MainController")) controller = InstanceHash::Find(id);
             script::Value r;
+            // The per-player artefact the state reads, as a run's reset leaves it.
+            script::SetGlobal(game::var::artefact_crutch, 0, 0);
             script::Script(controller, controller, r, game::row::PlayerMoveState, 3.0);
             harness.Report("state script gave " + Num(r.Real()) + " after " + std::to_string(stateCalls) +
                            " watched call");
