@@ -636,10 +636,18 @@ TEST(PlayerStatesFire, AJammedGunIsReadyAgainWhenItsReloadHasRunOutAtTheFrameTim
             if (readyAfter < 0 && script::Eq(Get(gun, var::cooldown_end), 1)) {
                 readyAfter = frame - kJamFrame;
                 run.Line("ready after " + std::to_string(readyAfter) + " End Steps");
+                // The click's sound instance played it by itself, once.
+                int32_t clicks = 0, early = 0;
+                for (const gameharness::SoundStart& played : run.harness.sounds)
+                    if (played.sound == 416) {
+                        ++clicks;
+                        early += played.frame < kJamFrame;
+                    }
+                run.Line("clicks " + std::to_string(clicks) + (early ? ", before the jam" : ""));
             }
         };
         EXPECT_EQ(run.Run(kJamFrame + 60), "after the jam: ready 0, reload " + N(25.5 - pace.dtr) + "\nready after " +
-                                               std::to_string(pace.endSteps) + " End Steps\n")
+                                               std::to_string(pace.endSteps) + " End Steps\nclicks 1\n")
             << "dtr " << pace.dtr;
     }
 }
