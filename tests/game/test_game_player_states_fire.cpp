@@ -871,6 +871,25 @@ TEST(PlayerStatesFire, TheFiringStatementsRunAtTheirOwnLines) {
               "steering hero 3: irandom@177 lengthdir_x@222 lengthdir_y@223 choose@236\n");
 }
 
+// A jam hides the tip through the tip's own variable: a tip that is gone is
+// the runtime's error, named at the statement.
+TEST(PlayerStatesFire, AJamWhoseTipIsGoneStopsWithTheRuntimesErrorAtItsLine) {
+    FireRun run;
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        ReadyToFire(p);
+        SetGlobal(var::artefact_mp_weapon_stuck, 100, 0);
+        controllerstep::Call(c, "instance_destroy", {Get(p, var::gun_tip)});
+        MoveStateOnce(p);
+        run.Line("went on");
+    };
+    EXPECT_NE(run.harness.RunInChild(gametest::GeneratedDataFile(), 4), 0);
+    const std::string& out = run.harness.output;
+    EXPECT_NE(out.find("Unable to find any instance for object index"), std::string::npos) << out;
+    EXPECT_NE(out.find("called from - tsl_Script_PlayerMoveState (line 188)"), std::string::npos) << out;
+    EXPECT_EQ(run.harness.report, "") << out;
+}
+
 // ---------------------------------------------------------------------------
 // Look and sound
 
