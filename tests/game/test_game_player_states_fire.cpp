@@ -295,9 +295,17 @@ TEST(PlayerStatesFire, EachBlockerAndEachGateConditionHoldsTheShotAndABurstGoesO
             MoveStateOnce(p);
             run.Line(std::string(k.name) + ": " + (Aimed(p) ? "fires" : "holds"));
         }
+        // A player whose held gun is gone has nothing to fire, and no error.
+        ReadyToFire(p);
+        const double gun = Get(p, var::player_gun);
+        Set(p, var::player_gun, -1);
+        MoveStateOnce(p);
+        run.Line(std::string("no held gun: ") + (Aimed(p) ? "fires" : "holds"));
+        Set(p, var::player_gun, gun);
     };
     std::string expected;
     for (const GateCase& k : cases) expected += std::string(k.name) + ": " + (k.fires ? "fires" : "holds") + "\n";
+    expected += "no held gun: holds\n";
     EXPECT_EQ(run.Run(4), expected);
 }
 
