@@ -33,6 +33,13 @@ struct MoveLocals {
     double move_aim_offset = 0;  // every bullet's extra turn for this shot
 };
 
+// Marks the statement about to run in the state's stack-trace record: the
+// state's own record is the head while its sections run (a script they call
+// pushes and pops its own).
+inline void MoveLine(int32_t line) {
+    if (StackTraceRecord* head = StackTrace_Head()) head->line = line;
+}
+
 // --- Movement (MoveFacingAndSpeed.cpp, MoveSubsteps.cpp, MoveAnimation.cpp)
 void Facing(CInstance* self, CInstance* other, MoveLocals& m);        // row 3
 void MudFactor(CInstance* self, CInstance* other, MoveLocals& m);     // row 4

@@ -1,10 +1,401 @@
 // The move state's frame and movement: entry test, trigger and co-op checks, facing, mud, acceleration, sub-steps against walls, walk animation and run dust, through the real start-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
 namespace player_states_move {
+
+namespace var = game::var;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kPlayer = 432;        // o_Player
+constexpr int32_t kWall = 5;            // o_swamp_wall_00, an o_LevelObject
+constexpr int32_t kLevelObject = 403;   // o_LevelObject
+constexpr int32_t kMud = 678;           // o_mud_puddle
+constexpr int32_t kRunDust = 829;       // o_run_dust
+constexpr int32_t kGoldenSkull = 773;   // o_goldenskull
+constexpr double kNoOne = -4;
+constexpr double kX = 200, kY = 120;    // where a case puts its player
+constexpr double kSpeed = 2, kAcc = 0.5, kDeacc = 0.25;  // the cases' hero values
+constexpr int32_t kFirstFrame = 5;
+
+// Four decimals, without a negative zero.
+inline std::string F(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.4f", d);
+    std::string s = text;
+    return s == "-0.0000" ? "0.0000" : s;
+}
+
+inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
+    return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
+}
+inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline double Count(CInstance* by, int32_t object) {
+    return script::BuiltinReal(by, by, game::builtin::instance_number, object);
+}
+inline void DestroyAll(CInstance* by, int32_t object) {
+    script::BuiltinReal(by, by, game::builtin::instance_destroy, object);
+}
+
+// The movement input a device-less player's step leaves: the axes and their
+// direction (the step works the direction out only for a player with a device).
+inline void Axes(CInstance* p, double xa, double ya) {
+    Set(p, var::xaxis, xa);
+    Set(p, var::yaxis, ya);
+    Set(p, var::dir, script::BuiltinReal(p, p, game::builtin::point_direction, 0, 0, xa, ya));
+}
+
+// A player at rest at (kX, kY) in the move state with the cases' hero values.
+inline void Ready(CInstance* p) {
+    Set(p, var::x, kX);
+    Set(p, var::y, kY);
+    Set(p, var::state, game::row::PlayerMoveState);
+    for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::player_speed_x,
+                                      &var::player_speed_y, &var::fire_xaxis, &var::fire_yaxis, &var::key_fire,
+                                      &var::holding_trigger, &var::can_not_fire_timer,
+                                      &var::local_artefact_paranoia_timer, &var::spawn_black_fire})
+        Set(p, *v, 0);
+    Set(p, var::player_ready_to_fight, 1);
+    Set(p, var::player_pad, -1);
+    Set(p, var::player_coop, -1);
+    Set(p, var::player_speed, kSpeed);
+    Set(p, var::player_acc, kAcc);
+    Set(p, var::player_deacc, kDeacc);
+    Set(p, var::mud_mp, 1);
+    Set(p, var::run_dust, 1);
+    Axes(p, 0, 0);
+}
+
+// One step of a case: what it sets before the frame, what it sets on the
+// player right before its move state runs (after the player's own step has
+// placed its crosshair and turned its gun), and the line it reads right
+// after the players' Steps (before their End Steps count the alarms down).
+struct Step {
+    std::function<void(CInstance* controller, CInstance* p)> before;
+    std::function<void(CInstance* p)> atState;
+    std::function<std::string(CInstance* p)> after;
+};
+
+// A running level with device-less players in the move state, stepped one
+// case step a frame from kFirstFrame on; every step's line is reported.
+struct MoveRun : runstatetest::LevelRun {
+    std::map<int32_t, Step> steps;
+    int32_t next = kFirstFrame;
+    int32_t reported = -1;
+    std::vector<double> worldNumber;  // the level's values a case changed, put back after its step
+
+    explicit MoveRun(int32_t players = 1) {
+        for (int32_t k = 0; k < players; ++k) level.slots.push_back(k);
+        // The controller's Step takes its own frame time: the players step at the test's.
+        auto held = dtr;
+        harness.WatchEvent(game::event::o_Player_Step_0,
+                           [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+        harness.WatchScript(game::row::PlayerMoveState, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            auto it = steps.find(harness.FramesStarted() - 1);
+            if (it != steps.end() && it->second.atState && self == PlayerIn(0)) it->second.atState(self);
+        });
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
+            if (!self || self->objectIndex != kPlayer) return;
+            const int32_t frame = harness.FramesStarted() - 1;
+            if (frame == reported) return;
+            reported = frame;
+            auto it = steps.find(frame);
+            if (it != steps.end() && it->second.after && PlayerIn(0)) harness.Report(it->second.after(PlayerIn(0)));
+        });
+        setUp = [this](int32_t, CInstance* c) {
+            for (size_t slot = 0; slot < playerIds.size(); ++slot)
+                if (CInstance* p = PlayerIn(int32_t(slot))) Ready(p);
+            (void)c;
+        };
+        beforeStep = [this](int32_t frame, CInstance* c) {
+            // Nobody plays on the keyboard or the mouse unless a case says so.
+            SetGlobal(var::with_keyboard, -1);
+            SetGlobal(var::with_mouse, -1);
+            SetGlobal(var::no_mouse, 0);
+            auto it = steps.find(frame);
+            if (it != steps.end() && it->second.before && PlayerIn(0)) it->second.before(c, PlayerIn(0));
+        };
+    }
+    void Add(Step s) { steps[next++] = std::move(s); }
+    std::string Go() { return Run(next + 1); }
+};
+
+inline std::vector<std::string> Lines(const std::string& report) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(report.substr(start, end - start));
+    return lines;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Acceleration and mud
+
+// The rules of one axis, as the state applies them: the reference the
+// tables compare with.
+inline double AxisRule(double v, double input, double sum, double cap, double dt) {
+    if (input != 0 && sum >= 0.4) {
+        const double mp = std::fabs(input) < 0.9 ? 0.33 : 1;
+        const double next = v + (input > 0 ? 1 : -1) * kAcc * mp * dt;
+        return std::fabs(next) < std::fabs(cap) ? next : cap;
+    }
+    if (v > 0) v = std::max(v - kDeacc * dt, 0.0);
+    if (v < 0) v = std::min(v + kDeacc * dt, 0.0);
+    return v;
+}
+inline std::string Expected(double vx, double vy, double xa, double ya, double dt, double mud) {
+    const double sum = std::fabs(xa) + std::fabs(ya);
+    const double dir = std::atan2(-ya, xa);  // y grows downwards
+    return F(AxisRule(vx, xa, sum, kSpeed * mud * std::cos(dir), dt)) + " " +
+           F(AxisRule(vy, ya, sum, -kSpeed * mud * std::sin(dir), dt));
+}
+
+struct AccelCase {
+    const char* name;
+    double dtr;
+    double vx, vy;  // the speeds before the step
+    double xa, ya;  // the axes of the step
+};
+
+TEST(PlayerMoveState, SpeedFollowsTheAxesWithTheirRateCapAndDeadZoneAtDtr1And2) {
+    const std::vector<AccelCase> cases = {
+        {"stick 0.5: a third of the rate", 1, 0, 0, 0.5, 0},
+        {"stick 0.5 at dtr 2", 2, 0, 0, 0.5, 0},
+        {"key: the full rate", 1, 0, 0, 1, 0},
+        {"key at dtr 2", 2, 0, 0, -1, 0},
+        {"keys (1, 1): the full rate on both", 1, 0, 0, 1, 1},
+        {"keys (1, 1): each capped at speed x cos 45", 1, 1.2, -1.2, 1, -1},
+        {"reversal 3 -> -2 in one step", 1, 3, 0, -1, 0},
+        {"slowing", 1, 1, -1, 0, 0},
+        {"slowing stops at 0: 0.2 -> 0", 2, 0.2, -0.2, 0, 0},
+        {"dead zone: 0.39 is no input", 1, 1, 0.5, 0.39, 0},
+        {"dead zone by the sum: 0.3 + 0.1", 1, 0, 0, 0.3, 0.1},
+        {"an axis under the dead zone still steers", 1, 0, 0.5, 0.95, 0.05},
+        {"the cap follows the direction", 1, 1.9, 0, 0.5, -0.9},
+        {"up at dtr 2", 2, 0, -1.5, 0, -1},
+    };
+    MoveRun run;
+    std::vector<std::string> expected;
+    for (const AccelCase& c : cases) {
+        run.Add({[&run, c](CInstance*, CInstance* p) {
+                     *run.dtr = c.dtr;
+                     Ready(p);
+                     Set(p, var::player_speed_x, c.vx);
+                     Set(p, var::player_speed_y, c.vy);
+                     Axes(p, c.xa, c.ya);
+                 },
+                 nullptr,
+                 [c](CInstance* p) {
+                     return std::string(c.name) + ": " + F(Get(p, var::player_speed_x)) + " " +
+                            F(Get(p, var::player_speed_y)) + " moved " + F(Get(p, var::x) - kX) + " " +
+                            F(Get(p, var::y) - kY);
+                 }});
+        // Open ground: the move is the new speed times the frame time.
+        const std::string speeds = Expected(c.vx, c.vy, c.xa, c.ya, c.dtr, 1);
+        const double sx = std::stod(speeds.substr(0, speeds.find(' ')));
+        const double sy = std::stod(speeds.substr(speeds.find(' ') + 1));
+        expected.push_back(std::string(c.name) + ": " + speeds + " moved " + F(sx * c.dtr) + " " + F(sy * c.dtr));
+    }
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
+
+// Mud halves the cap of an axis with input (a faster speed snaps down to
+// it at once) and leaves the slowing of an axis without input alone; only
+// the lower body counts, by the puddle's pixels.
+TEST(PlayerMoveState, MudHalvesTheCapWhereTheLowerBodyMeetsThePuddle) {
+    enum Place { kNone, kUnderFeet, kAtTheHead, kCornerOutsideTheEllipse, kJustBelowTheMargin };
+    struct MudCase {
+        const char* name;
+        Place place;
+        double vx, vy, xa, ya;
+        double mud;  // what the case expects
+    };
+    const std::vector<MudCase> cases = {
+        {"no puddle", kNone, 2, 1, 1, 0, 1},
+        {"under the feet: the speed snaps to the halved cap", kUnderFeet, 2, 1, 1, 0, 0.5},
+        {"under the feet: accelerating below the halved cap", kUnderFeet, 0, 0, 0, 1, 0.5},
+        {"under the feet: keys (1, 1)", kUnderFeet, 1.4, 1.4, 1, 1, 0.5},
+        {"only at the head", kAtTheHead, 2, 1, 1, 0, 1},
+        {"the lower body's first row", kJustBelowTheMargin, 2, 1, 1, 0, 0.5},
+        {"the box's corner outside the ellipse", kCornerOutsideTheEllipse, 2, 1, 1, 0, 1},
+    };
+    MoveRun run;
+    std::vector<std::string> expected;
+    for (const MudCase& c : cases) {
+        run.Add({[c](CInstance* controller, CInstance* p) {
+                     DestroyAll(controller, kMud);
+                     Ready(p);
+                     Set(p, var::player_speed_x, c.vx);
+                     Set(p, var::player_speed_y, c.vy);
+                     Axes(p, c.xa, c.ya);
+                     if (c.place != kNone) Make(controller, kMud, -100, -100);
+                 },
+                 [c](CInstance* p) {
+                     // The puddle (32 x 16, its origin in its middle) placed by the
+                     // player's box as it stands before it moves.
+                     const double left = Get(p, var::bbox_left), top = Get(p, var::bbox_top);
+                     const double right = Get(p, var::bbox_right), bottom = Get(p, var::bbox_bottom);
+                     double mx = 0, my = 0;
+                     switch (c.place) {
+                         case kNone: return;
+                         case kUnderFeet: mx = (left + right) / 2, my = bottom; break;
+                         // The puddle's last row one above the lower body's first.
+                         case kAtTheHead: mx = (left + right) / 2, my = top + 8 - 1 - 7; break;
+                         case kJustBelowTheMargin: mx = (left + right) / 2, my = top + 8 - 7; break;
+                         // The puddle's box meets the box's lower right corner, its ellipse does not.
+                         case kCornerOutsideTheEllipse: mx = right + 16 - 1, my = bottom + 8 - 1; break;
+                     }
+                     script::SetOf(kMud, var::x, mx);
+                     script::SetOf(kMud, var::y, my);
+                 },
+                 [c](CInstance* p) {
+                     return std::string(c.name) + ": mud " + F(Get(p, var::mud_mp)) + " speeds " +
+                            F(Get(p, var::player_speed_x)) + " " + F(Get(p, var::player_speed_y));
+                 }});
+        expected.push_back(std::string(c.name) + ": mud " + F(c.mud) + " speeds " +
+                           Expected(c.vx, c.vy, c.xa, c.ya, 1, c.mud));
+    }
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
+
+// ---------------------------------------------------------------------------
+// Sub-steps and walls
+
+// In open ground a step moves by speed x dtr on each axis, whatever the
+// number of pieces it takes.
+TEST(PlayerMoveState, OpenGroundMovesTheWholeDisplacementInPieces) {
+    struct MoveCase {
+        double dtr;
+        double speed;  // player_speed, the cap of a held key
+        double xa, ya;
+    };
+    // Displacements 0.5 (one piece), 0.6 (two), 1.0 (three, the last 0,
+    // 1.2 and 0.3 (three passes, y in the first only), at dtr 2 too.
+    const std::vector<MoveCase> cases = {{1, 0.5, 1, 0}, {1, 0.6, -1, 0}, {1, 1.0, 0, 1}, {2, 0.5, 0, -1},
+                                         {1, 1.25, 1, 0.25}, {1, 0, 0, 0}};
+    MoveRun run;
+    std::vector<std::string> expected;
+    for (const MoveCase& c : cases) {
+        run.Add({[&run, c](CInstance*, CInstance* p) {
+                     *run.dtr = c.dtr;
+                     Ready(p);
+                     Set(p, var::player_speed, c.speed);
+                     Axes(p, c.xa, c.ya);
+                     // Already at the cap, so the speed holds.
+                     const double dir = Get(p, var::dir);
+                     Set(p, var::player_speed_x, script::BuiltinReal(p, p, game::builtin::lengthdir_x, c.speed, dir));
+                     Set(p, var::player_speed_y, script::BuiltinReal(p, p, game::builtin::lengthdir_y, c.speed, dir));
+                 },
+                 nullptr,
+                 [](CInstance* p) {
+                     return "moved " + F(Get(p, var::x) - kX) + " " + F(Get(p, var::y) - kY) + " speeds " +
+                            F(Get(p, var::player_speed_x)) + " " + F(Get(p, var::player_speed_y));
+                 }});
+        const double dir = std::atan2(-c.ya, c.xa);
+        const double vx = c.xa == 0 && c.ya == 0 ? 0 : c.speed * std::cos(dir);
+        const double vy = c.xa == 0 && c.ya == 0 ? 0 : -c.speed * std::sin(dir);
+        expected.push_back("moved " + F(vx * c.dtr) + " " + F(vy * c.dtr) + " speeds " + F(vx) + " " + F(vy));
+    }
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
+
+// Against a wall the blocked axis stops short of it and the free one goes
+// on (a diagonal slides); the speed is kept, so the player keeps pushing;
+// a gap narrower than a half-pixel piece still takes the shorter last one.
+TEST(PlayerMoveState, WallsStopTheFootBoxAndTheFreeAxisSlides) {
+    MoveRun run;
+    // A column of walls whose left side is at x = kX + 20 (16 x 16, origin
+    // in the middle), from above the player to well below it.
+    const double wallX = kX + 20 + 8;
+    const double wallLeft = kX + 20;
+    auto footInWall = [](CInstance* p) {
+        const double x = Get(p, var::x), y = Get(p, var::y);
+        return script::BuiltinReal(p, p, game::builtin::collision_rectangle, x - 6, y - 1, x + 6, y + 6, kLevelObject,
+                                   0, 1) != kNoOne;
+    };
+    auto line = [footInWall, wallLeft](CInstance* p) {
+        return "gap " + F(wallLeft - (Get(p, var::x) + 6)) + " y " + F(Get(p, var::y) - kY) + " speeds " +
+               F(Get(p, var::player_speed_x)) + " " + F(Get(p, var::player_speed_y)) +
+               (footInWall(p) ? " in the wall" : "");
+    };
+    std::vector<std::string> expected;
+    // Slide: keys (1, 1) at speed 2 from 10 pixels off the wall; each axis
+    // moves 2 x cos 45 a step until x meets the wall.
+    const double v = 2 * std::cos(M_PI / 4);
+    run.Add({[wallX](CInstance* c, CInstance* p) {
+                 for (int32_t k = -2; k < 6; ++k) Make(c, kWall, wallX, kY + 8 + 16 * k);
+                 Ready(p);
+                 Set(p, var::x, kX + 4);
+                 Set(p, var::player_speed_x, 2 * std::cos(M_PI / 4));
+                 Set(p, var::player_speed_y, 2 * std::cos(M_PI / 4));
+                 Axes(p, 1, 1);
+             },
+             nullptr, line});
+    double gap = wallLeft - (kX + 4 + 6), y = 0;
+    auto slideLine = [&](double g) {
+        return "gap " + F(g) + " y " + F(y) + " speeds " + F(v) + " " + F(v);
+    };
+    gap -= v, y += v;
+    expected.push_back(slideLine(gap));  // 10 - 1.41
+    for (int32_t k = 0; k < 7; ++k) {
+        run.Add({nullptr, nullptr, line});
+        // Pieces of 0.5, 0.5 and 0.41 while they fit: x stops with less than a piece to go.
+        y += v;
+        for (double piece : {0.5, 0.5, v - 1.0})
+            if (gap - piece > 0) gap -= piece;
+        expected.push_back(slideLine(gap));
+    }
+    // Gap: 0.35 to go and 0.6 a step: the half-pixel piece never fits, the
+    // 0.1 one does, while it fits.
+    for (int32_t k = 0; k < 4; ++k) {
+        run.Add({[k](CInstance*, CInstance* p) {
+                     if (k == 0) {
+                         Ready(p);
+                         Set(p, var::x, kX + 20 - 6 - 0.35);
+                         Set(p, var::player_speed, 0.6);
+                     }
+                     Set(p, var::player_speed_x, 0.6);
+                     Axes(p, 1, 0);
+                 },
+                 nullptr, line});
+        const double left = 0.35 - 0.1 * std::min(k + 1, 3);
+        expected.push_back("gap " + F(left) + " y " + F(0) + " speeds " + F(0.6) + " " + F(0));
+    }
+    // Already 0.3 into the wall from its left: the first piece leftwards
+    // leaves it and the move goes on; a move down keeps meeting it.
+    for (const double down : {0.0, 1.0}) {
+        run.Add({[down](CInstance*, CInstance* p) {
+                     Ready(p);
+                     Set(p, var::x, kX + 20 - 6 + 0.3);
+                     Set(p, var::player_speed, 1);
+                     Set(p, var::player_speed_x, down ? 0 : -1);
+                     Set(p, var::player_speed_y, down);
+                     Axes(p, down ? 0 : -1, down);
+                 },
+                 nullptr, line});
+        expected.push_back(down ? "gap " + F(-0.3) + " y " + F(0) + " speeds " + F(0) + " " + F(1) + " in the wall"
+                                : "gap " + F(0.7) + " y " + F(0) + " speeds " + F(-1) + " " + F(0));
+    }
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
 
 }  // namespace player_states_move

@@ -132,6 +132,22 @@ bool ArrowColour(const std::string& kind, uint32_t& colour) {
 }
 
 
+// "dust_<area>": a walking player's dust puff in a light shade of the floor
+// colour of the area (swamp, graveyard, redforest, lake, dungeon, rift, shop).
+bool DustColour(const std::string& kind, uint32_t& colour) {
+    static const struct { const char* kind; uint32_t floor; } kAreas[] = {
+        {"dust_swamp", 0x4f7a3a},   {"dust_graveyard", 0x6e7f80}, {"dust_redforest", 0xa0442e},
+        {"dust_lake", 0xc2a46b},    {"dust_dungeon", 0x5a5060},   {"dust_rift", 0x6a3f9a},
+        {"dust_shop", 0x8a6a42}};
+    for (const auto& a : kAreas)
+        if (kind == a.kind) {
+            // Halfway to white, so the puff shows on its own floor.
+            colour = ((a.floor >> 1) & 0x7f7f7f) + 0x7f7f7f;
+            return true;
+        }
+    return false;
+}
+
 // A hue round the colour wheel (0 to 1) at full strength.
 uint32_t Hue(double h) {
     const double r = std::clamp(std::abs(h * 6 - 3) - 1, 0.0, 1.0);
@@ -178,13 +194,14 @@ bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke"};
+                                   "smoke", "mud"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
     uint32_t colour;
     int32_t style;
-    return PortraitInitial(kind, initial) || ArrowColour(kind, colour) || CrosshairKind(kind, style, colour);
+    return PortraitInitial(kind, initial) || ArrowColour(kind, colour) || CrosshairKind(kind, style, colour) ||
+           DustColour(kind, colour);
 }
 
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
@@ -217,6 +234,29 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 if (CrosshairPixel(style, x - cx, y - cy, r)) pic.Set(x, y, cross);
+        return pic;
+    }
+    uint32_t dust;
+    if (DustColour(kind, dust)) {
+        // A low cloud that swells and thins out over the animation.
+        const double grow = frames > 1 ? double(frame) / (frames - 1) : 0.0;
+        const double ax = width / 2.0 * (0.5 + 0.5 * grow), ay = height / 2.0 * (0.5 + 0.5 * grow);
+        const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double dx = (x - cx) / ax, dy = (y - cy) / ay;
+                if (dx * dx + dy * dy <= 1.0) pic.Set(x, y, dust, uint8_t(230 - 150 * grow));
+            }
+        return pic;
+    }
+    if (kind == "mud") {
+        // A dark brown puddle filling the picture as an ellipse, a wet rim round it.
+        const double ax = width / 2.0, ay = height / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double dx = (x + 0.5 - ax) / ax, dy = (y + 0.5 - ay) / ay, d = dx * dx + dy * dy;
+                if (d <= 1.0) pic.Set(x, y, d > 0.7 ? 0x5a3c20 : 0x3e2814);
+            }
         return pic;
     }
     if (kind == "blank") return pic;  // nothing to see

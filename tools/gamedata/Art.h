@@ -23,7 +23,10 @@ struct Picture {
 // of its own, "gun_outline" the same with a white rim, "gun_tip" a muzzle
 // spark, "gun_flash" a muzzle burst opening leftwards from the right edge,
 // "blank" nothing; "crosshair_<style>_<colour>" a crosshair of style 0 to 7
-// in red, blue, green, yellow or white); false for an unknown name.
+// in red, blue, green, yellow or white; "dust_<area>" a dust puff in a light
+// shade of the area's floor (swamp, graveyard, redforest, lake, dungeon,
+// rift, shop); "mud" a brown puddle filling the picture as an ellipse);
+// false for an unknown name.
 bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
