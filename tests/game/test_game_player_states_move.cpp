@@ -76,6 +76,12 @@ inline void Ready(CInstance* p) {
     Set(p, var::player_deacc, kDeacc);
     Set(p, var::mud_mp, 1);
     Set(p, var::run_dust, 1);
+    // The hero's animations, four sprites apart (the per-hero lookup is not
+    // there to give them).
+    Set(p, var::walk, 100);
+    Set(p, var::idle, 101);
+    Set(p, var::walk_sk, 102);
+    Set(p, var::idle_sk, 103);
     Axes(p, 0, 0);
 }
 
@@ -394,6 +400,202 @@ TEST(PlayerMoveState, WallsStopTheFootBoxAndTheFreeAxisSlides) {
                  nullptr, line});
         expected.push_back(down ? "gap " + F(-0.3) + " y " + F(0) + " speeds " + F(0) + " " + F(1) + " in the wall"
                                 : "gap " + F(0.7) + " y " + F(0) + " speeds " + F(-1) + " " + F(0));
+    }
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
+
+// ---------------------------------------------------------------------------
+// Walk and stand animation, run dust
+
+// Which of the player's four animations a sprite is.
+inline std::string SpriteName(CInstance* p) {
+    const double sprite = Get(p, var::sprite_index);
+    const struct {
+        const VariableRefEntry* v;
+        const char* name;
+    } kinds[] = {{&var::walk, "walk"}, {&var::idle, "idle"}, {&var::walk_sk, "walk_sk"}, {&var::idle_sk, "idle_sk"}};
+    for (const auto& k : kinds)
+        if (Get(p, *k.v) == sprite) return k.name;
+    return "sprite " + F(sprite);
+}
+
+// The newest run dust, or null.
+inline CInstance* NewestDust() {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(kRunDust);
+    int32_t newest = -1;
+    for (int32_t id : ids) newest = std::max(newest, id);
+    return newest >= 0 ? InstanceHash::Find(newest) : nullptr;
+}
+
+TEST(PlayerMoveState, WalkingShowsTheWalkAndStandingTheIdleAnimationTheSkullTheirCarriedOnes) {
+    struct SpriteCase {
+        const char* name;
+        double vx, vy, xa, ya;
+        double tournament, tOn;
+        int32_t skull;  // 0 none, 1 following the player, 2 following someone else
+        bool wall;      // a wall right in front of the player
+        const char* expected;
+    };
+    const std::vector<SpriteCase> cases = {
+        {"standing", 0, 0, 0, 0, 0, 0, 0, false, "idle 0.1000 moved 0.0000"},
+        {"walking by a key", 0, 0, 1, 0, 0, 0, 0, false, "walk 0.3500 moved 0.5000"},
+        {"still sliding without input", 0, 1, 0, 0, 0, 0, 0, false, "walk 0.3500 moved 0.0000"},
+        {"a speed within the epsilon is standing", 0.000005, -0.000005, 0, 0, 0, 0, 0, false,
+         "idle 0.1000 moved 0.0000"},
+        {"pushing against a wall walks", 1, 0, 1, 0, 0, 0, 0, true, "walk 0.3500 moved 0.0000"},
+        {"carrying the skull, walking", 0, 0, -1, 0, 3, 1, 1, false, "walk_sk 0.3500 moved -0.5000"},
+        {"carrying the skull, standing", 0, 0, 0, 0, 3, 1, 1, false, "idle_sk 0.1000 moved 0.0000"},
+        {"the skull in another mode", 0, 0, 0, 0, 2, 1, 1, false, "idle 0.1000 moved 0.0000"},
+        {"the skull outside a tournament", 0, 0, -1, 0, 3, 0, 1, false, "walk 0.3500 moved -0.5000"},
+        {"the skull on someone else", 0, 0, -1, 0, 3, 1, 2, false, "walk 0.3500 moved -0.5000"},
+    };
+    MoveRun run;
+    std::vector<std::string> expected;
+    auto saved = std::make_shared<std::pair<double, double>>(0, 0);  // tournament, t_on
+    for (const SpriteCase& c : cases) {
+        run.Add({[c](CInstance* controller, CInstance* p) {
+                     DestroyAll(controller, kWall);
+                     DestroyAll(controller, kGoldenSkull);
+                     Ready(p);
+                     Set(p, var::player_speed_x, c.vx);
+                     Set(p, var::player_speed_y, c.vy);
+                     Axes(p, c.xa, c.ya);
+                     // The wall's left side 6.2 pixels right of the player: the foot box is 0.2 short of it.
+                     if (c.wall) Make(controller, kWall, kX + 6.2 + 8, kY);
+                     if (c.skull) {
+                         const double skull = Make(controller, kGoldenSkull, kX, kY - 10);
+                         if (CInstance* s = Find(skull)) {
+                             Set(s, var::follow_id, c.skull == 1 ? Get(p, var::id) : 100);
+                             // What its own creation would give it: no shadow or circle yet.
+                             Set(s, var::shadow, -4);
+                             Set(s, var::circle, -4);
+                         }
+                     }
+                 },
+                 [c, saved](CInstance*) {
+                     // Only while the state runs: the tournament's own rounds do not start.
+                     *saved = {GetGlobal(var::tournament), GetGlobal(var::t_on)};
+                     SetGlobal(var::tournament, c.tournament);
+                     SetGlobal(var::t_on, c.tOn);
+                 },
+                 [c, saved](CInstance* p) {
+                     SetGlobal(var::tournament, saved->first);
+                     SetGlobal(var::t_on, saved->second);
+                     return std::string(c.name) + ": " + SpriteName(p) + " " + F(Get(p, var::delta_image_speed)) +
+                            " moved " + F(Get(p, var::x) - kX);
+                 }});
+        expected.push_back(std::string(c.name) + ": " + c.expected);
+    }
+    // The four animations differ, so the lines above tell them apart.
+    run.Add({nullptr, nullptr, [](CInstance* p) {
+                 const double s[] = {Get(p, var::walk), Get(p, var::idle), Get(p, var::walk_sk), Get(p, var::idle_sk)};
+                 const bool differ = s[0] != s[1] && s[0] != s[2] && s[0] != s[3] && s[1] != s[2] && s[1] != s[3] &&
+                                     s[2] != s[3];
+                 return std::string(differ ? "four animations" : "animations shared");
+             }});
+    expected.push_back("four animations");
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
+
+// A walking player leaves a puff behind its feet when its dust is ready,
+// then none until its alarm 1 has run down 15 units of frame time; a stop
+// makes the dust ready at once.
+TEST(PlayerMoveState, WalkingLeavesRunDustEveryFifteenUnitsAndAtOnceAfterAStop) {
+    struct Phase {
+        double dtr;
+        double xa, ya;
+        int32_t frames;
+    };
+    // Right for 32 frames, a stop, down for 3 (the alarm still running), a
+    // stop, left for 18 at dtr 2.
+    const std::vector<Phase> phases = {{1, 1, 0, 32}, {1, 0, 0, 1}, {1, 0, 1, 3}, {2, 0, 0, 1}, {2, -1, 0, 18}};
+    MoveRun run;
+    auto lastDust = std::make_shared<int32_t>(-1);
+    std::vector<std::string> expected;
+    for (size_t k = 0; k < phases.size(); ++k) {
+        const Phase ph = phases[k];
+        for (int32_t f = 0; f < ph.frames; ++f) {
+            run.Add({[&run, ph, k, f](CInstance*, CInstance* p) {
+                         *run.dtr = ph.dtr;
+                         if (k == 0 && f == 0) {
+                             Ready(p);
+                             SetGlobal(var::world_number, 0);
+                         }
+                         Set(p, var::player_speed, 1);
+                         if (ph.xa == 0 && ph.ya == 0) {
+                             Set(p, var::player_speed_x, 0);
+                             Set(p, var::player_speed_y, 0);
+                         }
+                         Axes(p, ph.xa, ph.ya);
+                     },
+                     nullptr,
+                     [lastDust, k, f](CInstance* p) {
+                         CInstance* dust = NewestDust();
+                         if (!dust || dust->id == *lastDust) return std::string();
+                         *lastDust = dust->id;
+                         const double x = Get(p, var::x), y = Get(p, var::y);
+                         // Positions are kept in single precision, depths as whole numbers.
+                         const bool placed = std::fabs(Get(dust, var::x) - x) < 0.001 &&
+                                             std::fabs(Get(dust, var::y) - (y + 7)) < 0.001 &&
+                                             std::fabs(Get(dust, var::depth) - (3 - y)) < 1;
+                         return "phase " + std::to_string(k) + " frame " + std::to_string(f) + ": dust " +
+                                (placed ? "at the feet" : "misplaced") + " speed " +
+                                F(Get(dust, var::delta_image_speed)) + " xscale " + F(Get(dust, var::image_xscale)) +
+                                " sprite " + F(Get(dust, var::sprite_index)) + " ready " + F(Get(p, var::run_dust)) +
+                                " alarm " + F(Get(p, var::delta_alarm, 1));
+                     }});
+        }
+        // A puff at the phase's first walking frame, then one each time the
+        // alarm of round(60 x 0.25) has run down at the phase's frame time.
+        if (ph.xa == 0 && ph.ya == 0) continue;
+        const int32_t every = int32_t(std::ceil(15 / ph.dtr));
+        const double xscale = ph.xa > 0 ? -1 : 1;
+        for (int32_t f = 0; f < ph.frames; f += every)
+            expected.push_back("phase " + std::to_string(k) + " frame " + std::to_string(f) +
+                               ": dust at the feet speed 0.2000 xscale " + F(xscale) + " sprite 3285.0000 ready "
+                               "0.0000 alarm 15.0000");
+    }
+    std::string report;
+    for (const std::string& l : Lines(run.Go()))
+        if (!l.empty()) report += l + "\n";
+    EXPECT_EQ(report, Joined(expected));
+}
+
+// The puff takes the dust of its area, the shop's in the shop; an area
+// outside the six keeps the puff's own sprite.
+TEST(PlayerMoveState, RunDustTakesTheSpriteOfItsArea) {
+    struct AreaCase {
+        double world, location;
+        double sprite;  // -1: the puff's own
+    };
+    const std::vector<AreaCase> cases = {{0, 0, 3285}, {1, 0, 3286}, {2, 1, 3287}, {3, 0, 3290},
+                                         {4, 0, 3291}, {5, 0, 3292}, {1, 2, 3289}, {6, 0, -1}};
+    MoveRun run;
+    auto saved = std::make_shared<std::pair<double, double>>(0, 0);
+    std::vector<std::string> expected;
+    for (const AreaCase& c : cases) {
+        // A stop, then a step walking.
+        run.Add({[](CInstance*, CInstance* p) { Ready(p); }, nullptr, nullptr});
+        run.Add({[](CInstance*, CInstance* p) { Axes(p, 0, -1); },
+                 [c, saved](CInstance*) {
+                     *saved = {GetGlobal(var::world_number), GetGlobal(var::level_location)};
+                     SetGlobal(var::world_number, c.world);
+                     SetGlobal(var::level_location, c.location);
+                 },
+                 [c, saved](CInstance*) {
+                     SetGlobal(var::world_number, saved->first);
+                     SetGlobal(var::level_location, saved->second);
+                     CInstance* dust = NewestDust();
+                     if (!dust) return std::string("no dust");
+                     // A new puff starts with its object's sprite, which the area's replaces.
+                     const double start = controllerstep::Call(dust, "object_get_sprite", {double(kRunDust)});
+                     const double sprite = Get(dust, var::sprite_index);
+                     return "world " + F(c.world) + " location " + F(c.location) + ": " +
+                            (sprite == start ? std::string("its own") : F(sprite)) + " xscale " +
+                            F(Get(dust, var::image_xscale));
+                 }});
+        expected.push_back("world " + F(c.world) + " location " + F(c.location) + ": " +
+                           (c.sprite < 0 ? std::string("its own") : F(c.sprite)) + " xscale " + F(1));
     }
     EXPECT_EQ(run.Go(), Joined(expected));
 }
