@@ -600,4 +600,80 @@ TEST(PlayerMoveState, RunDustTakesTheSpriteOfItsArea) {
     EXPECT_EQ(run.Go(), Joined(expected));
 }
 
+// ---------------------------------------------------------------------------
+// Facing
+
+// The keyboard player's own mouse faces it (right of the vertical: -1,
+// straight above too, straight below 1); else an aim input off the vertical
+// and outside the dead zone faces the crosshair; else the gun's turn does.
+// A crosshair straight above or below gives no side: the facing stays.
+TEST(PlayerMoveState, FacingFollowsTheMouseTheAimInputOrTheGun) {
+    struct FacingCase {
+        const char* name;
+        double withMouse, withKeyboard, noMouse;
+        double dx, dy;        // where the mouse (or the crosshair) stands from the player
+        double fx, fy;        // the aim input
+        double gun;           // the gun's image_yscale as the state finds it
+        double before;        // image_xscale before the step
+        double expected;
+    };
+    const std::vector<FacingCase> cases = {
+        {"mouse to the right", 0, 0, 0, 20, 0, 0, 0, 1, 1, -1},
+        {"mouse up and right", 0, 0, 0, 20, -20, 0, 0, 1, 1, -1},
+        {"mouse straight above: 90", 0, 0, 0, 0, -20, 0, 0, 1, 1, -1},
+        {"mouse a hair left of above", 0, 0, 0, -1, -20, 0, 0, -1, -1, 1},
+        {"mouse to the left", 0, 0, 0, -20, 0, 0, 0, -1, -1, 1},
+        {"mouse straight below: 270", 0, 0, 0, 0, 20, 0, 0, -1, -1, 1},
+        {"mouse a hair right of below", 0, 0, 0, 1, 20, 0, 0, 1, 1, -1},
+        {"mouse below the right", 0, 0, 0, 20, 1, 0, 0, 1, 1, -1},
+        // Not both owners, or no mouse: the aim input at a crosshair to the
+        // right, with the mouse to the left.
+        {"the mouse not its own", 0, 1, 0, 30, 0, 0.5, 0, 1, 1, -1},
+        {"the keyboard not its own", 1, 0, 0, 30, 0, 0.5, 0, 1, 1, -1},
+        {"no mouse", 0, 0, 1, 30, 0, 0.5, 0, 1, 1, -1},
+        {"aim right", -1, -1, 0, 30, 5, 0.5, 0, 1, 1, -1},
+        {"aim left", -1, -1, 0, -30, 5, -0.5, 0.2, -1, -1, 1},
+        {"aim at the dead zone's edge: 0.3 + 0.1", -1, -1, 0, 30, 0, 0.3, 0.1, 1, 1, -1},
+        {"crosshair straight above keeps -1", -1, -1, 0, 0, -30, 0.5, 0, 1, -1, -1},
+        {"crosshair straight below keeps 1", -1, -1, 0, 0, 30, -0.5, 0, -1, 1, 1},
+        // No aim input: the gun.
+        {"inside the dead zone: the gun", -1, -1, 0, 30, 0, 0.3, 0.05, 1, -1, 1},
+        {"aim straight down: the gun", -1, -1, 0, 0, 30, 0, 1, -1, 1, -1},
+        {"idle: the gun turned left", -1, -1, 0, 30, 0, 0, 0, -1, 1, -1},
+        {"idle: the gun turned right", -1, -1, 0, -30, 0, 0, 0, 1, -1, 1},
+    };
+    MoveRun run;
+    std::vector<std::string> expected;
+    for (const FacingCase& c : cases) {
+        run.Add({[c](CInstance*, CInstance* p) {
+                     Ready(p);
+                     SetGlobal(var::with_mouse, c.withMouse);
+                     SetGlobal(var::with_keyboard, c.withKeyboard);
+                     SetGlobal(var::no_mouse, c.noMouse);
+                     Set(p, var::fire_xaxis, c.fx);
+                     Set(p, var::fire_yaxis, c.fy);
+                 },
+                 [c](CInstance* p) {
+                     // The mouse stays where it is: the player stands off it.
+                     const double mx = Get(p, var::mouse_x), my = Get(p, var::mouse_y);
+                     const bool mouse = c.withMouse == 0 && c.withKeyboard == 0 && c.noMouse == 0;
+                     if (mouse) {
+                         Set(p, var::x, mx - c.dx);
+                         Set(p, var::y, my - c.dy);
+                     } else {
+                         Set(p, var::x, mx + 20);
+                         Set(p, var::y, my);
+                     }
+                     const double x = Get(p, var::x), y = Get(p, var::y);
+                     script::SetOf(int32_t(Get(p, var::crosshair)), var::x, x + c.dx);
+                     script::SetOf(int32_t(Get(p, var::crosshair)), var::y, y + c.dy);
+                     script::SetOf(int32_t(Get(p, var::player_gun)), var::image_yscale, c.gun);
+                     Set(p, var::image_xscale, c.before);
+                 },
+                 [c](CInstance* p) { return std::string(c.name) + ": " + F(Get(p, var::image_xscale)); }});
+        expected.push_back(std::string(c.name) + ": " + F(c.expected));
+    }
+    EXPECT_EQ(run.Go(), Joined(expected));
+}
+
 }  // namespace player_states_move
