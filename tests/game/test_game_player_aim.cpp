@@ -443,6 +443,14 @@ TEST(PlayerAim, StickAimTurnsOncePushedFarEnough) {
         if (i >= 1 && i <= int32_t(cases.size()))
             run.harness.Report(F(std::fabs(Get(p, var::fire_xaxis)) + std::fabs(Get(p, var::fire_yaxis))) + ": " +
                            F(Get(p, var::fire_dir)) + " " + run.CallsSince(callsAtStart));
+        // The first case's left stick walks the player; the aim is taken
+        // from where it stood.
+        if (i >= 1) {
+            Set(p, var::player_speed_x, 0);
+            Set(p, var::player_speed_y, 0);
+            Set(p, var::x, kX);
+            Set(p, var::y, kY);
+        }
         if (i < 0 || i >= int32_t(cases.size())) return;
         const Case& c = cases[size_t(i)];
         if (i == 0) {
@@ -649,7 +657,8 @@ TEST(PlayerGun, TheGunShadowHitFlashAndMarkerFollowThePlayer) {
         Set(p, var::x, k.x);
         Set(p, var::y, k.y);
         Set(p, var::image_xscale, k.xscale);
-        Set(p, var::fire_dir, 0);
+        // The move state faces the aim: right for -1, left for 1.
+        Set(p, var::fire_dir, k.xscale < 0 ? 0 : 180);
         if (k.change == 1) script::BuiltinReal(c, c, game::builtin::instance_destroy, flashId);
         if (k.change == 2) Set(InstanceHash::Find(int32_t(markerId)), var::show, 0);
     };

@@ -415,11 +415,13 @@ TEST(GamePlayerStep, APausedStepChangesOnlyTheInput) {
     const std::map<std::string, std::string> got = Lines(run.RunSteps(kPausedStep + 1));
     const auto it = got.find("paused");
     ASSERT_NE(it, got.end());
-    // The alarms stand at -1 while paused; blinking had alarm 6 running.
+    // The alarms stand at -1 while paused; blinking had alarm 6 running, and
+    // the walk its run-dust alarm (15 at the first step, three steps down)
+    // and its animation speed.
     EXPECT_EQ(it->second,
-              "delta_alarm[0] 0 -> -1, delta_alarm[1] 0 -> -1, delta_alarm[2] 197 -> -1, delta_alarm[3] 0 -> -1, "
+              "delta_alarm[0] 0 -> -1, delta_alarm[1] 12 -> -1, delta_alarm[2] 197 -> -1, delta_alarm[3] 0 -> -1, "
               "delta_alarm[4] 0 -> -1, delta_alarm[5] 0 -> -1, delta_alarm[6] 3 -> -1, delta_alarm[7] 0 -> -1, "
-              "delta_alarm[8] 0 -> -1, delta_image_speed 0.5 -> 0, pause_started 0 -> 1, xaxis 1 -> -1");
+              "delta_alarm[8] 0 -> -1, delta_image_speed 0.35 -> 0, pause_started 0 -> 1, xaxis 1 -> -1");
 }
 
 // --- Timers and bars -------------------------------------------------------
