@@ -77,11 +77,17 @@ void Axis(CInstance* self, CInstance* other, MoveLocals& m, const AxisSpec& a, d
     }
 }
 
+// An instance id the player keeps that names a live instance.
+bool Live(CInstance* self, CInstance* other, double id) {
+    return id >= kFirstInstanceId && script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));
+}
+
 }  // namespace
 
 // Faces the aim: the keyboard player's own mouse, else an aim input off the
 // vertical, else the way the gun is turned. A crosshair straight above or
-// below gives no side; the player then keeps its facing.
+// below gives no side, and a crosshair or gun that is gone none either: the
+// player then keeps its facing.
 void Facing(CInstance* self, CInstance* other, MoveLocals&) {
     using namespace script;
     MoveLine(3);
@@ -98,7 +104,9 @@ void Facing(CInstance* self, CInstance* other, MoveLocals&) {
     const double fx = Get(self, var::fire_xaxis), fy = Get(self, var::fire_yaxis);
     if (SignOf(fx) != 0 && Ge(std::fabs(fx) + std::fabs(fy), kDeadZone)) {
         MoveLine(9);
-        const int32_t crosshair = static_cast<int32_t>(Get(self, var::crosshair));
+        const double crosshairId = Get(self, var::crosshair);
+        if (!Live(self, other, crosshairId)) return;
+        const int32_t crosshair = static_cast<int32_t>(crosshairId);
         const double d = BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
                                      GetOf(crosshair, var::x), GetOf(crosshair, var::y));
         const double side = SignOf(BuiltinReal(self, other, builtin::lengthdir_x, 1, d));
@@ -106,7 +114,8 @@ void Facing(CInstance* self, CInstance* other, MoveLocals&) {
         return;
     }
     MoveLine(12);
-    Set(self, var::image_xscale, GetOf(static_cast<int32_t>(Get(self, var::player_gun)), var::image_yscale));
+    const double gun = Get(self, var::player_gun);
+    if (Live(self, other, gun)) Set(self, var::image_xscale, GetOf(static_cast<int32_t>(gun), var::image_yscale));
 }
 
 // The speed factor of the step, from where the player stands before moving:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,7 @@ TEST(PlayerMoveState, FacingFollowsTheMouseTheAimInputOrTheGun) {
         double gun;           // the gun's image_yscale as the state finds it
         double before;        // image_xscale before the step
         double expected;
+        bool gone = false;    // the crosshair (aim) or the gun (idle) is not there
     };
     const std::vector<FacingCase> cases = {
         {"mouse to the right", 0, 0, 0, 20, 0, 0, 0, 1, 1, -1},
@@ -641,8 +643,12 @@ TEST(PlayerMoveState, FacingFollowsTheMouseTheAimInputOrTheGun) {
         {"aim straight down: the gun", -1, -1, 0, 0, 30, 0, 1, -1, 1, -1},
         {"idle: the gun turned left", -1, -1, 0, 30, 0, 0, 0, -1, 1, -1},
         {"idle: the gun turned right", -1, -1, 0, -30, 0, 0, 0, 1, -1, 1},
+        // A crosshair or gun that is gone turns nobody.
+        {"aim right, the crosshair gone", -1, -1, 0, 30, 0, 0.5, 0, 1, 1, 1, true},
+        {"idle, the gun gone", -1, -1, 0, 30, 0, 0, 0, 1, -1, -1, true},
     };
     MoveRun run;
+    auto kept = std::make_shared<std::pair<double, double>>(-1, -1);  // the crosshair and gun a case took away
     std::vector<std::string> expected;
     for (const FacingCase& c : cases) {
         run.Add({[c](CInstance*, CInstance* p) {
@@ -653,7 +659,7 @@ TEST(PlayerMoveState, FacingFollowsTheMouseTheAimInputOrTheGun) {
                      Set(p, var::fire_xaxis, c.fx);
                      Set(p, var::fire_yaxis, c.fy);
                  },
-                 [c](CInstance* p) {
+                 [c, kept](CInstance* p) {
                      // The mouse stays where it is: the player stands off it.
                      const double mx = Get(p, var::mouse_x), my = Get(p, var::mouse_y);
                      const bool mouse = c.withMouse == 0 && c.withKeyboard == 0 && c.noMouse == 0;
@@ -669,8 +675,18 @@ TEST(PlayerMoveState, FacingFollowsTheMouseTheAimInputOrTheGun) {
                      script::SetOf(int32_t(Get(p, var::crosshair)), var::y, y + c.dy);
                      script::SetOf(int32_t(Get(p, var::player_gun)), var::image_yscale, c.gun);
                      Set(p, var::image_xscale, c.before);
+                     if (c.gone) {
+                         *kept = {Get(p, var::crosshair), Get(p, var::player_gun)};
+                         Set(p, c.fx != 0 ? var::crosshair : var::player_gun, -1);
+                     }
                  },
-                 [c](CInstance* p) { return std::string(c.name) + ": " + F(Get(p, var::image_xscale)); }});
+                 [c, kept](CInstance* p) {
+                     if (c.gone) {
+                         Set(p, var::crosshair, kept->first);
+                         Set(p, var::player_gun, kept->second);
+                     }
+                     return std::string(c.name) + ": " + F(Get(p, var::image_xscale));
+                 }});
         expected.push_back(std::string(c.name) + ": " + F(c.expected));
     }
     EXPECT_EQ(run.Go(), Joined(expected));
