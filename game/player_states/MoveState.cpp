@@ -30,12 +30,20 @@ void TriggerState(CInstance* self) {
 // partner's value stands when this player steps.
 void CoopChecks(CInstance* self, MoveLocals& m) {
     using namespace script;
+    MoveLine(142);
     const double partner = Get(self, var::player_coop);
     if (Eq(partner, -1)) return;
     const int32_t p = static_cast<int32_t>(partner);
-    if (Eq(GetGlobal(var::artefact_cage), 1) && Gt(GetOf(p, var::player_lives), Get(self, var::player_lives)))
+    MoveLine(143);
+    if (Eq(GetGlobal(var::artefact_cage), 1) && Gt(GetOf(p, var::player_lives), Get(self, var::player_lives))) {
+        MoveLine(144);
         m.can_fire = 0;
-    if (Eq(GetGlobal(var::artefact_tangled_fingers), 1) && Eq(GetOf(p, var::holding_trigger), 1)) m.can_fire = 0;
+    }
+    MoveLine(148);
+    if (Eq(GetGlobal(var::artefact_tangled_fingers), 1) && Eq(GetOf(p, var::holding_trigger), 1)) {
+        MoveLine(149);
+        m.can_fire = 0;
+    }
 }
 
 bool FiringAllowed(const MoveLocals& m) {
@@ -77,6 +85,7 @@ ScriptValue* tsl_Script_PlayerMoveState(CInstance* self, CInstance* other, Scrip
     WalkAnimationAndDust(self, other, m);
     frame.Line(138);
     TriggerState(self);
+    frame.Line(140);
     m.can_fire = 1;
     CoopChecks(self, m);
     FiringBlockers(self, other, m);
