@@ -26,12 +26,6 @@ constexpr double kSpearMode = 4;          // tournament mode: only the spear fir
 constexpr double kWobbleSkin = 3;         // the hero who shoots less straight while steering
 constexpr double kWobblePerSpeed = 10;    // degrees per pixel of speed
 
-// The statement about to run, on the move state's own record (the sections
-// run inside it, so the head of the trace is the move state).
-void Line(int32_t n) {
-    if (StackTraceRecord* r = StackTrace_Head()) r->line = n;
-}
-
 int32_t PlayerIndex(CInstance* self) { return Real_ToInt32(script::Get(self, var::player_number)); }
 
 // The held gun, as the selector its id makes; 0 when the player holds no
@@ -79,13 +73,13 @@ bool Jams(CInstance* self, CInstance* other) {
 // along the crosshair.
 double AimDirection(CInstance* self, int32_t test, int32_t mouse, int32_t crosshair) {
     using namespace script;
-    Line(test);
+    MoveLine(test);
     const double n = Get(self, var::player_number);
     if (Eq(GetGlobal(var::with_mouse), n) && Eq(GetGlobal(var::with_keyboard), n) && Eq(GetGlobal(var::no_mouse), 0)) {
-        Line(mouse);
+        MoveLine(mouse);
         return Get(self, var::fire_dir);
     }
-    Line(crosshair);
+    MoveLine(crosshair);
     return Get(self, var::crosshair_dir);
 }
 
@@ -94,11 +88,11 @@ double AimDirection(CInstance* self, int32_t test, int32_t mouse, int32_t crossh
 void FirePoint(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, int32_t distLine, int32_t xLine,
                int32_t yLine) {
     using namespace script;
-    Line(distLine);
+    MoveLine(distLine);
     m.dist = GetOf(gun, var::fire_point_dist);
-    Line(xLine);
+    MoveLine(xLine);
     Set(self, var::fire_off_x, BuiltinReal(self, other, builtin::lengthdir_x, m.dist, m.dir));
-    Line(yLine);
+    MoveLine(yLine);
     Set(self, var::fire_off_y, BuiltinReal(self, other, builtin::lengthdir_y, m.dist, m.dir));
 }
 
@@ -108,24 +102,24 @@ void FirePoint(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, in
 void Jam(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m) {
     using namespace script;
     const int32_t p = PlayerIndex(self);
-    Line(180);
+    MoveLine(180);
     SetOf(gun, var::cooldown_end, 0);
-    Line(181);
+    MoveLine(181);
     const double cooldown = GetOf(gun, var::cooldown);
     SetOf(gun, var::delta_alarm,
           cooldown * GetGlobal(var::mp_reload_time, p) * GetGlobal(var::artefact_mp_reload_time, p) *
               Get(self, var::ability_shoot_fast) * Get(self, var::special_cooldown) * QfSpeed(),
           0);
-    Line(183);
+    MoveLine(183);
     SetOf(gun, var::bullets, 0);
-    Line(184);
+    MoveLine(184);
     Set(self, var::gun_reload_ini, GetOf(gun, var::cooldown) * QfSpeed());
-    Line(185);
+    MoveLine(185);
     if (Ne(Get(self, var::gun_special), 0)) {
-        Line(186);
+        MoveLine(186);
         m.special_shot = 1;
     }
-    Line(188);
+    MoveLine(188);
     // Written as the tip's own variable: a tip that is gone is the runtime's error.
     ScriptValue hidden;
     hidden.InitUnset();
@@ -133,35 +127,35 @@ void Jam(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m) {
     Variable_SetValue(Real_ToInt32(Get(self, var::gun_tip)), var::visible.slot, NoArrayIndex, hidden);
     m.dir = AimDirection(self, 192, 193, 195);
     FirePoint(self, other, gun, m, 199, 201, 202);
-    Line(204);
+    MoveLine(204);
     const double smokeX = Get(self, var::x) + Get(self, var::fire_off_x);
     const double smokeY = Get(self, var::y) + Get(self, var::fire_off_y);
     m.smoke = BuiltinReal(self, other, builtin::instance_create_depth, smokeX, smokeY, kSmokeDepth, kSmokeSmall);
     const int32_t smoke = Real_ToInt32(m.smoke);
-    Line(205);
+    MoveLine(205);
     SetOf(smoke, var::smoke_spd, kSmokeSpeed);
-    Line(206);
+    MoveLine(206);
     const double turn = BuiltinReal(self, other, builtin::irandom_range, -kSmokeSpread, kSmokeSpread);
     SetOf(smoke, var::smoke_dir, m.dir + turn);
-    Line(208);
+    MoveLine(208);
     ScriptReal(self, other, game::row::PlayNewSound, kJamSound, kJamPriority, kRandomPitch);
-    Line(210);
+    MoveLine(210);
 }
 
 // A steering hero 3 shoots less straight outside tournaments: every bullet of
 // the shot turns by ten times the larger speed component, to a side drawn once.
 void SteeringWobble(CInstance* self, CInstance* other, MoveLocals& m) {
     using namespace script;
-    Line(235);
+    MoveLine(235);
     if (Eq(GetGlobal(var::t_on), 0) && Eq(Get(self, var::skin), kWobbleSkin) &&
         (Eq(m.moving_x, 1) || Eq(m.moving_y, 1))) {
-        Line(236);
+        MoveLine(236);
         const double sign = BuiltinReal(self, other, builtin::choose, 1, -1);
         const double speed = std::max(std::fabs(Get(self, var::player_speed_x)), std::fabs(Get(self, var::player_speed_y)));
         m.move_aim_offset = (kWobblePerSpeed * speed) * sign;
         return;
     }
-    Line(238);
+    MoveLine(238);
     m.move_aim_offset = 0;
 }
 
@@ -179,28 +173,28 @@ void SpecialShotSettlement(CInstance*, CInstance*, MoveLocals&) {}   // the spec
 // of a special shot starts clear before the gate is tested.
 void FiringBlockers(CInstance* self, CInstance*, MoveLocals& m) {
     using namespace script;
-    Line(155);
+    MoveLine(155);
     if (Gt(Get(self, var::can_not_fire_timer), 0)) m.can_fire = 0;
-    Line(160);
+    MoveLine(160);
     if (Gt(Get(self, var::local_artefact_paranoia_timer), 0)) m.can_fire = 0;
-    Line(165);
+    MoveLine(165);
     // The crutch forbids firing while steering, even before the player moves.
     if (Eq(GetGlobal(var::t_on), 0) && Eq(GetGlobal(var::artefact_crutch, PlayerIndex(self)), 1) &&
         (Eq(m.moving_x, 1) || Eq(m.moving_y, 1)))
         m.can_fire = 0;
-    Line(169);
+    MoveLine(169);
     m.special_shot = 0;
-    Line(170);
+    MoveLine(170);
 }
 
 void Firing(CInstance* self, CInstance* other, MoveLocals& m) {
     const int32_t gun = HeldGun(self);
     if (gun == 0) return;
-    Line(171);
+    MoveLine(171);
     if (!Triggered(self, gun)) return;
-    Line(173);
+    MoveLine(173);
     if (!Ready(self, gun)) return;
-    Line(177);
+    MoveLine(177);
     if (Jams(self, other)) {
         Jam(self, other, gun, m);
         SpecialShotSettlement(self, other, m);
