@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -832,6 +833,98 @@ TEST(PlayerStatesFire, ASteeringHeroThreeShootsAskewByTenTimesItsLargerSpeedOuts
         expected += std::string(k.name) + ": " + N(k.magnitude) + (k.magnitude != 0 ? " to the side drawn" : "") + ", " +
                     std::to_string(k.draws) + " draws\n";
     EXPECT_EQ(run.Run(4), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Through the player's step
+
+// The wobble's draw of a side, with the larger speed component of the player
+// that draws it: the speed the wobble multiplies by ten.
+inline BuiltinRoutine g_chooseBeforeWobble = nullptr;
+inline std::vector<double> g_wobbleSpeeds;
+inline void ChooseNotingTheWobble(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && MoveStateLine() == 236)
+        g_wobbleSpeeds.push_back(std::max(std::fabs(Get(self, var::player_speed_x)), std::fabs(Get(self, var::player_speed_y))));
+    g_chooseBeforeWobble(result, self, other, argc, args);
+}
+
+struct SteerCase {
+    const char* name;
+    double crutch, skin;
+    double xa, ya;  // the axes the player's step finds
+    double vx, vy;  // the speeds before the step
+    const char* expected;  // fires or holds; askew when the wobble turns the shot
+};
+
+// The steering flags the crutch and the wobble read come from the real axes
+// in the player's own step: a device-less player stands for one whose input
+// read left these axes. The wobble turns a shot when it draws its side at a
+// speed other than 0.
+TEST(PlayerStatesFire, ThroughThePlayersStepTheCrutchHoldsASteeringPlayerAndHeroThreeShootsAskewOnlyWhileSteering) {
+    const SteerCase cases[] = {
+        {"crutch, steering right", 1, 0, 1, 0, 0, 0, "holds"},
+        {"crutch, steering up", 1, 0, 0, -1, 0, 0, "holds"},
+        {"crutch, a stick half way left", 1, 0, -0.5, 0, 0, 0, "holds"},
+        {"crutch, one axis under the dead zone", 1, 0, 0.05, 0.95, 0, 0, "holds"},
+        {"crutch, standing", 1, 0, 0, 0, 0, 0, "fires straight"},
+        {"crutch, sliding without steering", 1, 0, 0, 0, 1.5, -1, "fires straight"},
+        {"crutch, a stick inside the dead zone", 1, 0, 0.3, 0.05, 0, 0, "fires straight"},
+        {"no crutch, steering", 0, 0, 1, 1, 0, 0, "fires straight"},
+        {"hero 3 steering right", 0, 3, 1, 0, 0, 0, "fires askew"},
+        {"hero 3 steering down", 0, 3, 0, 1, 0, 0, "fires askew"},
+        {"hero 3 steering up and left", 0, 3, -1, -1, 0, 0, "fires askew"},
+        {"hero 3 standing", 0, 3, 0, 0, 0, 0, "fires straight"},
+        {"hero 3 sliding without steering", 0, 3, 0, 0, 2, -1, "fires straight"},
+        {"hero 3 inside the dead zone", 0, 3, 0.3, 0.05, 1, 0, "fires straight"},
+        {"hero 3 steering with the crutch", 1, 3, 1, 0, 0, 0, "holds"},
+        {"hero 2 steering", 0, 2, 1, 0, 0, 0, "fires straight"},
+    };
+    constexpr int32_t kFirst = 5;  // the frame of the first case
+    constexpr int32_t kCount = int32_t(std::size(cases));
+    FireRun run;
+    run.cases = [](CInstance*) {
+        CountDraws();
+        controllerstep::Replace("choose", ChooseNotingTheWobble, &g_chooseBeforeWobble);
+    };
+    // The players step at the test's frame time.
+    auto held = run.dtr;
+    run.harness.WatchEvent(game::event::o_Player_Step_0, [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        // The case of the frame before, as its step left the player.
+        if (const int32_t k = frame - 1 - kFirst; k >= 0 && k < kCount) {
+            std::string seen = Aimed(p) ? "fires" : "holds";
+            if (g_wobbleSpeeds.size() == 1 && g_wobbleSpeeds[0] != 0)
+                seen += " askew";
+            else if (!g_wobbleSpeeds.empty())
+                seen += " drew " + std::to_string(g_wobbleSpeeds.size()) + " sides at speed " + N(g_wobbleSpeeds[0]);
+            else if (Aimed(p))
+                seen += " straight";
+            run.Line(std::string(cases[k].name) + ": " + seen);
+        }
+        const int32_t k = frame - kFirst;
+        if (k < 0 || k >= kCount) return;
+        const SteerCase& s = cases[k];
+        ReadyToFire(p);
+        SetGlobal(var::artefact_crutch, s.crutch, 0);
+        Set(p, var::skin, s.skin);
+        Set(p, var::player_pad, -1);
+        Set(p, var::x, 100);
+        Set(p, var::y, 120);
+        Set(p, var::player_speed, 2);
+        Set(p, var::player_acc, 0.5);
+        Set(p, var::player_deacc, 0.25);
+        Set(p, var::player_speed_x, s.vx);
+        Set(p, var::player_speed_y, s.vy);
+        Set(p, var::xaxis, s.xa);
+        Set(p, var::yaxis, s.ya);
+        Set(p, var::dir, script::BuiltinReal(c, c, builtin::point_direction, 0, 0, s.xa, s.ya));
+        g_wobbleSpeeds.clear();
+    };
+    std::string expected;
+    for (const SteerCase& s : cases) expected += std::string(s.name) + ": " + s.expected + "\n";
+    EXPECT_EQ(run.Run(kFirst + kCount + 1), expected);
 }
 
 // ---------------------------------------------------------------------------
