@@ -56,6 +56,7 @@
 #include "engine/sound/ALDevice.h"
 #include "engine/sound/AudioMain.h"
 #include "engine/sound/ZNOpenAL.h"
+#include "engine/system/HttpClient.h"
 #include "engine/system/RunnerPaths.h"
 
 namespace gameharness {
@@ -711,11 +712,19 @@ private:
             // Done: the game-end code, then out of the run loop without
             // another frame; the runner's end of game runs the Game End event.
             stopped_ = true;
+            FinishTransfers();
             Command_EndGame();
             RunState = 0;
             return;
         }
         ++started_;
+    }
+
+    // The frames take no time on the run's clock but a request on the wire
+    // takes real time, and the game's end aborts what is under way: the
+    // requests the run started are given a while to finish first.
+    static void FinishTransfers() {
+        for (int32_t waited = 0; HTTP_RunningCount() > 0 && waited < 2000; waited += 2) ::usleep(2000);
     }
 
     // --- Binding guard and watches ---------------------------------------
