@@ -160,9 +160,6 @@ void SteeringWobble(CInstance* self, CInstance* other, MoveLocals& m) {
 }
 
 // Steps of the shot that later work fills in, in the order they run.
-void ShotSpeedAndRangeBonus(CInstance*, CInstance*, MoveLocals&) {}  // moving along the aim
-void ShotDamageTerms(CInstance*, CInstance*, MoveLocals&) {}         // coin bonus, second wind, crit flag
-void ShotBullets(CInstance*, CInstance*, MoveLocals&) {}             // the volley or the burst shot
 void ShotVolleyEnd(CInstance*, CInstance*, MoveLocals&) {}           // reload after the last bullet
 void ShotRecoilAndFlash(CInstance*, CInstance*, MoveLocals&) {}      // kick, shake, tip, flash
 void SpecialShotSettlement(CInstance*, CInstance*, MoveLocals&) {}   // the special bar pays

@@ -31,6 +31,15 @@ struct MoveLocals {
     double dist = 0;  // _dist: the held gun's fire point distance
     double smoke = -4;  // the muzzle smoke just made
     double move_aim_offset = 0;  // every bullet's extra turn for this shot
+    // The bullets'.
+    double move_dir = 0;       // direction of the player's last displacement
+    double move_speed = 0;     // length of the player's speed
+    double speed_bonus = 0;    // added to every bullet's speed for moving along the aim
+    double range_bonus = 0;    // added to every bullet's range for moving along the aim
+    double coin_bonus = 0;     // the golden bullets' damage term
+    double damage_factor = 1;  // 2 on the last life with the second wind
+    double book_crit = 0;      // a bullet of this shot hit double by the training book
+    double new_bullet = -4;    // the bullet just made
 };
 
 // Marks the statement about to run in the state's stack-trace record: the
@@ -50,6 +59,12 @@ void WalkAnimationAndDust(CInstance* self, CInstance* other, MoveLocals& m);  //
 // --- Firing (MoveFiring.cpp)
 void FiringBlockers(CInstance* self, CInstance* other, MoveLocals& m);  // row 10
 void Firing(CInstance* self, CInstance* other, MoveLocals& m);          // row 11, when its condition holds
+
+// --- The shot's bullets (MoveBullets.cpp), called by Firing in this order
+// around the steering wobble
+void ShotSpeedAndRangeBonus(CInstance* self, CInstance* other, MoveLocals& m);  // moving along the aim
+void ShotDamageTerms(CInstance* self, CInstance* other, MoveLocals& m);  // coin bonus, second wind, crit flag
+void ShotBullets(CInstance* self, CInstance* other, MoveLocals& m);      // the volley or the burst shot
 
 // --- Later sections (rows 12, 14, 15, 17, 18)
 void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);

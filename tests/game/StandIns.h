@@ -84,10 +84,13 @@ inline void ResetPlayerRunValues() {
               &var::mp_item_possibility, &var::mp_artefact_possibility, &var::mp_abilities_possibility,
               &var::mp_ability_cooldown, &var::mp_shop_price, &var::mp_reload_time, &var::mp_weapon_range,
               &var::mp_give_damage, &var::mp_player_speed, &var::artefact_mp_player_speed,
-              &var::artefact_mp_give_damage, &var::artefact_mp_reload_time})
+              &var::artefact_mp_give_damage, &var::artefact_mp_reload_time, &var::artefact_mp_bullet_speed,
+              &var::artefact_mp_weapon_range})
             SetGlobal(*v, 1, i);
         for (const VariableRefEntry* v : {&var::artefact_anomaly, &var::artefact_bait, &var::artefact_pocket_ghost,
-                                          &var::artefact_crutch, &var::artefact_mp_weapon_stuck})
+                                          &var::artefact_crutch, &var::artefact_mp_weapon_stuck,
+                                          &var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet,
+                                          &var::inv_second_wind, &var::inv_training_book})
             SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
         for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys, &var::ability,
