@@ -41,6 +41,12 @@ constexpr Lines kVolleyLines = {257, 258, 259, 260, 261, 263, 265, 266, 267, 268
 constexpr Lines kBurstLines = {288, 289, 290, 291, 292, 294, 296, 297, 0, 298, 299,
                                300, 301, 302, 303, 305, 306, 309, 311, 312, 314, 315};
 
+double Offset(CInstance* self, const VariableRefEntry& v) {
+    script::Value value;
+    script::Read(self, v.slot, *value);
+    return ScriptValue_ToReal(value.Get());
+}
+
 // A gun value handed to the bullet as it stands, whatever its kind. A gun
 // that is gone leaves `held` as the last read left it.
 void HandOver(int32_t gun, const VariableRefEntry& from, int32_t bullet, const VariableRefEntry& to,
@@ -63,8 +69,10 @@ void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, c
     {
         Value object;
         Variable_GetValue(gun, var::bullet.slot - kVariableIdBase, NoArrayIndex, *object);
-        const double bx = (Get(self, var::x) + kStartOffset) + Get(self, var::fire_off_x);
-        const double by = (Get(self, var::y) + kStartOffset) + Get(self, var::fire_off_y);
+        // The offsets as the sums take them: one that holds no number is
+        // the runtime's error, x's before y is read.
+        const double bx = (Get(self, var::x) + kStartOffset) + Offset(self, var::fire_off_x);
+        const double by = (Get(self, var::y) + kStartOffset) + Offset(self, var::fire_off_y);
         m.new_bullet = BuiltinReal(self, other, builtin::instance_create_depth, bx, by, kBulletDepth, object);
     }
     const int32_t b = Real_ToInt32(m.new_bullet);

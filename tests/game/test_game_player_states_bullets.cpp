@@ -659,6 +659,29 @@ TEST(PlayerStatesBullets, ABulletThatDestroysItselfInItsCreateRaisesNothingAndTh
               "pause 9, shot_multi 0\n");
 }
 
+// A fire point that holds no number stops the shot with the runtime's error
+// at the creation's line, before any bullet is made.
+TEST(PlayerStatesBullets, AFirePointThatHoldsNoNumberStopsWithTheRuntimesErrorAtTheCreation) {
+    BulletRun run;
+    run.cases = [&](CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        Arm(p, kPistol);
+        script::Value unset;
+        script::Write(p, var::fire_off_x.slot, unset.Get());
+        {
+            script::Frame state("tsl_Script_PlayerMoveState");
+            player_states::MoveLocals m;
+            player_states::ShotBullets(p, p, m);
+        }
+        run.Line("went on with " + std::to_string(Bullets(kAllBullets).size()) + " bullets");
+    };
+    EXPECT_NE(run.harness.RunInChild(gametest::GeneratedDataFile(), 4), 0);
+    const std::string& out = run.harness.output;
+    EXPECT_NE(out.find("REAL argument is unset"), std::string::npos) << out;
+    EXPECT_NE(out.find("called from - tsl_Script_PlayerMoveState (line 257)"), std::string::npos) << out;
+    EXPECT_EQ(run.harness.report, "") << out;
+}
+
 // ---------------------------------------------------------------------------
 // The burst
 
