@@ -234,6 +234,45 @@ TEST(PlayerStatesBullets, EveryBulletStartsAtTheMuzzleWithTheGunsValuesAndTheGun
     EXPECT_EQ(run.Run(4), expected);
 }
 
+// The copied values reach the bullet as they stand, a text as a text; each
+// player's bullets carry that player's id and its own entries' factors.
+TEST(PlayerStatesBullets, HandedValuesKeepTheirKindAndEachPlayerSignsItsBulletsWithItsOwnFactors) {
+    BulletRun run;
+    run.level.slots = {0, 1};
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* gun = Arm(p, kPistol);
+        script::Value text("pop");
+        script::Write(gun, var::bullet_sound.slot, text.Get());
+        script::Write(gun, var::bullet_environment_sound.slot, text.Get());
+        Set(gun, var::bullet_count, 1.5);
+        ShootFrom(p, Shot{});
+        for (CInstance* b : Bullets(kAllBullets)) {
+            script::Value sound, environment;
+            script::Read(b, var::bullet_sound.slot, *sound);
+            script::Read(b, var::bullet_environment_sound.slot, *environment);
+            const char* a = sound->GetStringText();
+            const char* e = environment->GetStringText();
+            run.Line(std::string("texts: ") + (a ? a : "none") + " " + (e ? e : "none") + ", count " +
+                     Field(b, var::bullet_count));
+        }
+        ClearBullets(c);
+        // The second player, with its own range and damage entries.
+        for (int32_t slot : {0, 1}) Arm(run.PlayerIn(slot), kPistol);
+        CInstance* q = run.PlayerIn(1);
+        SetGlobal(var::mp_weapon_range, 0.5, 1);
+        SetGlobal(var::mp_give_damage, 3, 1);
+        for (int32_t slot : {1, 0}) ShootFrom(run.PlayerIn(slot), Shot{});
+        for (CInstance* b : Bullets(kAllBullets))
+            run.Line(std::string("by player ") + (Get(b, var::bullet_id) == Get(q, var::id)   ? "1"
+                                                  : Get(b, var::bullet_id) == Get(p, var::id) ? "0"
+                                                                                              : "?") +
+                     ": range " + Field(b, var::bullet_distance) + " damage " + Field(b, var::bullet_hitpoints));
+        ClearBullets(c);
+    };
+    EXPECT_EQ(run.Run(4), "texts: pop pop, count 1.5\nby player 1: range 70 damage 3\nby player 0: range 140 damage 1\n");
+}
+
 struct CountCase {
     double count;
     int32_t made;
