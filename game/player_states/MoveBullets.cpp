@@ -41,6 +41,8 @@ constexpr Lines kVolleyLines = {257, 258, 259, 260, 261, 263, 265, 266, 267, 268
 constexpr Lines kBurstLines = {288, 289, 290, 291, 292, 294, 296, 297, 0, 298, 299,
                                300, 301, 302, 303, 305, 306, 309, 311, 312, 314, 315};
 
+// A fire point offset as a sum takes it: a value that holds no number is the
+// runtime's error.
 double Offset(CInstance* self, const VariableRefEntry& v) {
     script::Value value;
     script::Read(self, v.slot, *value);
@@ -69,8 +71,7 @@ void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, c
     {
         Value object;
         Variable_GetValue(gun, var::bullet.slot - kVariableIdBase, NoArrayIndex, *object);
-        // The offsets as the sums take them: one that holds no number is
-        // the runtime's error, x's before y is read.
+        // x's offset is taken before y is read.
         const double bx = (Get(self, var::x) + kStartOffset) + Offset(self, var::fire_off_x);
         const double by = (Get(self, var::y) + kStartOffset) + Offset(self, var::fire_off_y);
         m.new_bullet = BuiltinReal(self, other, builtin::instance_create_depth, bx, by, kBulletDepth, object);

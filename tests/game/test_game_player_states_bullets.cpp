@@ -436,9 +436,8 @@ TEST(PlayerStatesBullets, EachBulletTurnsByAWholeNumberUpToTheAccuracyAndTheWobb
             std::vector<int32_t> seen(61, 0);
             int32_t off = 0, made = 0;
             for (int32_t shot = 0; shot < 200; ++shot) {
-                CInstance* gun = Arm(p, kShotgun);
+                Arm(p, kShotgun);
                 SetGlobal(var::artefact_mp_weapon_accuracy, k.accuracy, 0);
-                (void)gun;
                 Shot s;
                 s.aim = k.aim;
                 s.wobble = k.wobble;
