@@ -60,6 +60,15 @@ void HandOver(int32_t gun, int32_t bullet, const VariableRefEntry& v, script::Va
     HandOver(gun, v, bullet, v, held);
 }
 
+// A bullet's damage, left to right: the gun's, times the hero's factor plus
+// the coin bonus, [times the book's double], times the second wind, the
+// special power and the artefacts' factor.
+double Damage(CInstance* self, int32_t gun, const MoveLocals& m, int32_t p, double book) {
+    using namespace script;
+    const double base = GetOf(gun, var::bullet_hitpoints) * (GetGlobal(var::mp_give_damage, p) + m.coin_bonus);
+    return (((base * book) * m.damage_factor) * Get(self, var::special_power)) * GetGlobal(var::artefact_mp_give_damage, p);
+}
+
 // One bullet with all its values, and the gun's marks for it. `volley`: a
 // pass of the one-step volley (the bullet takes the gun's spread and the gun
 // its fire mark); otherwise the burst's shot.
@@ -119,17 +128,14 @@ void MakeBullet(CInstance* self, CInstance* other, int32_t gun, MoveLocals& m, c
     // The roll is made only while the book is held.
     const bool doubled = Eq(GetGlobal(var::inv_training_book, p), 1) &&
                          Le(BuiltinReal(self, other, builtin::irandom, kBookRoll), kBookChance);
-    const double base = GetOf(gun, var::bullet_hitpoints) * (GetGlobal(var::mp_give_damage, p) + m.coin_bonus);
-    const double rest = Get(self, var::special_power);
-    const double artefact = GetGlobal(var::artefact_mp_give_damage, p);
     if (doubled) {
         MoveLine(at.bookHitpoints);
-        SetOf(b, var::bullet_hitpoints, (((base * kBookFactor) * m.damage_factor) * rest) * artefact);
+        SetOf(b, var::bullet_hitpoints, Damage(self, gun, m, p, kBookFactor));
         MoveLine(at.bookFlag);
         m.book_crit = 1;
     } else {
         MoveLine(at.hitpoints);
-        SetOf(b, var::bullet_hitpoints, ((base * m.damage_factor) * rest) * artefact);
+        SetOf(b, var::bullet_hitpoints, Damage(self, gun, m, p, 1));
     }
     MoveLine(at.sound);
     HandOver(gun, b, var::bullet_sound, held);
