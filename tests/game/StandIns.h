@@ -22,6 +22,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/ScriptSupport.h"
+#include "game/level_features/DoorParts.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
@@ -373,6 +374,24 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     return result;
 }
 
+// The door's step without its entry: the pause protocol, then an open
+// door's glow or a covered door's uncovering, as the step orders them.
+inline ScriptValue* DoorStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    result->SetReal(0);
+    const double d = GetGlobal(var::dtr);
+    Value r;
+    if (Ne(GetGlobal(var::paused), 0)) return Script(self, other, r, game::row::PauseGame), result;
+    Script(self, other, r, game::row::UnpauseGame);
+    if (Eq(Get(self, var::closed), 0) && Eq(Get(self, var::locked), 0) && Eq(Get(self, var::hidden), 0)) {
+        if (Eq(Get(self, var::final_boss_level), 0)) level_features::DoorGlowPulse(self, d);
+    } else if (Eq(Get(self, var::sprite_index), 728) && Eq(Get(self, var::hidden), 0)) {
+        level_features::DoorUncover(self, other);
+    }
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -408,6 +427,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
+    {"tsl_Script_Door", DoorStep, nullptr, "the door's entry (issue 76)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -1,0 +1,7 @@
+// o_door_shadow, the floor shadow under a door.
+#include "game/common/GameScript.h"
+
+void tsl_Object_o_door_shadow_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_door_shadow_Create_0");
+    script::ScriptReal(self, other, game::row::DoorShadowCreate);
+}

@@ -1,0 +1,23 @@
+// A rock piece's step: its hop, drawn just in front of its ground line, and
+// its spin; a pause freezes it.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_DoorsHiddenRock(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                        ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_DoorsHiddenRock");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    if (Ne(GetGlobal(var::paused), 0)) {
+        Script(self, other, r, game::row::PauseGame);
+        return result;
+    }
+    frame.Line(2);
+    Script(self, other, r, game::row::UnpauseGame);
+    Script(self, other, r, game::row::BounceParticles);
+    Set(self, var::depth, Get(self, var::depth) - 5);
+    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_speed) * GetGlobal(var::dtr));
+    return result;
+}

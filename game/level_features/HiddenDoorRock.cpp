@@ -1,0 +1,12 @@
+// o_doors_hidden_rock, one piece of a hidden door's burst rock.
+#include "game/common/GameScript.h"
+
+void tsl_Object_o_doors_hidden_rock_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_doors_hidden_rock_Create_0");
+    script::ScriptReal(self, other, game::row::DoorsHiddenRockCreate);
+}
+
+void tsl_Object_o_doors_hidden_rock_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_doors_hidden_rock_Step_0");
+    script::ScriptReal(self, other, game::row::DoorsHiddenRock);
+}
