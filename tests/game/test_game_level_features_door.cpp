@@ -1,6 +1,7 @@
 // The level's doors: kind, look, lock, cover, opening, glow, shadow and the hidden door's rock, through the real start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -276,8 +277,8 @@ struct DoorRun : runstatetest::LevelRun {
         std::vector<std::vector<double>> glow;
     };
     std::map<int32_t, Seen> seen;  // by door id
-    std::vector<std::vector<double>> newSounds;  // PlayNewSound calls (self's object first)
-    std::vector<std::vector<double>> bounces;    // BounceParticlesCreate calls (self id first)
+    std::vector<std::vector<double>> newSounds;  // PlayNewSound calls: self's object, frame, ss_amp, ss_f, arguments
+    std::vector<std::vector<double>> bounces;    // BounceParticlesCreate calls: the piece, then the arguments
 
     DoorRun() {
         standins::Use(harness, "tsl_Script_Door");
@@ -307,13 +308,21 @@ struct DoorRun : runstatetest::LevelRun {
             seen[self->id].sounds.push_back(call);
         });
         harness.WatchScript(game::row::PlayNewSound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-            std::vector<double> call{self ? double(self->objectIndex) : -1};
+            // With the screen shake as it stands when the sound starts.
+            std::vector<double> call{self ? double(self->objectIndex) : -1, double(harness.FramesStarted() - 1),
+                                     GetGlobal(var::ss_amp), GetGlobal(var::ss_f)};
             for (int i = 0; i < argc; ++i) call.push_back(ScriptValue_ToReal(*args[i]));
             newSounds.push_back(call);
         });
         harness.WatchScript(game::row::BounceParticlesCreate,
                             [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-                                std::vector<double> call{self ? double(self->id) : -1};
+                                if (!self) return;
+                                // The piece as its Create left it, then the motion's arguments.
+                                std::vector<double> call{double(self->id), Get(self, var::start_x),
+                                                         Get(self, var::start_y), Get(self, var::x),
+                                                         Get(self, var::y), Get(self, var::image_angle),
+                                                         Get(self, var::rot_speed), Get(self, var::sprite_index),
+                                                         double(harness.FramesStarted() - 1)};
                                 for (int i = 0; i < argc; ++i) call.push_back(ScriptValue_ToReal(*args[i]));
                                 bounces.push_back(call);
                             });
@@ -517,6 +526,151 @@ TEST(LevelDoor, OpensOnceAllowedThenGlowsAndPulsesAtTheFrameTime) {
             run.harness.Report(blend.Line("blend"));
         };
         EXPECT_EQ(run.Run(kFrames), "next: ok\nsecret: ok\nhidden: ok\nfinal: ok\nblend: ok\n");
+    }
+}
+
+// A hidden door's uncovering, in two areas, once its rock is shot away (its
+// hidden cleared): the area's door, twelve rock pieces and 7-9 smokes about
+// (x + 15, y + 12), the shake and sound 75, and every spark and hint gone;
+// a door still hidden keeps its rock. The pieces fly downwards, spin 4-10
+// either way at the frame time, wear their area's rubble (the swamp's
+// outside the six areas) and stand still in a pause.
+TEST(LevelDoor, UncoveringBurstsTheRockAndClearsSparksAndHints) {
+    for (double d : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + Num(d));
+        DoorRun run;
+        *run.dtr = d;
+        struct Case {
+            std::string name;
+            double area;
+            int32_t frame;  // the frame whose step finds it uncovered; -1: never
+            double sprite;  // the area's door
+            std::vector<double> rubble;
+            int32_t id = -4;
+        };
+        std::vector<Case> cases = {{"swamp", 0, 10, 6, {17, 18, 19, 20, 21}},
+                                   {"lake", 3, 20, 279, {286, 287, 288, 289, 290}},
+                                   {"rift", 5, 26, 476, {481, 482, 483, 484, 485}},
+                                   {"covered", 1, -1, 728, {}}};
+        constexpr int32_t kPause = 40, kLoose = 60, kFrames = 70;
+        std::vector<int32_t> looseRocks;
+        std::map<int32_t, std::vector<double>> atPause;  // rock id -> x, y, image_angle, image_xscale
+        run.setUp = [&](int32_t, CInstance* c) {
+            SetGlobal(var::enemies_count, 1);
+            SetGlobal(var::enemies_dead, 0);
+            SetGlobal(var::all_doors_open, 0);
+            for (int32_t n = 0; n < 4; ++n) SetGlobal(var::inv_lock_pick_set, 0, n);
+            SetGlobal(var::inv_crystal_ball, 1);
+            playertest::SpawnAsGenerator gen;
+            double x = 64;
+            for (Case& k : cases) {
+                SetGlobal(var::world_number, k.area);
+                SetGlobal(var::level_location, 0);
+                k.id = MakeDoor(c, gen.generator, 6, x, 64)->id;
+                x += 96;
+            }
+        };
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            SetGlobal(var::enemies_count, 1);
+            SetGlobal(var::all_doors_open, 0);
+            SetGlobal(var::paused, frame >= kPause && frame < kPause + 5 ? 1 : 0);
+            for (const Case& k : cases) {
+                if (frame != k.frame) continue;
+                SetGlobal(var::world_number, k.area);
+                for (int32_t n = 0; n < 2; ++n)
+                    script::BuiltinReal(c, c, game::builtin::instance_create_depth, 10 + 20 * n, 200, 0, kSpark);
+                if (CInstance* door = InstanceHash::Find(k.id)) Set(door, var::hidden, 0);
+            }
+            if (frame == kLoose) {
+                // Pieces made outside the six areas, and in the dungeon.
+                for (int32_t n = 0; n < 12; ++n) {
+                    SetGlobal(var::world_number, n < 6 ? 7 : 4);
+                    looseRocks.push_back(int32_t(
+                        script::BuiltinReal(c, c, game::builtin::instance_create_depth, 300, 200, 0, kRock)));
+                }
+            }
+            if (frame == kPause || frame == kPause + 5 || frame == kPause + 6) {
+                Problems p;
+                for (CInstance* rock : Live(kRock)) {
+                    const std::vector<double> now{rock->x, rock->y, Get(rock, var::image_angle),
+                                                  Get(rock, var::rot_speed)};
+                    if (frame == kPause) atPause[rock->id] = now;
+                    if (frame == kPause + 5) p.Check(atPause[rock->id] == now, "moved in the pause");
+                    if (frame == kPause + 6)
+                        p.Check(std::fabs(now[2] - atPause[rock->id][2] - now[3] * d) < 1e-6,
+                                "spun " + Num(now[2] - atPause[rock->id][2]));
+                }
+                p.Check(atPause.size() == 36, "pieces at the pause " + Num(double(atPause.size())));
+                run.harness.Report(p.Line("pause " + Num(frame - kPause)));
+            }
+            if (frame != kFrames - 1) return;
+            std::set<double> spins;
+            for (Case& k : cases) {
+                Problems p;
+                CInstance* door = InstanceHash::Find(k.id);
+                if (!door) continue;
+                const double px = door->x + 15, py = door->y + 12;
+                p.Check(door->sprite_index == k.sprite, "sprite " + Num(door->sprite_index));
+                p.Check(Get(door, var::closed) == 1 && Get(door, var::hidden) == (k.frame < 0 ? 1 : 0),
+                        "closed/hidden changed");
+                int32_t pieces = 0;
+                for (const std::vector<double>& b : run.bounces) {
+                    if (b[1] != px || b[2] != py - 10) continue;
+                    ++pieces;
+                    const double x = b[3], y = b[4], angle = b[5], rot = b[6], sprite = b[7];
+                    p.Check(b[8] == k.frame, "piece made at " + Num(b[8]));
+                    p.Check(Within(x - px, -12, 12) && Within(y - py, -8, 8), "piece at " + Num(x) + "," + Num(y));
+                    p.Check(Whole(angle) && Within(angle, 0, 359), "angle " + Num(angle));
+                    p.Check(Whole(rot) && Within(std::fabs(rot), 4, 10), "spin " + Num(rot));
+                    spins.insert(rot > 0 ? 1 : -1);
+                    p.Check(std::count(k.rubble.begin(), k.rubble.end(), sprite) == 1, "rubble " + Num(sprite));
+                    p.Check(b.size() == 17, "motion arguments " + Num(double(b.size()) - 9));
+                    if (b.size() != 17) continue;
+                    const double dir = Call(door, "point_direction", {b[1], b[2], x, y});
+                    p.Check(std::fabs(b[9] - dir) < 1e-9 && b[9] > 180 && b[9] < 360, "heading " + Num(b[9]));
+                    p.Check(Within(b[10], 0.5, 1.1) && b[11] == 2 && b[12] == 35 && Within(b[13], 0.87, 0.9) &&
+                                Within(b[14], 1.08, 1.12) && b[15] == 0 && b[16] == 0.03,
+                            "motion " + Num(b[10]) + " " + Num(b[13]) + " " + Num(b[14]));
+                }
+                p.Check(pieces == (k.frame < 0 ? 0 : 12), "pieces " + Num(pieces));
+                int32_t smokes = 0;
+                for (const gameharness::InstanceRecord& r : run.harness.created) {
+                    if (r.object != kSmoke || r.frame != k.frame) continue;
+                    CInstance* smoke = InstanceHash::Find(r.id);
+                    if (!smoke) continue;
+                    ++smokes;
+                    p.Check(Within(smoke->x - px, -8, 8) && Within(smoke->y - py, -4, 4) &&
+                                Within(Get(smoke, var::smoke_spd), 0.3, 0.6),
+                            "smoke at " + Num(smoke->x) + "," + Num(smoke->y));
+                }
+                if (k.frame >= 0) p.Check(smokes >= 7 && smokes <= 9, "smokes " + Num(smokes));
+                int32_t sounds = 0;
+                for (const std::vector<double>& s : run.newSounds)
+                    if (s[0] == kDoor && s[1] == k.frame) {
+                        ++sounds;
+                        p.Check(s.size() == 7 && s[2] == 4 && s[3] == 0.2 && s[4] == 75 && s[5] == 16 && s[6] == -1,
+                                "sound call");
+                    }
+                p.Check(sounds == (k.frame < 0 ? 0 : 1), "sounds " + Num(sounds));
+                run.harness.Report(p.Line(k.name));
+            }
+            Problems loose;
+            for (int32_t id : looseRocks) {
+                CInstance* rock = InstanceHash::Find(id);
+                if (!rock) continue;
+                const bool outside = id == looseRocks[0] || id <= looseRocks[5];
+                const double first = outside ? 17 : 374;
+                loose.Check(Within(rock->sprite_index, first, first + 4), "rubble " + Num(rock->sprite_index));
+                spins.insert(Get(rock, var::rot_speed) > 0 ? 1 : -1);
+            }
+            loose.Check(spins.size() == 2, "one way of spinning");
+            run.harness.Report(loose.Line("loose"));
+            run.harness.Report("sparks " + Num(double(Live(kSpark).size())) + " hints " +
+                               Num(double(Live(kHint).size())));
+        };
+        EXPECT_EQ(run.Run(kFrames),
+                  "pause 0: ok\npause 5: ok\npause 6: ok\nswamp: ok\nlake: ok\nrift: ok\ncovered: ok\nloose: ok\n"
+                  "sparks 0 hints 0\n");
     }
 }
 
