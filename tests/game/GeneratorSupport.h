@@ -75,7 +75,7 @@ inline void ReadyRun(CInstance* controller, const LevelSpec& s) {
         SetGlobal(*v, 0);
     for (int32_t n = 0; n < 4; ++n)
         for (const VariableRefEntry* v : {&var::inv_keys, &var::inv_coins, &var::artefact_invisible_key,
-                                          &var::artefact_empty_box, &var::artefact_scrap, &var::artefact_ice_cube,
+                                          &var::inv_lock_pick_set, &var::artefact_empty_box, &var::artefact_scrap, &var::artefact_ice_cube,
                                           &var::artefact_reaper})
             SetGlobal(*v, 0, n);
     for (int32_t n = 0; n < 4; ++n) SetGlobal(var::p_lives, n < s.players ? 1 : -1, n);

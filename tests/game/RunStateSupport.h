@@ -81,7 +81,8 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
     // held yet (a level generator made for the level reads the holdings).
     for (int32_t n = 0; n < 4; ++n)
         for (const VariableRefEntry* v :
-             {&var::list_items_found, &var::artefacts_found, &var::inv_keys, &var::inv_coins, &var::artefact_empty_box,
+             {&var::list_items_found, &var::artefacts_found, &var::inv_keys, &var::inv_coins, &var::inv_lock_pick_set,
+              &var::artefact_empty_box,
               &var::artefact_scrap, &var::artefact_ice_cube, &var::artefact_reaper, &var::artefact_invisible_key})
             SetGlobal(*v, 0, n);
     SetGlobal(var::max_boxes, 0);

@@ -94,7 +94,8 @@ inline void ResetPlayerRunValues() {
                                           &var::inv_second_wind, &var::inv_training_book})
             SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
-        for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys, &var::ability,
+        for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys,
+                                          &var::inv_lock_pick_set, &var::ability,
                                           &var::ability_use_time, &var::story_player_gun})
             SetGlobal(*v, 0, i);
         SetGlobal(var::ability_cooldown, 0.63, i);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/room/InstanceLifecycle.h"
+#include "engine/runner/RunLoop.h"
 #include "game/run/LevelExitRules.h"
 #include "game/run/LoadingPass.h"
 #include "tests/game/LevelCloseSupport.h"
@@ -285,10 +287,23 @@ TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
 // one run; each case starts from nothing held, every entry locked and an
 // empty queue.
 
-double g_shopDoor = 0;
-ScriptValue* ShopDoor(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(g_shopDoor);
-    return result;
+// The level's doors: a shop door (kind 2) made as the level generator makes
+// one, with a generator standing without its Create; or none.
+constexpr int32_t kDoor = 397, kGlowBottom = 508, kGlowTop = 509;
+void ShopDoor() {
+    CInstance* gen = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+    if (!gen) return;
+    script::Set(gen, var::d_type, 2);
+    script::BuiltinReal(gen, gen, builtin::instance_create_depth, 64, 64, -10, kDoor);
+    Command_DestroyInstance(gen, false);
+}
+void NoDoors() {
+    for (int32_t object : {kDoor, kGlowBottom, kGlowTop})
+        for (int32_t id : gameharness::LiveInstances(object))
+            if (CInstance* i = InstanceHash::Find(id)) {
+                script::Value r;
+                script::Builtin(i, i, r, builtin::instance_destroy);
+            }
 }
 
 struct RuleCase {
@@ -380,19 +395,19 @@ const RuleCase kRuleCases[] = {
      0, "", "4 1 0 0", 0},
     {"banana_at_the_third_shop_passed",
      [](CInstance*) {
-         g_shopDoor = 1;
+         ShopDoor();
          SetGlobal(var::shop_do_not_enter, 2);
      },
      0, "banana", "0 0 0 0", 3},
     {"shop_passed_counted",
      [](CInstance*) {
-         g_shopDoor = 1;
+         ShopDoor();
          SetGlobal(var::shop_do_not_enter, 1);
      },
      0, "", "0 0 0 0", 2},
     {"shop_entered_next",
      [](CInstance*) {
-         g_shopDoor = 1;
+         ShopDoor();
          SetGlobal(var::shop_do_not_enter, 2);
          SetGlobal(var::level_location_new, 2);
      },
@@ -400,7 +415,7 @@ const RuleCase kRuleCases[] = {
     {"no_shop_door", [](CInstance*) { SetGlobal(var::shop_do_not_enter, 2); }, 0, "", "0 0 0 0", 2},
     {"banana_entry_unlocked",
      [](CInstance* c) {
-         g_shopDoor = 1;
+         ShopDoor();
          SetGlobal(var::shop_do_not_enter, 2);
          SetCell(c, 3, 54, 0);
      },
@@ -433,7 +448,7 @@ const RuleCase kRuleCases[] = {
          SetGlobal(var::dirty_bubble_gun_count, 4, 0);
          SetGlobal(var::artefact_magma_p, 5, 0);
          Newts(0, 0, 5, 0);
-         g_shopDoor = 1;
+         ShopDoor();
          SetGlobal(var::shop_do_not_enter, 3);
          SetGlobal(var::do_not_fire_weapon, 1);
      },
@@ -446,11 +461,10 @@ const int32_t kCells[7][2] = {{2, 9}, {2, 11}, {1, 74}, {3, 50}, {3, 52}, {3, 54
 TEST(LevelExitUnlocks, EachRuleQueuesItsKeyOnceWhileItsEntryIsLocked) {
     LoadingRun run;
     run.loadFrame = 1000;  // no loading: the rules are called case after case
-    run.harness.BindScript(game::row::CheckForShopDoor, ShopDoor);
     run.setUp = [&run](int32_t, CInstance* ctl) {
         for (const RuleCase& c : kRuleCases) {
             levelclosetest::ReadyLevelExit();
-            g_shopDoor = 0;
+            NoDoors();
             for (const auto& cell : kCells) SetCell(ctl, cell[0], cell[1], 1);
             script::Value r;
             script::Builtin(ctl, ctl, r, builtin::ds_list_clear, GetGlobal(var::unlock_now));
