@@ -148,6 +148,47 @@ bool DustColour(const std::string& kind, uint32_t& colour) {
     return false;
 }
 
+// "door_<area>_<mark>": a level door of area 0 to 5 (6 the shop) in the
+// area's floor colour, a capital marking its kind above the opening; frame by
+// frame its panel lifts, the last frame open. "door_rock": the rock cover.
+bool DoorLook(const std::string& kind, uint32_t& colour, char& mark) {
+    static const uint32_t kFloors[7] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a, 0x8a6a42};
+    if (kind == "door_rock") {
+        colour = 0x7a6e62;
+        mark = 0;
+        return true;
+    }
+    if (kind.size() != 8 || kind.compare(0, 5, "door_") != 0 || kind[6] != '_') return false;
+    if (kind[5] < '0' || kind[5] > '6' || kind[7] < 'A' || kind[7] > 'Z') return false;
+    colour = kFloors[kind[5] - '0'];
+    mark = kind[7];
+    return true;
+}
+
+void DrawDoor(Picture& pic, uint32_t colour, char mark, int32_t frame, int32_t frames) {
+    const int32_t w = pic.width, h = pic.height;
+    if (mark == 0) {
+        // Heaped stones over the whole doorway.
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) pic.Set(x, y, ((x / 5 + y / 4) % 3) ? colour : Darker(colour));
+        return;
+    }
+    const int32_t left = w / 5, right = w - 1 - w / 5, top = h / 3;
+    const double open = frames > 1 ? double(frame) / (frames - 1) : 0.0;
+    const int32_t panelBottom = h - 1 - int32_t(open * (h - 1 - top));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool inside = x > left && x < right && y > top;
+            if (!inside) pic.Set(x, y, (x == 0 || y == 0 || x == w - 1) ? Darker(colour) : colour);
+            else pic.Set(x, y, y <= panelBottom ? Darker(Darker(colour)) : 0x080808);
+        }
+    const uint8_t* glyph = kCapitals[mark - 'A'];
+    const int32_t gx = (w - 5) / 2, gy = std::max(1, (top - 7) / 2);
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t col = 0; col < 5; ++col)
+            if (glyph[row] & (0x10 >> col)) pic.Set(gx + col, gy + row, 0xffffff);
+}
+
 // A hue round the colour wheel (0 to 1) at full strength.
 uint32_t Hue(double h) {
     const double r = std::clamp(std::abs(h * 6 - 3) - 1, 0.0, 1.0);
@@ -200,7 +241,8 @@ bool Art_IsKind(const std::string& kind) {
     char initial;
     uint32_t colour;
     int32_t style;
-    return PortraitInitial(kind, initial) || ArrowColour(kind, colour) || CrosshairKind(kind, style, colour) ||
+    return PortraitInitial(kind, initial) || DoorLook(kind, colour, initial) || ArrowColour(kind, colour) ||
+           CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour);
 }
 
@@ -210,6 +252,11 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     char initial;
     if (PortraitInitial(kind, initial)) {
         DrawPortrait(pic, initial);
+        return pic;
+    }
+    uint32_t door;
+    if (DoorLook(kind, door, initial)) {
+        DrawDoor(pic, door, initial, frame, frames);
         return pic;
     }
     uint32_t arrow;
