@@ -167,6 +167,72 @@ TEST(LevelDoor, KindAreaAndShopChooseLookGlowsAndShadow) {
     EXPECT_EQ(run.Go(), expected.str() + "first checks whole, 6 to 18 steps, spread: yes\n");
 }
 
+// Levels the real generator builds: each door it places has the look of its
+// kind in the level's area, its two glows (none on the rift's boss level)
+// and a shadow of its kind where the generator gives it one.
+TEST(LevelDoor, DoorsOfBuiltLevelsLookAsTheirKindsAndAreas) {
+    gentest::GeneratorRun run;
+    const std::vector<gentest::LevelSpec> specs = {gentest::Spec(3, 1, 0, 1),    gentest::Spec(3, 1, 2, 2),
+                                                   gentest::Spec(8, 2, 4, 1),    gentest::Spec(3, 1, 1, 7, 1),
+                                                   gentest::Spec(3, 1, 0, 7, 1), gentest::Spec(3, 1, 5, 7, 1),
+                                                   gentest::Spec(3, 1, 3, 2, 2)};
+    run.body = [&run, &specs](CInstance* c) {
+        for (const gentest::LevelSpec& spec : specs) {
+            gentest::Build(c, spec);
+            const int32_t area = int32_t(spec.area);
+            const bool shop = spec.location == 2, finalBoss = area == 5 && spec.location == 1;
+            std::string line = "area " + Num(spec.area) + " location " + Num(spec.location) + ":";
+            int32_t wrong = 0;
+            const std::vector<CInstance*> doors = Live(kDoor);
+            for (CInstance* d : doors) {
+                const int32_t kind = int32_t(Get(d, var::type));
+                line += " " + Num(kind);
+                wrong += d->sprite_index != ExpectedDoor(kind, area, shop, Get(d, var::locked) == 1);
+                CInstance* top = InstanceHash::Find(int32_t(Get(d, var::glow_top)));
+                CInstance* bottom = InstanceHash::Find(int32_t(Get(d, var::glow_bottom)));
+                if (finalBoss) {
+                    wrong += top != nullptr || bottom != nullptr;
+                } else {
+                    const auto glow = ExpectedGlow(kind, area);
+                    wrong += !top || !bottom || top->sprite_index != glow.first || bottom->sprite_index != glow.second;
+                }
+            }
+            for (CInstance* shadow : Live(kShadow)) {
+                bool under = false;
+                for (CInstance* d : doors)
+                    if (d->x == shadow->x && d->y == shadow->y) {
+                        under = true;
+                        wrong += shadow->sprite_index != ExpectedShadow(int32_t(Get(d, var::type)), area, shop);
+                    }
+                wrong += !under;
+            }
+            run.Report(line + " glows " + Num(double(Live(kGlowTop).size() + Live(kGlowBottom).size())) +
+                       " wrong " + Num(wrong));
+            gentest::Sweep(c);
+        }
+    };
+    const std::string report = run.Go();
+    std::istringstream lines(report);
+    size_t n = 0;
+    for (std::string l; std::getline(lines, l); ++n) {
+        ASSERT_LT(n, specs.size()) << report;
+        const gentest::LevelSpec& spec = specs[n];
+        const std::string head = "area " + Num(spec.area) + " location " + Num(spec.location) + ":";
+        EXPECT_EQ(l.substr(0, head.size()), head) << l;
+        // At least one door, each with its two glows but on the rift's boss level.
+        const size_t glowsAt = l.find(" glows ");
+        ASSERT_NE(glowsAt, std::string::npos) << l;
+        const int32_t doors = int32_t(std::count(l.begin() + long(head.size()), l.begin() + long(glowsAt), ' '));
+        EXPECT_GE(doors, 1) << l;
+        const bool finalBoss = spec.area == 5 && spec.location == 1;
+        EXPECT_EQ(l.substr(glowsAt), " glows " + std::to_string(finalBoss ? 0 : 2 * doors) + " wrong 0") << l;
+    }
+    EXPECT_EQ(n, specs.size()) << report;
+    // The boss levels of the graveyard and the swamp lead on through area doors.
+    EXPECT_NE(report.find("area 1 location 1: 3 4 "), std::string::npos) << report;
+    EXPECT_NE(report.find("area 0 location 1: 3 "), std::string::npos) << report;
+}
+
 // A secret door is locked unless a player holds the lock pick set; then its
 // own seeded stream (seeded from the level and its place) opens 30 in 100,
 // the same ones for the same seed. Without the set the stream is not drawn.
