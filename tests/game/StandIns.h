@@ -389,6 +389,13 @@ inline ScriptValue* DoorStep(CInstance* self, CInstance* other, ScriptValue* res
         if (Eq(Get(self, var::final_boss_level), 0)) level_features::DoorGlowPulse(self, d);
     } else if (Eq(Get(self, var::sprite_index), 728) && Eq(Get(self, var::hidden), 0)) {
         level_features::DoorUncover(self, other);
+// The shop-door query: 1 when some door of the room is a shop door (kind 2).
+inline ScriptValue* CheckForShopDoor(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    const double doors = script::BuiltinReal(self, self, game::builtin::instance_number, 397);
+    for (int32_t i = 0; i < int32_t(doors); ++i) {
+        const double door = script::BuiltinReal(self, self, game::builtin::instance_find, 397, i);
+        if (script::Eq(script::GetOf(int32_t(door), game::var::type), 2)) result->SetReal(1);
     }
     return result;
 }
@@ -429,6 +436,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_Door", DoorStep, nullptr, "the door's entry (issue 76)"},
+    {"tsl_Script_CheckForShopDoor", CheckForShopDoor, nullptr, "the door object (issue 76)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

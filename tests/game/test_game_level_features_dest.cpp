@@ -1,10 +1,526 @@
 // A door's use and entry: the prompt, keys, the press, and where the run goes next with its records, through the real start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/datafile/ObjectDef.h"
+#include "engine/runner/StepPasses.h"
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
 namespace level_features_dest {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Num;
+using script::Get;
+using script::GetGlobal;
+using script::GetOf;
+using script::Set;
+using script::SetGlobal;
+using script::SetOf;
+
+constexpr int32_t kDoor = 397;          // o_door
+constexpr int32_t kPlayer = 432;        // o_Player
+constexpr int32_t kGunView = 586;       // o_gun_view
+constexpr int32_t kCoin = 780;          // o_coin
+constexpr int32_t kRedWire = 790;       // o_artefact_red_wire
+constexpr int32_t kTeddy = 376;         // o_ability_teddy, an ability's object in the world
+constexpr int32_t kController = 861;    // o_MainController
+constexpr int32_t kPlayerMask = 4862;   // s_Player: a door masked like the player meets it where it stands
+constexpr double kX = 200, kY = 120;    // where the player stands
+constexpr double kFar = 2000;           // a door nobody stands on
+constexpr double kLongAlarm = 100000;   // a door's opening check that does not come during a case
+
+inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
+    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
+}
+inline double Count(CInstance* by, int32_t object) { return script::BuiltinReal(by, by, builtin::instance_number, object); }
+inline void DestroyAll(CInstance* by, int32_t object) { script::BuiltinReal(by, by, builtin::instance_destroy, object); }
+
+// A door as the level generator places one: the generator names its kind
+// while it makes it. Open, unlocked and uncovered, nobody on it yet, its
+// own check for opening held off, masked so that it meets the player where
+// the player stands, its stream seeded from the run's place and its own.
+inline CInstance* MakeDoor(CInstance* generator, CInstance* by, double kind, double x, double y) {
+    Set(generator, var::d_type, kind);
+    CInstance* d = Find(Make(by, kDoor, x, y, -y - 16));
+    if (!d) return nullptr;
+    Set(d, var::type, kind);
+    for (const VariableRefEntry* v : {&var::closed, &var::locked, &var::hidden, &var::final_boss_level}) Set(d, *v, 0);
+    Set(d, var::player_near_door, -1);
+    Set(d, var::mask_index, kPlayerMask);
+    Set(d, var::delta_alarm, kLongAlarm, 0);
+    const double seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                        GetGlobal(var::level_number) + x + y;
+    script::ScriptReal(d, d, game::row::InitiateGenerator, seed);
+    return d;
+}
+
+// The first draws of 0 to 99 that a door's stream gives, from a twin seeded
+// as the door is.
+inline std::vector<double> TwinDraws(CInstance* generator, CInstance* by, double x, double y, int32_t n) {
+    CInstance* twin = MakeDoor(generator, by, -1, kFar + 64, kFar + 64);
+    std::vector<double> r;
+    if (!twin) return r;
+    const double seed = GetGlobal(var::loop_number) * 10000 + GetGlobal(var::world_number) * 100 +
+                        GetGlobal(var::level_number) + x + y;
+    script::ScriptReal(twin, twin, game::row::InitiateGenerator, seed);
+    for (int32_t k = 0; k < n; ++k) r.push_back(script::ScriptReal(twin, twin, game::row::irand, 99));
+    script::BuiltinReal(twin, twin, builtin::instance_destroy);
+    return r;
+}
+
+inline void StepDoor(CInstance* d) { script::ScriptReal(d, d, game::row::Door); }
+
+// A player of the move state standing at (kX, kY), at rest.
+inline void ReadyPlayer(CInstance* p) {
+    Set(p, var::x, kX);
+    Set(p, var::y, kY);
+    Set(p, var::state, game::row::PlayerMoveState);
+    for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::player_speed_x,
+                                      &var::player_speed_y, &var::xaxis, &var::yaxis, &var::fire_xaxis,
+                                      &var::fire_yaxis, &var::key_fire, &var::holding_trigger, &var::can_not_fire_timer,
+                                      &var::local_artefact_paranoia_timer, &var::spawn_black_fire,
+                                      &var::permission_ice_crack, &var::invincible})
+        Set(p, *v, 0);
+    Set(p, var::player_ready_to_fight, 1);
+    Set(p, var::player_pad, -1);
+    Set(p, var::player_coop, -1);
+    Set(p, var::player_speed, 2);
+    Set(p, var::player_acc, 0.5);
+    Set(p, var::player_deacc, 0.25);
+    Set(p, var::mud_mp, 1);
+    Set(p, var::run_dust, 0);
+    Set(p, var::door_number, -1);
+}
+
+inline std::string List(CInstance* by, double list) {
+    std::string text;
+    const double n = script::BuiltinReal(by, by, builtin::ds_list_size, list);
+    for (int32_t i = 0; i < int32_t(n); ++i) {
+        script::Value v;
+        script::Builtin(by, by, v, builtin::ds_list_find_value, list, i);
+        text += (i ? "," : "") + std::string(v->Kind() == kKindString ? v->GetStringText() : Num(v.Real()).c_str());
+    }
+    return "[" + text + "]";
+}
+
+// ---------------------------------------------------------------------------
+// Destinations
+
+// What an entry writes, as the test reads it back.
+struct RunValues {
+    double wn, ln, loc, hid, boss, rng, loop, mpL, mpD, mpM, bossDoors, shopDoors, secretDoors, hiddenDoors, adjusted,
+        splinter, chance, levels0, tshop, tut, tlevel, steal, loadNext, noEntry, countdown, enter, jump, doorNumber;
+};
+
+inline std::string Text(const RunValues& v) {
+    const double all[] = {v.wn,        v.ln,          v.loc,         v.hid,      v.boss,     v.rng,    v.loop,
+                          v.mpL,       v.mpD,         v.mpM,         v.bossDoors, v.shopDoors, v.secretDoors,
+                          v.hiddenDoors, v.adjusted,  v.splinter,    v.chance,   v.levels0,  v.tshop,  v.tut,
+                          v.tlevel,    v.steal,       v.loadNext,    v.noEntry,  v.countdown, v.enter, v.jump,
+                          v.doorNumber};
+    std::string t;
+    for (double d : all) t += (t.empty() ? "" : " ") + Num(d);
+    return t;
+}
+
+struct DestCase {
+    const char* name;
+    double kind;
+    double world = 0, level = 2, loop = 1;
+    double levels = 5;  // ordinary levels of every area this run
+    double tutorialShop = 0, tutorial = 0;
+    double shopDoors = 2;  // workshop_doors
+    double chance = 0;     // shop_loop_chance
+    bool shopDoor = false;  // the level also holds a shop door
+};
+
+// The run as a case starts it; the door then writes over it.
+inline RunValues Start(const DestCase& c) {
+    RunValues v{};
+    v.wn = c.world;
+    v.ln = c.level;
+    v.loc = 0;
+    v.hid = 5;
+    v.boss = 7;
+    v.rng = 5;
+    v.loop = c.loop;
+    v.mpL = 1;
+    v.mpD = 2;
+    v.mpM = 3;
+    v.bossDoors = 1;
+    v.shopDoors = c.shopDoors;
+    v.secretDoors = 1;
+    v.hiddenDoors = 1;
+    v.adjusted = 1;
+    v.splinter = 3;
+    v.chance = c.chance;
+    v.levels0 = c.levels;
+    v.tshop = c.tutorialShop;
+    v.tut = c.tutorial;
+    v.tlevel = 9;
+    v.steal = 9;
+    v.loadNext = 1;
+    v.noEntry = 0;
+    v.countdown = 4;
+    v.enter = 0;
+    v.jump = 0;
+    v.doorNumber = -1;
+    return v;
+}
+
+inline void Apply(CInstance* controller, const RunValues& v, const DestCase& c) {
+    SetGlobal(var::world_number, c.world);
+    SetGlobal(var::level_number, c.level);
+    SetGlobal(var::level_location, 0);
+    SetGlobal(var::world_number_new, v.wn);
+    SetGlobal(var::level_number_new, v.ln);
+    SetGlobal(var::level_location_new, v.loc);
+    SetGlobal(var::level_hidden, v.hid);
+    SetGlobal(var::current_boss_level, v.boss);
+    SetGlobal(var::rng_artefacts, v.rng);
+    SetGlobal(var::loop_number, v.loop);
+    SetGlobal(var::mp_enemies_lives, v.mpL);
+    SetGlobal(var::mp_enemies_damage, v.mpD);
+    SetGlobal(var::mp_enemies_damage_main, v.mpM);
+    SetGlobal(var::boss_doors, v.bossDoors);
+    SetGlobal(var::workshop_doors, v.shopDoors);
+    SetGlobal(var::secret_doors, v.secretDoors);
+    SetGlobal(var::hidden_doors, v.hiddenDoors);
+    SetGlobal(var::artefact_drop_adjusted, v.adjusted);
+    SetGlobal(var::artefact_splinter_found, v.splinter);
+    SetGlobal(var::shop_loop_chance, v.chance);
+    for (int32_t a = 0; a < 6; ++a) SetOf(controller->id, var::world_levels, c.levels, a);
+    SetGlobal(var::tutorial_shop, v.tshop);
+    SetGlobal(var::tutorial, v.tut);
+    SetGlobal(var::tutorial_level, v.tlevel);
+    SetGlobal(var::steal_gun, v.steal);
+    SetGlobal(var::load_next, v.loadNext);
+    SetGlobal(var::door_no_entry, v.noEntry);
+    SetGlobal(var::countdown_time, v.countdown);
+    SetGlobal(var::player_enter_next_level, v.enter);
+}
+
+inline RunValues Read(CInstance* controller, CInstance* p) {
+    RunValues v{};
+    v.wn = GetGlobal(var::world_number_new);
+    v.ln = GetGlobal(var::level_number_new);
+    v.loc = GetGlobal(var::level_location_new);
+    v.hid = GetGlobal(var::level_hidden);
+    v.boss = GetGlobal(var::current_boss_level);
+    v.rng = GetGlobal(var::rng_artefacts);
+    v.loop = GetGlobal(var::loop_number);
+    v.mpL = GetGlobal(var::mp_enemies_lives);
+    v.mpD = GetGlobal(var::mp_enemies_damage);
+    v.mpM = GetGlobal(var::mp_enemies_damage_main);
+    v.bossDoors = GetGlobal(var::boss_doors);
+    v.shopDoors = GetGlobal(var::workshop_doors);
+    v.secretDoors = GetGlobal(var::secret_doors);
+    v.hiddenDoors = GetGlobal(var::hidden_doors);
+    v.adjusted = GetGlobal(var::artefact_drop_adjusted);
+    v.splinter = GetGlobal(var::artefact_splinter_found);
+    v.chance = GetGlobal(var::shop_loop_chance);
+    v.levels0 = GetOf(controller->id, var::world_levels, 0);
+    v.tshop = GetGlobal(var::tutorial_shop);
+    v.tut = GetGlobal(var::tutorial);
+    v.tlevel = GetGlobal(var::tutorial_level);
+    v.steal = GetGlobal(var::steal_gun);
+    v.loadNext = GetGlobal(var::load_next);
+    v.noEntry = GetGlobal(var::door_no_entry);
+    v.countdown = GetGlobal(var::countdown_time);
+    v.enter = GetGlobal(var::player_enter_next_level);
+    v.jump = Get(p, var::jump_in_door);
+    v.doorNumber = Get(p, var::door_number);
+    return v;
+}
+
+// The bands of the boss's life: by where the boss door stands in the area.
+// The bounds are whole numbers, so the runtime's tolerance changes nothing.
+inline double BossBand(double level, double levels, double r) {
+    const double a = std::round(levels * 0.6), b = std::round(levels * 0.8);
+    if (level <= a) return r < 70 ? 0 : 1;
+    if (level <= b) return r < 50 ? 1 : (r < 75 ? 0 : 2);
+    return r < 80 ? 2 : 1;
+}
+
+// What the entry is to leave, by the rules of the door kinds.
+inline RunValues Expected(const DestCase& c, const std::vector<double>& r, double door) {
+    RunValues v = Start(c);
+    size_t drawn = 0;
+    v.loadNext = 0;
+    v.noEntry = 1;
+    v.countdown = 0;
+    v.enter = 1;
+    v.jump = 1;
+    v.doorNumber = door;
+    bool looped = false;
+    auto tail = [&] {
+        v.loc = 0;
+        v.ln = 0;
+        v.bossDoors = v.shopDoors = v.secretDoors = v.hiddenDoors = 0;
+        v.adjusted = 0;
+        v.splinter = 99;
+        v.rng += 1;
+        if (v.loop <= 1) return;
+        if (!looped && v.chance == 0)
+            v.chance = 1;
+        else
+            v.chance = script::Le(r[drawn++], std::max(20.0, std::pow(0.7, v.loop - 1) * 100)) ? 1 : 0;
+    };
+    const int kind = int(c.kind);
+    if (kind == 0) {
+        if (c.tutorialShop == 0) {
+            v.ln += 1;
+        } else {
+            v.tshop = v.tut = v.steal = 0;
+        }
+        v.loc = 0;
+        v.rng += 1;
+    } else if (kind == 1) {
+        v.boss = BossBand(c.level, c.levels, r[drawn++]);
+        v.ln = c.levels + 1;
+        v.loc = 1;
+    } else if (kind == 2) {
+        if (c.tutorial == 1) {
+            v.tlevel = 0;
+            v.steal = 1;
+        }
+        v.loc = 2;
+    } else if (kind == 3) {
+        const double next[] = {1, 2, 4, 4, 5};
+        if (c.world >= 0 && c.world <= 4) {
+            v.wn = next[int(c.world)];
+        } else if (c.world == 5) {
+            v.wn = 0;
+            v.mpL += 1;
+            v.mpD += 1;
+            v.mpM += 1;
+            v.loop += 1;
+            v.steal = 0;
+            looped = true;
+            v.levels0 = 0;
+            v.rng = 0;
+        }
+        tail();
+    } else if (kind == 4) {
+        v.wn = 3;
+        tail();
+    } else if (kind == 5 || kind == 6) {
+        v.loc = 3;
+        v.hid = kind == 6 ? 1 : 0;
+        if (c.shopDoor && v.shopDoors > 0) v.shopDoors -= 1;
+        v.rng += 1;
+    }
+    return v;
+}
+
+// One entry of a case: the run set up, the door made on the player with its
+// twin's draws noted, the door's step, what it wrote. The records of a new
+// area are kept out (a seeded run unlocks nothing).
+struct Entered {
+    std::string got, want;
+};
+inline Entered Enter(CInstance* controller, playertest::SpawnAsGenerator& spawn, CInstance* p, const DestCase& c) {
+    DestroyAll(controller, kDoor);
+    SetGlobal(var::run, 1);
+    const RunValues start = Start(c);
+    Apply(controller, start, c);
+    ReadyPlayer(p);
+    if (c.shopDoor) MakeDoor(spawn.generator, controller, 2, kFar, kFar);
+    const std::vector<double> r = TwinDraws(spawn.generator, controller, kX, kY, 4);
+    CInstance* d = MakeDoor(spawn.generator, controller, c.kind, kX, kY);
+    if (!d) return {"no door", ""};
+    Set(d, var::player_near_door, p->id);
+    StepDoor(d);
+    return {Text(Read(controller, p)), Text(Expected(c, r, d->id))};
+}
+
+struct DestRun : gentest::GeneratorRun {
+    DestRun() { standins::Use(harness, "tsl_Script_CheckForShopDoor"); }
+};
+
+TEST(DoorEntry, EachKindOfDoorSendsTheRunWhereItLeadsFromEveryAreaAndLoop) {
+    std::vector<DestCase> cases = {
+        {"next level", 0},
+        {"next level from the tutorial's shop", 0, 0, 2, 1, 5, 1, 1},
+        {"boss door, early", 1, 1, 1},
+        {"boss door on level a exactly", 1, 2, 3},
+        {"boss door, middle", 1, 3, 4},
+        {"boss door, late", 1, 4, 5},
+        {"boss door of a longer area, late", 1, 0, 7, 1, 7},
+        {"shop", 2},
+        {"shop in the tutorial", 2, 0, 2, 1, 5, 0, 1},
+        {"dried-out lake from the red forest", 4, 2, 3},
+        {"dried-out lake on a later loop", 4, 2, 3, 3},
+        {"secret level", 5},
+        {"secret level left from a shop level", 5, 0, 2, 1, 5, 0, 0, 2, 0, true},
+        {"secret level left from a shop level without shop doors counted", 5, 0, 2, 1, 5, 0, 0, 0, 0, true},
+        {"hidden secret level", 6},
+        {"hidden secret level left from a shop level", 6, 3, 1, 1, 5, 0, 0, 1, 0, true},
+        {"a kind no door has", 7},
+    };
+    for (double world = 0; world <= 5; ++world) cases.push_back({"area door, loop 1", 3, world, 4});
+    for (double loop = 2; loop <= 6; ++loop) {
+        cases.push_back({"area door within a later loop, no shop chance yet", 3, loop - 2, 3, loop, 5, 0, 0, 2, 0});
+        cases.push_back({"area door within a later loop with a shop chance", 3, loop - 2, 3, loop, 5, 0, 0, 2, 1});
+        cases.push_back({"out of the rift into the next loop", 3, 5, 4, loop - 1, 5, 0, 0, 2, 0});
+        cases.push_back({"out of the rift with a shop chance", 3, 5, 4, loop - 1, 5, 0, 0, 2, 1});
+    }
+    DestRun run;
+    run.body = [&](CInstance* controller) {
+        SetGlobal(var::seed, 4242);
+        playertest::SpawnAsGenerator spawn(0, true);
+        CInstance* p = Find(spawn.Make(controller, 0, kX, kY));
+        if (!p) return run.Report("no player");
+        for (const DestCase& c : cases) {
+            const Entered e = Enter(controller, spawn, p, c);
+            run.Report(std::string(c.name) + " (kind " + Num(c.kind) + ", area " + Num(c.world) + ", loop " +
+                       Num(c.loop) + "): " + (e.got == e.want ? "as the rules say" : "got " + e.got + " want " + e.want));
+        }
+    };
+    std::string want;
+    for (const DestCase& c : cases)
+        want += std::string(c.name) + " (kind " + Num(c.kind) + ", area " + Num(c.world) + ", loop " + Num(c.loop) +
+                "): as the rules say\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
+// Over many doors (each door's own stream), the boss's life and the next
+// area's shop chance come out in the stated shares, each draw as its stream
+// says.
+TEST(DoorEntry, BossBandsAndShopChancesComeInTheirSharesFromEachDoorsStream) {
+    constexpr int32_t kDoors = 200;
+    struct Share {
+        const char* name;
+        DestCase c;
+        std::vector<double> percent;  // by outcome 0, 1, 2 (boss) or 0, 1 (shop chance)
+        bool boss;
+    };
+    std::vector<Share> shares = {
+        {"early boss door", {"", 1, 0, 1, 1, 5}, {70, 30, 0}, true},
+        {"middle boss door", {"", 1, 0, 4, 1, 5}, {25, 50, 25}, true},
+        {"late boss door", {"", 1, 0, 5, 1, 5}, {0, 20, 80}, true},
+    };
+    const double loopShares[] = {71, 50, 35, 25, 21};
+    for (int32_t loop = 2; loop <= 6; ++loop)
+        shares.push_back({"shop chance after the rift", {"", 3, 5, 4, double(loop - 1), 5, 0, 0, 2, 1},
+                          {100 - loopShares[loop - 2], loopShares[loop - 2]}, false});
+    DestRun run;
+    run.body = [&](CInstance* controller) {
+        SetGlobal(var::seed, 99);
+        playertest::SpawnAsGenerator spawn(0, true);
+        CInstance* p = Find(spawn.Make(controller, 0, kX, kY));
+        if (!p) return run.Report("no player");
+        for (const Share& s : shares) {
+            std::vector<int32_t> counts(3, 0);
+            int32_t astray = 0;
+            for (int32_t k = 0; k < kDoors; ++k) {
+                DestroyAll(controller, kDoor);
+                SetGlobal(var::run, 1);
+                Apply(controller, Start(s.c), s.c);
+                ReadyPlayer(p);
+                // Each door a step further along: its own stream.
+                const double x = kX + k, y = kY;
+                Set(p, var::x, x);
+                Set(p, var::y, y);
+                const std::vector<double> r = TwinDraws(spawn.generator, controller, x, y, 1);
+                CInstance* d = MakeDoor(spawn.generator, controller, s.c.kind, x, y);
+                Set(d, var::player_near_door, p->id);
+                StepDoor(d);
+                const double got = s.boss ? GetGlobal(var::current_boss_level) : GetGlobal(var::shop_loop_chance);
+                const double want = s.boss ? BossBand(s.c.level, s.c.levels, r[0])
+                                           : (script::Le(r[0], std::max(20.0, std::pow(0.7, s.c.loop) * 100)) ? 1 : 0);
+                if (got != want) ++astray;
+                if (got >= 0 && got <= 2) ++counts[size_t(got)];
+            }
+            run.Report(std::string(s.name) + " " + Num(s.c.loop) + ": " + Num(counts[0]) + " " + Num(counts[1]) + " " +
+                       Num(counts[2]) + ", astray " + Num(astray));
+        }
+    };
+    const std::string report = run.Go();
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = report.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(report.substr(start, end - start));
+    ASSERT_EQ(lines.size(), shares.size()) << report;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        int n[3] = {-1, -1, -1}, astray = -1;
+        const std::string& l = lines[i];
+        ASSERT_EQ(std::sscanf(l.substr(l.find(':') + 1).c_str(), " %d %d %d, astray %d", &n[0], &n[1], &n[2], &astray),
+                  4)
+            << l;
+        EXPECT_EQ(astray, 0) << l;
+        for (size_t o = 0; o < shares[i].percent.size(); ++o) {
+            const double want = shares[i].percent[o] * kDoors / 100;
+            if (want == 0)
+                EXPECT_EQ(n[o], 0) << l << " outcome " << o;
+            else
+                EXPECT_NEAR(n[o], want, kDoors * 0.1) << l << " outcome " << o;
+        }
+    }
+}
+
+// A door that may not take the player in leaves the run as it was.
+TEST(DoorEntry, NoEntryWhileTheDoorIsShutOrThePlayerMayNotGoOrHasNotAsked) {
+    struct Refusal {
+        const char* name;
+        std::function<void(CInstance* d, CInstance* p)> set;
+    };
+    const std::vector<Refusal> cases = {
+        {"the door is shut", [](CInstance* d, CInstance*) { Set(d, var::closed, 1); }},
+        {"the door is locked", [](CInstance* d, CInstance*) { Set(d, var::locked, 1); }},
+        {"the door is covered", [](CInstance* d, CInstance*) { Set(d, var::hidden, 1); }},
+        {"nobody stands on it", [](CInstance* d, CInstance*) { Set(d, var::player_near_door, -1); }},
+        {"nobody asked", [](CInstance*, CInstance*) { SetGlobal(var::load_next, 0); }},
+        {"the player is dying",
+         [](CInstance*, CInstance* p) { Set(p, var::state, game::row::PlayerDieState); }},
+        {"the player is held by the ice", [](CInstance*, CInstance* p) { Set(p, var::permission_ice_crack, 1); }},
+        {"the game is paused", [](CInstance*, CInstance*) { SetGlobal(var::paused, 1); }},
+        {"nothing in the way", [](CInstance*, CInstance*) {}},
+    };
+    DestRun run;
+    run.body = [&](CInstance* controller) {
+        playertest::SpawnAsGenerator spawn(0, true);
+        CInstance* p = Find(spawn.Make(controller, 0, kX, kY));
+        if (!p) return run.Report("no player");
+        const DestCase c{"", 0};
+        for (const Refusal& r : cases) {
+            DestroyAll(controller, kDoor);
+            SetGlobal(var::run, 1);
+            SetGlobal(var::paused, 0);
+            Apply(controller, Start(c), c);
+            ReadyPlayer(p);
+            CInstance* d = MakeDoor(spawn.generator, controller, 0, kX, kY);
+            Set(d, var::player_near_door, p->id);
+            r.set(d, p);
+            const std::string before = Text(Read(controller, p));
+            StepDoor(d);
+            SetGlobal(var::paused, 0);
+            const bool untouched = Text(Read(controller, p)) == before;
+            run.Report(std::string(r.name) + ": " + (untouched ? "stays" : "enters") + ", load_next " +
+                       Num(GetGlobal(var::load_next)) + ", jump " + Num(Get(p, var::jump_in_door)));
+        }
+    };
+    EXPECT_EQ(run.Go(),
+              "the door is shut: stays, load_next 1, jump 0\n"
+              "the door is locked: stays, load_next 1, jump 0\n"
+              "the door is covered: stays, load_next 1, jump 0\n"
+              "nobody stands on it: stays, load_next 1, jump 0\n"
+              "nobody asked: stays, load_next 0, jump 0\n"
+              "the player is dying: stays, load_next 1, jump 0\n"
+              "the player is held by the ice: stays, load_next 1, jump 0\n"
+              "the game is paused: stays, load_next 1, jump 0\n"
+              "nothing in the way: enters, load_next 0, jump 1\n");
+}
 
 }  // namespace level_features_dest
