@@ -331,9 +331,10 @@ inline RunValues Expected(const DestCase& c, const std::vector<double>& r, doubl
 struct Entered {
     std::string got, want;
 };
-inline Entered Enter(CInstance* controller, playertest::SpawnAsGenerator& spawn, CInstance* p, const DestCase& c) {
+inline Entered Enter(CInstance* controller, playertest::SpawnAsGenerator& spawn, CInstance* p, const DestCase& c,
+                     double runKind = 1) {
     DestroyAll(controller, kDoor);
-    SetGlobal(var::run, 1);
+    SetGlobal(var::run, runKind);
     const RunValues start = Start(c);
     Apply(controller, start, c);
     ReadyPlayer(p);
@@ -521,6 +522,255 @@ TEST(DoorEntry, NoEntryWhileTheDoorIsShutOrThePlayerMayNotGoOrHasNotAsked) {
               "the player is held by the ice: stays, load_next 1, jump 0\n"
               "the game is paused: stays, load_next 1, jump 0\n"
               "nothing in the way: enters, load_next 0, jump 1\n");
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+inline std::string T(CInstance* by, const char* key) {
+    script::Value map, v;
+    script::ReadGlobal(var::lan_map.slot, *map);
+    script::Builtin(by, by, v, builtin::ds_map_find_value, map, key);
+    return v->Kind() == kKindString ? v->GetStringText() : "(missing " + std::string(key) + ")";
+}
+
+// The announcement of an area's tournament map in each language's word order.
+inline std::string Announcement(CInstance* by, double lan, const char* area) {
+    const std::string n = T(by, area), a = T(by, "area"), t = " (" + T(by, "tournament") + ")";
+    switch (int(lan)) {
+        case 1: return n + " " + a + t + "##" + T(by, "unlocked_f");
+        case 2: return a + " " + T(by, "unlocked") + ":##" + n + t;
+        case 3: return n + " " + T(by, "area_end") + t + "##" + T(by, "unlocked_end");
+        case 4: return a + " " + n + t + "##" + T(by, "unlocked_f");
+        case 6: return T(by, "unlocked_area_part1") + n + T(by, "unlocked_area_part2");
+        case 7: return a + " " + n + t + "##" + T(by, "unlocked_f_s");
+        case 9: return n + " " + a + t + " " + T(by, "unlocked");
+        case 10: return n + a + t + " " + T(by, "unlocked");
+        default: return n + " " + a + t + "##" + T(by, "unlocked");
+    }
+}
+
+inline void ClearList(CInstance* by, const VariableRefEntry& list) {
+    script::Value r;
+    script::Builtin(by, by, r, builtin::ds_list_clear, GetGlobal(list));
+}
+inline void AddTo(CInstance* by, const VariableRefEntry& list, const char* entry) {
+    script::Value r;
+    script::Builtin(by, by, r, builtin::ds_list_add, GetGlobal(list), entry);
+}
+
+struct AreaCase {
+    const char* name;
+    double kind, world;  // the door and the area it stands in
+    double run = 0, dontUnlock = 0, lan = 0;
+    bool known = false;  // the map's letter is in maps_list already
+};
+
+TEST(DoorRecords, ANewAreaUnlocksItsTournamentMapOnceWithItsAnnouncementInTheLanguagesWordOrder) {
+    struct Area {
+        const char* letter;
+        const char* key;
+        int32_t index;
+    };
+    const Area areas[6] = {{"A", "swamp", 0},       {"B", "graveyard", 1}, {"C", "red_forest", 2},
+                           {"D", "dry_lakes", 3},   {"E", "dungeon", 4},   {"F", "rift", 5}};
+    std::vector<AreaCase> cases = {
+        {"graveyard, ordinary run", 3, 0},
+        {"red forest, challenge run", 3, 1, 3},
+        {"dungeon from the red forest", 3, 2},
+        {"dungeon from the dried-out lake", 3, 3},
+        {"rift", 3, 4},
+        {"dried-out lake by its own door", 4, 2},
+        {"seeded run", 3, 0, 1},
+        {"daily run", 3, 1, 2},
+        {"unlocking switched off", 3, 0, 0, 1},
+        {"map known already", 3, 0, 0, 0, 0, true},
+        {"out of the rift", 3, 5},
+    };
+    for (double lan = 1; lan <= 10; ++lan) cases.push_back({"in another language", 3, std::fmod(lan, 5), 0, 0, lan});
+    const double next[6] = {1, 2, 4, 4, 5, 0};
+    DestRun run;
+    run.body = [&](CInstance* controller) {
+        playertest::SpawnAsGenerator spawn(0, true);
+        CInstance* p = Find(spawn.Make(controller, 0, kX, kY));
+        if (!p) return run.Report("no player");
+        bool shown = false;
+        for (const AreaCase& c : cases) {
+            const int32_t entered = c.kind == 4 ? 3 : int32_t(next[int(c.world)]);
+            const Area& a = areas[entered];
+            ClearList(controller, var::maps_list);
+            AddTo(controller, var::maps_list, "A");
+            if (c.known) AddTo(controller, var::maps_list, a.letter);
+            ClearList(controller, var::end_unlocked);
+            for (int32_t k = 1; k <= 5; ++k) SetGlobal(var::map_locked, 1, k);
+            SetGlobal(var::dont_unlock, c.dontUnlock);
+            SetGlobal(var::lan_number, c.lan);
+            Enter(controller, spawn, p, {"", c.kind, c.world, 3}, c.run);
+            const bool unlocks = (c.run == 0 || c.run == 3) && c.dontUnlock == 0 && !c.known && entered != 0;
+            std::string maps = "[A", locked;
+            if (c.known || unlocks) maps += std::string(",") + a.letter;
+            maps += "]";
+            for (int32_t k = 1; k <= 5; ++k) locked += Num(unlocks && k == a.index ? 0 : 1);
+            const std::string ends = unlocks ? "[" + Announcement(controller, c.lan, a.key) + "]" : "[]";
+            std::string gotLocked;
+            for (int32_t k = 1; k <= 5; ++k) gotLocked += Num(GetGlobal(var::map_locked, k));
+            const std::string gotAll =
+                List(controller, GetGlobal(var::maps_list)) + " " + gotLocked + " " + List(controller, GetGlobal(var::end_unlocked));
+            const std::string want = maps + " " + locked + " " + ends;
+            run.Report(std::string(c.name) + " " + Num(c.lan) + ": " + (gotAll == want ? "as the rules say" : gotAll + " want " + want));
+            if (unlocks && !shown && c.lan == 0) {
+                shown = true;
+                run.Report("text: " + List(controller, GetGlobal(var::end_unlocked)));
+            }
+        }
+    };
+    std::string report = run.Go();
+    // The English announcement is read from the language's texts: some
+    // text, none missing; the line then leaves the report.
+    const size_t text = report.find("text: [");
+    ASSERT_NE(text, std::string::npos) << report;
+    const size_t end = report.find('\n', text);
+    const std::string shown = report.substr(text, end - text);
+    EXPECT_EQ(shown.find("missing"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" ("), std::string::npos) << shown;
+    report.erase(text, end - text + 1);
+    std::string want;
+    for (const AreaCase& c : cases) want += std::string(c.name) + " " + Num(c.lan) + ": as the rules say\n";
+    EXPECT_EQ(report, want);
+}
+
+TEST(DoorRecords, CragIsQueuedOnceAfterTwoCleanGraveyardRunsWhileItsLogEntryIsLocked) {
+    struct CragCase {
+        const char* name;
+        double kind, world;
+        double clean0, clean1, locked;
+        bool queued;  // "crag" is in unlock_now already
+        double run = 0;
+        double crags;  // how many "crag" unlock_now holds after
+    };
+    const std::vector<CragCase> cases = {
+        {"into the red forest", 3, 1, 1, 1, 1, false, 0, 1},
+        {"into the dried-out lake", 4, 2, 1, 1, 1, false, 0, 1},
+        {"into the red forest, a seeded run", 3, 1, 1, 1, 1, false, 1, 1},
+        {"queued already", 3, 1, 1, 1, 1, true, 0, 1},
+        {"the first player was hit", 3, 1, 0, 1, 1, false, 0, 0},
+        {"the second player was hit", 4, 2, 1, 0, 1, false, 0, 0},
+        {"unlocked already", 3, 1, 1, 1, 0, false, 0, 0},
+        {"into the graveyard", 3, 0, 1, 1, 1, false, 0, 0},
+        {"into the dungeon", 3, 2, 1, 1, 1, false, 0, 0},
+    };
+    DestRun run;
+    run.body = [&](CInstance* controller) {
+        playertest::SpawnAsGenerator spawn(0, true);
+        CInstance* p = Find(spawn.Make(controller, 0, kX, kY));
+        if (!p) return run.Report("no player");
+        for (const CragCase& c : cases) {
+            ClearList(controller, var::unlock_now);
+            if (c.queued) AddTo(controller, var::unlock_now, "crag");
+            SetGlobal(var::graveyard_no_damage, c.clean0, 0);
+            SetGlobal(var::graveyard_no_damage, c.clean1, 1);
+            script::BuiltinReal(controller, controller, builtin::ds_grid_set, GetGlobal(var::log_locked), 3, 49, c.locked);
+            Enter(controller, spawn, p, {"", c.kind, c.world, 3}, c.run);
+            const double list = GetGlobal(var::unlock_now);
+            double crags = 0;
+            const double n = script::BuiltinReal(controller, controller, builtin::ds_list_size, list);
+            for (int32_t i = 0; i < int32_t(n); ++i) {
+                script::Value v;
+                script::Builtin(controller, controller, v, builtin::ds_list_find_value, list, i);
+                if (v->Kind() == kKindString && std::string(v->GetStringText()) == "crag") ++crags;
+            }
+            run.Report(std::string(c.name) + ": " + Num(crags));
+        }
+    };
+    std::string want;
+    for (const CragCase& c : cases) want += std::string(c.name) + ": " + Num(c.crags) + "\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
+// The achievements the loop records set, with Steam answering as a case says.
+inline double g_steamOn = 0;
+inline std::vector<std::string> g_achievements;
+inline void SteamInitialised(ScriptValue& result, CInstance*, CInstance*, int, ScriptValue*) {
+    result.Free();
+    result.InitUnset();
+    result.SetReal(g_steamOn);
+}
+inline void SetAchievement(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0 && args[0].Kind() == kKindString) g_achievements.push_back(args[0].GetStringText());
+    result.Free();
+    result.InitUnset();
+    result.SetReal(1);
+}
+
+TEST(DoorRecords, LeavingTheRiftMarksTheChallengeForItsPlayersClearsPurchasesAndSetsTheLoopAchievements) {
+    struct LoopCase {
+        const char* name;
+        double run, players;
+        bool secondGone;  // the second entry names a player that has gone
+        double loop, artefacts, steam;
+        const char* marks;         // the challenge marks after, by the players' skins 4, 5, 6
+        const char* achievements;  // set, in order
+    };
+    const std::vector<LoopCase> cases = {
+        {"solo challenge", 3, 1, false, 1, 0, 1, "7_4", "ach_deja_vu"},
+        {"two players' challenge", 3, 2, false, 1, 25, 1, "7_4 7_5", "ach_deja_vu ach_deceptive_mind"},
+        {"three players' challenge", 3, 3, false, 2, 30, 1, "7_4 7_5", "ach_loop_the_loop"},
+        {"the second player gone", 3, 2, true, 3, 30, 1, "7_4", ""},
+        {"an ordinary run, 24 artefacts", 0, 2, false, 1, 24, 1, "", "ach_deja_vu"},
+        {"a seeded run without Steam", 1, 1, false, 1, 40, 0, "", ""},
+    };
+    DestRun run;
+    run.body = [&](CInstance* controller) {
+        controllerstep::Replace("steam_initialised", SteamInitialised);
+        controllerstep::Replace("steam_set_achievement", SetAchievement);
+        playertest::SpawnAsGenerator spawn(0, true);
+        std::vector<CInstance*> players;
+        for (int32_t k = 0; k < 3; ++k) {
+            CInstance* q = Find(spawn.Make(controller, k, kX + 40 * (k + 1), kY + 40));
+            if (!q) return run.Report("no player");
+            Set(q, var::skin, 4 + k);
+            players.push_back(q);
+        }
+        CInstance* p = players[0];
+        for (const LoopCase& c : cases) {
+            script::Value r, map;
+            script::ReadGlobal(var::challenges_completed.slot, *map);
+            script::Builtin(controller, controller, r, builtin::ds_map_clear, map);
+            SetGlobal(var::challenge, 7);
+            SetGlobal(var::players, c.players);
+            for (int32_t k = 0; k < 3; ++k) SetOf(controller->id, var::story_ui_text, players[size_t(k)]->id, k);
+            if (c.secondGone) {
+                // The id of an instance that has gone.
+                const double gone = Make(controller, kTeddy, 0, 0);
+                script::BuiltinReal(controller, controller, builtin::instance_destroy, gone);
+                SetOf(controller->id, var::story_ui_text, gone, 1);
+            }
+            for (int32_t k = 0; k < 4; ++k) SetGlobal(var::weapons_purchased, 1, k);
+            SetGlobal(var::artefacts_collected, c.artefacts);
+            g_steamOn = c.steam;
+            g_achievements.clear();
+            Enter(controller, spawn, p, {"", 3, 5, 3, c.loop}, c.run);
+            std::string marks, achievements, purchases;
+            for (int32_t skin = 4; skin <= 6; ++skin) {
+                const std::string key = "7_" + std::to_string(skin);
+                if (script::Truth(script::BuiltinReal(controller, controller, builtin::ds_map_exists, map, key.c_str())))
+                    marks += (marks.empty() ? "" : " ") + key;
+            }
+            for (const std::string& a : g_achievements) achievements += (achievements.empty() ? "" : " ") + a;
+            for (int32_t k = 0; k < 4; ++k) purchases += Num(GetGlobal(var::weapons_purchased, k));
+            run.Report(std::string(c.name) + ": marks [" + marks + "] of " +
+                       Num(controllerstep::Call(controller, "ds_map_size", {map.Real()})) + ", purchases " +
+                       purchases + ", loop " + Num(GetGlobal(var::loop_number)) + ", [" + achievements + "]");
+        }
+    };
+    std::string want;
+    for (const LoopCase& c : cases) {
+        const std::string marks = c.marks;
+        const size_t n = marks.empty() ? 0 : size_t(std::count(marks.begin(), marks.end(), ' ') + 1);
+        want += std::string(c.name) + ": marks [" + marks + "] of " + Num(double(n)) + ", purchases 0000, loop " +
+                Num(c.loop + 1) + ", [" + c.achievements + "]\n";
+    }
+    EXPECT_EQ(run.Go(), want);
 }
 
 }  // namespace level_features_dest
