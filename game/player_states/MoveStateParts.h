@@ -67,6 +67,7 @@ void ShotDamageTerms(CInstance* self, CInstance* other, MoveLocals& m);  // coin
 void ShotBullets(CInstance* self, CInstance* other, MoveLocals& m);      // the volley or the burst shot
 
 // --- Later sections (rows 12, 14, 15, 17, 18)
+// --- Later sections (rows 12, 14, 15, 17, 18; the doors in MoveDoors.cpp)
 void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);

@@ -773,4 +773,257 @@ TEST(DoorRecords, LeavingTheRiftMarksTheChallengeForItsPlayersClearsPurchasesAnd
     EXPECT_EQ(run.Go(), want);
 }
 
+// ---------------------------------------------------------------------------
+// The door seen from the player's move state
+
+// What irandom gives while a case holds a draw for it, and how often it was asked.
+inline BuiltinRoutine g_irandom = nullptr;
+inline double g_draw = -1;
+inline int32_t g_draws = 0;
+inline bool g_armed = false;
+inline void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!g_armed || g_draw < 0) return g_irandom(result, self, other, argc, args);
+    ++g_draws;
+    result.Free();
+    result.InitUnset();
+    result.SetReal(g_draw);
+}
+
+struct UseCase {
+    const char* name;
+    double closed = 0, locked = 0;
+    bool onDoor = true;
+    double keys = 0, brokenLock = 0;
+    double draw = -1;  // what irandom answers
+    double press = 0, press2 = 0, keyboard = -1;
+    double allOpen = 1, visibleBefore = 0;
+    double ability = 0;
+    bool abilityObject = false;
+    bool coinLies = false;
+    double rope0 = 0, coins0 = 0, rope1 = 0, coins1 = 0, lives1 = 1;
+    bool redWire = false;
+    double alarm = kLongAlarm;
+};
+
+// What the door section is to leave, by its rules.
+inline std::string UseExpected(const UseCase& c) {
+    const bool gate = c.allOpen == 1;
+    const bool usable = gate && c.onDoor && (c.closed == 0 || (c.locked == 1 && c.keys > 0));
+    const bool pressed = c.press == 1 || (c.press2 == 1 && c.keyboard == 0);
+    double visible = !gate ? c.visibleBefore : (usable && !pressed ? 1 : 0);
+    std::string near = "nobody", views, sounds, notices;
+    double load = 0, invincible = 0, locked = c.locked, keys = c.keys, alarm = c.alarm, draws = 0;
+    bool abilityKept = c.abilityObject, wires = c.redWire;
+    double coins0 = c.coins0, coins1 = c.coins1;
+    if (usable && pressed) {
+        if (c.locked == 0) {
+            near = "player 0";
+            load = 1;
+            invincible = 1;
+            const double a = c.ability;
+            if (c.abilityObject && (a == 6 || a == 8 || a == 9 || a == 10 || a == 12)) abilityKept = false;
+            if (c.coinLies) {
+                if (c.rope0 == 1 && coins0 > 0) {
+                    coins0 = 0;
+                    notices += " 0:2882";
+                }
+                if (c.lives1 > 0 && c.rope1 == 1 && coins1 > 0) {
+                    coins1 = 0;
+                    notices += " 1:2882";
+                }
+            }
+            wires = false;
+        } else {
+            draws = c.brokenLock == 1 ? 1 : 0;
+            keys -= 1;
+            if (c.brokenLock == 1 && c.draw <= 69) {
+                views = " 3316";
+                sounds = " 379 13 -1";
+                notices += " 0:2750";
+            } else {
+                locked = 0;
+                views = " 3315";
+                if (alarm > 1) alarm = 1;
+                sounds = " 72 13 -1";
+            }
+        }
+    }
+    return "visible " + Num(visible) + ", near " + near + ", load " + Num(load) + ", invincible " + Num(invincible) +
+           ", locked " + Num(locked) + ", keys " + Num(keys) + ", views [" + views + " ], sounds [" + sounds +
+           " ], notices [" + notices + " ], alarm " + Num(alarm) + ", draws " + Num(draws) + ", ability object " +
+           (c.abilityObject ? (abilityKept ? "kept" : "gone") : "none") + ", coins " + Num(coins0) + " " +
+           Num(coins1) + " collected " + Num(10 + c.coins0 - (c.coins0 - coins0)) + " " +
+           Num(10 + c.coins1 - (c.coins1 - coins1)) + ", wires " + (wires ? "kept" : "none");
+}
+
+// Two device-less players in the move state of a running level, the first
+// at (kX, kY), the second further along; one case a frame from kFirst on,
+// read as the second player's step begins (the doors and the first player
+// have stepped by then).
+struct UseRun : runstatetest::LevelRun {
+    static constexpr int32_t kFirst = 5;
+    std::vector<UseCase> cases;
+    std::vector<std::string> sounds, notices;
+    double door = -4, teddy = -4;
+    UseRun() {
+        level.slots = {0, 1};
+        harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            for (int i = 0; i < argc && i < 3; ++i) sounds.push_back(Num(ScriptValue_ToReal(*args[i])));
+        });
+        harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc >= 2) notices.push_back(Num(ScriptValue_ToReal(*args[0])) + ":" + Num(ScriptValue_ToReal(*args[1])));
+        });
+        harness.WatchScript(game::row::PlayerMoveState, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            g_armed = self == PlayerIn(0);
+        });
+        harness.WatchEvent(game::event::o_Player_Step_0, [this](CInstance* self, CInstance*) {
+            if (self != PlayerIn(1)) return;
+            g_armed = false;
+            const int32_t k = harness.FramesStarted() - 1 - kFirst;
+            if (k >= 0 && size_t(k) < cases.size()) harness.Report(Seen(cases[size_t(k)]));
+        });
+        setUp = [this](int32_t, CInstance*) { controllerstep::Replace("irandom", ScriptedIrandom, &g_irandom); };
+        beforeStep = [this](int32_t frame, CInstance* controller) {
+            const int32_t k = frame - kFirst;
+            if (k >= 0 && size_t(k) < cases.size()) Begin(controller, cases[size_t(k)]);
+        };
+    }
+    void Begin(CInstance* controller, const UseCase& c) {
+        for (int32_t object : {kDoor, kGunView, kCoin, kRedWire, kTeddy}) DestroyAll(controller, object);
+        sounds.clear();
+        notices.clear();
+        g_draw = c.draw;
+        g_draws = 0;
+        SetGlobal(var::all_doors_open, c.allOpen);
+        SetGlobal(var::t_on, 0);
+        SetGlobal(var::door_no_entry, 0);
+        SetGlobal(var::load_next, 0);
+        SetGlobal(var::with_keyboard, c.keyboard);
+        SetGlobal(var::with_mouse, -1);
+        SetGlobal(var::inv_keys, c.keys, 0);
+        SetGlobal(var::artefact_broken_lock, c.brokenLock, 0);
+        SetGlobal(var::artefact_broken_lock, 0, 1);
+        const double rope[2] = {c.rope0, c.rope1}, coins[2] = {c.coins0, c.coins1};
+        for (int32_t n = 0; n < 2; ++n) {
+            SetGlobal(var::artefact_rope_loop, rope[n], n);
+            SetGlobal(var::inv_coins, coins[n], n);
+            SetGlobal(var::coins_collected, coins[n] + 10, n);
+            CInstance* p = PlayerIn(n);
+            if (!p) continue;
+            ReadyPlayer(p);
+            Set(p, var::x, kX + 100 * n);
+            Set(p, var::story_id, n);
+            Set(p, var::ability_object, -1);
+            SetOf(int32_t(Get(p, var::take_button)), var::visible, n == 0 ? c.visibleBefore : 0);
+        }
+        CInstance* p = PlayerIn(0);
+        CInstance* q = PlayerIn(1);
+        if (!p || !q) return;
+        Set(q, var::player_lives, c.lives1);
+        Set(p, var::player_lives, 1);
+        Set(p, var::ability, c.ability);
+        teddy = -4;
+        if (c.abilityObject) {
+            teddy = Make(controller, kTeddy, kX, kY);
+            Set(p, var::ability_object, teddy);
+        }
+        Set(p, var::key_action, c.press);
+        Set(p, var::key_action2, c.press2);
+        playertest::SpawnAsGenerator spawn;
+        CInstance* d = MakeDoor(spawn.generator, controller, 5, c.onDoor ? kX : kFar, c.onDoor ? kY : kFar);
+        door = d ? d->id : -4;
+        if (d) {
+            Set(d, var::closed, c.closed);
+            Set(d, var::locked, c.locked);
+            Set(d, var::delta_alarm, c.alarm, 0);
+        }
+        if (c.coinLies) Make(controller, kCoin, kFar, kFar + 100);
+        if (c.redWire) Make(controller, kRedWire, kFar + 100, kFar);
+    }
+    std::string Seen(const UseCase& c) {
+        CInstance* p = PlayerIn(0);
+        CInstance* by = PlayerIn(1);
+        if (!p || !by) return "no players";
+        const double near = GetOf(int32_t(door), var::player_near_door);
+        std::string views, s, n;
+        const double count = Count(by, kGunView);
+        for (int32_t i = 0; i < int32_t(count); ++i)
+            views += " " + Num(GetOf(int32_t(script::BuiltinReal(by, by, builtin::instance_find, kGunView, i)), var::sprite_index));
+        for (size_t i = 0; i < sounds.size(); ++i) s += " " + sounds[i];
+        // The players' notices by player (a with over the players visits them in the engine's order).
+        std::vector<std::string> sorted = notices;
+        std::sort(sorted.begin(), sorted.end());
+        for (const std::string& x : sorted) n += " " + x;
+        const bool teddyAlive = teddy >= 0 && script::Truth(script::BuiltinReal(by, by, builtin::instance_exists, teddy));
+        return std::string(c.name) + ": visible " + Num(GetOf(int32_t(Get(p, var::take_button)), var::visible)) +
+               ", near " + (near == p->id ? "player 0" : near == -1 ? "nobody" : Num(near)) + ", load " +
+               Num(GetGlobal(var::load_next)) + ", invincible " + Num(Get(p, var::invincible)) + ", locked " +
+               Num(GetOf(int32_t(door), var::locked)) + ", keys " + Num(GetGlobal(var::inv_keys, 0)) + ", views [" +
+               views + " ], sounds [" + s + " ], notices [" + n + " ], alarm " +
+               Num(GetOf(int32_t(door), var::delta_alarm, 0)) + ", draws " + Num(g_draws) + ", ability object " +
+               (teddy < 0 ? "none" : teddyAlive && Get(p, var::ability_object) == teddy ? "kept" : teddyAlive ? "kept, slot cleared" : Get(p, var::ability_object) == -1 ? "gone" : "gone, slot kept") +
+               ", coins " + Num(GetGlobal(var::inv_coins, 0)) + " " + Num(GetGlobal(var::inv_coins, 1)) + " collected " +
+               Num(GetGlobal(var::coins_collected, 0)) + " " + Num(GetGlobal(var::coins_collected, 1)) + ", wires " +
+               (Count(by, kRedWire) > 0 ? "kept" : "none");
+    }
+    std::string Go() { return Run(kFirst + int32_t(cases.size()) + 1); }
+};
+
+TEST(DoorUse, TheTakePromptShowsOnAnOpenDoorOrALockedOneWithAKeyAndAPressGoesThroughOrSpendsTheKey) {
+    auto C = [](const char* name, std::function<void(UseCase&)> set) {
+        UseCase c{name};
+        set(c);
+        return c;
+    };
+    const std::vector<UseCase> cases = {
+        C("open door", [](UseCase&) {}),
+        C("open door, pressed", [](UseCase& c) { c.press = 1; }),
+        C("open door, the keyboard player's second key", [](UseCase& c) { c.press2 = 1; c.keyboard = 0; }),
+        C("open door, another player's second key", [](UseCase& c) { c.press2 = 1; c.keyboard = 1; }),
+        C("open door, pressed with keys: none spent", [](UseCase& c) { c.press = 1; c.keys = 2; }),
+        C("shut door", [](UseCase& c) { c.closed = 1; c.press = 1; c.visibleBefore = 1; }),
+        C("locked door without a key", [](UseCase& c) { c.closed = 1; c.locked = 1; c.press = 1; c.visibleBefore = 1; }),
+        C("locked door with a key", [](UseCase& c) { c.closed = 1; c.locked = 1; c.keys = 1; }),
+        C("locked door, a key spent", [](UseCase& c) { c.closed = 1; c.locked = 1; c.keys = 2; c.press = 1; }),
+        C("locked door, its check already due", [](UseCase& c) { c.closed = 1; c.locked = 1; c.keys = 1; c.press = 1; c.alarm = 1; }),
+        C("broken lock, the key breaks at 69", [](UseCase& c) { c.closed = 1; c.locked = 1; c.keys = 2; c.press = 1; c.brokenLock = 1; c.draw = 69; }),
+        C("broken lock, the key breaks at 0", [](UseCase& c) { c.closed = 1; c.locked = 1; c.keys = 1; c.press = 1; c.brokenLock = 1; c.draw = 0; }),
+        C("broken lock, the lock opens at 70", [](UseCase& c) { c.closed = 1; c.locked = 1; c.keys = 1; c.press = 1; c.brokenLock = 1; c.draw = 70; }),
+        C("no door", [](UseCase& c) { c.onDoor = false; c.press = 1; c.visibleBefore = 1; }),
+        C("doors not open yet", [](UseCase& c) { c.allOpen = 0; c.press = 1; c.visibleBefore = 1; }),
+        C("doors not open yet, the prompt hidden", [](UseCase& c) { c.allOpen = 0; c.press = 1; }),
+    };
+    UseRun run;
+    run.cases = cases;
+    std::string want;
+    for (const UseCase& c : cases) want += std::string(c.name) + ": " + UseExpected(c) + "\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
+TEST(DoorUse, GoingThroughTakesTheAbilitysObjectTheRopeLoopsCoinsWhileCoinsLieAndTheRedWires) {
+    auto C = [](const char* name, std::function<void(UseCase&)> set) {
+        UseCase c{name};
+        c.press = 1;
+        set(c);
+        return c;
+    };
+    std::vector<UseCase> cases;
+    for (double a = 0; a <= 13; ++a)
+        cases.push_back(C("an ability's object", [a](UseCase& c) { c.ability = a; c.abilityObject = true; }));
+    const std::vector<UseCase> more = {
+        C("rope loops while a coin lies", [](UseCase& c) { c.coinLies = true; c.rope0 = 1; c.coins0 = 5; c.rope1 = 1; c.coins1 = 7; }),
+        C("rope loops, no coin lying", [](UseCase& c) { c.rope0 = 1; c.coins0 = 5; c.rope1 = 1; c.coins1 = 7; }),
+        C("the other carrier has no lives", [](UseCase& c) { c.coinLies = true; c.rope0 = 1; c.coins0 = 5; c.rope1 = 1; c.coins1 = 7; c.lives1 = 0; }),
+        C("a carrier without coins, the other without the loop", [](UseCase& c) { c.coinLies = true; c.rope0 = 1; c.coins1 = 7; }),
+        C("red wires", [](UseCase& c) { c.redWire = true; }),
+        C("red wires on a locked door stay", [](UseCase& c) { c.redWire = true; c.closed = 1; c.locked = 1; c.keys = 1; }),
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    UseRun run;
+    run.cases = cases;
+    std::string want;
+    for (const UseCase& c : cases) want += std::string(c.name) + ": " + UseExpected(c) + "\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
 }  // namespace level_features_dest
