@@ -1026,4 +1026,74 @@ TEST(DoorUse, GoingThroughTakesTheAbilitysObjectTheRopeLoopsCoinsWhileCoinsLieAn
     EXPECT_EQ(run.Go(), want);
 }
 
+// ---------------------------------------------------------------------------
+// From the press to the entry, through the players' and the doors' own steps
+
+// A running level whose doors step before the players (their object comes
+// first), by their own Step where the door object has one, else by the
+// test, at the same place in the frame.
+struct PassRun : UseRun {
+    std::function<std::string()> look;
+    PassRun() {
+        cases.clear();
+        harness.WatchEvent(game::event::o_Player_Step_0, [this](CInstance* self, CInstance*) {
+            if (self != PlayerIn(0)) return;
+            const ObjectDef* door = Object_Get(kDoor);
+            if (door && door->HasEvent(kEventStep, 0)) return;
+            for (int32_t id : gameharness::LiveInstances(kDoor))
+                if (CInstance* d = InstanceHash::Find(id)) StepDoor(d);
+        });
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
+            if (self != PlayerIn(1) || !look) return;
+            const int32_t frame = harness.FramesStarted() - 1;
+            if (frame >= kFirst && frame <= kFirst + 3) harness.Report("frame " + Num(frame - kFirst) + ": " + look());
+        });
+    }
+};
+
+TEST(DoorPass, APressOnAnOpenDoorLetsTheDoorTakeThePlayerInOnItsNextStepAndKeepsEveryoneElseOut) {
+    PassRun run;
+    UseCase open{"open door"};
+    open.press = 1;
+    run.cases = {open};
+    run.look = [&run] {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* q = run.PlayerIn(1);
+        if (!p || !q) return std::string("no players");
+        return "load_next " + Num(GetGlobal(var::load_next)) + ", no entry " + Num(GetGlobal(var::door_no_entry)) +
+               ", near " + (GetOf(int32_t(run.door), var::player_near_door) == p->id ? "player 0" : "other") +
+               ", jumps " + Num(Get(p, var::jump_in_door)) + " " + Num(Get(q, var::jump_in_door)) + ", into " +
+               (Get(p, var::door_number) == run.door ? "the door" : Num(Get(p, var::door_number))) + ", level new " +
+               Num(GetGlobal(var::level_number_new)) + ", countdown " +
+               (script::Eq(GetGlobal(var::countdown_time), 0) ? "stopped" : "running") +
+               ", entering " + Num(GetGlobal(var::player_enter_next_level)) + ", prompt " +
+               Num(GetOf(int32_t(Get(p, var::take_button)), var::visible)) + ", second's prompt " +
+               Num(GetOf(int32_t(Get(q, var::take_button)), var::visible));
+    };
+    // The second player stands on the door too and presses a frame later.
+    run.beforeStep = [&run, prior = run.beforeStep](int32_t frame, CInstance* controller) {
+        if (prior) prior(frame, controller);
+        CInstance* q = run.PlayerIn(1);
+        if (!q) return;
+        if (frame == UseRun::kFirst) {
+            SetGlobal(var::level_number, 2);
+            SetGlobal(var::level_number_new, 2);
+            SetGlobal(var::tutorial_shop, 0);
+            SetGlobal(var::countdown_time, 4);
+            SetGlobal(var::player_enter_next_level, 0);
+            Set(q, var::x, kX);
+            if (CInstance* d = Find(run.door)) Set(d, var::type, 0);
+        }
+        if (frame == UseRun::kFirst + 1) Set(q, var::key_action, 1);
+    };
+    // The second player's press finds the doors closed to everyone: its
+    // prompt stays as the step before left it.
+    EXPECT_EQ(run.Go(),
+              "open door: " + UseExpected(open) +
+                  "\nframe 0: load_next 1, no entry 0, near player 0, jumps 0 0, into -1, level new 2, countdown running, "
+                  "entering 0, prompt 0, second's prompt 1\n"
+                  "frame 1: load_next 0, no entry 1, near player 0, jumps 1 0, into the door, level new 3, countdown "
+                  "stopped, entering 1, prompt 0, second's prompt 1\n");
+}
+
 }  // namespace level_features_dest
