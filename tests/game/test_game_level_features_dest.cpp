@@ -882,7 +882,7 @@ struct UseRun : runstatetest::LevelRun {
             const int32_t k = harness.FramesStarted() - 1 - kFirst;
             if (k >= 0 && size_t(k) < cases.size()) harness.Report(Seen(cases[size_t(k)]));
         });
-        setUp = [this](int32_t, CInstance*) { controllerstep::Replace("irandom", ScriptedIrandom, &g_irandom); };
+        setUp = [](int32_t, CInstance*) { controllerstep::Replace("irandom", ScriptedIrandom, &g_irandom); };
         beforeStep = [this](int32_t frame, CInstance* controller) {
             const int32_t k = frame - kFirst;
             if (k >= 0 && size_t(k) < cases.size()) Begin(controller, cases[size_t(k)]);
