@@ -2,7 +2,8 @@
 // an open door and writes where the run goes next: the next level, the
 // area's boss level, the shop, a secret level, the next area or the next
 // loop. The run state's loading carries the change out.
-#include "game/level_features/DoorStep.h"
+#include "game/level_features/DoorParts.h"
+#include "game/level_features/DoorRecords.h"
 
 namespace level_features {
 namespace {
@@ -220,7 +221,7 @@ ScriptValue* tsl_Script_Door(CInstance* self, CInstance* other, ScriptValue* res
     if (Eq(Get(self, var::closed), 0) && Eq(Get(self, var::locked), 0) && Eq(Get(self, var::hidden), 0)) {
         if (EntryAllowed(self, frame)) Entry(self, other, frame);
         frame.Line(8);
-        if (Eq(Get(self, var::final_boss_level), 0)) DoorGlowPulse(self, other, d);
+        if (Eq(Get(self, var::final_boss_level), 0)) DoorGlowPulse(self, d);
     } else if (Eq(Get(self, var::sprite_index), kCoveredSprite) && Eq(Get(self, var::hidden), 0)) {
         frame.Line(9);
         DoorUncover(self, other);

@@ -3,7 +3,7 @@
 // marks, the weapon purchases cleared and the loop achievements.
 #include <string>
 
-#include "game/level_features/DoorStep.h"
+#include "game/level_features/DoorRecords.h"
 
 namespace level_features {
 namespace {

@@ -930,7 +930,7 @@ struct UseRun : runstatetest::LevelRun {
         Set(p, var::key_action, c.press);
         Set(p, var::key_action2, c.press2);
         playertest::SpawnAsGenerator spawn;
-        CInstance* d = MakeDoor(spawn.generator, controller, 5, c.onDoor ? kX : kFar, c.onDoor ? kY : kFar);
+        CInstance* d = MakeDoor(spawn.generator, controller, 0, c.onDoor ? kX : kFar, c.onDoor ? kY : kFar);
         door = d ? d->id : -4;
         if (d) {
             Set(d, var::closed, c.closed);
