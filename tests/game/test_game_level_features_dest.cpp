@@ -53,6 +53,9 @@ inline void DestroyAll(CInstance* by, int32_t object) { script::BuiltinReal(by, 
 // the player stands, its stream seeded from the run's place and its own.
 inline CInstance* MakeDoor(CInstance* generator, CInstance* by, double kind, double x, double y) {
     Set(generator, var::d_type, kind);
+    // Nobody holds the lock pick set or the crystal ball, as a new run leaves them.
+    for (int32_t k = 0; k < 4; ++k) SetGlobal(var::inv_lock_pick_set, 0, k);
+    SetGlobal(var::inv_crystal_ball, 0);
     CInstance* d = Find(Make(by, kDoor, x, y, -y - 16));
     if (!d) return nullptr;
     Set(d, var::type, kind);
