@@ -170,9 +170,11 @@ void Neutral(CInstance* p) {
     }
     if (crosshair) Set(crosshair, var::visible, 0);
     const int32_t n = int32_t(script::Get(p, var::player_number));
-    for (const VariableRefEntry* v : {&var::artefact_bait, &var::artefact_anomaly, &var::artefact_pocket_ghost})
+    for (const VariableRefEntry* v : {&var::artefact_bait, &var::artefact_anomaly, &var::artefact_pocket_ghost,
+                                      &var::artefact_paranoia})
         SetGlobal(*v, 0, n);
-    for (const VariableRefEntry* v : {&var::t_on, &var::free_enemies, &var::level_location, &var::run, &var::challenge})
+    for (const VariableRefEntry* v :
+         {&var::t_on, &var::free_enemies, &var::level_location, &var::run, &var::challenge, &var::inv_cloak})
         SetGlobal(*v, 0);
     SetGlobal(var::players, 1);
     DestroyAll(kFreeEnemies);

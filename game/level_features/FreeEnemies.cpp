@@ -1,0 +1,72 @@
+// The short-lived trigger that lets a level's enemies loose: a second of
+// game time after the first player is ready (five with the cloak), standing
+// still while the game is paused; it also starts the paranoia timers.
+#include <cstdint>
+
+#include "engine/code/IntegerHelpers.h"
+#include "game/common/GameScript.h"
+
+namespace level_features_free_enemies_code {
+
+constexpr int32_t kPlayer = 432;  // o_Player
+constexpr double kCloakIcon = 2586, kParanoiaIcon = 2969;
+constexpr double kCloakSeconds = 5, kParanoiaSeconds = 7;
+
+}  // namespace level_features_free_enemies_code
+
+using namespace level_features_free_enemies_code;
+
+ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_FreeEnemiesCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    if (Eq(GetGlobal(var::inv_cloak), 0)) {
+        Set(self, var::delta_alarm, QfSpeed(), 0);
+    } else {
+        Set(self, var::delta_alarm, QfSpeed() * kCloakSeconds, 0);
+        for (int32_t i = 0; Lt(i, GetGlobal(var::players)); ++i)
+            Script(self, other, r, game::row::SendToItemsEffect, i, kCloakIcon, 1, kCloakSeconds * QfSpeed(), 0);
+    }
+    frame.Line(4);
+    for (int32_t i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, kPlayer)); ++i) {
+        const int32_t p = Real_ToInt32(BuiltinReal(self, other, builtin::instance_find, kPlayer, i));
+        const double held = GetGlobal(var::artefact_paranoia, Real_ToInt32(GetOf(p, var::player_number)));
+        if (!(Gt(held, 0) && Gt(GetOf(p, var::player_lives), 0))) continue;
+        SetOf(p, var::local_artefact_paranoia_timer, QfSpeed() * kParanoiaSeconds * held);
+        Script(self, other, r, game::row::SendToItemsEffect, GetOf(p, var::story_id), kParanoiaIcon, 1,
+               GetOf(p, var::local_artefact_paranoia_timer), 0);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_FreeEnemiesAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_FreeEnemiesAlarm0");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    SetGlobal(game::var::free_enemies, 1);
+    frame.Line(2);
+    Builtin(self, other, r, game::builtin::instance_destroy);
+    return result;
+}
+
+void tsl_Object_o_free_enemies_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_free_enemies_Create_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::FreeEnemiesCreate);
+}
+void tsl_Object_o_free_enemies_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_free_enemies_Alarm_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::FreeEnemiesAlarm0);
+}
