@@ -407,6 +407,17 @@ struct StandIn {
     const char* landsWith;  // what brings the row's own code
 };
 
+// An animation that has run out removes its instance.
+inline ScriptValue* AnimationEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    script::Value r;
+    script::Builtin(self, self, r, game::builtin::instance_destroy);
+    return result;
+}
+
+// The golden skull follows nobody yet.
+inline void GoldenSkullCreate(CInstance* self, CInstance*) { script::Set(self, game::var::follow_id, -4); }
+
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
     {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
@@ -437,6 +448,8 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_Door", DoorStep, nullptr, "the door's entry (issue 76)"},
     {"tsl_Script_CheckForShopDoor", CheckForShopDoor, nullptr, "the door object (issue 76)"},
+    {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
+    {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

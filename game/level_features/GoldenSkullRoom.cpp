@@ -1,0 +1,121 @@
+// The golden skull room of the tournament's golden-skull mode: the skull in
+// the middle of the map on its floor piece, inside a wall whose gates sink
+// once the level's start countdown has run out.
+#include <cstdint>
+
+#include "engine/code/IntegerHelpers.h"
+#include "game/common/GameScript.h"
+
+namespace level_features_golden_skull_code {
+
+constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
+constexpr int32_t kGround = 616;       // o_goldenskull_ground
+constexpr int32_t kWall = 619;         // o_goldenskull_wall
+
+// centre, ground, wall; by area.
+constexpr double kSprites[6][3] = {{83, 84, 85},    {174, 175, 176}, {270, 271, 272},
+                                   {358, 359, 360}, {463, 464, 465}, {564, 565, 566}};
+
+constexpr double kGatesDownSound = 369, kGatesDownPriority = 10;
+constexpr double kSinkSpeed = 0.3;
+
+}  // namespace level_features_golden_skull_code
+
+using namespace level_features_golden_skull_code;
+
+ScriptValue* tsl_Script_GoldenSkullCenterCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_GoldenSkullCenterCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    const double x = GetGlobal(var::gs_center_x), y = GetGlobal(var::gs_center_y);
+    frame.Line(2);
+    Set(self, var::golden_skull, BuiltinReal(self, other, builtin::instance_create_depth, x, y, -990, kGoldenSkull));
+    frame.Line(3);
+    Set(self, var::golden_skull_ground, BuiltinReal(self, other, builtin::instance_create_depth, x, y, 9, kGround));
+    frame.Line(4);
+    // Six behind whatever stands at the room's centre line.
+    Set(self, var::golden_skull_wall, BuiltinReal(self, other, builtin::instance_create_depth, x, y, 6 - y, kWall));
+    frame.Line(5);
+    const int32_t ground = Real_ToInt32(Get(self, var::golden_skull_ground));
+    const int32_t wall = Real_ToInt32(Get(self, var::golden_skull_wall));
+    SetOf(wall, var::delta_image_speed, 0);
+    SetOf(wall, var::image_index, 0);
+    frame.Line(6);
+    const double world = GetGlobal(var::world_number);
+    for (int32_t w = 0; w < 6; ++w) {
+        if (!Eq(world, w)) continue;
+        Set(self, var::sprite_index, kSprites[w][0]);
+        SetOf(ground, var::sprite_index, kSprites[w][1]);
+        SetOf(wall, var::sprite_index, kSprites[w][2]);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_GoldenSkullWallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_GoldenSkullWallCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::delta_image_speed, 0);
+    Set(self, var::pause_started, 0);
+    Set(self, var::play_gates_down, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_GoldenSkullWall");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    if (Paused()) {
+        Script(self, other, r, game::row::PauseGame);
+        return result;
+    }
+    frame.Line(2);
+    // The unpause puts back a sinking wall's speed before the test below, so
+    // a pause neither restarts the sinking nor sounds it again.
+    Script(self, other, r, game::row::UnpauseGame);
+    frame.Line(3);
+    if (Eq(GetGlobal(var::level_start), 1) && Eq(Get(self, var::delta_image_speed), 0)) {
+        Set(self, var::delta_image_speed, kSinkSpeed);
+        if (Eq(Get(self, var::play_gates_down), 0)) {
+            Script(self, other, r, game::row::PlaySound, kGatesDownSound, kGatesDownPriority, 0, -1);
+            Set(self, var::play_gates_down, 1);
+        }
+    }
+    return result;
+}
+
+void tsl_Object_o_goldenskull_center_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_center_Create_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::GoldenSkullCenterCreate);
+}
+void tsl_Object_o_goldenskull_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_wall_Create_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::GoldenSkullWallCreate);
+}
+void tsl_Object_o_goldenskull_wall_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_wall_Step_0");
+    script::Value r;
+    script::Script(self, other, r, game::row::GoldenSkullWall);
+}
+void tsl_Object_o_goldenskull_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_wall_Other_7");
+    script::Value r;
+    script::Script(self, other, r, game::row::AnimationEnd);
+}
