@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
@@ -795,6 +796,68 @@ TEST(AreaColumns, EachColumnSortsByItsYStartsOnAnyFrameAndAnimatesAtAFifth) {
     }
     want += "running" + running + "\npaused" + still + "\nagain" + running + "\n";
     EXPECT_EQ(run.Run(kPauseTo + 13), want);
+}
+
+
+// --- A built level ------------------------------------------------------------
+
+// The level generator builds a swamp level for slots 0 and 2: its one hatch
+// lets both out onto its two places (slot 0 on the left one), both get ready
+// to fight, and a second after the first is ready the enemies go free.
+TEST(HatchInABuiltLevel, TheGeneratorsHatchLetsItsPlayersOutAndTheEnemiesFree) {
+    constexpr int32_t kBuild = 3, kEnd = 320;
+    gentest::GeneratorRun run;
+    run.frame = kBuild;
+    run.harness.WatchEvent(game::event::o_Player_Step_0, [held = run.dtr](CInstance*, CInstance*) {
+        script::SetGlobal(var::dtr, *held);
+    });
+    auto readyAt = std::make_shared<std::map<int32_t, int32_t>>();
+    auto freeAt = std::make_shared<int32_t>(-1);
+    run.body = [](CInstance* c) {
+        gentest::LevelSpec s = gentest::Spec(7, 1, 0, 1);
+        s.players = 2;
+        s.setUp = [] {
+            for (int32_t k = 0; k < 4; ++k) script::SetGlobal(var::set_player_skin, k == 0 || k == 2 ? 0 : -1, k);
+            script::SetGlobal(var::inv_cloak, 0);
+            script::SetGlobal(var::free_enemies, 0);
+            for (int32_t n = 0; n < 4; ++n) script::SetGlobal(var::artefact_paranoia, 0, n);
+        };
+        gentest::Build(c, s);
+    };
+    run.before = [&run, readyAt, freeAt](int32_t frame) {
+        using namespace script;
+        if (frame <= kBuild + 1) return;
+        if (*freeAt < 0 && Eq(GetGlobal(var::free_enemies), 1)) *freeAt = frame - 1;
+        for (int32_t slot : {0, 2})
+            if (CInstance* p = playertest::PlayerInSlot(slot))
+                if (!readyAt->count(slot) && Eq(Get(p, var::player_ready_to_fight), 1)) (*readyAt)[slot] = frame - 1;
+        if (frame != kEnd) return;
+        const std::vector<int32_t> hatches = gameharness::LiveInstances(kHatch);
+        run.Report("hatches " + std::to_string(hatches.size()));
+        CInstance* t = hatches.empty() ? nullptr : Find(hatches[0]);
+        if (!t) return;
+        for (int32_t slot : {0, 2}) {
+            CInstance* p = playertest::PlayerInSlot(slot);
+            if (!p) {
+                run.Report("slot " + std::to_string(slot) + " none");
+                continue;
+            }
+            const double px = Get(p, var::player_appear_place_x), py = Get(p, var::player_appear_place_y);
+            const bool left = Eq(px, Get(t, var::player_left_place_x)) && Eq(py, Get(t, var::player_left_place_y));
+            const bool right = Eq(px, Get(t, var::player_right_place_x)) && Eq(py, Get(t, var::player_right_place_y));
+            const bool near = std::fabs(Get(p, var::x) - px) < 2 && Eq(Get(p, var::y), py);
+            run.Report("slot " + std::to_string(slot) + (left ? " left" : right ? " right" : " elsewhere") +
+                       (near ? " there" : " away") + " ready " + Num(Get(p, var::player_ready_to_fight)) +
+                       " visible " + Num(Get(p, var::visible)));
+        }
+        int32_t first = -1;
+        for (auto& [slot, f] : *readyAt)
+            if (first < 0 || f < first) first = f;
+        run.Report("free after " + std::to_string(*freeAt - first));
+    };
+    // The trigger is made in the first ready player's End Step and counts a second from the next one.
+    EXPECT_EQ(run.Run(kEnd + 1), "hatches 1\nslot 0 left there ready 1 visible 1\nslot 2 right there ready 1 visible 1\n"
+                                 "free after " + std::to_string(int32_t(kSecond)) + "\n");
 }
 
 }  // namespace level_features_hatch
