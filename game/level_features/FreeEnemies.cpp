@@ -14,10 +14,10 @@ constexpr double kCloakSeconds = 5, kParanoiaSeconds = 7;
 
 }  // namespace level_features_free_enemies_code
 
-using namespace level_features_free_enemies_code;
 
 ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_free_enemies_code;
     namespace var = game::var;
     namespace builtin = game::builtin;
     Frame frame("tsl_Script_FreeEnemiesCreate");
@@ -50,6 +50,7 @@ ScriptValue* tsl_Script_FreeEnemiesCreate(CInstance* self, CInstance* other, Scr
 
 ScriptValue* tsl_Script_FreeEnemiesAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_free_enemies_code;
     Frame frame("tsl_Script_FreeEnemiesAlarm0");
     result->SetReal(0.0);
     Value r;

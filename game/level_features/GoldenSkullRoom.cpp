@@ -21,11 +21,11 @@ constexpr double kSinkSpeed = 0.3;
 
 }  // namespace level_features_golden_skull_code
 
-using namespace level_features_golden_skull_code;
 
 ScriptValue* tsl_Script_GoldenSkullCenterCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace script;
+    using namespace level_features_golden_skull_code;
     namespace var = game::var;
     namespace builtin = game::builtin;
     Frame frame("tsl_Script_GoldenSkullCenterCreate");
@@ -60,6 +60,7 @@ ScriptValue* tsl_Script_GoldenSkullCenterCreate(CInstance* self, CInstance* othe
 ScriptValue* tsl_Script_GoldenSkullWallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                               ScriptValue**) {
     using namespace script;
+    using namespace level_features_golden_skull_code;
     namespace var = game::var;
     Frame frame("tsl_Script_GoldenSkullWallCreate");
     result->SetReal(0.0);
@@ -75,6 +76,7 @@ ScriptValue* tsl_Script_GoldenSkullWallCreate(CInstance* self, CInstance* other,
 
 ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_golden_skull_code;
     namespace var = game::var;
     Frame frame("tsl_Script_GoldenSkullWall");
     result->SetReal(0.0);

@@ -80,10 +80,10 @@ inline void SmokePuff(CInstance* self, CInstance* other) {
 
 }  // namespace level_features_hatch_code
 
-using namespace level_features_hatch_code;
 
 ScriptValue* tsl_Script_HatchCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchCreate");
     result->SetReal(0.0);
     Value r;
@@ -136,6 +136,7 @@ ScriptValue* tsl_Script_HatchCreate(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_HatchStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchStep");
     result->SetReal(0.0);
     Value r;
@@ -154,6 +155,7 @@ ScriptValue* tsl_Script_HatchStep(CInstance* self, CInstance* other, ScriptValue
 
 ScriptValue* tsl_Script_HatchAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchAlarm0");
     result->SetReal(0.0);
     Value r;
@@ -200,6 +202,7 @@ ScriptValue* tsl_Script_HatchAlarm0(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_HatchEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchEnd");
     result->SetReal(0.0);
     Value r;
@@ -221,6 +224,7 @@ ScriptValue* tsl_Script_HatchEnd(CInstance* self, CInstance* other, ScriptValue*
 
 ScriptValue* tsl_Script_HatchAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchAlarm2");
     result->SetReal(0.0);
     frame.Line(1);
@@ -250,6 +254,7 @@ ScriptValue* tsl_Script_HatchAlarm2(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_HatchAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchAlarm1");
     result->SetReal(0.0);
     Value r;
@@ -270,6 +275,7 @@ ScriptValue* tsl_Script_HatchAlarm1(CInstance* self, CInstance* other, ScriptVal
 
 ScriptValue* tsl_Script_HatchLightDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchLightDraw");
     result->SetReal(0.0);
     Value r;
