@@ -63,4 +63,14 @@ struct SpawnAsGenerator {
     }
 };
 
+// A level's door of `kind` where no level was built, as the generator makes
+// it: a generator stands naming the kind its door's creation reads.
+inline double MakeDoor(CInstance* creator, double x, double y, double kind = 0) {
+    constexpr int32_t kDoor = 397;  // o_door
+    SpawnAsGenerator spawn;
+    if (!spawn.generator) return -1;
+    script::Set(spawn.generator, var::d_type, kind);
+    return script::BuiltinReal(creator, creator, game::builtin::instance_create_depth, x, y, 0, kDoor);
+}
+
 }  // namespace playertest

@@ -22,7 +22,6 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/ScriptSupport.h"
-#include "game/level_features/DoorParts.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
@@ -375,31 +374,6 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     return result;
 }
 
-// The door's step without its entry: the pause protocol, then an open
-// door's glow or a covered door's uncovering, as the step orders them.
-inline ScriptValue* DoorStep(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
-    using namespace script;
-    namespace var = game::var;
-    result->SetReal(0);
-    const double d = GetGlobal(var::dtr);
-    Value r;
-    if (Ne(GetGlobal(var::paused), 0)) return Script(self, other, r, game::row::PauseGame), result;
-    Script(self, other, r, game::row::UnpauseGame);
-    if (Eq(Get(self, var::closed), 0) && Eq(Get(self, var::locked), 0) && Eq(Get(self, var::hidden), 0)) {
-        if (Eq(Get(self, var::final_boss_level), 0)) level_features::DoorGlowPulse(self, d);
-    } else if (Eq(Get(self, var::sprite_index), 728) && Eq(Get(self, var::hidden), 0)) {
-        level_features::DoorUncover(self, other);
-// The shop-door query: 1 when some door of the room is a shop door (kind 2).
-inline ScriptValue* CheckForShopDoor(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    const double doors = script::BuiltinReal(self, self, game::builtin::instance_number, 397);
-    for (int32_t i = 0; i < int32_t(doors); ++i) {
-        const double door = script::BuiltinReal(self, self, game::builtin::instance_find, 397, i);
-        if (script::Eq(script::GetOf(int32_t(door), game::var::type), 2)) result->SetReal(1);
-    }
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -446,8 +420,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
-    {"tsl_Script_Door", DoorStep, nullptr, "the door's entry (issue 76)"},
-    {"tsl_Script_CheckForShopDoor", CheckForShopDoor, nullptr, "the door object (issue 76)"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
 };

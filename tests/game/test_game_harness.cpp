@@ -276,8 +276,8 @@ void NoteEndStep(const char* base, CInstance* self) {
 }
 
 // Objects define no End Step of their own: the one their parents define runs for them, one level up (the
-// controller, the service objects it makes and the logo of its first state, the player, a door) or two (breakable
-// roots, through o_Destruct).
+// controller, the service objects it makes and the logo of its first state, the player, a wall's skeleton) or two
+// (breakable roots, through o_Destruct).
 TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
     GameHarness harness;
     gametest::UseGameTable(harness);
@@ -292,7 +292,7 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
     harness.beforeFrame = [&](int32_t frame) {
         if (frame == 2) {
             playertest::SpawnAsGenerator spawn(0, true);  // the player's Create reads its number from a level generator
-            for (const char* name : {"o_Player", "o_door", "o_swamp_roots"})
+            for (const char* name : {"o_Player", "o_graveyard_wall_skeleton", "o_swamp_roots"})
                 if (!Command_CreateInstance(Object_FindIndex(name), 64, 64)) harness.Report(std::string("no ") + name);
         }
         if (frame != 4) return;
@@ -317,7 +317,7 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
               "o_Delta ran for o_player_marker\n"
               "o_Delta ran for o_shadow_player\n"
               "o_Delta ran for o_vibration\n"
-              "o_LevelObject_Anim ran for o_door\n"
+              "o_LevelObject_Anim ran for o_graveyard_wall_skeleton\n"
               "o_LevelObject_Anim ran for o_swamp_roots\n")
         << harness.output;
 }

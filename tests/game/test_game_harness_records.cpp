@@ -542,10 +542,12 @@ struct DefaultDrawCase {
 // Each instance is drawn as it stands: its sprite, frame, place, scale, angle, blend and alpha.
 TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsADrawRecord) {
     const DefaultDrawCase cases[] = {
-        {"o_door", 64, 80, 2, 0.5, 45, 255, 0.5,
-         "o_door sprite s_door: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 alpha 0.5\n"},
-        {"o_door_shadow", 100, 120, 1, 1, 0, 16777215, 1,
-         "o_door_shadow sprite s_door_shadow: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 alpha 1\n"},
+        {"o_graveyard_wall_skeleton", 64, 80, 2, 0.5, 45, 255, 0.5,
+         "o_graveyard_wall_skeleton sprite s_graveyard_wall_skeleton: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 "
+         "alpha 0.5\n"},
+        {"o_dungeon_wall_b_left", 100, 120, 1, 1, 0, 16777215, 1,
+         "o_dungeon_wall_b_left sprite s_dungeon_wall_b_left: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 "
+         "alpha 1\n"},
         // No sprite: nothing to draw. (A second controller would run the whole
         // creation and game end again.)
         {"o_shop_lamp_right", 10, 10, 1, 1, 0, 16777215, 1, ""},
@@ -599,10 +601,10 @@ struct FindCase {
 // Descendants count, destroyed instances do not; the order is instance_find's.
 TEST(GeneratedGameHarnessRecords, TheLiveInstancesOfAnObjectAreTheOnesInstanceFindCounts) {
     const FindCase cases[] = {
-        {"o_door", "door2"},
+        {"o_graveyard_wall_skeleton", "skeleton2"},
         {"o_swamp_roots", "roots"},
         {"o_Destruct", "roots"},
-        {"o_LevelObject_Anim", "door2 roots"},
+        {"o_LevelObject_Anim", "skeleton2 roots"},
         {"o_Player", ""},
     };
     std::string expected;
@@ -613,13 +615,15 @@ TEST(GeneratedGameHarnessRecords, TheLiveInstancesOfAnObjectAreTheOnesInstanceFi
     std::map<int32_t, std::string> labels;
     harness.beforeFrame = [&](int32_t frame) {
         if (frame == 1) {
-            const char* made[][2] = {{"o_door", "door1"}, {"o_door", "door2"}, {"o_swamp_roots", "roots"}};
+            const char* made[][2] = {{"o_graveyard_wall_skeleton", "skeleton1"},
+                                     {"o_graveyard_wall_skeleton", "skeleton2"},
+                                     {"o_swamp_roots", "roots"}};
             for (const auto& m : made)
                 if (CInstance* i = Command_CreateInstance(Object_FindIndex(m[0]), 32, 32)) labels[i->id] = m[1];
         }
         if (frame == 2)
             for (const auto& [id, label] : labels)
-                if (label == "door1") Command_DestroyInstance(InstanceHash::Find(id));
+                if (label == "skeleton1") Command_DestroyInstance(InstanceHash::Find(id));
         if (frame != 3) return;
         std::string lines;
         for (const FindCase& c : cases) {

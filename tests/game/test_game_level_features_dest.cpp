@@ -351,7 +351,6 @@ inline Entered Enter(CInstance* controller, playertest::SpawnAsGenerator& spawn,
 }
 
 struct DestRun : gentest::GeneratorRun {
-    DestRun() { standins::Use(harness, "tsl_Script_CheckForShopDoor"); }
 };
 
 TEST(DoorEntry, EachKindOfDoorSendsTheRunWhereItLeadsFromEveryAreaAndLoop) {

@@ -347,7 +347,6 @@ struct DoorRun : runstatetest::LevelRun {
     std::vector<std::vector<double>> bounces;    // BounceParticlesCreate calls: the piece, then the arguments
 
     DoorRun() {
-        standins::Use(harness, "tsl_Script_Door");
         auto held = dtr;
         harness.WatchEvent(game::event::o_door_Step_0, [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
         harness.WatchEvent(game::event::o_LevelObject_Anim_Step_2, [this, held](CInstance* self, CInstance*) {

@@ -460,7 +460,7 @@ TEST(DoorExitJump, APlayerCaughtByTheDoorJumpsIntoItAndTheLoadingStarts) {
     run.setUp = [&run, &starts](int32_t, CInstance* c) {
         using namespace script;
         SetGlobal(var::start_load_next, 0);
-        const double door = Make(c, kDoorX, kDoorY, 0, kDoor);
+        const double door = playertest::MakeDoor(c, kDoorX, kDoorY);
         for (int32_t k = 0; k < 3; ++k) {
             CInstance* p = run.PlayerIn(k);
             if (!p) continue;

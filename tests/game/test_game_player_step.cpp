@@ -109,7 +109,7 @@ void Ready(CInstance* c, CInstance* p, int32_t slot, const Situation& s) {
     Set(p, var::player_freeze, s.freeze);
     Set(p, var::jump_in_door, s.jumpInDoor);
     // The door that caught a jumping player is there while it jumps.
-    if (s.jumpInDoor == 1) Set(p, var::door_number, Make(c, 80 + 60 * slot, 60, 0, 397));  // o_door
+    if (s.jumpInDoor == 1) Set(p, var::door_number, playertest::MakeDoor(c, 80 + 60 * slot, 60));
     Set(p, var::player_ready_to_fight, s.ready);
     Set(p, var::state, game::row::PlayerMoveState);
     for (const VariableRefEntry* v :
