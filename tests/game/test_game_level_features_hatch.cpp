@@ -21,7 +21,6 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr int32_t kHatch = 408, kHatchLight = 409, kSmoke = 830, kFreeEnemies = 612, kMarker = 698;
-constexpr int32_t kDoor = 397;
 constexpr int32_t kSkullCentre = 405, kSkull = 773, kSkullGround = 616, kSkullWall = 619;
 constexpr double kSecond = 60;  // qf_speed
 constexpr double kDieState = 292;
