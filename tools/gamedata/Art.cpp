@@ -165,6 +165,56 @@ bool DoorLook(const std::string& kind, uint32_t& colour, char& mark) {
     return true;
 }
 
+// "hatch_<area>_<o|c>": the trapdoor the heroes come out of, in the area's
+// floor colour (area 6 the shop), its two leaves parting over the frames of
+// an opening ('o') or meeting over those of a closing ('c').
+// "hatchlight_<area>_<o|c>": the light that shines up through it, growing
+// as it opens and fading as it closes.
+bool HatchLook(const std::string& kind, uint32_t& colour, bool& light, bool& opening) {
+    static const uint32_t kFloors[7] = {0x4f7a3a, 0x6e7f80, 0xa0442e, 0xc2a46b, 0x5a5060, 0x6a3f9a, 0x8a6a42};
+    std::string rest;
+    if (kind.compare(0, 11, "hatchlight_") == 0) {
+        light = true;
+        rest = kind.substr(11);
+    } else if (kind.compare(0, 6, "hatch_") == 0) {
+        light = false;
+        rest = kind.substr(6);
+    } else {
+        return false;
+    }
+    if (rest.size() != 3 || rest[0] < '0' || rest[0] > '6' || rest[1] != '_' || (rest[2] != 'o' && rest[2] != 'c'))
+        return false;
+    colour = kFloors[rest[0] - '0'];
+    opening = rest[2] == 'o';
+    return true;
+}
+
+void DrawHatch(Picture& pic, uint32_t colour, bool light, bool opening, int32_t frame, int32_t frames) {
+    const int32_t w = pic.width, h = pic.height;
+    const double t = frames > 1 ? double(frame) / (frames - 1) : 1.0;
+    const double open = opening ? t : 1.0 - t;  // 0 shut, 1 wide open
+    if (light) {
+        // A soft round glow, a light shade of the floor, as wide as the gap.
+        const uint32_t shade = ((colour >> 1) & 0x7f7f7f) + 0x7f7f7f;
+        const double r = 0.5 * std::min(w, h) * (0.2 + 0.8 * open);
+        const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const double d = std::hypot(x - cx, y - cy) / std::max(r, 0.5);
+                if (d <= 1.0) pic.Set(x, y, shade, uint8_t(200 * (1.0 - d) + 30));
+            }
+        return;
+    }
+    // A dark frame round the pit; the leaves slide apart from the middle.
+    const int32_t gap = int32_t(open * (w / 2 - 1));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            const bool pit = x >= w / 2 - gap && x < w / 2 + gap;
+            pic.Set(x, y, rim ? Darker(colour) : pit ? 0x080808 : ((y % 4) ? colour : Darker(colour)));
+        }
+}
+
 void DrawDoor(Picture& pic, uint32_t colour, char mark, int32_t frame, int32_t frames) {
     const int32_t w = pic.width, h = pic.height;
     if (mark == 0) {
@@ -241,7 +291,9 @@ bool Art_IsKind(const std::string& kind) {
     char initial;
     uint32_t colour;
     int32_t style;
-    return PortraitInitial(kind, initial) || DoorLook(kind, colour, initial) || ArrowColour(kind, colour) ||
+    bool light, opening;
+    return PortraitInitial(kind, initial) || DoorLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+           ArrowColour(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour);
 }
@@ -257,6 +309,11 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     uint32_t door;
     if (DoorLook(kind, door, initial)) {
         DrawDoor(pic, door, initial, frame, frames);
+        return pic;
+    }
+    bool light, opening;
+    if (HatchLook(kind, door, light, opening)) {
+        DrawHatch(pic, door, light, opening, frame, frames);
         return pic;
     }
     uint32_t arrow;
