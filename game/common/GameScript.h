@@ -17,4 +17,19 @@ inline double Seconds(double s) { return s * QfSpeed(); }
 // True while the game is paused (global paused is not 0).
 inline bool Paused() { return Ne(GetGlobal(game::var::paused), 0.0); }
 
+// The head of a pausable step: while the game is paused the pause script
+// holds the instance and the step ends there (statement 1); otherwise the
+// unpause script lets it go on (statement 2). True when the step must end.
+inline bool HeldByPause(CInstance* self, CInstance* other, Frame& frame) {
+    Value r;
+    frame.Line(1);
+    if (Paused()) {
+        Script(self, other, r, game::row::PauseGame);
+        return true;
+    }
+    frame.Line(2);
+    Script(self, other, r, game::row::UnpauseGame);
+    return false;
+}
+
 }  // namespace script

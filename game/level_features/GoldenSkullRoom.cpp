@@ -81,15 +81,9 @@ ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, Scrip
     Frame frame("tsl_Script_GoldenSkullWall");
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    frame.Line(2);
     // The unpause puts back a sinking wall's speed before the test below, so
     // a pause neither restarts the sinking nor sounds it again.
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     if (Eq(GetGlobal(var::level_start), 1) && Eq(Get(self, var::delta_image_speed), 0)) {
         Set(self, var::delta_image_speed, kSinkSpeed);

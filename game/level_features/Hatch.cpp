@@ -139,14 +139,7 @@ ScriptValue* tsl_Script_HatchStep(CInstance* self, CInstance* other, ScriptValue
     using namespace level_features_hatch_code;
     Frame frame("tsl_Script_HatchStep");
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    frame.Line(2);
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     const double glow = Glow(self);
     if (Occupied(glow)) SetOf(Real_ToInt32(glow), var::image_index, Get(self, var::image_index));

@@ -72,13 +72,7 @@ ScriptValue* tsl_Script_Gun(CInstance* self, CInstance* other, ScriptValue* resu
     Frame frame("tsl_Script_Gun");
     result->SetReal(0.0);
     Value r;
-    frame.Line(1);
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    frame.Line(2);
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPause(self, other, frame)) return result;
     // A mark set while paused waits here until the pause is over.
     frame.Line(3);
     if (Eq(Get(self, var::fire), 1)) {

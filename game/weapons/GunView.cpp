@@ -41,13 +41,7 @@ ScriptValue* tsl_Script_GunView(CInstance* self, CInstance* other, ScriptValue* 
     result->SetReal(0.0);
     const double t = Dtr();
     Value r;
-    frame.Line(1);
-    if (Paused()) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    frame.Line(2);
-    Script(self, other, r, game::row::UnpauseGame);
+    if (HeldByPause(self, other, frame)) return result;
     Set(self, var::gun_view_frame, Get(self, var::gun_view_frame) + t);
     frame.Line(3);
     const double angle = Get(self, var::image_angle);
