@@ -212,6 +212,10 @@ TEST_F(NullDeviceTest, DepthClearKeepsTheStencilUnlessAsked) {
     EXPECT_EQ(NullGPUDevice::TexelAt(texture, 2, 2), 0x07000000u);
     device->ClearDepthStencilView(view, kClear_Stencil, 0.0f, 9);
     EXPECT_EQ(NullGPUDevice::TexelAt(texture, 1, 2), 0x09000000u);
+    // Half a clear right after a whole one, nothing read between, changes the part it names.
+    device->ClearDepthStencilView(view, kClear_Depth | kClear_Stencil, 1.0f, 7);
+    device->ClearDepthStencilView(view, kClear_Depth, 0.0f, 0);
+    EXPECT_EQ(NullGPUDevice::TexelAt(texture, 1, 1), 0x07000000u);
     view->Release();
     texture->Release();
 }
@@ -272,22 +276,6 @@ TEST_F(NullDeviceTest, AClearIsSeenByWhateverReadsOrChangesTheTargetNext) {
     source->Release();
     view->Release();
     target->Release();
-
-    // Half a depth clear right after a whole one changes the part it names.
-    GPUTextureDesc desc;
-    desc.width = 2;
-    desc.height = 2;
-    desc.format = kFormat_D24_UNORM_S8_UINT;
-    desc.bindFlags = kBind_DepthStencil;
-    DevTexture2D* depth = nullptr;
-    ASSERT_EQ(device->CreateTexture2D(desc, nullptr, &depth), kGPU_OK);
-    DevDepthView* depthView = nullptr;
-    ASSERT_EQ(device->CreateDepthStencilView(depth, &depthView), kGPU_OK);
-    device->ClearDepthStencilView(depthView, kClear_Depth | kClear_Stencil, 1.0f, 7);
-    device->ClearDepthStencilView(depthView, kClear_Depth, 0.0f, 0);
-    EXPECT_EQ(NullGPUDevice::TexelAt(depth, 1, 1), 0x07000000u);
-    depthView->Release();
-    depth->Release();
 }
 
 TEST_F(NullDeviceTest, BuffersKeepTheirBytesAndMapOnlyWhenDynamic) {
