@@ -433,9 +433,11 @@ inline bool Written(CInstance* self, const VariableRefEntry& v, int element, Scr
 }
 
 // What a case found against the table: "" when it holds.
-inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow, int kind, double difficulty,
+inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow, double type, double difficulty,
                          double lan, double world, double qf, const std::set<Key>& all) {
     std::string bad;
+    // Only a whole kind of the table has a case; any other number has none.
+    const int kind = type >= 0 && type < kKinds && type == std::floor(type) ? int(type) : kKinds;
     const Wants want = kind < kKinds ? Expected(kind, difficulty, world, qf) : Wants{};
     for (const Key& key : all) {
         ScriptValue got;
@@ -477,11 +479,14 @@ inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow,
 
 TEST(SwitchEnemy, EveryKindWritesItsTableAtEachDifficultyLanguageAndAreaAndNoOther) {
     struct Case {
-        int kind;
+        double kind;
         double difficulty, lan, world;
     };
     std::vector<Case> cases;
-    for (int kind = 0; kind <= kKinds; ++kind)
+    std::vector<double> kinds;
+    for (int kind = 0; kind <= kKinds; ++kind) kinds.push_back(kind);
+    for (double odd : {-1.0, 2.5, 40.0}) kinds.push_back(odd);
+    for (double kind : kinds)
         for (double d : {1.0, 2.0, 3.0})
             for (double lan : {0.0, 1.0})
                 for (double world : {0.0, 4.0, 5.0}) cases.push_back({kind, d, lan, world});
@@ -513,6 +518,40 @@ TEST(SwitchEnemy, EveryKindWritesItsTableAtEachDifficultyLanguageAndAreaAndNoOth
         want += "kind " + Num(c.kind) + " difficulty " + Num(c.difficulty) + " language " + Num(c.lan) + " area " +
                 Num(c.world) + " result 0: as the table says\n";
     EXPECT_EQ(run.Go(), want);
+}
+
+// Each enemy of the kind with a random volley delay draws its own, from the
+// engine's generator, whatever the run's seed: in range, and not one value.
+TEST(SwitchEnemy, TheRandomVolleyDelayIsDrawnPerEnemyWithinItsRangeAtEachDifficulty) {
+    constexpr int kRandomKind = 13;
+    constexpr int kEnemies = 20;
+    gentest::GeneratorRun run;
+    run.body = [&](CInstance* controller) {
+        const double qf = GetGlobal(var::qf_speed);
+        for (double d : {1.0, 2.0}) {
+            SetGlobal(var::difficulty, d);
+            const Want w = Expected(kRandomKind, d, 0, qf).at({"shot_delay_time", -1});
+            std::set<double> seen;
+            int outside = 0;
+            for (int i = 0; i < kEnemies; ++i) {
+                CInstance* e = Find(Make(controller, kEnemy, 100, 100));
+                CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+                if (!e || !s) return run.Report("no enemy");
+                Set(e, var::enemy_type, kRandomKind);
+                Set(e, var::enemy_shadow, s->id);
+                // The run's seeded generator starts alike for every enemy.
+                script::ScriptReal(e, controller, game::row::InitiateGenerator, 7);
+                script::ScriptReal(e, controller, game::row::SwitchEnemy);
+                const double t = Get(e, var::shot_delay_time);
+                seen.insert(t);
+                if (t < w.lo || t > w.hi) ++outside;
+                script::BuiltinReal(controller, controller, builtin::instance_destroy, e->id);
+                script::BuiltinReal(controller, controller, builtin::instance_destroy, s->id);
+            }
+            run.Report("difficulty " + Num(d) + ": outside " + Num(outside) + ", alike " + (seen.size() == 1 ? "yes" : "no"));
+        }
+    };
+    EXPECT_EQ(run.Go(), "difficulty 1: outside 0, alike no\ndifficulty 2: outside 0, alike no\n");
 }
 
 }  // namespace enemies_kinds
