@@ -554,4 +554,34 @@ TEST(SwitchEnemy, TheRandomVolleyDelayIsDrawnPerEnemyWithinItsRangeAtEachDifficu
     EXPECT_EQ(run.Go(), "difficulty 1: outside 0, alike no\ndifficulty 2: outside 0, alike no\n");
 }
 
+// What a kind's state sprites are in the game data: 16 by 16, a hit in four
+// frames, a death in five (a kind whose hit is its death shows five).
+TEST(SwitchEnemy, EveryKindsStateSpritesAreSixteenSquareWithFourHitAndFiveDyingFrames) {
+    const char* poses[] = {"idle", "walk", "dead", "hit", "attack_go", "attack_nr", "attack_hit"};
+    gentest::GeneratorRun run;
+    run.body = [&](CInstance* controller) {
+        const double qf = GetGlobal(var::qf_speed);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const Wants w = Expected(kind, 1, 0, qf);
+            std::string bad;
+            for (const char* pose : poses) {
+                const auto it = w.find({pose, -1});
+                if (it == w.end() || it->second.v < 0) continue;
+                const double sprite = it->second.v;
+                const auto size = [&](const BuiltinRefEntry& f) { return script::BuiltinReal(controller, controller, f, sprite); };
+                const double frames = size(builtin::sprite_get_number);
+                const bool dying = sprite == w.at({"dead", -1}).v;
+                const double wantFrames = dying ? 5 : std::string(pose) == "hit" ? 4 : frames;
+                if (size(builtin::sprite_get_width) != 16 || size(builtin::sprite_get_height) != 16 || frames != wantFrames)
+                    bad += std::string(" ") + pose + " " + Num(size(builtin::sprite_get_width)) + "x" +
+                           Num(size(builtin::sprite_get_height)) + " in " + Num(frames);
+            }
+            run.Report("kind " + Num(kind) + ":" + (bad.empty() ? " as drawn" : bad));
+        }
+    };
+    std::string want;
+    for (int kind = 0; kind < kKinds; ++kind) want += "kind " + Num(kind) + ": as drawn\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
 }  // namespace enemies_kinds
