@@ -465,7 +465,8 @@ inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow,
         const std::string key = "enemy_name_" + std::to_string(kNameKey[kind]) + (lan == 1 ? "b" : "");
         script::Builtin(controller, controller, text, builtin::ds_map_find_value, map, key.c_str());
         if (text->Kind() != kKindString) bad += " no text under " + key;
-        if (!named || name->Kind() != kKindString || std::string(name->GetStringText()) != text->GetStringText())
+        if (!named || name->Kind() != kKindString || text->Kind() != kKindString ||
+            std::string(name->GetStringText()) != text->GetStringText())
             bad += " show_name not the text of " + key;
     } else if (named) {
         bad += " show_name written";
@@ -582,6 +583,45 @@ TEST(SwitchEnemy, EveryKindsStateSpritesAreSixteenSquareWithFourHitAndFiveDyingF
     std::string want;
     for (int kind = 0; kind < kKinds; ++kind) want += "kind " + Num(kind) + ": as drawn\n";
     EXPECT_EQ(run.Go(), want);
+}
+
+// A language that lacks a kind's name key leaves the name undefined and the
+// rest of the case as the table says.
+TEST(SwitchEnemy, AMissingNameKeyLeavesTheNameUndefinedAndTheRestWritten) {
+    gentest::GeneratorRun run;
+    run.body = [&](CInstance* controller) {
+        const double qf = GetGlobal(var::qf_speed);
+        const std::set<Key> all = AllKeys(qf);
+        script::Value texts, empty;
+        script::ReadGlobal(var::lan_map.slot, *texts);
+        script::Builtin(controller, controller, empty, builtin::ds_map_create);
+        for (int kind : {1, 18}) {
+            CInstance* e = Find(Make(controller, kEnemy, 100, 100));
+            CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
+            if (!e || !s) return run.Report("no enemy");
+            Set(e, var::enemy_type, kind);
+            Set(e, var::enemy_shadow, s->id);
+            SetGlobal(var::difficulty, 1);
+            SetGlobal(var::lan_number, 0);
+            SetGlobal(var::world_number, 0);
+            script::WriteGlobal(var::lan_map.slot, *empty);
+            script::ScriptReal(e, controller, game::row::SwitchEnemy);
+            script::WriteGlobal(var::lan_map.slot, *texts);
+            script::Value name;
+            script::Read(e, var::show_name.slot, *name);
+            // The name check itself fails without the key; everything else must hold.
+            std::string bad = Check(controller, e, s, kind, 1, 0, 0, qf, all);
+            const std::string key = "enemy_name_" + std::to_string(kNameKey[kind]);
+            const std::string nameFault = " show_name not the text of " + key;
+            const size_t at = bad.find(nameFault);
+            if (at != std::string::npos) bad.erase(at, nameFault.size());
+            run.Report("kind " + Num(kind) + ": name " + (name->Kind() == kKindUndefined ? "undefined" : "defined") +
+                       (bad.empty() ? ", the rest as the table says" : bad));
+            script::BuiltinReal(controller, controller, builtin::instance_destroy, e->id);
+            script::BuiltinReal(controller, controller, builtin::instance_destroy, s->id);
+        }
+    };
+    EXPECT_EQ(run.Go(), "kind 1: name undefined, the rest as the table says\nkind 18: name undefined, the rest as the table says\n");
 }
 
 }  // namespace enemies_kinds
