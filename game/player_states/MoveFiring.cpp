@@ -159,11 +159,6 @@ void SteeringWobble(CInstance* self, CInstance* other, MoveLocals& m) {
     m.move_aim_offset = 0;
 }
 
-// Steps of the shot that later work fills in, in the order they run.
-void ShotVolleyEnd(CInstance*, CInstance*, MoveLocals&) {}           // reload after the last bullet
-void ShotRecoilAndFlash(CInstance*, CInstance*, MoveLocals&) {}      // kick, shake, tip, flash
-void SpecialShotSettlement(CInstance*, CInstance*, MoveLocals&) {}   // the special bar pays
-
 }  // namespace
 
 // Reasons of the player's own that keep it from firing this step; the mark

@@ -66,6 +66,12 @@ void ShotSpeedAndRangeBonus(CInstance* self, CInstance* other, MoveLocals& m);  
 void ShotDamageTerms(CInstance* self, CInstance* other, MoveLocals& m);  // coin bonus, second wind, crit flag
 void ShotBullets(CInstance* self, CInstance* other, MoveLocals& m);      // the volley or the burst shot
 
+// --- After the shot (MoveAfterShot.cpp), called by Firing in this order;
+// the jam pays the special bar too
+void ShotVolleyEnd(CInstance* self, CInstance* other, MoveLocals& m);          // the spent magazine reloads
+void ShotRecoilAndFlash(CInstance* self, CInstance* other, MoveLocals& m);     // cue, kick, shake, tip, flash
+void SpecialShotSettlement(CInstance* self, CInstance* other, MoveLocals& m);  // the special bar pays
+
 // --- Later sections (rows 12, 14, 15, 17, 18)
 // --- Later sections (rows 12, 14, 15, 17, 18; the doors in MoveDoors.cpp)
 void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);
