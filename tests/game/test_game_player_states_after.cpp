@@ -323,4 +323,239 @@ TEST(PlayerStatesAfter, TheReloadEndsWhenTheSummedFrameTimeReachesItAndOnlyTheBu
     EXPECT_EQ(run.Run(140), expected);
 }
 
+// ---------------------------------------------------------------------------
+// The book's cue and the final scene
+
+// The irandom of the engine, its answers forced for the book's rolls.
+struct Rolls {
+    std::vector<double> forced;
+    BuiltinRoutine original = nullptr;
+};
+inline Rolls g_rolls;
+inline void ForcedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!g_rolls.forced.empty()) {
+        result.SetReal(g_rolls.forced.front());
+        g_rolls.forced.erase(g_rolls.forced.begin());
+        return;
+    }
+    g_rolls.original(result, self, other, argc, args);
+}
+
+struct CueCase {
+    const char* name;
+    double weapon, muzzle;
+    std::vector<double> rolls;  // the book's roll per bullet: 6 or less doubles
+};
+
+// However many bullets of the step hit double, one cue appears, at the
+// flash, in front of it, following it, with the flash's angle and speed as
+// they were before the flash turned; a gun without a flash still places it
+// there; no double, no cue.
+TEST(PlayerStatesAfter, OneBookCueAtTheFlashForAStepWithDoubledHitsHoweverMany) {
+    const CueCase cases[] = {
+        {"shotgun, two of three doubled", kShotgun, 1, {0, 50, 6}},
+        {"shotgun, none doubled", kShotgun, 1, {7, 50, 99}},
+        {"pistol without a flash, doubled", kPistol, 0, {3}},
+        {"knife arbalest's first bolt doubled", kKnifeArbalest, 1, {1}},
+    };
+    AfterRun run;
+    run.cases = [&](CInstance* c) {
+        controllerstep::Replace("irandom", ForcedIrandom, &g_rolls.original);
+        CInstance* p = run.PlayerIn(0);
+        CInstance* flash = Of(p, var::gun_flash);
+        for (const CueCase& k : cases) {
+            CInstance* gun = Arm(p, k.weapon);
+            Set(gun, var::muzzle_flash, k.muzzle);
+            SetGlobal(var::inv_training_book, 1, 0);
+            Set(flash, var::x, 70);
+            Set(flash, var::y, 20);
+            Set(flash, var::depth, -5);
+            Set(flash, var::image_angle, 45);
+            Set(flash, var::delta_image_speed, 0.7);
+            g_rolls.forced = k.rolls;
+            playerstatestest::FireSections(p);
+            const std::vector<int32_t> cues = gameharness::LiveInstances(kBookCue);
+            std::string line = std::string(k.name) + ": " + std::to_string(cues.size()) + " cue";
+            for (int32_t id : cues) {
+                CInstance* cue = InstanceHash::Find(id);
+                line += " at " + Field(cue, var::x) + " " + Field(cue, var::y) + " depth " + Field(cue, var::depth) +
+                        ", owner " + (Get(cue, var::owner) == Get(p, var::gun_flash) ? "the flash" : "another") +
+                        ", angle " + Field(cue, var::image_angle) + ", speed " + Field(cue, var::delta_image_speed);
+            }
+            run.Line(line + ", flash angle " + Field(flash, var::image_angle));
+            Clear(c);
+        }
+    };
+    std::string expected;
+    for (const CueCase& k : cases) {
+        const bool doubled = std::any_of(k.rolls.begin(), k.rolls.end(), [](double r) { return r <= 6; });
+        // A shown flash turns toward the back of the crosshair, wherever the level put the player.
+        expected += std::string(k.name) + ": " + (doubled ? "1 cue at 70 20 depth -6, owner the flash, angle 45, speed 0.7"
+                                                          : "0 cue");
+        expected += ", flash angle ";
+        expected += k.muzzle != 0 ? "TURNED" : "45";
+        expected += "\n";
+    }
+    std::string report = run.Run(4);
+    // The turned angle depends on where the level put the player: only that it turned.
+    for (size_t at; (at = report.find("flash angle ")) != std::string::npos;) {
+        const size_t from = at + 12, to = report.find('\n', from);
+        const std::string angle = report.substr(from, to - from);
+        report.replace(at, to - at, "flash_angle " + (angle == "45" ? angle : std::string("TURNED")));
+    }
+    for (size_t at; (at = expected.find("flash angle ")) != std::string::npos;) expected.replace(at, 11, "flash_angle");
+    EXPECT_EQ(report, expected);
+}
+
+// In the final scene, two players fire in the same step: the first one's
+// shot is the final one and closes firing, so the second makes no bullet.
+TEST(PlayerStatesAfter, TheFinalScenesOneShotIsTheFirstPlayersAndClosesFiringForTheSecond) {
+    AfterRun run;
+    run.level.slots = {0, 1};
+    run.cases = [&](CInstance* c) {
+        CInstance* first = run.PlayerIn(0);
+        CInstance* second = run.PlayerIn(1);
+        Arm(first, kPistol);
+        Arm(second, kPistol);
+        SetGlobal(var::final_hit_scene, 1);
+        SetGlobal(var::final_weapon_fired, 0);
+        playerstatestest::FireSections(first);
+        const size_t afterFirst = gameharness::LiveInstances(452).size();
+        run.Line("first: " + std::to_string(afterFirst) + " made, fired " + N(GetGlobal(var::final_weapon_fired)) +
+                 ", can fire " + N(GetGlobal(var::can_use_weapon)));
+        playerstatestest::FireSections(second);
+        run.Line("second: " + std::to_string(gameharness::LiveInstances(452).size() - afterFirst) + " made, fired " +
+                 N(GetGlobal(var::final_weapon_fired)) + ", can fire " + N(GetGlobal(var::can_use_weapon)));
+        // Outside the scene a shot leaves both alone.
+        Clear(c);
+        Arm(first, kPistol);
+        SetGlobal(var::final_weapon_fired, 0);
+        playerstatestest::FireSections(first);
+        run.Line("outside: fired " + N(GetGlobal(var::final_weapon_fired)) + ", can fire " +
+                 N(GetGlobal(var::can_use_weapon)));
+        Clear(c);
+    };
+    EXPECT_EQ(run.Run(4), "first: 1 made, fired 1, can fire 0\nsecond: 0 made, fired 1, can fire 0\n"
+                          "outside: fired 0, can fire 1\n");
+}
+
+// ---------------------------------------------------------------------------
+// The special bar
+
+struct BarCase {
+    const char* name;
+    double kind, base, weight, bar, down, mark;  // mark: the step's special shot
+    double cooldown, power, knockoff;            // expected after
+    double left;
+};
+
+// The bar loses its drain or empties (never below, a rest within the
+// tolerance counts as empty), the refill restarts from what is left, and the
+// kind turns it into the reload's factor (1) or the bullets' power, knock-back
+// and speed (2); another kind or an unmarked step changes no value.
+TEST(PlayerStatesAfter, TheBarPaysItsDrainOrEmptiesAndItsKindTurnsTheRestIntoTheNextShotsValues) {
+    const BarCase cases[] = {
+        {"10 less 3", 1, 0.5, 0.1, 10, 3, 1, 0.5 - 0.1 * 7, 9, 9, 7},
+        {"3 less 3", 1, 0.5, 0.1, 3, 3, 1, 0.5, 9, 9, 0},
+        {"2 less 3", 1, 0.5, 0.1, 2, 3, 1, 0.5, 9, 9, 0},
+        {"a rest within the tolerance", 1, 0.5, 0.1, 3.000005, 3, 1, 0.5, 9, 9, 0},
+        {"kind 1 at 3", 1, 0.5, 0.1, 3.5, 0.5, 1, 0.5 - 0.1 * 3, 9, 9, 3},
+        {"kind 2 at 4", 2, 1, 7, 5, 1, 1, 9, 5, 0.2 + 5.0 / 2, 4},
+        {"kind 2 empty", 2, 3, 7, 1, 1, 1, 9, 1, 0.2 + 1.0 / 4, 0},
+        {"kind 3", 3, 1, 1, 5, 1, 1, 9, 9, 9, 4},
+        {"no special shot", 1, 0.5, 0.1, 5, 1, 0, 9, 9, 9, 5},
+    };
+    AfterRun run;
+    run.cases = [&](CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        for (const BarCase& k : cases) {
+            Set(p, var::gun_special, k.kind);
+            Set(p, var::gun_special_weight_base, k.base);
+            Set(p, var::gun_special_weight, k.weight);
+            Set(p, var::gun_active_bar, k.bar);
+            Set(p, var::gun_special_down, k.down);
+            Set(p, var::gun_active_bar_refill, -1);
+            for (const VariableRefEntry* v :
+                 {&var::special_cooldown, &var::special_power, &var::special_knockoff, &var::special_bullet_speed})
+                Set(p, *v, 9);
+            player_states::MoveLocals m;
+            m.special_shot = k.mark;
+            player_states::SpecialShotSettlement(p, p, m);
+            run.Line(std::string(k.name) + ": bar " + Field(p, var::gun_active_bar) + ", refill " +
+                     Field(p, var::gun_active_bar_refill) + ", cooldown " + Field(p, var::special_cooldown) +
+                     ", power " + Field(p, var::special_power) + ", knock-back " + Field(p, var::special_knockoff) +
+                     ", speed " + Field(p, var::special_bullet_speed));
+        }
+    };
+    std::string expected;
+    for (const BarCase& k : cases)
+        expected += std::string(k.name) + ": bar " + N(k.left) + ", refill " + (k.mark == 1 ? N(k.left) : "-1") +
+                    ", cooldown " + N(k.cooldown) + ", power " + N(k.power) + ", knock-back " + N(k.knockoff) +
+                    ", speed " + N(k.knockoff) + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+struct SpecialGunCase {
+    const char* name;
+    double weapon;
+    double bar;    // before the shot; the gun's stats fill it to 1
+    double stuck;  // the jam's chance in 100
+    int32_t steps;
+};
+
+// Through the firing section with the two charge-bar guns and their own
+// stats: the bit's bar of 1 pays 0.25 and its reload's factor becomes 2, an
+// empty bar 5; the wane's bar of 1 empties and its bullets' factors become 1
+// and 0.2 + 1/6; a jam pays once; a gun without a bar, or a special burst
+// before its last bolt, leaves the bar alone.
+TEST(PlayerStatesAfter, TheChargeBarGunsPayOncePerMagazineOrJamThroughTheFiringSection) {
+    const SpecialGunCase cases[] = {
+        {"bit", kBit, 1, 0, 1},
+        {"bit nearly empty", kBit, 0.2, 0, 1},
+        {"wane", kWane, 1, 0, 1},
+        {"bit jammed", kBit, 1, 100, 1},
+        {"pistol", kPistol, 1, 0, 1},
+        {"special burst, first bolt", kKnifeArbalest, 1, 0, 1},
+        {"special burst, third bolt", kKnifeArbalest, 1, 0, 3},
+    };
+    AfterRun run;
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        for (const SpecialGunCase& k : cases) {
+            CInstance* gun = Arm(p, k.weapon);
+            if (k.weapon == kKnifeArbalest) {
+                // A burst gun given the bit's bar.
+                Set(p, var::gun_special, 1);
+                Set(p, var::gun_special_weight_base, 5);
+                Set(p, var::gun_special_weight, 4);
+                Set(p, var::gun_special_down, 0.25);
+            }
+            Set(p, var::gun_active_bar, k.bar);
+            SetGlobal(var::artefact_mp_weapon_stuck, k.stuck, 0);
+            for (int32_t step = 0; step < k.steps; ++step) {
+                Set(gun, var::shot_multi, 1);
+                playerstatestest::FireSections(p);
+            }
+            run.Line(std::string(k.name) + ": kind " + Field(p, var::gun_special) + ", bar " +
+                     Field(p, var::gun_active_bar) + ", cooldown " + Field(p, var::special_cooldown) + ", power " +
+                     Field(p, var::special_power) + ", knock-back " + Field(p, var::special_knockoff) + ", speed " +
+                     Field(p, var::special_bullet_speed) + ", ready " + Field(gun, var::cooldown_end));
+            SetGlobal(var::artefact_mp_weapon_stuck, 0, 0);
+            Clear(c);
+            controllerstep::Call(c, "instance_destroy", {831.0});  // the jam's smoke
+        }
+    };
+    const std::string knock = N(0.2 + 1.0 / 6);
+    EXPECT_EQ(run.Run(4), "bit: kind 1, bar 0.75, cooldown 2, power 1, knock-back 1, speed 1, ready 0\n"
+                          "bit nearly empty: kind 1, bar 0, cooldown 5, power 1, knock-back 1, speed 1, ready 0\n"
+                          "wane: kind 2, bar 0, cooldown 1, power 1, knock-back " + knock + ", speed " + knock +
+                              ", ready 0\n"
+                          "bit jammed: kind 1, bar 0.75, cooldown 2, power 1, knock-back 1, speed 1, ready 0\n"
+                          "pistol: kind 0, bar 1, cooldown 1, power 1, knock-back 1, speed 1, ready 0\n"
+                          "special burst, first bolt: kind 1, bar 1, cooldown 1, power 1, knock-back 1, speed 1, "
+                          "ready 1\n"
+                          "special burst, third bolt: kind 1, bar 0.75, cooldown 2, power 1, knock-back 1, speed 1, "
+                          "ready 0\n");
+}
+
 }  // namespace player_states_after

@@ -765,7 +765,7 @@ TEST(PlayerStatesBullets, ABurstShotStartsItsPauseAsTheFactorsMultiplyInOrderAnd
 
 // Through the player's own step: fire held in one step only starts the
 // knife arbalest's burst, whose bolts 1 to 3 leave 9 steps apart, each
-// sounded by the gun.
+// sounded by the gun, and the third ends the burst.
 TEST(PlayerStatesBullets, AKnifeArbalestsThreeBoltsLeaveNineStepsApartFromOnePress) {
     BulletRun run;
     constexpr int32_t kPress = 5;
@@ -784,6 +784,10 @@ TEST(PlayerStatesBullets, AKnifeArbalestsThreeBoltsLeaveNineStepsApartFromOnePre
                 run.Line("bolt " + Field(b, var::bullet_number) + " at +" + std::to_string(frame - 1 - kPress));
         pending.clear();
         if (frame == kPress + 25) run.Line("sounded " + std::to_string(bursts));
+        if (frame == kPress + 40) {
+            CInstance* gun = Of(p, var::player_gun);
+            run.Line("after the burst: bullets " + Field(gun, var::bullets) + ", ready " + Field(gun, var::cooldown_end));
+        }
         if (frame == kPress) {
             Arm(p, kKnifeArbalest);
             Set(p, var::x, 200);
@@ -795,9 +799,10 @@ TEST(PlayerStatesBullets, AKnifeArbalestsThreeBoltsLeaveNineStepsApartFromOnePre
         SetGlobal(var::level_start, 1);
         Set(p, var::key_fire, frame == kPress ? 1 : 0);
     };
-    // A fourth would follow when the burst is not closed, so the run ends
-    // before it could.
-    EXPECT_EQ(run.Run(kPress + 26), "bolt 1 at +0\nbolt 2 at +9\nbolt 3 at +18\nsounded 3\n");
+    // The third bolt ends the magazine: no fourth follows 9 steps later, and
+    // the gun is reloading.
+    EXPECT_EQ(run.Run(kPress + 41),
+              "bolt 1 at +0\nbolt 2 at +9\nbolt 3 at +18\nsounded 3\nafter the burst: bullets 0, ready 0\n");
 }
 
 // ---------------------------------------------------------------------------
