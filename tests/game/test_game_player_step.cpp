@@ -452,7 +452,9 @@ struct TimerRun {
 // timers to 0. Slot 1, another hero with a kind-1 bar, never charges, never
 // touches the special power, and shows the cooldown text of an alarm
 // running from 130 units. Slot 2 shows the text of a cooldown set anew in
-// each step.
+// each step. The duck's shot (its first held step after a full bar) ends
+// its magazine and turns the full bar into its kind-2 factors: power 1.5,
+// knock-back and speed 0.2 + 1.5 / 1.5.
 TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
     const double kTexts[] = {144, 60, 57.6, 30, 600, 61, 6, 0, 12, -1};
     const std::vector<TimerRun> runs = {
@@ -469,14 +471,14 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"duck", 7, "pulse 1 0.79 1.522 0.04783 passive 7 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 8, "pulse 1 0.76 1.57 0.04305 passive 8 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 9, "pulse 1 0.73 1.613 0.03874 passive 9 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 10, "pulse 1 0.7 1.651 0.03487 passive 9 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 14, "pulse 1 0.58 1.771 0.02288 passive 9 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 15, "pulse 1 0.55 1.794 0.02059 passive 10 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 33, "pulse 1 0.01 1.969 0.00309 passive 28 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 34, "pulse 0 0.01 1.969 0.00309 passive 29 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 64, "pulse 0 0.01 1.969 0.00309 passive 59 0 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 65, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1 1 1.5 timers 0 0"},
-             {"duck", 66, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1 1 1.5 timers 0 0"},
+             {"duck", 10, "pulse 1 0.7 1.651 0.03487 passive 9 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 14, "pulse 1 0.58 1.771 0.02288 passive 9 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 15, "pulse 1 0.55 1.794 0.02059 passive 10 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 33, "pulse 1 0.01 1.969 0.00309 passive 28 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 34, "pulse 0 0.01 1.969 0.00309 passive 29 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 64, "pulse 0 0.01 1.969 0.00309 passive 59 0 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 65, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
+             {"duck", 66, "pulse 0 0.01 1.969 0.00309 passive 0 1 bar 1 1 1 1.2 1.2 1.5 timers 0 0"},
              {"other", 1, "text 3 passive 0 0 bar 0.3 0.6 7 7 7 7"},
              {"other", 5, "text 3 passive 0 0 bar 1 1 1 1 1 7"},
              {"other", 6, "text 3 passive 0 0 bar 1 1 5 5 5 5"},
@@ -502,7 +504,7 @@ TEST(GamePlayerStep, TimersAndBarsStepByStepAtBothFrameFactors) {
              {"duck", 2, "pulse 1 0.88 1.362 0.06561 passive 4 0 bar 0.3 0.9 7 7 7 7 timers 0 0"},
              {"duck", 3, "pulse 1 0.82 1.493 0.05314 passive 6 0 bar 1 1 1 1 1 1.5 timers 0 0"},
              {"duck", 4, "pulse 1 0.76 1.6 0.04305 passive 8 0 bar 1 1 5 5 5 5 timers 0 0"},
-             {"duck", 5, "pulse 1 0.7 1.686 0.03487 passive 8 0 bar 1 1 5 5 5 5 timers 0 0"},
+             {"duck", 5, "pulse 1 0.7 1.686 0.03487 passive 8 0 bar 1 1 5 1.2 1.2 1.5 timers 0 0"},
              {"duck", 7, "pulse 1 0.58 1.812 0.02288 passive 8 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 8, "pulse 1 0.52 1.858 0.01853 passive 10 0 bar 0.4 0.95 7 7 7 7 timers 0 0"},
              {"duck", 9, "pulse 1 0.46 1.895 0.01501 passive 12 0 bar 1 1 1 1 1 1.5 timers 0 0"},
