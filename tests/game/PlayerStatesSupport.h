@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/player_states/MoveStateParts.h"
+#include "tests/game/RunStateSupport.h"
 
 namespace playerstatestest {
 
@@ -118,5 +120,20 @@ inline void MoveStateOnce(CInstance* p) {
     script::Value r;
     script::Script(p, p, r, int32_t(kMoveState));
 }
+
+// A running level whose players a test sets up in the frame it enters
+// (`cases`), with their fire keys released so that their own steps fire
+// nothing more.
+struct CaseRun : runstatetest::LevelRun {
+    std::function<void(CInstance* controller)> cases;
+    CaseRun() {
+        setUp = [this](int32_t, CInstance* c) {
+            if (cases) cases(c);
+            for (size_t slot = 0; slot < playerIds.size(); ++slot)
+                if (CInstance* p = PlayerIn(int32_t(slot))) script::Set(p, var::key_fire, 0);
+        };
+    }
+    void Line(const std::string& text) { harness.Report(text); }
+};
 
 }  // namespace playerstatestest

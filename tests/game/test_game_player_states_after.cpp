@@ -73,19 +73,7 @@ inline CInstance* Arm(CInstance* p, double weapon) {
     return gun;
 }
 
-// A running level whose players the test sets up in the frame it enters;
-// the players' own steps fire nothing more.
-struct AfterRun : runstatetest::LevelRun {
-    std::function<void(CInstance* controller)> cases;
-    AfterRun() {
-        setUp = [this](int32_t, CInstance* c) {
-            if (cases) cases(c);
-            for (size_t slot = 0; slot < playerIds.size(); ++slot)
-                if (CInstance* p = PlayerIn(int32_t(slot))) Set(p, var::key_fire, 0);
-        };
-    }
-    void Line(const std::string& text) { harness.Report(text); }
-};
+using AfterRun = playerstatestest::CaseRun;
 
 // ---------------------------------------------------------------------------
 // Every firing step's written values

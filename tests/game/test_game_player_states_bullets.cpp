@@ -146,19 +146,7 @@ inline std::string GunState(CInstance* gun) {
            Field(gun, var::delta_alarm, 1) + ", shot_multi " + Field(gun, var::shot_multi);
 }
 
-// A running level whose players the test sets up in the frame it enters.
-struct BulletRun : runstatetest::LevelRun {
-    std::function<void(CInstance* controller)> cases;
-    BulletRun() {
-        setUp = [this](int32_t, CInstance* c) {
-            if (cases) cases(c);
-            // The players' own steps fire nothing more.
-            for (size_t slot = 0; slot < playerIds.size(); ++slot)
-                if (CInstance* p = PlayerIn(int32_t(slot))) Set(p, var::key_fire, 0);
-        };
-    }
-    void Line(const std::string& text) { harness.Report(text); }
-};
+using BulletRun = playerstatestest::CaseRun;
 
 // ---------------------------------------------------------------------------
 // What each bullet is given
