@@ -1,0 +1,104 @@
+// o_Enemy and its companions: each event runs its one script; a PreCreate
+// only performs the parent's. The Create and Step events live with the
+// creation and the step.
+#include "game/common/GameScript.h"
+
+namespace enemies_events {
+
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+}  // namespace enemies_events
+
+
+void tsl_Object_o_Enemy_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_PreCreate_0");
+    enemies_events::Inherited(self, other);
+}
+
+void tsl_Object_o_Enemy_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_0");
+    script::ScriptReal(self, other, game::row::EnemyAlarm0);
+}
+
+void tsl_Object_o_Enemy_Alarm_1(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_1");
+    script::ScriptReal(self, other, game::row::EnemyAlarm1);
+}
+
+void tsl_Object_o_Enemy_Alarm_2(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_2");
+    script::ScriptReal(self, other, game::row::EnemyAlarm2);
+}
+
+void tsl_Object_o_Enemy_Alarm_3(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_3");
+    script::ScriptReal(self, other, game::row::EnemyAlarm3);
+}
+
+void tsl_Object_o_Enemy_Alarm_4(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_4");
+    script::ScriptReal(self, other, game::row::EnemyAlarm4);
+}
+
+void tsl_Object_o_Enemy_Alarm_5(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_5");
+    script::ScriptReal(self, other, game::row::EnemyAlarm5);
+}
+
+void tsl_Object_o_Enemy_Alarm_6(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_6");
+    script::ScriptReal(self, other, game::row::EnemyAlarm6);
+}
+
+void tsl_Object_o_Enemy_Alarm_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_7");
+    script::ScriptReal(self, other, game::row::EnemyAlarm7);
+}
+
+void tsl_Object_o_Enemy_Alarm_8(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_8");
+    script::ScriptReal(self, other, game::row::EnemyAlarm8);
+}
+
+void tsl_Object_o_Enemy_Alarm_9(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Alarm_9");
+    script::ScriptReal(self, other, game::row::EnemyAlarm9);
+}
+
+void tsl_Object_o_Enemy_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Other_7");
+    script::ScriptReal(self, other, game::row::EnemyEnd);
+}
+
+void tsl_Object_o_Enemy_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Draw_0");
+    script::ScriptReal(self, other, game::row::EnemyDraw);
+}
+
+void tsl_Object_o_Enemy_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_shadow_PreCreate_0");
+    enemies_events::Inherited(self, other);
+}
+
+void tsl_Object_o_Enemy_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
+
+void tsl_Object_o_Enemy_gun_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_gun_PreCreate_0");
+    enemies_events::Inherited(self, other);
+}
+
+void tsl_Object_o_Enemy_gun_flash_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_gun_flash_PreCreate_0");
+    enemies_events::Inherited(self, other);
+}
+
+void tsl_Object_o_Enemy_gun_flash_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_gun_flash_Other_7");
+    script::ScriptReal(self, other, game::row::EnemyGunFlashEnd);
+}
