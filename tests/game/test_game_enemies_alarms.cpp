@@ -19,6 +19,7 @@ using script::Get;
 using script::Set;
 
 constexpr int32_t kAbilityCritical = 370;  // o_ability_critical
+constexpr int32_t kMumbleBubble = 597;     // o_enemy_mumble_bubble
 constexpr int32_t kHoaxTongue = 636;       // o_hoax_tongue
 constexpr int32_t kArmFrame = 3;           // the level's first frame: enemies are made and armed before it
 
@@ -670,6 +671,166 @@ TEST(EnemyAlarms, KindTwentyThreeLaunchesItsTongueAtItsTarget) {
               "recorded and copied, sound 835|836 11 0 -1; attack_now 0 -> 1, attack sprite, frame 0, a tongue\n"
               "left: dir 180 faces 1, tongue at (-9, -6) depth -1 angle 180 root (-4, -6), tongue_dir 180, one point "
               "recorded and copied, sound 835|836 11 0 -1; attack_now 0 -> 1, attack sprite, frame 0, a tongue\n");
+}
+
+// ---------------------------------------------------------------------------
+// The gun flash and the speech bubble
+
+// The steps a sprite of `frames` frames takes to come to its end at `speed`
+// frames a step, counted as the engine advances it.
+inline int32_t StepsToEnd(double frames, double speed) {
+    float index = 0;
+    int32_t steps = 0;
+    while (index < float(frames) && steps < 1000) {
+        index += float(speed);
+        ++steps;
+    }
+    return steps;
+}
+
+// A shown flash plays its sprite at 0.3 frames a step and hides at its end;
+// while hidden its animation goes on and every end keeps it hidden; a shot
+// in the middle of it starts it over from frame 0. It stays, with its sprite.
+TEST(EnemyAlarms, TheGunFlashHidesAtTheEndOfItsAnimation) {
+    for (double dtr : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + Num(dtr));
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        double flash = -1, sprite = -1;
+        int32_t length = 0, shown = -1, firstEnd = -1, reshown = -1, secondEnd = -1, endsHidden = 0;
+        bool hiddenAtEnds = true, visibleBefore = true, hiddenAfterEnd = false;
+        run.harness.WatchEvent(game::event::o_Enemy_gun_flash_Other_7, [&](CInstance* self, CInstance*) {
+            if (!self || self->id != int32_t(flash) || shown < 0) return;
+            const int32_t frame = int32_t(Frame(run.harness));
+            if (firstEnd < 0) {
+                firstEnd = frame;
+            } else if (reshown < 0) {
+                ++endsHidden;
+            } else if (secondEnd < 0) {
+                secondEnd = frame;
+            }
+        });
+        run.setUp = [&](int32_t, CInstance* c) {
+            CInstance* e = MakeQuiet(c, 2, 0);  // a gunner
+            if (!e) return;
+            flash = Get(e, var::enemy_gun_flash);
+            if (CInstance* f = enemytest::Find(flash)) sprite = Get(f, var::sprite_index);
+            length = StepsToEnd(controllerstep::Call(c, "sprite_get_number", {sprite}), 0.3 * dtr);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            CInstance* f = enemytest::Find(flash);
+            if (!f) return;
+            const double visible = Get(f, var::visible);
+            // Shown in frame 5 from its first frame, as a shot shows it.
+            if (frame == 5) {
+                Set(f, var::visible, 1);
+                Set(f, var::image_index, 0);
+                shown = frame;
+                return;
+            }
+            if (shown < 0) return;
+            if (firstEnd < 0) visibleBefore = visibleBefore && visible == 1;
+            if (frame == firstEnd + 1) hiddenAfterEnd = visible == 0;
+            if (firstEnd >= 0 && reshown < 0) {
+                hiddenAtEnds = hiddenAtEnds && visible == 0;
+                // Shown again mid-animation once it has ended twice more while hidden.
+                if (endsHidden >= 2 && Get(f, var::image_index) >= 0.5) {
+                    Set(f, var::visible, 1);
+                    Set(f, var::image_index, 0);
+                    reshown = frame;
+                }
+            }
+            if (secondEnd < 0 || frame != secondEnd + 1) return;
+            const auto steps = [&](int32_t from, int32_t to) {
+                return to - from + 1 == length ? std::string("at its end") : "after " + Num(to - from + 1) + " steps";
+            };
+            run.harness.Report("first: shown until its end " + std::string(visibleBefore ? "yes" : "no") + ", " +
+                               (hiddenAfterEnd ? "hidden " : "shown ") + steps(shown, firstEnd));
+            run.harness.Report("while hidden: " + std::string(endsHidden >= 2 ? "ends again" : "no more ends") +
+                               ", stays hidden " + (hiddenAtEnds ? "yes" : "no"));
+            run.harness.Report("shot mid-way: hidden " + steps(reshown, secondEnd) + ", visible " + Num(visible) +
+                               ", sprite kept " + (Get(f, var::sprite_index) == sprite ? "yes" : "no"));
+        };
+        EXPECT_EQ(run.Run(90),
+                  "first: shown until its end yes, hidden at its end\n"
+                  "while hidden: ends again, stays hidden yes\n"
+                  "shot mid-way: hidden at its end, visible 0, sprite kept yes\n");
+    }
+}
+
+// A speech bubble starts wanted, counts the lifetime its maker gives it in
+// game steps (at dtr 2 in half the frames; not while paused, its timer held
+// at -1) and then only asks to be removed: it is still there afterwards.
+TEST(EnemyAlarms, TheSpeechBubbleLivesItsTimeThenAsksToGo) {
+    struct Mode {
+        const char* name;
+        double dtr;
+        int32_t pauseFrom, pauseUntil;
+        const char* expected;
+    };
+    const Mode modes[] = {
+        {"dtr 1", 1, 0, 0,
+         "made: delta_alarms 1 pause_started 0 sound -1 destroy 0 timer 0 speed 0\n"
+         "0.3 s: destroy 1 in step 18, still there\n"
+         "0.25 s: destroy 1 in step 15, still there\n"},
+        {"dtr 2", 2, 0, 0,
+         "made: delta_alarms 1 pause_started 0 sound -1 destroy 0 timer 0 speed 0\n"
+         "0.3 s: destroy 1 in step 9, still there\n"
+         "0.25 s: destroy 1 in step 8, still there\n"},
+        {"paused 6 frames", 1, 6, 12,
+         "made: delta_alarms 1 pause_started 0 sound -1 destroy 0 timer 0 speed 0\n"
+         "0.3 s: destroy 1 in step 24, held at -1, still there\n"
+         "0.25 s: destroy 1 in step 21, held at -1, still there\n"},
+    };
+    const double lifetimes[] = {0.3, 0.25};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        enemytest::EnemyRun run;
+        *run.dtr = mode.dtr;
+        std::vector<double> bubbles;
+        std::map<int32_t, int32_t> marked;
+        std::map<int32_t, double> held;
+        run.harness.WatchEvent(game::event::o_enemy_mumble_bubble_Alarm_0, [&](CInstance* self, CInstance*) {
+            if (self && !marked.count(self->id)) marked[self->id] = int32_t(Frame(run.harness));
+        });
+        run.setUp = [&](int32_t, CInstance* c) {
+            CInstance* e = MakeQuiet(c, 0, 0);
+            if (!e) return;
+            for (double seconds : lifetimes) {
+                // Made over the enemy as its mumble makes one, but left to itself.
+                const double id =
+                    script::BuiltinReal(e, e, game::builtin::instance_create_depth, Get(e, var::x),
+                                        Get(e, var::y) - Get(e, var::mumble_dist), Get(e, var::depth) - 1, kMumbleBubble);
+                CInstance* b = enemytest::Find(id);
+                if (!b) continue;
+                if (bubbles.empty())
+                    run.harness.Report("made: delta_alarms " + Num(Get(b, var::delta_alarms)) + " pause_started " +
+                                       Num(Get(b, var::pause_started)) + " sound " + Num(Get(b, var::sound)) +
+                                       " destroy " + Num(Get(b, var::destroy)) + " timer " +
+                                       Num(Get(b, var::delta_alarm, 0)) + " speed " +
+                                       Num(Get(b, var::delta_image_speed)));
+                bubbles.push_back(id);
+                Set(b, var::delta_alarm, std::round(script::QfSpeed() * seconds), 0);
+            }
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            if (frame == mode.pauseFrom) script::SetGlobal(var::paused, 1);
+            if (frame == mode.pauseUntil && frame > 0) script::SetGlobal(var::paused, 0);
+            if (mode.pauseFrom > 0 && frame == mode.pauseFrom + 2)
+                for (double id : bubbles)
+                    if (CInstance* b = enemytest::Find(id)) held[b->id] = Get(b, var::delta_alarm, 0);
+            if (frame != 34) return;
+            for (size_t k = 0; k < bubbles.size(); ++k) {
+                CInstance* b = enemytest::Find(bubbles[k]);
+                const int32_t id = int32_t(bubbles[k]);
+                std::string line = Num(lifetimes[k]) + " s: destroy " + (b ? Num(Get(b, var::destroy)) : "-");
+                if (marked.count(id)) line += " in step " + Num(marked[id] - kArmFrame + 1);
+                if (held.count(id)) line += ", held at " + Num(held[id]);
+                run.harness.Report(line + (b ? ", still there" : ", gone"));
+            }
+        };
+        EXPECT_EQ(run.Run(35), mode.expected);
+    }
 }
 
 }  // namespace enemies_alarms

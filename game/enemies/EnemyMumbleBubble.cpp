@@ -1,0 +1,45 @@
+// The speech bubble over a mumbling enemy: it counts its own lifetime on its
+// one delta-time alarm (frozen while the game is paused, by its shared pause
+// step) and then only asks to go; the enemy that made it removes it.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_EnemyMumbleBubbleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_EnemyMumbleBubbleCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    Set(self, var::sound, -1);
+    Set(self, var::destroy, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_EnemyMumbleBubbleAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    script::Frame frame("tsl_Script_EnemyMumbleBubbleAlarm0");
+    result->SetReal(0.0);
+    frame.Line(1);
+    script::Set(self, game::var::destroy, 1);
+    return result;
+}
+
+void tsl_Object_o_enemy_mumble_bubble_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_enemy_mumble_bubble_Create_0");
+    script::ScriptReal(self, other, game::row::EnemyMumbleBubbleCreate);
+}
+
+void tsl_Object_o_enemy_mumble_bubble_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_enemy_mumble_bubble_Alarm_0");
+    script::ScriptReal(self, other, game::row::EnemyMumbleBubbleAlarm0);
+}
+
+void tsl_Object_o_enemy_mumble_bubble_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_enemy_mumble_bubble_PreCreate_0");
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
