@@ -73,13 +73,16 @@ const Flag kFlags[] = {
 struct Timed {
     int32_t alarm;
     double kind;  // 2 carries a gun, 0 does not; 1 has an attack sprite
+    bool cancelled = false;  // -1 written into its entry before it runs out
 };
-const Timed kTimed[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 1}, {8, 2}, {8, 0}, {9, 0}};
+const Timed kTimed[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0},       {6, 0},
+                        {7, 1}, {8, 2}, {8, 0}, {9, 0}, {7, 1, true}, {5, 0, true}};
 
 // Each alarm armed for 3 steps at dtr 1 and 2, and with the game paused
 // for the first 5 frames after arming: it runs once, at its time in game
 // steps (never while paused: the entry is held at -1), and writes its own
-// flag only; alarm 8 leaves an enemy without a gun as it was.
+// flag only; alarm 8 leaves an enemy without a gun as it was. One cancelled
+// with -1 before its time never runs.
 TEST(EnemyAlarms, EachRunsOnceAtItsTimeAndSetsItsFlagBack) {
     struct Mode {
         const char* name;
@@ -91,7 +94,7 @@ TEST(EnemyAlarms, EachRunsOnceAtItsTimeAndSetsItsFlagBack) {
     const char* expectedChanges[] = {
         "nothing", "check_player 0 -> 1", "nothing, armed again", "dont_use_los 1 -> 0",
         "choose_where_to_go 0 -> 1", "runaway 1 -> 0", "dont_go_to_player 1 -> 0", "attack_now 0 -> 1",
-        "shot_delay 1 -> 0", "nothing", "shot_multi_delay 1 -> 0"};
+        "shot_delay 1 -> 0", "nothing", "shot_multi_delay 1 -> 0", "", ""};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
         enemytest::EnemyRun run;
@@ -131,9 +134,12 @@ TEST(EnemyAlarms, EachRunsOnceAtItsTimeAndSetsItsFlagBack) {
         run.beforeStep = [&](int32_t frame, CInstance*) {
             if (mode.pauseUntil > 0 && frame == kArmFrame) script::SetGlobal(var::paused, 1);
             if (frame == mode.pauseUntil) script::SetGlobal(var::paused, 0);
+            // Cancelled one step after arming, counted in unpaused steps.
+            const int32_t cancelIn = (mode.pauseUntil > 0 ? mode.pauseUntil : kArmFrame) + 1;
             for (size_t k = 0; k < watches.size(); ++k) {
                 CInstance* e = enemytest::Find(watches[k].id);
                 if (!e) continue;
+                if (kTimed[k].cancelled && frame == cancelIn) Set(e, var::delta_alarm, -1, kTimed[k].alarm);
                 if (frame == kArmFrame + 2) watches[k].held = Get(e, var::delta_alarm, kTimed[k].alarm);
                 if (watches[k].runs > 0 && watches[k].after.empty()) {
                     watches[k].after = values(e);
@@ -162,10 +168,13 @@ TEST(EnemyAlarms, EachRunsOnceAtItsTimeAndSetsItsFlagBack) {
             }
         };
         std::string expected;
-        for (size_t k = 0; k < std::size(kTimed); ++k)
-            expected += "alarm " + std::to_string(kTimed[k].alarm) + " kind " + Num(kTimed[k].kind) +
-                        ": runs 1 in step " + mode.expectedStep + (mode.pauseUntil > 0 ? ", held at -1" : "") +
-                        ", changed " + expectedChanges[k] + "\n";
+        for (size_t k = 0; k < std::size(kTimed); ++k) {
+            expected += "alarm " + std::to_string(kTimed[k].alarm) + " kind " + Num(kTimed[k].kind) + ": runs ";
+            expected += kTimed[k].cancelled ? std::string("0\n")
+                                            : "1 in step " + std::string(mode.expectedStep) +
+                                                  (mode.pauseUntil > 0 ? ", held at -1" : "") + ", changed " +
+                                                  expectedChanges[k] + "\n";
+        }
         EXPECT_EQ(run.Run(17), expected);
     }
 }
