@@ -474,4 +474,114 @@ TEST(EnemyHitState, LaterStepsPlayTheAnimationAndASecondHitRestartsIt) {
     }
 }
 
+// --- The tutorial's walking target -------------------------------------------
+
+// Tutorial targets walk the band between the lines 156 and 220 at their
+// roaming speed times dtr, turning only once they are past the line ahead:
+// one starting below the band walks up into it, one knocked above it while
+// walking down keeps walking down, and one standing exactly on a line walks
+// on over it before it turns. The turn and the first
+// step of the new way come in the same step; x never changes.
+TEST(EnemyTutorialState, TargetsWalkTheBandAndTurnOnlyPastTheLineAhead) {
+    struct Case {
+        const char* what;
+        double y, up;
+    };
+    const std::vector<Case> cases = {
+        {"below the band", 230, 1},       {"in the band going up", 170, 1},  {"above the band going down", 140, 0},
+        {"on the upper line", 156, 1},    {"on the lower line", 220, 0},
+    };
+    constexpr double kSpeed = 4;
+    constexpr int32_t kFrames = 70;
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        run.harness.WatchEvent(game::event::o_Enemy_Step_0, [held = run.dtr](CInstance*, CInstance*) {
+            script::SetGlobal(var::dtr, *held);
+        });
+        auto ids = std::make_shared<std::vector<double>>();
+        run.setUp = [&run, &cases, ids](int32_t, CInstance* c) {
+            using namespace script;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                // Far apart, so that they never crowd each other.
+                const double id = enemytest::Make(c, 3, 30 + 60 * double(i), cases[i].y);
+                CInstance* e = enemytest::Find(id);
+                if (!e) return run.harness.Report("no enemy");
+                ids->push_back(id);
+                Set(e, var::y, cases[i].y);
+                Set(e, var::state, game::row::EnemyTutorialState);
+                Set(e, var::tutorial_mode, 1);
+                Set(e, var::tutorial_up, cases[i].up);
+                Set(e, var::dir, Eq(cases[i].up, 1) ? 90 : 270);
+                Set(e, var::enemy_roam_spd, kSpeed);
+                Set(e, var::knockoff, 0);
+                for (int32_t a = 0; a < 12; ++a) Set(e, var::delta_alarm, 0, a);
+            }
+        };
+        // Each frame before the steps: every target's x, y, sense and direction.
+        run.beforeStep = [&run, ids](int32_t frame, CInstance*) {
+            using namespace script;
+            if (frame < 3 || frame > 3 + kFrames) return;
+            std::string line;
+            for (double id : *ids) {
+                CInstance* e = enemytest::Find(id);
+                if (!e) return run.harness.Report("enemy gone");
+                char text[96];
+                std::snprintf(text, sizeof text, "%.9f %.9f %g %g|", Get(e, var::x), Get(e, var::y),
+                              Get(e, var::tutorial_up), Get(e, var::dir));
+                line += text;
+            }
+            run.harness.Report(line);
+        };
+        const std::string seen = run.Run(kFrames + 5);
+        // The traces, by case: x, y, tutorial_up, dir before each step.
+        struct Point {
+            double x, y, up, dir;
+        };
+        std::vector<std::vector<Point>> traces(cases.size());
+        size_t at = 0, rows = 0;
+        for (size_t nl; (nl = seen.find('\n', at)) != std::string::npos; at = nl + 1, ++rows) {
+            const std::string row = seen.substr(at, nl - at);
+            size_t from = 0;
+            for (size_t k = 0; k < cases.size(); ++k) {
+                const size_t bar = row.find('|', from);
+                ASSERT_NE(bar, std::string::npos) << row;
+                Point p{};
+                ASSERT_EQ(std::sscanf(row.c_str() + from, "%lf %lf %lf %lf", &p.x, &p.y, &p.up, &p.dir), 4) << row;
+                traces[k].push_back(p);
+                from = bar + 1;
+            }
+        }
+        ASSERT_EQ(rows, size_t(kFrames + 1)) << seen;
+        const double stride = kSpeed * dtr;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const std::vector<Point>& t = traces[k];
+            EXPECT_EQ(t[0].y, cases[k].y) << cases[k].what;
+            int32_t turns = 0;
+            for (size_t f = 0; f + 1 < t.size(); ++f) {
+                const Point &a = t[f], &b = t[f + 1];
+                // The rule: the line ahead is passed by more than the tolerance.
+                const bool upward = a.up == 1;
+                const bool turn = upward ? a.y < 156 - 0.00001 : a.y > 220 + 0.00001;
+                const bool nowUp = turn ? !upward : upward;
+                turns += turn;
+                const std::string where =
+                    std::string(cases[k].what) + " dtr " + Num(dtr) + " step " + std::to_string(f);
+                EXPECT_EQ(b.up, nowUp ? 1 : 0) << where;
+                EXPECT_EQ(b.dir, nowUp ? 90 : 270) << where;
+                EXPECT_NEAR(b.y - a.y, nowUp ? -stride : stride, 1e-9) << where;
+                EXPECT_EQ(b.x, a.x) << where;
+                // Never outside the band by more than one stride past a line.
+                EXPECT_GT(b.y, std::min(cases[k].y, 156.0) - stride - 1e-6) << where;
+                EXPECT_LT(b.y, std::max(cases[k].y, 220.0) + stride + 1e-6) << where;
+            }
+            // Long enough for a turn at each line.
+            EXPECT_GE(turns, 2) << cases[k].what << " dtr " << dtr;
+        }
+        // The cases on a line walk over it first.
+        for (size_t k : {size_t(3), size_t(4)})
+            EXPECT_EQ(traces[k][1].up, cases[k].up) << cases[k].what << " dtr " << dtr;
+    }
+}
+
 }  // namespace enemies_hit
