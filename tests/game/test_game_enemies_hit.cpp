@@ -584,4 +584,136 @@ TEST(EnemyTutorialState, TargetsWalkTheBandAndTurnOnlyPastTheLineAhead) {
     }
 }
 
+// --- The draw -------------------------------------------------------------------
+
+// The enemy's own sprite is drawn through shader 0 while it is frozen, except
+// while it dies and on the first frame of its hit animation; otherwise plain.
+// The aiming kind, while its aim line shows, draws one line from its muzzle
+// flash to the aimed point in its guide width, pale yellow below 0.7 opacity
+// and red from 0.7 on (within the tolerance), at that opacity, and leaves
+// the opacity at 1. Another kind draws no line, nor the aiming kind with the
+// line hidden.
+TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsLine) {
+    enum class Colour { kNone, kYellow, kRed };
+    struct Case {
+        const char* what;
+        double kind, freeze, state, image, guide, alpha;
+        bool icy;       // expected
+        Colour colour;  // expected
+    };
+    constexpr double kRoam = game::row::EnemyRoamState, kHit = game::row::EnemyHitState,
+                     kDie = game::row::EnemyDieState;
+    const std::vector<Case> cases = {
+        {"not frozen", 0, 0, kRoam, 0, 0, 0, false, Colour::kNone},
+        {"frozen", 0, 50, kRoam, 0, 0, 0, true, Colour::kNone},
+        {"frozen, hit frame 0", 0, 50, kHit, 0, 0, 0, false, Colour::kNone},
+        {"frozen, hit frame 0.5", 0, 50, kHit, 0.5, 0, 0, false, Colour::kNone},
+        {"frozen, hit frame 1", 0, 50, kHit, 1, 0, 0, true, Colour::kNone},
+        {"frozen, hit frame 2.4", 0, 50, kHit, 2.4, 0, 0, true, Colour::kNone},
+        {"frozen, dying", 0, 50, kDie, 2, 0, 0, false, Colour::kNone},
+        {"not frozen, hit frame 2", 0, 0, kHit, 2, 0, 0, false, Colour::kNone},
+        {"a hair above thawed", 0, 0.000005, kRoam, 0, 0, 0, false, Colour::kNone},
+        {"another kind's guide", 0, 0, kRoam, 0, 1, 0.9, false, Colour::kNone},
+        {"aim at 0.69", 15, 0, kRoam, 0, 1, 0.69, false, Colour::kYellow},
+        {"aim at 0.699995", 15, 0, kRoam, 0, 1, 0.699995, false, Colour::kRed},
+        {"aim at 0.7", 15, 0, kRoam, 0, 1, 0.7, false, Colour::kRed},
+        {"aim at 0.2, frozen", 15, 50, kRoam, 0, 1, 0.2, true, Colour::kYellow},
+        {"aim hidden", 15, 0, kRoam, 0, 0, 0.9, false, Colour::kNone},
+    };
+    constexpr int32_t kFrame = 5;
+    enemytest::EnemyRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    run.setUp = [&run, &cases, ids](int32_t, CInstance* c) {
+        using namespace script;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            // The aiming ones stand further back, so that something is drawn after each line.
+            const double id = enemytest::Make(c, cases[i].kind, 30 + 28 * double(i), cases[i].kind == 15 ? 40 : 200);
+            if (!enemytest::Find(id)) return run.harness.Report("no enemy");
+            ids->push_back(id);
+            // No state runs in their steps: the draw is given its values just before it.
+            Set(enemytest::Find(id), var::state, -1);
+        }
+    };
+    // Just before each enemy's Draw in the frame: the case's values.
+    run.harness.WatchEvent(game::event::o_Enemy_Draw_0, [&run, &cases, ids](CInstance* self, CInstance*) {
+        using namespace script;
+        if (!self || run.harness.FramesStarted() - 1 != kFrame) return;
+        for (size_t i = 0; i < ids->size(); ++i) {
+            if (self->id != int32_t((*ids)[i])) continue;
+            const Case& k = cases[i];
+            Set(self, var::freeze_time, k.freeze);
+            Set(self, var::state, k.state);
+            Set(self, var::image_index, k.image);
+            Set(self, var::show_guide, k.guide);
+            Set(self, var::guide_a, k.alpha);
+            Set(self, var::guide_w, 2 + double(i));
+            Set(self, var::a_end_x, 300 + double(i));
+            Set(self, var::a_end_y, 250 - double(i));
+            const double flash = Get(self, var::enemy_gun_flash);
+            if (Eq(k.kind, 15)) {
+                SetOf(int32_t(flash), var::x, Get(self, var::x) - 5);
+                SetOf(int32_t(flash), var::y, Get(self, var::y) - 7);
+            }
+        }
+    });
+    run.beforeStep = [&run, &cases, ids](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame != kFrame + 2) return;
+        const double yellow = BuiltinReal(c, c, builtin::make_colour_rgb, 243, 227, 148);
+        const double red = BuiltinReal(c, c, builtin::make_colour_rgb, 232, 29, 77);
+        const std::vector<gameharness::DrawCall>& draws = run.harness.draws;
+        for (size_t i = 0; i < ids->size(); ++i) {
+            const int32_t id = int32_t((*ids)[i]);
+            CInstance* e = enemytest::Find(id);
+            if (!e) return run.harness.Report("enemy gone");
+            std::string line = std::string(cases[i].what) + ":";
+            int32_t sets = 0, resets = 0;
+            for (const gameharness::BuiltinCall& s : run.harness.shaderCalls) {
+                if (s.frame != kFrame || s.instance != id) continue;
+                sets += s.function == "shader_set" && s.numbers == std::vector<double>{0};
+                resets += s.function == "shader_reset";
+            }
+            for (size_t d = 0; d < draws.size(); ++d) {
+                const gameharness::DrawCall& call = draws[d];
+                if (call.frame != kFrame || call.instance != id) continue;
+                if (call.function == "draw_self") {
+                    line += std::string(" body ") + (call.shader == 0 ? "icy" : call.shader < 0 ? "plain" : "?");
+                    continue;
+                }
+                if (call.function != "draw_line_width_color") {
+                    line += " " + call.function;
+                    continue;
+                }
+                const CInstance* f = enemytest::Find(Get(e, var::enemy_gun_flash));
+                const std::vector<double> at = {f ? Get(const_cast<CInstance*>(f), var::x) : -1,
+                                                f ? Get(const_cast<CInstance*>(f), var::y) : -1,
+                                                300 + double(i), 250 - double(i), 2 + double(i)};
+                const bool placed = call.numbers.size() == 7 && std::equal(at.begin(), at.end(), call.numbers.begin());
+                const double colour = call.numbers.size() == 7 ? call.numbers[5] : -1;
+                const bool oneColour = call.numbers.size() == 7 && call.numbers[6] == colour;
+                // The draw state holds its alpha in a byte: within one step of it.
+                const double alpha = Get(e, var::guide_a);
+                line += std::string(" line ") + (placed ? "placed" : "misplaced") + " " +
+                        (colour == yellow ? "yellow" : colour == red ? "red" : Num(colour)) +
+                        (oneColour ? "" : " two colours") + " alpha " +
+                        (std::fabs(call.alpha - alpha) <= 1.0 / 255 ? "guide_a" : Num(call.alpha)) + " shader " +
+                        (call.shader < 0 ? "none" : Num(call.shader));
+                const bool next = d + 1 < draws.size() && draws[d + 1].frame == kFrame;
+                line += " then alpha " + (next ? Num(draws[d + 1].alpha) : std::string("nothing drawn"));
+            }
+            line += " shader set " + std::to_string(sets) + " reset " + std::to_string(resets);
+            run.harness.Report(line);
+        }
+    };
+    std::string want;
+    for (const Case& k : cases) {
+        want += std::string(k.what) + ": body " + (k.icy ? "icy" : "plain");
+        if (k.colour != Colour::kNone)
+            want += std::string(" line placed ") + (k.colour == Colour::kYellow ? "yellow" : "red") +
+                    " alpha guide_a shader none then alpha 1";
+        want += k.icy ? " shader set 1 reset 1\n" : " shader set 0 reset 0\n";
+    }
+    EXPECT_EQ(run.Run(kFrame + 3), want);
+}
+
 }  // namespace enemies_hit
