@@ -22,15 +22,18 @@ ScriptValue* tsl_Script_EnemyDraw(CInstance* self, CInstance* other, ScriptValue
     Value r;
     frame.Line(1);
     // Frozen shows icy, but not while dying and not on the first frame of a
-    // hit, which flashes the plain body.
+    // hit, which flashes the plain body. An enemy showing no sprite (a kind
+    // without that animation, or one not given its kind yet) draws no body,
+    // as the default draw would, instead of stopping the game.
     const double state = Get(self, var::state);
     const bool icy = Gt(Get(self, var::freeze_time), 0) && Ne(state, game::row::EnemyDieState) &&
                      (Ne(state, game::row::EnemyHitState) || Ge(Get(self, var::image_index), 1));
-    if (icy) {
+    const bool body = Truth(BuiltinReal(self, other, builtin::sprite_exists, Get(self, var::sprite_index)));
+    if (body && icy) {
         Builtin(self, other, r, builtin::shader_set, kFreezeShader);
         Builtin(self, other, r, builtin::draw_self);
         Builtin(self, other, r, builtin::shader_reset);
-    } else {
+    } else if (body) {
         Builtin(self, other, r, builtin::draw_self);
     }
     frame.Line(2);

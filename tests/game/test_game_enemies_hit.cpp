@@ -592,7 +592,7 @@ TEST(EnemyTutorialState, TargetsWalkTheBandAndTurnOnlyPastTheLineAhead) {
 // flash to the aimed point in its guide width, pale yellow below 0.7 opacity
 // and red from 0.7 on (within the tolerance), at that opacity, and leaves
 // the opacity at 1. Another kind draws no line, nor the aiming kind with the
-// line hidden.
+// line hidden. An enemy showing no sprite draws no body (its line still shows).
 TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsLine) {
     enum class Colour { kNone, kYellow, kRed };
     struct Case {
@@ -600,6 +600,7 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
         double kind, freeze, state, image, guide, alpha;
         bool icy;       // expected
         Colour colour;  // expected
+        bool sprite = true;
     };
     constexpr double kRoam = game::row::EnemyRoamState, kHit = game::row::EnemyHitState,
                      kDie = game::row::EnemyDieState;
@@ -619,6 +620,8 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
         {"aim at 0.7", 15, 0, kRoam, 0, 1, 0.7, false, Colour::kRed},
         {"aim at 0.2, frozen", 15, 50, kRoam, 0, 1, 0.2, true, Colour::kYellow},
         {"aim hidden", 15, 0, kRoam, 0, 0, 0.9, false, Colour::kNone},
+        {"frozen, no sprite", 0, 50, kRoam, 1, 0, 0, false, Colour::kNone, false},
+        {"aim at 0.8, no sprite", 15, 0, kRoam, 0, 1, 0.8, false, Colour::kRed, false},
     };
     constexpr int32_t kFrame = 5;
     enemytest::EnemyRun run;
@@ -649,6 +652,7 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
             Set(self, var::guide_w, 2 + double(i));
             Set(self, var::a_end_x, 300 + double(i));
             Set(self, var::a_end_y, 250 - double(i));
+            if (!k.sprite) Set(self, var::sprite_index, -1);
             const double flash = Get(self, var::enemy_gun_flash);
             if (Eq(k.kind, 15)) {
                 SetOf(int32_t(flash), var::x, Get(self, var::x) - 5);
@@ -707,7 +711,7 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
     };
     std::string want;
     for (const Case& k : cases) {
-        want += std::string(k.what) + ": body " + (k.icy ? "icy" : "plain");
+        want += std::string(k.what) + ":" + (k.sprite ? std::string(" body ") + (k.icy ? "icy" : "plain") : "");
         if (k.colour != Colour::kNone)
             want += std::string(" line placed ") + (k.colour == Colour::kYellow ? "yellow" : "red") +
                     " alpha guide_a shader none then alpha 1";
