@@ -720,4 +720,59 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
     EXPECT_EQ(run.Run(kFrame + 3), want);
 }
 
+// A frozen enemy that takes a hit, seen in its own steps and draws: its hit
+// animation's first frame shows the plain body, the frames from 1 on the
+// freeze shader's; the ice block the hit made draws itself in the kind's ice
+// sprite from the first draw on.
+TEST(EnemyDraw, AFrozenEnemysHitShowsItsFirstFramePlainThenIcyBesideItsIceBlock) {
+    enemytest::EnemyRun run;
+    auto enemy = std::make_shared<double>(-1);
+    auto images = std::make_shared<std::vector<std::pair<int32_t, double>>>();  // frame, image_index at the draw
+    run.setUp = [&run, enemy](int32_t, CInstance* c) {
+        using namespace script;
+        *enemy = enemytest::Make(c, 0, 200, 150);
+        CInstance* e = enemytest::Find(*enemy);
+        if (!e) return run.harness.Report("no enemy");
+        Hit(e, -1, 0);
+        Set(e, var::freeze_time, 100000);
+        Set(e, var::ice_base, kNoone);
+    };
+    run.harness.WatchEvent(game::event::o_Enemy_Draw_0, [&run, enemy, images](CInstance* self, CInstance*) {
+        if (self && self->id == int32_t(*enemy))
+            images->emplace_back(run.harness.FramesStarted() - 1, script::Get(self, var::image_index));
+    });
+    constexpr int32_t kLast = 14;
+    run.beforeStep = [&run, enemy, images](int32_t frame, CInstance*) {
+        using namespace script;
+        if (frame != kLast + 1) return;
+        CInstance* e = enemytest::Find(*enemy);
+        if (!e) return run.harness.Report("no enemy");
+        const double ice = Get(e, var::ice_base);
+        int32_t plain = 0, icy = 0, wrong = 0, blocks = 0, firstBlock = -1;
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.instance == int32_t(ice) && d.byEngine && !d.numbers.empty() &&
+                d.numbers[0] == Get(e, var::ice_sprite)) {
+                ++blocks;
+                if (firstBlock < 0) firstBlock = d.frame;
+            }
+            if (d.instance != int32_t(*enemy) || d.function != "draw_self") continue;
+            double image = -1;
+            for (const auto& [f, i] : *images)
+                if (f == d.frame) image = i;
+            const bool wantIcy = image >= 1 - 0.00001;
+            const bool isIcy = d.shader == 0;
+            (isIcy ? icy : plain) += 1;
+            wrong += wantIcy != isIcy;
+        }
+        const int32_t firstDraw = images->empty() ? -1 : images->front().first;
+        run.harness.Report("draws plain " + std::to_string(plain) + " icy " + std::to_string(icy) +
+                           " against the rule " + std::to_string(wrong));
+        run.harness.Report("block drawn " + std::string(blocks == int32_t(images->size()) ? "each frame" : "not") +
+                           " from the first draw " + (firstBlock == firstDraw ? "yes" : "no"));
+    };
+    // Frames 3 to 14 draw it: 0.15 a step from 0 reaches 1 in the eighth draw.
+    EXPECT_EQ(run.Run(kLast + 2),
+              "draws plain 7 icy 5 against the rule 0\nblock drawn each frame from the first draw yes\n");
+}
+
 }  // namespace enemies_hit
