@@ -786,4 +786,157 @@ TEST(EnemyRoam, Kind24StandingGrowsBackToItsFullStackAndShowsThePartsItHasAgain)
     EXPECT_EQ(run.Run(4), expected);
 }
 
+// ---------------------------------------------------------------------------
+// Through the enemies' own steps
+
+// Enemies in a running level, each stepping its state by itself: one goes to
+// the player near it, one mumbles, two walk and two regrow at dtr 1 and 2,
+// and one walks into a wall.
+TEST(EnemyRoam, EnemiesRoamThroughTheirOwnStepsAtTheirFrameTime) {
+    struct Mover {
+        double x, y, dtr;
+    };
+    const Mover walkers[] = {{100, 60, 1}, {380, 60, 2}};
+    const Mover stacks[] = {{100, 240, 1}, {380, 240, 2}};
+    constexpr double kSpeed = 1.5, kTurn = 0.5, kStackLives = 5.75;
+    constexpr int32_t kFirst = 4, kLast = 8;  // looks before these frames: after 1 to 5 steps
+    enemytest::EnemyRun run;
+    struct Ids {
+        double chaser = -1, mumbler = -1, walker[2] = {-1, -1}, stack[2] = {-1, -1}, bouncer = -1, wall = -1;
+        std::map<int32_t, double> dtr;  // by enemy id
+        double lastX = 0;
+        int32_t steps = 0;
+        bool unitSteps = true, held = false;
+    };
+    auto ids = std::make_shared<Ids>();
+    run.harness.WatchEvent(game::event::o_Enemy_Step_0, [ids](CInstance* self, CInstance*) {
+        auto it = self ? ids->dtr.find(self->id) : ids->dtr.end();
+        SetGlobal(var::dtr, it == ids->dtr.end() ? 1.0 : it->second);
+    });
+    run.setUp = [&run, ids, &walkers, &stacks](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Set(p, var::x, kX + 40);
+        Set(p, var::y, kY);
+        Set(p, var::state, kMoveState);
+        SetGlobal(var::free_enemies, 1);
+        // Goes to the player 40 away.
+        if (CInstance* e = Ready(c, 0)) {
+            ids->chaser = e->id;
+            Set(e, var::walking, 0);
+        }
+        // Kind 11, out of reach, makes its first roaming choice with a mumble.
+        if (CInstance* e = Ready(c, 11, 40, kY)) {
+            ids->mumbler = e->id;
+            Set(e, var::roam_set, 1);
+            Set(e, var::mumble_bubble, -1);
+            Set(e, var::enemy_max_dist, 100);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (CInstance* e = Ready(c, 18, walkers[i].x, walkers[i].y)) {
+                ids->walker[i] = e->id;
+                ids->dtr[e->id] = walkers[i].dtr;
+                Set(e, var::check_player, 0);
+                Set(e, var::walking, 1);
+                Set(e, var::dir, 0);
+                Set(e, var::dir_offset, kTurn);
+                Set(e, var::enemy_roam_spd, kSpeed);
+            }
+            if (CInstance* e = Ready(c, 24, stacks[i].x, stacks[i].y)) {
+                ids->stack[i] = e->id;
+                ids->dtr[e->id] = stacks[i].dtr;
+                Set(e, var::check_player, 0);
+                Set(e, var::walking, 0);
+                Set(e, var::enemy_lives, kStackLives);
+                Set(e, var::stack_lives_max, 9);
+                Set(e, var::stack_part_lives, 3);
+                Set(e, var::idle, 1940);
+            }
+        }
+        // Walks right, one pixel a step, into a wall.
+        if (CInstance* e = Ready(c, 18, 300, 200)) {
+            ids->bouncer = e->id;
+            Set(e, var::check_player, 0);
+            Set(e, var::walking, 1);
+            Set(e, var::dir, 0);
+            Set(e, var::enemy_roam_spd, 1);
+            ids->lastX = 300;
+            ids->wall = Make(c, kWall, 335, 200);
+        }
+    };
+    run.beforeStep = [&run, ids](int32_t frame, CInstance*) {
+        if (frame == kFirst) {
+            CInstance* e = enemytest::Find(ids->chaser);
+            run.harness.Report(e ? "chaser: state " + Num(Get(e, var::state)) + " dest " +
+                                       (Get(e, var::enemy_dest) == run.playerIds[0] ? "the player" : "another") +
+                                       " check " + Num(Get(e, var::check_player))
+                                 : "no chaser");
+        }
+        if (frame == kLast) {
+            CInstance* e = enemytest::Find(ids->mumbler);
+            if (!e) return run.harness.Report("no mumbler");
+            int32_t own = 0;
+            for (const auto& s : run.harness.sounds)
+                for (int32_t r = 0; r < 3; ++r)
+                    if (s.sound == int32_t(Get(e, var::sound_mumble, r)) && s.frame >= 3) ++own;
+            CInstance* b = enemytest::Find(Get(e, var::mumble_bubble));
+            // Armed in the first step, counted down by every step since.
+            const double alarm = Get(e, var::delta_alarm, 1), steps = kLast - 3;
+            run.harness.Report(std::string("mumbler: ") + std::to_string(own) + " of its mumbles, " +
+                               (b && b->objectIndex == kBubble ? "a bubble" : "no bubble") + ", walking " +
+                               Num(Get(e, var::walking)) + ", checks again in " +
+                               (alarm >= 48 - steps && alarm <= 72 - steps ? "0.8-1.2 s" : Num(alarm)));
+        }
+        if (frame >= kFirst && frame <= kLast) {
+            for (int i = 0; i < 2; ++i) {
+                CInstance* w = enemytest::Find(ids->walker[i]);
+                CInstance* s = enemytest::Find(ids->stack[i]);
+                if (!w || !s) return run.harness.Report("no walker or stack");
+                run.harness.Report("frame " + std::to_string(frame) + " walker " + std::to_string(i) + " at " +
+                                   F(Get(w, var::x)) + " " + F(Get(w, var::y)) + " heading " + F(Get(w, var::dir)) +
+                                   ", stack lives " + F(Get(s, var::enemy_lives)) + " idle " + Num(Get(s, var::idle)));
+            }
+        }
+        // The bouncer: one pixel a step until one step holds it at the wall.
+        CInstance* b = enemytest::Find(ids->bouncer);
+        if (frame < kFirst || ids->held || !b) return;
+        const double x = Get(b, var::x), dir = Get(b, var::dir);
+        if (x == ids->lastX) {
+            ids->held = true;
+            const bool whole = dir == std::floor(dir) && dir >= 0 && dir <= 360;
+            const bool meets = Call(b, "place_meeting", {x + 1, Get(b, var::y), double(kWall)}) > 0.5;
+            const bool clear = Call(b, "place_meeting", {x, Get(b, var::y), double(kWall)}) < 0.5;
+            run.harness.Report(std::string("bouncer: ") + (ids->steps > 0 && ids->unitSteps ? "walked" : "did not walk") +
+                               " a pixel a step, then held " + (meets && clear ? "just short of the wall" : "elsewhere") +
+                               (whole ? " with a whole new heading" : " with heading " + Num(dir)));
+            return;
+        }
+        if (std::fabs(x - ids->lastX - 1) > 1e-9 || Get(b, var::y) != 200) ids->unitSteps = false;
+        ids->lastX = x;
+        ++ids->steps;
+    };
+    const std::string report = run.Run(40);
+    std::string expected = "chaser: state 617 dest the player check 1\n";
+    const std::string mumbleLine = "mumbler: 1 of its mumbles, a bubble, walking 0, checks again in 0.8-1.2 s\n";
+    for (int32_t frame = kFirst; frame <= kLast; ++frame) {
+        if (frame == kLast) expected += mumbleLine;
+        const int32_t steps = frame - 3;
+        for (int i = 0; i < 2; ++i) {
+            double x = walkers[i].x, y = walkers[i].y, dir = 0;
+            const double d = walkers[i].dtr;
+            for (int32_t k = 0; k < steps; ++k) {
+                dir += kTurn * d;
+                x += kSpeed * d * std::cos(dir * M_PI / 180);
+                y -= kSpeed * d * std::sin(dir * M_PI / 180);
+            }
+            const double lives = kStackLives + 0.1 * stacks[i].dtr * steps;
+            expected += "frame " + std::to_string(frame) + " walker " + std::to_string(i) + " at " + F(x) + " " + F(y) +
+                        " heading " + F(dir) + ", stack lives " + F(lives) + " idle " + (lives > 6 ? "1935" : "1940") +
+                        "\n";
+        }
+    }
+    expected += "bouncer: walked a pixel a step, then held just short of the wall with a whole new heading\n";
+    EXPECT_EQ(report, expected);
+}
+
 }  // namespace enemies_roam
