@@ -25,7 +25,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPlayer = 432;       // o_Player
 constexpr int32_t kHatch = 408;        // o_hatch
 constexpr int32_t kWall = 5;           // o_swamp_wall_00, an o_LevelObject, 16 x 16 about its centre
 constexpr int32_t kBubble = 597;       // o_enemy_mumble_bubble
