@@ -863,13 +863,15 @@ TEST(EnemyRoam, EnemiesRoamThroughTheirOwnStepsAtTheirFrameTime) {
             ids->wall = Make(c, kWall, 335, 200);
         }
     };
-    run.beforeStep = [&run, ids](int32_t frame, CInstance*) {
+    run.beforeStep = [&run, ids](int32_t frame, CInstance* c) {
         if (frame == kFirst) {
             CInstance* e = enemytest::Find(ids->chaser);
             run.harness.Report(e ? "chaser: state " + Num(Get(e, var::state)) + " dest " +
                                        (Get(e, var::enemy_dest) == run.playerIds[0] ? "the player" : "another") +
                                        " check " + Num(Get(e, var::check_player))
                                  : "no chaser");
+            // Handed over; what the go-to-player state then does is its own.
+            if (e) Destroy(c, ids->chaser);
         }
         if (frame == kLast) {
             CInstance* e = enemytest::Find(ids->mumbler);
