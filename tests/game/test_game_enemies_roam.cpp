@@ -245,6 +245,12 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
     const std::vector<CheckCase> cases = {
         {"a walker in reach goes to the player", 0, [](World& w) { w.Player(0, 50, 0); }, {}, any, -1,
          "state 617 dest P0 dir 33 check 1 alarm -1 no choice last 7"},
+        {"between checks it does not look", 0,
+         [](World& w) {
+             w.Player(0, 50, 0);
+             Set(w.e, var::check_player, 0);
+         },
+         {}, any, -1, "state 616 dest -1 dir 33 check 0 alarm -1 no choice last 7"},
         {"just inside its reach", 0, [](World& w) { w.Player(0, 149.99, 0); }, {}, any, -1,
          "state 617 dest P0 dir 33 check 1 alarm -1 no choice last 7"},
         {"at its reach it roams on", 0, [](World& w) { w.Player(0, 150, 0); }, {kAlarm08, kCoin}, any, 0,
