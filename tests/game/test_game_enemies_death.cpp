@@ -74,12 +74,13 @@ struct DeathRun : enemytest::EnemyRun {
     std::vector<std::vector<double>>& Calls(int32_t row, double self) {
         return calls[std::to_string(row) + " " + std::to_string(int32_t(self))];
     }
-    // The collection log's counters as the log's creation leaves them: two
-    // rows of 34 entries at 0.
-    static void Log(CInstance* controller) {
+    // What the run's start leaves that a player's kill reads: the collection
+    // log's counters (two rows of 34 entries at 0) and no surprise artefacts.
+    static void Prepare(CInstance* controller) {
         for (int32_t row = 0; row < 2; ++row)
             for (int32_t entry = 0; entry < 34; ++entry)
                 script::Set(controller, var::col_enm, 0, script::Element(row, entry));
+        for (int32_t n = 0; n < 4; ++n) script::SetGlobal(var::artefact_surprise, 0, n);
     }
     // How many instances of each object were made in a frame.
     std::map<int32_t, int> MadeIn(int32_t frame) const {
@@ -180,7 +181,7 @@ TEST(EnemyDeath, FirstStepByKind) {
     auto held = std::make_shared<std::vector<double>>();  // bubble, ice per enemy
     auto deadBefore = std::make_shared<double>(0);
     run.setUp = [&kinds, ids, held](int32_t, CInstance* c) {
-        DeathRun::Log(c);
+        DeathRun::Prepare(c);
         for (size_t i = 0; i < kinds.size(); ++i) {
             const double x = 40 + 40 * double(i % 10), y = 60 + 60 * double(i / 10);
             const double id = enemytest::Make(c, kinds[i].kind, x, y);
@@ -263,7 +264,7 @@ TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
     auto held = std::make_shared<std::vector<double>>();
     run.setUp = [&cases, ids, held](int32_t, CInstance* c) {
         using namespace script;
-        DeathRun::Log(c);
+        DeathRun::Prepare(c);
         for (size_t i = 0; i < cases.size(); ++i) {
             const double x = 40 + 40 * double(i), y = 100;
             const double id = enemytest::Make(c, cases[i].kind, x, y);
@@ -367,7 +368,7 @@ TEST(EnemyDeath, AcidSoundsPerStepAndPuddles) {
     const std::vector<Puddles> puddles = {{0, 0, 3, 3, 10}, {1, 0, 1, 2, 10}, {0, 2, 7, 7, 12}, {1, 1, 3, 4, 11}};
     auto ids = std::make_shared<std::vector<double>>();
     run.setUp = [ids](int32_t, CInstance* c) {
-        DeathRun::Log(c);
+        DeathRun::Prepare(c);
         for (int i = 0; i < 6; ++i) {
             const double id = enemytest::Make(c, 7, 60 + 60 * (i % 3), 80 + 100 * (i / 3));
             ids->push_back(id);
@@ -432,7 +433,7 @@ TEST(EnemyDeath, PuffusDeathByTheDoor) {
     auto door = std::make_shared<double>(-1);
     constexpr int kFar = 24;
     run.setUp = [ids, door](int32_t, CInstance* c) {
-        DeathRun::Log(c);
+        DeathRun::Prepare(c);
         // By the door, then many far from it, then one after it has gone.
         for (int i = 0; i < kFar + 2; ++i) {
             const double x = i == 0 ? 100 : 200 + 10 * (i % 25), y = i == 0 ? 100 : 150 + 4 * (i / 25);
@@ -471,6 +472,354 @@ TEST(EnemyDeath, PuffusDeathByTheDoor) {
                            (wrong.empty() ? "" : ", look or sound wrong for" + wrong));
     };
     EXPECT_EQ(run.Run(8), "by the door: 1\nno door: 1\nfar: both ways\n");
+}
+
+// The collection log's entry of each kind, and the row that counts kills.
+constexpr int32_t kLogEntry[29] = {0,  6,  7,  3,  13, 8,  12, 1,  4,  5,  10, 11, 16, 15, 20,
+                                   18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
+
+// A player's kill pays the player: the daily run's score, the surprise
+// bullets thrown from 3 along the blow with the effect shown in the killer's
+// list, a kill of the kind in the collection log. A kill without an attacker
+// or by anything but a player pays nothing.
+TEST(EnemyDeath, KillRewardsGoToThePlayer) {
+    struct Case {
+        double kind;
+        std::string killer;  // "player", "none", "enemy"
+        double daily, surprise, dir;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, "player", 1, 0, 0, "score +13.5 log 0 bullets 0 effect none"},
+        {1, "player", 0, 0, 0, "score +0 log 6 bullets 0 effect none"},
+        {29, "player", 1, 0, 0, "score +13.5 log none bullets 0 effect none"},
+        {3, "none", 1, 2, 0, "score +0 log none bullets 0 effect none"},
+        {4, "enemy", 1, 2, 0, "score +0 log none bullets 0 effect none"},
+        {2, "player", 0, 2, -90, "score +0 log 7 bullets 2 from 0,3 dir -110..-70 damage 3 knock 3 0.1 owner player"
+                                 " effect 5 2998 0 240 0"},
+        {21, "player", 0, 1, 400, "score +0 log 26 bullets 1 from 3*cos40,-3*sin40 dir 20..60 damage 3 knock 3 0.1 owner player"
+                                  " effect 5 2998 0 240 0"},
+    };
+    DeathRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    auto other = std::make_shared<double>(-1);
+    auto score = std::make_shared<double>(0);
+    auto log = std::make_shared<std::vector<double>>();
+    run.setUp = [&cases, ids, other](int32_t, CInstance* c) {
+        DeathRun::Prepare(c);
+        script::Set(c, var::daily_mp, 1.5, 0);
+        script::SetGlobal(var::mp_enemies_damage, 1.6);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const double id = enemytest::Make(c, cases[i].kind, 60 + 50 * double(i), 120);
+            ids->push_back(id);
+            if (CInstance* e = Find(id)) {
+                Plain(e);
+                script::Set(e, var::enemy_points, 9);
+            }
+        }
+        *other = enemytest::Make(c, 0, 400, 240);
+    };
+    run.beforeStep = [&run, &cases, ids, other, score, log](int32_t frame, CInstance* c) {
+        using namespace script;
+        CInstance* player = run.PlayerIn(0);
+        const int32_t k = frame - 6;
+        if (k >= 0 && size_t(k) < cases.size()) {
+            CInstance* e = Find((*ids)[size_t(k)]);
+            std::string line = "score +" + Num(Get(c, var::daily_score) - *score) + " log ";
+            std::string entries;
+            for (int32_t j = 0; j < 34; ++j) {
+                const double v = Get(c, var::col_enm, Element(1, j)) - (*log)[size_t(j)];
+                if (v != 0) entries += (entries.empty() ? "" : ",") + std::to_string(j) + (v == 1 ? "" : "+" + Num(v));
+            }
+            line += entries.empty() ? "none" : entries;
+            int n = 0;
+            std::string bullet;
+            for (const gameharness::InstanceRecord& r : run.harness.created) {
+                if (r.frame != frame - 1 || r.object != kPinkyBullet) continue;
+                ++n;
+                CInstance* b = Find(r.id);
+                if (!b || !e) continue;
+                const double d = std::fmod(cases[size_t(k)].dir, 360.0), dir = Get(b, var::dir);
+                const double dx = Get(b, var::x) - Get(e, var::x), dy = Get(b, var::y) - Get(e, var::y);
+                const bool along = std::fabs(dx - 3 * std::cos(d * M_PI / 180)) < 1e-3 &&
+                                   std::fabs(dy + 3 * std::sin(d * M_PI / 180)) < 1e-3;
+                bullet = std::string(" from ") + (along ? (d == -90 ? "0,3" : "3*cos40,-3*sin40") : Num(dx) + "," + Num(dy)) +
+                         " dir " + (dir >= d - 20 && dir <= d + 20 && dir == std::floor(dir - d) + d
+                                        ? Num(d - 20) + ".." + Num(d + 20)
+                                        : Num(dir)) +
+                         " damage " + Num(Get(b, var::bullet_damage)) + " knock " + Num(Get(b, var::bullet_hit_knockoff)) +
+                         " " + Num(Get(b, var::bullet_hit_knockoff_fade)) + " owner " +
+                         (player && Eq(Get(b, var::owner), player->id) ? "player" : Num(Get(b, var::owner)));
+            }
+            line += " bullets " + std::to_string(n) + bullet + " effect ";
+            const auto& effects = run.Calls(game::row::SendToItemsEffect, (*ids)[size_t(k)]);
+            std::string shown;
+            for (const auto& a : effects)
+                for (double v : a) shown += (shown.empty() ? "" : " ") + Num(v);
+            run.harness.Report(line + (shown.empty() ? "none" : shown));
+        }
+        const int32_t i = frame - 5;
+        if (i < 0 || size_t(i) >= cases.size() || !player) return;
+        const Case& kc = cases[size_t(i)];
+        SetGlobal(var::run, kc.daily ? 2 : 0);
+        SetGlobal(var::artefact_surprise, kc.surprise, 0);
+        Set(player, var::story_id, 5);
+        Set(c, var::daily_score, 100);
+        *score = 100;
+        log->clear();
+        for (int32_t j = 0; j < 34; ++j) log->push_back(Get(c, var::col_enm, Element(1, j)));
+        const double killer = kc.killer == "player" ? double(player->id) : kc.killer == "enemy" ? *other : -1;
+        if (CInstance* e = Find((*ids)[size_t(i)])) Kill(e, killer, kc.dir);
+    };
+    std::string expected;
+    for (const Case& c : cases) expected += c.expected + "\n";
+    EXPECT_EQ(run.Run(7 + int32_t(cases.size())), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Loot: the loot drop's calls, by kind and by where the run is.
+
+struct LootCase {
+    std::string name;
+    double kind;
+    std::string expected;  // the drop calls: six chances, then how it is thrown
+    double location = 0, world = 1, loop = 1, level = 1;
+    double adjusted = 2;  // artefact_drop_adjusted before the kill; -1 leaves it
+    double firstGen = 1, rng = 0, sand = 0, tutorial = 0, blingy = 0;
+    std::string killer = "none";  // or "player"
+    double skin = 0, pickup = -1;  // the killer's skin; the carried pickup's kind (-1: none)
+    bool late = false;  // the loot waits for the death animation's end
+};
+
+// One call, its chances as they stand and its throw by name: "common" back
+// toward the blow from within 1 of the body, "any" any whole direction from
+// the body itself, else the numbers.
+inline std::string LootCall(const std::vector<double>& a, CInstance* e, double player) {
+    if (a.size() != 11 || !e) return "bad call";
+    std::string line;
+    for (int i = 0; i < 6; ++i) line += (i ? " " : "") + Num(a[size_t(i)]);
+    using script::Get;
+    const double x = Get(e, var::x), y = Get(e, var::y), back = Get(e, var::knockoff_dir) + 180;
+    const double off = a[6] - back;
+    std::string how;
+    if (off >= -10 && off <= 10 && off == std::floor(off) && std::fabs(a[8] - x) <= 1 && std::fabs(a[9] - y) <= 1 &&
+        a[8] == std::floor(a[8]) && a[9] == std::floor(a[9]))
+        how = "common";
+    else if (a[6] >= 0 && a[6] <= 359 && a[6] == std::floor(a[6]) && a[8] == x && a[9] == y)
+        how = "any";
+    else
+        how = "dir " + Num(a[6]) + " at x" + (a[8] - x >= 0 ? "+" : "") + Num(a[8] - x) + " y" +
+              (a[9] - y >= 0 ? "+" : "") + Num(a[9] - y);
+    const std::string killer = a[10] == player ? "player" : Num(a[10]);
+    return line + " " + how + " speed " + Num(a[7]) + " killer " + killer;
+}
+
+TEST(EnemyDeath, LootByKindAndPlace) {
+    const std::string k1 = "7 0.9 4 0 7 0 common speed 3.5 killer -1";
+    std::vector<LootCase> cases;
+    auto add = [&cases](LootCase c) { cases.push_back(std::move(c)); };
+    {
+        LootCase c{"first boost", 1, "7 0.9 4 0 45 0 common speed 3.5 killer -1 / boosts 1"};
+        c.adjusted = 0;
+        add(c);
+        c = {"second boost", 1, "7 0.9 4 0 45 0 common speed 3.5 killer -1 / boosts 2"};
+        c.adjusted = -1;
+        add(c);
+        c = {"boosts spent", 1, k1 + " / boosts 2"};
+        c.adjusted = -1;
+        add(c);
+        c = {"level 0 no boost", 1, k1 + " / boosts 0"};
+        c.adjusted = 0;
+        c.level = 0;
+        add(c);
+        c = {"kind 0 no boost", 0, "4.9 0 2.5 0 0 0 common speed 3.5 killer -1 / boosts 0"};
+        c.adjusted = 0;
+        add(c);
+        c = {"kind 7 no boost", 7, "4.9 0 2.5 0 0 0 common speed 3.5 killer -1 / boosts 0"};
+        c.adjusted = 0;
+        add(c);
+        c = {"copy", 1, "21 2.7 12 0 21 0 common speed 3.5 killer -1"};
+        c.firstGen = 0;
+        add(c);
+        c = {"copy boosted", 1, "21 2.7 12 0 135 0 common speed 3.5 killer -1 / boosts 1"};
+        c.firstGen = 0;
+        c.adjusted = 0;
+        add(c);
+        add({"kind 3 level 1", 3, "16 0.9 5 0 7 0 common speed 3.5 killer -1"});
+        c = {"kind 8 level 3", 8, "13 0.9 5 0 7 0 common speed 3.5 killer -1"};
+        c.level = 3;
+        add(c);
+        c = {"kind 9 loop 2", 9, "13 0.9 5 0 7 0 common speed 3.5 killer -1"};
+        c.loop = 2;
+        add(c);
+        c = {"kind 3 copy level 2", 3, "57 2.7 15 0 21 0 common speed 3.5 killer -1"};
+        c.level = 2;
+        c.firstGen = 0;
+        add(c);
+        c = {"boss kind 2", 2, "0 0 1 0 0 0 common speed 3.5 killer -1"};
+        c.location = 1;
+        add(c);
+        c = {"boss kind 8", 8, "0 0 1 0 0 0 common speed 3.5 killer -1"};
+        c.location = 1;
+        add(c);
+        c = {"first boss kind 0", 0, "0 0 15 0 0 0 common speed 3.5 killer -1"};
+        c.location = 1;
+        c.world = 0;
+        add(c);
+        c = {"first boss kind 7 copy", 7, "0 0 45 0 0 0 common speed 3.5 killer -1"};
+        c.location = 1;
+        c.world = 0;
+        c.firstGen = 0;
+        add(c);
+        c = {"later boss kind 0", 0, "0 0 2.5 0 0 0 common speed 3.5 killer -1"};
+        c.location = 1;
+        c.world = 2;
+        add(c);
+        c = {"first boss loop 2 kind 7", 7, "0 0 2.5 0 0 0 common speed 3.5 killer -1"};
+        c.location = 1;
+        c.world = 0;
+        c.loop = 2;
+        add(c);
+        c = {"certain artefact kind 0", 0, "4.9 0 2.5 0 100 0 common speed 3.5 killer -1"};
+        c.rng = 3;
+        add(c);
+        c = {"certain artefact kind 1", 1, "7 0.9 4 0 100 0 common speed 3.5 killer -1"};
+        c.rng = 3;
+        add(c);
+        c = {"kind 18", 18, "0 0 0 0 0 0 any speed 3.5 killer player"};
+        c.killer = "player";
+        add(c);
+        c = {"kind 18 boss", 18, "0 0 0 0 0 0 any speed 3.5 killer -1"};
+        c.location = 1;
+        add(c);
+        c = {"kind 27 in time", 27, "600 0 0 0 0 0 any speed 3.5 killer -1"};
+        c.killer = "player";
+        c.blingy = 40;
+        c.late = true;
+        add(c);
+        add({"kind 27 timed out", 27, "0 0 0 0 0 0 any speed 3.5 killer -1"});
+        c = {"kind 5 late", 5, k1};
+        c.late = true;
+        add(c);
+        c = {"kind 22 late", 22, k1};
+        c.late = true;
+        add(c);
+        c = {"sand", 1, "none / pickup gone"};
+        c.sand = 1;
+        c.killer = "player";
+        c.skin = 1;
+        c.pickup = 0;
+        add(c);
+        c = {"tutorial kind 3", 3, "0 0 0 0 100 0 dir 180 at x-1 y+0 speed 3.5 killer -1 / eagle 1"};
+        c.tutorial = 1;
+        add(c);
+        c = {"tutorial kind 4", 4, "none / eagle 0"};
+        c.tutorial = 1;
+        add(c);
+        c = {"platypus key", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player, 0 100 0 0 0 0 common speed 3.5 killer -1"
+                                " / pickup gone"};
+        c.killer = "player";
+        c.skin = 1;
+        c.pickup = 0;
+        add(c);
+        c = {"platypus coin", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player, 100 0 0 0 0 0 common speed 3.5 killer -1"
+                                 " / pickup gone"};
+        c.killer = "player";
+        c.skin = 1;
+        c.pickup = 1;
+        add(c);
+        c = {"platypus other pickup", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player / pickup gone"};
+        c.killer = "player";
+        c.skin = 1;
+        c.pickup = 2;
+        add(c);
+        c = {"other hero", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player / pickup gone"};
+        c.killer = "player";
+        c.skin = 2;
+        c.pickup = 0;
+        add(c);
+        c = {"platypus no pickup", 4, "7 0.9 4 0 7 0 common speed 3.5 killer player"};
+        c.killer = "player";
+        c.skin = 1;
+        add(c);
+    }
+    DeathRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    auto pickups = std::make_shared<std::vector<double>>();
+    auto eagle = std::make_shared<double>(-1);
+    run.setUp = [&cases, ids, pickups, eagle](int32_t, CInstance* c) {
+        DeathRun::Prepare(c);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const double x = 30 + 40 * double(i % 11), y = 60 + 70 * double(i / 11);
+            const double id = enemytest::Make(c, cases[i].kind, x, y);
+            ids->push_back(id);
+            pickups->push_back(-1);
+            CInstance* e = Find(id);
+            if (!e) continue;
+            Plain(e);
+            script::Set(e, var::first_gen, cases[i].firstGen);
+            script::Set(e, var::blingy_timer, cases[i].blingy);
+            if (cases[i].pickup >= 0) {
+                pickups->back() = Make(c, kInert, x, y - 10);
+                script::Set(e, var::pl_ability_item, pickups->back());
+                script::Set(e, var::pl_ability_item_obj, cases[i].pickup);
+            }
+        }
+        *eagle = Make(c, kTutorialEagle, 460, 20);
+        if (CInstance* t = Find(*eagle)) script::Set(t, var::tutorial_phase, 0);
+    };
+    // Each case dies in a frame of its own, its loot may come a frame later,
+    // and the frame after that reports it.
+    run.beforeStep = [&run, &cases, ids, pickups, eagle](int32_t frame, CInstance*) {
+        using namespace script;
+        CInstance* player = run.PlayerIn(0);
+        const double pid = player ? double(player->id) : -1;
+        const auto apply = [&](const LootCase& kc) {
+            SetGlobal(var::level_location, kc.location);
+            SetGlobal(var::world_number, kc.world);
+            SetGlobal(var::loop_number, kc.loop);
+            SetGlobal(var::level_number, kc.level);
+            SetGlobal(var::rng_artefacts, kc.rng);
+            SetGlobal(var::rng_enm_threshold, 0);
+            SetGlobal(var::artefact_sand, kc.sand);
+            SetGlobal(var::tutorial, kc.tutorial);
+            if (player) Set(player, var::skin, kc.skin);
+        };
+        const int32_t r = (frame - 7) / 2;
+        if (frame >= 7 && (frame - 7) % 2 == 0 && size_t(r) < cases.size()) {
+            const LootCase& kc = cases[size_t(r)];
+            CInstance* e = Find((*ids)[size_t(r)]);
+            std::string line = kc.name + ": ";
+            std::string shown;
+            for (const auto& a : run.Calls(game::row::DropLoot, (*ids)[size_t(r)]))
+                shown += (shown.empty() ? "" : ", ") + LootCall(a, e, pid);
+            line += shown.empty() ? "none" : shown;
+            if (kc.adjusted != 2 || kc.name.find("boost") != std::string::npos)
+                line += " / boosts " + Num(GetGlobal(var::artefact_drop_adjusted));
+            if (kc.tutorial) line += " / eagle " + Num(GetOf(int32_t(*eagle), var::tutorial_phase));
+            if (kc.pickup >= 0)
+                line += std::string(" / pickup ") +
+                        (!Exists((*pickups)[size_t(r)]) && e && Eq(Get(e, var::pl_ability_item), -1) ? "gone" : "kept");
+            run.harness.Report(line);
+        }
+        const int32_t i = (frame - 5) / 2;
+        if (frame < 5 || size_t(i) >= cases.size()) return;
+        const LootCase& kc = cases[size_t(i)];
+        apply(kc);
+        CInstance* e = Find((*ids)[size_t(i)]);
+        if (!e) return;
+        if ((frame - 5) % 2 == 0) {
+            if (kc.adjusted >= 0) SetGlobal(var::artefact_drop_adjusted, kc.adjusted);
+            SetOf(int32_t(*eagle), var::tutorial_phase, 0);
+            Kill(e, kc.killer == "player" ? pid : -1, 30);
+        } else if (kc.late) {
+            // The death animation's end lets the loot drop.
+            Set(e, var::now_drop_loot, 1);
+        }
+    };
+    std::string expected;
+    for (const LootCase& c : cases) expected += c.name + ": " + c.expected + "\n";
+    EXPECT_EQ(run.Run(8 + 2 * int32_t(cases.size())), expected);
 }
 
 }  // namespace enemies_death
