@@ -58,7 +58,8 @@ inline void Kill(CInstance* e, double killer, double dir) {
 
 // A run whose calls of the sound, loot and combat rows are noted by caller.
 struct DeathRun : enemytest::EnemyRun {
-    // "row self" -> the argument lists of each call, in order.
+    // "row self" -> the argument lists of each call, in order, each followed
+    // by ss_amp and ss_f at the call.
     std::map<std::string, std::vector<std::vector<double>>> calls;
     std::shared_ptr<playertest::SpawnAsGenerator> generator;
 
@@ -68,6 +69,9 @@ struct DeathRun : enemytest::EnemyRun {
             harness.WatchScript(row, [this, row](CInstance* self, CInstance*, int argc, ScriptValue** args) {
                 std::vector<double> a;
                 for (int i = 0; i < argc; ++i) a.push_back(ScriptValue_ToReal(*args[i]));
+                // The screen shake as it stood when the call was made.
+                a.push_back(script::GetGlobal(var::ss_amp));
+                a.push_back(script::GetGlobal(var::ss_f));
                 calls[std::to_string(row) + " " + std::to_string(self ? self->id : -4)].push_back(a);
             });
     }
@@ -108,7 +112,7 @@ inline std::string Chosen(const std::vector<std::vector<double>>& plays, const s
             for (double s : set) shown += (shown.empty() ? "" : "|") + Num(s);
         else
             shown = p.empty() ? "?" : Num(p[0]);
-        if (p.size() == 4) shown += " " + Num(p[1]) + " " + Num(p[2]) + " " + Num(p[3]);
+        if (p.size() >= 4) shown += " " + Num(p[1]) + " " + Num(p[2]) + " " + Num(p[3]);
         out += (out.empty() ? "" : ", ") + shown;
     }
     return out;
@@ -555,7 +559,7 @@ TEST(EnemyDeath, KillRewardsGoToThePlayer) {
             const auto& effects = run.Calls(game::row::SendToItemsEffect, (*ids)[size_t(k)]);
             std::string shown;
             for (const auto& a : effects)
-                for (double v : a) shown += (shown.empty() ? "" : " ") + Num(v);
+                for (size_t v = 0; v + 2 < a.size(); ++v) shown += (shown.empty() ? "" : " ") + Num(a[v]);
             run.harness.Report(line + (shown.empty() ? "none" : shown));
         }
         const int32_t i = frame - 5;
@@ -595,7 +599,7 @@ struct LootCase {
 // toward the blow from within 1 of the body, "any" any whole direction from
 // the body itself, else the numbers.
 inline std::string LootCall(const std::vector<double>& a, CInstance* e, double player) {
-    if (a.size() != 11 || !e) return "bad call";
+    if (a.size() != 13 || !e) return "bad call";
     std::string line;
     for (int i = 0; i < 6; ++i) line += (i ? " " : "") + Num(a[size_t(i)]);
     using script::Get;
@@ -819,6 +823,226 @@ TEST(EnemyDeath, LootByKindAndPlace) {
     };
     std::string expected;
     for (const LootCase& c : cases) expected += c.name + ": " + c.expected + "\n";
+    EXPECT_EQ(run.Run(8 + 2 * int32_t(cases.size())), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The penguin's copy and the seagull's bomb.
+
+struct HeroCase {
+    std::string name;
+    std::string expected;
+    double start = 20, loop = 1, location = 0, penguin = 1, doorsOpen = 0, leaving = 0, firstGen = 1, tutorial = 0;
+    double range = 200;  // the roll's range the case is set up for
+    double rollLo = -1, rollHi = -1;  // the seeded roll the case wants: lo <= roll < hi (-1: none wanted)
+    std::string killer = "player";
+    double bomb = 0;
+    bool fires = false;  // ten fires burn already
+};
+
+// The first draw of `range` that a stream seeded with `seed` makes, drawn on
+// a stand-in instance with the same generator.
+inline double FirstDraw(CInstance* twin, double seed, double range) {
+    script::ScriptReal(twin, twin, game::row::InitiateGenerator, seed);
+    return script::ScriptReal(twin, twin, game::row::irand, range);
+}
+
+TEST(EnemyDeath, PenguinCopyAndSeagullBomb) {
+    const std::string copied = "draws 200 copy of kind 4 first_gen 0 hit 0 3 0.1 30 1 -1 count +1 look 1 at depth-3 speed 0.3"
+                               " parts 8..12 at depth-3 glow 1 at -14000 sound 420 13 -1";
+    std::vector<HeroCase> cases;
+    {
+        HeroCase c{"copied", copied};
+        c.rollLo = 0, c.rollHi = 20;
+        cases.push_back(c);
+        c = {"roll missed", "draws 200 no copy"};
+        c.rollLo = 20, c.rollHi = 201;
+        cases.push_back(c);
+        c = {"boss level missed", "draws 200 no copy"};
+        c.location = 1, c.rollLo = 7, c.rollHi = 20;
+        cases.push_back(c);
+        c = {"boss level copied", copied};
+        c.location = 1, c.rollLo = 0, c.rollHi = 7;
+        cases.push_back(c);
+        c = {"later loop", "draws 140 no copy"};
+        c.loop = 2, c.range = 140, c.rollLo = 20, c.rollHi = 141;
+        cases.push_back(c);
+        c = {"later loop copied", copied.substr(0, 6) + "140" + copied.substr(9)};
+        c.loop = 2, c.range = 140, c.rollLo = 0, c.rollHi = 20;
+        cases.push_back(c);
+        c = {"few enemies", "draws 50 no copy"};
+        c.start = 2, c.range = 50, c.rollLo = 20, c.rollHi = 51;
+        cases.push_back(c);
+        c = {"another's kill", "draws 200 no copy"};
+        c.killer = "none", c.rollLo = 0, c.rollHi = 20;
+        cases.push_back(c);
+        c = {"doors open", "no draw no copy"};
+        c.doorsOpen = 1;
+        cases.push_back(c);
+        c = {"leaving", "no draw no copy"};
+        c.leaving = 1;
+        cases.push_back(c);
+        c = {"copy of a copy", "no draw no copy"};
+        c.firstGen = 0;
+        cases.push_back(c);
+        c = {"no penguin", "no draw no copy"};
+        c.penguin = 0;
+        cases.push_back(c);
+        c = {"tutorial", "no draw no copy"};
+        c.tutorial = 1;
+        cases.push_back(c);
+        const std::string bomb = "bomb smoke 5..7 big 1 at -y-4 fire 1..2 ring 40 by it 0 mark 1 at 3 shake 4 0.2 sound 417|418|419"
+                                 " 12 0 -1 pickup gone";
+        c = {"bomb", "no draw no copy " + bomb};
+        c.penguin = 0, c.bomb = 1;
+        cases.push_back(c);
+        c = {"bomb in the tutorial", "no draw no copy " + bomb};
+        c.penguin = 0, c.bomb = 1, c.tutorial = 1;
+        cases.push_back(c);
+        c = {"bomb by ten fires", "no draw no copy " + std::string(bomb).replace(bomb.find("fire 1..2"), 9, "fire 0")};
+        c.penguin = 0, c.bomb = 1, c.fires = true;
+        cases.push_back(c);
+        c = {"bomb, another's kill", "no draw no copy no bomb pickup gone"};
+        c.penguin = 0, c.bomb = 1, c.killer = "none";
+        cases.push_back(c);
+    }
+    DeathRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    auto pickups = std::make_shared<std::vector<double>>();
+    auto counts = std::make_shared<double>(0);
+    run.setUp = [&run, &cases, ids, pickups](int32_t, CInstance* c) {
+        using namespace script;
+        DeathRun::Prepare(c);
+        // A level's generator stands, which the copies' creation reads.
+        run.generator = std::make_shared<playertest::SpawnAsGenerator>();
+        CInstance* twin = Find(Make(c, kInert, 0, 0));
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const double x = 40 + 50 * double(i % 9), y = 70 + 110 * double(i / 9);
+            const double id = enemytest::Make(c, 4, x, y);
+            ids->push_back(id);
+            pickups->push_back(-1);
+            CInstance* e = Find(id);
+            if (!e || !twin) continue;
+            Plain(e);
+            Set(e, var::first_gen, cases[i].firstGen);
+            Set(e, var::seagull_bomb, cases[i].bomb);
+            if (cases[i].bomb) {
+                pickups->back() = Make(c, kInert, x, y - 10);
+                Set(e, var::pl_ability_item, pickups->back());
+            }
+            double seed = 1;
+            if (cases[i].rollLo >= 0)
+                while (seed < 100000) {
+                    const double roll = FirstDraw(twin, seed, cases[i].range);
+                    if (roll >= cases[i].rollLo && roll < cases[i].rollHi) break;
+                    ++seed;
+                }
+            ScriptReal(e, e, game::row::InitiateGenerator, seed);
+        }
+    };
+    run.beforeStep = [&run, &cases, ids, pickups, counts](int32_t frame, CInstance* c) {
+        using namespace script;
+        CInstance* player = run.PlayerIn(0);
+        const double pid = player ? double(player->id) : -1;
+        const int32_t r = (frame - 6) / 2;
+        if (frame >= 6 && (frame - 6) % 2 == 0 && size_t(r) < cases.size()) {
+            const HeroCase& kc = cases[size_t(r)];
+            const double id = (*ids)[size_t(r)];
+            CInstance* e = Find(id);
+            std::string line = kc.name + ":";
+            const auto& draws = run.Calls(game::row::irand, id);
+            if (draws.empty()) line += " no draw";
+            for (const auto& d : draws) line += " draws " + (d.empty() ? "?" : Num(d[0]));
+            std::map<int32_t, std::vector<double>> made;
+            for (const gameharness::InstanceRecord& m : run.harness.created)
+                if (m.frame == frame - 1) made[m.object].push_back(m.id);
+            const double depth = e ? Get(e, var::depth) : 0;
+            const auto depths = [&made, depth](int32_t object) {
+                std::string shown;
+                for (double m : made[object]) {
+                    const double d = Find(m) ? Get(Find(m), var::depth) : -99999;
+                    const std::string one = Eq(d, depth - 3) ? "depth-3" : Num(d);
+                    if (shown.find(one) == std::string::npos) shown += (shown.empty() ? "" : ",") + one;
+                }
+                return shown;
+            };
+            if (made[enemytest::kEnemy].empty()) {
+                line += " no copy";
+            } else {
+                for (double copy : made[enemytest::kEnemy]) {
+                    CInstance* k = Find(copy);
+                    line += " copy of kind " + (k ? Num(Get(k, var::enemy_type)) : "?") + " first_gen " +
+                            (k ? Num(Get(k, var::first_gen)) : "?") + " hit";
+                    for (const auto& h : run.Calls(game::row::HitEnemy, id))
+                        for (size_t a = 0; a + 2 < h.size(); ++a) line += " " + (a == 0 && h[a] == copy ? "" : Num(h[a]));
+                }
+                line.erase(line.find("hit") + 3, 1);  // the copy's own id is shown as nothing
+                line += " count +" + Num(GetGlobal(var::enemies_count) - *counts);
+                const double look = made[kDuplicate].empty() ? -1 : made[kDuplicate][0];
+                line += " look " + std::to_string(made[kDuplicate].size()) + " at " + depths(kDuplicate) + " speed " +
+                        Num(look >= 0 && Find(look) ? Get(Find(look), var::delta_image_speed) : -1);
+                line += " parts " + Range(int(made[kDuplicatePart].size()), 8, 12) + " at " + depths(kDuplicatePart);
+                line += " glow " + std::to_string(made[kDuplicateGlow].size()) + " at " + depths(kDuplicateGlow);
+                for (const auto& snd : run.Calls(game::row::PlayNewSound, id)) {
+                    line += " sound";
+                    for (size_t v = 0; v + 2 < snd.size(); ++v) line += " " + Num(snd[v]);
+                }
+            }
+            if (kc.bomb) {
+                if (made[kExplosionBig].empty()) {
+                    line += " no bomb";
+                } else {
+                    CInstance* big = Find(made[kExplosionBig][0]);
+                    CInstance* ring = made[kExplosionRing].empty() ? nullptr : Find(made[kExplosionRing][0]);
+                    CInstance* mark = made[kExplosionMark].empty() ? nullptr : Find(made[kExplosionMark][0]);
+                    line += " bomb smoke " + Range(int(made[kSmoke].size()), 5, 7) + " big " +
+                            std::to_string(made[kExplosionBig].size()) + " at " +
+                            (big && e && Eq(Get(big, var::depth), -Get(e, var::y) - 4) ? "-y-4" : "?") + " fire " +
+                            (made[kExplosionFire].empty() ? "0" : Range(int(made[kExplosionFire].size()), 1, 2)) +
+                            " ring " + (ring ? Num(Get(ring, var::circle_size_start)) : "none") + " by " +
+                            (ring && Eq(Get(ring, var::attacker_id), id) ? "it" : "?") + " " +
+                            (ring ? Num(Get(ring, var::no_attacker)) : "?") + " mark " +
+                            std::to_string(made[kExplosionMark].size()) + " at " +
+                            (mark ? Num(Get(mark, var::depth)) : "?");
+                    // The bomb's sound comes last, after its shake.
+                    const auto& plays = run.Calls(game::row::PlaySound, id);
+                    if (!plays.empty() && plays.back().size() == 6)
+                        line += " shake " + Num(plays.back()[4]) + " " + Num(plays.back()[5]) + " sound " +
+                                Chosen({plays.back()}, {417, 418, 419});
+                }
+                line += std::string(" pickup ") +
+                        (!Exists((*pickups)[size_t(r)]) && e && Eq(Get(e, var::pl_ability_item), -1) ? "gone" : "kept");
+            }
+            run.harness.Report(line);
+        }
+        const int32_t i = (frame - 5) / 2;
+        if (frame < 5 || size_t(i) >= cases.size()) {
+            if (frame == 6 + 2 * int32_t(cases.size())) run.generator.reset();
+            return;
+        }
+        const HeroCase& kc = cases[size_t(i)];
+        if ((frame - 5) % 2 == 1) {
+            // Ten fires burn before the next case's kill.
+            if (size_t(i + 1) < cases.size() && cases[size_t(i + 1)].fires)
+                for (int f = 0; f < 10; ++f) Make(c, kExplosionFire, 470, 260);
+            return;
+        }
+        SetGlobal(var::enemies_count_level_start, kc.start);
+        SetGlobal(var::loop_number, kc.loop);
+        SetGlobal(var::level_location, kc.location);
+        SetGlobal(var::level_with_penguin, kc.penguin);
+        SetGlobal(var::all_doors_open, kc.doorsOpen);
+        SetGlobal(var::player_enter_next_level, kc.leaving);
+        SetGlobal(var::tutorial, kc.tutorial);
+        SetGlobal(var::penguin_id, pid);
+        SetGlobal(var::seagull_id, pid);
+        SetGlobal(var::ss_amp, 0);
+        SetGlobal(var::ss_f, 0);
+        *counts = GetGlobal(var::enemies_count);
+        if (CInstance* e = Find((*ids)[size_t(i)])) Kill(e, kc.killer == "player" ? pid : -1, 30);
+    };
+    std::string expected;
+    for (const HeroCase& c : cases) expected += c.name + ": " + c.expected + "\n";
     EXPECT_EQ(run.Run(8 + 2 * int32_t(cases.size())), expected);
 }
 
