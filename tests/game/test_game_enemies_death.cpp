@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -1044,6 +1045,216 @@ TEST(EnemyDeath, PenguinCopyAndSeagullBomb) {
     std::string expected;
     for (const HeroCase& c : cases) expected += c.name + ": " + c.expected + "\n";
     EXPECT_EQ(run.Run(8 + 2 * int32_t(cases.size())), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The corpse.
+
+// An alpha as it is stored, a single-precision number, to three places.
+inline std::string Alpha(double a) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3g", a);
+    return text;
+}
+
+// A stopped corpse turns see-through over valuables or a chest (when it keeps
+// its sorted depth), over acid whatever its depth, and by a shown door; it is
+// opaque again once what it covered has gone.
+TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
+    struct Case {
+        std::string name;
+        int32_t object;   // what lies by it (-1: nothing; kDoor for a door)
+        double dx, dy;    // its offset from the body
+        double sorted;    // depth_after_death
+        double hidden;    // a door's
+        std::string expected;
+    };
+    constexpr int32_t kDoor = 397;
+    constexpr double kAlphaY = 6;
+    const std::vector<Case> cases = {
+        {"nothing", -1, 0, 0, 1, 0, "1"},
+        {"valuables", kValuableItems, 0, kAlphaY + 10, 1, 0, "0.4"},
+        {"valuables unsorted", kValuableItems, 0, kAlphaY + 10, 0, 0, "1"},
+        {"valuables at 16", kValuableItems, 16, kAlphaY, 1, 0, "1"},
+        {"chest", kGiftChest, 10, 0, 1, 0, "0.4"},
+        {"chest unsorted", kGiftChest, 10, 0, 0, 0, "1"},
+        {"acid unsorted", kAcidPuddle, 0, kAlphaY + 8, 0, 0, "0.4"},
+        {"acid at 13", kAcidPuddle, 13, kAlphaY, 1, 0, "1"},
+        {"door", kDoor, -10, -12, 1, 0, "0.4"},
+        {"hidden door", kDoor, -10, -12, 1, 1, "1"},
+        {"door unsorted", kDoor, -10, -12, 0, 0, "1"},
+        {"chest taken away", kGiftChest, 0, 0, 1, 0, "0.4 then 1"},
+    };
+    DeathRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    auto things = std::make_shared<std::vector<double>>();
+    run.setUp = [&cases, ids, things](int32_t, CInstance* c) {
+        using namespace script;
+        DeathRun::Prepare(c);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const double x = 50 + 70 * double(i % 6), y = 70 + 120 * double(i / 6);
+            const double id = enemytest::Make(c, 0, x, y);
+            ids->push_back(id);
+            const Case& k = cases[i];
+            double thing = -1;
+            if (k.object == kDoor) {
+                thing = playertest::MakeDoor(c, x + k.dx, y + k.dy);
+                if (CInstance* d = Find(thing)) Set(d, var::hidden, k.hidden);
+            } else if (k.object >= 0) {
+                thing = Make(c, k.object, x + k.dx, y + k.dy);
+            }
+            things->push_back(thing);
+            if (CInstance* e = Find(id)) {
+                Plain(e);
+                Set(e, var::alpha_y, kAlphaY);
+                Set(e, var::depth_after_death, k.sorted);
+            }
+        }
+    };
+    run.beforeStep = [&run, &cases, ids, things](int32_t frame, CInstance* c) {
+        using namespace script;
+        for (size_t i = 0; i < ids->size(); ++i) {
+            CInstance* e = Find((*ids)[i]);
+            if (!e) continue;
+            if (frame == 5) Kill(e, -1, 0);
+            // The death animation's end holds its last frame.
+            if (frame == 6) Set(e, var::delta_image_speed, 0);
+            if (frame == 7) {
+                std::string line = cases[i].name + ": " + Alpha(Get(e, var::image_alpha));
+                if (cases[i].name == "chest taken away") {
+                    BuiltinReal(c, c, builtin::instance_destroy, (*things)[i]);
+                    continue;  // reported with the next frame's look
+                }
+                run.harness.Report(line);
+            }
+            if (frame == 8 && cases[i].name == "chest taken away")
+                run.harness.Report(cases[i].name + ": 0.4 then " + Alpha(Get(e, var::image_alpha)));
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += k.name + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(9), expected);
+}
+
+// In the rift's boss level a corpse vanishes in smoke once its loot has
+// dropped and its timer has run out at the frame-time factor; a corpse whose
+// own bullets still fly waits about a second more; kind 18's corpse goes when
+// its timer runs out; other corpses stay.
+TEST(EnemyDeath, CorpsesThatRemoveThemselves) {
+    struct Case {
+        std::string name;
+        double kind, bossLevel, inAMoment, timer;
+        int32_t bullet;     // a bullet flying (-1: none)
+        bool ownBullet;     // the bullet is the corpse's own
+        bool lootLater;     // its loot has not dropped yet
+    };
+    const std::vector<Case> cases = {
+        {"boss level", 0, 1, 0, 10, -1, false, false},
+        {"turnip thrower waits", 3, 1, 0, 3, kTurnipBullet, true, false},
+        {"another's bullet", 2, 1, 0, 3, kFakePenguinBullet, false, false},
+        {"bullets of no concern", 0, 1, 0, 3, kTurnipBullet, true, false},
+        {"not the boss level", 3, 0, 0, 3, kTurnipBullet, true, false},
+        {"loot not yet dropped", 5, 1, 0, 3, -1, false, true},
+        {"short-lived", 18, 0, 1, 5, -1, false, false},
+    };
+    for (double dtr : {1.0, 2.0}) {
+        const auto steps = [dtr](double timer) { return int(std::ceil(timer / dtr - 1e-9)); };
+        DeathRun run;
+        *run.dtr = dtr;
+        // The enemies may step before the controller's own frame-time factor is in.
+        run.harness.WatchScript(game::row::Enemy,
+                                [dtr](CInstance*, CInstance*, int, ScriptValue**) { script::SetGlobal(var::dtr, dtr); });
+        auto ids = std::make_shared<std::vector<double>>();
+        auto shadows = std::make_shared<std::vector<double>>();
+        auto bullets = std::make_shared<std::vector<double>>();
+        auto deaths = std::make_shared<std::vector<int32_t>>();
+        run.setUp = [&cases, ids, shadows, bullets](int32_t, CInstance* c) {
+            using namespace script;
+            DeathRun::Prepare(c);
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const double x = 60 + 60 * double(i), y = 120;
+                const double id = enemytest::Make(c, cases[i].kind, x, y);
+                ids->push_back(id);
+                CInstance* e = Find(id);
+                shadows->push_back(e ? Get(e, var::enemy_shadow) : -1);
+                double b = -1;
+                if (cases[i].bullet >= 0) {
+                    b = Make(c, cases[i].bullet, x, 250);
+                    if (CInstance* bi = Find(b)) Set(bi, var::owner, cases[i].ownBullet ? id : 100);
+                }
+                bullets->push_back(b);
+                if (!e) continue;
+                Plain(e);
+                Set(e, var::destroy_self_in_boss_level, cases[i].bossLevel);
+                Set(e, var::self_destroy_in_a_moment, cases[i].inAMoment);
+                Set(e, var::destroy_self_timer, cases[i].timer);
+            }
+        };
+        // The first case dies alone, the others together once it has gone.
+        run.beforeStep = [&run, &cases, ids, shadows, bullets, deaths, steps](int32_t frame, CInstance*) {
+            using namespace script;
+            const int32_t second = 5 + steps(10) + 1;
+            for (size_t i = 0; i < ids->size(); ++i) {
+                CInstance* e = Find((*ids)[i]);
+                if (frame == (i == 0 ? 5 : second) && e) {
+                    Kill(e, -1, 0);
+                    deaths->push_back(frame);
+                }
+                // The turnip thrower has waited: its bullet lands, and a short wait is left.
+                if (i == 1 && e && frame == second + steps(3)) {
+                    const double t = Get(e, var::destroy_self_timer);
+                    run.harness.Report(cases[i].name + ": waits " + (t >= 48 && t <= 72 ? "48..72" : Num(t)));
+                    BuiltinReal(e, e, builtin::instance_destroy, (*bullets)[i]);
+                    Set(e, var::destroy_self_timer, 3);
+                }
+            }
+            if (frame != second + 2 * steps(3) + 2) return;
+            for (size_t i = 0; i < ids->size(); ++i) {
+                const double id = (*ids)[i];
+                int32_t gone = -1;
+                for (const gameharness::InstanceRecord& r : run.harness.destroyed)
+                    if (r.id == id) gone = r.frame;
+                const int32_t died = i == 0 ? 5 : second;
+                std::string line = cases[i].name + ": ";
+                if (gone < 0) {
+                    line += "stays";
+                } else {
+                    line += "gone after " + std::to_string(gone - died + 1) + " steps, shadow " +
+                            (Exists((*shadows)[i]) ? "kept" : "gone");
+                    if (i == 0) {
+                        int smoke = 0, vomit = 0;
+                        bool look = true;
+                        for (const gameharness::InstanceRecord& r : run.harness.created) {
+                            if (r.frame != gone) continue;
+                            vomit += r.object == kVomitDropPart;
+                            if (r.object != kSmoke) continue;
+                            ++smoke;
+                            CInstance* sm = Find(r.id);
+                            const double sprite = sm ? Get(sm, var::sprite_index) : -1, spd = sm ? Get(sm, var::smoke_spd) : -1;
+                            look = look && (sprite == 2407 || sprite == 2408) && spd >= 0.2 && spd <= 0.3;
+                        }
+                        const auto& plays = run.Calls(game::row::PlaySound, id);
+                        line += ", smoke " + std::to_string(smoke) + (look ? "" : " wrong") + ", drops " +
+                                std::to_string(vomit) + ", sound " +
+                                (plays.empty() ? "none" : Chosen({plays.back()}, {356, 357, 358}));
+                    }
+                }
+                run.harness.Report(line);
+            }
+        };
+        const std::string dt = std::to_string(steps(3));
+        const std::string expected =
+            "turnip thrower waits: waits 48..72\n"
+            "boss level: gone after " + std::to_string(steps(10)) +
+            " steps, shadow gone, smoke 4, drops 5, sound 356|357|358 10 0 -1\n"
+            "turnip thrower waits: gone after " + std::to_string(2 * steps(3)) + " steps, shadow gone\n"
+            "another's bullet: gone after " + dt + " steps, shadow gone\n"
+            "bullets of no concern: gone after " + dt + " steps, shadow gone\n"
+            "not the boss level: stays\n"
+            "loot not yet dropped: stays\n"
+            "short-lived: gone after " + std::to_string(steps(5)) + " steps, shadow gone\n";
+        EXPECT_EQ(run.Run(5 + steps(10) + 1 + 2 * steps(3) + 3), expected) << "dtr " << dtr;
+    }
 }
 
 }  // namespace enemies_death
