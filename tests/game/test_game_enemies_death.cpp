@@ -46,7 +46,8 @@ inline void Plain(CInstance* e) {
     Set(e, var::self_destroy_in_a_moment, 0);
     Set(e, var::die_sound_limit, 2);
     Set(e, var::die_type, 0);
-    Set(e, var::blingy_timer, 0);
+    // Kind 27 would die of its own lifetime: it lives on until a case kills it.
+    Set(e, var::blingy_timer, 1000);
 }
 
 // What the combat rules leave on a killed enemy.
@@ -194,7 +195,6 @@ TEST(EnemyDeath, FirstStepByKind) {
             ids->push_back(id);
             if (!e) continue;
             Plain(e);
-            script::Set(e, var::blingy_timer, kinds[i].blingy);
             const double bubble = Make(c, kInert, x, y - 20), ice = Make(c, kInert, x, y);
             held->push_back(bubble);
             held->push_back(ice);
@@ -221,7 +221,14 @@ TEST(EnemyDeath, FirstStepByKind) {
             line += " " + std::to_string(m.object) + ":" + Range(made[m.object], m.lo, m.hi);
             made.erase(m.object);
         }
-        for (const auto& [object, n] : made) line += " also " + std::to_string(object) + ":" + std::to_string(n);
+        // Debris of another kind's death would be this death's too (nothing
+        // else makes it); what living enemies make meanwhile is not counted.
+        for (const auto& [object, n] : made) {
+            bool debris = false;
+            for (const KindCase& other : kinds)
+                for (const Made& m : other.made) debris = debris || m.object == object;
+            if (debris) line += " also " + std::to_string(object) + ":" + std::to_string(n);
+        }
         line += " dead+" + Num(GetGlobal(var::enemies_dead) - *deadBefore);
         const double bubble = (*held)[size_t(2 * k)], ice = (*held)[size_t(2 * k + 1)];
         const bool cleaned = !Exists(bubble) && Eq(Get(e, var::mumble_bubble), -1) && !Exists(ice) &&
@@ -237,6 +244,7 @@ TEST(EnemyDeath, FirstStepByKind) {
         CInstance* e = Find((*ids)[size_t(i)]);
         if (!e) return run.harness.Report("no enemy of kind " + Num(kinds[size_t(i)].kind));
         script::Set(e, var::freeze_time, 30);
+        script::Set(e, var::blingy_timer, kinds[size_t(i)].blingy);
         *deadBefore = script::GetGlobal(var::enemies_dead);
         Kill(e, -1, 0);
     };
@@ -763,7 +771,6 @@ TEST(EnemyDeath, LootByKindAndPlace) {
             if (!e) continue;
             Plain(e);
             script::Set(e, var::first_gen, cases[i].firstGen);
-            script::Set(e, var::blingy_timer, cases[i].blingy);
             if (cases[i].pickup >= 0) {
                 pickups->back() = Make(c, kInert, x, y - 10);
                 script::Set(e, var::pl_ability_item, pickups->back());
@@ -816,6 +823,7 @@ TEST(EnemyDeath, LootByKindAndPlace) {
         if ((frame - 5) % 2 == 0) {
             if (kc.adjusted >= 0) SetGlobal(var::artefact_drop_adjusted, kc.adjusted);
             SetOf(int32_t(*eagle), var::tutorial_phase, 0);
+            Set(e, var::blingy_timer, kc.blingy);
             Kill(e, kc.killer == "player" ? pid : -1, 30);
         } else if (kc.late) {
             // The death animation's end lets the loot drop.
@@ -1088,26 +1096,16 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
     DeathRun run;
     auto ids = std::make_shared<std::vector<double>>();
     auto things = std::make_shared<std::vector<double>>();
-    run.setUp = [&cases, ids, things](int32_t, CInstance* c) {
+    run.setUp = [&cases, ids](int32_t, CInstance* c) {
         using namespace script;
         DeathRun::Prepare(c);
         for (size_t i = 0; i < cases.size(); ++i) {
-            const double x = 50 + 70 * double(i % 6), y = 70 + 120 * double(i / 6);
-            const double id = enemytest::Make(c, 0, x, y);
+            const double id = enemytest::Make(c, 0, 50 + 70 * double(i % 6), 70 + 120 * double(i / 6));
             ids->push_back(id);
-            const Case& k = cases[i];
-            double thing = -1;
-            if (k.object == kDoor) {
-                thing = playertest::MakeDoor(c, x + k.dx, y + k.dy);
-                if (CInstance* d = Find(thing)) Set(d, var::hidden, k.hidden);
-            } else if (k.object >= 0) {
-                thing = Make(c, k.object, x + k.dx, y + k.dy);
-            }
-            things->push_back(thing);
             if (CInstance* e = Find(id)) {
                 Plain(e);
                 Set(e, var::alpha_y, kAlphaY);
-                Set(e, var::depth_after_death, k.sorted);
+                Set(e, var::depth_after_death, cases[i].sorted);
             }
         }
     };
@@ -1116,7 +1114,20 @@ TEST(EnemyDeath, CorpseSeeThroughOverWhatItHides) {
         for (size_t i = 0; i < ids->size(); ++i) {
             CInstance* e = Find((*ids)[i]);
             if (!e) continue;
-            if (frame == 5) Kill(e, -1, 0);
+            if (frame == 5) {
+                // What it will lie by, placed where it fell.
+                const Case& k = cases[i];
+                const double x = Get(e, var::x), y = Get(e, var::y);
+                double thing = -1;
+                if (k.object == kDoor) {
+                    thing = playertest::MakeDoor(c, x + k.dx, y + k.dy);
+                    if (CInstance* d = Find(thing)) Set(d, var::hidden, k.hidden);
+                } else if (k.object >= 0) {
+                    thing = Make(c, k.object, x + k.dx, y + k.dy);
+                }
+                things->push_back(thing);
+                Kill(e, -1, 0);
+            }
             // The death animation's end holds its last frame.
             if (frame == 6) Set(e, var::delta_image_speed, 0);
             if (frame == 7) {
