@@ -37,8 +37,8 @@ void MakeCopy(CInstance* self, CInstance* other) {
     using namespace script;
     Value r;
     const double x = Get(self, var::x), y = Get(self, var::y), depth = Get(self, var::depth);
-    SetOf(enemies::kLevelGeneratorObject, var::enemy_type, Get(self, var::enemy_type));
-    const double copy = BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, enemies::kEnemyObject);
+    SetOf(enemies_die::kLevelGeneratorObject, var::enemy_type, Get(self, var::enemy_type));
+    const double copy = BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, enemies_die::kEnemyObject);
     SetOf(int32_t(copy), var::first_gen, 0);
     Script(self, other, r, game::row::HitEnemy, copy, 0, 3, 0.1, Get(self, var::knockoff_dir), 1, -1);
     SetGlobal(var::enemies_count, GetGlobal(var::enemies_count) + 1);
@@ -56,7 +56,7 @@ void Bomb(CInstance* self, CInstance* other) {
     Value r;
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double puffs = BuiltinReal(self, other, builtin::irandom_range, 5, 7);
-    for (double i = 0; Lt(i, puffs); ++i) enemies::SmokePuff(self, other, x, y, 0.3, 0.6);
+    for (double i = 0; Lt(i, puffs); ++i) enemies_die::SmokePuff(self, other, x, y, 0.3, 0.6);
     Builtin(self, other, r, builtin::instance_create_depth, x, y, -y - 4, kExplosionBig);
     double fires = 0;
     if (Le(BuiltinReal(self, other, builtin::instance_number, kExplosionFire), 9))
@@ -74,7 +74,7 @@ void Bomb(CInstance* self, CInstance* other) {
 
 }  // namespace enemies_copy_and_bomb
 
-namespace enemies {
+namespace enemies_die {
 
 void CopyAndBomb(CInstance* self, CInstance* other) {
     using namespace script;
@@ -84,4 +84,4 @@ void CopyAndBomb(CInstance* self, CInstance* other) {
         Bomb(self, other);
 }
 
-}  // namespace enemies
+}  // namespace enemies_die

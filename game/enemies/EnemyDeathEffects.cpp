@@ -34,7 +34,7 @@ struct Body {
         for (double i = 0; script::Lt(i, n); ++i) Make(x, y, depth, object);
     }
     void Puffs(double n, double lo, double hi) const {
-        for (double i = 0; script::Lt(i, n); ++i) enemies::SmokePuff(self, other, x, y, lo, hi);
+        for (double i = 0; script::Lt(i, n); ++i) enemies_die::SmokePuff(self, other, x, y, lo, hi);
     }
     void Shake(double amp) const {
         script::SetGlobal(var::ss_amp, amp);
@@ -47,7 +47,7 @@ struct Body {
         if (!Truth(BuiltinReal(self, other, builtin::instance_exists, id))) return;
         Value r;
         Builtin(self, other, r, builtin::instance_destroy, id);
-        Set(self, held, enemies::kNoOne);
+        Set(self, held, enemies_die::kNoOne);
     }
     void Animation(double sprite, double speed) const {
         script::Set(self, var::sprite_index, sprite);
@@ -102,7 +102,7 @@ void Snapper(const Body& b) {
     const double n = b.Range(5, 7);
     for (double i = 0; Lt(i, n); ++i) {
         const double py = b.y - BuiltinReal(b.self, b.other, builtin::irandom, 10);
-        const int32_t s = int32_t(b.Make(b.x, py, -999, enemies::kSmoke));
+        const int32_t s = int32_t(b.Make(b.x, py, -999, enemies_die::kSmoke));
         SetOf(s, var::smoke_spd, BuiltinReal(b.self, b.other, builtin::random_range, 0.3, 0.6));
     }
 }
@@ -131,7 +131,7 @@ void Muck(const Body& b) {
 
 }  // namespace enemies_death_effects
 
-namespace enemies {
+namespace enemies_die {
 
 void DeathEffects(CInstance* self, CInstance* other) {
     using namespace script;
@@ -199,4 +199,4 @@ void DeathEffects(CInstance* self, CInstance* other) {
     }
 }
 
-}  // namespace enemies
+}  // namespace enemies_die

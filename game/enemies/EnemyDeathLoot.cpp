@@ -113,7 +113,7 @@ void LevelLoot(CInstance* self, CInstance* other, double kind, double boost) {
 
 }  // namespace enemies_death_loot
 
-namespace enemies {
+namespace enemies_die {
 
 void DeathLoot(CInstance* self, CInstance* other) {
     using namespace script;
@@ -158,4 +158,4 @@ void DeathLoot(CInstance* self, CInstance* other) {
     Set(self, var::pl_ability_item, -1);
 }
 
-}  // namespace enemies
+}  // namespace enemies_die

@@ -8,7 +8,7 @@
 
 #include "game/common/GameScript.h"
 
-namespace enemies {
+namespace enemies_die {
 
 inline constexpr int32_t kPlayerObject = 432;      // o_Player
 inline constexpr int32_t kMainController = 861;    // o_MainController
@@ -45,4 +45,4 @@ void DeathLoot(CInstance* self, CInstance* other);
 // EnemyCopyAndBomb.cpp: the penguin's copy and the seagull's bomb.
 void CopyAndBomb(CInstance* self, CInstance* other);
 
-}  // namespace enemies
+}  // namespace enemies_die

@@ -79,7 +79,7 @@ void FirstStep(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(5);
     if (Eq(Get(self, var::have_gun), 1)) SetOf(int32_t(Get(self, var::enemy_gun)), var::visible, 0);
     frame.Line(6);
-    enemies::DeathEffects(self, other);
+    enemies_die::DeathEffects(self, other);
     frame.Line(7);
     const int32_t row = KindRow(kind);
     if (row == 7) {
@@ -105,10 +105,10 @@ void FirstStep(CInstance* self, CInstance* other, script::Frame& frame) {
     const double ice = Get(self, var::ice_base);
     if (Truth(BuiltinReal(self, other, builtin::instance_exists, ice))) {
         Builtin(self, other, r, builtin::instance_destroy, ice);
-        Set(self, var::ice_base, enemies::kNoOne);
+        Set(self, var::ice_base, enemies_die::kNoOne);
     }
     frame.Line(11);
-    if (enemies::IsLivePlayer(self, other, Get(self, var::killed_by))) enemies::KillRewards(self, other);
+    if (enemies_die::IsLivePlayer(self, other, Get(self, var::killed_by))) enemies_die::KillRewards(self, other);
 }
 
 // The instance of an object nearest to a point lies within a distance of it.
@@ -172,7 +172,7 @@ void BossLevelRemoval(CInstance* self, CInstance* other, double dt) {
     Value r;
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t i = 0; i < 4; ++i) {
-        const int32_t s = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, enemies::kSmoke));
+        const int32_t s = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, enemies_die::kSmoke));
         SetOf(s, var::sprite_index, BuiltinReal(self, other, builtin::choose, 2407, 2408));
         SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.2, 0.3));
     }
@@ -205,8 +205,8 @@ ScriptValue* tsl_Script_EnemyDieState(CInstance* self, CInstance* other, ScriptV
     if (Eq(Get(self, var::die_frame_first), 1)) FirstStep(self, other, frame);
     frame.Line(12);
     if (Eq(Get(self, var::now_drop_loot), 1)) {
-        enemies::DeathLoot(self, other);
-        enemies::CopyAndBomb(self, other);
+        enemies_die::DeathLoot(self, other);
+        enemies_die::CopyAndBomb(self, other);
     }
     frame.Line(13);
     if (Eq(Get(self, var::delta_image_speed), 0)) CorpseLook(self, other);

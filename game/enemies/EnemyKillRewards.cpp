@@ -42,7 +42,7 @@ void CountKill(CInstance* self, CInstance* other, double kind) {
     for (int32_t k = 0; k < 29; ++k) {
         if (!Eq(kind, k)) continue;
         Value log, v, r;
-        ReadOf(enemies::kMainController, var::col_enm.slot, *log);
+        ReadOf(enemies_die::kMainController, var::col_enm.slot, *log);
         Builtin(self, other, v, builtin::array_get_2D, log, 1, kLogEntry[k]);
         Builtin(self, other, r, builtin::array_set_2D, log, 1, kLogEntry[k], v.Real() + 1);
         return;
@@ -51,7 +51,7 @@ void CountKill(CInstance* self, CInstance* other, double kind) {
 
 }  // namespace enemies_kill_rewards
 
-namespace enemies {
+namespace enemies_die {
 
 void KillRewards(CInstance* self, CInstance* other) {
     using namespace script;
@@ -69,4 +69,4 @@ void KillRewards(CInstance* self, CInstance* other) {
     CountKill(self, other, Get(self, var::enemy_type));
 }
 
-}  // namespace enemies
+}  // namespace enemies_die

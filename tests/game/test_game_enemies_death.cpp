@@ -271,6 +271,7 @@ TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
         {23, "tongue gone -4"},
         {25, "alarm -1 laser 1"},
         {26, "alarm -1"},
+        {18, "shadow 3322 goes soon 1"},
         {0, "alarm running gun hidden"},
     };
     auto ids = std::make_shared<std::vector<double>>();
@@ -356,6 +357,10 @@ TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
                     line += " alarm " + Num(Get(e, var::delta_alarm, 7)) + " laser " + Num(hi ? Get(hi, var::disappear) : -99);
                     break;
                 case 26: line += " alarm " + Num(Get(e, var::delta_alarm, 7)); break;
+                case 18:
+                    line += " shadow " + Num(GetOf(int32_t(shadow), var::sprite_index)) + " goes soon " +
+                            Num(Get(e, var::self_destroy_in_a_moment));
+                    break;
                 default:
                     line += std::string(Gt(Get(e, var::delta_alarm, 7), 0) ? " alarm running" : " alarm stopped") +
                             (hi && Eq(Get(hi, var::visible), 0) ? " gun hidden" : " gun shown");
