@@ -23,8 +23,7 @@ constexpr int32_t kSmoke = 830, kSmokeSmall = 831, kAcidPuddle = 795, kAcidPart 
                   kMudPuddle = 678, kMuckFlyPart = 660, kPinkyBullet = 696, kVomitDropPart = 828,
                   kTurnipBullet = 811, kFakePenguinBullet = 608, kValuableItems = 819, kGiftChest = 792,
                   kTutorialEagle = 814, kDuplicate = 587, kDuplicatePart = 589, kDuplicateGlow = 588,
-                  kExplosionBig = 602, kExplosionFire = 603, kExplosionRing = 607, kExplosionMark = 606,
-                  kLevelGenerator = 862, kMainController = 861;
+                  kExplosionBig = 602, kExplosionFire = 603, kExplosionRing = 607, kExplosionMark = 606;
 
 inline double Make(CInstance* c, double object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
@@ -592,6 +591,39 @@ TEST(EnemyDeath, KillRewardsGoToThePlayer) {
     std::string expected;
     for (const Case& c : cases) expected += c.expected + "\n";
     EXPECT_EQ(run.Run(7 + int32_t(cases.size())), expected);
+}
+
+// Every kind a player kills counts once in its own collection-log entry, all
+// dying in one step; the entries of the static enemies and kind 29 count none.
+TEST(EnemyDeath, EachKindsKillCountsInItsLogEntry) {
+    DeathRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    run.setUp = [ids](int32_t, CInstance* c) {
+        DeathRun::Prepare(c);
+        for (int32_t kind = 0; kind <= 29; ++kind) {
+            const double id = enemytest::Make(c, kind, 30 + 40 * (kind % 11), 60 + 80 * (kind / 11));
+            ids->push_back(id);
+            if (CInstance* e = Find(id)) Plain(e);
+        }
+    };
+    run.beforeStep = [&run, ids](int32_t frame, CInstance* c) {
+        CInstance* player = run.PlayerIn(0);
+        if (frame == 5 && player)
+            for (double id : *ids)
+                if (CInstance* e = Find(id)) Kill(e, player->id, 0);
+        if (frame != 6) return;
+        std::string row;
+        for (int32_t entry = 0; entry < 34; ++entry) {
+            const double v = script::Get(c, var::col_enm, script::Element(1, entry));
+            if (v != 0) row += (row.empty() ? "" : " ") + std::to_string(entry) + ":" + Num(v);
+        }
+        run.harness.Report(row);
+    };
+    std::map<int32_t, int> counts;
+    for (int32_t entry : kLogEntry) ++counts[entry];
+    std::string expected;
+    for (const auto& [entry, n] : counts) expected += (expected.empty() ? "" : " ") + std::to_string(entry) + ":" + std::to_string(n);
+    EXPECT_EQ(run.Run(7), expected + "\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -1183,7 +1215,6 @@ TEST(EnemyDeath, CorpsesThatRemoveThemselves) {
         auto ids = std::make_shared<std::vector<double>>();
         auto shadows = std::make_shared<std::vector<double>>();
         auto bullets = std::make_shared<std::vector<double>>();
-        auto deaths = std::make_shared<std::vector<int32_t>>();
         run.setUp = [&cases, ids, shadows, bullets](int32_t, CInstance* c) {
             using namespace script;
             DeathRun::Prepare(c);
@@ -1207,15 +1238,12 @@ TEST(EnemyDeath, CorpsesThatRemoveThemselves) {
             }
         };
         // The first case dies alone, the others together once it has gone.
-        run.beforeStep = [&run, &cases, ids, shadows, bullets, deaths, steps](int32_t frame, CInstance*) {
+        run.beforeStep = [&run, &cases, ids, shadows, bullets, steps](int32_t frame, CInstance*) {
             using namespace script;
             const int32_t second = 5 + steps(10) + 1;
             for (size_t i = 0; i < ids->size(); ++i) {
                 CInstance* e = Find((*ids)[i]);
-                if (frame == (i == 0 ? 5 : second) && e) {
-                    Kill(e, -1, 0);
-                    deaths->push_back(frame);
-                }
+                if (frame == (i == 0 ? 5 : second) && e) Kill(e, -1, 0);
                 // The turnip thrower has waited: its bullet lands, and a short wait is left.
                 if (i == 1 && e && frame == second + steps(3)) {
                     const double t = Get(e, var::destroy_self_timer);
