@@ -197,6 +197,8 @@ TEST(EnemyDeath, FirstStepByKind) {
             const double bubble = Make(c, kInert, x, y - 20), ice = Make(c, kInert, x, y);
             held->push_back(bubble);
             held->push_back(ice);
+            // A bubble the step keeps over the enemy until it is marked to go.
+            if (CInstance* b = Find(bubble)) script::Set(b, var::destroy, 0);
             script::Set(e, var::mumble_bubble, bubble);
             script::Set(e, var::ice_base, ice);
         }
@@ -253,7 +255,7 @@ TEST(EnemyDeath, FirstStepByKind) {
 }
 
 // What a kind's attack left running ends with it; a kind with no clean-up of
-// its own keeps its attack alarm; a gun is hidden.
+// its own keeps its attack alarm; a carried gun is hidden.
 TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
     DeathRun run;
     struct Case {
@@ -271,7 +273,8 @@ TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
         {25, "alarm -1 laser 1"},
         {26, "alarm -1"},
         {18, "shadow 3322 goes soon 1"},
-        {0, "alarm running gun hidden"},
+        {0, "alarm running"},
+        {2, "gun hidden"},  // a kind that carries a gun
     };
     auto ids = std::make_shared<std::vector<double>>();
     auto held = std::make_shared<std::vector<double>>();
@@ -312,11 +315,7 @@ TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
                     Set(e, var::peep_laser, h);
                     SetOf(int32_t(h), var::disappear, 0);
                     break;
-                case 0:
-                    Set(e, var::have_gun, 1);
-                    Set(e, var::enemy_gun, h);
-                    SetOf(int32_t(h), var::visible, 1);
-                    break;
+                case 2: SetOf(int32_t(Get(e, var::enemy_gun)), var::visible, 1); break;
                 default: break;
             }
         }
@@ -360,9 +359,13 @@ TEST(EnemyDeath, KindsCleanUpWhatTheirAttackLeft) {
                     line += " shadow " + Num(GetOf(int32_t(shadow), var::sprite_index)) + " goes soon " +
                             Num(Get(e, var::self_destroy_in_a_moment));
                     break;
+                case 2: {
+                    CInstance* gun = Eq(Get(e, var::have_gun), 1) ? Find(Get(e, var::enemy_gun)) : nullptr;
+                    line += !gun ? " no gun" : Eq(Get(gun, var::visible), 0) ? " gun hidden" : " gun shown";
+                    break;
+                }
                 default:
-                    line += std::string(Gt(Get(e, var::delta_alarm, 7), 0) ? " alarm running" : " alarm stopped") +
-                            (hi && Eq(Get(hi, var::visible), 0) ? " gun hidden" : " gun shown");
+                    line += std::string(Gt(Get(e, var::delta_alarm, 7), 0) ? " alarm running" : " alarm stopped");
             }
             run.harness.Report(line);
         }
