@@ -1,8 +1,515 @@
-// The go-to-player and run-away states.
+// The go-to-player and run-away states, on enemies made by the creation
+// protocol in a running level, chasing the level's player. Most cases run the
+// state's row once on a scene of their own (one frame each) and report what
+// it left; random draws are predicted by seeding the engine's generator and
+// drawing the same numbers first.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/game/EnemySupport.h"
 
 namespace enemies_chase {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kWall = 0;          // o_swamp_solid_rock_00, an o_LevelObject
+constexpr double kWallSprite = 5076;  // its 16 x 16 block, centred
+constexpr int32_t kMarker = 611;      // o_foofoo_target
+constexpr int32_t kStaticEnemy = 656;
+constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kDirtPart = 765;
+constexpr double kRoam = 616, kGoTo = 617, kRunaway = 618, kAttack = 619;
+constexpr double kEX = 240, kEY = 135;  // where each case's enemy stands
+
+// Three decimals, trailing zeros cut: engine and test may differ far below that.
+inline std::string F(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", std::fabs(v) < 0.0005 ? 0.0 : v);
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+inline double Rad(double deg) { return deg * std::acos(-1.0) / 180.0; }
+
+inline void Seed(CInstance* c, double seed) {
+    script::Value r;
+    script::Builtin(c, c, r, builtin::random_set_seed, seed);
+}
+inline double Irandom(CInstance* c, double n) { return script::BuiltinReal(c, c, builtin::irandom, n); }
+
+// What one case builds and takes down again within its frame.
+struct Scene {
+    CInstance* c;
+    std::vector<double> made;
+    explicit Scene(CInstance* controller) : c(controller) {}
+    ~Scene() {
+        for (double id : made) script::BuiltinReal(c, c, builtin::instance_destroy, id);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // An enemy of `kind` at (x, y) with every value these states read set
+    // here: creation may draw or set them otherwise per kind.
+    CInstance* Enemy(double kind, double x = kEX, double y = kEY) {
+        const double id = enemytest::Make(c, kind, x, y);
+        CInstance* e = enemytest::Find(id);
+        if (!e) return nullptr;
+        made.push_back(id);
+        struct Preset {
+            const VariableRefEntry* v;
+            double value;
+        };
+        const Preset values[] = {
+            {&var::dir, 0}, {&var::walking, 0}, {&var::image_index, 0}, {&var::enemy_spd, 2},
+            {&var::slow_down_mp, 1}, {&var::mud_mp, 1}, {&var::enemy_stop_dist, 30}, {&var::enemy_max_dist, 150},
+            {&var::use_path, 1}, {&var::attack, 1}, {&var::have_gun, 0}, {&var::shot_delay, 0},
+            {&var::dont_use_los, 0}, {&var::choose_where_to_go, 1}, {&var::go_path, 1}, {&var::runaway, 0},
+            {&var::dir_set, 0}, {&var::dont_go_to_player, 0}, {&var::dont_roll, -1}, {&var::enemy_dest, -1},
+            {&var::move_check_x, 0}, {&var::move_check_y, 0}, {&var::dirt_last_part_x, x},
+            {&var::dirt_last_part_y, y}, {&var::dirt_part_dist, 10}, {&var::state, kGoTo},
+        };
+        for (const Preset& v : values) Set(e, *v.v, v.value);
+        for (int32_t n = 0; n < 10; ++n) Set(e, var::delta_alarm, 0, n);
+        return e;
+    }
+    // A wall block whose top-left corner is (left, top).
+    double Wall(double left, double top) {
+        const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, left + 8, top + 8, 0, kWall);
+        if (CInstance* w = enemytest::Find(id)) Set(w, var::sprite_index, kWallSprite);
+        made.push_back(id);
+        return id;
+    }
+    double Make(int32_t object, double x, double y) {
+        const double id = script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, 0, object);
+        made.push_back(id);
+        return id;
+    }
+};
+
+// Where walls go around an enemy: beside its mask on the right (blocking a
+// step right) and below it (blocking a step down), each shifted off the
+// enemy's middle so that a line from its middle down and to the right passes
+// them; or straight across its right side, hiding what lies right of it.
+enum Walls { kNone = 0, kRight = 1, kBelow = 2, kAcross = 4 };
+
+inline void PlaceWalls(Scene& scene, CInstance* e, int walls) {
+    const double left = Get(e, var::bbox_left), top = Get(e, var::bbox_top);
+    const double right = Get(e, var::bbox_right), bottom = Get(e, var::bbox_bottom);
+    if (walls & kRight) scene.Wall(right + 1, top - 10);
+    if (walls & kBelow) scene.Wall(left - 10, bottom + 1);
+    if (walls & kAcross) {
+        scene.Wall(right + 1, top - 8);
+        scene.Wall(right + 1, top + 8);
+    }
+}
+
+constexpr double kAlive = 289, kDying = 292;
+
+// The player in slot 0, alive, put where the case wants its target.
+inline CInstance* Target(enemytest::EnemyRun& run, CInstance* e, double dx, double dy) {
+    CInstance* p = run.PlayerIn(0);
+    if (!p) return nullptr;
+    Set(p, var::state, kAlive);
+    Set(p, var::x, Get(e, var::x) + dx);
+    Set(p, var::y, Get(e, var::y) + dy);
+    Set(e, var::enemy_dest, double(p->id));
+    return p;
+}
+
+// Runs one of the two states on the enemy at frame time `dtr`.
+inline void RunState(CInstance* e, double row, double dtr, double restoreDtr) {
+    SetGlobal(var::dtr, dtr);
+    script::Value r;
+    script::Script(e, e, r, int32_t(row));
+    SetGlobal(var::dtr, restoreDtr);
+}
+
+// What a state leaves on its enemy: the state, how far it moved, its heading
+// and the flags and alarms the two states write.
+inline std::string Outcome(CInstance* e, double x0, double y0) {
+    return "state " + F(Get(e, var::state)) + " moved " + F(Get(e, var::x) - x0) + "," + F(Get(e, var::y) - y0) +
+           " dir " + F(Get(e, var::dir)) + " los " + F(Get(e, var::dont_use_los)) + " a3 " +
+           F(Get(e, var::delta_alarm, 3)) + " a5 " + F(Get(e, var::delta_alarm, 5)) + " a6 " +
+           F(Get(e, var::delta_alarm, 6)) + " dontgo " + F(Get(e, var::dont_go_to_player)) + " runaway " +
+           F(Get(e, var::runaway)) + " walking " + F(Get(e, var::walking)) + " roll " + F(Get(e, var::dont_roll));
+}
+
+inline std::string Expect(double state, double mx, double my, double dir, double los, double a3, double a5,
+                          double a6, double dontGo, double runaway, double walking, double roll) {
+    return "state " + F(state) + " moved " + F(mx) + "," + F(my) + " dir " + F(dir) + " los " + F(los) + " a3 " +
+           F(a3) + " a5 " + F(a5) + " a6 " + F(a6) + " dontgo " + F(dontGo) + " runaway " + F(runaway) +
+           " walking " + F(walking) + " roll " + F(roll);
+}
+
+// ---------------------------------------------------------------------------
+// Go-to-player, the decisions that draw nothing.
+
+struct GoCase {
+    const char* name;
+    double kind, usePath, attack, haveGun, shotDelay;
+    double tdx, tdy;  // the target, from the enemy
+    int walls;
+    double targetState;
+    double dontUseLos, spd, dtr;
+    std::string expected;
+};
+
+// round(60 x 0.33) steps: a third of a second at the game's speed.
+inline const double kLosWait = std::round(60 * 0.33);
+
+inline std::vector<GoCase> GoCases() {
+    const double d45 = 2 * std::cos(Rad(45));           // a 2-unit step at 45 degrees, per axis
+    const double steep = std::atan2(90.0, 30.0);         // toward (30, 90)
+    const double steepDir = 360 - steep * 180 / std::acos(-1.0);
+    const double flat = std::atan2(30.0, 90.0);
+    const double flatDir = 360 - flat * 180 / std::acos(-1.0);
+    const double arriveDir = std::atan2(24.0, 18.0) * 180 / std::acos(-1.0);  // toward (18, -24), 30 away
+    // A give-up: roaming, not to choose a player for a second.
+    const auto giveUp = [](double dir) { return Expect(kRoam, 0, 0, dir, 0, 0, 0, 60, 1, 0, 0, -1); };
+    const auto walked = [](double state, double mx, double my, double dir, double los, double a3, double roll) {
+        return Expect(state, mx, my, dir, los, a3, 0, 0, 0, 0, 0, roll);
+    };
+    return {
+        // walkers: when to give up
+        {"no target", 0, 1, 1, 0, 0, 0, 0, kNone, kAlive, 0, 2, 1, giveUp(0)},
+        {"beyond the chase distance", 0, 1, 1, 0, 0, 150.5, 0, kNone, kAlive, 0, 2, 1, giveUp(0)},
+        {"dying target close by", 0, 1, 1, 0, 0, 60, 0, kNone, kDying, 0, 2, 1, giveUp(0)},
+        // walkers: straight steps in sight
+        {"at the chase distance still chases", 0, 1, 1, 0, 0, 150, 0, kNone, kAlive, 0, 2, 1, walked(kGoTo, 2, 0, 0, 0, 0, -1)},
+        {"diagonal step", 0, 1, 1, 0, 0, 60, 60, kNone, kAlive, 0, 2, 1, walked(kGoTo, d45, d45, 315, 0, 0, -1)},
+        {"diagonal step at dtr 2", 0, 1, 1, 0, 0, 60, 60, kNone, kAlive, 0, 2, 2, walked(kGoTo, 2 * d45, 2 * d45, 315, 0, 0, -1)},
+        {"slowed by mud and slow-down", 0, 1, 1, 0, 0, 0, -60, kNone, kAlive, 0, 2, 1, ""},
+        {"wall on the right: slides down", 0, 1, 1, 0, 0, 30, 90, kRight, kAlive, 0, 4, 1,
+         walked(kGoTo, 0, 4 * std::sin(steep), steepDir, 0, 0, -1)},
+        {"wall below: slides right", 0, 1, 1, 0, 0, 90, 30, kBelow, kAlive, 0, 4, 1,
+         walked(kGoTo, 4 * std::cos(flat), 0, flatDir, 0, 0, -1)},
+        {"walled in on both axes", 0, 1, 1, 0, 0, 60, 60, kRight | kBelow, kAlive, 0, 4, 1,
+         walked(kGoTo, 0, 0, 315, 1, kLosWait, -1)},
+        {"armed: attacks after its first step", 0, 1, 1, 1, 0, 100, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 2, 0, 0, 0, 0, -1)},
+        {"armed, cannot attack: walks on", 0, 1, 0, 1, 0, 100, 0, kNone, kAlive, 0, 2, 1, walked(kGoTo, 2, 0, 0, 0, 0, -1)},
+        {"unarmed attacker walks on", 0, 1, 1, 0, 0, 100, 0, kNone, kAlive, 0, 2, 1, walked(kGoTo, 2, 0, 0, 0, 0, -1)},
+        {"kind 13 armed, still far after the step", 13, 1, 1, 1, 0, 33, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 2, 0, 0, 0, 0, 0)},
+        {"kind 13 armed, within reach after the step", 13, 1, 1, 1, 0, 31, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 2, 0, 0, 0, 0, 1)},
+        // walkers: arrival
+        {"no attack: runs at the target from the stop distance", 0, 1, 0, 0, 0, 18, -24, kNone, kAlive, 0, 2, 1,
+         Expect(kRunaway, 0, 0, arriveDir, 0, 0, 60, 0, 0, 1, 0, -1)},
+        {"kind 8 in sight", 8, 1, 1, 0, 0, 20, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 0, 0, 0, 0, 0, -1)},
+        {"kind 8 out of sight", 8, 1, 1, 0, 0, 28, 0, kAcross, kAlive, 0, 2, 1, giveUp(0)},
+        {"kind 16 out of sight", 16, 1, 1, 0, 0, 28, 0, kAcross, kAlive, 0, 2, 1, giveUp(0)},
+        {"kind 23 out of sight", 23, 1, 1, 0, 0, 28, 0, kAcross, kAlive, 0, 2, 1, giveUp(0)},
+        {"kind 24 in sight", 24, 1, 1, 0, 0, 28, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 0, 0, 0, 0, 0, -1)},
+        {"kind 24 out of sight", 24, 1, 1, 0, 0, 28, 0, kAcross, kAlive, 0, 2, 1, giveUp(0)},
+        {"kind 13 in sight", 13, 1, 1, 0, 0, 30, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 0, 0, 0, 0, 0, 1)},
+        {"other kinds attack out of sight", 0, 1, 1, 0, 0, 28, 0, kAcross, kAlive, 0, 2, 1, walked(kAttack, 0, 0, 0, 0, 0, -1)},
+        // other kinds: attack from where they stand, or roam
+        {"standing kind, in sight, unarmed", 4, 0, 1, 0, 0, 400, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 0, 0, 0, 0, 0, -1)},
+        {"standing kind, gun ready", 4, 0, 1, 1, 0, 60, 0, kNone, kAlive, 0, 2, 1, walked(kAttack, 0, 0, 0, 0, 0, -1)},
+        {"standing kind, gun not ready", 4, 0, 1, 1, 5, 60, 0, kNone, kAlive, 0, 2, 1, giveUp(0)},
+        {"standing kind, out of sight", 4, 0, 1, 0, 0, 28, 0, kAcross, kAlive, 0, 2, 1, giveUp(0)},
+        {"standing kind, dying target", 4, 0, 1, 0, 0, 60, 0, kNone, kDying, 0, 2, 1, giveUp(0)},
+        {"standing kind, no target", 4, 0, 1, 0, 0, 0, 0, kNone, kAlive, 0, 2, 1, giveUp(0)},
+    };
+}
+
+// Each case in a frame of its own: the enemy, its walls and its target, one
+// run of the state's row, the outcome, then the scene taken down. A case
+// without an offset has no target. "slowed" also sets the two multipliers.
+TEST(EnemyGoToPlayer, DecidesAndStepsTowardItsTarget) {
+    enemytest::EnemyRun run;
+    const std::vector<GoCase> cases = GoCases();
+    const int32_t first = 4;
+    run.beforeStep = [&run, &cases](int32_t frame, CInstance* c) {
+        const int32_t k = frame - first;
+        if (k < 0 || k >= int32_t(cases.size())) return;
+        const GoCase& gc = cases[size_t(k)];
+        Scene scene(c);
+        CInstance* e = scene.Enemy(gc.kind);
+        if (!e) return run.harness.Report(std::string(gc.name) + ": no enemy");
+        Set(e, var::use_path, gc.usePath);
+        Set(e, var::attack, gc.attack);
+        Set(e, var::have_gun, gc.haveGun);
+        Set(e, var::shot_delay, gc.shotDelay);
+        Set(e, var::dont_use_los, gc.dontUseLos);
+        Set(e, var::enemy_spd, gc.spd);
+        const bool slowed = std::string(gc.name).rfind("slowed", 0) == 0;
+        if (slowed) {
+            Set(e, var::slow_down_mp, 0.5);
+            Set(e, var::mud_mp, 0.5);
+        }
+        PlaceWalls(scene, e, gc.walls);
+        CInstance* p = (gc.tdx != 0 || gc.tdy != 0) ? Target(run, e, gc.tdx, gc.tdy) : nullptr;
+        const double held = p ? Get(p, var::state) : 0;
+        if (p) Set(p, var::state, gc.targetState);
+        RunState(e, kGoTo, gc.dtr, 1);
+        run.harness.Report(std::string(gc.name) + ": " + Outcome(e, kEX, kEY));
+        if (p) Set(p, var::state, held);
+    };
+    std::string expected;
+    for (const GoCase& gc : cases) {
+        std::string line = gc.expected;
+        if (line.empty())  // slowed: a quarter of the 2-unit step, straight up
+            line = Expect(kGoTo, 0, -0.5, 90, 0, 0, 0, 0, 0, 0, 0, -1);
+        expected += std::string(gc.name) + ": " + line + "\n";
+    }
+    EXPECT_EQ(run.Run(first + int32_t(cases.size()) + 1), expected);
+}
+
+// A standing kind 18 attacks once and is gone in the same run; a target that
+// has gone meanwhile makes a walker give up rather than read it.
+TEST(EnemyGoToPlayer, KindEighteenGoesAndAVanishedTargetEndsTheChase) {
+    enemytest::EnemyRun run;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            Scene scene(c);
+            CInstance* e = scene.Enemy(18);
+            if (!e) return run.harness.Report("no enemy");
+            Set(e, var::use_path, 0);
+            Target(run, e, 60, 0);
+            const double id = e->id;
+            RunState(e, kGoTo, 1, 1);
+            run.harness.Report("kind 18: state " + F(Get(e, var::state)) + " exists " +
+                               F(script::BuiltinReal(c, c, builtin::instance_exists, id)));
+        }
+        if (frame == 5) {
+            Scene scene(c);
+            CInstance* e = scene.Enemy(0);
+            if (!e) return run.harness.Report("no enemy");
+            const double gone = scene.Make(kMarker, kEX + 40, kEY);
+            script::BuiltinReal(c, c, builtin::instance_destroy, gone);
+            Set(e, var::enemy_dest, gone);
+            RunState(e, kGoTo, 1, 1);
+            run.harness.Report("vanished target: " + Outcome(e, kEX, kEY));
+        }
+    };
+    EXPECT_EQ(run.Run(6), "kind 18: state 619 exists 0\nvanished target: " +
+                              Expect(kRoam, 0, 0, 0, 0, 0, 0, 60, 1, 0, 0, -1) + "\n");
+}
+
+// Path steps: over a thousand seeds of the engine's generator the state
+// draws irandom(99) exactly where the same seed's first draw says, gives up
+// on the 11 outcomes below 11 and otherwise steps around walls; it draws at
+// most once until Alarm 4 asks again, and always shows the walk.
+TEST(EnemyGoToPlayer, PathStepsDrawTheirGiveUpOncePerSecond) {
+    enemytest::EnemyRun run;
+    constexpr int32_t kSeeds = 1000;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        Scene scene(c);
+        CInstance* e = scene.Enemy(0);
+        if (!e) return run.harness.Report("no enemy");
+        CInstance* p = Target(run, e, 60, 0);
+        int32_t wrong = 0, gaveUp = 0;
+        for (int32_t seed = 1; seed <= kSeeds; ++seed) {
+            Seed(c, seed);
+            const bool keep = !(Irandom(c, 99) < 11);
+            Seed(c, seed);
+            Set(e, var::x, kEX);
+            Set(e, var::y, kEY);
+            for (const VariableRefEntry* v : {&var::walking, &var::dont_go_to_player, &var::go_path})
+                Set(e, *v, 0);
+            Set(e, var::go_path, 1 - (seed % 2));  // what the last draw left must not matter
+            Set(e, var::choose_where_to_go, 1);
+            Set(e, var::dont_use_los, 1);  // in sight, but the straight step is barred
+            Set(e, var::state, kGoTo);
+            Set(e, var::delta_alarm, 0, 4);
+            Set(e, var::delta_alarm, 0, 6);
+            RunState(e, kGoTo, 1, 1);
+            const bool steppedOn = Get(e, var::state) == kGoTo && std::fabs(Get(e, var::x) - (kEX + 2)) < 1e-6 &&
+                                   Get(e, var::dont_go_to_player) == 0;
+            const bool gaveUpHere = Get(e, var::state) == kRoam && Get(e, var::x) == kEX &&
+                                    Get(e, var::dont_go_to_player) == 1 && Get(e, var::delta_alarm, 6) == 60;
+            const bool ok = Get(e, var::go_path) == (keep ? 1 : 0) && Get(e, var::choose_where_to_go) == 0 &&
+                            Get(e, var::delta_alarm, 4) == 60 && Get(e, var::walking) == 1 &&
+                            (keep ? steppedOn : gaveUpHere);
+            wrong += ok ? 0 : 1;
+            gaveUp += keep ? 0 : 1;
+        }
+        run.harness.Report("wrong " + std::to_string(wrong));
+        run.harness.Report("gave up " + std::to_string(gaveUp));
+        // Without a fresh draw the last one holds, and nothing is drawn.
+        for (double held : {0.0, 1.0}) {
+            Seed(c, 7);
+            const double next = Irandom(c, 1000000);
+            Seed(c, 7);
+            Set(e, var::x, kEX);
+            Set(e, var::state, kGoTo);
+            Set(e, var::go_path, held);
+            Set(e, var::choose_where_to_go, 0);
+            Set(e, var::delta_alarm, 0, 4);
+            RunState(e, kGoTo, 1, 1);
+            const bool drewNothing = Irandom(c, 1000000) == next;
+            run.harness.Report("held " + F(held) + ": state " + F(Get(e, var::state)) + " moved " +
+                               F(Get(e, var::x) - kEX) + " a4 " + F(Get(e, var::delta_alarm, 4)) + " drew " +
+                               (drewNothing ? "nothing" : "something"));
+        }
+        // Kind 20 takes path steps in plain sight; every walker does when the target is hidden.
+        for (double kind : {20.0, 0.0}) {
+            Scene inner(c);
+            CInstance* w = inner.Enemy(kind, kEX, kEY + 60);
+            if (!w) continue;
+            if (kind == 0) PlaceWalls(inner, w, kAcross);
+            Set(p, var::x, Get(w, var::x) + 60);
+            Set(p, var::y, Get(w, var::y));
+            Set(w, var::enemy_dest, double(p->id));
+            RunState(w, kGoTo, 1, 1);
+            run.harness.Report("kind " + F(kind) + ": walking " + F(Get(w, var::walking)) + " choose " +
+                               F(Get(w, var::choose_where_to_go)) + " los " + F(Get(w, var::dont_use_los)));
+        }
+    };
+    const std::string report = run.Run(6);
+    EXPECT_EQ(report.substr(0, report.find("gave up")), "wrong 0\n");
+    const size_t at = report.find("gave up ");
+    ASSERT_NE(at, std::string::npos) << report;
+    const int gaveUp = std::stoi(report.substr(at + 8));
+    // 11 in 100 of a thousand: 110, three deviations either way.
+    EXPECT_GE(gaveUp, 80);
+    EXPECT_LE(gaveUp, 140);
+    EXPECT_EQ(report.substr(report.find('\n', at) + 1),
+              "held 0: state 616 moved 0 a4 0 drew nothing\n"
+              "held 1: state 617 moved 2 a4 0 drew nothing\n"
+              "kind 20: walking 1 choose 0 los 0\n"
+              "kind 0: walking 1 choose 0 los 0\n");
+}
+
+// Kind 13 reaching a hidden target roams for round(60 x random_range(0.5,
+// 1.5)) steps before it may choose a player again; the kinds 8, 16, 23 and
+// 24 for one second (their table case above).
+TEST(EnemyGoToPlayer, KindThirteenWaitsARandomTimeAfterLosingSight) {
+    enemytest::EnemyRun run;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        Scene scene(c);
+        CInstance* e = scene.Enemy(13);
+        if (!e) return run.harness.Report("no enemy");
+        PlaceWalls(scene, e, kAcross);
+        Target(run, e, 28, 0);
+        int32_t wrong = 0;
+        double low = 1e9, high = -1e9;
+        for (int32_t seed = 1; seed <= 200; ++seed) {
+            Seed(c, seed);
+            const double wait = std::nearbyint(60 * script::BuiltinReal(c, c, builtin::random_range, 0.5, 1.5));
+            Seed(c, seed);
+            Set(e, var::state, kGoTo);
+            Set(e, var::dont_go_to_player, 0);
+            Set(e, var::delta_alarm, 0, 6);
+            RunState(e, kGoTo, 1, 1);
+            const double got = Get(e, var::delta_alarm, 6);
+            if (!(Get(e, var::state) == kRoam && Get(e, var::dont_go_to_player) == 1 && got == wait)) ++wrong;
+            low = std::min(low, got);
+            high = std::max(high, got);
+        }
+        run.harness.Report("wrong " + std::to_string(wrong) + " within 30-90 " +
+                           (low >= 30 && high <= 90 ? "yes" : "no") + " spread " + (high - low >= 30 ? "yes" : "no"));
+    };
+    EXPECT_EQ(run.Run(6), "wrong 0 within 30-90 yes spread yes\n");
+}
+
+// Kind 14 leaves a dirt part where it stands after each approach step that
+// takes it more than its spacing from the last part, straight or around
+// walls, also on the step that gives up; none on arrival.
+TEST(EnemyGoToPlayer, KindFourteenLaysDirtWhileItApproaches) {
+    enemytest::EnemyRun run;
+    struct DirtCase {
+        const char* name;
+        double lastDx, tdx;  // the last part, the target, from the enemy
+        double dontUseLos, goPath, choose;
+    };
+    static const DirtCase cases[] = {
+        {"straight, far from the last part", -9, 60, 0, 1, 1},
+        {"straight, close to the last part", -7, 60, 0, 1, 1},
+        {"giving up on the path", -20, 60, 1, 0, 0},
+        {"arrived", -20, 20, 0, 1, 1},
+    };
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        const int32_t k = frame - 4;
+        if (k < 0 || k >= int32_t(std::size(cases))) return;
+        const DirtCase& dc = cases[k];
+        Scene scene(c);
+        CInstance* e = scene.Enemy(14);
+        if (!e) return run.harness.Report("no enemy");
+        Set(e, var::dirt_last_part_x, kEX + dc.lastDx);
+        Set(e, var::dont_use_los, dc.dontUseLos);
+        Set(e, var::go_path, dc.goPath);
+        Set(e, var::choose_where_to_go, dc.choose);
+        Target(run, e, dc.tdx, 0);
+        const size_t before = gameharness::LiveInstances(kDirtPart).size();
+        RunState(e, kGoTo, 1, 1);
+        std::string parts;
+        for (int32_t id : gameharness::LiveInstances(kDirtPart)) {
+            CInstance* d = InstanceHash::Find(id);
+            if (d) parts += " at " + F(Get(d, var::x) - kEX) + "," + F(Get(d, var::y) - kEY) + " depth " +
+                            F(Get(d, var::depth) - Get(e, var::depth));
+            scene.made.push_back(id);
+        }
+        run.harness.Report(std::string(dc.name) + ": " +
+                           std::to_string(gameharness::LiveInstances(kDirtPart).size() - before) + parts +
+                           " last " + F(Get(e, var::dirt_last_part_x) - kEX));
+    };
+    EXPECT_EQ(run.Run(9),
+              "straight, far from the last part: 1 at 2,0 depth 0 last 2\n"
+              "straight, close to the last part: 0 last -7\n"
+              "giving up on the path: 1 at 0,0 depth 0 last 0\n"
+              "arrived: 0 last -20\n");
+}
+
+// Through the enemy's own step: a walker closes in one step length a frame
+// and attacks on the first step that finds it at its stop distance, at dtr 1
+// and 2 alike.
+TEST(EnemyGoToPlayer, AWalkerClosesInOverItsOwnSteps) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        // The enemies step before the controller takes the frame's time.
+        auto held = run.dtr;
+        run.harness.WatchScript(game::row::Enemy,
+                                [held](CInstance*, CInstance*, int, ScriptValue**) { SetGlobal(var::dtr, *held); });
+        auto enemy = std::make_shared<double>(-1);
+        auto arrived = std::make_shared<bool>(false);
+        run.setUp = [&run, enemy](int32_t, CInstance* c) {
+            SetGlobal(var::free_enemies, 1);
+            Scene scene(c);
+            CInstance* e = scene.Enemy(0);
+            scene.made.clear();  // it stays
+            if (!e) return;
+            *enemy = e->id;
+            Set(e, var::enemy_spd, 1);
+            Set(e, var::enemy_stop_dist, 40);
+            Set(e, var::enemy_max_dist, 300);
+            Target(run, e, 100, 0);
+        };
+        run.beforeStep = [&run, enemy, arrived](int32_t frame, CInstance*) {
+            CInstance* e = enemytest::Find(*enemy);
+            if (!e || *arrived) return;
+            if (frame == 13) run.harness.Report("frame 13 x " + F(Get(e, var::x) - kEX));
+            if (Get(e, var::state) != kGoTo) {
+                *arrived = true;
+                run.harness.Report("frame " + std::to_string(frame) + " state " + F(Get(e, var::state)) + " x " +
+                                   F(Get(e, var::x) - kEX));
+            }
+        };
+        // Its steps run from frame 3 on: 60 / dtr of them cover the 60 units
+        // to the stop distance, the next one arrives.
+        const int32_t steps = int32_t(60 / dtr);
+        EXPECT_EQ(run.Run(80), "frame 13 x " + F(10 * dtr) + "\nframe " + std::to_string(3 + steps + 1) +
+                                   " state 619 x 60\n")
+            << "dtr " << dtr;
+    }
+}
 
 }  // namespace enemies_chase
