@@ -512,4 +512,425 @@ TEST(EnemyGoToPlayer, AWalkerClosesInOverItsOwnSteps) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Run-away.
+
+// The values a run starts from, with the heading the caller left.
+inline void StartRun(CInstance* e, double dir, double dirSet, double runaway = 1) {
+    Set(e, var::x, kEX);
+    Set(e, var::y, kEY);
+    Set(e, var::state, kRunaway);
+    Set(e, var::runaway, runaway);
+    Set(e, var::dir_set, dirSet);
+    Set(e, var::dir, dir);
+    Set(e, var::walking, 0);
+    Set(e, var::dont_go_to_player, 0);
+    Set(e, var::delta_alarm, 0, 6);
+}
+
+inline std::string RunOutcome(CInstance* e) {
+    return "state " + F(Get(e, var::state)) + " moved " + F(Get(e, var::x) - kEX) + "," + F(Get(e, var::y) - kEY) +
+           " dir " + F(Get(e, var::dir)) + " dir_set " + F(Get(e, var::dir_set)) + " runaway " +
+           F(Get(e, var::runaway)) + " walking " + F(Get(e, var::walking)) + " dest " +
+           (Get(e, var::enemy_dest) == -1 ? "none" : "kept") + " dontgo " + F(Get(e, var::dont_go_to_player)) +
+           " a6 " + F(Get(e, var::delta_alarm, 6));
+}
+
+inline std::string RunExpect(double state, double step, double walkDir, double dir, double dirSet, double runaway,
+                             double walking, bool dest, double dontGo, double a6) {
+    return "state " + F(state) + " moved " + F(step * std::cos(Rad(walkDir))) + "," +
+           F(-step * std::sin(Rad(walkDir))) + " dir " + F(dir) + " dir_set " + F(dirSet) + " runaway " +
+           F(runaway) + " walking " + F(walking) + " dest " + (dest ? "kept" : "none") + " dontgo " + F(dontGo) +
+           " a6 " + F(a6);
+}
+
+struct RunCase {
+    const char* name;
+    double kind, runaway, dirSet, dir, freeEnemies, dtr;
+    bool target;
+    std::string expected;
+};
+
+// The runs that draw nothing: each on an enemy of its own, in its own frame.
+TEST(EnemyRunaway, RunsAlongItsHeadingAndHandsOver) {
+    enemytest::EnemyRun run;
+    static const RunCase cases[] = {
+        {"first run alone keeps its heading", 0, 1, 0, 123, 1, 1, false,
+         RunExpect(kRunaway, 2, 123, 123, 1, 1, 1, false, 0, 0)},
+        {"first run alone at dtr 2", 0, 1, 0, 123, 1, 2, false, RunExpect(kRunaway, 4, 123, 123, 1, 1, 1, false, 0, 0)},
+        {"a preset heading stands, target or not", 0, 1, 1, 200, 1, 1, true,
+         RunExpect(kRunaway, 2, 200, 200, 1, 1, 0, true, 0, 0)},
+        {"kind 12 drops its target and attacks", 12, 1, 0, 30, 1, 1, true,
+         RunExpect(kAttack, 0, 0, 30, 0, 0, 0, false, 0, 0)},
+        {"kind 11 with its heading set attacks in place", 11, 1, 1, 30, 1, 1, true,
+         RunExpect(kAttack, 0, 0, 30, 1, 1, 0, false, 0, 0)},
+        {"over with enemies held: roams", 0, 0, 0, 45, 0, 1, true, RunExpect(kRoam, 0, 0, 45, 0, 0, 0, true, 1, 60)},
+        {"over with its heading still set: roams after one more step", 0, 0, 1, 45, 0, 1, true,
+         RunExpect(kRoam, 2, 45, 45, 1, 0, 0, true, 1, 60)},
+    };
+    auto marker = std::make_shared<double>(-1);
+    run.beforeStep = [&run, marker](int32_t frame, CInstance* c) {
+        const int32_t k = frame - 4;
+        if (k < 0 || k >= int32_t(std::size(cases))) return;
+        const RunCase& rc = cases[k];
+        Scene scene(c);
+        CInstance* e = scene.Enemy(rc.kind);
+        if (!e) return run.harness.Report("no enemy");
+        StartRun(e, rc.dir, rc.dirSet, rc.runaway);
+        SetGlobal(var::free_enemies, rc.freeEnemies);
+        if (rc.target) Target(run, e, 50, -30);
+        const double m = scene.Make(kMarker, 0, 0);
+        if (CInstance* mi = enemytest::Find(m)) Set(mi, var::new_x, 777);
+        Set(e, var::target, m);
+        RunState(e, kRunaway, rc.dtr, 1);
+        const CInstance* mi = enemytest::Find(m);
+        run.harness.Report(std::string(rc.name) + ": " + RunOutcome(e) +
+                           (mi && Get(const_cast<CInstance*>(mi), var::new_x) == 777 ? "" : " marker moved"));
+    };
+    std::string expected;
+    for (const RunCase& rc : cases) expected += std::string(rc.name) + ": " + rc.expected + "\n";
+    EXPECT_EQ(run.Run(4 + int32_t(std::size(cases)) + 1), expected);
+}
+
+// The draws of a run, predicted seed by seed: the after-run choice (69 in
+// 100 chase while enemies are free), the heading at an unarmed enemy's
+// target (31 in 100 stray by up to 40 degrees), an armed one's or a crowded
+// one's random heading, and the new heading after a wall.
+TEST(EnemyRunaway, DrawsItsChoicesAndHeadings) {
+    enemytest::EnemyRun run;
+    constexpr int32_t kSeeds = 1000;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        Scene scene(c);
+        CInstance* e = scene.Enemy(0);
+        if (!e) return run.harness.Report("no enemy");
+        CInstance* p = Target(run, e, 50, -30);
+        const double toTarget = std::atan2(30.0, 50.0) * 180 / std::acos(-1.0);
+        const auto walkedAlong = [e](double dir, double step) {
+            return std::fabs(Get(e, var::x) - kEX - step * std::cos(Rad(dir))) < 1e-3 &&
+                   std::fabs(Get(e, var::y) - kEY + step * std::sin(Rad(dir))) < 1e-3;
+        };
+        // The choice after a run.
+        SetGlobal(var::free_enemies, 1);
+        int32_t wrong = 0, chased = 0;
+        for (int32_t seed = 1; seed <= kSeeds; ++seed) {
+            Seed(c, seed);
+            const bool chase = Irandom(c, 99) >= 31;
+            Seed(c, seed);
+            StartRun(e, 45, 1, 0);
+            RunState(e, kRunaway, 1, 1);
+            const bool ok = chase ? Get(e, var::state) == kGoTo && Get(e, var::dir_set) == 0 && walkedAlong(45, 0) &&
+                                        Get(e, var::dont_go_to_player) == 0
+                                  : Get(e, var::state) == kRoam && Get(e, var::dir_set) == 1 &&
+                                        walkedAlong(45, 2) && Get(e, var::dont_go_to_player) == 1 &&
+                                        Get(e, var::delta_alarm, 6) == 60;
+            wrong += ok ? 0 : 1;
+            chased += chase ? 1 : 0;
+        }
+        run.harness.Report("after the run: wrong " + std::to_string(wrong) + " chased " + std::to_string(chased));
+        SetGlobal(var::free_enemies, 0);
+        wrong = 0;
+        for (int32_t seed = 1; seed <= 100; ++seed) {
+            Seed(c, seed);
+            StartRun(e, 45, 0, 0);
+            RunState(e, kRunaway, 1, 1);
+            wrong += Get(e, var::state) == kRoam ? 0 : 1;
+        }
+        run.harness.Report("enemies held: not roaming " + std::to_string(wrong));
+        SetGlobal(var::free_enemies, 1);
+        // The heading at an unarmed enemy's target.
+        wrong = 0;
+        int32_t strayed = 0;
+        for (int32_t seed = 1; seed <= kSeeds; ++seed) {
+            Seed(c, seed);
+            double dir = toTarget;
+            if (Irandom(c, 99) < 31) {
+                dir += script::BuiltinReal(c, c, builtin::irandom_range, -40, 40);
+                ++strayed;
+            }
+            Seed(c, seed);
+            StartRun(e, 0, 0);
+            RunState(e, kRunaway, 1, 1);
+            const bool ok = std::fabs(Get(e, var::dir) - dir) < 1e-6 && walkedAlong(dir, 2) &&
+                            Get(e, var::dir_set) == 1 && Get(e, var::walking) == 1 &&
+                            std::fabs(dir - toTarget) <= 40 + 1e-9;
+            wrong += ok ? 0 : 1;
+        }
+        run.harness.Report("at the target: wrong " + std::to_string(wrong) + " strayed " + std::to_string(strayed));
+        // A random heading: armed with a target, crowded without one, crowded
+        // by a static enemy, and crowded and unarmed with a target (the
+        // target's heading then wins, after the crowded draw).
+        const double other = scene.Make(enemytest::kEnemy, 0, 0);
+        CInstance* crowd = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, kStaticEnemy);
+        if (crowd) {
+            Set(crowd, var::sprite_index, kWallSprite);
+            scene.made.push_back(crowd->id);
+        }
+        struct HeadingCase {
+            const char* name;
+            double haveGun;
+            bool target;
+            int32_t crowdedBy;  // 0 nobody, 1 an enemy, 2 a static enemy
+        };
+        const HeadingCase headings[] = {
+            {"armed with a target", 1, true, 0},
+            {"crowded without a target", 0, false, 1},
+            {"crowded by a static enemy", 0, false, 2},
+            {"crowded, unarmed with a target", 0, true, 1},
+        };
+        for (const HeadingCase& h : headings) {
+            wrong = 0;
+            for (int32_t seed = 1; seed <= 50; ++seed) {
+                Seed(c, seed);
+                double dir = h.crowdedBy ? Irandom(c, 360) : 0;
+                if (h.target) {
+                    if (h.haveGun == 1) {
+                        dir = Irandom(c, 360);
+                    } else {
+                        dir = toTarget;
+                        if (Irandom(c, 99) < 31) dir += script::BuiltinReal(c, c, builtin::irandom_range, -40, 40);
+                    }
+                }
+                const double next = Irandom(c, 1000000);
+                Seed(c, seed);
+                StartRun(e, 0, 0);
+                Set(e, var::have_gun, h.haveGun);
+                Set(e, var::enemy_dest, h.target ? double(p->id) : -1);
+                if (CInstance* o = enemytest::Find(other)) {
+                    Set(o, var::x, h.crowdedBy == 1 ? kEX + 3 : 0);
+                    Set(o, var::y, h.crowdedBy == 1 ? kEY : 0);
+                }
+                if (crowd) {
+                    Set(crowd, var::x, h.crowdedBy == 2 ? kEX - 3 : 0);
+                    Set(crowd, var::y, h.crowdedBy == 2 ? kEY : 0);
+                }
+                RunState(e, kRunaway, 1, 1);
+                const bool ok = std::fabs(Get(e, var::dir) - dir) < 1e-6 && walkedAlong(dir, 2) &&
+                                Irandom(c, 1000000) == next;
+                wrong += ok ? 0 : 1;
+            }
+            run.harness.Report(std::string(h.name) + ": wrong " + std::to_string(wrong));
+        }
+        Set(e, var::have_gun, 0);
+        Set(e, var::enemy_dest, -1);
+        if (CInstance* o = enemytest::Find(other)) Set(o, var::x, 0);
+        if (crowd) Set(crowd, var::x, 0);
+        // Walls: an axis that does not move keeps the other's step and takes
+        // a new heading; a free run draws nothing.
+        struct WallCase {
+            const char* name;
+            int walls;
+            double dir;
+            bool movesX, movesY;
+        };
+        const WallCase wallCases[] = {
+            {"free", kNone, 315, true, true},
+            {"wall on the right", kRight, 315, false, true},
+            {"wall below", kBelow, 315, true, false},
+            {"walled in", kRight | kBelow, 315, false, false},
+        };
+        for (const WallCase& wc : wallCases) {
+            Scene walls(c);
+            StartRun(e, wc.dir, 1);
+            PlaceWalls(walls, e, wc.walls);
+            wrong = 0;
+            for (int32_t seed = 1; seed <= 20; ++seed) {
+                Seed(c, seed);
+                const double turn = (wc.movesX && wc.movesY) ? wc.dir : Irandom(c, 360);
+                const double next = Irandom(c, 1000000);
+                Seed(c, seed);
+                StartRun(e, wc.dir, 1);
+                RunState(e, kRunaway, 1, 1);
+                const double mx = wc.movesX ? 2 * std::cos(Rad(wc.dir)) : 0;
+                const double my = wc.movesY ? -2 * std::sin(Rad(wc.dir)) : 0;
+                const bool ok = std::fabs(Get(e, var::x) - kEX - mx) < 1e-3 &&
+                                std::fabs(Get(e, var::y) - kEY - my) < 1e-3 &&
+                                std::fabs(Get(e, var::dir) - turn) < 1e-6 && Irandom(c, 1000000) == next;
+                wrong += ok ? 0 : 1;
+            }
+            run.harness.Report(std::string(wc.name) + ": wrong " + std::to_string(wrong));
+        }
+    };
+    const std::string report = run.Run(6);
+    const auto count = [&report](const std::string& label) {
+        const size_t at = report.find(label);
+        return at == std::string::npos ? -1 : std::stoi(report.substr(at + label.size()));
+    };
+    EXPECT_EQ(count("after the run: wrong "), 0) << report;
+    EXPECT_EQ(count("at the target: wrong "), 0) << report;
+    // 69 and 31 in 100 of a thousand, three deviations either way.
+    EXPECT_GE(count(" chased "), 645);
+    EXPECT_LE(count(" chased "), 735);
+    EXPECT_GE(count(" strayed "), 265);
+    EXPECT_LE(count(" strayed "), 355);
+    EXPECT_NE(report.find("enemies held: not roaming 0\n"), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find("armed with")),
+              "armed with a target: wrong 0\n"
+              "crowded without a target: wrong 0\n"
+              "crowded by a static enemy: wrong 0\n"
+              "crowded, unarmed with a target: wrong 0\n"
+              "free: wrong 0\n"
+              "wall on the right: wrong 0\n"
+              "wall below: wrong 0\n"
+              "walled in: wrong 0\n");
+}
+
+// Kind 11 choosing its own heading sends its marker to a random box row of
+// the level generator (taken or not) and marks it taken, then attacks in
+// place with no target; a level without box rows or without a generator
+// leaves the marker where it is.
+TEST(EnemyRunaway, KindElevenSendsItsMarkerToARandomBoxCell) {
+    enemytest::EnemyRun run;
+    struct Row {
+        double column, row, taken;
+    };
+    static const Row rows[] = {{3, 4, 0}, {10, 2, 1}, {20, 12, 0}};
+    // One run of kind 11 at `seed`: whether the outcome and the draws are
+    // those predicted, `drawsRow` telling whether a box row is drawn.
+    const auto check = [&run](CInstance* c, CInstance* e, double marker, CInstance* g, int32_t seed, bool drawsRow,
+                              int32_t* chosen) {
+        using script::Element;
+        Seed(c, seed);
+        // Its target's heading is drawn first (unarmed), then overridden.
+        if (Irandom(c, 99) < 31) script::BuiltinReal(c, c, builtin::irandom_range, -40, 40);
+        const double dir = Irandom(c, 360);
+        const int32_t r = drawsRow ? int32_t(Irandom(c, 2)) : -1;
+        const double next = Irandom(c, 1000000);
+        Seed(c, seed);
+        if (g)
+            for (int32_t k = 0; k < 3; ++k) Set(g, var::array_box, rows[k].taken, Element(k, 2));
+        CInstance* m = enemytest::Find(marker);
+        if (!m) return false;
+        Set(m, var::new_x, 777);
+        Set(m, var::new_y, 777);
+        StartRun(e, 0, 0);
+        Target(run, e, 50, -30);
+        RunState(e, kRunaway, 1, 1);
+        bool ok = std::fabs(Get(e, var::dir) - dir) < 1e-6 && Get(e, var::state) == kAttack &&
+                  Get(e, var::enemy_dest) == -1 && Get(e, var::x) == kEX && Get(e, var::y) == kEY &&
+                  Irandom(c, 1000000) == next;
+        if (r >= 0) {
+            if (chosen) ++chosen[r];
+            ok = ok && Get(m, var::new_x) == rows[r].column * 16 + 40 && Get(m, var::new_y) == rows[r].row * 16 + 40;
+            for (int32_t k = 0; k < 3; ++k)
+                ok = ok && Get(g, var::array_box, Element(k, 2)) == (k == r ? 1 : rows[k].taken);
+        } else {
+            ok = ok && Get(m, var::new_x) == 777 && Get(m, var::new_y) == 777;
+        }
+        return ok;
+    };
+    run.beforeStep = [&run, check](int32_t frame, CInstance* c) {
+        if (frame == 4) {
+            Scene scene(c);
+            // A generator standing without its Create, taken away without its Destroy.
+            CInstance* g = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator);
+            if (!g) return run.harness.Report("no generator");
+            for (int32_t k = 0; k < 3; ++k) {
+                Set(g, var::array_box, rows[k].column, script::Element(k, 0));
+                Set(g, var::array_box, rows[k].row, script::Element(k, 1));
+            }
+            CInstance* e = scene.Enemy(11);
+            if (!e) return run.harness.Report("no enemy");
+            const double marker = scene.Make(kMarker, 0, 0);
+            Set(e, var::target, marker);
+            SetGlobal(var::array_box_count, 2);
+            int32_t wrong = 0, chosen[3] = {0, 0, 0};
+            for (int32_t seed = 1; seed <= 60; ++seed) wrong += check(c, e, marker, g, seed, true, chosen) ? 0 : 1;
+            run.harness.Report("box rows: wrong " + std::to_string(wrong) + " each row chosen " +
+                               (chosen[0] && chosen[1] && chosen[2] ? "yes" : "no"));
+            SetGlobal(var::array_box_count, -1);
+            wrong = 0;
+            for (int32_t seed = 1; seed <= 10; ++seed) wrong += check(c, e, marker, g, seed, false, nullptr) ? 0 : 1;
+            run.harness.Report("no box rows: wrong " + std::to_string(wrong));
+            Command_DestroyInstance(g, false);
+        }
+        if (frame == 5) {
+            Scene scene(c);
+            CInstance* e = scene.Enemy(11);
+            if (!e) return run.harness.Report("no enemy");
+            const double marker = scene.Make(kMarker, 0, 0);
+            Set(e, var::target, marker);
+            SetGlobal(var::array_box_count, 2);
+            const double generators = script::BuiltinReal(c, c, builtin::instance_number, kLevelGenerator);
+            int32_t wrong = 0;
+            for (int32_t seed = 1; seed <= 10; ++seed)
+                wrong += check(c, e, marker, nullptr, seed, false, nullptr) ? 0 : 1;
+            run.harness.Report("no generator (" + F(generators) + "): wrong " + std::to_string(wrong));
+        }
+    };
+    EXPECT_EQ(run.Run(6),
+              "box rows: wrong 0 each row chosen yes\n"
+              "no box rows: wrong 0\n"
+              "no generator (0): wrong 0\n");
+}
+
+// Kind 14 lays its dirt on the run as on the chase.
+TEST(EnemyRunaway, KindFourteenLaysDirtOnTheRun) {
+    enemytest::EnemyRun run;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        if (frame != 4 && frame != 5) return;
+        Scene scene(c);
+        CInstance* e = scene.Enemy(14);
+        if (!e) return run.harness.Report("no enemy");
+        StartRun(e, 0, 1);
+        Set(e, var::dirt_last_part_x, kEX - (frame == 4 ? 9 : 7));
+        const size_t before = gameharness::LiveInstances(kDirtPart).size();
+        RunState(e, kRunaway, 1, 1);
+        const std::vector<int32_t> parts = gameharness::LiveInstances(kDirtPart);
+        for (int32_t id : parts) scene.made.push_back(id);
+        run.harness.Report("last part " + F(frame == 4 ? 9 : 7) + " behind: " +
+                           std::to_string(parts.size() - before) + " new, last " +
+                           F(Get(e, var::dirt_last_part_x) - kEX));
+    };
+    EXPECT_EQ(run.Run(6), "last part 9 behind: 1 new, last 2\nlast part 7 behind: 0 new, last -7\n");
+}
+
+// Through the enemy's own steps: an unarmed walker that reaches its stop
+// distance runs at its target (within 40 degrees) one step length a frame
+// for as long as its run lasts, at dtr 1 and 2.
+TEST(EnemyRunaway, AnUnarmedWalkerRunsAtItsTargetAfterArriving) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        auto held = run.dtr;
+        run.harness.WatchScript(game::row::Enemy,
+                                [held](CInstance*, CInstance*, int, ScriptValue**) { SetGlobal(var::dtr, *held); });
+        auto enemy = std::make_shared<double>(-1);
+        auto arrivedAt = std::make_shared<int32_t>(-1);
+        auto from = std::make_shared<std::pair<double, double>>(0, 0);
+        run.setUp = [&run, enemy, dtr](int32_t, CInstance* c) {
+            Scene scene(c);
+            CInstance* e = scene.Enemy(0);
+            scene.made.clear();  // it stays
+            if (!e) return;
+            *enemy = e->id;
+            Set(e, var::attack, 0);
+            Set(e, var::enemy_spd, 1);
+            Set(e, var::enemy_stop_dist, 40);
+            Target(run, e, 40 + 6 * dtr, 0);
+        };
+        run.beforeStep = [&run, enemy, arrivedAt, from](int32_t frame, CInstance*) {
+            CInstance* e = enemytest::Find(*enemy);
+            if (!e) return;
+            if (*arrivedAt < 0 && Get(e, var::state) == kRunaway) {
+                *arrivedAt = frame;
+                *from = {Get(e, var::x), Get(e, var::y)};
+                run.harness.Report("arrived after " + std::to_string(frame - 3) + " steps, moved " +
+                                   F(Get(e, var::x) - kEX) + ", runaway " + F(Get(e, var::runaway)));
+            }
+            if (*arrivedAt >= 0 && frame == *arrivedAt + 10) {
+                const double dx = Get(e, var::x) - from->first, dy = Get(e, var::y) - from->second;
+                const double heading = std::atan2(-dy, dx) * 180 / std::acos(-1.0);
+                run.harness.Report("ten steps on: state " + F(Get(e, var::state)) + " went " +
+                                   F(std::hypot(dx, dy)) + " within 40 degrees " +
+                                   (std::fabs(heading) <= 40 + 1e-6 ? "yes" : "no") + " dir_set " +
+                                   F(Get(e, var::dir_set)));
+            }
+        };
+        EXPECT_EQ(run.Run(30), "arrived after 7 steps, moved " + F(6 * dtr) + ", runaway 1\nten steps on: state 618 went " +
+                                   F(10 * dtr) + " within 40 degrees yes dir_set 1\n")
+            << "dtr " << dtr;
+    }
+}
+
 }  // namespace enemies_chase
