@@ -5,8 +5,8 @@
 // drawing the same numbers first.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/game/EnemySupport.h"
+#include "tests/game/GeneratorSupport.h"
 
 namespace enemies_chase {
 
@@ -157,6 +158,35 @@ inline std::string Expect(double state, double mx, double my, double dir, double
            " walking " + F(walking) + " roll " + F(roll);
 }
 
+// The values a run starts from, with the heading the caller left.
+inline void StartRun(CInstance* e, double dir, double dirSet, double runaway = 1) {
+    Set(e, var::x, kEX);
+    Set(e, var::y, kEY);
+    Set(e, var::state, kRunaway);
+    Set(e, var::runaway, runaway);
+    Set(e, var::dir_set, dirSet);
+    Set(e, var::dir, dir);
+    Set(e, var::walking, 0);
+    Set(e, var::dont_go_to_player, 0);
+    Set(e, var::delta_alarm, 0, 6);
+}
+
+inline std::string RunOutcome(CInstance* e) {
+    return "state " + F(Get(e, var::state)) + " moved " + F(Get(e, var::x) - kEX) + "," + F(Get(e, var::y) - kEY) +
+           " dir " + F(Get(e, var::dir)) + " dir_set " + F(Get(e, var::dir_set)) + " runaway " +
+           F(Get(e, var::runaway)) + " walking " + F(Get(e, var::walking)) + " dest " +
+           (Get(e, var::enemy_dest) == -1 ? "none" : "kept") + " dontgo " + F(Get(e, var::dont_go_to_player)) +
+           " a6 " + F(Get(e, var::delta_alarm, 6));
+}
+
+inline std::string RunExpect(double state, double step, double walkDir, double dir, double dirSet, double runaway,
+                             double walking, bool dest, double dontGo, double a6) {
+    return "state " + F(state) + " moved " + F(step * std::cos(Rad(walkDir))) + "," +
+           F(-step * std::sin(Rad(walkDir))) + " dir " + F(dir) + " dir_set " + F(dirSet) + " runaway " +
+           F(runaway) + " walking " + F(walking) + " dest " + (dest ? "kept" : "none") + " dontgo " + F(dontGo) +
+           " a6 " + F(a6);
+}
+
 // ---------------------------------------------------------------------------
 // Go-to-player, the decisions that draw nothing.
 
@@ -168,6 +198,7 @@ struct GoCase {
     double targetState;
     double dontUseLos, spd, dtr;
     std::string expected;
+    double slowDown = 1, mud = 1;  // the two step multipliers
 };
 
 // round(60 x 0.33) steps: a third of a second at the game's speed.
@@ -194,7 +225,9 @@ inline std::vector<GoCase> GoCases() {
         {"at the chase distance still chases", 0, 1, 1, 0, 0, 150, 0, kNone, kAlive, 0, 2, 1, walked(kGoTo, 2, 0, 0, 0, 0, -1)},
         {"diagonal step", 0, 1, 1, 0, 0, 60, 60, kNone, kAlive, 0, 2, 1, walked(kGoTo, d45, d45, 315, 0, 0, -1)},
         {"diagonal step at dtr 2", 0, 1, 1, 0, 0, 60, 60, kNone, kAlive, 0, 2, 2, walked(kGoTo, 2 * d45, 2 * d45, 315, 0, 0, -1)},
-        {"slowed by mud and slow-down", 0, 1, 1, 0, 0, 0, -60, kNone, kAlive, 0, 2, 1, ""},
+        // a quarter of the 2-unit step, straight up
+        {"slowed by mud and slow-down", 0, 1, 1, 0, 0, 0, -60, kNone, kAlive, 0, 2, 1,
+         walked(kGoTo, 0, -0.5, 90, 0, 0, -1), 0.5, 0.5},
         {"wall on the right: slides down", 0, 1, 1, 0, 0, 30, 90, kRight, kAlive, 0, 4, 1,
          walked(kGoTo, 0, 4 * std::sin(steep), steepDir, 0, 0, -1)},
         {"wall below: slides right", 0, 1, 1, 0, 0, 90, 30, kBelow, kAlive, 0, 4, 1,
@@ -229,7 +262,7 @@ inline std::vector<GoCase> GoCases() {
 
 // Each case in a frame of its own: the enemy, its walls and its target, one
 // run of the state's row, the outcome, then the scene taken down. A case
-// without an offset has no target. "slowed" also sets the two multipliers.
+// without an offset has no target.
 TEST(EnemyGoToPlayer, DecidesAndStepsTowardItsTarget) {
     enemytest::EnemyRun run;
     const std::vector<GoCase> cases = GoCases();
@@ -247,11 +280,8 @@ TEST(EnemyGoToPlayer, DecidesAndStepsTowardItsTarget) {
         Set(e, var::shot_delay, gc.shotDelay);
         Set(e, var::dont_use_los, gc.dontUseLos);
         Set(e, var::enemy_spd, gc.spd);
-        const bool slowed = std::string(gc.name).rfind("slowed", 0) == 0;
-        if (slowed) {
-            Set(e, var::slow_down_mp, 0.5);
-            Set(e, var::mud_mp, 0.5);
-        }
+        Set(e, var::slow_down_mp, gc.slowDown);
+        Set(e, var::mud_mp, gc.mud);
         PlaceWalls(scene, e, gc.walls);
         CInstance* p = (gc.tdx != 0 || gc.tdy != 0) ? Target(run, e, gc.tdx, gc.tdy) : nullptr;
         const double held = p ? Get(p, var::state) : 0;
@@ -261,18 +291,14 @@ TEST(EnemyGoToPlayer, DecidesAndStepsTowardItsTarget) {
         if (p) Set(p, var::state, held);
     };
     std::string expected;
-    for (const GoCase& gc : cases) {
-        std::string line = gc.expected;
-        if (line.empty())  // slowed: a quarter of the 2-unit step, straight up
-            line = Expect(kGoTo, 0, -0.5, 90, 0, 0, 0, 0, 0, 0, 0, -1);
-        expected += std::string(gc.name) + ": " + line + "\n";
-    }
+    for (const GoCase& gc : cases) expected += std::string(gc.name) + ": " + gc.expected + "\n";
     EXPECT_EQ(run.Run(first + int32_t(cases.size()) + 1), expected);
 }
 
-// A standing kind 18 attacks once and is gone in the same run; a target that
-// has gone meanwhile makes a walker give up rather than read it.
-TEST(EnemyGoToPlayer, KindEighteenGoesAndAVanishedTargetEndsTheChase) {
+// A standing kind 18 attacks once and is gone in the same run. A target
+// that has gone meanwhile counts as none, for both states: walkers and
+// standing kinds give up, a run keeps its heading and draws nothing.
+TEST(EnemyGoToPlayer, KindEighteenGoesAndAVanishedTargetCountsAsNone) {
     enemytest::EnemyRun run;
     run.beforeStep = [&run](int32_t frame, CInstance* c) {
         if (frame == 4) {
@@ -288,17 +314,31 @@ TEST(EnemyGoToPlayer, KindEighteenGoesAndAVanishedTargetEndsTheChase) {
         }
         if (frame == 5) {
             Scene scene(c);
-            CInstance* e = scene.Enemy(0);
-            if (!e) return run.harness.Report("no enemy");
             const double gone = scene.Make(kMarker, kEX + 40, kEY);
             script::BuiltinReal(c, c, builtin::instance_destroy, gone);
+            for (double usePath : {1.0, 0.0}) {
+                CInstance* e = scene.Enemy(0);
+                if (!e) return run.harness.Report("no enemy");
+                Set(e, var::use_path, usePath);
+                Set(e, var::enemy_dest, gone);
+                RunState(e, kGoTo, 1, 1);
+                run.harness.Report("use_path " + F(usePath) + ": " + Outcome(e, kEX, kEY));
+                script::BuiltinReal(c, c, builtin::instance_destroy, double(e->id));
+            }
+            CInstance* e = scene.Enemy(0);
+            if (!e) return run.harness.Report("no enemy");
+            StartRun(e, 77, 0);
             Set(e, var::enemy_dest, gone);
-            RunState(e, kGoTo, 1, 1);
-            run.harness.Report("vanished target: " + Outcome(e, kEX, kEY));
+            Seed(c, 3);
+            const double next = Irandom(c, 1000000);
+            Seed(c, 3);
+            RunState(e, kRunaway, 1, 1);
+            run.harness.Report("run: " + RunOutcome(e) + (Irandom(c, 1000000) == next ? "" : " drew"));
         }
     };
-    EXPECT_EQ(run.Run(6), "kind 18: state 619 exists 0\nvanished target: " +
-                              Expect(kRoam, 0, 0, 0, 0, 0, 0, 60, 1, 0, 0, -1) + "\n");
+    const std::string giveUp = Expect(kRoam, 0, 0, 0, 0, 0, 0, 60, 1, 0, 0, -1);
+    EXPECT_EQ(run.Run(6), "kind 18: state 619 exists 0\nuse_path 1: " + giveUp + "\nuse_path 0: " + giveUp +
+                              "\nrun: " + RunExpect(kRunaway, 2, 77, 77, 1, 1, 1, true, 0, 0) + "\n");
 }
 
 // Path steps: over a thousand seeds of the engine's generator the state
@@ -515,35 +555,6 @@ TEST(EnemyGoToPlayer, AWalkerClosesInOverItsOwnSteps) {
 // ---------------------------------------------------------------------------
 // Run-away.
 
-// The values a run starts from, with the heading the caller left.
-inline void StartRun(CInstance* e, double dir, double dirSet, double runaway = 1) {
-    Set(e, var::x, kEX);
-    Set(e, var::y, kEY);
-    Set(e, var::state, kRunaway);
-    Set(e, var::runaway, runaway);
-    Set(e, var::dir_set, dirSet);
-    Set(e, var::dir, dir);
-    Set(e, var::walking, 0);
-    Set(e, var::dont_go_to_player, 0);
-    Set(e, var::delta_alarm, 0, 6);
-}
-
-inline std::string RunOutcome(CInstance* e) {
-    return "state " + F(Get(e, var::state)) + " moved " + F(Get(e, var::x) - kEX) + "," + F(Get(e, var::y) - kEY) +
-           " dir " + F(Get(e, var::dir)) + " dir_set " + F(Get(e, var::dir_set)) + " runaway " +
-           F(Get(e, var::runaway)) + " walking " + F(Get(e, var::walking)) + " dest " +
-           (Get(e, var::enemy_dest) == -1 ? "none" : "kept") + " dontgo " + F(Get(e, var::dont_go_to_player)) +
-           " a6 " + F(Get(e, var::delta_alarm, 6));
-}
-
-inline std::string RunExpect(double state, double step, double walkDir, double dir, double dirSet, double runaway,
-                             double walking, bool dest, double dontGo, double a6) {
-    return "state " + F(state) + " moved " + F(step * std::cos(Rad(walkDir))) + "," +
-           F(-step * std::sin(Rad(walkDir))) + " dir " + F(dir) + " dir_set " + F(dirSet) + " runaway " +
-           F(runaway) + " walking " + F(walking) + " dest " + (dest ? "kept" : "none") + " dontgo " + F(dontGo) +
-           " a6 " + F(a6);
-}
-
 struct RunCase {
     const char* name;
     double kind, runaway, dirSet, dir, freeEnemies, dtr;
@@ -583,9 +594,9 @@ TEST(EnemyRunaway, RunsAlongItsHeadingAndHandsOver) {
         if (CInstance* mi = enemytest::Find(m)) Set(mi, var::new_x, 777);
         Set(e, var::target, m);
         RunState(e, kRunaway, rc.dtr, 1);
-        const CInstance* mi = enemytest::Find(m);
+        CInstance* mi = enemytest::Find(m);
         run.harness.Report(std::string(rc.name) + ": " + RunOutcome(e) +
-                           (mi && Get(const_cast<CInstance*>(mi), var::new_x) == 777 ? "" : " marker moved"));
+                           (mi && Get(mi, var::new_x) == 777 ? "" : " marker moved"));
     };
     std::string expected;
     for (const RunCase& rc : cases) expected += std::string(rc.name) + ": " + rc.expected + "\n";
@@ -931,6 +942,74 @@ TEST(EnemyRunaway, AnUnarmedWalkerRunsAtItsTargetAfterArriving) {
                                    F(10 * dtr) + " within 40 degrees yes dir_set 1\n")
             << "dtr " << dtr;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Both states among the walls of a level the generator built.
+
+// An enemy chasing the player across a built level, and one running about in
+// it: six hundred steps each (the alarms that clear the sight and path flags
+// stood in for by resetting them every 20 and 60 steps, a give-up by going
+// back to the chase), never inside a wall and never more than one step
+// length at a time. The run, straight but for the walls, has to turn.
+TEST(EnemyChaseInALevel, StaysOutOfTheWallsOfABuiltLevel) {
+    enemytest::EnemyRun run;
+    run.beforeStep = [&run](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        if (!gentest::Build(c, gentest::Spec(11, 1, 0, 1))) return run.harness.Report("no level");
+        Scene scene(c);
+        CInstance* e = scene.Enemy(0);
+        if (!e) return run.harness.Report("no enemy");
+        Set(e, var::enemy_max_dist, 2000);
+        // The free places of the level, as the enemy's mask meets them.
+        std::vector<std::pair<double, double>> free;
+        for (double y = 8; y < 270; y += 8)
+            for (double x = 8; x < 480; x += 8)
+                if (!script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, 403))) free.push_back({x, y});
+        if (free.size() < 2) return run.harness.Report("no room");
+        const auto [ax, ay] = free[free.size() / 3];
+        std::pair<double, double> far = free[0];
+        for (const auto& f : free)
+            if (std::hypot(f.first - ax, f.second - ay) > std::hypot(far.first - ax, far.second - ay)) far = f;
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Set(p, var::state, kAlive);
+        Set(p, var::x, far.first);
+        Set(p, var::y, far.second);
+        const auto walk = [&](double row, const char* name) {
+            Set(e, var::x, ax);
+            Set(e, var::y, ay);
+            Set(e, var::enemy_dest, double(p->id));
+            Set(e, var::state, row);
+            Set(e, var::runaway, 1);
+            Set(e, var::dir_set, 1);
+            Set(e, var::dir, 0);
+            int32_t inside = 0, turns = 0;
+            double longest = 0, nearest = 1e9;
+            const double start = std::hypot(far.first - ax, far.second - ay);
+            for (int32_t k = 0; k < 600; ++k) {
+                if (k % 20 == 0) Set(e, var::dont_use_los, 0);
+                if (k % 60 == 0) Set(e, var::choose_where_to_go, 1);
+                if (Get(e, var::state) != row) Set(e, var::state, row);
+                const double x0 = Get(e, var::x), y0 = Get(e, var::y), dir0 = Get(e, var::dir);
+                RunState(e, row, 1, 1);
+                const double x = Get(e, var::x), y = Get(e, var::y);
+                longest = std::max(longest, std::hypot(x - x0, y - y0));
+                nearest = std::min(nearest, std::hypot(far.first - x, far.second - y));
+                if (script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, 403))) ++inside;
+                if (row == kRunaway && Get(e, var::dir) != dir0) ++turns;
+            }
+            run.harness.Report(std::string(name) + ": inside " + std::to_string(inside) + ", steps within 2 " +
+                               (longest <= 2 + 1e-3 ? "yes" : "no " + F(longest)) + ", moved " + (longest > 0 ? "yes" : "no") +
+                               (row == kGoTo ? std::string(", got closer ") + (nearest < start ? "yes" : "no")
+                                             : std::string(", turned ") + (turns > 0 ? "yes" : "no")));
+        };
+        walk(kGoTo, "chase");
+        walk(kRunaway, "run");
+    };
+    EXPECT_EQ(run.Run(6),
+              "chase: inside 0, steps within 2 yes, moved yes, got closer yes\n"
+              "run: inside 0, steps within 2 yes, moved yes, turned yes\n");
 }
 
 }  // namespace enemies_chase
