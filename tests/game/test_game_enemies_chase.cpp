@@ -967,7 +967,7 @@ TEST(EnemyChaseInALevel, StaysOutOfTheWallsOfABuiltLevel) {
             for (double x = 8; x < 480; x += 8)
                 if (!script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, 403))) free.push_back({x, y});
         if (free.size() < 2) return run.harness.Report("no room");
-        const auto [ax, ay] = free[free.size() / 3];
+        const double ax = free[free.size() / 3].first, ay = free[free.size() / 3].second;
         std::pair<double, double> far = free[0];
         for (const auto& f : free)
             if (std::hypot(f.first - ax, f.second - ay) > std::hypot(far.first - ax, far.second - ay)) far = f;
