@@ -142,6 +142,7 @@ ScriptValue* tsl_Script_EnemyGoToPlayerState(CInstance* self, CInstance* other, 
     using namespace enemies_go_to_player_state;
     Frame frame("tsl_Script_EnemyGoToPlayerState");
     result->SetReal(0.0);
+    frame.Line(1);
     Chase c{self, other, enemies_chase_parts::Target(self, other), 0, 0};
     if (!Eq(c.dest, -1)) {
         c.tx = GetOf(int32_t(c.dest), var::x);
@@ -162,7 +163,6 @@ ScriptValue* tsl_Script_EnemyGoToPlayerState(CInstance* self, CInstance* other, 
         }
         return result;
     }
-    frame.Line(1);
     if (Eq(c.dest, -1)) {
         GiveUp(self, QfSpeed());
         return result;
