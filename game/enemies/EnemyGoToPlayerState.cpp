@@ -4,13 +4,13 @@
 // stands when it sees the target and is ready, or goes back to roaming.
 #include <cstdint>
 
-#include "game/enemies/EnemyChaseParts.h"
+#include "game/enemies/EnemyChaseWalk.h"
 
 namespace enemies_go_to_player_state {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-using enemies_chase_parts::kLevelObject;
+using enemies_chase_walk::kLevelObject;
 
 constexpr double kPlayerDieState = 292;
 constexpr double kLosePathChance = 11;  // of 100 draws, those that end a path chase
@@ -90,7 +90,7 @@ inline void PathStep(const Chase& c, double s) {
 inline void Approach(const Chase& c) {
     using namespace script;
     CInstance* self = c.self;
-    const double s = enemies_chase_parts::StepLength(self);
+    const double s = enemies_chase_walk::StepLength(self);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double dir = BuiltinReal(self, c.other, builtin::point_direction, x, y, c.tx, c.ty);
     Set(self, var::dir, dir);
@@ -100,7 +100,7 @@ inline void Approach(const Chase& c) {
         DirectStep(c);
     else
         PathStep(c, s);
-    enemies_chase_parts::LayDirt(self, c.other);
+    enemies_chase_walk::LayDirt(self, c.other);
 }
 
 inline void Arrive(const Chase& c) {
@@ -143,7 +143,7 @@ ScriptValue* tsl_Script_EnemyGoToPlayerState(CInstance* self, CInstance* other, 
     Frame frame("tsl_Script_EnemyGoToPlayerState");
     result->SetReal(0.0);
     frame.Line(1);
-    Chase c{self, other, enemies_chase_parts::Target(self, other), 0, 0};
+    Chase c{self, other, enemies_chase_walk::Target(self, other), 0, 0};
     if (!Eq(c.dest, -1)) {
         c.tx = GetOf(int32_t(c.dest), var::x);
         c.ty = GetOf(int32_t(c.dest), var::y);

@@ -3,13 +3,13 @@
 // over it chases again, roams or (kinds 11 and 12) attacks.
 #include <cstdint>
 
-#include "game/enemies/EnemyChaseParts.h"
+#include "game/enemies/EnemyChaseWalk.h"
 
 namespace enemies_runaway_state {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
-using enemies_chase_parts::kLevelObject;
+using enemies_chase_walk::kLevelObject;
 
 constexpr int32_t kEnemyObject = 652;        // o_Enemy
 constexpr int32_t kStaticEnemyObject = 656;  // o_EnemyStatic
@@ -51,7 +51,7 @@ inline void ChooseHeading(CInstance* self, CInstance* other) {
     const double x = Get(self, var::x), y = Get(self, var::y);
     if (Meets(self, other, x, y, kEnemyObject) || Meets(self, other, x, y, kStaticEnemyObject))
         Set(self, var::dir, Draw(self, other, 360));
-    const double dest = enemies_chase_parts::Target(self, other);
+    const double dest = enemies_chase_walk::Target(self, other);
     if (!Eq(dest, -1)) {
         if (Eq(Get(self, var::have_gun), 0)) {
             double dir = BuiltinReal(self, other, builtin::point_direction, x, y, GetOf(int32_t(dest), var::x),
@@ -91,7 +91,7 @@ inline void Decide(CInstance* self, CInstance* other) {
 // Step 4: one walking step along `dir`, one axis at a time.
 inline void Walk(CInstance* self, CInstance* other) {
     using namespace script;
-    const double s = enemies_chase_parts::StepLength(self), dir = Get(self, var::dir);
+    const double s = enemies_chase_walk::StepLength(self), dir = Get(self, var::dir);
     const double mx = BuiltinReal(self, other, builtin::lengthdir_x, s, dir);
     const double my = BuiltinReal(self, other, builtin::lengthdir_y, s, dir);
     Set(self, var::move_check_x, mx);
@@ -101,7 +101,7 @@ inline void Walk(CInstance* self, CInstance* other) {
     const bool movedY = !Meets(self, other, Get(self, var::x), Get(self, var::y) + my, kLevelObject);
     if (movedY) Set(self, var::y, Get(self, var::y) + my);
     if (!movedX || !movedY) Set(self, var::dir, Draw(self, other, 360));
-    enemies_chase_parts::LayDirt(self, other);
+    enemies_chase_walk::LayDirt(self, other);
 }
 
 }  // namespace enemies_runaway_state

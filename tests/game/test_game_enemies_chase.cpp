@@ -30,7 +30,7 @@ constexpr double kWallSprite = 5076;  // its 16 x 16 block, centred
 constexpr int32_t kMarker = 611;      // o_foofoo_target
 constexpr int32_t kStaticEnemy = 656;
 constexpr int32_t kLevelGenerator = 862;
-constexpr int32_t kDirtPart = 765;
+constexpr int32_t kDirt = 765;       // o_snapper_dirt_part
 constexpr double kRoam = 616, kGoTo = 617, kRunaway = 618, kAttack = 619;
 constexpr double kEX = 240, kEY = 135;  // where each case's enemy stands
 
@@ -460,19 +460,19 @@ TEST(EnemyGoToPlayer, KindThirteenWaitsARandomTimeAfterLosingSight) {
     EXPECT_EQ(run.Run(6), "wrong 0 within 30-90 yes spread yes\n");
 }
 
-// Kind 14 leaves a dirt part where it stands after each approach step that
-// takes it more than its spacing from the last part, straight or around
+// Kind 14 drops a clod of dirt where it stands after each approach step
+// that takes it more than its spacing from the last clod, straight or around
 // walls, also on the step that gives up; none on arrival.
 TEST(EnemyGoToPlayer, KindFourteenLaysDirtWhileItApproaches) {
     enemytest::EnemyRun run;
     struct DirtCase {
         const char* name;
-        double lastDx, tdx;  // the last part, the target, from the enemy
+        double lastDx, tdx;  // the last clod, the target, from the enemy
         double dontUseLos, goPath, choose;
     };
     static const DirtCase cases[] = {
-        {"straight, far from the last part", -9, 60, 0, 1, 1},
-        {"straight, close to the last part", -7, 60, 0, 1, 1},
+        {"straight, far from the last clod", -9, 60, 0, 1, 1},
+        {"straight, close to the last clod", -7, 60, 0, 1, 1},
         {"giving up on the path", -20, 60, 1, 0, 0},
         {"arrived", -20, 20, 0, 1, 1},
     };
@@ -488,22 +488,22 @@ TEST(EnemyGoToPlayer, KindFourteenLaysDirtWhileItApproaches) {
         Set(e, var::go_path, dc.goPath);
         Set(e, var::choose_where_to_go, dc.choose);
         Target(run, e, dc.tdx, 0);
-        const size_t before = gameharness::LiveInstances(kDirtPart).size();
+        const size_t before = gameharness::LiveInstances(kDirt).size();
         RunState(e, kGoTo, 1, 1);
-        std::string parts;
-        for (int32_t id : gameharness::LiveInstances(kDirtPart)) {
+        std::string clods;
+        for (int32_t id : gameharness::LiveInstances(kDirt)) {
             CInstance* d = InstanceHash::Find(id);
-            if (d) parts += " at " + F(Get(d, var::x) - kEX) + "," + F(Get(d, var::y) - kEY) + " depth " +
+            if (d) clods += " at " + F(Get(d, var::x) - kEX) + "," + F(Get(d, var::y) - kEY) + " depth " +
                             F(Get(d, var::depth) - Get(e, var::depth));
             scene.made.push_back(id);
         }
         run.harness.Report(std::string(dc.name) + ": " +
-                           std::to_string(gameharness::LiveInstances(kDirtPart).size() - before) + parts +
+                           std::to_string(gameharness::LiveInstances(kDirt).size() - before) + clods +
                            " last " + F(Get(e, var::dirt_last_part_x) - kEX));
     };
     EXPECT_EQ(run.Run(9),
-              "straight, far from the last part: 1 at 2,0 depth 0 last 2\n"
-              "straight, close to the last part: 0 last -7\n"
+              "straight, far from the last clod: 1 at 2,0 depth 0 last 2\n"
+              "straight, close to the last clod: 0 last -7\n"
               "giving up on the path: 1 at 0,0 depth 0 last 0\n"
               "arrived: 0 last -20\n");
 }
@@ -885,15 +885,15 @@ TEST(EnemyRunaway, KindFourteenLaysDirtOnTheRun) {
         if (!e) return run.harness.Report("no enemy");
         StartRun(e, 0, 1);
         Set(e, var::dirt_last_part_x, kEX - (frame == 4 ? 9 : 7));
-        const size_t before = gameharness::LiveInstances(kDirtPart).size();
+        const size_t before = gameharness::LiveInstances(kDirt).size();
         RunState(e, kRunaway, 1, 1);
-        const std::vector<int32_t> parts = gameharness::LiveInstances(kDirtPart);
-        for (int32_t id : parts) scene.made.push_back(id);
-        run.harness.Report("last part " + F(frame == 4 ? 9 : 7) + " behind: " +
-                           std::to_string(parts.size() - before) + " new, last " +
+        const std::vector<int32_t> clods = gameharness::LiveInstances(kDirt);
+        for (int32_t id : clods) scene.made.push_back(id);
+        run.harness.Report("last clod " + F(frame == 4 ? 9 : 7) + " behind: " +
+                           std::to_string(clods.size() - before) + " new, last " +
                            F(Get(e, var::dirt_last_part_x) - kEX));
     };
-    EXPECT_EQ(run.Run(6), "last part 9 behind: 1 new, last 2\nlast part 7 behind: 0 new, last -7\n");
+    EXPECT_EQ(run.Run(6), "last clod 9 behind: 1 new, last 2\nlast clod 7 behind: 0 new, last -7\n");
 }
 
 // Through the enemy's own steps: an unarmed walker that reaches its stop

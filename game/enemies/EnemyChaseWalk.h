@@ -6,10 +6,10 @@
 
 #include "game/common/GameScript.h"
 
-namespace enemies_chase_parts {
+namespace enemies_chase_walk {
 
 constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
-constexpr int32_t kDirtPart = 765;     // o_snapper_dirt_part
+constexpr int32_t kDirt = 765;         // o_snapper_dirt_part
 constexpr double kDirtKind = 14;
 
 // The chased instance's id, or -1 when there is none. A target that has gone
@@ -28,7 +28,7 @@ inline double StepLength(CInstance* self) {
     return Get(self, var::enemy_spd) * Get(self, var::slow_down_mp) * Get(self, var::mud_mp) * Dtr();
 }
 
-// Kind 14 leaves a dirt part each time it is farther than its spacing from the last.
+// Kind 14 drops a clod of dirt each time it is farther than its spacing from the last one.
 inline void LayDirt(CInstance* self, CInstance* other) {
     using namespace script;
     namespace var = game::var;
@@ -40,7 +40,7 @@ inline void LayDirt(CInstance* self, CInstance* other) {
     if (!Gt(gap, Get(self, var::dirt_part_dist))) return;
     Set(self, var::dirt_last_part_x, x);
     Set(self, var::dirt_last_part_y, y);
-    BuiltinReal(self, other, builtin::instance_create_depth, x, y, Get(self, var::depth), kDirtPart);
+    BuiltinReal(self, other, builtin::instance_create_depth, x, y, Get(self, var::depth), kDirt);
 }
 
-}  // namespace enemies_chase_parts
+}  // namespace enemies_chase_walk
