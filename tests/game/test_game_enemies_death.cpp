@@ -47,6 +47,11 @@ inline void Plain(CInstance* e) {
     Set(e, var::die_type, 0);
     // Kind 27 would die of its own lifetime: it lives on until a case kills it.
     Set(e, var::blingy_timer, 1000);
+    // It stands where it was made until a case kills it: no look for players,
+    // no new walk-or-stand choice, no walking.
+    Set(e, var::check_player, 0);
+    Set(e, var::roam_set, 0);
+    Set(e, var::walking, 0);
 }
 
 // What the combat rules leave on a killed enemy.
