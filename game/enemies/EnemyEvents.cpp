@@ -1,6 +1,5 @@
 // o_Enemy and its companions: each event runs its one script; a PreCreate
-// only performs the parent's. The Create and Step events live with the
-// creation and the step.
+// only performs the parent's.
 #include "game/common/GameScript.h"
 
 namespace enemies_events {
@@ -16,6 +15,16 @@ inline void Inherited(CInstance* self, CInstance* other) {
 void tsl_Object_o_Enemy_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_Enemy_PreCreate_0");
     enemies_events::Inherited(self, other);
+}
+
+void tsl_Object_o_Enemy_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Create_0");
+    script::ScriptReal(self, other, game::row::EnemyCreate);
+}
+
+void tsl_Object_o_Enemy_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_Enemy_Step_0");
+    script::ScriptReal(self, other, game::row::Enemy);
 }
 
 void tsl_Object_o_Enemy_Alarm_0(CInstance* self, CInstance* other) {

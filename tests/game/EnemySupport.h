@@ -34,13 +34,8 @@ inline double Make(CInstance* creator, double kind, double x, double y, double d
 
 inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 
-// A running level with players (LevelRun) in which enemies are made and step.
-struct EnemyRun : runstatetest::LevelRun {
-    EnemyRun() {
-        // Until the enemy's own creation lands, it comes ready the plain way.
-        standins::Use(harness, "tsl_Object_o_Enemy_Create_0");
-        standins::Use(harness, "tsl_Object_o_Enemy_Step_0");
-    }
-};
+// A running level with players (LevelRun) in which enemies are made by
+// their own creation and step.
+struct EnemyRun : runstatetest::LevelRun {};
 
 }  // namespace enemytest

@@ -45,20 +45,23 @@ inline double At(CInstance* gen, double grid, int32_t x, int32_t y) {
 }
 
 // The draws of the level's seeded generator while `on`: "i n" for irand(n),
-// "r a b" for irand_range(a, b).
+// "r a b" for irand_range(a, b). With `only` set, the draws of that instance
+// alone (the enemies the generator makes draw from streams of their own).
 struct DrawLog {
     struct Entry {
         bool range;
         double a, b;
     };
     bool on = false;
+    const CInstance* only = nullptr;
     std::vector<Entry> entries;
+    bool Noted(const CInstance* self) const { return on && (!only || self == only); }
     void Watch(gameharness::GameHarness& harness) {
-        harness.WatchScript(game::row::irand, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
-            if (on) entries.push_back({false, argc > 0 ? ScriptValue_ToReal(*args[0]) : -99999, 0});
+        harness.WatchScript(game::row::irand, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (Noted(self)) entries.push_back({false, argc > 0 ? ScriptValue_ToReal(*args[0]) : -99999, 0});
         });
-        harness.WatchScript(game::row::irand_range, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
-            if (on)
+        harness.WatchScript(game::row::irand_range, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (Noted(self))
                 entries.push_back({true, argc > 0 ? ScriptValue_ToReal(*args[0]) : -99999,
                                    argc > 1 ? ScriptValue_ToReal(*args[1]) : -99999});
         });

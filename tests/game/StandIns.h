@@ -72,9 +72,10 @@ struct ResetInventorySeen {
 };
 inline ResetInventorySeen g_resetInventory;
 // The per-player run values a new run starts from, as far as the players'
-// creation and its step read them: no lives carried, no coins or keys, the
-// multipliers at 1, the pistol, the slide ability with its icon, none of the
-// artefacts the player's alarms and firing read.
+// creation and its step and the enemies' creation read them: no lives
+// carried, no coins or keys, the multipliers at 1, the pistol, the slide
+// ability with its icon, none of the artefacts the player's alarms and
+// firing read, no speed added to enemies.
 inline void ResetPlayerRunValues() {
     namespace var = game::var;
     using script::SetGlobal;
@@ -90,7 +91,8 @@ inline void ResetPlayerRunValues() {
         for (const VariableRefEntry* v : {&var::artefact_anomaly, &var::artefact_bait, &var::artefact_pocket_ghost,
                                           &var::artefact_crutch, &var::artefact_mp_weapon_stuck,
                                           &var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet,
-                                          &var::inv_second_wind, &var::inv_training_book})
+                                          &var::inv_second_wind, &var::inv_training_book,
+                                          &var::artefact_mp_enemies_speed})
             SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
         for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys,
@@ -101,6 +103,10 @@ inline void ResetPlayerRunValues() {
         SetGlobal(var::ability_sprite, 3211, i);
     }
     SetGlobal(var::loop_number, 1);
+    // The enemies' run-wide multipliers and the sand artefact, as the reset leaves them.
+    for (const VariableRefEntry* v : {&var::mp_enemies_lives, &var::mp_enemies_damage, &var::artefact_mp_enemies_lives})
+        SetGlobal(*v, 1);
+    SetGlobal(var::artefact_sand, 0);
 }
 inline ScriptValue* ResetInventory(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(0.0);
@@ -392,79 +398,6 @@ inline ScriptValue* AnimationEnd(CInstance* self, CInstance*, ScriptValue* resul
 // The golden skull follows nobody yet.
 inline void GoldenSkullCreate(CInstance* self, CInstance*) { script::Set(self, game::var::follow_id, -4); }
 
-// An enemy made ready the plain way: the parent's set-up, the kind from the
-// level generator, its shadow (and gun with flash), the kind's table, every
-// shared value at its first setting, facing 0, standing, no pickup, roaming.
-// Nothing drawn at random, no kind's own set-up, no run scaling or log count.
-inline void EnemyCreate(CInstance* self, CInstance*) {
-    using namespace script;
-    namespace var = game::var;
-    namespace builtin = game::builtin;
-    constexpr int32_t kShadow = 367, kGun = 365, kFlash = 366;
-    Value r;
-    Builtin(self, self, r, builtin::event_inherited);
-    Set(self, var::delta_alarms, 10);
-    Set(self, var::pause_started, 0);
-    for (double id : gameharness::LiveInstances(kLevelGenerator))
-        if (CInstance* g = InstanceHash::Find(int32_t(id))) Set(self, var::enemy_type, Get(g, var::enemy_type));
-    const double x = Get(self, var::x), y = Get(self, var::y);
-    const double shadow = BuiltinReal(self, self, builtin::instance_create_depth, x, y, 0, kShadow);
-    Set(self, var::enemy_shadow, shadow);
-    Script(self, self, r, game::row::SwitchEnemy);
-    Set(self, var::sprite_index, Get(self, var::idle));
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
-    Set(self, var::image_index, 0);
-    Set(self, var::x1, Get(self, var::x1_left));
-    Set(self, var::x2, Get(self, var::x2_left));
-    if (CInstance* sh = InstanceHash::Find(int32_t(shadow))) Set(sh, var::sprite_index, Get(self, var::shadow));
-    Set(self, var::depth, Get(self, var::enemy_depth) - y);
-    if (Eq(Get(self, var::have_gun), 1)) {
-        const double gun = BuiltinReal(self, self, builtin::instance_create_depth, x + Get(self, var::gun_x),
-                                       y + Get(self, var::gun_y), 0, kGun);
-        Set(self, var::enemy_gun, gun);
-        if (CInstance* g = InstanceHash::Find(int32_t(gun))) {
-            Set(g, var::sprite_index, Get(self, var::gun_sprite));
-            Set(g, var::owner, double(self->id));
-        }
-        const double flash = BuiltinReal(self, self, builtin::instance_create_depth, x, y, 0, kFlash);
-        Set(self, var::enemy_gun_flash, flash);
-        if (CInstance* f = InstanceHash::Find(int32_t(flash))) {
-            Set(f, var::sprite_index, Get(self, var::enemy_flash));
-            Set(f, var::image_index, 0);
-            Set(f, var::delta_image_speed, 0.3);
-        }
-    }
-    Set(self, var::enemy_points, Gt(Get(self, var::enemy_lives), 1) ? std::round(Get(self, var::enemy_lives) * 3) : 3);
-    struct First {
-        const VariableRefEntry* v;
-        double value;
-    };
-    const First firsts[] = {
-        {&var::check_player, 1}, {&var::move_check_x, 0}, {&var::move_check_y, 0}, {&var::dont_use_los, 0},
-        {&var::choose_where_to_go, 1}, {&var::dont_go_to_player, 0}, {&var::go_path, 1}, {&var::runaway, 0},
-        {&var::dir_set, 0}, {&var::enemy_dest, -1}, {&var::hitpoints, 0}, {&var::tutorial_mode, 0},
-        {&var::tutorial_up, 1}, {&var::slow_down_time, 0}, {&var::slow_down_mp, 1}, {&var::mud_mp, 1},
-        {&var::walking, 0}, {&var::last_walking, 0}, {&var::roam_set, 1}, {&var::dir, 0},
-        {&var::enemy_spd_add_count, 0}, {&var::hit_frame_first, 1}, {&var::knockoff, 0}, {&var::knockoff_fade, 0},
-        {&var::knockoff_dir, 0}, {&var::knockoff_dir_old, 0}, {&var::hit_by_enemy, -1}, {&var::hit_on_attack, 0},
-        {&var::hit_on_attack_timer, 0}, {&var::hit_on_attack_anim, 0}, {&var::damage_alarm_on, 0},
-        {&var::damage_alarm_start, 0}, {&var::damage_alarm_timer, 0}, {&var::critical, 0}, {&var::hit_by, -1},
-        {&var::freeze_time, 0}, {&var::ice_base, -4}, {&var::die_frame_first, 1}, {&var::check_around, 0},
-        {&var::killed_by, -1}, {&var::seagull_bomb, 0}, {&var::attack_wait, 1}, {&var::attack_now, 0},
-        {&var::attack_smoke, std::round(QfSpeed() * 0.1)}, {&var::shot_delay, 0}, {&var::shot_multi_delay, 0},
-        {&var::old_dir, 0}, {&var::can_disappear, 0}, {&var::stage, 0}, {&var::invincible, 0},
-        {&var::can_take_damage, 1}, {&var::mumble_bubble, -1}, {&var::now_drop_loot, 1}, {&var::die_loot_droped, 0},
-        {&var::first_gen, 1}, {&var::destroy_self_in_boss_level, 0}, {&var::destroy_self_timer, QfSpeed()},
-        {&var::self_destroy_in_a_moment, 0}, {&var::feature_feet_old_x, x}, {&var::feature_feet_old_y, y},
-        {&var::feature_feet_left, 0}, {&var::pl_ability_item, -1}, {&var::pl_ability_item_obj, 0},
-        {&var::dir_offset, 0.5}, {&var::state, game::row::EnemyRoamState},
-    };
-    for (const First& f : firsts) Set(self, *f.v, f.value);
-}
-
-// An enemy's step runs its step script.
-inline void EnemyStep(CInstance* self, CInstance* other) { script::ScriptReal(self, other, game::row::Enemy); }
-
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
     {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
@@ -495,8 +428,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
-    {"tsl_Object_o_Enemy_Create_0", nullptr, EnemyCreate, "the enemy's creation"},
-    {"tsl_Object_o_Enemy_Step_0", nullptr, EnemyStep, "the enemy's creation (its Step comes with it)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/EnemySupport.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
@@ -26,7 +27,6 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr int32_t kEnemyShadow = 367;  // o_Enemy_shadow
 constexpr int kKinds = 29;
 
@@ -432,9 +432,28 @@ inline bool Written(CInstance* self, const VariableRefEntry& v, int element, Scr
     return script::Read(self, v.slot, out, element < 0 ? NoArrayIndex : element) && out.Kind() != kKindUnset;
 }
 
+// An enemy as its creators make one, of a kind whose case writes nothing (so
+// what creation leaves is its own), with a shadow of the test's in place of
+// its own; what creation left of the kind columns comes back in `left`.
+using Left = std::map<Key, double>;
+constexpr double kNoCase = 29;
+inline CInstance* MakeBare(CInstance* controller, const std::set<Key>& all, Left& left) {
+    CInstance* e = Find(enemytest::Make(controller, kNoCase, 100, 100));
+    if (!e) return nullptr;
+    left.clear();
+    for (const Key& key : all) {
+        ScriptValue got;
+        got.InitUnset();
+        if (Written(e, *Vars().at(key.first), key.second, got)) left[key] = ScriptValue_ToReal(got);
+        got.Free();
+    }
+    script::BuiltinReal(controller, controller, builtin::instance_destroy, Get(e, var::enemy_shadow));
+    return e;
+}
+
 // What a case found against the table: "" when it holds.
 inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow, double type, double difficulty,
-                         double lan, double world, double qf, const std::set<Key>& all) {
+                         double lan, double world, double qf, const std::set<Key>& all, const Left& left) {
     std::string bad;
     // Only a whole kind of the table has a case; any other number has none.
     const int kind = type >= 0 && type < kKinds && type == std::floor(type) ? int(type) : kKinds;
@@ -445,8 +464,11 @@ inline std::string Check(CInstance* controller, CInstance* e, CInstance* shadow,
         const bool written = Written(e, *Vars().at(key.first), key.second, got);
         const std::string where = " " + key.first + (key.second >= 0 ? "[" + Num(key.second) + "]" : "");
         const auto it = want.find(key);
+        const auto kept = left.find(key);
         if (it == want.end()) {
-            if (written) bad += where + " written";
+            // A column the case does not write keeps what creation left.
+            if (kept == left.end() ? written : !written || ScriptValue_ToReal(got) != kept->second)
+                bad += where + " written";
         } else if (!written) {
             bad += where + " unwritten";
         } else {
@@ -495,8 +517,9 @@ TEST(SwitchEnemy, EveryKindWritesItsTableAtEachDifficultyLanguageAndAreaAndNoOth
     run.body = [&](CInstance* controller) {
         const double qf = GetGlobal(var::qf_speed);
         const std::set<Key> all = AllKeys(qf);
+        Left left;
         for (const Case& c : cases) {
-            CInstance* e = Find(Make(controller, kEnemy, 100, 100));
+            CInstance* e = MakeBare(controller, all, left);
             CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
             if (!e || !s) return run.Report("no enemy");
             Set(e, var::enemy_type, c.kind);
@@ -507,7 +530,7 @@ TEST(SwitchEnemy, EveryKindWritesItsTableAtEachDifficultyLanguageAndAreaAndNoOth
             script::Value r;
             r->SetReal(7);
             script::Script(e, controller, r, game::row::SwitchEnemy);
-            const std::string bad = Check(controller, e, s, c.kind, c.difficulty, c.lan, c.world, qf, all);
+            const std::string bad = Check(controller, e, s, c.kind, c.difficulty, c.lan, c.world, qf, all, left);
             run.Report("kind " + Num(c.kind) + " difficulty " + Num(c.difficulty) + " language " + Num(c.lan) +
                        " area " + Num(c.world) + " result " + Num(r.Real()) + ":" + (bad.empty() ? " as the table says" : bad));
             script::BuiltinReal(controller, controller, builtin::instance_destroy, e->id);
@@ -529,13 +552,15 @@ TEST(SwitchEnemy, TheRandomVolleyDelayIsDrawnPerEnemyWithinItsRangeAtEachDifficu
     gentest::GeneratorRun run;
     run.body = [&](CInstance* controller) {
         const double qf = GetGlobal(var::qf_speed);
+        const std::set<Key> all = AllKeys(qf);
+        Left left;
         for (double d : {1.0, 2.0}) {
             SetGlobal(var::difficulty, d);
             const Want w = Expected(kRandomKind, d, 0, qf).at({"shot_delay_time", -1});
             std::set<double> seen;
             int outside = 0;
             for (int i = 0; i < kEnemies; ++i) {
-                CInstance* e = Find(Make(controller, kEnemy, 100, 100));
+                CInstance* e = MakeBare(controller, all, left);
                 CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
                 if (!e || !s) return run.Report("no enemy");
                 Set(e, var::enemy_type, kRandomKind);
@@ -595,8 +620,9 @@ TEST(SwitchEnemy, AMissingNameKeyLeavesTheNameUndefinedAndTheRestWritten) {
         script::Value texts, empty;
         script::ReadGlobal(var::lan_map.slot, *texts);
         script::Builtin(controller, controller, empty, builtin::ds_map_create);
+        Left left;
         for (int kind : {1, 18}) {
-            CInstance* e = Find(Make(controller, kEnemy, 100, 100));
+            CInstance* e = MakeBare(controller, all, left);
             CInstance* s = Find(Make(controller, kEnemyShadow, 100, 104));
             if (!e || !s) return run.Report("no enemy");
             Set(e, var::enemy_type, kind);
@@ -610,7 +636,7 @@ TEST(SwitchEnemy, AMissingNameKeyLeavesTheNameUndefinedAndTheRestWritten) {
             script::Value name;
             script::Read(e, var::show_name.slot, *name);
             // The name check itself fails without the key; everything else must hold.
-            std::string bad = Check(controller, e, s, kind, 1, 0, 0, qf, all);
+            std::string bad = Check(controller, e, s, kind, 1, 0, 0, qf, all, left);
             const std::string key = "enemy_name_" + std::to_string(kNameKey[kind]);
             const std::string nameFault = " show_name not the text of " + key;
             const size_t at = bad.find(nameFault);

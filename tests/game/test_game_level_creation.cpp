@@ -205,6 +205,8 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
         run.harness.Report("generator " + Num(Get(self, var::x)) + " " + Num(Get(self, var::y)) + " " +
                            Num(Get(self, var::depth)));
         CInstance* c = Controller();
+        // Made as every creator makes one: the generator names the kind first.
+        Set(self, var::enemy_type, 0);
         for (int32_t i = 0; i < k.enemies; ++i) BuiltinReal(c, c, builtin::instance_create_depth, 40, 40, 0, kEnemy);
         for (int32_t i = 0; i < k.statics; ++i)
             BuiltinReal(c, c, builtin::instance_create_depth, 80, 40, 0, kEnemyStatic);

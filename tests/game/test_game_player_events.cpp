@@ -537,6 +537,8 @@ TEST(PlayerAlarms, TheSplitterCopiesLivingFirstGenerationEnemiesOnly) {
                 const double id = Call(p, "instance_create_depth", {40.0 * double(k + 1), 60, 50, double(kEnemy)});
                 CInstance* e = InstanceHash::Find(int32_t(id));
                 if (!e) return run.Report("no enemy made");
+                // The enemy's creation sorts it by its height; the copy's look goes by the depth.
+                script::Set(e, var::depth, 50);
                 script::Set(e, var::enemy_lives, tc.enemies[k].lives);
                 script::Set(e, var::first_gen, tc.enemies[k].firstGen);
                 script::Set(e, var::enemy_type, tc.enemies[k].type);

@@ -183,6 +183,7 @@ TEST(ShopRoom, TheRunsStateDecidesTheKeeperTheSalesAndTheChest) {
     });
     run.harness.WatchEvent(game::event::o_LevelGenerator_Create_0, [&](CInstance* self, CInstance*) {
         current = self;
+        log.only = self;
         log.entries.clear();
         log.on = false;
         scrapSeen = false;

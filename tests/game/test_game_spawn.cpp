@@ -891,6 +891,7 @@ TEST(EnemyPlacement, EnemiesStandOnFreeCellsAndStaticOnesUseTheirCellUp) {
         {
             CInstance* gen = Bench(c, WithSetUp(Spec(9, 1, 2, 0), Slots({0})));
             if (!gen) return run.Report("no generator");
+            draws.only = gen;  // the enemies draw from streams of their own
             const double place = FreshPlaceGrid(gen, 0);
             FillRect(gen, place, 3, 3, 6, 5, 1);
             std::string faults;
@@ -947,6 +948,7 @@ TEST(EnemyPlacement, EnemiesStandOnFreeCellsAndStaticOnesUseTheirCellUp) {
             }
             run.Report("one enemy's draws:" + (faults.empty() ? std::string(" in the rules' order") : faults) +
                        "; extra enemies " + (extraKinds == levelsWalking ? "one per level" : std::to_string(extraKinds)));
+            draws.only = nullptr;
             Sweep(c);
         }
         // No cell holds 1: nothing is drawn; one cell: the first static
