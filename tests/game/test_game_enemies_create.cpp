@@ -1007,4 +1007,32 @@ TEST(EnemyCreate, ABuiltLevelsEnemiesAreCountedSeededInTurnReadyAndTheSameForThe
     EXPECT_EQ(run.Go(), "pass 0: enemies counted, seeded in turn, ready\npass 1: enemies counted, seeded in turn, ready, as before\n");
 }
 
+// ---------------------------------------------------------------------------
+// What creation shows
+
+// Every kind collides through the enemy's own 12 by 12 box about its origin,
+// whatever its sprite; the pickups it may carry and the ice blocks its
+// kinds freeze in show in the game data as a person can tell them.
+TEST(EnemyCreate, EveryKindCollidesThroughTheEnemysTwelveSquareBoxAndItsPicturesAreThere) {
+    CreateRun run;
+    run.cases = [&](CInstance* c) {
+        Level l;
+        l.Apply();
+        std::set<std::string> boxes;
+        std::set<double> ices;
+        for (int kind = 0; kind < kKinds; ++kind) {
+            CInstance* e = Find(enemytest::Make(c, kind, 200, 120));
+            if (!e) return run.Say("no enemy");
+            boxes.insert(Num(Get(e, var::bbox_left) - 200) + " " + Num(Get(e, var::bbox_top) - 120) + " " +
+                         Num(Get(e, var::bbox_right) - 200) + " " + Num(Get(e, var::bbox_bottom) - 120));
+            ices.insert(Get(e, var::ice_sprite));
+        }
+        for (const std::string& b : boxes) run.Say("box " + b);
+        const auto frames = [c](double sprite) { return script::BuiltinReal(c, c, builtin::sprite_get_number, sprite); };
+        for (double ice : ices) run.Say("ice frames " + Num(frames(ice)));
+        run.Say("pickup frames " + Num(frames(963)) + " " + Num(frames(964)));
+    };
+    EXPECT_EQ(run.Run(4), "box -6 -6 5 5\nice frames 7\nice frames 7\npickup frames 4 4\n");
+}
+
 }  // namespace enemies_create

@@ -318,7 +318,7 @@ bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud"};
+                                   "smoke", "mud", "ice"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
@@ -387,6 +387,18 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
             for (int32_t x = 0; x < width; ++x) {
                 const double dx = (x - cx) / ax, dy = (y - cy) / ay;
                 if (dx * dx + dy * dy <= 1.0) pic.Set(x, y, dust, uint8_t(230 - 150 * grow));
+            }
+        return pic;
+    }
+    if (kind == "ice") {
+        // A pale see-through block with a white rim that melts from the top
+        // down frame by frame, water pooling at its foot.
+        const int32_t top = frames > 1 ? int32_t(double(frame) * (height - 2) / frames) : 0;
+        for (int32_t y = top; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const bool rim = x == 0 || x == width - 1 || y == top || y == height - 1;
+                const bool glint = x - (y - top) == 2 || x - (y - top) == 3;
+                pic.Set(x, y, rim || glint ? 0xf0faff : 0x9fd8f0, rim ? 230 : 150);
             }
         return pic;
     }

@@ -25,7 +25,8 @@ struct Picture {
 // "blank" nothing; "crosshair_<style>_<colour>" a crosshair of style 0 to 7
 // in red, blue, green, yellow or white; "dust_<area>" a dust puff in a light
 // shade of the area's floor (swamp, graveyard, redforest, lake, dungeon,
-// rift, shop); "mud" a brown puddle filling the picture as an ellipse);
+// rift, shop); "mud" a brown puddle filling the picture as an ellipse;
+// "ice" a pale block that melts from the top over its frames);
 // false for an unknown name.
 bool Art_IsKind(const std::string& kind);
 // Frame `frame` of `frames` of a sprite of that kind; `seed` picks the colour.
