@@ -841,26 +841,21 @@ TEST(EnemyCreate, TheArtefactSpeedBonusRaisesSpeedsAboveZeroAndAttackSpeedsOnlyF
             const auto raised = [bonus](double v, double by, bool applies) { return bonus > 0 && applies && v > 0 ? v + by : v; };
             struct Check {
                 const char* name;
-                double got, want;
+                double got, want, table;
             };
             const Check checks[] = {
-                {"spd", Get(e, var::enemy_spd), raised(t.spd, bonus, true)},
-                {"roam", Get(e, var::enemy_roam_spd), raised(t.roamSpd, bonus, true)},
-                {"walk image", Get(e, var::enemy_img_walk_spd), raised(t.imgWalk, anim, k.kind != 11)},
-                {"roam image", Get(e, var::enemy_img_roam_spd), raised(t.imgRoam, anim, k.kind != 11)},
-                {"attack", Get(e, var::enemy_attack_spd), raised(t.attackSpd, bonus, attacker)},
-                {"attack image", Get(e, var::enemy_img_attack_spd), raised(t.imgAttack, anim, attacker)},
+                {"spd", Get(e, var::enemy_spd), raised(t.spd, bonus, true), t.spd},
+                {"roam", Get(e, var::enemy_roam_spd), raised(t.roamSpd, bonus, true), t.roamSpd},
+                {"walk image", Get(e, var::enemy_img_walk_spd), raised(t.imgWalk, anim, k.kind != 11), t.imgWalk},
+                {"roam image", Get(e, var::enemy_img_roam_spd), raised(t.imgRoam, anim, k.kind != 11), t.imgRoam},
+                {"attack", Get(e, var::enemy_attack_spd), raised(t.attackSpd, bonus, attacker), t.attackSpd},
+                {"attack image", Get(e, var::enemy_img_attack_spd), raised(t.imgAttack, anim, attacker), t.imgAttack},
             };
             std::string bad;
             int changed = 0;
             for (const Check& ch : checks) {
                 if (!Near(ch.got, ch.want)) bad += std::string(" ") + ch.name + " " + Num(ch.got) + " want " + Num(ch.want);
-                if (!Near(ch.got, ch.name[0] == 's' ? t.spd : ch.name[0] == 'r' && ch.name[4] == 0 ? t.roamSpd
-                                  : std::string(ch.name) == "walk image"                        ? t.imgWalk
-                                  : std::string(ch.name) == "roam image"                        ? t.imgRoam
-                                  : std::string(ch.name) == "attack"                            ? t.attackSpd
-                                                                                                : t.imgAttack))
-                    ++changed;
+                if (!Near(ch.got, ch.table)) ++changed;
             }
             run.Say("kind " + Num(k.kind) + " bonus " + Num(bonus) + ": " + Num(changed) + " raised" +
                     (bad.empty() ? "" : bad));
