@@ -671,7 +671,8 @@ TEST(EnemyRunaway, DrawsItsChoicesAndHeadings) {
         // A random heading: armed with a target, crowded without one, crowded
         // by a static enemy, and crowded and unarmed with a target (the
         // target's heading then wins, after the crowded draw).
-        const double other = scene.Make(enemytest::kEnemy, 0, 0);
+        CInstance* otherEnemy = scene.Enemy(0, 0, 0);
+        const double other = otherEnemy ? otherEnemy->id : -1;
         CInstance* crowd = Room_AddInstanceAtDepth(Runner_CurrentRoom(), 0, 0, 0, kStaticEnemy);
         if (crowd) {
             Set(crowd, var::sprite_index, kWallSprite);

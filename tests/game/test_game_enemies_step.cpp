@@ -21,7 +21,12 @@ TEST(EnemyStep, RunsItsStateOnceAFrameAndSortsByDepth) {
     run.harness.WatchScript(game::row::EnemyRoamState, [enemy, roams](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self && self->id == int32_t(*enemy)) ++*roams;
     });
-    run.setUp = [enemy](int32_t, CInstance* c) { *enemy = enemytest::Make(c, 0, 120, 90); };
+    run.setUp = [enemy](int32_t, CInstance* c) {
+        *enemy = enemytest::Make(c, 0, 120, 90);
+        // It stands: no walk-or-stand choice, no look for players.
+        if (CInstance* e = enemytest::Find(*enemy))
+            for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player}) script::Set(e, *v, 0);
+    };
     run.beforeStep = [&run, enemy, roams](int32_t frame, CInstance*) {
         if (frame != 9) return;
         CInstance* e = enemytest::Find(*enemy);
