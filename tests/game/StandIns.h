@@ -95,6 +95,8 @@ inline void ResetPlayerRunValues() {
                                           &var::artefact_mp_enemies_speed})
             SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
+        // The death artefact and the needle, which an enemy's touch reads.
+        for (const VariableRefEntry* v : {&var::artefact_death, &var::inv_needle}) SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys,
                                           &var::inv_lock_pick_set, &var::ability,
                                           &var::ability_use_time, &var::story_player_gun})

@@ -1,16 +1,193 @@
 // The enemy's step: the pause, the depth, the state script and the phases
-// around it, on enemies made by the creation protocol in a running level.
+// around it (status timers, presentation, crowding, knockback, contact with
+// players), on enemies made by the creation protocol in a running level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/game/EnemySupport.h"
 
 namespace enemies_step {
 
 namespace var = game::var;
+namespace builtin = game::builtin;
 using controllerstep::Num;
+using script::Eq;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+// A state that names no script: the step then runs its phases without any
+// state script, so a case sees the phases alone whatever the states do.
+constexpr double kNoState = -1;
+constexpr int32_t kPlayer = 432;
+constexpr int32_t kLevelObject = 403;
+constexpr int32_t kDestruct = 404;
+constexpr int32_t kHatch = 408;
+constexpr int32_t kIceMelting = 637;
+constexpr int32_t kFrogFeet = 642;
+constexpr int32_t kEnemyStatic = 656;
+constexpr int32_t kMudPuddle = 678;
+constexpr int32_t kPuffusBubble = 703;
+constexpr int32_t kPuffusPuddle = 707;
+constexpr int32_t kBoss = 770;
+constexpr int32_t kSmoke = 830;
+constexpr double kBlock16 = 29;  // a 16 x 16 sprite centred on its origin, whole mask
+
+// Rounds for a report line: 4 decimals are enough to tell the cases apart.
+inline std::string R4(double v) { return Num(std::round(v * 10000) / 10000); }
+
+// An argument of a recorded call, as the report shows it.
+inline std::string ArgText(const ScriptValue* v) {
+    if (!v) return "-";
+    if (const char* t = v->GetStringText()) return std::string("\"") + t + "\"";
+    return R4(ScriptValue_ToReal(*v));
+}
+
+// The text an enemy shows as its killer's name.
+inline std::string ShowName(CInstance* enemy) {
+    script::Value name;
+    script::Read(enemy, var::show_name.slot, *name);
+    const char* text = name->GetStringText();
+    return text ? text : "";
+}
+
+// A new instance of an object, with a sprite for its mask when one is named.
+inline CInstance* Place(CInstance* creator, int32_t object, double x, double y, double sprite = -1) {
+    const double id = script::BuiltinReal(creator, creator, builtin::instance_create_depth, x, y, 0, object);
+    CInstance* i = enemytest::Find(id);
+    if (i && sprite >= 0) Set(i, var::sprite_index, sprite);
+    return i;
+}
+
+// An enemy for a case: whatever its creation drew or armed is put back to a
+// known setting (facing 0, standing, no alarm running, a hitbox of 12 x 12
+// about its position, touching nobody by accident), in no state script.
+inline CInstance* MakeQuiet(CInstance* creator, double kind, double x, double y) {
+    CInstance* e = enemytest::Find(enemytest::Make(creator, kind, x, y));
+    if (!e) return nullptr;
+    for (int32_t k = 0; k < script::kDeltaAlarmCount; ++k) Set(e, var::delta_alarm, 0, k);
+    struct Value {
+        const VariableRefEntry* v;
+        double value;
+    };
+    const Value values[] = {
+        {&var::state, kNoState},
+        {&var::dir, 0},
+        {&var::walking, 0},
+        {&var::image_index, 0},
+        {&var::invincible, 0},
+        {&var::can_take_damage, 1},
+        {&var::x1_left, -6},
+        {&var::x1_right, -6},
+        {&var::x2_left, 6},
+        {&var::x2_right, 6},
+        {&var::y1, -6},
+        {&var::y2, 6},
+        {&var::touch_attack, 0},
+        {&var::knockoff, 0},
+        {&var::freeze_time, 0},
+        {&var::ice_base, -4},
+        {&var::die_frame_first, 0},
+        {&var::enemy_lives, 3},
+        {&var::mumble_bubble, -1},
+        {&var::pl_ability_item, -1},
+        {&var::enemy_dest, -1},
+        {&var::visible, 1},
+        {&var::hit_on_attack_timer, 0},
+        {&var::damage_alarm_on, 0},
+        {&var::slow_down_time, 0},
+    };
+    for (const Value& v : values) Set(e, *v.v, v.value);
+    return e;
+}
+
+// A player of the level put at (x, y), alive, unprotected and moving, marked
+// for no instant death.
+inline CInstance* PutPlayer(CInstance* p, double x, double y) {
+    if (!p) return nullptr;
+    Set(p, var::x, x);
+    Set(p, var::y, y);
+    Set(p, var::player_lives, 1);
+    Set(p, var::invincible, 0);
+    Set(p, var::insta_death, 0);
+    Set(p, var::state, game::row::PlayerMoveState);
+    SetGlobal(var::artefact_death, 0, int32_t(Get(p, var::player_number)));
+    SetGlobal(var::inv_needle, 0, int32_t(Get(p, var::player_number)));
+    return p;
+}
+
+// A running level in which each enemy steps at its own frame-time factor,
+// with a look at every enemy right before its step and right after it (at
+// its End Step, before the delta-time alarms count down), and the calls of
+// the combat rules and the sound scripts written into the report.
+struct PhaseRun : enemytest::EnemyRun {
+    std::map<int32_t, double> dtrOf;       // by enemy id; the others step at 1
+    std::map<int32_t, std::string> names;  // the cases' enemies, by id
+    std::function<void(int32_t frame, CInstance* enemy)> beforeEnemy;
+    std::function<void(int32_t frame, CInstance* enemy)> afterEnemy;
+
+    PhaseRun() {
+        harness.WatchEvent(game::event::o_Enemy_Step_0, [this](CInstance* self, CInstance*) {
+            if (!self) return;
+            auto it = dtrOf.find(self->id);
+            SetGlobal(var::dtr, it == dtrOf.end() ? 1.0 : it->second);
+            if (beforeEnemy) beforeEnemy(Frame(), self);
+        });
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
+            if (self && self->objectIndex == enemytest::kEnemy && afterEnemy) afterEnemy(Frame(), self);
+        });
+    }
+    int32_t Frame() const { return harness.FramesStarted() - 1; }
+    // The case an instance is, or its id.
+    std::string Name(const CInstance* i) const {
+        if (!i) return "none";
+        auto it = names.find(i->id);
+        return it == names.end() ? std::to_string(i->id) : it->second;
+    }
+    CInstance* Add(const std::string& name, CInstance* enemy, double dtr = 1) {
+        if (!enemy) {
+            harness.Report("no enemy for " + name);
+            return nullptr;
+        }
+        names[enemy->id] = name;
+        dtrOf[enemy->id] = dtr;
+        return enemy;
+    }
+    // Writes each call of the row into the report: its name, the case that
+    // made it (self, or other inside a visit of the players) and its arguments.
+    void WatchCalls(int32_t row, const std::string& label) {
+        harness.WatchScript(row, [this, label](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+            CInstance* by = self && self->objectIndex == enemytest::kEnemy ? self : other;
+            std::string line = label + " by " + Name(by) + ":";
+            for (int k = 0; k < argc; ++k) {
+                const ScriptValue* a = args ? args[k] : nullptr;
+                // Ids of the case's instances read as the case's name.
+                const double v = a && !a->GetStringText() ? ScriptValue_ToReal(*a) : -1;
+                CInstance* named = v >= 100000 ? InstanceHash::Find(int32_t(v)) : nullptr;
+                if (by && k == 6 && a && a->GetStringText() && ShowName(by) == a->GetStringText())
+                    line += " its-name";
+                else if (by && k == 7 && Eq(v, Get(by, var::show_sprite)))
+                    line += " its-sprite";
+                else if (named && named->objectIndex == enemytest::kEnemy)
+                    line += " " + Name(named);
+                else if (named && named->objectIndex == kPlayer)
+                    line += " player" + Num(Get(named, var::player_number));
+                else
+                    line += " " + ArgText(a);
+            }
+            harness.Report(line);
+        });
+    }
+};
+
+// --- The spine ------------------------------------------------------------
 
 // One enemy of kind 0 stands in the level; its step runs its state script
 // once a frame and sorts it by its depth while it lives.
@@ -36,6 +213,354 @@ TEST(EnemyStep, RunsItsStateOnceAFrameAndSortsByDepth) {
     };
     // Made before frame 3 runs, it steps in frames 3 to 8.
     EXPECT_EQ(run.Run(10), "roam runs 6 state 616 depth 0\n");
+}
+
+// What the state script finds when it is called: the depth by the depth rule
+// (sorted by position, or -1 once dying unless the kind keeps sorting, and -1
+// for any rule other than 0 and 1) and lives clamped to 0.
+TEST(EnemyStep, TheStateScriptFindsTheDepthRuleAndLivesAtLeastZero) {
+    PhaseRun run;
+    struct Case {
+        const char* name;
+        double rule, state, lives;
+    };
+    static const Case cases[] = {
+        {"keeps-roaming", 1, game::row::EnemyRoamState, 2},  {"keeps-dying", 1, game::row::EnemyDieState, 0},
+        {"sorts-roaming", 0, game::row::EnemyRoamState, -3}, {"sorts-dying", 0, game::row::EnemyDieState, -0.5},
+        {"rule2-roaming", 2, game::row::EnemyRoamState, 1},  {"rule-1-roaming", -1, game::row::EnemyRoamState, 1},
+        {"rule0.5-dying", 0.5, game::row::EnemyDieState, 0},
+    };
+    auto seen = std::make_shared<std::map<int32_t, int>>();
+    const auto look = [&run, seen](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (!self || !run.names.count(self->id) || (*seen)[self->id]++) return;
+        const double sorted = Get(self, var::enemy_depth) - Get(self, var::y);
+        const double depth = Get(self, var::depth);
+        run.harness.Report(run.Name(self) + ": depth " + (Eq(depth, sorted) ? "sorted" : Num(depth)) + ", lives " +
+                           Num(Get(self, var::enemy_lives)));
+    };
+    run.harness.WatchScript(game::row::EnemyRoamState, look);
+    run.harness.WatchScript(game::row::EnemyDieState, look);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        double x = 40;
+        for (const Case& k : cases) {
+            CInstance* e = run.Add(k.name, MakeQuiet(c, 0, x, 100 + x / 4));
+            x += 40;
+            if (!e) continue;
+            Set(e, var::depth_after_death, k.rule);
+            Set(e, var::state, k.state);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::depth, 12345);
+        }
+    };
+    EXPECT_EQ(run.Run(5),
+              "keeps-roaming: depth sorted, lives 2\n"
+              "keeps-dying: depth sorted, lives 0\n"
+              "sorts-roaming: depth sorted, lives 0\n"
+              "sorts-dying: depth -1, lives 0\n"
+              "rule2-roaming: depth -1, lives 1\n"
+              "rule-1-roaming: depth -1, lives 1\n"
+              "rule0.5-dying: depth -1, lives 0\n");
+}
+
+// A paused frame only holds the enemy: no state script, no timer, no slide,
+// no touch; its alarms and animation are saved and come back in the first
+// unpaused step, before anything else runs.
+TEST(EnemyStep, APausedFrameOnlyHoldsTheEnemy) {
+    PhaseRun run;
+    run.WatchCalls(game::row::HitPlayer, "HitPlayer");
+    auto enemy = std::make_shared<int32_t>(-1);
+    auto roams = std::make_shared<int>(0);
+    run.harness.WatchScript(
+        game::row::EnemyRoamState, [&run, enemy, roams](CInstance* self, CInstance*, int, ScriptValue**) {
+            if (!self || self->id != *enemy) return;
+            ++*roams;
+            // What the first unpaused step gives back is there before its state runs.
+            run.harness.Report("  state runs with alarm 3 at " + Num(Get(self, var::delta_alarm, 3)) +
+                               ", pause_started " + Num(Get(self, var::pause_started)));
+        });
+    run.setUp = [&run, enemy](int32_t, CInstance* c) {
+        CInstance* e = run.Add("enemy", MakeQuiet(c, 0, 100, 100));
+        if (!e) return;
+        *enemy = e->id;
+        Set(e, var::state, game::row::EnemyRoamState);
+        Set(e, var::hit_on_attack_timer, 50);
+        Set(e, var::delta_alarm, 40, 3);
+        Set(e, var::knockoff, 1);
+        Set(e, var::knockoff_fade, 0);
+        Set(e, var::knockoff_dir, 0);
+        PutPlayer(run.PlayerIn(0), 100, 100);
+        if (CInstance* p = run.PlayerIn(0)) Set(p, var::insta_death, 1);
+    };
+    run.beforeStep = [&run, enemy, roams](int32_t frame, CInstance*) {
+        SetGlobal(var::paused, frame == 5 ? 1 : 0);
+        CInstance* e = enemytest::Find(*enemy);
+        if (frame < 4 || frame > 7 || !e) return;
+        if (CInstance* p = PutPlayer(run.PlayerIn(0), Get(e, var::x), Get(e, var::y))) Set(p, var::insta_death, 1);
+        run.harness.Report("frame " + std::to_string(frame) + ": state runs " + std::to_string(*roams) + ", timer " +
+                           Num(Get(e, var::hit_on_attack_timer)) + ", x " + Num(Get(e, var::x)) + ", alarm 3 " +
+                           Num(Get(e, var::delta_alarm, 3)) + ", image speed " +
+                           (Eq(Get(e, var::delta_image_speed), 0) ? "0" : "running"));
+    };
+    EXPECT_EQ(run.Run(8),
+              "  state runs with alarm 3 at 40, pause_started 0\n"
+              "HitPlayer by enemy: player0 999 2 0.1 0 enemy its-name its-sprite enemy\n"
+              "frame 4: state runs 1, timer 49, x 99, alarm 3 39, image speed running\n"
+              "  state runs with alarm 3 at 39, pause_started 0\n"
+              "HitPlayer by enemy: player0 999 2 0.1 0 enemy its-name its-sprite enemy\n"
+              "frame 5: state runs 2, timer 48, x 98, alarm 3 38, image speed running\n"
+              "frame 6: state runs 2, timer 48, x 98, alarm 3 -1, image speed 0\n"
+              "  state runs with alarm 3 at 38, pause_started 0\n"
+              "HitPlayer by enemy: player0 999 2 0.1 0 enemy its-name its-sprite enemy\n"
+              "frame 7: state runs 3, timer 47, x 97, alarm 3 37, image speed running\n"
+              "  state runs with alarm 3 at 37, pause_started 0\n"
+              "HitPlayer by enemy: player0 999 2 0.1 0 enemy its-name its-sprite enemy\n");
+}
+
+// Killed by its own state script (lives 0 after it ran), an enemy skips the
+// living phases of that step (its timers stand) but still slides, touches and
+// keeps its shadow; the enemy beside it, left alive, runs them all.
+TEST(EnemyStep, DeathInItsStateScriptSkipsTheLivingPhasesOnly) {
+    PhaseRun run;
+    run.level.players = 2;
+    run.WatchCalls(game::row::HitPlayer, "HitPlayer");
+    run.harness.WatchScript(game::row::EnemyRoamState, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && run.Name(self) == "killed") Set(self, var::enemy_lives, 0);
+    });
+    run.setUp = [&run](int32_t, CInstance* c) {
+        int32_t slot = 0;
+        for (const char* name : {"killed", "living"}) {
+            const double x = 100 + 60 * slot;
+            CInstance* e = run.Add(name, MakeQuiet(c, 0, x, 100));
+            if (!e) return;
+            Set(e, var::state, game::row::EnemyRoamState);
+            Set(e, var::hit_on_attack_timer, 10);
+            Set(e, var::slow_down_time, 10);
+            Set(e, var::damage_alarm_on, 1);
+            Set(e, var::knockoff, 2);
+            Set(e, var::knockoff_fade, 0.5);
+            if (CInstance* p = PutPlayer(run.PlayerIn(slot), x, 100)) Set(p, var::insta_death, 1);
+            ++slot;
+        }
+    };
+    run.afterEnemy = [&run](int32_t frame, CInstance* e) {
+        if (frame != 3) return;
+        CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+        const bool under = shadow && Eq(Get(shadow, var::x), Get(e, var::x)) &&
+                           Eq(Get(shadow, var::y), Get(e, var::y) + Get(e, var::shadow_y));
+        run.harness.Report(run.Name(e) + ": lives " + Num(Get(e, var::enemy_lives)) + ", timer " +
+                           Num(Get(e, var::hit_on_attack_timer)) + ", slow " + Num(Get(e, var::slow_down_time)) +
+                           ", cooldown started " + Num(Get(e, var::damage_alarm_start)) + ", knockoff " +
+                           Num(Get(e, var::knockoff)) + ", shadow " + (under ? "under it" : "elsewhere"));
+    };
+    EXPECT_EQ(run.Run(4),
+              "HitPlayer by killed: player0 999 2 0.1 0 killed its-name its-sprite killed\n"
+              "HitPlayer by living: player1 999 2 0.1 0 living its-name its-sprite living\n"
+              "killed: lives 0, timer 10, slow 10, cooldown started 0, knockoff 1.5, shadow under it\n"
+              "living: lives 3, timer 9, slow 9, cooldown started 1, knockoff 1.5, shadow under it\n");
+}
+
+// The step takes the frame-time factor once, at its start: every phase of
+// that step scales by it, even when the global changes while the step runs.
+TEST(EnemyStep, EveryPhaseScalesByTheFactorTakenAtTheStart) {
+    PhaseRun run;
+    run.harness.WatchScript(game::row::UnpauseGame, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && self->objectIndex == enemytest::kEnemy) SetGlobal(var::dtr, 3);
+    });
+    run.setUp = [&run](int32_t, CInstance* c) {
+        double x = 100;
+        for (double kind : {0.0, 27.0}) {
+            CInstance* e = run.Add("kind " + Num(kind), MakeQuiet(c, kind, x, 100), 2);
+            x += 60;
+            if (!e) continue;
+            Set(e, var::hit_on_attack_timer, 10);
+            Set(e, var::slow_down_time, 10);
+            Set(e, var::damage_alarm_on, 1);
+            Set(e, var::freeze_time, 100);
+            Set(e, var::blingy_timer, 10);
+            Set(e, var::knockoff, 1);
+            Set(e, var::knockoff_fade, 0.25);
+            Set(e, var::knockoff_dir, 180);
+        }
+    };
+    auto startX = std::make_shared<std::map<int32_t, double>>();
+    run.beforeEnemy = [startX](int32_t frame, CInstance* e) {
+        if (frame == 3) (*startX)[e->id] = Get(e, var::x);
+    };
+    run.afterEnemy = [&run, startX](int32_t frame, CInstance* e) {
+        if (frame != 3) return;
+        run.harness.Report(run.Name(e) + ": timer " + Num(Get(e, var::hit_on_attack_timer)) + ", slow " +
+                           Num(Get(e, var::slow_down_time)) + ", cooldown " + Num(Get(e, var::damage_alarm_timer)) +
+                           ", freeze " + Num(Get(e, var::freeze_time)) + ", lifetime " +
+                           Num(Get(e, var::blingy_timer)) + ", slid " + R4(Get(e, var::x) - (*startX)[e->id]) +
+                           ", knockoff " + Num(Get(e, var::knockoff)));
+    };
+    // Kind 27's lifetime alone counts down; the other kind keeps its value.
+    EXPECT_EQ(run.Run(4),
+              "kind 0: timer 8, slow 8, cooldown 82, freeze 98, lifetime 10, slid 2, knockoff 0.5\n"
+              "kind 27: timer 8, slow 8, cooldown 82, freeze 98, lifetime 8, slid 2, knockoff 0.5\n");
+}
+
+// --- Status timers and effects ----------------------------------------------
+
+// A grid of places far enough apart that the cases' enemies never meet.
+inline double GridX(size_t i) { return 20 + 32 * double(i % 14); }
+inline double GridY(size_t i) { return 30 + 40 * double(i / 14); }
+
+// The hit-on-attack timer, the slow-down, the damage cooldown and kind 27's
+// lifetime after one step at a frame-time factor of 1 and of 2; the damage
+// cooldown's whole length; the mud factor while a puddle lies under the
+// enemy, beside it, or nowhere.
+TEST(EnemyStatus, TimersFallByTheStepsFactor) {
+    PhaseRun run;
+    using Show = std::function<std::string(CInstance*, double shadowBefore)>;
+    const Show attack = [](CInstance* e, double) { return Num(Get(e, var::hit_on_attack_timer)); };
+    const Show slow = [](CInstance* e, double) {
+        return Num(Get(e, var::slow_down_time)) + " x" + Num(Get(e, var::slow_down_mp));
+    };
+    const Show cooldown = [](CInstance* e, double) {
+        return "on " + Num(Get(e, var::damage_alarm_on)) + " started " + Num(Get(e, var::damage_alarm_start)) +
+               " left " + Num(Get(e, var::damage_alarm_timer));
+    };
+    const Show life = [](CInstance* e, double shadowBefore) {
+        CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+        const double sprite = shadow ? Get(shadow, var::sprite_index) : -99;
+        return Num(Get(e, var::blingy_timer)) + " lives " + Num(Get(e, var::enemy_lives)) + " state " +
+               Num(Get(e, var::state)) + " shadow " + (Eq(sprite, shadowBefore) ? "kept" : Num(sprite));
+    };
+    struct Case {
+        const char* name;
+        double kind;
+        std::vector<std::pair<const VariableRefEntry*, double>> values;
+        Show show;
+        const char* atOne;
+        const char* atTwo;
+    };
+    const std::vector<Case> cases = {
+        {"attack timer 10", 0, {{&var::hit_on_attack_timer, 10}}, attack, "9", "8"},
+        {"attack timer 0.5", 0, {{&var::hit_on_attack_timer, 0.5}}, attack, "-0.5", "-1.5"},
+        {"attack timer 0", 0, {{&var::hit_on_attack_timer, 0}}, attack, "0", "0"},
+        {"slow 10", 0, {{&var::slow_down_time, 10}, {&var::slow_down_mp, 0.5}}, slow, "9 x0.5", "8 x0.5"},
+        {"slow 1.5", 0, {{&var::slow_down_time, 1.5}, {&var::slow_down_mp, 0.5}}, slow, "0.5 x0.5", "0 x1"},
+        {"slow 1", 0, {{&var::slow_down_time, 1}, {&var::slow_down_mp, 0.5}}, slow, "0 x1", "0 x1"},
+        {"slow 0", 0, {{&var::slow_down_time, 0}, {&var::slow_down_mp, 0.5}}, slow, "0 x0.5", "0 x0.5"},
+        {"cooldown asked",
+         0,
+         {{&var::damage_alarm_on, 1}, {&var::damage_alarm_start, 0}, {&var::damage_alarm_timer, 0}},
+         cooldown,
+         "on 1 started 1 left 83",
+         "on 1 started 1 left 82"},
+        {"cooldown asked again",
+         0,
+         {{&var::damage_alarm_on, 1}, {&var::damage_alarm_start, 1}, {&var::damage_alarm_timer, 50}},
+         cooldown,
+         "on 1 started 1 left 49",
+         "on 1 started 1 left 48"},
+        {"cooldown nearly out",
+         0,
+         {{&var::damage_alarm_on, 1}, {&var::damage_alarm_start, 1}, {&var::damage_alarm_timer, 0.5}},
+         cooldown,
+         "on 1 started 1 left -0.5",
+         "on 1 started 1 left -1.5"},
+        {"cooldown out",
+         0,
+         {{&var::damage_alarm_on, 1}, {&var::damage_alarm_start, 1}, {&var::damage_alarm_timer, 0}},
+         cooldown,
+         "on 0 started 0 left 0",
+         "on 0 started 0 left 0"},
+        {"kind 27 life 10",
+         27,
+         {{&var::blingy_timer, 10}},
+         life,
+         "9 lives 3 state -1 shadow kept",
+         "8 lives 3 state -1 shadow kept"},
+        {"kind 27 life 2",
+         27,
+         {{&var::blingy_timer, 2}},
+         life,
+         "1 lives 3 state -1 shadow kept",
+         "0 lives 0 state 621 shadow 1881"},
+        {"kind 27 life 1",
+         27,
+         {{&var::blingy_timer, 1}},
+         life,
+         "0 lives 0 state 621 shadow 1881",
+         "0 lives 0 state 621 shadow 1881"},
+        {"kind 0 life 1",
+         0,
+         {{&var::blingy_timer, 1}},
+         life,
+         "1 lives 3 state -1 shadow kept",
+         "1 lives 3 state -1 shadow kept"},
+    };
+    auto shadowSprite = std::make_shared<std::map<int32_t, double>>();
+    auto expected = std::make_shared<std::string>();
+    auto at = std::make_shared<std::map<int32_t, const Case*>>();
+    auto lengthOf = std::make_shared<std::map<int32_t, int32_t>>();  // cooldown enemies: steps run
+    for (double dtr : {1.0, 2.0})
+        for (const Case& k : cases)
+            *expected += k.name + std::string(" at ") + Num(dtr) + ": " + (dtr == 1 ? k.atOne : k.atTwo) + "\n";
+    run.setUp = [&run, &cases, shadowSprite, at, lengthOf](int32_t, CInstance* c) {
+        size_t i = 0;
+        for (double dtr : {1.0, 2.0})
+            for (const Case& k : cases) {
+                CInstance* e =
+                    run.Add(k.name + std::string(" at ") + Num(dtr), MakeQuiet(c, k.kind, GridX(i), GridY(i)), dtr);
+                ++i;
+                if (!e) continue;
+                for (const auto& v : k.values) Set(e, *v.first, v.second);
+                (*at)[e->id] = &k;
+                if (CInstance* sh = enemytest::Find(Get(e, var::enemy_shadow)))
+                    (*shadowSprite)[e->id] = Get(sh, var::sprite_index);
+            }
+        for (double dtr : {1.0, 2.0}) {
+            CInstance* e = run.Add("cooldown at " + Num(dtr), MakeQuiet(c, 0, GridX(i), GridY(i)), dtr);
+            ++i;
+            if (!e) continue;
+            Set(e, var::damage_alarm_on, 1);
+            (*lengthOf)[e->id] = 0;
+        }
+        // Mud under one enemy, none under the other.
+        Place(c, kMudPuddle, 300, 240);
+        for (const char* name : {"in mud", "beside mud"}) {
+            CInstance* e = run.Add(name, MakeQuiet(c, 0, name[0] == 'i' ? 300 : 380, 240));
+            if (e) Set(e, var::mud_mp, 0.5);
+        }
+    };
+    run.beforeStep = [](int32_t frame, CInstance*) {
+        if (frame != 6) return;
+        script::Value r;
+        for (int32_t id : gameharness::LiveInstances(kMudPuddle))
+            if (CInstance* m = InstanceHash::Find(id)) script::Builtin(m, m, r, builtin::instance_destroy);
+    };
+    run.afterEnemy = [&run, shadowSprite, at, lengthOf](int32_t frame, CInstance* e) {
+        const std::string name = run.Name(e);
+        if (name == "in mud" || name == "beside mud") {
+            if (frame == 3 || frame == 6)
+                run.harness.Report(name + " frame " + std::to_string(frame) + ": x" + Num(Get(e, var::mud_mp)));
+            return;
+        }
+        auto length = lengthOf->find(e->id);
+        if (length != lengthOf->end()) {
+            if (length->second < 0) return;
+            ++length->second;
+            if (Eq(Get(e, var::damage_alarm_on), 0)) {
+                run.harness.Report(name + ": cooldown off in its step " + std::to_string(length->second));
+                length->second = -1;
+            }
+            return;
+        }
+        auto k = at->find(e->id);
+        if (frame != 3 || k == at->end()) return;
+        run.harness.Report(name + ": " + k->second->show(e, (*shadowSprite)[e->id]));
+    };
+    const std::string report = run.Run(100);
+    // The cooldown lasts round(1.4 s) = 84 frames: it ends in the first step
+    // that starts with nothing left.
+    EXPECT_EQ(report, *expected +
+                          "in mud frame 3: x0.5\nbeside mud frame 3: x1\n"
+                          "in mud frame 6: x1\nbeside mud frame 6: x1\n"
+                          "cooldown at 2: cooldown off in its step 43\n"
+                          "cooldown at 1: cooldown off in its step 85\n");
 }
 
 }  // namespace enemies_step
