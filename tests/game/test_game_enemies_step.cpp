@@ -20,6 +20,7 @@ using controllerstep::Num;
 using script::Eq;
 using script::Get;
 using script::GetGlobal;
+using script::Gt;
 using script::Set;
 using script::SetGlobal;
 
@@ -56,6 +57,12 @@ inline std::string ShowName(CInstance* enemy) {
     script::Read(enemy, var::show_name.slot, *name);
     const char* text = name->GetStringText();
     return text ? text : "";
+}
+
+// The instance of an id while it lives (not destroyed in this frame).
+inline CInstance* Alive(double id) {
+    CInstance* i = enemytest::Find(id);
+    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
 }
 
 // A new instance of an object, with a sprite for its mask when one is named.
@@ -561,6 +568,307 @@ TEST(EnemyStatus, TimersFallByTheStepsFactor) {
                           "in mud frame 6: x1\nbeside mud frame 6: x1\n"
                           "cooldown at 2: cooldown off in its step 43\n"
                           "cooldown at 1: cooldown off in its step 85\n");
+}
+
+// A frozen enemy counts its freeze down and carries its ice block, whose
+// frame melts from 0 to 6 over three seconds (below 0 for a longer freeze);
+// the first step with no freeze left and the animation standing breaks the
+// block into 4 to 6 puffs once, restarts the animation, and starts the thaw
+// sound for at most two enemies of the frame.
+TEST(EnemyStatus, FreezeCarriesTheIceAndTheThawBreaksItOnce) {
+    PhaseRun run;
+    run.WatchCalls(game::row::PlayNewSound, "PlayNewSound");
+    struct Case {
+        const char* name;
+        double dtr, freeze, imageSpeed;
+        bool block;
+    };
+    static const Case cases[] = {
+        {"frozen 180", 1, 180, 0, true}, {"frozen 180", 2, 180, 0, true}, {"frozen 30", 1, 30, 0, true},
+        {"frozen 30", 2, 30, 0, true},   {"frozen 20", 1, 20, 0, true},   {"frozen 20", 2, 20, 0, true},
+        {"frozen 300", 1, 300, 0, true}, {"frozen 300", 2, 300, 0, true}, {"frozen bare", 1, 180, 0, false},
+        {"thaws a", 1, 0, 0, true},      {"thaws b", 1, 0, 0, true},      {"thaws c", 1, 0, 0, true},
+        {"thaw waits", 1, 0, 0.2, true}, {"thaws bare", 1, 0, 0, false},
+    };
+    auto blockOf = std::make_shared<std::map<int32_t, double>>();
+    run.setUp = [&run, blockOf](int32_t, CInstance* c) {
+        size_t i = 0;
+        for (const Case& k : cases) {
+            const double x = 30 + 60 * double(i % 7), y = 60 + 80 * double(i / 7);
+            ++i;
+            CInstance* e = run.Add(k.name + std::string(" at ") + Num(k.dtr), MakeQuiet(c, 0, x, y), k.dtr);
+            if (!e) continue;
+            Set(e, var::freeze_time, k.freeze);
+            Set(e, var::delta_image_speed, k.imageSpeed);
+            Set(e, var::ice_offest_y, -4);
+            CInstance* b = k.block ? Place(c, kIceMelting, 0, 0) : nullptr;
+            (*blockOf)[e->id] = b ? b->id : -4;
+            Set(e, var::ice_base, b ? b->id : -4);
+        }
+    };
+    run.afterEnemy = [&run, blockOf](int32_t frame, CInstance* e) {
+        if (frame != 3 && frame != 4) return;
+        const std::string name = run.Name(e);
+        std::string line = name + " frame " + std::to_string(frame) + ": freeze " + Num(Get(e, var::freeze_time));
+        CInstance* block = Alive((*blockOf)[e->id]);
+        const double base = Get(e, var::ice_base);
+        line += ", ice_base " + std::string(Eq(base, -4)                  ? "-4"
+                                            : Eq(base, (*blockOf)[e->id]) ? "its block"
+                                                                          : Num(base));
+        if (block && !Gt(Get(e, var::freeze_time), 0))
+            line += ", block stays at " + Num(Get(block, var::x)) + " " + Num(Get(block, var::y));
+        else if (block)
+            line += ", block at " + Num(Get(block, var::x) - Get(e, var::x)) + " " +
+                    Num(Get(block, var::y) - Get(e, var::y)) + " depth " +
+                    Num(Get(block, var::depth) - Get(e, var::depth)) + " frame " + R4(Get(block, var::image_index));
+        else
+            line += ", no block";
+        line += ", image speed " + Num(Get(e, var::delta_image_speed));
+        // The puffs made this frame about the enemy: how many, and whether
+        // each is one of the two ice puffs drifting away from the enemy.
+        int32_t puffs = 0, good = 0;
+        for (const gameharness::InstanceRecord& r : run.harness.created) {
+            CInstance* p = r.object == kSmoke && r.frame == frame ? InstanceHash::Find(r.id) : nullptr;
+            if (!p) continue;
+            const double dx = Get(p, var::x) - Get(e, var::x), dy = Get(p, var::y) - Get(e, var::y);
+            if (std::fabs(dx) > 10 || std::fabs(dy) > 10) continue;
+            ++puffs;
+            const double away = script::BuiltinReal(e, e, builtin::point_direction, Get(e, var::x), Get(e, var::y),
+                                                    Get(p, var::x), Get(p, var::y));
+            const double sprite = Get(p, var::sprite_index), speed = Get(p, var::smoke_spd);
+            if ((Eq(sprite, 3093) || Eq(sprite, 3094)) && Eq(Get(p, var::smoke_dir), away) && speed >= 0.3 &&
+                speed <= 0.6 && Eq(Get(p, var::depth), -999))
+                ++good;
+        }
+        if (puffs > 0)
+            line += ", " + std::string(puffs >= 4 && puffs <= 6 ? "4-6" : std::to_string(puffs)) + " puffs" +
+                    (good == puffs ? "" : ", " + std::to_string(puffs - good) + " wrong");
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(
+        run.Run(5),
+        "PlayNewSound by thaws a at 1: 392 14 -1\n"
+        "PlayNewSound by thaws b at 1: 392 14 -1\n"
+        "frozen 180 at 1 frame 3: freeze 179, ice_base its block, block at 0 -4 depth -1 frame 0.0389, image speed 0\n"
+        "frozen 180 at 2 frame 3: freeze 178, ice_base its block, block at 0 -4 depth -1 frame 0.0778, image speed 0\n"
+        "frozen 30 at 1 frame 3: freeze 29, ice_base its block, block at 0 -4 depth -1 frame 5.8722, image speed 0\n"
+        "frozen 30 at 2 frame 3: freeze 28, ice_base its block, block at 0 -4 depth -1 frame 5.9111, image speed 0\n"
+        "frozen 20 at 1 frame 3: freeze 19, ice_base its block, block at 0 -4 depth -1 frame 6, image speed 0\n"
+        "frozen 20 at 2 frame 3: freeze 18, ice_base its block, block at 0 -4 depth -1 frame 6, image speed 0\n"
+        "frozen 300 at 1 frame 3: freeze 299, ice_base its block, block at 0 -4 depth -1 frame -4.6278, image speed 0\n"
+        "frozen 300 at 2 frame 3: freeze 298, ice_base its block, block at 0 -4 depth -1 frame -4.5889, image speed 0\n"
+        "frozen bare at 1 frame 3: freeze 179, ice_base -4, no block, image speed 0\n"
+        "thaws a at 1 frame 3: freeze 0, ice_base -4, no block, image speed 0.15, 4-6 puffs\n"
+        "thaws b at 1 frame 3: freeze 0, ice_base -4, no block, image speed 0.15, 4-6 puffs\n"
+        "thaws c at 1 frame 3: freeze 0, ice_base -4, no block, image speed 0.15, 4-6 puffs\n"
+        "thaw waits at 1 frame 3: freeze 0, ice_base its block, block stays at 0 0, image speed 0.2\n"
+        "thaws bare at 1 frame 3: freeze 0, ice_base -4, no block, image speed 0.15\n"
+        "frozen 180 at 1 frame 4: freeze 178, ice_base its block, block at 0 -4 depth -1 frame 0.0778, image speed 0\n"
+        "frozen 180 at 2 frame 4: freeze 176, ice_base its block, block at 0 -4 depth -1 frame 0.1556, image speed 0\n"
+        "frozen 30 at 1 frame 4: freeze 28, ice_base its block, block at 0 -4 depth -1 frame 5.9111, image speed 0\n"
+        "frozen 30 at 2 frame 4: freeze 26, ice_base its block, block at 0 -4 depth -1 frame 5.9889, image speed 0\n"
+        "frozen 20 at 1 frame 4: freeze 18, ice_base its block, block at 0 -4 depth -1 frame 6, image speed 0\n"
+        "frozen 20 at 2 frame 4: freeze 16, ice_base its block, block at 0 -4 depth -1 frame 6, image speed 0\n"
+        "frozen 300 at 1 frame 4: freeze 298, ice_base its block, block at 0 -4 depth -1 frame -4.5889, image speed 0\n"
+        "frozen 300 at 2 frame 4: freeze 296, ice_base its block, block at 0 -4 depth -1 frame -4.5111, image speed 0\n"
+        "frozen bare at 1 frame 4: freeze 178, ice_base -4, no block, image speed 0\n"
+        "thaws a at 1 frame 4: freeze 0, ice_base -4, no block, image speed 0.15\n"
+        "thaws b at 1 frame 4: freeze 0, ice_base -4, no block, image speed 0.15\n"
+        "thaws c at 1 frame 4: freeze 0, ice_base -4, no block, image speed 0.15\n"
+        "thaw waits at 1 frame 4: freeze 0, ice_base its block, block stays at 0 0, image speed 0.2\n"
+        "thaws bare at 1 frame 4: freeze 0, ice_base -4, no block, image speed 0.15\n");
+}
+
+// --- Crowding and knockback -------------------------------------------------
+
+// Enemies standing on another living enemy, a static enemy or a boss run
+// away: for a second in an ordinary area, half a second in the rift (where a
+// chaser keeps chasing), straight away from the hatch for 1 to 2 seconds
+// while the level still holds its enemies near it (with no hatch the area's
+// rule holds), straight away from a boss. A dead or invincible one, or one
+// already busy, sends nobody away. One case a frame, each with its globals.
+TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
+    PhaseRun run;
+    struct Member {
+        double state, lives, invincible, dirSet;
+    };
+    const Member idle{kNoState, 3, 0, 0};
+    struct Case {
+        const char* name;
+        int32_t frame;
+        double x, y;
+        std::vector<Member> members;
+        int32_t object;  // an o_EnemyStatic or o_Boss the member stands on, or -1
+        double objectLives, objectInvincible;
+    };
+    const double kGo = game::row::EnemyGoToPlayerState, kAttack = game::row::EnemyAttackState;
+    const std::vector<Case> cases = {
+        {"ordinary", 4, 40, 60, {idle, idle}, -1, 0, 0},
+        {"dead partner", 4, 100, 60, {idle, {kNoState, 0, 0, 0}}, -1, 0, 0},
+        {"invincible partner", 4, 160, 60, {idle, {kNoState, 3, 1, 0}}, -1, 0, 0},
+        {"busy partner", 4, 220, 60, {idle, {kAttack, 3, 0, 0}}, -1, 0, 0},
+        {"rift", 5, 40, 120, {idle, {kGo, 3, 0, 1}}, -1, 0, 0},
+        {"held, no hatch", 6, 40, 180, {idle, idle}, -1, 0, 0},
+        {"by the hatch", 7, 270, 160, {idle, idle}, -1, 0, 0},
+        {"100 from the hatch", 7, 340, 200, {idle, idle}, -1, 0, 0},
+        {"static", 8, 40, 100, {idle}, kEnemyStatic, 1, 0},
+        {"dead static", 8, 100, 100, {idle}, kEnemyStatic, 0, 0},
+        {"invincible static", 8, 160, 100, {idle}, kEnemyStatic, 1, 1},
+        {"boss", 8, 220, 100, {idle}, kBoss, 5, 0},
+        {"dead boss", 8, 280, 100, {idle}, kBoss, 0, 0},
+    };
+    auto members = std::make_shared<std::map<int32_t, std::pair<const Case*, size_t>>>();
+    run.setUp = [&run, &cases, members](int32_t, CInstance* c) {
+        double park = 12;
+        for (const Case& k : cases)
+            for (size_t m = 0; m < k.members.size(); ++m) {
+                const std::string name = k.name + std::string(k.members.size() > 1 ? (m ? " b" : " a") : "");
+                CInstance* e = run.Add(name, MakeQuiet(c, 0, park, 250));
+                park += 22;
+                if (!e) continue;
+                Set(e, var::state, k.members[m].state);
+                Set(e, var::enemy_lives, k.members[m].lives);
+                Set(e, var::invincible, k.members[m].invincible);
+                Set(e, var::dir_set, k.members[m].dirSet);
+                Set(e, var::dir, 33);
+                (*members)[e->id] = {&k, m};
+            }
+    };
+    run.beforeStep = [&run, &cases, members](int32_t frame, CInstance* c) {
+        if (frame < 4 || frame > 8) return;
+        SetGlobal(var::world_number, frame == 5 ? 5 : 0);
+        SetGlobal(var::free_enemies, frame == 6 || frame == 7 ? 0 : 1);
+        if (frame == 7) Place(c, kHatch, 240, 200);
+        for (const Case& k : cases) {
+            if (k.frame != frame) continue;
+            if (k.object >= 0)
+                if (CInstance* o = Place(c, k.object, k.x, k.y, kBlock16)) {
+                    Set(o, k.object == kBoss ? var::boss_lives : var::enemy_lives, k.objectLives);
+                    Set(o, var::invincible, k.objectInvincible);
+                }
+            for (const auto& [id, at] : *members) {
+                CInstance* e = at.first == &k ? enemytest::Find(id) : nullptr;
+                if (!e) continue;
+                const double offset = k.object >= 0 ? 5 : 4 * double(at.second);
+                Set(e, var::x, k.x + offset);
+                Set(e, var::y, k.y + offset / 2);
+            }
+        }
+    };
+    run.afterEnemy = [&run, members](int32_t frame, CInstance* e) {
+        auto at = members->find(e->id);
+        if (at == members->end() || at->second.first->frame != frame) return;
+        const double alarm = Get(e, var::delta_alarm, 5);
+        const bool held = std::string(at->second.first->name) == "by the hatch";
+        const std::string alarmText =
+            held && alarm >= 60 && alarm <= 120 && alarm == std::floor(alarm) ? "whole 60-120" : Num(alarm);
+        run.harness.Report(run.Name(e) + ": state " + Num(Get(e, var::state)) + ", alarm 5 " + alarmText +
+                           ", runaway " + Num(Get(e, var::runaway)) + ", dir " + R4(Get(e, var::dir)) + ", dir_set " +
+                           Num(Get(e, var::dir_set)));
+    };
+    EXPECT_EQ(run.Run(9),
+              "ordinary a: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "ordinary b: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "dead partner a: state -1, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "dead partner b: state -1, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "invincible partner a: state -1, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "invincible partner b: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "busy partner a: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "busy partner b: state 619, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "rift a: state 618, alarm 5 30, runaway 1, dir 33, dir_set 0\n"
+              "rift b: state 617, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "held, no hatch a: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "held, no hatch b: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "by the hatch a: state 618, alarm 5 whole 60-120, runaway 1, dir 53.1301, dir_set 1\n"
+              "by the hatch b: state 618, alarm 5 whole 60-120, runaway 1, dir 48.1798, dir_set 1\n"
+              "100 from the hatch a: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "100 from the hatch b: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "static: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
+              "dead static: state -1, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "invincible static: state -1, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "boss: state 618, alarm 5 60, runaway 1, dir 333.4349, dir_set 1\n"
+              "dead boss: state -1, alarm 5 0, runaway 0, dir 33, dir_set 0\n");
+}
+
+// Knocked back, an enemy slides against the blow by its speed times the
+// step's factor, and the speed fades: a wall at the destination keeps it
+// where it is and turns the blow to a whole direction from 0 to 360; a
+// breakable there is broken (told the blow's direction) and no longer stops
+// it; kinds 23 and 25 do not slide while they attack; a dying enemy slides.
+TEST(EnemyCrowding, KnockbackSlidesBreaksAndTurnsAtWalls) {
+    PhaseRun run;
+    struct Case {
+        const char* name;
+        double kind, dtr, knockoff, blow, state, lives;
+        bool wall, breakable;
+    };
+    const double kAttack = game::row::EnemyAttackState, kDie = game::row::EnemyDieState;
+    static const Case cases[] = {
+        {"open floor", 0, 1, 3, 0, kNoState, 3, false, false},
+        {"open floor", 0, 2, 3, 0, kNoState, 3, false, false},
+        {"blow from below right", 0, 1, 2, 135, kNoState, 3, false, false},
+        {"into a wall", 0, 1, 10, 0, kNoState, 3, true, false},
+        {"through a breakable", 0, 1, 10, 0, kNoState, 3, false, true},
+        {"breakable in a wall", 0, 1, 10, 0, kNoState, 3, true, true},
+        {"kind 23 attacking", 23, 1, 3, 0, kAttack, 3, false, false},
+        {"kind 25 attacking", 25, 1, 3, 0, kAttack, 3, false, false},
+        {"kind 23 standing", 23, 1, 3, 0, kNoState, 3, false, false},
+        {"dying", 0, 1, 3, 0, kDie, 0, false, false},
+        {"fading out", 0, 1, 0.3, 0, kNoState, 3, false, false},
+        {"at rest", 0, 1, 0, 0, kNoState, 3, false, false},
+    };
+    auto start = std::make_shared<std::map<int32_t, std::pair<double, double>>>();
+    auto breakableOf = std::make_shared<std::map<int32_t, int32_t>>();
+    run.setUp = [&run, start, breakableOf](int32_t, CInstance* c) {
+        size_t i = 0;
+        for (const Case& k : cases) {
+            const double x = 60 + 70 * double(i % 6), y = 60 + 90 * double(i / 6);
+            ++i;
+            CInstance* e = run.Add(k.name + std::string(" at ") + Num(k.dtr), MakeQuiet(c, k.kind, x, y), k.dtr);
+            if (!e) continue;
+            (*start)[e->id] = {x, y};
+            Set(e, var::knockoff, k.knockoff);
+            Set(e, var::knockoff_dir, k.blow);
+            Set(e, var::knockoff_fade, 0.5);
+            Set(e, var::state, k.state);
+            Set(e, var::enemy_lives, k.lives);
+            // Clear of the enemy where it stands, in its way once it slides 10 to the left.
+            if (k.wall) Place(c, kLevelObject, x - 20, y, kBlock16);
+            if (k.breakable)
+                if (CInstance* b = Place(c, kDestruct, x - 20, y, kBlock16)) (*breakableOf)[e->id] = b->id;
+        }
+    };
+    run.afterEnemy = [&run, start, breakableOf](int32_t frame, CInstance* e) {
+        if (frame != 3) return;
+        const auto [x0, y0] = (*start)[e->id];
+        std::string line = run.Name(e) + ": slid " + R4(Get(e, var::x) - x0) + " " + R4(Get(e, var::y) - y0) +
+                           ", knockoff " + R4(Get(e, var::knockoff));
+        const double blow = Get(e, var::knockoff_dir);
+        line += ", blow " + (std::string(run.Name(e)).find("wall") != std::string::npos && blow >= 0 && blow <= 360 &&
+                                     blow == std::floor(blow)
+                                 ? std::string("turned whole 0-360")
+                                 : R4(blow));
+        auto b = breakableOf->find(e->id);
+        if (b != breakableOf->end()) {
+            CInstance* i = enemytest::Find(b->second);
+            line += std::string(", breakable ") + (Alive(b->second) ? "stands" : "broken") +
+                    (i ? " told " + R4(Get(i, var::destruct_dir)) : "");
+        }
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(run.Run(4),
+              "open floor at 1: slid -3 0, knockoff 2.5, blow 0\n"
+              "open floor at 2: slid -6 0, knockoff 2, blow 0\n"
+              "blow from below right at 1: slid 1.4142 1.4142, knockoff 1.5, blow 135\n"
+              "into a wall at 1: slid 0 0, knockoff 9.5, blow turned whole 0-360\n"
+              "through a breakable at 1: slid -10 0, knockoff 9.5, blow 0, breakable broken told 0\n"
+              "breakable in a wall at 1: slid 0 0, knockoff 9.5, blow turned whole 0-360, breakable broken told 0\n"
+              "kind 23 attacking at 1: slid 0 0, knockoff 0, blow 0\n"
+              "kind 25 attacking at 1: slid 0 0, knockoff 0, blow 0\n"
+              "kind 23 standing at 1: slid -3 0, knockoff 2.5, blow 0\n"
+              "dying at 1: slid -3 0, knockoff 2.5, blow 0\n"
+              "fading out at 1: slid -0.3 0, knockoff 0, blow 0\n"
+              "at rest at 1: slid 0 0, knockoff 0, blow 0\n");
 }
 
 }  // namespace enemies_step
