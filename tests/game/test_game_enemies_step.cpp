@@ -871,4 +871,352 @@ TEST(EnemyCrowding, KnockbackSlidesBreaksAndTurnsAtWalls) {
               "at rest at 1: slid 0 0, knockoff 0, blow 0\n");
 }
 
+// --- Contact with players ---------------------------------------------------
+
+// Puts a player on an enemy: level with it, its bounding box less the top 8
+// pixels starting `gap` pixels below the enemy's position (the hitbox
+// reaches 6 below it).
+inline void PutOn(CInstance* p, CInstance* e, double gap) {
+    PutPlayer(p, Get(e, var::x), Get(e, var::y));
+    const double top = Get(p, var::bbox_top) + 8;
+    Set(p, var::y, Get(p, var::y) + (Get(e, var::y) + gap - top));
+}
+
+// What a contact case sets on its enemy and its players.
+struct Contact {
+    const char* name;
+    double kind, state, lives;
+    double invincible = 0, touchAttack = 0, freeEnemies = 0;
+    double sprite = -1, visible = 1, dieType = 0, cooling = 0;
+    // Per player taking part (slot 0, then 1): instant death, death artefact,
+    // needle, invincible, lives, state, gap below the enemy.
+    struct Player {
+        double insta = 0, artefact = 0, needle = 0, invincible = 0, lives = 1;
+        double state = game::row::PlayerMoveState, gap = 0;
+    };
+    std::vector<Player> players = {Player{}};
+};
+
+// A run in which each contact case has its own frame: its enemy, parked
+// apart from the others until then, meets the case's players in that frame.
+struct ContactRun : PhaseRun {
+    std::vector<Contact> cases;
+    std::map<int32_t, size_t> caseOf;        // enemy id -> case
+    std::map<int32_t, double> spriteBefore;  // enemy id -> its sprite as its case's step starts
+    explicit ContactRun(std::vector<Contact> table) : cases(std::move(table)) {
+        level.players = 2;
+        WatchCalls(game::row::HitPlayer, "HitPlayer");
+        WatchCalls(game::row::HitEnemy, "HitEnemy");
+        setUp = [this](int32_t, CInstance* c) {
+            for (size_t i = 0; i < cases.size(); ++i) {
+                CInstance* e = Add(cases[i].name, MakeQuiet(c, cases[i].kind, GridX(i), GridY(i)));
+                if (e) caseOf[e->id] = i;
+            }
+        };
+        beforeStep = [this](int32_t, CInstance*) { Park(); };
+        harness.WatchEvent(game::event::o_MainController_Step_0, [this](CInstance*, CInstance*) {
+            shake = GetGlobal(var::ss_amp);
+            shakeFade = GetGlobal(var::ss_f);
+        });
+        beforeEnemy = [this](int32_t frame, CInstance* e) {
+            auto at = caseOf.find(e->id);
+            if (at == caseOf.end() || FrameOf(at->second) != frame) return;
+            const Contact& k = cases[at->second];
+            Set(e, var::state, k.state);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::invincible, k.invincible);
+            Set(e, var::touch_attack, k.touchAttack);
+            Set(e, var::visible, k.visible);
+            Set(e, var::die_type, k.dieType);
+            Set(e, var::damage_alarm_on, k.cooling);
+            Set(e, var::damage_alarm_start, k.cooling);
+            Set(e, var::damage_alarm_timer, k.cooling * 50);
+            if (k.sprite >= 0) Set(e, var::sprite_index, k.sprite);
+            spriteBefore[e->id] = Get(e, var::sprite_index);
+            Set(e, var::enemy_touch_damage, 2);
+            Set(e, var::enemy_knockoff, 4);
+            Set(e, var::enemy_knockoff_fade, 0.25);
+            SetGlobal(var::free_enemies, k.freeEnemies);
+            SetGlobal(var::ss_amp, 0);
+            SetGlobal(var::ss_f, 0);
+            for (int32_t slot = 0; slot < 2; ++slot) {
+                CInstance* p = PlayerIn(slot);
+                if (!p || size_t(slot) >= k.players.size()) continue;
+                const Contact::Player& q = k.players[size_t(slot)];
+                PutOn(p, e, q.gap);
+                Set(p, var::insta_death, q.insta);
+                Set(p, var::invincible, q.invincible);
+                Set(p, var::player_lives, q.lives);
+                Set(p, var::state, q.state);
+                Set(p, var::puffus_dead, -1);
+                SetGlobal(var::artefact_death, q.artefact, slot);
+                SetGlobal(var::inv_needle, q.needle, slot);
+            }
+        };
+    }
+    // The shake as the enemies' steps leave it, before the controller's own
+    // step fades it.
+    double shake = 0, shakeFade = 0;
+    void Park() {
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (CInstance* p = PutPlayer(PlayerIn(slot), 470, slot ? 10 : 260)) Set(p, var::puffus_dead, -1);
+    }
+    static int32_t FrameOf(size_t i) { return 4 + int32_t(i); }
+    int32_t Frames() const { return FrameOf(cases.size()) + 1; }
+};
+
+// Who is hurt by a touch: players marked for instant death (or holding the
+// death artefact) by any living enemy that shows itself, everyone moving by
+// the touch attack once the level has let its enemies go (half the push for
+// kinds 5 and 11; kind 7 is spent by it), and the enemy by a needle carrier;
+// never through protection, and never by the top 8 pixels of the player.
+TEST(EnemyContact, TouchGatesByKindReleaseAndProtection) {
+    using P = Contact::Player;
+    const double kDie = game::row::EnemyDieState, kHit = game::row::EnemyHitState;
+    const double kAbility = game::row::PlayerAbilityState, kPlayerHit = 291;
+    std::vector<Contact> table = {
+        {"marked player", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{1}}},
+        {"death artefact", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{0, 1}}},
+        {"unmarked player", 0, kNoState, 3},
+        {"invincible enemy", 0, kNoState, 3, 1, 0, 0, -1, 1, 0, 0, {P{1}}},
+        {"invincible player", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{1, 0, 0, 1}}},
+        {"player without lives", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{1, 0, 0, 0, 0}}},
+        {"kind 5 dying on 1690", 5, kDie, 0, 0, 0, 0, 1690, 1, 0, 0, {P{1}}},
+        {"kind 5 dying on 1685", 5, kDie, 0, 0, 0, 0, 1685, 1, 0, 0, {P{1}}},
+        {"kind 0 dying", 0, kDie, 0, 0, 0, 0, -1, 1, 0, 0, {P{1}}},
+        {"kind 8 shown", 8, kNoState, 3, 0, 0, 0, 1699, 1, 0, 0, {P{1}}},
+        {"kind 8 hidden", 8, kNoState, 3, 0, 0, 0, 1699, 0, 0, 0, {P{1}}},
+        {"kind 8 on 1716", 8, kNoState, 3, 0, 0, 0, 1716, 1, 0, 0, {P{1}}},
+        {"kind 8 on 1717", 8, kNoState, 3, 0, 0, 0, 1717, 1, 0, 0, {P{1}}},
+        {"top 8 only", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{1, 0, 0, 0, 1, 289, 7}}},
+        {"touch", 1, kNoState, 3, 0, 1, 1},
+        {"touch, held enemies", 1, kNoState, 3, 0, 1, 0},
+        {"no touch attack", 1, kNoState, 3, 0, 0, 1},
+        {"touch, reeling", 1, kHit, 3, 0, 1, 1},
+        {"touch, dying", 1, kDie, 0, 0, 1, 1},
+        {"touch, invincible", 1, kNoState, 3, 1, 1, 1},
+        {"touch, player hit", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 0, 1, kPlayerHit}}},
+        {"touch, player's ability", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 0, 1, kAbility}}},
+        {"touch, player invincible", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 1}}},
+        {"touch, top 8 only", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 0, 1, 289, 7}}},
+        {"touch, kind 11", 11, kNoState, 3, 0, 1, 1},
+        {"touch, kind 7", 7, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{}, P{}}},
+        {"needle", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{0, 0, 3}}},
+        {"needle, cooling down", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 1, {P{0, 0, 3}}},
+        {"needle, invincible", 0, kNoState, 3, 1, 0, 0, -1, 1, 0, 0, {P{0, 0, 3}}},
+        {"needle, dying", 0, kDie, 0, 0, 0, 0, -1, 1, 0, 0, {P{0, 0, 3}}},
+        {"two needles", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{0, 0, 3}, P{0, 0, 2}}},
+    };
+    ContactRun run(table);
+    run.afterEnemy = [&run](int32_t frame, CInstance* e) {
+        auto at = run.caseOf.find(e->id);
+        if (at == run.caseOf.end() || ContactRun::FrameOf(at->second) != frame) return;
+        std::string line =
+            run.Name(e) + ": lives " + Num(Get(e, var::enemy_lives)) + " state " + Num(Get(e, var::state));
+        if (!Eq(run.shake, 0)) line += ", shake " + Num(run.shake) + " " + Num(run.shakeFade);
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(run.Run(run.Frames()),
+              "HitPlayer by marked player: player0 999 2 0.1 0 marked player its-name its-sprite marked player\n"
+              "marked player: lives 3 state -1, shake 3 0.2\n"
+              "HitPlayer by death artefact: player0 999 2 0.1 0 death artefact its-name its-sprite death artefact\n"
+              "death artefact: lives 3 state -1, shake 3 0.2\n"
+              "unmarked player: lives 3 state -1\n"
+              "invincible enemy: lives 3 state -1\n"
+              "invincible player: lives 3 state -1\n"
+              "player without lives: lives 3 state -1\n"
+              "HitPlayer by kind 5 dying on 1690: player0 999 2 0.1 0 kind 5 dying on 1690 its-name its-sprite kind 5 "
+              "dying on 1690\n"
+              "kind 5 dying on 1690: lives 0 state 621, shake 3 0.2\n"
+              "kind 5 dying on 1685: lives 0 state 621\n"
+              "kind 0 dying: lives 0 state 621\n"
+              "HitPlayer by kind 8 shown: player0 999 2 0.1 0 kind 8 shown its-name its-sprite kind 8 shown\n"
+              "kind 8 shown: lives 3 state -1, shake 3 0.2\n"
+              "kind 8 hidden: lives 3 state -1\n"
+              "kind 8 on 1716: lives 3 state -1\n"
+              "kind 8 on 1717: lives 3 state -1\n"
+              "top 8 only: lives 3 state -1\n"
+              "HitPlayer by touch: player0 2 4 0.25 0 touch its-name its-sprite touch\n"
+              "touch: lives 3 state -1, shake 3 0.2\n"
+              "touch, held enemies: lives 3 state -1\n"
+              "no touch attack: lives 3 state -1\n"
+              "touch, reeling: lives 3 state 620\n"
+              "touch, dying: lives 0 state 621\n"
+              "touch, invincible: lives 3 state -1\n"
+              "touch, player hit: lives 3 state -1\n"
+              "HitPlayer by touch, player's ability: player0 2 4 0.25 0 touch, player's ability its-name its-sprite "
+              "touch, player's ability\n"
+              "touch, player's ability: lives 3 state -1, shake 3 0.2\n"
+              "touch, player invincible: lives 3 state -1\n"
+              "touch, top 8 only: lives 3 state -1\n"
+              "HitPlayer by touch, kind 11: player0 2 2 0.25 0 touch, kind 11 its-name its-sprite touch, kind 11\n"
+              "touch, kind 11: lives 3 state -1, shake 3 0.2\n"
+              "HitPlayer by touch, kind 7: player1 2 4 0.25 0 touch, kind 7 its-name its-sprite touch, kind 7\n"
+              "HitPlayer by touch, kind 7: player0 2 4 0.25 0 touch, kind 7 its-name its-sprite touch, kind 7\n"
+              "touch, kind 7: lives 0 state 621, shake 3 0.2\n"
+              "HitEnemy by needle: needle 3 0 0.1 0 1 player0\n"
+              "needle: lives 3 state -1\n"
+              "needle, cooling down: lives 3 state -1\n"
+              "needle, invincible: lives 3 state -1\n"
+              "needle, dying: lives 0 state 621\n"
+              "HitEnemy by two needles: two needles 2 0 0.1 0 1 player1\n"
+              "HitEnemy by two needles: two needles 3 0 0.1 0 1 player0\n"
+              "two needles: lives 3 state -1\n");
+}
+
+// A kind 10 corpse that a moving player steps on bursts once: it shows its
+// burst frame, hurts every player on it who is not protected (noting whether
+// the corpse had no lives left), and leaves smoke, puddles and bubbles for
+// each of them, with a shake and a splash.
+TEST(EnemyContact, AKind10CorpseBurstsUnderPlayersOnce) {
+    using P = Contact::Player;
+    const double kDie = game::row::EnemyDieState;
+    std::vector<Contact> table = {
+        {"corpse", 10, kDie, 0},
+        {"burst corpse", 10, kDie, 0, 0, 0, 0, -1, 1, 1},
+        {"corpse, player hit", 10, kDie, 0, 0, 0, 0, -1, 1, 0, 0, {P{0, 0, 0, 0, 1, 291}}},
+        {"corpse, player invincible", 10, kDie, 0, 0, 0, 0, -1, 1, 0, 0, {P{0, 0, 0, 1}}},
+        {"corpse, two players", 10, kDie, 0, 0, 0, 0, -1, 1, 0, 0, {P{}, P{}}},
+        {"corpse with lives", 10, kDie, 1},
+        {"kind 0 corpse", 0, kDie, 0},
+        {"living kind 10", 10, kNoState, 3},
+    };
+    ContactRun run(table);
+    run.harness.WatchScript(game::row::PlaySound, [&run](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (argc < 4 || !self || self->objectIndex != enemytest::kEnemy) return;
+        const double sound = ScriptValue_ToReal(*args[0]);
+        run.harness.Report("PlaySound by " + run.Name(self) + ": " +
+                           (Eq(sound, 726) || Eq(sound, 727) ? std::string("splash") : Num(sound)) + " " +
+                           ArgText(args[1]) + " " + ArgText(args[2]) + " " + ArgText(args[3]));
+    });
+    run.afterEnemy = [&run](int32_t frame, CInstance* e) {
+        auto at = run.caseOf.find(e->id);
+        if (at == run.caseOf.end() || ContactRun::FrameOf(at->second) != frame) return;
+        const double sprite = Get(e, var::sprite_index);
+        std::string line = run.Name(e) + ": die_type " + Num(Get(e, var::die_type)) + ", sprite ";
+        if (Eq(sprite, run.spriteBefore[e->id]))
+            line += "unchanged";
+        else
+            line += Num(sprite) + " frame " + Num(Get(e, var::image_index)) + " speed " +
+                    Num(Get(e, var::delta_image_speed));
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (CInstance* p = run.PlayerIn(slot)) line += ", puffus_dead " + Num(Get(p, var::puffus_dead));
+        // The debris of this frame about the corpse, each piece where and as
+        // the burst leaves it.
+        int32_t smoke = 0, puddles = 0, bubbles = 0, wrong = 0;
+        const double x = Get(e, var::x), y = Get(e, var::y);
+        for (const gameharness::InstanceRecord& r : run.harness.created) {
+            CInstance* d = r.frame == frame ? InstanceHash::Find(r.id) : nullptr;
+            if (!d) continue;
+            const double dx = std::fabs(Get(d, var::x) - x), dy = std::fabs(Get(d, var::y) - y);
+            if (dx > 10 || dy > 10) continue;
+            const double depth = Get(d, var::depth);
+            if (r.object == kSmoke) {
+                ++smoke;
+                const double speed = Get(d, var::smoke_spd);
+                wrong += !(dx == 0 && dy == 0 && Eq(depth, -999) && speed >= 0.2 && speed <= 0.7);
+            } else if (r.object == kPuffusPuddle) {
+                ++puddles;
+                const double sprite = Get(d, var::sprite_index);
+                wrong += !(Eq(depth, 1) && sprite >= 1784 && sprite <= 1786 && Eq(Get(d, var::delta_image_speed), 0));
+            } else if (r.object == kPuffusBubble) {
+                ++bubbles;
+                wrong += !(dx <= 1 && dy <= 1 && Eq(depth, 0));
+            }
+        }
+        std::string debris = "none";
+        for (int32_t n = 1; n <= 2; ++n)
+            if (smoke >= 4 * n && smoke <= 6 * n && puddles >= 2 * n && puddles <= 3 * n && bubbles >= 3 * n &&
+                bubbles <= 5 * n)
+                debris = n == 1 ? "one burst's" : "two bursts'";
+        if (debris == "none" && smoke + puddles + bubbles > 0)
+            debris = std::to_string(smoke) + " " + std::to_string(puddles) + " " + std::to_string(bubbles);
+        line += ", debris " + debris + (wrong ? " (" + std::to_string(wrong) + " misplaced)" : "");
+        if (!Eq(run.shake, 0)) line += ", shake " + Num(run.shake) + " " + Num(run.shakeFade);
+        run.harness.Report(line);
+    };
+    const std::string shown = ", sprite 1774 frame 1 speed 0";
+    EXPECT_EQ(run.Run(run.Frames()),
+              "HitPlayer by corpse: player0 2 2 0.1 0 corpse its-name its-sprite corpse\n"
+              "PlaySound by corpse: splash 12 0 -1\n"
+              "corpse: die_type 1" +
+                  shown +
+                  ", puffus_dead 1, puffus_dead -1, debris one burst's, shake 3 0.1\n"
+                  "burst corpse: die_type 1, sprite unchanged, puffus_dead -1, puffus_dead -1, debris none\n"
+                  "corpse, player hit: die_type 0, sprite unchanged, puffus_dead -1, puffus_dead -1, debris none\n"
+                  "PlaySound by corpse, player invincible: splash 12 0 -1\n"
+                  "corpse, player invincible: die_type 1" +
+                  shown +
+                  ", puffus_dead -1, puffus_dead -1, debris one burst's, shake 3 0.1\n"
+                  "HitPlayer by corpse, two players: player1 2 2 0.1 0 corpse, two players its-name its-sprite corpse, "
+                  "two players\n"
+                  "PlaySound by corpse, two players: splash 12 0 -1\n"
+                  "HitPlayer by corpse, two players: player0 2 2 0.1 0 corpse, two players its-name its-sprite corpse, "
+                  "two players\n"
+                  "PlaySound by corpse, two players: splash 12 0 -1\n"
+                  "corpse, two players: die_type 1" +
+                  shown +
+                  ", puffus_dead 1, puffus_dead 1, debris two bursts', shake 3 0.1\n"
+                  "HitPlayer by corpse with lives: player0 2 2 0.1 0 corpse with lives its-name its-sprite corpse with "
+                  "lives\n"
+                  "PlaySound by corpse with lives: splash 12 0 -1\n"
+                  "corpse with lives: die_type 1" +
+                  shown +
+                  ", puffus_dead 0, puffus_dead -1, debris one burst's, shake 3 0.1\n"
+                  "kind 0 corpse: die_type 0, sprite unchanged, puffus_dead -1, puffus_dead -1, debris none\n"
+                  "living kind 10: die_type 0, sprite unchanged, puffus_dead -1, puffus_dead -1, debris none\n");
+}
+
+// After a touch attack that leaves it alive, a kind 0 or 5 enemy mumbles one
+// of its three sounds about 60 times in 100; other kinds never do, nor does
+// a kind 7 that spent itself on the touch.
+TEST(EnemyContact, Kinds0And5MumbleAfterSomeTouches) {
+    PhaseRun run;
+    run.level.players = 4;
+    constexpr int32_t kTouches = 60;
+    static const double kinds[] = {0, 5, 1, 7};
+    auto mumbles = std::make_shared<std::map<int32_t, int32_t>>();
+    auto strangers = std::make_shared<int32_t>(0);  // sounds none of the kind's three
+    run.harness.WatchScript(
+        game::row::PlayNewSound, [mumbles, strangers](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (!self || self->objectIndex != enemytest::kEnemy || argc < 3) return;
+            const double sound = ScriptValue_ToReal(*args[0]);
+            bool known = false;
+            for (int32_t k = 0; k < 3; ++k) known = known || Eq(sound, Get(self, var::sound_mumble, k));
+            if (known && Eq(ScriptValue_ToReal(*args[1]), 12) && Eq(ScriptValue_ToReal(*args[2]), -1))
+                ++(*mumbles)[self->id];
+            else
+                ++*strangers;
+        });
+    run.setUp = [&run](int32_t, CInstance* c) {
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            CInstance* e = run.Add("kind " + Num(kinds[slot]), MakeQuiet(c, kinds[slot], 60 + 110 * slot, 120));
+            if (!e) continue;
+            Set(e, var::touch_attack, 1);
+        }
+    };
+    run.beforeStep = [&run](int32_t frame, CInstance*) {
+        SetGlobal(var::free_enemies, 1);
+        for (int32_t slot = 0; slot < 4; ++slot)
+            if (frame >= 4 && frame < 4 + kTouches)
+                PutPlayer(run.PlayerIn(slot), 60 + 110 * slot, 120);
+            else
+                PutPlayer(run.PlayerIn(slot), 60 + 110 * slot, 250);
+    };
+    run.afterEnemy = [&run, mumbles, strangers](int32_t frame, CInstance* e) {
+        if (frame != 4 + kTouches) return;
+        const int32_t n = (*mumbles)[e->id];
+        // 60 in 100 of 60 touches: 36 on average, below 20 or above 52 about
+        // once in ten thousand runs.
+        const std::string many = n == 0 ? "never" : n >= 20 && n <= 52 ? "about 60 in 100" : std::to_string(n);
+        run.harness.Report(run.Name(e) + ": mumbles " + many + ", lives " + Num(Get(e, var::enemy_lives)) +
+                           (*strangers ? ", other sounds " + std::to_string(*strangers) : ""));
+    };
+    EXPECT_EQ(run.Run(4 + kTouches + 1),
+              "kind 0: mumbles about 60 in 100, lives 3\n"
+              "kind 5: mumbles about 60 in 100, lives 3\n"
+              "kind 1: mumbles never, lives 3\n"
+              "kind 7: mumbles never, lives 0\n");
+}
+
 }  // namespace enemies_step
