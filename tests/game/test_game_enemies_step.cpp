@@ -1219,4 +1219,322 @@ TEST(EnemyContact, Kinds0And5MumbleAfterSomeTouches) {
               "kind 7: mumbles never, lives 0\n");
 }
 
+// --- Presentation and companions ---------------------------------------------
+
+constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
+
+// The body faces its direction (kept as the remainder of 360 with the sign of
+// the turn) with the hitbox sides of that facing, kind 12's shadow mirrored
+// against it; the animation follows the state (but for kind 12); the speech
+// bubble and a carried item keep above the enemy, the bubble going when the
+// enemy attacks if its kind says so or when told; the shadow keeps under a
+// living or dying enemy but stays behind kind 11 while it attacks.
+TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
+    PhaseRun run;
+    const double kRoam = game::row::EnemyRoamState, kGo = game::row::EnemyGoToPlayerState;
+    const double kAway = game::row::EnemyRunawayState, kAttack = game::row::EnemyAttackState;
+    const double kDie = game::row::EnemyDieState;
+    enum Extra { kNothing, kShadowScale, kBubble, kItem };
+    struct Case {
+        const char* name;
+        double kind, state, dir, walking, gotoWalk, lives;
+        Extra extra;
+        double extraValue;  // kind 12's shadow scale; the bubble's kind flag (2: told to go)
+    };
+    static const Case cases[] = {
+        {"dir -30", 0, kNoState, -30, 0, 0, 3, kNothing, 0},
+        {"dir 0", 0, kNoState, 0, 0, 0, 3, kNothing, 0},
+        {"dir 90", 0, kNoState, 90, 0, 0, 3, kNothing, 0},
+        {"dir 269.9", 0, kNoState, 269.9, 0, 0, 3, kNothing, 0},
+        {"dir 270", 0, kNoState, 270, 0, 0, 3, kNothing, 0},
+        {"dir 450", 0, kNoState, 450, 0, 0, 3, kNothing, 0},
+        {"dir -90", 0, kNoState, -90, 0, 0, 3, kNothing, 0},
+        {"dir -200", 0, kNoState, -200, 0, 0, 3, kNothing, 0},
+        {"kind 12 left, shadow 1", 12, kNoState, 180, 0, 0, 3, kShadowScale, 1},
+        {"kind 12 left, shadow -2", 12, kNoState, 180, 0, 0, 3, kShadowScale, -2},
+        {"kind 12 right, shadow -1", 12, kNoState, 0, 0, 0, 3, kShadowScale, -1},
+        {"kind 12 right, shadow 1", 12, kNoState, 0, 0, 0, 3, kShadowScale, 1},
+        {"roaming, walking", 0, kRoam, 0, 1, 0, 3, kNothing, 0},
+        {"roaming, standing", 0, kRoam, 0, 0, 0, 3, kNothing, 0},
+        {"chasing on foot", 0, kGo, 0, 0, 1, 3, kNothing, 0},
+        {"chasing otherwise", 0, kGo, 0, 0, 0, 3, kNothing, 0},
+        {"running away", 0, kAway, 0, 0, 0, 3, kNothing, 0},
+        {"no state", 0, kNoState, 0, 1, 1, 3, kNothing, 0},
+        {"kind 12 running away", 12, kAway, 0, 0, 0, 3, kNothing, 0},
+        {"bubble", 0, kNoState, 0, 0, 0, 3, kBubble, 0},
+        {"bubble, attacking", 0, kAttack, 0, 0, 0, 3, kBubble, 0},
+        {"bubble, kind drops it, attacking", 0, kAttack, 0, 0, 0, 3, kBubble, 1},
+        {"bubble, kind drops it, roaming", 0, kNoState, 0, 0, 0, 3, kBubble, 1},
+        {"bubble, told to go", 0, kNoState, 0, 0, 0, 3, kBubble, 2},
+        {"carried item", 0, kNoState, 0, 0, 0, 3, kItem, 0},
+        {"dying", 0, kDie, 0, 0, 0, 0, kNothing, 0},
+        {"kind 11 attacking", 11, kAttack, 0, 0, 0, 3, kNothing, 0},
+    };
+    auto caseOf = std::make_shared<std::map<int32_t, const Case*>>();
+    auto companion = std::make_shared<std::map<int32_t, int32_t>>();
+    run.setUp = [&run, caseOf, companion](int32_t, CInstance* c) {
+        size_t i = 0;
+        for (const Case& k : cases) {
+            CInstance* e = run.Add(k.name, MakeQuiet(c, k.kind, GridX(i), GridY(i)));
+            ++i;
+            if (!e) continue;
+            (*caseOf)[e->id] = &k;
+            Set(e, var::state, k.state);
+            Set(e, var::dir, k.dir);
+            Set(e, var::walking, k.walking);
+            Set(e, var::enemy_gotoplayer_walk, k.gotoWalk);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::have_gun, 0);
+            Set(e, var::x1_left, -5);
+            Set(e, var::x2_left, 7);
+            Set(e, var::x1_right, -7);
+            Set(e, var::x2_right, 5);
+            Set(e, var::x1, 0);
+            Set(e, var::x2, 0);
+            Set(e, var::mumble_dist, 14);
+            Set(e, var::enemy_img_roam_spd, 0.31);
+            Set(e, var::enemy_img_idle_spd, 0.32);
+            Set(e, var::enemy_img_walk_spd, 0.33);
+            Set(e, var::delta_image_speed, 0.77);
+            Set(e, var::sprite_index, Get(e, var::hit));
+            Set(e, var::image_xscale, 5);
+            if (CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow))) {
+                Set(shadow, var::x, 0);
+                Set(shadow, var::y, 0);
+                if (k.extra == kShadowScale) Set(shadow, var::image_xscale, k.extraValue);
+            }
+            if (k.extra == kBubble)
+                if (CInstance* b = Place(c, kMumbleBubble, 0, 0)) {
+                    (*companion)[e->id] = b->id;
+                    Set(e, var::mumble_bubble, b->id);
+                    Set(e, var::destroy_mumble_on_attack, Eq(k.extraValue, 1) ? 1 : 0);
+                    Set(b, var::destroy, Eq(k.extraValue, 2) ? 1 : 0);
+                }
+            if (k.extra == kItem)
+                if (CInstance* item = Place(c, kSmoke, 0, 0)) {
+                    (*companion)[e->id] = item->id;
+                    Set(e, var::pl_ability_item, item->id);
+                }
+        }
+    };
+    run.afterEnemy = [&run, caseOf, companion](int32_t frame, CInstance* e) {
+        auto at = caseOf->find(e->id);
+        if (frame != 3 || at == caseOf->end()) return;
+        const Case& k = *at->second;
+        std::vector<std::string> parts;
+        const double x = Get(e, var::x), y = Get(e, var::y), depth = Get(e, var::depth);
+        const bool facing = std::string(k.name).rfind("dir ", 0) == 0;
+        if (facing)
+            parts.push_back("dir " + R4(Get(e, var::dir)) + ", xscale " + Num(Get(e, var::image_xscale)) + ", hitbox " +
+                            Num(Get(e, var::x1)) + " " + Num(Get(e, var::x2)));
+        CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+        if (k.extra == kShadowScale)
+            parts.push_back("xscale " + Num(Get(e, var::image_xscale)) + ", shadow xscale " +
+                            (shadow ? Num(Get(shadow, var::image_xscale)) : "none"));
+        if (!facing && k.extra != kShadowScale && k.extra != kItem && !(k.extra == kBubble && k.state == kNoState)) {
+            const double sprite = Get(e, var::sprite_index), speed = Get(e, var::delta_image_speed);
+            const std::string shown = Eq(sprite, Get(e, var::walk))   ? "walk"
+                                      : Eq(sprite, Get(e, var::idle)) ? "idle"
+                                      : Eq(sprite, Get(e, var::hit))  ? "unchanged"
+                                                                      : Num(sprite);
+            const std::string pace = Eq(speed, 0.31)   ? "roam"
+                                     : Eq(speed, 0.32) ? "idle"
+                                     : Eq(speed, 0.33) ? "walk"
+                                     : Eq(speed, 0.77) ? "unchanged"
+                                                       : Num(speed);
+            parts.push_back("sprite " + shown + ", speed " + pace + ", walking " + Num(Get(e, var::walking)));
+        }
+        if (k.extra == kBubble || k.extra == kItem) {
+            const double held = Get(e, k.extra == kBubble ? var::mumble_bubble : var::pl_ability_item);
+            CInstance* c = Alive((*companion)[e->id]);
+            const std::string what = k.extra == kBubble ? "bubble " : "item ";
+            if (!c)
+                parts.push_back(what + "gone, id " + Num(held));
+            else
+                parts.push_back(what + "at " + Num(Get(c, var::x) - x) + " " + Num(Get(c, var::y) - y) + " depth " +
+                                Num(Get(c, var::depth) - depth) + (Eq(held, c->id) ? ", held" : ", id " + Num(held)));
+        }
+        if (k.extra == kNothing && (k.lives == 0 || k.kind == 11))
+            parts.push_back("shadow " + std::string(shadow && Eq(Get(shadow, var::x), x) &&
+                                                            Eq(Get(shadow, var::y), y + Get(e, var::shadow_y))
+                                                        ? "under it"
+                                                        : "left behind"));
+        std::string line = run.Name(e) + ":";
+        for (size_t n = 0; n < parts.size(); ++n) line += (n ? ", " : " ") + parts[n];
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(run.Run(4),
+              "dir -30: dir -30, xscale -1, hitbox -7 5\n"
+              "dir 0: dir 0, xscale -1, hitbox -7 5\n"
+              "dir 90: dir 90, xscale 1, hitbox -5 7\n"
+              "dir 269.9: dir 269.9, xscale 1, hitbox -5 7\n"
+              "dir 270: dir 270, xscale -1, hitbox -7 5\n"
+              "dir 450: dir 90, xscale 1, hitbox -5 7\n"
+              "dir -90: dir -90, xscale -1, hitbox -7 5\n"
+              "dir -200: dir -200, xscale -1, hitbox -7 5\n"
+              "kind 12 left, shadow 1: xscale 1, shadow xscale -1\n"
+              "kind 12 left, shadow -2: xscale 1, shadow xscale -2\n"
+              "kind 12 right, shadow -1: xscale -1, shadow xscale 1\n"
+              "kind 12 right, shadow 1: xscale -1, shadow xscale 1\n"
+              "roaming, walking: sprite walk, speed roam, walking 1\n"
+              "roaming, standing: sprite idle, speed idle, walking 0\n"
+              "chasing on foot: sprite walk, speed walk, walking 1\n"
+              "chasing otherwise: sprite unchanged, speed unchanged, walking 0\n"
+              "running away: sprite walk, speed walk, walking 0\n"
+              "no state: sprite unchanged, speed unchanged, walking 1\n"
+              "kind 12 running away: sprite unchanged, speed unchanged, walking 0\n"
+              "bubble: bubble at 0 -14 depth -1, held\n"
+              "bubble, attacking: sprite unchanged, speed unchanged, walking 0, bubble at 0 -14 depth -1, held\n"
+              "bubble, kind drops it, attacking: sprite unchanged, speed unchanged, walking 0, bubble gone, id -1\n"
+              "bubble, kind drops it, roaming: bubble at 0 -14 depth -1, held\n"
+              "bubble, told to go: bubble gone, id -1\n"
+              "carried item: item at 0 -15 depth 0, held\n"
+              "dying: sprite unchanged, speed unchanged, walking 0, shadow under it\n"
+              "kind 11 attacking: sprite unchanged, speed unchanged, walking 0, shadow left behind\n");
+}
+
+// The gun keeps at its place on the body and aims from a clear line at its
+// target (kinds that wait first only while they attack; kind 10 along its
+// direction while it fires), the body turning toward the target; otherwise it
+// rests along the direction. It is drawn behind a body facing right and in
+// front of one facing left, with its flash at the muzzle; a frozen gunner's
+// gun stays as it was.
+TEST(EnemyPresentation, TheGunAimsOverAClearLineOrRestsAlongTheWay) {
+    PhaseRun run;
+    const double kAttack = game::row::EnemyAttackState;
+    struct Case {
+        const char* name;
+        double kind, state, dir, wait, attackNow, freeze;
+        double targetDx, targetDy;  // from the enemy; no target when both are 0
+        bool wall;
+    };
+    static const Case cases[] = {
+        {"clear line, target left", 2, kNoState, 0, 0, 0, 0, -40, 0, false},
+        {"clear line, target below", 2, kNoState, 0, 0, 0, 0, 0, 40, false},
+        {"wall between", 2, kNoState, 0, 0, 0, 0, -40, 0, true},
+        {"no target", 2, kNoState, 100, 0, 0, 0, 0, 0, false},
+        {"waits, attacking behind a wall", 3, kAttack, 0, 0.5, 0, 0, -40, 0, true},
+        {"waits, not attacking", 3, kNoState, 0, 0.5, 0, 0, -40, 0, false},
+        {"kind 10 firing", 10, kNoState, 45, 0, 1, 0, -40, 0, false},
+        {"kind 10 not firing", 10, kNoState, 45, 0, 0, 0, -40, 0, false},
+        {"frozen", 2, kNoState, 0, 0, 0, 50, -40, 0, false},
+    };
+    auto caseOf = std::make_shared<std::map<int32_t, const Case*>>();
+    run.setUp = [&run, caseOf](int32_t, CInstance* c) {
+        size_t i = 0;
+        for (const Case& k : cases) {
+            const double x = 60 + 100 * double(i % 4), y = 50 + 90 * double(i / 4);
+            ++i;
+            CInstance* e = run.Add(k.name, MakeQuiet(c, k.kind, x, y));
+            if (!e) continue;
+            (*caseOf)[e->id] = &k;
+            Set(e, var::state, k.state);
+            Set(e, var::dir, k.dir);
+            Set(e, var::attack_wait_time, k.wait);
+            Set(e, var::attack_now, k.attackNow);
+            Set(e, var::freeze_time, k.freeze);
+            Set(e, var::have_gun, 1);
+            Set(e, var::gun_x, 3);
+            Set(e, var::gun_y, 2);
+            Set(e, var::enemy_flash_offset, 6);
+            for (const VariableRefEntry* v : {&var::enemy_gun, &var::enemy_gun_flash}) {
+                const int32_t object = v == &var::enemy_gun ? enemytest::kEnemyGun : enemytest::kEnemyGunFlash;
+                CInstance* g = Alive(Get(e, *v));
+                if (!g) g = Place(c, object, 0, 0);
+                if (!g) continue;
+                Set(e, *v, g->id);
+                Set(g, var::x, 0);
+                Set(g, var::y, 0);
+                Set(g, var::image_angle, 77);
+            }
+            if (k.targetDx != 0 || k.targetDy != 0)
+                if (CInstance* t = Place(c, kSmoke, x + k.targetDx, y + k.targetDy)) Set(e, var::enemy_dest, t->id);
+            if (k.wall) Place(c, kLevelObject, x - 20, y, kBlock16);
+        }
+    };
+    run.afterEnemy = [&run, caseOf](int32_t frame, CInstance* e) {
+        if (frame != 3 || !caseOf->count(e->id)) return;
+        CInstance* gun = enemytest::Find(Get(e, var::enemy_gun));
+        CInstance* flash = enemytest::Find(Get(e, var::enemy_gun_flash));
+        if (!gun || !flash) return run.harness.Report(run.Name(e) + ": no gun");
+        const double gx = Get(gun, var::x), gy = Get(gun, var::y);
+        std::string line = run.Name(e) + ": body " + Num(Get(e, var::image_xscale)) + ", gun ";
+        if (Eq(gx, 0) && Eq(gy, 0))
+            line += "unmoved";
+        else
+            line += "at " + Num(gx - Get(e, var::x)) + " " + Num(gy - Get(e, var::y)) + " depth " +
+                    Num(Get(gun, var::depth) - Get(e, var::depth));
+        line += " angle " + R4(Get(gun, var::image_angle)) + " yscale " + Num(Get(gun, var::image_yscale));
+        line += ", flash at " + R4(Get(flash, var::x) - gx) + " " + R4(Get(flash, var::y) - gy) + " depth " +
+                Num(Get(flash, var::depth) - Get(gun, var::depth)) + " angle " + R4(Get(flash, var::image_angle));
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(run.Run(4),
+              "clear line, target left: body 1, gun at 3 2 depth -1 angle 0 yscale 1, flash at -6 0 depth -1 angle 0\n"
+              "clear line, target below: body -1, gun at 3 2 depth 2 angle 90 yscale -1, flash at 0 6 depth -1 angle "
+              "90\n"
+              "wall between: body -1, gun at 3 2 depth 2 angle 180 yscale -1, flash at 6 0 depth -1 angle 180\n"
+              "no target: body 1, gun at 3 2 depth -1 angle 280 yscale 1, flash at -1.0419 -5.9088 depth -1 angle "
+              "280\n"
+              "waits, attacking behind a wall: body 1, gun at 3 2 depth -1 angle 0 yscale 1, flash at -6 0 depth -1 "
+              "angle 0\n"
+              "waits, not attacking: body -1, gun at 3 2 depth 2 angle 180 yscale -1, flash at 6 0 depth -1 angle 180\n"
+              "kind 10 firing: body -1, gun at 3 2 depth 2 angle 225 yscale -1, flash at 4.2426 -4.2426 depth -1 "
+              "angle 225\n"
+              "kind 10 not firing: body 1, gun at 3 2 depth -1 angle 0 yscale 1, flash at -6 0 depth -1 angle 0\n"
+              "frozen: body -1, gun unmoved angle 77 yscale 1, flash at 0 0 depth 0 angle 77\n");
+}
+
+// Kind 8 leaves a footprint where it stands each time it has come more than
+// 8 pixels from the last one, turned along its direction, every second one
+// mirrored; standing, shuffling 8 or less, or attacking leaves none.
+TEST(EnemyPresentation, Kind8LeavesAlternatingFootprints) {
+    PhaseRun run;
+    struct Case {
+        const char* name;
+        double step, state;
+    };
+    static const Case cases[] = {
+        {"walking 10 a frame", 10, kNoState},
+        {"shuffling 4 a frame", 4, kNoState},
+        {"standing", 0, kNoState},
+        {"attacking 10 a frame", 10, game::row::EnemyAttackState},
+    };
+    auto caseOf = std::make_shared<std::map<int32_t, const Case*>>();
+    run.setUp = [&run, caseOf](int32_t, CInstance* c) {
+        double y = 40;
+        for (const Case& k : cases) {
+            CInstance* e = run.Add(k.name, MakeQuiet(c, 8, 40, y));
+            y += 50;
+            if (!e) continue;
+            (*caseOf)[e->id] = &k;
+            Set(e, var::state, k.state);
+            Set(e, var::dir, 30);
+            Set(e, var::feature_feet_old_x, 40);
+            Set(e, var::feature_feet_old_y, Get(e, var::y));
+            Set(e, var::feature_feet_left, 0);
+        }
+    };
+    run.beforeEnemy = [caseOf](int32_t frame, CInstance* e) {
+        auto at = caseOf->find(e->id);
+        if (at != caseOf->end() && frame >= 3 && frame <= 6) Set(e, var::x, Get(e, var::x) + at->second->step);
+    };
+    run.afterEnemy = [&run, caseOf](int32_t frame, CInstance* e) {
+        if (frame < 3 || frame > 6 || !caseOf->count(e->id)) return;
+        for (const gameharness::InstanceRecord& r : run.harness.created) {
+            CInstance* f = r.object == kFrogFeet && r.frame == frame ? InstanceHash::Find(r.id) : nullptr;
+            if (!f || !Eq(Get(f, var::y), Get(e, var::y))) continue;
+            run.harness.Report(run.Name(e) + " frame " + std::to_string(frame) + ": print at " +
+                               Num(Get(f, var::x) - 40) + " angle " + Num(Get(f, var::image_angle)) + " yscale " +
+                               Num(Get(f, var::image_yscale)) + " depth " + Num(Get(f, var::depth)));
+        }
+    };
+    EXPECT_EQ(run.Run(7),
+              "walking 10 a frame frame 3: print at 10 angle 30 yscale 1 depth 0\n"
+              "walking 10 a frame frame 4: print at 20 angle 30 yscale -1 depth 0\n"
+              "walking 10 a frame frame 5: print at 30 angle 30 yscale 1 depth 0\n"
+              "shuffling 4 a frame frame 5: print at 12 angle 30 yscale 1 depth 0\n"
+              "walking 10 a frame frame 6: print at 40 angle 30 yscale -1 depth 0\n");
+}
+
 }  // namespace enemies_step
