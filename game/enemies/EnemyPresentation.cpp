@@ -86,7 +86,7 @@ void WalkOrIdleAnimation(CInstance* self, CInstance*, StepLocals&) {
     }
 }
 
-void FacingAndHitbox(CInstance* self, CInstance*, StepLocals&) {
+void FacingAndHitbox(CInstance* self, CInstance* other, StepLocals&) {
     using namespace script;
     using namespace enemies_presentation;
     const double dir = Mod360(Get(self, var::dir));
@@ -98,6 +98,7 @@ void FacingAndHitbox(CInstance* self, CInstance*, StepLocals&) {
     if (!Eq(Get(self, var::enemy_type), 12)) return;
     // Kind 12's shadow is drawn mirrored against its body.
     const int32_t shadow = int32_t(Get(self, var::enemy_shadow));
+    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, shadow))) return;
     const double scale = GetOf(shadow, var::image_xscale);
     if ((left && scale > 0) || (!left && scale < 0)) SetOf(shadow, var::image_xscale, -scale);
 }

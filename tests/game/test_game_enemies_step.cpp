@@ -370,7 +370,7 @@ TEST(EnemyStep, DeathInItsStateScriptSkipsTheLivingPhasesOnly) {
 // that step scales by it, even when the global changes while the step runs.
 TEST(EnemyStep, EveryPhaseScalesByTheFactorTakenAtTheStart) {
     PhaseRun run;
-    run.harness.WatchScript(game::row::UnpauseGame, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
+    run.harness.WatchScript(game::row::UnpauseGame, [](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self && self->objectIndex == enemytest::kEnemy) SetGlobal(var::dtr, 3);
     });
     run.setUp = [&run](int32_t, CInstance* c) {
@@ -734,7 +734,7 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
                 (*members)[e->id] = {&k, m};
             }
     };
-    run.beforeStep = [&run, &cases, members](int32_t frame, CInstance* c) {
+    run.beforeStep = [&cases, members](int32_t frame, CInstance* c) {
         if (frame < 4 || frame > 8) return;
         SetGlobal(var::world_number, frame == 5 ? 5 : 0);
         SetGlobal(var::free_enemies, frame == 6 || frame == 7 ? 0 : 1);
