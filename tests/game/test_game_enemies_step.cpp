@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/game/EnemySupport.h"
+#include "tests/game/GeneratorSupport.h"
 
 namespace enemies_step {
 
@@ -1535,6 +1536,62 @@ TEST(EnemyPresentation, Kind8LeavesAlternatingFootprints) {
               "walking 10 a frame frame 5: print at 30 angle 30 yscale 1 depth 0\n"
               "shuffling 4 a frame frame 5: print at 12 angle 30 yscale 1 depth 0\n"
               "walking 10 a frame frame 6: print at 40 angle 30 yscale -1 depth 0\n");
+}
+
+// --- In a built level -------------------------------------------------------
+
+// In levels the generator builds, with the enemies its placement makes,
+// every enemy knocked hard in some direction slides, breaks what it meets,
+// turns at the walls and never ends inside one.
+TEST(EnemyCrowding, KnockedBackEnemiesOfABuiltLevelStayOutOfItsWalls) {
+    gentest::GeneratorRun run;
+    standins::Use(run.harness, "tsl_Object_o_Enemy_Create_0");
+    standins::Use(run.harness, "tsl_Object_o_Enemy_Step_0");
+    constexpr int32_t kFrames = 40;
+    auto clear = std::make_shared<std::map<int32_t, std::pair<double, double>>>();  // enemies that start clear
+    auto turned = std::make_shared<std::map<int32_t, bool>>();
+    auto lastBlow = std::make_shared<std::map<int32_t, double>>();
+    run.body = [clear](CInstance* c) {
+        gentest::Build(c, gentest::Spec(417, 1, 0, 2));
+        SetGlobal(var::free_enemies, 1);
+        for (int32_t id : gameharness::LiveInstances(enemytest::kEnemy)) {
+            CInstance* e = InstanceHash::Find(id);
+            if (!e) continue;
+            const double x = Get(e, var::x), y = Get(e, var::y);
+            if (script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, kLevelObject))) continue;
+            (*clear)[id] = {x, y};
+            Set(e, var::state, kNoState);
+            Set(e, var::knockoff, 6);
+            Set(e, var::knockoff_fade, 0.05);
+            Set(e, var::knockoff_dir, script::BuiltinReal(e, e, builtin::irandom, 359));
+        }
+    };
+    run.harness.WatchEvent(game::event::o_Delta_Step_2, [&run, clear, turned, lastBlow](CInstance* self, CInstance*) {
+        if (!self || self->objectIndex != enemytest::kEnemy || !clear->count(self->id)) return;
+        // A wall turns the blow to a whole direction; the first ones drawn
+        // (irandom 359) are whole as well, so a turn shows as a change.
+        const double blow = Get(self, var::knockoff_dir);
+        auto it = lastBlow->find(self->id);
+        if (it != lastBlow->end() && !Eq(it->second, blow)) (*turned)[self->id] = true;
+        (*lastBlow)[self->id] = blow;
+        if (run.harness.FramesStarted() - 1 != run.frame + kFrames) return;
+        const auto [x0, y0] = (*clear)[self->id];
+        const double x = Get(self, var::x), y = Get(self, var::y);
+        const bool inside = script::Truth(script::BuiltinReal(self, self, builtin::place_meeting, x, y, kLevelObject));
+        run.harness.Report(std::string(inside ? "inside a wall" : "clear") +
+                           (Eq(x, x0) && Eq(y, y0) ? ", unmoved" : ", slid") + ((*turned)[self->id] ? ", turned" : ""));
+    });
+    const std::string report = run.Run(run.frame + kFrames + 1);
+    const auto count = [&report](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = report.find(what); at != std::string::npos; at = report.find(what, at + 1)) ++n;
+        return n;
+    };
+    const size_t enemies = count("\n");
+    EXPECT_GE(enemies, 3u) << report;
+    EXPECT_EQ(count("inside a wall"), 0u) << report;
+    EXPECT_EQ(count("slid"), enemies) << report;
+    EXPECT_GE(count("turned"), 1u) << report;
 }
 
 }  // namespace enemies_step
