@@ -272,16 +272,18 @@ TEST(EnemyStep, TheStateScriptFindsTheDepthRuleAndLivesAtLeastZero) {
 
 // A paused frame only holds the enemy: no state script, no timer, no slide,
 // no touch; its alarms and animation are saved and come back in the first
-// unpaused step, before anything else runs.
+// unpaused step, before anything else runs. The cases stand in the attack
+// state, whose script comes with a later issue: watching its call counts the
+// state script's runs, and nothing it does moves the enemy.
 TEST(EnemyStep, APausedFrameOnlyHoldsTheEnemy) {
     PhaseRun run;
     run.WatchCalls(game::row::HitPlayer, "HitPlayer");
     auto enemy = std::make_shared<int32_t>(-1);
-    auto roams = std::make_shared<int>(0);
+    auto stateRuns = std::make_shared<int>(0);
     run.harness.WatchScript(
-        game::row::EnemyRoamState, [&run, enemy, roams](CInstance* self, CInstance*, int, ScriptValue**) {
+        game::row::EnemyAttackState, [&run, enemy, stateRuns](CInstance* self, CInstance*, int, ScriptValue**) {
             if (!self || self->id != *enemy) return;
-            ++*roams;
+            ++*stateRuns;
             // What the first unpaused step gives back is there before its state runs.
             run.harness.Report("  state runs with alarm 3 at " + Num(Get(self, var::delta_alarm, 3)) +
                                ", pause_started " + Num(Get(self, var::pause_started)));
@@ -290,7 +292,7 @@ TEST(EnemyStep, APausedFrameOnlyHoldsTheEnemy) {
         CInstance* e = run.Add("enemy", MakeQuiet(c, 0, 100, 100));
         if (!e) return;
         *enemy = e->id;
-        Set(e, var::state, game::row::EnemyRoamState);
+        Set(e, var::state, game::row::EnemyAttackState);
         Set(e, var::hit_on_attack_timer, 50);
         Set(e, var::delta_alarm, 40, 3);
         Set(e, var::knockoff, 1);
@@ -299,14 +301,14 @@ TEST(EnemyStep, APausedFrameOnlyHoldsTheEnemy) {
         PutPlayer(run.PlayerIn(0), 100, 100);
         if (CInstance* p = run.PlayerIn(0)) Set(p, var::insta_death, 1);
     };
-    run.beforeStep = [&run, enemy, roams](int32_t frame, CInstance*) {
+    run.beforeStep = [&run, enemy, stateRuns](int32_t frame, CInstance*) {
         SetGlobal(var::paused, frame == 5 ? 1 : 0);
         CInstance* e = enemytest::Find(*enemy);
         if (frame < 4 || frame > 7 || !e) return;
         if (CInstance* p = PutPlayer(run.PlayerIn(0), Get(e, var::x), Get(e, var::y))) Set(p, var::insta_death, 1);
-        run.harness.Report("frame " + std::to_string(frame) + ": state runs " + std::to_string(*roams) + ", timer " +
-                           Num(Get(e, var::hit_on_attack_timer)) + ", x " + Num(Get(e, var::x)) + ", alarm 3 " +
-                           Num(Get(e, var::delta_alarm, 3)) + ", image speed " +
+        run.harness.Report("frame " + std::to_string(frame) + ": state runs " + std::to_string(*stateRuns) +
+                           ", timer " + Num(Get(e, var::hit_on_attack_timer)) + ", x " + Num(Get(e, var::x)) +
+                           ", alarm 3 " + Num(Get(e, var::delta_alarm, 3)) + ", image speed " +
                            (Eq(Get(e, var::delta_image_speed), 0) ? "0" : "running"));
     };
     EXPECT_EQ(run.Run(8),
@@ -326,12 +328,13 @@ TEST(EnemyStep, APausedFrameOnlyHoldsTheEnemy) {
 
 // Killed by its own state script (lives 0 after it ran), an enemy skips the
 // living phases of that step (its timers stand) but still slides, touches and
-// keeps its shadow; the enemy beside it, left alive, runs them all.
+// keeps its shadow; the enemy beside it, left alive, runs them all. The
+// killing stands in the attack state's call (its script comes later).
 TEST(EnemyStep, DeathInItsStateScriptSkipsTheLivingPhasesOnly) {
     PhaseRun run;
     run.level.players = 2;
     run.WatchCalls(game::row::HitPlayer, "HitPlayer");
-    run.harness.WatchScript(game::row::EnemyRoamState, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
+    run.harness.WatchScript(game::row::EnemyAttackState, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
         if (self && run.Name(self) == "killed") Set(self, var::enemy_lives, 0);
     });
     run.setUp = [&run](int32_t, CInstance* c) {
@@ -340,7 +343,7 @@ TEST(EnemyStep, DeathInItsStateScriptSkipsTheLivingPhasesOnly) {
             const double x = 100 + 60 * slot;
             CInstance* e = run.Add(name, MakeQuiet(c, 0, x, 100));
             if (!e) return;
-            Set(e, var::state, game::row::EnemyRoamState);
+            Set(e, var::state, game::row::EnemyAttackState);
             Set(e, var::hit_on_attack_timer, 10);
             Set(e, var::slow_down_time, 10);
             Set(e, var::damage_alarm_on, 1);
