@@ -899,6 +899,7 @@ struct Contact {
         double state = game::row::PlayerMoveState, gap = 0;
     };
     std::vector<Player> players = {Player{}};
+    double lifetime = 1000;  // kind 27's blingy_timer
 };
 
 // A run in which each contact case has its own frame: its enemy, parked
@@ -937,6 +938,7 @@ struct ContactRun : PhaseRun {
             Set(e, var::damage_alarm_timer, k.cooling * 50);
             if (k.sprite >= 0) Set(e, var::sprite_index, k.sprite);
             spriteBefore[e->id] = Get(e, var::sprite_index);
+            Set(e, var::blingy_timer, k.lifetime);
             Set(e, var::enemy_touch_damage, 2);
             Set(e, var::enemy_knockoff, 4);
             Set(e, var::enemy_knockoff_fade, 0.25);
@@ -972,8 +974,9 @@ struct ContactRun : PhaseRun {
 // Who is hurt by a touch: players marked for instant death (or holding the
 // death artefact) by any living enemy that shows itself, everyone moving by
 // the touch attack once the level has let its enemies go (half the push for
-// kinds 5 and 11; kind 7 is spent by it), and the enemy by a needle carrier;
-// never through protection, and never by the top 8 pixels of the player.
+// kinds 5 and 11; kind 7 is spent by it; kind 27 not once its time ran out
+// in that step), and the enemy by a needle carrier; never through
+// protection, and never by the top 8 pixels of the player.
 TEST(EnemyContact, TouchGatesByKindReleaseAndProtection) {
     using P = Contact::Player;
     const double kDie = game::row::EnemyDieState, kHit = game::row::EnemyHitState;
@@ -1003,8 +1006,11 @@ TEST(EnemyContact, TouchGatesByKindReleaseAndProtection) {
         {"touch, player's ability", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 0, 1, kAbility}}},
         {"touch, player invincible", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 1}}},
         {"touch, top 8 only", 1, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{0, 0, 0, 0, 1, 289, 7}}},
+        {"touch, kind 5", 5, kNoState, 3, 0, 1, 1},
         {"touch, kind 11", 11, kNoState, 3, 0, 1, 1},
         {"touch, kind 7", 7, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{}, P{}}},
+        {"touch, kind 27 living", 27, kNoState, 3, 0, 1, 1},
+        {"touch, kind 27 at its end", 27, kNoState, 3, 0, 1, 1, -1, 1, 0, 0, {P{}}, 1},
         {"needle", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 0, {P{0, 0, 3}}},
         {"needle, cooling down", 0, kNoState, 3, 0, 0, 0, -1, 1, 0, 1, {P{0, 0, 3}}},
         {"needle, invincible", 0, kNoState, 3, 1, 0, 0, -1, 1, 0, 0, {P{0, 0, 3}}},
@@ -1053,11 +1059,17 @@ TEST(EnemyContact, TouchGatesByKindReleaseAndProtection) {
               "touch, player's ability: lives 3 state -1, shake 3 0.2\n"
               "touch, player invincible: lives 3 state -1\n"
               "touch, top 8 only: lives 3 state -1\n"
+              "HitPlayer by touch, kind 5: player0 2 2 0.25 0 touch, kind 5 its-name its-sprite touch, kind 5\n"
+              "touch, kind 5: lives 3 state -1, shake 3 0.2\n"
               "HitPlayer by touch, kind 11: player0 2 2 0.25 0 touch, kind 11 its-name its-sprite touch, kind 11\n"
               "touch, kind 11: lives 3 state -1, shake 3 0.2\n"
               "HitPlayer by touch, kind 7: player1 2 4 0.25 0 touch, kind 7 its-name its-sprite touch, kind 7\n"
               "HitPlayer by touch, kind 7: player0 2 4 0.25 0 touch, kind 7 its-name its-sprite touch, kind 7\n"
               "touch, kind 7: lives 0 state 621, shake 3 0.2\n"
+              "HitPlayer by touch, kind 27 living: player0 2 4 0.25 0 touch, kind 27 living its-name its-sprite "
+              "touch, kind 27 living\n"
+              "touch, kind 27 living: lives 3 state -1, shake 3 0.2\n"
+              "touch, kind 27 at its end: lives 0 state 621\n"
               "HitEnemy by needle: needle 3 0 0.1 0 1 player0\n"
               "needle: lives 3 state -1\n"
               "needle, cooling down: lives 3 state -1\n"
