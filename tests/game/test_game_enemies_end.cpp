@@ -85,6 +85,10 @@ inline const Tracked kTracked[] = {
     {"now_drop_loot", &var::now_drop_loot, NoArrayIndex, 0},
     {"depth_after_death", &var::depth_after_death, NoArrayIndex, 0},
     {"moss_bullets_num", &var::moss_bullets_num, NoArrayIndex, 0},
+    {"near0", &var::player_near, script::Element(0, 1), 0},
+    {"near1", &var::player_near, script::Element(1, 1), 0},
+    {"near2", &var::player_near, script::Element(2, 1), 0},
+    {"near3", &var::player_near, script::Element(3, 1), 0},
     {"shadow.sprite", &var::sprite_index, NoArrayIndex, 1},
     {"shadow.visible", &var::visible, NoArrayIndex, 1},
     {"gun.visible", &var::visible, NoArrayIndex, 2},
@@ -188,13 +192,15 @@ inline CInstance* Ready(CInstance* c, double kind, double state, double sprite, 
         {&var::hit, kHitSprite}, {&var::dead, kDead}, {&var::attack_nr, kAttackNr}, {&var::attack_go, kAttackGo},
         {&var::enemy_img_walk_spd, kWalkSpd}, {&var::enemy_img_idle_spd, kIdleSpd},
         {&var::enemy_img_roam_spd, kRoamSpd}, {&var::enemy_img_attack_nr_spd, kAttackNrSpd},
-        {&var::sprite_index, sprite}, {&var::image_index, 2}, {&var::delta_image_speed, 0.5}, {&var::visible, 1},
+        {&var::sprite_index, sprite}, {&var::image_index, 0.5}, {&var::delta_image_speed, 0.5}, {&var::visible, 1},
         {&var::use_path, 0}, {&var::attack, 1}, {&var::freeze_time, 0}, {&var::tutorial_mode, 0},
-        {&var::have_gun, 0}, {&var::knockoff_dir_old, 77}, {&var::dir, 33}, {&var::charge_time, 2},
+        {&var::have_gun, 0}, {&var::knockoff_dir_old, 77}, {&var::dir, 33.5}, {&var::charge_time, 2},
         {&var::shot_multi_count, 4}, {&var::moss_bullets_num, 0}, {&var::moss_bullets_count, 3},
         {&var::attack_wait_time, 45}, {&var::enemy_damage, 2}, {&var::enemy_knockoff, 3},
         {&var::enemy_knockoff_fade, 0.25}, {&var::mumble_bubble, -1}, {&var::mumble_dist, 12},
         {&var::delta_alarm, -9, 5}, {&var::delta_alarm, -9, 7},
+        {&var::player_near, -1, script::Element(0, 1)}, {&var::player_near, -1, script::Element(1, 1)},
+        {&var::player_near, -1, script::Element(2, 1)}, {&var::player_near, -1, script::Element(3, 1)},
     };
     for (const Setting& s : base) Set(e, *s.v, s.value, s.element);
     for (const VariableRefEntry* v :
@@ -399,6 +405,152 @@ TEST(EnemyEnd, Kind12RoamingPicksItsNextPoseWithOneDraw) {
         }
     };
     Compare(run.Run(6), std::size(outcomes));
+}
+
+// ---------------------------------------------------------------------------
+// The end of a hit
+
+inline Setting S(const VariableRefEntry& v, double value, int32_t element = NoArrayIndex) {
+    return {&v, value, element};
+}
+
+// Frozen, in the tutorial, and the short rules of kinds that neither follow
+// paths nor attack (kind 27's flight has its own test).
+TEST(EnemyEnd, AHitEndsFrozenInTheTutorialOrByTheShortRules) {
+    const Setting still = S(var::attack, 0);
+    const std::vector<Case> cases = {
+        {"frozen", kHit, 3, kHitSprite, {S(var::freeze_time, 5), S(var::have_gun, 1)}, {},
+         "speed=0 image=1 hit_by_enemy=-1"},
+        {"frozen in the tutorial", kHit, 3, kHitSprite, {S(var::freeze_time, 0.5), S(var::tutorial_mode, 1)}, {},
+         "speed=0 image=1 hit_by_enemy=-1"},
+        {"tutorial kind 12 with a gun", kHit, 12, kHitSprite, {S(var::tutorial_mode, 1), S(var::have_gun, 1)},
+         {{'i', 3}}, "state=622 sprite=walk speed=roam_spd image=$0 hit_frame_first=1 hit_by_enemy=-1 gun.visible=1"},
+        {"tutorial kind 4 without path or attack", kHit, 4, kHitSprite, {S(var::tutorial_mode, 2), still},
+         {{'i', 3}}, "state=622 sprite=walk speed=roam_spd image=$0 hit_frame_first=1 hit_by_enemy=-1"},
+        // Into the attack state, and no further in the same end.
+        {"kind 4", kHit, 4, kHitSprite, {still}, {}, "state=619 hit_frame_first=1 hit_by_enemy=-1 dir=77"},
+        {"kind 0 with a gun", kHit, 0, kHitSprite, {still, S(var::have_gun, 1)}, {},
+         "state=619 hit_frame_first=1 hit_by_enemy=-1 dir=77 gun.visible=1"},
+        {"kind 9 keeps its direction", kHit, 9, kHitSprite, {still}, {}, "state=619 hit_frame_first=1 hit_by_enemy=-1"},
+        {"kind 18", kHit, 18, kHitSprite, {still}, {}, "state=616 hit_frame_first=1 hit_by_enemy=-1 dir=77"},
+        {"kind 22", kHit, 22, kHitSprite, {still}, {}, "state=616 hit_frame_first=1 hit_by_enemy=-1"},
+        {"kind 21 charges anew", kHit, 21, kHitSprite, {still}, {},
+         "state=616 hit_frame_first=1 hit_by_enemy=-1 alarm7=12"},
+        {"kind 21 with its alarm at 0", kHit, 21, kHitSprite, {still, S(var::delta_alarm, 0, 7)}, {},
+         "state=616 hit_frame_first=1 hit_by_enemy=-1 alarm7=12"},
+        {"kind 21 still charging", kHit, 21, kHitSprite, {still, S(var::delta_alarm, 30, 7)}, {},
+         "state=616 hit_frame_first=1 hit_by_enemy=-1"},
+        // A path without an attack takes the kind's table.
+        {"kind 4 on a path", kHit, 4, kHitSprite, {still, S(var::use_path, 1)}, {{'i', 3}},
+         "state=618 sprite=walk speed=walk_spd image=$0 hit_frame_first=1 hit_by_enemy=-1"},
+    };
+    RunCases(cases);
+}
+
+TEST(EnemyEnd, AHitEndsByTheKindsOwnRow) {
+    const std::string resumed = "hit_frame_first=1 hit_by_enemy=-1";
+    const std::string run = "state=618 sprite=walk speed=walk_spd image=$0 " + resumed;
+    const std::string runFrom0 = "state=618 sprite=walk speed=walk_spd image=0 " + resumed + " runaway=1 alarm5=";
+    const std::vector<std::string> wants = {
+        "state=619 " + resumed + " alarm7=-1 attack_wait=0 stage=0 can_disappear=1",
+        run,
+        "state=616 sprite=idle speed=idle_spd image=0 " + resumed +
+            " attack_wait=1 switch_attack_frame=1 jump_loc=0 jump_down_on=0",
+        "state=616 sprite=1812 speed=0 image=0 " + resumed + " can_take_damage=0",
+        run + " attack_wait=1 attack_now=0 shot_multi=4 a_roll_multi=0.05",
+        "state=619 sprite=attack_nr image=0 " + resumed + " attack_wait=0 attack_now=1 attack_stage=1",
+        run,
+        runFrom0 + "30",
+        runFrom0 + "18",
+        runFrom0 + "30 stage=0",
+        resumed,
+        runFrom0 + "36",
+        run + " invincible=1 shadow.sprite=1983",
+        run,
+        run + " gun.visible=1",
+    };
+    const std::vector<Case> cases = {
+        {"kind 8 in sight", kHit, 8, kHitSprite, {}, {}, wants[0].c_str()},
+        {"kind 8 unseen", kHit, 8, kHitSprite, {S(var::visible, 0)}, {{'i', 3}}, wants[1].c_str()},
+        {"kind 11", kHit, 11, kHitSprite, {}, {}, wants[2].c_str()},
+        {"kind 12", kHit, 12, kHitSprite, {}, {}, wants[3].c_str()},
+        {"kind 13", kHit, 13, kHitSprite, {}, {{'i', 3}}, wants[4].c_str()},
+        {"kind 14", kHit, 14, kHitSprite, {}, {}, wants[5].c_str()},
+        {"kind 19", kHit, 19, kHitSprite, {}, {{'i', 3}}, wants[6].c_str()},
+        {"kind 23", kHit, 23, kHitSprite, {}, {}, wants[7].c_str()},
+        {"kind 24", kHit, 24, kHitSprite, {}, {}, wants[8].c_str()},
+        {"kind 25 on its hit sprite", kHit, 25, kHitSprite, {}, {}, wants[9].c_str()},
+        {"kind 25 on another sprite", kHit, 25, kIdle, {}, {}, wants[10].c_str()},
+        {"kind 26", kHit, 26, kHitSprite, {}, {}, wants[11].c_str()},
+        {"kind 28", kHit, 28, kHitSprite, {}, {{'i', 12}}, wants[12].c_str()},
+        {"kind 3, no row", kHit, 3, kHitSprite, {}, {{'i', 3}}, wants[13].c_str()},
+        {"kind 0 with a gun", kHit, 0, kHitSprite, {S(var::have_gun, 1)}, {{'i', 3}}, wants[14].c_str()},
+    };
+    RunCases(cases);
+}
+
+// Kind 27 flees from the nearer of the first two players found that is not
+// dying: from one player whatever its state, at random from none.
+TEST(EnemyEnd, Kind27FleesFromTheNearerOfTheFirstTwoLivingPlayers) {
+    struct Flee {
+        const char* name;
+        int32_t players;
+        double at[4][2];
+        bool dying[4];
+        std::vector<Draw> draws;
+        const char* want;  // after the common part
+    };
+    // Seen from the enemy at (240, 135): a player to its left flees it to 0
+    // degrees, one above to 270, one below to 90, one to its right to 180.
+    const Flee flees[] = {
+        {"no player", 0, {}, {}, {{'i', 359}, {'i', 3}}, "image=$1 | dir=$0"},
+        {"one player", 1, {{140, 135}}, {}, {{'i', 3}}, "image=$0 | dir=0"},
+        {"one dying player", 1, {{240, 235}}, {true}, {{'i', 3}}, "image=$0 | dir=90"},
+        {"two, the second nearer", 2, {{140, 135}, {240, 85}}, {}, {{'i', 3}}, "image=$0 | dir=270 near0=100 near1=50"},
+        {"two at one distance", 2, {{140, 135}, {240, 35}}, {}, {{'i', 3}}, "image=$0 | dir=0 near0=100 near1=100"},
+        {"two, the nearer dying", 2, {{140, 135}, {240, 85}}, {false, true}, {{'i', 3}},
+         "image=$0 | dir=0 near0=100 near1=50"},
+        {"two, the farther dying", 2, {{140, 135}, {240, 85}}, {true, false}, {{'i', 3}},
+         "image=$0 | dir=270 near0=100 near1=50"},
+        {"two dying", 2, {{140, 135}, {240, 85}}, {true, true}, {{'i', 359}, {'i', 3}},
+         "image=$1 | dir=$0 near0=100 near1=50"},
+        {"three, the third nearest", 3, {{140, 135}, {240, 85}, {250, 135}}, {}, {{'i', 3}},
+         "image=$0 | dir=270 near0=100 near1=50 near2=10"},
+        {"four, the last two nearer", 4, {{340, 135}, {240, 85}, {250, 135}, {240, 130}}, {true}, {{'i', 3}},
+         "image=$0 | dir=270 near0=100 near1=50 near2=10 near3=5"},
+    };
+    for (int32_t players = 0; players <= 4; ++players) {
+        SCOPED_TRACE(players);
+        std::vector<Case> cases;
+        std::vector<std::string> wants;
+        std::vector<const Flee*> of;
+        for (const Flee& f : flees) {
+            if (f.players != players) continue;
+            std::string want = f.want;
+            const size_t bar = want.find(" | ");
+            // The followed values come in their fixed order around the dir.
+            const std::string image = want.substr(0, bar), rest = want.substr(bar + 3);
+            const size_t nearAt = rest.find(" near");
+            const std::string dir = rest.substr(0, nearAt);
+            const std::string near = nearAt == std::string::npos ? "" : rest.substr(nearAt);
+            wants.push_back("state=618 sprite=walk speed=walk_spd " + image + " hit_frame_first=1 hit_by_enemy=-1 " +
+                            dir + " dir_set=1 runaway=1 alarm5=120" + near);
+            of.push_back(&f);
+        }
+        for (size_t k = 0; k < of.size(); ++k)
+            cases.push_back({of[k]->name, kHit, 27, kHitSprite, {S(var::attack, 0)}, of[k]->draws, wants[k].c_str()});
+        if (cases.empty()) continue;
+        RunCases(cases, players, [&of, &cases](const Case& c, CInstance*, enemytest::EnemyRun& run) {
+            const Flee* f = of[size_t(&c - cases.data())];
+            for (int32_t slot = 0; slot < f->players; ++slot) {
+                CInstance* p = run.PlayerIn(slot);
+                if (!p) continue;
+                script::Set(p, var::x, f->at[slot][0]);
+                script::Set(p, var::y, f->at[slot][1]);
+                script::Set(p, var::state, f->dying[slot] ? game::row::PlayerDieState : game::row::PlayerMoveState);
+            }
+        });
+    }
 }
 
 }  // namespace enemies_end
