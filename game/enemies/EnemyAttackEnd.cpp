@@ -1,8 +1,6 @@
 // The end of an attack animation: for some kinds a step of the attack (the
 // next attack sprite, a ground slam, another moss shot), for others the end
 // of it, sending the enemy off running away or roaming with fresh timers.
-#include <cmath>
-
 #include "game/enemies/EnemyEndParts.h"
 
 namespace enemies_attack_end {
@@ -28,7 +26,7 @@ inline void RunOffAfterAttack(CInstance* self, CInstance* other, double kind) {
     Set(self, var::attack_wait, 1);
     SetState(self, game::row::EnemyRunawayState);
     if (!Eq(kind, kMumbleKind)) {
-        Set(self, var::delta_alarm, std::round(QfSpeed() * 0.5), 5);
+        Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.5), 5);
     } else {
         Set(self, var::delta_alarm, QfSpeed() * 2, 5);
         if (Lt(Irandom(self, other, 99), kMumbleChance) && Is(self, var::mumble_bubble, -1)) {
@@ -39,7 +37,8 @@ inline void RunOffAfterAttack(CInstance* self, CInstance* other, double kind) {
                                               Get(self, var::y) - Get(self, var::mumble_dist),
                                               Get(self, var::depth) - 1, kMumbleBubble);
             Set(self, var::mumble_bubble, bubble);
-            SetOf(Real_ToInt32(bubble), var::delta_alarm, std::round(QfSpeed() * Get(self, var::mumble_time, k)), 0);
+            const double life = BuiltinReal(self, other, builtin::round, QfSpeed() * Get(self, var::mumble_time, k));
+            SetOf(Real_ToInt32(bubble), var::delta_alarm, life, 0);
         }
     }
     Set(self, var::runaway, 1);

@@ -5,6 +5,7 @@
 // draws are checked by replaying them from the same seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,8 @@ constexpr int32_t kPlayer = 432;
 struct Draw {
     char f;  // 'i' irandom(a), 'r' irandom_range(a, b), 'f' random_range(a, b), 'c' choose(a, b[, c[, d]])
     double a = 0, b = 0, c = NAN, d = NAN;
+    const char* label = nullptr;  // $label in the expected text
+    const char* times = nullptr;  // taken as many times as that labelled draw says
 };
 
 struct Setting {
@@ -85,6 +88,7 @@ inline const Tracked kTracked[] = {
     {"now_drop_loot", &var::now_drop_loot, NoArrayIndex, 0},
     {"depth_after_death", &var::depth_after_death, NoArrayIndex, 0},
     {"moss_bullets_num", &var::moss_bullets_num, NoArrayIndex, 0},
+    {"mumble_bubble", &var::mumble_bubble, NoArrayIndex, 0},
     {"near0", &var::player_near, script::Element(0, 1), 0},
     {"near1", &var::player_near, script::Element(1, 1), 0},
     {"near2", &var::player_near, script::Element(2, 1), 0},
@@ -124,6 +128,10 @@ inline std::string Name(double v, const char* what) {
         for (const auto& [s, n] : names)
             if (v == s) return n;
     }
+    if (w == "mumble_bubble")
+        if (CInstance* i = v >= 100000 ? enemytest::Find(v) : nullptr)
+            for (const Made& m : kMade)
+                if (m.object == i->objectIndex) return std::string("new ") + m.name;
     return Num(v);
 }
 
@@ -167,16 +175,52 @@ inline double Take(CInstance* c, const Draw& d) {
     }
 }
 
-// The expected text with $k replaced by the k-th draw from the seed, and the
-// draw that must come next: nothing else may have been drawn.
+// Evaluates "a+b-c*d" of numbers strictly left to right (a value may carry its sign).
+inline std::string Sum(const std::string& text) {
+    const char* at = text.c_str();
+    char* end = nullptr;
+    double total = std::strtod(at, &end);
+    if (end == at) return "{" + text + "}";
+    while (*end == '+' || *end == '-' || *end == '*') {
+        const char op = *end;
+        at = end + 1;
+        const double term = std::strtod(at, &end);
+        if (end == at) return "{" + text + "}";
+        total = op == '+' ? total + term : op == '-' ? total - term : total * term;
+    }
+    return *end ? "{" + text + "}" : Num(total);
+}
+
+// The expected text with $k replaced by the k-th draw from the seed ($label
+// by a labelled one) and each {sum} worked out, then the draw that must come
+// next: nothing else may have been drawn.
 inline std::string Expand(CInstance* c, double seed, const std::vector<Draw>& draws, std::string want) {
     Seed(c, seed);
     std::vector<double> values;
-    for (const Draw& d : draws) values.push_back(Take(c, d));
+    std::vector<std::pair<std::string, double>> labels;
+    for (const Draw& d : draws) {
+        double times = 1;
+        if (d.times)
+            for (const auto& [label, value] : labels)
+                if (label == d.times) times = value;
+        for (int32_t k = 0; k < int32_t(times); ++k) values.push_back(Take(c, d));
+        if (d.label && times > 0) labels.emplace_back(d.label, values.back());
+    }
     const double next = Call(c, "irandom", {999999});
-    for (size_t k = values.size(); k-- > 0;) {
-        const std::string token = "$" + std::to_string(k);
-        for (size_t at; (at = want.find(token)) != std::string::npos;) want.replace(at, token.size(), Num(values[k]));
+    const auto replace = [&want](const std::string& token, double value) {
+        for (size_t at; (at = want.find(token)) != std::string::npos;) want.replace(at, token.size(), Num(value));
+    };
+    // Longer labels first, so that none is taken for the start of another.
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [label, value] : labels) replace("$" + label, value);
+    for (size_t k = values.size(); k-- > 0;) replace("$" + std::to_string(k), values[k]);
+    for (size_t open; (open = want.find('{')) != std::string::npos;) {
+        const size_t close = want.find('}', open);
+        if (close == std::string::npos) break;
+        const std::string sum = Sum(want.substr(open + 1, close - open - 1));
+        if (sum[0] == '{') break;
+        want.replace(open, close - open + 1, sum);
     }
     return want + " | next " + Num(next);
 }
@@ -216,8 +260,9 @@ inline CInstance* Ready(CInstance* c, double kind, double state, double sprite, 
     SetGlobal(var::ss_amp, 0);
     SetGlobal(var::ss_f, 0);
     SetGlobal(var::difficulty, 1);
+    SetGlobal(var::qf_speed, 60);
     for (const Setting& s : settings) {
-        if (s.v == &var::difficulty)
+        if (s.v == &var::difficulty || s.v == &var::qf_speed)
             SetGlobal(*s.v, s.value);
         else
             Set(e, *s.v, s.value, s.element);
@@ -245,7 +290,7 @@ inline void Sweep(CInstance* c, double id) {
 // What the end did: the followed values that changed, the instances made,
 // the sounds asked for.
 inline std::string Changes(CInstance* e, const std::vector<double>& before, const std::vector<size_t>& counts,
-                           const std::vector<std::string>& sounds) {
+                           const std::vector<std::string>& sounds, const std::vector<int32_t>& alwaysCounted = {}) {
     std::string text;
     const auto add = [&text](const std::string& s) { text += (text.empty() ? "" : " ") + s; };
     if (!enemytest::Find(double(e->id)) ||
@@ -260,9 +305,10 @@ inline std::string Changes(CInstance* e, const std::vector<double>& before, cons
     }
     const std::vector<size_t> now = Counts();
     for (size_t k = 0; k < now.size(); ++k)
-        if (now[k] != counts[k])
-            add((now[k] > counts[k] ? "+" : "-") +
-                std::to_string(now[k] > counts[k] ? now[k] - counts[k] : counts[k] - now[k]) + " " + kMade[k].name);
+        if (now[k] != counts[k] ||
+            std::find(alwaysCounted.begin(), alwaysCounted.end(), kMade[k].object) != alwaysCounted.end())
+            add((now[k] >= counts[k] ? "+" : "-") +
+                std::to_string(now[k] >= counts[k] ? now[k] - counts[k] : counts[k] - now[k]) + " " + kMade[k].name);
     for (const std::string& s : sounds) add(s);
     return text.empty() ? "nothing" : text;
 }
@@ -287,8 +333,43 @@ struct Case {
     double sprite;
     std::vector<Setting> settings;
     std::vector<Draw> draws;
-    const char* want;  // what changed; $k is the k-th draw
+    std::string want;  // what changed; $k is the k-th draw
+    // The made instances of these objects, in the order made, by these values.
+    struct Detail {
+        const char* name;
+        int32_t object;
+        struct Var {
+            const char* name;
+            const VariableRefEntry* v;
+            int32_t element = NoArrayIndex;
+        };
+        std::vector<Var> vars;
+    };
+    std::vector<Detail> details = {};
+    // When set: the case's seed is the first whose irandom(bound) gives value.
+    double firstBound = -1, firstValue = -1;
 };
+
+// The values of the instances a case made, "self" for the enemy's own id.
+inline std::string Details(const Case& k, double enemy, const std::vector<std::vector<int32_t>>& before) {
+    std::string text;
+    for (size_t d = 0; d < k.details.size(); ++d) {
+        for (int32_t id : gameharness::LiveInstances(k.details[d].object)) {
+            if (std::find(before[d].begin(), before[d].end(), id) != before[d].end()) continue;
+            CInstance* i = enemytest::Find(id);
+            if (!i) continue;
+            text += std::string(" ") + k.details[d].name + "(";
+            bool first = true;
+            for (const Case::Detail::Var& v : k.details[d].vars) {
+                const double value = script::Get(i, *v.v, v.element);
+                text += std::string(first ? "" : ",") + v.name + "=" + (value == enemy ? "self" : Num(value));
+                first = false;
+            }
+            text += ")";
+        }
+    }
+    return text;
+}
 
 // The child's lines are "name|got|want"; each case compares its two.
 inline void Compare(const std::string& report, size_t cases) {
@@ -324,6 +405,11 @@ inline void RunCases(const std::vector<Case>& cases, int32_t players = 1,
         if (frame != 4) return;
         double seed = 101;
         for (const Case& k : cases) {
+            if (k.firstBound >= 0)
+                for (seed = 1; seed < 5000; ++seed) {
+                    Seed(c, seed);
+                    if (Call(c, "irandom", {k.firstBound}) == k.firstValue) break;
+                }
             CInstance* e = Ready(c, k.kind, k.state, k.sprite, k.settings);
             if (!e) {
                 run.harness.Report(std::string(k.name) + "|no enemy|want enemy");
@@ -334,14 +420,19 @@ inline void RunCases(const std::vector<Case>& cases, int32_t players = 1,
             const std::string want = Expand(c, seed, k.draws, k.want);
             const std::vector<double> before = Snapshot(e);
             const std::vector<size_t> counts = Counts();
+            std::vector<std::vector<int32_t>> made;
+            for (const Case::Detail& d : k.details) made.push_back(gameharness::LiveInstances(d.object));
             sounds->clear();
             Seed(c, seed);
             Call(e, "event_perform", {kEventOther, kAnimationEnd});
             const double next = Call(c, "irandom", {999999});
-            std::string got = Changes(e, before, counts, *sounds);
+            std::vector<int32_t> detailed;
+            for (const Case::Detail& d : k.details) detailed.push_back(d.object);
+            std::string got = Changes(e, before, counts, *sounds, detailed) + Details(k, id, made);
             got += " | next " + Num(next);
             run.harness.Report(std::string(k.name) + "|" + got + "|want " + want);
             Sweep(c, id);
+            script::SetGlobal(var::qf_speed, 60);
             seed += 17;
         }
     };
@@ -470,21 +561,21 @@ TEST(EnemyEnd, AHitEndsByTheKindsOwnRow) {
         run + " gun.visible=1",
     };
     const std::vector<Case> cases = {
-        {"kind 8 in sight", kHit, 8, kHitSprite, {}, {}, wants[0].c_str()},
-        {"kind 8 unseen", kHit, 8, kHitSprite, {S(var::visible, 0)}, {{'i', 3}}, wants[1].c_str()},
-        {"kind 11", kHit, 11, kHitSprite, {}, {}, wants[2].c_str()},
-        {"kind 12", kHit, 12, kHitSprite, {}, {}, wants[3].c_str()},
-        {"kind 13", kHit, 13, kHitSprite, {}, {{'i', 3}}, wants[4].c_str()},
-        {"kind 14", kHit, 14, kHitSprite, {}, {}, wants[5].c_str()},
-        {"kind 19", kHit, 19, kHitSprite, {}, {{'i', 3}}, wants[6].c_str()},
-        {"kind 23", kHit, 23, kHitSprite, {}, {}, wants[7].c_str()},
-        {"kind 24", kHit, 24, kHitSprite, {}, {}, wants[8].c_str()},
-        {"kind 25 on its hit sprite", kHit, 25, kHitSprite, {}, {}, wants[9].c_str()},
-        {"kind 25 on another sprite", kHit, 25, kIdle, {}, {}, wants[10].c_str()},
-        {"kind 26", kHit, 26, kHitSprite, {}, {}, wants[11].c_str()},
-        {"kind 28", kHit, 28, kHitSprite, {}, {{'i', 12}}, wants[12].c_str()},
-        {"kind 3, no row", kHit, 3, kHitSprite, {}, {{'i', 3}}, wants[13].c_str()},
-        {"kind 0 with a gun", kHit, 0, kHitSprite, {S(var::have_gun, 1)}, {{'i', 3}}, wants[14].c_str()},
+        {"kind 8 in sight", kHit, 8, kHitSprite, {}, {}, wants[0]},
+        {"kind 8 unseen", kHit, 8, kHitSprite, {S(var::visible, 0)}, {{'i', 3}}, wants[1]},
+        {"kind 11", kHit, 11, kHitSprite, {}, {}, wants[2]},
+        {"kind 12", kHit, 12, kHitSprite, {}, {}, wants[3]},
+        {"kind 13", kHit, 13, kHitSprite, {}, {{'i', 3}}, wants[4]},
+        {"kind 14", kHit, 14, kHitSprite, {}, {}, wants[5]},
+        {"kind 19", kHit, 19, kHitSprite, {}, {{'i', 3}}, wants[6]},
+        {"kind 23", kHit, 23, kHitSprite, {}, {}, wants[7]},
+        {"kind 24", kHit, 24, kHitSprite, {}, {}, wants[8]},
+        {"kind 25 on its hit sprite", kHit, 25, kHitSprite, {}, {}, wants[9]},
+        {"kind 25 on another sprite", kHit, 25, kIdle, {}, {}, wants[10]},
+        {"kind 26", kHit, 26, kHitSprite, {}, {}, wants[11]},
+        {"kind 28", kHit, 28, kHitSprite, {}, {{'i', 12}}, wants[12]},
+        {"kind 3, no row", kHit, 3, kHitSprite, {}, {{'i', 3}}, wants[13]},
+        {"kind 0 with a gun", kHit, 0, kHitSprite, {S(var::have_gun, 1)}, {{'i', 3}}, wants[14]},
     };
     RunCases(cases);
 }
@@ -538,7 +629,7 @@ TEST(EnemyEnd, Kind27FleesFromTheNearerOfTheFirstTwoLivingPlayers) {
             of.push_back(&f);
         }
         for (size_t k = 0; k < of.size(); ++k)
-            cases.push_back({of[k]->name, kHit, 27, kHitSprite, {S(var::attack, 0)}, of[k]->draws, wants[k].c_str()});
+            cases.push_back({of[k]->name, kHit, 27, kHitSprite, {S(var::attack, 0)}, of[k]->draws, wants[k]});
         if (cases.empty()) continue;
         RunCases(cases, players, [&of, &cases](const Case& c, CInstance*, enemytest::EnemyRun& run) {
             const Flee* f = of[size_t(&c - cases.data())];
@@ -551,6 +642,213 @@ TEST(EnemyEnd, Kind27FleesFromTheNearerOfTheFirstTwoLivingPlayers) {
             }
         });
     }
+}
+
+// ---------------------------------------------------------------------------
+// The end of a death
+
+TEST(EnemyEnd, ADeathEndsOnItsCorpseFrameOrChainsTheNextSprite) {
+    const std::vector<Case> cases = {
+        {"kind 3 on its dead sprite", kDie, 3, kDead, {}, {}, "speed=0 image=1"},
+        {"kind 3 on another sprite", kDie, 3, kHitSprite, {}, {}, "speed=0 image=1"},
+        {"kind 7", kDie, 7, kDead, {}, {}, "speed=0 image=4"},
+        {"kind 17", kDie, 17, kDead, {}, {}, "speed=0 image=4"},
+        {"kind 5 after its burst", kDie, 5, kDead, {}, {}, "speed=0 image=1"},
+        {"kind 22 after its burst", kDie, 22, kDead, {}, {}, "speed=0 image=1"},
+        {"kind 10 on its dead sprite", kDie, 10, kDead, {}, {}, "sprite=1773 speed=0.1 image=0"},
+        {"kind 10 on 1774", kDie, 10, 1774, {}, {}, "speed=0 image=1"},
+        {"kind 10 on 1773", kDie, 10, 1773, {}, {}, "nothing"},
+        {"kind 10 on another sprite", kDie, 10, kHitSprite, {}, {}, "nothing"},
+        {"kind 27 on its dead sprite", kDie, 27, kDead, {}, {}, "nothing"},
+    };
+    RunCases(cases);
+}
+
+TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
+    using V = std::vector<Case::Detail::Var>;
+    const V at = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}};
+    const V ring = {{"circle_size_start", &var::circle_size_start}, {"attacker_id", &var::attacker_id},
+                    {"no_attacker", &var::no_attacker}};
+    const V bullet = {{"dir", &var::dir}, {"bullet_damage", &var::bullet_damage},
+                      {"bullet_hit_knockoff", &var::bullet_hit_knockoff},
+                      {"bullet_hit_knockoff_fade", &var::bullet_hit_knockoff_fade}, {"owner", &var::owner}};
+    const V smoke = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"sprite", &var::sprite_index},
+                     {"smoke_spd", &var::smoke_spd}};
+    const V spark = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"speed", &var::delta_image_speed}};
+    const char* const n6[] = {"a", "b", "c", "d", "e", "f"};
+    const char* const sprites[] = {"sa", "sb", "sc", "sd", "se", "sf"};
+    const char* const speeds[] = {"pa", "pb", "pc", "pd", "pe", "pf"};
+    const char* const xs[] = {"xa", "xb", "xc", "xd", "xe"};
+    const char* const ys[] = {"ya", "yb", "yc", "yd", "ye"};
+
+    // Kind 5: debris, smoke, a big explosion just above it, fires, the ring.
+    const std::vector<Draw> fatFly = {{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
+                                      {'r', 2, 4, NAN, NAN, "fires"}, {'c', 644, 645, 646, 647, "sound"}};
+    const std::vector<Draw> fatFlyCrowded = {{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
+                                             {'r', 2, 4}, {'r', 0, 1, NAN, NAN, "fires"},
+                                             {'c', 644, 645, 646, 647, "sound"}};
+    const std::string fatFlyWant =
+        "sprite=dead speed=0.15 image=0 now_drop_loot=1 ss_amp=5 ss_f=0.2 +4 o_fat_fly_part +$n o_smoke "
+        "+1 o_explosion_big +$fires o_explosion_fire +1 o_explosion_ring PlaySound $sound 12 0 -1 "
+        "o_explosion_big(x=240,y=135,depth=-139) o_explosion_ring(circle_size_start=50,attacker_id=self,no_attacker=0)";
+
+    std::vector<Draw> snowball = {{'i', 359, NAN, NAN, NAN, "a0"}};
+    std::string snowballWant =
+        "sprite=dead speed=0.15 image=0 now_drop_loot=1 depth_after_death=0 ss_amp=3 ss_f=0.2 +6 o_smoke "
+        "+6 o_snowball_spider_bullet PlaySound $sound 12 0 -1";
+    for (int32_t i = 0; i < 6; ++i)
+        snowballWant += " o_snowball_spider_bullet(dir={$a0+" + std::to_string(60 * i) +
+                        "},bullet_damage=2,bullet_hit_knockoff=3,bullet_hit_knockoff_fade=0.25,owner=self)";
+    for (int32_t i = 0; i < 6; ++i) {
+        snowball.push_back({'c', 3093, 3094, NAN, NAN, sprites[i]});
+        snowball.push_back({'f', 0.3, 0.7, NAN, NAN, speeds[i]});
+        snowballWant += std::string(" o_smoke(x=240,y=135,depth=-999,sprite=$") + sprites[i] + ",smoke_spd=$" +
+                        speeds[i] + ")";
+    }
+    snowball.push_back({'c', 824, 825, NAN, NAN, "sound"});
+
+    // Kind 27's sparkle: five sparks about it at its own depth, then smoke.
+    std::vector<Draw> sparkle;
+    std::string sparkleWant = "sprite=dead speed=0 image=0 now_drop_loot=1 depth_after_death=0 +$n o_smoke +5 o_spark";
+    for (int32_t i = 0; i < 5; ++i) {
+        sparkle.push_back({'r', -10, 10, NAN, NAN, xs[i]});
+        sparkle.push_back({'r', -10, 10, NAN, NAN, ys[i]});
+        sparkle.push_back({'f', 0.1, 0.7, NAN, NAN, n6[i]});
+        sparkleWant += std::string(" o_spark(x={240-$") + xs[i] + "},y={135-$" + ys[i] + "},depth=-50,speed=$" +
+                       n6[i] + ")";
+    }
+    sparkle.push_back({'r', 5, 7, NAN, NAN, "n"});
+    sparkle.push_back({'f', 0.3, 0.6, NAN, NAN, nullptr, "n"});
+
+    // Kind 27's vanishing: three puffs, the enemy and its shadow gone, a coin.
+    std::vector<Draw> vanish;
+    std::string vanishWant = "gone +3 o_smoke +1 o_coin -1 o_Enemy -1 o_Enemy_shadow";
+    for (int32_t i = 0; i < 3; ++i) {
+        vanish.push_back({'f', 0.3, 0.6, NAN, NAN, speeds[i]});
+        vanishWant += std::string(" o_smoke(x=240,y=135,depth=-999,smoke_spd=$") + speeds[i] + ")";
+    }
+    vanishWant += " o_coin(x=240,y=135,depth=0)";
+    const V smokeSpeed = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"smoke_spd", &var::smoke_spd}};
+
+    const std::vector<Case> cases = {
+        {"kind 5 among ten fires", kDie, 5, 1690, {}, fatFly, fatFlyWant,
+         {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}}},
+        {"kind 5 among eleven fires", kDie, 5, 1690, {}, fatFlyCrowded, fatFlyWant,
+         {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}, {"o_explosion_fire", 603, {}}}},
+        {"kind 22", kDie, 22, 1922, {}, snowball, snowballWant,
+         {{"o_snowball_spider_bullet", 768, bullet}, {"o_smoke", 830, smoke}}},
+        {"kind 22 from 359 degrees", kDie, 22, 1922, {}, snowball, snowballWant,
+         {{"o_snowball_spider_bullet", 768, bullet}, {"o_smoke", 830, smoke}}, 359, 359},
+        {"kind 27 sparkles", kDie, 27, 1974, {S(var::depth, -50)}, sparkle, sparkleWant,
+         {{"o_spark", 771, spark}}},
+        {"kind 27 vanishes", kDie, 27, 1975, {}, vanish, vanishWant,
+         {{"o_smoke", 830, smokeSpeed}, {"o_coin", 780, at}}},
+    };
+    // The fires already burning: ten, then eleven.
+    RunCases(cases, 1, [](const Case& c, CInstance* e, enemytest::EnemyRun&) {
+        const std::string name = c.name;
+        const size_t want = name == "kind 5 among ten fires" ? 10 : name == "kind 5 among eleven fires" ? 11 : 0;
+        constexpr int32_t kFire = 603;
+        while (gameharness::LiveInstances(kFire).size() < want)
+            script::BuiltinReal(e, e, game::builtin::instance_create_depth, 0, 0, 0, kFire);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The end of an attack
+
+TEST(EnemyEnd, AnAttackEndsOrGoesOnByKindAndSprite) {
+    const std::vector<Draw> off = {{'i', 360, NAN, NAN, NAN, "dir"}, {'i', 3, NAN, NAN, NAN, "img"}};
+    const std::string runOff = "state=618 sprite=walk speed=walk_spd image=$img dir=$dir dir_set=1 runaway=1 alarm5=";
+    const std::string runOffRounded = runOff + "30 attack_wait=1";
+    const std::string runOffKind9 = runOff + "121.2 attack_wait=1";
+    const std::vector<Draw> kind9Quiet = {{'i', 99}, off[0], off[1]};
+    const std::vector<Draw> kind9Mumbles = {{'i', 99}, {'i', 2, NAN, NAN, NAN, "m"}, off[0], off[1]};
+    const std::string mumbles = runOff +
+                                "120 attack_wait=1 mumble_bubble=new o_enemy_mumble_bubble +1 o_enemy_mumble_bubble "
+                                "PlayNewSound {700+$m} 12 -1 o_enemy_mumble_bubble(x=240,y=123,depth=-51,alarm0={30*$m+30})";
+    const std::string run14 = "state=618 sprite=walk speed=walk_spd image=$0 runaway=1 alarm5=";
+    const std::string stacker = [] {
+        std::string w =
+            "state=618 sprite=walk speed=walk_spd image=0 runaway=1 alarm5=180 attack_wait=1 attack_now=0 ss_amp=2 "
+            "ss_f=0.2 +1 o_stack_hit +1 o_stack_hit_fx +4 o_stack_ground_part PlaySound $sound 11 0 -1 "
+            "o_stack_hit(x=240,y=135,depth=2,owner=self,damage=2,knockoff=3,knockoff_fade=0.25) "
+            "o_stack_hit_fx(x=240,y=135,depth=-1,speed=0.18)";
+        for (const char* k : {"a", "b", "c", "d"})
+            w += std::string(" o_stack_ground_part(x={240+$x") + k + "},y={135+$y" + k + "},depth=0)";
+        return w;
+    }();
+    const std::vector<Draw> stackerDraws = {
+        {'r', -4, 4, NAN, NAN, "xa"}, {'r', -4, 4, NAN, NAN, "ya"}, {'r', -4, 4, NAN, NAN, "xb"},
+        {'r', -4, 4, NAN, NAN, "yb"}, {'r', -4, 4, NAN, NAN, "xc"}, {'r', -4, 4, NAN, NAN, "yc"},
+        {'r', -4, 4, NAN, NAN, "xd"}, {'r', -4, 4, NAN, NAN, "yd"}, {'c', 845, 846, 847, NAN, "sound"}};
+    const std::vector<Draw> mossDraws = {{'r', -15, 15, NAN, NAN, "spread"}, {'c', 859, 860, 861, NAN, "sound"}};
+    const std::string moss =
+        "moss_bullets_num=1 +1 o_moss_projectile PlayNewSound $sound 11 0 o_moss_projectile(x=243,y=125,depth=0,"
+        "dir={90+$spread},bullet_damage=2,bullet_hit_knockoff=3,bullet_hit_knockoff_fade=0.25,owner=self)";
+
+    using V = std::vector<Case::Detail::Var>;
+    const V at = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}};
+    const V bubble = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"alarm0", &var::delta_alarm, 0}};
+    const V hit = {{"x", &var::x},           {"y", &var::y},
+                   {"depth", &var::depth},   {"owner", &var::owner},
+                   {"damage", &var::damage}, {"knockoff", &var::knockoff},
+                   {"knockoff_fade", &var::knockoff_fade}};
+    const V fx = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"speed", &var::delta_image_speed}};
+    const V shot = {{"x", &var::x},
+                    {"y", &var::y},
+                    {"depth", &var::depth},
+                    {"dir", &var::dir},
+                    {"bullet_damage", &var::bullet_damage},
+                    {"bullet_hit_knockoff", &var::bullet_hit_knockoff},
+                    {"bullet_hit_knockoff_fade", &var::bullet_hit_knockoff_fade},
+                    {"owner", &var::owner}};
+    const std::vector<Setting> voices = {
+        S(var::sound_mumble, 700, 0), S(var::sound_mumble, 701, 1), S(var::sound_mumble, 702, 2),
+        S(var::mumble_time, 0.5, 0), S(var::mumble_time, 1, 1),     S(var::mumble_time, 1.5, 2),
+        S(var::depth, -50)};
+    std::vector<Setting> voicesWithBubble = voices;
+    voicesWithBubble.push_back(S(var::mumble_bubble, 5));
+    const Setting fastClock = S(var::qf_speed, 60.6);
+
+    const std::vector<Case> cases = {
+        {"kind 5 has no rules", kAttack, 5, kAttackGo, {}, {}, "nothing"},
+        // round(60.6 / 2) is 30; kind 9 keeps 121.2 unrounded.
+        {"kind 4", kAttack, 4, kAttackGo, {fastClock}, off, runOffRounded},
+        {"kind 6", kAttack, 6, kAttackNr, {fastClock}, off, runOffRounded},
+        {"kind 9 keeps quiet", kAttack, 9, kAttackGo, {fastClock}, kind9Quiet, runOffKind9, {}, 99, 8},
+        {"kind 9 mumbles", kAttack, 9, kAttackGo, voices, kind9Mumbles, mumbles,
+         {{"o_enemy_mumble_bubble", 597, bubble}}, 99, 7},
+        {"kind 9 with a bubble up", kAttack, 9, kAttackGo, voicesWithBubble, kind9Quiet,
+         runOff + "120 attack_wait=1", {}, 99, 0},
+        {"kind 8 after 1716", kAttack, 8, 1716, {}, {}, "sprite=attack_nr speed=attack_nr_spd image=0 alarm7=45"},
+        {"kind 8 after attack_go", kAttack, 8, kAttackGo, {}, {}, "sprite=idle speed=idle_spd image=0 alarm7=60"},
+        {"kind 8 after 1717", kAttack, 8, 1717, {}, {},
+         "state=618 sprite=idle speed=idle_spd visible=0 runaway=1 alarm5=120 attack_wait=1 stage=0 shadow.visible=0"},
+        {"kind 8 after another", kAttack, 8, kAttackNr, {}, {}, "nothing"},
+        {"kind 11 after 1794", kAttack, 11, 1794, {}, {},
+         "state=616 sprite=idle speed=idle_spd image=0 attack_wait=1 switch_attack_frame=1 jump_loc=0 jump_down_on=0"},
+        {"kind 11 after another", kAttack, 11, kAttackGo, {}, {}, "nothing"},
+        {"kind 13 after 1801", kAttack, 13, 1801, {}, {}, "sprite=attack_nr image=0"},
+        {"kind 13 after 1802", kAttack, 13, 1802, {}, {{'i', 3}}, "sprite=idle speed=idle_spd image=$0"},
+        {"kind 13 after another", kAttack, 13, kAttackGo, {}, {}, "nothing"},
+        {"kind 14 after 1830", kAttack, 14, 1830, {}, {}, "sprite=attack_nr image=0"},
+        {"kind 14 after 1831", kAttack, 14, 1831, {}, {{'i', 3}}, run14 + "72 attack_wait=1 attack_stage=0"},
+        {"kind 14 after 1831, hard", kAttack, 14, 1831, {S(var::difficulty, 2)}, {{'i', 3}},
+         run14 + "42 attack_wait=1 attack_stage=0"},
+        {"kind 21 after attack_nr", kAttack, 21, kAttackNr, {}, {}, "attack_now=1"},
+        {"kind 21 after attack_go", kAttack, 21, kAttackGo, {}, {}, "state=616 sprite=walk speed=roam_spd image=0 walking=1"},
+        {"kind 21 after another", kAttack, 21, kWalk, {}, {}, "nothing"},
+        {"kind 24 slams", kAttack, 24, kAttackGo, {}, stackerDraws, stacker,
+         {{"o_stack_hit", 788, hit}, {"o_stack_hit_fx", 789, fx}, {"o_stack_ground_part", 781, at}}},
+        {"kind 24 after another", kAttack, 24, kAttackNr, {}, {}, "nothing"},
+        {"kind 26 shoots", kAttack, 26, 1966, {S(var::dir, 90), S(var::image_xscale, -1)}, mossDraws, moss,
+         {{"o_moss_projectile", 658, shot}}},
+        {"kind 26 after its last shot", kAttack, 26, 1966, {S(var::moss_bullets_num, 2)}, {},
+         "state=618 sprite=walk speed=walk_spd image=0 runaway=1 alarm5=36 attack_wait=1 attack_now=0"},
+        {"kind 26 after another", kAttack, 26, kAttackGo, {}, {}, "nothing"},
+    };
+    RunCases(cases);
 }
 
 }  // namespace enemies_end
