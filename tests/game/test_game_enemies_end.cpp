@@ -440,6 +440,71 @@ inline void RunCases(const std::vector<Case>& cases, int32_t players = 1,
 }
 
 // ---------------------------------------------------------------------------
+// Through the engine's own animation end
+
+// Dying enemies whose death sprites play out in the running level: the
+// engine raises the end each time an animation passes its last frame; the
+// report gives each end and the look the next step starts from.
+TEST(EnemyEnd, DeathSpritesPlayingOutHandOnThroughTheEnginesAnimationEnd) {
+    struct Playing {
+        const char* name;
+        double kind;
+        double sprite;  // -1: the kind's own dead sprite
+        int32_t frames;
+        const char* want;
+    };
+    // Set three quarters of a frame before the end at 0.5 a step, each ends
+    // in its second step (frame 4). A dead sprite of 5 frames then plays 34
+    // steps at 0.15; sprite 1773 of 4 frames repeats at 0.1, the engine's
+    // single-precision frame count passing its end in the 41st step with a
+    // tenth of a frame over.
+    const Playing cases[] = {
+        {"kind 3 stops on its corpse frame", 3, -1, 12, "end in @4 -> dead image 1 speed 0\n"},
+        {"kind 5 bursts, then its dead sprite plays once", 5, 1690, 45,
+         "end in @4 -> dead image 0 speed 0.15\nend in @38 -> dead image 1 speed 0\n"},
+        {"kind 10 chains 1773, which repeats unchanged", 10, -1, 90,
+         "end in @4 -> 1773 image 0 speed 0.1\nend in @45 -> 1773 image 0.1 speed 0.1\n"
+         "end in @85 -> 1773 image 0.1 speed 0.1\n"},
+    };
+    for (const Playing& c : cases) {
+        SCOPED_TRACE(c.name);
+        enemytest::EnemyRun run;
+        auto id = std::make_shared<double>(-1);
+        auto ended = std::make_shared<int32_t>(-1);
+        run.harness.WatchEvent(game::event::o_Enemy_Other_7, [&run, id, ended](CInstance* self, CInstance*) {
+            if (self && self->id == int32_t(*id)) *ended = run.harness.FramesStarted() - 1;
+        });
+        run.setUp = [id, &c](int32_t, CInstance* ctl) {
+            using namespace script;
+            CInstance* e = enemytest::Find(enemytest::Make(ctl, c.kind, kX, kY));
+            if (!e) return;
+            *id = double(e->id);
+            // As the die state leaves it once its first step is done.
+            Set(e, var::state, kDie);
+            Set(e, var::die_frame_first, 0);
+            Set(e, var::now_drop_loot, 0);
+            const double sprite = c.sprite < 0 ? Get(e, var::dead) : c.sprite;
+            Set(e, var::sprite_index, sprite);
+            Set(e, var::image_index, Call(e, "sprite_get_number", {sprite}) - 0.75);
+            Set(e, var::delta_image_speed, 0.5);
+            Set(e, var::image_speed, 0.5);
+        };
+        run.beforeStep = [&run, id, ended](int32_t, CInstance*) {
+            CInstance* e = enemytest::Find(*id);
+            if (!e || *ended < 0) return;
+            using script::Get;
+            const double sprite = Get(e, var::sprite_index);
+            run.harness.Report("end in @" + std::to_string(*ended) + " -> " +
+                               (sprite == Get(e, var::dead) ? std::string("dead") : Num(sprite)) + " image " +
+                               Num(std::round(Get(e, var::image_index) * 1000) / 1000) + " speed " +
+                               Num(Get(e, var::delta_image_speed)));
+            *ended = -1;
+        };
+        EXPECT_EQ(run.Run(c.frames), c.want);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The dispatch and the roaming branch
 
 TEST(EnemyEnd, OnlyHitDeathAttackAndKind12RoamingEndsChangeAnything) {
