@@ -36,7 +36,6 @@ constexpr double kX = 240, kY = 135;
 // The animation-end event, raised as the engine raises it.
 constexpr double kEventOther = 7, kAnimationEnd = 7;
 
-constexpr int32_t kPlayer = 432;
 
 // A random draw a case expects, in the order the end takes them.
 struct Draw {
@@ -373,6 +372,7 @@ inline std::string Details(const Case& k, double enemy, const std::vector<std::v
 
 // The child's lines are "name|got|want"; each case compares its two.
 inline void Compare(const std::string& report, size_t cases) {
+    // END_DUMP=1 in the environment prints every case as the child saw it.
     if (std::getenv("END_DUMP")) std::fprintf(stderr, "%s", report.c_str());
     std::istringstream lines(report);
     std::string line;
