@@ -479,8 +479,10 @@ TEST(EnemyEnd, DeathSpritesPlayingOutHandOnThroughTheEnginesAnimationEnd) {
             CInstance* e = enemytest::Find(enemytest::Make(ctl, c.kind, kX, kY));
             if (!e) return;
             *id = double(e->id);
-            // As the die state leaves it once its first step is done.
+            // As the die state leaves it once its first step is done: no
+            // lives, so no living phase of the step touches its look.
             Set(e, var::state, kDie);
+            Set(e, var::enemy_lives, 0);
             Set(e, var::die_frame_first, 0);
             Set(e, var::now_drop_loot, 0);
             const double sprite = c.sprite < 0 ? Get(e, var::dead) : c.sprite;
