@@ -590,7 +590,7 @@ TEST(GameTableFixedIndices, EveryIndexTheRealManifestStatesHolds) {
         EXPECT_STREQ(g_GameCodeTable[f.index].name, f.name.c_str());
     }
     EXPECT_EQ(scripts, 467);
-    EXPECT_EQ(objects, 580);
+    EXPECT_EQ(objects, 583);
 
     // Fixed entries that the manifest once did not hold.
     auto stated = [&](bool object, int index) -> std::string {
