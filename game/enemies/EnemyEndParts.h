@@ -93,4 +93,17 @@ inline void RunAwayFor(CInstance* self, double steps) {
     script::Set(self, var::runaway, 1);
 }
 
+// Kind 11 lands from its jump: roaming, standing, its jump reset.
+inline void LandedToRoam(CInstance* self) {
+    using namespace script;
+    SetState(self, game::row::EnemyRoamState);
+    Set(self, var::sprite_index, Get(self, var::idle));
+    Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
+    Set(self, var::image_index, 0);
+    Set(self, var::attack_wait, 1);
+    Set(self, var::switch_attack_frame, 1);
+    Set(self, var::jump_loc, 0);
+    Set(self, var::jump_down_on, 0);
+}
+
 }  // namespace enemies_end_parts

@@ -99,14 +99,7 @@ inline void ByKind(CInstance* self, CInstance* other) {
             }
             return;
         case 11:
-            SetState(self, game::row::EnemyRoamState);
-            Set(self, var::sprite_index, Get(self, var::idle));
-            Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
-            Set(self, var::image_index, 0);
-            Set(self, var::attack_wait, 1);
-            Set(self, var::switch_attack_frame, 1);
-            Set(self, var::jump_loc, 0);
-            Set(self, var::jump_down_on, 0);
+            LandedToRoam(self);
             return;
         case 12:
             SetState(self, game::row::EnemyRoamState);
