@@ -14,6 +14,7 @@
 
 #include "engine/object/RoomInstances.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "tests/game/EnemySupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 
@@ -33,7 +34,6 @@ constexpr int32_t kShadow = 761;       // o_shadow_player
 constexpr int32_t kCrosshairs[4] = {495, 493, 494, 496};  // o_crosshair_red, _blue, _green, _yellow
 constexpr double kMoveState = 289;
 constexpr int32_t kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39;
-constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr uint16_t kBumperR = 0x200;
 constexpr double kX = 200, kY = 120;  // where the tests put their players
 
@@ -101,6 +101,20 @@ inline void Equip(CInstance* c, CInstance* p, int32_t slot) {
     Set(Of(p, var::player_marker), var::show, 1);
 }
 
+// An enemy made as every creator makes one, held where it stands: it does
+// not walk, choose a new roam or look for players, no alarm of its creation
+// runs, and it roams whatever state its kind would start in, so that only
+// the place the test gives it counts.
+inline CInstance* MakeStandingEnemy(CInstance* creator) {
+    CInstance* e = enemytest::Find(enemytest::Make(creator, 0, 0, 0));
+    if (!e) return nullptr;
+    for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player, &var::tutorial_mode})
+        Set(e, *v, 0);
+    Set(e, var::state, game::row::EnemyRoamState);
+    for (int32_t n = 0; n < 12; ++n) Set(e, var::delta_alarm, 0, n);
+    return e;
+}
+
 inline XInputPadState Stick(int16_t rx, int16_t ry = 0, int16_t ly = 0, uint16_t buttons = 0) {
     XInputPadState s{};
     s.buttons = buttons;
@@ -119,7 +133,7 @@ struct AimRun : runstatetest::LevelRun {
     std::vector<std::string> autoAimCalls;
     std::function<void(CInstance* controller)> equip;
     double aimAt = -1;
-    CInstance* target = nullptr;
+    double targetId = -1;
 
     AimRun() {
         scriptedInput = false;  // the pads and keys are the harness's
@@ -127,12 +141,14 @@ struct AimRun : runstatetest::LevelRun {
         auto held = dtr;
         harness.WatchEvent(game::event::o_Player_Step_0,
                            [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
-        harness.WatchScript(game::row::AutoAim, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        harness.WatchScript(game::row::AutoAim, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
             std::string call;
             for (int i = 0; i < argc; ++i) call += (i ? " " : "") + F(ScriptValue_ToReal(*args[i]));
             autoAimCalls.push_back(call);
-            if (aimAt < 0 && !target) return;
-            if (!target) target = Room_AddInstanceAtDepth(CurrentRoom, 0, 0, 0, kEnemy);
+            if (aimAt < 0 && targetId < 0) return;
+            if (targetId < 0)
+                if (CInstance* made = MakeStandingEnemy(self)) targetId = made->id;
+            CInstance* target = enemytest::Find(targetId);
             if (!target || argc < 4) return;
             const double fx = ScriptValue_ToReal(*args[2]), fy = ScriptValue_ToReal(*args[3]);
             Set(target, var::enemy_lives, aimAt < 0 ? 0 : 1);

@@ -11,6 +11,7 @@
 
 #include "engine/object/Instance.h"
 #include "engine/room/InstanceLifecycle.h"
+#include "tests/game/EnemySupport.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
@@ -313,9 +314,21 @@ TEST(WeaponsAimAssist, AFullAssistStickPlayerTurnsToTheVisibleEnemyInARunningLev
             CInstance* i = Room_AddInstanceAtDepth(Runner_CurrentRoom(), float(x), float(y), 0, object);
             return i ? double(i->id) : -1.0;
         };
-        hiddenId = make(kEnemy, kPX + 40, kPY);   // at 0, 40 away
+        // Enemies made as every creator makes one, held where they stand:
+        // they neither walk, choose a new roam nor look for the player, and
+        // no alarm of their creation runs.
+        auto enemy = [&](double x, double y) {
+            CInstance* e = Find(enemytest::Make(p, 0, x, y));
+            if (!e) return -1.0;
+            for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player, &var::tutorial_mode})
+                Set(e, *v, 0);
+            Set(e, var::state, game::row::EnemyRoamState);
+            for (int32_t n = 0; n < 12; ++n) Set(e, var::delta_alarm, 0, n);
+            return double(e->id);
+        };
+        hiddenId = enemy(kPX + 40, kPY);   // at 0, 40 away
         wallId = make(kWall, kPX + 20, kPY);
-        seenId = make(kEnemy, kPX, kPY - 80);     // at 90, 80 away
+        seenId = enemy(kPX, kPY - 80);     // at 90, 80 away
         Set(Find(hiddenId), var::enemy_lives, 1);
         Set(Find(seenId), var::enemy_lives, 1);
         Set(Find(wallId), var::sprite_index, kWallSprite);
