@@ -52,6 +52,10 @@ inline void Plain(CInstance* e) {
     Set(e, var::check_player, 0);
     Set(e, var::roam_set, 0);
     Set(e, var::walking, 0);
+    // A kind 3 made while the tutorial flag is up would pace as the practice
+    // target instead: it roams, standing, like every other kind.
+    Set(e, var::state, game::row::EnemyRoamState);
+    Set(e, var::tutorial_mode, 0);
 }
 
 // What the combat rules leave on a killed enemy.
@@ -241,6 +245,9 @@ TEST(EnemyDeath, FirstStepByKind) {
                              Eq(Get(e, var::ice_base), -4) && Eq(Get(e, var::freeze_time), 0) &&
                              Eq(Get(e, var::die_frame_first), 0);
         run.harness.Report(line + (cleaned ? " cleaned" : " not cleaned"));
+        // The reported corpse holds its frame: its death animation's end (kind
+        // 5's burst, say) would throw debris into a later kind's frame.
+        Set(e, var::delta_image_speed, 0);
     };
     // Each frame reports the last frame's death, then kills the next enemy.
     run.beforeStep = [report, &run, &kinds, ids, deadBefore](int32_t frame, CInstance*) {
@@ -992,6 +999,8 @@ TEST(EnemyDeath, PenguinCopyAndSeagullBomb) {
                     ++seed;
                 }
             ScriptReal(e, e, game::row::InitiateGenerator, seed);
+            // What the creation drew from its stream is no draw of the death.
+            run.Calls(game::row::irand, id).clear();
         }
     };
     run.beforeStep = [&run, &cases, ids, pickups, counts](int32_t frame, CInstance* c) {
