@@ -730,7 +730,10 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
                 CInstance* e = run.Add(name, MakeQuiet(c, 0, park, 250));
                 park += 22;
                 if (!e) continue;
-                Set(e, var::state, k.members[m].state);
+                // Parked out of every state script until its frame: a chaser
+                // left chasing meanwhile would give up for want of a target
+                // and roam off.
+                Set(e, var::state, kNoState);
                 Set(e, var::enemy_lives, k.members[m].lives);
                 Set(e, var::invincible, k.members[m].invincible);
                 Set(e, var::dir_set, k.members[m].dirSet);
@@ -738,7 +741,7 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
                 (*members)[e->id] = {&k, m};
             }
     };
-    run.beforeStep = [&cases, members](int32_t frame, CInstance* c) {
+    run.beforeStep = [&run, &cases, members](int32_t frame, CInstance* c) {
         if (frame < 4 || frame > 8) return;
         SetGlobal(var::world_number, frame == 5 ? 5 : 0);
         SetGlobal(var::free_enemies, frame == 6 || frame == 7 ? 0 : 1);
@@ -756,6 +759,14 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
                 const double offset = k.object >= 0 ? 5 : 4 * double(at.second);
                 Set(e, var::x, k.x + offset);
                 Set(e, var::y, k.y + offset / 2);
+                const Member& member = k.members[at.second];
+                Set(e, var::state, member.state);
+                // A chaser chases a player standing 60 straight above it (in
+                // its reach, beyond its stopping distance), so its own state
+                // keeps it chasing and turns it up to face the player.
+                if (Eq(member.state, game::row::EnemyGoToPlayerState))
+                    if (CInstance* p = PutPlayer(run.PlayerIn(0), k.x + offset, k.y + offset / 2 - 60))
+                        Set(e, var::enemy_dest, double(p->id));
             }
         }
     };
@@ -780,7 +791,7 @@ TEST(EnemyCrowding, AnEnemyOnAnotherRunsAway) {
               "busy partner a: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
               "busy partner b: state 619, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
               "rift a: state 618, alarm 5 30, runaway 1, dir 33, dir_set 0\n"
-              "rift b: state 617, alarm 5 0, runaway 0, dir 33, dir_set 0\n"
+              "rift b: state 617, alarm 5 0, runaway 0, dir 90, dir_set 0\n"
               "held, no hatch a: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
               "held, no hatch b: state 618, alarm 5 60, runaway 1, dir 33, dir_set 0\n"
               "by the hatch a: state 618, alarm 5 whole 60-120, runaway 1, dir 53.1301, dir_set 1\n"
