@@ -1296,11 +1296,13 @@ TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
         {"carried item", 0, kNoState, 0, 0, 0, 3, kItem, 0},
         {"dying", 0, kDie, 0, 0, 0, 0, kNothing, 0},
         {"kind 11 attacking", 11, kAttack, 0, 0, 0, 3, kNothing, 0},
+        {"kind 12 roaming, walking", 12, kRoam, 0, 1, 0, 3, kNothing, 0},
     };
     auto caseOf = std::make_shared<std::map<int32_t, const Case*>>();
     auto companion = std::make_shared<std::map<int32_t, int32_t>>();
     run.setUp = [&run, caseOf, companion](int32_t, CInstance* c) {
         size_t i = 0;
+        std::vector<CInstance*> chasers;
         for (const Case& k : cases) {
             CInstance* e = run.Add(k.name, MakeQuiet(c, k.kind, GridX(i), GridY(i)));
             ++i;
@@ -1325,6 +1327,22 @@ TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
             Set(e, var::delta_image_speed, 0.77);
             Set(e, var::sprite_index, Get(e, var::hit));
             Set(e, var::image_xscale, 5);
+            // The state scripts run before the look follows the state: each
+            // is set up to stay in its state through this step. A roamer
+            // keeps the walking it was given (no new choice, no look for a
+            // player); a runner runs on along its heading; a chaser goes for
+            // a player in reach, straight (in sight, no wall about).
+            if (Eq(k.state, game::row::EnemyRoamState)) {
+                Set(e, var::roam_set, 0);
+                Set(e, var::check_player, 0);
+            } else if (Eq(k.state, game::row::EnemyRunawayState)) {
+                Set(e, var::runaway, 1);
+                Set(e, var::dir_set, 1);
+            } else if (Eq(k.state, game::row::EnemyGoToPlayerState)) {
+                Set(e, var::use_path, 1);
+                Set(e, var::dont_use_los, 0);
+                chasers.push_back(e);
+            }
             if (CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow))) {
                 Set(shadow, var::x, 0);
                 Set(shadow, var::y, 0);
@@ -1343,6 +1361,15 @@ TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
                     Set(e, var::pl_ability_item, item->id);
                 }
         }
+        // One player 60 below the chasers' midpoint: beyond their stopping
+        // distance, well within their reach, away from every other case.
+        double mid = 0;
+        for (CInstance* e : chasers) mid += Get(e, var::x) / double(chasers.size());
+        CInstance* target =
+            chasers.empty() ? nullptr : PutPlayer(run.PlayerIn(0), mid, Get(chasers.front(), var::y) + 60);
+        if (!target && !chasers.empty()) run.harness.Report("no player for the chasers");
+        for (CInstance* e : chasers)
+            if (target) Set(e, var::enemy_dest, double(target->id));
     };
     run.afterEnemy = [&run, caseOf, companion](int32_t frame, CInstance* e) {
         auto at = caseOf->find(e->id);
@@ -1417,7 +1444,8 @@ TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
               "bubble, told to go: bubble gone, id -1\n"
               "carried item: item at 0 -15 depth 0, held\n"
               "dying: sprite unchanged, speed unchanged, walking 0, shadow under it\n"
-              "kind 11 attacking: sprite unchanged, speed unchanged, walking 0, shadow left behind\n");
+              "kind 11 attacking: sprite unchanged, speed unchanged, walking 0, shadow left behind\n"
+              "kind 12 roaming, walking: sprite unchanged, speed unchanged, walking 1\n");
 }
 
 // The gun keeps at its place on the body and aims from a clear line at its
