@@ -1599,8 +1599,6 @@ TEST(EnemyPresentation, Kind8LeavesAlternatingFootprints) {
 // turns at the walls and never ends inside one.
 TEST(EnemyCrowding, KnockedBackEnemiesOfABuiltLevelStayOutOfItsWalls) {
     gentest::GeneratorRun run;
-    standins::Use(run.harness, "tsl_Object_o_Enemy_Create_0");
-    standins::Use(run.harness, "tsl_Object_o_Enemy_Step_0");
     constexpr int32_t kFrames = 40;
     auto clear = std::make_shared<std::map<int32_t, std::pair<double, double>>>();  // enemies that start clear
     auto turned = std::make_shared<std::map<int32_t, bool>>();
