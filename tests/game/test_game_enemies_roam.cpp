@@ -825,8 +825,16 @@ TEST(EnemyRoam, EnemiesRoamThroughTheirOwnStepsAtTheirFrameTime) {
         Set(p, var::y, kY);
         Set(p, var::state, kMoveState);
         SetGlobal(var::free_enemies, 1);
+        // These enemies run their whole step, whose bubble phase follows any
+        // bubble id but -1: none of them is asked a roaming choice, so they
+        // keep creation's "no bubble".
+        const auto Stepping = [c](double kind, double x = kX, double y = kY) {
+            CInstance* e = Ready(c, kind, x, y);
+            if (e) Set(e, var::mumble_bubble, -1);
+            return e;
+        };
         // Goes to the player 40 away.
-        if (CInstance* e = Ready(c, 0)) {
+        if (CInstance* e = Stepping(0)) {
             ids->chaser = e->id;
             Set(e, var::walking, 0);
         }
@@ -838,7 +846,7 @@ TEST(EnemyRoam, EnemiesRoamThroughTheirOwnStepsAtTheirFrameTime) {
             Set(e, var::enemy_max_dist, 100);
         }
         for (int i = 0; i < 2; ++i) {
-            if (CInstance* e = Ready(c, 18, walkers[i].x, walkers[i].y)) {
+            if (CInstance* e = Stepping(18, walkers[i].x, walkers[i].y)) {
                 ids->walker[i] = e->id;
                 ids->dtr[e->id] = walkers[i].dtr;
                 Set(e, var::check_player, 0);
@@ -847,7 +855,7 @@ TEST(EnemyRoam, EnemiesRoamThroughTheirOwnStepsAtTheirFrameTime) {
                 Set(e, var::dir_offset, kTurn);
                 Set(e, var::enemy_roam_spd, kSpeed);
             }
-            if (CInstance* e = Ready(c, 24, stacks[i].x, stacks[i].y)) {
+            if (CInstance* e = Stepping(24, stacks[i].x, stacks[i].y)) {
                 ids->stack[i] = e->id;
                 ids->dtr[e->id] = stacks[i].dtr;
                 Set(e, var::check_player, 0);
@@ -859,7 +867,7 @@ TEST(EnemyRoam, EnemiesRoamThroughTheirOwnStepsAtTheirFrameTime) {
             }
         }
         // Walks right, one pixel a step, into a wall.
-        if (CInstance* e = Ready(c, 18, 300, 200)) {
+        if (CInstance* e = Stepping(18, 300, 200)) {
             ids->bouncer = e->id;
             Set(e, var::check_player, 0);
             Set(e, var::walking, 1);
