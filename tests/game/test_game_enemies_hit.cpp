@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/EnemySupport.h"
@@ -626,6 +627,9 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
     constexpr int32_t kFrame = 5;
     enemytest::EnemyRun run;
     auto ids = std::make_shared<std::vector<double>>();
+    // Where each enemy's muzzle flash stood as it drew: its own step moves the
+    // flash with the gun in the frames after.
+    auto flashAt = std::make_shared<std::vector<std::pair<double, double>>>(cases.size(), std::make_pair(-1.0, -1.0));
     run.setUp = [&run, &cases, ids](int32_t, CInstance* c) {
         using namespace script;
         for (size_t i = 0; i < cases.size(); ++i) {
@@ -638,7 +642,7 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
         }
     };
     // Just before each enemy's Draw in the frame: the case's values.
-    run.harness.WatchEvent(game::event::o_Enemy_Draw_0, [&run, &cases, ids](CInstance* self, CInstance*) {
+    run.harness.WatchEvent(game::event::o_Enemy_Draw_0, [&run, &cases, ids, flashAt](CInstance* self, CInstance*) {
         using namespace script;
         if (!self || run.harness.FramesStarted() - 1 != kFrame) return;
         for (size_t i = 0; i < ids->size(); ++i) {
@@ -658,9 +662,10 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
                 SetOf(int32_t(flash), var::x, Get(self, var::x) - 5);
                 SetOf(int32_t(flash), var::y, Get(self, var::y) - 7);
             }
+            if (enemytest::Find(flash)) (*flashAt)[i] = {GetOf(int32_t(flash), var::x), GetOf(int32_t(flash), var::y)};
         }
     });
-    run.beforeStep = [&run, &cases, ids](int32_t frame, CInstance* c) {
+    run.beforeStep = [&run, &cases, ids, flashAt](int32_t frame, CInstance* c) {
         using namespace script;
         if (frame != kFrame + 2) return;
         const double yellow = BuiltinReal(c, c, builtin::make_colour_rgb, 243, 227, 148);
@@ -688,10 +693,8 @@ TEST(EnemyDraw, FrozenEnemiesDrawThroughTheFreezeShaderAndTheAimingKindDrawsItsL
                     line += " " + call.function;
                     continue;
                 }
-                const CInstance* f = enemytest::Find(Get(e, var::enemy_gun_flash));
-                const std::vector<double> at = {f ? Get(const_cast<CInstance*>(f), var::x) : -1,
-                                                f ? Get(const_cast<CInstance*>(f), var::y) : -1,
-                                                300 + double(i), 250 - double(i), 2 + double(i)};
+                const std::vector<double> at = {(*flashAt)[i].first, (*flashAt)[i].second, 300 + double(i),
+                                                250 - double(i), 2 + double(i)};
                 const bool placed = call.numbers.size() == 7 && std::equal(at.begin(), at.end(), call.numbers.begin());
                 const double colour = call.numbers.size() == 7 ? call.numbers[5] : -1;
                 const bool oneColour = call.numbers.size() == 7 && call.numbers[6] == colour;
