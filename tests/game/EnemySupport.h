@@ -34,8 +34,26 @@ inline double Make(CInstance* creator, double kind, double x, double y, double d
 
 inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 
+// Holds a new enemy where it stands: it neither walks, chooses a new roam nor
+// looks for players, roams even where the tutorial flag would have it pace,
+// and no alarm its creation armed runs.
+inline void HoldStill(CInstance* e) {
+    if (!e) return;
+    for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player, &var::tutorial_mode})
+        script::Set(e, *v, 0);
+    script::Set(e, var::state, game::row::EnemyRoamState);
+    for (int32_t n = 0; n < 12; ++n) script::Set(e, var::delta_alarm, 0, n);
+}
+
 // A running level with players (LevelRun) in which enemies are made by
 // their own creation and step.
-struct EnemyRun : runstatetest::LevelRun {};
+struct EnemyRun : runstatetest::LevelRun {
+    // The enemies step before the controller takes the frame's time: from
+    // here on they step at the run's frame-time factor too.
+    void EnemiesAtRunDtr() {
+        harness.WatchEvent(game::event::o_Enemy_Step_0,
+                           [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+    }
+};
 
 }  // namespace enemytest

@@ -39,14 +39,7 @@ inline double Frame(gameharness::GameHarness& harness) { return harness.FramesSt
 inline CInstance* MakeQuiet(CInstance* creator, double kind, int32_t slot) {
     const double x = 40 + (slot % 22) * 20, y = 40 + (slot / 22) * 16;
     CInstance* e = enemytest::Find(enemytest::Make(creator, kind, x, y));
-    if (!e) return nullptr;
-    Set(e, var::walking, 0);
-    Set(e, var::roam_set, 0);
-    Set(e, var::check_player, 0);
-    // A level made for the tutorial starts kind 3 on its walk: it roams here.
-    Set(e, var::state, game::row::EnemyRoamState);
-    Set(e, var::tutorial_mode, 0);
-    for (int32_t n = 0; n < 12; ++n) Set(e, var::delta_alarm, 0, n);
+    enemytest::HoldStill(e);
     return e;
 }
 

@@ -515,10 +515,7 @@ TEST(EnemyGoToPlayer, AWalkerClosesInOverItsOwnSteps) {
     for (double dtr : {1.0, 2.0}) {
         enemytest::EnemyRun run;
         *run.dtr = dtr;
-        // The enemies step before the controller takes the frame's time.
-        auto held = run.dtr;
-        run.harness.WatchScript(game::row::Enemy,
-                                [held](CInstance*, CInstance*, int, ScriptValue**) { SetGlobal(var::dtr, *held); });
+        run.EnemiesAtRunDtr();
         auto enemy = std::make_shared<double>(-1);
         auto arrived = std::make_shared<bool>(false);
         run.setUp = [&run, enemy](int32_t, CInstance* c) {
@@ -904,9 +901,7 @@ TEST(EnemyRunaway, AnUnarmedWalkerRunsAtItsTargetAfterArriving) {
     for (double dtr : {1.0, 2.0}) {
         enemytest::EnemyRun run;
         *run.dtr = dtr;
-        auto held = run.dtr;
-        run.harness.WatchScript(game::row::Enemy,
-                                [held](CInstance*, CInstance*, int, ScriptValue**) { SetGlobal(var::dtr, *held); });
+        run.EnemiesAtRunDtr();
         auto enemy = std::make_shared<double>(-1);
         auto arrivedAt = std::make_shared<int32_t>(-1);
         auto from = std::make_shared<std::pair<double, double>>(0, 0);

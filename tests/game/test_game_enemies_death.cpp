@@ -47,15 +47,8 @@ inline void Plain(CInstance* e) {
     Set(e, var::die_type, 0);
     // Kind 27 would die of its own lifetime: it lives on until a case kills it.
     Set(e, var::blingy_timer, 1000);
-    // It stands where it was made until a case kills it: no look for players,
-    // no new walk-or-stand choice, no walking.
-    Set(e, var::check_player, 0);
-    Set(e, var::roam_set, 0);
-    Set(e, var::walking, 0);
-    // A kind 3 made while the tutorial flag is up would pace as the practice
-    // target instead: it roams, standing, like every other kind.
-    Set(e, var::state, game::row::EnemyRoamState);
-    Set(e, var::tutorial_mode, 0);
+    // It stands where it was made until a case kills it.
+    enemytest::HoldStill(e);
 }
 
 // What the combat rules leave on a killed enemy.
@@ -1226,9 +1219,7 @@ TEST(EnemyDeath, CorpsesThatRemoveThemselves) {
         const auto steps = [dtr](double timer) { return int(std::ceil(timer / dtr - 1e-9)); };
         DeathRun run;
         *run.dtr = dtr;
-        // The enemies may step before the controller's own frame-time factor is in.
-        run.harness.WatchScript(game::row::Enemy,
-                                [dtr](CInstance*, CInstance*, int, ScriptValue**) { script::SetGlobal(var::dtr, dtr); });
+        run.EnemiesAtRunDtr();
         auto ids = std::make_shared<std::vector<double>>();
         auto shadows = std::make_shared<std::vector<double>>();
         auto bullets = std::make_shared<std::vector<double>>();

@@ -401,9 +401,7 @@ TEST(EnemyHitState, LaterStepsPlayTheAnimationAndASecondHitRestartsIt) {
     for (double dtr : {1.0, 2.0}) {
         enemytest::EnemyRun run;
         *run.dtr = dtr;
-        run.harness.WatchEvent(game::event::o_Enemy_Step_0, [held = run.dtr](CInstance*, CInstance*) {
-            script::SetGlobal(var::dtr, *held);
-        });
+        run.EnemiesAtRunDtr();
         auto ids = std::make_shared<std::vector<double>>();  // hit, frozen, laser, moss, control
         auto alarms = std::make_shared<std::vector<int>>(5, 0);
         run.harness.WatchEvent(game::event::o_Enemy_Alarm_7, [ids, alarms](CInstance* self, CInstance*) {
@@ -497,9 +495,7 @@ TEST(EnemyTutorialState, TargetsWalkTheBandAndTurnOnlyPastTheLineAhead) {
     for (double dtr : {1.0, 2.0}) {
         enemytest::EnemyRun run;
         *run.dtr = dtr;
-        run.harness.WatchEvent(game::event::o_Enemy_Step_0, [held = run.dtr](CInstance*, CInstance*) {
-            script::SetGlobal(var::dtr, *held);
-        });
+        run.EnemiesAtRunDtr();
         auto ids = std::make_shared<std::vector<double>>();
         run.setUp = [&run, &cases, ids](int32_t, CInstance* c) {
             using namespace script;

@@ -167,6 +167,17 @@ struct CheckCase {
 };
 
 inline const Draw kAlarm08{"random_range", {0.8, 1.2}};
+
+// Kind 12 a hundred away from its target, mid-way through a pose.
+inline std::function<void(World&)> InPose(double sprite, double speed) {
+    return [sprite, speed](World& w) {
+        w.Attacker(100);
+        Set(w.e, var::sprite_index, sprite);
+        Set(w.e, var::delta_image_speed, speed);
+        Set(w.e, var::image_index, 0.5);
+    };
+}
+
 inline const Draw kCoin{"choose", {1, 0}};
 
 inline std::string Who(const std::vector<double>& players, double id) {
@@ -352,42 +363,22 @@ TEST(EnemyRoam, TheCheckGoesForALonePlayerOnlyWhenEveryTestHoldsAndPacesItselfBy
          },
          {kAlarm08, kCoin}, any, 0, "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7"},
         {"kind 12 out of reach: still pose 1812 moves on, a choice", 12,
-         [](World& w) {
-             w.Attacker(100);
-             Set(w.e, var::sprite_index, 1812);
-             Set(w.e, var::delta_image_speed, 0);
-             Set(w.e, var::image_index, 0.5);
-         },
+         InPose(1812, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] < 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn choice last 7 sprite 1813 speed 0.2 index 0"},
         {"kind 12 out of reach: still pose 1811 moves on", 12,
-         [](World& w) {
-             w.Attacker(100);
-             Set(w.e, var::sprite_index, 1811);
-             Set(w.e, var::delta_image_speed, 0);
-             Set(w.e, var::image_index, 0.5);
-         },
+         InPose(1811, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1815 speed 0.2 index 0"},
         {"kind 12 out of reach keeps its pose seven times in ten", 12,
-         [](World& w) {
-             w.Attacker(100);
-             Set(w.e, var::sprite_index, 1812);
-             Set(w.e, var::delta_image_speed, 0);
-             Set(w.e, var::image_index, 0.5);
-         },
+         InPose(1812, 0),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] >= 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1812 speed 0 index 0.5"},
         {"kind 12 out of reach in another pose keeps it", 12,
-         [](World& w) {
-             w.Attacker(100);
-             Set(w.e, var::sprite_index, 1813);
-             Set(w.e, var::delta_image_speed, 0.2);
-             Set(w.e, var::image_index, 0.5);
-         },
+         InPose(1813, 0.2),
          {{"irandom", {99}}, {"irandom", {99}}, kAlarm08},
          [](const std::vector<double>& v) { return v[0] >= 5 && v[1] < 30; }, 2,
          "state 616 dest -1 dir 33 check 0 alarm drawn no choice last 7 sprite 1813 speed 0.2 index 0.5"},

@@ -208,9 +208,7 @@ TEST(EnemyStep, RunsItsStateOnceAFrameAndSortsByDepth) {
     });
     run.setUp = [enemy](int32_t, CInstance* c) {
         *enemy = enemytest::Make(c, 0, 120, 90);
-        // It stands: no walk-or-stand choice, no look for players.
-        if (CInstance* e = enemytest::Find(*enemy))
-            for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player}) script::Set(e, *v, 0);
+        enemytest::HoldStill(enemytest::Find(*enemy));
     };
     run.beforeStep = [&run, enemy, roams](int32_t frame, CInstance*) {
         if (frame != 9) return;

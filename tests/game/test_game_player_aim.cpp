@@ -107,11 +107,7 @@ inline void Equip(CInstance* c, CInstance* p, int32_t slot) {
 // the place the test gives it counts.
 inline CInstance* MakeStandingEnemy(CInstance* creator) {
     CInstance* e = enemytest::Find(enemytest::Make(creator, 0, 0, 0));
-    if (!e) return nullptr;
-    for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player, &var::tutorial_mode})
-        Set(e, *v, 0);
-    Set(e, var::state, game::row::EnemyRoamState);
-    for (int32_t n = 0; n < 12; ++n) Set(e, var::delta_alarm, 0, n);
+    enemytest::HoldStill(e);
     return e;
 }
 

@@ -320,10 +320,7 @@ TEST(WeaponsAimAssist, AFullAssistStickPlayerTurnsToTheVisibleEnemyInARunningLev
         auto enemy = [&](double x, double y) {
             CInstance* e = Find(enemytest::Make(p, 0, x, y));
             if (!e) return -1.0;
-            for (const VariableRefEntry* v : {&var::walking, &var::roam_set, &var::check_player, &var::tutorial_mode})
-                Set(e, *v, 0);
-            Set(e, var::state, game::row::EnemyRoamState);
-            for (int32_t n = 0; n < 12; ++n) Set(e, var::delta_alarm, 0, n);
+            enemytest::HoldStill(e);
             return double(e->id);
         };
         hiddenId = enemy(kPX + 40, kPY);   // at 0, 40 away
