@@ -1,0 +1,180 @@
+// The player's win state (script 293): a player still alive when the rift
+// boss falls writes, once, the winner's end-of-run summary and its entry of
+// the controller's run-statistics record, where the die state writes the
+// killer and the place of death. Later steps do nothing.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/code/IntegerHelpers.h"
+#include "engine/code/ValueOperators.h"
+#include "engine/object/Instance.h"
+#include "engine/object/VariableAccess.h"
+#include "game/common/GameScript.h"
+
+namespace win_state {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kMainController = 861;  // o_MainController
+constexpr double kWinnerSprite = 3436;    // drawn where a killer would stand
+constexpr double kRiftArea = 5;
+constexpr int32_t kBuiltInHeroesEntry = 4;  // collectibles_count's entry for the built-in heroes
+constexpr double kMicrosPerSecond = 1000000;
+
+constexpr const char* kHeroNames[] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
+                                      "penguin", "seagull",  "egg",      "enigma",  "slacker"};
+constexpr int32_t kHeroCount = int32_t(sizeof kHeroNames / sizeof kHeroNames[0]);
+
+// The controller's value as the compiled code reads it: cleared first, so
+// a controller that is not there reads as 0.
+void ControllerValue(const VariableRefEntry& v, int32_t element, script::Value& out) {
+    out.SetReal(0);
+    Variable_GetValue(kMainController, v.slot - kVariableIdBase, element, *out);
+}
+
+void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {
+    script::Value texts;
+    script::ReadGlobal(var::lan_map.slot, *texts);
+    script::Builtin(self, other, out, builtin::ds_map_find_value, texts, key);
+}
+
+void NumberText(CInstance* self, CInstance* other, double n, script::Value& out) {
+    script::Builtin(self, other, out, builtin::string, n);
+}
+
+// The language's own `+`: a text that is missing stops the game as any
+// other join would.
+void Join(script::Value& text, const ScriptValue& chunk) { ScriptValue_AddAssign(*text, chunk); }
+void Join(script::Value& text, const char* chunk) {
+    script::Value p(chunk);
+    ScriptValue_AddAssign(*text, p.Get());
+}
+
+// Two digits below ten get a leading "0"; the values are whole numbers.
+void TwoDigits(CInstance* self, CInstance* other, double n, script::Value& out) {
+    script::Value digits;
+    NumberText(self, other, n, digits);
+    if (script::Lt(n, 10)) {
+        out->SetString("0");
+        Join(out, digits.Get());
+    } else {
+        out->CopyFrom(digits.Get());
+    }
+}
+
+// hours:minutes:seconds of a whole number of seconds; the hours unpadded.
+void RunTime(CInstance* self, CInstance* other, double t, script::Value& out) {
+    script::Value seconds, minutes, hours;
+    TwoDigits(self, other, std::fmod(t, 60), seconds);
+    const int64_t m = Int64_Div(Real_ToInt64(std::fmod(t, 3600)), 60);
+    TwoDigits(self, other, double(m), minutes);
+    const int64_t h = Int64_Div(Real_ToInt64(t), 3600);
+    NumberText(self, other, double(h), out);
+    Join(out, ":");
+    Join(out, minutes.Get());
+    Join(out, ":");
+    Join(out, seconds.Get());
+}
+
+// The hero's name for the statistics: a built-in hero by its skin, a
+// custom one as "custom " and its name from the mods. A custom hero whose
+// name is missing keeps "custom ", as joining a missing value would stop
+// the game.
+void HeroName(CInstance* self, CInstance* other, double skin, script::Value& out) {
+    using namespace script;
+    out->SetString("");
+    for (int32_t k = 0; k < kHeroCount; ++k)
+        if (Eq(skin, k)) {
+            out->SetString(kHeroNames[k]);
+            return;
+        }
+    Value heroes, key, characters, name;
+    ControllerValue(var::collectibles_count, kBuiltInHeroesEntry, heroes);
+    NumberText(self, other, skin - heroes.Real(), key);
+    Join(key, "_des_name_en");
+    ReadGlobal(var::custom_characters.slot, *characters);
+    Builtin(self, other, name, builtin::ds_map_find_value, characters, key);
+    out->SetString("custom ");
+    if (name->Kind() == kKindString) Join(out, name.Get());
+}
+
+const char* LocationText(double location) {
+    using script::Eq;
+    if (Eq(location, 1)) return "boss";
+    if (Eq(location, 2)) return "shop";
+    if (Eq(location, 3)) return "locked_secret";
+    return "";
+}
+
+void WriteController(const VariableRefEntry& v, int32_t k, const ScriptValue& value) {
+    script::WriteTo(kMainController, v.slot, value, k);
+}
+
+}  // namespace win_state
+
+ScriptValue* tsl_Script_PlayerWinState(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace win_state;
+    Frame frame("tsl_Script_PlayerWinState");
+    result->SetReal(0.0);
+    frame.Line(1);
+    if (Ne(Get(self, var::win_first_frame), 1)) return result;
+    frame.Line(2);
+    Set(self, var::win_first_frame, 0);
+
+    frame.Line(3);
+    const auto p = static_cast<int32_t>(std::trunc(Get(self, var::player_number)));
+    {
+        Value blank(" ");
+        WriteGlobal(var::killed_by_name.slot, blank.Get(), p);
+        SetGlobal(var::killed_by_sprite, kWinnerSprite, p);
+    }
+
+    frame.Line(4);
+    {
+        Value place, boss;
+        Text(self, other, "rift_short", place);
+        Join(place, " ");
+        SetGlobal(var::killed_in_area_sprite, kRiftArea, p);
+        Text(self, other, "boss", boss);
+        Join(place, boss.Get());
+        WriteGlobal(var::killed_in_area.slot, place.Get(), p);
+    }
+
+    frame.Line(5);
+    const double now = BuiltinReal(self, other, builtin::get_timer);
+    const double t = std::floor(
+        (now - GetGlobal(var::game_time_start) + GetGlobal(var::game_time_ongoing)) / kMicrosPerSecond);
+    frame.Line(6);
+    {
+        Value clock;
+        RunTime(self, other, t, clock);
+        frame.Line(8);
+        WriteGlobal(var::new_run_time.slot, clock.Get(), p);
+    }
+
+    frame.Line(9);
+    Value hero;
+    HeroName(self, other, Get(self, var::skin), hero);
+    frame.Line(10);
+    Value location(LocationText(GetGlobal(var::level_location)));
+
+    frame.Line(11);
+    Value first;
+    ControllerValue(var::story_ui_text, 0, first);
+    const int32_t k = IsNumber(first.Get()) && Eq(double(self->id), first.Real()) ? 0 : 1;
+    Value none(""), time, loop, area, level;
+    NumberText(self, other, t, time);
+    NumberText(self, other, GetGlobal(var::loop_number), loop);
+    NumberText(self, other, GetGlobal(var::world_number) + 1, area);
+    NumberText(self, other, GetGlobal(var::level_number) + 1, level);
+    WriteController(var::an_char_name, k, hero.Get());
+    WriteController(var::an_killed_by, k, none.Get());
+    WriteController(var::an_lvl_location, k, location.Get());
+    WriteController(var::an_time, k, time.Get());
+    WriteController(var::an_loop, k, loop.Get());
+    WriteController(var::an_area, k, area.Get());
+    WriteController(var::an_level, k, level.Get());
+    return result;
+}
