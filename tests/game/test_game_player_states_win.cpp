@@ -307,4 +307,62 @@ TEST(PlayerWinState, WinnersWriteTheirSummaryAndTheirStatisticsEntryOnceOnTheirF
     }
 }
 
+// The state never leaves by itself: a winner stays in it, doing nothing more,
+// until other code changes its state. The hit timer that HitPlayer started
+// before the boss fell ends it through Alarm 0 (the move state); a winner
+// whose lives run out goes to the die state at its next step, before any
+// state runs, so its win state never runs.
+TEST(PlayerWinState, AWinnerStaysUntilTheHitTimerOrTheLossOfItsLivesTakesItOut) {
+    struct Case {
+        const char* name;
+        double hitTimer;  // delta_alarm[0] when the boss falls; 0: none running
+        double lives;
+        const char* states;  // the states the player goes through, one each while it lasts
+        bool ran;            // its win state ran at all
+    };
+    const std::vector<Case> cases = {
+        {"a plain winner", 0, 1, "293", true},
+        {"hit just before", 3, 1, "293 289", true},
+        {"no lives left", 0, 0, "292", false},
+    };
+    constexpr int32_t kFrames = 8;
+    runstatetest::LevelRun run;
+    for (size_t k = 0; k < cases.size(); ++k) run.level.slots.push_back(int32_t(k));
+    std::vector<std::string> seen(cases.size());
+    std::vector<int32_t> runs(cases.size(), 0);
+    run.harness.WatchScript(game::row::PlayerWinState, [&runs](CInstance* self, CInstance*, int, ScriptValue**) {
+        const auto n = size_t(Get(self, var::player_number));
+        if (n < runs.size()) ++runs[n];
+    });
+    run.beforeStep = [&run, &cases](int32_t frame, CInstance*) {
+        for (size_t k = 0; k < cases.size(); ++k)
+            if (CInstance* p = run.PlayerIn(int32_t(k))) {
+                for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::key_fire})
+                    Set(p, *v, 0);
+                Set(p, var::player_ready_to_fight, 1);
+                if (frame != kFirstFrame) continue;
+                Set(p, var::state, kWinState);
+                Set(p, var::win_first_frame, 1);
+                Set(p, var::player_lives, cases[k].lives);
+                Set(p, var::delta_alarm, cases[k].hitTimer, 0);
+            }
+    };
+    run.afterStep = [&run, &cases, &seen, &runs](int32_t frame, CInstance*) {
+        if (frame < kFirstFrame) return;
+        for (size_t k = 0; k < cases.size(); ++k) {
+            CInstance* p = run.PlayerIn(int32_t(k));
+            const std::string state = p ? N(Get(p, var::state)) : "gone";
+            const size_t last = seen[k].rfind(' ');
+            if (seen[k].substr(last == std::string::npos ? 0 : last + 1) != state)
+                seen[k] += (seen[k].empty() ? "" : " ") + state;
+            if (frame + 1 < kFirstFrame + kFrames) continue;
+            run.harness.Report(std::string(cases[k].name) + ": " + seen[k] + (runs[k] > 0 ? " ran" : " never ran"));
+        }
+    };
+    std::string expected;
+    for (const Case& c : cases)
+        expected += std::string(c.name) + ": " + c.states + (c.ran ? " ran" : " never ran") + "\n";
+    EXPECT_EQ(run.Run(kFirstFrame + kFrames), expected);
+}
+
 }  // namespace player_states_win
