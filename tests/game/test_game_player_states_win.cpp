@@ -24,6 +24,7 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kSlots = 4;
+constexpr int32_t kHeroesEntry = 4;  // collectibles_count's entry for the built-in heroes
 constexpr double kWinState = 293;
 constexpr double kMoveState = 289;
 constexpr int32_t kFirstFrame = 5;  // the first round's first frame; each round takes two
@@ -73,14 +74,15 @@ struct Round {
     double startShare;                 // the part of the run before the last resume (the rest is ongoing)
     double location, loop, world, level;
     const char* clock;                 // the summary's run time
+    double heroes = 10;                // the controller's count of built-in heroes (start-up's own)
 };
 
 // The reference: the Part's hero and location tables.
-inline std::string HeroName(int32_t skin) {
+inline std::string HeroName(int32_t skin, double heroes) {
     static const char* const names[] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
                                         "penguin", "seagull",  "egg",      "enigma",  "slacker"};
     if (skin >= 0 && skin < 10) return names[skin];
-    return skin == 12 ? std::string("custom ") + kCustomName : "custom ";
+    return skin - heroes == 2 ? std::string("custom ") + kCustomName : "custom ";
 }
 inline std::string LocationText(double location) {
     if (location == 1) return "boss";
@@ -123,7 +125,7 @@ inline std::string Expected(const Round& r, const std::vector<int32_t>& order) {
         if (writer[k] < 0) {
             for (size_t i = 0; i < std::size(kRecord); ++i) out += " " + Q(kMarker);
         } else {
-            out += " " + Q(HeroName(r.skins[writer[k]])) + " " + Q("") + " " + Q(LocationText(r.location)) + " " +
+            out += " " + Q(HeroName(r.skins[writer[k]], r.heroes)) + " " + Q("") + " " + Q(LocationText(r.location)) + " " +
                    Q(Whole(r.seconds)) + " " + Q(Whole(r.loop)) + " " + Q(Whole(r.world + 1)) + " " +
                    Q(Whole(r.level + 1));
         }
@@ -212,6 +214,7 @@ struct WinRun : runstatetest::LevelRun {
         SetGlobal(var::loop_number, r.loop);
         SetGlobal(var::world_number, r.world);
         SetGlobal(var::level_number, r.level);
+        Set(c, var::collectibles_count, r.heroes, kHeroesEntry);
         Marks(c, kMarker, kSpriteMarker);
         for (int32_t k = 0; k < kSlots; ++k) {
             const int32_t slot = k < int32_t(r.listed.size()) ? r.listed[size_t(k)] : -1;
@@ -294,6 +297,10 @@ TEST(PlayerWinState, WinnersWriteTheirSummaryAndTheirStatisticsEntryOnceOnTheirF
         {"three winners", {0, 1, 2}, {1, 9, 10, 3}, {0, 1, 2, 3}, 3600, 0.25, 0.1, 2, 1, 5, 1, "1:00:00"},
         {"four winners", {0, 1, 2, 3}, {2, 3, 4, 5}, {1, 0, 2, 3}, 36000, 0.75, 0, 3, 3, 5, 4, "10:00:00"},
         {"two winners of three listed", {1, 3}, {0, 6, 0, 8}, {1, 2, 3}, 45296, 0.5, 0.7, 4, 10, 5, 3, "12:34:56"},
+        // The custom heroes are counted from the controller's number of
+        // built-in ones: skin 13 is custom hero 2 and skin 10 asks for hero -1.
+        {"custom heroes past eleven built-in", {0, 1}, {13, 10, 0, 0}, {0, 1, 2, 3}, 0, 0.5, 0.5, 1, 1, 0, 0,
+         "0:00:00", 11},
     };
     const std::string report = run.Go();
     std::string expected;
