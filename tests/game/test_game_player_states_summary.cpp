@@ -21,7 +21,6 @@ using script::Set;
 using script::SetGlobal;
 using script::SetOf;
 
-constexpr int32_t kMainController = 861;  // o_MainController
 constexpr int32_t kGoldenSkull = 773;     // o_goldenskull
 constexpr int32_t kSkull = 439;           // o_skull
 constexpr int32_t kGunView = 586;         // o_gun_view, a plain stand-by instance
@@ -286,7 +285,8 @@ constexpr double kUntouched = -9;
 // 0-5 leaves the area picture untouched; a tournament writes nothing.
 TEST(GamePlayerStatesSummary, TheRunSummaryRecordsPlaceTimeHeroKillerAndLevel) {
     const SummaryCase cases[] = {
-        {0, 0, 0, 2, 0, 0, 0, 0, 3721, 3725, "'SW 1-3' 0 '1:02:05' | 'duck' 'on' '' '3725' '0' '1' '3' @0"},
+        {0, 0, 0, 2, 0, 0, 0, 0, 3357, 3725, "'SW 1-3' 0 '1:02:05' | 'duck' 'graveyard_ghost' '' '3725' '0' '1' '3' @0"},
+        {0, 0, 1, 1, 0, 0, 0, 3, 3400, 125, "'GY 2-2' 1 '0:02:05' | 'chicken' 'pocket_ghost' '' '125' '0' '2' '2' @0"},
         {1, 0, 3, 2, 0, 1, 0, 9, 3721, 59, "'DL 4-3' 3 '0:00:59' | 'slacker' 'on' '' '59' '1' '4' '3' @1"},
         {0, 0, 1, 4, 3, 0, 0, 1, 0, 3600, "'GY ?\?\?' 1 '1:00:00' | 'platypus' '' 'locked_secret' '3600' '0' '2' '5' @0"},
         {0, 0, 2, 0, 1, 2, 0, 2, -1, 600, "'RF BOSS' 2 '0:10:00' | 'bluebird' '' 'boss' '600' '2' '3' '1' @0"},
