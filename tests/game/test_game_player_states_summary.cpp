@@ -427,7 +427,7 @@ TEST(GamePlayerStatesSummary, ADeathQueuesItsUnlockKeysOnceAndReportsTheGhostsAc
     runstatetest::LevelRun run;
     std::vector<std::string> expected;
     for (const UnlockCase& k : cases) expected.push_back(std::string("unlocks: ") + k.line);
-    expected.push_back("ability: gone 1 left -1 | stays 1 left 1");
+    expected.push_back("ability: gone 1 left -1 | stays 1 left 1 | stale 1 left -1");
     run.setUp = [&](int32_t, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
@@ -469,6 +469,11 @@ TEST(GamePlayerStatesSummary, ADeathQueuesItsUnlockKeysOnceAndReportsTheGhostsAc
         Set(p, var::ability_object, kept);
         player_states::DieUnlocks(p, p);
         line += " | stays " + Num(Count(c, kGunView) == 3) + " left " + Num(Get(p, var::ability_object) == kept);
+        // One that has already gone destroys nothing and is forgotten.
+        SetGlobal(var::t_on, 0);
+        Set(p, var::ability_object, gone);
+        player_states::DieUnlocks(p, p);
+        line += " | stale " + Num(Count(c, kGunView) == 3) + " left " + Num(Get(p, var::ability_object));
         run.harness.Report(line);
     };
     EXPECT_EQ(run.Run(run.enterFrame + 1), Lines(expected));
