@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -158,12 +159,13 @@ inline void ClearLog(CInstance* c) {
     }
 }
 
-// The log's entries that are no longer 0, as "table[row,column]=n", and clears them.
+// The entries of the hit and death rows that are no longer 0, as
+// "table[row,column]=n", and clears them (rows 0 and 1 count encounters and kills).
 inline std::string LogChanges(CInstance* c) {
     std::string out;
     for (const auto& [table, name, columns] :
          {std::tuple{&var::col_enm, "enm", 34}, std::tuple{&var::col_boss, "boss", 6}})
-        for (int32_t row = 0; row < 4; ++row)
+        for (int32_t row = 2; row < 4; ++row)
             for (int32_t k = 0; k < columns; ++k) {
                 const double n = script::Get(c, *table, script::Element(row, k));
                 if (n == 0) continue;
@@ -457,6 +459,288 @@ TEST(CombatPlayers, SlackerAndNoDamageRecords) {
     };
     std::string expected;
     for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The artefacts' answers
+
+inline double NewList(CInstance* c, std::initializer_list<double> values) {
+    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
+    script::Value r;
+    for (double v : values) script::Builtin(c, c, r, builtin::ds_list_add, list, v);
+    return list;
+}
+inline std::string ListText(CInstance* c, double list) {
+    std::string out = "[";
+    const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
+    for (double i = 0; i < n; ++i)
+        out += (i > 0 ? " " : "") + Num(script::BuiltinReal(c, c, builtin::ds_list_find_value, list, i));
+    return out + "]";
+}
+
+// The gauge of story slot s as the controller holds it.
+const VariableRefEntry* const kGauge[] = {&var::artefact_weight_old, &var::artefact_w_level, &var::artefact_w_left,
+                                          &var::artefact_w_wait, &var::aw_lerp_time, &var::aw_filler,
+                                          &var::aw_fill_timer, &var::artefact_fillup_sound,
+                                          &var::add_art_radioctive_donut_show, &var::add_art_radioctive_donut_frame};
+inline void FillGauge(CInstance* c, int32_t s, double change) {
+    for (const VariableRefEntry* v : kGauge) script::Set(c, *v, 9, s);
+    script::Set(c, var::artefact_weight_old, 0.9, s);
+    script::Set(c, var::artefacts_weight_change, change, s);
+}
+inline std::string Gauge(CInstance* c, int32_t s) {
+    std::string out = "gauge";
+    for (const VariableRefEntry* v : kGauge) out += " " + Num(script::Get(c, *v, s));
+    return out;
+}
+
+struct GreedCase {
+    const char* name;
+    double found, change, run;
+    const char* expected;
+};
+
+// Greed takes all artefact progress; the player's artefacts may drop again.
+TEST(CombatPlayers, GreedLosesTheArtefacts) {
+    const std::vector<GreedCase> cases = {
+        {"gauge moving, daily run", 2, 1, 2,
+         "gauge 0 0 0.1 0 0 0 0 -1 9 9 found 0 weight 0 speed 3 0.6 0.225 daily 1 available [1005 1010 1003 1007] "
+         "mine [] stopped 9 | ResetArtefacts 0 0, icon 0 3006 0 240 0"},
+        {"gauge still", 1, 0, 0,
+         "gauge 0 0 0.1 9 9 9 9 9 9 9 found 0 weight 0 speed 3 0.6 0.225 daily 0.5 available [1005 1010 1003 1007] "
+         "mine [] stopped - | ResetArtefacts 0 0, icon 0 3006 0 240 0"},
+        {"nothing found", 0, 1, 2,
+         "gauge 0.9 9 9 9 9 9 9 9 9 9 found 0 weight 1.5 speed 2 0.4 0.15 daily 0.5 available [1005 1010] mine [1003 "
+         "1005 1007] stopped - | -"},
+    };
+    HitRun run;
+    run.setUp = [&run, &cases](int32_t, CInstance* c) {
+        using namespace script;
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        for (const GreedCase& k : cases) {
+            Fresh(p, 5, 5);
+            SetGlobal(var::artefact_greed, 1, 0);
+            SetGlobal(var::artefacts_found, k.found, 0);
+            SetGlobal(var::artefacts_weight, 1.5, 0);
+            SetGlobal(var::mp_player_speed, 1.5, 0);
+            SetGlobal(var::run, k.run);
+            Set(c, var::daily_mp, 0.5, 0);
+            FillGauge(c, 0, k.change);
+            const double mine = NewList(c, {1003, 1005, 1007});
+            const double available = NewList(c, {1005, 1010});
+            SetGlobal(var::artefacts_singles_collected, mine, 0);
+            SetGlobal(var::artefacts_available, available);
+            run.harness.soundChanges.clear();
+            run.calls.clear();
+            Hit(c, p, 1, -1, -1);
+            std::string stopped;
+            for (const gameharness::BuiltinCall& call : run.harness.soundChanges)
+                if (call.function == "audio_stop_sound")
+                    for (double n : call.numbers) stopped += (stopped.empty() ? "" : " ") + Num(n);
+            run.harness.Report(std::string(k.name) + ": " + Gauge(c, 0) + " found " +
+                               Num(GetGlobal(var::artefacts_found, 0)) + " weight " +
+                               Num(GetGlobal(var::artefacts_weight, 0)) + " speed " + Num(Get(p, var::player_speed)) +
+                               " " + Num(Get(p, var::player_acc)) + " " + Num(Get(p, var::player_deacc)) + " daily " +
+                               Num(Get(c, var::daily_mp, 0)) + " available " + ListText(c, available) + " mine " +
+                               ListText(c, mine) + " stopped " + (stopped.empty() ? "-" : stopped) + " | " +
+                               run.Calls());
+        }
+        SetGlobal(var::run, 0);
+    };
+    std::string expected;
+    for (const GreedCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+struct DonutCase {
+    const char* name;
+    double donuts, weight, change, players, story, run;
+    const char* expected;
+};
+
+// Each radioactive donut burns weight on a hit and shows the burn on the gauge.
+TEST(CombatPlayers, RadioactiveDonutBurnsWeight) {
+    const std::vector<DonutCase> cases = {
+        {"two donuts, gauge moving", 2, 1, 1, 1, 0, 0,
+         "weight 0.6 gauge 0.9 9 9 60 0 0 0 -1 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.5, PlayNewSound 388 15 -1, "
+         "icon 0 2978 0 240 0"},
+        {"burnt to nothing", 2, 0.3, 0, 1, 0, 0,
+         "weight 0 gauge 0.9 9 9 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.5, PlayNewSound 388 15 -1, icon "
+         "0 2978 0 240 0"},
+        {"one donut, daily run", 1, 1, 0, 1, 0, 2,
+         "weight 0.8 gauge 0.9 9 9 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.7, SetDailyMP 0.8, "
+         "PlayNewSound 388 15 -1, icon 0 2978 0 240 0 daily 0"},
+        {"two players, first slot", 1, 1, 0, 2, 0, 0,
+         "weight 0.8 gauge 0.9 9 9 9 9 9 9 9 1 0 line 156 7 num 0 | ArtefactWeightCalc 0 0.7, PlayNewSound 388 15 -1, "
+         "icon 0 2978 0 240 0"},
+        {"two players, second slot", 1, 1, 0, 2, 1, 0,
+         "weight 0.8 gauge 0.9 9 9 9 9 9 9 9 1 0 line 322 7 num 1 | ArtefactWeightCalc 1 0.7, PlayNewSound 388 15 -1, "
+         "icon 1 2978 0 240 0"},
+        {"no weight", 2, 0, 1, 1, 0, 0, "weight 0 gauge 0.9 9 9 9 9 9 9 9 9 9 line - | -"},
+    };
+    HitRun run;
+    run.setUp = [&run, &cases](int32_t, CInstance* c) {
+        using namespace script;
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        for (const DonutCase& k : cases) {
+            Fresh(p, 5, 5);
+            Set(p, var::story_id, k.story);
+            SetGlobal(var::players, k.players);
+            SetGlobal(var::run, k.run);
+            SetGlobal(var::artefact_radioactive_donut, k.donuts, 0);
+            SetGlobal(var::artefacts_weight, k.weight, 0);
+            Set(c, var::daily_mp, 0.5, 0);
+            const int32_t s = int32_t(k.story);
+            FillGauge(c, s, k.change);
+            run.calls.clear();
+            Hit(c, p, 1, -1, -1);
+            std::string line = "weight " + Num(GetGlobal(var::artefacts_weight, 0)) + " " + Gauge(c, s) + " line ";
+            const std::vector<int32_t> lines = gameharness::LiveInstances(kDonutLine);
+            if (lines.empty()) line += "-";
+            for (int32_t id : lines) {
+                CInstance* l = InstanceHash::Find(id);
+                line += Num(Get(l, var::x)) + " " + Num(Get(l, var::y)) + " num " + Num(Get(l, var::num));
+                BuiltinReal(c, c, builtin::instance_destroy, double(id));
+            }
+            line += " | " + run.Calls();
+            if (k.run == 2) line += " daily " + Num(Get(c, var::daily_mp, 0));
+            run.harness.Report(std::string(k.name) + ": " + line);
+        }
+        SetGlobal(var::run, 0);
+        SetGlobal(var::players, 1);
+        Set(p, var::story_id, 0);
+    };
+    std::string expected;
+    for (const DonutCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// The slag artefact drops whatever gun the player holds for the pistol.
+TEST(CombatPlayers, SlagFallsBackToThePistol) {
+    HitRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        using namespace script;
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        for (double gun : {5.0, -1.0}) {
+            Fresh(p, 5, 5);
+            Set(p, var::x, 120);
+            Set(p, var::y, 90);
+            SetGlobal(var::artefact_slag, 1, 0);
+            const double pistol = Get(p, var::pistol);
+            Set(p, var::gun, gun < 0 ? pistol : gun);
+            CInstance* g = enemytest::Find(Get(p, var::player_gun));
+            if (!g) return run.harness.Report("no held gun");
+            Set(g, var::delta_alarm, 7, 0);
+            Set(g, var::delta_alarm, 8, 1);
+            Set(g, var::cooldown_end, 0);
+            Set(g, var::gun_flash_cooldown, 5);
+            Set(g, var::shot_multi, 3);
+            Set(g, var::bullets, 4);
+            run.calls.clear();
+            Hit(c, p, 1, -1, -1);
+            std::string line = std::string(gun < 0 ? "pistol held" : "gun 5 held") + ": gun is pistol " +
+                               (Eq(Get(p, var::gun), pistol) ? "yes" : "no") + " held gun " +
+                               Num(Get(g, var::delta_alarm, 0)) + " " + Num(Get(g, var::delta_alarm, 1)) + " " +
+                               Num(Get(g, var::cooldown_end)) + " " + Num(Get(g, var::gun_flash_cooldown)) + " " +
+                               Num(Get(g, var::shot_multi)) + " " + Num(Get(g, var::bullets)) + " views";
+            for (int32_t id : gameharness::LiveInstances(kGunView)) {
+                CInstance* view = InstanceHash::Find(id);
+                line += " " + Num(Get(view, var::x)) + "," + Num(Get(view, var::y)) + " outline " +
+                        (Eq(Get(view, var::sprite_index), Get(g, var::outline)) ? "yes" : "no");
+                BuiltinReal(c, c, builtin::instance_destroy, double(id));
+            }
+            run.harness.Report(line + " | " + run.Calls());
+        }
+    };
+    EXPECT_EQ(run.Run(5),
+              "gun 5 held: gun is pistol yes held gun 0 0 1 0 1 0 views 120,77 outline yes | GunStats, GunTipSelect, "
+              "GunFlashSelect, icon 0 3023 0 240 0\n"
+              "pistol held: gun is pistol yes held gun 7 8 0 5 3 4 views | -\n");
+}
+
+// ---------------------------------------------------------------------------
+// The collection log
+
+TEST(CombatPlayers, CollectionLogCountsHitsAndDeaths) {
+    // Walking enemy types 0 to 28 and the static types 0 to 4 by their log column.
+    const int32_t walking[29] = {0, 6, 7, 3, 13, 8, 12, 1, 4, 5, 10, 11, 16, 15, 20,
+                                 18, 17, 21, 22, 25, 24, 26, 27, 28, 29, 30, 31, 32, 33};
+    const int32_t fixed[5] = {2, 9, 14, 19, 23};
+    HitRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        using namespace script;
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        ClearLog(c);
+        const auto hit = [&](const std::string& name, double damage, double source, double attacker, double tOn = 0) {
+            Fresh(p, 3, 3);
+            SetGlobal(var::t_on, tOn);
+            Hit(c, p, damage, source, attacker);
+            SetGlobal(var::t_on, 0);
+            run.harness.Report(name + ": " + LogChanges(c));
+        };
+        for (int32_t t = 0; t <= 29; ++t) {
+            CInstance* e = Enemy(c, t, 60, 60);
+            hit("walking " + std::to_string(t), 1, double(e->id), double(e->id));
+            BuiltinReal(c, c, builtin::instance_destroy, double(e->id));
+        }
+        for (int32_t t = 0; t <= 5; ++t) {
+            CInstance* e = StaticEnemy(c, t, 60, 60);
+            hit("static " + std::to_string(t), 1, double(e->id), double(e->id));
+            BuiltinReal(c, c, builtin::instance_destroy, double(e->id));
+        }
+        CInstance* e = Enemy(c, 3, 60, 60);
+        CInstance* st = StaticEnemy(c, 1, 60, 60);
+        hit("walking 3 kills", 999, double(e->id), double(e->id));
+        hit("static source, walking attacker", 1, double(st->id), double(e->id));
+        hit("in a match", 1, double(e->id), double(e->id), 1);
+        hit("hazard", 1, -1, -1);
+        // A bullet that outlived its thrower passes the gone thrower's id.
+        const double gone = double(st->id);
+        BuiltinReal(c, c, builtin::instance_destroy, gone);
+        hit("static attacker gone", 1, gone, gone);
+        hit("source gone", 1, gone, double(e->id));
+        run.harness.Report("hit_by kept: " + std::string(Eq(Get(p, var::hit_by), gone) ? "yes" : "no"));
+
+        // The bosses: by the generator's level number, only for the level's boss.
+        CInstance* boss = Make(c, kBoss);
+        SetGlobal(var::boss_id, double(boss->id));
+        hit("boss, no generator", 1, double(boss->id), double(boss->id));
+        {
+            playertest::SpawnAsGenerator generator;
+            for (double map : {6, 7, 16, 80, 104, 132, 5}) {
+                Set(generator.generator, var::map_number, map);
+                hit("boss of map " + Num(map), 1, double(boss->id), double(boss->id));
+            }
+            Set(generator.generator, var::map_number, 80);
+            hit("boss of map 80 kills", 999, double(boss->id), double(boss->id));
+            hit("boss, other attacker", 1, double(e->id), double(e->id));
+            hit("boss in a match", 1, double(boss->id), double(boss->id), 1);
+            BuiltinReal(c, c, builtin::instance_destroy, double(boss->id));
+            hit("no boss left", 1, double(boss->id), double(boss->id));
+        }
+        BuiltinReal(c, c, builtin::instance_destroy, double(e->id));
+    };
+    std::string expected;
+    for (int32_t t = 0; t < 29; ++t)
+        expected += "walking " + std::to_string(t) + ": enm[2," + std::to_string(walking[t]) + "]=1\n";
+    expected += "walking 29: -\n";
+    for (int32_t t = 0; t < 5; ++t)
+        expected += "static " + std::to_string(t) + ": enm[2," + std::to_string(fixed[t]) + "]=1\n";
+    expected += "static 5: -\n";
+    expected += "walking 3 kills: enm[2,3]=1 enm[3,3]=1\n";
+    expected += "static source, walking attacker: enm[2,6]=1\n";
+    expected += "in a match: -\nhazard: -\nstatic attacker gone: -\nsource gone: -\nhit_by kept: yes\n";
+    expected += "boss, no generator: -\n";
+    const int32_t maps[] = {6, 7, 16, 80, 104, 132};
+    for (int32_t b = 0; b < 6; ++b)
+        expected += "boss of map " + std::to_string(maps[b]) + ": boss[2," + std::to_string(b) + "]=1\n";
+    expected += "boss of map 5: -\nboss of map 80 kills: boss[2,3]=1 boss[3,3]=1\nboss, other attacker: enm[2,3]=1\n";
+    expected += "boss in a match: -\nno boss left: -\n";
     EXPECT_EQ(run.Run(5), expected);
 }
 
