@@ -97,6 +97,13 @@ inline void ResetPlayerRunValues() {
         for (const VariableRefEntry* v : {&var::p_lives, &var::p_lives_max}) SetGlobal(*v, -1, i);
         // The death artefact and the needle, which an enemy's touch reads.
         for (const VariableRefEntry* v : {&var::artefact_death, &var::inv_needle}) SetGlobal(*v, 0, i);
+        // The holdings the damage rule answers a hit with.
+        for (const VariableRefEntry* v : {&var::inv_helmet, &var::inv_bubble_wrap, &var::inv_golden_heart,
+                                          &var::inv_ice_cream, &var::inv_coil, &var::artefact_slag,
+                                          &var::artefact_black_potato, &var::artefact_greed,
+                                          &var::artefact_radioactive_donut, &var::artefact_sickle_disk,
+                                          &var::coins_collected, &var::artefacts_found, &var::artefacts_weight})
+            SetGlobal(*v, 0, i);
         for (const VariableRefEntry* v : {&var::add_invincibility_time, &var::inv_coins, &var::inv_keys,
                                           &var::inv_lock_pick_set, &var::ability,
                                           &var::ability_use_time, &var::story_player_gun})
