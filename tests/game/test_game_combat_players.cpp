@@ -313,6 +313,31 @@ TEST(CombatPlayers, KnockBackAndRecordByMode) {
     EXPECT_EQ(run.Run(5), expected);
 }
 
+// A victim gone before the hit lands (its id names no live instance) takes
+// nothing and nothing answers for it; the player is left alone.
+TEST(CombatPlayers, AGoneVictimTakesNothing) {
+    HitRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        using namespace script;
+        CInstance* p = run.PlayerIn(0);
+        CInstance* e = Enemy(c, 3, 60, 60);
+        CInstance* gone = Make(c, kInert);
+        if (!p || !e || !gone) return run.harness.Report("no player, enemy or stand-in victim");
+        Fresh(p, 3, 3);
+        ClearLog(c);
+        SetGlobal(var::inv_golden_heart, 2, 0);
+        SetGlobal(var::inv_ice_cream, 1, 0);
+        const double id = double(gone->id);
+        BuiltinReal(c, c, builtin::instance_destroy, id);
+        run.calls.clear();
+        Value r;
+        Script(c, c, r, game::row::HitPlayer, id, 1, 2, 0.1, 0, double(e->id), -1, -1, double(e->id));
+        run.harness.Report("result " + Num(r.Real()) + " coins " + Num(GetGlobal(var::inv_coins, 0)) + " log " +
+                           LogChanges(c) + " player " + Lives(p) + " | " + run.Calls());
+    };
+    EXPECT_EQ(run.Run(5), "result 0 coins 0 log - player hp 0 lives 3 max 3 state 289 alarm 0 inv 0 | -\n");
+}
+
 // ---------------------------------------------------------------------------
 // The items' answers
 
