@@ -161,7 +161,8 @@ void IceCream(CInstance* v, CInstance* other, const Hit& hit) {
     With(self, outer, int32_t(hit.attacker), [&] {
         if (!Gt(Get(self, var::enemy_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
         if (!walking || Eq(Get(self, var::can_take_damage), 1)) Set(self, var::freeze_time, QfSpeed() * 3);
-        const double toward = BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
+        const double toward =
+            BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
         if (walking)
             Script(self, outer, r, game::row::HitEnemy, double(self->id), 0, 0, 0.1, toward, 0, -1);
         else
@@ -178,7 +179,8 @@ void Coil(CInstance* v, CInstance* other, const Hit& hit) {
     CInstance* outer = other;
     With(self, outer, int32_t(hit.attacker), [&] {
         if (!Gt(Get(self, var::enemy_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
-        const double toward = BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
+        const double toward =
+            BuiltinReal(self, outer, builtin::point_direction, Get(self, var::x), Get(self, var::y), vx, vy);
         Script(self, outer, r, game::row::HitEnemy, double(self->id), 0, 4, 0.1, toward, 0, -1);
     });
     ShowIcon(v, other, kCoilIcon);
@@ -221,8 +223,8 @@ void RadioactiveDonut(CInstance* v, CInstance* other, const Hit& hit) {
     Value r;
     const int32_t pn = int32_t(hit.pn), s = hit.s;
     const double loss = GetGlobal(var::artefact_radioactive_donut, pn) * 0.2;
-    SetGlobal(var::artefacts_weight, BuiltinReal(v, other, builtin::max, 0, GetGlobal(var::artefacts_weight, pn) - loss),
-              pn);
+    const double weight = BuiltinReal(v, other, builtin::max, 0, GetGlobal(var::artefacts_weight, pn) - loss);
+    SetGlobal(var::artefacts_weight, weight, pn);
     const double old = ReadRealOf(kMainController, var::artefact_weight_old.slot, s);
     Script(v, other, r, game::row::ArtefactWeightCalc, double(s), BuiltinReal(v, other, builtin::max, 0, old - loss));
     if (Eq(ReadRealOf(kMainController, var::artefacts_weight_change.slot, s), 1)) StopGaugeFill(v, other, s, 60);

@@ -98,7 +98,8 @@ inline void Fresh(CInstance* p, double lives, double max, double skin = 0) {
     const int32_t pn = int32_t(Get(p, var::player_number));
     for (const VariableRefEntry* v : kHoldings) SetGlobal(*v, 0, pn);
     SetGlobal(var::mp_player_speed, 1, pn);
-    for (const VariableRefEntry* v : {&var::t_on, &var::tournament, &var::level_location, &var::world_number, &var::run})
+    for (const VariableRefEntry* v :
+         {&var::t_on, &var::tournament, &var::level_location, &var::world_number, &var::run})
         SetGlobal(*v, 0);
     g_roll = -1;
 }
@@ -228,10 +229,18 @@ TEST(CombatPlayers, LivesTakenByModeHeroAndCauser) {
         }
         script::SetGlobal(var::t_on, 0);
         script::SetGlobal(var::tournament, 0);
+        // The hit state's length is counted in reference steps, whatever the frame time.
+        Fresh(p, 3, 5);
+        script::SetGlobal(var::dtr, 2);
+        Hit(c, p, 1, -1, -1);
+        script::SetGlobal(var::dtr, 1);
+        run.harness.Report("at dtr 2: " + Lives(p));
     };
     std::string expected;
     for (const LivesCase& k : cases)
-        expected += std::string(k.name) + ": " + k.expected + (k.sickle == 1 && k.tOn == 0 ? " icon 0 2886 0 240 0" : " -") + "\n";
+        expected += std::string(k.name) + ": " + k.expected +
+                    (k.sickle == 1 && k.tOn == 0 ? " icon 0 2886 0 240 0" : " -") + "\n";
+    expected += "at dtr 2: hp 1 lives 2 max 5 state 291 alarm 31 inv 1\n";
     EXPECT_EQ(run.Run(5), expected);
 }
 
@@ -303,7 +312,8 @@ TEST(CombatPlayers, KnockBackAndRecordByMode) {
                                " dir " + Num(Get(p, var::knockoff_dir)) + " by " + Num(Get(p, var::hit_by)) +
                                " name " + shownName + " sprite " + Num(Get(p, var::killed_by_sprite)) +
                                " by_player " + Num(Get(p, var::hit_by_player));
-            for (size_t at = line.find(id); at != std::string::npos; at = line.find(id)) line.replace(at, id.size(), "E");
+            for (size_t at = line.find(id); at != std::string::npos; at = line.find(id))
+                line.replace(at, id.size(), "E");
             run.harness.Report(line);
         }
         SetGlobal(var::t_on, 0);
