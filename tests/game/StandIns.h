@@ -110,6 +110,11 @@ inline void ResetPlayerRunValues() {
             SetGlobal(*v, 0, i);
         SetGlobal(var::ability_cooldown, 0.63, i);
         SetGlobal(var::ability_sprite, 3211, i);
+        // What the damage and loot rules read.
+        for (const VariableRefEntry* v : {&var::artefact_shadow, &var::artefact_dead_bug, &var::artefact_toy_scanner,
+                                          &var::coins_collected, &var::killed_enemies_counter})
+            SetGlobal(*v, 0, i);
+        SetGlobal(var::artefact_mp_health_possibility, 1, i);
     }
     SetGlobal(var::loop_number, 1);
     // The enemies' run-wide multipliers and the sand artefact, as the reset leaves them.
