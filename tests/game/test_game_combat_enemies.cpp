@@ -237,4 +237,304 @@ TEST(CombatHitEnemy, LifeStateKnockbackAndSplatsByCase) {
     EXPECT_EQ(run.Run(4), expected);
 }
 
+
+// ---------------------------------------------------------------------------
+// The shadow artefact's heal
+
+// The engine's irandom in the child, answering from a queue and noting each
+// call's bound.
+struct IrandomFeed {
+    std::deque<double> answers;
+    std::vector<double> asked;
+};
+inline IrandomFeed g_irandom;
+inline void FedIrandom(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    g_irandom.asked.push_back(argc > 0 ? ScriptValue_ToReal(args[0]) : -1);
+    double v = 0;
+    if (!g_irandom.answers.empty()) {
+        v = g_irandom.answers.front();
+        g_irandom.answers.pop_front();
+    }
+    result.Free();
+    result.InitUnset();
+    result.SetReal(v);
+}
+
+// The heart a hit made, if any: where it stands from the target, its depth
+// and its drift (or "no drift" when the rule left it unset).
+inline std::string HeartCheck(const std::vector<CInstance*>& hearts, CInstance* target) {
+    if (hearts.empty()) return "no heart";
+    if (hearts.size() > 1) return std::to_string(hearts.size()) + " hearts";
+    CInstance* h = hearts[0];
+    script::Value drift;
+    const bool set = script::Read(h, var::hp_x.slot, *drift) && drift->Kind() != kKindUnset;
+    return "heart at " + Num(Get(h, var::x) - Get(target, var::x)) + "," +
+           Num(Get(h, var::y) - Get(target, var::y)) + " depth " + Num(Get(h, var::depth)) +
+           (set ? " drift " + Num(drift.Real()) : std::string(" no drift"));
+}
+
+struct ShadowCase {
+    const char* name;
+    bool staticEnemy = false;
+    int32_t holder = 0;   // the player slot holding the artefact, -1 none
+    int32_t causer = 0;   // the causing player's slot, -1 none
+    double answer = 19;   // what irandom answers
+    double lives = 5, damage = 2, critical = 0, skin = 0;
+    const char* expected = "";
+};
+
+// The artefact of the causing player heals on a roll below 20 of
+// irandom(99), which is drawn only when the causer holds it; the heart rises
+// 8 pixels over the enemy's mumble height and drifts a third of the push's
+// sideways part (a pop-up enemy's does not drift).
+TEST(CombatHitEnemy, TheShadowArtefactHealsOneHitInFive) {
+    const ShadowCase cases[] = {
+        {.name = "roll 19 heals", .expected = "draws 99, lives 7 hitpoints 2 state 620, heart at 0,-20 depth -1000 drift 1.25"},
+        {.name = "roll 20 hurts", .answer = 20, .expected = "draws 99, lives 3 hitpoints 2 state 620, no heart"},
+        {.name = "roll 0 heals a lethal hit", .answer = 0, .lives = 2, .damage = 5,
+         .expected = "draws 99, lives 4 hitpoints 2 state 620, heart at 0,-20 depth -1000 drift 1.25"},
+        {.name = "another player holds it", .holder = 1,
+         .expected = "draws none, lives 3 hitpoints 2 state 620, no heart"},
+        {.name = "no causer", .causer = -1, .expected = "draws none, lives 3 hitpoints 2 state 620, no heart"},
+        {.name = "the chicken's critical hit healed", .lives = 10, .damage = 1, .critical = 1, .skin = 3,
+         .expected = "draws 99, lives 20 hitpoints 10 state 620, heart at 0,-20 depth -1000 drift 1.25"},
+        {.name = "pop-up enemy healed", .staticEnemy = true,
+         .expected = "draws 99, lives 7 hitpoints 2 state 542, heart at 0,-20 depth -1000 no drift"},
+        {.name = "pop-up enemy hurt", .staticEnemy = true, .answer = 50,
+         .expected = "draws 99, lives 3 hitpoints 2 state 542, no heart"},
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* players[2] = {run.PlayerIn(0), run.PlayerIn(1)};
+        if (!players[0] || !players[1]) return run.harness.Report("no players");
+        BuiltinRoutine original = nullptr;
+        controllerstep::Replace("irandom", FedIrandom, &original);
+        for (const ShadowCase& k : cases) {
+            for (int32_t i = 0; i < 4; ++i) SetGlobal(var::artefact_shadow, i == k.holder ? 1 : 0, i);
+            CInstance* e = k.staticEnemy ? Find(Make(c, kEnemyStatic, 200, 100))
+                                         : Find(enemytest::Make(c, 0, 200, 100));
+            if (!e) continue;
+            if (!k.staticEnemy) enemytest::HoldStill(e);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::can_take_damage, 1);
+            Set(e, var::critical, k.critical);
+            Set(e, var::mumble_dist, 12);
+            Set(e, var::kickoff_factor, 2.5);
+            CInstance* p = k.causer >= 0 ? players[k.causer] : nullptr;
+            if (p) Set(p, var::skin, k.skin);
+            g_irandom = {};
+            g_irandom.answers = {k.answer};
+            const std::set<int32_t> before = Live(kHpHeart);
+            script::Value r;
+            const double causer = p ? double(p->id) : kNone;
+            // A push of 1.5 x 2.5 along 0 degrees: a third of it sideways.
+            if (k.staticEnemy)
+                script::Script(c, c, r, game::row::HitStaticEnemy, double(e->id), k.damage, 0, 0, 0, causer);
+            else
+                script::Script(c, c, r, game::row::HitEnemy, double(e->id), k.damage, 1.5, 0.1, 0, 0, causer);
+            std::string draws;
+            for (double a : g_irandom.asked) draws += (draws.empty() ? "" : " ") + Num(a);
+            run.harness.Report(std::string(k.name) + ": draws " + (draws.empty() ? "none" : draws) + ", lives " +
+                               Num(Get(e, var::enemy_lives)) + " hitpoints " + Num(Get(e, var::hitpoints)) +
+                               " state " + Num(Get(e, var::state)) + ", " + HeartCheck(MadeSince(before, kHpHeart), e));
+            if (p) Set(p, var::skin, k.causer);
+            Destroy(c, e->id);
+        }
+        controllerstep::Replace("irandom", original);
+        for (int32_t i = 0; i < 4; ++i) SetGlobal(var::artefact_shadow, 0, i);
+    };
+    std::string expected;
+    for (const ShadowCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The slacker's speed-ups
+
+struct SlackerCase {
+    const char* name;
+    double kind = 0, canTake = 1, skin = 9;
+    const char* expected = "";
+};
+
+// Each of six hits by the slacker on one enemy: the first five speed up each
+// of its speeds above 0 (the animation speeds not for kind 11, the attack
+// speeds only for kinds 1, 5 and 12); the roam speed, 0, never gains.
+TEST(CombatHitEnemy, TheSlackerSpeedsAnEnemyUpOnItsFirstFiveHits) {
+    const char* const names[] = {"count", "spd", "roam", "walk img", "roam img", "attack", "attack img"};
+    const VariableRefEntry* const speeds[] = {&var::enemy_spd_add_count, &var::enemy_spd, &var::enemy_roam_spd,
+                                              &var::enemy_img_walk_spd, &var::enemy_img_roam_spd,
+                                              &var::enemy_attack_spd, &var::enemy_img_attack_spd};
+    const SlackerCase cases[] = {
+        {.name = "kind 0", .expected = "after 1: count 1 spd 1.2 roam 0 walk img 1.025 roam img 1.025 attack 1 attack "
+                                       "img 1; after 5: count 5 spd 2 roam 0 walk img 1.125 roam img 1.125 attack 1 "
+                                       "attack img 1; after 6: the same"},
+        {.name = "kind 11", .kind = 11,
+         .expected = "after 1: count 1 spd 1.2 roam 0 walk img 1 roam img 1 attack 1 attack img 1; after 5: count 5 "
+                     "spd 2 roam 0 walk img 1 roam img 1 attack 1 attack img 1; after 6: the same"},
+        {.name = "kind 1", .kind = 1,
+         .expected = "after 1: count 1 spd 1.2 roam 0 walk img 1.025 roam img 1.025 attack 1.2 attack img 1.025; "
+                     "after 5: count 5 spd 2 roam 0 walk img 1.125 roam img 1.125 attack 2 attack img 1.125; after "
+                     "6: the same"},
+        {.name = "kind 12 that cannot take damage", .kind = 12, .canTake = 0,
+         .expected = "after 1: count 1 spd 1.2 roam 0 walk img 1.025 roam img 1.025 attack 1.2 attack img 1.025; "
+                     "after 5: count 5 spd 2 roam 0 walk img 1.125 roam img 1.125 attack 2 attack img 1.125; after "
+                     "6: the same"},
+        {.name = "kind 1 hit by the duck", .kind = 1, .skin = 0,
+         .expected = "after 1: count 0 spd 1 roam 0 walk img 1 roam img 1 attack 1 attack img 1; after 5: count 0 "
+                     "spd 1 roam 0 walk img 1 roam img 1 attack 1 attack img 1; after 6: the same"},
+    };
+    enemytest::EnemyRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        for (const SlackerCase& k : cases) {
+            CInstance* e = Find(enemytest::Make(c, k.kind, 200, 100));
+            if (!e) continue;
+            enemytest::HoldStill(e);
+            for (size_t v = 0; v < std::size(speeds); ++v) Set(e, *speeds[v], v == 0 || v == 2 ? 0 : 1);
+            Set(e, var::enemy_lives, 1000);
+            Set(e, var::can_take_damage, k.canTake);
+            Set(p, var::skin, k.skin);
+            const auto shown = [&] {
+                std::string line;
+                for (size_t v = 0; v < std::size(speeds); ++v)
+                    line += (v ? " " : "") + std::string(names[v]) + " " + Num(Get(e, *speeds[v]));
+                return line;
+            };
+            std::string line = std::string(k.name) + ":", fifth;
+            for (int32_t hit = 1; hit <= 6; ++hit) {
+                script::Value r;
+                script::Script(c, c, r, game::row::HitEnemy, double(e->id), 0, 1, 0.1, 0, 0, double(p->id));
+                if (hit == 1) line += " after 1: " + shown();
+                if (hit == 5) line += "; after 5: " + (fifth = shown());
+                if (hit == 6) line += "; after 6: " + (shown() == fifth ? std::string("the same") : shown());
+            }
+            run.harness.Report(line);
+            Destroy(c, e->id);
+        }
+        Set(p, var::skin, 0);
+    };
+    std::string expected;
+    for (const SlackerCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The dead bug
+
+struct Holding {
+    double bugs, coins, keys, lives = 1;
+};
+struct BugCase {
+    const char* name;
+    Holding players[4];
+    int32_t causer;        // slot, or -1
+    double lives = 1;      // the enemy's before the hit
+    double canTake = 1;
+    bool staticEnemy = false;
+    const char* expected;
+};
+
+// A downed enemy costs each other living holder of the dead bug three coins
+// per bug (collected coins too), or, short of them, all its coins and a key,
+// all its keys when it holds fewer than its bugs; each holder that lost
+// something is shown the loss on its own overlay for 4 seconds.
+TEST(CombatHitEnemy, TheDeadBugTakesItsTollWhenAnEnemyIsDown) {
+    const BugCase cases[] = {
+        {"kill by player 1",
+         {{1, 5, 2}, {1, 9, 2}, {2, 4, 3}, {3, 0, 1}},
+         1, 1, 1, false,
+         "p0 coins 2 keys 2 collected -3 shown | p1 coins 9 keys 2 collected 0 | p2 coins 0 keys 2 collected -4 "
+         "shown | p3 coins 0 keys 0 collected 0 shown"},
+        {"nothing to lose, no bug, no life",
+         {{1, 0, 0}, {0, 9, 2}, {0, 9, 2}, {1, 9, 2, 0}},
+         0, 1, 1, false,
+         "p0 coins 0 keys 0 collected 0 | p1 coins 9 keys 2 collected 0 | p2 coins 9 keys 2 collected 0 | p3 "
+         "coins 9 keys 2 collected 0"},
+        {"a hurt enemy costs nothing",
+         {{1, 5, 2}, {1, 9, 2}, {2, 4, 3}, {3, 0, 1}},
+         -1, 5, 1, false,
+         "p0 coins 5 keys 2 collected 0 | p1 coins 9 keys 2 collected 0 | p2 coins 4 keys 3 collected 0 | p3 "
+         "coins 0 keys 1 collected 0"},
+        {"an enemy already down hit again by no one",
+         {{1, 5, 2}, {1, 3, 0}, {0, 4, 3}, {0, 0, 1}},
+         -1, 0, 0, false,
+         "p0 coins 2 keys 2 collected -3 shown | p1 coins 0 keys 0 collected -3 shown | p2 coins 4 keys 3 "
+         "collected 0 | p3 coins 0 keys 1 collected 0"},
+        {"a pop-up enemy killed by player 1",
+         {{1, 5, 2}, {1, 9, 2}, {2, 4, 3}, {3, 0, 1}},
+         1, 1, 1, true,
+         "p0 coins 2 keys 2 collected -3 shown | p1 coins 9 keys 2 collected 0 | p2 coins 0 keys 2 collected -4 "
+         "shown | p3 coins 0 keys 0 collected 0 shown"},
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 4;
+    std::vector<std::string> shown;
+    run.harness.WatchScript(game::row::SendToItemsEffect, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        std::string a;
+        for (int i = 0; i < argc; ++i) a += " " + Num(ScriptValue_ToReal(*args[i]));
+        const bool own = self && argc > 0 && Get(self, var::story_id) == ScriptValue_ToReal(*args[0]);
+        shown.push_back(std::string(own ? "own overlay" : "other overlay") + a);
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* players[4];
+        for (int32_t i = 0; i < 4; ++i)
+            if (!(players[i] = run.PlayerIn(i))) return run.harness.Report("no players");
+        for (const BugCase& k : cases) {
+            for (int32_t i = 0; i < 4; ++i) {
+                SetGlobal(var::artefact_dead_bug, k.players[i].bugs, i);
+                SetGlobal(var::inv_coins, k.players[i].coins, i);
+                SetGlobal(var::inv_keys, k.players[i].keys, i);
+                SetGlobal(var::coins_collected, 0, i);
+                Set(players[i], var::player_lives, k.players[i].lives);
+            }
+            CInstance* e = k.staticEnemy ? Find(Make(c, kEnemyStatic, 200, 100))
+                                         : Find(enemytest::Make(c, 0, 200, 100));
+            if (!e) continue;
+            if (!k.staticEnemy) enemytest::HoldStill(e);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::can_take_damage, k.canTake);
+            shown.clear();
+            const double causer = k.causer >= 0 ? double(players[k.causer]->id) : kNone;
+            script::Value r;
+            if (k.staticEnemy)
+                script::Script(c, c, r, game::row::HitStaticEnemy, double(e->id), 1, 0, 0, 0, causer);
+            else
+                script::Script(c, c, r, game::row::HitEnemy, double(e->id), 1, 1, 0.1, 0, 0, causer);
+            std::string line = std::string(k.name) + ":";
+            for (int32_t i = 0; i < 4; ++i)
+                line += std::string(i ? " |" : "") + " p" + std::to_string(i) + " coins " +
+                        Num(GetGlobal(var::inv_coins, i)) + " keys " + Num(GetGlobal(var::inv_keys, i)) +
+                        " collected " + Num(GetGlobal(var::coins_collected, i));
+            run.harness.Report(line);
+            for (const std::string& s : shown) run.harness.Report("  " + s);
+            for (int32_t i = 0; i < 4; ++i) Set(players[i], var::player_lives, 1);
+            Destroy(c, e->id);
+        }
+        for (int32_t i = 0; i < 4; ++i) SetGlobal(var::artefact_dead_bug, 0, i);
+    };
+    std::string expected;
+    for (const BugCase& k : cases) {
+        std::string line = std::string(k.name) + ":", loss;
+        std::string rest = k.expected;
+        // Each "shown" holder gets one call on its own overlay with the loss sprite for 4 seconds.
+        size_t pos = 0;
+        while ((pos = rest.find(" shown", pos)) != std::string::npos) {
+            loss += "  own overlay PLACE 2898 0 240 0\n";
+            rest.erase(pos, 6);
+        }
+        expected += line + " " + rest + "\n" + loss;
+    }
+    std::string got = run.Run(4);
+    // The overlay's slot is each player's own story slot: checked above as "own overlay".
+    for (size_t at = 0; (at = got.find("own overlay ", at)) != std::string::npos;) {
+        const size_t start = at + 12, end = got.find(' ', start);
+        got.replace(start, end - start, "PLACE");
+        at = start;
+    }
+    EXPECT_EQ(got, expected);
+}
+
 }  // namespace combat_enemies

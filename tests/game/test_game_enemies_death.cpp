@@ -70,6 +70,8 @@ struct DeathRun : enemytest::EnemyRun {
         for (int32_t row : {game::row::PlaySound, game::row::PlayNewSound, game::row::DropLoot, game::row::HitEnemy,
                             game::row::SendToItemsEffect, game::row::irand})
             harness.WatchScript(row, [this, row](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+                // The loot drop's own draws are the loot's, not the death's.
+                if (row == game::row::irand && InLootDrop()) return;
                 std::vector<double> a;
                 for (int i = 0; i < argc; ++i) a.push_back(ScriptValue_ToReal(*args[i]));
                 // The screen shake as it stood when the call was made.
@@ -77,6 +79,11 @@ struct DeathRun : enemytest::EnemyRun {
                 a.push_back(script::GetGlobal(var::ss_f));
                 calls[std::to_string(row) + " " + std::to_string(self ? self->id : -4)].push_back(a);
             });
+    }
+    static bool InLootDrop() {
+        for (const StackTraceRecord* r = StackTrace_Head(); r; r = r->previous)
+            if (r->name && std::string(r->name) == "tsl_Script_DropLoot") return true;
+        return false;
     }
     std::vector<std::vector<double>>& Calls(int32_t row, double self) {
         return calls[std::to_string(row) + " " + std::to_string(int32_t(self))];
@@ -894,10 +901,12 @@ struct HeroCase {
     bool fires = false;  // ten fires burn already
 };
 
-// The first draw of `range` that a stream seeded with `seed` makes, drawn on
-// a stand-in instance with the same generator.
+// The first draw of `range` that a stream seeded with `seed` makes after the
+// loot drop's six draws of 99, drawn on a stand-in instance with the same
+// generator.
 inline double FirstDraw(CInstance* twin, double seed, double range) {
     script::ScriptReal(twin, twin, game::row::InitiateGenerator, seed);
+    for (int32_t i = 0; i < 6; ++i) script::ScriptReal(twin, twin, game::row::irand, 99);
     return script::ScriptReal(twin, twin, game::row::irand, range);
 }
 

@@ -967,6 +967,10 @@ struct ContactRun : PhaseRun {
                 SetGlobal(var::artefact_death, q.artefact, slot);
                 SetGlobal(var::inv_needle, q.needle, slot);
             }
+            // A needle's hit is checked by its call: the damage rule leaves
+            // the enemy's life and state as the case set them.
+            for (const Contact::Player& q : k.players)
+                if (q.needle > 0) Set(e, var::can_take_damage, 0);
         };
     }
     // The shake as the enemies' steps leave it, before the controller's own
