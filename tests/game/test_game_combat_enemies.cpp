@@ -537,4 +537,158 @@ TEST(CombatHitEnemy, TheDeadBugTakesItsTollWhenAnEnemyIsDown) {
     EXPECT_EQ(got, expected);
 }
 
+
+// ---------------------------------------------------------------------------
+// Damage to a pop-up enemy
+
+struct StaticCase {
+    const char* name;
+    double lives = 5, canTake = 1, critical = 0, damage = 2, splat = 1, dir = 45, alarm = 1;
+    Causer causer = Causer::player0;
+    double skin = 0;
+    const char* expected = "";
+};
+
+// Always damageable; its own hurt and dying states; no knock-back and no
+// hit_by; splats on the hit's flag alone, at 2..4 whatever its knock-back.
+TEST(CombatHitStaticEnemy, LifeStateAndSplatsByCase) {
+    const StaticCase cases[] = {
+        {.name = "killed", .lives = 3, .damage = 5,
+         .expected = "hitpoints 3 lives 0 state 543 first 0 hit_by 77 killed_by player0 knockoff 9 dir 45 splat 1 "
+                     "alarm 1 kills +1, 2-4 splats"},
+        {.name = "hurt", .expected = "hitpoints 2 lives 3 state 542 first 1 hit_by 77 killed_by none knockoff 9 dir 45 "
+                                     "splat 1 alarm 1 kills +0, 2-4 splats"},
+        {.name = "hurt without splats", .splat = 0, .alarm = 0,
+         .expected = "hitpoints 2 lives 3 state 542 first 1 hit_by 77 killed_by none knockoff 9 dir 45 splat 0 "
+                     "alarm 0 kills +0, no splats"},
+        {.name = "marked as not damageable", .canTake = 0,
+         .expected = "hitpoints 2 lives 3 state 542 first 1 hit_by 77 killed_by none knockoff 9 dir 45 splat 1 "
+                     "alarm 1 kills +0, 2-4 splats"},
+        {.name = "the chicken on a marked one", .lives = 8, .critical = 1, .damage = 1, .skin = 3,
+         .expected = "hitpoints 8 lives 0 state 543 first 0 hit_by 77 killed_by player0 knockoff 9 dir 45 splat 1 "
+                     "alarm 1 kills +1, 2-4 splats"},
+        {.name = "killed by no one", .lives = 1, .causer = Causer::none,
+         .expected = "hitpoints 1 lives 0 state 543 first 0 hit_by 77 killed_by none knockoff 9 dir 45 splat 1 "
+                     "alarm 1 kills +0, 2-4 splats"},
+        {.name = "killed by a causer that is gone", .lives = 1, .causer = Causer::gone,
+         .expected = "hitpoints 1 lives 0 state 543 first 0 hit_by 77 killed_by none knockoff 9 dir 45 splat 1 "
+                     "alarm 1 kills +0, 2-4 splats"},
+    };
+    enemytest::EnemyRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        if (!p0) return run.harness.Report("no player");
+        Names names;
+        names.of[-4] = "none";
+        names.of[p0->id] = "player0";
+        for (const StaticCase& k : cases) {
+            CInstance* e = Find(Make(c, kEnemyStatic, 200, 100, -50));
+            if (!e) continue;
+            const std::pair<const VariableRefEntry*, double> start[] = {
+                {&var::enemy_lives, k.lives}, {&var::can_take_damage, k.canTake}, {&var::critical, k.critical},
+                {&var::state, 1}, {&var::hit_frame_first, 0}, {&var::hit_by, 77}, {&var::killed_by, -4},
+                {&var::knockoff, 9}, {&var::knockoff_dir, 0}, {&var::splat_on, -1}, {&var::damage_alarm_on, 7}};
+            for (const auto& [v, value] : start) Set(e, *v, value);
+            double causer = kNone;
+            if (k.causer == Causer::player0) {
+                Set(p0, var::skin, k.skin);
+                causer = p0->id;
+            }
+            if (k.causer == Causer::gone) causer = GoneId(c);
+            const double k0 = GetGlobal(var::killed_enemies_counter, 0);
+            const std::set<int32_t> before = Live(kHitSplat);
+            script::Value r;
+            script::Script(c, c, r, game::row::HitStaticEnemy, double(e->id), k.damage, k.splat, k.dir, k.alarm,
+                           causer);
+            run.harness.Report(
+                std::string(k.name) + ": hitpoints " + Num(Get(e, var::hitpoints)) + " lives " +
+                Num(Get(e, var::enemy_lives)) + " state " + Num(Get(e, var::state)) + " first " +
+                Num(Get(e, var::hit_frame_first)) + " hit_by " + Num(Get(e, var::hit_by)) + " killed_by " +
+                names(Get(e, var::killed_by)) + " knockoff " + Num(Get(e, var::knockoff)) + " dir " +
+                Num(Get(e, var::knockoff_dir)) + " splat " + Num(Get(e, var::splat_on)) + " alarm " +
+                Num(Get(e, var::damage_alarm_on)) + " kills +" + Num(GetGlobal(var::killed_enemies_counter, 0) - k0) +
+                ", " + SplatCheck(MadeSince(before, kHitSplat), e, 0));
+            Set(p0, var::skin, 0);
+            Destroy(c, e->id);
+        }
+    };
+    std::string expected;
+    for (const StaticCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Damage to a boss
+
+struct BossCase {
+    const char* name;
+    double world = 0, lives = 5, fall = 0, damage = 3;
+    Causer causer = Causer::player0;
+    const char* expected = "";
+};
+
+// The life taken, clamped; in the rift the final boss is left at 0.01 lives
+// falling and undamageable instead of dying, and its next hit kills; a death
+// is credited, anything else tells the boss it was hit. No splats, no state.
+TEST(CombatHitBoss, LifeFallAndDeathByCase) {
+    const BossCase cases[] = {
+        {.name = "hurt", .expected = "hitpoints 3 lives 2 fall 0 fall_hit 0 can_take 1 died 0 on_attack 1 killed_by none kills +0"},
+        {.name = "killed for more than its life", .damage = 10,
+         .expected = "hitpoints 5 lives 0 fall 0 fall_hit 0 can_take 1 died 1 on_attack 0 killed_by player0 kills +1"},
+        {.name = "killed by no one", .damage = 5, .causer = Causer::none,
+         .expected = "hitpoints 5 lives 0 fall 0 fall_hit 0 can_take 1 died 1 on_attack 0 killed_by none kills +0"},
+        {.name = "killed, credited to an enemy", .damage = 5, .causer = Causer::enemy,
+         .expected = "hitpoints 5 lives 0 fall 0 fall_hit 0 can_take 1 died 1 on_attack 0 killed_by enemy kills +0"},
+        {.name = "rift boss hurt", .world = 5,
+         .expected = "hitpoints 3 lives 2 fall 0 fall_hit 0 can_take 1 died 0 on_attack 1 killed_by none kills +0"},
+        {.name = "rift boss falls", .world = 5, .damage = 10,
+         .expected = "hitpoints 5 lives 0.01 fall 1 fall_hit 1 can_take 0 died 0 on_attack 1 killed_by none kills +0"},
+        {.name = "rift boss falls at exactly 0", .world = 5, .damage = 5,
+         .expected = "hitpoints 5 lives 0.01 fall 1 fall_hit 1 can_take 0 died 0 on_attack 1 killed_by none kills +0"},
+        {.name = "fallen rift boss hit for nothing", .world = 5, .lives = 0.01, .fall = 1, .damage = 0,
+         .expected = "hitpoints 0 lives 0 fall 1 fall_hit 0 can_take 1 died 1 on_attack 0 killed_by player0 kills +1"},
+        {.name = "a boss elsewhere is not held up", .world = 4, .lives = 0.01, .fall = 1, .damage = 0,
+         .expected = "hitpoints 0 lives 0.01 fall 1 fall_hit 0 can_take 1 died 0 on_attack 1 killed_by none kills +0"},
+    };
+    enemytest::EnemyRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        if (!p0) return run.harness.Report("no player");
+        Names names;
+        names.of[-4] = "none";
+        names.of[p0->id] = "player0";
+        const double enemy = Make(c, kInert, 0, 0);
+        names.of[enemy] = "enemy";
+        const double world = GetGlobal(var::world_number);
+        for (const BossCase& k : cases) {
+            CInstance* b = Find(Make(c, kInert, 200, 100));
+            if (!b) continue;
+            const std::pair<const VariableRefEntry*, double> start[] = {
+                {&var::boss_lives, k.lives}, {&var::boss_fall, k.fall}, {&var::boss_fall_hit, 0},
+                {&var::can_take_damage, 1}, {&var::boss_died, 0}, {&var::hit_on_attack, 0},
+                {&var::killed_by, -4}, {&var::hitpoints, -99}};
+            for (const auto& [v, value] : start) Set(b, *v, value);
+            SetGlobal(var::world_number, k.world);
+            const double causer = k.causer == Causer::player0 ? double(p0->id) : k.causer == Causer::enemy ? enemy : kNone;
+            const double k0 = GetGlobal(var::killed_enemies_counter, 0);
+            const std::set<int32_t> before = Live(kHitSplat);
+            script::Value r;
+            script::Script(c, c, r, game::row::HitBoss, double(b->id), k.damage, causer);
+            std::string line = std::string(k.name) + ": hitpoints " + Num(Get(b, var::hitpoints)) + " lives " +
+                               Num(Get(b, var::boss_lives)) + " fall " + Num(Get(b, var::boss_fall)) + " fall_hit " +
+                               Num(Get(b, var::boss_fall_hit)) + " can_take " + Num(Get(b, var::can_take_damage)) +
+                               " died " + Num(Get(b, var::boss_died)) + " on_attack " + Num(Get(b, var::hit_on_attack)) +
+                               " killed_by " + names(Get(b, var::killed_by)) + " kills +" +
+                               Num(GetGlobal(var::killed_enemies_counter, 0) - k0);
+            if (!MadeSince(before, kHitSplat).empty()) line += ", splats";
+            run.harness.Report(line);
+            Destroy(c, b->id);
+        }
+        SetGlobal(var::world_number, world);
+    };
+    std::string expected;
+    for (const BossCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
 }  // namespace combat_enemies
