@@ -1,6 +1,7 @@
 // Damage to enemies, static enemies and bosses, and the loot drops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -689,6 +690,202 @@ TEST(CombatHitBoss, LifeFallAndDeathByCase) {
     std::string expected;
     for (const BossCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
     EXPECT_EQ(run.Run(4), expected);
+}
+
+
+// ---------------------------------------------------------------------------
+// Loot drops
+
+// The number of pickups a scaled chance gives for a draw: its whole hundreds,
+// and one more when the draw falls below the rest.
+inline int32_t Pickups(double e, double draw) {
+    if (e <= 99) return draw < e ? 1 : 0;
+    return int32_t(int64_t(e) / 100) + (draw < std::fmod(e, 100) ? 1 : 0);
+}
+
+enum class Credit { none, player0, gone };
+
+struct LootCase {
+    const char* name;
+    double chances[6];
+    double scaled[6];  // what the chances come to after the run's modifiers; -1: rolled, but none can be made
+    Credit credit = Credit::none;
+    double loop = 1, difficulty = 0, run = 0, challenge = 0, workshop = 0, artefactsInLevel = 0;
+    int32_t scanner = -1;     // the slot holding the toy scanner
+    bool playerMods = false;  // player 0: coins x2, keys x0.5, hearts x0.5 x3, items x1.5, artefacts x0, abilities x2
+    bool emptyItems = false;
+    bool randomDir = false;
+};
+
+// What one drop made and left: per kind how many of each object, every
+// pickup flung from the drop point at depth 0 within the speed's spread and
+// 40 whole degrees of its base, its back direction asked of the direction
+// wrap as the base plus 180; the tally, the six draws of 99 it took (the
+// next draw of its stream is the seventh), and the globals it hands over.
+TEST(CombatDropLoot, ChancesScaledByTheRunAndOneDrawPerKind) {
+    const LootCase cases[] = {
+        {"nothing", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"one of each", {100, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 100, 100}},
+        {"two and a half coins", {250, 0, 0, 0, 0, 0}, {250, 0, 0, 0, 0, 0}},
+        {"99 coins", {99, 0, 0, 0, 0, 0}, {99, 0, 0, 0, 0, 0}},
+        {"a third of a key", {0, 35, 0, 0, 0, 0}, {0, 35, 0, 0, 0, 0}},
+        {"second pass", {100, 100, 100, 100, 100, 100}, {70, 70, 70, 100, 100, 100}, Credit::none, 2},
+        {"third pass, credited", {200, 0, 300, 100, 0, 0}, {98, 0, 147, 100, 0, 0}, Credit::player0, 3},
+        {"the credited player's modifiers", {100, 100, 100, 100, 100, 100}, {200, 50, 150, 150, 0, 200},
+         Credit::player0, 1, 0, 0, 0, 0, 0, -1, true},
+        {"a credited player that is gone", {100, 100, 100, 100, 100, 100}, {100, 100, 100, 100, 100, 100},
+         Credit::gone, 1, 0, 0, 0, 0, 0, -1, true},
+        {"toy scanner in slot 3", {100, 100, 100, 100, 100, 100}, {0, 0, 100, 100, 100, 100}, Credit::none, 1, 0,
+         0, 0, 0, 0, 3},
+        {"toy scanner in slot 0", {300, 300, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, Credit::none, 1, 0, 0, 0, 0, 0, 0},
+        {"hard difficulty", {0, 0, 500, 0, 0, 0}, {0, 0, 100, 0, 0, 0}, Credit::none, 1, 2},
+        {"three artefacts in the level", {0, 0, 0, 0, 200, 0}, {0, 0, 0, 0, 200, 0}, Credit::none, 1, 0, 0, 0, 0, 3},
+        {"four artefacts in the level", {0, 0, 0, 0, 200, 0}, {0, 0, 0, 0, 0, 0}, Credit::none, 1, 0, 0, 0, 0, 4},
+        {"four artefacts on the second pass", {0, 0, 0, 0, 100, 0}, {0, 0, 0, 0, 100, 0}, Credit::none, 2, 0, 0, 0,
+         0, 4},
+        {"challenge 1", {0, 0, 0, 0, 100, 100}, {0, 0, 0, 0, 0, 100}, Credit::none, 1, 0, 3, 1},
+        {"challenge 0", {0, 0, 0, 0, 100, 100}, {0, 0, 0, 0, 100, 0}, Credit::none, 1, 0, 3, 0},
+        {"challenge 2", {0, 0, 0, 0, 100, 100}, {0, 0, 0, 0, 100, 100}, Credit::none, 1, 0, 3, 2},
+        {"challenge 1 outside a challenge run", {0, 0, 0, 0, 100, 100}, {0, 0, 0, 0, 100, 100}, Credit::none, 1, 0,
+         2, 1},
+        {"workshop level", {0, 0, 0, 100, 100, 0}, {0, 0, 0, 100, -1, 0}, Credit::none, 1, 0, 0, 0, 1},
+        {"empty item pool", {0, 0, 0, 300, 0, 100}, {0, 0, 0, -1, 0, 100}, Credit::none, 1, 0, 0, 0, 0, 0, -1,
+         false, true},
+        {"a random direction for each", {500, 0, 0, 0, 0, 0}, {500, 0, 0, 0, 0, 0}, Credit::none, 1, 0, 0, 0, 0, 0,
+         -1, false, false, true},
+    };
+    const int32_t objects[6] = {kCoin, kKey, kHearth, kItem, kItem, kItem};
+    enemytest::EnemyRun run;
+    CInstance* dropper = nullptr;
+    int32_t draws = 0;
+    std::string drawArgs;
+    std::vector<double> wrapped;
+    run.harness.WatchScript(game::row::irand, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self != dropper || !dropper) return;
+        ++draws;
+        if (argc != 1 || ScriptValue_ToReal(*args[0]) != 99) drawArgs += " odd draw";
+    });
+    run.harness.WatchScript(game::row::ConvertDir360, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        wrapped.push_back(argc > 0 ? ScriptValue_ToReal(*args[0]) : -99999);
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        if (!p0) return run.harness.Report("no player");
+        const double items = GetGlobal(var::items_available);
+        const double emptyList = script::BuiltinReal(c, c, builtin::ds_list_create);
+        double seed = 11;
+        for (const LootCase& k : cases) {
+            SetGlobal(var::loop_number, k.loop);
+            SetGlobal(var::difficulty, k.difficulty);
+            SetGlobal(var::run, k.run);
+            SetGlobal(var::challenge, k.challenge);
+            SetGlobal(var::workshop_level, k.workshop);
+            SetGlobal(var::artefacts_in_level, k.artefactsInLevel);
+            SetGlobal(var::rng_artefacts, 5);
+            SetGlobal(var::item_is, -7);
+            SetGlobal(var::item_specific, -7);
+            SetGlobal(var::items_available, k.emptyItems ? emptyList : items);
+            for (int32_t i = 0; i < 4; ++i) SetGlobal(var::artefact_toy_scanner, i == k.scanner ? 1 : 0, i);
+            const double mods[7] = {2, 0.5, 0.5, 1.5, 0, 2, 3};
+            const VariableRefEntry* modVars[7] = {&var::mp_coin_possibility, &var::mp_key_possibility,
+                                                  &var::mp_health_possibility, &var::mp_item_possibility,
+                                                  &var::mp_artefact_possibility, &var::mp_abilities_possibility,
+                                                  &var::artefact_mp_health_possibility};
+            for (int32_t m = 0; m < 7; ++m) SetGlobal(*modVars[m], k.playerMods ? mods[m] : 1, 0);
+            // The drop's stream, and a twin of it that tells its draws beforehand.
+            CInstance* twin = Find(Make(c, kInert, 0, 0));
+            dropper = Find(Make(c, kInert, 0, 0));
+            if (!twin || !dropper) continue;
+            script::ScriptReal(twin, twin, game::row::InitiateGenerator, seed);
+            script::ScriptReal(dropper, dropper, game::row::InitiateGenerator, seed);
+            seed += 7;
+            double told[7];
+            for (double& d : told) d = script::ScriptReal(twin, twin, game::row::irand, 99);
+            const double credit = k.credit == Credit::player0 ? double(p0->id) : k.credit == Credit::gone ? GoneId(c) : kNone;
+            std::set<int32_t> before[4];
+            for (int32_t o = 0; o < 4; ++o) before[o] = Live(o == 0 ? kCoin : o == 1 ? kKey : o == 2 ? kHearth : kItem);
+            draws = 0;
+            drawArgs.clear();
+            wrapped.clear();
+            const double dir = 70, speed = 3, x = 150, y = 120;
+            script::Value noDir;
+            noDir->SetUndefined();
+            script::Value tally;
+            if (k.randomDir)
+                script::Script(dropper, dropper, tally, game::row::DropLoot, k.chances[0], k.chances[1],
+                               k.chances[2], k.chances[3], k.chances[4], k.chances[5], noDir, speed, x, y, credit);
+            else
+                script::Script(dropper, dropper, tally, game::row::DropLoot, k.chances[0], k.chances[1],
+                               k.chances[2], k.chances[3], k.chances[4], k.chances[5], dir, speed, x, y, credit);
+            const int32_t drawsTaken = draws;
+            const bool seventh = script::ScriptReal(dropper, dropper, game::row::irand, 99) == told[6];
+            // What was made, per object, checked pickup by pickup in the order of creation.
+            std::string bad;
+            std::map<int32_t, int32_t> made;
+            std::vector<CInstance*> all;
+            for (int32_t o = 0; o < 4; ++o) {
+                const int32_t object = o == 0 ? kCoin : o == 1 ? kKey : o == 2 ? kHearth : kItem;
+                for (CInstance* m : MadeSince(before[o], object)) {
+                    ++made[object];
+                    all.push_back(m);
+                }
+            }
+            std::sort(all.begin(), all.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+            for (size_t i = 0; i < all.size(); ++i) {
+                CInstance* m = all[i];
+                const double sp = Get(m, var::spd), d = Get(m, var::dir);
+                const double base = i < wrapped.size() ? wrapped[i] - 180 : -99999;
+                if (Get(m, var::x) != x || Get(m, var::y) != y || Get(m, var::depth) != 0) bad += " placed wrong";
+                if (Get(m, var::kick_off) != 1) bad += " not kicked off";
+                if (sp < speed - 0.7 || sp > speed + 0.5) bad += " spd " + Num(sp);
+                if (k.randomDir ? base < 0 || base > 360 || base != std::floor(base) : base != dir)
+                    bad += " base " + Num(base);
+                if (std::fabs(d - base) > 40 || d - base != std::floor(d - base)) bad += " dir " + Num(d);
+            }
+            std::string line = std::string(k.name) + ":";
+            std::string expected = line;
+            int32_t total = 0;
+            std::map<int32_t, int32_t> want;
+            for (int32_t kind = 0; kind < 6; ++kind) {
+                const int32_t n = k.scaled[kind] < 0 ? 0 : Pickups(k.scaled[kind], told[kind]);
+                want[objects[kind]] += n;
+                total += n;
+            }
+            for (int32_t object : {kCoin, kKey, kHearth, kItem}) {
+                line += " " + Num(object) + "x" + std::to_string(made[object]);
+                expected += " " + Num(object) + "x" + std::to_string(want[object]);
+            }
+            line += ", tally " + Num(tally.Real()) + ", draws " + std::to_string(drawsTaken) + drawArgs +
+                    (seventh ? ", stream on" : ", stream off") + (bad.empty() ? ", flung right" : "," + bad);
+            expected += ", tally " + std::to_string(total) + ", draws 6, stream on, flung right";
+            // The hand-over: the last kind made tells item_is; an artefact counts and resets its chance.
+            const auto count = [&](int32_t kind) { return k.scaled[kind] < 0 ? 0 : Pickups(k.scaled[kind], told[kind]); };
+            const int32_t plainItems = count(3), artefacts = count(4), abilities = count(5);
+            const double itemIs = abilities ? 3 : artefacts ? 1 : plainItems ? 0 : -7;
+            line += ", item_is " + Num(GetGlobal(var::item_is)) + " item_specific " + Num(GetGlobal(var::item_specific)) +
+                    " artefacts_in_level " + Num(GetGlobal(var::artefacts_in_level)) + " rng_artefacts " +
+                    Num(GetGlobal(var::rng_artefacts));
+            expected += ", item_is " + Num(itemIs) + " item_specific " + Num(abilities ? -1 : -7) +
+                        " artefacts_in_level " + Num(k.artefactsInLevel + artefacts) + " rng_artefacts " +
+                        Num(artefacts ? 0 : 5);
+            run.harness.Report(line == expected ? line : line + "\n  expected " + expected);
+            for (CInstance* m : all) Destroy(c, m->id);
+            Destroy(c, twin->id);
+            Destroy(c, dropper->id);
+            dropper = nullptr;
+        }
+        SetGlobal(var::items_available, items);
+        for (int32_t m = 0; m < 4; ++m) SetGlobal(var::artefact_toy_scanner, 0, m);
+        SetGlobal(var::loop_number, 1);
+        SetGlobal(var::run, 0);
+        SetGlobal(var::difficulty, 0);
+        SetGlobal(var::workshop_level, 0);
+    };
+    const std::string got = run.Run(4);
+    // Every line is the drop's own account; a line that differs from the
+    // chances' count carries what was expected.
+    EXPECT_EQ(got.find("expected"), std::string::npos) << got;
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), std::ptrdiff_t(std::size(cases))) << got;
 }
 
 }  // namespace combat_enemies
