@@ -888,4 +888,73 @@ TEST(CombatDropLoot, ChancesScaledByTheRunAndOneDrawPerKind) {
     EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), std::ptrdiff_t(std::size(cases))) << got;
 }
 
+
+// ---------------------------------------------------------------------------
+// Through the enemy's own steps
+
+// In a running level, a hurt enemy enters its hit state and its own steps
+// push it away from the source of the hit; a killed one dies, counts for the
+// player who killed it, and its death drops real coins from the loot rule
+// (the player's coin chance raised a hundredfold: 4.9 x 100, four coins and
+// a fifth on a draw below 90).
+TEST(CombatHitEnemy, TheEnemysOwnStepsCarryTheHitOut) {
+    enemytest::EnemyRun run;
+    double hurt = -1, killed = -1, startX = 0, kills = 0;
+    std::set<int32_t> coinsBefore;
+    std::string seen;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        if (!p0) return run.harness.Report("no player");
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t entry = 0; entry < 34; ++entry) Set(c, var::col_enm, 0, script::Element(row, entry));
+        for (int32_t n = 0; n < 4; ++n) SetGlobal(var::artefact_surprise, 0, n);
+        SetGlobal(var::mp_coin_possibility, 100, 0);
+        // Out of the tutorial, whose deaths drop nothing but its own artefact.
+        SetGlobal(var::tutorial, 0);
+        hurt = enemytest::Make(c, 0, 200, 150);
+        killed = enemytest::Make(c, 0, 320, 150);
+        CInstance* a = Find(hurt);
+        CInstance* b = Find(killed);
+        if (!a || !b) return run.harness.Report("no enemies");
+        for (CInstance* e : {a, b}) {
+            enemytest::HoldStill(e);
+            Set(e, var::enemy_lives, 5);
+            Set(e, var::can_take_damage, 1);
+            Set(e, var::first_gen, 1);
+            Set(e, var::kickoff_factor, 1);
+        }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        if (frame == 5 && p0 && Find(hurt) && Find(killed)) {
+            startX = Get(Find(hurt), var::x);
+            kills = GetGlobal(var::killed_enemies_counter, 0);
+            coinsBefore = Live(kCoin);
+            script::Value r;
+            // The source of the first hit stands to the enemy's right.
+            script::Script(c, c, r, game::row::HitEnemy, hurt, 1, 3, 0.1, 0, 0, double(p0->id));
+            script::Script(c, c, r, game::row::HitEnemy, killed, 999, 3, 0.1, 180, 0, double(p0->id));
+        }
+        if (frame != 14) return;
+        CInstance* a = Find(hurt);
+        const double moved = a ? Get(a, var::x) - startX : 0;
+        run.harness.Report(std::string("hurt: ") + (a ? "lives " + Num(Get(a, var::enemy_lives)) : "gone") +
+                           (seen.empty() ? ", no hit state" : ", through its " + seen) +
+                           (moved < 0 ? ", pushed left" : ", moved " + Num(moved)));
+        const std::vector<CInstance*> coins = MadeSince(coinsBefore, kCoin);
+        const int n = int(coins.size());
+        bool near = true;
+        for (CInstance* k : coins) near = near && std::fabs(Get(k, var::x) - 320) <= 10 && std::fabs(Get(k, var::y) - 150) <= 10;
+        CInstance* b = Find(killed);
+        run.harness.Report(std::string("killed: ") + (b ? "state " + Num(Get(b, var::state)) : "gone") + ", kills +" +
+                           Num(GetGlobal(var::killed_enemies_counter, 0) - kills) + ", coins " +
+                           (n >= 4 && n <= 5 ? std::string("4-5") : std::to_string(n)) +
+                           (near ? " from the body" : " elsewhere"));
+    };
+    run.harness.WatchScript(game::row::EnemyHitState, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && self->id == int32_t(hurt) && seen.empty()) seen = "hit state";
+    });
+    EXPECT_EQ(run.Run(15), "hurt: lives 4, through its hit state, pushed left\nkilled: state 621, kills +1, coins 4-5 from the body\n");
+}
+
 }  // namespace combat_enemies
