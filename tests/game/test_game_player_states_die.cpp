@@ -1,9 +1,337 @@
 // The player's die state: its first step, the partner artefact loss and the frozen mirror.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/function/DsGrid.h"
+#include "tests/game/EnemySupport.h"
+#include "tests/game/PlayerStatesSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
 namespace player_states_die {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using playerstatestest::N;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kDieFire = 833;     // o_player_hit
+constexpr int32_t kHitpoints = 834;   // o_hitpoints
+constexpr int32_t kHeart = 782;       // o_hearth
+constexpr int32_t kCoin = 780;        // o_coin
+constexpr int32_t kKey = 649;         // o_key
+constexpr int32_t kItem = 785;        // o_item
+constexpr int32_t kGoldenSkull = 773; // o_goldenskull
+constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
+constexpr int32_t kController = 861;
+constexpr int32_t kDieState = 292;
+constexpr double kAt = 240;  // four seconds of an effect icon at 60 steps a second
+
+// ---------------------------------------------------------------------------
+// What a death did, in the order it did it: the calls of the rows it makes
+// (effect icons, hits, loot, resets, sounds) and the engine's draws, which
+// are scripted: each returns the next queued value (0 once none is left).
+
+struct Record {
+    std::string* log = nullptr;
+    std::deque<double> draws;
+    std::vector<std::pair<double, std::string>> names;  // ids shown by a name
+    int32_t lootAfter = 0;  // instances above this id came from the loot drop
+    bool lootCalled = false;
+    BuiltinRoutine irandom = nullptr, range = nullptr, stop = nullptr;
+};
+inline Record g_record;
+
+inline std::string Name(double v) {
+    for (const auto& [id, name] : g_record.names)
+        if (id == v) return name;
+    return N(v);
+}
+inline void Log(const std::string& text) {
+    if (g_record.log) *g_record.log += text + "; ";
+}
+inline double NextDraw() {
+    if (g_record.draws.empty()) return 0;
+    const double v = g_record.draws.front();
+    g_record.draws.pop_front();
+    return v;
+}
+inline void ScriptedIrandom(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const double v = NextDraw();
+    Log("irandom " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : -1) + " -> " + N(v));
+    result.SetReal(v);
+}
+inline void ScriptedRange(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const double v = NextDraw();
+    Log("irandom_range " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : -1) + " " +
+        N(argc > 1 ? ScriptValue_ToReal(args[1]) : -1) + " -> " + N(v));
+    result.SetReal(v);
+}
+inline void RecordedStop(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Log("stop " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : -1));
+    result.SetReal(0);
+}
+
+inline int32_t NewestId() {
+    int32_t newest = 0;
+    for (int32_t object : {kCoin, kKey, kHeart, kItem})
+        for (int32_t id : gameharness::LiveInstances(object)) newest = std::max(newest, id);
+    return newest;
+}
+
+// Each watched row writes its name and its arguments (ids by their names).
+inline void WatchCalls(gameharness::GameHarness& harness) {
+    const std::pair<int32_t, const char*> rows[] = {
+        {game::row::SendToItemsEffect, "icon"}, {game::row::HitPlayer, "hit"},
+        {game::row::DropLoot, "loot"},         {game::row::ResetArtefacts, "reset"},
+        {game::row::HitEnemy, "hitenemy"},     {game::row::HitStaticEnemy, "hitstatic"},
+        {game::row::PlayNewSound, "newsound"}, {game::row::PlaySound, "sound"}};
+    for (const auto& [row, label] : rows) {
+        const std::string name = label;
+        const bool loot = row == game::row::DropLoot;
+        harness.WatchScript(row, [name, loot](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (!g_record.log) return;
+            if (loot) {
+                g_record.lootAfter = NewestId();
+                g_record.lootCalled = true;
+            }
+            std::string line = name;
+            for (int i = 0; i < argc; ++i) line += " " + Name(ScriptValue_ToReal(*args[i]));
+            Log(line);
+        });
+    }
+}
+
+// One first step of a death of `p`, with the draws scripted; what it did.
+inline std::string DieOnce(CInstance* p, std::deque<double> draws) {
+    std::string log;
+    g_record.log = &log;
+    g_record.draws = std::move(draws);
+    g_record.lootCalled = false;
+    g_record.lootAfter = 0;
+    controllerstep::Replace("irandom", ScriptedIrandom, &g_record.irandom);
+    controllerstep::Replace("irandom_range", ScriptedRange, &g_record.range);
+    controllerstep::Replace("audio_stop_sound", RecordedStop, &g_record.stop);
+    Set(p, var::die_first_frame, 1);
+    script::Value r;
+    script::Script(p, p, r, kDieState);
+    controllerstep::Replace("irandom", g_record.irandom);
+    controllerstep::Replace("irandom_range", g_record.range);
+    controllerstep::Replace("audio_stop_sound", g_record.stop);
+    if (!g_record.draws.empty()) log += "draws left " + N(double(g_record.draws.size())) + "; ";
+    g_record.log = nullptr;
+    return log;
+}
+
+// Whether the loot drop of the last death made any pickup.
+inline bool LootFell() {
+    return g_record.lootCalled && NewestId() > g_record.lootAfter;
+}
+
+inline double ListOf(CInstance* c, const VariableRefEntry& global) {
+    const double list = script::BuiltinReal(c, c, builtin::ds_list_create);
+    SetGlobal(global, list);
+    return list;
+}
+inline std::string ListText(CInstance* c, double list) {
+    std::string text = "[";
+    const double n = script::BuiltinReal(c, c, builtin::ds_list_size, list);
+    for (double i = 0; i < n; i += 1)
+        text += (i > 0 ? " " : "") + N(script::BuiltinReal(c, c, builtin::ds_list_find_value, list, i));
+    return text + "]";
+}
+inline void SetCell(double grid, int32_t column, int32_t row, double value) {
+    ScriptValue v;
+    v.InitUnset();
+    v.SetReal(value);
+    DsGrid_SetDirect(int32_t(grid), column, row, v);
+}
+
+// Every item and artefact the state reads, dropped for both players.
+inline void EmptyHands(std::initializer_list<int32_t> numbers) {
+    for (int32_t n : numbers)
+        for (const VariableRefEntry* v :
+             {&var::inv_medal_of_honor, &var::artefact_handcuffs, &var::artefact_token, &var::inv_coins,
+              &var::coins_collected, &var::inv_keys, &var::inv_key_pouch, &var::inv_coin_pouch, &var::inv_rubber_duck,
+              &var::artefact_poop, &var::artefacts_found, &var::artefacts_weight, &var::inv_frozen_mirror,
+              &var::inv_frozen_mirror_count})
+            SetGlobal(*v, 0, n);
+}
+
+// The dying player as the killing hit left it.
+struct Death {
+    double hitpoints = 2;
+    double knockoff = 6;
+    double knockoffFade = 0.2;
+    double knockoffDir = -30;
+    double x = 100, y = 120, xscale = 1, depth = -126;
+};
+inline void Place(CInstance* p, const Death& d) {
+    Set(p, var::hitpoints, d.hitpoints);
+    Set(p, var::knockoff, d.knockoff);
+    Set(p, var::knockoff_fade, d.knockoffFade);
+    Set(p, var::knockoff_dir, d.knockoffDir);
+    Set(p, var::x, d.x);
+    Set(p, var::y, d.y);
+    Set(p, var::image_xscale, d.xscale);
+    Set(p, var::depth, d.depth);
+    Set(p, var::hit_by_player, -4);
+}
+
+inline void Sweep(CInstance* c) {
+    for (int32_t object : {kDieFire, kHitpoints, kHeart, kCoin, kKey, kItem, kGoldenSkull})
+        script::BuiltinReal(c, c, builtin::instance_destroy, object);
+}
+
+// What stayed behind, made before the loot drop: damage numbers, hearts and
+// coins, each with what the state set on it.
+inline std::string Left(CInstance* p) {
+    std::string text;
+    const bool cut = g_record.lootCalled;
+    auto mine = [cut](int32_t id) { return !cut || id <= g_record.lootAfter; };
+    for (int32_t id : gameharness::LiveInstances(kHitpoints)) {
+        CInstance* n = InstanceHash::Find(id);
+        text += "number " + N(Get(n, var::hitpoints)) + " drift " + N(Get(n, var::hitpoint_x)) + " at " +
+                N(Get(n, var::x)) + "," + N(Get(n, var::y)) + " depth " + N(Get(n, var::depth)) + "; ";
+    }
+    for (int32_t id : gameharness::LiveInstances(kHeart)) {
+        if (!mine(id)) continue;
+        CInstance* h = InstanceHash::Find(id);
+        text += "heart of " + Name(Get(h, var::player_id)) + " dir2 " + N(Get(h, var::dir2)) +
+                (script::Eq(Get(h, var::medal_of_honor), 1) ? " medal" : "") + "; ";
+    }
+    for (int32_t id : gameharness::LiveInstances(kCoin)) {
+        if (!mine(id)) continue;
+        CInstance* c = InstanceHash::Find(id);
+        text += "coin " + N(Get(c, var::dir)) + "/" + N(Get(c, var::dir2)) + " kick " + N(Get(c, var::kick_off)) +
+                " spd " + N(Get(c, var::spd)) + "; ";
+    }
+    (void)p;
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The death as the player's own step brings it: once, with or without damage,
+// in and out of versus play, and not at all for a player made dead.
+
+struct EntryCase {
+    const char* name;
+    double tOn;
+    double hitpoints;
+    double xscale;
+};
+
+TEST(PlayerDieState, TheFirstStepOfADeathShowsItOnceAndAPlayerMadeDeadShowsNothing) {
+    const EntryCase cases[] = {
+        {"damage, story", 0, 2, 1},
+        {"no damage, story", 0, 0, -1},
+        {"damage, versus", 1, 3, -1},
+        {"no damage, versus", 1, 0, 1},
+    };
+    for (const EntryCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        runstatetest::LevelRun run;
+        run.level.players = 2;
+        run.level.tOn = tc.tOn;
+        std::string seen;
+        std::vector<int32_t> dieRuns(4, 0);
+        double madeDead = -1, firstSprite = -1;
+        run.harness.WatchScript(kDieState, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+            for (size_t k = 0; k < run.playerIds.size() && k < 2; ++k)
+                if (self && self->id == run.playerIds[k]) ++dieRuns[k];
+            if (self && self->id == madeDead) ++dieRuns[2];
+        });
+        // The sound comes right after the fire is made: where the fire stands
+        // then is where the state put it.
+        run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (!self || argc < 4) return;
+            if (run.playerIds.empty() || (self->id != run.playerIds[0] && self->id != madeDead)) return;
+            seen += "sound " + std::string(ScriptValue_ToReal(*args[0]) == Get(self, var::sound_die) ? "die" : "other") +
+                    " " + N(ScriptValue_ToReal(*args[1])) + " " + N(ScriptValue_ToReal(*args[2])) + " " +
+                    N(ScriptValue_ToReal(*args[3])) + " in " + N(run.harness.FramesStarted() - 1);
+            const double fireId = Get(self, var::player_die_fire);
+            if (CInstance* fire = fireId >= kFirstInstanceId ? InstanceHash::Find(int32_t(fireId)) : nullptr)
+                seen += " fire " + N(Get(fire, var::x) - Get(self, var::x)) + "," +
+                        N(Get(fire, var::y) - Get(self, var::y)) + " depth " +
+                        N(Get(fire, var::depth) - Get(self, var::depth)) + " speed " +
+                        N(Get(fire, var::delta_image_speed)) + " object " + N(fire->objectIndex);
+            seen += "\n";
+        });
+        run.setUp = [&](int32_t, CInstance* c) {
+            EmptyHands({0, 1, 2});
+            SetGlobal(var::tournament, 0);
+            CInstance* p = run.PlayerIn(0);
+            CInstance* partner = run.PlayerIn(1);
+            if (!p || !partner) return;
+            Death d;
+            d.hitpoints = tc.hitpoints;
+            d.xscale = tc.xscale;
+            d.knockoff = 0;
+            Place(p, d);
+            // Both alive as a living player's creation leaves it.
+            for (CInstance* q : {p, partner}) {
+                Set(q, var::player_ready_to_fight, 1);
+                Set(q, var::jump_in_door, 0);
+                Set(q, var::state, game::row::PlayerMoveState);
+                Set(q, var::die_first_frame, 1);
+            }
+            Set(p, var::player_lives, 0);
+            Set(p, var::key_fire, 1);
+            Set(p, var::holding_trigger, 1);
+            Set(partner, var::player_lives, 3);
+            // A story player coming in without lives (versus play gives
+            // every player the mode's lives).
+            if (tc.tOn != 0) return;
+            SetGlobal(var::p_lives, 0, 2);
+            playertest::SpawnAsGenerator spawn;
+            madeDead = spawn.Make(c, 2, 200, 150);
+            if (CInstance* dead = InstanceHash::Find(int32_t(madeDead))) {
+                Set(dead, var::player_ready_to_fight, 1);
+                Set(dead, var::jump_in_door, 0);
+                firstSprite = Get(dead, var::sprite_index);
+            }
+        };
+        run.afterStep = [&](int32_t frame, CInstance*) {
+            CInstance* p = run.PlayerIn(0);
+            if (frame < run.enterFrame || !p) return;
+            std::string line = "frame " + N(frame) + ": state " + N(Get(p, var::state)) + " first " +
+                               N(Get(p, var::die_first_frame)) + " keys " + N(Get(p, var::key_fire)) + "/" +
+                               N(Get(p, var::holding_trigger)) + " sprite " +
+                               (Get(p, var::sprite_index) == Get(p, var::die) ? "die" : "other") + " fires " +
+                               N(double(gameharness::LiveInstances(kDieFire).size())) + " numbers " +
+                               N(double(gameharness::LiveInstances(kHitpoints).size()));
+            if (CInstance* dead = InstanceHash::Find(int32_t(madeDead)))
+                line += " | made dead: state " + N(Get(dead, var::state)) + " first " +
+                        N(Get(dead, var::die_first_frame)) + " fire " + N(Get(dead, var::player_die_fire)) +
+                        " sprite " + (Get(dead, var::sprite_index) == firstSprite ? "kept" : "changed");
+            seen += line + "\n";
+            if (frame == run.enterFrame + 2)
+                run.harness.Report(seen + "die state runs: " + N(dieRuns[0]) + ", made dead " + N(dieRuns[2]));
+        };
+        const std::string report = run.Run(run.enterFrame + 3);
+        // The fire stands on the side the player faces, two depth steps behind.
+        std::string expected = "sound die 20 0 -1 in 3 fire " + N(2 * tc.xscale) + ",0 depth 2 speed 0.3 object " +
+                               N(kDieFire) + "\n";
+        const std::string numbers = tc.hitpoints > 0 ? "1" : "0";
+        const bool story = tc.tOn == 0;
+        for (int32_t frame = 3; frame <= 5; ++frame)
+            expected += "frame " + N(frame) + ": state 292 first 0 keys 0/0 sprite die fires 1 numbers " + numbers +
+                        (story ? " | made dead: state 292 first 0 fire -1 sprite kept" : "") + "\n";
+        // The die state runs on every step from the death on, for the player
+        // made dead too.
+        expected += "die state runs: 3, made dead " + std::string(story ? "3" : "0") + "\n";
+        EXPECT_EQ(report, expected);
+    }
+}
 
 }  // namespace player_states_die
