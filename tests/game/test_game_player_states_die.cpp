@@ -334,4 +334,174 @@ TEST(PlayerDieState, TheFirstStepOfADeathShowsItOnceAndAPlayerMadeDeadShowsNothi
     }
 }
 
+// ---------------------------------------------------------------------------
+// The death's drops and the items' answers, one death per case, in one run:
+// player 0 dies, the player in slot 2 is its partner (its number 2, shown in
+// list 1).
+
+struct Hands {
+    double tOn = 0, mode = 0;
+    double hitpoints = 2;
+    bool partner = true;
+    double partnerLives = 3;
+    double medal = 0, handcuffs = 0, token = 0;
+    double coins = 0, collected = 0, keys = 0;
+    double keyPouch = 0, coinPouch = 0, ducks = 0;
+    double partnerCoins = 0, partnerCollected = 0, partnerKeys = 0;
+    double logCell = 1;
+    bool icebergQueued = false;
+    int skull = 0;  // 1: a golden skull lies in the level; 2: and it made the kill; 3: the partner made it
+};
+struct HandsCase {
+    const char* name;
+    Hands h;
+    std::deque<double> draws;
+    std::string expected;  // calls and draws; then what was left; then the counts
+};
+
+// The pieces of a case's expectation.
+inline std::string Icon(int list, double sprite) { return "icon " + N(list) + " " + N(sprite) + " 0 " + N(kAt) + " 0; "; }
+inline std::string Counts(double coins, double collected, double keys, double partnerCoins, double partnerCollected,
+                          double partnerKeys, int iceberg) {
+    return "coins " + N(coins) + "/" + N(partnerCoins) + " collected " + N(collected) + "/" + N(partnerCollected) +
+           " keys " + N(keys) + "/" + N(partnerKeys) + " iceberg " + N(iceberg);
+}
+
+TEST(PlayerDieState, ADeathDropsHeartsAndCoinsAndTheItemsOfBothPartnersAnswerIt) {
+    // What the killing hit leaves to read (Death's defaults): 2 hit points,
+    // knockback 6 fading 0.2 from -30 degrees, at 100,120.
+    const Death death;
+    const std::string number = "number 2 drift {drift} at 100,100 depth -1000; ";
+    const std::string heart = "heart of P0 dir2 {dir2}";
+    const std::string none = Counts(0, 0, 0, 0, 0, 0, 0);
+    std::vector<HandsCase> cases = {
+        {"nothing held", {}, {}, "| " + number + "| " + none},
+        {"no damage, every item", {.hitpoints = 0, .medal = 1, .handcuffs = 1, .token = 1, .coins = 5, .collected = 5,
+                                   .keys = 2, .keyPouch = 1, .coinPouch = 1, .ducks = 1},
+         {}, "| | " + Counts(5, 5, 2, 0, 0, 0, 0)},
+        {"medal, the roll falls under 25", {.medal = 1}, {24},
+         "irandom 99 -> 24; " + Icon(0, 2510) + "| " + number + heart + " medal; | " + none},
+        {"medal, the roll falls on 25", {.medal = 1}, {25}, "irandom 99 -> 25; | " + number + "| " + none},
+        {"versus, drop_hearts, 3 hit points", {.tOn = 1, .mode = 2, .hitpoints = 3, .medal = 1, .handcuffs = 1},
+         {},
+         "| number 3 drift {drift} at 100,100 depth -1000; " + heart + "; " + heart + "; " + heart + "; | " + none},
+        {"versus, deathmatch", {.tOn = 1, .mode = 0, .token = 1, .coins = 4}, {}, "| " + number + "| " + Counts(4, 0, 0, 0, 0, 0, 0)},
+        {"versus, skull_keeper, no skull", {.tOn = 1, .mode = 3}, {}, "| | " + none},
+        {"versus, skull_keeper, killed by the skull", {.tOn = 1, .mode = 3, .skull = 2}, {}, "| " + number + "| " + none},
+        {"versus, skull_keeper, killed by the partner", {.tOn = 1, .mode = 3, .skull = 3}, {}, "| | " + none},
+        {"versus, skull_keeper, skull lying", {.tOn = 1, .mode = 3, .skull = 1}, {}, "| | " + none},
+        {"handcuffs, partner alive", {.handcuffs = 1}, {},
+         "hit P2 2 6 0.2 -30 -1 -1 -1 -1; " + Icon(0, 2822) + "| " + number + "| " + none},
+        {"handcuffs, partner without lives", {.partnerLives = 0, .handcuffs = 1}, {}, "| " + number + "| " + none},
+        {"no partner, every partner item", {.partner = false, .handcuffs = 1, .coins = 3, .keys = 3, .keyPouch = 1,
+                                            .coinPouch = 1, .ducks = 2, .partnerKeys = 6},
+         {}, "| " + number + "| " + Counts(3, 0, 3, 0, 0, 6, 0)},
+        {"token, 3 coins, 2 hit points", {.token = 1, .coins = 3, .collected = 7}, {10, 20, 30, 40, 50, 60},
+         "irandom 359 -> 10; irandom 359 -> 20; irandom 359 -> 30; irandom 359 -> 40; irandom 359 -> 50; "
+         "irandom 359 -> 60; " + Icon(0, 2834) + "| " + number +
+             "coin 10/20 kick 1 spd 4; coin 30/40 kick 1 spd 4; coin 50/60 kick 1 spd 4; | " +
+             Counts(0, 4, 0, 0, 0, 0, 0)},
+        {"token, 9 coins, 2 hit points", {.token = 1, .coins = 9, .collected = 9}, {1, 2, 3, 4, 5, 6, 7, 8},
+         "irandom 359 -> 1; irandom 359 -> 2; irandom 359 -> 3; irandom 359 -> 4; irandom 359 -> 5; irandom 359 -> 6; "
+         "irandom 359 -> 7; irandom 359 -> 8; " + Icon(0, 2834) + "| " + number +
+             "coin 1/2 kick 1 spd 4; coin 3/4 kick 1 spd 4; coin 5/6 kick 1 spd 4; coin 7/8 kick 1 spd 4; | " +
+             Counts(5, 5, 0, 0, 0, 0, 0)},
+        {"token without coins", {.token = 1}, {}, "| " + number + "| " + none},
+        {"token, then the coin pouch hands over the rest",
+         {.hitpoints = 1, .token = 1, .coins = 5, .collected = 6, .coinPouch = 1, .partnerCoins = 2,
+          .partnerCollected = 10},
+         {90, 91, 92, 93},
+         "irandom 359 -> 90; irandom 359 -> 91; irandom 359 -> 92; irandom 359 -> 93; " + Icon(0, 2834) +
+             Icon(1, 2670) + "| number 1 drift {drift} at 100,100 depth -1000; coin 90/91 kick 1 spd 4; "
+             "coin 92/93 kick 1 spd 4; | " + Counts(0, 1, 0, 5, 13, 0, 0)},
+        {"coin pouch, no coins", {.coinPouch = 1, .partnerCoins = 2}, {}, Icon(1, 2670) + "| " + number + "| " +
+                                                                          Counts(0, 0, 0, 2, 0, 0, 0)},
+        {"key pouch, 3 keys to 2 make 5", {.keys = 3, .keyPouch = 1, .partnerKeys = 2}, {},
+         Icon(1, 2666) + "| " + number + "| " + Counts(0, 0, 0, 0, 0, 5, 1)},
+        {"key pouch, no keys, partner holds 5", {.keyPouch = 1, .partnerKeys = 5}, {},
+         Icon(1, 2666) + "| " + number + "| " + Counts(0, 0, 0, 0, 0, 5, 1)},
+        {"key pouch, iceberg queued already", {.keys = 4, .keyPouch = 1, .partnerKeys = 4, .icebergQueued = true},
+         {}, Icon(1, 2666) + "| " + number + "| " + Counts(0, 0, 0, 0, 0, 8, 1)},
+        {"key pouch, iceberg entry open", {.keys = 4, .keyPouch = 1, .partnerKeys = 4, .logCell = 0}, {},
+         Icon(1, 2666) + "| " + number + "| " + Counts(0, 0, 0, 0, 0, 8, 0)},
+        {"key pouch, 4 keys after", {.keys = 1, .keyPouch = 1, .partnerKeys = 3}, {},
+         Icon(1, 2666) + "| " + number + "| " + Counts(0, 0, 0, 0, 0, 4, 0)},
+        {"two rubber ducks", {.ducks = 2}, {150, 30, 75, 200},
+         "irandom_range 100 200 -> 150; irandom_range 10 50 -> 30; irandom_range 50 100 -> 75; irandom 359 -> 200; "
+         "loot 300 60 150 0 0 0 200 3.5 100 123 -1; {duck}| " + number + "| " + none},
+    };
+    playerstatestest::CaseRun run;
+    run.level.slots = {0, 2};
+    WatchCalls(run.harness);
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* partner = run.PlayerIn(2);
+        if (!p || !partner) return run.Line("no players");
+        g_record.names = {{p->id, "P0"}, {partner->id, "P2"}};
+        const double unlocks = ListOf(c, var::unlock_now);
+        const double grid = GetGlobal(var::log_locked);
+        const std::string drift =
+            N(script::BuiltinReal(c, c, builtin::lengthdir_x, death.knockoff / 3, death.knockoffDir));
+        const std::string dir2 = N(script::ScriptReal(c, c, game::row::ConvertDir360, death.knockoffDir));
+        for (const HandsCase& tc : cases) {
+            const Hands& h = tc.h;
+            Sweep(c);
+            EmptyHands({0, 2});
+            script::BuiltinReal(c, c, builtin::ds_list_clear, unlocks);
+            if (h.icebergQueued) {
+                script::Value r;
+                script::Builtin(c, c, r, builtin::ds_list_add, unlocks, "iceberg");
+            }
+            SetCell(grid, 3, 53, h.logCell);
+            SetGlobal(var::t_on, h.tOn);
+            SetGlobal(var::tournament, h.mode);
+            Death d;
+            d.hitpoints = h.hitpoints;
+            Place(p, d);
+            Set(p, var::story_id, 0);
+            Set(partner, var::story_id, 1);
+            Set(p, var::player_coop, h.partner ? partner->id : -1);
+            Set(partner, var::player_lives, h.partnerLives);
+            SetGlobal(var::inv_medal_of_honor, h.medal, 0);
+            SetGlobal(var::artefact_handcuffs, h.handcuffs, 0);
+            SetGlobal(var::artefact_token, h.token, 0);
+            SetGlobal(var::inv_coins, h.coins, 0);
+            SetGlobal(var::coins_collected, h.collected, 0);
+            SetGlobal(var::inv_keys, h.keys, 0);
+            SetGlobal(var::inv_key_pouch, h.keyPouch, 2);
+            SetGlobal(var::inv_coin_pouch, h.coinPouch, 2);
+            SetGlobal(var::inv_rubber_duck, h.ducks, 2);
+            SetGlobal(var::inv_coins, h.partnerCoins, 2);
+            SetGlobal(var::coins_collected, h.partnerCollected, 2);
+            SetGlobal(var::inv_keys, h.partnerKeys, 2);
+            if (h.skull) {
+                const double skull = script::BuiltinReal(c, c, builtin::instance_create_depth, 10, 10, 0, kGoldenSkull);
+                if (h.skull == 2) Set(p, var::hit_by_player, skull);
+                if (h.skull == 3) Set(p, var::hit_by_player, partner->id);
+            }
+            std::string line = DieOnce(p, tc.draws);
+            line += "| " + Left(p);
+            line += "| " + Counts(GetGlobal(var::inv_coins, 0), GetGlobal(var::coins_collected, 0),
+                                      GetGlobal(var::inv_keys, 0), GetGlobal(var::inv_coins, 2),
+                                      GetGlobal(var::coins_collected, 2), GetGlobal(var::inv_keys, 2),
+                                      int(script::BuiltinReal(c, c, builtin::ds_list_find_index, unlocks, "iceberg") + 1));
+            // Each queued key once: a second entry would sit at index 1.
+            if (script::BuiltinReal(c, c, builtin::ds_list_size, unlocks) > 1) line += " twice";
+            // Every death sounds the hero's death sound first.
+            std::string expected = "sound " + N(Get(p, var::sound_die)) + " 20 0 -1; " + tc.expected;
+            for (const auto& [key, value] :
+                 {std::pair<std::string, std::string>{"{drift}", drift}, {"{dir2}", dir2},
+                  {"{duck}", LootFell() ? Icon(1, 2690) : ""}})
+                for (size_t at = expected.find(key); at != std::string::npos; at = expected.find(key))
+                    expected.replace(at, key.size(), value);
+            if (line != expected) run.Line(std::string(tc.name) + ":\n  got      " + line + "\n  expected " + expected);
+        }
+        Sweep(c);
+        SetGlobal(var::t_on, 0);
+        Set(p, var::player_lives, 1);
+        run.Line("done");
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 1), "done\n");
+}
+
 }  // namespace player_states_die
