@@ -504,4 +504,263 @@ TEST(PlayerDieState, ADeathDropsHeartsAndCoinsAndTheItemsOfBothPartnersAnswerIt)
     EXPECT_EQ(run.Run(run.enterFrame + 1), "done\n");
 }
 
+// ---------------------------------------------------------------------------
+// The partner's poop artefact: the partner (slot 2, number 2, list 1) loses
+// every artefact with the death of player 0.
+
+struct LossCase {
+    const char* name;
+    bool partner = true;
+    double tOn = 0, hitpoints = 2;
+    double poop = 1, found = 3, change = 1, run = 2;
+    std::vector<double> singles = {1003, 1010, 1020};
+    std::vector<double> pool = {1010, 1050};
+    std::string expected;
+};
+
+TEST(PlayerDieState, APartnerHoldingThePoopArtefactLosesEveryArtefactWithTheDeath) {
+    // The partner's values before the death: gauge 7 2 0.5, its fill-up
+    // timers 3 4 5 6 with sound 4321, 5 weight, speeds 9 8 7 from a base of
+    // 1.5; one frozen mirror on the dying player with its counter at 4.
+    const std::string kept = "| gauge 7 2 0.5 | 3 4 5 6 4321 | found 3 weight 5 | speeds 9 8 7 | daily 0 | "
+                             "pool [1010 1050] singles [1003 1010 1020]";
+    const std::string lost = "| found 0 weight 0 | speeds 3 0.6 0.225 | ";
+    const std::string icon = "icon 1 2973 0 240 0; ";
+    const std::vector<LossCase> cases = {
+        {.name = "a daily run, the gauge filling",
+         .expected = "stop 4321; reset 2 2; " + icon + "| gauge 0 0 0.1 | 0 0 0 0 -1 " + lost +
+                     "daily 1 | pool [1010 1050 1003 1020] singles []"},
+        {.name = "an ordinary run, the gauge still", .change = 0, .run = 0,
+         .expected = "reset 2 2; " + icon + "| gauge 0 0 0.1 | 3 4 5 6 4321 " + lost +
+                     "daily 0 | pool [1010 1050 1003 1020] singles []"},
+        {.name = "every single already in the pool", .change = 0, .run = 0, .singles = {1050, 1010},
+         .expected = "reset 2 2; " + icon + "| gauge 0 0 0.1 | 3 4 5 6 4321 " + lost +
+                     "daily 0 | pool [1010 1050] singles []"},
+        {.name = "no singles", .change = 0, .run = 0, .singles = {}, .pool = {},
+         .expected = "reset 2 2; " + icon + "| gauge 0 0 0.1 | 3 4 5 6 4321 " + lost + "daily 0 | pool [] singles []"},
+        {.name = "poop, nothing found", .found = 0,
+         .expected = "| gauge 7 2 0.5 | 3 4 5 6 4321 | found 0 weight 5 | speeds 9 8 7 | daily 0 | "
+                     "pool [1010 1050] singles [1003 1010 1020]"},
+        {.name = "no poop", .poop = 0, .expected = kept},
+        {.name = "no partner", .partner = false, .expected = kept},
+        {.name = "versus", .tOn = 1, .expected = kept},
+        {.name = "no damage", .hitpoints = 0, .expected = kept},
+    };
+    playerstatestest::CaseRun run;
+    run.level.slots = {0, 2};
+    WatchCalls(run.harness);
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* partner = run.PlayerIn(2);
+        if (!p || !partner) return run.Line("no players");
+        g_record.names = {{p->id, "P0"}, {partner->id, "P2"}};
+        const double pool = ListOf(c, var::artefacts_available);
+        for (const LossCase& tc : cases) {
+            EmptyHands({0, 2});
+            SetGlobal(var::t_on, tc.tOn);
+            SetGlobal(var::run, tc.run);
+            Death d;
+            d.hitpoints = tc.hitpoints;
+            Place(p, d);
+            Set(p, var::story_id, 0);
+            Set(partner, var::story_id, 1);
+            Set(p, var::player_coop, tc.partner ? partner->id : -1);
+            SetGlobal(var::artefact_poop, tc.poop, 2);
+            SetGlobal(var::artefacts_found, tc.found, 2);
+            SetGlobal(var::artefacts_weight, 5, 2);
+            SetGlobal(var::mp_player_speed, 1.5, 2);
+            SetGlobal(var::inv_frozen_mirror, 1, 0);
+            SetGlobal(var::inv_frozen_mirror_count, 4, 0);
+            const std::pair<const VariableRefEntry*, double> gauge[] = {
+                {&var::artefact_weight_old, 7}, {&var::artefact_w_level, 2}, {&var::artefact_w_left, 0.5},
+                {&var::artefacts_weight_change, tc.change}, {&var::artefact_w_wait, 3}, {&var::aw_lerp_time, 4},
+                {&var::aw_filler, 5}, {&var::aw_fill_timer, 6}, {&var::artefact_fillup_sound, 4321}};
+            for (const auto& [v, value] : gauge) Set(c, *v, value, 1);
+            Set(c, var::daily_mp, 0, 2);
+            for (CInstance* q : {p, partner}) {
+                Set(q, var::player_speed, 9);
+                Set(q, var::player_acc, 8);
+                Set(q, var::player_deacc, 7);
+            }
+            script::BuiltinReal(c, c, builtin::ds_list_clear, pool);
+            for (double v : tc.pool) script::BuiltinReal(c, c, builtin::ds_list_add, pool, v);
+            const double singles = script::BuiltinReal(c, c, builtin::ds_list_create);
+            SetGlobal(var::artefacts_singles_collected, singles, 2);
+            for (double v : tc.singles) script::BuiltinReal(c, c, builtin::ds_list_add, singles, v);
+            // A second sound from the mirror shows in the log; a story death
+            // with damage rolls it once (the roll 99 never fires it).
+            const bool mirrorRolls = tc.tOn == 0 && tc.hitpoints > 0;
+            std::string line = DieOnce(p, {99});
+            line += "| gauge";
+            for (size_t k = 0; k < std::size(gauge); ++k)
+                line += (k == 3 ? " |" : "") + (k == 3 ? std::string() : " " + N(Get(c, *gauge[k].first, 1)));
+            line += " | found " + N(GetGlobal(var::artefacts_found, 2)) + " weight " +
+                    N(GetGlobal(var::artefacts_weight, 2)) + " | speeds " + N(Get(partner, var::player_speed)) + " " +
+                    N(Get(partner, var::player_acc)) + " " + N(Get(partner, var::player_deacc)) + " | daily " +
+                    N(Get(c, var::daily_mp, 2)) + " | pool " + ListText(c, pool) + " singles " + ListText(c, singles);
+            if (Get(p, var::player_speed) != 9) line += " | the dying player's speed changed";
+            std::string expected = "sound " + N(Get(p, var::sound_die)) + " 20 0 -1; " + tc.expected;
+            // The mirror's roll comes after the loss, and its counter moves on.
+            if (mirrorRolls) {
+                const size_t at = expected.find("| gauge");
+                expected.insert(at, "irandom 99 -> 99; ");
+            } else {
+                expected.insert(expected.find("| gauge"), "draws left 1; ");
+            }
+            const double counter = GetGlobal(var::inv_frozen_mirror_count, 0);
+            if (counter != (mirrorRolls ? 5 : 4)) line += " | mirror counter " + N(counter);
+            if (line != expected) run.Line(std::string(tc.name) + ":\n  got      " + line + "\n  expected " + expected);
+            script::BuiltinReal(c, c, builtin::ds_list_destroy, singles);
+        }
+        SetGlobal(var::t_on, 0);
+        SetGlobal(var::run, 0);
+        Sweep(c);
+        run.Line("done");
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 1), "done\n");
+}
+
+// ---------------------------------------------------------------------------
+// The frozen mirror: its chance, its counter of deaths without effect, and
+// what a firing does to the enemies.
+
+struct MirrorCase {
+    const char* name;
+    double mirrors;
+    double counter;          // inv_frozen_mirror_count before
+    std::deque<double> draw;  // the roll, when one is made
+    bool fires;
+    double after;            // the counter after
+};
+
+TEST(PlayerDieState, TheFrozenMirrorFiresByItsChanceOrOnceItsCounterReachesTheThreshold) {
+    const MirrorCase cases[] = {
+        {"no mirror", 0, 3, {}, false, 3},
+        {"one mirror, the roll under 10", 1, 9, {9}, true, 0},
+        {"one mirror, the roll on 10", 1, 9, {10}, false, 10},
+        {"one mirror, ten quiet deaths behind", 1, 10, {99}, true, 0},
+        {"two mirrors, the roll under 20", 2, 0, {19}, true, 0},
+        {"two mirrors, five behind", 2, 5, {50}, true, 0},
+        {"two mirrors, four behind", 2, 4, {50}, false, 5},
+        {"three mirrors (threshold 3)", 3, 2, {99}, false, 3},
+        {"three mirrors, three behind", 3, 3, {99}, true, 0},
+        {"four mirrors (10/4 rounds to 2)", 4, 2, {99}, true, 0},
+        {"four mirrors, one behind", 4, 1, {99}, false, 2},
+        {"six mirrors (threshold 2)", 6, 1, {99}, false, 2},
+        {"seven mirrors (threshold 1)", 7, 1, {99}, true, 0},
+        {"seven mirrors, none behind", 7, 0, {99}, false, 1},
+        {"ten mirrors, always", 10, 0, {99}, true, 0},
+    };
+    playerstatestest::CaseRun run;
+    run.level.slots = {0};
+    WatchCalls(run.harness);
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.Line("no player");
+        g_record.names = {{p->id, "P0"}};
+        Set(p, var::player_coop, -1);
+        Set(p, var::story_id, 0);
+        const std::string sound = "sound " + N(Get(p, var::sound_die)) + " 20 0 -1; ";
+        const std::string fired = "newsound 155 -14 -1; icon 0 2714 0 240 0; ";
+        for (const MirrorCase& tc : cases) {
+            EmptyHands({0});
+            Place(p, Death{});
+            SetGlobal(var::inv_frozen_mirror, tc.mirrors, 0);
+            SetGlobal(var::inv_frozen_mirror_count, tc.counter, 0);
+            std::string line = DieOnce(p, tc.draw);
+            line += "counter " + N(GetGlobal(var::inv_frozen_mirror_count, 0));
+            std::string expected = sound;
+            if (!tc.draw.empty()) expected += "irandom 99 -> " + N(tc.draw.front()) + "; ";
+            if (tc.fires) expected += fired;
+            expected += "counter " + N(tc.after);
+            if (line != expected) run.Line(std::string(tc.name) + ":\n  got      " + line + "\n  expected " + expected);
+        }
+        // One mirror, no lucky roll: ten deaths raise the counter, the
+        // eleventh fires and starts it again.
+        SetGlobal(var::inv_frozen_mirror, 1, 0);
+        SetGlobal(var::inv_frozen_mirror_count, 0, 0);
+        std::string line, expected;
+        for (int death = 1; death <= 12; ++death) {
+            line += DieOnce(p, {99});
+            line += "counter " + N(GetGlobal(var::inv_frozen_mirror_count, 0)) + "\n";
+            expected += sound + "irandom 99 -> 99; " + (death == 11 ? fired : "") + "counter " +
+                        N(death <= 10 ? death : death - 11) + "\n";
+        }
+        if (line != expected) run.Line("twelve deaths:\n" + line + "expected:\n" + expected);
+        Sweep(c);
+        run.Line("done");
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 1), "done\n");
+}
+
+struct Foe {
+    bool isStatic;
+    double lives, invincible, canTakeDamage;
+    double x, y;
+    bool touched;  // frozen (when it can take damage, or static) and hit
+};
+
+TEST(PlayerDieState, AFiringFrozenMirrorFreezesAndHitsEveryLivingEnemyThatIsNotInvincible) {
+    const Foe foes[] = {
+        {false, 3, 0, 1, 40, 60, true},   {false, 3, 0, 0, 180, 200, true}, {false, 0, 0, 1, 60, 60, false},
+        {false, 2, 1, 1, 150, 90, false}, {true, 2, 0, 0, 130, 40, true},   {true, 0, 0, 1, 20, 160, false},
+        {true, 4, 1, 1, 200, 120, false}, {true, 1, 0, 1, 100, 20, true},
+    };
+    playerstatestest::CaseRun run;
+    run.level.slots = {0};
+    WatchCalls(run.harness);
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.Line("no player");
+        g_record.names = {{p->id, "P0"}};
+        Set(p, var::player_coop, -1);
+        Set(p, var::story_id, 0);
+        EmptyHands({0});
+        const Death death;
+        std::vector<CInstance*> made;
+        for (size_t k = 0; k < std::size(foes); ++k) {
+            const Foe& f = foes[k];
+            const double id = f.isStatic
+                                  ? script::BuiltinReal(c, c, builtin::instance_create_depth, f.x, f.y, 0, kEnemyStatic)
+                                  : enemytest::Make(c, 0, f.x, f.y);
+            CInstance* e = enemytest::Find(id);
+            if (!e) return run.Line("no enemy " + N(double(k)));
+            if (!f.isStatic) enemytest::HoldStill(e);
+            Set(e, var::x, f.x);
+            Set(e, var::y, f.y);
+            Set(e, var::enemy_lives, f.lives);
+            Set(e, var::invincible, f.invincible);
+            Set(e, var::can_take_damage, f.canTakeDamage);
+            Set(e, var::freeze_time, 0);
+            g_record.names.push_back({id, (f.isStatic ? "S" : "E") + N(double(k))});
+            made.push_back(e);
+        }
+        Place(p, death);
+        SetGlobal(var::inv_frozen_mirror, 1, 0);
+        SetGlobal(var::inv_frozen_mirror_count, 0, 0);
+        std::string line = DieOnce(p, {5});
+        for (size_t k = 0; k < made.size(); ++k) line += N(Get(made[k], var::freeze_time)) + " ";
+        // Walkers first, then the static enemies, each kind as a `with`
+        // visits it (the newest first); each hit names the direction from the
+        // enemy to the dead player.
+        std::string expected = "sound " + N(Get(p, var::sound_die)) + " 20 0 -1; irandom 99 -> 5; ";
+        for (bool statics : {false, true})
+            for (size_t k = std::size(foes); k-- > 0;) {
+                const Foe& f = foes[k];
+                if (f.isStatic != statics || !f.touched) continue;
+                const std::string dir =
+                    N(script::BuiltinReal(c, c, builtin::point_direction, f.x, f.y, death.x, death.y));
+                expected += (f.isStatic ? "hitstatic S" : "hitenemy E") + N(double(k)) +
+                            (f.isStatic ? " 0 1 " + dir + " 0 -1; " : " 0 0 0.1 " + dir + " 0 -1; ");
+            }
+        expected += "newsound 155 -14 -1; icon 0 2714 0 240 0; ";
+        for (const Foe& f : foes)
+            expected += std::string(f.touched && (f.isStatic || f.canTakeDamage == 1) ? "180 " : "0 ");
+        if (line != expected) run.Line("got      " + line + "\nexpected " + expected);
+        for (CInstance* e : made) script::BuiltinReal(e, e, builtin::instance_destroy);
+        run.Line("done");
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 1), "done\n");
+}
+
 }  // namespace player_states_die
