@@ -33,7 +33,6 @@ constexpr int32_t kKey = 649;         // o_key
 constexpr int32_t kItem = 785;        // o_item
 constexpr int32_t kGoldenSkull = 773; // o_goldenskull
 constexpr int32_t kEnemyStatic = 656; // o_EnemyStatic
-constexpr int32_t kController = 861;
 constexpr int32_t kDieState = 292;
 constexpr double kAt = 240;  // four seconds of an effect icon at 60 steps a second
 
@@ -195,7 +194,7 @@ inline void Sweep(CInstance* c) {
 
 // What stayed behind, made before the loot drop: damage numbers, hearts and
 // coins, each with what the state set on it.
-inline std::string Left(CInstance* p) {
+inline std::string Left() {
     std::string text;
     const bool cut = g_record.lootCalled;
     auto mine = [cut](int32_t id) { return !cut || id <= g_record.lootAfter; };
@@ -216,7 +215,6 @@ inline std::string Left(CInstance* p) {
         text += "coin " + N(Get(c, var::dir)) + "/" + N(Get(c, var::dir2)) + " kick " + N(Get(c, var::kick_off)) +
                 " spd " + N(Get(c, var::spd)) + "; ";
     }
-    (void)p;
     return text;
 }
 
@@ -480,7 +478,7 @@ TEST(PlayerDieState, ADeathDropsHeartsAndCoinsAndTheItemsOfBothPartnersAnswerIt)
                 if (h.skull == 3) Set(p, var::hit_by_player, partner->id);
             }
             std::string line = DieOnce(p, tc.draws);
-            line += "| " + Left(p);
+            line += "| " + Left();
             line += "| " + Counts(GetGlobal(var::inv_coins, 0), GetGlobal(var::coins_collected, 0),
                                       GetGlobal(var::inv_keys, 0), GetGlobal(var::inv_coins, 2),
                                       GetGlobal(var::coins_collected, 2), GetGlobal(var::inv_keys, 2),
