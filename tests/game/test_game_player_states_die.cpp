@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/code/BuiltinTable.h"
@@ -65,18 +66,30 @@ inline double NextDraw() {
     g_record.draws.pop_front();
     return v;
 }
-inline void ScriptedIrandom(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+// Only the die state's own draws are scripted and only its own calls are
+// logged: the rows it calls draw and call as ever (the innermost game
+// function on the stack says whose draw or call it is).
+inline bool FromDieState() {
+    for (const StackTraceRecord* r = StackTrace_Head(); r; r = r->previous)
+        if (r->name && std::string_view(r->name).starts_with("tsl_"))
+            return std::string_view(r->name) == "tsl_Script_PlayerDieState";
+    return false;
+}
+inline void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!FromDieState()) return g_record.irandom(result, self, other, argc, args);
     const double v = NextDraw();
     Log("irandom " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : -1) + " -> " + N(v));
     result.SetReal(v);
 }
-inline void ScriptedRange(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+inline void ScriptedRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!FromDieState()) return g_record.range(result, self, other, argc, args);
     const double v = NextDraw();
     Log("irandom_range " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : -1) + " " +
         N(argc > 1 ? ScriptValue_ToReal(args[1]) : -1) + " -> " + N(v));
     result.SetReal(v);
 }
-inline void RecordedStop(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+inline void RecordedStop(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!FromDieState()) return g_record.stop(result, self, other, argc, args);
     Log("stop " + N(argc > 0 ? ScriptValue_ToReal(args[0]) : -1));
     result.SetReal(0);
 }
@@ -99,7 +112,7 @@ inline void WatchCalls(gameharness::GameHarness& harness) {
         const std::string name = label;
         const bool loot = row == game::row::DropLoot;
         harness.WatchScript(row, [name, loot](CInstance*, CInstance*, int argc, ScriptValue** args) {
-            if (!g_record.log) return;
+            if (!g_record.log || !FromDieState()) return;
             if (loot) {
                 g_record.lootAfter = NewestId();
                 g_record.lootCalled = true;
