@@ -351,28 +351,9 @@ inline int32_t NumberToMake() {
     return static_cast<int32_t>(number.Real());
 }
 
-// A hero's in-game sprite of a kind (0 idle, 1 walk, 2 die, ...): 9 x (200
-// + 10 x the hero + the kind), so a sprite shows whose and which it is, and
-// each is a four-frame hero picture (a frame the hero had drawn stays).
-inline double IngameCharSprite(double skin, double kind) { return 9 * (200 + 10 * skin + kind); }
-inline ScriptValue* ReturnIngameCharSprite(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const bool given = argc > 1 && args[0] && args[1];
-    result->SetReal(given ? IngameCharSprite(ScriptValue_ToReal(*args[0]), ScriptValue_ToReal(*args[1])) : -99);
-    return result;
-}
-
 // The action key's glyph: one picture whatever the binding.
 inline ScriptValue* SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     result->SetReal(2842);
-    return result;
-}
-
-// A hero's sound of a kind: 100 + 10 x hero + kind, so each field shows
-// which hero and kind it was asked for.
-inline ScriptValue* ReturnCharSound(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const double hero = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
-    const double kind = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : -99;
-    result->SetReal(100 + 10 * hero + kind);
     return result;
 }
 
@@ -436,9 +417,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
-    {"tsl_Script_ReturnIngameCharSprite", ReturnIngameCharSprite, nullptr, "the heroes' sprites (combat rules)"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
-    {"tsl_Script_ReturnCharSound", ReturnCharSound, nullptr, "the combat rules' hero look-ups"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},

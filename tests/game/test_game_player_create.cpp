@@ -41,7 +41,7 @@ std::string Xy(const CInstance* i) { return i ? Num(i->x) + "," + Num(i->y) : "n
 
 // What the hero's sections give a player of a story run's later level (its
 // carried lives) or of a tournament (lives by the hearts setting), with its
-// sprites as the hero's sprite table stands them in and a held gun and tip
+// sprites as the hero's sprite table gives them and a held gun and tip
 // as the gun's section makes them: set before the Create runs, so the
 // fields that read them are set whether those sections run or not (when
 // they run they write the same values, and their own gun and tip).
@@ -68,8 +68,8 @@ void AsTheHeroGives(CInstance* self) {
         Set(self, var::player_lives, GetGlobal(var::p_lives, pn));
         Set(self, var::player_lives_max, GetGlobal(var::p_lives_max, pn));
     }
-    Set(self, var::idle, standins::IngameCharSprite(skin, 0));
-    Set(self, var::die, standins::IngameCharSprite(skin, 2));
+    Set(self, var::idle, ScriptReal(self, self, game::row::ReturnIngameCharSprite, skin, 0));
+    Set(self, var::die, ScriptReal(self, self, game::row::ReturnIngameCharSprite, skin, 2));
     Set(self, var::image_xscale, g_before.xscale);
     if (!g_before.gunAndTip) return;
     for (auto [field, object] : {std::pair{&var::player_gun, kGun}, std::pair{&var::gun_tip, kGunTip}})
@@ -81,7 +81,6 @@ void AsTheHeroGives(CInstance* self) {
 struct CreateRun : gentest::GeneratorRun {
     CreateRun() {
         g_before = {};
-        standins::Use(harness, "tsl_Script_ReturnIngameCharSprite");
         standins::Use(harness, "tsl_Script_SetInteractButtonSprite");
         harness.WatchEvent(game::event::o_Player_Create_0, [](CInstance* self, CInstance*) { AsTheHeroGives(self); });
     }

@@ -39,7 +39,6 @@ enum Hero : int32_t { kDuck, kPlatypus, kBluebird, kChicken, kParrot, kPenguin, 
 struct HeroRun : gentest::GeneratorRun {
     std::function<void(CInstance* controller, CInstance* generator)> cases;
     HeroRun() {
-        standins::Use(harness, "tsl_Script_ReturnCharSound");
         standins::Use(harness, "tsl_Script_PickEnigmaWeapon");
         body = [this](CInstance* c) {
             gentest::LevelSpec spec = gentest::Spec(5, 1, 0, 1);
@@ -429,6 +428,17 @@ TEST(HeroStats, ACustomHeroTakesItsModsValuesOnTheFirstLevel) {
 // ---------------------------------------------------------------------------
 // Skin, sprites and sounds
 
+// The seven sounds of each built-in hero (hit 1 to 3, die, door, out of
+// the hatch, landing), and where custom hero 0's are kept.
+constexpr double kHeroSounds[10][7] = {
+    {76, 77, 78, 79, 80, 81, 82},        {83, 84, 85, 86, 87, 88, 89},        {90, 91, 92, 93, 94, 95, 96},
+    {104, 105, 106, 107, 108, 109, 110}, {97, 98, 99, 100, 101, 102, 103},    {111, 112, 113, 114, 115, 116, 117},
+    {118, 119, 120, 121, 122, 123, 124}, {125, 126, 127, 128, 129, 130, 131}, {132, 133, 134, 135, 136, 137, 138},
+    {139, 140, 141, 142, 143, 144, 145}};
+constexpr double kCustomSound = 880;
+constexpr const char* kSoundSuffixes[7] = {"_snd_hit1", "_snd_hit2", "_snd_hit3", "_snd_die",
+                                           "_snd_enter_through_door", "_snd_jumps_out_hatch", "_snd_landing_hatch"};
+
 TEST(HeroStats, ThePlayerWearsItsSlotsHeroAndTakesItsSevenSounds) {
     const double skins[] = {kDuck,    kPlatypus, kBluebird, kChicken, kParrot, kPenguin,
                             kSeagull, kEgg,      kEnigma,   kSlacker, 10};
@@ -440,6 +450,12 @@ TEST(HeroStats, ThePlayerWearsItsSlotsHeroAndTakesItsSevenSounds) {
     });
     run.cases = [&](CInstance* c, CInstance* gen) {
         FillCustomHeroes(c);
+        // Custom hero 0's sounds as the mod loader stores them.
+        for (int32_t kind = 0; kind < 7; ++kind) {
+            script::Value m(GetGlobal(var::custom_characters)), k((std::string("0") + kSoundSuffixes[kind]).c_str()),
+                v(kCustomSound + kind), r;
+            script::Builtin(c, c, r, game::builtin::ds_map_set, m, k, v);
+        }
         int32_t slot = 0;
         for (double skin : skins) {
             Context x;
@@ -465,7 +481,8 @@ TEST(HeroStats, ThePlayerWearsItsSlotsHeroAndTakesItsSevenSounds) {
     std::string expected;
     for (double skin : skins) {
         std::string sounds;
-        for (int32_t kind = 0; kind < 7; ++kind) sounds += " " + Num(100 + 10 * skin + kind);
+        for (int32_t kind = 0; kind < 7; ++kind)
+            sounds += " " + Num(skin < 10 ? kHeroSounds[int32_t(skin)][kind] : kCustomSound + kind);
         expected += "hero " + Num(skin) + ": skin " + Num(skin) + " switch (1 on skin " + Num(skin) + ") sounds" +
                     sounds + "\n";
     }

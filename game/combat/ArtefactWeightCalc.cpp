@@ -1,0 +1,33 @@
+// The artefact-weight gauge of a player slot: the weight given, the gauge's
+// top level and what is left of that level, kept on the controller.
+#include <cmath>
+
+#include "game/common/GameScript.h"
+
+namespace artefact_weight_calc {
+
+constexpr int32_t kMainController = 861;  // o_MainController
+
+}  // namespace artefact_weight_calc
+
+ScriptValue* tsl_Script_ArtefactWeightCalc(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                           ScriptValue** args) {
+    using namespace script;
+    namespace var = game::var;
+    constexpr int32_t kController = artefact_weight_calc::kMainController;
+    Frame frame("tsl_Script_ArtefactWeightCalc");
+    result->SetReal(0);
+    const double slot = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : 0;
+    const double weight = argc > 1 && args[1] ? ScriptValue_ToReal(*args[1]) : 0;
+    const auto element = static_cast<int32_t>(slot);
+    frame.Line(1);
+    SetOf(kController, var::artefact_weight_old, weight, element);
+    frame.Line(2);
+    // In tenths, halves to the even neighbour as the engine rounds.
+    const double t = BuiltinReal(self, other, game::builtin::round, weight * 10);
+    frame.Line(3);
+    SetOf(kController, var::artefact_w_level, std::trunc((t - 1) / 10) + (Ge(t, 1) ? 1 : 0), element);
+    frame.Line(4);
+    SetOf(kController, var::artefact_w_left, Ne(t, 0) ? (10 - std::fmod(t - 1, 10)) * 0.1 : 0.1, element);
+    return result;
+}

@@ -1,0 +1,44 @@
+// One coordinate of a point on an arc from a start to an end point that
+// bulges upward by a height: the quadratic curve through the start, a
+// control point raised above the middle of the line, and the end.
+#include "game/common/GameScript.h"
+
+namespace curve_movement {
+
+double Arg(int argc, ScriptValue** args, int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
+
+}  // namespace curve_movement
+
+ScriptValue* tsl_Script_CurveMovement(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                      ScriptValue** args) {
+    using namespace script;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_CurveMovement");
+    result->SetReal(0);
+    const auto arg = [argc, args](int i) { return curve_movement::Arg(argc, args, i); };
+    const double x0 = arg(0), y0 = arg(1), x1 = arg(2), y1 = arg(3), h = arg(4), total = arg(5), p = arg(6);
+    const bool xAxis = Eq(arg(7), 0);
+    // A total of 0 would divide by zero and give no finite point: the
+    // thing is where it was going.
+    if (Eq(total, 0)) {
+        result->SetReal(xAxis ? x1 : y1);
+        return result;
+    }
+    frame.Line(1);
+    const double dist = BuiltinReal(self, other, builtin::point_distance, x0, y0, x1, y1);
+    const double dir = BuiltinReal(self, other, builtin::point_direction, x0, y0, x1, y1);
+    frame.Line(2);
+    const double half = BuiltinReal(self, other, builtin::round, dist * 0.5);
+    frame.Line(3);
+    const double cx = x0 + BuiltinReal(self, other, builtin::lengthdir_x, half, dir);
+    const double cy = y0 + BuiltinReal(self, other, builtin::lengthdir_y, half, dir) - h;
+    frame.Line(4);
+    const double t = (1 / total) * p;
+    frame.Line(5);
+    const double tt = BuiltinReal(self, other, builtin::sqr, t);
+    const double x = (1 - t) * (1 - t) * x0 + 2 * (1 - t) * t * cx + tt * x1;
+    const double y = (1 - t) * (1 - t) * y0 + 2 * (1 - t) * t * cy + tt * y1;
+    frame.Line(6);
+    result->SetReal(xAxis ? x : y);
+    return result;
+}

@@ -1,0 +1,43 @@
+// What the three hero look-ups share: where the built-in heroes end (read
+// from the controller at each call, so a mod count change takes effect at
+// once) and the custom heroes' map entry for a suffix.
+#pragma once
+
+#include "engine/code/ValueOperators.h"
+#include "game/common/GameScript.h"
+
+namespace custom_hero {
+
+constexpr int32_t kMainController = 861;  // o_MainController
+constexpr int32_t kHeroFamily = 4;        // collectibles_count's entry of the heroes
+constexpr int32_t kBuiltInHeroes = 10;    // skins 0 to 9 have tables of their own
+
+inline double Arg(int argc, ScriptValue** args, int i) { return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0; }
+
+// The number of built-in heroes.
+inline double BuiltInCount() { return script::GetOf(kMainController, game::var::collectibles_count, kHeroFamily); }
+
+// The table row of a built-in hero number, or -1 when it is none of 0 to 9.
+inline int32_t Row(double skin) {
+    for (int32_t h = 0; h < kBuiltInHeroes; ++h)
+        if (script::Eq(skin, h)) return h;
+    return -1;
+}
+
+// custom_characters[string(custom number) + suffix] into the result, passed
+// on as the map gives it (undefined for a key the mod loader did not fill).
+inline void Lookup(CInstance* self, CInstance* other, ScriptValue* result, double customNumber, const char* suffix) {
+    using namespace script;
+    Value number, key, map, found;
+    Builtin(self, other, number, game::builtin::string, customNumber);
+    key->CopyFrom(*number);
+    Value tail(suffix);
+    ScriptValue_AddAssign(*key, *tail);
+    ReadGlobal(game::var::custom_characters.slot, *map);
+    Builtin(self, other, found, game::builtin::ds_map_find_value, map, key);
+    result->Free();
+    result->InitUnset();
+    result->CopyFrom(*found);
+}
+
+}  // namespace custom_hero

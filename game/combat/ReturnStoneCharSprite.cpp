@@ -1,0 +1,38 @@
+// A hero's stone figure on the main-menu scene, unlocked or locked: the
+// built-in heroes from their table, custom heroes from the mods' map.
+#include "game/combat/CustomHero.h"
+
+namespace return_stone_char_sprite {
+
+constexpr double kUnlocked[custom_hero::kBuiltInHeroes] = {3671, 3673, 3669, 3670, 3672,
+                                                           3674, 3675, 3676, 3677, 3678};
+// Only heroes 5 to 9 have locked stones of their own; the rest share hero 7's.
+constexpr double kLocked[custom_hero::kBuiltInHeroes] = {3681, 3681, 3681, 3681, 3681,
+                                                         3679, 3680, 3681, 3682, 3683};
+constexpr double kSharedLocked = 3681;
+
+}  // namespace return_stone_char_sprite
+
+ScriptValue* tsl_Script_ReturnStoneCharSprite(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                              ScriptValue** args) {
+    namespace here = return_stone_char_sprite;
+    script::Frame frame("tsl_Script_ReturnStoneCharSprite");
+    frame.Line(1);
+    result->SetReal(0);
+    const double skin = custom_hero::Arg(argc, args, 0), locked = custom_hero::Arg(argc, args, 1);
+    frame.Line(2);
+    const double n = custom_hero::BuiltInCount();
+    frame.Line(3);
+    if (script::Lt(skin, n)) {
+        const int32_t row = custom_hero::Row(skin);
+        if (script::Eq(locked, 0)) {
+            if (row >= 0) result->SetReal(here::kUnlocked[row]);
+        } else {
+            result->SetReal(row >= 0 ? here::kLocked[row] : here::kSharedLocked);
+        }
+        return result;
+    }
+    frame.Line(4);
+    custom_hero::Lookup(self, other, result, skin - n, "_menu");
+    return result;
+}
