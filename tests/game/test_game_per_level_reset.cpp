@@ -48,6 +48,9 @@ TEST(PerLevelReset, TheLevelLeftIsClearedAndItsPointsKept) {
                   &var::add_art_radioctive_donut_frame, &var::artefact_w_level})
                 Set(c, *v, 9, i);
             SetGlobal(var::points_p, 100 * (i + 1), i);
+            // A weight whose gauge stands at level 9 too: the level's creation
+            // after the reset sets the gauge of slots 0 and 1 from it.
+            SetGlobal(var::artefacts_weight, 8.5, i);
             for (const VariableRefEntry* v : {&var::current_points, &var::player_pos, &var::player_pos_show}) Set(c, *v, 4, i);
         }
         // Slot 0's fill sound is stopped, slot 1 has none, slot 2 is not a bar of the reset's.
