@@ -119,6 +119,29 @@ void DrawPortrait(Picture& pic, char initial) {
         }
 }
 
+// "hero_<n>": hero n's own body colour (0 duck to 9 slacker), so each hero
+// can be told apart in the field and on the menu.
+bool HeroColour(const std::string& kind, uint32_t& colour) {
+    static const uint32_t kHeroes[10] = {0xf0d030, 0x40a8a0, 0x3070f0, 0xf4f0e8, 0x40c040,
+                                         0x303848, 0xb8c0c8, 0xf0e0b0, 0x9048d0, 0x9a6a3a};
+    if (kind.size() != 6 || kind.compare(0, 5, "hero_") != 0 || kind[5] < '0' || kind[5] > '9') return false;
+    colour = kHeroes[kind[5] - '0'];
+    return true;
+}
+
+// A hero's round body in its colour with a dark rim and two eyes, bobbing a
+// pixel from frame to frame.
+void DrawHero(Picture& pic, uint32_t colour, int32_t frame) {
+    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0, r = std::min(pic.width, pic.height) / 2.0;
+    const double bob = frame % 2;
+    for (int32_t y = 0; y < pic.height; ++y)
+        for (int32_t x = 0; x < pic.width; ++x) {
+            const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
+            if (d <= r - 1) pic.Set(x, y, d > r - 2 ? Darker(colour) : colour);
+            if (std::abs(dy + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, 0x101010);
+        }
+}
+
 // "arrow_<colour>": a player's marker, a down-pointing arrow in the player's colour.
 bool ArrowColour(const std::string& kind, uint32_t& colour) {
     static const struct { const char* kind; uint32_t rgb; } kArrows[] = {
@@ -325,7 +348,7 @@ bool Art_IsKind(const std::string& kind) {
     uint32_t colour;
     int32_t style;
     bool light, opening;
-    return PortraitInitial(kind, initial) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    return PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour);
@@ -340,6 +363,10 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     uint32_t door;
+    if (HeroColour(kind, door)) {
+        DrawHero(pic, door, frame);
+        return pic;
+    }
     if (DoorLook(kind, door, initial)) {
         DrawDoor(pic, door, initial, frame, frames);
         return pic;
