@@ -10,6 +10,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "tests/game/GeneratorSupport.h"
+#include "tests/game/NewRunSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
@@ -436,6 +437,33 @@ TEST(ArtefactWeight, TheGaugeKeepsTheWeightItsTopLevelAndWhatIsLeftOfIt) {
     for (const GaugeCase& tc : cases)
         expected += "slot " + Full(tc.slot) + " weight " + Full(tc.weight) + ": " + tc.expected + "\n";
     EXPECT_EQ(run.Go(), expected);
+}
+
+// The real loading of a level sets each HUD slot's gauge from the weight of
+// the player the slot shows.
+TEST(ArtefactWeight, ALevelsLoadingSetsEachSlotsGaugeFromItsPlayersWeight) {
+    const double weights[4] = {0.25, 1.1, 3, 3};
+    newruntest::PassRun run;
+    run.level.players = 2;
+    run.beforeLoad = [inner = run.beforeLoad, &weights](int32_t frame, CInstance* c) {
+        if (inner) inner(frame, c);
+        for (int32_t p = 0; p < 4; ++p) SetGlobal(var::artefacts_weight, weights[p], p);
+        for (int32_t s = 0; s < 2; ++s) {
+            Set(c, var::artefact_weight_old, -7, s);
+            Set(c, var::artefact_w_level, -7, s);
+            Set(c, var::artefact_w_left, -7, s);
+        }
+    };
+    run.afterPass = [&run](CInstance* c) {
+        for (int32_t s = 0; s < 2; ++s) {
+            const double id = Get(c, var::story_ui_text, s);
+            const double player = id >= 100000 ? script::GetOf(int32_t(id), var::player_number) : -1;
+            run.harness.Report("slot " + std::to_string(s) + " player " + Full(player) + ": " +
+                               Near(Get(c, var::artefact_weight_old, s)) + " " + Near(Get(c, var::artefact_w_level, s)) +
+                               " " + Near(Get(c, var::artefact_w_left, s)));
+        }
+    };
+    EXPECT_EQ(run.Run(60), "slot 0 player 0: 0.25 1 0.9\nslot 1 player 1: 1.1 2 1\n");
 }
 
 // ---------------------------------------------------------------------------
