@@ -134,11 +134,14 @@ bool HeroColour(const std::string& kind, uint32_t& colour) {
 void DrawHero(Picture& pic, uint32_t colour, int32_t frame) {
     const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0, r = std::min(pic.width, pic.height) / 2.0;
     const double bob = frame % 2;
+    // Light eyes on a dark body, dark ones on a light body.
+    const uint32_t sum = ((colour >> 16) & 0xff) + ((colour >> 8) & 0xff) + (colour & 0xff);
+    const uint32_t eyes = sum < 3 * 0x60 ? 0xffffff : 0x101010;
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
             const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
             if (d <= r - 1) pic.Set(x, y, d > r - 2 ? Darker(colour) : colour);
-            if (std::abs(dy + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, 0x101010);
+            if (std::abs(dy + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, eyes);
         }
 }
 
