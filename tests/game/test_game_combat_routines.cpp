@@ -348,7 +348,7 @@ TEST(HeroLookups, EveryBuiltInHeroAnswersFromItsTables) {
     expected += "skin 3.5: sprite 0 sound 0 stone 0 locked 3681\n";
     const std::string report = run.Go();
     EXPECT_EQ(report, expected);
-    // The Part's own anchors.
+    // The anchors: chicken's and penguin's jump, enigma's idle.
     EXPECT_NE(report.find("hero 3 sprites 763 764 765 767 768 773 770 771 772 769 "), std::string::npos);
     EXPECT_NE(report.find("hero 5 sprites 785 786 787 789 790 795 791 792 793 794 "), std::string::npos);
     EXPECT_NE(report.find("hero 8 sprites 829 "), std::string::npos);
