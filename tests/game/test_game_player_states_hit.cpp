@@ -924,4 +924,29 @@ TEST(PlayerHitState, ThroughThePlayersStepsTheHitEndsByAlarm0AndTheInvincibility
     }
 }
 
+// ---------------------------------------------------------------------------
+// Pictures
+
+// The flash and the wormhole play four frames; each effect icon of the hit
+// state is a 16 by 16 picture of one frame.
+TEST(PlayerHitState, TheFlashAndWormholePlayFourFramesAndEachIconIsOneSquareFrame) {
+    HitRun run;
+    run.cases = [&](CInstance* c) {
+        for (int32_t object : {kHitFlash, kWormhole}) {
+            const double sprite = controllerstep::Call(c, "object_get_sprite", {double(object)});
+            run.Line("A object " + std::to_string(object) + ": frames " +
+                     N(controllerstep::Call(c, "sprite_get_number", {sprite})));
+            run.Line("E object " + std::to_string(object) + ": frames 4");
+        }
+        const double icons[] = {3015, 2510, 2822, 2834, 2714, 2582, 2942, 2926, 2994};
+        for (double icon : icons) {
+            run.Line("A icon " + N(icon) + ": " + N(controllerstep::Call(c, "sprite_get_width", {icon})) + " x " +
+                     N(controllerstep::Call(c, "sprite_get_height", {icon})) + ", frames " +
+                     N(controllerstep::Call(c, "sprite_get_number", {icon})));
+            run.Line("E icon " + N(icon) + ": 16 x 16, frames 1");
+        }
+    };
+    run.Compare(run.Run(4));
+}
+
 }  // namespace player_states_hit
