@@ -31,7 +31,9 @@ constexpr int32_t kTakeButton = 441, kTakeButtonText = 442;
 constexpr int32_t kShadow = 761;
 constexpr int32_t kEndTeleport = 593;
 constexpr int32_t kEnigmaFire = 443;
-constexpr double kHitState = 291;
+// Another state than the move state whose row runs no code, so that only the
+// player's step touches the gun and the prompt.
+constexpr double kOtherState = game::row::Unused1236;
 constexpr double kBeam = 3313;
 
 std::string Fmt(double d) {
@@ -734,8 +736,8 @@ TEST(GamePlayerStep, TheHuntingSpearShowsTheGunAndThePromptRidesAboveThePlayer) 
     const SpearCase cases[] = {
         {289, 0, {"0 0", "1 1"}},
         {289, 1, {"1 1", "0 0"}},
-        {kHitState, 0, {"1 1", "1 1"}},
-        {kHitState, 1, {"0 0", "0 0"}},
+        {kOtherState, 0, {"1 1", "1 1"}},
+        {kOtherState, 1, {"0 0", "0 0"}},
     };
     const struct {
         double tournament, doorNoEntry;
