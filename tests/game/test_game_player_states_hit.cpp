@@ -928,8 +928,9 @@ TEST(PlayerHitState, ThroughThePlayersStepsTheHitEndsByAlarm0AndTheInvincibility
 // Pictures
 
 // The flash and the wormhole play four frames; each effect icon of the hit
-// state is a 16 by 16 picture of one frame.
-TEST(PlayerHitState, TheFlashAndWormholePlayFourFramesAndEachIconIsOneSquareFrame) {
+// state is a 16 by 16 picture of one frame; the mirror and teleport sounds
+// are long ones.
+TEST(PlayerHitState, TheFlashAndWormholePlayFourFramesEachIconIsOneSquareFrameAndTheSoundsAreLong) {
     HitRun run;
     run.cases = [&](CInstance* c) {
         for (int32_t object : {kHitFlash, kWormhole}) {
@@ -944,6 +945,13 @@ TEST(PlayerHitState, TheFlashAndWormholePlayFourFramesAndEachIconIsOneSquareFram
                      N(controllerstep::Call(c, "sprite_get_height", {icon})) + ", frames " +
                      N(controllerstep::Call(c, "sprite_get_number", {icon})));
             run.Line("E icon " + N(icon) + ": 16 x 16, frames 1");
+        }
+        // The mirror's and the teleport's sounds last long enough to be told
+        // from the short hit tones.
+        for (double sound : {155.0, 158.0}) {
+            const double length = controllerstep::Call(c, "audio_sound_length", {sound});
+            run.Line("A sound " + N(sound) + ": at least 0.35 s " + N(length >= 0.35));
+            run.Line("E sound " + N(sound) + ": at least 0.35 s 1");
         }
     };
     run.Compare(run.Run(4));
