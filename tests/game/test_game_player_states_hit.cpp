@@ -568,7 +568,6 @@ TEST(PlayerHitState, TheBoomerangAnswersTheFirstDamagingHitOnlyWithOnePointToEve
     HitRun run;
     run.cases = [&](CInstance* c) {
         CInstance* p = run.PlayerIn(0);
-        CInstance* q = nullptr;
         Set(p, var::x, 100);
         Set(p, var::y, 150);
         Set(p, var::story_id, 0);
@@ -599,7 +598,6 @@ TEST(PlayerHitState, TheBoomerangAnswersTheFirstDamagingHitOnlyWithOnePointToEve
             }
             run.Line("E hit of " + N(hitpoints) + ": [" + Sorted(want) + "] used " + N(hitpoints == 0 ? 0 : 1));
         }
-        (void)q;
     };
     run.Compare(run.Run(4));
 }
@@ -867,7 +865,7 @@ TEST(PlayerHitState, ThroughThePlayersStepsTheHitEndsByAlarm0AndTheInvincibility
         *run.dtr = dtr;
         // Counted in the child, at the start of each of the player's steps
         // from the hit on: steps begun in the hit state, and invincible.
-        bool armed = false, posed = true, flashSeen = false, over = false;
+        bool armed = false, posed = true, flashSeen = false, left = false, over = false;
         int32_t hitSteps = 0, guardedSteps = 0;
         run.harness.WatchEvent(game::event::o_Player_Step_0, [&](CInstance* self, CInstance*) {
             script::SetGlobal(var::dtr, dtr);
@@ -903,10 +901,12 @@ TEST(PlayerHitState, ThroughThePlayersStepsTheHitEndsByAlarm0AndTheInvincibility
                 posed = false;
                 run.Line("pose lost in hit step " + std::to_string(hitSteps) + ": " + Pose(p));
             }
-            if (state != kHitState && hitSteps > 0 && run.harness.report.find("left") == std::string::npos)
+            if (state != kHitState && hitSteps > 0 && !left) {
+                left = true;
                 run.Line("left for " + N(state) + " after " + std::to_string(hitSteps) + " steps, gun " +
                          N(Get(Of(p, var::player_gun), var::visible)) + " first frame " +
                          N(Get(p, var::hit_first_frame)) + " invincible " + N(Get(p, var::invincible)));
+            }
             if (Get(p, var::invincible) == 0) {
                 over = true;
                 run.Line("invincible for " + std::to_string(guardedSteps) + " steps, blink " +
