@@ -31,7 +31,7 @@ using script::SetGlobal;
 constexpr double kHitState = 291, kMoveState = 289;
 constexpr int32_t kHitFlash = 833, kHitNumber = 834, kHeart = 782, kCoin = 780, kGoldenSkull = 773;
 constexpr int32_t kEnemyStatic = 656, kBoss = 770, kHatch = 408, kLeftover = 423, kWormhole = 421;
-constexpr int32_t kDoor = 397, kSparkRun = 803, kEnemy = 652;
+constexpr int32_t kDoor = 397, kSpark = 802, kSparkRun = 803, kEnemy = 652;
 constexpr double kHitSprite = 3001;  // the hit pose's sprite as the hero tables would set it
 constexpr double kSounds[3] = {201, 202, 203};
 
@@ -846,7 +846,14 @@ TEST(PlayerHitState, AHitSendsASparkToEveryHiddenDoorUnlessOneStillRuns) {
             run.Line("E " + std::string(name) + ": sparks (90 110 -999 door " + N(doors[0]) + ") (90 110 -999 door " +
                      N(doors[2]) + ")");
         }
+        // A standing spark holds the hint back as well.
         DestroyAll(c, kSparkRun);
+        Make(c, kSpark, 0, 0);
+        Struck(p, 1);
+        RunState(run, p);
+        run.Line("A standing spark: sparks " + std::to_string(Count(kSparkRun)));
+        run.Line("E standing spark: sparks 0");
+        DestroyAll(c, kSpark);
         DestroyAll(c, kDoor);
     };
     run.Compare(run.Run(4));
