@@ -84,7 +84,6 @@ struct StepRun {
         gametest::UseGameTable(harness);
         standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
         standins::Use(harness, "tsl_Script_ItemsAvailable");
-        standins::Use(harness, "tsl_Script_ResetInventory");
         auto held = dtr;
         harness.WatchEvent(game::event::o_MainController_Step_0,
                            [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });

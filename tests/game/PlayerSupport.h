@@ -29,6 +29,17 @@ inline CInstance* PlayerInSlot(int32_t slot) {
     return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
 }
 
+// The run's inventory reset, run on the controller as the loading state runs it.
+inline void ResetRun() {
+    CInstance* c = controllerstep::Controller();
+    if (!c) {
+        ADD_FAILURE() << "no controller to reset the run's inventory on";
+        return;
+    }
+    script::Value r;
+    script::Script(c, c, r, game::row::ResetInventory);
+}
+
 // Players made as the level's spawning makes them, where no level was built:
 // a level generator stands without its Create (it builds nothing) and names
 // each player's number before that player is made; it goes again, without
@@ -36,11 +47,12 @@ inline CInstance* PlayerInSlot(int32_t slot) {
 struct SpawnAsGenerator {
     CInstance* generator = nullptr;
     bool placed = false;
-    // Names player `number` for a player made some other way meanwhile. A
-    // run that never started one (no inventory reset ran) gets the per-player
-    // values a new run starts from, which the player's creation reads.
+    // Names player `number` for a player made some other way meanwhile.
+    // freshRun: the run's inventory reset runs again on the controller first,
+    // so the per-player values the player's creation reads are a new run's
+    // whatever the test set before.
     explicit SpawnAsGenerator(int32_t number = 0, bool freshRun = false) {
-        if (freshRun) standins::ResetPlayerRunValues();
+        if (freshRun) ResetRun();
         const std::vector<int32_t> live = gameharness::LiveInstances(kLevelGenerator);
         if (!live.empty()) {
             generator = InstanceHash::Find(live[0]);

@@ -375,6 +375,13 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     return result;
 }
 
+// An item's limit in a run: 500 + its id, so each row of the limits grid
+// shows which id it was asked for; -99 for no number.
+inline ScriptValue* ResetItemLimits(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(argc > 0 && args[0] ? 500 + ScriptValue_ToReal(*args[0]) : -99);
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -396,7 +403,6 @@ inline void GoldenSkullCreate(CInstance* self, CInstance*) { script::Set(self, g
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
     {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
-    {"tsl_Script_ResetInventory", ResetInventory, nullptr, "the run's inventory (issue 78)"},
     {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
     {"tsl_Script_ProbabilitiesItems", PoolValue<ItemWeight, 0, 77>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_AreaSpecificItems", PoolValue<ItemArea, 0, 77>, nullptr, "the item pick (issue 83)"},
@@ -421,6 +427,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
+    {"tsl_Script_ResetItemLimits", ResetItemLimits, nullptr, "the per-run item limits (items)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

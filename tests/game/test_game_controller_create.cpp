@@ -541,11 +541,15 @@ std::string Cell(int32_t grid, int32_t x, int32_t y) {
 }
 
 // The structures: the challenge map's 50 keys, the lists in order of
-// creation, the limit grid, the lock grid with the locks set, the filled pools.
+// creation, the limit grid, the lock grid with the locks set, the filled pools;
+// as the creation has made them, when it calls the run's inventory reset
+// (which then writes the item limits and refills the map rotations).
 TEST(ControllerCreate, TheStructuresHaveTheirSizesCellsAndOrder) {
     CreateRun run;
-    run.harness.beforeFrame = [&](int32_t frame) {
-        if (frame != 0) return;
+    bool seen = false;
+    run.harness.WatchScript(game::row::ResetInventory, [&](CInstance*, CInstance*, int, ScriptValue**) {
+        if (seen) return;
+        seen = true;
         GameHarness& h = run.harness;
         // The challenge map.
         const CDS_HashMap* map = DsMap_Get(Handle(var::challenges_completed));
@@ -629,7 +633,7 @@ TEST(ControllerCreate, TheStructuresHaveTheirSizesCellsAndOrder) {
         h.Report("pause_player" + rows);
         // Writing past a grid's edge is refused: no column 1 in the limit grid.
         h.Report("items_limit [1, 0] " + Cell(limits, 1, 0));
-    };
+    });
     const std::string report = run.Run(1);
     EXPECT_EQ(report,
               "challenges 50\n"

@@ -332,10 +332,19 @@ struct LateRun {
     std::function<void(CInstance*)> after;
     bool failAtLoadText = false;
     bool reported = false;
+    // The inventory reset's runs, and whether the run's inventory grids were
+    // already made when it was called.
+    int32_t inventoryResets = 0;
+    bool gridsMadeAtReset = false;
 
     LateRun() {
         gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Script_ResetInventory");
+        harness.WatchScript(game::row::ResetInventory, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            ++inventoryResets;
+            gridsMadeAtReset = script::GetGlobal(var::artefacts_grid) >= 0 &&
+                               script::GetGlobal(var::list_items_grid) >= 0 &&
+                               script::GetGlobal(var::list_items, 3) >= 0;
+        });
         standins::Use(harness, "tsl_Script_MainMenuContentNum");
         for (const char* row : standins::kPoolRows) standins::Use(harness, row);
         harness.WatchScript(game::row::LoadText, [this](CInstance*, CInstance*, int, ScriptValue**) {
@@ -455,8 +464,8 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
         const double keyMap = script::GetGlobal(var::key_map);
         run.harness.Report("key_map = " + Num(Call(self, "ds_exists", {keyMap, 1})) + " " +
                            Num(Call(self, "ds_map_size", {keyMap})));
-        run.harness.Report("ResetInventory = " + std::to_string(standins::g_resetInventory.runs) + " " +
-                           (standins::g_resetInventory.gridsMade ? "after the grids" : "before the grids"));
+        run.harness.Report("ResetInventory = " + std::to_string(run.inventoryResets) + " " +
+                           (run.gridsMadeAtReset ? "after the grids" : "before the grids"));
         run.harness.Report("MainMenuContentNum = " + std::to_string(standins::g_menuNumbering.runs) + " " +
                            Num(standins::g_menuNumbering.osConsole));
     };

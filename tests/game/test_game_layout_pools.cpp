@@ -37,11 +37,20 @@ void MarkEveryList(CInstance* self) {
         script::Builtin(self, self, r, builtin::ds_list_add, script::GetGlobal(var::custom_maps, list), kMarker);
 }
 
+// The run's inventory reset in the controller's creation has filled the six
+// pools already: a test of one pool alone starts from empty lists.
+void EmptyEveryList(CInstance* self) {
+    script::Value r;
+    for (int32_t list = 0; list < 10; ++list)
+        script::Builtin(self, self, r, builtin::ds_list_clear, script::GetGlobal(var::custom_maps, list));
+}
+
 TEST(GameLayoutPools, OnePoolOrAllOfThemRefillInTheirOrder) {
     SettingsRun run;
     run.each = [&](int32_t frame, CInstance* self, CInstance* other) {
         if (frame != 1) return;
         script::Value r;
+        EmptyEveryList(self);
         MarkEveryList(self);
         script::Script(self, other, r, game::row::ResetCustomMaps, 2);
         run.harness.Report("pool 2 alone: sizes " + Sizes(self) + "; list 1 " + Entries(self, 1) + "; pool 2 " +

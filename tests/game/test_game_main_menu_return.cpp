@@ -244,11 +244,10 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
     loadingtest::LoadingRun run;
     run.loadType = 0;
     run.level.players = 4;
-    standins::Use(run.harness, "tsl_Script_ResetInventory");
     const std::vector<Entry> table = Table();
     double fillUp = -1;
     bool inPass = false, afterPassSeen = false;
-    int32_t inventoryRunsBefore = 0;
+    int32_t inventoryRuns = 0, inventoryRunsBefore = 0;
     int32_t passFrame = -1;
     run.beforeLoad = [&](int32_t, CInstance* c) {
         levelclosetest::ReadyLevelExit();
@@ -275,9 +274,10 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
         if (argc > 0 && args[0] && script::Eq(ScriptValue_ToReal(*args[0]), 1)) script::SetGlobal(var::paused, 1);
     });
     run.harness.WatchScript(game::row::ResetInventory, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        ++inventoryRuns;
         if (run.harness.FramesStarted() - 1 <= run.loadFrame) return;
         inPass = true;
-        inventoryRunsBefore = standins::g_resetInventory.runs;
+        inventoryRunsBefore = inventoryRuns - 1;
         passFrame = run.harness.FramesStarted() - 1;
         std::string text;
         for (const Entry& e : table) text += Name(e) + "=" + Read(e, self) + "\n";
@@ -285,7 +285,7 @@ TEST(MainMenuReturn, TheRunGoesBackToTheMenusValuesAndTheMenuIsBuilt) {
                            std::to_string(gameharness::LiveInstances(kMainMenuGenerator).size()));
     });
     run.harness.WatchScript(game::row::ItemsAvailable, [&](CInstance*, CInstance*, int, ScriptValue**) {
-        if (inPass) run.harness.Report("pools after inventory " + std::to_string(standins::g_resetInventory.runs - inventoryRunsBefore));
+        if (inPass) run.harness.Report("pools after inventory " + std::to_string(inventoryRuns - inventoryRunsBefore));
     });
     run.harness.WatchEvent(game::event::o_Delta_Create_0, [&](CInstance* self, CInstance*) {
         if (!inPass || self->objectIndex != kMainMenuGenerator) return;

@@ -20,7 +20,7 @@ using newruntest::PassRun;
 namespace var = game::var;
 namespace row = game::row;
 
-// The inventory and pool rows not written yet stood in for, and every pool
+// The pool rows not written yet stood in for, and every inventory and pool
 // row's call in the loading state noted in order (the start-up fills the
 // pools too).
 bool Loading() {
@@ -28,7 +28,6 @@ bool Loading() {
     return c && script::Eq(script::Get(c, var::state), runstatetest::kLoadingState);
 }
 void WatchPoolRows(PassRun& run) {
-    standins::Use(run.harness, "tsl_Script_ResetInventory");
     standins::Use(run.harness, "tsl_Script_ItemsAvailable");
     const std::pair<int32_t, const char*> rows[] = {{row::ResetInventory, "ResetInventory"},
                                                     {row::ItemsAvailable, "ItemsAvailable"},
@@ -199,7 +198,6 @@ TEST(NewRun, TheHeroesAreCountedCustomHeroesStopUnlocksAndTheTutorialFlagsGoToge
         PassRun run;
         for (int32_t slot = 0; slot < 4; ++slot)
             if (k.skins[size_t(slot)] != -1) run.level.slots.push_back(slot);
-        standins::Use(run.harness, "tsl_Script_ResetInventory");
         standins::Use(run.harness, "tsl_Script_ItemsAvailable");
         run.beforeLoad = [&k](int32_t, CInstance* c) {
             using namespace script;
@@ -363,25 +361,35 @@ TEST(NewRun, AFurtherLevelOnlyBanksItsTimeAndATournamentLevelRunsNothing) {
 // formed in story play only; a run's beginning asks for the music afresh.
 TEST(NewRun, TheBarbedWireFactorMultipliesThePlayersEntries) {
     runstatetest::LevelRun run;
-    standins::Use(run.harness, "tsl_Script_ResetInventory");
     standins::Use(run.harness, "tsl_Script_ItemsAvailable");
     run.level.players = 2;
-    run.setUp = [&run](int32_t, CInstance* c) {
+    struct Case {
+        double tOn, world;
+        double wire[4];
+    };
+    const Case* running = nullptr;
+    const auto setWire = [&running] {
+        for (int32_t i = 0; i < 4; ++i) script::SetGlobal(var::artefact_barbed_wire, running->wire[i], i);
+    };
+    // A new run resets the players' artefacts first: the entries go in right
+    // after the inventory reset, as a run's own pickups would put them.
+    run.harness.WatchScript(row::ItemsAvailable, [&](CInstance*, CInstance*, int, ScriptValue**) {
+        if (running) setWire();
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
         using namespace script;
-        struct Case {
-            double tOn, world;
-            double wire[4];
-        };
         const Case cases[] = {
             {0, 2, {1, 1, 1, 1}}, {0, 2, {2, 1, 1, 3}}, {0, -1, {1, 0.5, 1, 1}}, {0, -1, {1, 1, 4, 1}}, {1, -1, {2, 2, 2, 2}},
         };
         for (const Case& k : cases) {
             SetGlobal(var::t_on, k.tOn);
             SetGlobal(var::world_number, k.world);
-            for (int32_t i = 0; i < 4; ++i) SetGlobal(var::artefact_barbed_wire, k.wire[i], i);
+            running = &k;
+            setWire();
             runstate::LoadingLocals locals;
             locals.musicRestart = 0;
             runstate::NewRunOrNextLevel(c, c, locals);
+            running = nullptr;
             run.harness.Report("factor " + Num(locals.barbedWireFactor) + " music " + Num(locals.musicRestart));
         }
     };
