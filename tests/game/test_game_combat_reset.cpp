@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/run/LoadingPass.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
@@ -514,6 +515,31 @@ TEST(CombatReset, TheArtefactResetRecomputesThePartyValuesFromAllFourShares) {
         for (size_t i = 0; i < pair.count; ++i)
             expected += std::string(pair.party->name) + " " + pair.cases[i].what + ": " + Num(pair.cases[i].after) + "\n";
     EXPECT_EQ(run.Go(), expected);
+}
+
+// Through the loading state's own pass, in a level two players entered: a
+// run that begins finds the run before it put back to a run's start, while
+// a further level of the same run keeps what the run holds.
+TEST(CombatReset, ANewRunFromTheLoadingStateStartsFromAResetInventory) {
+    runstatetest::LevelRun run;
+    standins::Use(run.harness, "tsl_Script_ResetItemLimits");
+    run.level.players = 2;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        for (double world : {2.0, -1.0}) {
+            Spoil(c);
+            const std::string spoilt = Snapshot(c);
+            script::SetGlobal(var::t_on, 0);
+            script::SetGlobal(var::world_number, world);
+            runstate::LoadingLocals locals;
+            runstate::NewRunOrNextLevel(c, c, locals);
+            const std::string after = Snapshot(c);
+            if (world >= 0)
+                run.harness.Report(after == spoilt ? "further level: all kept" : "further level: changed");
+            else
+                ReportBlock(run.harness, "new run", after);
+        }
+    };
+    EXPECT_EQ(run.Run(4), "further level: all kept\nnew run\n" + Expected(77));
 }
 
 }  // namespace combat_reset
