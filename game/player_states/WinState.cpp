@@ -10,6 +10,7 @@
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
 #include "game/common/GameScript.h"
+#include "game/common/GameText.h"
 
 namespace win_state {
 
@@ -33,23 +34,9 @@ void ControllerValue(const VariableRefEntry& v, int32_t element, script::Value& 
     Variable_GetValue(kMainController, v.slot - kVariableIdBase, element, *out);
 }
 
-void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {
-    script::Value texts;
-    script::ReadGlobal(var::lan_map.slot, *texts);
-    script::Builtin(self, other, out, builtin::ds_map_find_value, texts, key);
-}
-
-void NumberText(CInstance* self, CInstance* other, double n, script::Value& out) {
-    script::Builtin(self, other, out, builtin::string, n);
-}
-
-// The language's own `+`: a text that is missing stops the game as any
-// other join would.
-void Join(script::Value& text, const ScriptValue& chunk) { ScriptValue_AddAssign(*text, chunk); }
-void Join(script::Value& text, const char* chunk) {
-    script::Value p(chunk);
-    ScriptValue_AddAssign(*text, p.Get());
-}
+using script::Join;
+using script::LanguageText;
+using script::NumberText;
 
 // Two digits below ten get a leading "0"; the values are whole numbers.
 void TwoDigits(CInstance* self, CInstance* other, double n, script::Value& out) {
@@ -134,10 +121,10 @@ ScriptValue* tsl_Script_PlayerWinState(CInstance* self, CInstance* other, Script
     frame.Line(4);
     {
         Value place, boss;
-        Text(self, other, "rift_short", place);
+        LanguageText(self, other, "rift_short", place);
         Join(place, " ");
         SetGlobal(var::killed_in_area_sprite, kRiftArea, p);
-        Text(self, other, "boss", boss);
+        LanguageText(self, other, "boss", boss);
         Join(place, boss.Get());
         WriteGlobal(var::killed_in_area.slot, place.Get(), p);
     }

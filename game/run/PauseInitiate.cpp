@@ -10,6 +10,7 @@
 #include "engine/code/ValueOperators.h"
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
+#include "game/common/GameText.h"
 #include "game/run/PlayerSlots.h"
 
 namespace {
@@ -70,25 +71,9 @@ CInstance* LiveElement(CInstance* self, const VariableRefEntry& v, int32_t i) {
     return LiveInstance(element.Get());
 }
 
-// The language text under the key.
-void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {
-    script::Value texts;
-    script::ReadGlobal(var::lan_map.slot, *texts);
-    script::Builtin(self, other, out, builtin::ds_map_find_value, texts, key);
-}
-
-// The text of a number, as the game's `string` prints it.
-void NumberText(CInstance* self, CInstance* other, double n, script::Value& out) {
-    script::Builtin(self, other, out, builtin::string, n);
-}
-
-// Joins the chunk onto the text with the language's own `+` (a missing text
-// is its runtime error, as in any other join).
-void Join(script::Value& text, const ScriptValue& chunk) { ScriptValue_AddAssign(*text, chunk); }
-void Join(script::Value& text, const char* chunk) {
-    script::Value p(chunk);
-    ScriptValue_AddAssign(*text, p.Get());
-}
+using script::Join;
+using script::LanguageText;
+using script::NumberText;
 
 // Columns 1 and 2 of a pause_player row: what the player found beyond the
 // icons shown, never below 0.
@@ -140,20 +125,20 @@ void NormalContent(script::Frame& frame, CInstance* self, CInstance* other) {
     frame.Line(11);
     const double world = GetGlobal(var::world_number);
     Value areaShort(" ");
-    if (const int32_t area = CaseOf(world, kAreas); area >= 0) Text(self, other, kAreaShortKeys[area], areaShort);
+    if (const int32_t area = CaseOf(world, kAreas); area >= 0) LanguageText(self, other, kAreaShortKeys[area], areaShort);
 
     frame.Line(12);
     const double location = GetGlobal(var::level_location);
     Value level(" ");
     if (Eq(location, 1)) {
-        Text(self, other, "boss", level);
+        LanguageText(self, other, "boss", level);
     } else if (Eq(location, 2)) {
-        Text(self, other, "shop", level);
+        LanguageText(self, other, "shop", level);
     } else if (Eq(location, 3)) {
         const char* key = Ne(GetGlobal(var::tutorial), 0)       ? "tutorial"
                           : Ne(GetGlobal(var::level_hidden), 0) ? "secret_level"
                                                                 : "locked_level";
-        Text(self, other, key, level);
+        LanguageText(self, other, key, level);
     } else {
         Value chunk;
         NumberText(self, other, world + 1, level);
@@ -175,9 +160,9 @@ void NormalContent(script::Frame& frame, CInstance* self, CInstance* other) {
     const double run = GetGlobal(var::run);
     Value kind;
     if (Eq(run, 2)) {
-        Text(self, other, "daily_run", kind);
+        LanguageText(self, other, "daily_run", kind);
     } else if (Eq(run, 3)) {
-        Text(self, other, "challenge", kind);
+        LanguageText(self, other, "challenge", kind);
     } else {
         Value seed;
         ReadGlobal(var::seed.slot, *seed);
@@ -216,7 +201,7 @@ void TournamentContent(script::Frame& frame, CInstance* self, CInstance* other) 
     if (mode >= 0) {
         Value name;
         const bool shortKey = mode == kSkullKeeperMode && Eq(language, kLanguageTurkish);
-        Text(self, other, shortKey ? "skull_keeper_short" : kModeKeys[mode], name);
+        LanguageText(self, other, shortKey ? "skull_keeper_short" : kModeKeys[mode], name);
         Write(self, var::menu_banner_t_mode.slot, name.Get());
     }
 
@@ -227,31 +212,31 @@ void TournamentContent(script::Frame& frame, CInstance* self, CInstance* other) 
     if (Eq(language, kLanguageTurkish)) {
         text->CopyFrom(round.Get());
         Join(text, " ");
-        Text(self, other, "round", chunk);
+        LanguageText(self, other, "round", chunk);
         Join(text, chunk.Get());
         Write(self, var::menu_banner_t_rounds.slot, text.Get());
     } else if (total >= 0) {
         if (Eq(language, kLanguageChinese)) {
-            Text(self, other, "tournament_rounds_beginning", text);
+            LanguageText(self, other, "tournament_rounds_beginning", text);
             Join(text, round.Get());
-            Text(self, other, "tournament_rounds", chunk);
+            LanguageText(self, other, "tournament_rounds", chunk);
             Join(text, chunk.Get());
             Join(text, kRoundTotals[total]);
-            Text(self, other, "tournament_rounds_ending", chunk);
+            LanguageText(self, other, "tournament_rounds_ending", chunk);
             Join(text, chunk.Get());
         } else if (Eq(language, kLanguageJapanese)) {
-            Text(self, other, "round", text);
+            LanguageText(self, other, "round", text);
             Join(text, " ");
             Join(text, round.Get());
-            Text(self, other, "of", chunk);
+            LanguageText(self, other, "of", chunk);
             Join(text, chunk.Get());
             Join(text, kRoundTotals[total]);
         } else {
-            Text(self, other, "round", text);
+            LanguageText(self, other, "round", text);
             Join(text, " ");
             Join(text, round.Get());
             Join(text, " ");
-            Text(self, other, "of", chunk);
+            LanguageText(self, other, "of", chunk);
             Join(text, chunk.Get());
             Join(text, kRoundTotalsSpaced[total]);
         }
@@ -261,7 +246,7 @@ void TournamentContent(script::Frame& frame, CInstance* self, CInstance* other) 
     frame.Line(19);
     if (const int32_t area = CaseOf(GetGlobal(var::world_number), kAreas); area >= 0) {
         Value name;
-        Text(self, other, kAreaKeys[area], name);
+        LanguageText(self, other, kAreaKeys[area], name);
         Write(self, var::menu_banner_level.slot, name.Get());
     }
 
