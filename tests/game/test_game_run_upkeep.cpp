@@ -363,8 +363,12 @@ TEST(GameRunUpkeep, TheSpearCapRemovesOneRestingSpearPerStepUntilNoMoreLieAboutT
                 script::Set(p, var::player_lives, tc.lives[k]);
                 script::Set(p, var::got_spear, tc.holds[k]);
                 // A player without lives is dead already, as its creation
-                // leaves it: its death's first step makes nothing here.
-                if (tc.lives[k] == 0) script::Set(p, var::die_first_frame, 0);
+                // leaves it: its death's first step makes nothing here, and
+                // its skull marker lies where it fell.
+                if (tc.lives[k] == 0) {
+                    script::Set(p, var::die_first_frame, 0);
+                    script::Set(p, var::skull_spawned, 1);
+                }
             }
             for (size_t k = 0; k < tc.flying.size(); ++k) {
                 const double x = 100 + 40 * double(k), y = 60 + 7 * double(k);
