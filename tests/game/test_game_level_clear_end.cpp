@@ -305,6 +305,8 @@ const EndCase kEndCases[] = {
      {"0 0 0 1 pos 5 6", "1 1 60 0 pos 5 6"}},
     // One player down is the round's end, but it starts only once every
     // player stands frozen; meanwhile the skull is hidden in every step.
+    // Slot 1 dies unfrozen, so its death gives slot 0, still standing, its
+    // survival points (5) on top of the 1 it held: 2 + 1 + 5 at the end.
     {"round, two players",
      1,
      {0, 1},
@@ -315,7 +317,7 @@ const EndCase kEndCases[] = {
      0,
      true,
      {"0 0 0 1 skull 1 1 1 points 2 2 0 0", "1 0 0 0 skull 0 0 0 points 2 2 0 0", "1 0 0 0 skull 0 0 0 points 2 2 0 0",
-      "1 1 60 0 skull 0 0 0 points 3 4 0 0", "1 1 59 1 skull 1 1 1 points 3 4 0 0"}},
+      "1 1 60 0 skull 0 0 0 points 8 4 0 0", "1 1 59 1 skull 1 1 1 points 8 4 0 0"}},
     // Two of three left standing: the round goes on.
     {"round, two of three standing",
      1,
