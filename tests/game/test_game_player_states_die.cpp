@@ -487,6 +487,8 @@ TEST(PlayerDieState, ADeathDropsHeartsAndCoinsAndTheItemsOfBothPartnersAnswerIt)
             SetGlobal(var::inv_keys, h.partnerKeys, 2);
             if (h.skull) {
                 const double skull = script::BuiltinReal(c, c, builtin::instance_create_depth, 10, 10, 0, kGoldenSkull);
+                // The skull's own code is not written yet: it lies free, carried by no one.
+                script::SetOf(static_cast<int32_t>(skull), var::follow_id, -4);
                 if (h.skull == 2) Set(p, var::hit_by_player, skull);
                 if (h.skull == 3) Set(p, var::hit_by_player, partner->id);
             }
