@@ -2,6 +2,7 @@
 // and what every step keeps (the die fire at the player, one skull marker
 // once the knockback is over, the gun, tip and crosshair hidden).
 #include "engine/code/IntegerHelpers.h"
+#include "game/player/Companions.h"
 #include "game/player_states/DieStateParts.h"
 
 namespace player_states {
@@ -44,11 +45,12 @@ void DieEveryStep(CInstance* self, CInstance* other) {
         Set(self, var::skull, BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth - 1, kSkull));
         Set(self, var::skull_spawned, 1);
     }
-    const int32_t gun = Id(Get(self, var::player_gun));
-    if (Eq(GetOf(gun, var::visible), 1)) {
+    // A gun that is gone (never made, -1, destroyed) is not shown: nothing to hide.
+    CInstance* gun = player::Companion(self, var::player_gun);
+    if (gun && Eq(Get(gun, var::visible), 1)) {
         CInstance* s = self;
         CInstance* o = other;
-        With(s, o, gun, [&] { Set(s, var::visible, 0); });
+        With(s, o, gun->id, [&] { Set(s, var::visible, 0); });
         SetOf(Id(Get(self, var::crosshair)), var::visible, 0);
         SetOf(Id(Get(self, var::gun_tip)), var::visible, 0);
     }

@@ -587,4 +587,66 @@ TEST(GamePlayerStatesSummary, EveryStepTheFireFollowsOneSkullAppearsAndTheGunSta
     EXPECT_EQ(run.Run(run.enterFrame + int32_t(std::size(steps))), Lines(expected));
 }
 
+// A dying player whose held gun is gone (destroyed before the death, or
+// never made) keeps stepping in the die state: there is no gun to hide, so
+// its crosshair and tip are left as they stand and the run goes on.
+TEST(GamePlayerStatesSummary, ADyingPlayerWhoseGunIsGoneStepsOnAndHidesNothing) {
+    struct GunCase {
+        const char* name;
+        bool destroyed;  // else the variable names no instance (-1)
+    };
+    const GunCase cases[] = {{"destroyed", true}, {"none", false}};
+    const int32_t steps = 3;
+    runstatetest::LevelRun run;
+    std::vector<std::string> expected;
+    for (const GunCase& gc : cases)
+        for (int32_t n = 0; n < steps; ++n) expected.push_back(std::string(gc.name) + " step " + Num(n) + ": state 292 cross 1 tip 1");
+    const int32_t total = steps * int32_t(std::size(cases));
+    run.setUp = [&](int32_t, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        Set(p, var::state, kDieState);
+        Set(p, var::player_lives, 0);
+        Set(p, var::player_pad, -1);
+        Set(p, var::knockoff_fade, 0);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        const int32_t k = frame - run.enterFrame;
+        if (!p || k < 0 || k >= total) return;
+        Set(p, var::player_ready_to_fight, 1);
+        Set(p, var::jump_in_door, 0);
+        Set(p, var::player_freeze, 0);
+        if (k % steps != 0) return;
+        const GunCase& gc = cases[size_t(k / steps)];
+        SetGlobal(var::t_on, 0);
+        Set(p, var::state, kDieState);
+        Set(p, var::knockoff, 3);
+        const double gun = Get(p, var::player_gun);
+        if (gc.destroyed) {
+            SetOf(Id(gun), var::visible, 1);
+            script::BuiltinReal(p, p, builtin::instance_destroy, gun);
+        } else {
+            Set(p, var::player_gun, -1);
+        }
+        SetOf(Id(Get(p, var::crosshair)), var::visible, 1);
+        SetOf(Id(Get(p, var::gun_tip)), var::visible, 1);
+    };
+    int32_t dieSteps = 0;
+    run.harness.WatchScript(game::row::PlayerDieState, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && self == run.PlayerIn(0)) ++dieSteps;
+    });
+    // The players have stepped by the end step: report what the die state left.
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        const int32_t k = frame - run.enterFrame;
+        if (!p || k < 0 || k >= total) return;
+        run.harness.Report(std::string(cases[size_t(k / steps)].name) + " step " + Num(k % steps) + ": state " +
+                           Num(Get(p, var::state)) + " cross " + Num(GetOf(Id(Get(p, var::crosshair)), var::visible)) +
+                           " tip " + Num(GetOf(Id(Get(p, var::gun_tip)), var::visible)) +
+                           (dieSteps == k + 1 ? "" : " (die state ran " + Num(dieSteps) + " times)"));
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + total), Lines(expected)) << run.harness.output;
+}
+
 }  // namespace player_states_summary
