@@ -596,23 +596,25 @@ struct DonutCase {
 };
 
 // Each radioactive donut burns weight on a hit and shows the burn on the gauge.
+// The gauge's first three values are the burnt old weight, its level and what
+// is left of the level, as the weight calculation makes them from its call.
 TEST(CombatPlayers, RadioactiveDonutBurnsWeight) {
     const std::vector<DonutCase> cases = {
         {"two donuts, gauge moving", 2, 1, 1, 1, 0, 0,
-         "weight 0.6 gauge 0.9 9 9 60 0 0 0 -1 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.5, PlayNewSound 388 15 -1, "
-         "icon 0 2978 0 240 0"},
+         "weight 0.6 gauge 0.5 1 0.6 60 0 0 0 -1 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.5, "
+         "PlayNewSound 388 15 -1, icon 0 2978 0 240 0"},
         {"burnt to nothing", 2, 0.3, 0, 1, 0, 0,
-         "weight 0 gauge 0.9 9 9 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.5, PlayNewSound 388 15 -1, icon "
-         "0 2978 0 240 0"},
+         "weight 0 gauge 0.5 1 0.6 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.5, "
+         "PlayNewSound 388 15 -1, icon 0 2978 0 240 0"},
         {"one donut, daily run", 1, 1, 0, 1, 0, 2,
-         "weight 0.8 gauge 0.9 9 9 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.7, SetDailyMP 0.8, "
+         "weight 0.8 gauge 0.7 1 0.4 9 9 9 9 9 1 0 line 283 7 num 0 | ArtefactWeightCalc 0 0.7, SetDailyMP 0.8, "
          "PlayNewSound 388 15 -1, icon 0 2978 0 240 0 daily 0"},
         {"two players, first slot", 1, 1, 0, 2, 0, 0,
-         "weight 0.8 gauge 0.9 9 9 9 9 9 9 9 1 0 line 156 7 num 0 | ArtefactWeightCalc 0 0.7, PlayNewSound 388 15 -1, "
-         "icon 0 2978 0 240 0"},
+         "weight 0.8 gauge 0.7 1 0.4 9 9 9 9 9 1 0 line 156 7 num 0 | ArtefactWeightCalc 0 0.7, "
+         "PlayNewSound 388 15 -1, icon 0 2978 0 240 0"},
         {"two players, second slot", 1, 1, 0, 2, 1, 0,
-         "weight 0.8 gauge 0.9 9 9 9 9 9 9 9 1 0 line 322 7 num 1 | ArtefactWeightCalc 1 0.7, PlayNewSound 388 15 -1, "
-         "icon 1 2978 0 240 0"},
+         "weight 0.8 gauge 0.7 1 0.4 9 9 9 9 9 1 0 line 322 7 num 1 | ArtefactWeightCalc 1 0.7, "
+         "PlayNewSound 388 15 -1, icon 1 2978 0 240 0"},
         {"no weight", 2, 0, 1, 1, 0, 0, "weight 0 gauge 0.9 9 9 9 9 9 9 9 9 9 line - | -"},
     };
     HitRun run;

@@ -445,14 +445,18 @@ TEST(ArtefactWeight, ALevelsLoadingSetsEachSlotsGaugeFromItsPlayersWeight) {
     const double weights[4] = {0.25, 1.1, 3, 3};
     newruntest::PassRun run;
     run.level.players = 2;
-    run.beforeLoad = [inner = run.beforeLoad, &weights](int32_t frame, CInstance* c) {
+    run.beforeLoad = [inner = run.beforeLoad](int32_t frame, CInstance* c) {
         if (inner) inner(frame, c);
-        for (int32_t p = 0; p < 4; ++p) SetGlobal(var::artefacts_weight, weights[p], p);
         for (int32_t s = 0; s < 2; ++s) {
             Set(c, var::artefact_weight_old, -7, s);
             Set(c, var::artefact_w_level, -7, s);
             Set(c, var::artefact_w_left, -7, s);
         }
+    };
+    // The run's reset clears every weight before the level is made, so the
+    // weights are given once it is done, as the generator starts.
+    run.atGenerator = [&weights](CInstance*) {
+        for (int32_t p = 0; p < 4; ++p) SetGlobal(var::artefacts_weight, weights[p], p);
     };
     run.afterPass = [&run](CInstance* c) {
         for (int32_t s = 0; s < 2; ++s) {
