@@ -1,6 +1,8 @@
 // The game data file: reading it, its container, and the two passes over its chunks.
 #include "engine/datafile/GameData.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,26 @@ uint8_t* DefaultReadFile(const char* path, size_t* size) {
     return data;
 }
 
+// The game file mapped rather than read: start-up touches only the chunks it
+// parses, so the texture and sound blobs are not copied until they are used,
+// and runs of one file share the system's cached pages. A private mapping
+// keeps the loader free to patch the image. Null when the file cannot be
+// mapped (empty, or not a regular file): the caller reads it instead.
+uint8_t* MapGameFile(const char* path, size_t* size) {
+    *size = 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    void* block = MAP_FAILED;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        uint64_t(st.st_size) <= uint64_t(SIZE_MAX)) {
+        block = ::mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+        if (block != MAP_FAILED) *size = size_t(st.st_size);
+    }
+    ::close(fd);
+    return block == MAP_FAILED ? nullptr : static_cast<uint8_t*>(block);
+}
+
 void DefaultResolveGamePath(const char* given, char* out, size_t outSize) {
     char resolved[PATH_MAX];
     const char* path = (DefaultFileExists(given) && ::realpath(given, resolved)) ? resolved : given;
@@ -107,6 +129,7 @@ struct GameDataState {
     uint8_t* image = nullptr;       // the image of the passes
     size_t size = 0;
     uint8_t* ownedImage = nullptr;  // the block read by RunnerLoadGame or copied in
+    size_t mappedSize = 0;          // non-zero: ownedImage is a mapping of the game file
     char* path = nullptr;
     char* iniPath = nullptr;
     char* debugPath = nullptr;
@@ -140,7 +163,11 @@ void FreeOwnedImage() {
         TextureValue_Forget(reinterpret_cast<const TexturePageEntry*>(g_state.ownedImage),
                             entries > size_t(INT32_MAX) ? INT32_MAX : int32_t(entries));
     }
-    MM_FREE(g_state.ownedImage);
+    if (g_state.mappedSize)
+        ::munmap(g_state.ownedImage, g_state.mappedSize);
+    else
+        MM_FREE(g_state.ownedImage);
+    g_state.mappedSize = 0;
 }
 GameDataHost g_host = DefaultHost();
 GameDataSteps g_steps{};
@@ -434,7 +461,11 @@ bool RunnerLoadGame() {
         GameData_SetImageCopy(link->embeddedImage, link->embeddedLength);
     } else {
         size_t size = 0;
-        g_state.ownedImage = g_host.readFile(path, &size);
+        if (g_host.readFile == DefaultReadFile) {
+            g_state.ownedImage = MapGameFile(path, &size);
+            g_state.mappedSize = size;
+        }
+        if (!g_state.ownedImage) g_state.ownedImage = g_host.readFile(path, &size);
         g_state.image = g_state.ownedImage;
         g_state.size = g_state.image ? size : 0;
     }

@@ -394,6 +394,11 @@ public:
     virtual uint32_t DriverType() = 0;
     // The reason after kDXGI_ERROR_DEVICE_REMOVED; kGPU_OK while the device is fine.
     virtual GPUResult GetDeviceRemovedReason() = 0;
+    // False for a device whose drawing nobody sees (a headless run): a
+    // texture's texels then matter only when they are read back, so the
+    // graphics layer unpacks a texture's image on its first read, not on its
+    // first bind.
+    virtual bool ShowsPixels() { return true; }
 
     // Creation
     virtual GPUResult CreateTexture2D(const GPUTextureDesc& desc, const GPUSubresourceData* initial,

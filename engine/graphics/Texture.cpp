@@ -541,6 +541,69 @@ GPUTexture* Texture_CreateFromImageData(const uint8_t* data, uint64_t size, Text
     return nullptr;
 }
 
+// The texels of a texture's source (raw block or PNG) or CPU copy; null
+// when it has none. A PNG is decoded into the reader's shared state, which
+// the caller closes when *decoded. False when the PNG cannot be decoded.
+bool SourcePixels(GPUTexture* t, const uint8_t** pixels, bool* decoded) {
+    *pixels = nullptr;
+    *decoded = false;
+    if (t->source) {
+        const uint32_t tag = t->sourceSize >= 4 ? ReadWord(t->source) : 0;
+        if (tag == kRawTag) {
+            *pixels = t->source + kRawHeaderBytes;
+        } else if (tag == kPngTag) {
+            int32_t w = -1, h = -1;
+            *pixels = ReadPNG_Open(t->source, static_cast<int32_t>(t->sourceSize), &w, &h,
+                                   (t->flags & kTexFlag_NoScale) == 0);
+            if (!*pixels) {
+                ReadPNG_Close();
+                return false;
+            }
+            *decoded = true;
+            t->width = w;
+            t->height = h;
+        }
+    } else if (t->pixels) {
+        *pixels = reinterpret_cast<const uint8_t*>(t->pixels);
+    }
+    return true;
+}
+
+// Whether the image can wait for its first read: a device that shows nothing
+// (headless) needs a source's texels only then. A PNG the global texture
+// scale halves gets its size from the decode, so it is unpacked at once.
+bool CanDeferTexels(const GPUTexture* t, IGPUDevice* dev) {
+    if (!t->source || IsRenderTarget(t) || dev->ShowsPixels()) return false;
+    const uint32_t tag = t->sourceSize >= 4 ? ReadWord(t->source) : 0;
+    if (tag == kRawTag) return true;
+    return tag == kPngTag && ((t->flags & kTexFlag_NoScale) != 0 || g_TextureGlobalScale < 2);
+}
+
+void UploadTexels(IGPUDevice* dev, GPUTexture* t, const uint8_t* pixels) {
+    GPUTextureD3D* d = t->d3d;
+    const uint32_t texelBytes = GPUFormat_BytesPerTexel(d->desc.format);
+    if (!pixels || texelBytes == 0) return;
+    dev->UpdateSubresource(d->texture, 0, nullptr, pixels, static_cast<uint32_t>(t->width) * texelBytes);
+    if (d->desc.mipLevels > 1) UploadMips(dev, d->texture, pixels, t->width, t->height, d->desc.mipLevels);
+}
+
+// Puts the image of a texture made without it on the device. False when it
+// cannot be decoded: the texture then goes, as when a decode fails on making it.
+bool UnpackPending(GPUTexture* t) {
+    GPUTextureD3D* d = t->d3d;
+    if (!d || !(d->state & kTexD3D_TexelsPending)) return true;
+    const uint8_t* pixels = nullptr;
+    bool decoded = false;
+    if (!SourcePixels(t, &pixels, &decoded)) {
+        ReleaseObjects(t);
+        return false;
+    }
+    UploadTexels(Graphics_Device(), t, pixels);
+    if (decoded) ReadPNG_Close();
+    d->state &= ~kTexD3D_TexelsPending;
+    return true;
+}
+
 uint32_t SetupD3DTexture(GPUTexture* t, int32_t mipMode) {
     IGPUDevice* dev = Graphics_Device();
     if (!t || !dev || (t->flags & kTexFlag_TooLarge)) return 0;
@@ -551,28 +614,11 @@ uint32_t SetupD3DTexture(GPUTexture* t, int32_t mipMode) {
         return 0;
     }
 
-    // 1. Source pixels.
+    // 1. Source pixels, unless they can wait for a read.
     const uint8_t* pixels = nullptr;
     bool decoded = false;
-    if (t->source) {
-        const uint32_t tag = t->sourceSize >= 4 ? ReadWord(t->source) : 0;
-        if (tag == kRawTag) {
-            pixels = t->source + kRawHeaderBytes;
-        } else if (tag == kPngTag) {
-            int32_t w = -1, h = -1;
-            pixels = ReadPNG_Open(t->source, static_cast<int32_t>(t->sourceSize), &w, &h,
-                                  (t->flags & kTexFlag_NoScale) == 0);
-            if (!pixels) {
-                ReadPNG_Close();
-                return 0;
-            }
-            decoded = true;
-            t->width = w;
-            t->height = h;
-        }
-    } else if (t->pixels) {
-        pixels = reinterpret_cast<const uint8_t*>(t->pixels);
-    }
+    const bool deferred = CanDeferTexels(t, dev);
+    if (!deferred && !SourcePixels(t, &pixels, &decoded)) return 0;
     const bool renderTarget = IsRenderTarget(t);
 
     // 2. Description.
@@ -620,12 +666,13 @@ uint32_t SetupD3DTexture(GPUTexture* t, int32_t mipMode) {
     r = dev->CreateTexture2D(d->desc, nullptr, &d->texture);
     D3D_CheckResult(r, "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__);
     if (GPU_Failed(r)) goto fail;
-    if (pixels && texelBytes > 0) {
-        dev->UpdateSubresource(d->texture, 0, nullptr, pixels, static_cast<uint32_t>(t->width) * texelBytes);
-        if (d->desc.mipLevels > 1) {
-            UploadMips(dev, d->texture, pixels, t->width, t->height, d->desc.mipLevels);
-            d->state |= kTexD3D_HasMips;
-        }
+    if (deferred) {
+        d->state |= kTexD3D_TexelsPending;
+        // The levels come with the image; counting them now keeps a bind from remaking the texture.
+        if (d->desc.mipLevels > 1) d->state |= kTexD3D_HasMips;
+    } else if (pixels && texelBytes > 0) {
+        UploadTexels(dev, t, pixels);
+        if (d->desc.mipLevels > 1) d->state |= kTexD3D_HasMips;
     }
 
     // 5. Views.
@@ -786,7 +833,7 @@ uint8_t* Texture_ReadPixels(GPUTexture* t, int32_t x, int32_t y, int32_t w, int3
     const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(x) + w, t->width);
     const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(y) + h, t->height);
     if (x1 <= x0 || y1 <= y0) return nullptr;
-    if (!Texture_Prepare(t, true, -1)) return nullptr;
+    if (!Texture_Prepare(t, true, -1) || !UnpackPending(t)) return nullptr;
 
     GPUTextureDesc desc;
     desc.width = static_cast<uint32_t>(w);
@@ -833,7 +880,8 @@ void Texture_WritePixels(const void* pixels, GPUTexture* t, int32_t x, int32_t y
     const int64_t x1 = std::min<int64_t>(static_cast<int64_t>(x) + w, t->width);
     const int64_t y1 = std::min<int64_t>(static_cast<int64_t>(y) + h, t->height);
     if (x1 <= x0 || y1 <= y0) return;
-    if (!Texture_Prepare(t, false, -1)) return;
+    // A part written over an image not yet unpacked would lose the rest of it.
+    if (!Texture_Prepare(t, false, -1) || !UnpackPending(t)) return;
     const auto* src = static_cast<const uint8_t*>(pixels);
     const uint32_t pitch = static_cast<uint32_t>(w) * 4;
     GPUBox box;
@@ -874,6 +922,7 @@ void Texture_UploadPixels(GPUTexture* t, int32_t w, int32_t h, const void* pixel
     // The device copy, when there is one; otherwise the CPU copy goes up when it is made.
     IGPUDevice* dev = Graphics_Device();
     if (dev && t->d3d && t->d3d->texture && t->pixels) {
+        t->d3d->state &= ~kTexD3D_TexelsPending;  // the whole image is replaced
         dev->UpdateSubresource(t->d3d->texture, 0, nullptr, t->pixels, static_cast<uint32_t>(t->width) * 4);
         if (t->d3d->desc.mipLevels > 1) {
             UploadMips(dev, t->d3d->texture, reinterpret_cast<const uint8_t*>(t->pixels), t->width, t->height,

@@ -75,6 +75,7 @@ enum : uint32_t {
     kTexD3D_Multisampled = 0x2,
     kTexD3D_MipCapable = 0x4,
     kTexD3D_HasMips = 0x8,
+    kTexD3D_TexelsPending = 0x10,  // made without its image on a device that shows nothing
 };
 
 // The device half of a texture; null while the texture is not on the GPU.

@@ -67,9 +67,12 @@ class DeviceGraphics final : public IRunnerGraphics {
 public:
     void RegisterBuiltinImages() override { BuiltinImage_Init(BuiltinImage_Block()); }
     bool StartDevice(int32_t width, int32_t height, uint32_t infoFlags) override {
-        // A factory installed before (tests) stays; else headless runs get the null device.
+        // A factory installed before (tests) stays; else headless runs get a
+        // null device that shows nothing, and so unpacks no image it need not.
         if (!GPUDevice_Factory()) {
-            GPUDevice_SetFactory(g_Headless || !g_platform.factory ? NullGPUDevice_Factory : g_platform.factory);
+            GPUDeviceFactory factory = g_platform.factory ? g_platform.factory : NullGPUDevice_Factory;
+            if (g_Headless) factory = NullGPUDevice_HeadlessFactory;
+            GPUDevice_SetFactory(factory);
             ownFactory_ = true;
         }
         DisplayHost host;

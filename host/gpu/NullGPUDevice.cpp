@@ -434,6 +434,17 @@ GPUResult NullGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int
                               driverType, levels, levelCount, device, levelOut);
 }
 
+GPUResult NullGPUDevice_HeadlessFactory(uint32_t driverType, const uint32_t* levels, int32_t levelCount,
+                                        IGPUDevice** device, uint32_t* levelOut) {
+    return NullGPUDevice_Make(
+        [](uint32_t type, uint32_t level) {
+            auto* made = new NullGPUDevice(type, level);
+            made->SetShowsPixels(false);
+            return made;
+        },
+        driverType, levels, levelCount, device, levelOut);
+}
+
 // ---------------------------------------------------------------------------
 // The device
 

@@ -80,6 +80,7 @@ public:
     uint32_t FeatureLevel() override { return featureLevel_; }
     uint32_t DriverType() override { return driverType_; }
     GPUResult GetDeviceRemovedReason() override { return removedReason_; }
+    bool ShowsPixels() override { return showsPixels_; }
 
     GPUResult CreateTexture2D(const GPUTextureDesc& desc, const GPUSubresourceData* initial,
                               DevTexture2D** out) override;
@@ -145,6 +146,10 @@ public:
     void SetPresentResult(GPUResult result) { presentResult_ = result; }
     void SetFullscreenResult(GPUResult result) { fullscreenResult_ = result; }
     void SetDeviceRemovedReason(GPUResult reason) { removedReason_ = reason; }
+    // What ShowsPixels answers (true unless set): a device standing in for a
+    // screen nobody sees says false, and the graphics layer then puts texels
+    // in only when something reads them.
+    void SetShowsPixels(bool on) { showsPixels_ = on; }
     // Sample counts reported with one quality level: bit n for 2^n samples.
     // format kFormat_D24_UNORM_S8_UINT sets the depth formats' set, any other
     // the colour formats' one. Default: 1, 2, 4 and 8 samples for both.
@@ -216,6 +221,7 @@ private:
     uint32_t driverType_;
     uint32_t featureLevel_;
     GPUResult removedReason_ = kGPU_OK;
+    bool showsPixels_ = true;
     GPUResult createResults_[kNullCallCount] = {};
     GPUResult presentResult_ = kGPU_OK;
     GPUResult fullscreenResult_ = kGPU_OK;
@@ -270,6 +276,10 @@ NullGPUDevice* NullGPUDevice_Last();
 // the list the rules allow (an empty list means 11_0 down to 9_1).
 GPUResult NullGPUDevice_Factory(uint32_t driverType, const uint32_t* levels, int32_t levelCount, IGPUDevice** device,
                                 uint32_t* levelOut);
+
+// The same, for a headless run: its devices show nothing (ShowsPixels false).
+GPUResult NullGPUDevice_HeadlessFactory(uint32_t driverType, const uint32_t* levels, int32_t levelCount,
+                                        IGPUDevice** device, uint32_t* levelOut);
 
 // Shared by the null and recording factories: the level the rules give (or
 // the failure), then the device make returns for the driver type and level,

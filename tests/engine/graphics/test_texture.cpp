@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Display.h"
 #include "engine/graphics/Matrix.h"
+#include "engine/graphics/PngFile.h"
 #include "engine/graphics/Transform.h"
 #include "tests/engine/graphics/PngTestSupport.h"
 #include "tests/engine/graphics/TextureTestSupport.h"
@@ -188,6 +189,67 @@ TEST_F(TextureTest, PngSourcesDecodeOnFirstUseAndCorruptOnesFailCleanly) {
         Texture_SetStage(2, Texture_GetHandle(noiseSlot));
         EXPECT_EQ(DeviceTexture(Texture_GetHandle(noiseSlot)), nullptr);
     }
+}
+
+// A device that shows nothing (headless) needs a page's image only when it
+// is read: binding makes the texture without it, and a read or a partial
+// write unpacks it first.
+TEST_F(TextureTest, ADeviceThatShowsNothingGetsAnImageOnlyWhenItIsRead) {
+    dev->SetShowsPixels(false);
+    const std::vector<uint32_t> px = Pattern(8, 8);
+    const std::vector<uint8_t> png = EncodePng(px, 8, 8);
+    GPUTexture* t = Texture_GetHandle(Texture_CreateFromImageData(png.data(), png.size(), true));
+    ASSERT_NE(t, nullptr);
+    Texture_SetStage(0, t);
+    ASSERT_NE(DeviceTexture(t), nullptr);
+    EXPECT_EQ(RecordingGPUDevice::TextureDesc(DeviceTexture(t)).width, 8u);
+    EXPECT_EQ(RecordingGPUDevice::TexelAt(DeviceTexture(t), 4, 2), 0u);
+    // Mipmaps asked for: the texture is made once, not again on every bind.
+    ASSERT_TRUE(Texture_Prepare(t, true, 1));
+    DevTexture2D* withMips = DeviceTexture(t);
+    ASSERT_TRUE(Texture_Prepare(t, true, 1));
+    EXPECT_EQ(DeviceTexture(t), withMips);
+
+    uint8_t* back = Texture_ReadPixels(t, 0, 0, 8, 8);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::memcmp(back, px.data(), px.size() * 4), 0);
+    MM_FREE(back);
+    EXPECT_EQ(RecordingGPUDevice::TexelAt(DeviceTexture(t), 4, 2), px[2 * 8 + 4]);
+    uint32_t pitch = 0;
+    EXPECT_NE(RecordingGPUDevice::TextureTexels(DeviceTexture(t), 1, &pitch), nullptr);
+
+    // A partial write keeps the rest of the image.
+    GPUTexture* w = Texture_GetHandle(Texture_CreateFromImageData(png.data(), png.size(), true));
+    const uint32_t mark = 0xFF00FF00u;
+    Texture_WritePixels(&mark, w, 1, 1, 1, 1);
+    ASSERT_NE(DeviceTexture(w), nullptr);
+    EXPECT_EQ(RecordingGPUDevice::TexelAt(DeviceTexture(w), 1, 1), mark);
+    EXPECT_EQ(RecordingGPUDevice::TexelAt(DeviceTexture(w), 5, 6), px[6 * 8 + 5]);
+
+    // An image that cannot be decoded goes on its first read, as on making it.
+    std::vector<uint32_t> noisy(48 * 48);
+    for (size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<uint32_t>(i * 2654435761u);
+    const std::vector<uint8_t> large = EncodePng(noisy, 48, 48);
+    std::vector<uint8_t> cut(large.begin(), large.begin() + static_cast<std::ptrdiff_t>(large.size() / 2));
+    GPUTexture* c = Texture_GetHandle(Texture_CreateFromImageData(cut.data(), cut.size(), true));
+    ASSERT_NE(c, nullptr);
+    Texture_SetStage(1, c);
+    EXPECT_NE(DeviceTexture(c), nullptr);
+    Texture_SetStage(1, nullptr);
+    EXPECT_EQ(Texture_ReadPixels(c, 0, 0, 4, 4), nullptr);
+    EXPECT_EQ(DeviceTexture(c), nullptr);
+
+    // The global scale halves a PNG as it is decoded, so that one is unpacked at once.
+    g_TextureGlobalScale = 2;
+    GPUTexture* h = Texture_GetHandle(Texture_CreateFromImageData(png.data(), png.size(), true));
+    Texture_SetStage(2, h);
+    g_TextureGlobalScale = 1;
+    ASSERT_NE(DeviceTexture(h), nullptr);
+    EXPECT_EQ(RecordingGPUDevice::TextureDesc(DeviceTexture(h)).width, 4u);
+    EXPECT_NE(RecordingGPUDevice::TexelAt(DeviceTexture(h), 1, 1), 0u);
+    Texture_SetStage(0, nullptr);
+    Texture_SetStage(2, nullptr);
+    dev->SetShowsPixels(true);
 }
 
 TEST_F(TextureTest, ImagesAboveTheMaximumSizeAreReportedBeforeAnyBufferIsSized) {

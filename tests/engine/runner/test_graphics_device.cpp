@@ -67,8 +67,9 @@ TEST_F(GraphicsDeviceTest, HeadlessStartUsesTheNullDeviceAndReleaseTakesItAllBac
     IRunnerGraphics& graphics = RunnerHost_Graphics();
     const int32_t live = NullGPUDevice_LiveObjects();
     ASSERT_TRUE(graphics.StartDevice(320, 240, 0));
-    EXPECT_EQ(GPUDevice_Factory(), &NullGPUDevice_Factory);
+    EXPECT_EQ(GPUDevice_Factory(), &NullGPUDevice_HeadlessFactory);
     ASSERT_NE(Graphics_Device(), nullptr);
+    EXPECT_FALSE(Graphics_Device()->ShowsPixels());
     EXPECT_EQ(RecordingGPUDevice_Last(), nullptr);
     int32_t w = 0, h = 0;
     graphics.BackBufferSize(&w, &h);
@@ -184,7 +185,7 @@ TEST_F(GraphicsDeviceTest, APlatformWindowAndDeviceServeOnlyRunsWithADisplay) {
     Runner_ApplyDisplayPlatform(true);
     EXPECT_NE(&RunnerHost_Window(), &window);
     ASSERT_TRUE(RunnerHost_Graphics().StartDevice(64, 48, 0));
-    EXPECT_EQ(GPUDevice_Factory(), &NullGPUDevice_Factory);
+    EXPECT_EQ(GPUDevice_Factory(), &NullGPUDevice_HeadlessFactory);
     RunnerHost_Graphics().ReleaseDevice();
 
     g_Headless = false;
