@@ -1,10 +1,11 @@
-// What the three hero look-ups share: where the built-in heroes end (read
+// What the hero look-ups share: where the built-in heroes end (read
 // from the controller at each call, so a mod count change takes effect at
 // once) and the custom heroes' map entry for a suffix.
 #pragma once
 
 #include "engine/code/ValueOperators.h"
 #include "game/common/GameScript.h"
+#include "game/common/GameText.h"
 
 namespace custom_hero {
 
@@ -38,6 +39,23 @@ inline void Lookup(CInstance* self, CInstance* other, ScriptValue* result, doubl
     result->Free();
     result->InitUnset();
     result->CopyFrom(*found);
+}
+
+// The hero's display name by skin, for the run summaries: a built-in hero's
+// fixed name, a custom one as "custom " and its name from the mods. A custom
+// hero whose name is missing keeps "custom ", as joining a missing value
+// would stop the game.
+inline void DisplayName(CInstance* self, CInstance* other, double skin, script::Value& out) {
+    static constexpr const char* kNames[kBuiltInHeroes] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
+                                                           "penguin", "seagull",  "egg",      "enigma",  "slacker"};
+    if (const int32_t row = Row(skin); row >= 0) {
+        out->SetString(kNames[row]);
+        return;
+    }
+    script::Value name;
+    Lookup(self, other, &*name, skin - BuiltInCount(), "_des_name_en");
+    out->SetString("custom ");
+    if (name->Kind() == kKindString) script::Join(out, name.Get());
 }
 
 }  // namespace custom_hero

@@ -7,6 +7,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/object/Instance.h"
+#include "game/combat/CustomHero.h"
 #include "game/player_states/DieStateParts.h"
 #include "game/run/RunTexts.h"
 
@@ -17,7 +18,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kMainController = 861;   // o_MainController
-constexpr int32_t kBuiltInHeroesEntry = 4;  // collectibles_count's entry for the heroes
 constexpr double kBossLevel = 1;
 constexpr double kShopLevel = 2;
 constexpr double kLockedSecretLevel = 3;
@@ -30,8 +30,6 @@ constexpr double kOsXboxOne = 15;
 
 constexpr const char* kAreaKeys[6] = {"swamp_short",     "graveyard_short", "red_forest_short",
                                       "dry_lakes_short", "dungeon_short",   "rift_short"};
-constexpr const char* kHeroes[10] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
-                                     "penguin", "seagull",  "egg",      "enigma",  "slacker"};
 
 // The index 0..n-1 a value equals, or -1.
 inline int32_t CaseOf(double v, int32_t n) {
@@ -60,20 +58,6 @@ inline void WriteGlobalText(const VariableRefEntry& field, const std::string& te
 // A custom character shows under its English display name; one the mod
 // loader left without a name is "custom " alone (joining a text and an
 // undefined value would stop the game).
-std::string HeroName(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double skin = Get(self, var::skin);
-    if (const int32_t k = CaseOf(skin, 10); k >= 0) return kHeroes[k];
-    const double number = skin - GetOf(kMainController, var::collectibles_count, kBuiltInHeroesEntry);
-    const std::string key = NumberText(self, other, number) + "_des_name_en";
-    Value characters, name;
-    ReadGlobal(var::custom_characters.slot, *characters);
-    Builtin(self, other, name, builtin::ds_map_find_value, characters, key.c_str());
-    std::string hero = "custom ";
-    if (const char* text = name->GetStringText()) hero.append(text, size_t(name->str->length));
-    return hero;
-}
-
 // The killer picture's name less its first 11 characters ("s_killedby_").
 std::string KillerName(CInstance* self, CInstance* other) {
     using namespace script;
@@ -167,10 +151,11 @@ void DieRunSummary(CInstance* self, CInstance* other) {
     WriteGlobalText(var::new_run_time, NumberText(self, other, hours) + ":" + padded(minutes) + ":" + padded(seconds),
                     pn);
 
-    const std::string hero = HeroName(self, other);
+    script::Value hero;
+    custom_hero::DisplayName(self, other, Get(self, var::skin), hero);
     const std::string killer = KillerName(self, other);
     const int32_t entry = Eq(self->id, GetOf(kMainController, var::story_ui_text, 0)) ? 0 : 1;
-    WriteText(kMainController, var::an_char_name, hero, entry);
+    script::WriteTo(kMainController, var::an_char_name.slot, hero.Get(), entry);
     WriteText(kMainController, var::an_killed_by, killer, entry);
     WriteText(kMainController, var::an_lvl_location, kind, entry);
     WriteText(kMainController, var::an_time, NumberText(self, other, total), entry);

@@ -10,6 +10,7 @@
 #include "engine/object/Instance.h"
 #include "engine/object/VariableAccess.h"
 #include "game/common/GameScript.h"
+#include "game/combat/CustomHero.h"
 #include "game/common/GameText.h"
 
 namespace win_state {
@@ -20,12 +21,8 @@ namespace builtin = game::builtin;
 constexpr int32_t kMainController = 861;  // o_MainController
 constexpr double kWinnerSprite = 3436;    // drawn where a killer would stand
 constexpr double kRiftArea = 5;
-constexpr int32_t kBuiltInHeroesEntry = 4;  // collectibles_count's entry for the built-in heroes
 constexpr double kMicrosPerSecond = 1000000;
 
-constexpr const char* kHeroNames[] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
-                                      "penguin", "seagull",  "egg",      "enigma",  "slacker"};
-constexpr int32_t kHeroCount = int32_t(sizeof kHeroNames / sizeof kHeroNames[0]);
 
 // The controller's value as the compiled code reads it: cleared first, so
 // a controller that is not there reads as 0.
@@ -62,28 +59,6 @@ void RunTime(CInstance* self, CInstance* other, double t, script::Value& out) {
     Join(out, minutes.Get());
     Join(out, ":");
     Join(out, seconds.Get());
-}
-
-// The hero's name for the statistics: a built-in hero by its skin, a
-// custom one as "custom " and its name from the mods. A custom hero whose
-// name is missing keeps "custom ", as joining a missing value would stop
-// the game.
-void HeroName(CInstance* self, CInstance* other, double skin, script::Value& out) {
-    using namespace script;
-    out->SetString("");
-    for (int32_t k = 0; k < kHeroCount; ++k)
-        if (Eq(skin, k)) {
-            out->SetString(kHeroNames[k]);
-            return;
-        }
-    Value heroes, key, characters, name;
-    ControllerValue(var::collectibles_count, kBuiltInHeroesEntry, heroes);
-    NumberText(self, other, skin - heroes.Real(), key);
-    Join(key, "_des_name_en");
-    ReadGlobal(var::custom_characters.slot, *characters);
-    Builtin(self, other, name, builtin::ds_map_find_value, characters, key);
-    out->SetString("custom ");
-    if (name->Kind() == kKindString) Join(out, name.Get());
 }
 
 const char* LocationText(double location) {
@@ -143,7 +118,7 @@ ScriptValue* tsl_Script_PlayerWinState(CInstance* self, CInstance* other, Script
 
     frame.Line(9);
     Value hero;
-    HeroName(self, other, Get(self, var::skin), hero);
+    custom_hero::DisplayName(self, other, Get(self, var::skin), hero);
     frame.Line(10);
     Value location(LocationText(GetGlobal(var::level_location)));
 

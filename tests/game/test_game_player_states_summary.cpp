@@ -306,6 +306,7 @@ TEST(GamePlayerStatesSummary, TheRunSummaryRecordsPlaceTimeHeroKillerAndLevel) {
     const char* heroes[] = {"duck", "platypus", "bluebird", "chicken", "parrot", "penguin", "seagull", "egg", "enigma", "slacker"};
     std::string heroLine = "heroes:";
     for (const char* h : heroes) heroLine += std::string(" ") + h;
+    heroLine += " custom Robin";  // skin 10: custom character 0
     expected.push_back(heroLine);
     run.setUp = [&](int32_t, CInstance* c) {
         CInstance* players[2] = {run.PlayerIn(0), run.PlayerIn(1)};
@@ -365,7 +366,7 @@ TEST(GamePlayerStatesSummary, TheRunSummaryRecordsPlaceTimeHeroKillerAndLevel) {
         }
         SetGlobal(var::t_on, 0);
         std::string heroes = "heroes:";
-        for (double skin = 0; skin < 10; skin += 1) {
+        for (double skin = 0; skin <= 10; skin += 1) {
             Set(players[0], var::skin, skin);
             player_states::DieRunSummary(players[0], players[0]);
             script::Value v;
