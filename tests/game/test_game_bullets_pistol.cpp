@@ -1,8 +1,465 @@
-// Bullets: pistol.
+// Bullets: pistol. The pistol bullet's set-up on its first step (the fan of a
+// shot), its flight in parts, the order of its tests, its marks and sounds,
+// tournament hits and the pause; the scattered pistol_spec2 bullet; and a
+// real player's shots flying and hitting.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
 #include "tests/game/BulletSupport.h"
+#include "tests/game/EnemySupport.h"
+#include "tests/game/PlayerStatesSupport.h"
+#include "tests/game/StandIns.h"
 
 namespace bullets_pistol {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using playerstatestest::N;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kPistolBullet = 452;   // o_bullet_pistol
+constexpr int32_t kGroundMark = 453;     // o_bullet_pistol_ground
+constexpr int32_t kWallMark = 454;       // o_bullet_pistol_wall
+constexpr int32_t kSpec2Bullet = 455;    // o_bullet_pistol_spec2
+constexpr int32_t kWall = 211;           // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kProp = 209;           // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = 397;           // o_door: 16 x 16 about its origin
+constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
+constexpr int32_t kBoss = 770;           // o_Boss
+constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
+constexpr double kSquare = 4699;         // s_dungeon_wall_00, a mask for the maskless objects
+constexpr double kHitSound = 423, kWallSound = 424;
+
+inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
+    script::Value value;
+    script::Read(i, v.slot, *value, element);
+    if (value->Kind() == kKindUnset) return "unset";
+    return N(value.Real());
+}
+// A displacement to a thousandth of a pixel (the runtime's angles are not
+// quite the library's).
+inline std::string Moved(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", std::fabs(d) < 0.0005 ? 0.0 : d);
+    return text;
+}
+inline double Made(CInstance* creator, int32_t object, double x, double y, double depth = 0) {
+    return script::BuiltinReal(creator, creator, builtin::instance_create_depth, x, y, depth, object);
+}
+
+// Names for the instances of a case, so that reports read by role.
+struct Names {
+    std::map<int32_t, std::string> of;
+    std::string operator()(double id) const {
+        auto it = of.find(int32_t(id));
+        return it != of.end() ? it->second : N(id);
+    }
+};
+
+// Notes every hit and every bullet sound as a report line: the hit rows'
+// arguments (instances by name) and PlaySound's for the guns' two sounds.
+inline void WatchHits(bullettest::BulletRun& run, Names& names) {
+    auto arguments = [&names](const char* row, int argc, ScriptValue** args, std::initializer_list<int> ids) {
+        std::string line = row;
+        for (int k = 0; k < argc; ++k) {
+            const double v = ScriptValue_ToReal(*args[k]);
+            bool named = false;
+            for (int i : ids) named = named || i == k;
+            line += " " + (named ? names(v) : N(v));
+        }
+        return line;
+    };
+    run.harness.WatchScript(game::row::HitEnemy, [&run, arguments](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        run.harness.Report(arguments("HitEnemy", argc, a, {0, 6}));
+    });
+    run.harness.WatchScript(game::row::HitStaticEnemy,
+                            [&run, arguments](CInstance*, CInstance*, int argc, ScriptValue** a) {
+                                run.harness.Report(arguments("HitStaticEnemy", argc, a, {0, 5}));
+                            });
+    run.harness.WatchScript(game::row::HitBoss, [&run, arguments](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        run.harness.Report(arguments("HitBoss", argc, a, {0, 2}));
+    });
+    run.harness.WatchScript(game::row::HitPlayer, [&run, arguments](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        run.harness.Report(arguments("HitPlayer", argc, a, {0, 5}));
+    });
+    run.harness.WatchScript(game::row::PlaySound, [&run, arguments](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        const double s = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
+        if (s == kHitSound || s == kWallSound) run.harness.Report(arguments("sound", argc, a, {}));
+    });
+}
+
+// The marks alive now, each with its place, depth and animation speed.
+inline std::string Marks() {
+    std::string text;
+    for (int32_t object : {kWallMark, kGroundMark})
+        for (int32_t id : gameharness::LiveInstances(object)) {
+            CInstance* m = InstanceHash::Find(id);
+            text += std::string(object == kWallMark ? " wall mark" : " ground mark") + " at " + V(m, var::x) + " " +
+                    V(m, var::y) + " depth " + V(m, var::depth) + " speed " + V(m, var::delta_image_speed);
+        }
+    return text.empty() ? " no mark" : text;
+}
+inline std::string Bullet(double id) {
+    CInstance* b = bullettest::Find(id);
+    if (!b) return "gone";
+    return "at " + V(b, var::x) + " " + V(b, var::y) + " distance " + V(b, var::distance);
+}
+inline void Sweep(CInstance* c, std::initializer_list<int32_t> objects) {
+    for (int32_t o : objects) controllerstep::Call(c, "instance_destroy", {double(o)});
+}
+
+// ---------------------------------------------------------------------------
+// The first step
+
+struct FanCase {
+    double count, spread, number;
+    double dir;  // after the first step
+};
+
+// A new bullet is hidden; its first step takes its start again where the
+// firing code left it, fans the shot's bullets on whole degrees, turns it
+// and shows it without moving it; it moves from its second step on.
+TEST(BulletsPistol, TheFirstStepFansTheShotShowsTheBulletAndMovesNothing) {
+    const FanCase cases[] = {
+        {1, 0, 1, 30},  {1, 20, 1, 30},                  // one bullet: no spread
+        {2, 6, 1, 27},  {2, 6, 2, 33},                   // the double pistol: -3, +3
+        {3, 20, 1, 20}, {3, 20, 2, 30}, {3, 20, 3, 40},  // the shotgun: -10, 0, +10
+        {2, 15, 1, 22}, {2, 15, 2, 37},                  // halves to even: -8, +7
+    };
+    bullettest::BulletRun run;
+    std::vector<double> ids;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            for (const FanCase& k : cases) {
+                bullettest::Gun g;
+                g.dir = 30;
+                g.count = k.count;
+                g.spread = k.spread;
+                g.number = k.number;
+                g.speed = 3;
+                g.distance = 1000;
+                const double id = bullettest::Fire(p, kPistolBullet, 100, 100, g);
+                CInstance* b = bullettest::Find(id);
+                // The firing code may move it after its Create: the start follows.
+                Set(b, var::x, 120);
+                Set(b, var::y, 200);
+                run.harness.Report("new: visible " + V(b, var::visible) + " first " + V(b, var::first_time) +
+                                   " start " + V(b, var::dist_start_x) + " " + V(b, var::dist_start_y));
+                ids.push_back(id);
+            }
+        }
+        if (frame == 5 || frame == 6) {
+            for (double id : ids) {
+                CInstance* b = bullettest::Find(id);
+                run.harness.Report(std::to_string(frame - 4) + ": dir " + V(b, var::bullet_dir) + " angle " +
+                                   V(b, var::image_angle) + " gap " + V(b, var::angle_gap) + " half " +
+                                   V(b, var::angle_half) + " visible " + V(b, var::visible) + " first " +
+                                   V(b, var::first_time) + " start " + V(b, var::dist_start_x) + " " +
+                                   V(b, var::dist_start_y) + " moved " + Moved(Get(b, var::x) - 120) + " " +
+                                   Moved(Get(b, var::y) - 200) + " depth " + V(b, var::depth));
+            }
+            if (frame == 6) Sweep(c, {kPistolBullet});
+        }
+    };
+    std::string expected;
+    for (size_t k = 0; k < std::size(cases); ++k) expected += "new: visible 0 first 1 start 100 100\n";
+    for (int step : {1, 2})
+        for (const FanCase& k : cases) {
+            const bool fan = k.count > 1;
+            const double gap = fan ? std::nearbyint(k.spread / (k.count - 1)) : 0;
+            const double half = fan ? std::nearbyint(k.spread / 2) : 0;
+            const double dx = step == 1 ? 0 : 3 * std::cos(k.dir * M_PI / 180);
+            const double dy = step == 1 ? 0 : -3 * std::sin(k.dir * M_PI / 180);
+            expected += std::to_string(step) + ": dir " + N(k.dir) + " angle " + N(k.dir + 180) + " gap " + N(gap) +
+                        " half " + N(half) + " visible 1 first 0 start 120 200 moved " + Moved(dx) + " " + Moved(dy) +
+                        " depth -204\n";
+        }
+    EXPECT_EQ(run.Run(7), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Flight in parts
+
+struct PartsCase {
+    double speed, dtr;
+    std::vector<double> at;  // x after each part
+};
+
+// The step's distance is bullet_speed x dtr, cut in parts of at most 2
+// pixels; the walls and props are looked at after every part.
+inline std::vector<double> g_tested;
+inline BuiltinRoutine g_placeMeeting = nullptr;
+inline void NotedPlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kPistolBullet && argc == 3 && ScriptValue_ToReal(args[2]) == 403)
+        g_tested.push_back(Get(self, var::x));
+    g_placeMeeting(result, self, other, argc, args);
+}
+
+TEST(BulletsPistol, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEach) {
+    const PartsCase cases[] = {
+        {1, 1, {101}},
+        {2, 1, {102}},
+        {5, 1, {102, 104, 105}},
+        {2.5, 2, {102, 104, 105}},
+        {3, 0.5, {101.5}},
+        {1.5, 3, {102, 104, 104.5}},
+    };
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_pistol_Step_0);
+    double id = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) controllerstep::Replace("place_meeting", NotedPlaceMeeting, &g_placeMeeting);
+        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
+        if (frame < 4 || k >= int32_t(std::size(cases))) return;
+        const PartsCase& pc = cases[k];
+        if (phase == 0) {
+            *run.dtr = 1;
+            bullettest::Gun g;
+            g.speed = pc.speed;
+            g.distance = 1000;
+            id = bullettest::Fire(run.PlayerIn(0), kPistolBullet, 100, 100, g);
+        } else if (phase == 1) {
+            *run.dtr = pc.dtr;
+            g_tested.clear();
+        } else {
+            std::string line = "speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":";
+            for (double x : g_tested) line += " " + N(x);
+            run.harness.Report(line + " then " + Bullet(id));
+            Sweep(c, {kPistolBullet});
+        }
+    };
+    std::string expected;
+    for (const PartsCase& pc : cases) {
+        expected += "speed " + N(pc.speed) + " dtr " + N(pc.dtr) + ":";
+        for (double x : pc.at) expected += " " + N(x);
+        expected += " then at " + N(pc.at.back()) + " 100 distance " + N(pc.at.back() - 100) + "\n";
+    }
+    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases))), expected);
+}
+
+// ---------------------------------------------------------------------------
+// What a bullet meets, in order
+
+// A scene the bullet flies into: things placed on its line; what the case
+// reports is what the scene's instances show once the bullet is done.
+struct Scene {
+    const char* name;
+    double speed, range;
+    std::function<void(CInstance* c, Names& names, std::vector<std::function<std::string()>>& shows)> build;
+    std::string expected;
+};
+
+// The bullet starts at (150, 150) flying along +x; each scene is given four
+// frames: made and set up, two steps of flight, then the report.
+inline double Enemy(CInstance* c, double x, double y, double lives, double invincible, double x1 = -6,
+                    double x2 = 6) {
+    const double id = enemytest::Make(c, 0, x, y);
+    CInstance* e = enemytest::Find(id);
+    enemytest::HoldStill(e);
+    // The enemy's step takes its box from the facing it has.
+    for (const VariableRefEntry* v : {&var::x1, &var::x1_left, &var::x1_right}) Set(e, *v, x1);
+    for (const VariableRefEntry* v : {&var::x2, &var::x2_left, &var::x2_right}) Set(e, *v, x2);
+    Set(e, var::y1, -6);
+    Set(e, var::y2, 6);
+    Set(e, var::enemy_lives, lives);
+    Set(e, var::invincible, invincible);
+    return id;
+}
+inline double Masked(CInstance* c, int32_t object, double x, double y) {
+    const double id = Made(c, object, x, y);
+    Set(bullettest::Find(id), var::mask_index, kSquare);
+    return id;
+}
+
+inline std::vector<double> g_destroyedProps;  // destruct_dir, destruct_player, as each prop was destroyed
+inline BuiltinRoutine g_instanceDestroy = nullptr;
+inline void NotedDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kProp && argc == 0) {
+        g_destroyedProps.push_back(Get(self, var::destruct_dir));
+        g_destroyedProps.push_back(Get(self, var::destruct_player));
+    }
+    g_instanceDestroy(result, self, other, argc, args);
+}
+
+TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThatHoldsEndsTheBullet) {
+    using Shows = std::vector<std::function<std::string()>>;
+    const std::string shooter = "the shooter";
+    const std::string wallMarkAt152 = " wall mark at 152 150 depth -998 speed 0.5";
+    const std::string wallSound = "sound 424 12 0 -1\n";
+    const std::string hitSound = "sound 423 12 0 -1\n";
+    const Scene scenes[] = {
+        {"enemy and wall in one part", 10, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(Enemy(c, 152, 150, 5, 0))] = "enemy";
+             Made(c, kWall, 160, 150);
+         },
+         hitSound + "HitEnemy enemy 1 1.6 0.1 180 0 " + shooter + "\nbullet gone; no mark\n"},
+        {"a wall past the range", 10, 1,
+         [](CInstance* c, Names&, Shows&) { Made(c, kWall, 160, 150); },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
+        {"the range reached exactly", 4, 4, [](CInstance*, Names&, Shows&) {},
+         "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 speed 0.3\n"},
+        {"a dead enemy before a wall", 10, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(Enemy(c, 152, 150, 0, 0))] = "enemy";
+             Made(c, kWall, 160, 150);
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
+        {"an invincible enemy before a wall", 10, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(Enemy(c, 152, 150, 5, 1))] = "enemy";
+             Made(c, kWall, 160, 150);
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
+        {"the nearest enemy's box off the line", 4, 5,
+         [](CInstance* c, Names& n, Shows&) {
+             n.of[int32_t(Enemy(c, 152, 150, 5, 0, 20, 30))] = "near";
+             n.of[int32_t(Enemy(c, 164, 150, 5, 0, -14, 14))] = "far";
+         },
+         "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 speed 0.3\n"},
+        {"a static enemy", 10, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             const double id = Made(c, kEnemyStatic, 156, 150);
+             CInstance* e = bullettest::Find(id);
+             for (auto [v, value] : {std::pair{&var::x1, -6.0}, {&var::y1, -6.0}, {&var::x2, 6.0}, {&var::y2, 6.0},
+                                     {&var::enemy_lives, 3.0}, {&var::invincible, 0.0}})
+                 Set(e, *v, value);
+             n.of[int32_t(id)] = "static";
+         },
+         hitSound + "HitStaticEnemy static 1 1 180 0 " + shooter + "\nbullet gone; no mark\n"},
+        {"a boss that can be hurt", 10, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             const double id = Masked(c, kBoss, 158, 150);
+             Set(bullettest::Find(id), var::boss_lives, 3);
+             Set(bullettest::Find(id), var::can_take_damage, 1);
+             n.of[int32_t(id)] = "boss";
+         },
+         "HitBoss boss 1 " + shooter + "\n" + hitSound + "bullet gone; no mark\n"},
+        {"a boss that cannot be hurt", 10, 200,
+         [](CInstance* c, Names& n, Shows& shows) {
+             const double id = Masked(c, kBoss, 158, 150);
+             Set(bullettest::Find(id), var::boss_lives, 3);
+             Set(bullettest::Find(id), var::can_take_damage, 0);
+             n.of[int32_t(id)] = "boss";
+             shows.push_back([id] { return "boss lives " + V(bullettest::Find(id), var::boss_lives); });
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\nboss lives 3\n"},
+        {"a boss out of lives", 10, 200,
+         [](CInstance* c, Names& n, Shows&) {
+             const double id = Masked(c, kBoss, 158, 150);
+             Set(bullettest::Find(id), var::boss_lives, 0);
+             Set(bullettest::Find(id), var::can_take_damage, 1);
+             n.of[int32_t(id)] = "boss";
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
+        {"a prop", 10, 200,
+         [](CInstance* c, Names&, Shows& shows) {
+             const double id = Made(c, kProp, 151, 142);
+             g_destroyedProps.clear();
+             shows.push_back([id, c] {
+                 std::string text = std::string("prop ") + (bullettest::Find(id) ? "stands" : "destroyed");
+                 for (double v : g_destroyedProps)
+                     text += " " + (v == Get(c, var::player0_id) ? std::string("the shooter") : N(v));
+                 return text;
+             });
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\nprop destroyed 0 the shooter\n"},
+        {"a hidden door that may show", 10, 200,
+         [](CInstance* c, Names&, Shows& shows) {
+             const double id = playertest::MakeDoor(c, 160, 150);
+             Set(bullettest::Find(id), var::mask_index, kSquare);  // its kind's picture is wider
+             Set(bullettest::Find(id), var::can_unhide, 1);
+             Set(bullettest::Find(id), var::hidden, 1);
+             shows.push_back([id] { return "door hidden " + V(bullettest::Find(id), var::hidden); });
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\ndoor hidden 0\n"},
+        {"a hidden door that may not show", 10, 200,
+         [](CInstance* c, Names&, Shows& shows) {
+             const double id = playertest::MakeDoor(c, 160, 150);
+             Set(bullettest::Find(id), var::mask_index, kSquare);  // its kind's picture is wider
+             Set(bullettest::Find(id), var::can_unhide, 0);
+             Set(bullettest::Find(id), var::hidden, 1);
+             shows.push_back([id] { return "door hidden " + V(bullettest::Find(id), var::hidden); });
+         },
+         wallSound + "bullet gone;" + wallMarkAt152 + "\ndoor hidden 1\n"},
+    };
+    // The statue's ghost: world, with_ghost, ghost_away -> released?
+    struct StatueCase {
+        double world, withGhost, ghostAway;
+        bool released;
+    };
+    const StatueCase statues[] = {{1, 1, 0, true}, {1, 1, 1, false}, {1, 0, 0, false}, {2, 1, 0, false}};
+
+    bullettest::BulletRun run;
+    Names names;
+    WatchHits(run, names);
+    Shows shows;
+    double id = -1;
+    const int32_t total = int32_t(std::size(scenes) + std::size(statues));
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 4) controllerstep::Replace("instance_destroy", NotedDestroy, &g_instanceDestroy);
+        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
+        if (frame < 4 || k >= total) return;
+        const bool statue = k >= int32_t(std::size(scenes));
+        const Scene* scene = statue ? nullptr : &scenes[k];
+        CInstance* p = run.PlayerIn(0);
+        if (phase == 0) {
+            names.of.clear();
+            shows.clear();
+            names.of[p->id] = "the shooter";
+            SetGlobal(var::world_number, 3);
+            if (statue) {
+                const StatueCase& s = statues[size_t(k) - std::size(scenes)];
+                SetGlobal(var::world_number, s.world);
+                const double st = Masked(c, kStatue, 160, 150);
+                CInstance* si = bullettest::Find(st);
+                Set(si, var::with_ghost, s.withGhost);
+                Set(si, var::ghost_away, s.ghostAway);
+                Set(si, var::release_ghost, 0);
+                Set(si, var::first_dir, -1);
+                shows.push_back([st] {
+                    CInstance* i = bullettest::Find(st);
+                    return "statue release " + V(i, var::release_ghost) + " first_dir " + V(i, var::first_dir);
+                });
+            } else {
+                scene->build(c, names, shows);
+            }
+            run.harness.Report(statue ? "statue:" : std::string(scene->name) + ":");
+            bullettest::Gun g;
+            g.speed = statue ? 10 : scene->speed;
+            g.distance = statue ? 200 : scene->range;
+            g.knockoff = 1.6;
+            g.knockoffFade = 0.1;
+            g.sound = kHitSound;
+            g.environmentSound = kWallSound;
+            id = bullettest::Fire(p, kPistolBullet, 150, 150, g);
+        } else if (phase == 2) {
+            if (bullettest::Find(id)) run.harness.Report("after one step " + Bullet(id));
+        } else if (phase == 3) {
+            run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
+            for (auto& show : shows) run.harness.Report(show());
+            Sweep(c, {kPistolBullet, kWallMark, kGroundMark, kWall, kProp, kDoor, kStatue, kBoss, kEnemyStatic,
+                      enemytest::kEnemy});
+        }
+    };
+    std::string expected;
+    for (const Scene& s : scenes) expected += std::string(s.name) + ":\n" + s.expected;
+    for (const StatueCase& s : statues)
+        expected += "statue:\n" + wallSound + "bullet gone;" + wallMarkAt152 + "\nstatue release " +
+                    (s.released ? "1 first_dir 180" : "0 first_dir -1") + "\n";
+    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+}
 
 }  // namespace bullets_pistol

@@ -1,0 +1,358 @@
+// The pistol's bullets (o_bullet_pistol, and the scattered pistol_spec2 bullet
+// o_bullet_pistol_spec2): each Step moves the bullet in parts of at most 2
+// pixels and after each part tests players (tournament) or enemies, static
+// enemies and bosses, then walls and props, then its range; the first that
+// holds ends it, with a wall or ground mark where it met nothing to hurt.
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace BulletPistol {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using script::Builtin;
+using script::BuiltinReal;
+using script::Get;
+using script::GetGlobal;
+using script::GetOf;
+using script::Set;
+using script::SetOf;
+using script::Value;
+
+constexpr int32_t kPlayer = 432;        // o_Player
+constexpr int32_t kEnemy = 652;         // o_Enemy
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kLevelObject = 403;   // o_LevelObject
+constexpr int32_t kDestruct = 404;      // o_Destruct
+constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;          // o_door
+constexpr int32_t kGroundMark = 453;    // o_bullet_pistol_ground
+constexpr int32_t kWallMark = 454;      // o_bullet_pistol_wall
+constexpr double kMoveState = 289;      // tsl_Script_PlayerMoveState
+constexpr double kNoone = -4;
+constexpr double kWallMarkDepth = -998;
+
+// The player-bullet defaults, in the order the pistol's Create sets them;
+// the spec2 bullet sets its static damage before the damage.
+inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst) {
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    for (const VariableRefEntry* v : {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
+                                      &var::bullet_spread, &var::bullet_count, &var::bullet_number,
+                                      &var::player_hit_knockoff, &var::player_hit_knockoff_fade})
+        Set(self, *v, 0);
+    if (staticFirst) {
+        Set(self, var::bullet_hitpoints_static, 0);
+        Set(self, var::bullet_hitpoints, 0);
+    } else {
+        Set(self, var::bullet_hitpoints, 0);
+        Set(self, var::bullet_hitpoints_static, 0);
+    }
+    frame.Line(4);
+    Set(self, var::bullet_sound, -1);
+    Set(self, var::bullet_environment_sound, -1);
+    frame.Line(5);
+    Set(self, var::first_time, 1);
+    frame.Line(6);
+    Set(self, var::angle_gap, 0);
+    Set(self, var::angle_half, 0);
+    Set(self, var::half_dir, 0);
+    frame.Line(7);
+    Set(self, var::distance, 0);
+    frame.Line(8);
+    Set(self, var::dist_start_x, Get(self, var::x));
+    Set(self, var::dist_start_y, Get(self, var::y));
+    frame.Line(9);
+    Set(self, var::visible, 0);
+}
+
+// Plays one of the bullet's sounds, as the gun handed it over (a number or
+// whatever else it was given), as every bullet sound plays: priority 12,
+// once, pitch unchanged.
+inline void Sound(CInstance* self, CInstance* other, CInstance* bullet, const VariableRefEntry& which) {
+    Value sound, r;
+    script::Read(bullet, which.slot, *sound);
+    script::Script(self, other, r, game::row::PlaySound, sound, 12, 0, -1);
+}
+
+// A mark where the bullet stands, its animation at `speed`.
+inline void Mark(CInstance* self, CInstance* other, int32_t object, double depth, double speed) {
+    const double m = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y),
+                                 depth, object);
+    SetOf(int32_t(m), var::delta_image_speed, speed);
+}
+
+inline bool Meets(CInstance* self, CInstance* other, double what) {
+    return script::Truth(
+        BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x), Get(self, var::y), what));
+}
+
+// The players' test of a tournament: true when the bullet hurt one and so
+// ends.
+inline bool HitPlayers(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(6);
+    if (!Meets(self, other, kPlayer) || Meets(self, other, Get(self, var::bullet_id))) return false;
+    const double p = BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kPlayer);
+    const int32_t pi = int32_t(p);
+    if (!script::Eq(GetOf(pi, var::state), kMoveState) || !script::Eq(GetOf(pi, var::invincible), 0)) return false;
+    Sound(self, other, self, var::bullet_sound);
+    const double back = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
+                                    Get(self, var::dist_start_y), GetOf(pi, var::x), GetOf(pi, var::y));
+    // The runtime adds the half turn in single precision.
+    const double dir = double(float(back) + 180.0f);
+    Value r;
+    script::Script(self, other, r, game::row::HitPlayer, GetOf(pi, var::id), Get(self, var::bullet_hitpoints),
+                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
+                   Get(self, var::bullet_id), -1, -1, -1);
+    return true;
+}
+
+// The nearest instance of `object` (an enemy kind) when its hit box meets the
+// bullet and it can be hurt; else noone.
+inline double HurtableNearest(CInstance* self, CInstance* other, int32_t object) {
+    if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, object))) return kNoone;
+    const double e = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), object);
+    const int32_t ei = int32_t(e);
+    const double ex = GetOf(ei, var::x), ey = GetOf(ei, var::y);
+    const double met = BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(ei, var::x1),
+                                   ey + GetOf(ei, var::y1), ex + GetOf(ei, var::x2), ey + GetOf(ei, var::y2),
+                                   double(self->id), 0, 0);
+    if (script::Eq(met, kNoone)) return kNoone;
+    if (!script::Gt(GetOf(ei, var::enemy_lives), 0) || !script::Eq(GetOf(ei, var::invincible), 0)) return kNoone;
+    return e;
+}
+
+// The enemy's and the static enemy's tests: true when one was hurt.
+inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(7);
+    double e = HurtableNearest(self, other, kEnemy);
+    if (!script::Eq(e, kNoone)) {
+        CInstance* s = self;
+        CInstance* o = other;
+        script::With(s, o, int32_t(e), [&] {
+            Sound(s, o, o, var::bullet_sound);
+            const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
+                                            Get(o, var::dist_start_x), Get(o, var::dist_start_y));
+            Value r;
+            script::Script(s, o, r, game::row::HitEnemy, double(s->id), Get(o, var::bullet_hitpoints),
+                           Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), back, 0,
+                           Get(o, var::bullet_id));
+        });
+        return true;
+    }
+    frame.Line(8);
+    e = HurtableNearest(self, other, kEnemyStatic);
+    if (!script::Eq(e, kNoone)) {
+        CInstance* s = self;
+        CInstance* o = other;
+        script::With(s, o, int32_t(e), [&] {
+            Sound(s, o, o, var::bullet_sound);
+            const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
+                                            Get(o, var::dist_start_x), Get(o, var::dist_start_y));
+            Value r;
+            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1,
+                           back, 0, Get(o, var::bullet_id));
+        });
+        return true;
+    }
+    return false;
+}
+
+// The boss's test: true when the bullet met the nearest boss, hurt or not.
+inline bool HitBosses(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(9);
+    if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) return false;
+    const double b = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
+    if (!Meets(self, other, b)) return false;
+    const int32_t bi = int32_t(b);
+    if (script::Gt(GetOf(bi, var::boss_lives), 0) && script::Eq(GetOf(bi, var::can_take_damage), 1)) {
+        Value r;
+        script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
+                       Get(self, var::bullet_id));
+        Sound(self, other, self, var::bullet_sound);
+    } else {
+        Mark(self, other, kWallMark, kWallMarkDepth, 0.5);
+        Sound(self, other, self, var::bullet_environment_sound);
+    }
+    return true;
+}
+
+inline void RevealDoor(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(10);
+    if (!Meets(self, other, kDoor)) return;
+    const int32_t d = int32_t(
+        BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDoor));
+    if (script::Eq(GetOf(d, var::can_unhide), 1) && script::Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
+}
+
+// Walls and props: true when the bullet touched a level object. The pistol
+// marks the wall before it looks for a door, the spec2 bullet after.
+inline bool HitLevel(CInstance* self, CInstance* other, script::Frame& frame, bool doorFirst) {
+    frame.Line(10);
+    if (!Meets(self, other, kLevelObject)) return false;
+    if (Meets(self, other, kDestruct)) {
+        const double prop =
+            BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDestruct);
+        CInstance* s = self;
+        CInstance* o = other;
+        script::With(s, o, int32_t(prop), [&] {
+            Set(s, var::destruct_dir, Get(o, var::bullet_dir));
+            Set(s, var::destruct_player, Get(o, var::bullet_id));
+            Value r;
+            Builtin(s, o, r, builtin::instance_destroy);
+        });
+    }
+    if (script::Eq(GetGlobal(var::world_number), 1) && Meets(self, other, kStatue)) {
+        const double statue =
+            BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kStatue);
+        CInstance* s = self;
+        CInstance* o = other;
+        script::With(s, o, int32_t(statue), [&] {
+            if (script::Eq(Get(s, var::with_ghost), 1) && script::Eq(Get(s, var::ghost_away), 0)) {
+                Set(s, var::release_ghost, 1);
+                Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
+            }
+        });
+    }
+    if (doorFirst) RevealDoor(self, other, frame);
+    Mark(self, other, kWallMark, kWallMarkDepth, 0.5);
+    Sound(self, other, self, var::bullet_environment_sound);
+    if (!doorFirst) RevealDoor(self, other, frame);
+    return true;
+}
+
+// The range: true when the bullet has flown past it and so ends on the
+// ground.
+inline bool PastRange(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(11);
+    const double distance = BuiltinReal(self, other, builtin::point_distance, Get(self, var::dist_start_x),
+                                        Get(self, var::dist_start_y), Get(self, var::x), Get(self, var::y));
+    Set(self, var::distance, distance);
+    if (!script::Gt(distance, Get(self, var::bullet_distance))) return false;
+    Mark(self, other, kGroundMark, Get(self, var::depth), 0.3);
+    Sound(self, other, self, var::bullet_environment_sound);
+    return true;
+}
+
+// The flight of one Step, part by part; false once the bullet ended.
+inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double dtr, bool spec2) {
+    frame.Line(5);
+    Value r;
+    const double parts = script::ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr);
+    const double dir = Get(self, var::bullet_dir);
+    for (int32_t i = 0; i < parts; ++i) {
+        const double part = Get(self, var::bullet_spd_part, i);
+        Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir));
+        Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir));
+        bool ended;
+        if (script::Eq(GetGlobal(var::t_on), 1))
+            ended = HitPlayers(self, other, frame);
+        else
+            ended = HitEnemies(self, other, frame) || HitBosses(self, other, frame);
+        ended = ended || HitLevel(self, other, frame, spec2) || PastRange(self, other, frame);
+        if (ended) {
+            Builtin(self, other, r, builtin::instance_destroy);
+            return;
+        }
+    }
+}
+
+// The pause gate and the depth, shared by both Steps; false while paused.
+inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame) {
+    Value r;
+    frame.Line(2);
+    if (!script::Eq(GetGlobal(var::paused), 0)) {
+        script::Script(self, other, r, game::row::PauseGame);
+        return false;
+    }
+    script::Script(self, other, r, game::row::UnpauseGame);
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y) - 4);
+    return true;
+}
+
+inline void Show(CInstance* self) {
+    Set(self, var::image_angle, Get(self, var::bullet_dir) + 180);
+    Set(self, var::visible, 1);
+    Set(self, var::first_time, 0);
+}
+
+}  // namespace BulletPistol
+
+ScriptValue* tsl_Script_BulletPistolCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    script::Frame frame("tsl_Script_BulletPistolCreate");
+    result->SetReal(0.0);
+    BulletPistol::Defaults(self, other, frame, false);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace BulletPistol;
+    script::Frame frame("tsl_Script_BulletPistol");
+    result->SetReal(0.0);
+    frame.Line(1);
+    const double dtr = GetGlobal(var::dtr);
+    if (!Awake(self, other, frame)) return result;
+    frame.Line(4);
+    if (script::Eq(Get(self, var::first_time), 1)) {
+        Set(self, var::dist_start_x, Get(self, var::x));
+        Set(self, var::dist_start_y, Get(self, var::y));
+        const double count = Get(self, var::bullet_count);
+        if (script::Gt(count, 1)) {
+            const double spread = Get(self, var::bullet_spread);
+            Set(self, var::angle_gap, BuiltinReal(self, other, builtin::round, spread / (count - 1)));
+            Set(self, var::angle_half, BuiltinReal(self, other, builtin::round, spread / 2));
+            Set(self, var::half_dir, Get(self, var::bullet_dir) - Get(self, var::angle_half));
+            Set(self, var::bullet_dir,
+                Get(self, var::half_dir) + Get(self, var::angle_gap) * (Get(self, var::bullet_number) - 1));
+        }
+        Show(self);
+        return result;
+    }
+    Fly(self, other, frame, dtr, false);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletPistolSpec2Create(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    script::Frame frame("tsl_Script_BulletPistolSpec2Create");
+    result->SetReal(0.0);
+    BulletPistol::Defaults(self, other, frame, true);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    using namespace BulletPistol;
+    script::Frame frame("tsl_Script_BulletPistolSpec2");
+    result->SetReal(0.0);
+    frame.Line(1);
+    const double dtr = GetGlobal(var::dtr);
+    if (!Awake(self, other, frame)) return result;
+    frame.Line(4);
+    if (script::Eq(Get(self, var::first_time), 1)) {
+        // The start point scatters up to 3 pixels each way from the line of
+        // fire, by two draws of their own.
+        const double a = BuiltinReal(self, other, builtin::irandom_range, -3, 3);
+        Set(self, var::dist_start_x,
+            Get(self, var::x) - BuiltinReal(self, other, builtin::lengthdir_x, a, Get(self, var::bullet_dir) + 90));
+        const double b = BuiltinReal(self, other, builtin::irandom_range, -3, 3);
+        Set(self, var::dist_start_y,
+            Get(self, var::y) - BuiltinReal(self, other, builtin::lengthdir_y, b, Get(self, var::bullet_dir) + 90));
+        Set(self, var::x, Get(self, var::dist_start_x));
+        Set(self, var::y, Get(self, var::dist_start_y));
+        Set(self, var::bullet_dir,
+            Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::random_range, -2, 2));
+        Show(self);
+        return result;
+    }
+    Fly(self, other, frame, dtr, true);
+    return result;
+}
