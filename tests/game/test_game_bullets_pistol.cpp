@@ -462,4 +462,366 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
     EXPECT_EQ(run.Run(4 + 4 * total), expected);
 }
 
+// ---------------------------------------------------------------------------
+// Tournament
+
+struct DuelCase {
+    const char* name;
+    double targetX, targetY, state, invincible;
+    bool shooterOnTheLine, enemyOnTheLine;
+    bool hit;
+};
+
+// In a tournament the bullet hurts only a player in the move state who is
+// not invincible, and nobody while it still touches its own shooter; it
+// passes through enemies. The hit's direction runs from the start point's
+// side, through the target, half a turn round.
+TEST(BulletsPistol, ATournamentBulletHurtsOnlyAMovingVulnerableOtherPlayerAndPassesEnemies) {
+    const DuelCase cases[] = {
+        {"a player moving", 158, 150, 289, 0, false, false, true},
+        {"a player above the line", 158, 146, 289, 0, false, false, true},
+        {"an invincible player", 158, 150, 289, 1, false, false, false},
+        {"a player in the ability state", 158, 150, 290, 0, false, false, false},
+        {"a player in the hit state", 158, 150, 291, 0, false, false, false},
+        {"a player where the shooter stands", 150, 150, 289, 0, true, false, false},
+        {"an enemy", 400, 150, 289, 0, false, true, false},
+    };
+    bullettest::BulletRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    Names names;
+    WatchHits(run, names);
+    double id = -1;
+    const int32_t total = int32_t(std::size(cases));
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        const int32_t k = (frame - 4) / 4, phase = (frame - 4) % 4;
+        if (frame < 4 || k >= total) return;
+        const DuelCase& d = cases[k];
+        CInstance* p = run.PlayerIn(0);
+        CInstance* q = run.PlayerIn(1);
+        // The target stands still where the case puts it, as the case holds it.
+        for (CInstance* who : {p, q}) {
+            Set(who, var::xprevious, Get(who, var::x));
+            Set(who, var::yprevious, Get(who, var::y));
+        }
+        Set(q, var::x, d.targetX);
+        Set(q, var::y, d.targetY);
+        Set(q, var::state, d.state);
+        Set(q, var::invincible, d.invincible);
+        Set(q, var::player_lives, 5);  // a hit does not end the match
+        Set(p, var::x, d.shooterOnTheLine ? 150 : 60);
+        Set(p, var::y, d.shooterOnTheLine ? 150 : 60);
+        if (phase == 0) {
+            names.of.clear();
+            names.of[p->id] = "the shooter";
+            names.of[q->id] = "the target";
+            run.harness.Report(std::string(d.name) + ":");
+            if (d.enemyOnTheLine) names.of[int32_t(Enemy(c, 156, 150, 5, 0))] = "enemy";
+            bullettest::Gun g;
+            g.speed = 10;
+            g.distance = 9;
+            g.knockoff = 1.6;
+            g.knockoffFade = 0.1;
+            g.sound = kHitSound;
+            g.environmentSound = kWallSound;
+            id = bullettest::Fire(p, kPistolBullet, 150, 150, g);
+        } else if (phase == 3) {
+            run.harness.Report("bullet " + Bullet(id) + ";" + Marks());
+            Sweep(c, {kPistolBullet, kWallMark, kGroundMark, enemytest::kEnemy});
+            Set(q, var::state, 289);
+            Set(q, var::invincible, 0);
+        }
+    };
+    std::string expected;
+    for (const DuelCase& d : cases) {
+        expected += std::string(d.name) + ":\n";
+        if (d.hit) {
+            // From the start (150, 150) to the target, half a turn added in
+            // single precision.
+            const double toTarget = std::atan2(150 - d.targetY, d.targetX - 150) * 180 / M_PI;
+            expected += "sound 423 12 0 -1\nHitPlayer the target 1 1.6 0.1 " + N(double(float(toTarget) + 180.0f)) +
+                        " the shooter -1 -1 -1\nbullet gone; no mark\n";
+        } else {
+            expected += "sound 424 12 0 -1\nbullet gone; ground mark at 160 150 depth -154 speed 0.3\n";
+        }
+    }
+    EXPECT_EQ(run.Run(4 + 4 * total), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The pause
+
+// A bullet stands still while the game is paused and moves a whole step on
+// the first step after; one made during the pause is set up only after it.
+TEST(BulletsPistol, APausedBulletStandsStillAndMovesAWholeStepOnceThePauseEnds) {
+    bullettest::BulletRun run;
+    double flying = -1, late = -1;
+    int32_t pauses = 0;
+    run.harness.WatchScript(game::row::PauseGame, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        if (self && self->objectIndex == kPistolBullet) ++pauses;
+    });
+    auto show = [&](double id) {
+        CInstance* b = bullettest::Find(id);
+        if (!b) return std::string("none");
+        return V(b, var::x) + " " + V(b, var::y) + " depth " + V(b, var::depth) + " visible " + V(b, var::visible) +
+               " parked " + V(b, var::pause_started);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        bullettest::Gun g;
+        g.speed = 2;
+        g.distance = 1000;
+        g.dir = 270;  // down the screen
+        if (frame == 4) flying = bullettest::Fire(p, kPistolBullet, 150, 100, g);
+        if (frame >= 5) run.harness.Report(std::to_string(frame) + ": " + show(flying) + " | " + show(late) + " | paused " +
+                                           std::to_string(pauses));
+        if (frame == 6) SetGlobal(var::paused, 1);
+        if (frame == 7) late = bullettest::Fire(p, kPistolBullet, 200, 100, g);
+        if (frame == 9) SetGlobal(var::paused, 0);
+    };
+    EXPECT_EQ(run.Run(12),
+              "5: 150 100 depth -104 visible 1 parked 0 | none | paused 0\n"
+              "6: 150 102 depth -104 visible 1 parked 0 | none | paused 0\n"
+              "7: 150 102 depth -104 visible 1 parked 1 | none | paused 1\n"
+              "8: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 3\n"
+              "9: 150 102 depth -104 visible 1 parked 1 | 200 100 depth 0 visible 0 parked 1 | paused 5\n"
+              "10: 150 104 depth -106 visible 1 parked 0 | 200 100 depth -104 visible 1 parked 0 | paused 5\n"
+              "11: 150 106 depth -108 visible 1 parked 0 | 200 102 depth -104 visible 1 parked 0 | paused 5\n"
+              "12: 150 108 depth -110 visible 1 parked 0 | 200 104 depth -106 visible 1 parked 0 | paused 5\n");
+}
+
+// ---------------------------------------------------------------------------
+// The marks
+
+// A mark plays its animation once at the speed the bullet gave it (a wall
+// mark's four frames at 0.5 a step, a ground mark's at 0.3) and is gone;
+// a pause holds it.
+TEST(BulletsPistol, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
+    bullettest::BulletRun run;
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    std::map<int32_t, int32_t> born;  // mark id -> frame first seen
+    std::map<int32_t, std::string> kind;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4 || frame == 40) {
+            Made(c, kWall, 160, 150);
+            bullettest::Gun g;
+            g.speed = 10;
+            g.distance = 200;
+            bullettest::Fire(p, kPistolBullet, 150, 150, g);  // ends on the wall
+            g.distance = 3;
+            bullettest::Fire(p, kPistolBullet, 150, 200, g);  // ends past its range
+        }
+        if (frame == 43) Sweep(c, {kWall});
+        if (frame == 44) SetGlobal(var::paused, 1);
+        if (frame == 54) SetGlobal(var::paused, 0);
+        for (int32_t object : {kWallMark, kGroundMark})
+            for (int32_t id : gameharness::LiveInstances(object))
+                if (!born.count(id)) {
+                    born[id] = frame;
+                    kind[id] = object == kWallMark ? "wall" : "ground";
+                }
+        for (auto it = born.begin(); it != born.end();) {
+            if (!InstanceHash::Find(it->first)) {
+                run.harness.Report(kind[it->first] + " mark made before " + std::to_string(it->second) + " lived " +
+                                   std::to_string(frame - it->second) + " steps");
+                it = born.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    EXPECT_EQ(run.Run(80),
+              "wall mark made before 6 lived 8 steps\n"
+              "ground mark made before 6 lived 14 steps\n"
+              "wall mark made before 42 lived 18 steps\n"
+              "ground mark made before 42 lived 24 steps\n");
+}
+
+// ---------------------------------------------------------------------------
+// The pistol_spec2 bullet
+
+// The engine's irandom_range and random_range, their answers forced in
+// turn, each call's bounds noted.
+struct Draws {
+    std::vector<double> forced;
+    std::vector<std::string> calls;
+    BuiltinRoutine irandomRange = nullptr, randomRange = nullptr;
+};
+inline Draws g_draws;
+inline void Forced(const char* name, ScriptValue& result, int argc, ScriptValue* args) {
+    std::string call = name;
+    for (int k = 0; k < argc; ++k) call += " " + N(ScriptValue_ToReal(args[k]));
+    g_draws.calls.push_back(call);
+    result.SetReal(g_draws.forced.empty() ? 0 : g_draws.forced.front());
+    if (!g_draws.forced.empty()) g_draws.forced.erase(g_draws.forced.begin());
+}
+inline void ForcedIrandomRange(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Forced("irandom_range", result, argc, args);
+}
+inline void ForcedRandomRange(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    Forced("random_range", result, argc, args);
+}
+inline void ForceDraws() {
+    controllerstep::Replace("irandom_range", ForcedIrandomRange, &g_draws.irandomRange);
+    controllerstep::Replace("random_range", ForcedRandomRange, &g_draws.randomRange);
+}
+
+struct ScatterCase {
+    double dir, a, b, jitter;
+};
+
+// The first step draws a sideways shift a, a second shift b and a jitter of
+// the direction, moves the bullet to the shifted start (x less a along the
+// left-hand normal, y less b along it) and turns it; no spread applies. The
+// range is measured from the shifted start.
+TEST(BulletsPistol, ASpec2BulletScattersItsStartAndJittersItsDirectionOnItsFirstStep) {
+    const ScatterCase cases[] = {{0, 0, 0, 0}, {30, 2, -3, 1.5}, {90, -3, 3, -2}, {200, 3, 1, 0.25}, {315, -1, -2, 2}};
+    bullettest::BulletRun run;
+    std::vector<double> ids;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            ForceDraws();
+            for (const ScatterCase& k : cases) {
+                for (double v : {k.a, k.b, k.jitter}) g_draws.forced.push_back(v);
+                bullettest::Gun g;
+                g.dir = k.dir;
+                g.speed = 2;
+                g.distance = 1000;
+                g.count = 2;  // the gun's two bullets a shot, fanned by nothing
+                g.spread = 20;
+                ids.push_back(bullettest::Fire(p, kSpec2Bullet, 100, 100, g));
+                CInstance* b = bullettest::Find(ids.back());
+                run.harness.Report("new: visible " + V(b, var::visible) + " start " + V(b, var::dist_start_x) + " " +
+                                   V(b, var::dist_start_y));
+            }
+        }
+        if (frame == 5 || frame == 6) {
+            std::string draws;
+            for (const std::string& call : g_draws.calls) draws += " [" + call + "]";
+            if (frame == 5) run.harness.Report("draws:" + draws);
+            for (double id : ids) {
+                CInstance* b = bullettest::Find(id);
+                run.harness.Report(std::to_string(frame - 4) + ": start " + Moved(Get(b, var::dist_start_x) - 100) +
+                                   " " + Moved(Get(b, var::dist_start_y) - 100) + " at " +
+                                   Moved(Get(b, var::x) - Get(b, var::dist_start_x)) + " " +
+                                   Moved(Get(b, var::y) - Get(b, var::dist_start_y)) + " dir " + V(b, var::bullet_dir) +
+                                   " angle " + V(b, var::image_angle) + " visible " + V(b, var::visible) +
+                                   " distance " + Moved(Get(b, var::distance)));
+            }
+            if (frame == 6) Sweep(c, {kSpec2Bullet});
+        }
+    };
+    std::string expected;
+    for (size_t k = 0; k < std::size(cases); ++k) expected += "new: visible 0 start 100 100\n";
+    expected += "draws:";
+    for (size_t k = 0; k < std::size(cases); ++k)
+        expected += " [irandom_range -3 3] [irandom_range -3 3] [random_range -2 2]";
+    expected += "\n";
+    for (int step : {1, 2})
+        for (const ScatterCase& k : cases) {
+            const double normal = (k.dir + 90) * M_PI / 180;
+            const double dir = k.dir + k.jitter;
+            const double moved = step == 1 ? 0 : 2;
+            expected += std::to_string(step) + ": start " + Moved(-k.a * std::cos(normal)) + " " +
+                        Moved(k.b * std::sin(normal)) + " at " + Moved(moved * std::cos(dir * M_PI / 180)) + " " +
+                        Moved(-moved * std::sin(dir * M_PI / 180)) + " dir " + N(dir) + " angle " + N(dir + 180) +
+                        " visible 1 distance " + Moved(moved) + "\n";
+        }
+    EXPECT_EQ(run.Run(7), expected);
+}
+
+// Unforced, the engine's draws keep every bullet within 3 pixels each way of
+// where it was made and within 2 degrees of its direction, and bullets fired
+// together scatter apart.
+TEST(BulletsPistol, Spec2BulletsFiredTogetherScatterApartWithinTheirBounds) {
+    bullettest::BulletRun run;
+    std::vector<double> ids;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            for (int k = 0; k < 24; ++k) {
+                bullettest::Gun g;
+                g.dir = 30;
+                g.count = 2;
+                g.spread = 20;
+                g.number = 1 + k % 2;
+                ids.push_back(bullettest::Fire(p, kSpec2Bullet, 100, 100, g));
+            }
+        }
+        if (frame == 5) {
+            int32_t outside = 0;
+            std::map<std::string, int32_t> seen;
+            for (double id : ids) {
+                CInstance* b = bullettest::Find(id);
+                const double dx = Get(b, var::x) - 100, dy = Get(b, var::y) - 100, dd = Get(b, var::bullet_dir) - 30;
+                if (std::fabs(dx) > 3 + 1e-9 || std::fabs(dy) > 3 + 1e-9 || std::fabs(dd) > 2) ++outside;
+                ++seen[Moved(dx) + " " + Moved(dy) + " " + Moved(dd)];
+            }
+            run.harness.Report("outside " + std::to_string(outside) + ", different " +
+                               std::string(seen.size() > ids.size() / 2 ? "most" : "few"));
+            Sweep(c, {kSpec2Bullet});
+        }
+    };
+    EXPECT_EQ(run.Run(6), "outside 0, different most\n");
+}
+
+// A bullet that meets a wall and a hidden door that may show in one part:
+// both bullets show the door and mark the wall, the pistol's mark made
+// before the door shows, the spec2 bullet's after; a spec2 bullet's hit
+// direction points back to its shifted start.
+TEST(BulletsPistol, TheSpec2BulletShowsTheDoorBeforeItMarksTheWallAndAimsHitsAtItsShiftedStart) {
+    bullettest::BulletRun run;
+    Names names;
+    WatchHits(run, names);
+    double door = -1;
+    run.harness.WatchEvent(game::event::o_bullet_pistol_wall_Create_0, [&](CInstance*, CInstance*) {
+        if (CInstance* d = bullettest::Find(door)) run.harness.Report("mark made; door hidden " + V(d, var::hidden));
+    });
+    double id = -1;
+    const int32_t objects[] = {kPistolBullet, kSpec2Bullet};
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) ForceDraws();
+        const int32_t k = (frame - 4) / 3, phase = (frame - 4) % 3;
+        if (frame < 4 || k > 2) return;
+        if (phase == 0) {
+            names.of.clear();
+            names.of[p->id] = "the shooter";
+            bullettest::Gun g;
+            g.speed = 10;
+            g.sound = kHitSound;
+            g.environmentSound = kWallSound;
+            if (k < 2) {
+                run.harness.Report(k == 0 ? "pistol:" : "spec2:");
+                Made(c, kWall, 160, 150);
+                door = playertest::MakeDoor(c, 160, 150);
+                Set(bullettest::Find(door), var::mask_index, kSquare);
+                Set(bullettest::Find(door), var::can_unhide, 1);
+                Set(bullettest::Find(door), var::hidden, 1);
+                g_draws.forced = {0, 0, 0};
+                id = bullettest::Fire(p, objects[k], 150, 150, g);
+            } else {
+                // Shifted 3 down the screen: a = 0, b = 3 at direction 0.
+                run.harness.Report("spec2 hitting an enemy:");
+                names.of[int32_t(Enemy(c, 156, 150, 5, 0))] = "enemy";
+                g_draws.forced = {0, 3, 0};
+                id = bullettest::Fire(p, kSpec2Bullet, 150, 150, g);
+            }
+        } else if (phase == 2) {
+            run.harness.Report("bullet " + Bullet(id) + ";" + Marks() +
+                               (k < 2 ? "; door hidden " + V(bullettest::Find(door), var::hidden) : ""));
+            Sweep(c, {kPistolBullet, kSpec2Bullet, kWallMark, kGroundMark, kWall, kDoor, enemytest::kEnemy});
+            door = -1;
+        }
+    };
+    const std::string wallEnd = "sound 424 12 0 -1\nbullet gone; wall mark at 152 150 depth -998 speed 0.5; door hidden 0\n";
+    // From the enemy (156, 150) to the start (150, 153).
+    const double back = std::atan2(-3.0, -6.0) * 180 / M_PI + 360;
+    EXPECT_EQ(run.Run(14), "pistol:\nmark made; door hidden 1\n" + wallEnd + "spec2:\nmark made; door hidden 0\n" +
+                               wallEnd + "spec2 hitting an enemy:\nsound 423 12 0 -1\nHitEnemy enemy 1 0 0 " +
+                               N(back) + " 0 the shooter\nbullet gone; no mark\n");
+}
+
 }  // namespace bullets_pistol
