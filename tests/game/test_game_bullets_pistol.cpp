@@ -61,6 +61,7 @@ inline double Made(CInstance* creator, int32_t object, double x, double y, doubl
 // Names for the instances of a case, so that reports read by role.
 struct Names {
     std::map<int32_t, std::string> of;
+    double back = 0;  // the direction a hit should point, where a case needs one
     std::string operator()(double id) const {
         auto it = of.find(int32_t(id));
         return it != of.end() ? it->second : N(id);
@@ -264,15 +265,15 @@ struct Scene {
 // The bullet starts at (150, 150) flying along +x; each scene is given four
 // frames: made and set up, two steps of flight, then the report.
 inline double Enemy(CInstance* c, double x, double y, double lives, double invincible, double x1 = -6,
-                    double x2 = 6) {
+                    double x2 = 6, double y1 = -6, double y2 = 6) {
     const double id = enemytest::Make(c, 0, x, y);
     CInstance* e = enemytest::Find(id);
     enemytest::HoldStill(e);
     // The enemy's step takes its box from the facing it has.
     for (const VariableRefEntry* v : {&var::x1, &var::x1_left, &var::x1_right}) Set(e, *v, x1);
     for (const VariableRefEntry* v : {&var::x2, &var::x2_left, &var::x2_right}) Set(e, *v, x2);
-    Set(e, var::y1, -6);
-    Set(e, var::y2, 6);
+    Set(e, var::y1, y1);
+    Set(e, var::y2, y2);
     Set(e, var::enemy_lives, lives);
     Set(e, var::invincible, invincible);
     return id;
@@ -822,6 +823,110 @@ TEST(BulletsPistol, TheSpec2BulletShowsTheDoorBeforeItMarksTheWallAndAimsHitsAtI
     EXPECT_EQ(run.Run(14), "pistol:\nmark made; door hidden 1\n" + wallEnd + "spec2:\nmark made; door hidden 0\n" +
                                wallEnd + "spec2 hitting an enemy:\nsound 423 12 0 -1\nHitEnemy enemy 1 0 0 " +
                                N(back) + " 0 the shooter\nbullet gone; no mark\n");
+}
+
+// ---------------------------------------------------------------------------
+// A real player's shots
+
+// The player ready to fire with weapon `weapon` in hand, as the firing
+// code's own tests arm one: its stats on the gun, every factor 1.
+inline void Arm(CInstance* p, double weapon) {
+    playerstatestest::ReadyToFire(p);
+    const int32_t n = int32_t(Get(p, var::player_number));
+    Set(p, var::gun, weapon);
+    script::ScriptReal(p, p, game::row::GunStats);
+    CInstance* gun = playerstatestest::Of(p, var::player_gun);
+    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
+    for (const VariableRefEntry* v :
+         {&var::special_bullet_speed, &var::special_knockoff, &var::special_power, &var::special_cooldown,
+          &var::ability_shoot_fast})
+        Set(p, *v, 1);
+    for (const VariableRefEntry* v :
+         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
+          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
+        SetGlobal(*v, 1, n);
+    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
+                                      &var::inv_second_wind, &var::inv_training_book})
+        SetGlobal(*v, 0, n);
+    Set(p, var::player_lives, 2);
+}
+
+// The pistol and the shotgun fired by a real player's move state: each
+// bullet turns by its place in the fan on its first step, flies, and the
+// first pellet hurts an enemy standing on its line 70 pixels out, hit back
+// toward the muzzle with the gun's damage and knock-back; the pellets that
+// meet nothing end on the ground at their range.
+TEST(BulletsPistol, ARealPlayersPistolAndShotgunBulletsFanFlyAndHitAnEnemyOnTheirLine) {
+    struct Shot {
+        const char* name;
+        double weapon;
+        int32_t press;
+    };
+    const Shot shots[] = {{"pistol", 0, 5}, {"shotgun", 2, 60}};
+    bullettest::BulletRun run;
+    Names names;
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (argc < 7) return;
+        const double dir = ScriptValue_ToReal(*a[4]);
+        run.harness.Report("HitEnemy " + names(ScriptValue_ToReal(*a[0])) + " damage " + N(ScriptValue_ToReal(*a[1])) +
+                           " knock-back " + N(ScriptValue_ToReal(*a[2])) + " " + N(ScriptValue_ToReal(*a[3])) +
+                           " back along the line " + Moved(std::fmod(dir - names.back + 720, 360)) + " by " +
+                           names(ScriptValue_ToReal(*a[6])));
+    });
+    std::map<int32_t, double> before;  // bullet -> its direction as the firing code gave it
+    run.harness.WatchEvent(game::event::o_bullet_pistol_Step_0, [&](CInstance* self, CInstance*) {
+        if (script::Eq(Get(self, var::first_time), 1) && !before.count(self->id)) before[self->id] = Get(self, var::bullet_dir);
+    });
+    std::map<int32_t, bool> told;
+    int32_t grounded = 0;
+    run.harness.WatchEvent(game::event::o_bullet_pistol_ground_Create_0, [&](CInstance*, CInstance*) { ++grounded; });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        for (const Shot& s : shots) {
+            if (frame == s.press) {
+                run.harness.Report(std::string(s.name) + ":");
+                Arm(p, s.weapon);
+                Set(p, var::x, 200);
+                Set(p, var::y, 120);
+                Set(p, var::xprevious, 200);
+                Set(p, var::yprevious, 120);
+                names.of.clear();
+                names.of[p->id] = "the player";
+                grounded = 0;
+            }
+            if (frame == s.press + 50) {
+                run.harness.Report("ground marks " + std::to_string(grounded) + ", bullets left " +
+                                   std::to_string(gameharness::LiveInstances(kPistolBullet).size()));
+                Sweep(c, {kPistolBullet, kWallMark, kGroundMark, enemytest::kEnemy});
+            }
+        }
+        for (int32_t id : gameharness::LiveInstances(kPistolBullet)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (told[id] || !script::Eq(Get(b, var::first_time), 0) || !before.count(id)) continue;
+            told[id] = true;
+            const double number = Get(b, var::bullet_number);
+            run.harness.Report("bullet " + N(number) + " of " + V(b, var::bullet_count) + " turned " +
+                               N(Get(b, var::bullet_dir) - before[id]));
+            if (script::Eq(number, 1)) {
+                const double dir = Get(b, var::bullet_dir);
+                const double ex = Get(b, var::x) + 70 * std::cos(dir * M_PI / 180);
+                const double ey = Get(b, var::y) - 70 * std::sin(dir * M_PI / 180);
+                names.of[int32_t(Enemy(c, ex, ey, 5, 0, -1, 1, -1, 1))] = "the enemy";
+                names.back = dir + 180;
+            }
+        }
+        SetGlobal(var::level_start, 1);
+        bool pressed = false;
+        for (const Shot& s : shots) pressed = pressed || frame == s.press;
+        Set(p, var::key_fire, pressed ? 1 : 0);
+    };
+    EXPECT_EQ(run.Run(115),
+              "pistol:\nbullet 1 of 1 turned 0\nHitEnemy the enemy damage 1 knock-back 1.6 0.1 back along the line "
+              "0.000 by the player\nground marks 0, bullets left 0\n"
+              "shotgun:\nbullet 1 of 3 turned -10\nbullet 2 of 3 turned 0\nbullet 3 of 3 turned 10\n"
+              "HitEnemy the enemy damage 1 knock-back 2.2 0.1 back along the line 0.000 by the player\n"
+              "ground marks 2, bullets left 0\n");
 }
 
 }  // namespace bullets_pistol
