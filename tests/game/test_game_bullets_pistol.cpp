@@ -121,6 +121,33 @@ inline void Sweep(CInstance* c, std::initializer_list<int32_t> objects) {
 }
 
 // ---------------------------------------------------------------------------
+// The Create
+
+// Both bullets start with the player-bullet defaults, the start point where
+// they were made, hidden, unpaused, with no parts yet.
+TEST(BulletsPistol, BothBulletsCreateWithThePlayerBulletDefaults) {
+    const VariableRefEntry* fields[] = {
+        &var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
+        &var::bullet_spread, &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff,
+        &var::player_hit_knockoff_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
+        &var::bullet_environment_sound, &var::first_time, &var::angle_gap, &var::angle_half, &var::half_dir,
+        &var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible};
+    bullettest::BulletRun run;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        for (int32_t object : {kPistolBullet, kSpec2Bullet}) {
+            CInstance* b = bullettest::Find(Made(c, object, 123, 45));
+            std::string line = std::to_string(object) + ":";
+            for (const VariableRefEntry* v : fields) line += " " + V(b, *v);
+            run.harness.Report(line + " parts " + V(b, var::bullet_spd_part, 0));
+        }
+        Sweep(c, {kPistolBullet, kSpec2Bullet});
+    };
+    const std::string defaults = " 0 0 0 0 0 0 0 0 0 0 0 0 -1 -1 1 0 0 0 0 123 45 0 parts unset\n";
+    EXPECT_EQ(run.Run(5), "452:" + defaults + "455:" + defaults);
+}
+
+// ---------------------------------------------------------------------------
 // The first step
 
 struct FanCase {
