@@ -240,7 +240,7 @@ inline bool PastRange(CInstance* self, CInstance* other, script::Frame& frame) {
     return true;
 }
 
-// The flight of one Step, part by part; false once the bullet ended.
+// The flight of one Step, part by part, until the bullet ends.
 inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double dtr, bool spec2) {
     frame.Line(5);
     Value r;
