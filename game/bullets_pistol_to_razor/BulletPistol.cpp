@@ -20,17 +20,17 @@ using script::Set;
 using script::SetOf;
 using script::Value;
 
-constexpr int32_t kPlayer = 432;        // o_Player
-constexpr int32_t kEnemy = 652;         // o_Enemy
-constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
-constexpr int32_t kBoss = 770;          // o_Boss
-constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kDestruct = 404;      // o_Destruct
-constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;          // o_door
-constexpr int32_t kGroundMark = 453;    // o_bullet_pistol_ground
-constexpr int32_t kWallMark = 454;      // o_bullet_pistol_wall
-constexpr double kMoveState = 289;      // tsl_Script_PlayerMoveState
+constexpr int32_t kPlayer = 432;       // o_Player
+constexpr int32_t kEnemy = 652;        // o_Enemy
+constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+constexpr int32_t kBoss = 770;         // o_Boss
+constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kDestruct = 404;     // o_Destruct
+constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;         // o_door
+constexpr int32_t kGroundMark = 453;   // o_bullet_pistol_ground
+constexpr int32_t kWallMark = 454;     // o_bullet_pistol_wall
+constexpr double kMoveState = 289;     // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kWallMarkDepth = -998;
 
@@ -43,9 +43,9 @@ inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bo
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
-    for (const VariableRefEntry* v : {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
-                                      &var::bullet_spread, &var::bullet_count, &var::bullet_number,
-                                      &var::player_hit_knockoff, &var::player_hit_knockoff_fade})
+    for (const VariableRefEntry* v :
+         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
+          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade})
         Set(self, *v, 0);
     if (staticFirst) {
         Set(self, var::bullet_hitpoints_static, 0);
@@ -83,14 +83,13 @@ inline void Sound(CInstance* self, CInstance* other, CInstance* bullet, const Va
 
 // A mark where the bullet stands, its animation at `speed`.
 inline void Mark(CInstance* self, CInstance* other, int32_t object, double depth, double speed) {
-    const double m = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y),
-                                 depth, object);
+    const double m =
+        BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y), depth, object);
     SetOf(int32_t(m), var::delta_image_speed, speed);
 }
 
 inline bool Meets(CInstance* self, CInstance* other, double what) {
-    return script::Truth(
-        BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x), Get(self, var::y), what));
+    return script::Truth(BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x), Get(self, var::y), what));
 }
 
 // The players' test of a tournament: true when the bullet hurt one and so
@@ -120,9 +119,9 @@ inline double HurtableNearest(CInstance* self, CInstance* other, int32_t object)
     const double e = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), object);
     const int32_t ei = int32_t(e);
     const double ex = GetOf(ei, var::x), ey = GetOf(ei, var::y);
-    const double met = BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(ei, var::x1),
-                                   ey + GetOf(ei, var::y1), ex + GetOf(ei, var::x2), ey + GetOf(ei, var::y2),
-                                   double(self->id), 0, 0);
+    const double met =
+        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(ei, var::x1), ey + GetOf(ei, var::y1),
+                    ex + GetOf(ei, var::x2), ey + GetOf(ei, var::y2), double(self->id), 0, 0);
     if (script::Eq(met, kNoone)) return kNoone;
     if (!script::Gt(GetOf(ei, var::enemy_lives), 0) || !script::Eq(GetOf(ei, var::invincible), 0)) return kNoone;
     return e;
@@ -156,8 +155,8 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
             const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                             Get(o, var::dist_start_x), Get(o, var::dist_start_y));
             Value r;
-            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1,
-                           back, 0, Get(o, var::bullet_id));
+            script::Script(s, o, r, game::row::HitStaticEnemy, double(s->id), Get(o, var::bullet_hitpoints), 1, back, 0,
+                           Get(o, var::bullet_id));
         });
         return true;
     }
@@ -186,8 +185,8 @@ inline bool HitBosses(CInstance* self, CInstance* other, script::Frame& frame) {
 inline void RevealDoor(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(10);
     if (!Meets(self, other, kDoor)) return;
-    const int32_t d = int32_t(
-        BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDoor));
+    const int32_t d =
+        int32_t(BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDoor));
     if (script::Eq(GetOf(d, var::can_unhide), 1) && script::Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
 }
 
@@ -244,7 +243,8 @@ inline bool PastRange(CInstance* self, CInstance* other, script::Frame& frame) {
 inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double dtr, bool spec2) {
     frame.Line(5);
     Value r;
-    const double parts = script::ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr);
+    const double parts =
+        script::ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr);
     const double dir = Get(self, var::bullet_dir);
     for (int32_t i = 0; i < parts; ++i) {
         const double part = Get(self, var::bullet_spd_part, i);
@@ -285,8 +285,7 @@ inline void Show(CInstance* self) {
 
 }  // namespace BulletPistol
 
-ScriptValue* tsl_Script_BulletPistolCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                           ScriptValue**) {
+ScriptValue* tsl_Script_BulletPistolCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame("tsl_Script_BulletPistolCreate");
     result->SetReal(0.0);
     BulletPistol::Defaults(self, other, frame, false);
@@ -328,8 +327,7 @@ ScriptValue* tsl_Script_BulletPistolSpec2Create(CInstance* self, CInstance* othe
     return result;
 }
 
-ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace BulletPistol;
     script::Frame frame("tsl_Script_BulletPistolSpec2");
     result->SetReal(0.0);
@@ -348,8 +346,7 @@ ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, Scr
             Get(self, var::y) - BuiltinReal(self, other, builtin::lengthdir_y, b, Get(self, var::bullet_dir) + 90));
         Set(self, var::x, Get(self, var::dist_start_x));
         Set(self, var::y, Get(self, var::dist_start_y));
-        Set(self, var::bullet_dir,
-            Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::random_range, -2, 2));
+        Set(self, var::bullet_dir, Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::random_range, -2, 2));
         Show(self);
         return result;
     }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,17 +28,17 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kPistolBullet = 452;   // o_bullet_pistol
-constexpr int32_t kGroundMark = 453;     // o_bullet_pistol_ground
-constexpr int32_t kWallMark = 454;       // o_bullet_pistol_wall
-constexpr int32_t kSpec2Bullet = 455;    // o_bullet_pistol_spec2
-constexpr int32_t kWall = 211;           // o_dungeon_wall_00: 16 x 16 about its origin
-constexpr int32_t kProp = 209;           // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
-constexpr int32_t kDoor = 397;           // o_door: 16 x 16 about its origin
-constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
-constexpr int32_t kBoss = 770;           // o_Boss
-constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
-constexpr double kSquare = 4699;         // s_dungeon_wall_00, a mask for the maskless objects
+constexpr int32_t kPistolBullet = 452;  // o_bullet_pistol
+constexpr int32_t kGroundMark = 453;    // o_bullet_pistol_ground
+constexpr int32_t kWallMark = 454;      // o_bullet_pistol_wall
+constexpr int32_t kSpec2Bullet = 455;   // o_bullet_pistol_spec2
+constexpr int32_t kWall = 211;          // o_dungeon_wall_00: 16 x 16 about its origin
+constexpr int32_t kProp = 209;          // o_dungeon_wood: a destructible, 16 x 16 right and down of its origin
+constexpr int32_t kDoor = 397;          // o_door: 16 x 16 about its origin
+constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr double kSquare = 4699;        // s_dungeon_wall_00, a mask for the maskless objects
 constexpr double kHitSound = 423, kWallSound = 424;
 
 inline std::string V(CInstance* i, const VariableRefEntry& v, int32_t element = NoArrayIndex) {
@@ -126,12 +126,28 @@ inline void Sweep(CInstance* c, std::initializer_list<int32_t> objects) {
 // Both bullets start with the player-bullet defaults, the start point where
 // they were made, hidden, unpaused, with no parts yet.
 TEST(BulletsPistol, BothBulletsCreateWithThePlayerBulletDefaults) {
-    const VariableRefEntry* fields[] = {
-        &var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance,
-        &var::bullet_spread, &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff,
-        &var::player_hit_knockoff_fade, &var::bullet_hitpoints, &var::bullet_hitpoints_static, &var::bullet_sound,
-        &var::bullet_environment_sound, &var::first_time, &var::angle_gap, &var::angle_half, &var::half_dir,
-        &var::distance, &var::dist_start_x, &var::dist_start_y, &var::visible};
+    const VariableRefEntry* fields[] = {&var::pause_started,
+                                        &var::bullet_id,
+                                        &var::bullet_speed,
+                                        &var::bullet_dir,
+                                        &var::bullet_distance,
+                                        &var::bullet_spread,
+                                        &var::bullet_count,
+                                        &var::bullet_number,
+                                        &var::player_hit_knockoff,
+                                        &var::player_hit_knockoff_fade,
+                                        &var::bullet_hitpoints,
+                                        &var::bullet_hitpoints_static,
+                                        &var::bullet_sound,
+                                        &var::bullet_environment_sound,
+                                        &var::first_time,
+                                        &var::angle_gap,
+                                        &var::angle_half,
+                                        &var::half_dir,
+                                        &var::distance,
+                                        &var::dist_start_x,
+                                        &var::dist_start_y,
+                                        &var::visible};
     bullettest::BulletRun run;
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         if (frame != 4) return;
@@ -237,12 +253,9 @@ inline void NotedPlaceMeeting(ScriptValue& result, CInstance* self, CInstance* o
 
 TEST(BulletsPistol, AStepFliesBulletSpeedTimesDtrInPartsOfAtMostTwoAndTestsAfterEach) {
     const PartsCase cases[] = {
-        {1, 1, {101}},
-        {2, 1, {102}},
-        {5, 1, {102, 104, 105}},
-        {2.5, 2, {102, 104, 105}},
-        {3, 0.5, {101.5}},
-        {1.5, 3, {102, 104, 104.5}},
+        {1, 1, {101}},           {2, 1, {102}},
+        {5, 1, {102, 104, 105}}, {2.5, 2, {102, 104, 105}},
+        {3, 0.5, {101.5}},       {1.5, 3, {102, 104, 104.5}},
     };
     bullettest::BulletRun run;
     run.AtRunDtr(game::event::o_bullet_pistol_Step_0);
@@ -291,8 +304,8 @@ struct Scene {
 
 // The bullet starts at (150, 150) flying along +x; each scene is given four
 // frames: made and set up, two steps of flight, then the report.
-inline double Enemy(CInstance* c, double x, double y, double lives, double invincible, double x1 = -6,
-                    double x2 = 6, double y1 = -6, double y2 = 6) {
+inline double Enemy(CInstance* c, double x, double y, double lives, double invincible, double x1 = -6, double x2 = 6,
+                    double y1 = -6, double y2 = 6) {
     const double id = enemytest::Make(c, 0, x, y);
     CInstance* e = enemytest::Find(id);
     enemytest::HoldStill(e);
@@ -334,11 +347,11 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
              Made(c, kWall, 160, 150);
          },
          hitSound + "HitEnemy enemy 1 1.6 0.1 180 0 " + shooter + "\nbullet gone; no mark\n"},
-        {"a wall past the range", 10, 1,
-         [](CInstance* c, Names&, Shows&) { Made(c, kWall, 160, 150); },
+        {"a wall past the range", 10, 1, [](CInstance* c, Names&, Shows&) { Made(c, kWall, 160, 150); },
          wallSound + "bullet gone;" + wallMarkAt152 + "\n"},
         {"the range reached exactly", 4, 4, [](CInstance*, Names&, Shows&) {},
-         "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 speed 0.3\n"},
+         "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 "
+         "speed 0.3\n"},
         {"a dead enemy before a wall", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
              n.of[int32_t(Enemy(c, 152, 150, 0, 0))] = "enemy";
@@ -356,13 +369,18 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
              n.of[int32_t(Enemy(c, 152, 150, 5, 0, 20, 30))] = "near";
              n.of[int32_t(Enemy(c, 164, 150, 5, 0, -14, 14))] = "far";
          },
-         "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 speed 0.3\n"},
+         "after one step at 154 150 distance 4\nsound 424 12 0 -1\nbullet gone; ground mark at 156 150 depth -154 "
+         "speed 0.3\n"},
         {"a static enemy", 10, 200,
          [](CInstance* c, Names& n, Shows&) {
              const double id = Made(c, kEnemyStatic, 156, 150);
              CInstance* e = bullettest::Find(id);
-             for (auto [v, value] : {std::pair{&var::x1, -6.0}, {&var::y1, -6.0}, {&var::x2, 6.0}, {&var::y2, 6.0},
-                                     {&var::enemy_lives, 3.0}, {&var::invincible, 0.0}})
+             for (auto [v, value] : {std::pair{&var::x1, -6.0},
+                                     {&var::y1, -6.0},
+                                     {&var::x2, 6.0},
+                                     {&var::y2, 6.0},
+                                     {&var::enemy_lives, 3.0},
+                                     {&var::invincible, 0.0}})
                  Set(e, *v, value);
              n.of[int32_t(id)] = "static";
          },
@@ -601,8 +619,9 @@ TEST(BulletsPistol, APausedBulletStandsStillAndMovesAWholeStepOnceThePauseEnds) 
         g.distance = 1000;
         g.dir = 270;  // down the screen
         if (frame == 4) flying = bullettest::Fire(p, kPistolBullet, 150, 100, g);
-        if (frame >= 5) run.harness.Report(std::to_string(frame) + ": " + show(flying) + " | " + show(late) + " | paused " +
-                                           std::to_string(pauses));
+        if (frame >= 5)
+            run.harness.Report(std::to_string(frame) + ": " + show(flying) + " | " + show(late) + " | paused " +
+                               std::to_string(pauses));
         if (frame == 6) SetGlobal(var::paused, 1);
         if (frame == 7) late = bullettest::Fire(p, kPistolBullet, 200, 100, g);
         if (frame == 9) SetGlobal(var::paused, 0);
@@ -844,12 +863,13 @@ TEST(BulletsPistol, TheSpec2BulletShowsTheDoorBeforeItMarksTheWallAndAimsHitsAtI
             door = -1;
         }
     };
-    const std::string wallEnd = "sound 424 12 0 -1\nbullet gone; wall mark at 152 150 depth -998 speed 0.5; door hidden 0\n";
+    const std::string wallEnd =
+        "sound 424 12 0 -1\nbullet gone; wall mark at 152 150 depth -998 speed 0.5; door hidden 0\n";
     // From the enemy (156, 150) to the start (150, 153).
     const double back = std::atan2(-3.0, -6.0) * 180 / M_PI + 360;
     EXPECT_EQ(run.Run(14), "pistol:\nmark made; door hidden 1\n" + wallEnd + "spec2:\nmark made; door hidden 0\n" +
-                               wallEnd + "spec2 hitting an enemy:\nsound 423 12 0 -1\nHitEnemy enemy 1 0 0 " +
-                               N(back) + " 0 the shooter\nbullet gone; no mark\n");
+                               wallEnd + "spec2 hitting an enemy:\nsound 423 12 0 -1\nHitEnemy enemy 1 0 0 " + N(back) +
+                               " 0 the shooter\nbullet gone; no mark\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -864,9 +884,8 @@ inline void Arm(CInstance* p, double weapon) {
     script::ScriptReal(p, p, game::row::GunStats);
     CInstance* gun = playerstatestest::Of(p, var::player_gun);
     for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v :
-         {&var::special_bullet_speed, &var::special_knockoff, &var::special_power, &var::special_cooldown,
-          &var::ability_shoot_fast})
+    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
+                                      &var::special_cooldown, &var::ability_shoot_fast})
         Set(p, *v, 1);
     for (const VariableRefEntry* v :
          {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
@@ -897,12 +916,13 @@ TEST(BulletsPistol, ARealPlayersPistolAndShotgunBulletsFanFlyAndHitAnEnemyOnThei
         const double dir = ScriptValue_ToReal(*a[4]);
         run.harness.Report("HitEnemy " + names(ScriptValue_ToReal(*a[0])) + " damage " + N(ScriptValue_ToReal(*a[1])) +
                            " knock-back " + N(ScriptValue_ToReal(*a[2])) + " " + N(ScriptValue_ToReal(*a[3])) +
-                           " back along the line " + Moved(std::fmod(dir - names.back + 720, 360)) + " by " +
+                           " back along the line " + Moved(std::remainder(dir - names.back, 360)) + " by " +
                            names(ScriptValue_ToReal(*a[6])));
     });
     std::map<int32_t, double> before;  // bullet -> its direction as the firing code gave it
     run.harness.WatchEvent(game::event::o_bullet_pistol_Step_0, [&](CInstance* self, CInstance*) {
-        if (script::Eq(Get(self, var::first_time), 1) && !before.count(self->id)) before[self->id] = Get(self, var::bullet_dir);
+        if (script::Eq(Get(self, var::first_time), 1) && !before.count(self->id))
+            before[self->id] = Get(self, var::bullet_dir);
     });
     std::map<int32_t, bool> told;
     int32_t grounded = 0;
@@ -954,6 +974,78 @@ TEST(BulletsPistol, ARealPlayersPistolAndShotgunBulletsFanFlyAndHitAnEnemyOnThei
               "shotgun:\nbullet 1 of 3 turned -10\nbullet 2 of 3 turned 0\nbullet 3 of 3 turned 10\n"
               "HitEnemy the enemy damage 1 knock-back 2.2 0.1 back along the line 0.000 by the player\n"
               "ground marks 2, bullets left 0\n");
+}
+
+// The pistol_spec2 fired by a real player: each of its two bullets a shot
+// is shifted at most 3 pixels each way and turned at most 2 degrees on its
+// first step, and the first hurts an enemy on its line, hit back toward its
+// shifted start.
+TEST(BulletsPistol, ARealPlayersSpec2BulletsScatterFlyAndHitAnEnemyOnTheirLine) {
+    constexpr int32_t kPress = 5;
+    bullettest::BulletRun run;
+    Names names;
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance* bullet, int argc, ScriptValue** a) {
+        if (argc < 7 || !bullet || !script::Eq(Get(bullet, var::bullet_number), 1)) return;
+        run.harness.Report("HitEnemy by bullet 1: " + names(ScriptValue_ToReal(*a[0])) + " damage " +
+                           N(ScriptValue_ToReal(*a[1])) + " knock-back " + N(ScriptValue_ToReal(*a[2])) + " " +
+                           N(ScriptValue_ToReal(*a[3])) + " back along the line " +
+                           Moved(std::remainder(ScriptValue_ToReal(*a[4]) - names.back, 360)) + " by " +
+                           names(ScriptValue_ToReal(*a[6])));
+    });
+    struct Made {
+        double x, y, dir;
+    };
+    std::map<int32_t, Made> before;  // bullet -> where and whither the firing code made it
+    run.harness.WatchEvent(game::event::o_bullet_pistol_spec2_Step_0, [&](CInstance* self, CInstance*) {
+        if (script::Eq(Get(self, var::first_time), 1) && !before.count(self->id))
+            before[self->id] = {Get(self, var::x), Get(self, var::y), Get(self, var::bullet_dir)};
+    });
+    std::map<int32_t, bool> told;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        if (frame == kPress) {
+            Arm(p, 12);
+            Set(p, var::x, 200);
+            Set(p, var::y, 120);
+            Set(p, var::xprevious, 200);
+            Set(p, var::yprevious, 120);
+            names.of[p->id] = "the player";
+        }
+        for (int32_t id : gameharness::LiveInstances(kSpec2Bullet)) {
+            CInstance* b = InstanceHash::Find(id);
+            if (told[id] || !script::Eq(Get(b, var::first_time), 0) || !before.count(id)) continue;
+            told[id] = true;
+            const Made& m = before[id];
+            const double number = Get(b, var::bullet_number);
+            const bool within = std::fabs(Get(b, var::x) - m.x) <= 3 + 1e-9 &&
+                                std::fabs(Get(b, var::y) - m.y) <= 3 + 1e-9 &&
+                                std::fabs(Get(b, var::bullet_dir) - m.dir) <= 2;
+            run.harness.Report("bullet " + N(number) + " of " + V(b, var::bullet_count) +
+                               (within ? " within" : " outside") + " its scatter, start " +
+                               (script::Eq(Get(b, var::x), Get(b, var::dist_start_x)) &&
+                                        script::Eq(Get(b, var::y), Get(b, var::dist_start_y))
+                                    ? "where it stands"
+                                    : "elsewhere"));
+            if (script::Eq(number, 1)) {
+                const double dir = Get(b, var::bullet_dir);
+                const double ex = Get(b, var::x) + 70 * std::cos(dir * M_PI / 180);
+                const double ey = Get(b, var::y) - 70 * std::sin(dir * M_PI / 180);
+                names.of[int32_t(Enemy(c, ex, ey, 5, 0, -1, 1, -1, 1))] = "the enemy";
+                names.back = dir + 180;
+            }
+        }
+        SetGlobal(var::level_start, 1);
+        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+    };
+    const std::string report = run.Run(kPress + 40);
+    EXPECT_NE(report.find("bullet 1 of 2 within its scatter, start where it stands\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("bullet 2 of 2 within its scatter, start where it stands\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("HitEnemy by bullet 1: the enemy damage 1 knock-back 1.6 0.1 back along the line 0.000 by "
+                          "the player\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("outside"), std::string::npos) << report;
 }
 
 }  // namespace bullets_pistol
