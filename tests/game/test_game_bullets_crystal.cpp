@@ -323,7 +323,7 @@ TEST(BulletsCrystal, InTheTournamentOnlyAnotherPlayerInTheMoveStateIsFound) {
          },
          Crystal(), range},
         {"enemy and boss on the line",
-         [&t, place](CInstance* c, Record& r) {
+         [place](CInstance* c, Record& r) {
              place(160, 400, move, 0)(c, r);
              r.names[Enemy(c, 130, 150)->id] = "e";
              r.names[Boss(c, 170, 150, 1, 1)->id] = "b";
