@@ -353,7 +353,6 @@ inline void Display(CInstance* self, CInstance* other, double dtr, script::Frame
         }
         Set(self, var::frame, 0);
     }
-    frame.Line(5);
     const double w = Get(self, var::line_w_multi) - Get(self, var::change_line_spd) * dtr;
     if (Eq(Get(self, var::change_line_w), 1) && Ge(w, 0)) Set(self, var::line_w_multi, w);
 }

@@ -217,6 +217,25 @@ inline std::string DirTo(double x, double y, double add = 0) {
     return N(d + add);
 }
 
+// The arcs as the bullet holds them: each arc's target and end point, and
+// whether the hits came in the order of the picks.
+inline std::string Arcs(CInstance* b, const Record& r) {
+    std::string out = "arcs";
+    const int32_t spread = int32_t(Get(b, var::bullet_spread));
+    for (int32_t i = 0; i < spread; ++i) {
+        const double t = Get(b, var::line, i);
+        if (t == -1) {
+            out += " none";
+            continue;
+        }
+        CInstance* e = InstanceHash::Find(int32_t(t));
+        const bool atTarget = e && std::fabs(Get(b, var::line_end, script::Element(i, 2)) - Get(e, var::x)) < 0.01 &&
+                              std::fabs(Get(b, var::line_end, script::Element(i, 3)) - Get(e, var::y)) < 0.01;
+        out += " " + r.Name(t) + (atTarget ? "" : "(end elsewhere)");
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // The first target
 
@@ -286,7 +305,7 @@ TEST(BulletsCrystal, TheBeamStopsAtTheFirstTargetWithinItsReachOfAProbePoint) {
 // found; the shooter, enemies and bosses are passed over.
 TEST(BulletsCrystal, InTheTournamentOnlyAnotherPlayerInTheMoveStateIsFound) {
     ShotTable t;
-    t.run.level.slots = {0, 1};
+    t.run.level.slots = {0, 1, 2};
     t.run.level.tOn = 1;
     const std::string range = "no hit; end 200 150 dir 0; end spark 200 150 depth -997; sound 437; ";
     const auto place = [&t](double x, double y, double state, double invincible) {
@@ -329,7 +348,36 @@ TEST(BulletsCrystal, InTheTournamentOnlyAnotherPlayerInTheMoveStateIsFound) {
              r.names[Boss(c, 170, 150, 1, 1)->id] = "b";
          },
          Crystal(), range},
+        // The arcs go to the other players in the move state only: not to the
+        // shooter standing in reach, nor to an enemy.
+        {"arcs in the tournament",
+         [&t, place](CInstance* c, Record& r) {
+             place(160, 160, move, 0)(c, r);
+             CInstance* s = t.run.PlayerIn(0);
+             Set(s, var::x, 175);
+             Set(s, var::y, 140);
+             Set(s, var::state, move);
+             Set(s, var::invincible, 0);
+             CInstance* p = t.run.PlayerIn(2);
+             Set(p, var::x, 170);
+             Set(p, var::y, 185);
+             Set(p, var::state, move);
+             Set(p, var::invincible, 0);
+             Set(p, var::player_lives, 10);
+             r.names[p->id] = "third";
+             r.names[Enemy(c, 150, 175)->id] = "e";
+         },
+         Crystal(100, 3),
+         "hit player rival damage 2 push 1.5 0.1 dir " + DirTo(160, 160, 180) +
+             " by shooter rest -1 -1 -1; hit player third damage 2 push 1.5 0.1 dir " +
+             N(std::atan2(-25.0, 10.0) * 180 / M_PI + 360 + 180) + " by shooter rest -1 -1 -1; end 160 160 dir " +
+             DirTo(160, 160) + "; explosion 160 160 depth -998; explosion 170 185 depth -998; sound 435; ",
+         [&t](CInstance*) {
+             CInstance* b = bullettest::Find(t.bullet);
+             return b ? "count " + N(Get(b, var::count_pl)) + ", " + Arcs(b, t.rec) : std::string("gone");
+         }},
     };
+    t.cases.back().expected += "count 3, arcs third none none";
     EXPECT_EQ(t.Run(), t.Expected());
 }
 
@@ -465,25 +513,6 @@ inline Crowd PlaceCrowd(CInstance* c, Record& r, int32_t openCount) {
     return crowd;
 }
 
-// The arcs as the bullet holds them: each arc's target and end point, and
-// whether the hits came in the order of the picks.
-inline std::string Arcs(CInstance* b, const Record& r) {
-    std::string out = "arcs";
-    const int32_t spread = int32_t(Get(b, var::bullet_spread));
-    for (int32_t i = 0; i < spread; ++i) {
-        const double t = Get(b, var::line, i);
-        if (t == -1) {
-            out += " none";
-            continue;
-        }
-        CInstance* e = InstanceHash::Find(int32_t(t));
-        const bool atTarget = e && std::fabs(Get(b, var::line_end, script::Element(i, 2)) - Get(e, var::x)) < 0.01 &&
-                              std::fabs(Get(b, var::line_end, script::Element(i, 3)) - Get(e, var::y)) < 0.01;
-        out += " " + r.Name(t) + (atTarget ? "" : "(end elsewhere)");
-    }
-    return out;
-}
-
 // Three arcs among five candidates: three distinct open ones, hit in the order
 // picked, each arc ending where its target stands; the walled, far, guarded,
 // dead and first enemies never get one. One candidate: one arc, the rest none.
@@ -556,18 +585,28 @@ inline std::string W(double d) {
 
 // Alarm 1 (0.2 s) starts the thinning, Alarm 0 (0.3 s) ends the bullet and
 // frees its list; at dtr 1 the width goes down by 0.1666 a step, at dtr 2.5 by
-// 0.4165; a step that would take it below 0 is skipped.
+// 0.4165; a step that would take it below 0 is skipped. A pause holds the
+// width and both timers, and the beam stays drawn.
 TEST(BulletsCrystal, TheBeamThinsFromAlarmOneAndEndsWithAlarmZeroByTheFrameTime) {
     struct Case {
         double dtr;
         int32_t lowerAt;  // the step before which the width is set to 0.1 (-1: never)
         std::vector<std::string> widths;  // by step after the shot, then gone
         int32_t alarm1;
+        int32_t pauseFrom = -1, pauseSteps = 0;  // the steps that run paused
+    };
+    const std::vector<std::string> ones(12, "1");
+    const auto then = [&ones](std::vector<std::string> rest, size_t more = 0) {
+        std::vector<std::string> w(ones.begin(), ones.end());
+        w.insert(w.end(), more, "1");
+        w.insert(w.end(), rest.begin(), rest.end());
+        return w;
     };
     const Case cases[] = {
-        {1, -1, {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "0.8334", "0.6668", "0.5002", "0.3336", "0.1670"}, 11},
+        {1, -1, then({"0.8334", "0.6668", "0.5002", "0.3336", "0.1670"}), 11},
         {2.5, -1, {"1", "1", "1", "1", "1", "0.5835", "0.1670"}, 4},
-        {1, 13, {"1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "0.8334", "0.1000", "0.1000", "0.1000", "0.1000"}, 11},
+        {1, 13, then({"0.8334", "0.1000", "0.1000", "0.1000", "0.1000"}), 11},
+        {1, -1, then({"0.8334", "0.6668", "0.5002", "0.3336", "0.1670"}, 4), 15, 5, 4},
     };
     for (const Case& k : cases) {
         bullettest::BulletRun run;
@@ -590,7 +629,11 @@ TEST(BulletsCrystal, TheBeamThinsFromAlarmOneAndEndsWithAlarmZeroByTheFrameTime)
             const int32_t step = frame - 1 - kShot;
             std::string line = "+" + std::to_string(step) + ": ";
             if (b) {
-                line += "width " + W(Get(b, var::line_w_multi)) + " thinning " + N(Get(b, var::change_line_w));
+                size_t drawn = 0;
+                for (const gameharness::DrawCall& d : run.harness.draws)
+                    drawn += d.instance == int32_t(bullet) && d.frame == frame - 1;
+                line += "width " + W(Get(b, var::line_w_multi)) + " thinning " + N(Get(b, var::change_line_w)) +
+                        (drawn > 0 ? ", drawn" : ", not drawn");
                 if (step + 1 == k.lowerAt) Set(b, var::line_w_multi, 0.1);
             } else {
                 line += "gone, list " + std::string(Call(c, "ds_exists", {list, 2}) > 0.5 ? "kept" : "freed");
@@ -599,6 +642,8 @@ TEST(BulletsCrystal, TheBeamThinsFromAlarmOneAndEndsWithAlarmZeroByTheFrameTime)
                 line += ", alarm 1 in the frame before";
                 alarm1 = -1;
             }
+            const bool paused = step + 1 >= k.pauseFrom && step + 1 < k.pauseFrom + k.pauseSteps;
+            SetGlobal(var::paused, paused ? 1 : 0);
             run.harness.Report(line);
         };
         const int32_t steps = int32_t(k.widths.size());
@@ -610,12 +655,99 @@ TEST(BulletsCrystal, TheBeamThinsFromAlarmOneAndEndsWithAlarmZeroByTheFrameTime)
                 expected += "gone, list freed\n";
                 continue;
             }
-            expected += "width " + W(std::stod(k.widths[size_t(s)])) + " thinning " + (s >= k.alarm1 ? "1" : "0");
+            expected += "width " + W(std::stod(k.widths[size_t(s)])) + " thinning " + (s >= k.alarm1 ? "1" : "0") +
+                        ", drawn";
             if (s == k.alarm1) expected += ", alarm 1 in the frame before";
             expected += "\n";
         }
-        EXPECT_EQ(report, expected) << "dtr " << k.dtr;
+        EXPECT_EQ(report, expected) << "dtr " << k.dtr << ", paused from " << k.pauseFrom;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Flicker
+
+// The engine's random and irandom_range, their answers forced while a case
+// says (below 0 and -999: the engine's own).
+inline double g_random = -1, g_irandomRange = -999;
+inline BuiltinRoutine g_randomOriginal = nullptr, g_irandomRangeOriginal = nullptr;
+inline void ForcedRandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_random >= 0) {
+        result.SetReal(g_random);
+        return;
+    }
+    g_randomOriginal(result, self, other, argc, args);
+}
+inline void ForcedIrandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (g_irandomRange != -999) {
+        result.SetReal(g_irandomRange);
+        return;
+    }
+    g_irandomRangeOriginal(result, self, other, argc, args);
+}
+
+// How far every point of the main beam and of the first arc lies from its
+// rest place: one offset for all, or "mixed".
+inline std::string Offsets(CInstance* b) {
+    std::set<double> main, arc;
+    for (int32_t k = 0; k <= int32_t(Get(b, var::visual_points, 0)); ++k)
+        for (int32_t a = 0; a < 2; ++a)
+            main.insert(Get(b, var::visual_line, script::Element(k, a)) -
+                        Get(b, var::visual_line_old, script::Element(k, a)));
+    for (int32_t j = 0; j <= int32_t(Get(b, var::visual_points, 1)); ++j) {
+        arc.insert(Get(b, var::visual_line_add_x, script::Element(0, j)) -
+                   Get(b, var::visual_line_add_x_old, script::Element(0, j)));
+        arc.insert(Get(b, var::visual_line_add_y, script::Element(0, j)) -
+                   Get(b, var::visual_line_add_y_old, script::Element(0, j)));
+    }
+    const auto one = [](const std::set<double>& v) { return v.size() == 1 ? N(*v.begin()) : std::string("mixed"); };
+    return "main " + one(main) + ", arc " + one(arc);
+}
+
+// Each flicker moves a point chosen by random(5) < 1 by whole steps of
+// -5 to 5 from its rest place, never from where it was; random(5) giving 1
+// chooses none; at dtr 0.5 the flicker comes every other step.
+TEST(BulletsCrystal, TheFlickerMovesChosenPointsOffTheirRestPlaceOncePerUnitOfFrameTime) {
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_crystal_Step_0);
+    constexpr int32_t kShot = 5;
+    double bullet = -1;
+    struct Step {
+        double random, offset, dtr;
+    };
+    // What the steps after the shot's draw, in order.
+    const Step steps[] = {{0, 3, 1}, {0, 3, 1}, {1, -5, 1}, {0, -5, 0.5}, {0, -5, 0.5}, {0.999, 2, 1}};
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == kShot) {
+            Enemy(c, 150, 150);
+            Enemy(c, 150, 110);
+            bullettest::Gun g = Crystal(100, 1);
+            g.knockoff = 0;
+            bullet = bullettest::Fire(run.PlayerIn(0), kCrystal, kOriginX, kOriginY, g);
+            return;
+        }
+        const int32_t k = frame - kShot - 1;
+        if (k < 0) return;
+        if (k == 0) {
+            controllerstep::Replace("random", ForcedRandom, &g_randomOriginal);
+            controllerstep::Replace("irandom_range", ForcedIrandomRange, &g_irandomRangeOriginal);
+        }
+        CInstance* b = bullettest::Find(bullet);
+        if (!b) return;
+        run.harness.Report(Offsets(b));
+        if (size_t(k) >= std::size(steps)) {
+            g_random = -1;
+            g_irandomRange = -999;
+            *run.dtr = 1;
+            return;
+        }
+        g_random = steps[k].random;
+        g_irandomRange = steps[k].offset;
+        *run.dtr = steps[k].dtr;
+    };
+    EXPECT_EQ(run.Run(kShot + 1 + int32_t(std::size(steps))),
+              "main 0, arc 0\nmain 3, arc 3\nmain 3, arc 3\nmain 3, arc 3\nmain 3, arc 3\nmain -5, arc -5\n"
+              "main 2, arc 2\n");
 }
 
 // ---------------------------------------------------------------------------
