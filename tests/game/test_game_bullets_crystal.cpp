@@ -268,6 +268,15 @@ TEST(BulletsCrystal, TheBeamStopsAtTheFirstTargetWithinItsReachOfAProbePoint) {
         {"boss 39 px off", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 189, 1, 1)->id] = "b"; }, Crystal(),
          "hit boss b damage 2 by shooter args 3; end" + at(160, 189) + " dir " + DirTo(160, 189) + "; explosion" +
              at(160, 189) + " depth -998; sound 435; "},
+        // Both come within reach at the probe point 42 pixels out.
+        {"boss and enemy met at one probe point",
+         [](CInstance* c, Record& r) {
+             r.names[Enemy(c, 160, 150)->id] = "e";
+             r.names[Boss(c, 160, 185, 1, 1)->id] = "b";
+         },
+         Crystal(),
+         "hit boss b damage 2 by shooter args 3; end" + at(160, 185) + " dir " + DirTo(160, 185) + "; explosion" +
+             at(160, 185) + " depth -998; sound 435; "},
         {"boss 41 px off", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 191, 1, 1)->id] = "b"; }, Crystal(),
          range},
         {"boss the crystal may not hit", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 155, 0, 1)->id] = "b"; },
