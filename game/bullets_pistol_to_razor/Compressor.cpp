@@ -1,0 +1,232 @@
+// o_bullet_compressor: a piercing shot that flies through every target,
+// wall and prop, hurts each target once and lives one pass of its animation.
+#include "game/common/GameScript.h"
+
+namespace compressor {
+
+using namespace script;
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;        // o_Player
+constexpr int32_t kEnemy = 652;         // o_Enemy
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kLevelObject = 403;   // o_LevelObject
+constexpr int32_t kDestruct = 404;      // o_Destruct
+constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;          // o_door
+constexpr double kNoone = -4;
+constexpr double kListKind = 2;         // ds_exists kind of a list
+constexpr double kAnimationSpeed = 0.4;
+constexpr double kSoundPriority = 12;
+
+// The bullet's targets list does not hold the current instance yet.
+inline bool NotHurtYet(CInstance* self, CInstance* other) {
+    return Eq(BuiltinReal(self, other, builtin::ds_list_find_index, Get(other, var::targets), Get(self, var::id)), -1);
+}
+
+// Inside a with over a target just hurt: the bullet's sound, and the target
+// entered into the bullet's list.
+inline void Hurt(CInstance* self, CInstance* other) {
+    Value r;
+    Script(self, other, r, game::row::PlaySound, Get(other, var::bullet_sound), kSoundPriority, 0, -1);
+    Builtin(self, other, r, builtin::ds_list_add, Get(other, var::targets), Get(self, var::id));
+}
+
+// Inside a with over an enemy or static enemy: its hit box, tested precisely
+// against the bullet's mask, meets the bullet and the enemy can be hurt.
+inline bool EnemyTouched(CInstance* self, CInstance* other) {
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    const double met = BuiltinReal(self, other, builtin::collision_rectangle, x + Get(self, var::x1),
+                                   y + Get(self, var::y1), x + Get(self, var::x2), y + Get(self, var::y2),
+                                   Get(other, var::id), 1, 0);
+    return Ne(met, kNoone) && Gt(Get(self, var::enemy_lives), 0) && Eq(Get(self, var::invincible), 0) &&
+           NotHurtYet(self, other);
+}
+
+// The tests after one sub-step at the bullet's new position.
+inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
+    Value r;
+    frame.Line(5);
+    if (Eq(GetGlobal(var::t_on), 1)) {
+        With(self, other, kPlayer, [&] {
+            const bool met = Truth(BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x),
+                                               Get(self, var::y), Get(other, var::id)));
+            if (!met || Eq(Get(self, var::id), Get(other, var::bullet_id))) return;
+            if (!Gt(Get(self, var::player_lives), 0) || Ne(Get(self, var::invincible), 0) || !NotHurtYet(self, other))
+                return;
+            Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(other, var::bullet_hitpoints),
+                   Get(other, var::player_hit_knockoff), Get(other, var::player_hit_knockoff_fade),
+                   Get(other, var::bullet_dir) + 180, Get(other, var::bullet_id), -1, -1, -1);
+            Hurt(self, other);
+        });
+    } else {
+        frame.Line(6);
+        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemy))) {
+            With(self, other, kEnemy, [&] {
+                if (!EnemyTouched(self, other)) return;
+                Script(self, other, r, game::row::HitEnemy, Get(self, var::id), Get(other, var::bullet_hitpoints),
+                       Get(other, var::player_hit_knockoff), Get(other, var::player_hit_knockoff_fade),
+                       Get(other, var::bullet_dir) + 180, 1, Get(other, var::bullet_id));
+                Hurt(self, other);
+            });
+        }
+        frame.Line(7);
+        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kEnemyStatic))) {
+            With(self, other, kEnemyStatic, [&] {
+                if (!EnemyTouched(self, other)) return;
+                Script(self, other, r, game::row::HitStaticEnemy, Get(self, var::id),
+                       Get(other, var::bullet_hitpoints), 1, Get(other, var::bullet_dir) + 180, 1,
+                       Get(other, var::bullet_id));
+                Hurt(self, other);
+            });
+        }
+        frame.Line(8);
+        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
+            With(self, other, kBoss, [&] {
+                const bool met = Truth(BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x),
+                                                   Get(self, var::y), Get(other, var::id)));
+                if (!met || !Gt(Get(self, var::boss_lives), 0) || Ne(Get(self, var::can_take_damage), 1) ||
+                    !NotHurtYet(self, other))
+                    return;
+                Script(self, other, r, game::row::HitBoss, Get(self, var::id), Get(other, var::bullet_hitpoints),
+                       Get(other, var::bullet_id));
+                Hurt(self, other);
+            });
+        }
+    }
+}
+
+// Walls and props do not stop the bullet: it breaks what breaks, frees a
+// statue's ghost and shows a hidden door on its way through.
+inline void TestLevelObjects(CInstance* self, CInstance* other, Frame& frame) {
+    Value r;
+    frame.Line(9);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    if (!Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject))) return;
+    if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDestruct))) {
+        const double prop = BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct);
+        With(self, other, int32_t(prop), [&] {
+            Set(self, var::destruct_dir, Get(other, var::bullet_dir));
+            Set(self, var::destruct_player, Get(other, var::bullet_id));
+            Builtin(self, other, r, builtin::instance_destroy);
+        });
+    }
+    if (Eq(GetGlobal(var::world_number), 1) && Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kStatue))) {
+        const double statue = BuiltinReal(self, other, builtin::instance_place, x, y, kStatue);
+        With(self, other, int32_t(statue), [&] {
+            if (Eq(Get(self, var::with_ghost), 1) && Eq(Get(self, var::ghost_away), 0)) {
+                Set(self, var::release_ghost, 1);
+                Set(self, var::first_dir, Get(other, var::bullet_dir) + 180);
+            }
+        });
+    }
+    if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDoor))) {
+        const int32_t door = int32_t(BuiltinReal(self, other, builtin::instance_place, x, y, kDoor));
+        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
+    }
+}
+
+}  // namespace compressor
+
+ScriptValue* tsl_Script_BulletCompressorCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                               ScriptValue**) {
+    using namespace compressor;
+    Frame frame("tsl_Script_BulletCompressorCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    for (const VariableRefEntry* v :
+         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
+          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
+          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
+        Set(self, *v, 0);
+    frame.Line(4);
+    Set(self, var::bullet_sound, -1);
+    Set(self, var::bullet_environment_sound, -1);
+    frame.Line(5);
+    Set(self, var::first_time, 1);
+    frame.Line(6);
+    Set(self, var::delta_image_speed, 0);
+    frame.Line(7);
+    // Set once: the bullet keeps the depth of where it was fired.
+    Set(self, var::depth, -Get(self, var::y));
+    frame.Line(8);
+    Set(self, var::targets, BuiltinReal(self, other, builtin::ds_list_create));
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                         ScriptValue**) {
+    using namespace compressor;
+    Frame frame("tsl_Script_BulletCompressor");
+    result->SetReal(0.0);
+    Value r;
+    const double dtr = GetGlobal(var::dtr);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    if (Eq(Get(self, var::first_time), 1)) {
+        Set(self, var::first_time, 0);
+        Set(self, var::visible, 1);
+        // The animation, and with it the bullet's life, starts here.
+        Set(self, var::delta_image_speed, kAnimationSpeed);
+        Set(self, var::image_angle, Get(self, var::bullet_dir) + 180);
+        return result;
+    }
+    frame.Line(4);
+    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr);
+    for (int32_t i = 0; i < parts; ++i) {
+        frame.Line(4);
+        const double part = Get(self, var::bullet_spd_part, i);
+        const double dir = Get(self, var::bullet_dir);
+        Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir));
+        Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir));
+        TestTargets(self, other, frame);
+        TestLevelObjects(self, other, frame);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    using namespace compressor;
+    Frame frame("tsl_Script_BulletCompressorDestroy");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    const double targets = Get(self, var::targets);
+    if (Truth(BuiltinReal(self, other, builtin::ds_exists, targets, kListKind)))
+        Builtin(self, other, r, builtin::ds_list_destroy, targets);
+    return result;
+}
+
+void tsl_Object_o_bullet_compressor_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_compressor_PreCreate_0");
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+void tsl_Object_o_bullet_compressor_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_compressor_Create_0");
+    script::ScriptReal(self, other, game::row::BulletCompressorCreate);
+}
+
+void tsl_Object_o_bullet_compressor_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_compressor_Step_0");
+    script::ScriptReal(self, other, game::row::BulletCompressor);
+}
+
+void tsl_Object_o_bullet_compressor_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_compressor_Other_7");
+    script::ScriptReal(self, other, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_bullet_compressor_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_compressor_Destroy_0");
+    script::ScriptReal(self, other, game::row::BulletCompressorDestroy);
+}
