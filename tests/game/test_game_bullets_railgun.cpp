@@ -28,7 +28,6 @@ constexpr int32_t kBeam = 459;       // o_railgun
 constexpr int32_t kExplosion = 460;  // o_railgun_explosion
 constexpr int32_t kWall = 5;         // o_swamp_wall_00: a level object 16 x 16 about its centre
 constexpr int32_t kProp = 1;         // o_swamp_roots: a breakable 16 x 16 from its corner
-constexpr int32_t kDoor = 397;       // o_door
 constexpr double kRailgun = 14;      // the weapon
 constexpr double kHitSound = 439, kWallSound = 440;
 
@@ -189,6 +188,235 @@ TEST(BulletsRailgun, TheMarchStopsAtTheFirstWallPixelAndTheTailRunsAtAPaceOfTheL
     for (const MarchCase& k : cases) want += N(k.wallAt) + ": " + k.traced + "\n";
     for (const MarchCase& k : cases) want += N(k.wallAt) + ": " + k.noted + "\n";
     EXPECT_EQ(run.Run(61), want);
+}
+
+// ---------------------------------------------------------------------------
+// The fade: width, tail and trail at each frame-time factor
+
+// The direction from the trail's start to its point j, in degrees.
+inline double TrailTurn(CInstance* b, int32_t j) {
+    const double dx = Get(b, var::magic_spark, script::Element(j, 0)) - Get(b, var::xstart);
+    const double dy = Get(b, var::magic_spark, script::Element(j, 1)) - Get(b, var::ystart);
+    return std::atan2(-dy, dx) * 180 / 3.14159265358979323846;
+}
+inline std::string OneDecimal(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.1f", d + 0.0);
+    return text;
+}
+
+// The core narrows by 0.5 x dtr a step while it is at least 0.5 and then
+// stays (below 0 at a large factor); the tail runs spd x dtr a step from the
+// start toward the tip; the trail's waves (about 42.6 degrees at point 3 of a
+// fresh beam, turning the other way from point 13) flatten as the tail runs.
+TEST(BulletsRailgun, TheCoreNarrowsWhileHalfAPixelOrMoreAndTheTailRunsAtTheFrameFactor) {
+    struct WidthCase {
+        double dtr;
+        std::string widths, tails;
+    };
+    const WidthCase cases[] = {
+        {1, "3.5 3 2.5 2 1.5 1 0.5 0 0", "30 40 50 60 70 80 90 100 110"},
+        {2, "3 2 1 0 0 0 0 0 0", "40 60 80 100 120 140 160 180 200"},
+        {3, "2.5 1 -0.5 -0.5 -0.5 -0.5 gone gone gone", "50 80 110 140 170 200 gone gone gone"},
+        {0.5, "3.75 3.5 3.25 3 2.75 2.5 2.25 2 1.75", "25 30 35 40 45 50 55 60 65"},
+    };
+    RailRun run;
+    std::vector<int32_t> beams;
+    std::vector<std::string> widths(std::size(cases)), tails(std::size(cases));
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        if (frame == 4) {
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                const double y = 30 + 24 * double(k);
+                WallFrom(c, 220, y);
+                CInstance* b = run.Shoot(20, y, 0);
+                beams.push_back(b ? b->id : -1);
+                if (b) run.dtrOf[b->id] = cases[k].dtr;
+            }
+        }
+        if (frame == 5) {
+            // Fresh from the trace: the waves at full height.
+            CInstance* b = bullettest::Find(beams[0]);
+            if (b)
+                run.Line("trace: width " + N(Get(b, var::line_w)) + ", turn at 3 " + OneDecimal(TrailTurn(b, 3)) +
+                         ", at 12 " +
+                         (TrailTurn(b, 12) > 0 ? "left" : "right") + ", at 13 " +
+                         (TrailTurn(b, 13) > 0 ? "left" : "right") + ", point 0 at the start " +
+                         (Get(b, var::magic_spark, script::Element(0, 0)) == 20 &&
+                                  Get(b, var::magic_spark, script::Element(0, 1)) == 30
+                              ? "yes"
+                              : "no"));
+        }
+        if (frame >= 6 && frame <= 14) {
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                CInstance* b = bullettest::Find(beams[k]);
+                const bool alive = b && Get(b, var::dist_off) < Get(b, var::distance);
+                widths[k] += (frame > 6 ? " " : "") + (alive ? N(Get(b, var::line_w)) : std::string("gone"));
+                tails[k] += (frame > 6 ? " " : "") + (alive ? N(Get(b, var::dist_start_x)) : std::string("gone"));
+            }
+            if (frame == 10) {
+                // Five steps at 1: the tail 50 pixels on, the waves flatter.
+                CInstance* b = bullettest::Find(beams[0]);
+                if (b) run.Line("after five: turn at 3 " + OneDecimal(TrailTurn(b, 3)));
+            }
+        }
+        if (frame == 15)
+            for (size_t k = 0; k < std::size(cases); ++k)
+                run.Line("dtr " + N(cases[k].dtr) + ": widths " + widths[k] + "; tails " + tails[k]);
+    };
+    std::string want = "trace: width 4, turn at 3 42.6, at 12 left, at 13 right, point 0 at the start yes\n"
+                       "after five: turn at 3 28.4\n";
+    for (const WidthCase& k : cases) want += "dtr " + N(k.dtr) + ": widths " + k.widths + "; tails " + k.tails + "\n";
+    EXPECT_EQ(run.Run(16), want);
+}
+
+// ---------------------------------------------------------------------------
+// What stops the beam
+
+inline CInstance* EnemyAt(CInstance* c, double x, double y, double lives, double invincible) {
+    CInstance* e = enemytest::Find(enemytest::Make(c, 0, x, y));
+    enemytest::HoldStill(e);
+    if (!e) return nullptr;
+    Set(e, var::x1, -6);
+    Set(e, var::y1, -6);
+    Set(e, var::x2, 6);
+    Set(e, var::y2, 6);
+    Set(e, var::enemy_lives, lives);
+    Set(e, var::invincible, invincible);
+    return e;
+}
+inline CInstance* StaticEnemyAt(CInstance* c, double x, double y) {
+    CInstance* e = Make(c, 656, x, y);  // o_EnemyStatic
+    if (!e) return nullptr;
+    Set(e, var::x1, -6);
+    Set(e, var::y1, -6);
+    Set(e, var::x2, 6);
+    Set(e, var::y2, 6);
+    Set(e, var::enemy_lives, 3);
+    Set(e, var::invincible, 0);
+    return e;
+}
+inline CInstance* BossAt(CInstance* c, double x, double y, double lives, double canTakeDamage) {
+    CInstance* b = Make(c, 661, x, y);  // o_swamp_boss, a child of o_Boss
+    if (!b) return nullptr;
+    Set(b, var::boss_lives, lives);
+    Set(b, var::can_take_damage, canTakeDamage);
+    return b;
+}
+
+// instance_destroy, noting what a prop was told just before it went.
+inline BuiltinRoutine g_destroy = nullptr;
+inline std::map<int32_t, std::string> g_broken;  // prop id -> what it was told
+inline double g_shooter = -1;
+inline void NotedDestroy(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (argc == 0 && self && self->objectIndex == kProp)
+        g_broken[self->id] = "broken toward " + N(Get(self, var::destruct_dir)) +
+                             (Get(self, var::destruct_player) == g_shooter ? " by the shooter" : " by someone else");
+    g_destroy(result, self, other, argc, args);
+}
+
+// Each row: what stands on it, named by the first pixel of it the beam
+// meets (a wall always ends the row at 120 pixels; the boss's own pixels
+// begin one in from its box), then where the beam ended, what it did and what
+// became of the things on its row. Dead or hurtless enemies and dead bosses
+// let it through; a boss beats an enemy at the same pixel; a target and a
+// prop at one pixel are both hit.
+TEST(BulletsRailgun, TheBeamHitsTheFirstLiveTargetOnceAndAWallAtTheSamePixelStillTakesEffect) {
+    struct StopCase {
+        const char* name;
+        std::string want;
+    };
+    const StopCase cases[] = {
+        {"enemy at 60", "distance 60; sound 439 12 0 -1, HitEnemy target 4 2.3 0.1 180 0 shooter"},
+        {"invincible enemy at 60", "distance 120; sound 440 12 0 -1"},
+        {"dead enemy at 60", "distance 120; sound 440 12 0 -1"},
+        {"two enemies at 40 and 60", "distance 40; sound 439 12 0 -1, HitEnemy target 4 2.3 0.1 180 0 shooter"},
+        {"static enemy at 60", "distance 60; sound 439 12 0 -1, HitStaticEnemy target 4 1 180 0 shooter"},
+        {"boss at 61", "distance 61; sound 439 12 0 -1, HitBoss target 4 shooter"},
+        {"unhurtable boss at 61", "distance 61; sound 439 12 0 -1"},
+        {"dead boss at 61", "distance 120; sound 440 12 0 -1"},
+        {"boss and enemy at 61", "distance 61; sound 439 12 0 -1, HitBoss target 4 shooter"},
+        {"prop at 80", "distance 80; sound 440 12 0 -1; prop broken toward 0 by the shooter"},
+        {"enemy in a prop at 80", "distance 80; sound 439 12 0 -1, HitEnemy target 4 2.3 0.1 180 0 shooter; prop "
+                                  "broken toward 0 by the shooter"},
+        {"hidden door at 80", "distance 80; sound 440 12 0 -1; door shown"},
+        {"locked hidden door at 80", "distance 80; sound 440 12 0 -1; door hidden"},
+    };
+    RailRun run;
+    std::vector<int32_t> beams, targets, props, doors;
+    std::map<int32_t, std::string>& broken = g_broken;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        if (frame == 4) {
+            g_shooter = double(run.PlayerIn(0)->id);
+            controllerstep::Replace("instance_destroy", NotedDestroy, &g_destroy);
+            SetGlobal(var::world_number, 0);
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                const double y = 30 + 40 * double(k);
+                const std::string name = cases[k].name;
+                WallFrom(c, 140, y);
+                CInstance* target = nullptr;
+                CInstance* prop = nullptr;
+                CInstance* door = nullptr;
+                if (name == "enemy at 60") target = EnemyAt(c, 86, y, 10, 0);
+                if (name == "invincible enemy at 60") target = EnemyAt(c, 86, y, 10, 1);
+                if (name == "dead enemy at 60") target = EnemyAt(c, 86, y, 0, 0);
+                if (name == "two enemies at 40 and 60") {
+                    target = EnemyAt(c, 66, y, 10, 0);
+                    EnemyAt(c, 86, y, 10, 0);
+                }
+                if (name == "static enemy at 60") target = StaticEnemyAt(c, 86, y);
+                if (name == "boss at 61") target = BossAt(c, 104, y, 10, 1);
+                if (name == "unhurtable boss at 61") target = BossAt(c, 104, y, 10, 0);
+                if (name == "dead boss at 61") target = BossAt(c, 104, y, 0, 1);
+                if (name == "boss and enemy at 61") {
+                    target = BossAt(c, 104, y, 10, 1);
+                    EnemyAt(c, 87, y, 10, 0);
+                }
+                if (name == "prop at 80") prop = Make(c, kProp, 100, y - 8);
+                if (name == "enemy in a prop at 80") {
+                    prop = Make(c, kProp, 100, y - 8);
+                    target = EnemyAt(c, 106, y, 10, 0);
+                }
+                if (name == "hidden door at 80" || name == "locked hidden door at 80") {
+                    door = bullettest::Find(playertest::MakeDoor(c, 100, y - 16));
+                    if (door) {
+                        Set(door, var::hidden, 1);
+                        Set(door, var::can_unhide, name == "hidden door at 80" ? 1 : 0);
+                    }
+                }
+                targets.push_back(target ? target->id : -1);
+                props.push_back(prop ? prop->id : -1);
+                doors.push_back(door ? door->id : -1);
+                CInstance* b = run.Shoot(20, y, 0);
+                beams.push_back(b ? b->id : -1);
+            }
+        }
+        if (frame == 5) {
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                CInstance* b = bullettest::Find(beams[k]);
+                std::string text = std::string(cases[k].name) + ": distance " + (b ? N(Get(b, var::distance)) : "?");
+                std::string noted = run.Noted(beams[k]);
+                if (targets[k] >= 0) {
+                    const std::string id = N(targets[k]);
+                    for (size_t at = noted.find(" " + id + " "); at != std::string::npos;
+                         at = noted.find(" " + id + " "))
+                        noted.replace(at, id.size() + 2, " target ");
+                }
+                text += "; " + noted;
+                if (props[k] >= 0)
+                    text += "; prop " + (broken.count(props[k]) ? broken[props[k]] : std::string("standing"));
+                if (doors[k] >= 0) {
+                    CInstance* door = bullettest::Find(doors[k]);
+                    text += std::string("; door ") + (door && Get(door, var::hidden) == 0 ? "shown" : "hidden");
+                }
+                run.Line(text);
+            }
+        }
+    };
+    std::string want;
+    for (const StopCase& k : cases) want += std::string(k.name) + ": " + k.want + "\n";
+    EXPECT_EQ(run.Run(6), want);
 }
 
 }  // namespace bullets_railgun
