@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -417,6 +418,291 @@ TEST(BulletsRailgun, TheBeamHitsTheFirstLiveTargetOnceAndAWallAtTheSamePixelStil
     std::string want;
     for (const StopCase& k : cases) want += std::string(k.name) + ": " + k.want + "\n";
     EXPECT_EQ(run.Run(6), want);
+}
+
+// ---------------------------------------------------------------------------
+// Tournaments
+
+// In a tournament only players are targets: another player in the move state
+// and not invincible, and only at pixels where the shooter is not the player
+// nearest to the tip; enemies do not stop the beam.
+TEST(BulletsRailgun, InATournamentOnlyAnotherReadyPlayerNearestToTheTipIsHit) {
+    struct DuelCase {
+        const char* name;
+        double shooterX, rivalX;  // on the beam's row; the rival off it at 0
+        double rivalState, rivalInvincible;
+        bool enemy;  // an enemy on the row at 60
+        std::string want;
+    };
+    const DuelCase cases[] = {
+        {"rival on the line", 300, 100, 289, 0, false,
+         "at the rival's box; sound 439 12 0 -1, HitPlayer rival 4 2.3 0.1 180 shooter -1 -1 -1"},
+        {"invincible rival", 300, 100, 289, 1, false, "distance 200; sound 440 12 0 -1"},
+        {"rival in another state", 300, 100, 290, 0, false, "distance 200; sound 440 12 0 -1"},
+        {"shooter nearer to the rival's near side", 96, 104, 289, 0, false,
+         "distance 81; sound 439 12 0 -1, HitPlayer rival 4 2.3 0.1 180 shooter -1 -1 -1"},
+        {"an enemy on the line", 300, 0, 289, 0, true, "distance 200; sound 440 12 0 -1"},
+    };
+    RailRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    constexpr double kRow = 100;
+    std::vector<int32_t> beams(std::size(cases), -1);
+    std::vector<double> rivalLeft(std::size(cases), 0);
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        CInstance* shooter = run.PlayerIn(0);
+        CInstance* rival = run.PlayerIn(1);
+        if (!shooter || !rival) return;
+        const int32_t k = (frame - 4) / 3;
+        if (frame == 4) WallFrom(c, 220, kRow);
+        if (frame >= 4 && (frame - 4) % 3 == 0 && size_t(k) < std::size(cases)) {
+            const DuelCase& dc = cases[k];
+            SetGlobal(var::t_on, 1);
+            for (CInstance* p : {shooter, rival}) {
+                Set(p, var::state, 289);
+                Set(p, var::invincible, 0);
+                Set(p, var::player_lives, 20);
+                Set(p, var::y, kRow);
+            }
+            Set(shooter, var::x, dc.shooterX);
+            Set(rival, var::x, dc.rivalX > 0 ? dc.rivalX : 300);
+            if (dc.rivalX <= 0) Set(rival, var::y, 250);
+            Set(rival, var::state, dc.rivalState);
+            Set(rival, var::invincible, dc.rivalInvincible);
+            if (dc.enemy) EnemyAt(c, 86, kRow, 10, 0);
+            rivalLeft[size_t(k)] = Get(rival, var::bbox_left);
+            CInstance* b = run.Shoot(20, kRow, 0);
+            beams[size_t(k)] = b ? b->id : -1;
+        }
+        if (frame >= 5 && (frame - 5) % 3 == 0 && size_t((frame - 5) / 3) < std::size(cases)) {
+            const size_t j = size_t((frame - 5) / 3);
+            CInstance* b = bullettest::Find(beams[j]);
+            const double distance = b ? Get(b, var::distance) : -1;
+            std::string noted = run.Noted(beams[j]);
+            const std::string id = N(rival->id);
+            for (size_t at = noted.find(" " + id + " "); at != std::string::npos; at = noted.find(" " + id + " "))
+                noted.replace(at, id.size() + 2, " rival ");
+            run.Line(std::string(cases[j].name) + ": " +
+                     (distance == rivalLeft[j] - 20 && cases[j].shooterX > 200 ? std::string("at the rival's box")
+                                                                               : "distance " + N(distance)) +
+                     "; " + noted);
+        }
+    };
+    std::string want;
+    for (const DuelCase& k : cases) want += std::string(k.name) + ": " + k.want + "\n";
+    EXPECT_EQ(run.Run(4 + 3 * int32_t(std::size(cases)) + 1), want);
+}
+
+// ---------------------------------------------------------------------------
+// Graveyard statues
+
+// In world 1 a statue the beam ends on that still holds its ghost lets it go
+// opposite to the beam; one whose ghost is away, and every statue in another
+// world, is left alone. The statue stops the beam as any wall.
+TEST(BulletsRailgun, InTheGraveyardAStatueHoldingItsGhostReleasesItOppositeToTheBeam) {
+    struct StatueCase {
+        const char* name;
+        double world, withGhost, ghostAway, dir;
+        std::string want;
+    };
+    const StatueCase cases[] = {
+        {"world 1, ghost held", 1, 1, 0, 0, "distance 80; release 1 toward 180"},
+        {"world 1, ghost held, beam at 30", 1, 1, 0, 30, "distance 79; release 1 toward 210"},
+        {"world 1, ghost away", 1, 1, 1, 0, "distance 80; release 0 toward -1"},
+        {"world 1, no ghost", 1, 0, 0, 0, "distance 80; release 0 toward -1"},
+        {"world 2, ghost held", 2, 1, 0, 0, "distance 80; release 0 toward -1"},
+    };
+    constexpr double kWallSprite = 5079;  // 16 x 16 about its centre
+    RailRun run;
+    std::vector<int32_t> beams, statues;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        if (frame == 4 || frame == 6) {
+            SetGlobal(var::world_number, frame == 4 ? 1 : 2);
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                if (cases[k].world != (frame == 4 ? 1 : 2)) continue;
+                const double y = 30 + 60 * double(k);
+                // The statue's centre 88 pixels on: its box 80 pixels on at 0
+                // degrees, a pixel sooner at its corner at 30.
+                const double dir = cases[k].dir;
+                const double sx = 20 + 88 * std::cos(dir * 3.14159265358979323846 / 180);
+                const double sy = y - 88 * std::sin(dir * 3.14159265358979323846 / 180);
+                CInstance* statue = Make(c, 53, sx, sy);  // o_graveyard_statue_01
+                if (statue) {
+                    Set(statue, var::mask_index, kWallSprite);
+                    Set(statue, var::with_ghost, cases[k].withGhost);
+                    Set(statue, var::ghost_away, cases[k].ghostAway);
+                    Set(statue, var::release_ghost, 0);
+                    Set(statue, var::first_dir, -1);
+                }
+                statues.push_back(statue ? statue->id : -1);
+                CInstance* b = run.Shoot(20, y, dir);
+                beams.push_back(b ? b->id : -1);
+            }
+        }
+        if (frame == 8)
+            for (size_t k = 0; k < beams.size(); ++k) {
+                CInstance* b = bullettest::Find(beams[k]);
+                CInstance* statue = bullettest::Find(statues[k]);
+                run.Line(std::string(cases[k].name) + ": distance " + (b ? N(Get(b, var::distance)) : "?") +
+                         "; release " + (statue ? N(Get(statue, var::release_ghost)) : "?") + " toward " +
+                         (statue ? N(Get(statue, var::first_dir)) : "?"));
+            }
+    };
+    std::string want;
+    for (const StatueCase& k : cases) want += std::string(k.name) + ": " + k.want + "\n";
+    EXPECT_EQ(run.Run(9), want);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+// A draw call as a line; a surface drawn is named "surf" when it is one of the beam's.
+inline std::string DrawLine(const gameharness::DrawCall& d, const std::vector<double>& surfaces) {
+    std::string text = d.function;
+    for (size_t k = 0; k < d.numbers.size(); ++k) {
+        const bool ours = std::find(surfaces.begin(), surfaces.end(), d.numbers[k]) != surfaces.end();
+        text += " " + (k == 0 && d.function == "draw_surface" ? std::string(ours ? "surf" : "another") : N(d.numbers[k]));
+    }
+    if (d.alpha != 1) text += " at alpha " + N(d.alpha);
+    return text;
+}
+
+// The trace's own frame only makes the surface (the view's size and 64 more,
+// cleared to nothing); from the next frame on every Draw clears it, puts the
+// trail's points from the tail on to the tip on it at 0.75 alpha, lays it at
+// the room's corner and draws the core from the tail to the tip over it, all
+// at full alpha again (the draw state keeps alpha in 255ths). A
+// lost surface is made again, and that frame draws nothing else. The Destroy
+// frees the surface.
+TEST(BulletsRailgun, TheBeamDrawsItsTrailOnItsOwnSurfaceFromTheNextFrameAndFreesItWhenItEnds) {
+    RailRun run;
+    int32_t beam = -1;
+    double surface = -1;
+    std::vector<double> surfaces;  // the beam's, first first
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        if (frame == 4) {
+            WallFrom(c, 60, 40);  // a 40-pixel beam: spd 2
+            CInstance* b = run.Shoot(20, 40, 0);
+            beam = b ? b->id : -1;
+        }
+        CInstance* b = bullettest::Find(beam);
+        if (frame == 5 && b) {
+            surface = Get(b, var::rail_surf);
+            surfaces.push_back(surface);
+            const double camera = Get(c, var::view_camera, 0);
+            run.Line("surface " + std::string(surface >= 0 ? "made" : "missing") + ", " +
+                     N(Call(c, "surface_get_width", {surface}) - Call(c, "camera_get_view_width", {camera})) + " x " +
+                     N(Call(c, "surface_get_height", {surface}) - Call(c, "camera_get_view_height", {camera})) +
+                     " more than the view");
+        }
+        if (frame == 7 && b) {
+            // Lost: made again by the next Draw.
+            Call(c, "surface_free", {surface});
+        }
+        if (frame == 9 && b) {
+            const double again = Get(b, var::rail_surf);
+            run.Line(std::string("made again ") + (again >= 0 && Call(c, "surface_exists", {again}) == 1 ? "yes" : "no"));
+            surface = again;
+            surfaces.push_back(surface);
+        }
+        if (frame == 30) {
+            run.Line(std::string("beam ") + (b ? "still there" : "gone") + ", its surface " +
+                     (Call(c, "surface_exists", {surface}) == 1 ? "kept" : "freed"));
+            // What the beam drew, frame by frame.
+            std::map<int32_t, std::vector<std::string>> byFrame;
+            for (const gameharness::DrawCall& d : run.harness.draws) {
+                if (d.instance != beam) continue;
+                std::vector<std::string>& lines = byFrame[d.frame];
+                if (d.function == "draw_point_colour") {
+                    const bool onSurface = d.target == surfaces[d.frame < 7 ? 0 : 1];
+                    const std::string point = "point " + std::string(std::fabs(d.alpha - 0.75) < 0.5 / 255 ? "" : "not at 0.75 ") +
+                                              (onSurface ? "" : "off the surface ") + N(d.numbers[2]);
+                    if (!lines.empty() && lines.back().rfind(point, 0) == 0) {
+                        lines.back() = point + " x" + std::to_string(std::stoi(lines.back().substr(lines.back().rfind(" x") + 2)) + 1);
+                        continue;
+                    }
+                    lines.push_back(point + " x1");
+                    continue;
+                }
+                lines.push_back(DrawLine(d, surfaces));
+            }
+            for (const auto& [f, lines] : byFrame) {
+                if (f > 9) continue;
+                std::string text = "frame +" + std::to_string(f - 4) + ":";
+                for (const std::string& l : lines) text += " " + l + ";";
+                run.Line(text);
+            }
+        }
+    };
+    // make_colour_rgb(252, 26, 74) and (255, 232, 190) as the runtime packs them.
+    const std::string red = N(252 + 26 * 256 + 74 * 65536), light = N(255 + 232 * 256 + 190 * 65536);
+    EXPECT_EQ(run.Run(31),
+              "surface made, 64 x 64 more than the view\n"
+              "made again yes\n"
+              "beam gone, its surface freed\n"
+              "frame +0: draw_clear_alpha 16777215 0;\n"
+              "frame +1: draw_clear_alpha 16777215 0; point " + red + " x38; draw_surface surf 0 0; "
+              "draw_line_width_colour 22 40 60 40 3.5 " + red + " " + light + ";\n"
+              "frame +2: draw_clear_alpha 16777215 0; point " + red + " x36; draw_surface surf 0 0; "
+              "draw_line_width_colour 24 40 60 40 3 " + red + " " + light + ";\n"
+              "frame +3: draw_clear_alpha 16777215 0;\n"
+              "frame +4: draw_clear_alpha 16777215 0; point " + red + " x32; draw_surface surf 0 0; "
+              "draw_line_width_colour 28 40 60 40 2 " + red + " " + light + ";\n"
+              "frame +5: draw_clear_alpha 16777215 0; point " + red + " x30; draw_surface surf 0 0; "
+              "draw_line_width_colour 30 40 60 40 1.5 " + red + " " + light + ";\n");
+}
+
+// ---------------------------------------------------------------------------
+// Pause
+
+// A beam made while the game is paused waits untraced and draws nothing; a
+// pause after the trace freezes its tail, width and trail while it stays
+// drawn; both go on when the pause ends.
+TEST(BulletsRailgun, APauseHoldsTheTraceAndFreezesTheFadeWhileTheBeamStaysDrawn) {
+    RailRun run;
+    int32_t early = -1, late = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        // What the last frame left: the beams, and whether its Draw drew their cores.
+        if (frame >= 6 && frame <= 12) {
+            std::string text = "+" + std::to_string(frame - 4) + (GetGlobal(var::paused) == 0 ? "" : " paused") + ":";
+            for (int32_t id : {late, early}) {
+                CInstance* b = bullettest::Find(id);
+                if (!b) continue;
+                int32_t drawn = 0;
+                for (const gameharness::DrawCall& d : run.harness.draws)
+                    if (d.instance == id && d.frame == frame - 1 && d.function == "draw_line_width_colour") ++drawn;
+                text += " [" + std::string(id == late ? "fired before" : "fired paused") +
+                        (Get(b, var::first_time) == 1 ? " untraced" : "") + " off " + N(Get(b, var::dist_off)) +
+                        " width " + N(Get(b, var::line_w)) + " tail " + N(Get(b, var::dist_start_x)) +
+                        (drawn ? " drawn" : "") + "]";
+            }
+            run.Line(text);
+        }
+        if (frame == 4) {
+            WallFrom(c, 220, 40);
+            WallFrom(c, 220, 80);
+            CInstance* b = run.Shoot(20, 40, 0);
+            late = b ? b->id : -1;
+        }
+        if (frame == 6) {
+            SetGlobal(var::paused, 1);
+            CInstance* b = run.Shoot(20, 80, 0);
+            early = b ? b->id : -1;
+        }
+        if (frame == 10) SetGlobal(var::paused, 0);
+    };
+    EXPECT_EQ(run.Run(13),
+              "+2: [fired before off 10 width 3.5 tail 30 drawn]\n"
+              "+3 paused: [fired before off 10 width 3.5 tail 30 drawn] [fired paused untraced off 0 width 4 tail 20]\n"
+              "+4 paused: [fired before off 10 width 3.5 tail 30 drawn] [fired paused untraced off 0 width 4 tail 20]\n"
+              "+5 paused: [fired before off 10 width 3.5 tail 30 drawn] [fired paused untraced off 0 width 4 tail 20]\n"
+              "+6 paused: [fired before off 10 width 3.5 tail 30 drawn] [fired paused untraced off 0 width 4 tail 20]\n"
+              "+7: [fired before off 20 width 3 tail 40 drawn] [fired paused off 0 width 4 tail 20]\n"
+              "+8: [fired before off 30 width 2.5 tail 50 drawn] [fired paused off 10 width 3.5 tail 30 drawn]\n");
 }
 
 }  // namespace bullets_railgun
