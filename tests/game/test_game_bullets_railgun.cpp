@@ -705,4 +705,127 @@ TEST(BulletsRailgun, APauseHoldsTheTraceAndFreezesTheFadeWhileTheBeamStaysDrawn)
               "+8: [fired before off 30 width 2.5 tail 50 drawn] [fired paused off 10 width 3.5 tail 30 drawn]\n");
 }
 
+// ---------------------------------------------------------------------------
+// A player's shot
+
+// The player ready to fire the railgun: its stats on the gun, every factor
+// 1, nothing held, standing still.
+inline void ArmWithRailgun(CInstance* p) {
+    playerstatestest::ReadyToFire(p);
+    const int32_t n = int32_t(Get(p, var::player_number));
+    Set(p, var::gun, kRailgun);
+    script::ScriptReal(p, p, row::GunStats);
+    if (CInstance* gun = playerstatestest::Of(p, var::player_gun))
+        for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
+    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
+                                      &var::special_cooldown, &var::ability_shoot_fast})
+        Set(p, *v, 1);
+    for (const VariableRefEntry* v :
+         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
+          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
+        SetGlobal(*v, 1, n);
+    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
+                                      &var::inv_second_wind, &var::inv_training_book})
+        SetGlobal(*v, 0, n);
+    Set(p, var::player_lives, 2);
+}
+
+// Through the real start-up: a player presses fire with the railgun aimed at
+// 30 degrees; the beam leaves its muzzle that step, traces to the enemy in
+// the line of fire, hurts it with the gun's damage and knock-back pointing
+// back at the player, sounds the gun's hit sound, leaves its explosion at the
+// enemy's box, which ends with its animation, and fades away.
+TEST(BulletsRailgun, APlayersRailgunShotTracesToTheEnemyInItsLineAndHurtsItOnce) {
+    RailRun run;
+    constexpr int32_t kPress = 5;
+    int32_t beam = -1, explosion = -1, explosionMade = -1;
+    double enemy = -1, enemyX = 0, enemyY = 0;
+    run.harness.WatchEvent(game::event::o_railgun_Create_0, [&](CInstance* self, CInstance*) {
+        if (beam < 0) beam = self->id;
+    });
+    run.harness.WatchEvent(game::event::o_railgun_explosion_Create_0, [&](CInstance* self, CInstance*) {
+        explosion = self->id;
+        explosionMade = run.frame;
+    });
+    // What the beam did, the enemy named.
+    const auto NotedOf = [&](int32_t id) {
+        std::string noted = run.Noted(id);
+        const std::string e = N(enemy);
+        for (size_t k = noted.find(" " + e + " "); k != std::string::npos; k = noted.find(" " + e + " "))
+            noted.replace(k, e.size() + 2, " enemy ");
+        return noted;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        run.shooter = double(p->id);
+        if (frame == kPress) {
+            ArmWithRailgun(p);
+            for (const VariableRefEntry* v : {&var::x, &var::xprevious}) Set(p, *v, 200);
+            for (const VariableRefEntry* v : {&var::y, &var::yprevious}) Set(p, *v, 120);
+            // 60 pixels along the aim.
+            CInstance* e = EnemyAt(c, 200 + 60 * std::cos(3.14159265358979323846 / 6),
+                                   120 - 60 * std::sin(3.14159265358979323846 / 6), 10, 0);
+            enemy = e ? double(e->id) : -1;
+        }
+        if (frame < kPress) return;
+        SetGlobal(var::level_start, 1);
+        Set(p, var::key_fire, frame == kPress ? 1 : 0);
+        // Made in the player's step, the beam traces in its own first step,
+        // in the next frame.
+        if (frame == kPress + 1) {
+            run.fired = frame;
+            // Where the enemy stood when the beam met it: the hit knocks it back.
+            if (CInstance* e = bullettest::Find(enemy)) {
+                enemyX = Get(e, var::x);
+                enemyY = Get(e, var::y);
+            }
+        }
+        if (frame == kPress + 2) {
+            CInstance* b = bullettest::Find(beam);
+            CInstance* e = bullettest::Find(enemy);
+            if (!b || !e) {
+                run.Line("no beam or no enemy");
+                return;
+            }
+            // The tip lies inside the enemy's box, and no pixel before it did.
+            const double ex = enemyX, ey = enemyY;
+            const auto inBox = [&](double x, double y) {
+                return x >= ex - 6 && x <= ex + 6 && y >= ey - 6 && y <= ey + 6;
+            };
+            const double dir = Get(b, var::bullet_dir);
+            const double d = Get(b, var::distance);
+            const double sx = Get(b, var::xstart), sy = Get(b, var::ystart);
+            const auto at = [&](double n, bool xAxis) {
+                return xAxis ? sx + n * std::cos(dir * 3.14159265358979323846 / 180)
+                             : sy - n * std::sin(dir * 3.14159265358979323846 / 180);
+            };
+            run.Line("beam by " + std::string(Get(b, var::bullet_id) == run.shooter ? "the player" : "someone else") +
+                     " at " + N(dir) + " degrees from " + (std::hypot(sx - 200, sy - 120) < 16 ? "the muzzle" : "afar") +
+                     ", tip " + (inBox(Get(b, var::end_x), Get(b, var::end_y)) ? "in" : "outside") +
+                     " the enemy's box, the pixel before " +
+                     (inBox(at(d - 1, true), at(d - 1, false)) ? "in it" : "outside it"));
+            run.Line(NotedOf(beam) + "; distance " + N(d) + ", spd " + N(Get(b, var::spd)));
+            CInstance* ex2 = bullettest::Find(explosion);
+            run.Line(std::string("explosion ") +
+                     (ex2 && std::fabs(Get(ex2, var::x) - Get(b, var::end_x)) < 0.001 &&
+                                  std::fabs(Get(ex2, var::y) - Get(b, var::end_y)) < 0.001
+                          ? "at the tip"
+                          : "elsewhere"));
+        }
+        if (frame == kPress + 8 || frame == kPress + 40)
+            run.Line(std::string("explosion made at +") + std::to_string(explosionMade - run.fired) + ", " +
+                     (bullettest::Find(explosion) ? "still there" : "gone"));
+        if (frame == kPress + 40) run.Line(NotedOf(beam));
+    };
+    EXPECT_EQ(run.Run(kPress + 41),
+              "beam by the player at 30 degrees from the muzzle, tip in the enemy's box, the pixel before outside it\n"
+              "sound 439 12 0 -1, HitEnemy enemy 4 2.3 0.1 210 0 shooter; distance 48, spd 2\n"
+              "explosion at the tip\n"
+              "explosion made at +0, still there\n"
+              "explosion made at +0, gone\n"
+              "sound 439 12 0 -1, HitEnemy enemy 4 2.3 0.1 210 0 shooter, destroyed at +24\n");
+}
+
 }  // namespace bullets_railgun
