@@ -26,7 +26,6 @@ constexpr int32_t kStatue = 53;             // o_graveyard_statue_01
 constexpr int32_t kDoor = 397;              // o_door
 constexpr int32_t kExplosion = 460;         // o_railgun_explosion
 constexpr double kMoveState = 289;          // tsl_Script_PlayerMoveState
-constexpr double kNoone = -4;
 // No room is this wide: a march this long found a gap in the walls and ends
 // there as at a wall.
 constexpr double kLongestMarch = 1000;
@@ -95,7 +94,7 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
             const double p = Nearest(self, other, endX, endY, kPlayer);
             const auto s = int32_t(p);
             // Only the player nearest to the tip counts, and never the shooter.
-            if (Ne(p, kNoone) && Ne(GetOf(s, var::id), shooter) && Eq(GetOf(s, var::state), kMoveState) &&
+            if (Ne(GetOf(s, var::id), shooter) && Eq(GetOf(s, var::state), kMoveState) &&
                 Eq(GetOf(s, var::invincible), 0) && Finds(self, other, endX, endY, p, false)) {
                 Set(self, var::target_found, 1);
                 target = p;
