@@ -655,6 +655,39 @@ TEST(BulletsRailgun, TheBeamDrawsItsTrailOnItsOwnSurfaceFromTheNextFrameAndFrees
               "draw_line_width_colour 30 40 60 40 1.5 " + red + " " + light + ";\n");
 }
 
+// With the tail between whole pixels the trail's points are counted from it
+// by whole steps, each reading the point its position truncates to: at dtr 0.5 a
+// 60-pixel beam (spd 3) is 1.5 pixels on after one step and draws the 59
+// points 1 to 59.
+TEST(BulletsRailgun, ATailBetweenPixelsDrawsTheTrailFromThePointItTruncatesTo) {
+    RailRun run;
+    int32_t beam = -1;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        run.frame = frame;
+        if (frame == 4) {
+            WallFrom(c, 80, 40);
+            CInstance* b = run.Shoot(20, 40, 0);
+            beam = b ? b->id : -1;
+            if (b) run.dtrOf[b->id] = 0.5;
+        }
+        CInstance* b = bullettest::Find(beam);
+        if (frame == 6 && b) {
+            std::vector<const gameharness::DrawCall*> points;
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.instance == beam && d.frame == 5 && d.function == "draw_point_colour") points.push_back(&d);
+            const auto is = [&](const gameharness::DrawCall* d, int32_t j) {
+                return d->numbers[0] == Get(b, var::magic_spark, script::Element(j, 0)) &&
+                       d->numbers[1] == Get(b, var::magic_spark, script::Element(j, 1));
+            };
+            run.Line("off " + N(Get(b, var::dist_off)) + ", " + std::to_string(points.size()) + " points, first " +
+                     (points.size() > 1 && is(points.front(), 1) ? "point 1" : "another") + ", second " +
+                     (points.size() > 1 && is(points[1], 2) ? "point 2" : "another") + ", last " +
+                     (!points.empty() && is(points.back(), 59) ? "point 59" : "another"));
+        }
+    };
+    EXPECT_EQ(run.Run(7), "off 1.5, 59 points, first point 1, second point 2, last point 59\n");
+}
+
 // ---------------------------------------------------------------------------
 // Pause
 
