@@ -1,8 +1,264 @@
-// Bullets: blaster.
+// Bullets: blaster. The shifted start and shortened range of the first step,
+// the spark trail and the range end at two frame factors, every target and
+// level object a bullet can end on, the tournament's players, the sparks'
+// drift, the pause, and a real player's shot hitting an enemy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/code/BuiltinTable.h"
+#include "engine/code/ValueConvert.h"
+#include "engine/object/Instance.h"
 #include "tests/game/BulletSupport.h"
+#include "tests/game/EnemySupport.h"
+#include "tests/game/PlayerStatesSupport.h"
+#include "tests/game/StandIns.h"
 
 namespace bullets_blaster {
+
+namespace var = game::var;
+using playerstatestest::N;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kBlaster = 456;       // o_bullet_blaster
+constexpr int32_t kImpact = 457;        // o_bullet_blaster_wall
+constexpr int32_t kSpark = 458;         // o_blaster_spark
+constexpr int32_t kRock = 0;            // o_swamp_solid_rock_00: a wall, 16 px centred
+constexpr int32_t kRoots = 1;           // o_swamp_roots: a prop that breaks, 16 px from its corner
+constexpr int32_t kDoor = 397;          // o_door
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kSwampBoss = 661;     // o_swamp_boss, an o_Boss
+constexpr double kShotSound = 429, kWallSound = 430;
+constexpr double kPurpleSBlaster = 9;  // weapon id
+
+// ---------------------------------------------------------------------------
+// The engine's irandom_range: its answers forced in order where a case lists
+// them, or pinned by its bounds; every call noted with its bounds and answer.
+
+struct Draws {
+    std::vector<double> forced;            // the next answers, first first
+    std::map<std::pair<double, double>, double> pinned;  // bounds -> answer
+    std::string seen;
+    BuiltinRoutine original = nullptr;
+};
+inline Draws g_draws;
+inline void DrawnRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    const double lo = argc > 0 ? ScriptValue_ToReal(args[0]) : 0, hi = argc > 1 ? ScriptValue_ToReal(args[1]) : 0;
+    auto pin = g_draws.pinned.find({lo, hi});
+    if (!g_draws.forced.empty()) {
+        result.SetReal(g_draws.forced.front());
+        g_draws.forced.erase(g_draws.forced.begin());
+    } else if (pin != g_draws.pinned.end()) {
+        result.SetReal(pin->second);
+    } else {
+        g_draws.original(result, self, other, argc, args);
+    }
+    g_draws.seen += " " + N(lo) + ".." + N(hi) + "=" + N(ScriptValue_ToReal(result));
+}
+inline void DrawFrom(std::vector<double> forced, std::map<std::pair<double, double>, double> pinned = {}) {
+    g_draws.forced = std::move(forced);
+    g_draws.pinned = std::move(pinned);
+    g_draws.seen.clear();
+    controllerstep::Replace("irandom_range", DrawnRange, &g_draws.original);
+}
+// Every draw pinned: no shift, no range cut, straight sparks every 20 px.
+inline void DrawNothingAside() { DrawFrom({}, {{{-3, 3}, 0}, {{-20, 0}, 0}, {{20, 30}, 20}, {{-40, 40}, 0}}); }
+
+// The blaster's values as the weapon table gives them (purple s blaster),
+// flying along `dir`.
+inline bullettest::Gun BlasterGun(double dir) {
+    bullettest::Gun g;
+    g.speed = 5;
+    g.dir = dir;
+    g.distance = 250;
+    g.knockoff = 2;
+    g.knockoffFade = 0.1;
+    g.hitpoints = 2;
+    g.hitpointsStatic = 2;
+    g.sound = kShotSound;
+    g.environmentSound = kWallSound;
+    return g;
+}
+
+inline double Arg(int argc, ScriptValue** args, int k) { return k < argc && args[k] ? ScriptValue_ToReal(*args[k]) : -999; }
+inline std::string Args(int argc, ScriptValue** args) {
+    std::string s;
+    for (int k = 0; k < argc; ++k) s += (k ? " " : "") + N(Arg(argc, args, k));
+    return s;
+}
+inline double Make(CInstance* creator, int32_t object, double x, double y) {
+    return script::BuiltinReal(creator, creator, game::builtin::instance_create_depth, x, y, 0, object);
+}
+
+// ---------------------------------------------------------------------------
+// The first step
+
+// Three bullets made at (200, y): before their first step they are hidden
+// where they were made; the first step moves bullet and start point
+// sideways by the two draws (the first across x, the second across y, both
+// at a right angle to the flight), cuts the range by the third, turns and
+// shows them, and moves nothing else; the second step flies 5 px.
+TEST(BulletsBlaster, TheFirstStepShiftsTheStartSidewaysAndCutsTheRangeThenTheBulletFlies) {
+    struct Case {
+        double dir, y, r1, r2, cut;
+        const char* after;   // after the first step
+        const char* second;  // after the second step
+    };
+    const Case cases[] = {
+        {0, 60, 3, -2, -20, "at 200 58 start 200 58 range 230 angle 180", "at 205 58"},
+        {90, 120, 3, -2, 0, "at 203 120 start 203 120 range 250 angle 270", "at 203 115"},
+        {45, 180, -3, 3, -7, "at 197.87868 182.12132 start 197.87868 182.12132 range 243 angle 225",
+         "at 201.41421 178.58579"},
+    };
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
+    std::vector<double> ids;
+    run.setUp = [&](int32_t, CInstance*) {
+        // The three makings' spark gaps, then each first step's three draws.
+        std::vector<double> forced = {25, 26, 27};
+        for (const Case& k : cases) forced.insert(forced.end(), {k.r1, k.r2, k.cut});
+        DrawFrom(forced);
+        CInstance* p = run.PlayerIn(0);
+        for (const Case& k : cases) ids.push_back(bullettest::Fire(p, kBlaster, 200, k.y, BlasterGun(k.dir)));
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame > 5) return;
+        for (size_t n = 0; n < ids.size(); ++n) {
+            CInstance* b = bullettest::Find(ids[n]);
+            if (!b) {
+                run.harness.Report("bullet " + std::to_string(n) + " gone");
+                continue;
+            }
+            std::string line = "bullet " + std::to_string(n) + ": at " + N(Get(b, var::x)) + " " + N(Get(b, var::y));
+            if (frame == 3)
+                line += " visible " + N(Get(b, var::visible)) + " first " + N(Get(b, var::first_time)) + " gap " +
+                        N(Get(b, var::particle_dist)) + " from " + N(Get(b, var::particle_dist_last_x)) + " " +
+                        N(Get(b, var::particle_dist_last_y)) + " image speed " + N(Get(b, var::delta_image_speed));
+            if (frame == 4)
+                line += " start " + N(Get(b, var::dist_start_x)) + " " + N(Get(b, var::dist_start_y)) + " range " +
+                        N(Get(b, var::bullet_distance)) + " angle " + N(Get(b, var::image_angle)) + " visible " +
+                        N(Get(b, var::visible)) + " first " + N(Get(b, var::first_time)) + " from " +
+                        N(Get(b, var::particle_dist_last_x)) + " " + N(Get(b, var::particle_dist_last_y));
+            run.harness.Report(line);
+        }
+        if (frame == 5) run.harness.Report("draws:" + g_draws.seen);
+    };
+    std::string expected;
+    for (size_t n = 0; n < std::size(cases); ++n)
+        expected += "bullet " + std::to_string(n) + ": at 200 " + N(cases[n].y) + " visible 0 first 1 gap " +
+                    N(25.0 + double(n)) + " from 200 " + N(cases[n].y) + " image speed 0.32\n";
+    for (size_t n = 0; n < std::size(cases); ++n)
+        expected += "bullet " + std::to_string(n) + ": " + cases[n].after + " visible 1 first 0 from 200 " +
+                    N(cases[n].y) + "\n";
+    for (size_t n = 0; n < std::size(cases); ++n)
+        expected += "bullet " + std::to_string(n) + ": " + cases[n].second + "\n";
+    expected +=
+        "draws: 20..30=25 20..30=26 20..30=27 -3..3=3 -3..3=-2 -20..0=-20 -3..3=3 -3..3=-2 -20..0=0 -3..3=-3 "
+        "-3..3=3 -20..0=-7\n";
+    EXPECT_EQ(run.Run(6), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The trail and the range
+
+struct TrailCase {
+    double dtr;
+    const char* sparks;  // the sparks' places along the flight
+    int32_t steps;       // moving steps until the range ends it
+};
+
+// A bullet from (50, 135) along +x with range 250 cut to 240: a spark once
+// the bullet is the drawn gap (first 20, then a new one each time) from the
+// last spark point, at most one a sub-step, drifting within the drawn
+// direction; it flies on at exactly 240 and ends at 242, the first sub-step
+// beyond, leaving a flash 4 deeper than itself and the wall sound. At dtr 1
+// the sub-steps end 2, 4, 5 px into each 5 px; at dtr 2 every 2 px.
+TEST(BulletsBlaster, SparksFollowTheDrawnGapsAndTheRangeEndsAtTheFirstSubStepBeyondIt) {
+    const TrailCase cases[] = {
+        {1, "20 40, 50 -40, 75 0, 97 10, 122 -10, 150 20, 170 -20, 197 30, 220 -30", 49},
+        {2, "20 40, 50 -40, 76 0, 98 10, 122 -10, 150 20, 170 -20, 196 30, 220 -30", 25},
+    };
+    for (const TrailCase& k : cases) {
+        bullettest::BulletRun run;
+        *run.dtr = k.dtr;
+        run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        double id = -1;
+        int32_t fired = -1;
+        std::vector<int32_t> sparks;
+        std::string sparkLine, endLine, sounds;
+        run.harness.WatchScript(game::row::BlasterSparkCreate, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+            sparks.push_back(self->id);
+        });
+        run.harness.WatchEvent(game::event::o_bullet_blaster_wall_Create_0, [&](CInstance* self, CInstance*) {
+            CInstance* b = bullettest::Find(id);
+            endLine = "flash at +" + N(Get(self, var::x) - 50) + " " + N(Get(self, var::y)) + " depth " +
+                      N(Get(self, var::depth)) + " (bullet " + (b ? N(Get(b, var::depth)) : "gone") + ", distance " +
+                      (b ? N(Get(b, var::distance)) : "-") + ") after " +
+                      std::to_string(run.harness.FramesStarted() - 1 - fired) + " steps";
+        });
+        run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (self && self->objectIndex == kBlaster) sounds += " " + Args(argc, args);
+        });
+        run.setUp = [&](int32_t frame, CInstance*) {
+            std::vector<double> forced = {20, 0, 0, -10};
+            const double turns[] = {40, -40, 0, 10, -10, 20, -20, 30, -30};
+            const double gaps[] = {30, 25, 21, 24, 28, 20, 26, 23, 29};
+            for (size_t n = 0; n < std::size(turns); ++n) forced.insert(forced.end(), {turns[n], gaps[n]});
+            DrawFrom(forced);
+            id = bullettest::Fire(run.PlayerIn(0), kBlaster, 50, 135, BlasterGun(0));
+            fired = frame;
+        };
+        // A spark's direction is given right after its making: read it in the
+        // next frame, while the spark lives.
+        size_t turned = 0;
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            for (; turned < sparks.size(); ++turned) {
+                CInstance* spark = InstanceHash::Find(sparks[turned]);
+                sparkLine += std::string(turned ? ", " : "") + (spark ? N(Get(spark, var::spark_dir)) : "gone");
+            }
+            if (frame != fired + 1 + k.steps) return;
+            run.harness.Report(endLine);
+            const std::vector<int32_t> flashes = gameharness::LiveInstances(kImpact);
+            CInstance* flash = flashes.empty() ? nullptr : InstanceHash::Find(flashes.front());
+            run.harness.Report("flash speed " + (flash ? N(Get(flash, var::delta_image_speed)) : std::string("-")) +
+                               ", bullet " + (bullettest::Find(id) ? "alive" : "gone") + ", sounds" + sounds);
+        };
+        // Each spark's place where it was made, from its creation.
+        std::string made;
+        run.harness.WatchScript(game::row::BlasterSparkCreate, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+            made += std::string(made.empty() ? "" : ", ") + N(Get(self, var::x) - 50) + "@" + N(Get(self, var::y)) +
+                    "/" + N(Get(self, var::depth));
+        });
+        run.afterStep = [&](int32_t frame, CInstance*) {
+            if (frame == fired + 1 + k.steps) run.harness.Report("made " + made + "; turned " + sparkLine);
+        };
+        std::string expectedMade, expectedTurns;
+        {
+            std::string s = k.sparks;
+            size_t at = 0;
+            while (at < s.size()) {
+                const size_t comma = s.find(", ", at);
+                const std::string item = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                const size_t space = item.find(' ');
+                expectedMade += std::string(expectedMade.empty() ? "" : ", ") + item.substr(0, space) + "@135/0";
+                expectedTurns += std::string(expectedTurns.empty() ? "" : ", ") + item.substr(space + 1);
+                at = comma == std::string::npos ? s.size() : comma + 2;
+            }
+        }
+        EXPECT_EQ(run.Run(3 + k.steps + 3),
+                  "flash at +242 135 depth -135 (bullet -139, distance 242) after " + std::to_string(k.steps) +
+                      " steps\nflash speed 0.3, bullet gone, sounds 430 12 0 -1\nmade " + expectedMade +
+                      "; turned " + expectedTurns + "\n")
+            << "dtr " << k.dtr;
+    }
+}
 
 }  // namespace bullets_blaster

@@ -1,0 +1,52 @@
+// The events of the blaster's bullet, its impact flash and its trail sparks:
+// each runs its script; the pre-creates only reach the parent's.
+#include "engine/runner/Events.h"
+#include "game/common/GameScript.h"
+
+namespace BlasterEvents {
+
+inline void Run(const char* name, CInstance* self, CInstance* other, int32_t row) {
+    script::Frame frame(name);
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, row);
+}
+
+inline void Inherit(const char* name, CInstance* self, CInstance* other) {
+    script::Frame frame(name);
+    frame.Line(1);
+    Event_InheritedDirect(self, other);
+}
+
+}  // namespace BlasterEvents
+
+void tsl_Object_o_bullet_blaster_Create_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_bullet_blaster_Create_0", self, other, game::row::BulletBlasterCreate);
+}
+void tsl_Object_o_bullet_blaster_Step_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_bullet_blaster_Step_0", self, other, game::row::BulletBlaster);
+}
+void tsl_Object_o_bullet_blaster_PreCreate_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Inherit("tsl_Object_o_bullet_blaster_PreCreate_0", self, other);
+}
+
+// The flash's Create and Step are the shared pausable effects' ones.
+void tsl_Object_o_bullet_blaster_wall_Other_7(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_bullet_blaster_wall_Other_7", self, other, game::row::AnimationEnd);
+}
+void tsl_Object_o_bullet_blaster_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Inherit("tsl_Object_o_bullet_blaster_wall_PreCreate_0", self, other);
+}
+
+void tsl_Object_o_blaster_spark_Create_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_blaster_spark_Create_0", self, other, game::row::BlasterSparkCreate);
+}
+void tsl_Object_o_blaster_spark_Step_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_blaster_spark_Step_0", self, other, game::row::BlasterSpark);
+}
+void tsl_Object_o_blaster_spark_Other_7(CInstance* self, CInstance* other) {
+    BlasterEvents::Run("tsl_Object_o_blaster_spark_Other_7", self, other, game::row::AnimationEnd);
+}
+void tsl_Object_o_blaster_spark_PreCreate_0(CInstance* self, CInstance* other) {
+    BlasterEvents::Inherit("tsl_Object_o_blaster_spark_PreCreate_0", self, other);
+}

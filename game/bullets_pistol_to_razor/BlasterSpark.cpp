@@ -1,0 +1,47 @@
+// A spark of the blaster bullet's trail (o_blaster_spark): it drifts at a
+// steady speed in the direction the bullet gave it until its animation ends.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BlasterSparkCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    Set(self, var::delta_image_speed, 0.2);
+    frame.Line(4);
+    Set(self, var::spark_speed, 0.8);
+    frame.Line(5);
+    Set(self, var::spark_dir, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BlasterSpark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_BlasterSpark");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    const double dt = GetGlobal(var::dtr);
+    frame.Line(2);
+    if (Ne(GetGlobal(var::paused), 0)) {
+        Script(self, other, r, game::row::PauseGame);
+        return result;
+    }
+    Script(self, other, r, game::row::UnpauseGame);
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y));
+    frame.Line(4);
+    const double step = Get(self, var::spark_speed) * dt, dir = Get(self, var::spark_dir);
+    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, step, dir));
+    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, step, dir));
+    return result;
+}

@@ -1,0 +1,275 @@
+// The blaster's bullet (o_bullet_blaster): it starts a few pixels off the
+// aiming line with a slightly shortened range, drops a spark every 20 to 30
+// pixels of flight, and leaves an impact flash wherever it ends without
+// hurting an enemy, a static enemy or a boss.
+#include "game/common/GameScript.h"
+
+namespace BulletBlaster {
+
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
+constexpr int32_t kBoss = 770;            // o_Boss
+constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
+constexpr int32_t kDestruct = 404;        // o_Destruct
+constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;            // o_door
+constexpr int32_t kImpact = 457;          // o_bullet_blaster_wall
+constexpr int32_t kSpark = 458;           // o_blaster_spark
+constexpr double kMoveState = 289;        // tsl_Script_PlayerMoveState
+constexpr double kNoone = -4;
+constexpr double kImpactImageSpeed = 0.3;
+
+inline int32_t Selector(double id) { return static_cast<int32_t>(id); }
+
+inline void PlayBulletSound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlaySound, sound, 12, 0, -1);
+}
+
+// The impact flash at the bullet's place, at the given depth.
+inline void Impact(CInstance* self, CInstance* other, double depth) {
+    using namespace script;
+    const double w = BuiltinReal(self, other, game::builtin::instance_create_depth, Get(self, game::var::x),
+                                 Get(self, game::var::y), depth, kImpact);
+    SetOf(Selector(w), game::var::delta_image_speed, kImpactImageSpeed);
+}
+
+inline void End(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::instance_destroy);
+}
+
+// Player, enemy, static enemy, boss, walls and props, then range, after one
+// sub-step; true when the bullet has ended.
+inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Value r;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+
+    if (Eq(GetGlobal(var::t_on), 1)) {
+        frame.Line(6);
+        if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kPlayer)) &&
+            !Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, Get(self, var::bullet_id)))) {
+            const int32_t p = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kPlayer));
+            if (Eq(GetOf(p, var::state), kMoveState) && Eq(GetOf(p, var::invincible), 0)) {
+                PlayBulletSound(self, other, Get(self, var::bullet_sound));
+                const double back = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
+                                                Get(self, var::dist_start_y), GetOf(p, var::x), GetOf(p, var::y));
+                // The half turn is added in single precision, as the runtime does.
+                const double dir = static_cast<double>(static_cast<float>(back) + 180.0f);
+                Script(self, other, r, game::row::HitPlayer, GetOf(p, var::id), Get(self, var::bullet_hitpoints),
+                       Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
+                       Get(self, var::bullet_id), -1, -1, -1);
+                Impact(self, other, Get(self, var::depth));
+                End(self, other);
+                return true;
+            }
+        }
+    } else {
+        // Enemies and static enemies: only the nearest one's hit box counts.
+        const struct {
+            int32_t object;
+            int32_t line;
+        } kinds[] = {{kEnemy, 7}, {kEnemyStatic, 8}};
+        for (const auto& kind : kinds) {
+            frame.Line(kind.line);
+            if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kind.object))) continue;
+            const int32_t e = Selector(BuiltinReal(self, other, builtin::instance_nearest, x, y, kind.object));
+            const double ex = GetOf(e, var::x), ey = GetOf(e, var::y);
+            const double met = BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(e, var::x1),
+                                           ey + GetOf(e, var::y1), ex + GetOf(e, var::x2), ey + GetOf(e, var::y2),
+                                           static_cast<double>(self->id), 0, 0);
+            if (Ne(met, kNoone) && Gt(GetOf(e, var::enemy_lives), 0) && Eq(GetOf(e, var::invincible), 0)) {
+                CInstance* s = self;
+                CInstance* o = other;
+                With(s, o, e, [&] {
+                    // Here s is the target and o the bullet.
+                    PlayBulletSound(s, o, Get(o, var::bullet_sound));
+                    const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
+                                                    Get(o, var::dist_start_x), Get(o, var::dist_start_y));
+                    if (kind.object == kEnemy)
+                        Script(s, o, r, game::row::HitEnemy, Get(s, var::id), Get(o, var::bullet_hitpoints),
+                               Get(o, var::player_hit_knockoff), Get(o, var::player_hit_knockoff_fade), back, 0,
+                               Get(o, var::bullet_id));
+                    else
+                        Script(s, o, r, game::row::HitStaticEnemy, Get(s, var::id), Get(o, var::bullet_hitpoints), 1,
+                               back, 0, Get(o, var::bullet_id));
+                });
+                End(self, other);
+                return true;
+            }
+        }
+
+        frame.Line(9);
+        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
+            const double b = BuiltinReal(self, other, builtin::instance_nearest, x, y, kBoss);
+            if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, b))) {
+                if (Gt(GetOf(Selector(b), var::boss_lives), 0) && Eq(GetOf(Selector(b), var::can_take_damage), 1)) {
+                    Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
+                           Get(self, var::bullet_id));
+                    PlayBulletSound(self, other, Get(self, var::bullet_sound));
+                } else {
+                    Impact(self, other, Get(self, var::depth));
+                    PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
+                }
+                End(self, other);
+                return true;
+            }
+        }
+    }
+
+    frame.Line(10);
+    if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject))) {
+        if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDestruct))) {
+            const int32_t d = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct));
+            CInstance* s = self;
+            CInstance* o = other;
+            With(s, o, d, [&] {
+                Set(s, var::destruct_dir, Get(o, var::bullet_dir));
+                Set(s, var::destruct_player, Get(o, var::bullet_id));
+                Builtin(s, o, r, builtin::instance_destroy);
+            });
+        }
+        if (Eq(GetGlobal(var::world_number), 1) &&
+            Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kStatue))) {
+            const int32_t statue = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kStatue));
+            CInstance* s = self;
+            CInstance* o = other;
+            With(s, o, statue, [&] {
+                if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
+                    Set(s, var::release_ghost, 1);
+                    Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
+                }
+            });
+        }
+        // The door is seen to before the flash is made.
+        if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDoor))) {
+            const int32_t d = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kDoor));
+            if (Eq(GetOf(d, var::can_unhide), 1) && Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
+        }
+        Impact(self, other, Get(self, var::depth));
+        PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
+        End(self, other);
+        return true;
+    }
+
+    frame.Line(11);
+    const double distance = BuiltinReal(self, other, builtin::point_distance, Get(self, var::dist_start_x),
+                                        Get(self, var::dist_start_y), x, y);
+    Set(self, var::distance, distance);
+    if (Gt(distance, Get(self, var::bullet_distance))) {
+        // The range-end flash lies 4 deeper than the bullet.
+        Impact(self, other, Get(self, var::depth) + 4);
+        PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
+        End(self, other);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace BulletBlaster
+
+ScriptValue* tsl_Script_BulletBlasterCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletBlasterCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    for (const VariableRefEntry* v :
+         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
+          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
+          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
+        Set(self, *v, 0);
+    frame.Line(4);
+    Set(self, var::bullet_sound, -1);
+    Set(self, var::bullet_environment_sound, -1);
+    frame.Line(5);
+    Set(self, var::first_time, 1);
+    Set(self, var::distance, 0);
+    frame.Line(6);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    Set(self, var::dist_start_x, x);
+    Set(self, var::dist_start_y, y);
+    frame.Line(7);
+    Set(self, var::delta_image_speed, 0.32);
+    Set(self, var::visible, 0);
+    frame.Line(8);
+    Set(self, var::particle_dist, BuiltinReal(self, other, game::builtin::irandom_range, 20, 30));
+    Set(self, var::particle_dist_last_x, x);
+    Set(self, var::particle_dist_last_y, y);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_BulletBlaster");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    const double dt = GetGlobal(var::dtr);
+    frame.Line(2);
+    if (Ne(GetGlobal(var::paused), 0)) {
+        Script(self, other, r, game::row::PauseGame);
+        return result;
+    }
+    Script(self, other, r, game::row::UnpauseGame);
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y) - 4);
+
+    frame.Line(4);
+    if (Eq(Get(self, var::first_time), 1)) {
+        const double dir = Get(self, var::bullet_dir);
+        const double r1 = BuiltinReal(self, other, builtin::irandom_range, -3, 3);
+        const double r2 = BuiltinReal(self, other, builtin::irandom_range, -3, 3);
+        const double sx = Get(self, var::x) - BuiltinReal(self, other, builtin::lengthdir_x, r1, dir + 90);
+        const double sy = Get(self, var::y) - BuiltinReal(self, other, builtin::lengthdir_y, r2, dir + 90);
+        Set(self, var::dist_start_x, sx);
+        Set(self, var::dist_start_y, sy);
+        Set(self, var::x, sx);
+        Set(self, var::y, sy);
+        Set(self, var::bullet_distance,
+            Get(self, var::bullet_distance) + BuiltinReal(self, other, builtin::irandom_range, -20, 0));
+        Set(self, var::image_angle, dir + 180);
+        Set(self, var::visible, 1);
+        Set(self, var::first_time, 0);
+        return result;
+    }
+
+    frame.Line(5);
+    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dt);
+    for (int32_t i = 0; Lt(i, parts); ++i) {
+        frame.Line(5);
+        const double part = Get(self, var::bullet_spd_part, i);
+        const double dir = Get(self, var::bullet_dir);
+        const double x = Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir);
+        const double y = Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir);
+        Set(self, var::x, x);
+        Set(self, var::y, y);
+
+        // One spark at most per sub-step, measured from the last spark point.
+        if (!Lt(BuiltinReal(self, other, builtin::point_distance, Get(self, var::particle_dist_last_x),
+                            Get(self, var::particle_dist_last_y), x, y),
+                Get(self, var::particle_dist))) {
+            const double spark = BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, BulletBlaster::kSpark);
+            Set(self, var::spark, spark);
+            SetOf(BulletBlaster::Selector(spark), var::spark_dir,
+                  dir + BuiltinReal(self, other, builtin::irandom_range, -40, 40));
+            Set(self, var::particle_dist, BuiltinReal(self, other, builtin::irandom_range, 20, 30));
+            Set(self, var::particle_dist_last_x, x);
+            Set(self, var::particle_dist_last_y, y);
+        }
+        if (BulletBlaster::Tests(frame, self, other)) return result;
+    }
+    return result;
+}
