@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -32,7 +33,6 @@ constexpr int32_t kImpact = 457;        // o_bullet_blaster_wall
 constexpr int32_t kSpark = 458;         // o_blaster_spark
 constexpr int32_t kRock = 0;            // o_swamp_solid_rock_00: a wall, 16 px centred
 constexpr int32_t kRoots = 1;           // o_swamp_roots: a prop that breaks, 16 px from its corner
-constexpr int32_t kDoor = 397;          // o_door
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kSwampBoss = 661;     // o_swamp_boss, an o_Boss
 constexpr double kShotSound = 429, kWallSound = 430;
@@ -93,6 +93,13 @@ inline std::string Args(int argc, ScriptValue** args) {
     for (int k = 0; k < argc; ++k) s += (k ? " " : "") + N(Arg(argc, args, k));
     return s;
 }
+// A place to the digits single-precision steps keep.
+inline std::string P(double d) {
+    if (std::fabs(d) < 5e-4) d = 0;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g", d);
+    return text;
+}
 inline double Make(CInstance* creator, int32_t object, double x, double y) {
     return script::BuiltinReal(creator, creator, game::builtin::instance_create_depth, x, y, 0, object);
 }
@@ -114,8 +121,7 @@ TEST(BulletsBlaster, TheFirstStepShiftsTheStartSidewaysAndCutsTheRangeThenTheBul
     const Case cases[] = {
         {0, 60, 3, -2, -20, "at 200 58 start 200 58 range 230 angle 180", "at 205 58"},
         {90, 120, 3, -2, 0, "at 203 120 start 203 120 range 250 angle 270", "at 203 115"},
-        {45, 180, -3, 3, -7, "at 197.87868 182.12132 start 197.87868 182.12132 range 243 angle 225",
-         "at 201.41421 178.58579"},
+        {45, 180, -3, 3, -7, "at 197.879 182.121 start 197.879 182.121 range 243 angle 225", "at 201.414 178.586"},
     };
     bullettest::BulletRun run;
     run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
@@ -136,13 +142,13 @@ TEST(BulletsBlaster, TheFirstStepShiftsTheStartSidewaysAndCutsTheRangeThenTheBul
                 run.harness.Report("bullet " + std::to_string(n) + " gone");
                 continue;
             }
-            std::string line = "bullet " + std::to_string(n) + ": at " + N(Get(b, var::x)) + " " + N(Get(b, var::y));
+            std::string line = "bullet " + std::to_string(n) + ": at " + P(Get(b, var::x)) + " " + P(Get(b, var::y));
             if (frame == 3)
                 line += " visible " + N(Get(b, var::visible)) + " first " + N(Get(b, var::first_time)) + " gap " +
                         N(Get(b, var::particle_dist)) + " from " + N(Get(b, var::particle_dist_last_x)) + " " +
                         N(Get(b, var::particle_dist_last_y)) + " image speed " + N(Get(b, var::delta_image_speed));
             if (frame == 4)
-                line += " start " + N(Get(b, var::dist_start_x)) + " " + N(Get(b, var::dist_start_y)) + " range " +
+                line += " start " + P(Get(b, var::dist_start_x)) + " " + P(Get(b, var::dist_start_y)) + " range " +
                         N(Get(b, var::bullet_distance)) + " angle " + N(Get(b, var::image_angle)) + " visible " +
                         N(Get(b, var::visible)) + " first " + N(Get(b, var::first_time)) + " from " +
                         N(Get(b, var::particle_dist_last_x)) + " " + N(Get(b, var::particle_dist_last_y));
@@ -259,6 +265,178 @@ TEST(BulletsBlaster, SparksFollowTheDrawnGapsAndTheRangeEndsAtTheFirstSubStepBey
                       "; turned " + expectedTurns + "\n")
             << "dtr " << k.dtr;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Targets, walls and props
+
+// What a run of many rows saw: each row's hits (the rule's arguments, the
+// target named), flashes and sounds, in order, by the row's y.
+struct Rows {
+    std::vector<double> ys;
+    std::map<double, std::string> names;  // target id -> name in the lines
+    std::map<double, std::string> lines;  // by the row's y
+    size_t RowOf(double y) const {
+        size_t best = 0;
+        for (size_t k = 1; k < ys.size(); ++k)
+            if (std::fabs(ys[k] - y) < std::fabs(ys[best] - y)) best = k;
+        return best;
+    }
+    void Add(double y, const std::string& what) { lines[ys[RowOf(y)]] += " " + what; }
+    std::string Name(double id) const {
+        auto it = names.find(id);
+        return it == names.end() ? N(id) : it->second;
+    }
+    // Every hit rule watched: its row by the target's y, its arguments with
+    // the target and the shooter named.
+    void Watch(gameharness::GameHarness& harness) {
+        const int32_t rules[] = {game::row::HitPlayer, game::row::HitEnemy, game::row::HitStaticEnemy,
+                                 game::row::HitBoss};
+        const char* ruleNames[] = {"HitPlayer", "HitEnemy", "HitStaticEnemy", "HitBoss"};
+        for (size_t r = 0; r < std::size(rules); ++r)
+            harness.WatchScript(rules[r], [this, name = ruleNames[r]](CInstance*, CInstance*, int argc, ScriptValue** args) {
+                CInstance* target = bullettest::Find(Arg(argc, args, 0));
+                std::string text = std::string(name) + "(" + Name(Arg(argc, args, 0));
+                for (int k = 1; k < argc; ++k) text += " " + Name(Arg(argc, args, k));
+                Add(target ? Get(target, var::y) : -1, text + ")");
+            });
+        harness.WatchEvent(game::event::o_bullet_blaster_wall_Create_0, [this](CInstance* self, CInstance*) {
+            Add(Get(self, var::y), "flash@" + N(Get(self, var::x)) + "/" + N(Get(self, var::depth)) + Seen(self));
+        });
+        harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            // The bullets' own sounds and those played by the targets they hit.
+            if (self && (self->objectIndex == kBlaster || names.count(double(self->id))))
+                Add(Get(self, var::y), "sound " + N(Arg(argc, args, 0)));
+        });
+    }
+    // What a row looks at as its flash is made (a door's state, say).
+    std::function<std::string(CInstance* flash)> seen;
+    std::string Seen(CInstance* flash) const { return seen ? seen(flash) : ""; }
+    std::string Report() const {
+        std::string out;
+        for (const auto& [y, text] : lines) out += N(y) + ":" + text + "\n";
+        return out;
+    }
+};
+
+// Each row's bullet flies from x 40 along +x with no shift, no cut and
+// straight sparks. An enemy, static enemy or hurtable boss is hit with the
+// shot sound and no flash; one that is dead or invincible lets the bullet
+// through to the wall; a wall, a prop or a boss that cannot be hurt gets a
+// flash at the bullet's depth and the wall sound; an enemy on a wall is hit
+// and the wall is never reached; a prop is broken toward the flight and
+// credited to the shooter; a hidden door that may show is shown before the
+// flash is made, one that may not stays hidden.
+TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
+    struct Row {
+        const char* name;
+        double y;
+    };
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    Rows rows;
+    rows.ys = {20, 42, 64, 86, 108, 130, 152, 174, 240, 218, 40, 160};
+    rows.Watch(run.harness);
+    std::vector<double> doors;
+    rows.seen = [&](CInstance* flash) {
+        for (double d : doors)
+            if (CInstance* door = bullettest::Find(d); door && std::fabs(Get(door, var::y) - Get(flash, var::y)) < 5)
+                return " door hidden " + N(Get(door, var::hidden));
+        return std::string();
+    };
+    std::string broken;
+    static BuiltinRoutine destroyOriginal = nullptr;
+    static std::string* brokenLine = nullptr;
+    brokenLine = &broken;
+    run.setUp = [&](int32_t, CInstance* c) {
+        DrawNothingAside();
+        controllerstep::Replace(
+            "instance_destroy",
+            [](ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+                if (argc == 0 && self && self->objectIndex == kRoots)
+                    *brokenLine += "prop broken toward " + N(Get(self, var::destruct_dir)) + " for " +
+                                   (Get(self, var::destruct_player) == Get(other, var::bullet_id) ? "the shooter"
+                                                                                                   : "someone else");
+                destroyOriginal(result, self, other, argc, args);
+            },
+            &destroyOriginal);
+        CInstance* p = run.PlayerIn(0);
+        rows.names[double(p->id)] = "shooter";
+        const auto enemy = [&](double x, double y, double lives, double invincible) {
+            const double id = enemytest::Make(c, 0, x, y);
+            CInstance* e = enemytest::Find(id);
+            enemytest::HoldStill(e);
+            Set(e, var::x1, -6);
+            Set(e, var::y1, -6);
+            Set(e, var::x2, 6);
+            Set(e, var::y2, 6);
+            Set(e, var::enemy_lives, lives);
+            Set(e, var::invincible, invincible);
+            rows.names[id] = "enemy";
+        };
+        const double* y = rows.ys.data();
+        Make(c, kRock, 90, y[0]);                      // a wall
+        enemy(90, y[1], 3, 0);                         // an enemy
+        // An enemy on a wall, the bullet made inside both: its first sub-step meets both.
+        enemy(90, y[2], 3, 0), Make(c, kRock, 90, y[2]);
+        enemy(90, y[3], 0, 0), Make(c, kRock, 110, y[3]);  // a dead enemy before a wall
+        enemy(90, y[4], 3, 1), Make(c, kRock, 110, y[4]);  // an invincible one
+        {
+            const double id = Make(c, kEnemyStatic, 90, y[5]);
+            CInstance* e = bullettest::Find(id);
+            Set(e, var::x1, -6);
+            Set(e, var::y1, -6);
+            Set(e, var::x2, 6);
+            Set(e, var::y2, 6);
+            Set(e, var::enemy_lives, 2);
+            Set(e, var::invincible, 0);
+            rows.names[id] = "static enemy";
+        }
+        Make(c, kRoots, 82, y[6] - 8);  // a prop that breaks
+        // Doors to the right of the other rows' walls.
+        for (double unhide : {1, 0}) {
+            const double id = playertest::MakeDoor(c, 190, y[unhide > 0 ? 7 : 8]);
+            CInstance* d = bullettest::Find(id);
+            Set(d, var::can_unhide, unhide);
+            Set(d, var::hidden, 1);
+            doors.push_back(id);
+        }
+        // Nothing on row 9 but a wall out of range: the range ends first.
+        Make(c, kRock, 300, y[9]);
+        // Two bosses far to the right, where no other row's bullet goes.
+        for (double hurtable : {1, 0}) {
+            const double id = Make(c, kSwampBoss, 360, y[hurtable > 0 ? 10 : 11]);
+            CInstance* b = bullettest::Find(id);
+            Set(b, var::boss_lives, 5);
+            Set(b, var::can_take_damage, hurtable);
+            rows.names[id] = hurtable > 0 ? "boss" : "unhurtable boss";
+        }
+        for (size_t k = 0; k < rows.ys.size(); ++k) {
+            bullettest::Gun g = BlasterGun(0);
+            if (k == 9) g.distance = 100;
+            const double x = k >= 10 ? 300 : k == 7 || k == 8 ? 150 : k == 2 ? 86 : 40;
+            bullettest::Fire(p, kBlaster, x, rows.ys[k], g);
+        }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame == 40) run.harness.Report(rows.Report() + broken);
+    };
+    // A bullet 6 px wide meets a wall 2 px before its centre reaches it.
+    EXPECT_EQ(run.Run(41),
+              "20: flash@80/-24 sound 430\n"
+              "40: HitBoss(boss 2 shooter) sound 429\n"
+              "42: sound 429 HitEnemy(enemy 2 2 0.1 180 0 shooter)\n"
+              "64: sound 429 HitEnemy(enemy 2 2 0.1 180 0 shooter)\n"
+              "86: flash@100/-90 sound 430\n"
+              "108: flash@100/-112 sound 430\n"
+              "130: sound 429 HitStaticEnemy(static enemy 2 1 180 0 shooter)\n"
+              "152: flash@80/-156 sound 430\n"
+              "160: flash@335/-164 sound 430\n"
+              "174: flash@180/-178 door hidden 0 sound 430\n"
+              "218: flash@142/-218 sound 430\n"
+              "240: flash@180/-244 door hidden 1 sound 430\n"
+              "prop broken toward 0 for the shooter\n");
 }
 
 }  // namespace bullets_blaster
