@@ -276,6 +276,7 @@ struct Rows {
     std::vector<double> ys;
     std::map<double, std::string> names;  // target id -> name in the lines
     std::map<double, std::string> lines;  // by the row's y
+    bool targetSounds = true;             // the sounds the named targets play count too
     size_t RowOf(double y) const {
         size_t best = 0;
         for (size_t k = 1; k < ys.size(); ++k)
@@ -305,7 +306,7 @@ struct Rows {
         });
         harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
             // The bullets' own sounds and those played by the targets they hit.
-            if (self && (self->objectIndex == kBlaster || names.count(double(self->id))))
+            if (self && (self->objectIndex == kBlaster || (targetSounds && names.count(double(self->id)))))
                 Add(Get(self, var::y), "sound " + N(Arg(argc, args, 0)));
         });
     }
@@ -437,6 +438,59 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
               "218: flash@142/-218 sound 430\n"
               "240: flash@180/-244 door hidden 1 sound 430\n"
               "prop broken toward 0 for the shooter\n");
+}
+
+// In a tournament the bullet hurts only another player in the move state
+// who is not invincible, with the shot sound, then flashes at its own depth
+// with no wall sound; an invincible player, one in another state, an enemy
+// and the shooter it still touches let it through to the wall behind.
+TEST(BulletsBlaster, InATournamentOnlyAnotherPlayerInTheMoveStateWhoIsNotInvincibleIsHurt) {
+    bullettest::BulletRun run;
+    run.level.players = 4;
+    run.level.tOn = 1;
+    run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    Rows rows;
+    rows.ys = {40, 90, 140, 190, 240};
+    rows.targetSounds = false;
+    rows.Watch(run.harness);
+    bool hit = false;
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int, ScriptValue**) { hit = true; });
+    // Where each player stands and how: the hittable one, an invincible one,
+    // one in the hit state, and the shooter on the last row.
+    const auto place = [&] {
+        const double state[] = {289, 289, 289, 290};
+        const double invincible[] = {0, 0, 1, 0};
+        const double at[][2] = {{90, 240}, {90, 40}, {90, 90}, {90, 140}};
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            if (!p || (slot == 1 && hit)) continue;
+            Set(p, var::x, at[slot][0]);
+            Set(p, var::y, at[slot][1]);
+            Set(p, var::state, state[slot]);
+            Set(p, var::invincible, invincible[slot]);
+        }
+    };
+    run.setUp = [&](int32_t, CInstance* c) {
+        DrawNothingAside();
+        const char* names[] = {"shooter", "player 1", "player 2", "player 3"};
+        for (int32_t slot = 0; slot < 4; ++slot) rows.names[double(run.PlayerIn(slot)->id)] = names[slot];
+        place();
+        const double enemy = enemytest::Make(c, 0, 90, 190);
+        enemytest::HoldStill(enemytest::Find(enemy));
+        for (double y : {90, 140, 190, 240}) Make(c, kRock, 130, y);
+        for (double y : rows.ys) bullettest::Fire(run.PlayerIn(0), kBlaster, 40, y, BlasterGun(0));
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        place();
+        if (frame == 30) run.harness.Report(rows.Report());
+    };
+    EXPECT_EQ(run.Run(31),
+              "40: sound 429 HitPlayer(player 1 2 2 0.1 180 shooter -1 -1 -1) flash@82/-44\n"
+              "90: flash@120/-94 sound 430\n"
+              "140: flash@120/-144 sound 430\n"
+              "190: flash@120/-194 sound 430\n"
+              "240: flash@120/-244 sound 430\n\n");
 }
 
 }  // namespace bullets_blaster
