@@ -493,4 +493,55 @@ TEST(BulletsBlaster, InATournamentOnlyAnotherPlayerInTheMoveStateWhoIsNotInvinci
               "240: flash@120/-244 sound 430\n\n");
 }
 
+// ---------------------------------------------------------------------------
+// Sparks and the pause
+
+// A spark drifts 0.8 px a step at dtr 1 along the direction the bullet gave
+// it, drawn at the depth of its place before the step; while the game is
+// paused the spark, the bullet and the flash stand still (the flash's
+// animation stopped), and on the first step after it all go on a full step.
+TEST(BulletsBlaster, SparksDriftAndAPauseHoldsBulletSparkAndFlashWhereTheyAre) {
+    constexpr int32_t kFirst = 4, kPauseFrom = 7, kPauseTo = 10, kLast = 13;  // paused in frames 7 to 9
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
+    run.AtRunDtr(game::event::o_blaster_spark_Step_0);
+    double bullet = -1, spark = -1, flash = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        DrawNothingAside();
+        bullet = bullettest::Fire(run.PlayerIn(0), kBlaster, 40, 200, BlasterGun(0));
+        spark = Make(c, kSpark, 200, 50);
+        Set(bullettest::Find(spark), var::spark_dir, 30);
+        flash = Make(c, kImpact, 300, 50);
+        Set(bullettest::Find(flash), var::delta_image_speed, 0.3);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame == kPauseFrom) SetGlobal(var::paused, 1);
+        if (frame == kPauseTo) SetGlobal(var::paused, 0);
+        if (frame < kFirst || frame > kLast) return;
+        CInstance* b = bullettest::Find(bullet);
+        CInstance* s = bullettest::Find(spark);
+        CInstance* f = bullettest::Find(flash);
+        if (!b || !s || !f) {
+            run.harness.Report("gone");
+            return;
+        }
+        run.harness.Report(std::to_string(frame) + ": bullet " + P(Get(b, var::x)) + ", spark " + P(Get(s, var::x)) +
+                           " " + P(Get(s, var::y)) + " depth " + P(Get(s, var::depth)) + ", flash speed " +
+                           P(Get(f, var::image_speed)));
+    };
+    // The steps of frames 4 to 6 and 10 to 12 move; the bullet's first step
+    // (frame 3) only sets it up; the spark's moves from frame 3 on.
+    std::string expected;
+    int32_t moved = 0;
+    for (int32_t frame = kFirst; frame <= kLast; ++frame) {
+        const bool pausedBefore = frame - 1 >= kPauseFrom && frame - 1 < kPauseTo;
+        if (!pausedBefore) ++moved;  // the step of frame - 1
+        const double sx = 200 + moved * 0.8 * std::cos(30 * M_PI / 180), sy = 50 - moved * 0.4;
+        const double depth = -(sy + 0.4);  // set by the last step that moved, before its move
+        expected += std::to_string(frame) + ": bullet " + P(40 + 5 * (moved - 1)) + ", spark " + P(sx) + " " + P(sy) +
+                    " depth " + P(depth) + ", flash speed " + (pausedBefore ? "0" : "0.3") + "\n";
+    }
+    EXPECT_EQ(run.Run(kLast + 1), expected);
+}
+
 }  // namespace bullets_blaster
