@@ -544,4 +544,110 @@ TEST(BulletsBlaster, SparksDriftAndAPauseHoldsBulletSparkAndFlashWhereTheyAre) {
     EXPECT_EQ(run.Run(kLast + 1), expected);
 }
 
+// ---------------------------------------------------------------------------
+// A real shot
+
+// The player ready to fire the purple s blaster: its stats on the gun, every
+// modifier 1, the gun's marks clear, standing still, aiming along +x.
+inline void ArmBlaster(CInstance* p) {
+    playerstatestest::ReadyToFire(p);
+    const int32_t n = int32_t(Get(p, var::player_number));
+    Set(p, var::gun, kPurpleSBlaster);
+    script::ScriptReal(p, p, game::row::GunStats);
+    CInstance* gun = playerstatestest::Of(p, var::player_gun);
+    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
+    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
+                                      &var::special_cooldown, &var::ability_shoot_fast})
+        Set(p, *v, 1);
+    for (const VariableRefEntry* v :
+         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
+          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
+        SetGlobal(*v, 1, n);
+    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
+                                      &var::inv_second_wind, &var::inv_training_book})
+        SetGlobal(*v, 0, n);
+    Set(p, var::player_lives, 2);
+    Set(p, var::x, 200);
+    Set(p, var::y, 120);
+    Set(p, var::xprevious, 200);
+    Set(p, var::yprevious, 120);
+    Set(p, var::crosshair_dir, 0);
+    Set(p, var::fire_dir, 0);
+}
+
+// Fire pressed once through the player's own step: the gun makes one blaster
+// bullet with its values, which flies from the muzzle, shows after its
+// first step and hurts the enemy 60 px ahead through the combat rules, for
+// the player, with the shot sound; the enemy loses the bullet's damage.
+TEST(BulletsBlaster, APlayersPurpleBlasterShotFliesAndHurtsTheEnemyAhead) {
+    constexpr int32_t kPress = 5;
+    bullettest::BulletRun run;
+    std::vector<int32_t> made;
+    double enemy = -1;
+    std::string hits, sounds;
+    run.harness.WatchScript(game::row::BulletBlasterCreate,
+                            [&](CInstance* self, CInstance*, int, ScriptValue**) { made.push_back(self->id); });
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance* bullet, int argc, ScriptValue** args) {
+        CInstance* p = run.PlayerIn(0);
+        const double dir = Arg(argc, args, 4);
+        hits += std::string(Arg(argc, args, 0) == enemy ? "the enemy" : "another") + " hit for " +
+                N(Arg(argc, args, 1)) + ", knock-back " + N(Arg(argc, args, 2)) + " fading " + N(Arg(argc, args, 3)) +
+                ", back toward the muzzle " + (std::fabs(dir - 180) < 10 ? "yes" : N(dir)) + ", alarm " +
+                N(Arg(argc, args, 5)) + ", by " + (p && Arg(argc, args, 6) == double(p->id) ? "the player" : "someone") +
+                ", bullet " + (bullet && bullet->objectIndex == kBlaster ? "blaster" : "other") + " at frame +" +
+                std::to_string(run.harness.FramesStarted() - 1 - kPress) + ";";
+    });
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self && double(self->id) == enemy) sounds += " " + Args(argc, args);
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        enemy = enemytest::Make(c, 0, 260, 120);
+        CInstance* e = enemytest::Find(enemy);
+        enemytest::HoldStill(e);
+        Set(e, var::x1, -10);
+        Set(e, var::y1, -10);
+        Set(e, var::x2, 10);
+        Set(e, var::y2, 10);
+        Set(e, var::enemy_lives, 5);
+        Set(e, var::invincible, 0);
+    };
+    std::string flight;
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        if (frame == kPress) ArmBlaster(p);
+        if (frame >= kPress) {
+            SetGlobal(var::level_start, 1);
+            Set(p, var::key_fire, frame == kPress ? 1 : 0);
+            Set(p, var::crosshair_dir, 0);
+        }
+        if (CInstance* e = enemytest::Find(enemy)) {
+            Set(e, var::x, 260);
+            Set(e, var::y, 120);
+        }
+        if (made.size() == 1 && frame <= kPress + 3)
+            if (CInstance* b = InstanceHash::Find(made[0]))
+                flight += " " + std::string(Get(b, var::visible) > 0.5 ? "shown" : "hidden") + " " +
+                          (Get(b, var::bullet_id) == double(p->id) ? "mine" : "not mine") + " sounds " +
+                          N(Get(b, var::bullet_sound)) + "/" + N(Get(b, var::bullet_environment_sound)) + " speed " +
+                          N(Get(b, var::bullet_speed)) + ";";
+        if (frame == kPress + 20) {
+            CInstance* e = enemytest::Find(enemy);
+            run.harness.Report(std::to_string(made.size()) + " bullet:" + flight);
+            run.harness.Report(hits + " sounds" + sounds + "; enemy lives " + (e ? N(Get(e, var::enemy_lives)) : "-"));
+        }
+    };
+    const std::string report = run.Run(kPress + 21);
+    // The bullet reaches the enemy's box (its left side 10 px before the
+    // enemy, 60 px from the player) within the frames 5 px a step allow.
+    EXPECT_EQ(report.substr(0, report.find('\n') + 1),
+              "1 bullet: hidden mine sounds 429/430 speed 5; shown mine sounds 429/430 speed 5; shown mine sounds "
+              "429/430 speed 5;\n");
+    EXPECT_NE(report.find("the enemy hit for 2, knock-back 2 fading 0.1, back toward the muzzle yes, alarm 0, by the "
+                          "player, bullet blaster at frame +"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("; sounds 429 12 0 -1; enemy lives 3\n"), std::string::npos) << report;
+}
+
 }  // namespace bullets_blaster
