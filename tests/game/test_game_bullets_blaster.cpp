@@ -175,9 +175,10 @@ TEST(BulletsBlaster, TheFirstStepShiftsTheStartSidewaysAndCutsTheRangeThenTheBul
 // The trail and the range
 
 struct TrailCase {
-    double dtr;
+    double dtr, speed;
     const char* sparks;  // the sparks' places along the flight
     int32_t steps;       // moving steps until the range ends it
+    const char* end;     // where it ends
 };
 
 // A bullet from (50, 135) along +x with range 250 cut to 240: a spark once
@@ -185,11 +186,14 @@ struct TrailCase {
 // last spark point, at most one a sub-step, drifting within the drawn
 // direction; it flies on at exactly 240 and ends at 242, the first sub-step
 // beyond, leaving a flash 4 deeper than itself and the wall sound. At dtr 1
-// the sub-steps end 2, 4, 5 px into each 5 px; at dtr 2 every 2 px.
+// the sub-steps end 2, 4, 5 px into each 5 px; at dtr 2 every 2 px; at
+// 1.5 px a step every 1.5 px.
 TEST(BulletsBlaster, SparksFollowTheDrawnGapsAndTheRangeEndsAtTheFirstSubStepBeyondIt) {
     const TrailCase cases[] = {
-        {1, "20 40, 50 -40, 75 0, 97 10, 122 -10, 150 20, 170 -20, 197 30, 220 -30", 49},
-        {2, "20 40, 50 -40, 76 0, 98 10, 122 -10, 150 20, 170 -20, 196 30, 220 -30", 25},
+        {1, 5, "20 40, 50 -40, 75 0, 97 10, 122 -10, 150 20, 170 -20, 197 30, 220 -30", 49, "242"},
+        {2, 5, "20 40, 50 -40, 76 0, 98 10, 122 -10, 150 20, 170 -20, 196 30, 220 -30", 25, "242"},
+        // Slower than a sub-step: one part a step, the same spacing.
+        {1, 1.5, "21 40, 51 -40, 76.5 0, 97.5 10, 121.5 -10, 150 20, 171 -20, 198 30, 222 -30", 161, "241.5"},
     };
     for (const TrailCase& k : cases) {
         bullettest::BulletRun run;
@@ -219,7 +223,9 @@ TEST(BulletsBlaster, SparksFollowTheDrawnGapsAndTheRangeEndsAtTheFirstSubStepBey
             const double gaps[] = {30, 25, 21, 24, 28, 20, 26, 23, 29};
             for (size_t n = 0; n < std::size(turns); ++n) forced.insert(forced.end(), {turns[n], gaps[n]});
             DrawFrom(forced);
-            id = bullettest::Fire(run.PlayerIn(0), kBlaster, 50, 135, BlasterGun(0));
+            bullettest::Gun g = BlasterGun(0);
+            g.speed = k.speed;
+            id = bullettest::Fire(run.PlayerIn(0), kBlaster, 50, 135, g);
             fired = frame;
         };
         // A spark's direction is given right after its making: read it in the
@@ -260,10 +266,11 @@ TEST(BulletsBlaster, SparksFollowTheDrawnGapsAndTheRangeEndsAtTheFirstSubStepBey
             }
         }
         EXPECT_EQ(run.Run(3 + k.steps + 3),
-                  "flash at +242 135 depth -135 (bullet -139, distance 242) after " + std::to_string(k.steps) +
+                  "flash at +" + std::string(k.end) + " 135 depth -135 (bullet -139, distance " + k.end + ") after " +
+                      std::to_string(k.steps) +
                       " steps\nflash speed 0.3, bullet gone, sounds 430 12 0 -1\nmade " + expectedMade +
                       "; turned " + expectedTurns + "\n")
-            << "dtr " << k.dtr;
+            << "dtr " << k.dtr << ", speed " << k.speed;
     }
 }
 
