@@ -447,6 +447,71 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
               "prop broken toward 0 for the shooter\n");
 }
 
+// A bullet flying at 30 degrees into a graveyard statue: only in world 1,
+// and only from a statue that still holds its ghost, is the ghost let go,
+// away from the bullet (210); the flash and the wall sound come every time.
+TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsIt) {
+    constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
+    constexpr double kStatueSprite = 5076;   // a 16 px centred picture gives it a mask
+    struct Case {
+        double world, ghostAway;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {1, 0, "released 1 toward 210"},
+        {1, 1, "released 0 toward -1"},
+        {0, 0, "released 0 toward -1"},
+    };
+    for (double world : {1, 0}) {
+        bullettest::BulletRun run;
+        run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        Rows rows;
+        std::vector<double> statues;
+        std::string expected;
+        for (const Case& k : cases)
+            if (k.world == world) {
+                rows.ys.push_back(75 + 100 * double(rows.ys.size()));
+                expected += N(rows.ys.back()) + ": flash " + k.seen + " sound 430\n";
+            }
+        rows.Watch(run.harness);
+        rows.seen = [&](CInstance* flash) {
+            CInstance* statue = bullettest::Find(statues[rows.RowOf(Get(flash, var::y))]);
+            return statue ? " released " + N(Get(statue, var::release_ghost)) + " toward " +
+                                N(Get(statue, var::first_dir))
+                          : std::string(" no statue");
+        };
+        run.setUp = [&](int32_t, CInstance* c) {
+            DrawNothingAside();
+            SetGlobal(var::world_number, world);
+            size_t row = 0;
+            for (const Case& k : cases) {
+                if (k.world != world) continue;
+                const double y = rows.ys[row++];
+                const double id = Make(c, kStatue, 40 + 50 * std::cos(M_PI / 6), y);
+                CInstance* st = bullettest::Find(id);
+                Set(st, var::sprite_index, kStatueSprite);
+                Set(st, var::with_ghost, 1);
+                Set(st, var::ghost_away, k.ghostAway);
+                Set(st, var::release_ghost, 0);
+                Set(st, var::first_dir, -1);
+                statues.push_back(id);
+                bullettest::Fire(run.PlayerIn(0), kBlaster, 40, y + 25, BlasterGun(30));
+            }
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            if (frame == 25) {
+                std::string report = rows.Report();
+                // The flash's place is the bullet's; only what it saw is compared.
+                for (size_t at = report.find("flash@"); at != std::string::npos; at = report.find("flash@", at))
+                    report.erase(at + 5, report.find(' ', at) - at - 5);
+                run.harness.Report(report);
+            }
+        };
+        EXPECT_EQ(run.Run(26), expected + "\n") << "world " << world;
+    }
+}
+
 // In a tournament the bullet hurts only another player in the move state
 // who is not invincible, with the shot sound, then flashes at its own depth
 // with no wall sound; an invincible player, one in another state, an enemy
