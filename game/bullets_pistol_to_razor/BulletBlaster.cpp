@@ -261,7 +261,8 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
         if (!Lt(BuiltinReal(self, other, builtin::point_distance, Get(self, var::particle_dist_last_x),
                             Get(self, var::particle_dist_last_y), x, y),
                 Get(self, var::particle_dist))) {
-            const double spark = BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, BulletBlaster::kSpark);
+            const double spark =
+                BuiltinReal(self, other, builtin::instance_create_depth, x, y, 0, BulletBlaster::kSpark);
             Set(self, var::spark, spark);
             SetOf(BulletBlaster::Selector(spark), var::spark_dir,
                   dir + BuiltinReal(self, other, builtin::irandom_range, -40, 40));

@@ -87,7 +87,9 @@ inline bullettest::Gun BlasterGun(double dir) {
     return g;
 }
 
-inline double Arg(int argc, ScriptValue** args, int k) { return k < argc && args[k] ? ScriptValue_ToReal(*args[k]) : -999; }
+inline double Arg(int argc, ScriptValue** args, int k) {
+    return k < argc && args[k] ? ScriptValue_ToReal(*args[k]) : -999;
+}
 inline std::string Args(int argc, ScriptValue** args) {
     std::string s;
     for (int k = 0; k < argc; ++k) s += (k ? " " : "") + N(Arg(argc, args, k));
@@ -169,6 +171,50 @@ TEST(BulletsBlaster, TheFirstStepShiftsTheStartSidewaysAndCutsTheRangeThenTheBul
         "draws: 20..30=25 20..30=26 20..30=27 -3..3=3 -3..3=-2 -20..0=-20 -3..3=3 -3..3=-2 -20..0=0 -3..3=-3 "
         "-3..3=3 -20..0=-7\n";
     EXPECT_EQ(run.Run(6), expected);
+}
+
+// The scatter comes from the engine's generator: a seed gives the same
+// shifts and cuts again, another seed others; every shift stays within 3 px
+// on each axis and every cut within 0 to 20 px, at any direction.
+TEST(BulletsBlaster, TheScatterRepeatsForASeedAndStaysWithinItsBounds) {
+    const auto scatter = [](uint32_t seed) {
+        bullettest::BulletRun run;
+        run.harness.SetSeed(seed);
+        std::vector<double> ids;
+        constexpr int32_t kBullets = 24;
+        run.setUp = [&](int32_t, CInstance*) {
+            for (int32_t n = 0; n < kBullets; ++n)
+                ids.push_back(bullettest::Fire(run.PlayerIn(0), kBlaster, 240, 20 + 10 * n, BlasterGun(15 * n)));
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            if (frame != 4) return;
+            std::string line, outside;
+            int32_t scattered = 0;
+            for (int32_t n = 0; n < kBullets; ++n) {
+                CInstance* b = bullettest::Find(ids[size_t(n)]);
+                if (!b) continue;
+                const double dx = Get(b, var::x) - 240, dy = Get(b, var::y) - (20 + 10 * n),
+                             cut = Get(b, var::bullet_distance) - 250;
+                line += " " + P(dx) + "/" + P(dy) + "/" + P(cut);
+                if (std::fabs(dx) > 1e-9 || std::fabs(dy) > 1e-9 || cut != 0) ++scattered;
+                if (std::fabs(dx) > 3 + 1e-9 || std::fabs(dy) > 3 + 1e-9 || cut > 0 || cut < -20 ||
+                    cut != std::floor(cut))
+                    outside += " " + std::to_string(n);
+            }
+            run.harness.Report("scatter" + line);
+            run.harness.Report("outside:" + outside);
+            // One bullet in 7 x 7 x 21 draws sits on the line with its full range.
+            run.harness.Report(scattered >= kBullets - 2 ? "scattered"
+                                                         : "on the line: " + std::to_string(kBullets - scattered));
+        };
+        return run.Run(5);
+    };
+    const std::string first = scatter(7), again = scatter(7), other = scatter(8);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    for (const std::string* r : {&first, &other}) {
+        EXPECT_NE(r->find("\noutside:\nscattered\n"), std::string::npos) << *r;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -302,7 +348,8 @@ struct Rows {
                                  game::row::HitBoss};
         const char* ruleNames[] = {"HitPlayer", "HitEnemy", "HitStaticEnemy", "HitBoss"};
         for (size_t r = 0; r < std::size(rules); ++r)
-            harness.WatchScript(rules[r], [this, name = ruleNames[r]](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            harness.WatchScript(rules[r], [this, name = ruleNames[r]](CInstance*, CInstance*, int argc,
+                                                                      ScriptValue** args) {
                 CInstance* target = bullettest::Find(Arg(argc, args, 0));
                 std::string text = std::string(name) + "(" + Name(Arg(argc, args, 0));
                 for (int k = 1; k < argc; ++k) text += " " + Name(Arg(argc, args, k));
@@ -665,7 +712,8 @@ TEST(BulletsBlaster, APlayersPurpleBlasterShotFliesAndHurtsTheEnemyAhead) {
         hits += std::string(Arg(argc, args, 0) == enemy ? "the enemy" : "another") + " hit for " +
                 N(Arg(argc, args, 1)) + ", knock-back " + N(Arg(argc, args, 2)) + " fading " + N(Arg(argc, args, 3)) +
                 ", back toward the muzzle " + (std::fabs(dir - 180) < 10 ? "yes" : N(dir)) + ", alarm " +
-                N(Arg(argc, args, 5)) + ", by " + (p && Arg(argc, args, 6) == double(p->id) ? "the player" : "someone") +
+                N(Arg(argc, args, 5)) + ", by " +
+                (p && Arg(argc, args, 6) == double(p->id) ? "the player" : "someone") +
                 ", bullet " + (bullet && bullet->objectIndex == kBlaster ? "blaster" : "other") + " at frame +" +
                 std::to_string(run.harness.FramesStarted() - 1 - kPress) + ";";
     });
