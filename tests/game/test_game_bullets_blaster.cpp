@@ -663,6 +663,41 @@ TEST(BulletsBlaster, SparksDriftAndAPauseHoldsBulletSparkAndFlashWhereTheyAre) {
     EXPECT_EQ(run.Run(kLast + 1), expected);
 }
 
+// A spark plays its 4 frames once at 0.2 a step and a flash at the 0.3 the
+// bullet gave it, then each ends at its animation's end: within the steps
+// that reaching the last frame (3 / speed) and passing it (4 / speed) take.
+TEST(BulletsBlaster, SparksAndFlashesEndWhenTheirAnimationHasPlayedOnce) {
+    bullettest::BulletRun run;
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    run.AtRunDtr(game::event::o_blaster_spark_Step_0);
+    int32_t made = -1;
+    std::string ends;
+    const auto end = [&](const char* what) {
+        return [&, what](CInstance*, CInstance*) {
+            ends += std::string(what) + " " + std::to_string(run.harness.FramesStarted() - 1 - made) + ";";
+        };
+    };
+    run.harness.WatchEvent(game::event::o_blaster_spark_Other_7, end("spark"));
+    run.harness.WatchEvent(game::event::o_bullet_blaster_wall_Other_7, end("flash"));
+    run.setUp = [&](int32_t frame, CInstance* c) {
+        made = frame;
+        Make(c, kSpark, 100, 100);
+        Set(bullettest::Find(Make(c, kImpact, 200, 100)), var::delta_image_speed, 0.3);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame == made + 30)
+            run.harness.Report(ends + " left " + std::to_string(gameharness::LiveInstances(kSpark).size()) + " " +
+                               std::to_string(gameharness::LiveInstances(kImpact).size()));
+    };
+    const std::string report = run.Run(34);
+    int32_t spark = -1, flash = -1;
+    ASSERT_EQ(std::sscanf(report.c_str(), "flash %d;spark %d;", &flash, &spark), 2) << report;
+    EXPECT_TRUE(spark >= 15 && spark <= 21) << report;
+    EXPECT_TRUE(flash >= 10 && flash <= 15) << report;
+    EXPECT_GT(spark, flash) << report;
+    EXPECT_NE(report.find(" left 0 0\n"), std::string::npos) << report;
+}
+
 // ---------------------------------------------------------------------------
 // A real shot
 
