@@ -173,6 +173,37 @@ TEST(BulletsBlaster, TheFirstStepShiftsTheStartSidewaysAndCutsTheRangeThenTheBul
     EXPECT_EQ(run.Run(6), expected);
 }
 
+// The bullets of a two- or three-bullet shot keep the direction the firing
+// code gave each: whatever the spread, there is no fan.
+TEST(BulletsBlaster, TheBulletsOfOneShotKeepTheirOwnDirectionsWhateverTheSpread) {
+    struct Case {
+        double count, spread;
+    };
+    const Case cases[] = {{2, 6}, {3, 20}, {3, 0.1}};
+    bullettest::BulletRun run;
+    std::vector<double> ids;
+    run.setUp = [&](int32_t, CInstance*) {
+        double y = 20;
+        for (const Case& k : cases)
+            for (double number = 1; number <= k.count; ++number, y += 15) {
+                bullettest::Gun g = BlasterGun(30 + number);
+                g.count = k.count;
+                g.spread = k.spread;
+                g.number = number;
+                ids.push_back(bullettest::Fire(run.PlayerIn(0), kBlaster, 100, y, g));
+            }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame != 4) return;
+        std::string line;
+        for (double id : ids)
+            if (CInstance* b = bullettest::Find(id))
+                line += " " + N(Get(b, var::bullet_dir)) + "/" + N(Get(b, var::image_angle));
+        run.harness.Report("directions" + line);
+    };
+    EXPECT_EQ(run.Run(5), "directions 31/211 32/212 31/211 32/212 33/213 31/211 32/212 33/213\n");
+}
+
 // The scatter comes from the engine's generator: a seed gives the same
 // shifts and cuts again, another seed others; every shift stays within 3 px
 // on each axis and every cut within 0 to 20 px, at any direction.
