@@ -1,0 +1,369 @@
+// The acid gun's blob (o_bullet_acid) and the spray of droplets it throws
+// (o_acid_gun_part). The blob flies straight but is drawn on a low arc; it
+// splashes puddles and drops wherever it ends, and hurts only through the
+// combat rules.
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace acid_gun {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
+constexpr int32_t kDestruct = 404;        // o_Destruct
+constexpr int32_t kDoor = 397;            // o_door
+constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
+constexpr int32_t kBoss = 770;            // o_Boss
+constexpr int32_t kGunPart = 462;         // o_acid_gun_part
+constexpr int32_t kPuddle = 795;          // o_acid_puddle
+constexpr int32_t kDrop = 796;            // o_acid_part
+constexpr double kMoveState = 289;        // tsl_Script_PlayerMoveState
+constexpr double kNoone = -4;
+constexpr double kPriority = 12;
+constexpr double kArcTop = -5;            // the arc stays strictly below this lift
+
+inline double Irand(CInstance* self, CInstance* other, double low, double high) {
+    return script::BuiltinReal(self, other, builtin::irandom_range, low, high);
+}
+
+inline void Sound(CInstance* self, CInstance* other, double sound) {
+    script::ScriptReal(self, other, game::row::PlaySound, sound, kPriority, 0, -1);
+}
+
+inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
+    return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);
+}
+
+inline bool Meets(CInstance* self, CInstance* other, double x, double y, double selector) {
+    return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, selector));
+}
+
+// Three puddles owned by the shooter and three or four drops around the
+// blob's current position.
+inline void Splash(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    const double shooter = Get(self, var::bullet_id);
+    for (int32_t k = 0; k < 3; ++k) {
+        // The x offset is drawn before the y offset.
+        const double dx = Irand(self, other, -10, 10);
+        const double dy = Irand(self, other, -10, 10);
+        const double pd = Create(self, other, x + dx, y + dy, 1, kPuddle);
+        SetOf(int32_t(pd), var::owner, shooter);
+    }
+    const double m = Irand(self, other, 3, 4);
+    for (int32_t k = 0; k < int32_t(m); ++k) {
+        const double dx = Irand(self, other, -1, 1);
+        const double dy = Irand(self, other, -1, 1);
+        Create(self, other, x + dx, y + dy, 0, kDrop);
+    }
+}
+
+inline void Shake(double amplitude) {
+    script::SetGlobal(var::ss_amp, amplitude);
+    script::SetGlobal(var::ss_f, 0.2);
+}
+
+inline void End(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, builtin::instance_destroy);
+}
+
+// The nearest instance of an enemy kind when its hit box meets the blob and
+// it can be hurt; else noone.
+inline double HurtableEnemy(CInstance* self, CInstance* other, int32_t kind) {
+    using namespace script;
+    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kind))) return kNoone;
+    const double e = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kind);
+    const int32_t sel = int32_t(e);
+    const double ex = GetOf(sel, var::x), ey = GetOf(sel, var::y);
+    const double touched =
+        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(sel, var::x1), ey + GetOf(sel, var::y1),
+                    ex + GetOf(sel, var::x2), ey + GetOf(sel, var::y2), double(self->id), 0, 0);
+    if (Eq(touched, kNoone)) return kNoone;
+    if (!Gt(GetOf(sel, var::enemy_lives), 0) || !Eq(GetOf(sel, var::invincible), 0)) return kNoone;
+    return e;
+}
+
+// Steps 6 to 10 of one sub-step; true when the blob has ended.
+inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    Value r;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    const double shooter = Get(self, var::bullet_id);
+    if (Eq(GetGlobal(var::t_on), 1)) {
+        frame.Line(6);
+        if (Meets(self, other, x, y, kPlayer) && !Meets(self, other, x, y, shooter)) {
+            const double p = BuiltinReal(self, other, builtin::instance_place, x, y, kPlayer);
+            const int32_t sel = int32_t(p);
+            if (Eq(GetOf(sel, var::state), kMoveState) && Eq(GetOf(sel, var::invincible), 0)) {
+                Sound(self, other, Get(self, var::bullet_sound));
+                Script(self, other, r, game::row::HitPlayer, p, Get(self, var::bullet_hitpoints),
+                       Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade),
+                       Get(self, var::bullet_dir) + 180, shooter, -1, -1, -1);
+                // No shake after a player hit.
+                Splash(self, other);
+                End(self, other);
+                return true;
+            }
+        }
+    } else {
+        frame.Line(7);
+        for (int32_t kind : {kEnemy, kEnemyStatic}) {
+            const double e = HurtableEnemy(self, other, kind);
+            if (Eq(e, kNoone)) continue;
+            CInstance* in = self;
+            CInstance* out = other;
+            With(in, out, int32_t(e), [&] {
+                Sound(in, out, Get(out, var::bullet_sound));
+                if (kind == kEnemy)
+                    Script(in, out, r, game::row::HitEnemy, double(in->id), Get(out, var::bullet_hitpoints),
+                           Get(out, var::player_hit_knockoff), Get(out, var::player_hit_knockoff_fade),
+                           Get(out, var::bullet_dir) + 180, 0, Get(out, var::bullet_id));
+                else
+                    Script(in, out, r, game::row::HitStaticEnemy, double(in->id), Get(out, var::bullet_hitpoints), 1,
+                           Get(out, var::bullet_dir) + 180, 0, Get(out, var::bullet_id));
+            });
+            Splash(self, other);
+            Shake(2);
+            End(self, other);
+            return true;
+        }
+        frame.Line(9);
+        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
+            const double b = BuiltinReal(self, other, builtin::instance_nearest, x, y, kBoss);
+            if (Meets(self, other, x, y, b)) {
+                const int32_t sel = int32_t(b);
+                if (Gt(GetOf(sel, var::boss_lives), 0) && Eq(GetOf(sel, var::can_take_damage), 1)) {
+                    Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), shooter);
+                    Sound(self, other, Get(self, var::bullet_sound));
+                } else {
+                    // An unhurtable boss only takes the splash.
+                    Sound(self, other, Get(self, var::bullet_environment_sound));
+                }
+                Splash(self, other);
+                Shake(2);
+                End(self, other);
+                return true;
+            }
+        }
+    }
+    frame.Line(10);
+    if (!Meets(self, other, x, y, kLevelObject)) return false;
+    if (Meets(self, other, x, y, kDestruct)) {
+        const double prop = BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct);
+        CInstance* in = self;
+        CInstance* out = other;
+        With(in, out, int32_t(prop), [&] {
+            Set(in, var::destruct_dir, Get(out, var::bullet_dir));
+            Set(in, var::destruct_player, Get(out, var::bullet_id));
+            Value destroyed;
+            Builtin(in, out, destroyed, builtin::instance_destroy);
+        });
+    }
+    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, other, x, y, kStatue)) {
+        const double statue = BuiltinReal(self, other, builtin::instance_place, x, y, kStatue);
+        CInstance* in = self;
+        CInstance* out = other;
+        With(in, out, int32_t(statue), [&] {
+            if (Eq(Get(in, var::with_ghost), 1) && Eq(Get(in, var::ghost_away), 0)) {
+                Set(in, var::release_ghost, 1);
+                Set(in, var::first_dir, Get(out, var::bullet_dir) + 180);
+            }
+        });
+    }
+    if (Meets(self, other, x, y, kDoor)) {
+        const int32_t door = int32_t(BuiltinReal(self, other, builtin::instance_place, x, y, kDoor));
+        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
+    }
+    Splash(self, other);
+    Shake(1.5);
+    Sound(self, other, Get(self, var::bullet_environment_sound));
+    End(self, other);
+    return true;
+}
+
+}  // namespace acid_gun
+
+ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletAcidGunCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    for (const VariableRefEntry* v :
+         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
+          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
+          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
+        Set(self, *v, 0);
+    Set(self, var::bullet_sound, -1);
+    Set(self, var::bullet_environment_sound, -1);
+    Set(self, var::first_time, 1);
+    Set(self, var::half_dist, 0);
+    Set(self, var::dist_start_x, Get(self, var::x));
+    Set(self, var::dist_start_y, Get(self, var::y));
+    Set(self, var::delta_image_speed, 0.2);
+    frame.Line(4);
+    Set(self, var::spd_y, BuiltinReal(self, other, game::builtin::random_range, 0.2, 0.4));
+    Set(self, var::go_up, 1);
+    Set(self, var::real_y, Get(self, var::y));
+    Set(self, var::offset_y, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace acid_gun;
+    Frame frame("tsl_Script_BulletAcidGun");
+    result->SetReal(0.0);
+    Value r;
+    const double d = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y) - 10);
+    frame.Line(4);
+    if (Eq(Get(self, var::first_time), 1)) {
+        Set(self, var::first_time, 0);
+        const double spread = Get(self, var::bullet_spread);
+        Set(self, var::bullet_dir, Get(self, var::bullet_dir) + Irand(self, other, -spread, spread));
+        Set(self, var::half_dist, BuiltinReal(self, other, builtin::round, Get(self, var::bullet_distance) * 0.5));
+        const double n = Irand(self, other, 4, 6);
+        const double x = Get(self, var::x), y = Get(self, var::y), depth = Get(self, var::depth);
+        for (int32_t k = 0; k < int32_t(n); ++k) {
+            const double p = Create(self, other, x, y, depth, kGunPart);
+            SetOf(int32_t(p), var::dir, Get(self, var::bullet_dir) + Irand(self, other, -20, 20));
+        }
+        return result;
+    }
+    frame.Line(5);
+    const double parts = ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * d);
+    const int32_t n = parts < 1 ? 0 : int32_t(parts < kArrayRowStride ? parts : kArrayRowStride);
+    for (int32_t i = 0; i < n; ++i) {
+        if (i == 0) {
+            // The arc, and the range while sinking: once per step, before the first move.
+            const double dist = BuiltinReal(self, other, builtin::point_distance, Get(self, var::x),
+                                            Get(self, var::y), Get(self, var::dist_start_x),
+                                            Get(self, var::dist_start_y));
+            const double offset = Get(self, var::offset_y), spdY = Get(self, var::spd_y);
+            if (Eq(Get(self, var::go_up), 1)) {
+                if (Lt(dist, Get(self, var::half_dist))) {
+                    if (Gt(offset - spdY * d, kArcTop)) {
+                        Set(self, var::offset_y, offset - spdY * d);
+                        Set(self, var::spd_y, spdY * BuiltinReal(self, other, builtin::power, 0.96, d));
+                    }
+                } else {
+                    Set(self, var::go_up, 0);
+                }
+            } else if (Gt(dist, Get(self, var::bullet_distance))) {
+                Splash(self, other);
+                Shake(1.5);
+                Sound(self, other, Get(self, var::bullet_environment_sound));
+                End(self, other);
+                return result;
+            } else if (Lt(offset + spdY * d, 0)) {
+                Set(self, var::offset_y, offset + spdY * d);
+                Set(self, var::spd_y, spdY * BuiltinReal(self, other, builtin::power, 1.04, d));
+            }
+        }
+        const double part = Get(self, var::bullet_spd_part, i), dir = Get(self, var::bullet_dir);
+        Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir));
+        Set(self, var::real_y, Get(self, var::real_y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir));
+        Set(self, var::y, Get(self, var::real_y) + Get(self, var::offset_y));
+        if (Tests(self, other, frame)) return result;
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_AcidGunPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_AcidGunPartCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    Set(self, var::dir, 0);
+    frame.Line(3);
+    Set(self, var::rot_spd, BuiltinReal(self, other, builtin::random_range, -5, 5));
+    Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, 1, 3.5));
+    frame.Line(4);
+    const double life = QfSpeed() * BuiltinReal(self, other, builtin::random_range, 0.1, 0.5);
+    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, life), 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_AcidGunPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_AcidGunPart");
+    result->SetReal(0.0);
+    const double d = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    const double spd = Get(self, var::spd), dir = Get(self, var::dir);
+    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, spd * d, dir));
+    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, spd * d, dir));
+    frame.Line(4);
+    Set(self, var::spd, spd * BuiltinReal(self, other, builtin::power, 0.95, d));
+    frame.Line(5);
+    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * d);
+    return result;
+}
+
+ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    script::Frame frame("tsl_Script_AcidGunPartAlarm0");
+    result->SetReal(0.0);
+    script::Value r;
+    frame.Line(1);
+    script::Builtin(self, other, r, game::builtin::instance_destroy);
+    return result;
+}
+
+void tsl_Object_o_bullet_acid_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_acid_PreCreate_0");
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+void tsl_Object_o_bullet_acid_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_acid_Create_0");
+    script::ScriptReal(self, other, game::row::BulletAcidGunCreate);
+}
+void tsl_Object_o_bullet_acid_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_acid_Step_0");
+    script::ScriptReal(self, other, game::row::BulletAcidGun);
+}
+void tsl_Object_o_acid_gun_part_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_acid_gun_part_PreCreate_0");
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+void tsl_Object_o_acid_gun_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_acid_gun_part_Create_0");
+    script::ScriptReal(self, other, game::row::AcidGunPartCreate);
+}
+void tsl_Object_o_acid_gun_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_acid_gun_part_Step_0");
+    script::ScriptReal(self, other, game::row::AcidGunPart);
+}
+void tsl_Object_o_acid_gun_part_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_acid_gun_part_Alarm_0");
+    script::ScriptReal(self, other, game::row::AcidGunPartAlarm0);
+}
