@@ -1,0 +1,482 @@
+// The black matter gun: a slow bullet that bursts on whatever it touches or
+// at the end of its range; the burst pushes the crowd away and then, once its
+// animation has turned past its second frame, throws a ring of six second
+// bullets that fly on without limit until they hit something themselves.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/code/IntegerHelpers.h"
+#include "engine/runner/Events.h"
+#include "game/common/GameScript.h"
+
+namespace bullets_pistol_to_razor_black_matter_gun {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
+constexpr int32_t kBoss = 770;            // o_Boss
+constexpr int32_t kLevelObject = 403;     // o_LevelObject
+constexpr int32_t kDestruct = 404;        // o_Destruct
+constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;            // o_door
+constexpr int32_t kSecondBullet = 395;    // o_black_matter_gun_bullet2
+constexpr int32_t kSmallBurst = 396;      // o_black_matter_gun_bullet2_explosion
+constexpr int32_t kBurst = 398;           // o_black_matter_gun_bullet_explosion
+
+constexpr double kMoveState = 289;  // tsl_Script_PlayerMoveState
+constexpr double kNoone = -4;
+constexpr double kSoundPriority = 12;
+constexpr double kBlastSound = 447, kSecondHitSound = 448, kSecondWallSound = 449;
+constexpr double kPushReach = 100, kPush = 3, kPushFade = 0.1;
+constexpr double kRingBullets = 6, kRingStep = 60, kRingRadius = 5;
+
+// What tells the two bullets apart in the tests they share: the variable of
+// their heading, their sounds and the burst they make.
+struct Kind {
+    const VariableRefEntry* dir;
+    bool ownSounds;    // the first bullet plays the gun's sounds, the second its fixed ones
+    bool wallHolds;    // a level object clears can_move (the first) or ends the step (the second)
+    int32_t burst;     // the burst script's row
+};
+inline const Kind kFirst{&var::bullet_dir, true, true, game::row::BulletBlackMatterExplode};
+inline const Kind kSecond{&var::dir, false, false, game::row::BulletBlackMatterExplode2};
+
+inline bool Exists(CInstance* self, double selector) {
+    return script::Truth(script::BuiltinReal(self, self, builtin::instance_exists, selector));
+}
+inline bool Meets(CInstance* self, double selector) {
+    using namespace script;
+    return Truth(BuiltinReal(self, self, builtin::place_meeting, Get(self, var::x), Get(self, var::y), selector));
+}
+inline double PlaceOf(CInstance* self, double object) {
+    using namespace script;
+    return BuiltinReal(self, self, builtin::instance_place, Get(self, var::x), Get(self, var::y), object);
+}
+
+inline void Sound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+}
+inline void HitSound(CInstance* self, CInstance* other, const Kind& k) {
+    Sound(self, other, k.ownSounds ? script::Get(self, var::bullet_sound) : kSecondHitSound);
+}
+inline void WallSound(CInstance* self, CInstance* other, const Kind& k) {
+    Sound(self, other, k.ownSounds ? script::Get(self, var::bullet_environment_sound) : kSecondWallSound);
+}
+
+// The burst; the bullet's end waits for the end of the part (below).
+inline void Burst(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
+    script::Value r;
+    script::Script(self, other, r, k.burst);
+    ended = true;
+}
+// A target hit: the burst and the stop of this part's move.
+inline void Stop(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
+    Burst(self, other, k, ended);
+    script::Set(self, var::can_move, 0);
+}
+
+// Tournament play: a player in the ordinary state and not invincible, unless
+// the bullet still overlaps its shooter.
+inline void PlayerTest(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
+    using namespace script;
+    if (!Meets(self, kPlayer) || Meets(self, Get(self, var::bullet_id))) return;
+    const int32_t p = Real_ToInt32(PlaceOf(self, kPlayer));
+    if (!Eq(GetOf(p, var::state), kMoveState) || !Eq(GetOf(p, var::invincible), 0)) return;
+    HitSound(self, other, k);
+    Value r;
+    Script(self, other, r, game::row::HitPlayer, double(p), Get(self, var::bullet_hitpoints),
+           Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), Get(self, *k.dir) + 180,
+           Get(self, var::bullet_id), -1, -1, -1);
+    Stop(self, other, k, ended);
+}
+
+// The nearest instance of `object`, when the bullet's mask overlaps its hit
+// rectangle and it is alive and not invincible; else noone.
+inline double NearestHittable(CInstance* self, int32_t object) {
+    using namespace script;
+    if (!Exists(self, object)) return kNoone;
+    const double e = BuiltinReal(self, self, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), object);
+    const int32_t n = Real_ToInt32(e);
+    const double ex = GetOf(n, var::x), ey = GetOf(n, var::y);
+    const double met = BuiltinReal(self, self, builtin::collision_rectangle, ex + GetOf(n, var::x1),
+                                   ey + GetOf(n, var::y1), ex + GetOf(n, var::x2), ey + GetOf(n, var::y2),
+                                   double(self->id), 0, 0);
+    if (Eq(met, kNoone)) return kNoone;
+    if (!Gt(GetOf(n, var::enemy_lives), 0) || !Eq(GetOf(n, var::invincible), 0)) return kNoone;
+    return e;
+}
+
+inline void EnemyTest(CInstance* self, CInstance* other, const Kind& k, bool statics, bool& ended) {
+    using namespace script;
+    const double e = NearestHittable(self, statics ? kEnemyStatic : kEnemy);
+    if (Eq(e, kNoone)) return;
+    CInstance* s = self;
+    CInstance* o = other;
+    With(s, o, Real_ToInt32(e), [&] {
+        Value r;
+        const double hitpoints = Get(o, var::bullet_hitpoints), back = Get(o, *k.dir) + 180;
+        const double shooter = Get(o, var::bullet_id), id = Get(s, var::id);
+        if (statics)
+            Script(s, o, r, game::row::HitStaticEnemy, id, hitpoints, 1, back, 0, shooter);
+        else
+            Script(s, o, r, game::row::HitEnemy, id, hitpoints, Get(o, var::player_hit_knockoff),
+                   Get(o, var::player_hit_knockoff_fade), back, 0, shooter);
+    });
+    HitSound(self, other, k);
+    Stop(self, other, k, ended);
+}
+
+// The nearest boss stops the bullet when their masks meet, hurt or not.
+inline void BossTest(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
+    using namespace script;
+    if (!Exists(self, kBoss)) return;
+    const double b = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
+    if (!Meets(self, b)) return;
+    const int32_t n = Real_ToInt32(b);
+    if (Gt(GetOf(n, var::boss_lives), 0) && Eq(GetOf(n, var::can_take_damage), 1)) {
+        Value r;
+        Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), Get(self, var::bullet_id));
+        HitSound(self, other, k);
+    } else {
+        WallSound(self, other, k);
+    }
+    Stop(self, other, k, ended);
+}
+
+// Walls and props: breakables break, a ghost statue lets its ghost go, a
+// hidden door shows; the bullet bursts either way. True when it met one.
+inline bool LevelObjectTest(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
+    using namespace script;
+    if (!Meets(self, kLevelObject)) return false;
+    if (k.wallHolds) Set(self, var::can_move, 0);
+    if (Meets(self, kDestruct)) {
+        const double d = PlaceOf(self, kDestruct);
+        CInstance* s = self;
+        CInstance* o = other;
+        With(s, o, Real_ToInt32(d), [&] {
+            Set(s, var::destruct_dir, Get(o, *k.dir));
+            Set(s, var::destruct_player, Get(o, var::bullet_id));
+            Value r;
+            Builtin(s, o, r, builtin::instance_destroy);
+        });
+    }
+    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, kStatue)) {
+        const double st = PlaceOf(self, kStatue);
+        CInstance* s = self;
+        CInstance* o = other;
+        With(s, o, Real_ToInt32(st), [&] {
+            if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
+                Set(s, var::release_ghost, 1);
+                Set(s, var::first_dir, Get(o, *k.dir) + 180);
+            }
+        });
+    }
+    if (Meets(self, kDoor)) {
+        const int32_t dr = Real_ToInt32(PlaceOf(self, kDoor));
+        if (Eq(GetOf(dr, var::can_unhide), 1) && Eq(GetOf(dr, var::hidden), 1)) SetOf(dr, var::hidden, 0);
+    }
+    WallSound(self, other, k);
+    Burst(self, other, k, ended);
+    return true;
+}
+
+// The part loop both bullets share: each part is tested where the bullet
+// stands, then the bullet moves by it unless a test stopped it. A hit does
+// not cut the part short: every later test of the part runs on its own
+// condition and may burst again. The engine's collision tests no longer see
+// a destroyed instance, so the bullet that burst is destroyed once, after
+// the last test of its part; nothing in between looks for it. `afterMove`
+// runs after each move and ends the step when it returns true.
+template <typename AfterMove>
+inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, const Kind& k, double speed, double dtr,
+                AfterMove&& afterMove) {
+    using namespace script;
+    frame.Line(5);
+    const double count = std::trunc(ScriptReal(self, other, game::row::CheckBulletSpeed, speed * dtr));
+    // The parts array holds no more entries than one array row.
+    for (int32_t index = 0; index < count && index < kArrayRowStride; ++index) {
+        frame.Line(6);
+        const double part = Get(self, var::bullet_spd_part, index), heading = Get(self, *k.dir);
+        const double dx = BuiltinReal(self, other, builtin::lengthdir_x, part, heading);
+        const double dy = BuiltinReal(self, other, builtin::lengthdir_y, part, heading);
+        bool ended = false;
+        if (Eq(GetGlobal(var::t_on), 1)) {
+            PlayerTest(self, other, k, ended);
+        } else {
+            EnemyTest(self, other, k, false, ended);
+            EnemyTest(self, other, k, true, ended);
+            BossTest(self, other, k, ended);
+        }
+        const bool wall = LevelObjectTest(self, other, k, ended);
+        Value r;
+        if (ended) Builtin(self, other, r, builtin::instance_destroy);
+        if (wall && !k.wallHolds) return;
+        if (!Eq(Get(self, var::can_move), 1)) return;
+        Set(self, var::x, Get(self, var::x) + dx);
+        Set(self, var::y, Get(self, var::y) + dy);
+        if (afterMove()) return;
+    }
+}
+
+}  // namespace bullets_pistol_to_razor_black_matter_gun
+
+namespace bmg = bullets_pistol_to_razor_black_matter_gun;
+
+ScriptValue* tsl_Script_BulletBlackMatterGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                   ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletBlackMatterGunCreate");
+    result->SetReal(0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::bullet_id, 0);
+    Set(self, var::bullet_speed, 0);
+    Set(self, var::bullet_dir, 0);
+    Set(self, var::bullet_distance, 0);
+    Set(self, var::bullet_spread, 0);
+    Set(self, var::bullet_count, 0);
+    Set(self, var::bullet_number, 0);
+    Set(self, var::player_hit_knockoff, 0);
+    Set(self, var::player_hit_knockoff_fade, 0);
+    Set(self, var::bullet_hitpoints, 0);
+    Set(self, var::bullet_hitpoints_static, 0);
+    Set(self, var::bullet_sound, -1);
+    Set(self, var::bullet_environment_sound, -1);
+    Set(self, var::first_time, 1);
+    Set(self, var::distance, 0);
+    Set(self, var::dist_start_x, Get(self, var::x));
+    Set(self, var::dist_start_y, Get(self, var::y));
+    Set(self, var::can_move, 1);
+    Set(self, var::delta_image_speed, 0.3);
+    Set(self, var::image_index, BuiltinReal(self, other, game::builtin::irandom, 3));
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletBlackMatterGun(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletBlackMatterGun");
+    result->SetReal(0);
+    const double dtr = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y) - 12);
+    frame.Line(4);
+    if (Eq(Get(self, var::first_time), 1)) {
+        Set(self, var::first_time, 0);
+        return result;
+    }
+    bmg::Fly(self, other, frame, bmg::kFirst, Get(self, var::bullet_speed), dtr, [&] {
+        const double gone = BuiltinReal(self, other, game::builtin::point_distance, Get(self, var::dist_start_x),
+                                        Get(self, var::dist_start_y), Get(self, var::x), Get(self, var::y));
+        if (Lt(gone, Get(self, var::bullet_distance))) return false;
+        Value r;
+        Script(self, other, r, game::row::BulletBlackMatterExplode);
+        Builtin(self, other, r, game::builtin::instance_destroy);
+        return true;
+    });
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletBlackMatterExplode(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                 ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_BulletBlackMatterExplode");
+    result->SetReal(0);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    frame.Line(1);
+    const int32_t ex = Real_ToInt32(
+        BuiltinReal(self, other, builtin::instance_create_depth, x, y, Get(self, var::depth), bmg::kBurst));
+    frame.Line(2);
+    SetOf(ex, var::delta_image_speed, 0.2);
+    frame.Line(3);
+    SetOf(ex, var::bullet_id, Get(self, var::bullet_id));
+    frame.Line(4);
+    const bool tournament = Eq(GetGlobal(var::t_on), 1);
+    CInstance* s = self;
+    CInstance* o = other;
+    With(s, o, tournament ? bmg::kPlayer : bmg::kEnemy, [&] {
+        const double px = Get(s, var::x), py = Get(s, var::y);
+        const double d = BuiltinReal(s, o, builtin::point_distance, px, py, x, y);
+        if (!Lt(d, bmg::kPushReach)) return;
+        if (tournament && Eq(Get(s, var::id), Get(o, var::bullet_id))) return;
+        Set(s, var::knockoff, bmg::kPush);
+        Set(s, var::knockoff_fade, bmg::kPushFade);
+        Set(s, var::knockoff_dir, BuiltinReal(s, o, builtin::point_direction, x, y, px, py));
+    });
+    frame.Line(5);
+    Value r;
+    Script(self, other, r, game::row::PlayNewSound, bmg::kBlastSound, bmg::kSoundPriority, -1);
+    return result;
+}
+
+ScriptValue* tsl_Script_BlackMatterGunBulletExplosionCreate(CInstance* self, CInstance* other, ScriptValue* result,
+                                                            int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_BlackMatterGunBulletExplosionCreate");
+    result->SetReal(0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, game::builtin::event_inherited);
+    frame.Line(2);
+    Set(self, game::var::pause_started, 0);
+    Set(self, game::var::exploded, 0);
+    Set(self, game::var::bullet_id, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BlackMatterGunBulletExplosion(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                      ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_BlackMatterGunBulletExplosion");
+    result->SetReal(0);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    if (!Gt(Get(self, var::image_index), 1) || !Eq(Get(self, var::exploded), 0)) return result;
+    Set(self, var::exploded, 1);
+    SetGlobal(var::ss_amp, 3);
+    SetGlobal(var::ss_f, 0.2);
+    const double a = BuiltinReal(self, other, builtin::irandom, 360);
+    const double x = Get(self, var::x), y = Get(self, var::y), shooter = Get(self, var::bullet_id);
+    for (int32_t n = 1; n <= bmg::kRingBullets; ++n) {
+        frame.Line(4);
+        const double heading = a + bmg::kRingStep * n;
+        const double bx = x + BuiltinReal(self, other, builtin::lengthdir_x, bmg::kRingRadius, heading);
+        const double by = y + BuiltinReal(self, other, builtin::lengthdir_y, bmg::kRingRadius, heading);
+        const int32_t b =
+            Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, bx, by, 0, bmg::kSecondBullet));
+        SetOf(b, var::dir, heading);
+        SetOf(b, var::bullet_id, shooter);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_Bullet2BlackMatterGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                    ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_Bullet2BlackMatterGunCreate");
+    result->SetReal(0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::dir, 0);
+    Set(self, var::spd, 3);
+    // Both sides are drawn, left first, before the choice between them.
+    const double left = BuiltinReal(self, other, builtin::random_range, -10, -5);
+    const double right = BuiltinReal(self, other, builtin::random_range, 10, 5);
+    Set(self, var::rot_spd, BuiltinReal(self, other, builtin::choose, left, right));
+    Set(self, var::bullet_id, 0);
+    Set(self, var::player_hit_knockoff, 2);
+    Set(self, var::player_hit_knockoff_fade, 0.1);
+    Set(self, var::bullet_hitpoints, 1);
+    Set(self, var::bullet_hitpoints_static, 1);
+    Set(self, var::first_time, 1);
+    Set(self, var::can_move, 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_Bullet2BlackMatterGun(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_Bullet2BlackMatterGun");
+    result->SetReal(0);
+    const double dtr = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y) - 8);
+    frame.Line(4);
+    if (Eq(Get(self, var::first_time), 1)) {
+        Set(self, var::first_time, 0);
+        return result;
+    }
+    bmg::Fly(self, other, frame, bmg::kSecond, Get(self, var::spd), dtr, [&] {
+        Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
+        return false;
+    });
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletBlackMatterExplode2(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                  ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletBlackMatterExplode2");
+    result->SetReal(0);
+    frame.Line(1);
+    SetGlobal(var::ss_amp, 2);
+    SetGlobal(var::ss_f, 0.2);
+    frame.Line(2);
+    const int32_t ex = Real_ToInt32(BuiltinReal(self, other, game::builtin::instance_create_depth, Get(self, var::x),
+                                                Get(self, var::y), Get(self, var::depth), bmg::kSmallBurst));
+    frame.Line(3);
+    SetOf(ex, var::delta_image_speed, 0.2);
+    return result;
+}
+
+// The objects' events: each runs its one script.
+void tsl_Object_o_bullet_black_matter_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_black_matter_Create_0");
+    script::ScriptReal(self, other, game::row::BulletBlackMatterGunCreate);
+}
+void tsl_Object_o_bullet_black_matter_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_black_matter_Step_0");
+    script::ScriptReal(self, other, game::row::BulletBlackMatterGun);
+}
+void tsl_Object_o_bullet_black_matter_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_black_matter_PreCreate_0");
+    Event_InheritedDirect(self, other);
+}
+void tsl_Object_o_black_matter_gun_bullet_explosion_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_Create_0");
+    script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosionCreate);
+}
+void tsl_Object_o_black_matter_gun_bullet_explosion_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_Step_0");
+    script::ScriptReal(self, other, game::row::BlackMatterGunBulletExplosion);
+}
+void tsl_Object_o_black_matter_gun_bullet_explosion_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_Other_7");
+    script::ScriptReal(self, other, game::row::AnimationEnd);
+}
+void tsl_Object_o_black_matter_gun_bullet_explosion_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet_explosion_PreCreate_0");
+    Event_InheritedDirect(self, other);
+}
+void tsl_Object_o_black_matter_gun_bullet2_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_Create_0");
+    script::ScriptReal(self, other, game::row::Bullet2BlackMatterGunCreate);
+}
+void tsl_Object_o_black_matter_gun_bullet2_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_Step_0");
+    script::ScriptReal(self, other, game::row::Bullet2BlackMatterGun);
+}
+void tsl_Object_o_black_matter_gun_bullet2_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_PreCreate_0");
+    Event_InheritedDirect(self, other);
+}
+void tsl_Object_o_black_matter_gun_bullet2_explosion_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_explosion_Other_7");
+    script::ScriptReal(self, other, game::row::AnimationEnd);
+}
+void tsl_Object_o_black_matter_gun_bullet2_explosion_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_black_matter_gun_bullet2_explosion_PreCreate_0");
+    Event_InheritedDirect(self, other);
+}
