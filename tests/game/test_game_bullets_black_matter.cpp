@@ -38,6 +38,7 @@ constexpr int32_t kBoss = 770;
 constexpr int32_t kWall = 211;     // o_dungeon_wall_00, 16 x 16 about its centre
 constexpr int32_t kWood = 209;     // o_dungeon_wood, a breakable
 constexpr int32_t kDoor = 397;     // o_door
+constexpr int32_t kStatue = 53;    // o_graveyard_statue_01
 constexpr double kWallSprite = 4699;  // s_dungeon_wall_00
 constexpr double kBlackMatterGun = 7;
 constexpr double kMoveState = 289, kHitState = 290;
@@ -363,21 +364,29 @@ TEST(BlackMatterBullet, EachTestThatMeetsInAPartMakesItsOwnBurstAndAnUnhurtableT
     EXPECT_EQ(run.Run(kFirst + kEvery * int32_t(cases.size()) + 1), want);
 }
 
-// Level objects: a breakable is broken with the bullet's heading and shooter;
-// a door that can unhide and is hidden is revealed, one that cannot stays
-// hidden; the bullet bursts on each.
-TEST(BlackMatterBullet, AWallBreaksABreakableRevealsADoorThatCanUnhideAndBurstsEitherWay) {
+// Level objects, for both bullets: a breakable is broken; a door that can
+// unhide and is hidden is revealed, no other door changes; in world 1 a
+// statue that holds a ghost not yet away lets it go, thrown back along the
+// heading, in another world or without a ghost it stays; the bullet bursts
+// once on each.
+TEST(BlackMatterBullet, AWallBreaksABreakableRevealsADoorOrFreesAGhostAndEitherBulletBurstsOnce) {
     struct Case {
         const char* what;
         int32_t object;
-        double canUnhide, hidden;
+        double canUnhide = 0, hidden = 0;  // a door's
+        double world = 2, withGhost = 0, ghostAway = 0;  // a statue's
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"a breakable", kWood, 0, 0, "gone"},
-        {"a hidden door that can unhide", kDoor, 1, 1, "hidden 0"},
-        {"a hidden door that cannot", kDoor, 0, 1, "hidden 1"},
-        {"a shown door", kDoor, 1, 0, "hidden 0"},
+        {.what = "a breakable", .object = kWood, .expected = "gone"},
+        {.what = "a hidden door that can unhide", .object = kDoor, .canUnhide = 1, .hidden = 1, .expected = "hidden 0"},
+        {.what = "a hidden door that cannot", .object = kDoor, .canUnhide = 0, .hidden = 1, .expected = "hidden 1"},
+        {.what = "a shown door", .object = kDoor, .canUnhide = 1, .hidden = 0, .expected = "hidden 0"},
+        {.what = "a ghost statue in world 1", .object = kStatue, .world = 1, .withGhost = 1, .expected = "release 1 dir 270"},
+        {.what = "a ghost statue in world 2", .object = kStatue, .world = 2, .withGhost = 1, .expected = "release 0 dir -1"},
+        {.what = "a statue whose ghost is away", .object = kStatue, .world = 1, .withGhost = 1, .ghostAway = 1,
+         .expected = "release 0 dir -1"},
+        {.what = "a statue without a ghost", .object = kStatue, .world = 1, .expected = "release 0 dir -1"},
     };
     constexpr int32_t kFirst = 5, kEvery = 6;
     bullettest::BulletRun run;
@@ -385,41 +394,132 @@ TEST(BlackMatterBullet, AWallBreaksABreakableRevealsADoorThatCanUnhideAndBurstsE
     std::unique_ptr<playertest::SpawnAsGenerator> generator;
     double target = -1;
     int32_t bursts = 0;
-    run.harness.WatchEvent(game::event::o_black_matter_gun_bullet_explosion_Create_0,
-                           [&](CInstance*, CInstance*) { ++bursts; });
+    for (int32_t row : {game::event::o_black_matter_gun_bullet_explosion_Create_0,
+                        game::event::o_black_matter_gun_bullet2_explosion_Create_0})
+        run.harness.WatchEvent(row, [&](CInstance*, CInstance*) { ++bursts; });
     run.beforeStep = [&](int32_t frame, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p || frame < kFirst || (frame - kFirst) % kEvery != 0) return;
         const size_t i = size_t((frame - kFirst) / kEvery);
+        const bool second = i >= cases.size();
         if (i > 0) {
-            const Case& k = cases[i - 1];
+            const Case& k = cases[(i - 1) % cases.size()];
             CInstance* t = bullettest::Find(target);
-            std::string seen = !t || !script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, target))
-                                   ? "gone"
-                                   : "hidden " + Num(Get(t, var::hidden));
-            if (k.object == kWood && t) seen += " dir " + Num(Get(t, var::destruct_dir));
-            run.harness.Report(std::string(k.what) + ": " + seen + ", bursts " + std::to_string(bursts));
+            std::string seen;
+            if (!t || !script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, target)))
+                seen = "gone";
+            else if (k.object == kDoor)
+                seen = "hidden " + Num(Get(t, var::hidden));
+            else
+                seen = "release " + Num(Get(t, var::release_ghost)) + " dir " + Num(Get(t, var::first_dir));
+            run.harness.Report(std::string(i - 1 >= cases.size() ? "second, " : "first, ") + k.what + ": " + seen +
+                               ", bursts " + std::to_string(bursts));
         }
         ClearAll(c);
+        Destroy(c, kStatue);
         bursts = 0;
-        if (i >= cases.size()) return;
-        const Case& k = cases[i];
+        if (i >= 2 * cases.size()) return;
+        const Case& k = cases[i % cases.size()];
         if (!generator) {
             generator = std::make_unique<playertest::SpawnAsGenerator>();
             Set(generator->generator, var::d_type, 0);
         }
-        target = k.object == kWood ? Make(c, kWood, 92, 127) : Make(c, kDoor, 100, 135);
-        if (CInstance* t = bullettest::Find(target); t && k.object == kDoor) {
+        SetGlobal(var::world_number, k.world);
+        target = k.object == kWood ? Make(c, kWood, 92, 127) : Make(c, k.object, 100, 135);
+        CInstance* t = bullettest::Find(target);
+        if (!t) return run.harness.Report("no target");
+        if (k.object == kDoor) {
             Set(t, var::can_unhide, k.canUnhide);
             Set(t, var::hidden, k.hidden);
+        } else if (k.object == kStatue) {
+            // The statue with a wall's mask, to be met at all.
+            Set(t, var::sprite_index, kWallSprite);
+            Set(t, var::with_ghost, k.withGhost);
+            Set(t, var::ghost_away, k.ghostAway);
+            Set(t, var::release_ghost, 0);
+            Set(t, var::first_dir, -1);
         }
-        bullettest::Gun g;
-        g.speed = 3;
-        g.dir = 90;
-        bullettest::Fire(p, kBullet, 100, 135, g);
+        if (second) {
+            CInstance* b = bullettest::Find(Make(c, kSecond, 100, 135));
+            Set(b, var::dir, 90);
+            Set(b, var::bullet_id, p->id);
+        } else {
+            bullettest::Gun g;
+            g.speed = 3;
+            g.dir = 90;
+            bullettest::Fire(p, kBullet, 100, 135, g);
+        }
     };
     std::string want;
-    for (const Case& k : cases) want += std::string(k.what) + ": " + k.expected + ", bursts 1\n";
+    for (const char* which : {"first, ", "second, "})
+        for (const Case& k : cases) want += which + std::string(k.what) + ": " + k.expected + ", bursts 1\n";
+    EXPECT_EQ(run.Run(kFirst + kEvery * int32_t(2 * cases.size()) + 1), want);
+}
+
+// In a tournament only players are tested: one in the move state and not
+// invincible is hit with the bullet's values (its sound first) and the bullet
+// bursts; an invincible one, one in another state, one while the bullet
+// overlaps its shooter too, and an enemy let it fly on to its range.
+TEST(BlackMatterBullet, InATournamentItHitsOnlyAPlayerInTheMoveStateAndNeverWhileOverItsShooter) {
+    struct Case {
+        const char* what;
+        double state = kMoveState, invincible = 0;
+        bool overShooter = false, enemy = false;
+        std::string expected;
+    };
+    const std::string atRange = "burst at 111 135 depth -147\nnew sound 447 12 -1\n";
+    const std::vector<Case> cases = {
+        {.what = "a player in the move state",
+         .expected = "sound 423 12 0 -1\nHitPlayer player 5 1.8 0.1 180 shooter -1 -1 -1\n"
+                     "burst at 100 135 depth -147\nnew sound 447 12 -1\n"},
+        {.what = "an invincible player", .invincible = 1, .expected = atRange},
+        {.what = "a player in its hit state", .state = kHitState, .expected = atRange},
+        {.what = "a player over the shooter", .overShooter = true, .expected = atRange},
+        {.what = "an enemy", .enemy = true, .expected = atRange},
+    };
+    constexpr int32_t kFirst = 5, kEvery = 6;
+    bullettest::BulletRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    Recorder rec;
+    rec.line = [&run](const std::string& s) { run.harness.Report("  " + s); };
+    rec.Attach(run.harness);
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* p[2] = {run.PlayerIn(0), run.PlayerIn(1)};
+        if (!p[0] || !p[1] || frame < kFirst || (frame - kFirst) % kEvery != 0) return;
+        ClearAll(c);
+        const size_t i = size_t((frame - kFirst) / kEvery);
+        if (i >= cases.size()) return;
+        const Case& k = cases[i];
+        SetGlobal(var::t_on, 1);
+        rec.names = {{p[0]->id, "shooter"}, {p[1]->id, "player"}};
+        Set(p[0], var::x, k.overShooter ? 100 : 400);
+        Set(p[0], var::y, k.overShooter ? 135 : 40);
+        Set(p[1], var::x, k.enemy ? 300 : 100);
+        Set(p[1], var::y, k.enemy ? 40 : 135);
+        Set(p[1], var::state, k.state);
+        Set(p[1], var::invincible, k.invincible);
+        Set(p[1], var::player_lives, 20);
+        if (k.enemy) Enemy(c, 100, 135);
+        run.harness.Report(std::string(k.what) + ":");
+        bullettest::Gun g;
+        g.speed = 3;
+        g.distance = 10;
+        g.knockoff = 1.8;
+        g.knockoffFade = 0.1;
+        g.hitpoints = 5;
+        g.sound = 423;
+        g.environmentSound = 424;
+        bullettest::Fire(p[0], kBullet, 100, 135, g);
+    };
+    std::string want;
+    for (const Case& k : cases) {
+        want += std::string(k.what) + ":\n";
+        for (size_t at = 0, next; at < k.expected.size(); at = next + 1) {
+            next = k.expected.find('\n', at);
+            want += "  " + k.expected.substr(at, next - at + 1);
+        }
+    }
     EXPECT_EQ(run.Run(kFirst + kEvery * int32_t(cases.size()) + 1), want);
 }
 
