@@ -964,4 +964,44 @@ TEST(BlackMatterSecondBullet, HitsForOneWithItsOwnSoundsAndMakesASmallBurstPerTe
     EXPECT_EQ(run.Run(kFirst + kEvery * int32_t(cases.size()) + 1), want);
 }
 
+// ---------------------------------------------------------------------------
+// Both bursts play their six frames at the 0.2 their makers give them and end
+// at their animation's end (the shared animation end, stood in for here): a
+// first bullet and a second bullet each burst on a wall; the bursts stand
+// after 20 steps and are gone after 40.
+
+TEST(BlackMatterBurst, BothBurstsPlayAtTheirMakersSpeedAndEndWithTheirAnimation) {
+    bullettest::BulletRun run;
+    run.harness.beforeFirstRoom = [&run] { standins::Use(run.harness, "tsl_Script_AnimationEnd"); };
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        Make(c, kWall, 100, 135);
+        Make(c, kWall, 300, 135);
+        bullettest::Gun g;
+        g.speed = 3;
+        bullettest::Fire(p, kBullet, 100, 135, g);
+        CInstance* s = bullettest::Find(Make(c, kSecond, 300, 135));
+        Set(s, var::bullet_id, p->id);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame == 6) {
+            // Keep the ring out of the count: the burst has thrown it by now.
+            Destroy(c, kSecond);
+            for (int32_t o : {kBurst, kSmallBurst})
+                for (CInstance* b : Live(o))
+                    run.harness.Report(std::string(o == kBurst ? "burst" : "small burst") + " at speed " +
+                                       Num(Get(b, var::delta_image_speed)) + " of " + "frames " +
+                                       Num(script::BuiltinReal(c, c, builtin::sprite_get_number,
+                                                               Get(b, var::sprite_index))));
+        }
+        if (frame == 25 || frame == 45)
+            run.harness.Report(std::to_string(frame - 4) + " steps on: bursts " + std::to_string(Live(kBurst).size()) +
+                               ", small bursts " + std::to_string(Live(kSmallBurst).size()));
+        if (frame > 6) Destroy(c, kSecond);
+    };
+    EXPECT_EQ(run.Run(46), "burst at speed 0.2 of frames 6\nsmall burst at speed 0.2 of frames 6\n"
+                           "21 steps on: bursts 1, small bursts 1\n41 steps on: bursts 0, small bursts 0\n");
+}
+
 }  // namespace bullets_black_matter
