@@ -237,7 +237,7 @@ inline std::string Arcs(CInstance* b, const Record& r) {
 }
 
 // ---------------------------------------------------------------------------
-// The first target
+// The first target (each explosion makes its own end spark)
 
 // Enemies are found within 20 pixels of a probe point, bosses within 40 and
 // only when the crystal may hit them; a boss that takes no damage still stops
@@ -251,7 +251,7 @@ TEST(BulletsCrystal, TheBeamStopsAtTheFirstTargetWithinItsReachOfAProbePoint) {
          [](CInstance* c, Record& r) { r.names[Enemy(c, 160, 169)->id] = "e"; },
          Crystal(),
          "hit enemy e damage 2 push 1.5 0.1 dir " + DirTo(160, 169, 180) + " alarm 0 by shooter; end" +
-             at(160, 169) + " dir " + DirTo(160, 169) + "; explosion" + at(160, 169) + " depth -998; sound 435; "},
+             at(160, 169) + " dir " + DirTo(160, 169) + "; explosion" + at(160, 169) + " depth -998; end spark" + at(160, 169) + " depth -997; sound 435; "},
         {"enemy 21 px off the line", [](CInstance* c, Record& r) { r.names[Enemy(c, 160, 171)->id] = "e"; }, Crystal(),
          range},
         {"static enemy 19 px off",
@@ -264,10 +264,10 @@ TEST(BulletsCrystal, TheBeamStopsAtTheFirstTargetWithinItsReachOfAProbePoint) {
          },
          Crystal(),
          "hit static s damage 2 splat 1 dir " + DirTo(160, 131, 180) + " alarm 0 by shooter; end" + at(160, 131) +
-             " dir " + DirTo(160, 131) + "; explosion" + at(160, 131) + " depth -998; sound 435; "},
+             " dir " + DirTo(160, 131) + "; explosion" + at(160, 131) + " depth -998; end spark" + at(160, 131) + " depth -997; sound 435; "},
         {"boss 39 px off", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 189, 1, 1)->id] = "b"; }, Crystal(),
          "hit boss b damage 2 by shooter args 3; end" + at(160, 189) + " dir " + DirTo(160, 189) + "; explosion" +
-             at(160, 189) + " depth -998; sound 435; "},
+             at(160, 189) + " depth -998; end spark" + at(160, 189) + " depth -997; sound 435; "},
         // Both come within reach at the probe point 42 pixels out.
         {"boss and enemy met at one probe point",
          [](CInstance* c, Record& r) {
@@ -276,7 +276,7 @@ TEST(BulletsCrystal, TheBeamStopsAtTheFirstTargetWithinItsReachOfAProbePoint) {
          },
          Crystal(),
          "hit boss b damage 2 by shooter args 3; end" + at(160, 185) + " dir " + DirTo(160, 185) + "; explosion" +
-             at(160, 185) + " depth -998; sound 435; "},
+             at(160, 185) + " depth -998; end spark" + at(160, 185) + " depth -997; sound 435; "},
         {"boss 41 px off", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 191, 1, 1)->id] = "b"; }, Crystal(),
          range},
         {"boss the crystal may not hit", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 155, 0, 1)->id] = "b"; },
@@ -284,7 +284,7 @@ TEST(BulletsCrystal, TheBeamStopsAtTheFirstTargetWithinItsReachOfAProbePoint) {
         {"boss that takes no damage", [](CInstance* c, Record& r) { r.names[Boss(c, 160, 155, 1, 0)->id] = "b"; },
          Crystal(),
          "no hit; end" + at(160, 155) + " dir " + DirTo(160, 155) + "; explosion" + at(160, 155) +
-             " depth -998; sound 435; "},
+             " depth -998; end spark" + at(160, 155) + " depth -997; sound 435; "},
         {"dead enemy", [](CInstance* c, Record& r) { r.names[Enemy(c, 160, 150, 0)->id] = "e"; }, Crystal(), range},
         {"invincible nearest hides a vulnerable one",
          [](CInstance* c, Record& r) {
@@ -337,7 +337,7 @@ TEST(BulletsCrystal, InTheTournamentOnlyAnotherPlayerInTheMoveStateIsFound) {
         {"rival in the move state", place(160, 160, move, 0), Crystal(),
          "hit player rival damage 2 push 1.5 0.1 dir " + DirTo(160, 160, 180) +
              " by shooter rest -1 -1 -1; end 160 160 dir " + DirTo(160, 160) +
-             "; explosion 160 160 depth -998; sound 435; "},
+             "; explosion 160 160 depth -998; end spark 160 160 depth -997; sound 435; "},
         {"rival invincible", place(160, 160, move, 1), Crystal(), range},
         {"rival in another state", place(160, 160, game::row::PlayerHitState, 0), Crystal(), range},
         {"shooter on the line",
@@ -380,7 +380,7 @@ TEST(BulletsCrystal, InTheTournamentOnlyAnotherPlayerInTheMoveStateIsFound) {
          "hit player rival damage 2 push 1.5 0.1 dir " + DirTo(160, 160, 180) +
              " by shooter rest -1 -1 -1; hit player third damage 2 push 1.5 0.1 dir " +
              N(std::atan2(-25.0, 10.0) * 180 / M_PI + 360 + 180) + " by shooter rest -1 -1 -1; end 160 160 dir " +
-             DirTo(160, 160) + "; explosion 160 160 depth -998; explosion 170 185 depth -998; sound 435; ",
+             DirTo(160, 160) + "; explosion 160 160 depth -998; end spark 160 160 depth -997; explosion 170 185 depth -998; end spark 170 185 depth -997; sound 435; ",
          [&t](CInstance*) {
              CInstance* b = bullettest::Find(t.bullet);
              return b ? "count " + N(Get(b, var::count_pl)) + ", " + Arcs(b, t.rec) : std::string("gone");
@@ -442,8 +442,8 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
         CInstance* d = live.empty() ? nullptr : InstanceHash::Find(live[0]);
         return d ? "hidden " + N(Get(d, var::hidden)) : "none";
     };
-    const std::string wallAt122 = "no hit; end 122 150 dir 0; explosion 122 150 depth -998; sound 437; ";
-    const std::string wallAt130 = "no hit; end 130 150 dir 0; explosion 130 150 depth -998; sound 437; ";
+    const std::string wallAt122 = "no hit; end 122 150 dir 0; explosion 122 150 depth -998; end spark 122 150 depth -997; sound 437; ";
+    const std::string wallAt130 = "no hit; end 130 150 dir 0; explosion 130 150 depth -998; end spark 130 150 depth -997; sound 437; ";
     t.cases = {
         {"wall before an enemy",
          [](CInstance* c, Record& r) {
@@ -458,7 +458,7 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
          },
          Crystal(),
          "hit enemy e damage 2 push 1.5 0.1 dir 180 alarm 0 by shooter; end 140 150 dir 0; explosion 140 150 "
-         "depth -998; sound 435; "},
+         "depth -998; end spark 140 150 depth -997; sound 435; "},
         // The enemy comes within reach at the probe point 44 pixels out, the
         // first one inside the wall; the arc to the second enemy is thrown.
         {"enemy and wall in one pass",
@@ -471,9 +471,9 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
          "hit enemy e damage 2 push 1.5 0.1 dir " + DirTo(160, 160, 180) +
              " alarm 0 by shooter; hit enemy arc damage 2 push 1.5 0.1 dir " +
              N(std::atan2(-25.0, 10.0) * 180 / M_PI + 360 + 180) + " alarm 0 by shooter; end 160 160 dir " +
-             DirTo(160, 160) + "; explosion 160 160 depth -998; explosion 170 185 depth -998; sound 437; "},
+             DirTo(160, 160) + "; explosion 160 160 depth -998; end spark 160 160 depth -997; explosion 170 185 depth -998; end spark 170 185 depth -997; sound 437; "},
         {"breakable", [](CInstance* c, Record&) { Make(c, kRoots, 130, 142); }, Crystal(),
-         "no hit; end 130 150 dir 0; explosion 130 150 depth -998; sound 437; ",
+         "no hit; end 130 150 dir 0; explosion 130 150 depth -998; end spark 130 150 depth -997; sound 437; ",
          [](CInstance*) {
              std::string s;
              for (const std::string& b : g_broken) s += b + ", ";
