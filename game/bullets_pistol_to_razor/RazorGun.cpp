@@ -1,0 +1,478 @@
+// The razor gun: a spinning blade that cuts through players (in a
+// tournament), enemies, static enemies and bosses, hitting each once between
+// two wall ricochets, bounces off level objects and undamageable bosses with a
+// flash and sparks, and ends in smoke once its path is as long as its range.
+#include <cmath>
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace razor_gun {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;        // o_Player
+constexpr int32_t kEnemy = 652;         // o_Enemy
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kLevelObject = 403;   // o_LevelObject
+constexpr int32_t kDestruct = 404;      // o_Destruct
+constexpr int32_t kDoor = 397;          // o_door
+constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
+constexpr int32_t kSmoke = 830;         // o_smoke
+constexpr int32_t kHitWall = 716;       // o_razor_gun_hit_wall
+constexpr int32_t kSpark = 717;         // o_razor_gun_spark
+constexpr double kMoveState = 289;      // tsl_Script_PlayerMoveState
+constexpr double kSparkSprites[2] = {1136, 1137};
+constexpr double kEndSound = 455;
+constexpr double kSoundPriority = 12;
+constexpr double kListType = 2;         // ds_type_list
+constexpr double kNoone = -4;
+
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, builtin::event_inherited);
+}
+
+inline int32_t Id(double id) { return static_cast<int32_t>(id); }
+
+inline double Real(CInstance* self, CInstance* other, const BuiltinRefEntry& f) {
+    return script::BuiltinReal(self, other, f);
+}
+
+template <typename... A>
+inline double Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A... args) {
+    return script::BuiltinReal(self, other, f, args...);
+}
+
+inline bool Meets(CInstance* self, CInstance* other, double x, double y, double what) {
+    return script::Truth(Call(self, other, builtin::place_meeting, x, y, what));
+}
+
+inline void Shake(double amplitude, double fade) {
+    script::SetGlobal(var::ss_amp, amplitude);
+    script::SetGlobal(var::ss_f, fade);
+}
+
+// The hit sound: a fresh sound instance for every hit.
+inline void HitSound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
+}
+
+inline void WallSound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+}
+
+inline bool InTargets(CInstance* self, CInstance* other, double list, double id) {
+    return !script::Eq(Call(self, other, builtin::ds_list_find_index, list, id), -1);
+}
+
+// The point 2 units behind the blade, against its flight.
+inline bool BehindMeets(CInstance* self, CInstance* other, double what) {
+    using namespace script;
+    const double back = Get(self, var::bullet_dir) + 180;
+    const double bx = Get(self, var::x) + Call(self, other, builtin::lengthdir_x, 2.0, back);
+    const double by = Get(self, var::y) + Call(self, other, builtin::lengthdir_y, 2.0, back);
+    return Meets(self, other, bx, by, what);
+}
+
+// A breakable the blade touches breaks toward `dir`, for the shooter.
+inline void Break(CInstance* self, CInstance* other, double dir) {
+    using namespace script;
+    const double d = Call(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDestruct);
+    CInstance* s = self;
+    CInstance* o = other;
+    With(s, o, Id(d), [&] {
+        Set(s, var::destruct_dir, dir);
+        Set(s, var::destruct_player, Get(o, var::bullet_id));
+        Value r;
+        Builtin(s, o, r, builtin::instance_destroy);
+    });
+}
+
+// The flash 5 units ahead along the incoming flight and three sparks flying
+// back about the way the blade came.
+inline void WallEffects(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double dir = Get(self, var::bullet_dir);
+    const double hx = Call(self, other, builtin::lengthdir_x, 5.0, dir);
+    const double hy = Call(self, other, builtin::lengthdir_y, 5.0, dir);
+    const double x = Get(self, var::x) + hx;
+    const double y = Get(self, var::y) + hy;
+    const double w = Call(self, other, builtin::instance_create_depth, x, y, Get(self, var::depth), kHitWall);
+    SetOf(Id(w), var::image_angle, Get(self, var::bullet_dir));
+    for (int32_t k = 0; k < 3; ++k) {
+        const double s = Call(self, other, builtin::instance_create_depth, x, y, 0.0, kSpark);
+        SetOf(Id(s), var::dir, Get(self, var::bullet_dir) + Call(self, other, builtin::irandom_range, 160.0, 200.0));
+    }
+}
+
+// On the first unpaused step: a blade fired from inside a level object turns
+// to fly away from it and breaks a breakable it sits in; nothing else.
+inline void FirstStep(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    frame.Line(1);
+    Set(self, var::first_time, 0);
+    frame.Line(2);
+    if (!Meets(self, other, Get(self, var::x), Get(self, var::y), kLevelObject)) return;
+    const double c = Call(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kLevelObject);
+    const double old = Get(self, var::bullet_dir);
+    Set(self, var::bullet_dir,
+        Call(self, other, builtin::point_direction, GetOf(Id(c), var::x) + 8, GetOf(Id(c), var::y) + 8,
+             Get(self, var::x), Get(self, var::y)));
+    if (Meets(self, other, Get(self, var::x), Get(self, var::y), kDestruct)) Break(self, other, old + 180);
+}
+
+inline void PlayerTest(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    if (!Meets(self, other, x, y, kPlayer) || Meets(self, other, x, y, Get(self, var::bullet_id))) return;
+    CInstance* s = self;
+    CInstance* o = other;
+    With(s, o, kPlayer, [&] {
+        const double id = Get(s, var::id);
+        if (!Meets(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::id))) return;
+        if (!Eq(Get(s, var::state), kMoveState) || !Eq(Get(s, var::invincible), 0)) return;
+        if (InTargets(s, o, Get(o, var::targets), id)) return;
+        Value r;
+        Script(s, o, r, game::row::HitPlayer, id, Get(o, var::bullet_hitpoints), Get(o, var::player_hit_knockoff),
+               Get(o, var::player_hit_knockoff_fade), Get(o, var::bullet_dir) + 180, Get(o, var::bullet_id), -1, -1,
+               -1);
+        HitSound(s, o, Get(o, var::bullet_sound));
+        Call(s, o, builtin::ds_list_add, Get(o, var::targets), id);
+    });
+    Shake(2, 0.2);
+}
+
+// The nearest enemy or static enemy, if the blade's mask meets its hit
+// rectangle: the enemy or noone.
+inline double NearestTouched(CInstance* self, CInstance* other, int32_t object) {
+    using namespace script;
+    if (!Truth(Call(self, other, builtin::instance_exists, object))) return kNoone;
+    const double e = Call(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), object);
+    const int32_t ei = Id(e);
+    const double ex = GetOf(ei, var::x), ey = GetOf(ei, var::y);
+    const double found = Call(self, other, builtin::collision_rectangle, ex + GetOf(ei, var::x1),
+                              ey + GetOf(ei, var::y1), ex + GetOf(ei, var::x2), ey + GetOf(ei, var::y2),
+                              Get(self, var::id), 1.0, 0.0);
+    if (Eq(found, kNoone)) return kNoone;
+    if (!Gt(GetOf(ei, var::enemy_lives), 0) || !Eq(GetOf(ei, var::invincible), 0)) return kNoone;
+    if (InTargets(self, other, Get(self, var::targets), e)) return kNoone;
+    return e;
+}
+
+inline void EnemyTest(CInstance* self, CInstance* other, bool isStatic) {
+    using namespace script;
+    const double e = NearestTouched(self, other, isStatic ? kEnemyStatic : kEnemy);
+    if (Eq(e, kNoone)) return;
+    CInstance* s = self;
+    CInstance* o = other;
+    With(s, o, Id(e), [&] {
+        const double id = Get(s, var::id);
+        Value r;
+        HitSound(s, o, Get(o, var::bullet_sound));
+        if (isStatic)
+            Script(s, o, r, game::row::HitStaticEnemy, id, Get(o, var::bullet_hitpoints), 1,
+                   Get(o, var::bullet_dir) + 180, 0, Get(o, var::bullet_id));
+        else
+            Script(s, o, r, game::row::HitEnemy, id, Get(o, var::bullet_hitpoints), Get(o, var::player_hit_knockoff),
+                   Get(o, var::player_hit_knockoff_fade), Get(o, var::bullet_dir) + 180, 0, Get(o, var::bullet_id));
+        Call(s, o, builtin::ds_list_add, Get(o, var::targets), id);
+        Shake(2, 0.2);
+    });
+}
+
+inline void BossTest(CInstance* self, CInstance* other) {
+    using namespace script;
+    if (!Truth(Call(self, other, builtin::instance_exists, kBoss))) return;
+    const double b = Call(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
+    const int32_t bi = Id(b);
+    if (!Meets(self, other, Get(self, var::x), Get(self, var::y), b)) {
+        if (!BehindMeets(self, other, b)) Set(self, var::boss_take_hit, 0);
+        return;
+    }
+    if (Gt(GetOf(bi, var::boss_lives), 0) && Eq(GetOf(bi, var::can_take_damage), 1) &&
+        !InTargets(self, other, Get(self, var::targets), b)) {
+        Value r;
+        Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), Get(self, var::bullet_id));
+        Call(self, other, builtin::ds_list_add, Get(self, var::targets), b);
+        HitSound(self, other, Get(self, var::bullet_sound));
+        Shake(2, 0.2);
+        return;
+    }
+    if (Eq(Get(self, var::boss_take_hit), 0)) {
+        WallSound(self, other, Get(self, var::bullet_environment_sound));
+        Shake(1, 0.2);
+        WallEffects(self, other);
+    }
+    Set(self, var::boss_take_hit, 1);
+    Set(self, var::bullet_dir,
+        Call(self, other, builtin::point_direction, GetOf(bi, var::x), GetOf(bi, var::y), Get(self, var::x),
+             Get(self, var::y)));
+}
+
+inline void LevelObjectTest(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    if (!Meets(self, other, x, y, kLevelObject)) {
+        if (!BehindMeets(self, other, kLevelObject)) Set(self, var::take_hit, 0);
+        return;
+    }
+    frame.Line(1);
+    const double c = Call(self, other, builtin::instance_place, x, y, kLevelObject);
+    Set(self, var::coll_obj, c);
+    frame.Line(2);
+    const double away =
+        Call(self, other, builtin::point_direction, GetOf(Id(c), var::x) + 8, GetOf(Id(c), var::y) + 8, x, y);
+    const double turned = away + Call(self, other, builtin::irandom_range, -10.0, 10.0);
+    frame.Line(3);
+    if (Meets(self, other, x, y, kDestruct)) Break(self, other, Get(self, var::bullet_dir) + 180);
+    frame.Line(4);
+    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, other, x, y, kStatue)) {
+        const double st = Call(self, other, builtin::instance_place, x, y, kStatue);
+        CInstance* s = self;
+        CInstance* o = other;
+        With(s, o, Id(st), [&] {
+            if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
+                Set(s, var::release_ghost, 1);
+                Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
+            }
+        });
+    }
+    frame.Line(5);
+    if (Meets(self, other, x, y, kDoor)) {
+        const int32_t dr = Id(Call(self, other, builtin::instance_place, x, y, kDoor));
+        if (Eq(GetOf(dr, var::can_unhide), 1) && Eq(GetOf(dr, var::hidden), 1)) SetOf(dr, var::hidden, 0);
+    }
+    frame.Line(6);
+    if (Eq(Get(self, var::take_hit), 0)) {
+        WallEffects(self, other);
+        Set(self, var::current_dist,
+            Get(self, var::current_dist) + Call(self, other, builtin::point_distance, Get(self, var::dist_start_x),
+                                                Get(self, var::dist_start_y), Get(self, var::x), Get(self, var::y)));
+        Set(self, var::dist_start_x, Get(self, var::x));
+        Set(self, var::dist_start_y, Get(self, var::y));
+        WallSound(self, other, Get(self, var::bullet_environment_sound));
+        Shake(0.7, 0.2);
+    }
+    frame.Line(7);
+    Set(self, var::take_hit, 1);
+    frame.Line(8);
+    Set(self, var::bullet_dir, turned);
+    frame.Line(9);
+    Call(self, other, builtin::ds_list_clear, Get(self, var::targets));
+}
+
+// True when the path has reached the range: the blade has puffed into smoke
+// and is gone.
+inline bool RangeTest(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double path = Get(self, var::current_dist) + Call(self, other, builtin::point_distance,
+                                                            Get(self, var::dist_start_x), Get(self, var::dist_start_y),
+                                                            Get(self, var::x), Get(self, var::y));
+    if (Lt(path, Get(self, var::bullet_distance))) return false;
+    const double puffs = Call(self, other, builtin::irandom_range, 2.0, 4.0);
+    for (double k = 0; k < puffs; ++k) {
+        const double sm = Call(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y),
+                               -999.0, kSmoke);
+        SetOf(Id(sm), var::smoke_spd, Call(self, other, builtin::random_range, 0.3, 0.6));
+    }
+    Value r;
+    Script(self, other, r, game::row::PlaySound, kEndSound, kSoundPriority, 0, -1);
+    Builtin(self, other, r, builtin::instance_destroy);
+    return true;
+}
+
+}  // namespace razor_gun
+
+ScriptValue* tsl_Script_BulletRazorGunCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletRazorGunCreate");
+    result->SetReal(0.0);
+    razor_gun::Inherited(self, other);
+    for (const VariableRefEntry* v : {&var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir,
+                                      &var::bullet_distance, &var::bullet_spread, &var::bullet_count,
+                                      &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
+                                      &var::bullet_hitpoints, &var::bullet_hitpoints_static})
+        Set(self, *v, 0);
+    Set(self, var::bullet_sound, -1);
+    Set(self, var::bullet_environment_sound, -1);
+    Set(self, var::first_time, 1);
+    Set(self, var::rot_spd, 3);
+    Set(self, var::coll_obj, -1);
+    Set(self, var::dist_start_x, Get(self, var::x));
+    Set(self, var::dist_start_y, Get(self, var::y));
+    Set(self, var::current_dist, 0);
+    Set(self, var::targets, razor_gun::Real(self, other, game::builtin::ds_list_create));
+    Set(self, var::take_hit, 0);
+    Set(self, var::boss_take_hit, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletRazorGun(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_BulletRazorGun");
+    result->SetReal(0.0);
+    const double dtr = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Set(self, var::depth, -Get(self, var::y) - 4);
+    if (Eq(Get(self, var::first_time), 1)) {
+        razor_gun::FirstStep(self, other, frame);
+        return result;
+    }
+    frame.Line(3);
+    const double count =
+        std::trunc(ScriptReal(self, other, game::row::CheckBulletSpeed, Get(self, var::bullet_speed) * dtr));
+    for (double part = 0; part < count; ++part) {
+        frame.Line(4);
+        const int32_t index = static_cast<int32_t>(part);
+        const double length = Get(self, var::bullet_spd_part, index);
+        const double dir = Get(self, var::bullet_dir);
+        Set(self, var::x, Get(self, var::x) + razor_gun::Call(self, other, game::builtin::lengthdir_x, length, dir));
+        Set(self, var::y, Get(self, var::y) + razor_gun::Call(self, other, game::builtin::lengthdir_y, length, dir));
+        Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
+        if (Eq(GetGlobal(var::t_on), 1)) {
+            razor_gun::PlayerTest(self, other);
+        } else {
+            razor_gun::EnemyTest(self, other, false);
+            razor_gun::EnemyTest(self, other, true);
+            razor_gun::BossTest(self, other);
+        }
+        razor_gun::LevelObjectTest(self, other, frame);
+        if (razor_gun::RangeTest(self, other)) return result;
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_BulletRazorGunDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_BulletRazorGunDestroy");
+    result->SetReal(0.0);
+    const double list = Get(self, game::var::targets);
+    if (Truth(BuiltinReal(self, other, game::builtin::ds_exists, list, razor_gun::kListType)))
+        BuiltinReal(self, other, game::builtin::ds_list_destroy, list);
+    return result;
+}
+
+ScriptValue* tsl_Script_RazorGunHitWallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_RazorGunHitWallCreate");
+    result->SetReal(0.0);
+    razor_gun::Inherited(self, other);
+    Set(self, game::var::pause_started, 0);
+    Set(self, game::var::delta_image_speed, 0.3);
+    return result;
+}
+
+ScriptValue* tsl_Script_RazorGunSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_RazorGunSparkCreate");
+    result->SetReal(0.0);
+    razor_gun::Inherited(self, other);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    Set(self, var::dir, 0);
+    Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, 1.0, 3.5));
+    Set(self, var::sprite_index,
+        BuiltinReal(self, other, builtin::choose, razor_gun::kSparkSprites[0], razor_gun::kSparkSprites[1]));
+    Set(self, var::delta_alarm,
+        BuiltinReal(self, other, builtin::round, QfSpeed() * BuiltinReal(self, other, builtin::random_range, 0.05, 0.3)),
+        0);
+    return result;
+}
+
+ScriptValue* tsl_Script_RazorGunSpark(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_RazorGunSpark");
+    result->SetReal(0.0);
+    const double dtr = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    const double step = Get(self, var::spd) * dtr;
+    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, step, Get(self, var::dir)));
+    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, step, Get(self, var::dir)));
+    frame.Line(4);
+    Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, builtin::power, 0.95, dtr));
+    return result;
+}
+
+ScriptValue* tsl_Script_RazorGunSparkAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_RazorGunSparkAlarm0");
+    result->SetReal(0.0);
+    Value r;
+    Builtin(self, other, r, game::builtin::instance_destroy);
+    return result;
+}
+
+void tsl_Object_o_bullet_razor_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_razor_PreCreate_0");
+    razor_gun::Inherited(self, other);
+}
+
+void tsl_Object_o_bullet_razor_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_razor_Create_0");
+    script::ScriptReal(self, other, game::row::BulletRazorGunCreate);
+}
+
+void tsl_Object_o_bullet_razor_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_razor_Step_0");
+    script::ScriptReal(self, other, game::row::BulletRazorGun);
+}
+
+void tsl_Object_o_bullet_razor_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_bullet_razor_Destroy_0");
+    script::ScriptReal(self, other, game::row::BulletRazorGunDestroy);
+}
+
+void tsl_Object_o_razor_gun_hit_wall_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_hit_wall_PreCreate_0");
+    razor_gun::Inherited(self, other);
+}
+
+void tsl_Object_o_razor_gun_hit_wall_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_hit_wall_Create_0");
+    script::ScriptReal(self, other, game::row::RazorGunHitWallCreate);
+}
+
+// The flash's Step is the shared pause step of the pausable effects.
+
+void tsl_Object_o_razor_gun_hit_wall_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_hit_wall_Other_7");
+    script::ScriptReal(self, other, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_razor_gun_spark_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_spark_PreCreate_0");
+    razor_gun::Inherited(self, other);
+}
+
+void tsl_Object_o_razor_gun_spark_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_spark_Create_0");
+    script::ScriptReal(self, other, game::row::RazorGunSparkCreate);
+}
+
+void tsl_Object_o_razor_gun_spark_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_spark_Step_0");
+    script::ScriptReal(self, other, game::row::RazorGunSpark);
+}
+
+void tsl_Object_o_razor_gun_spark_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_razor_gun_spark_Alarm_0");
+    script::ScriptReal(self, other, game::row::RazorGunSparkAlarm0);
+}
