@@ -178,4 +178,136 @@ TEST(BulletsRazor, FiredFromInsideAWallItTurnsAwayOnItsFirstStepSilentlyAndBreak
               "free: moved 5 along 30, spin 9\n");
 }
 
+// ---------------------------------------------------------------------------
+// What a blade does, told as it happens: its hits, sounds and effects from
+// watches, and, before each frame, what its step changed.
+
+struct Story {
+    std::vector<std::string> lines;
+    double shooter = -1;
+    // Blades and what was last told of each.
+    struct Told {
+        double id;
+        std::string state;
+    };
+    std::vector<Told> blades;
+
+    void Watch(gameharness::GameHarness& h) {
+        h.WatchScript(game::row::HitBoss, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 3) return;
+            lines.push_back("boss hit for " + N(ScriptValue_ToReal(*args[1])) + " by " + Who(ScriptValue_ToReal(*args[2])));
+        });
+        h.WatchScript(game::row::HitEnemy, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 7) return;
+            lines.push_back("enemy hit for " + N(ScriptValue_ToReal(*args[1])) + ", knock-back " +
+                            N(ScriptValue_ToReal(*args[2])) + " fading " + N(ScriptValue_ToReal(*args[3])) + ", dir " +
+                            N(ScriptValue_ToReal(*args[4])) + ", alarm " + N(ScriptValue_ToReal(*args[5])) + " by " +
+                            Who(ScriptValue_ToReal(*args[6])));
+        });
+        h.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 4) return;
+            const double sound = ScriptValue_ToReal(*args[0]);
+            if (sound != kEnvironment && sound != kEnd) return;
+            lines.push_back(std::string(sound == kEnd ? "end" : "wall") + " sound, priority " +
+                            N(ScriptValue_ToReal(*args[1])) + " loop " + N(ScriptValue_ToReal(*args[2])) + " pitch " +
+                            N(ScriptValue_ToReal(*args[3])));
+        });
+        h.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 3 || ScriptValue_ToReal(*args[0]) != kHit) return;
+            lines.push_back("hit sound, priority " + N(ScriptValue_ToReal(*args[1])) + " pitch " +
+                            N(ScriptValue_ToReal(*args[2])));
+        });
+        h.WatchEvent(game::event::o_razor_gun_hit_wall_Create_0, [this](CInstance*, CInstance*) {
+            lines.push_back("flash (shake " + N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)) + ")");
+        });
+        h.WatchEvent(game::event::o_razor_gun_spark_Create_0, [this](CInstance*, CInstance*) { lines.push_back("spark"); });
+        h.WatchEvent(game::event::o_bullet_razor_Destroy_0, [this](CInstance* b, CInstance*) {
+            const double straight = std::hypot(Get(b, var::x) - Get(b, var::dist_start_x), Get(b, var::y) - Get(b, var::dist_start_y));
+            const double path = Get(b, var::current_dist) + straight;
+            const double range = Get(b, var::bullet_distance);
+            lines.push_back("ends: legs " + N(std::round(Get(b, var::current_dist) * 1000) / 1000) +
+                            ", path within a part past the range " +
+                            (path >= range - 1e-5 && path < range + 2 ? "yes" : "no (" + N(path) + ")") + ", smokes " +
+                            std::to_string(Count(kSmoke)));
+        });
+    }
+    std::string Who(double id) const { return id == shooter ? "the shooter" : N(id); }
+    // Before a frame: what changed on each blade since it was last told.
+    void Look() {
+        for (Told& t : blades) {
+            CInstance* b = bullettest::Find(t.id);
+            if (!b) continue;
+            const std::string now = "dir " + N(std::round(Get(b, var::bullet_dir) * 1000) / 1000) + ", take_hit " +
+                                    N(Get(b, var::take_hit)) + ", legs " + N(std::round(Get(b, var::current_dist) * 1000) / 1000);
+            if (now != t.state) lines.push_back(now);
+            t.state = now;
+        }
+    }
+    std::string Told_() const {
+        std::string out;
+        for (const std::string& l : lines) out += l + "\n";
+        return out;
+    }
+};
+
+struct BossCase {
+    const char* name;
+    double lives, canTakeDamage;
+    const char* told;
+};
+
+// A boss that may be damaged is hit once (sound, shake 2) and the blade flies
+// on; on its next part inside, the boss being among its targets, it ricochets
+// straight away from the boss's origin with the wall sound, shake 1, a flash
+// and three sparks. A boss that cannot be damaged is ricocheted off at once.
+// No boss ricochet ends a leg, so the path runs straight from the start: the
+// blade ends 100 from where it was fired, in two to four puffs of smoke.
+TEST(BulletsRazor, ABossIsHitOnceThenRicochetedOffAndABossThatCannotBeHurtAtOnceWithoutEndingTheLeg) {
+    const std::string ricochet =
+        "wall sound, priority 12 loop 0 pitch -1\nflash (shake 1 0.2)\nspark\nspark\nspark\n"
+        "dir 180, take_hit 0, legs 0\n";
+    const std::string away = "end sound, priority 12 loop 0 pitch -1\nends: legs 0, path within a part past the range yes, smokes ";
+    const BossCase cases[] = {
+        {"may be hurt", 5, 1, "boss hit for 2 by the shooter\nhit sound, priority 12 pitch -1\n"},
+        {"cannot take damage", 5, 0, ""},
+        {"no lives left", 0, 1, ""},
+    };
+    for (const BossCase& k : cases) {
+        bullettest::BulletRun run;
+        run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        Story story;
+        story.Watch(run.harness);
+        double boss = -1;
+        run.setUp = [&](int32_t, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            story.shooter = Get(p, var::id);
+            boss = Make(c, kBoss, 200, 150);
+            Set(bullettest::Find(boss), var::boss_lives, k.lives);
+            Set(bullettest::Find(boss), var::can_take_damage, k.canTakeDamage);
+            bullettest::Gun g;
+            g.speed = 5;
+            g.distance = 100;
+            g.hitpoints = 2;
+            g.sound = kHit;
+            g.environmentSound = kEnvironment;
+            story.blades.push_back({bullettest::Fire(p, kRazor, 140, 150, g), ""});
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            if (frame > 3) story.Look();
+        };
+        run.afterStep = [&](int32_t frame, CInstance*) {
+            if (frame == 70) run.harness.Report(story.Told_());
+        };
+        const std::string told = run.Run(72);
+        const std::string head = "dir 0, take_hit 0, legs 0\n" + std::string(k.told) + ricochet + away;
+        EXPECT_EQ(told.substr(0, head.size()), head) << k.name << "\n" << told;
+        // Two to four puffs of smoke.
+        const size_t smokes = told.find(", smokes ");
+        const std::string tail = smokes == std::string::npos ? "" : told.substr(smokes + 9);
+        EXPECT_TRUE(tail == "2\n\n" || tail == "3\n\n" || tail == "4\n\n")
+            << k.name << "\n" << told;
+    }
+}
+
 }  // namespace bullets_razor
