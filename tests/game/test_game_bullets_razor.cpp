@@ -310,4 +310,139 @@ TEST(BulletsRazor, ABossIsHitOnceThenRicochetedOffAndABossThatCannotBeHurtAtOnce
     }
 }
 
+// ---------------------------------------------------------------------------
+// A wall ricochet and the path's range
+
+inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+// The ricochet's turns: each irandom_range(-10, 10) with where its caller stood.
+struct Turns {
+    struct Draw {
+        double x, y, value;
+    };
+    std::vector<Draw> draws;
+    BuiltinRoutine original = nullptr;
+};
+inline Turns g_turns;
+// The shake as the blade clears its targets, right after it shook the screen
+// (the camera fades the shake before the next frame).
+struct Clears {
+    std::vector<std::string> shakes;
+    BuiltinRoutine original = nullptr;
+};
+inline Clears g_clears;
+inline void RecordingListClear(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kRazor)
+        g_clears.shakes.push_back(N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
+    g_clears.original(result, self, other, argc, args);
+}
+inline void RecordingIrandomRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    g_turns.original(result, self, other, argc, args);
+    if (argc == 2 && ScriptValue_ToReal(args[0]) == -10 && ScriptValue_ToReal(args[1]) == 10 && self)
+        g_turns.draws.push_back({Get(self, var::x), Get(self, var::y), ScriptValue_ToReal(result)});
+}
+
+// Fired along +x from (40, 150) at a wall 305 further on: on the first part
+// that touches the wall the leg ends there (its length joins current_dist
+// and the next leg starts at that point), a flash 5 ahead on the blade's
+// depth along the incoming flight and three sparks flying back within 20
+// degrees of straight back appear once, then the wall sound and shake 0.7,
+// and the blade turns away from the wall's origin + (8, 8) by a whole number
+// of degrees within 10. Its range of 500 is a path: it ends 500 - leg past
+// the ricochet point.
+TEST(BulletsRazor, AWallEndsTheLegWithOneFlashThreeSparksAndTheRangeCountsThePathAcrossTheRicochet) {
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    Story story;
+    story.Watch(run.harness);
+    double wall = -1;
+    const double wx = 345, wy = 150;
+    bool told = false;
+    double contact = 0;  // the leg's length
+    run.harness.WatchEvent(game::event::o_bullet_razor_Destroy_0, [&](CInstance* b, CInstance*) {
+        const double past = std::hypot(Get(b, var::x) - Get(b, var::dist_start_x), Get(b, var::y) - Get(b, var::dist_start_y));
+        story.lines.push_back("one leg: " + YesNo(Get(b, var::current_dist) == contact) +
+                              ", ends 500 - leg past the ricochet point: " + YesNo(past >= 500 - contact - 1e-5 && past < 502 - contact));
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        controllerstep::Replace("irandom_range", RecordingIrandomRange, &g_turns.original);
+        controllerstep::Replace("ds_list_clear", RecordingListClear, &g_clears.original);
+        CInstance* p = run.PlayerIn(0);
+        story.shooter = Get(p, var::id);
+        wall = Make(c, kWall, wx, wy);
+        bullettest::Gun g;
+        g.speed = 5;
+        g.distance = 500;
+        g.sound = kHit;
+        g.environmentSound = kEnvironment;
+        story.blades.push_back({bullettest::Fire(p, kRazor, 40, 150, g), ""});
+        SetGlobal(var::ss_amp, 0);
+        SetGlobal(var::ss_f, 0);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame <= 3) return;
+        CInstance* b = bullettest::Find(story.blades[0].id);
+        if (!b || told || Get(b, var::take_hit) != 1) return;
+        told = true;
+        // The step that touched the wall.
+        const double cx = Get(b, var::dist_start_x), cy = Get(b, var::dist_start_y);
+        const double leg = Get(b, var::current_dist);
+        contact = leg;
+        story.lines.push_back("leg from the start to the contact: " + YesNo(std::fabs(leg - (cx - 40)) < 1e-9 && cy == 150) +
+                              ", about 300: " + YesNo(leg > 285 && leg <= 300));
+        story.lines.push_back("shake " + (g_clears.shakes.empty() ? "none" : g_clears.shakes[0]) + ", coll_obj the wall " +
+                              YesNo(Get(b, var::coll_obj) == wall));
+        // Every part in the wall draws a turn from where the blade then stood;
+        // it flies along the latest.
+        const Turns::Draw& d = g_turns.draws.empty() ? Turns::Draw{0, 0, 99} : g_turns.draws.back();
+        const double expected = Direction(wx + 8, wy + 8, d.x, d.y) + d.value;
+        story.lines.push_back("turned away by a whole number within 10: " +
+                              YesNo(std::fabs(Turn(expected, Get(b, var::bullet_dir))) < 1e-3 &&
+                                    d.value == std::round(d.value) && std::fabs(d.value) <= 10) +
+                              ", the first turn drawn at the contact: " +
+                              YesNo(!g_turns.draws.empty() && g_turns.draws[0].x == cx && g_turns.draws[0].y == cy));
+        for (int32_t id : gameharness::LiveInstances(kHitWall)) {
+            CInstance* f = InstanceHash::Find(id);
+            story.lines.push_back("flash 5 ahead: " + YesNo(std::fabs(Get(f, var::x) - (cx + 5)) < 1e-3 && std::fabs(Get(f, var::y) - cy) < 1e-3) +
+                                  ", angle " + N(Get(f, var::image_angle)) + ", on the blade's depth " +
+                                  YesNo(Get(f, var::depth) == -cy - 4) + ", animation speed " + N(Get(f, var::delta_image_speed)));
+        }
+        for (int32_t id : gameharness::LiveInstances(kSpark)) {
+            CInstance* k = InstanceHash::Find(id);
+            const double back = Get(k, var::dir);
+            story.lines.push_back("spark from the flash's place: " +
+                                  YesNo(std::fabs(Get(k, var::xstart) - (cx + 5)) < 1e-3) + ", depth " +
+                                  N(Get(k, var::depth)) + ", back within 20 by a whole number: " +
+                                  YesNo(back >= 160 && back <= 200 && back == std::round(back)));
+        }
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame == 160) run.harness.Report(story.Told_());
+    };
+    const std::string report = run.Run(162);
+    // The story's own end line is told by numbers; this test's says more.
+    std::string kept;
+    size_t at = 0;
+    while (at < report.size()) {
+        const size_t nl = report.find('\n', at);
+        const std::string line = report.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? report.size() : nl + 1;
+        if (line.rfind("ends:", 0) == 0) continue;
+        kept += line + "\n";
+    }
+    const std::string spark = "spark from the flash's place: yes, depth 0, back within 20 by a whole number: yes\n";
+    EXPECT_EQ(kept,
+              "flash (shake 0 0)\nspark\nspark\nspark\n"
+              "wall sound, priority 12 loop 0 pitch -1\n"
+              "leg from the start to the contact: yes, about 300: yes\n"
+              "shake 0.7 0.2, coll_obj the wall yes\n"
+              "turned away by a whole number within 10: yes, the first turn drawn at the contact: yes\n"
+              "flash 5 ahead: yes, angle 0, on the blade's depth yes, animation speed 0.3\n" +
+                  spark + spark + spark +
+                  "end sound, priority 12 loop 0 pitch -1\n"
+                  "one leg: yes, ends 500 - leg past the ricochet point: yes\n\n")
+        << report;
+}
+
 }  // namespace bullets_razor
