@@ -445,4 +445,125 @@ TEST(BulletsRazor, AWallEndsTheLegWithOneFlashThreeSparksAndTheRangeCountsThePat
         << report;
 }
 
+// ---------------------------------------------------------------------------
+// Through the player's own firing code
+
+// The player ready to fire the razor gun: its stats on the gun, every factor
+// 1, nothing held, standing still.
+inline void ArmRazorGun(CInstance* p) {
+    playerstatestest::ReadyToFire(p);
+    const int32_t n = int32_t(Get(p, var::player_number));
+    Set(p, var::gun, kRazorGun);
+    script::ScriptReal(p, p, game::row::GunStats);
+    CInstance* gun = playerstatestest::Of(p, var::player_gun);
+    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
+    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
+                                      &var::special_cooldown, &var::ability_shoot_fast})
+        Set(p, *v, 1);
+    for (const VariableRefEntry* v :
+         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
+          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
+        SetGlobal(*v, 1, n);
+    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
+                                      &var::inv_second_wind, &var::inv_training_book})
+        SetGlobal(*v, 0, n);
+    Set(p, var::player_lives, 2);
+    Set(p, var::xprevious, Get(p, var::x));
+    Set(p, var::yprevious, Get(p, var::y));
+}
+
+// A real player fires the razor gun along +x at two enemies in a row before a
+// wall: each is cut once on the way out however many parts the blade spends
+// in it, the blade flies on through them, and after the wall ricochet, its
+// targets cleared, it cuts both again on the way back. The hits carry the
+// gun's damage, knock-back and the direction back along the flight.
+TEST(BulletsRazor, ARealPlayersBladeCutsEachEnemyOnceALegAndAgainAfterTheWall) {
+    playerstatestest::CaseRun run;
+    run.harness.WatchEvent(game::event::o_bullet_razor_Step_0,
+                           [held = run.dtr](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    Story story;
+    story.Watch(run.harness);
+    double enemies[2] = {-1, -1};
+    std::vector<std::string> cuts, hits;
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance* blade, int argc, ScriptValue** args) {
+        if (argc < 7) return;
+        const double id = ScriptValue_ToReal(*args[0]);
+        cuts.push_back(id == enemies[0] ? "first" : id == enemies[1] ? "second" : "another");
+        // Inside the blade's with over the enemy, other is the blade.
+        hits.push_back("enemy hit for " + N(ScriptValue_ToReal(*args[1])) + ", knock-back " +
+                       N(ScriptValue_ToReal(*args[2])) + " fading " + N(ScriptValue_ToReal(*args[3])) +
+                       ", back along the flight " +
+                       YesNo(blade && ScriptValue_ToReal(*args[4]) == Get(blade, var::bullet_dir) + 180) + ", alarm " +
+                       N(ScriptValue_ToReal(*args[5])) + " by " + story.Who(ScriptValue_ToReal(*args[6])));
+    });
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (argc > 0 && ScriptValue_ToReal(*args[0]) == kEnvironment) cuts.push_back("wall");
+    });
+    std::string fired;
+    run.cases = [&](CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        story.shooter = Get(p, var::id);
+        ArmRazorGun(p);
+        Set(p, var::x, 100);
+        Set(p, var::y, 150);
+        Set(p, var::fire_off_x, 0);
+        Set(p, var::fire_off_y, 0);
+        // The muzzle is at (103, 153). The wall's origin + (8, 8) lies on the
+        // line of flight: the blade comes back within 10 degrees of it.
+        Make(c, kWall, 260, 145);
+        for (int32_t k = 0; k < 2; ++k) {
+            enemies[k] = enemytest::Make(c, 0, 200 + 25 * k, 153);
+            CInstance* e = enemytest::Find(enemies[k]);
+            enemytest::HoldStill(e);
+            // A wide hit box, so that the way back within 10 degrees crosses it.
+            Set(e, var::x1, -12);
+            Set(e, var::y1, -12);
+            Set(e, var::x2, 12);
+            Set(e, var::y2, 12);
+            Set(e, var::enemy_lives, 10);
+            Set(e, var::invincible, 0);
+        }
+        player_states::MoveLocals m;
+        m.dir = 0;
+        player_states::ShotDamageTerms(p, p, m);
+        player_states::ShotBullets(p, p, m);
+        for (int32_t id : gameharness::LiveInstances(kRazor)) {
+            story.blades.push_back({double(id), ""});
+            CInstance* b = InstanceHash::Find(id);
+            fired = "fired: speed " + N(Get(b, var::bullet_speed)) + ", range " + N(Get(b, var::bullet_distance)) +
+                    ", damage " + N(Get(b, var::bullet_hitpoints)) + ", by the shooter " +
+                    YesNo(Get(b, var::bullet_id) == story.shooter);
+        }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* b = story.blades.empty() ? nullptr : bullettest::Find(story.blades[0].id);
+        if (frame > 3 && b) {
+            // Enemies stay put for the test: the knock-back does not carry them off.
+            for (int32_t k = 0; k < 2; ++k)
+                if (CInstance* e = enemytest::Find(enemies[k])) {
+                    Set(e, var::x, 200 + 25 * k);
+                    Set(e, var::y, 153);
+                    Set(e, var::invincible, 0);
+                }
+        }
+        if (frame == 100) {
+            run.Line(fired);
+            std::string all;
+            for (const std::string& c : cuts) all += " " + c;
+            run.Line("cuts:" + all);
+            for (const std::string& l : hits) run.Line(l);
+        }
+    };
+    const std::string report = run.Run(101);
+    EXPECT_EQ(report,
+              "fired: speed 5, range 500, damage 1, by the shooter yes\n"
+              "cuts: first second wall second first\n"
+              "enemy hit for 1, knock-back 2 fading 0.1, back along the flight yes, alarm 0 by the shooter\n"
+              "enemy hit for 1, knock-back 2 fading 0.1, back along the flight yes, alarm 0 by the shooter\n"
+              "enemy hit for 1, knock-back 2 fading 0.1, back along the flight yes, alarm 0 by the shooter\n"
+              "enemy hit for 1, knock-back 2 fading 0.1, back along the flight yes, alarm 0 by the shooter\n")
+        << report;
+}
+
 }  // namespace bullets_razor
