@@ -566,4 +566,105 @@ TEST(BulletsRazor, ARealPlayersBladeCutsEachEnemyOnceALegAndAgainAfterTheWall) {
         << report;
 }
 
+// ---------------------------------------------------------------------------
+// Players in a tournament
+
+// The screen shake as each blade comes to its level-object test, after its
+// target tests: the parts in which it stood at 2 are counted and the shake
+// put back to 0, so that every part tells its own.
+struct PartShakes {
+    std::vector<std::pair<double, int32_t>> byBlade;  // blade id, parts shaken at 2
+    BuiltinRoutine original = nullptr;
+};
+inline PartShakes g_partShakes;
+inline void RecordingPlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (self && self->objectIndex == kRazor && argc == 3 && ScriptValue_ToReal(args[2]) == 403) {
+        if (GetGlobal(var::ss_amp) == 2)
+            for (auto& b : g_partShakes.byBlade)
+                if (b.first == double(self->id)) ++b.second;
+        SetGlobal(var::ss_amp, 0);
+    }
+    g_partShakes.original(result, self, other, argc, args);
+}
+
+struct DuelCase {
+    const char* name;
+    double state, invincible;
+    bool overShooter;  // the shooter stands on this player
+    const char* told;
+};
+
+// In a tournament only players are tested: one in the move state and not
+// invincible is hit once however long the blade cuts through it; one that is
+// invincible or in another state is passed through unharmed, yet every part
+// over it shakes the screen; while the blade also overlaps its shooter nobody
+// is hit and nothing shakes.
+TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhileTheBladeIsOverItsShooter) {
+    const DuelCase cases[] = {
+        {"moving", 289, 0, false, "hit once by the shooter for 1, knock-back 2 fading 0.1, dir 180, killer -1 -1 -1; shaken yes"},
+        {"invincible", 289, 1, false, "not hit; shaken yes"},
+        {"in another state", 290, 0, false, "not hit; shaken yes"},
+        {"with the shooter on it", 289, 0, true, "not hit; shaken no"},
+    };
+    std::string expected, told;
+    for (const DuelCase& k : cases) {
+        bullettest::BulletRun run;
+        run.level.players = 2;
+        run.level.tOn = 1;
+        run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        std::vector<std::string> hits;
+        double shooter = -1, target = -1;
+        run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 9) return;
+            std::string line = ScriptValue_ToReal(*args[0]) == target ? "the target" : "another";
+            line += " by " + std::string(ScriptValue_ToReal(*args[5]) == shooter ? "the shooter" : "another") + " for " +
+                    N(ScriptValue_ToReal(*args[1])) + ", knock-back " + N(ScriptValue_ToReal(*args[2])) + " fading " +
+                    N(ScriptValue_ToReal(*args[3])) + ", dir " + N(ScriptValue_ToReal(*args[4])) + ", killer " +
+                    N(ScriptValue_ToReal(*args[6])) + " " + N(ScriptValue_ToReal(*args[7])) + " " +
+                    N(ScriptValue_ToReal(*args[8]));
+            hits.push_back(line);
+        });
+        const auto hold = [&] {
+            CInstance* q = run.PlayerIn(1);
+            CInstance* p = run.PlayerIn(0);
+            if (!q || !p) return;
+            Set(q, var::x, 200);
+            Set(q, var::y, 150);
+            Set(q, var::state, k.state);
+            Set(q, var::invincible, k.invincible);
+            Set(p, var::x, k.overShooter ? 200 : 60);
+            Set(p, var::y, k.overShooter ? 150 : 40);
+        };
+        run.setUp = [&](int32_t, CInstance*) {
+            controllerstep::Replace("place_meeting", RecordingPlaceMeeting, &g_partShakes.original);
+            CInstance* p = run.PlayerIn(0);
+            shooter = Get(p, var::id);
+            target = Get(run.PlayerIn(1), var::id);
+            Set(run.PlayerIn(1), var::player_lives, 10);
+            hold();
+            bullettest::Gun g;
+            g.speed = 5;
+            g.distance = 100;
+            g.knockoff = 2;
+            g.knockoffFade = 0.1;
+            const double blade = bullettest::Fire(p, kRazor, 160, 150, g);
+            g_partShakes.byBlade.push_back({blade, 0});
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            if (frame > 3) hold();
+            if (frame != 40) return;
+            std::string line = std::string(k.name) + ": ";
+            if (hits.empty()) line += "not hit";
+            else if (hits.size() == 1 && hits[0].rfind("the target ", 0) == 0) line += "hit once " + hits[0].substr(11);
+            else for (const std::string& h : hits) line += h + "; ";
+            line += "; shaken " + YesNo(!g_partShakes.byBlade.empty() && g_partShakes.byBlade[0].second > 0);
+            run.harness.Report(line);
+        };
+        told += run.Run(41);
+        expected += std::string(k.name) + ": " + k.told + "\n";
+    }
+    EXPECT_EQ(told, expected);
+}
+
 }  // namespace bullets_razor
