@@ -574,11 +574,13 @@ TEST(BulletsRazor, ARealPlayersBladeCutsEachEnemyOnceALegAndAgainAfterTheWall) {
 // put back to 0, so that every part tells its own.
 struct PartShakes {
     std::vector<std::pair<double, int32_t>> byBlade;  // blade id, parts shaken at 2
+    std::vector<std::pair<double, double>> incoming;  // blade id, its flight as it came to the test
     BuiltinRoutine original = nullptr;
 };
 inline PartShakes g_partShakes;
 inline void RecordingPlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     if (self && self->objectIndex == kRazor && argc == 3 && ScriptValue_ToReal(args[2]) == 403) {
+        g_partShakes.incoming.push_back({double(self->id), Get(self, var::bullet_dir)});
         if (GetGlobal(var::ss_amp) == 2)
             for (auto& b : g_partShakes.byBlade)
                 if (b.first == double(self->id)) ++b.second;
@@ -665,6 +667,119 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
         expected += std::string(k.name) + ": " + k.told + "\n";
     }
     EXPECT_EQ(told, expected);
+}
+
+// ---------------------------------------------------------------------------
+// What a ricochet does to what it ricochets off
+
+constexpr int32_t kStatue = 53;            // o_graveyard_statue_01: no sprite of its own
+constexpr int32_t kDoor = 397;             // o_door
+constexpr double kWallSprite = 4699;       // s_dungeon_wall_00, lent to the statue as its mask
+
+enum class Thing { Breakable, Statue, Door };
+struct RicochetCase {
+    const char* name;
+    Thing thing;
+    double a, b;  // statue: with_ghost, ghost_away; door: hidden, can_unhide
+};
+
+// Every contact ricochets with the wall sound. A breakable breaks toward the
+// blade's flight + 180 for the shooter; in world 1 a statue holding a ghost
+// that is not away releases it toward the flight + 180, in any other world no
+// statue is touched; a door is revealed only when it is hidden and can unhide.
+TEST(BulletsRazor, ARicochetBreaksABreakableFreesAStatuesGhostInWorldOneAndRevealsAHiddenDoorThatCanUnhide) {
+    const RicochetCase cases[] = {
+        {"breakable", Thing::Breakable, 0, 0},
+        {"statue with its ghost", Thing::Statue, 1, 0},
+        {"statue whose ghost is away", Thing::Statue, 1, 1},
+        {"hidden door that can unhide", Thing::Door, 1, 1},
+        {"hidden door that cannot", Thing::Door, 1, 0},
+    };
+    std::string told;
+    for (double world : {1.0, 2.0}) {
+        bullettest::BulletRun run;
+        run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        std::vector<double> things(std::size(cases), -1), blades(std::size(cases), -1);
+        std::vector<int32_t> wallSounds(std::size(cases), 0);
+        run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 1 || ScriptValue_ToReal(*args[0]) != kEnvironment || !self) return;
+            for (size_t k = 0; k < blades.size(); ++k)
+                if (blades[k] == double(self->id)) ++wallSounds[k];
+        });
+        run.setUp = [&](int32_t, CInstance* c) {
+            controllerstep::Replace("instance_destroy", RecordingDestroy, &g_destroyed.original);
+            controllerstep::Replace("place_meeting", RecordingPlaceMeeting, &g_partShakes.original);
+            CInstance* p = run.PlayerIn(0);
+            g_destroyed.shooter = Get(p, var::id);
+            SetGlobal(var::world_number, world);
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                const RicochetCase& w = cases[k];
+                const double y = 30 + 50 * double(k);
+                const int32_t object = w.thing == Thing::Breakable ? kWood : w.thing == Thing::Statue ? kStatue : kDoor;
+                if (w.thing == Thing::Door) {
+                    // A door's Create reads the level generator's values.
+                    playertest::SpawnAsGenerator generator;
+                    if (generator.generator) Set(generator.generator, var::d_type, 0);
+                    things[k] = Make(c, object, 300, y);
+                } else {
+                    things[k] = Make(c, object, 300, w.thing == Thing::Breakable ? y - 8 : y);
+                }
+                CInstance* t = bullettest::Find(things[k]);
+                if (w.thing == Thing::Statue) {
+                    Set(t, var::sprite_index, kWallSprite);
+                    Set(t, var::with_ghost, w.a);
+                    Set(t, var::ghost_away, w.b);
+                    Set(t, var::release_ghost, 0);
+                    Set(t, var::first_dir, -1);
+                } else if (w.thing == Thing::Door) {
+                    Set(t, var::hidden, w.a);
+                    Set(t, var::can_unhide, w.b);
+                }
+                bullettest::Gun g;
+                g.speed = 5;
+                g.distance = 200;
+                g.environmentSound = kEnvironment;
+                blades[k] = bullettest::Fire(p, kRazor, 250, y, g);
+            }
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            if (frame != 30) return;
+            for (size_t k = 0; k < std::size(cases); ++k) {
+                const RicochetCase& w = cases[k];
+                CInstance* t = bullettest::Find(things[k]);
+                std::string line = "world " + N(world) + ", " + w.name + ": wall sounds " + std::to_string(wallSounds[k]);
+                if (w.thing == Thing::Breakable) {
+                    line += t ? ", standing" : ", broken";
+                    for (const std::string& l : g_destroyed.lines) line += ", " + l;
+                } else if (w.thing == Thing::Statue && t) {
+                    // Each part in contact writes it again (the statue's own code,
+                    // which would send the ghost away, is not here).
+                    const double first = Get(t, var::first_dir);
+                    bool flight = false;
+                    for (const auto& in : g_partShakes.incoming)
+                        flight = flight || (in.first == blades[k] && std::fabs(in.second + 180 - first) < 1e-9);
+                    line += ", release_ghost " + N(Get(t, var::release_ghost)) + " first_dir " +
+                            (first == -1 ? "-1" : flight ? "a flight + 180" : N(first));
+                } else if (t) {
+                    line += ", hidden " + N(Get(t, var::hidden));
+                }
+                run.harness.Report(line);
+            }
+        };
+        told += run.Run(31);
+    }
+    EXPECT_EQ(told,
+              "world 1, breakable: wall sounds 1, broken, broken toward 180 by the shooter\n"
+              "world 1, statue with its ghost: wall sounds 1, release_ghost 1 first_dir a flight + 180\n"
+              "world 1, statue whose ghost is away: wall sounds 1, release_ghost 0 first_dir -1\n"
+              "world 1, hidden door that can unhide: wall sounds 1, hidden 0\n"
+              "world 1, hidden door that cannot: wall sounds 1, hidden 1\n"
+              "world 2, breakable: wall sounds 1, broken, broken toward 180 by the shooter\n"
+              "world 2, statue with its ghost: wall sounds 1, release_ghost 0 first_dir -1\n"
+              "world 2, statue whose ghost is away: wall sounds 1, release_ghost 0 first_dir -1\n"
+              "world 2, hidden door that can unhide: wall sounds 1, hidden 0\n"
+              "world 2, hidden door that cannot: wall sounds 1, hidden 1\n");
 }
 
 }  // namespace bullets_razor
