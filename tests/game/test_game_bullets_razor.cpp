@@ -1,8 +1,10 @@
 // Bullets: razor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -780,6 +782,117 @@ TEST(BulletsRazor, ARicochetBreaksABreakableFreesAStatuesGhostInWorldOneAndRevea
               "world 2, statue whose ghost is away: wall sounds 1, release_ghost 0 first_dir -1\n"
               "world 2, hidden door that can unhide: wall sounds 1, hidden 0\n"
               "world 2, hidden door that cannot: wall sounds 1, hidden 1\n");
+}
+
+// ---------------------------------------------------------------------------
+// The flash and the sparks
+
+struct EffectsCase {
+    double dtr;
+    int32_t pauseFrom, pauseTo;  // frames with the game paused (none when from > to)
+};
+
+struct SparkSeen {
+    double id, lastX, lastY, lastSpd, dir;
+    int32_t born, alarm;
+    bool moved = true, held = true;
+    int32_t died = -1;
+};
+
+// A spark starts at 1 to 3.5 per step with one of the two spark sprites and a
+// life of round(60 x 0.05 .. 0.3) steps on its one delta-time alarm; every
+// unpaused step it moves its speed x dtr along its direction and keeps 0.95
+// to the power dtr of its speed, and it ends when the alarm runs out. The
+// flash plays its four frames once at 0.3 and ends at its animation end.
+// While the game is paused both stand still and neither runs out.
+TEST(BulletsRazor, SparksFlyAndSlowByTheFrameFactorAndEndOnTheirAlarmAndTheFlashPlaysOnceAndPausesHoldBoth) {
+    const EffectsCase cases[] = {{1, 1, 0}, {2, 1, 0}, {1, 6, 9}};
+    std::vector<int32_t> lived;
+    for (const EffectsCase& k : cases) {
+        bullettest::BulletRun run;
+        *run.dtr = k.dtr;
+        run.AtRunDtr(game::event::o_razor_gun_spark_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        std::vector<SparkSeen> sparks;
+        double flash = -1;
+        int32_t flashDied = -1;
+        double flashLast = -1;
+        bool flashEnded = false;
+        run.harness.WatchEvent(game::event::o_razor_gun_hit_wall_Other_7, [&](CInstance*, CInstance*) { flashEnded = true; });
+        std::string made;
+        run.setUp = [&](int32_t, CInstance* c) {
+            flash = Make(c, kHitWall, 100, 100);
+            for (double dir : {0.0, 90.0, 200.0}) {
+                const double id = Make(c, kSpark, 100, 100);
+                CInstance* s = bullettest::Find(id);
+                Set(s, var::dir, dir);
+                const double spd = Get(s, var::spd), alarm = Get(s, var::delta_alarm, 0);
+                const double sprite = Get(s, var::sprite_index);
+                made += "spark: speed within 1 .. 3.5 " + YesNo(spd >= 1 && spd <= 3.5) + ", sprite " +
+                        YesNo(sprite == 1136 || sprite == 1137) + ", alarm whole within 3 .. 18 " +
+                        YesNo(alarm == std::round(alarm) && alarm >= 3 && alarm <= 18) + ", alarms " +
+                        N(Get(s, var::delta_alarms)) + ", depth " + N(Get(s, var::depth)) + "\n";
+                sparks.push_back({id, 100, 100, spd, dir, 3, int32_t(alarm)});
+            }
+            CInstance* f = bullettest::Find(flash);
+            made += "flash: animation speed " + N(Get(f, var::delta_image_speed)) + "\n";
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            const bool paused = frame >= k.pauseFrom && frame <= k.pauseTo;
+            SetGlobal(var::paused, paused ? 1 : 0);
+            if (frame <= 3) return;
+            // What the last frame did, which was paused when this one's
+            // neighbour before it was.
+            const bool wasPaused = frame - 1 >= k.pauseFrom && frame - 1 <= k.pauseTo;
+            for (SparkSeen& sp : sparks) {
+                CInstance* s = bullettest::Find(sp.id);
+                if (!s) {
+                    if (sp.died < 0) sp.died = frame - 1;
+                    continue;
+                }
+                const double x = Get(s, var::x), y = Get(s, var::y), spd = Get(s, var::spd);
+                if (wasPaused) {
+                    sp.held = sp.held && x == sp.lastX && y == sp.lastY && spd == sp.lastSpd;
+                } else {
+                    const double step = sp.lastSpd * k.dtr, r = sp.dir * M_PI / 180;
+                    sp.moved = sp.moved && std::fabs(x - (sp.lastX + step * std::cos(r))) < 1e-3 &&
+                               std::fabs(y - (sp.lastY - step * std::sin(r))) < 1e-3 &&
+                               std::fabs(spd - sp.lastSpd * std::pow(0.95, k.dtr)) < 1e-9;
+                }
+                sp.lastX = x;
+                sp.lastY = y;
+                sp.lastSpd = spd;
+            }
+            if (CInstance* f = bullettest::Find(flash)) flashLast = std::max(flashLast, std::floor(Get(f, var::image_index)));
+            else if (flashDied < 0) flashDied = frame - 1;
+            if (frame != 60) return;
+            const int32_t paused_ = k.pauseFrom <= k.pauseTo ? k.pauseTo - k.pauseFrom + 1 : 0;
+            std::string out = made;
+            for (const SparkSeen& sp : sparks) {
+                // The alarm loses dtr at each End Step from the frame it was made.
+                const int32_t life = int32_t(std::ceil(sp.alarm / k.dtr)) + paused_;
+                out += "spark moved as told " + YesNo(sp.moved) + ", held while paused " + YesNo(sp.held) +
+                       ", ended when its alarm ran out " + YesNo(sp.died == sp.born + life - 1) + "\n";
+            }
+            out += "flash ended by its animation end " + YesNo(flashEnded) + " after showing its last frame " +
+                   YesNo(flashLast >= 3) + "; lived " + std::to_string(flashDied - 3 + 1) + "\n";
+            run.harness.Report(out);
+        };
+        const std::string spark = "spark: speed within 1 .. 3.5 yes, sprite yes, alarm whole within 3 .. 18 yes, "
+                                  "alarms 1, depth 0\n";
+        const std::string ended = "spark moved as told yes, held while paused yes, ended when its alarm ran out yes\n";
+        const std::string told = run.Run(61);
+        const std::string head = spark + spark + spark + "flash: animation speed 0.3\n" + ended + ended + ended +
+                                 "flash ended by its animation end yes after showing its last frame yes; lived ";
+        EXPECT_EQ(told.substr(0, head.size()), head) << "dtr " << k.dtr << ", paused " << k.pauseFrom << " .. " << k.pauseTo << "\n" << told;
+        lived.push_back(told.size() > head.size() ? std::atoi(told.c_str() + head.size()) : -1);
+    }
+    // Twice the frame factor, about half the life; four paused frames, four
+    // frames more.
+    ASSERT_EQ(lived.size(), 3u);
+    EXPECT_GT(lived[0], 4);
+    EXPECT_LE(std::abs(2 * lived[1] - lived[0]), 2) << lived[0] << " " << lived[1];
+    EXPECT_EQ(lived[2], lived[0] + 4);
 }
 
 }  // namespace bullets_razor
