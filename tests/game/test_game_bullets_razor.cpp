@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -577,12 +578,14 @@ TEST(BulletsRazor, ARealPlayersBladeCutsEachEnemyOnceALegAndAgainAfterTheWall) {
 struct PartShakes {
     std::vector<std::pair<double, int32_t>> byBlade;  // blade id, parts shaken at 2
     std::vector<std::pair<double, double>> incoming;  // blade id, its flight as it came to the test
+    std::function<void(CInstance* blade)> seen;       // told of every blade's test, before the shake goes
     BuiltinRoutine original = nullptr;
 };
 inline PartShakes g_partShakes;
 inline void RecordingPlaceMeeting(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     if (self && self->objectIndex == kRazor && argc == 3 && ScriptValue_ToReal(args[2]) == 403) {
         g_partShakes.incoming.push_back({double(self->id), Get(self, var::bullet_dir)});
+        if (g_partShakes.seen) g_partShakes.seen(self);
         if (GetGlobal(var::ss_amp) == 2)
             for (auto& b : g_partShakes.byBlade)
                 if (b.first == double(self->id)) ++b.second;
@@ -893,6 +896,134 @@ TEST(BulletsRazor, SparksFlyAndSlowByTheFrameFactorAndEndOnTheirAlarmAndTheFlash
     EXPECT_GT(lived[0], 4);
     EXPECT_LE(std::abs(2 * lived[1] - lived[0]), 2) << lived[0] << " " << lived[1];
     EXPECT_EQ(lived[2], lived[0] + 4);
+}
+
+// ---------------------------------------------------------------------------
+// Enemies and static enemies
+
+constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+
+struct TargetCase {
+    const char* name;
+    bool isStatic;
+    double lives, invincible;
+    const char* told;
+};
+
+// Each part tests the nearest enemy and the nearest static enemy against the
+// blade's precise mask over their hit rectangles: a live, vulnerable one is
+// hit once (the hit sound first, then the hit with its damage, knock-back or
+// splat, direction back along the flight, alarm 0 and the shooter), shaking
+// the screen at 2; an invincible one or one without lives is passed through.
+// Of two enemies the blade touches at once, only the nearer is hit in that
+// part, the other in a later one.
+TEST(BulletsRazor, TheNearestLiveVulnerableEnemyOrStaticEnemyIsHitOnceAndTwoTouchedAtOnceInTwoParts) {
+    const TargetCase cases[] = {
+        {"enemy", false, 3, 0, "hit sound; enemy 0 for 2, knock-back 1.5 fading 0.2, dir 180, alarm 0 by the shooter; shake 2 0.2"},
+        {"invincible enemy", false, 3, 1, ""},
+        {"enemy without lives", false, 0, 0, ""},
+        {"static enemy", true, 3, 0, "hit sound; static 0 for 2, splat 1, dir 180, alarm 0 by the shooter; shake 2 0.2"},
+        {"invincible static enemy", true, 3, 1, ""},
+        {"two enemies at once", false, 3, 0,
+         "hit sound; enemy 0 for 2, knock-back 1.5 fading 0.2, dir 180, alarm 0 by the shooter; shake 2 0.2; "
+         "hit sound; enemy 1 for 2, knock-back 1.5 fading 0.2, dir 180, alarm 0 by the shooter, a later part; shake 2 0.2"},
+    };
+    bullettest::BulletRun run;
+    run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+    standins::Use(run.harness, "tsl_Script_AnimationEnd");
+    const size_t n = std::size(cases);
+    std::vector<double> blades(n, -1);
+    std::vector<std::vector<double>> targets(n);
+    std::vector<std::string> told(n);
+    std::vector<double> lastHitX(n, -1);
+    double shooter = -1;
+    const auto row = [&](CInstance* blade) -> int32_t {
+        for (size_t k = 0; k < n; ++k)
+            if (blade && blades[k] == double(blade->id)) return int32_t(k);
+        return -1;
+    };
+    const auto add = [&](int32_t k, const std::string& line) {
+        if (k < 0) return;
+        told[size_t(k)] += (told[size_t(k)].empty() ? "" : "; ") + line;
+    };
+    const auto which = [&](int32_t k, double id) {
+        for (size_t t = 0; t < targets[size_t(k)].size(); ++t)
+            if (targets[size_t(k)][t] == id) return std::to_string(t);
+        return std::string("another");
+    };
+    run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance*, CInstance* blade, int argc, ScriptValue** args) {
+        if (argc > 0 && ScriptValue_ToReal(*args[0]) == kHit) add(row(blade), "hit sound");
+    });
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance* blade, int argc, ScriptValue** args) {
+        const int32_t k = row(blade);
+        if (k < 0 || argc < 7) return;
+        std::string later;
+        if (lastHitX[size_t(k)] >= 0) later = Get(blade, var::x) != lastHitX[size_t(k)] ? ", a later part" : ", the same part";
+        lastHitX[size_t(k)] = Get(blade, var::x);
+        add(k, "enemy " + which(k, ScriptValue_ToReal(*args[0])) + " for " + N(ScriptValue_ToReal(*args[1])) +
+                   ", knock-back " + N(ScriptValue_ToReal(*args[2])) + " fading " + N(ScriptValue_ToReal(*args[3])) +
+                   ", dir " + N(ScriptValue_ToReal(*args[4])) + ", alarm " + N(ScriptValue_ToReal(*args[5])) + " by " +
+                   (ScriptValue_ToReal(*args[6]) == shooter ? "the shooter" : "another") + later);
+    });
+    run.harness.WatchScript(game::row::HitStaticEnemy, [&](CInstance*, CInstance* blade, int argc, ScriptValue** args) {
+        const int32_t k = row(blade);
+        if (k < 0 || argc < 6) return;
+        add(k, "static " + which(k, ScriptValue_ToReal(*args[0])) + " for " + N(ScriptValue_ToReal(*args[1])) +
+                   ", splat " + N(ScriptValue_ToReal(*args[2])) + ", dir " + N(ScriptValue_ToReal(*args[3])) +
+                   ", alarm " + N(ScriptValue_ToReal(*args[4])) + " by " +
+                   (ScriptValue_ToReal(*args[5]) == shooter ? "the shooter" : "another"));
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        // The shake, read as the blade comes to its wall test right after.
+        g_partShakes.seen = [&](CInstance* blade) {
+            if (GetGlobal(var::ss_amp) != 0)
+                add(row(blade), "shake " + N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f)));
+        };
+        controllerstep::Replace("place_meeting", RecordingPlaceMeeting, &g_partShakes.original);
+        CInstance* p = run.PlayerIn(0);
+        shooter = Get(p, var::id);
+        for (size_t k = 0; k < n; ++k) {
+            const TargetCase& w = cases[k];
+            const double y = 25 + 45 * double(k);
+            const int32_t count = std::string(w.name) == "two enemies at once" ? 2 : 1;
+            for (int32_t t = 0; t < count; ++t) {
+                const double x = 200 + 4 * t;
+                CInstance* e = w.isStatic ? bullettest::Find(Make(c, kEnemyStatic, x, y))
+                                          : bullettest::Find(enemytest::Make(c, 0, x, y));
+                if (!e) continue;
+                if (!w.isStatic) enemytest::HoldStill(e);
+                targets[k].push_back(Get(e, var::id));
+            }
+            bullettest::Gun g;
+            g.speed = 5;
+            g.distance = 150;
+            g.hitpoints = 2;
+            g.knockoff = 1.5;
+            g.knockoffFade = 0.2;
+            g.sound = kHit;
+            blades[k] = bullettest::Fire(p, kRazor, 150, y, g);
+            g_partShakes.byBlade.push_back({blades[k], 0});
+        }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame < 3) return;
+        // The targets stay as the case has them, their hit rectangles 6 about them.
+        for (size_t k = 0; k < n; ++k)
+            for (size_t t = 0; t < targets[k].size(); ++t)
+                if (CInstance* e = bullettest::Find(targets[k][t])) {
+                    Set(e, var::x, 200 + 4 * double(t));
+                    Set(e, var::y, 25 + 45 * double(k));
+                    for (const VariableRefEntry* v : {&var::x1, &var::y1}) Set(e, *v, -6);
+                    for (const VariableRefEntry* v : {&var::x2, &var::y2}) Set(e, *v, 6);
+                    Set(e, var::invincible, cases[k].invincible);
+                    if (frame == 3) Set(e, var::enemy_lives, cases[k].lives);
+                }
+        if (frame != 40) return;
+        for (size_t k = 0; k < n; ++k) run.harness.Report(std::string(cases[k].name) + ": " + told[k]);
+    };
+    std::string expected;
+    for (const TargetCase& k : cases) expected += std::string(k.name) + ": " + k.told + "\n";
+    EXPECT_EQ(run.Run(41), expected);
 }
 
 }  // namespace bullets_razor
