@@ -1026,4 +1026,71 @@ TEST(BulletsRazor, TheNearestLiveVulnerableEnemyOrStaticEnemyIsHitOnceAndTwoTouc
     EXPECT_EQ(run.Run(41), expected);
 }
 
+// ---------------------------------------------------------------------------
+// Flight, spin and pause
+
+struct FlightCase {
+    double speed, dtr;
+    int32_t parts;  // of at most 2 in one step
+};
+
+// Each step the blade flies speed x dtr in parts of at most 2 and turns
+// 3 x dtr each part, so a faster blade spins faster; while the game is paused
+// it neither moves nor turns, and flies on as before once the pause is over.
+// Its Destroy frees its targets list, and a list already gone is no error.
+TEST(BulletsRazor, TheBladeSpinsThreeTimesTheFrameFactorAPartStandsStillWhilePausedAndFreesItsList) {
+    // The travel's parts as the shared split makes them: a whole even length
+    // above 2 ends with a part of 0, which still turns the blade.
+    const FlightCase cases[] = {{5, 1, 3}, {5, 2, 6}, {2, 1, 1}, {1.5, 2, 2}, {8, 0.5, 3}};
+    std::string told, expected;
+    for (const FlightCase& k : cases) {
+        bullettest::BulletRun run;
+        *run.dtr = k.dtr;
+        run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+        double blade = -1, list = -1;
+        double lastX = 0, lastAngle = 0;
+        std::string line;
+        run.setUp = [&](int32_t, CInstance*) {
+            bullettest::Gun g;
+            g.speed = k.speed;
+            g.dir = 0;
+            g.distance = 400;
+            blade = bullettest::Fire(run.PlayerIn(0), kRazor, 20, 200, g);
+            list = Get(bullettest::Find(blade), var::targets);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            SetGlobal(var::paused, frame == 6 || frame == 7 ? 1 : 0);
+            CInstance* b = bullettest::Find(blade);
+            if (!b) return;
+            if (frame >= 5 && frame <= 9) {
+                // What the last frame did.
+                const double moved = Get(b, var::x) - lastX, turned = Get(b, var::image_angle) - lastAngle;
+                line += " " + N(std::round(moved * 1000) / 1000) + "/" + N(std::round(turned * 1000) / 1000);
+            }
+            lastX = Get(b, var::x);
+            lastAngle = Get(b, var::image_angle);
+            if (frame == 10) {
+                // A blade whose list is gone, and one with its own.
+                const double other = bullettest::Fire(run.PlayerIn(0), kRazor, 20, 100, bullettest::Gun{});
+                const double otherList = Get(bullettest::Find(other), var::targets);
+                Set(bullettest::Find(other), var::targets, list);
+                script::Value r;
+                script::Builtin(c, c, r, builtin::instance_destroy, blade);
+                const bool freed = !script::Truth(script::BuiltinReal(c, c, builtin::ds_exists, list, 2.0));
+                script::Builtin(c, c, r, builtin::instance_destroy, other);
+                line += "; list freed " + YesNo(freed) + ", second destroy of it quiet " +
+                        YesNo(!script::Truth(script::BuiltinReal(c, c, builtin::ds_exists, list, 2.0))) +
+                        ", the other's own list untouched " +
+                        YesNo(script::Truth(script::BuiltinReal(c, c, builtin::ds_exists, otherList, 2.0)));
+                run.harness.Report("speed " + N(k.speed) + " at " + N(k.dtr) + ":" + line);
+            }
+        };
+        told += run.Run(11);
+        const std::string step = " " + N(k.speed * k.dtr) + "/" + N(3 * k.dtr * k.parts);
+        expected += "speed " + N(k.speed) + " at " + N(k.dtr) + ":" + step + step + " 0/0 0/0" + step +
+                    "; list freed yes, second destroy of it quiet yes, the other's own list untouched yes\n";
+    }
+    EXPECT_EQ(told, expected);
+}
+
 }  // namespace bullets_razor
