@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -601,17 +602,18 @@ struct DuelCase {
     const char* told;
 };
 
-// In a tournament only players are tested: one in the move state and not
+// In a tournament only players are tested (an enemy in the way is passed
+// through untouched): one in the move state and not
 // invincible is hit once however long the blade cuts through it; one that is
 // invincible or in another state is passed through unharmed, yet every part
 // over it shakes the screen; while the blade also overlaps its shooter nobody
 // is hit and nothing shakes.
 TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhileTheBladeIsOverItsShooter) {
     const DuelCase cases[] = {
-        {"moving", 289, 0, false, "hit once by the shooter for 1, knock-back 2 fading 0.1, dir 180, killer -1 -1 -1; shaken yes"},
-        {"invincible", 289, 1, false, "not hit; shaken yes"},
-        {"in another state", 290, 0, false, "not hit; shaken yes"},
-        {"with the shooter on it", 289, 0, true, "not hit; shaken no"},
+        {"moving", 289, 0, false, "hit once by the shooter for 1, knock-back 2 fading 0.1, dir 180, killer -1 -1 -1; shaken yes; enemy hits 0"},
+        {"invincible", 289, 1, false, "not hit; shaken yes; enemy hits 0"},
+        {"in another state", 290, 0, false, "not hit; shaken yes; enemy hits 0"},
+        {"with the shooter on it", 289, 0, true, "not hit; shaken no; enemy hits 0"},
     };
     std::string expected, told;
     for (const DuelCase& k : cases) {
@@ -621,7 +623,9 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
         run.AtRunDtr(game::event::o_bullet_razor_Step_0);
         standins::Use(run.harness, "tsl_Script_AnimationEnd");
         std::vector<std::string> hits;
-        double shooter = -1, target = -1;
+        double shooter = -1, target = -1, enemy = -1;
+        int32_t enemyHits = 0;
+        run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int, ScriptValue**) { ++enemyHits; });
         run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
             if (argc < 9) return;
             std::string line = ScriptValue_ToReal(*args[0]) == target ? "the target" : "another";
@@ -642,6 +646,13 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
             Set(q, var::invincible, k.invincible);
             Set(p, var::x, k.overShooter ? 200 : 60);
             Set(p, var::y, k.overShooter ? 150 : 40);
+            if (CInstance* e = bullettest::Find(enemy)) {
+                Set(e, var::x, 180);
+                Set(e, var::y, 150);
+                for (const VariableRefEntry* v : {&var::x1, &var::y1}) Set(e, *v, -6);
+                for (const VariableRefEntry* v : {&var::x2, &var::y2}) Set(e, *v, 6);
+                Set(e, var::invincible, 0);
+            }
         };
         run.setUp = [&](int32_t, CInstance*) {
             controllerstep::Replace("place_meeting", RecordingPlaceMeeting, &g_partShakes.original);
@@ -649,6 +660,9 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
             shooter = Get(p, var::id);
             target = Get(run.PlayerIn(1), var::id);
             Set(run.PlayerIn(1), var::player_lives, 10);
+            enemy = enemytest::Make(p, 0, 180, 150);
+            enemytest::HoldStill(bullettest::Find(enemy));
+            if (CInstance* e = bullettest::Find(enemy)) Set(e, var::enemy_lives, 3);
             hold();
             bullettest::Gun g;
             g.speed = 5;
@@ -665,7 +679,8 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
             if (hits.empty()) line += "not hit";
             else if (hits.size() == 1 && hits[0].rfind("the target ", 0) == 0) line += "hit once " + hits[0].substr(11);
             else for (const std::string& h : hits) line += h + "; ";
-            line += "; shaken " + YesNo(!g_partShakes.byBlade.empty() && g_partShakes.byBlade[0].second > 0);
+            line += "; shaken " + YesNo(!g_partShakes.byBlade.empty() && g_partShakes.byBlade[0].second > 0) +
+                    "; enemy hits " + std::to_string(enemyHits) + (bullettest::Find(enemy) ? "" : " (no enemy)");
             run.harness.Report(line);
         };
         told += run.Run(41);
