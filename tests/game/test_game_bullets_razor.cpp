@@ -1108,4 +1108,49 @@ TEST(BulletsRazor, TheBladeSpinsThreeTimesTheFrameFactorAPartStandsStillWhilePau
     EXPECT_EQ(told, expected);
 }
 
+// The range test comes after the ricochet in the same part: a blade whose
+// range runs out on the part that touches a wall still flashes, sparks and
+// sounds the wall before its smoke and end sound. The first flight finds the
+// length of the path to the wall; the second is given exactly that range.
+TEST(BulletsRazor, ARangeThatRunsOutOnAWallStillGivesTheWallsEffectsBeforeTheSmoke) {
+    const auto fly = [](double range) {
+        bullettest::BulletRun run;
+        run.AtRunDtr(game::event::o_bullet_razor_Step_0);
+        standins::Use(run.harness, "tsl_Script_AnimationEnd");
+        Story story;
+        story.Watch(run.harness);
+        run.harness.WatchEvent(game::event::o_bullet_razor_Destroy_0, [&](CInstance* b, CInstance*) {
+            story.lines.push_back("legs " + N(Get(b, var::current_dist)) + ", past the ricochet point " +
+                                  N(std::hypot(Get(b, var::x) - Get(b, var::dist_start_x),
+                                               Get(b, var::y) - Get(b, var::dist_start_y))));
+        });
+        run.setUp = [&](int32_t, CInstance* c) {
+            Make(c, kWall, 200, 100);
+            bullettest::Gun g;
+            g.speed = 5;
+            g.distance = range;
+            g.environmentSound = kEnvironment;
+            story.blades.push_back({bullettest::Fire(run.PlayerIn(0), kRazor, 60, 100, g), ""});
+        };
+        run.afterStep = [&](int32_t frame, CInstance*) {
+            if (frame != 80) return;
+            if (CInstance* b = bullettest::Find(story.blades[0].id)) story.lines.push_back("flying, legs " + N(Get(b, var::current_dist)));
+            run.harness.Report(story.Told_());
+        };
+        return run.Run(81);
+    };
+    const std::string first = fly(400);
+    const size_t wall = first.find("wall sound");
+    const size_t legs = first.find("legs ");
+    ASSERT_NE(wall, std::string::npos) << first;
+    ASSERT_NE(legs, std::string::npos) << first;
+    const double leg = std::atof(first.c_str() + legs + 5);
+    ASSERT_GT(leg, 100) << first;
+    const std::string second = fly(leg);
+    EXPECT_EQ(second.substr(0, second.find("ends:")),
+              "flash (shake 0 0)\nspark\nspark\nspark\nwall sound, priority 12 loop 0 pitch -1\n"
+              "end sound, priority 12 loop 0 pitch -1\nlegs " + N(leg) + ", past the ricochet point 0\n")
+        << first << "\n" << second;
+}
+
 }  // namespace bullets_razor
