@@ -247,7 +247,7 @@ struct Story {
             t.state = now;
         }
     }
-    std::string Told_() const {
+    std::string Text() const {
         std::string out;
         for (const std::string& l : lines) out += l + "\n";
         return out;
@@ -301,7 +301,7 @@ TEST(BulletsRazor, ABossIsHitOnceThenRicochetedOffAndABossThatCannotBeHurtAtOnce
             if (frame > 3) story.Look();
         };
         run.afterStep = [&](int32_t frame, CInstance*) {
-            if (frame == 70) run.harness.Report(story.Told_());
+            if (frame == 70) run.harness.Report(story.Text());
         };
         const std::string told = run.Run(72);
         const std::string head = "dir 0, take_hit 0, legs 0\n" + std::string(k.told) + ricochet + away;
@@ -422,7 +422,7 @@ TEST(BulletsRazor, AWallEndsTheLegWithOneFlashThreeSparksAndTheRangeCountsThePat
         }
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
-        if (frame == 160) run.harness.Report(story.Told_());
+        if (frame == 160) run.harness.Report(story.Text());
     };
     const std::string report = run.Run(162);
     // The story's own end line is told by numbers; this test's says more.
@@ -1135,7 +1135,7 @@ TEST(BulletsRazor, ARangeThatRunsOutOnAWallStillGivesTheWallsEffectsBeforeTheSmo
         run.afterStep = [&](int32_t frame, CInstance*) {
             if (frame != 80) return;
             if (CInstance* b = bullettest::Find(story.blades[0].id)) story.lines.push_back("flying, legs " + N(Get(b, var::current_dist)));
-            run.harness.Report(story.Told_());
+            run.harness.Report(story.Text());
         };
         return run.Run(81);
     };
