@@ -184,9 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelClose, ::testing::ValuesIn(kCloseCases),
 // ---------------------------------------------------------------------------
 // The sweep
 
-// Destroy events that make instances of their own: a razor bullet leaves a
-// gun price behind, the gun price a lock text.
-constexpr int32_t kRazor = 472;      // o_bullet_razor
+// Destroy events that make instances of their own: a dominator bullet leaves
+// a gun price behind, the gun price a lock text (stand-ins at rows whose
+// objects have no Destroy code yet).
+constexpr int32_t kDominator = 528;  // o_bullet_dominator
 constexpr int32_t kGunPrice = 354;   // o_shop_gun_price
 constexpr int32_t kLockText = 824;   // o_unlock_lock_text
 constexpr int32_t kDust = 854;       // o_menu_world_dust, put to sleep
@@ -206,7 +207,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
         CInstance* ctl = runstatetest::Controller();
         if (ctl && *left < 0) *left = Count(ctl, kAll) - Count(ctl, kLevelGenerator);
     });
-    run.harness.BindEvent(game::event::o_bullet_razor_Destroy_0, [](CInstance* self, CInstance*) {
+    run.harness.BindEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_destroys[0];
         MakeAfter(self, kGunPrice);
     });
@@ -223,7 +224,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     run.setUp = [&run, kept, keptCounts](int32_t, CInstance* ctl) {
         levelclosetest::ReadyLevelExit();
         for (int32_t slot : {0, 1}) script::Set(run.PlayerIn(slot), var::player_lives_max, 1);
-        for (int32_t i = 0; i < 3; ++i) Create(ctl, kRazor);
+        for (int32_t i = 0; i < 3; ++i) Create(ctl, kDominator);
         script::SetOf(int32_t(Create(ctl, kItem)), var::item_number, 3);
         script::SetOf(int32_t(Create(ctl, kGiftChest)), var::open, 1);
         Create(ctl, kDust);
@@ -233,7 +234,7 @@ TEST(LevelCloseSweep, KeepsOnlyTheServicesAndSweepsWhatDestroyEventsMake) {
     ReportAfterPass(run, [left, kept, keptCounts](CInstance* ctl) {
         const std::string after = keptCounts(ctl);
         const double all = *left;
-        const double made = Count(ctl, kRazor) + Count(ctl, kGunPrice) + Count(ctl, kLockText);
+        const double made = Count(ctl, kDominator) + Count(ctl, kGunPrice) + Count(ctl, kLockText);
         controllerstep::Call(ctl, "instance_activate_object", {double(kDust)});
         return "kept " + *kept + " -> " + after + " | all " + Num(all) + " | made left " + Num(made) +
                " | destroys " + Num(g_destroys[0]) + " " + Num(g_destroys[1]) + " " + Num(g_destroys[2]) +
@@ -263,23 +264,23 @@ int32_t g_endless = 0;
 TEST(LevelCloseSweep, ADestroyThatAlwaysMakesAnotherDoesNotHoldTheLoadingUp) {
     LoadingRun run;
     BuildNextScene(run);
-    run.harness.BindEvent(game::event::o_bullet_razor_Destroy_0, [](CInstance* self, CInstance*) {
+    run.harness.BindEvent(game::event::o_bullet_dominator_Destroy_0, [](CInstance* self, CInstance*) {
         ++g_endless;
-        MakeAfter(self, kRazor);
+        MakeAfter(self, kDominator);
     });
     run.setUp = [&run](int32_t, CInstance* ctl) {
         levelclosetest::ReadyLevelExit();
         script::Set(run.PlayerIn(0), var::player_lives_max, 1);
-        Create(ctl, kRazor);
+        Create(ctl, kDominator);
     };
     auto reported = std::make_shared<bool>(false);
     run.afterStep = [&run, reported](int32_t frame, CInstance* ctl) {
         if (*reported || frame < run.loadFrame || Get(ctl, var::state) != runstatetest::kGameState) return;
         *reported = true;
-        run.harness.Report("handed over, razors " + Num(Count(ctl, kRazor)) + ", rounds above one " +
+        run.harness.Report("handed over, dominators " + Num(Count(ctl, kDominator)) + ", rounds above one " +
                            Num(g_endless > 1 ? 1 : 0));
     };
-    EXPECT_EQ(run.Run(130), "handed over, razors 1, rounds above one 1\n");
+    EXPECT_EQ(run.Run(130), "handed over, dominators 1, rounds above one 1\n");
 }
 
 // ---------------------------------------------------------------------------
