@@ -112,7 +112,7 @@ inline double TargetAt(CInstance* self, double px, double py) {
     using namespace script;
     if (Eq(GetGlobal(var::t_on), 1)) {
         const double p = Nearest(self, px, py, kPlayer);
-        if (Found(p) && Ne(Of(p, var::id), Get(self, var::bullet_id)) &&
+        if (Ne(Of(p, var::id), Get(self, var::bullet_id)) &&
             Eq(Of(p, var::state), game::row::PlayerMoveState) && Eq(Of(p, var::invincible), 0) &&
             Lt(Distance(self, px, py, Of(p, var::x), Of(p, var::y)), kEnemyReach))
             return p;
