@@ -604,6 +604,21 @@ TEST(GeneratorArt, MarkersPointDownInTheirColoursAndShadowsAreEllipses) {
                 }
             }
     EXPECT_FALSE(Art_IsKind("arrow_purple"));
+    // One gun's bullets in a hue of their own: the middle of the first frame
+    // differs between hues, the second frame flashes white.
+    std::vector<uint32_t> hues;
+    for (const char* kind : {"bullet_red", "bullet_green", "bullet_blue", "bullet_purple", "bullet_black"}) {
+        ASSERT_TRUE(Art_IsKind(kind)) << kind;
+        const Picture first = Art_Draw(kind, 6, 6, 0, 2, 1), second = Art_Draw(kind, 6, 6, 1, 2, 1);
+        const uint8_t* c = &first.rgba[(size_t(3) * 6 + 3) * 4];
+        const uint8_t* w = &second.rgba[(size_t(3) * 6 + 3) * 4];
+        EXPECT_EQ(first.Alpha(0, 0), 0) << kind << ": round, the corner stays clear";
+        EXPECT_EQ(uint32_t(w[0]) << 16 | uint32_t(w[1]) << 8 | w[2], 0xffffffu) << kind;
+        hues.push_back(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+    }
+    for (size_t a = 0; a < hues.size(); ++a)
+        for (size_t b = a + 1; b < hues.size(); ++b) EXPECT_NE(hues[a], hues[b]);
+    EXPECT_FALSE(Art_IsKind("bullet_grey"));
     ASSERT_TRUE(Art_IsKind("shadow"));
     const Picture shadow = Art_Draw("shadow", 12, 5, 0, 1, 985);
     EXPECT_EQ(shadow.Alpha(0, 0), 0) << "the corners stay clear";

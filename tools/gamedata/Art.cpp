@@ -158,6 +158,21 @@ bool ArrowColour(const std::string& kind, uint32_t& colour) {
 }
 
 
+// "bullet_<hue>": one gun's bullet in a hue of its own, so that shots of
+// different guns can be told apart.
+bool BulletHue(const std::string& kind, uint32_t& colour) {
+    static const struct { const char* kind; uint32_t rgb; } kHues[] = {
+        {"bullet_red", 0xe83030},  {"bullet_orange", 0xf08820}, {"bullet_green", 0x40e040},
+        {"bullet_cyan", 0x40e0e8}, {"bullet_blue", 0x4060f0},   {"bullet_purple", 0xb040f0},
+        {"bullet_pink", 0xf070c0}, {"bullet_white", 0xf0f0f0},  {"bullet_black", 0x402050}};
+    for (const auto& h : kHues)
+        if (kind == h.kind) {
+            colour = h.rgb;
+            return true;
+        }
+    return false;
+}
+
 // "dust_<area>": a walking player's dust puff in a light shade of the floor
 // colour of the area (swamp, graveyard, redforest, lake, dungeon, rift, shop).
 bool DustColour(const std::string& kind, uint32_t& colour) {
@@ -352,7 +367,7 @@ bool Art_IsKind(const std::string& kind) {
     int32_t style;
     bool light, opening;
     return PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
-           ArrowColour(kind, colour) ||
+           ArrowColour(kind, colour) || BulletHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour);
 }
@@ -384,6 +399,15 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     uint32_t arrow;
+    if (BulletHue(kind, arrow)) {
+        // The plain bullet's round shot, its frames alternating with white.
+        const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+        const double r = std::min(width, height) / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (std::hypot(x - cx, y - cy) <= r - 0.5) pic.Set(x, y, frame % 2 ? 0xffffff : arrow);
+        return pic;
+    }
     if (ArrowColour(kind, arrow)) {
         // Rows narrow from the full width at the top to a point at the bottom, outlined in black.
         for (int32_t y = 0; y < height; ++y) {

@@ -19,7 +19,8 @@ struct Picture {
 // The art kinds a sprite may ask for ("portrait_X" is a hero's portrait with
 // the initial X, A to Z; "notice_X" an item notice's picture with the glyph
 // X; "arrow_red", "arrow_blue", "arrow_green", "arrow_yellow" a player's
-// marker; "shadow" a dark ellipse; "gun" a held gun pointing left in a hue
+// marker; "bullet_<hue>" a bullet in red, orange, green, cyan, blue,
+// purple, pink, white or black; "shadow" a dark ellipse; "gun" a held gun pointing left in a hue
 // of its own, "gun_outline" the same with a white rim, "gun_tip" a muzzle
 // spark, "gun_flash" a muzzle burst opening leftwards from the right edge,
 // "blank" nothing; "crosshair_<style>_<colour>" a crosshair of style 0 to 7
