@@ -94,6 +94,33 @@ inline void ReadyToFire(CInstance* p) {
     Set(gun, var::delta_alarm, 0, 1);
 }
 
+// The player ready to fire with weapon `weapon` in hand: its stats on the
+// gun, every factor 1, nothing held, the gun's marks clear, standing still.
+inline CInstance* Arm(CInstance* p, double weapon) {
+    ReadyToFire(p);
+    const int32_t n = int32_t(Get(p, var::player_number));
+    Set(p, var::gun, weapon);
+    script::ScriptReal(p, p, game::row::GunStats);
+    CInstance* gun = Of(p, var::player_gun);
+    if (gun)
+        for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
+    for (const VariableRefEntry* v :
+         {&var::special_bullet_speed, &var::special_knockoff, &var::special_power, &var::special_cooldown,
+          &var::ability_shoot_fast})
+        Set(p, *v, 1);
+    for (const VariableRefEntry* v :
+         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
+          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
+        SetGlobal(*v, 1, n);
+    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
+                                      &var::inv_second_wind, &var::inv_training_book})
+        SetGlobal(*v, 0, n);
+    Set(p, var::player_lives, 2);
+    Set(p, var::xprevious, Get(p, var::x));
+    Set(p, var::yprevious, Get(p, var::y));
+    return gun;
+}
+
 // The fire point was written this step: the gate opened.
 inline bool Aimed(CInstance* p) { return Get(p, var::fire_off_x) != kUntouched; }
 // The gun jammed: only a jam makes smoke.

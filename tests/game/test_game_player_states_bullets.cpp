@@ -22,6 +22,7 @@ namespace player_states_bullets {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
+using playerstatestest::Arm;
 using playerstatestest::Exact;
 using playerstatestest::N;
 using playerstatestest::Of;
@@ -84,32 +85,6 @@ constexpr std::initializer_list<int32_t> kAllBullets = {kPistolBullet, kBoltBull
                                                         kGoldenBullet};
 inline void ClearBullets(CInstance* c) {
     for (int32_t o : kAllBullets) controllerstep::Call(c, "instance_destroy", {double(o)});
-}
-
-// The player ready to fire with weapon `weapon` in hand: its stats on the
-// gun, every factor 1, nothing held, the gun's marks clear, standing still.
-inline CInstance* Arm(CInstance* p, double weapon) {
-    ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, weapon);
-    script::ScriptReal(p, p, game::row::GunStats);
-    CInstance* gun = Of(p, var::player_gun);
-    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v :
-         {&var::special_bullet_speed, &var::special_knockoff, &var::special_power, &var::special_cooldown,
-          &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
-    Set(p, var::xprevious, Get(p, var::x));
-    Set(p, var::yprevious, Get(p, var::y));
-    return gun;
 }
 
 // The shot's bullets on their own, from a fire point the case sets: the
