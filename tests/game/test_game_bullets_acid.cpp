@@ -654,19 +654,7 @@ TEST(BulletsAcid, APlayersAcidGunShotFliesAndHurtsAnEnemyThroughTheCombatRules) 
     run.cases = [&](CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         shooter = double(p->id);
-        playerstatestest::ReadyToFire(p);
-        const int32_t n = int32_t(Get(p, var::player_number));
-        Set(p, var::gun, kAcidGun);
-        script::ScriptReal(p, p, game::row::GunStats);
-        for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
-                                          &var::special_cooldown, &var::ability_shoot_fast})
-            Set(p, *v, 1);
-        for (const VariableRefEntry* v :
-             {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-              &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-            SetGlobal(*v, 1, n);
-        for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet})
-            SetGlobal(*v, 0, n);
+        playerstatestest::Arm(p, kAcidGun);
         Set(p, var::x, 100);
         Set(p, var::y, 200);
         Set(p, var::fire_off_x, 0);

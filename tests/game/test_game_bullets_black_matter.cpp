@@ -150,31 +150,6 @@ inline std::vector<CInstance*> Live(int32_t object) {
 // meets the enemy placed ahead of it, hurts it with the values the firing
 // code gave it and bursts; the burst (shooter and speed handed on, blast
 // sound) throws its ring of six second bullets signed by the player.
-
-inline CInstance* Arm(CInstance* p, double weapon) {
-    playerstatestest::ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, weapon);
-    script::ScriptReal(p, p, game::row::GunStats);
-    CInstance* gun = playerstatestest::Of(p, var::player_gun);
-    if (gun)
-        for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
-                                      &var::special_cooldown, &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
-    Set(p, var::xprevious, Get(p, var::x));
-    Set(p, var::yprevious, Get(p, var::y));
-    return gun;
-}
-
 TEST(BlackMatterGun, APlayersShotFliesFromTheMuzzleHurtsTheEnemyAheadAndItsBurstThrowsTheRing) {
     bullettest::BulletRun run;
     constexpr int32_t kPress = 5;
@@ -196,7 +171,7 @@ TEST(BlackMatterGun, APlayersShotFliesFromTheMuzzleHurtsTheEnemyAheadAndItsBurst
         if (!p) return;
         rec.names[p->id] = "player";
         if (frame == kPress) {
-            Arm(p, kBlackMatterGun);
+            playerstatestest::Arm(p, kBlackMatterGun);
             Set(p, var::x, 150);
             Set(p, var::y, 130);
             Set(p, var::xprevious, 150);

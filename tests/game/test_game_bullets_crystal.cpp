@@ -978,23 +978,7 @@ TEST(BulletsCrystal, TheShotThrowsMuzzleSparksAndLaysTheBeamsPointsAlongTheLine)
 
 // The player's gun, ready, in the hand of a player standing at (100, 150).
 inline void ArmCrystalGun(CInstance* p) {
-    playerstatestest::ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, 5);  // crystal_gun
-    script::ScriptReal(p, p, game::row::GunStats);
-    CInstance* gun = playerstatestest::Of(p, var::player_gun);
-    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
-                                      &var::special_cooldown, &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
+    playerstatestest::Arm(p, 5);  // crystal_gun
     Set(p, var::x, kOriginX);
     Set(p, var::y, kOriginY);
     Set(p, var::xprevious, kOriginX);

@@ -767,31 +767,6 @@ inline int32_t AnimationSteps(float frames, float speed) {
     return steps;
 }
 
-// The player ready to fire weapon `weapon`: its stats on the gun, every
-// factor 1, standing still.
-inline void Arm(CInstance* p, double weapon) {
-    playerstatestest::ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, weapon);
-    script::ScriptReal(p, p, game::row::GunStats);
-    CInstance* gun = playerstatestest::Of(p, var::player_gun);
-    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v :
-         {&var::special_bullet_speed, &var::special_knockoff, &var::special_power, &var::special_cooldown,
-          &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
-    Set(p, var::xprevious, Get(p, var::x));
-    Set(p, var::yprevious, Get(p, var::y));
-}
-
 // A player fires the compressor: its bullet carries the gun's values, flies
 // through two enemies in its way hurting each once, a pause holds it and its
 // animation, and it ends with its animation (12 frames at 0.4: 30 steps of
@@ -822,7 +797,7 @@ TEST(BulletsEffectsCompressor, APlayersCompressorShotPiercesTwoEnemiesAndEndsWit
             if (!p) return;
             SetGlobal(var::paused, frame >= kPauseAt && frame < kPauseAt + pauseFrames ? 1 : 0);
             if (frame == kPress) {
-                Arm(p, kCompressorWeapon);
+                playerstatestest::Arm(p, kCompressorWeapon);
                 Set(p, var::x, 100);
                 Set(p, var::y, 150);
                 Set(p, var::xprevious, 100);

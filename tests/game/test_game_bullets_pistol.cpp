@@ -875,28 +875,6 @@ TEST(BulletsPistol, TheSpec2BulletShowsTheDoorBeforeItMarksTheWallAndAimsHitsAtI
 // ---------------------------------------------------------------------------
 // A real player's shots
 
-// The player ready to fire with weapon `weapon` in hand, as the firing
-// code's own tests arm one: its stats on the gun, every factor 1.
-inline void Arm(CInstance* p, double weapon) {
-    playerstatestest::ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, weapon);
-    script::ScriptReal(p, p, game::row::GunStats);
-    CInstance* gun = playerstatestest::Of(p, var::player_gun);
-    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
-                                      &var::special_cooldown, &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
-}
-
 // The pistol and the shotgun fired by a real player's move state: each
 // bullet turns by its place in the fan on its first step, flies, and the
 // first pellet hurts an enemy standing on its line 70 pixels out, hit back
@@ -933,7 +911,7 @@ TEST(BulletsPistol, ARealPlayersPistolAndShotgunBulletsFanFlyAndHitAnEnemyOnThei
         for (const Shot& s : shots) {
             if (frame == s.press) {
                 run.harness.Report(std::string(s.name) + ":");
-                Arm(p, s.weapon);
+                playerstatestest::Arm(p, s.weapon);
                 Set(p, var::x, 200);
                 Set(p, var::y, 120);
                 Set(p, var::xprevious, 200);
@@ -1005,7 +983,7 @@ TEST(BulletsPistol, ARealPlayersSpec2BulletsScatterFlyAndHitAnEnemyOnTheirLine) 
         CInstance* p = run.PlayerIn(0);
         if (!p) return;
         if (frame == kPress) {
-            Arm(p, 12);
+            playerstatestest::Arm(p, 12);
             Set(p, var::x, 200);
             Set(p, var::y, 120);
             Set(p, var::xprevious, 200);

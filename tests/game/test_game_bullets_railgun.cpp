@@ -741,28 +741,6 @@ TEST(BulletsRailgun, APauseHoldsTheTraceAndFreezesTheFadeWhileTheBeamStaysDrawn)
 // ---------------------------------------------------------------------------
 // A player's shot
 
-// The player ready to fire the railgun: its stats on the gun, every factor
-// 1, nothing held, standing still.
-inline void ArmWithRailgun(CInstance* p) {
-    playerstatestest::ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, kRailgun);
-    script::ScriptReal(p, p, row::GunStats);
-    if (CInstance* gun = playerstatestest::Of(p, var::player_gun))
-        for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
-                                      &var::special_cooldown, &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
-}
-
 // Through the real start-up: a player presses fire with the railgun aimed at
 // 30 degrees; the beam leaves its muzzle that step, traces to the enemy in
 // the line of fire, hurts it with the gun's damage and knock-back pointing
@@ -794,7 +772,7 @@ TEST(BulletsRailgun, APlayersRailgunShotTracesToTheEnemyInItsLineAndHurtsItOnce)
         if (!p) return;
         run.shooter = double(p->id);
         if (frame == kPress) {
-            ArmWithRailgun(p);
+            playerstatestest::Arm(p, kRailgun);
             for (const VariableRefEntry* v : {&var::x, &var::xprevious}) Set(p, *v, 200);
             for (const VariableRefEntry* v : {&var::y, &var::yprevious}) Set(p, *v, 120);
             // 60 pixels along the aim.

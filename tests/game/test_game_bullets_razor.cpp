@@ -452,30 +452,6 @@ TEST(BulletsRazor, AWallEndsTheLegWithOneFlashThreeSparksAndTheRangeCountsThePat
 // ---------------------------------------------------------------------------
 // Through the player's own firing code
 
-// The player ready to fire the razor gun: its stats on the gun, every factor
-// 1, nothing held, standing still.
-inline void ArmRazorGun(CInstance* p) {
-    playerstatestest::ReadyToFire(p);
-    const int32_t n = int32_t(Get(p, var::player_number));
-    Set(p, var::gun, kRazorGun);
-    script::ScriptReal(p, p, game::row::GunStats);
-    CInstance* gun = playerstatestest::Of(p, var::player_gun);
-    for (const VariableRefEntry* v : {&var::fire, &var::fire_multi, &var::fire_alternative}) Set(gun, *v, 0);
-    for (const VariableRefEntry* v : {&var::special_bullet_speed, &var::special_knockoff, &var::special_power,
-                                      &var::special_cooldown, &var::ability_shoot_fast})
-        Set(p, *v, 1);
-    for (const VariableRefEntry* v :
-         {&var::mp_give_damage, &var::mp_weapon_range, &var::mp_reload_time, &var::artefact_mp_give_damage,
-          &var::artefact_mp_weapon_range, &var::artefact_mp_bullet_speed, &var::artefact_mp_reload_time})
-        SetGlobal(*v, 1, n);
-    for (const VariableRefEntry* v : {&var::artefact_mp_weapon_accuracy, &var::inv_golden_bullet, &var::inv_coins,
-                                      &var::inv_second_wind, &var::inv_training_book})
-        SetGlobal(*v, 0, n);
-    Set(p, var::player_lives, 2);
-    Set(p, var::xprevious, Get(p, var::x));
-    Set(p, var::yprevious, Get(p, var::y));
-}
-
 // A real player fires the razor gun along +x at two enemies in a row before a
 // wall: each is cut once on the way out however many parts the blade spends
 // in it, the blade flies on through them, and after the wall ricochet, its
@@ -508,7 +484,7 @@ TEST(BulletsRazor, ARealPlayersBladeCutsEachEnemyOnceALegAndAgainAfterTheWall) {
     run.cases = [&](CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         story.shooter = Get(p, var::id);
-        ArmRazorGun(p);
+        playerstatestest::Arm(p, kRazorGun);
         Set(p, var::x, 100);
         Set(p, var::y, 150);
         Set(p, var::fire_off_x, 0);
