@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace acid_gun {
 
@@ -202,17 +203,11 @@ ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, S
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
-    for (const VariableRefEntry* v :
-         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
-          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
-        Set(self, *v, 0);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::ClearShot(self);
+    player_bullet::Silence(self);
     Set(self, var::first_time, 1);
     Set(self, var::half_dist, 0);
-    Set(self, var::dist_start_x, Get(self, var::x));
-    Set(self, var::dist_start_y, Get(self, var::y));
+    player_bullet::StartHere(self);
     Set(self, var::delta_image_speed, 0.2);
     frame.Line(4);
     Set(self, var::spd_y, BuiltinReal(self, other, game::builtin::random_range, 0.2, 0.4));

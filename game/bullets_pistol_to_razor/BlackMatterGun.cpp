@@ -8,6 +8,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/runner/Events.h"
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace bullets_pistol_to_razor_black_matter_gun {
 
@@ -237,23 +238,11 @@ ScriptValue* tsl_Script_BulletBlackMatterGunCreate(CInstance* self, CInstance* o
     Builtin(self, other, r, game::builtin::event_inherited);
     frame.Line(2);
     Set(self, var::pause_started, 0);
-    Set(self, var::bullet_id, 0);
-    Set(self, var::bullet_speed, 0);
-    Set(self, var::bullet_dir, 0);
-    Set(self, var::bullet_distance, 0);
-    Set(self, var::bullet_spread, 0);
-    Set(self, var::bullet_count, 0);
-    Set(self, var::bullet_number, 0);
-    Set(self, var::player_hit_knockoff, 0);
-    Set(self, var::player_hit_knockoff_fade, 0);
-    Set(self, var::bullet_hitpoints, 0);
-    Set(self, var::bullet_hitpoints_static, 0);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::ClearShot(self);
+    player_bullet::Silence(self);
     Set(self, var::first_time, 1);
     Set(self, var::distance, 0);
-    Set(self, var::dist_start_x, Get(self, var::x));
-    Set(self, var::dist_start_y, Get(self, var::y));
+    player_bullet::StartHere(self);
     Set(self, var::can_move, 1);
     Set(self, var::delta_image_speed, 0.3);
     Set(self, var::image_index, BuiltinReal(self, other, game::builtin::irandom, 3));

@@ -3,6 +3,7 @@
 // pixels of flight, and leaves an impact flash wherever it ends without
 // hurting an enemy, a static enemy or a boss.
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace BulletBlaster {
 
@@ -184,14 +185,9 @@ ScriptValue* tsl_Script_BulletBlasterCreate(CInstance* self, CInstance* other, S
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
-    for (const VariableRefEntry* v :
-         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
-          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
-        Set(self, *v, 0);
+    player_bullet::ClearShot(self);
     frame.Line(4);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::Silence(self);
     frame.Line(5);
     Set(self, var::first_time, 1);
     Set(self, var::distance, 0);

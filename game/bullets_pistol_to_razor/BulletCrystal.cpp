@@ -7,6 +7,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace bullet_crystal {
 
@@ -371,13 +372,8 @@ ScriptValue* tsl_Script_BulletCrystalCreate(CInstance* self, CInstance* other, S
     Set(self, var::delta_alarms, 2);
     Set(self, var::pause_started, 0);
     Set(self, var::depth, kDepth);
-    for (const VariableRefEntry* v :
-         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
-          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-          &var::bullet_hitpoints_static, &var::bullet_hitpoints})
-        Set(self, *v, 0);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::ClearShot(self, true);
+    player_bullet::Silence(self);
     Set(self, var::first_time, 1);
     Set(self, var::line_dist, 0);
     Set(self, var::line_start_x, Get(self, var::x));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace BulletPistol {
 
@@ -43,20 +44,9 @@ inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bo
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
-    for (const VariableRefEntry* v :
-         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
-          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade})
-        Set(self, *v, 0);
-    if (staticFirst) {
-        Set(self, var::bullet_hitpoints_static, 0);
-        Set(self, var::bullet_hitpoints, 0);
-    } else {
-        Set(self, var::bullet_hitpoints, 0);
-        Set(self, var::bullet_hitpoints_static, 0);
-    }
+    player_bullet::ClearShot(self, staticFirst);
     frame.Line(4);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::Silence(self);
     frame.Line(5);
     Set(self, var::first_time, 1);
     frame.Line(6);
@@ -66,8 +56,7 @@ inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bo
     frame.Line(7);
     Set(self, var::distance, 0);
     frame.Line(8);
-    Set(self, var::dist_start_x, Get(self, var::x));
-    Set(self, var::dist_start_y, Get(self, var::y));
+    player_bullet::StartHere(self);
     frame.Line(9);
     Set(self, var::visible, 0);
 }
@@ -301,8 +290,7 @@ ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptVa
     if (!Awake(self, other, frame)) return result;
     frame.Line(4);
     if (script::Eq(Get(self, var::first_time), 1)) {
-        Set(self, var::dist_start_x, Get(self, var::x));
-        Set(self, var::dist_start_y, Get(self, var::y));
+        player_bullet::StartHere(self);
         const double count = Get(self, var::bullet_count);
         if (script::Gt(count, 1)) {
             const double spread = Get(self, var::bullet_spread);

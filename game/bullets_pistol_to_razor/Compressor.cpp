@@ -1,6 +1,7 @@
 // o_bullet_compressor: a piercing shot that flies through every target,
 // wall and prop, hurts each target once and lives one pass of its animation.
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace compressor {
 
@@ -141,14 +142,9 @@ ScriptValue* tsl_Script_BulletCompressorCreate(CInstance* self, CInstance* other
     frame.Line(2);
     Set(self, var::pause_started, 0);
     frame.Line(3);
-    for (const VariableRefEntry* v :
-         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
-          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
-        Set(self, *v, 0);
+    player_bullet::ClearShot(self);
     frame.Line(4);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::Silence(self);
     frame.Line(5);
     Set(self, var::first_time, 1);
     frame.Line(6);

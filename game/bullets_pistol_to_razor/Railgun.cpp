@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace railgun {
 
@@ -220,18 +221,12 @@ ScriptValue* tsl_Script_RailgunCreate(CInstance* self, CInstance* other, ScriptV
     }
     Set(self, var::pause_started, 0);
     Set(self, var::depth, -997);
-    for (const VariableRefEntry* v :
-         {&var::bullet_id, &var::bullet_speed, &var::bullet_dir, &var::bullet_distance, &var::bullet_spread,
-          &var::bullet_count, &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-          &var::bullet_hitpoints, &var::bullet_hitpoints_static})
-        Set(self, *v, 0);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    player_bullet::ClearShot(self);
+    player_bullet::Silence(self);
     Set(self, var::first_time, 1);
     Set(self, var::target_found, 0);
     Set(self, var::distance, 0);
-    Set(self, var::dist_start_x, Get(self, var::x));
-    Set(self, var::dist_start_y, Get(self, var::y));
+    player_bullet::StartHere(self);
     Set(self, var::end_x, 0);
     Set(self, var::end_y, 0);
     Set(self, var::dist_off, 0);

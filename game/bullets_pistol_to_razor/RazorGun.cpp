@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace razor_gun {
 
@@ -253,8 +254,7 @@ inline void LevelObjectTest(CInstance* self, CInstance* other, script::Frame& fr
         Set(self, var::current_dist,
             Get(self, var::current_dist) + Call(self, other, builtin::point_distance, Get(self, var::dist_start_x),
                                                 Get(self, var::dist_start_y), Get(self, var::x), Get(self, var::y)));
-        Set(self, var::dist_start_x, Get(self, var::x));
-        Set(self, var::dist_start_y, Get(self, var::y));
+        player_bullet::StartHere(self);
         WallSound(self, other, Get(self, var::bullet_environment_sound));
         Shake(0.7, 0.2);
     }
@@ -295,18 +295,13 @@ ScriptValue* tsl_Script_BulletRazorGunCreate(CInstance* self, CInstance* other, 
     Frame frame("tsl_Script_BulletRazorGunCreate");
     result->SetReal(0.0);
     razor_gun::Inherited(self, other);
-    for (const VariableRefEntry* v : {&var::pause_started, &var::bullet_id, &var::bullet_speed, &var::bullet_dir,
-                                      &var::bullet_distance, &var::bullet_spread, &var::bullet_count,
-                                      &var::bullet_number, &var::player_hit_knockoff, &var::player_hit_knockoff_fade,
-                                      &var::bullet_hitpoints, &var::bullet_hitpoints_static})
-        Set(self, *v, 0);
-    Set(self, var::bullet_sound, -1);
-    Set(self, var::bullet_environment_sound, -1);
+    Set(self, var::pause_started, 0);
+    player_bullet::ClearShot(self);
+    player_bullet::Silence(self);
     Set(self, var::first_time, 1);
     Set(self, var::rot_spd, 3);
     Set(self, var::coll_obj, -1);
-    Set(self, var::dist_start_x, Get(self, var::x));
-    Set(self, var::dist_start_y, Get(self, var::y));
+    player_bullet::StartHere(self);
     Set(self, var::current_dist, 0);
     Set(self, var::targets, razor_gun::Real(self, other, game::builtin::ds_list_create));
     Set(self, var::take_hit, 0);
