@@ -14,9 +14,6 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = 432;          // o_Player
 constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
-constexpr int32_t kDestruct = 404;        // o_Destruct
-constexpr int32_t kDoor = 397;            // o_door
-constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
 constexpr int32_t kEnemy = 652;           // o_Enemy
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
 constexpr int32_t kBoss = 770;            // o_Boss
@@ -156,32 +153,7 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
     }
     frame.Line(10);
     if (!Meets(self, other, x, y, kLevelObject)) return false;
-    if (Meets(self, other, x, y, kDestruct)) {
-        const double prop = BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct);
-        CInstance* in = self;
-        CInstance* out = other;
-        With(in, out, int32_t(prop), [&] {
-            Set(in, var::destruct_dir, Get(out, var::bullet_dir));
-            Set(in, var::destruct_player, Get(out, var::bullet_id));
-            Value destroyed;
-            Builtin(in, out, destroyed, builtin::instance_destroy);
-        });
-    }
-    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, other, x, y, kStatue)) {
-        const double statue = BuiltinReal(self, other, builtin::instance_place, x, y, kStatue);
-        CInstance* in = self;
-        CInstance* out = other;
-        With(in, out, int32_t(statue), [&] {
-            if (Eq(Get(in, var::with_ghost), 1) && Eq(Get(in, var::ghost_away), 0)) {
-                Set(in, var::release_ghost, 1);
-                Set(in, var::first_dir, Get(out, var::bullet_dir) + 180);
-            }
-        });
-    }
-    if (Meets(self, other, x, y, kDoor)) {
-        const int32_t door = int32_t(BuiltinReal(self, other, builtin::instance_place, x, y, kDoor));
-        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
-    }
+    player_bullet::TouchLevel(self, other, Get(self, var::bullet_dir));
     Splash(self, other);
     Shake(1.5);
     Sound(self, other, Get(self, var::bullet_environment_sound));

@@ -20,9 +20,6 @@ constexpr int32_t kEnemy = 652;           // o_Enemy
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
 constexpr int32_t kBoss = 770;            // o_Boss
 constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kDestruct = 404;        // o_Destruct
-constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;            // o_door
 constexpr int32_t kSecondBullet = 395;    // o_black_matter_gun_bullet2
 constexpr int32_t kSmallBurst = 396;      // o_black_matter_gun_bullet2_explosion
 constexpr int32_t kBurst = 398;           // o_black_matter_gun_bullet_explosion
@@ -154,32 +151,7 @@ inline bool LevelObjectTest(CInstance* self, CInstance* other, const Kind& k, bo
     using namespace script;
     if (!Meets(self, kLevelObject)) return false;
     if (k.wallHolds) Set(self, var::can_move, 0);
-    if (Meets(self, kDestruct)) {
-        const double d = PlaceOf(self, kDestruct);
-        CInstance* s = self;
-        CInstance* o = other;
-        With(s, o, Real_ToInt32(d), [&] {
-            Set(s, var::destruct_dir, Get(o, *k.dir));
-            Set(s, var::destruct_player, Get(o, var::bullet_id));
-            Value r;
-            Builtin(s, o, r, builtin::instance_destroy);
-        });
-    }
-    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, kStatue)) {
-        const double st = PlaceOf(self, kStatue);
-        CInstance* s = self;
-        CInstance* o = other;
-        With(s, o, Real_ToInt32(st), [&] {
-            if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
-                Set(s, var::release_ghost, 1);
-                Set(s, var::first_dir, Get(o, *k.dir) + 180);
-            }
-        });
-    }
-    if (Meets(self, kDoor)) {
-        const int32_t dr = Real_ToInt32(PlaceOf(self, kDoor));
-        if (Eq(GetOf(dr, var::can_unhide), 1) && Eq(GetOf(dr, var::hidden), 1)) SetOf(dr, var::hidden, 0);
-    }
+    player_bullet::TouchLevel(self, other, Get(self, *k.dir));
     WallSound(self, other, k);
     Burst(self, other, k, ended);
     return true;

@@ -12,9 +12,6 @@ constexpr int32_t kEnemy = 652;           // o_Enemy
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
 constexpr int32_t kBoss = 770;            // o_Boss
 constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
-constexpr int32_t kDestruct = 404;        // o_Destruct
-constexpr int32_t kStatue = 53;           // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;            // o_door
 constexpr int32_t kImpact = 457;          // o_bullet_blaster_wall
 constexpr int32_t kSpark = 458;           // o_blaster_spark
 constexpr double kMoveState = 289;        // tsl_Script_PlayerMoveState
@@ -124,33 +121,8 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
 
     frame.Line(10);
     if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject))) {
-        if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDestruct))) {
-            const int32_t d = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct));
-            CInstance* s = self;
-            CInstance* o = other;
-            With(s, o, d, [&] {
-                Set(s, var::destruct_dir, Get(o, var::bullet_dir));
-                Set(s, var::destruct_player, Get(o, var::bullet_id));
-                Builtin(s, o, r, builtin::instance_destroy);
-            });
-        }
-        if (Eq(GetGlobal(var::world_number), 1) &&
-            Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kStatue))) {
-            const int32_t statue = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kStatue));
-            CInstance* s = self;
-            CInstance* o = other;
-            With(s, o, statue, [&] {
-                if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
-                    Set(s, var::release_ghost, 1);
-                    Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
-                }
-            });
-        }
         // The door is seen to before the flash is made.
-        if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDoor))) {
-            const int32_t d = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kDoor));
-            if (Eq(GetOf(d, var::can_unhide), 1) && Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
-        }
+        player_bullet::TouchLevel(self, other, Get(self, var::bullet_dir));
         Impact(self, other, Get(self, var::depth));
         PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
         End(self, other);

@@ -140,30 +140,17 @@ inline double TargetAt(CInstance* self, double px, double py) {
 inline bool LevelObjectAt(CInstance* self, CInstance* other, double px, double py) {
     using namespace script;
     if (!Found(CollisionPoint(self, px, py, kLevelObject))) return false;
-    Value r;
     const double ex = Get(self, var::line_end_x), ey = Get(self, var::line_end_y);
     if (Found(CollisionPoint(self, px, py, kDestruct))) {
-        CInstance* s = self;
-        CInstance* o = other;
-        With(s, o, Real_ToInt32(Nearest(self, ex - 8, ey - 8, kDestruct)), [&] {
-            Set(s, var::destruct_dir, Get(o, var::bullet_dir));
-            Set(s, var::destruct_player, Get(o, var::bullet_id));
-            Builtin(s, o, r, builtin::instance_destroy);
-        });
+        player_bullet::Break(self, other, Real_ToInt32(Nearest(self, ex - 8, ey - 8, kDestruct)),
+                             Get(self, var::bullet_dir));
     }
     if (Eq(GetGlobal(var::world_number), kGraveyard) && Found(CollisionPoint(self, px, py, kStatue))) {
-        CInstance* s = self;
-        CInstance* o = other;
-        With(s, o, Real_ToInt32(Nearest(self, ex - 8, ey - 8, kStatue)), [&] {
-            if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
-                Set(s, var::release_ghost, 1);
-                Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
-            }
-        });
+        player_bullet::FreeGhost(self, other, Real_ToInt32(Nearest(self, ex - 8, ey - 8, kStatue)),
+                                 Get(self, var::bullet_dir) + 180);
     }
     if (Found(CollisionPoint(self, px, py, kDoor))) {
-        const int32_t d = Real_ToInt32(CollisionPoint(self, px, py, kDoor));
-        if (Eq(GetOf(d, var::can_unhide), 1) && Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
+        player_bullet::RevealDoor(Real_ToInt32(CollisionPoint(self, px, py, kDoor)));
     }
     return true;
 }

@@ -26,9 +26,6 @@ constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
 constexpr int32_t kBoss = 770;         // o_Boss
 constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;         // o_door
 constexpr int32_t kGroundMark = 453;   // o_bullet_pistol_ground
 constexpr int32_t kWallMark = 454;     // o_bullet_pistol_wall
 constexpr double kMoveState = 289;     // tsl_Script_PlayerMoveState
@@ -173,10 +170,7 @@ inline bool HitBosses(CInstance* self, CInstance* other, script::Frame& frame) {
 
 inline void RevealDoor(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(10);
-    if (!Meets(self, other, kDoor)) return;
-    const int32_t d =
-        int32_t(BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDoor));
-    if (script::Eq(GetOf(d, var::can_unhide), 1) && script::Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
+    player_bullet::RevealDoorHere(self, other);
 }
 
 // Walls and props: true when the bullet touched a level object. The pistol
@@ -184,30 +178,7 @@ inline void RevealDoor(CInstance* self, CInstance* other, script::Frame& frame) 
 inline bool HitLevel(CInstance* self, CInstance* other, script::Frame& frame, bool doorFirst) {
     frame.Line(10);
     if (!Meets(self, other, kLevelObject)) return false;
-    if (Meets(self, other, kDestruct)) {
-        const double prop =
-            BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDestruct);
-        CInstance* s = self;
-        CInstance* o = other;
-        script::With(s, o, int32_t(prop), [&] {
-            Set(s, var::destruct_dir, Get(o, var::bullet_dir));
-            Set(s, var::destruct_player, Get(o, var::bullet_id));
-            Value r;
-            Builtin(s, o, r, builtin::instance_destroy);
-        });
-    }
-    if (script::Eq(GetGlobal(var::world_number), 1) && Meets(self, other, kStatue)) {
-        const double statue =
-            BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kStatue);
-        CInstance* s = self;
-        CInstance* o = other;
-        script::With(s, o, int32_t(statue), [&] {
-            if (script::Eq(Get(s, var::with_ghost), 1) && script::Eq(Get(s, var::ghost_away), 0)) {
-                Set(s, var::release_ghost, 1);
-                Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
-            }
-        });
-    }
+    player_bullet::BreakAndFreeGhost(self, other, Get(self, var::bullet_dir));
     if (doorFirst) RevealDoor(self, other, frame);
     Mark(self, other, kWallMark, kWallMarkDepth, 0.5);
     Sound(self, other, self, var::bullet_environment_sound);

@@ -14,9 +14,6 @@ constexpr int32_t kEnemy = 652;         // o_Enemy
 constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kBoss = 770;          // o_Boss
 constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr int32_t kDestruct = 404;      // o_Destruct
-constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;          // o_door
 constexpr double kNoone = -4;
 constexpr double kListKind = 2;         // ds_exists kind of a list
 constexpr double kAnimationSpeed = 0.4;
@@ -102,31 +99,10 @@ inline void TestTargets(CInstance* self, CInstance* other, Frame& frame) {
 // Walls and props do not stop the bullet: it breaks what breaks, frees a
 // statue's ghost and shows a hidden door on its way through.
 inline void TestLevelObjects(CInstance* self, CInstance* other, Frame& frame) {
-    Value r;
     frame.Line(9);
     const double x = Get(self, var::x), y = Get(self, var::y);
     if (!Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject))) return;
-    if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDestruct))) {
-        const double prop = BuiltinReal(self, other, builtin::instance_place, x, y, kDestruct);
-        With(self, other, int32_t(prop), [&] {
-            Set(self, var::destruct_dir, Get(other, var::bullet_dir));
-            Set(self, var::destruct_player, Get(other, var::bullet_id));
-            Builtin(self, other, r, builtin::instance_destroy);
-        });
-    }
-    if (Eq(GetGlobal(var::world_number), 1) && Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kStatue))) {
-        const double statue = BuiltinReal(self, other, builtin::instance_place, x, y, kStatue);
-        With(self, other, int32_t(statue), [&] {
-            if (Eq(Get(self, var::with_ghost), 1) && Eq(Get(self, var::ghost_away), 0)) {
-                Set(self, var::release_ghost, 1);
-                Set(self, var::first_dir, Get(other, var::bullet_dir) + 180);
-            }
-        });
-    }
-    if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kDoor))) {
-        const int32_t door = int32_t(BuiltinReal(self, other, builtin::instance_place, x, y, kDoor));
-        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
-    }
+    player_bullet::TouchLevel(self, other, Get(self, var::bullet_dir));
 }
 
 }  // namespace compressor

@@ -120,27 +120,16 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
         if (Finds(self, other, endX, endY, kLevelObject, false)) {
             if (Finds(self, other, endX, endY, kDestruct, false)) {
                 const double d = Nearest(self, other, endX - 8, endY - 8, kDestruct);
-                With(self, other, int32_t(d), [&] {
-                    Set(self, var::destruct_dir, Get(other, var::bullet_dir));
-                    Set(self, var::destruct_player, Get(other, var::bullet_id));
-                    Value r;
-                    Builtin(self, other, r, builtin::instance_destroy);
-                });
+                player_bullet::Break(self, other, int32_t(d), Get(self, var::bullet_dir));
             }
             if (Eq(GetGlobal(var::world_number), 1) && Finds(self, other, endX, endY, kStatue, false)) {
                 const double s = Nearest(self, other, endX - 8, endY - 8, kStatue);
-                With(self, other, int32_t(s), [&] {
-                    if (Eq(Get(self, var::with_ghost), 1) && Eq(Get(self, var::ghost_away), 0)) {
-                        Set(self, var::release_ghost, 1);
-                        Set(self, var::first_dir, Get(other, var::bullet_dir) + 180);
-                    }
-                });
+                player_bullet::FreeGhost(self, other, int32_t(s), Get(self, var::bullet_dir) + 180);
             }
             if (Finds(self, other, endX, endY, kDoor, false)) {
                 const double r =
                     BuiltinReal(self, other, builtin::collision_point, endX, endY, kDoor, 0.0, 1.0);
-                const auto s = int32_t(r);
-                if (Eq(GetOf(s, var::can_unhide), 1) && Eq(GetOf(s, var::hidden), 1)) SetOf(s, var::hidden, 0);
+                player_bullet::RevealDoor(int32_t(r));
             }
             wall = true;
         }

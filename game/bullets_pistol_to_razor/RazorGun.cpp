@@ -19,7 +19,6 @@ constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kBoss = 770;          // o_Boss
 constexpr int32_t kLevelObject = 403;   // o_LevelObject
 constexpr int32_t kDestruct = 404;      // o_Destruct
-constexpr int32_t kDoor = 397;          // o_door
 constexpr int32_t kStatue = 53;         // o_graveyard_statue_01
 constexpr int32_t kSmoke = 830;         // o_smoke
 constexpr int32_t kHitWall = 716;       // o_razor_gun_hit_wall
@@ -84,14 +83,7 @@ inline bool BehindMeets(CInstance* self, CInstance* other, double what) {
 inline void Break(CInstance* self, CInstance* other, double dir) {
     using namespace script;
     const double d = Call(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kDestruct);
-    CInstance* s = self;
-    CInstance* o = other;
-    With(s, o, Id(d), [&] {
-        Set(s, var::destruct_dir, dir);
-        Set(s, var::destruct_player, Get(o, var::bullet_id));
-        Value r;
-        Builtin(s, o, r, builtin::instance_destroy);
-    });
+    player_bullet::Break(self, other, Id(d), dir);
 }
 
 // The flash 5 units ahead along the incoming flight and three sparks flying
@@ -232,22 +224,11 @@ inline void LevelObjectTest(CInstance* self, CInstance* other, script::Frame& fr
     frame.Line(3);
     if (Meets(self, other, x, y, kDestruct)) Break(self, other, Get(self, var::bullet_dir) + 180);
     frame.Line(4);
-    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, other, x, y, kStatue)) {
-        const double st = Call(self, other, builtin::instance_place, x, y, kStatue);
-        CInstance* s = self;
-        CInstance* o = other;
-        With(s, o, Id(st), [&] {
-            if (Eq(Get(s, var::with_ghost), 1) && Eq(Get(s, var::ghost_away), 0)) {
-                Set(s, var::release_ghost, 1);
-                Set(s, var::first_dir, Get(o, var::bullet_dir) + 180);
-            }
-        });
-    }
+    if (Eq(GetGlobal(var::world_number), 1) && Meets(self, other, x, y, kStatue))
+        player_bullet::FreeGhost(self, other, Id(Call(self, other, builtin::instance_place, x, y, kStatue)),
+                                 Get(self, var::bullet_dir) + 180);
     frame.Line(5);
-    if (Meets(self, other, x, y, kDoor)) {
-        const int32_t dr = Id(Call(self, other, builtin::instance_place, x, y, kDoor));
-        if (Eq(GetOf(dr, var::can_unhide), 1) && Eq(GetOf(dr, var::hidden), 1)) SetOf(dr, var::hidden, 0);
-    }
+    player_bullet::RevealDoorHere(self, other);
     frame.Line(6);
     if (Eq(Get(self, var::take_hit), 0)) {
         WallEffects(self, other);
