@@ -12,15 +12,12 @@ namespace acid_gun {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kPlayer = 432;          // o_Player
 constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
 constexpr int32_t kEnemy = 652;           // o_Enemy
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kBoss = 770;            // o_Boss
 constexpr int32_t kGunPart = 462;         // o_acid_gun_part
 constexpr int32_t kPuddle = 795;          // o_acid_puddle
 constexpr int32_t kDrop = 796;            // o_acid_part
-constexpr double kMoveState = 289;        // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kPriority = 12;
 constexpr double kArcTop = -5;            // the arc stays strictly below this lift
@@ -72,22 +69,6 @@ inline void End(CInstance* self, CInstance* other) {
     script::Builtin(self, other, r, builtin::instance_destroy);
 }
 
-// The nearest instance of an enemy kind when its hit box meets the blob and
-// it can be hurt; else noone.
-inline double HurtableEnemy(CInstance* self, CInstance* other, int32_t kind) {
-    using namespace script;
-    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kind))) return kNoone;
-    const double e = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kind);
-    const int32_t sel = int32_t(e);
-    const double ex = GetOf(sel, var::x), ey = GetOf(sel, var::y);
-    const double touched =
-        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(sel, var::x1), ey + GetOf(sel, var::y1),
-                    ex + GetOf(sel, var::x2), ey + GetOf(sel, var::y2), double(self->id), 0, 0);
-    if (Eq(touched, kNoone)) return kNoone;
-    if (!Gt(GetOf(sel, var::enemy_lives), 0) || !Eq(GetOf(sel, var::invincible), 0)) return kNoone;
-    return e;
-}
-
 // Steps 6 to 10 of one sub-step; true when the blob has ended.
 inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
     using namespace script;
@@ -96,24 +77,21 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
     const double shooter = Get(self, var::bullet_id);
     if (Eq(GetGlobal(var::t_on), 1)) {
         frame.Line(6);
-        if (Meets(self, other, x, y, kPlayer) && !Meets(self, other, x, y, shooter)) {
-            const double p = BuiltinReal(self, other, builtin::instance_place, x, y, kPlayer);
-            const int32_t sel = int32_t(p);
-            if (Eq(GetOf(sel, var::state), kMoveState) && Eq(GetOf(sel, var::invincible), 0)) {
-                Sound(self, other, Get(self, var::bullet_sound));
-                Script(self, other, r, game::row::HitPlayer, p, Get(self, var::bullet_hitpoints),
-                       Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade),
-                       Get(self, var::bullet_dir) + 180, shooter, -1, -1, -1);
-                // No shake after a player hit.
-                Splash(self, other);
-                End(self, other);
-                return true;
-            }
+        const double p = player_bullet::PlayerMet(self, other);
+        if (Ne(p, kNoone)) {
+            Sound(self, other, Get(self, var::bullet_sound));
+            Script(self, other, r, game::row::HitPlayer, p, Get(self, var::bullet_hitpoints),
+                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade),
+                   Get(self, var::bullet_dir) + 180, shooter, -1, -1, -1);
+            // No shake after a player hit.
+            Splash(self, other);
+            End(self, other);
+            return true;
         }
     } else {
         frame.Line(7);
         for (int32_t kind : {kEnemy, kEnemyStatic}) {
-            const double e = HurtableEnemy(self, other, kind);
+            const double e = player_bullet::HurtableEnemy(self, other, kind);
             if (Eq(e, kNoone)) continue;
             CInstance* in = self;
             CInstance* out = other;
@@ -133,22 +111,19 @@ inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {
             return true;
         }
         frame.Line(9);
-        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
-            const double b = BuiltinReal(self, other, builtin::instance_nearest, x, y, kBoss);
-            if (Meets(self, other, x, y, b)) {
-                const int32_t sel = int32_t(b);
-                if (Gt(GetOf(sel, var::boss_lives), 0) && Eq(GetOf(sel, var::can_take_damage), 1)) {
-                    Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), shooter);
-                    Sound(self, other, Get(self, var::bullet_sound));
-                } else {
-                    // An unhurtable boss only takes the splash.
-                    Sound(self, other, Get(self, var::bullet_environment_sound));
-                }
-                Splash(self, other);
-                Shake(2);
-                End(self, other);
-                return true;
+        const double b = player_bullet::BossMet(self, other);
+        if (Ne(b, kNoone)) {
+            if (player_bullet::BossHurtable(b)) {
+                Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), shooter);
+                Sound(self, other, Get(self, var::bullet_sound));
+            } else {
+                // An unhurtable boss only takes the splash.
+                Sound(self, other, Get(self, var::bullet_environment_sound));
             }
+            Splash(self, other);
+            Shake(2);
+            End(self, other);
+            return true;
         }
     }
     frame.Line(10);

@@ -18,13 +18,11 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = 432;          // o_Player
 constexpr int32_t kEnemy = 652;           // o_Enemy
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kBoss = 770;            // o_Boss
 constexpr int32_t kLevelObject = 403;     // o_LevelObject
 constexpr int32_t kSecondBullet = 395;    // o_black_matter_gun_bullet2
 constexpr int32_t kSmallBurst = 396;      // o_black_matter_gun_bullet2_explosion
 constexpr int32_t kBurst = 398;           // o_black_matter_gun_bullet_explosion
 
-constexpr double kMoveState = 289;  // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kSoundPriority = 12;
 constexpr double kBlastSound = 447, kSecondHitSound = 448, kSecondWallSound = 449;
@@ -41,18 +39,6 @@ struct Kind {
 };
 inline const Kind kFirst{&var::bullet_dir, true, true, game::row::BulletBlackMatterExplode};
 inline const Kind kSecond{&var::dir, false, false, game::row::BulletBlackMatterExplode2};
-
-inline bool Exists(CInstance* self, double selector) {
-    return script::Truth(script::BuiltinReal(self, self, builtin::instance_exists, selector));
-}
-inline bool Meets(CInstance* self, double selector) {
-    using namespace script;
-    return Truth(BuiltinReal(self, self, builtin::place_meeting, Get(self, var::x), Get(self, var::y), selector));
-}
-inline double PlaceOf(CInstance* self, double object) {
-    using namespace script;
-    return BuiltinReal(self, self, builtin::instance_place, Get(self, var::x), Get(self, var::y), object);
-}
 
 inline void Sound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
@@ -81,9 +67,9 @@ inline void Stop(CInstance* self, CInstance* other, const Kind& k, bool& ended) 
 // the bullet still overlaps its shooter.
 inline void PlayerTest(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
     using namespace script;
-    if (!Meets(self, kPlayer) || Meets(self, Get(self, var::bullet_id))) return;
-    const int32_t p = Real_ToInt32(PlaceOf(self, kPlayer));
-    if (!Eq(GetOf(p, var::state), kMoveState) || !Eq(GetOf(p, var::invincible), 0)) return;
+    const double met = player_bullet::PlayerMet(self, other);
+    if (Eq(met, kNoone)) return;
+    const int32_t p = Real_ToInt32(met);
     HitSound(self, other, k);
     Value r;
     Script(self, other, r, game::row::HitPlayer, double(p), Get(self, var::bullet_hitpoints),
@@ -92,25 +78,9 @@ inline void PlayerTest(CInstance* self, CInstance* other, const Kind& k, bool& e
     Stop(self, other, k, ended);
 }
 
-// The nearest instance of `object`, when the bullet's mask overlaps its hit
-// rectangle and it is alive and not invincible; else noone.
-inline double NearestHittable(CInstance* self, int32_t object) {
-    using namespace script;
-    if (!Exists(self, object)) return kNoone;
-    const double e = BuiltinReal(self, self, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), object);
-    const int32_t n = Real_ToInt32(e);
-    const double ex = GetOf(n, var::x), ey = GetOf(n, var::y);
-    const double met = BuiltinReal(self, self, builtin::collision_rectangle, ex + GetOf(n, var::x1),
-                                   ey + GetOf(n, var::y1), ex + GetOf(n, var::x2), ey + GetOf(n, var::y2),
-                                   double(self->id), 0, 0);
-    if (Eq(met, kNoone)) return kNoone;
-    if (!Gt(GetOf(n, var::enemy_lives), 0) || !Eq(GetOf(n, var::invincible), 0)) return kNoone;
-    return e;
-}
-
 inline void EnemyTest(CInstance* self, CInstance* other, const Kind& k, bool statics, bool& ended) {
     using namespace script;
-    const double e = NearestHittable(self, statics ? kEnemyStatic : kEnemy);
+    const double e = player_bullet::HurtableEnemy(self, other, statics ? kEnemyStatic : kEnemy);
     if (Eq(e, kNoone)) return;
     CInstance* s = self;
     CInstance* o = other;
@@ -131,11 +101,9 @@ inline void EnemyTest(CInstance* self, CInstance* other, const Kind& k, bool sta
 // The nearest boss stops the bullet when their masks meet, hurt or not.
 inline void BossTest(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
     using namespace script;
-    if (!Exists(self, kBoss)) return;
-    const double b = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
-    if (!Meets(self, b)) return;
-    const int32_t n = Real_ToInt32(b);
-    if (Gt(GetOf(n, var::boss_lives), 0) && Eq(GetOf(n, var::can_take_damage), 1)) {
+    const double b = player_bullet::BossMet(self, other);
+    if (Eq(b, kNoone)) return;
+    if (player_bullet::BossHurtable(b)) {
         Value r;
         Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints), Get(self, var::bullet_id));
         HitSound(self, other, k);
@@ -149,7 +117,7 @@ inline void BossTest(CInstance* self, CInstance* other, const Kind& k, bool& end
 // hidden door shows; the bullet bursts either way. True when it met one.
 inline bool LevelObjectTest(CInstance* self, CInstance* other, const Kind& k, bool& ended) {
     using namespace script;
-    if (!Meets(self, kLevelObject)) return false;
+    if (!player_bullet::Meets(self, other, kLevelObject)) return false;
     if (k.wallHolds) Set(self, var::can_move, 0);
     player_bullet::TouchLevel(self, other, Get(self, *k.dir));
     WallSound(self, other, k);

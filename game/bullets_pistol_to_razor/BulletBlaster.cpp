@@ -7,14 +7,11 @@
 
 namespace BulletBlaster {
 
-constexpr int32_t kPlayer = 432;          // o_Player
 constexpr int32_t kEnemy = 652;           // o_Enemy
 constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kBoss = 770;            // o_Boss
 constexpr int32_t kLevelObject = 403;     // o_LevelObject: walls and props
 constexpr int32_t kImpact = 457;          // o_bullet_blaster_wall
 constexpr int32_t kSpark = 458;           // o_blaster_spark
-constexpr double kMoveState = 289;        // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kImpactImageSpeed = 0.3;
 
@@ -49,22 +46,20 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
 
     if (Eq(GetGlobal(var::t_on), 1)) {
         frame.Line(6);
-        if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, kPlayer)) &&
-            !Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, Get(self, var::bullet_id)))) {
-            const int32_t p = Selector(BuiltinReal(self, other, builtin::instance_place, x, y, kPlayer));
-            if (Eq(GetOf(p, var::state), kMoveState) && Eq(GetOf(p, var::invincible), 0)) {
-                PlayBulletSound(self, other, Get(self, var::bullet_sound));
-                const double back = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
-                                                Get(self, var::dist_start_y), GetOf(p, var::x), GetOf(p, var::y));
-                // The half turn is added in single precision, as the runtime does.
-                const double dir = static_cast<double>(static_cast<float>(back) + 180.0f);
-                Script(self, other, r, game::row::HitPlayer, GetOf(p, var::id), Get(self, var::bullet_hitpoints),
-                       Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
-                       Get(self, var::bullet_id), -1, -1, -1);
-                Impact(self, other, Get(self, var::depth));
-                End(self, other);
-                return true;
-            }
+        const double met = player_bullet::PlayerMet(self, other);
+        if (Ne(met, kNoone)) {
+            const int32_t p = Selector(met);
+            PlayBulletSound(self, other, Get(self, var::bullet_sound));
+            const double back = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
+                                            Get(self, var::dist_start_y), GetOf(p, var::x), GetOf(p, var::y));
+            // The half turn is added in single precision, as the runtime does.
+            const double dir = static_cast<double>(static_cast<float>(back) + 180.0f);
+            Script(self, other, r, game::row::HitPlayer, GetOf(p, var::id), Get(self, var::bullet_hitpoints),
+                   Get(self, var::player_hit_knockoff), Get(self, var::player_hit_knockoff_fade), dir,
+                   Get(self, var::bullet_id), -1, -1, -1);
+            Impact(self, other, Get(self, var::depth));
+            End(self, other);
+            return true;
         }
     } else {
         // Enemies and static enemies: only the nearest one's hit box counts.
@@ -74,13 +69,9 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         } kinds[] = {{kEnemy, 7}, {kEnemyStatic, 8}};
         for (const auto& kind : kinds) {
             frame.Line(kind.line);
-            if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kind.object))) continue;
-            const int32_t e = Selector(BuiltinReal(self, other, builtin::instance_nearest, x, y, kind.object));
-            const double ex = GetOf(e, var::x), ey = GetOf(e, var::y);
-            const double met = BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(e, var::x1),
-                                           ey + GetOf(e, var::y1), ex + GetOf(e, var::x2), ey + GetOf(e, var::y2),
-                                           static_cast<double>(self->id), 0, 0);
-            if (Ne(met, kNoone) && Gt(GetOf(e, var::enemy_lives), 0) && Eq(GetOf(e, var::invincible), 0)) {
+            const double hurtable = player_bullet::HurtableEnemy(self, other, kind.object);
+            if (Ne(hurtable, kNoone)) {
+                const int32_t e = Selector(hurtable);
                 CInstance* s = self;
                 CInstance* o = other;
                 With(s, o, e, [&] {
@@ -102,20 +93,18 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         }
 
         frame.Line(9);
-        if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
-            const double b = BuiltinReal(self, other, builtin::instance_nearest, x, y, kBoss);
-            if (Truth(BuiltinReal(self, other, builtin::place_meeting, x, y, b))) {
-                if (Gt(GetOf(Selector(b), var::boss_lives), 0) && Eq(GetOf(Selector(b), var::can_take_damage), 1)) {
-                    Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
-                           Get(self, var::bullet_id));
-                    PlayBulletSound(self, other, Get(self, var::bullet_sound));
-                } else {
-                    Impact(self, other, Get(self, var::depth));
-                    PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
-                }
-                End(self, other);
-                return true;
+        const double b = player_bullet::BossMet(self, other);
+        if (Ne(b, kNoone)) {
+            if (player_bullet::BossHurtable(b)) {
+                Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
+                       Get(self, var::bullet_id));
+                PlayBulletSound(self, other, Get(self, var::bullet_sound));
+            } else {
+                Impact(self, other, Get(self, var::depth));
+                PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
             }
+            End(self, other);
+            return true;
         }
     }
 

@@ -21,14 +21,11 @@ using script::Set;
 using script::SetOf;
 using script::Value;
 
-constexpr int32_t kPlayer = 432;       // o_Player
 constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
-constexpr int32_t kBoss = 770;         // o_Boss
 constexpr int32_t kLevelObject = 403;  // o_LevelObject
 constexpr int32_t kGroundMark = 453;   // o_bullet_pistol_ground
 constexpr int32_t kWallMark = 454;     // o_bullet_pistol_wall
-constexpr double kMoveState = 289;     // tsl_Script_PlayerMoveState
 constexpr double kNoone = -4;
 constexpr double kWallMarkDepth = -998;
 
@@ -74,18 +71,13 @@ inline void Mark(CInstance* self, CInstance* other, int32_t object, double depth
     SetOf(int32_t(m), var::delta_image_speed, speed);
 }
 
-inline bool Meets(CInstance* self, CInstance* other, double what) {
-    return script::Truth(BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x), Get(self, var::y), what));
-}
-
 // The players' test of a tournament: true when the bullet hurt one and so
 // ends.
 inline bool HitPlayers(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(6);
-    if (!Meets(self, other, kPlayer) || Meets(self, other, Get(self, var::bullet_id))) return false;
-    const double p = BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kPlayer);
+    const double p = player_bullet::PlayerMet(self, other);
+    if (script::Eq(p, kNoone)) return false;
     const int32_t pi = int32_t(p);
-    if (!script::Eq(GetOf(pi, var::state), kMoveState) || !script::Eq(GetOf(pi, var::invincible), 0)) return false;
     Sound(self, other, self, var::bullet_sound);
     const double back = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
                                     Get(self, var::dist_start_y), GetOf(pi, var::x), GetOf(pi, var::y));
@@ -98,25 +90,10 @@ inline bool HitPlayers(CInstance* self, CInstance* other, script::Frame& frame) 
     return true;
 }
 
-// The nearest instance of `object` (an enemy kind) when its hit box meets the
-// bullet and it can be hurt; else noone.
-inline double HurtableNearest(CInstance* self, CInstance* other, int32_t object) {
-    if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, object))) return kNoone;
-    const double e = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), object);
-    const int32_t ei = int32_t(e);
-    const double ex = GetOf(ei, var::x), ey = GetOf(ei, var::y);
-    const double met =
-        BuiltinReal(self, other, builtin::collision_rectangle, ex + GetOf(ei, var::x1), ey + GetOf(ei, var::y1),
-                    ex + GetOf(ei, var::x2), ey + GetOf(ei, var::y2), double(self->id), 0, 0);
-    if (script::Eq(met, kNoone)) return kNoone;
-    if (!script::Gt(GetOf(ei, var::enemy_lives), 0) || !script::Eq(GetOf(ei, var::invincible), 0)) return kNoone;
-    return e;
-}
-
 // The enemy's and the static enemy's tests: true when one was hurt.
 inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(7);
-    double e = HurtableNearest(self, other, kEnemy);
+    double e = player_bullet::HurtableEnemy(self, other, kEnemy);
     if (!script::Eq(e, kNoone)) {
         CInstance* s = self;
         CInstance* o = other;
@@ -132,7 +109,7 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
         return true;
     }
     frame.Line(8);
-    e = HurtableNearest(self, other, kEnemyStatic);
+    e = player_bullet::HurtableEnemy(self, other, kEnemyStatic);
     if (!script::Eq(e, kNoone)) {
         CInstance* s = self;
         CInstance* o = other;
@@ -152,11 +129,9 @@ inline bool HitEnemies(CInstance* self, CInstance* other, script::Frame& frame) 
 // The boss's test: true when the bullet met the nearest boss, hurt or not.
 inline bool HitBosses(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(9);
-    if (!script::Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) return false;
-    const double b = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
-    if (!Meets(self, other, b)) return false;
-    const int32_t bi = int32_t(b);
-    if (script::Gt(GetOf(bi, var::boss_lives), 0) && script::Eq(GetOf(bi, var::can_take_damage), 1)) {
+    const double b = player_bullet::BossMet(self, other);
+    if (script::Eq(b, kNoone)) return false;
+    if (player_bullet::BossHurtable(b)) {
         Value r;
         script::Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
                        Get(self, var::bullet_id));
@@ -177,7 +152,7 @@ inline void RevealDoor(CInstance* self, CInstance* other, script::Frame& frame) 
 // marks the wall before it looks for a door, the spec2 bullet after.
 inline bool HitLevel(CInstance* self, CInstance* other, script::Frame& frame, bool doorFirst) {
     frame.Line(10);
-    if (!Meets(self, other, kLevelObject)) return false;
+    if (!player_bullet::Meets(self, other, kLevelObject)) return false;
     player_bullet::BreakAndFreeGhost(self, other, Get(self, var::bullet_dir));
     if (doorFirst) RevealDoor(self, other, frame);
     Mark(self, other, kWallMark, kWallMarkDepth, 0.5);
