@@ -260,8 +260,7 @@ ScriptValue* tsl_Script_AcidGunPart(CInstance* self, CInstance* other, ScriptVal
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     const double spd = Get(self, var::spd), dir = Get(self, var::dir);
-    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, spd * d, dir));
-    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, spd * d, dir));
+    player_bullet::Move(self, other, spd * d, dir);
     frame.Line(4);
     Set(self, var::spd, spd * BuiltinReal(self, other, builtin::power, 0.95, d));
     frame.Line(5);

@@ -1,6 +1,7 @@
 // A spark of the blaster bullet's trail (o_blaster_spark): it drifts at a
 // steady speed in the direction the bullet gave it until its animation ends.
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                            ScriptValue**) {
@@ -41,7 +42,6 @@ ScriptValue* tsl_Script_BlasterSpark(CInstance* self, CInstance* other, ScriptVa
     Set(self, var::depth, -Get(self, var::y));
     frame.Line(4);
     const double step = Get(self, var::spark_speed) * dt, dir = Get(self, var::spark_dir);
-    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, step, dir));
-    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, step, dir));
+    player_bullet::Move(self, other, step, dir);
     return result;
 }

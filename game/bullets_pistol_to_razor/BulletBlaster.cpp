@@ -209,10 +209,8 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
         frame.Line(5);
         const double part = Get(self, var::bullet_spd_part, i);
         const double dir = Get(self, var::bullet_dir);
-        const double x = Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir);
-        const double y = Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir);
-        Set(self, var::x, x);
-        Set(self, var::y, y);
+        player_bullet::Move(self, other, part, dir);
+        const double x = Get(self, var::x), y = Get(self, var::y);
 
         // One spark at most per sub-step, measured from the last spark point.
         if (!Lt(BuiltinReal(self, other, builtin::point_distance, Get(self, var::particle_dist_last_x),

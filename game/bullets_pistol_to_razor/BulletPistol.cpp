@@ -183,8 +183,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
     const double dir = Get(self, var::bullet_dir);
     for (int32_t i = 0; i < parts; ++i) {
         const double part = Get(self, var::bullet_spd_part, i);
-        Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir));
-        Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir));
+        player_bullet::Move(self, other, part, dir);
         bool ended;
         if (script::Eq(GetGlobal(var::t_on), 1))
             ended = HitPlayers(self, other, frame);

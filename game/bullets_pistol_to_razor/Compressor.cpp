@@ -156,8 +156,7 @@ ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, Scri
         frame.Line(4);
         const double part = Get(self, var::bullet_spd_part, i);
         const double dir = Get(self, var::bullet_dir);
-        Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, part, dir));
-        Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, part, dir));
+        player_bullet::Move(self, other, part, dir);
         TestTargets(self, other, frame);
         TestLevelObjects(self, other, frame);
     }

@@ -2,6 +2,7 @@
 // the beam ends on something, and the spinning end sparks each explosion
 // brings. The engine draws them with the scale, angle and alpha set here.
 #include "game/common/GameScript.h"
+#include "game/bullets_pistol_to_razor/PlayerBullet.h"
 
 namespace crystal_effects {
 
@@ -48,8 +49,7 @@ ScriptValue* tsl_Script_BlueSpark(CInstance* self, CInstance* other, ScriptValue
     Set(self, var::frame, Get(self, var::frame) + dtr);
     frame.Line(2);
     const double length = Get(self, var::spd) * dtr;
-    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, length, Get(self, var::dir)));
-    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, length, Get(self, var::dir)));
+    player_bullet::Move(self, other, length, Get(self, var::dir));
     frame.Line(3);
     // The same slowdown per second whatever the frame rate.
     Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, builtin::power, 0.95, dtr));

@@ -311,8 +311,7 @@ ScriptValue* tsl_Script_BulletRazorGun(CInstance* self, CInstance* other, Script
         const int32_t index = static_cast<int32_t>(part);
         const double length = Get(self, var::bullet_spd_part, index);
         const double dir = Get(self, var::bullet_dir);
-        Set(self, var::x, Get(self, var::x) + razor_gun::Call(self, other, game::builtin::lengthdir_x, length, dir));
-        Set(self, var::y, Get(self, var::y) + razor_gun::Call(self, other, game::builtin::lengthdir_y, length, dir));
+        player_bullet::Move(self, other, length, dir);
         Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::rot_spd) * dtr);
         if (Eq(GetGlobal(var::t_on), 1)) {
             razor_gun::PlayerTest(self, other);
@@ -379,8 +378,7 @@ ScriptValue* tsl_Script_RazorGunSpark(CInstance* self, CInstance* other, ScriptV
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     const double step = Get(self, var::spd) * dtr;
-    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, step, Get(self, var::dir)));
-    Set(self, var::y, Get(self, var::y) + BuiltinReal(self, other, builtin::lengthdir_y, step, Get(self, var::dir)));
+    player_bullet::Move(self, other, step, Get(self, var::dir));
     frame.Line(4);
     Set(self, var::spd, Get(self, var::spd) * BuiltinReal(self, other, builtin::power, 0.95, dtr));
     return result;
