@@ -19,16 +19,13 @@ constexpr int32_t kGunPart = 462;         // o_acid_gun_part
 constexpr int32_t kPuddle = 795;          // o_acid_puddle
 constexpr int32_t kDrop = 796;            // o_acid_part
 constexpr double kNoone = -4;
-constexpr double kPriority = 12;
 constexpr double kArcTop = -5;            // the arc stays strictly below this lift
 
 inline double Irand(CInstance* self, CInstance* other, double low, double high) {
     return script::BuiltinReal(self, other, builtin::irandom_range, low, high);
 }
 
-inline void Sound(CInstance* self, CInstance* other, double sound) {
-    script::ScriptReal(self, other, game::row::PlaySound, sound, kPriority, 0, -1);
-}
+using player_bullet::Sound;
 
 inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
     return script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object);

@@ -40,10 +40,7 @@ struct Kind {
 inline const Kind kFirst{&var::bullet_dir, true, true, game::row::BulletBlackMatterExplode};
 inline const Kind kSecond{&var::dir, false, false, game::row::BulletBlackMatterExplode2};
 
-inline void Sound(CInstance* self, CInstance* other, double sound) {
-    script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
-}
+using player_bullet::Sound;
 inline void HitSound(CInstance* self, CInstance* other, const Kind& k) {
     Sound(self, other, k.ownSounds ? script::Get(self, var::bullet_sound) : kSecondHitSound);
 }

@@ -17,11 +17,6 @@ constexpr double kImpactImageSpeed = 0.3;
 
 inline int32_t Selector(double id) { return static_cast<int32_t>(id); }
 
-inline void PlayBulletSound(CInstance* self, CInstance* other, double sound) {
-    script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, 12, 0, -1);
-}
-
 // The impact flash at the bullet's place, at the given depth.
 inline void Impact(CInstance* self, CInstance* other, double depth) {
     using namespace script;
@@ -49,7 +44,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         const double met = player_bullet::PlayerMet(self, other);
         if (Ne(met, kNoone)) {
             const int32_t p = Selector(met);
-            PlayBulletSound(self, other, Get(self, var::bullet_sound));
+            player_bullet::Sound(self, other, Get(self, var::bullet_sound));
             const double back = BuiltinReal(self, other, builtin::point_direction, Get(self, var::dist_start_x),
                                             Get(self, var::dist_start_y), GetOf(p, var::x), GetOf(p, var::y));
             // The half turn is added in single precision, as the runtime does.
@@ -76,7 +71,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
                 CInstance* o = other;
                 With(s, o, e, [&] {
                     // Here s is the target and o the bullet.
-                    PlayBulletSound(s, o, Get(o, var::bullet_sound));
+                    player_bullet::Sound(s, o, Get(o, var::bullet_sound));
                     const double back = BuiltinReal(s, o, builtin::point_direction, Get(s, var::x), Get(s, var::y),
                                                     Get(o, var::dist_start_x), Get(o, var::dist_start_y));
                     if (kind.object == kEnemy)
@@ -98,10 +93,10 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
             if (player_bullet::BossHurtable(b)) {
                 Script(self, other, r, game::row::HitBoss, b, Get(self, var::bullet_hitpoints),
                        Get(self, var::bullet_id));
-                PlayBulletSound(self, other, Get(self, var::bullet_sound));
+                player_bullet::Sound(self, other, Get(self, var::bullet_sound));
             } else {
                 Impact(self, other, Get(self, var::depth));
-                PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
+                player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
             }
             End(self, other);
             return true;
@@ -113,7 +108,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
         // The door is seen to before the flash is made.
         player_bullet::TouchLevel(self, other, Get(self, var::bullet_dir));
         Impact(self, other, Get(self, var::depth));
-        PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
+        player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
         End(self, other);
         return true;
     }
@@ -125,7 +120,7 @@ inline bool Tests(script::Frame& frame, CInstance* self, CInstance* other) {
     if (Gt(distance, Get(self, var::bullet_distance))) {
         // The range-end flash lies 4 deeper than the bullet.
         Impact(self, other, Get(self, var::depth) + 4);
-        PlayBulletSound(self, other, Get(self, var::bullet_environment_sound));
+        player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
         End(self, other);
         return true;
     }

@@ -31,7 +31,6 @@ constexpr double kDepth = -997, kEffectDepth = -998;
 constexpr double kProbeStep = 2;
 constexpr double kEnemyReach = 20, kBossReach = 40;
 constexpr double kGraveyard = 1;
-constexpr double kSoundPriority = 12;
 
 inline double B(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
     return script::BuiltinReal(self, other, f, a);
@@ -80,11 +79,6 @@ inline void HitDispatch(CInstance* self, CInstance* other, double target, double
     } else if (Eq(Of(target, var::can_take_damage), 1)) {
         Script(self, other, r, game::row::HitBoss, target, damage, shooter);
     }
-}
-
-inline void PlaySound(CInstance* self, CInstance* other, double sound) {
-    script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
 }
 
 inline void Create(CInstance* self, CInstance* other, double object, double x, double y, double depth) {
@@ -285,10 +279,10 @@ inline void Shot(CInstance* self, CInstance* other, script::Frame& frame) {
     frame.Line(7);
     if (hit || wall) {
         Create(self, other, kBlueExplosion, ex, ey, kEffectDepth);
-        PlaySound(self, other, Get(self, wall ? var::bullet_environment_sound : var::bullet_sound));
+        player_bullet::Sound(self, other, Get(self, wall ? var::bullet_environment_sound : var::bullet_sound));
     } else {
         Create(self, other, kEndSpark, ex, ey, kDepth);
-        PlaySound(self, other, Get(self, var::bullet_environment_sound));
+        player_bullet::Sound(self, other, Get(self, var::bullet_environment_sound));
     }
     frame.Line(8);
     const double last = LayPoints(self, other, sx, sy, dir, dist, [&](int32_t k, double px, double py) {

@@ -17,7 +17,6 @@ constexpr int32_t kLevelObject = 403;   // o_LevelObject
 constexpr double kNoone = -4;
 constexpr double kListKind = 2;         // ds_exists kind of a list
 constexpr double kAnimationSpeed = 0.4;
-constexpr double kSoundPriority = 12;
 
 // The bullet's targets list does not hold the current instance yet.
 inline bool NotHurtYet(CInstance* self, CInstance* other) {
@@ -28,7 +27,7 @@ inline bool NotHurtYet(CInstance* self, CInstance* other) {
 // entered into the bullet's list.
 inline void Hurt(CInstance* self, CInstance* other) {
     Value r;
-    Script(self, other, r, game::row::PlaySound, Get(other, var::bullet_sound), kSoundPriority, 0, -1);
+    player_bullet::Sound(self, other, Get(other, var::bullet_sound));
     Builtin(self, other, r, builtin::ds_list_add, Get(other, var::targets), Get(self, var::id));
 }
 

@@ -137,11 +137,7 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
     } while (!wall && Ne(Get(self, var::target_found), 1));
 
     const bool found = Eq(Get(self, var::target_found), 1);
-    {
-        Value r;
-        Script(self, other, r, game::row::PlaySound,
-               found ? Get(self, var::bullet_sound) : Get(self, var::bullet_environment_sound), 12, 0, -1);
-    }
+    player_bullet::Sound(self, other, found ? Get(self, var::bullet_sound) : Get(self, var::bullet_environment_sound));
     if (found) {
         const double hitpoints = Get(self, var::bullet_hitpoints);
         const double back = dir + 180;

@@ -61,10 +61,7 @@ inline void HitSound(CInstance* self, CInstance* other, double sound) {
     script::Script(self, other, r, game::row::PlayNewSound, sound, kSoundPriority, -1);
 }
 
-inline void WallSound(CInstance* self, CInstance* other, double sound) {
-    script::Value r;
-    script::Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
-}
+using player_bullet::Sound;
 
 inline bool InTargets(CInstance* self, CInstance* other, double list, double id) {
     return !script::Eq(Call(self, other, builtin::ds_list_find_index, list, id), -1);
@@ -197,7 +194,7 @@ inline void BossTest(CInstance* self, CInstance* other) {
         return;
     }
     if (Eq(Get(self, var::boss_take_hit), 0)) {
-        WallSound(self, other, Get(self, var::bullet_environment_sound));
+        Sound(self, other, Get(self, var::bullet_environment_sound));
         Shake(1, 0.2);
         WallEffects(self, other);
     }
@@ -236,7 +233,7 @@ inline void LevelObjectTest(CInstance* self, CInstance* other, script::Frame& fr
             Get(self, var::current_dist) + Call(self, other, builtin::point_distance, Get(self, var::dist_start_x),
                                                 Get(self, var::dist_start_y), Get(self, var::x), Get(self, var::y)));
         player_bullet::StartHere(self);
-        WallSound(self, other, Get(self, var::bullet_environment_sound));
+        Sound(self, other, Get(self, var::bullet_environment_sound));
         Shake(0.7, 0.2);
     }
     frame.Line(7);
@@ -261,9 +258,8 @@ inline bool RangeTest(CInstance* self, CInstance* other) {
                                -999.0, kSmoke);
         SetOf(Id(sm), var::smoke_spd, Call(self, other, builtin::random_range, 0.3, 0.6));
     }
-    Value r;
-    Script(self, other, r, game::row::PlaySound, kEndSound, kSoundPriority, 0, -1);
-    Builtin(self, other, r, builtin::instance_destroy);
+    Sound(self, other, kEndSound);
+    player_bullet::End(self, other);
     return true;
 }
 
