@@ -141,11 +141,7 @@ ScriptValue* tsl_Script_BulletAcidGunCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame("tsl_Script_BulletAcidGunCreate");
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     player_bullet::ClearShot(self);
     player_bullet::Silence(self);
@@ -166,7 +162,6 @@ ScriptValue* tsl_Script_BulletAcidGun(CInstance* self, CInstance* other, ScriptV
     using namespace acid_gun;
     Frame frame("tsl_Script_BulletAcidGun");
     result->SetReal(0.0);
-    Value r;
     const double d = Dtr();
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -231,9 +226,8 @@ ScriptValue* tsl_Script_AcidGunPartCreate(CInstance* self, CInstance* other, Scr
     namespace builtin = game::builtin;
     Frame frame("tsl_Script_AcidGunPartCreate");
     result->SetReal(0.0);
-    Value r;
     frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
+    player_bullet::Inherited(self, other);
     frame.Line(2);
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
@@ -277,8 +271,7 @@ ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, Scr
 
 void tsl_Object_o_bullet_acid_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_acid_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_bullet_acid_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_acid_Create_0");
@@ -290,8 +283,7 @@ void tsl_Object_o_bullet_acid_Step_0(CInstance* self, CInstance* other) {
 }
 void tsl_Object_o_acid_gun_part_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_acid_gun_part_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_acid_gun_part_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_acid_gun_part_Create_0");

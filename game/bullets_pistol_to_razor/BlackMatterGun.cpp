@@ -170,11 +170,7 @@ ScriptValue* tsl_Script_BulletBlackMatterGunCreate(CInstance* self, CInstance* o
     namespace var = game::var;
     Frame frame("tsl_Script_BulletBlackMatterGunCreate");
     result->SetReal(0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     player_bullet::ClearShot(self);
     player_bullet::Silence(self);
     Set(self, var::first_time, 1);
@@ -252,11 +248,7 @@ ScriptValue* tsl_Script_BlackMatterGunBulletExplosionCreate(CInstance* self, CIn
     using namespace script;
     Frame frame("tsl_Script_BlackMatterGunBulletExplosionCreate");
     result->SetReal(0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, game::var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     Set(self, game::var::exploded, 0);
     Set(self, game::var::bullet_id, 0);
     return result;
@@ -297,11 +289,7 @@ ScriptValue* tsl_Script_Bullet2BlackMatterGunCreate(CInstance* self, CInstance* 
     namespace builtin = game::builtin;
     Frame frame("tsl_Script_Bullet2BlackMatterGunCreate");
     result->SetReal(0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     Set(self, var::dir, 0);
     Set(self, var::spd, 3);
     // Both sides are drawn, left first, before the choice between them.

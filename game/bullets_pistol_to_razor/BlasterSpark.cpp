@@ -9,11 +9,7 @@ ScriptValue* tsl_Script_BlasterSparkCreate(CInstance* self, CInstance* other, Sc
     namespace var = game::var;
     Frame frame("tsl_Script_BlasterSparkCreate");
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::delta_image_speed, 0.2);
     frame.Line(4);

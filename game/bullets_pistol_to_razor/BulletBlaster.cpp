@@ -135,11 +135,7 @@ ScriptValue* tsl_Script_BulletBlasterCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame("tsl_Script_BulletBlasterCreate");
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, game::builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     player_bullet::ClearShot(self);
     frame.Line(4);

@@ -416,8 +416,7 @@ ScriptValue* tsl_Script_BulletCrystalDestroy(CInstance* self, CInstance* other, 
 
 void tsl_Object_o_bullet_crystal_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_crystal_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_bullet_crystal_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_crystal_Create_0");

@@ -32,11 +32,7 @@ constexpr double kWallMarkDepth = -998;
 // The player-bullet defaults, in the order the pistol's Create sets them;
 // the spec2 bullet sets its static damage before the damage.
 inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst) {
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     player_bullet::ClearShot(self, staticFirst);
     frame.Line(4);

@@ -111,11 +111,7 @@ ScriptValue* tsl_Script_BulletCompressorCreate(CInstance* self, CInstance* other
     using namespace compressor;
     Frame frame("tsl_Script_BulletCompressorCreate");
     result->SetReal(0.0);
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     player_bullet::ClearShot(self);
     frame.Line(4);
@@ -137,7 +133,6 @@ ScriptValue* tsl_Script_BulletCompressor(CInstance* self, CInstance* other, Scri
     using namespace compressor;
     Frame frame("tsl_Script_BulletCompressor");
     result->SetReal(0.0);
-    Value r;
     const double dtr = GetGlobal(var::dtr);
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
@@ -177,8 +172,7 @@ ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* othe
 
 void tsl_Object_o_bullet_compressor_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_bullet_compressor_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_bullet_compressor_Create_0(CInstance* self, CInstance* other) {

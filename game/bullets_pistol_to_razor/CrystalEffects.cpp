@@ -13,21 +13,13 @@ namespace builtin = game::builtin;
 constexpr int32_t kCrystalEndSpark = 497;  // o_crystal_end_spark
 constexpr double kEndSparkDepth = -997;
 
-inline void Inherited(CInstance* self, CInstance* other, Frame& frame) {
-    Value r;
-    frame.Line(1);
-    Builtin(self, other, r, builtin::event_inherited);
-    frame.Line(2);
-    Set(self, var::pause_started, 0);
-}
-
 }  // namespace crystal_effects
 
 ScriptValue* tsl_Script_BlueSparkCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace crystal_effects;
     Frame frame("tsl_Script_BlueSparkCreate");
     result->SetReal(0.0);
-    Inherited(self, other, frame);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     // The creator gives the direction; left alone the spark flies along +x.
     Set(self, var::dir, 0);
@@ -66,7 +58,7 @@ ScriptValue* tsl_Script_BlueExplosionCreate(CInstance* self, CInstance* other, S
     Frame frame("tsl_Script_BlueExplosionCreate");
     result->SetReal(0.0);
     Value r;
-    Inherited(self, other, frame);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::frame, 0);
     Set(self, var::circle_size, 0);
@@ -112,7 +104,7 @@ ScriptValue* tsl_Script_CrystalEndSparkCreate(CInstance* self, CInstance* other,
     using namespace crystal_effects;
     Frame frame("tsl_Script_CrystalEndSparkCreate");
     result->SetReal(0.0);
-    Inherited(self, other, frame);
+    player_bullet::StartPausable(self, other, frame);
     frame.Line(3);
     Set(self, var::spin_dir, BuiltinReal(self, other, builtin::choose, -1, 1));
     frame.Line(4);
@@ -142,8 +134,7 @@ ScriptValue* tsl_Script_CrystalEndSpark(CInstance* self, CInstance* other, Scrip
 
 void tsl_Object_o_blue_spark_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_blue_spark_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_blue_spark_Create_0(CInstance* self, CInstance* other) {
@@ -158,8 +149,7 @@ void tsl_Object_o_blue_spark_Step_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_blue_explosion_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_blue_explosion_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_blue_explosion_Create_0(CInstance* self, CInstance* other) {
@@ -174,8 +164,7 @@ void tsl_Object_o_blue_explosion_Step_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_crystal_end_spark_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_crystal_end_spark_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 
 void tsl_Object_o_crystal_end_spark_Create_0(CInstance* self, CInstance* other) {

@@ -30,6 +30,15 @@ inline void Inherited(CInstance* self, CInstance* other) {
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }
 
+// The head of a pausable object's Create: the parent's Create (statement 1),
+// then no pause under way yet (statement 2).
+inline void StartPausable(CInstance* self, CInstance* other, script::Frame& frame) {
+    frame.Line(1);
+    Inherited(self, other);
+    frame.Line(2);
+    script::Set(self, game::var::pause_started, 0);
+}
+
 inline void End(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);

@@ -200,10 +200,7 @@ ScriptValue* tsl_Script_RailgunCreate(CInstance* self, CInstance* other, ScriptV
     using namespace railgun;
     Frame frame("tsl_Script_RailgunCreate");
     result->SetReal(0.0);
-    {
-        Value r;
-        Builtin(self, other, r, builtin::event_inherited);
-    }
+    player_bullet::Inherited(self, other);
     Set(self, var::pause_started, 0);
     Set(self, var::depth, -997);
     player_bullet::ClearShot(self);
@@ -308,8 +305,7 @@ void tsl_Object_o_railgun_Draw_0(CInstance* self, CInstance* other) {
 }
 void tsl_Object_o_railgun_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_railgun_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }
 void tsl_Object_o_railgun_explosion_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_railgun_explosion_Other_7");
@@ -317,6 +313,5 @@ void tsl_Object_o_railgun_explosion_Other_7(CInstance* self, CInstance* other) {
 }
 void tsl_Object_o_railgun_explosion_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_railgun_explosion_PreCreate_0");
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
+    player_bullet::Inherited(self, other);
 }

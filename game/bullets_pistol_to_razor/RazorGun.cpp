@@ -30,10 +30,7 @@ constexpr double kSoundPriority = 12;
 constexpr double kListType = 2;         // ds_type_list
 constexpr double kNoone = -4;
 
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::event_inherited);
-}
+using player_bullet::Inherited;
 
 inline int32_t Id(double id) { return static_cast<int32_t>(id); }
 
