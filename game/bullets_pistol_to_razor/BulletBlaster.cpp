@@ -163,15 +163,9 @@ ScriptValue* tsl_Script_BulletBlaster(CInstance* self, CInstance* other, ScriptV
     namespace builtin = game::builtin;
     Frame frame("tsl_Script_BulletBlaster");
     result->SetReal(0.0);
-    Value r;
     frame.Line(1);
     const double dt = GetGlobal(var::dtr);
-    frame.Line(2);
-    if (Ne(GetGlobal(var::paused), 0)) {
-        Script(self, other, r, game::row::PauseGame);
-        return result;
-    }
-    Script(self, other, r, game::row::UnpauseGame);
+    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
 

@@ -195,13 +195,7 @@ inline void Fly(CInstance* self, CInstance* other, script::Frame& frame, double 
 
 // The pause gate and the depth, shared by both Steps; false while paused.
 inline bool Awake(CInstance* self, CInstance* other, script::Frame& frame) {
-    Value r;
-    frame.Line(2);
-    if (!script::Eq(GetGlobal(var::paused), 0)) {
-        script::Script(self, other, r, game::row::PauseGame);
-        return false;
-    }
-    script::Script(self, other, r, game::row::UnpauseGame);
+    if (player_bullet::HeldAfterDtr(self, other, frame)) return false;
     frame.Line(3);
     Set(self, var::depth, -Get(self, var::y) - 4);
     return true;

@@ -44,6 +44,20 @@ inline void End(CInstance* self, CInstance* other) {
     script::Builtin(self, other, r, game::builtin::instance_destroy);
 }
 
+// The pause gate of a Step that reads the frame time first (statement 1):
+// while paused the pause script holds the instance (statement 2); otherwise
+// the unpause script lets it go on. True when the step must end.
+inline bool HeldAfterDtr(CInstance* self, CInstance* other, script::Frame& frame) {
+    script::Value r;
+    frame.Line(2);
+    if (script::Paused()) {
+        script::Script(self, other, r, game::row::PauseGame);
+        return true;
+    }
+    script::Script(self, other, r, game::row::UnpauseGame);
+    return false;
+}
+
 // The values the gun hands over, all 0 until it does. Some bullets clear the
 // static damage before the damage.
 inline void ClearShot(CInstance* self, bool staticFirst = false) {

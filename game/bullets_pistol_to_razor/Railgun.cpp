@@ -223,12 +223,7 @@ ScriptValue* tsl_Script_Railgun(CInstance* self, CInstance* other, ScriptValue* 
     result->SetReal(0.0);
     frame.Line(1);
     const double d = GetGlobal(var::dtr);
-    frame.Line(2);
-    if (Ne(GetGlobal(var::paused), 0)) {
-        ScriptReal(self, other, game::row::PauseGame);
-        return result;
-    }
-    ScriptReal(self, other, game::row::UnpauseGame);
+    if (player_bullet::HeldAfterDtr(self, other, frame)) return result;
     if (Eq(Get(self, var::first_time), 1))
         Trace(self, other, frame);
     else
