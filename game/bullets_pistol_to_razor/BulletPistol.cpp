@@ -207,6 +207,22 @@ inline void Show(CInstance* self) {
     Set(self, var::first_time, 0);
 }
 
+// Both Steps: the first unpaused one aims the bullet (`aim`) and shows it,
+// every later one flies it.
+template <typename Aim>
+inline void Step(CInstance* self, CInstance* other, script::Frame& frame, bool spec2, Aim&& aim) {
+    frame.Line(1);
+    const double dtr = GetGlobal(var::dtr);
+    if (!Awake(self, other, frame)) return;
+    frame.Line(4);
+    if (script::Eq(Get(self, var::first_time), 1)) {
+        aim();
+        Show(self);
+        return;
+    }
+    Fly(self, other, frame, dtr, spec2);
+}
+
 }  // namespace BulletPistol
 
 ScriptValue* tsl_Script_BulletPistolCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
@@ -220,11 +236,7 @@ ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptVa
     using namespace BulletPistol;
     script::Frame frame("tsl_Script_BulletPistol");
     result->SetReal(0.0);
-    frame.Line(1);
-    const double dtr = GetGlobal(var::dtr);
-    if (!Awake(self, other, frame)) return result;
-    frame.Line(4);
-    if (script::Eq(Get(self, var::first_time), 1)) {
+    Step(self, other, frame, false, [&] {
         player_bullet::StartHere(self);
         const double count = Get(self, var::bullet_count);
         if (script::Gt(count, 1)) {
@@ -235,10 +247,7 @@ ScriptValue* tsl_Script_BulletPistol(CInstance* self, CInstance* other, ScriptVa
             Set(self, var::bullet_dir,
                 Get(self, var::half_dir) + Get(self, var::angle_gap) * (Get(self, var::bullet_number) - 1));
         }
-        Show(self);
-        return result;
-    }
-    Fly(self, other, frame, dtr, false);
+    });
     return result;
 }
 
@@ -254,11 +263,7 @@ ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, Scr
     using namespace BulletPistol;
     script::Frame frame("tsl_Script_BulletPistolSpec2");
     result->SetReal(0.0);
-    frame.Line(1);
-    const double dtr = GetGlobal(var::dtr);
-    if (!Awake(self, other, frame)) return result;
-    frame.Line(4);
-    if (script::Eq(Get(self, var::first_time), 1)) {
+    Step(self, other, frame, true, [&] {
         // The start point scatters up to 3 pixels each way from the line of
         // fire, by two draws of their own.
         const double a = BuiltinReal(self, other, builtin::irandom_range, -3, 3);
@@ -270,9 +275,6 @@ ScriptValue* tsl_Script_BulletPistolSpec2(CInstance* self, CInstance* other, Scr
         Set(self, var::x, Get(self, var::dist_start_x));
         Set(self, var::y, Get(self, var::dist_start_y));
         Set(self, var::bullet_dir, Get(self, var::bullet_dir) + BuiltinReal(self, other, builtin::random_range, -2, 2));
-        Show(self);
-        return result;
-    }
-    Fly(self, other, frame, dtr, true);
+    });
     return result;
 }
