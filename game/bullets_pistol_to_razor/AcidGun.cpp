@@ -61,10 +61,7 @@ inline void Shake(double amplitude) {
     script::SetGlobal(var::ss_f, 0.2);
 }
 
-inline void End(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, builtin::instance_destroy);
-}
+using player_bullet::End;
 
 // Steps 6 to 10 of one sub-step; true when the blob has ended.
 inline bool Tests(CInstance* self, CInstance* other, script::Frame& frame) {

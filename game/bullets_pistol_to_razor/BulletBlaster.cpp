@@ -20,15 +20,11 @@ inline int32_t Selector(double id) { return static_cast<int32_t>(id); }
 // The impact flash at the bullet's place, at the given depth.
 inline void Impact(CInstance* self, CInstance* other, double depth) {
     using namespace script;
-    const double w = BuiltinReal(self, other, game::builtin::instance_create_depth, Get(self, game::var::x),
-                                 Get(self, game::var::y), depth, kImpact);
-    SetOf(Selector(w), game::var::delta_image_speed, kImpactImageSpeed);
+    player_bullet::Effect(self, other, Get(self, game::var::x), Get(self, game::var::y), depth, kImpact,
+                          kImpactImageSpeed);
 }
 
-inline void End(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::instance_destroy);
-}
+using player_bullet::End;
 
 // Player, enemy, static enemy, boss, walls and props, then range, after one
 // sub-step; true when the bullet has ended.

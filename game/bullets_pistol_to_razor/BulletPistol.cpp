@@ -62,9 +62,7 @@ inline void Sound(CInstance* self, CInstance* other, CInstance* bullet, const Va
 
 // A mark where the bullet stands, its animation at `speed`.
 inline void Mark(CInstance* self, CInstance* other, int32_t object, double depth, double speed) {
-    const double m =
-        BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y), depth, object);
-    SetOf(int32_t(m), var::delta_image_speed, speed);
+    player_bullet::Effect(self, other, Get(self, var::x), Get(self, var::y), depth, object, speed);
 }
 
 // The players' test of a tournament: true when the bullet hurt one and so

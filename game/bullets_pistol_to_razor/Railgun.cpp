@@ -158,10 +158,7 @@ void Trace(CInstance* self, CInstance* other, Frame& frame) {
         }
     }
     Trail(self, other, startX, startY, Get(self, var::distance));
-    {
-        const double ex = BuiltinReal(self, other, builtin::instance_create_depth, endX, endY, -998, kExplosion);
-        SetOf(int32_t(ex), var::delta_image_speed, 0.5);
-    }
+    player_bullet::Effect(self, other, endX, endY, -998, kExplosion, 0.5);
     const double spd = BuiltinReal(self, other, builtin::round, Get(self, var::distance) * 0.05);
     Set(self, var::spd, Lt(spd, 1) ? 1 : spd);
     Set(self, var::first_time, 0);
