@@ -131,13 +131,7 @@ ScriptValue* tsl_Script_BulletBlasterCreate(CInstance* self, CInstance* other, S
     namespace var = game::var;
     Frame frame("tsl_Script_BulletBlasterCreate");
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
-    frame.Line(3);
-    player_bullet::ClearShot(self);
-    frame.Line(4);
-    player_bullet::Silence(self);
-    frame.Line(5);
-    Set(self, var::first_time, 1);
+    player_bullet::StartShot(self, other, frame);
     Set(self, var::distance, 0);
     frame.Line(6);
     const double x = Get(self, var::x), y = Get(self, var::y);

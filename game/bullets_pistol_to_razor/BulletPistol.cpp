@@ -32,13 +32,7 @@ constexpr double kWallMarkDepth = -998;
 // The player-bullet defaults, in the order the pistol's Create sets them;
 // the spec2 bullet sets its static damage before the damage.
 inline void Defaults(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst) {
-    player_bullet::StartPausable(self, other, frame);
-    frame.Line(3);
-    player_bullet::ClearShot(self, staticFirst);
-    frame.Line(4);
-    player_bullet::Silence(self);
-    frame.Line(5);
-    Set(self, var::first_time, 1);
+    player_bullet::StartShot(self, other, frame, staticFirst);
     frame.Line(6);
     Set(self, var::angle_gap, 0);
     Set(self, var::angle_half, 0);

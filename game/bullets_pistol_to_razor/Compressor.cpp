@@ -111,13 +111,7 @@ ScriptValue* tsl_Script_BulletCompressorCreate(CInstance* self, CInstance* other
     using namespace compressor;
     Frame frame("tsl_Script_BulletCompressorCreate");
     result->SetReal(0.0);
-    player_bullet::StartPausable(self, other, frame);
-    frame.Line(3);
-    player_bullet::ClearShot(self);
-    frame.Line(4);
-    player_bullet::Silence(self);
-    frame.Line(5);
-    Set(self, var::first_time, 1);
+    player_bullet::StartShot(self, other, frame);
     frame.Line(6);
     Set(self, var::delta_image_speed, 0);
     frame.Line(7);

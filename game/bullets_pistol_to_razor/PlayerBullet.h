@@ -76,6 +76,19 @@ inline void Silence(CInstance* self) {
     script::Set(self, game::var::bullet_environment_sound, -1);
 }
 
+// The head of a player bullet's Create, a statement each: the pausable
+// start (1, 2), the gun's values cleared (3), no sounds (4), its first step
+// still to come (5).
+inline void StartShot(CInstance* self, CInstance* other, script::Frame& frame, bool staticFirst = false) {
+    StartPausable(self, other, frame);
+    frame.Line(3);
+    ClearShot(self, staticFirst);
+    frame.Line(4);
+    Silence(self);
+    frame.Line(5);
+    script::Set(self, game::var::first_time, 1);
+}
+
 // The range is measured from where the bullet stands now.
 inline void StartHere(CInstance* self) {
     script::Set(self, game::var::dist_start_x, script::Get(self, game::var::x));
