@@ -15,7 +15,6 @@ constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
 constexpr int32_t kBoss = 770;          // o_Boss
 constexpr int32_t kLevelObject = 403;   // o_LevelObject
 constexpr double kNoone = -4;
-constexpr double kListKind = 2;         // ds_exists kind of a list
 constexpr double kAnimationSpeed = 0.4;
 
 // The bullet's targets list does not hold the current instance yet.
@@ -156,11 +155,8 @@ ScriptValue* tsl_Script_BulletCompressorDestroy(CInstance* self, CInstance* othe
     using namespace compressor;
     Frame frame("tsl_Script_BulletCompressorDestroy");
     result->SetReal(0.0);
-    Value r;
     frame.Line(1);
-    const double targets = Get(self, var::targets);
-    if (Truth(BuiltinReal(self, other, builtin::ds_exists, targets, kListKind)))
-        Builtin(self, other, r, builtin::ds_list_destroy, targets);
+    player_bullet::FreeTargets(self, other);
     return result;
 }
 

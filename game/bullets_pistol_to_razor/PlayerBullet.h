@@ -228,4 +228,13 @@ inline void TouchLevel(CInstance* self, CInstance* other, double dir) {
     RevealDoorHere(self, other);
 }
 
+// The list of the targets a piercing bullet has hurt goes with the bullet.
+inline void FreeTargets(CInstance* self, CInstance* other) {
+    using namespace script;
+    constexpr double kListKind = 2;  // ds_exists kind of a list
+    const double targets = Get(self, game::var::targets);
+    if (Truth(BuiltinReal(self, other, game::builtin::ds_exists, targets, kListKind)))
+        BuiltinReal(self, other, game::builtin::ds_list_destroy, targets);
+}
+
 }  // namespace player_bullet

@@ -27,7 +27,6 @@ constexpr double kMoveState = 289;      // tsl_Script_PlayerMoveState
 constexpr double kSparkSprites[2] = {1136, 1137};
 constexpr double kEndSound = 455;
 constexpr double kSoundPriority = 12;
-constexpr double kListType = 2;         // ds_type_list
 constexpr double kNoone = -4;
 
 using player_bullet::Inherited;
@@ -324,9 +323,7 @@ ScriptValue* tsl_Script_BulletRazorGunDestroy(CInstance* self, CInstance* other,
     using namespace script;
     Frame frame("tsl_Script_BulletRazorGunDestroy");
     result->SetReal(0.0);
-    const double list = Get(self, game::var::targets);
-    if (Truth(BuiltinReal(self, other, game::builtin::ds_exists, list, razor_gun::kListType)))
-        BuiltinReal(self, other, game::builtin::ds_list_destroy, list);
+    player_bullet::FreeTargets(self, other);
     return result;
 }
 
