@@ -260,9 +260,8 @@ ScriptValue* tsl_Script_AcidGunPartAlarm0(CInstance* self, CInstance* other, Scr
                                           ScriptValue**) {
     script::Frame frame("tsl_Script_AcidGunPartAlarm0");
     result->SetReal(0.0);
-    script::Value r;
     frame.Line(1);
-    script::Builtin(self, other, r, game::builtin::instance_destroy);
+    player_bullet::End(self, other);
     return result;
 }
 

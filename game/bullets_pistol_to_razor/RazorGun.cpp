@@ -379,8 +379,7 @@ ScriptValue* tsl_Script_RazorGunSparkAlarm0(CInstance* self, CInstance* other, S
     using namespace script;
     Frame frame("tsl_Script_RazorGunSparkAlarm0");
     result->SetReal(0.0);
-    Value r;
-    Builtin(self, other, r, game::builtin::instance_destroy);
+    player_bullet::End(self, other);
     return result;
 }
 
