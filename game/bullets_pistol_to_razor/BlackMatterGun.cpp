@@ -7,8 +7,8 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "engine/runner/Events.h"
-#include "game/common/GameScript.h"
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/GameScript.h"
 
 namespace bullets_pistol_to_razor_black_matter_gun {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/code/IntegerHelpers.h"
-#include "game/common/GameScript.h"
 #include "game/bullets_pistol_to_razor/PlayerBullet.h"
+#include "game/common/GameScript.h"
 
 namespace bullet_crystal {
 

@@ -212,7 +212,8 @@ inline void RevealDoor(int32_t door) {
 // and, in the graveyard world, a ghost statue lets its ghost go.
 inline void BreakAndFreeGhost(CInstance* self, CInstance* other, double dir) {
     using namespace script;
-    if (Meets(self, other, object::kDestruct)) Break(self, other, int32_t(PlaceOf(self, other, object::kDestruct)), dir);
+    if (Meets(self, other, object::kDestruct))
+        Break(self, other, int32_t(PlaceOf(self, other, object::kDestruct)), dir);
     if (Eq(GetGlobal(game::var::world_number), 1) && Meets(self, other, object::kStatue))
         FreeGhost(self, other, int32_t(PlaceOf(self, other, object::kStatue)), dir + 180);
 }
