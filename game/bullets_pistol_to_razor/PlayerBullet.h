@@ -12,8 +12,6 @@ namespace player_bullet {
 
 namespace object {
 constexpr int32_t kPlayer = 432;       // o_Player
-constexpr int32_t kEnemy = 652;        // o_Enemy
-constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
 constexpr int32_t kBoss = 770;         // o_Boss
 constexpr int32_t kDestruct = 404;     // o_Destruct
 constexpr int32_t kStatue = 53;        // o_graveyard_statue_01
