@@ -1,12 +1,267 @@
-// Attack type 0: armoured charge.
+// Attack type 0: armoured charge. A short wind-up fixes the heading at the
+// target's place; the dash then runs on that heading through breakables and
+// into whatever it meets until a solid wall stuns the charger.
+#include <cstdint>
+
+#include "engine/code/IntegerHelpers.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
+
+namespace armoured_charge {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kLevelObject = 403;     // o_LevelObject
+constexpr int32_t kDestruct = 404;        // o_Destruct
+constexpr int32_t kGhostStatue = 53;      // o_graveyard_statue_01
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
+constexpr int32_t kSmoke = 830;           // o_smoke
+constexpr int32_t kSmokeSmall = 831;      // o_smoke_small
+constexpr int32_t kHitSplat = 594;        // o_enemies_hit_splat
+constexpr double kNoone = -4;
+constexpr double kGraveyard = 1;
+constexpr double kSlowingSkin = 4;
+constexpr double kInstantDeathDamage = 999;
+
+inline bool Live(CInstance* self, CInstance* other, double id) {
+    using namespace script;
+    return Ge(id, 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));
+}
+
+inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
+    return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
+}
+
+inline double Place(CInstance* self, CInstance* other, double x, double y, int32_t object) {
+    return script::BuiltinReal(self, other, builtin::instance_place, x, y, object);
+}
+
+inline double Range(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, builtin::irandom_range, a, b);
+}
+
+inline void Sound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlayNewSound, sound, 12, -1);
+}
+
+inline void Shake(double amp) {
+    script::SetGlobal(var::ss_amp, amp);
+    script::SetGlobal(var::ss_f, 0.2);
+}
+
+// The heading a victim is pushed from: from it toward where the charger
+// stood last step, turned aside by a random amount one way or the other.
+inline double PushFrom(CInstance* self, CInstance* other, int32_t victim, double least, double most) {
+    using namespace script;
+    const double toward = BuiltinReal(self, other, builtin::point_direction, GetOf(victim, var::x),
+                                      GetOf(victim, var::y), Get(self, var::xprevious), Get(self, var::yprevious));
+    const double side = BuiltinReal(self, other, builtin::choose, 1, -1);
+    return toward + side * Range(self, other, least, most);
+}
+
+// The target left before the heading could be taken from it: the attack is
+// dropped as a hit drops it and the charger goes back to roaming.
+inline void GiveUp(CInstance* self) {
+    using namespace script;
+    Set(self, var::attack_now, 0);
+    Set(self, var::attack_wait, 1);
+    if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
+    Set(self, var::enemy_dest, -1);
+    Set(self, var::state, game::row::EnemyRoamState);
+    Set(self, var::roam_set, 0);
+    Set(self, var::sprite_index, Get(self, var::idle));
+    Set(self, var::image_index, 0);
+    Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
+}
+
+inline void SetUp(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double dest = Get(self, var::enemy_dest);
+    if (!Live(self, other, dest)) {
+        GiveUp(self);
+        return;
+    }
+    Set(self, var::attack_wait, 0);
+    Set(self, var::attack_now, 0);
+    Set(self, var::delta_alarm, Get(self, var::attack_wait_time), 7);
+    Set(self, var::sprite_index, Get(self, var::attack_nr));
+    Set(self, var::image_index, 0);
+    Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
+    const auto target = static_cast<int32_t>(dest);
+    Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
+                                    GetOf(target, var::x), GetOf(target, var::y)));
+    Sound(self, other, BuiltinReal(self, other, builtin::choose, Get(self, var::sound_before_attack),
+                                   Get(self, var::sound_before_attack2), Get(self, var::sound_before_attack3)));
+}
+
+inline void Crash(CInstance* self, CInstance* other, double px, double py) {
+    using namespace script;
+    if (Eq(GetGlobal(var::world_number), kGraveyard)) {
+        const double statue = Place(self, other, px, py, kGhostStatue);
+        if (Ne(statue, kNoone)) {
+            const auto s = static_cast<int32_t>(statue);
+            if (Eq(GetOf(s, var::with_ghost), 1) && Eq(GetOf(s, var::ghost_away), 0)) {
+                SetOf(s, var::release_ghost, 1);
+                SetOf(s, var::first_dir, BuiltinReal(self, other, builtin::point_direction, GetOf(s, var::x) + 8,
+                                                     GetOf(s, var::y) + 8, Get(self, var::x), Get(self, var::y)));
+            }
+        }
+    }
+    Set(self, var::state, game::row::EnemyHitState);
+    Set(self, var::knockoff, 3);
+    Set(self, var::knockoff_fade, 0.2);
+    Set(self, var::knockoff_dir, Get(self, var::dir) + 180);
+    const double puffs = Range(self, other, 4, 6);
+    for (double k = 0; Lt(k, puffs); ++k) {
+        const auto s = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, px, py, -999, kSmoke));
+        SetOf(s, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.6));
+    }
+    Shake(3);
+    Sound(self, other, BuiltinReal(self, other, builtin::choose, Get(self, var::sound_hit_wall),
+                                   Get(self, var::sound_hit_wall2), Get(self, var::sound_hit_wall3)));
+}
+
+inline void Move(CInstance* self, CInstance* other, double d) {
+    using namespace script;
+    const double speed = Get(self, var::enemy_attack_spd) * Get(self, var::slow_down_mp) * Get(self, var::mud_mp) * d;
+    const double dir = Get(self, var::dir);
+    const double mx = BuiltinReal(self, other, builtin::lengthdir_x, speed, dir);
+    const double my = BuiltinReal(self, other, builtin::lengthdir_y, speed, dir);
+    Set(self, var::move_check_x, mx);
+    Set(self, var::move_check_y, my);
+    const double px = Get(self, var::x) + mx, py = Get(self, var::y) + my;
+    const bool wall = Meets(self, other, px, py, kLevelObject);
+    if (wall && !Meets(self, other, px, py, kDestruct)) {
+        Crash(self, other, px, py);
+        return;
+    }
+    // One breakable a step; the dash goes on once nothing solid is left.
+    const double prop = Place(self, other, px, py, kDestruct);
+    if (Ne(prop, kNoone)) {
+        SetOf(static_cast<int32_t>(prop), var::destruct_dir, dir);
+        Value r;
+        Builtin(self, other, r, builtin::instance_destroy, prop);
+    }
+    if (Meets(self, other, px, py, kLevelObject)) return;
+    Set(self, var::x, px);
+    Set(self, var::y, py);
+    Set(self, var::attack_smoke, Get(self, var::attack_smoke) - d);
+    if (!Le(Get(self, var::attack_smoke), 0)) return;
+    Set(self, var::attack_smoke, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.1));
+    const auto shadow = static_cast<int32_t>(Get(self, var::enemy_shadow));
+    const double sx = GetOf(shadow, var::x) + Range(self, other, -3, 3);
+    const double sy = GetOf(shadow, var::y) + Range(self, other, -2, 2);
+    const auto s = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, -999, kSmokeSmall));
+    SetOf(s, var::smoke_dir, dir + Range(self, other, -30, 30));
+    SetOf(s, var::smoke_spd, 0.5);
+}
+
+inline void Flinch(CInstance* self, CInstance* other) {
+    using namespace script;
+    if (Eq(Get(self, var::hit_on_attack), 1)) {
+        const double splats = Range(self, other, 2, 4);
+        for (double k = 0; Lt(k, splats); ++k) {
+            const double sx = Get(self, var::x) + Range(self, other, -2, 2);
+            const double sy = Get(self, var::y) + Range(self, other, -2, 2);
+            const auto s = Real_ToInt32(
+                BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, Get(self, var::depth), kHitSplat));
+            SetOf(s, var::dir, Get(self, var::knockoff_dir) + 180 + Range(self, other, -10, 10));
+            SetOf(s, var::spd, Get(self, var::knockoff) + BuiltinReal(self, other, builtin::random_range, 2, 4));
+        }
+        Set(self, var::hit_on_attack_timer, BuiltinReal(self, other, builtin::ceil, QfSpeed() * 0.1));
+        Set(self, var::sprite_index, Get(self, var::attack_hit));
+        Set(self, var::hit_on_attack, 0);
+        Set(self, var::hit_on_attack_anim, 1);
+        // An attacker gone by now counts as none.
+        const double by = Get(self, var::hit_by);
+        if (Live(self, other, by) && Eq(GetOf(static_cast<int32_t>(by), var::object_index), kPlayer) &&
+            Eq(GetOf(static_cast<int32_t>(by), var::skin), kSlowingSkin)) {
+            Set(self, var::slow_down_time, 2 * QfSpeed());
+            Set(self, var::slow_down_mp, 0.5);
+        }
+        Set(self, var::hit_by, -1);
+    }
+    if (Eq(Get(self, var::hit_on_attack_anim), 1) && Le(Get(self, var::hit_on_attack_timer), 0)) {
+        Set(self, var::hit_on_attack_anim, 0);
+        if (Eq(Get(self, var::sprite_index), Get(self, var::attack_hit)))
+            Set(self, var::sprite_index, Get(self, var::attack_go));
+    }
+}
+
+inline void HitPlayer(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double found = Place(self, other, Get(self, var::x), Get(self, var::y), kPlayer);
+    if (Eq(found, kNoone)) return;
+    const auto p = static_cast<int32_t>(found);
+    const double state = GetOf(p, var::state);
+    if (!Eq(state, game::row::PlayerMoveState) && !Eq(state, game::row::PlayerAbilityState)) return;
+    if (!Eq(GetOf(p, var::invincible), 0)) return;
+    const auto number = static_cast<int32_t>(GetOf(p, var::player_number));
+    const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(GetOf(p, var::insta_death), 1);
+    const double damage = instant ? kInstantDeathDamage : Get(self, var::enemy_damage);
+    const double h = PushFrom(self, other, p, 10, 40);
+    Value name, sprite, r;
+    Read(self, var::show_name.slot, *name);
+    Read(self, var::show_sprite.slot, *sprite);
+    const double id = double(self->id);
+    Script(self, other, r, game::row::HitPlayer, found, damage, Get(self, var::enemy_knockoff),
+           Get(self, var::enemy_knockoff_fade), h, id, name, sprite, id);
+    Shake(4);
+    Sound(self, other, Get(self, var::sound_hit));
+}
+
+// A victim of the same object as the ones the charge tests: alive, not hit
+// by this charger last, not invincible.
+inline bool Victim(CInstance* self, int32_t v) {
+    using namespace script;
+    return Gt(GetOf(v, var::enemy_lives), 0) && !Eq(GetOf(v, var::hit_by_enemy), double(self->id)) &&
+           Eq(GetOf(v, var::invincible), 0);
+}
+
+inline void HitEnemies(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    const double id = double(self->id);
+    const double enemy = Place(self, other, x, y, kEnemy);
+    if (Ne(enemy, kNoone) && Victim(self, static_cast<int32_t>(enemy))) {
+        const double h = PushFrom(self, other, static_cast<int32_t>(enemy), 0, 30);
+        Value r;
+        Script(self, other, r, game::row::HitEnemy, enemy, Get(self, var::enemy_damage), Get(self, var::enemy_knockoff),
+               Get(self, var::enemy_knockoff_fade), h, 0, -1);
+        SetOf(static_cast<int32_t>(enemy), var::hit_by_enemy, id);
+        Shake(2);
+        Sound(self, other, Get(self, var::sound_hit));
+    }
+    const double popUp = Place(self, other, x, y, kEnemyStatic);
+    if (Ne(popUp, kNoone) && Victim(self, static_cast<int32_t>(popUp))) {
+        const double h = PushFrom(self, other, static_cast<int32_t>(popUp), 0, 30);
+        Value r;
+        Script(self, other, r, game::row::HitStaticEnemy, popUp, Get(self, var::enemy_damage), 1, h, 0, -1);
+        SetOf(static_cast<int32_t>(popUp), var::hit_by_enemy, id);
+        Shake(3);
+        Sound(self, other, Get(self, var::sound_hit));
+    }
+}
+
+}  // namespace armoured_charge
 
 namespace enemy_attacks {
 
 void ArmouredCharge(CInstance* self, CInstance* other, AttackStep& s) {
-    (void)self;
-    (void)other;
-    (void)s;
+    using namespace script;
+    using namespace armoured_charge;
+    if (Eq(Get(self, var::attack_wait), 1)) {
+        SetUp(self, other);
+        return;
+    }
+    if (!Eq(Get(self, var::attack_now), 1)) return;
+    Move(self, other, s.dtr);
+    Flinch(self, other);
+    HitPlayer(self, other);
+    HitEnemies(self, other);
 }
 
 }  // namespace enemy_attacks

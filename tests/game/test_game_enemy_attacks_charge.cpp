@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,216 @@ TEST(BulletFan, FiresTheWholeFanOnceThenRunsAway) {
               "ring at 123 ends: runaway 1, alarm 5 half a second, dir_set 1, walking\n"
               "fan at 0 ends: runaway 1, alarm 5 half a second, dir_set 1, walking\n"
               "fan at 200 ends: runaway 1, alarm 5 half a second, dir_set 1, walking\n");
+}
+
+// ---------------------------------------------------------------------------
+// The armoured charge
+
+// One lane of a charge: a charger of kind 1 at its west end, a wall at its
+// east end, and what the lane puts in the way.
+struct Lane {
+    const char* name;
+    double y;
+    double difficulty = 0;
+    double slow = 1;
+    int32_t player = -1;  // the slot of a player standing in the lane
+    double invincible = 0;
+    bool enemy = false;   // a walking enemy stands in the lane
+    bool wood = false;    // a breakable stands in the lane
+};
+
+// What a run of the lanes at `dtr` reports: the set-up, the wind-up's length,
+// the dash's step, the hits on the way and the crash into the wall.
+inline std::string ChargeLanes(double dtr, const std::vector<Lane>& lanes) {
+    struct Seen {
+        double id = -1, victim = -1, wood = -1;
+        int32_t windUp = 0, dashSteps = 0;
+        double lastX = 0;
+        std::set<std::string> steps;
+        bool crashed = false;
+        int32_t playerHits = 0;
+        bool quiet = false;  // the hit sound of a repeated player hit is not listed
+        std::string line;
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    run.EnemiesAtRunDtr();
+    *run.dtr = dtr;
+    auto seen = std::make_shared<std::vector<Seen>>(lanes.size());
+    const auto laneOf = [seen](CInstance* e) -> int {
+        for (size_t k = 0; k < seen->size(); ++k)
+            if (e && e->id == int32_t((*seen)[k].id)) return int(k);
+        return -1;
+    };
+    run.harness.WatchScript(game::row::PlayNewSound, [&, laneOf](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        const int k = laneOf(self);
+        if (k < 0 || argc != 3) return;
+        const double s = ScriptValue_ToReal(*args[0]);
+        std::string what = "sound " + Num(s);
+        for (auto [v, name] : {std::pair{&var::sound_before_attack, "wind-up"}, {&var::sound_before_attack2, "wind-up"},
+                               {&var::sound_before_attack3, "wind-up"}, {&var::sound_hit_wall, "crash"},
+                               {&var::sound_hit_wall2, "crash"}, {&var::sound_hit_wall3, "crash"},
+                               {&var::sound_hit, "hit"}})
+            if (script::Eq(Get(self, *v), s)) what = std::string(name) + " sound";
+        Seen& seenHere = (*seen)[size_t(k)];
+        if (what == "hit sound" && seenHere.quiet) {
+            seenHere.quiet = false;
+            return;
+        }
+        seenHere.line += ", " + what + " " + Num(ScriptValue_ToReal(*args[1])) + " " +
+                         Num(ScriptValue_ToReal(*args[2])) + " shake " + Num(GetGlobal(var::ss_amp)) + " " +
+                         Num(GetGlobal(var::ss_f));
+        if (what == "crash sound") {
+            // The smokes of this crash stand where the charger would have gone.
+            const double px = Get(self, var::x) + Get(self, var::move_check_x);
+            const double py = Get(self, var::y) + Get(self, var::move_check_y);
+            int32_t smokes = 0;
+            for (const auto& r : run.harness.created) {
+                CInstance* i = r.object == kSmoke ? enemytest::Find(r.id) : nullptr;
+                smokes += i && std::fabs(Get(i, var::x) - px) < 1e-3 && std::fabs(Get(i, var::y) - py) < 1e-3;
+            }
+            seenHere.line += " (" + StateName(Get(self, var::state)) + " at x " + Round(Get(self, var::x), 1) +
+                             ", knock " + Num(Get(self, var::knockoff)) + " " + Num(Get(self, var::knockoff_fade)) +
+                             " from dir + " + Num(Get(self, var::knockoff_dir) - Get(self, var::dir)) + ", " +
+                             (smokes >= 4 && smokes <= 6 ? "4-6 smokes" : std::to_string(smokes) + " smokes") + ")";
+        }
+        if (what == "hit sound")
+            if (CInstance* v = enemytest::Find(seenHere.victim))
+                seenHere.line += script::Eq(Get(v, var::hit_by_enemy), self->id) ? " (victim marked)" : " (victim unmarked)";
+    });
+    run.harness.WatchScript(game::row::HitPlayer, [&, laneOf](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        const int k = laneOf(self);
+        if (k < 0 || argc != 9) return;
+        std::string a;
+        for (int i : {1, 2, 3}) a += " " + Num(ScriptValue_ToReal(*args[i]));
+        CInstance* hurt = enemytest::Find(ScriptValue_ToReal(*args[0]));
+        a = (hurt ? " player" + Num(Get(hurt, var::player_number)) : std::string(" nobody")) + a;
+        const bool own = script::Eq(ScriptValue_ToReal(*args[5]), self->id) &&
+                         script::Eq(ScriptValue_ToReal(*args[8]), self->id);
+        Seen& seenHere = (*seen)[size_t(k)];
+        if (++seenHere.playerHits > 1) {
+            seenHere.quiet = true;
+            return;
+        }
+        seenHere.line += ", hits the player" + a + (own ? " as itself" : " as another");
+    });
+    run.harness.WatchScript(game::row::HitEnemy, [&, laneOf](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        const int k = laneOf(self);
+        if (k < 0 || argc != 7) return;
+        const bool victim = script::Eq(ScriptValue_ToReal(*args[0]), (*seen)[size_t(k)].victim);
+        std::string a;
+        for (int i : {1, 2, 3, 5, 6}) a += " " + Num(ScriptValue_ToReal(*args[i]));
+        CInstance* hurt = enemytest::Find(ScriptValue_ToReal(*args[0]));
+        const std::string who = hurt ? "kind " + Num(Get(hurt, var::enemy_type)) + " at " + Round(Get(hurt, var::x), 1) +
+                                           "," + Round(Get(hurt, var::y), 1)
+                                     : "nobody";
+        (*seen)[size_t(k)].line += std::string(", hits ") + (victim ? "the enemy" : who) + a;
+    });
+    run.setUp = [&, seen](int32_t, CInstance* c) {
+        ClearLevel(c);
+        CInstance* p = run.PlayerIn(0);
+        for (size_t k = 0; k < lanes.size(); ++k) {
+            const Lane& l = lanes[k];
+            Seen& s = (*seen)[k];
+            Make(c, kWall, 220, l.y);
+            if (CInstance* in = l.player >= 0 ? PutPlayer(run.PlayerIn(l.player), 130, l.y) : nullptr) {
+                Set(in, var::state, game::row::PlayerMoveState);
+                Set(in, var::invincible, l.invincible);
+            }
+            if (l.wood) s.wood = Make(c, kWood, 130, l.y);
+            if (l.enemy) {
+                CInstance* v = enemytest::Find(enemytest::Make(c, 0, 130, l.y));
+                enemytest::HoldStill(v);
+                if (v) {
+                    Set(v, var::enemy_lives, 10);
+                    s.victim = v->id;
+                }
+            }
+            SetGlobal(var::difficulty, l.difficulty);
+            CInstance* e = Attacker(c, 1, 40, l.y, p ? p->id : -1);
+            SetGlobal(var::difficulty, 0);
+            if (!e) continue;
+            Set(e, var::slow_down_mp, l.slow);
+            Set(e, var::slow_down_time, l.slow < 1 ? 1000 : 0);
+            s.id = e->id;
+            s.lastX = Get(e, var::x);
+        }
+    };
+    run.afterStep = [&, seen](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        for (size_t k = 0; k < seen->size(); ++k) {
+            Seen& s = (*seen)[k];
+            CInstance* e = enemytest::Find(s.id);
+            if (!e || s.crashed) continue;
+            if (frame == 3) {
+                const double qf = GetGlobal(var::qf_speed);
+                const bool aimed = p && script::Eq(Get(e, var::dir),
+                                                   script::BuiltinReal(e, e, builtin::point_direction, Get(e, var::x),
+                                                                       Get(e, var::y), Get(p, var::x), Get(p, var::y)));
+                s.line = std::string(lanes[k].name) + ":" + (aimed ? " aimed" : " not aimed") + ", alarm 7 " +
+                         (script::Eq(Get(e, var::delta_alarm, 7) + dtr, qf * 0.4) ? "0.4 s" : Num(Get(e, var::delta_alarm, 7))) +
+                         (script::Eq(Get(e, var::sprite_index), Get(e, var::attack_nr)) ? ", wind-up sprite" : ", other sprite") +
+                         (script::Eq(Get(e, var::delta_image_speed), Get(e, var::enemy_img_attack_nr_spd))
+                              ? " at its wind-up speed"
+                              : " at " + Num(Get(e, var::delta_image_speed))) +
+                         s.line;
+                // The lanes run east: the target stood in the first only.
+                Set(e, var::dir, 0);
+                continue;
+            }
+            const double x = Get(e, var::x);
+            if (script::Eq(Get(e, var::attack_now), 0) && script::Eq(Get(e, var::state), game::row::EnemyAttackState))
+                ++s.windUp;
+            else if (script::Eq(Get(e, var::state), game::row::EnemyAttackState)) {
+                ++s.dashSteps;
+                const double step = x - s.lastX;
+                if (std::fabs(step) > 1e-3) s.steps.insert(Round(step, 0.001));
+            }
+            s.lastX = x;
+            if (!script::Eq(Get(e, var::state), game::row::EnemyAttackState)) {
+                s.crashed = true;
+                std::string steps;
+                for (const std::string& t : s.steps) steps += (steps.empty() ? "" : "/") + t;
+                s.line += ", dash " + steps + " a step";
+                if (s.playerHits > 0) s.line += ", the player hit in " + std::to_string(s.playerHits) + " steps";
+                if (s.wood >= 0) s.line += enemytest::Find(s.wood) ? ", wood stands" : ", wood broken";
+                // Out of the other lanes' way from here on.
+                Destroy(e, s.id);
+                if (s.victim >= 0 && enemytest::Find(s.victim)) Destroy(e, s.victim);
+            }
+        }
+    };
+    run.beforeStep = [&, seen](int32_t frame, CInstance*) {
+        if (frame != 239) return;
+        for (const Seen& s : *seen) run.harness.Report(s.line + (s.crashed ? "" : ", no crash"));
+    };
+    return run.Run(240);
+}
+
+// Wind-up 0.4 s on the heading to the target, then a dash on it at 2 (2.3 at
+// difficulty 2) times the slow-down and dtr through a breakable and into the
+// player and an enemy in its way, each hit once, until the wall: stunned,
+// knocked back 3 / 0.2 from the wall, smoke, a shake and a crash sound.
+TEST(ArmouredCharge, DashesOnItsHeadingUntilAWallStunsIt) {
+    const std::vector<Lane> lanes = {
+        {"at the player", 30, 0, 1, 0},
+        {"difficulty 2, past an invincible player", 80, 2, 1, 1, 1},
+        {"slowed", 130, 0, 0.5},
+        {"through wood", 180, 0, 1, -1, 0, false, true},
+        {"through an enemy", 230, 0, 1, -1, 0, true},
+    };
+    EXPECT_EQ(ChargeLanes(1, lanes),
+              "at the player: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, hits the player player0 3 4 0.15 as itself, hit sound 12 -1 shake 4 0.2, crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 2 a step, the player hit in 11 steps\n"
+              "difficulty 2, past an invincible player: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 2.3 a step\n"
+              "slowed: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 1 a step\n"
+              "through wood: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 2 a step, wood broken\n"
+              "through an enemy: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, hits the enemy 3 4 0.15 0 -1, hit sound 12 -1 shake 2 0.2 (victim marked), hits the enemy 3 4 0.15 0 -1, hit sound 12 -1 shake 2 0.2 (victim marked), crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 2 a step\n");
+    EXPECT_EQ(ChargeLanes(2, lanes),
+              "at the player: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, hits the player player0 3 4 0.15 as itself, hit sound 12 -1 shake 4 0.2, crash sound 12 -1 shake 3 0.2 (hit at x 204, knock 3 0.2 from dir + 180, 4-6 smokes), dash 4 a step, the player hit in 6 steps\n"
+              "difficulty 2, past an invincible player: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 4.6 a step\n"
+              "slowed: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, crash sound 12 -1 shake 3 0.2 (hit at x 206, knock 3 0.2 from dir + 180, 4-6 smokes), dash 2 a step\n"
+              "through wood: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, crash sound 12 -1 shake 3 0.2 (hit at x 204, knock 3 0.2 from dir + 180, 4-6 smokes), dash 4 a step, wood broken\n"
+              "through an enemy: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, hits the enemy 3 4 0.15 0 -1, hit sound 12 -1 shake 2 0.2 (victim marked), hits the enemy 3 4 0.15 0 -1, hit sound 12 -1 shake 2 0.2 (victim marked), crash sound 12 -1 shake 3 0.2 (hit at x 204, knock 3 0.2 from dir + 180, 4-6 smokes), dash 4 a step\n");
 }
 
 }  // namespace enemy_attacks_charge
