@@ -463,4 +463,146 @@ TEST(ArmouredCharge, DashesOnItsHeadingUntilAWallStunsIt) {
               "through an enemy: aimed, alarm 7 0.4 s, wind-up sprite at 0.15, wind-up sound 12 -1 shake 0 0, hits the enemy 3 4 0.15 0 -1, hit sound 12 -1 shake 2 0.2 (victim marked), hits the enemy 3 4 0.15 0 -1, hit sound 12 -1 shake 2 0.2 (victim marked), crash sound 12 -1 shake 3 0.2 (hit at x 204, knock 3 0.2 from dir + 180, 4-6 smokes), dash 4 a step\n");
 }
 
+// A hit in the wind-up stuns the charger as any enemy; one in the dash only
+// makes it flinch (splats, the hit sprite for 0.1 s) and, from a player of
+// the slowing skin, halves its speed for 2 s, while an attacker gone by then
+// counts as none. A target gone before the heading is taken ends the attack
+// as a hit does and the charger roams with no target. After the hit state
+// the next attack starts with a new wind-up.
+TEST(ArmouredCharge, HitsAndAVanishedTarget) {
+    enum class Hit { kWindUp, kDashBySkin4, kDashByGone, kVanishedTarget };
+    struct Case {
+        const char* name;
+        double y;
+        Hit hit;
+    };
+    const Case cases[] = {
+        {"hit in the wind-up", 30, Hit::kWindUp},
+        {"hit in the dash by a slowing player", 80, Hit::kDashBySkin4},
+        {"hit in the dash by one gone", 130, Hit::kDashByGone},
+        {"target gone", 180, Hit::kVanishedTarget},
+    };
+    struct Seen {
+        double id = -1;
+        int32_t dashFrame = -1, hitFrame = -1;
+        double splatsFrom = 0;
+        std::string line;
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    run.EnemiesAtRunDtr();
+    std::vector<Seen> seen(std::size(cases));
+    double gone = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        ClearLevel(c);
+        // An instance id that names nothing any more.
+        gone = Make(c, kWood, 400, 250);
+        Destroy(c, gone);
+        CInstance* p = PutPlayer(run.PlayerIn(0), 300, 30);
+        PutPlayer(run.PlayerIn(1), 300, 250);
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            Make(c, kWall, 460, cases[k].y);
+            CInstance* e = Attacker(c, 1, 40, cases[k].y, cases[k].hit == Hit::kVanishedTarget ? gone : (p ? p->id : -1));
+            if (!e) continue;
+            Set(e, var::enemy_lives, 20);
+            seen[k].id = e->id;
+        }
+    };
+    const auto hitNow = [&](CInstance* c, CInstance* e, double attacker) {
+        script::Value r;
+        script::Script(c, c, r, game::row::HitEnemy, double(e->id), 1, 2, 0.1, 90, 0, attacker);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        for (size_t k = 0; k < seen.size(); ++k) {
+            Seen& s = seen[k];
+            CInstance* e = enemytest::Find(s.id);
+            if (!e) continue;
+            if (cases[k].hit == Hit::kWindUp && frame == 6) {
+                hitNow(c, e, -1);
+                s.hitFrame = frame;
+            }
+            if (s.dashFrame >= 0 && frame == s.dashFrame + 3 && s.hitFrame < 0) {
+                if (cases[k].hit == Hit::kDashBySkin4) {
+                    CInstance* p = run.PlayerIn(1);
+                    if (p) Set(p, var::skin, 4);
+                    hitNow(c, e, p ? p->id : -1);
+                } else if (cases[k].hit == Hit::kDashByGone) {
+                    hitNow(c, e, -1);
+                    Set(e, var::hit_by, gone);
+                }
+                s.hitFrame = frame;
+                s.splatsFrom = double(run.harness.created.size());
+                s.line += ", after the hit: " + StateName(Get(e, var::state)) + " hit_on_attack " +
+                          Num(Get(e, var::hit_on_attack));
+            }
+        }
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        const double qf = GetGlobal(var::qf_speed);
+        for (size_t k = 0; k < seen.size(); ++k) {
+            Seen& s = seen[k];
+            CInstance* e = enemytest::Find(s.id);
+            if (!e) continue;
+            if (s.dashFrame < 0 && script::Eq(Get(e, var::attack_now), 1)) s.dashFrame = frame;
+            if (frame == 3 && cases[k].hit == Hit::kVanishedTarget)
+                s.line += ", " + StateName(Get(e, var::state)) + " attack_now " + Num(Get(e, var::attack_now)) +
+                          " attack_wait " + Num(Get(e, var::attack_wait)) + " enemy_dest " +
+                          Num(Get(e, var::enemy_dest)) +
+                          (script::Eq(Get(e, var::sprite_index), Get(e, var::idle)) ? ", idle sprite" : ", other sprite") +
+                          ", alarm 7 " + Num(Get(e, var::delta_alarm, 7));
+            if (s.hitFrame < 0) continue;
+            if (frame == s.hitFrame) {
+                s.line += ", next step: " + StateName(Get(e, var::state)) + " attack_now " + Num(Get(e, var::attack_now)) +
+                          " attack_wait " + Num(Get(e, var::attack_wait));
+                if (cases[k].hit != Hit::kWindUp) {
+                    int32_t splats = 0;
+                    for (size_t r = size_t(s.splatsFrom); r < run.harness.created.size(); ++r) {
+                        CInstance* i = run.harness.created[r].object == kHitSplat
+                                           ? enemytest::Find(run.harness.created[r].id)
+                                           : nullptr;
+                        splats += i && std::fabs(Get(i, var::y) - Get(e, var::y)) < 10;
+                    }
+                    s.line += std::string(script::Eq(Get(e, var::sprite_index), Get(e, var::attack_hit)) ? ", hit sprite"
+                                                                                                          : ", other sprite") +
+                              ", " + (splats >= 2 && splats <= 4 ? "2-4 splats" : std::to_string(splats) + " splats") +
+                              ", flash " + (script::Eq(Get(e, var::hit_on_attack_timer) + 1, std::ceil(qf * 0.1))
+                                                ? std::string("0.1 s")
+                                                : Num(Get(e, var::hit_on_attack_timer))) +
+                              ", slow " + Num(Get(e, var::slow_down_mp)) +
+                              (script::Eq(Get(e, var::slow_down_time) + 1, 2 * qf) ? std::string(" for 2 s")
+                                                                                   : " for " + Num(Get(e, var::slow_down_time))) +
+                              ", hit_by " + Num(Get(e, var::hit_by));
+                }
+            }
+            if (cases[k].hit != Hit::kWindUp && frame == s.hitFrame + int32_t(std::ceil(qf * 0.1)) + 1)
+                s.line += std::string(", later ") +
+                          (script::Eq(Get(e, var::sprite_index), Get(e, var::attack_go)) ? "the dash sprite" : "another sprite");
+            // Out of the hit state, it is sent into its next attack.
+            if (cases[k].hit == Hit::kWindUp && frame > s.hitFrame &&
+                !script::Eq(Get(e, var::state), game::row::EnemyHitState) &&
+                !script::Eq(Get(e, var::state), game::row::EnemyAttackState) && s.line.find("again") == std::string::npos) {
+                s.line += ", again from " + StateName(Get(e, var::state)) + " with attack_wait " + Num(Get(e, var::attack_wait));
+                Set(e, var::state, game::row::EnemyAttackState);
+                CInstance* p = run.PlayerIn(0);
+                Set(e, var::enemy_dest, p ? p->id : -1);
+                s.dashFrame = -2;
+            } else if (cases[k].hit == Hit::kWindUp && s.dashFrame == -2) {
+                s.dashFrame = -3;
+                s.line += std::string(", new wind-up ") +
+                          (script::Eq(Get(e, var::delta_alarm, 7) + 1, qf * 0.4) ? "0.4 s" : Num(Get(e, var::delta_alarm, 7)));
+            }
+        }
+        if (frame == 119)
+            for (size_t k = 0; k < seen.size(); ++k) run.harness.Report(std::string(cases[k].name) + seen[k].line);
+    };
+    EXPECT_EQ(run.Run(120),
+              "hit in the wind-up, next step: hit attack_now 0 attack_wait 1, again from roam with attack_wait 1, "
+              "new wind-up 0.4 s\n"
+              "hit in the dash by a slowing player, after the hit: attack hit_on_attack 1, next step: attack attack_now 1 "
+              "attack_wait 0, hit sprite, 2-4 splats, flash 0.1 s, slow 0.5 for 2 s, hit_by -1, later the dash sprite\n"
+              "hit in the dash by one gone, after the hit: attack hit_on_attack 1, next step: attack attack_now 1 "
+              "attack_wait 0, hit sprite, 2-4 splats, flash 0.1 s, slow 1 for 0, hit_by -1, later the dash sprite\n"
+              "target gone, roam attack_now 0 attack_wait 1 enemy_dest -1, idle sprite, alarm 7 0\n");
+}
+
 }  // namespace enemy_attacks_charge
