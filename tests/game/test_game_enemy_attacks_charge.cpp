@@ -253,6 +253,58 @@ TEST(BulletFan, FiresTheWholeFanOnceThenRunsAway) {
               "fan at 200 ends: runaway 1, alarm 5 half a second, dir_set 1, walking\n");
 }
 
+// A hit while the fan's animation plays sends the enemy to the hit state,
+// which readies the next attack: back in the attack, it fires a whole new
+// fan, and only that one.
+TEST(BulletFan, AHitInTheAnimationReadiesTheNextFan) {
+    enemytest::EnemyRun run;
+    run.EnemiesAtRunDtr();
+    double id = -1;
+    bool again = false;
+    const auto bullets = [&run, &id] {
+        int32_t n = 0;
+        for (const auto& r : run.harness.created) {
+            CInstance* b = r.object == kScarletBullet ? enemytest::Find(r.id) : nullptr;
+            n += b && script::Eq(Get(b, var::owner), id);
+        }
+        return n;
+    };
+    run.setUp = [&](int32_t, CInstance* c) {
+        ClearLevel(c);
+        CInstance* p = run.PlayerIn(0);
+        CInstance* e = Attacker(c, 6, 100, 100, p ? p->id : -1);
+        if (!e) return;
+        Set(e, var::enemy_lives, 20);
+        id = e->id;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        CInstance* e = enemytest::Find(id);
+        if (!e || frame != 5) return;
+        script::Value r;
+        script::Script(c, c, r, game::row::HitEnemy, id, 1, 2, 0.1, 90, 0, -1);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = enemytest::Find(id);
+        if (!e) return;
+        if (frame == 4 || frame == 5)
+            run.harness.Report("frame " + std::to_string(frame) + ": " + StateName(Get(e, var::state)) +
+                               " attack_wait " + Num(Get(e, var::attack_wait)) + ", bullets " +
+                               std::to_string(bullets()));
+        if (!again && frame > 5 && !script::Eq(Get(e, var::state), game::row::EnemyHitState)) {
+            again = true;
+            run.harness.Report("out of the hit state to " + StateName(Get(e, var::state)) + ", bullets " +
+                               std::to_string(bullets()));
+        } else if (again && frame == 100) {
+            run.harness.Report("after the next attack: bullets " + std::to_string(bullets()));
+        }
+    };
+    EXPECT_EQ(run.Run(101),
+              "frame 4: attack attack_wait 0, bullets 3\n"
+              "frame 5: hit attack_wait 1, bullets 3\n"
+              "out of the hit state to attack, bullets 6\n"
+              "after the next attack: bullets 6\n");
+}
+
 // ---------------------------------------------------------------------------
 // The armoured charge
 
