@@ -660,53 +660,51 @@ TEST(ArmouredCharge, HitsAndAVanishedTarget) {
 // A player marked for instant death takes 999 from the charge; paused
 // frames hold the dash, which then goes on to its wall.
 TEST(ArmouredCharge, InstantDeathAndPause) {
-    {
-        enemytest::EnemyRun run;
-        run.EnemiesAtRunDtr();
-        double id = -1;
-        int32_t dashFrame = -1;
-        double heldX = 0;
-        std::string line;
-        run.harness.WatchScript(game::row::HitPlayer, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-            if (!self || self->id != int32_t(id) || argc < 2 || line.find("damage") != std::string::npos) return;
-            line += ", damage " + Num(ScriptValue_ToReal(*args[1]));
-        });
-        run.setUp = [&](int32_t, CInstance* c) {
-            ClearLevel(c);
-            CInstance* p = PutPlayer(run.PlayerIn(0), 130, 100);
-            if (p) {
-                Set(p, var::state, game::row::PlayerMoveState);
-                Set(p, var::invincible, 0);
-                Set(p, var::insta_death, 1);
-            }
-            Make(c, kWall, 220, 100);
-            CInstance* e = Attacker(c, 1, 40, 100, p ? p->id : -1);
-            if (e) id = e->id;
-        };
-        run.beforeStep = [&](int32_t frame, CInstance*) {
-            SetGlobal(var::paused, dashFrame >= 0 && (frame == dashFrame + 3 || frame == dashFrame + 4) ? 1 : 0);
-        };
-        run.afterStep = [&](int32_t frame, CInstance*) {
-            CInstance* e = enemytest::Find(id);
-            if (!e) return;
-            if (dashFrame < 0 && script::Eq(Get(e, var::attack_now), 1)) dashFrame = frame;
-            if (dashFrame >= 0 && frame == dashFrame + 2) heldX = Get(e, var::x);
-            if (dashFrame >= 0 && line.find("leaves") == std::string::npos &&
-                !script::Eq(Get(e, var::state), game::row::EnemyAttackState))
-                line += ", leaves the attack for " + StateName(Get(e, var::state)) + " at x " + Round(Get(e, var::x), 1);
-            if (dashFrame >= 0 && frame == dashFrame + 4)
-                line += std::string(", paused ") + (script::Eq(Get(e, var::x), heldX) ? "held" : "moved");
-            if (dashFrame >= 0 && frame == dashFrame + 5)
-                line += std::string(", then ") + (Get(e, var::x) > heldX ? "on" : "still");
-            if (frame == 199) {
-                line += ", at the end " + StateName(Get(e, var::state)) + " at x " + Round(Get(e, var::x), 1);
-                run.harness.Report("charge" + line);
-            }
-        };
-        EXPECT_EQ(run.Run(200),
-                  "charge, paused held, then on, damage 999, leaves the attack for hit at x 206, at the end roam at "
-                  "x 202\n");
-    }
+    enemytest::EnemyRun run;
+    run.EnemiesAtRunDtr();
+    double id = -1;
+    int32_t dashFrame = -1;
+    double heldX = 0;
+    std::string line;
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (!self || self->id != int32_t(id) || argc < 2 || line.find("damage") != std::string::npos) return;
+        line += ", damage " + Num(ScriptValue_ToReal(*args[1]));
+    });
+    run.setUp = [&](int32_t, CInstance* c) {
+        ClearLevel(c);
+        CInstance* p = PutPlayer(run.PlayerIn(0), 130, 100);
+        if (p) {
+            Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::invincible, 0);
+            Set(p, var::insta_death, 1);
+        }
+        Make(c, kWall, 220, 100);
+        CInstance* e = Attacker(c, 1, 40, 100, p ? p->id : -1);
+        if (e) id = e->id;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        SetGlobal(var::paused, dashFrame >= 0 && (frame == dashFrame + 3 || frame == dashFrame + 4) ? 1 : 0);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = enemytest::Find(id);
+        if (!e) return;
+        if (dashFrame < 0 && script::Eq(Get(e, var::attack_now), 1)) dashFrame = frame;
+        if (dashFrame >= 0 && frame == dashFrame + 2) heldX = Get(e, var::x);
+        if (dashFrame >= 0 && line.find("leaves") == std::string::npos &&
+            !script::Eq(Get(e, var::state), game::row::EnemyAttackState))
+            line += ", leaves the attack for " + StateName(Get(e, var::state)) + " at x " + Round(Get(e, var::x), 1);
+        if (dashFrame >= 0 && frame == dashFrame + 4)
+            line += std::string(", paused ") + (script::Eq(Get(e, var::x), heldX) ? "held" : "moved");
+        if (dashFrame >= 0 && frame == dashFrame + 5)
+            line += std::string(", then ") + (Get(e, var::x) > heldX ? "on" : "still");
+        if (frame == 199) {
+            line += ", at the end " + StateName(Get(e, var::state)) + " at x " + Round(Get(e, var::x), 1);
+            run.harness.Report("charge" + line);
+        }
+    };
+    EXPECT_EQ(run.Run(200),
+              "charge, paused held, then on, damage 999, leaves the attack for hit at x 206, at the end roam at "
+              "x 202\n");
 }
 
 }  // namespace enemy_attacks_charge
