@@ -182,4 +182,162 @@ TEST(EnemyAttacksGun, EggIsLaidOnceInTheFirstStepAndTheEnemyLeavesAtTheAnimation
     }
 }
 
+// --- Homing ram ----------------------------------------------------------------
+
+constexpr double kRamKind = 5;
+constexpr double kWall = 5;  // a solid level object with a mask
+constexpr double kSplat = 594;  // o_enemies_hit_splat
+constexpr double kPlayerX = 150, kRamY = 160, kRamX = 260, kObstacleX = 205;
+
+enum class Obstacle { kNone, kWall, kEnemy, kInvincibleEnemy, kDyingEnemy };
+
+struct RamCase {
+    const char* what;
+    double dtr;
+    double difficulty;
+    Obstacle obstacle;
+    bool flinch;  // hit by a player of the slowing skin in its fourth step
+};
+
+// One ram from the right at the player, with `obstacle` half-way; what it
+// did, in one line.
+inline std::string RunRam(const RamCase& k) {
+    enemytest::EnemyRun run;
+    *run.dtr = k.dtr;
+    run.EnemiesAtRunDtr();
+    struct Seen {
+        double id = -1, obstacle = -1;
+        int32_t steps = 0;
+        double lastX = 0, lastY = 0;
+        std::string line;
+        bool done = false;
+        size_t splatsBefore = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.beforeStep = [&run, k, seen](int32_t frame, CInstance* c) {
+        using namespace script;
+        CInstance* player = run.PlayerIn(0);
+        if (!player) return;
+        if (frame == run.enterFrame + 1) {
+            Set(player, var::state, game::row::PlayerMoveState);
+            Set(player, var::x, kPlayerX);
+            Set(player, var::y, kRamY);
+            SetGlobal(var::difficulty, k.difficulty);
+            CInstance* e = enemytest::Find(enemytest::Make(c, kRamKind, kRamX, kRamY));
+            if (!e) return run.harness.Report("no enemy");
+            enemytest::HoldStill(e);
+            seen->id = e->id;
+            if (k.obstacle == Obstacle::kWall) {
+                seen->obstacle = BuiltinReal(c, c, builtin::instance_create_depth, kObstacleX, kRamY - 8, 0, kWall);
+            } else if (k.obstacle != Obstacle::kNone) {
+                CInstance* o = enemytest::Find(enemytest::Make(c, 0, kObstacleX, kRamY));
+                if (!o) return run.harness.Report("no obstacle");
+                enemytest::HoldStill(o);
+                seen->obstacle = o->id;
+                if (k.obstacle == Obstacle::kInvincibleEnemy) Set(o, var::invincible, 1);
+                if (k.obstacle == Obstacle::kDyingEnemy) Set(o, var::state, game::row::EnemyDieState);
+            }
+        }
+        if (frame == run.enterFrame + 2)
+            if (CInstance* e = enemytest::Find(seen->id)) EnterAttack(e, player->id);
+        // Keep the obstacle enemies where they were put and in their state.
+        if (CInstance* o = k.obstacle == Obstacle::kWall ? nullptr : enemytest::Find(seen->obstacle)) {
+            Set(o, var::x, kObstacleX);
+            Set(o, var::y, kRamY);
+            if (k.obstacle == Obstacle::kDyingEnemy) Set(o, var::state, game::row::EnemyDieState);
+        }
+    };
+    run.afterStep = [&run, k, seen](int32_t frame, CInstance*) {
+        using namespace script;
+        CInstance* e = enemytest::Find(seen->id);
+        CInstance* player = run.PlayerIn(0);
+        if (frame <= run.enterFrame + 1 || !e || !player || seen->done) return;
+        const double x = Get(e, var::x), y = Get(e, var::y);
+        const double state = Get(e, var::state);
+        ++seen->steps;
+        if (seen->steps == 1) {
+            if (!Eq(Get(player, var::state), game::row::PlayerMoveState)) seen->line += "player not moving; ";
+            seen->line += std::string("sprite ") +
+                          (Eq(Get(e, var::sprite_index), Get(e, var::attack_go)) ? "attack_go" : "other") + " wait " +
+                          Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)) + " dir " +
+                          Num(Get(e, var::dir)) + "; ";
+        }
+        if (seen->steps == 3) {
+            const double moved = std::hypot(x - seen->lastX, y - seen->lastY);
+            seen->line += "step " + Num(std::round(moved / k.dtr * 1000) / 1000) + " x dtr; ";
+            if (k.flinch) {
+                Set(player, var::skin, 4);
+                Set(e, var::hit_on_attack, 1);
+                Set(e, var::hit_by, player->id);
+                Set(e, var::knockoff_dir, 0);
+                Set(e, var::knockoff, 0);
+                seen->splatsBefore = run.harness.created.size();
+            }
+        }
+        if (k.flinch && seen->steps == 4) {
+            int32_t splats = 0;
+            for (size_t i = seen->splatsBefore; i < run.harness.created.size(); ++i)
+                splats += run.harness.created[i].object == int32_t(kSplat);
+            const double qf = GetGlobal(var::qf_speed);
+            seen->line += "flinch: splats " + std::string(splats >= 2 && splats <= 4 ? "2-4" : std::to_string(splats)) +
+                          " sprite " + (Eq(Get(e, var::sprite_index), Get(e, var::attack_hit)) ? "attack_hit" : "other") +
+                          // the step has counted the slow-down once already
+                          " slowed " + Num(std::round(Get(e, var::slow_down_time) / qf * 10) / 10) + " s at " +
+                          Num(Get(e, var::slow_down_mp)) + " hit_by " + Num(Get(e, var::hit_by)) + "; ";
+        }
+        if (k.flinch && seen->steps == 6) {
+            const double moved = std::hypot(x - seen->lastX, y - seen->lastY);
+            seen->line += "slowed step " + Num(std::round(moved / k.dtr * 1000) / 1000) + " x dtr; ";
+        }
+        if (k.flinch && seen->steps == 4 + int32_t(std::ceil(GetGlobal(var::qf_speed) * 0.1 / k.dtr)) + 1)
+            seen->line += std::string("then sprite ") +
+                          (Eq(Get(e, var::sprite_index), Get(e, var::attack_go)) ? "attack_go" : "other") + "; ";
+        if (!Eq(state, game::row::EnemyAttackState)) {
+            std::string where;
+            if (k.obstacle == Obstacle::kNone) where = "";
+            else where = x > kObstacleX ? " before the obstacle" : " past the obstacle";
+            const bool touching = std::abs(x - Get(player, var::x)) < 16;
+            seen->line += "ended " + StateName(state) + " lives " + Num(Get(e, var::enemy_lives)) + where +
+                          (touching ? " at the player" : "") + " now " + Num(Get(e, var::attack_now)) + " wait " +
+                          Num(Get(e, var::attack_wait));
+            seen->done = true;
+            run.harness.Report(std::string(k.what) + ": " + seen->line);
+        }
+        seen->lastX = x;
+        seen->lastY = y;
+        if (frame == run.enterFrame + 198)
+            run.harness.Report(std::string(k.what) + ": " + seen->line + "still " + StateName(state) + " at " + Num(x) +
+                               " " + Num(y) + " player " + Num(Get(player, var::x)) + " " + Num(Get(player, var::y)));
+    };
+    std::string got = run.Run(run.enterFrame + 200);
+    return got.empty() ? std::string(k.what) + ": no end\n" : got;
+}
+
+TEST(EnemyAttacksGun, RamRollsAtThePlayerUntilItTouchesSomethingThenDies) {
+    struct Want {
+        RamCase k;
+        const char* line;
+    };
+    const std::vector<Want> cases = {
+        {{"open floor", 1, 0, Obstacle::kNone, false}, "step 1.15 x dtr; ended die lives 0 at the player"},
+        {{"open floor at dtr 2", 2, 0, Obstacle::kNone, false}, "step 1.15 x dtr; ended die lives 0 at the player"},
+        {{"difficulty 2", 1, 2, Obstacle::kNone, false}, "step 1.35 x dtr; ended die lives 0 at the player"},
+        {{"a wall", 1, 0, Obstacle::kWall, false}, "step 1.15 x dtr; ended die lives 0 before the obstacle"},
+        {{"an enemy", 1, 0, Obstacle::kEnemy, false}, "step 1.15 x dtr; ended die lives 0 before the obstacle"},
+        {{"an invincible enemy", 1, 0, Obstacle::kInvincibleEnemy, false},
+         "step 1.15 x dtr; ended die lives 0 past the obstacle at the player"},
+        {{"a dying enemy", 2, 0, Obstacle::kDyingEnemy, false},
+         "step 1.15 x dtr; ended die lives 0 past the obstacle at the player"},
+        {{"a flinch", 1, 0, Obstacle::kNone, true},
+         "step 1.15 x dtr; flinch: splats 2-4 sprite attack_hit slowed 2 s at 0.5 hit_by -1; slowed step 0.575 x "
+         "dtr; then sprite attack_go; ended die lives 0 at the player"},
+        {{"a flinch at dtr 2", 2, 0, Obstacle::kNone, true},
+         "step 1.15 x dtr; flinch: splats 2-4 sprite attack_hit slowed 2 s at 0.5 hit_by -1; slowed step 0.575 x "
+         "dtr; then sprite attack_go; ended die lives 0 at the player"},
+    };
+    for (const Want& w : cases)
+        EXPECT_EQ(RunRam(w.k), std::string(w.k.what) + ": sprite attack_go wait 0 now 1 dir 180; " + w.line +
+                                   " now 1 wait 0\n");
+}
+
 }  // namespace enemy_attacks_gun
