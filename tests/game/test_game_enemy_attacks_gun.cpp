@@ -340,4 +340,84 @@ TEST(EnemyAttacksGun, RamRollsAtThePlayerUntilItTouchesSomethingThenDies) {
                                    " now 1 wait 0\n");
 }
 
+// Which player the ram turns to: the players stand where the case puts
+// them (relative to the ram, in its first step), each dying or not.
+struct TargetCase {
+    const char* what;
+    std::vector<std::pair<double, double>> at;  // by slot
+    std::vector<bool> dying;
+    double oldDir, knockoffDir;
+    double dir;          // the heading it takes
+    double oldDirAfter;  // the last heading at a living player, after the step
+};
+
+inline std::string RunTarget(const TargetCase& k) {
+    enemytest::EnemyRun run;
+    run.level.players = int32_t(k.at.size());
+    auto id = std::make_shared<double>(-1);
+    run.beforeStep = [&run, k, id](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame <= run.enterFrame) return;
+        for (size_t i = 0; i < k.at.size(); ++i)
+            if (CInstance* p = run.PlayerIn(int32_t(i))) {
+                Set(p, var::x, kRamX + k.at[i].first);
+                Set(p, var::y, kRamY + k.at[i].second);
+                Set(p, var::state, k.dying[i] ? game::row::PlayerDieState : game::row::PlayerMoveState);
+            }
+        if (frame == run.enterFrame + 1) {
+            CInstance* e = enemytest::Find(enemytest::Make(c, kRamKind, kRamX, kRamY));
+            if (!e) return run.harness.Report("no enemy");
+            enemytest::HoldStill(e);
+            *id = e->id;
+        }
+        if (frame == run.enterFrame + 2)
+            if (CInstance* e = enemytest::Find(*id); e && run.PlayerIn(0)) {
+                EnterAttack(e, run.PlayerIn(0)->id);
+                Set(e, var::old_dir, k.oldDir);
+                Set(e, var::knockoff_dir, k.knockoffDir);
+                Set(e, var::move_check_x, 0);
+                Set(e, var::move_check_y, 0);
+            }
+    };
+    run.afterStep = [&run, k, id](int32_t frame, CInstance*) {
+        using namespace script;
+        if (frame != run.enterFrame + 2) return;
+        CInstance* e = enemytest::Find(*id);
+        if (!e) return run.harness.Report("no enemy");
+        std::string rows;
+        for (size_t i = 0; i < k.at.size() && k.at.size() >= 2; ++i) {
+            const double p = Get(e, var::player_near, Element(int32_t(i), 0));
+            size_t slot = 0;
+            while (slot < k.at.size() && !(run.PlayerIn(int32_t(slot)) && Eq(run.PlayerIn(int32_t(slot))->id, p))) ++slot;
+            rows += " [" + (slot < k.at.size() ? "slot " + std::to_string(slot) : Num(p)) + " " +
+                    Num(std::round(Get(e, var::player_near, Element(int32_t(i), 1)))) + "]";
+        }
+        run.harness.Report(std::string(k.what) + ": dir " + Num(std::round(Get(e, var::dir))) + " old_dir " +
+                           Num(std::round(Get(e, var::old_dir))) + rows);
+    };
+    return run.Run(run.enterFrame + 3);
+}
+
+TEST(EnemyAttacksGun, RamTurnsToTheNearerOfTheFirstTwoLivingPlayers) {
+    const std::vector<TargetCase> cases = {
+        {"one player", {{-60, 0}}, {false}, 0, 0, 180, 180},
+        {"second nearer", {{-60, 0}, {0, -40}}, {false, false}, 0, 0, 90, 90},
+        {"a tie goes to the first", {{-60, 0}, {60, 0}}, {false, false}, 0, 0, 180, 180},
+        {"third nearest is never chosen", {{-60, 0}, {0, -40}, {0, 20}}, {false, false, false}, 0, 0, 90, 90},
+        {"nearer one dying", {{-60, 0}, {0, -40}}, {false, true}, 0, 0, 180, 180},
+        {"both dying keep the last heading", {{-60, 0}, {0, -40}}, {true, true}, 30, 45, 30, 30},
+        {"both dying, no heading yet: along the knock-back", {{-60, 0}, {0, -40}}, {true, true}, 0, 45, 45, 0},
+        {"the only player dying", {{-60, 0}}, {true}, 0, 45, 45, 0},
+    };
+    for (const TargetCase& k : cases) {
+        std::string rows;
+        if (k.at.size() >= 2)
+            for (size_t i = 0; i < k.at.size(); ++i)
+                rows += " [slot " + std::to_string(i) + " " +
+                        Num(std::round(std::hypot(k.at[i].first, k.at[i].second))) + "]";
+        EXPECT_EQ(RunTarget(k),
+                  std::string(k.what) + ": dir " + Num(k.dir) + " old_dir " + Num(k.oldDirAfter) + rows + "\n");
+    }
+}
+
 }  // namespace enemy_attacks_gun
