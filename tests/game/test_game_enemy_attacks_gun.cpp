@@ -420,4 +420,184 @@ TEST(EnemyAttacksGun, RamTurnsToTheNearerOfTheFirstTwoLivingPlayers) {
     }
 }
 
+// --- Gun volley ----------------------------------------------------------------
+
+constexpr double kGunEnemyX = 280, kGunY = 160, kGunPlayerX = 160, kAimSound = 848;
+
+struct GunCase {
+    const char* what;
+    double kind;
+    double dtr = 1;
+    double difficulty = 0;
+    bool wall = false;       // a wall between the enemy and its target
+    bool reloading = false;  // the gun still reloads as the attack begins
+    bool targetGone = false; // the target named is an instance gone since
+};
+
+// One attack of a gun enemy at the player to its left: the steps in which
+// it fired (counted from the attack's first step), each bullet's heading,
+// how it left, and what it left set.
+inline std::string RunGun(const GunCase& k) {
+    enemytest::EnemyRun run;
+    *run.dtr = k.dtr;
+    run.EnemiesAtRunDtr();
+    struct Seen {
+        double id = -1, wall = -1;
+        int32_t steps = 0;
+        size_t createdBefore = 0;
+        std::string shots, sounds, guide, line;
+        bool done = false;
+        double firstGuideW = 0, firstGuideA = 0, lastGuideW = 0, lastGuideA = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.harness.WatchScript(game::row::PlayNewSound, [seen](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+        if (!self || self->id != int32_t(seen->id) || seen->done) return;
+        std::string call;
+        for (int i = 0; i < argc; ++i) call += (i ? " " : "") + Num(ScriptValue_ToReal(*a[i]));
+        const double first = argc > 0 ? ScriptValue_ToReal(*a[0]) : -1;
+        bool fire = false;
+        for (const VariableRefEntry* v : {&var::sound_fire, &var::sound_fire2, &var::sound_fire3, &var::sound_fire4})
+            fire = fire || script::Eq(script::Get(self, *v), first);
+        seen->sounds += (seen->sounds.empty() ? "" : ", ") + (fire ? "fire" + call.substr(call.find(' ')) : call);
+    });
+    run.beforeStep = [&run, k, seen](int32_t frame, CInstance* c) {
+        using namespace script;
+        CInstance* player = run.PlayerIn(0);
+        if (!player || frame <= run.enterFrame) return;
+        Set(player, var::x, kGunPlayerX);
+        Set(player, var::y, kGunY);
+        Set(player, var::state, game::row::PlayerMoveState);
+        if (frame == run.enterFrame + 1) {
+            SetGlobal(var::difficulty, k.difficulty);
+            SetGlobal(var::dont_mumble, 1);
+            CInstance* e = enemytest::Find(enemytest::Make(c, k.kind, kGunEnemyX, kGunY));
+            if (!e) return run.harness.Report("no enemy");
+            enemytest::HoldStill(e);
+            seen->id = e->id;
+            if (k.wall) BuiltinReal(c, c, builtin::instance_create_depth, (kGunEnemyX + kGunPlayerX) / 2, kGunY, 0, kWall);
+        }
+        if (frame == run.enterFrame + 3)
+            if (CInstance* e = enemytest::Find(seen->id)) {
+                double target = player->id;
+                if (k.targetGone) {
+                    target = enemytest::Make(c, 0, 20, 20);
+                    Value r;
+                    Builtin(c, c, r, builtin::instance_destroy, target);
+                }
+                EnterAttack(e, target);
+                if (k.reloading) {
+                    Set(e, var::shot_delay, 1);
+                    Set(e, var::delta_alarm, GetGlobal(var::qf_speed) * 2, 8);
+                }
+                seen->createdBefore = run.harness.created.size();
+            }
+    };
+    run.afterStep = [&run, k, seen](int32_t frame, CInstance*) {
+        using namespace script;
+        CInstance* e = enemytest::Find(seen->id);
+        if (frame < run.enterFrame + 3 || !e || seen->done) return;
+        ++seen->steps;
+        const double bullet = Get(e, var::enemy_bullet);
+        for (size_t i = seen->createdBefore; i < run.harness.created.size(); ++i) {
+            const gameharness::InstanceRecord& rec = run.harness.created[i];
+            if (rec.object != int32_t(bullet)) continue;
+            CInstance* b = InstanceHash::Find(rec.id);
+            if (!b) continue;
+            const bool ok = Eq(Get(b, var::owner), e->id) && Eq(Get(b, var::bullet_damage), Get(e, var::enemy_damage)) &&
+                            Eq(Get(b, var::bullet_hit_knockoff), Get(e, var::enemy_knockoff)) &&
+                            Eq(Get(b, var::bullet_hit_knockoff_fade), Get(e, var::enemy_knockoff_fade));
+            seen->shots += " " + std::to_string(seen->steps) + ":" + Num(std::round(Get(b, var::dir))) +
+                           (ok ? "" : "(values!)");
+        }
+        seen->createdBefore = run.harness.created.size();
+        if (Eq(k.kind, 15) && Eq(Get(e, var::show_guide), 1)) {
+            if (seen->firstGuideW == 0) {
+                seen->firstGuideW = Get(e, var::guide_w);
+                seen->firstGuideA = Get(e, var::guide_a);
+            }
+            seen->lastGuideW = Get(e, var::guide_w);
+            seen->lastGuideA = Get(e, var::guide_a);
+        }
+        const double state = Get(e, var::state);
+        if (Eq(state, game::row::EnemyAttackState) && seen->steps < 400) return;
+        const double qf = GetGlobal(var::qf_speed);
+        const auto r2 = [](double v) { return Num(std::round(v * 100) / 100); };
+        // The timers set in the enemy's step have been counted down once since.
+        const double counted = GetGlobal(var::dtr);
+        std::string line = std::string(k.what) + ": shots" + seen->shots + "; sounds " + seen->sounds + "; " +
+                           StateName(state) + " at step " + std::to_string(seen->steps) + " wait " +
+                           Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)) + " dest " +
+                           (Eq(Get(e, var::enemy_dest), -1) ? "-1" : "set");
+        if (Eq(state, game::row::EnemyRunawayState))
+            line += " runaway " + Num(Get(e, var::runaway)) + " for " + r2((Get(e, var::delta_alarm, 5) + counted) / qf) + " s";
+        if (Gt(Get(e, var::shot_multi_count), 0)) line += " shot_multi " + Num(Get(e, var::shot_multi));
+        if (!seen->shots.empty()) {
+            const double reload = (Get(e, var::delta_alarm, 8) + counted) / Get(e, var::shot_delay_time);
+            line += " reload " + (Eq(k.kind, 20) ? std::string(Ge(reload, 1) && Le(reload, 1.5) ? "1-1.5" : r2(reload))
+                                                 : r2(reload)) + " of " + r2(Get(e, var::shot_delay_time) / qf) + " s";
+        }
+        if (Eq(k.kind, 20) && !seen->shots.empty())
+            line += " dir " + Num(std::round(Get(e, var::dir))) + " dir_set " + Num(Get(e, var::dir_set)) + " walking " +
+                    Num(Get(e, var::walking));
+        if (Eq(k.kind, 15))
+            line += " guide " + r2(seen->firstGuideW) + "/" + r2(seen->firstGuideA) + " to " + r2(seen->lastGuideW) +
+                    "/" + r2(seen->lastGuideA) + " show " + Num(Get(e, var::show_guide));
+        line += " wind-up " + r2(Get(e, var::attack_wait_time) / qf) + " s";
+        seen->done = true;
+        run.harness.Report(line);
+    };
+    std::string got = run.Run(run.enterFrame + 420);
+    return got;
+}
+
+TEST(EnemyAttacksGun, GunEnemiesFireAtTheirTargetThenLeave) {
+    struct Want {
+        GunCase k;
+        std::string line;
+    };
+    const std::vector<Want> cases = {
+        {{"kind 2", 2},
+         "shots 1:185; sounds fire 12 -1; runaway at step 1 wait 1 now 0 dest set runaway 1 for 1 s "
+         "reload 1 of 2 s wind-up 0 s"},
+        {{"kind 2 at dtr 2", 2, 2},
+         "shots 1:185; sounds fire 12 -1; runaway at step 1 wait 1 now 0 dest set runaway 1 for 1 s "
+         "reload 1 of 2 s wind-up 0 s"},
+        {{"kind 2 behind a wall", 2, 1, 0, true},
+         "shots; sounds ; runaway at step 1 wait 1 now 0 dest set runaway 1 for 1 s wind-up 0 s"},
+        {{"kind 2 reloading", 2, 1, 0, false, true},
+         "shots; sounds ; runaway at step 1 wait 1 now 0 dest set runaway 1 for 1 s wind-up 0 s"},
+        {{"kind 3", 3},
+         "shots 31:180 49:180 67:180; sounds fire 12 -1, fire 12 -1, fire 12 -1; runaway at step 67 wait "
+         "1 now 0 dest set runaway 1 for 1 s shot_multi 3 reload 1 of 3 s wind-up 0.5 s"},
+        {{"kind 3 at dtr 2", 3, 2},
+         "shots 16:180 25:180 34:180; sounds fire 12 -1, fire 12 -1, fire 12 -1; runaway at step 34 wait "
+         "1 now 0 dest set runaway 1 for 1 s shot_multi 3 reload 1 of 3 s wind-up 0.5 s"},
+        {{"kind 3 at difficulty 2", 3, 1, 2},
+         "shots 7:180 25:180 43:180; sounds fire 12 -1, fire 12 -1, fire 12 -1; runaway at step 43 wait 1"
+         " now 0 dest set runaway 1 for 1 s shot_multi 3 reload 1 of 0.3 s wind-up 0.1 s"},
+        {{"kind 15", 15},
+         "shots 73:180; sounds 848 12 0, fire 12 -1; roam at step 73 wait 1 now 0 dest set reload 1 of 2 "
+         "s guide 3/0.2 to 1/0.99 show 0 wind-up 1.2 s"},
+        {{"kind 16 behind a wall", 16, 1, 0, true},
+         "shots 79:180; sounds fire 12 -1; runaway at step 79 wait 1 now 0 dest set runaway 1 for 1 s "
+         "reload 1 of 3 s wind-up 1.3 s"},
+        {{"kind 16 reloading", 16, 1, 0, false, true},
+         "shots 121:180; sounds fire 12 -1; runaway at step 121 wait 1 now 0 dest set runaway 1 for 1 s "
+         "reload 1 of 3 s wind-up 1.3 s"},
+        {{"kind 20", 20},
+         "shots 1:155 1:185 1:215; sounds fire 12 -1; runaway at step 1 wait 1 now 0 dest set runaway 1 "
+         "for 1 s reload 1-1.5 of 3 s dir 0 dir_set 1 walking 1 wind-up 0 s"},
+        {{"kind 16, target gone", 16, 1, 0, false, false, true},
+         "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 wind-up 1.3 s"},
+        {{"kind 2, target gone", 2, 1, 0, false, false, true},
+         "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 wind-up 0 s"},
+    };
+    std::string got, want;
+    for (const Want& w : cases) {
+        got += RunGun(w.k);
+        want += std::string(w.k.what) + ": " + w.line + "\n";
+    }
+    EXPECT_EQ(got, want);
+}
+
 }  // namespace enemy_attacks_gun
