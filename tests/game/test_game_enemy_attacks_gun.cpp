@@ -432,6 +432,8 @@ struct GunCase {
     bool wall = false;       // a wall between the enemy and its target
     bool reloading = false;  // the gun still reloads as the attack begins
     bool targetGone = false; // the target named is an instance gone since
+    int32_t goneAt = 0;      // the target (a still enemy) goes in this step of the attack
+    int32_t pausedFor = 0;   // the game is paused for this many steps as the attack begins
 };
 
 // One attack of a gun enemy at the player to its left: the steps in which
@@ -479,6 +481,13 @@ inline std::string RunGun(const GunCase& k) {
         if (frame == run.enterFrame + 3)
             if (CInstance* e = enemytest::Find(seen->id)) {
                 double target = player->id;
+                if (k.goneAt > 0) {
+                    CInstance* t = enemytest::Find(enemytest::Make(c, 0, kGunPlayerX, kGunY + 40));
+                    enemytest::HoldStill(t);
+                    target = t ? t->id : -1;
+                    seen->wall = target;
+                }
+                if (k.pausedFor > 0) SetGlobal(var::paused, 1);
                 if (k.targetGone) {
                     target = enemytest::Make(c, 0, 20, 20);
                     Value r;
@@ -497,6 +506,11 @@ inline std::string RunGun(const GunCase& k) {
         CInstance* e = enemytest::Find(seen->id);
         if (frame < run.enterFrame + 3 || !e || seen->done) return;
         ++seen->steps;
+        if (k.pausedFor > 0 && seen->steps == k.pausedFor) SetGlobal(var::paused, 0);
+        if (k.goneAt > 0 && seen->steps == k.goneAt) {
+            Value r;
+            Builtin(e, e, r, builtin::instance_destroy, seen->wall);
+        }
         const double bullet = Get(e, var::enemy_bullet);
         for (size_t i = seen->createdBefore; i < run.harness.created.size(); ++i) {
             const gameharness::InstanceRecord& rec = run.harness.created[i];
@@ -539,6 +553,11 @@ inline std::string RunGun(const GunCase& k) {
         if (Eq(k.kind, 20) && !seen->shots.empty())
             line += " dir " + Num(std::round(Get(e, var::dir))) + " dir_set " + Num(Get(e, var::dir_set)) + " walking " +
                     Num(Get(e, var::walking));
+        if (k.goneAt > 0)
+            line += " sprite " + std::string(Eq(Get(e, var::sprite_index), Get(e, var::idle)) ? "idle" : "other") +
+                    " shot_delay " + Num(Get(e, var::shot_delay)) + " reload " +
+                    r2((Get(e, var::delta_alarm, 8) + counted) / Get(e, var::shot_delay_time)) + " aim sound " +
+                    (Eq(Get(e, var::fire_ready_sound), -4) ? std::string("none") : "held");
         if (Eq(k.kind, 15))
             line += " guide " + r2(seen->firstGuideW) + "/" + r2(seen->firstGuideA) + " to " + r2(seen->lastGuideW) +
                     "/" + r2(seen->lastGuideA) + " show " + Num(Get(e, var::show_guide));
@@ -589,6 +608,12 @@ TEST(EnemyAttacksGun, GunEnemiesFireAtTheirTargetThenLeave) {
          "for 1 s reload 1-1.5 of 3 s dir 0 dir_set 1 walking 1 wind-up 0 s"},
         {{"kind 16, target gone", 16, 1, 0, false, false, true},
          "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 wind-up 1.3 s"},
+        {{"kind 15, target gone in the wind-up", 15, 1, 0, false, false, false, 20},
+         "shots; sounds 848 12 0; roam at step 21 wait 1 now 0 dest -1 sprite idle shot_delay 1 reload 0.5 aim "
+         "sound none guide 3/0.2 to 2.21/0.41 show 0 wind-up 1.2 s"},
+        {{"kind 2 paused for 10 steps", 2, 1, 0, false, false, false, 0, 10},
+         "shots 11:185; sounds fire 12 -1; runaway at step 11 wait 1 now 0 dest set runaway 1 for 1 s reload 1 of 2 s "
+         "wind-up 0 s"},
         {{"kind 2, target gone", 2, 1, 0, false, false, true},
          "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 wind-up 0 s"},
     };
