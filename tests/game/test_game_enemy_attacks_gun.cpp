@@ -422,7 +422,7 @@ TEST(EnemyAttacksGun, RamTurnsToTheNearerOfTheFirstTwoLivingPlayers) {
 
 // --- Gun volley ----------------------------------------------------------------
 
-constexpr double kGunEnemyX = 280, kGunY = 160, kGunPlayerX = 160, kAimSound = 848;
+constexpr double kGunEnemyX = 280, kGunY = 160, kGunPlayerX = 160;
 
 struct GunCase {
     const char* what;
@@ -444,7 +444,7 @@ inline std::string RunGun(const GunCase& k) {
     *run.dtr = k.dtr;
     run.EnemiesAtRunDtr();
     struct Seen {
-        double id = -1, wall = -1;
+        double id = -1, target = -1;  // the enemy, and the target that is to go
         int32_t steps = 0;
         size_t createdBefore = 0;
         std::string shots, sounds, guide, line;
@@ -485,7 +485,7 @@ inline std::string RunGun(const GunCase& k) {
                     CInstance* t = enemytest::Find(enemytest::Make(c, 0, kGunPlayerX, kGunY + 40));
                     enemytest::HoldStill(t);
                     target = t ? t->id : -1;
-                    seen->wall = target;
+                    seen->target = target;
                 }
                 if (k.pausedFor > 0) SetGlobal(var::paused, 1);
                 if (k.targetGone) {
@@ -509,7 +509,7 @@ inline std::string RunGun(const GunCase& k) {
         if (k.pausedFor > 0 && seen->steps == k.pausedFor) SetGlobal(var::paused, 0);
         if (k.goneAt > 0 && seen->steps == k.goneAt) {
             Value r;
-            Builtin(e, e, r, builtin::instance_destroy, seen->wall);
+            Builtin(e, e, r, builtin::instance_destroy, seen->target);
         }
         const double bullet = Get(e, var::enemy_bullet);
         for (size_t i = seen->createdBefore; i < run.harness.created.size(); ++i) {
