@@ -1,8 +1,222 @@
-// Enemy attacks: surfacing, the ring spray and the laser.
+// Enemy attacks: surfacing, the ring spray and the laser. Real enemies of the
+// kinds, made by the creation protocol in a running level with a player, are
+// sent into their attack as the movement states send them (target, attack
+// state, attack_wait 1) and followed frame by frame through the real alarms,
+// animation end and hit state; what the attack makes is read off the
+// instances it created.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/game/EnemySupport.h"
 
 namespace enemy_attacks_fans {
+
+namespace var = game::var;
+using controllerstep::Num;
+using script::Get;
+using script::Set;
+
+constexpr int32_t kFrogProjectile = 643;  // o_inv_frog_projectile
+constexpr int32_t kPuffusBullet = 704;    // o_puffus_bullet
+constexpr int32_t kPeepLaser = 691;       // o_peep_laser
+constexpr int32_t kMumbleBubble = 597;    // o_enemy_mumble_bubble
+constexpr double kSurfacing = 1716, kBurrowing = 1717;
+
+// The engine's heading from one point to another, in [0, 360).
+inline double Toward(double x1, double y1, double x2, double y2) {
+    double d = std::atan2(-(y2 - y1), x2 - x1) * 180 / M_PI;
+    if (d < 0) d += 360;
+    return d;
+}
+
+// A heading relative to another, in [0, 360), rounded to 0.01.
+inline std::string Rel(double a, double from) {
+    double d = std::fmod(a - from, 360);
+    if (d < 0) d += 360;
+    d = std::round(d * 100) / 100;
+    if (d >= 360) d -= 360;
+    return Num(d);
+}
+
+// One attacking enemy of the run, with what the test wants it to start with.
+struct Attacker {
+    std::string name;
+    double kind, x, y;
+    std::function<void(CInstance*)> prepare;  // after it was sent in
+    double id = -1;
+    double startAim = 0;  // the heading from 9 px above it to its target when it went in
+};
+
+// A level with one player in which each attacker goes into its attack in
+// the first frame the level runs (frame 3).
+struct AttackRun : enemytest::EnemyRun {
+    std::vector<Attacker> attackers;
+    double difficulty = 0;
+    // Called at the start of every later frame with the attacker's index,
+    // what it left after the last frame, and the frame number.
+    std::function<void(size_t, CInstance*, int32_t)> watch;
+
+    explicit AttackRun(double frameFactor) {
+        *dtr = frameFactor;
+        EnemiesAtRunDtr();
+        setUp = [this](int32_t, CInstance* c) {
+            script::SetGlobal(var::difficulty, difficulty);
+            CInstance* p = PlayerIn(0);
+            if (!p) return harness.Report("no player");
+            for (Attacker& a : attackers) {
+                a.id = enemytest::Make(c, a.kind, a.x, a.y);
+                CInstance* e = enemytest::Find(a.id);
+                if (!e) return harness.Report("no enemy " + a.name);
+                enemytest::HoldStill(e);
+                Set(e, var::enemy_dest, p->id);
+                Set(e, var::state, game::row::EnemyAttackState);
+                Set(e, var::attack_wait, 1);
+                a.startAim = Toward(Get(e, var::x), Get(e, var::y) - 9, Get(p, var::x), Get(p, var::y));
+                if (a.prepare) a.prepare(e);
+            }
+        };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            if (frame <= enterFrame || !watch) return;
+            for (size_t i = 0; i < attackers.size(); ++i) watch(i, enemytest::Find(attackers[i].id), frame);
+        };
+    }
+    std::string Name(size_t i) const { return attackers[i].name; }
+    // Instances of `object` the attacker made in the last frame.
+    std::vector<CInstance*> MadeBy(size_t i, int32_t object, int32_t frame) {
+        std::vector<CInstance*> out;
+        for (const gameharness::InstanceRecord& r : harness.created) {
+            if (r.object != object || r.frame != frame - 1) continue;
+            CInstance* b = InstanceHash::Find(r.id);
+            if (b && script::Eq(Get(b, var::owner), attackers[i].id)) out.push_back(b);
+        }
+        return out;
+    }
+};
+
+// A target that is gone: an instance made and destroyed at once.
+inline double GoneInstance(CInstance* e) {
+    const double id = script::BuiltinReal(e, e, game::builtin::instance_create_depth, 0, 0, 0, kMumbleBubble);
+    if (CInstance* i = enemytest::Find(id)) {
+        script::Value r;
+        script::Builtin(i, i, r, game::builtin::instance_destroy);
+    }
+    return id;
+}
+
+// --- Laser ------------------------------------------------------------------
+
+// The beam is aimed from 9 px above the enemy at where the target stood when
+// the wind-up began, comes on when the wind-up's time minus the factor would
+// reach 0, holds for 1.1 s and goes off with the enemy running away. A target
+// that moved keeps nothing of the beam; a vanished one ends the attack; a
+// hit while the beam is on tells it to go.
+TEST(EnemyAttackLaser, WindUpBeamAndRunAwayByTheFactor) {
+    struct Case {
+        double dtr;
+        const char* expected;
+    };
+    static const Case cases[] = {
+        {1,
+         "steady: wind-up sprite attack_nr stage 0 now 1\n"
+         "gone: roams, target -1, attack_wait 1 now 0, beams 0\n"
+         "steady: beam on after step 12: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
+         "hit: beam on after step 12: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
+         "hit: hit at step 14: beam disappear 1, attack_wait 1 now 0 state 620\n"
+         "steady: beam off after step 78: state 618 runaway 1 alarm5 72 sprite walk beam disappear 1 laser -4\n"},
+        {2,
+         "steady: wind-up sprite attack_nr stage 0 now 1\n"
+         "gone: roams, target -1, attack_wait 1 now 0, beams 0\n"
+         "steady: beam on after step 6: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
+         "hit: beam on after step 6: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
+         "hit: hit at step 8: beam disappear 1, attack_wait 1 now 0 state 620\n"
+         "steady: beam off after step 39: state 618 runaway 1 alarm5 72 sprite walk beam disappear 1 laser -4\n"},
+    };
+    for (const Case& k : cases) {
+        AttackRun run(k.dtr);
+        run.attackers = {{"steady", 25, 120, 60, nullptr}, {"hit", 25, 120, 200, nullptr},
+                         {"gone", 25, 360, 60, [](CInstance* e) { Set(e, var::enemy_dest, GoneInstance(e)); }}};
+        struct Seen {
+            double stage = 0, state = 0, beam = -4, aim = 0;
+            int32_t onFrame = 0;
+            bool reported = false;
+        };
+        auto seen = std::make_shared<std::vector<Seen>>(3);
+        run.watch = [&run, seen](size_t i, CInstance* e, int32_t frame) {
+            Seen& s = (*seen)[i];
+            if (!e) return;
+            CInstance* p = run.PlayerIn(0);
+            const int32_t steps = frame - run.enterFrame;
+            if (steps == 1) {
+                s.aim = run.attackers[i].startAim;
+                if (i == 0)
+                    run.harness.Report(run.Name(i) + ": wind-up sprite " +
+                                       (script::Eq(Get(e, var::sprite_index), Get(e, var::attack_nr)) ? "attack_nr" : "?") +
+                                       " stage " + Num(Get(e, var::stage)) + " now " + Num(Get(e, var::attack_now)));
+                // The target steps aside: the beam must not follow.
+                if (p && i == 0) Set(p, var::y, Get(p, var::y) + 30);
+            }
+            if (i == 2 && !s.reported && !script::Eq(Get(e, var::state), game::row::EnemyAttackState)) {
+                s.reported = true;
+                int32_t beams = 0;
+                for (const gameharness::InstanceRecord& r : run.harness.created) beams += r.object == kPeepLaser;
+                run.harness.Report(run.Name(i) + ": " +
+                                   (script::Eq(Get(e, var::state), game::row::EnemyRoamState) ? "roams" : "state ?") +
+                                   ", target " + Num(Get(e, var::enemy_dest)) + ", attack_wait " +
+                                   Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)) +
+                                   ", beams " + std::to_string(beams));
+                return;
+            }
+            if (i == 2) return;
+            const double stage = Get(e, var::stage);
+            if (script::Eq(stage, 1) && !script::Eq(s.stage, 1)) {
+                const std::vector<CInstance*> beams = run.MadeBy(i, kPeepLaser, frame);
+                std::string text = run.Name(i) + ": beam on after step " + std::to_string(steps) + ": " +
+                                   std::to_string(beams.size()) + " beam";
+                if (!beams.empty()) {
+                    CInstance* b = beams[0];
+                    s.beam = b->id;
+                    text += ", dir off the first aim " + Rel(Get(b, var::dir), s.aim) + ", at (" +
+                            Num(Get(b, var::x) - Get(e, var::x)) + "," + Num(Get(b, var::y) - Get(e, var::y)) +
+                            ") depth " + Num(Get(b, var::depth)) + ", sound " +
+                            Num(script::GetOf(static_cast<int32_t>(Get(e, var::laser_sound)), var::loop_volume));
+                }
+                run.harness.Report(text);
+                s.onFrame = frame;
+            }
+            // The second enemy is hit two steps into its beam, as the combat
+            // rules hit an unarmoured enemy.
+            if (i == 1 && s.onFrame && frame == s.onFrame + 2) {
+                Set(e, var::state, game::row::EnemyHitState);
+                Set(e, var::hit_frame_first, 1);
+            }
+            if (i == 1 && s.onFrame && frame == s.onFrame + 3) {
+                CInstance* b = enemytest::Find(s.beam);
+                run.harness.Report(run.Name(i) + ": hit at step " + std::to_string(steps - 1) + ": beam disappear " +
+                                   (b ? Num(Get(b, var::disappear)) : std::string("gone")) + ", attack_wait " +
+                                   Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)) +
+                                   " state " + Num(Get(e, var::state)));
+            }
+            if (i == 0 && script::Eq(s.stage, 1) && script::Eq(Get(e, var::state), game::row::EnemyRunawayState) &&
+                !s.reported) {
+                s.reported = true;
+                CInstance* b = enemytest::Find(s.beam);
+                run.harness.Report(run.Name(i) + ": beam off after step " + std::to_string(steps) + ": state " +
+                                   Num(Get(e, var::state)) + " runaway " + Num(Get(e, var::runaway)) + " alarm5 " +
+                                   Num(Get(e, var::delta_alarm, 5) + *run.dtr) + " sprite " +
+                                   (script::Eq(Get(e, var::sprite_index), Get(e, var::walk)) ? "walk" : "?") +
+                                   " beam disappear " + (b ? Num(Get(b, var::disappear)) : std::string("gone")) +
+                                   " laser " + Num(Get(e, var::peep_laser)));
+            }
+            s.stage = stage;
+        };
+        EXPECT_EQ(run.Run(90), k.expected) << "dtr " << k.dtr;
+    }
+}
 
 }  // namespace enemy_attacks_fans
