@@ -219,4 +219,106 @@ TEST(EnemyAttackLaser, WindUpBeamAndRunAwayByTheFactor) {
     }
 }
 
+// --- Ring spray -------------------------------------------------------------
+
+// After its aim the enemy fires twelve shots, one each time Alarm 9 lets it,
+// the first a quarter turn to the chosen side of the target and each next 30
+// degrees further against that side, every one along the gun 9 px out from
+// its pivot; then it reloads and runs away. An attack begun while the gun
+// reloads fires nothing and leaves in its first step; a vanished target ends
+// the attack before it aims.
+TEST(EnemyAttackRingSpray, TwelveShotsAroundTheCircleThenReload) {
+    struct Case {
+        double dtr;
+        const char* expected;
+    };
+    static const Case cases[] = {
+        {1,
+         "reloading: left in step 1: state 618 runaway 1 alarm5 60 attack_wait 1 shots 0\n"
+         "gone: roams, target -1, attack_wait 1, shots 0\n"
+         "full: first shot in step 13, turned 90 60 30 0 330 300 270 240 210 180 150 120, gaps 6 6 6 6 6 6 6 6 6 6 6, "
+         "from the gun 9 9 9 9 9 9 9 9 9 9 9 9, damage 1 knock 2.3 fade 0.15\n"
+         "full: burst over: state 618 runaway 1 alarm5 60 shot_delay 1 alarm8 120 alarm9 -1 shot_multi 12 set_deg 1 "
+         "attack_wait 1 now 0\n"},
+        {2,
+         "reloading: left in step 1: state 618 runaway 1 alarm5 60 attack_wait 1 shots 0\n"
+         "gone: roams, target -1, attack_wait 1, shots 0\n"
+         "full: first shot in step 7, turned 90 60 30 0 330 300 270 240 210 180 150 120, gaps 3 3 3 3 3 3 3 3 3 3 3, "
+         "from the gun 9 9 9 9 9 9 9 9 9 9 9 9, damage 1 knock 2.3 fade 0.15\n"
+         "full: burst over: state 618 runaway 1 alarm5 60 shot_delay 1 alarm8 120 alarm9 -1 shot_multi 12 set_deg 1 "
+         "attack_wait 1 now 0\n"},
+    };
+    for (const Case& k : cases) {
+        AttackRun run(k.dtr);
+        run.attackers = {{"full", 10, 120, 60, nullptr},
+                         {"reloading", 10, 120, 200,
+                          [](CInstance* e) {
+                              Set(e, var::shot_delay, 1);
+                              Set(e, var::delta_alarm, 1000, 8);
+                          }},
+                         {"gone", 10, 360, 60, [](CInstance* e) { Set(e, var::enemy_dest, GoneInstance(e)); }}};
+        struct Seen {
+            std::string turned, gaps, out, values;
+            int32_t first = 0, last = 0, shots = 0;
+            bool done = false;
+        };
+        auto seen = std::make_shared<std::vector<Seen>>(3);
+        run.watch = [&run, seen](size_t i, CInstance* e, int32_t frame) {
+            Seen& s = (*seen)[i];
+            if (!e || s.done) return;
+            const int32_t steps = frame - run.enterFrame;
+            const std::vector<CInstance*> shots = run.MadeBy(i, kPuffusBullet, frame);
+            s.shots += int32_t(shots.size());
+            const bool attacking = script::Eq(Get(e, var::state), game::row::EnemyAttackState);
+            if (i == 1 && !attacking) {
+                s.done = true;
+                run.harness.Report(run.Name(i) + ": left in step " + std::to_string(steps) + ": state " +
+                                   Num(Get(e, var::state)) + " runaway " + Num(Get(e, var::runaway)) + " alarm5 " +
+                                   Num(Get(e, var::delta_alarm, 5) + *run.dtr) + " attack_wait " +
+                                   Num(Get(e, var::attack_wait)) + " shots " + std::to_string(s.shots));
+                return;
+            }
+            if (i == 2 && !attacking) {
+                s.done = true;
+                run.harness.Report(run.Name(i) + ": " +
+                                   (script::Eq(Get(e, var::state), game::row::EnemyRoamState) ? "roams" : "state ?") +
+                                   ", target " + Num(Get(e, var::enemy_dest)) + ", attack_wait " +
+                                   Num(Get(e, var::attack_wait)) + ", shots " + std::to_string(s.shots));
+                return;
+            }
+            if (i != 0) return;
+            CInstance* p = run.PlayerIn(0);
+            const double aim = p ? Toward(Get(e, var::x), Get(e, var::y), Get(p, var::x), Get(p, var::y)) : 0;
+            const double side = Get(e, var::deg_dir);
+            for (CInstance* b : shots) {
+                const double h = Get(b, var::dir);
+                s.turned += (s.turned.empty() ? "" : " ") + Rel(aim + (h - aim) * side, aim);
+                if (s.first) s.gaps += (s.gaps.empty() ? "" : " ") + std::to_string(steps - s.last);
+                else s.first = steps;
+                s.last = steps;
+                const double gx = Get(e, var::x) + Get(e, var::gun_x), gy = Get(e, var::y) + Get(e, var::gun_y);
+                s.out += (s.out.empty() ? "" : " ") +
+                         Num(std::round(std::hypot(Get(b, var::x) - gx, Get(b, var::y) - gy) * 100) / 100);
+                if (s.values.empty())
+                    s.values = "damage " + Num(Get(b, var::bullet_damage)) + " knock " +
+                               Num(Get(b, var::bullet_hit_knockoff)) + " fade " +
+                               Num(Get(b, var::bullet_hit_knockoff_fade));
+            }
+            if (!attacking) {
+                s.done = true;
+                run.harness.Report(run.Name(i) + ": first shot in step " + std::to_string(s.first) + ", turned " +
+                                   s.turned + ", gaps " + s.gaps + ", from the gun " + s.out + ", " + s.values);
+                run.harness.Report(
+                    run.Name(i) + ": burst over: state " + Num(Get(e, var::state)) + " runaway " +
+                    Num(Get(e, var::runaway)) + " alarm5 " + Num(Get(e, var::delta_alarm, 5) + *run.dtr) +
+                    " shot_delay " + Num(Get(e, var::shot_delay)) + " alarm8 " +
+                    Num(Get(e, var::delta_alarm, 8) + *run.dtr) + " alarm9 " + Num(Get(e, var::delta_alarm, 9)) +
+                    " shot_multi " + Num(Get(e, var::shot_multi)) + " set_deg " + Num(Get(e, var::set_deg)) +
+                    " attack_wait " + Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)));
+            }
+        };
+        EXPECT_EQ(run.Run(100), k.expected) << "dtr " << k.dtr;
+    }
+}
+
 }  // namespace enemy_attacks_fans
