@@ -321,4 +321,145 @@ TEST(EnemyAttackRingSpray, TwelveShotsAroundTheCircleThenReload) {
     }
 }
 
+// --- Surface and fan --------------------------------------------------------
+
+inline std::string PoseOf(CInstance* e) {
+    const double sprite = Get(e, var::sprite_index);
+    if (script::Eq(sprite, kSurfacing)) return "surfacing";
+    if (script::Eq(sprite, kBurrowing)) return "burrowing";
+    if (script::Eq(sprite, Get(e, var::attack_nr))) return "aiming";
+    if (script::Eq(sprite, Get(e, var::attack_go))) return "firing";
+    if (script::Eq(sprite, Get(e, var::idle))) return "idle";
+    return Num(sprite);
+}
+
+// The enemy surfaces while its shadow grows by a fifth a frame, holds its aim
+// for its wind-up (a fifth of it at difficulty 2), fires one uncentred fan of
+// three at where the target stands then, idles a second, burrows while the
+// shadow shrinks, and runs away hidden. A vanished target ends the attack
+// before it shows itself.
+TEST(EnemyAttackSurfaceAndFan, SurfacesFiresOneFanAndBurrows) {
+    struct Case {
+        double dtr, difficulty;
+        const char* expected;
+    };
+    static const Case cases[] = {
+        {1, 0,
+         "diving: step 1: surfacing visible 1 shadow 1 scale 1\n"
+         "gone: roams, target -1, visible 0, shots 0\n"
+         "diving: step 21: aiming\n"
+         "diving: step 80: firing\n"
+         "diving: fan in step 81: 340 353.33 6.67 off the aim then, 3 px out, damage 2 knock 2 fade 0.15\n"
+         "diving: step 120: idle\n"
+         "diving: step 180: burrowing\n"
+         "diving: step 200: runaway visible 0 shadow 0 alarm5 120 stage 0 attack_wait 1, fans 1\n"
+         "diving: shadow surfacing 1 0.06 0.12 0.18 0.24 0.3 0.36 0.42 0.48 0.54 0.6 0.66 0.72 0.78 0.84 0.9 0.96, "
+         "burrowing 0.94 0.88 0.82 0.76 0.7 0.64 0.58 0.52 0.46 0.4 0.34 0.28 0.22 0.16 0.1 0.04\n"},
+        {2, 0,
+         "diving: step 1: surfacing visible 1 shadow 1 scale 1\n"
+         "gone: roams, target -1, visible 0, shots 0\n"
+         "diving: step 12: aiming\n"
+         "diving: step 41: firing\n"
+         "diving: fan in step 42: 340 353.33 6.67 off the aim then, 3 px out, damage 2 knock 2 fade 0.15\n"
+         "diving: step 61: idle\n"
+         "diving: step 91: burrowing\n"
+         "diving: step 102: runaway visible 0 shadow 0 alarm5 120 stage 0 attack_wait 1, fans 1\n"
+         "diving: shadow surfacing 1 0.12 0.24 0.36 0.48 0.6 0.72 0.84 0.96, "
+         "burrowing 0.88 0.76 0.64 0.52 0.4 0.28 0.16 0.04\n"},
+        // At difficulty 2 only the aim is shorter: a fifth of a second.
+        {1, 2,
+         "diving: step 1: surfacing visible 1 shadow 1 scale 1\n"
+         "gone: roams, target -1, visible 0, shots 0\n"
+         "diving: step 21: aiming\n"
+         "diving: step 32: firing\n"
+         "diving: fan in step 33: 340 353.33 6.67 off the aim then, 3 px out, damage 2 knock 2 fade 0.15\n"
+         "diving: step 72: idle\n"
+         "diving: step 132: burrowing\n"
+         "diving: step 152: runaway visible 0 shadow 0 alarm5 120 stage 0 attack_wait 1, fans 1\n"
+         "diving: shadow surfacing 1 0.06 0.12 0.18 0.24 0.3 0.36 0.42 0.48 0.54 0.6 0.66 0.72 0.78 0.84 0.9 0.96, "
+         "burrowing 0.94 0.88 0.82 0.76 0.7 0.64 0.58 0.52 0.46 0.4 0.34 0.28 0.22 0.16 0.1 0.04\n"},
+    };
+    for (const Case& k : cases) {
+        AttackRun run(k.dtr);
+        run.difficulty = k.difficulty;
+        run.attackers = {{"diving", 8, 120, 60, nullptr},
+                         {"gone", 8, 360, 60, [](CInstance* e) { Set(e, var::enemy_dest, GoneInstance(e)); }}};
+        struct Seen {
+            std::string pose, growing, shrinking;
+            int32_t fans = 0, shots = 0;
+            double lastScale = -1;
+            bool done = false;
+        };
+        auto seen = std::make_shared<std::vector<Seen>>(2);
+        run.watch = [&run, seen](size_t i, CInstance* e, int32_t frame) {
+            Seen& s = (*seen)[i];
+            if (!e || s.done) return;
+            const int32_t steps = frame - run.enterFrame;
+            const std::vector<CInstance*> shots = run.MadeBy(i, kFrogProjectile, frame);
+            s.shots += int32_t(shots.size());
+            CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+            const bool attacking = script::Eq(Get(e, var::state), game::row::EnemyAttackState);
+            if (i == 1) {
+                if (attacking) return;
+                s.done = true;
+                run.harness.Report(run.Name(i) + ": " +
+                                   (script::Eq(Get(e, var::state), game::row::EnemyRoamState) ? "roams" : "state ?") +
+                                   ", target " + Num(Get(e, var::enemy_dest)) + ", visible " +
+                                   Num(Get(e, var::visible)) + ", shots " + std::to_string(s.shots));
+                return;
+            }
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            if (!shots.empty()) {
+                ++s.fans;
+                const double aim = Toward(Get(e, var::x), Get(e, var::y), Get(p, var::x), Get(p, var::y));
+                std::string text = run.Name(i) + ": fan in step " + std::to_string(steps) + ":";
+                for (CInstance* b : shots) text += " " + Rel(Get(b, var::dir), aim);
+                CInstance* b = shots[0];
+                text += " off the aim then, " +
+                        Num(std::round(std::hypot(Get(b, var::x) - Get(e, var::x), Get(b, var::y) - Get(e, var::y)) * 100) /
+                            100) +
+                        " px out, damage " + Num(Get(b, var::bullet_damage)) + " knock " +
+                        Num(Get(b, var::bullet_hit_knockoff)) + " fade " + Num(Get(b, var::bullet_hit_knockoff_fade));
+                run.harness.Report(text);
+            }
+            if (!attacking) {
+                s.done = true;
+                run.harness.Report(run.Name(i) + ": step " + std::to_string(steps) + ": " +
+                                   (script::Eq(Get(e, var::state), game::row::EnemyRunawayState) ? "runaway" : "state ?") +
+                                   " visible " + Num(Get(e, var::visible)) + " shadow " +
+                                   (shadow ? Num(Get(shadow, var::visible)) : std::string("none")) + " alarm5 " +
+                                   Num(Get(e, var::delta_alarm, 5) + *run.dtr) + " stage " + Num(Get(e, var::stage)) +
+                                   " attack_wait " + Num(Get(e, var::attack_wait)) + ", fans " + std::to_string(s.fans));
+                run.harness.Report(run.Name(i) + ": shadow surfacing" + s.growing + ", burrowing" + s.shrinking);
+                return;
+            }
+            const std::string pose = PoseOf(e);
+            if (pose != s.pose) {
+                std::string text = run.Name(i) + ": step " + std::to_string(steps) + ": " + pose;
+                if (s.pose.empty())
+                    text += " visible " + Num(Get(e, var::visible)) + " shadow " +
+                            (shadow ? Num(Get(shadow, var::visible)) + " scale " + Num(Get(shadow, var::image_xscale))
+                                    : std::string("none"));
+                run.harness.Report(text);
+                s.pose = pose;
+                // The target steps aside while the enemy aims: the fan follows it.
+                if (pose == "aiming") Set(p, var::x, Get(p, var::x) + 40);
+            }
+            // The shadow's scale each time it changes, x and y alike.
+            if (shadow && (pose == "surfacing" || pose == "burrowing")) {
+                const double scale = Get(shadow, var::image_xscale);
+                if (scale != s.lastScale || pose == "burrowing") {
+                    const std::string v = script::Eq(scale, Get(shadow, var::image_yscale)) ? Num(std::round(scale * 100) / 100)
+                                                                                             : std::string("x!=y");
+                    if (pose == "surfacing" && scale != s.lastScale) s.growing += " " + v;
+                    if (pose == "burrowing" && scale != s.lastScale) s.shrinking += " " + v;
+                }
+                s.lastScale = scale;
+            }
+        };
+        EXPECT_EQ(run.Run(240), k.expected) << "dtr " << k.dtr << " difficulty " << k.difficulty;
+    }
+}
+
 }  // namespace enemy_attacks_fans
