@@ -462,4 +462,42 @@ TEST(EnemyAttackSurfaceAndFan, SurfacesFiresOneFanAndBurrows) {
     }
 }
 
+// --- Through the whole game -------------------------------------------------
+
+// While the game is paused no attack moves on: the laser's wind-up, the ring
+// spray's aim and the surfacing animation all resume where they stood, so
+// every phase comes as many frames later as the pause lasted.
+TEST(EnemyAttackFans, APauseHoldsEveryPhase) {
+    AttackRun run(1);
+    run.attackers = {{"laser", 25, 120, 60, nullptr}, {"ring", 10, 120, 200, nullptr}, {"diving", 8, 360, 60, nullptr}};
+    constexpr int32_t kPauseFrom = 8, kPauseFrames = 20;
+    struct Seen {
+        bool laser = false, shot = false, aiming = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto watch = run.beforeStep;
+    run.beforeStep = [&run, seen, watch](int32_t frame, CInstance* c) {
+        script::SetGlobal(var::paused, frame >= kPauseFrom && frame < kPauseFrom + kPauseFrames ? 1 : 0);
+        if (watch) watch(frame, c);
+    };
+    run.watch = [&run, seen](size_t i, CInstance* e, int32_t frame) {
+        if (!e) return;
+        const int32_t steps = frame - run.enterFrame - kPauseFrames;
+        if (i == 0 && !seen->laser && !run.MadeBy(i, kPeepLaser, frame).empty()) {
+            seen->laser = true;
+            run.harness.Report("laser: beam on after step " + std::to_string(steps));
+        }
+        if (i == 1 && !seen->shot && !run.MadeBy(i, kPuffusBullet, frame).empty()) {
+            seen->shot = true;
+            run.harness.Report("ring: first shot in step " + std::to_string(steps));
+        }
+        if (i == 2 && !seen->aiming && PoseOf(e) == "aiming") {
+            seen->aiming = true;
+            run.harness.Report("diving: aiming from step " + std::to_string(steps));
+        }
+    };
+    // Unpaused these are steps 12, 13 and 21 (see the tests above).
+    EXPECT_EQ(run.Run(60), "laser: beam on after step 12\nring: first shot in step 13\ndiving: aiming from step 21\n");
+}
+
 }  // namespace enemy_attacks_fans
