@@ -500,4 +500,81 @@ TEST(EnemyAttackFans, APauseHoldsEveryPhase) {
     EXPECT_EQ(run.Run(60), "laser: beam on after step 12\nring: first shot in step 13\ndiving: aiming from step 21\n");
 }
 
+// A hit ends each attack through the hit state wherever it lands: the ring
+// spray after its third shot, the surfacing enemy while it aims, the laser
+// during its wind-up. Sent in again once the hit is over, the ring spray
+// keeps its side and fires the shots its burst had left; the others start
+// their attack from the beginning.
+TEST(EnemyAttackFans, AHitInAPhaseThenTheNextAttack) {
+    AttackRun run(1);
+    run.attackers = {{"ring", 10, 120, 60, nullptr}, {"diving", 8, 120, 200, nullptr}, {"laser", 25, 360, 60, nullptr}};
+    constexpr int32_t kObjects[] = {kPuffusBullet, kFrogProjectile, kPeepLaser};
+    struct Seen {
+        int32_t phase = 0;  // 0 first attack, 1 hit, 2 second attack, 3 done
+        int32_t made = 0, start = 0;
+        double side = 0;
+        std::string pose;
+    };
+    auto seen = std::make_shared<std::vector<Seen>>(3);
+    run.watch = [&run, seen, kObjects](size_t i, CInstance* e, int32_t frame) {
+        Seen& s = (*seen)[i];
+        if (!e || s.phase == 3) return;
+        const int32_t steps = frame - run.enterFrame;
+        s.made += int32_t(run.MadeBy(i, kObjects[i], frame).size());
+        const double state = Get(e, var::state);
+        const bool attacking = script::Eq(state, game::row::EnemyAttackState);
+        if (s.phase == 0) {
+            const bool hitNow = (i == 0 && s.made == 3) || (i == 1 && PoseOf(e) == "aiming") || (i == 2 && steps == 5);
+            if (!hitNow) return;
+            s.side = Get(e, var::deg_dir);
+            // As the combat rules hit an unarmoured enemy.
+            Set(e, var::state, game::row::EnemyHitState);
+            Set(e, var::hit_frame_first, 1);
+            s.phase = 1;
+            return;
+        }
+        if (s.phase == 1) {
+            if (script::Eq(state, game::row::EnemyHitState)) {
+                if (s.pose.empty()) {
+                    s.pose = "hit";
+                    run.harness.Report(run.Name(i) + ": hit after " + std::to_string(s.made) + " made: attack_wait " +
+                                       Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)) +
+                                       " alarm7 " + Num(Get(e, var::delta_alarm, 7)) + " set_deg " +
+                                       Num(Get(e, var::set_deg)) + " shot_multi " + Num(Get(e, var::shot_multi)) +
+                                       " shot_delay " + Num(Get(e, var::shot_delay)));
+                }
+                return;
+            }
+            // The hit is over: sent in again as the movement states send it.
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            enemytest::HoldStill(e);
+            Set(e, var::enemy_dest, p->id);
+            Set(e, var::state, game::row::EnemyAttackState);
+            Set(e, var::attack_wait, 1);
+            s.phase = 2;
+            s.made = 0;
+            s.start = steps;
+            s.pose.clear();
+            return;
+        }
+        if (s.pose.empty()) s.pose = PoseOf(e);
+        if (attacking) return;
+        s.phase = 3;
+        run.harness.Report(run.Name(i) + ": next attack began " + s.pose + ", made " + std::to_string(s.made) +
+                           (i == 0 ? std::string(", side kept ") + (script::Eq(Get(e, var::deg_dir), s.side) ? "yes" : "no")
+                                   : std::string()) +
+                           ", then " +
+                           (script::Eq(Get(e, var::state), game::row::EnemyRunawayState) ? "runs away" : Num(Get(e, var::state))));
+    };
+    EXPECT_EQ(run.Run(400),
+              "laser: hit after 0 made: attack_wait 1 now 0 alarm7 -1 set_deg 0 shot_multi 0 shot_delay 0\n"
+              // The aim's Alarm 7 is left running: a leftover of the cut attack.
+              "diving: hit after 0 made: attack_wait 1 now 0 alarm7 58 set_deg 0 shot_multi 0 shot_delay 0\n"
+              "ring: hit after 3 made: attack_wait 1 now 0 alarm7 0 set_deg 0 shot_multi 9 shot_delay 0\n"
+              "laser: next attack began aiming, made 1, then runs away\n"
+              "ring: next attack began aiming, made 9, side kept yes, then runs away\n"
+              "diving: next attack began surfacing, made 3, then runs away\n");
+}
+
 }  // namespace enemy_attacks_fans
