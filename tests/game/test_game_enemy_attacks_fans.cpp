@@ -577,4 +577,41 @@ TEST(EnemyAttackFans, AHitInAPhaseThenTheNextAttack) {
               "diving: next attack began surfacing, made 3, then runs away\n");
 }
 
+// The surfacing enemy sounds its surfacing, its fan and its burrowing, each
+// once; the ring spray sounds every shot with one of its four firing sounds;
+// all at priority 12 with the sound's own pitch.
+TEST(EnemyAttackFans, SoundsOfSurfacingAndTheRingSpray) {
+    AttackRun run(1);
+    run.attackers = {{"diving", 8, 120, 60, nullptr}, {"ring", 10, 120, 200, nullptr}};
+    auto heard = std::make_shared<std::vector<std::string>>(2);
+    auto stepOf = std::make_shared<int32_t>(1);
+    run.harness.WatchScript(game::row::PlayNewSound, [&run, heard, stepOf](CInstance* self, CInstance*, int argc,
+                                                                           ScriptValue** args) {
+        if (!self || argc < 3) return;
+        for (size_t i = 0; i < run.attackers.size(); ++i) {
+            if (self->id != int32_t(run.attackers[i].id)) continue;
+            const double sound = ScriptValue_ToReal(*args[0]);
+            std::string name = Num(sound);
+            if (script::Eq(sound, Get(self, var::sound_fire)) || script::Eq(sound, Get(self, var::sound_fire2)) ||
+                (i == 1 && (script::Eq(sound, Get(self, var::sound_fire3)) || script::Eq(sound, Get(self, var::sound_fire4)))))
+                name = "fire";
+            // A mumble comes by chance; it is not what this test follows.
+            else if (!script::Eq(sound, 877) && !script::Eq(sound, 878))
+                continue;
+            std::string& h = (*heard)[i];
+            h += (h.empty() ? "" : " ") + name + "/" + Num(ScriptValue_ToReal(*args[1])) + "/" +
+                 Num(ScriptValue_ToReal(*args[2])) + "@" + std::to_string(*stepOf);
+        }
+    });
+    run.watch = [&run, heard, stepOf](size_t i, CInstance*, int32_t frame) {
+        *stepOf = frame - run.enterFrame + 1;
+        if (i == 0 && frame == run.enterFrame + 230)
+            run.harness.Report("diving: " + (*heard)[0] + "\nring: " + (*heard)[1]);
+    };
+    EXPECT_EQ(run.Run(240),
+              "diving: 877/12/-1@1 fire/12/-1@81 878/12/-1@180\n"
+              "ring: fire/12/-1@13 fire/12/-1@19 fire/12/-1@25 fire/12/-1@31 fire/12/-1@37 fire/12/-1@43 "
+              "fire/12/-1@49 fire/12/-1@55 fire/12/-1@61 fire/12/-1@67 fire/12/-1@73 fire/12/-1@79\n");
+}
+
 }  // namespace enemy_attacks_fans
