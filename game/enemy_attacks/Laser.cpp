@@ -18,7 +18,19 @@ constexpr double kBeamDepth = -500;
 
 inline bool TargetLive(CInstance* self, CInstance* other, double dest) {
     using namespace script;
+    // -1 is the runtime's self: its position is the enemy's own.
+    if (Eq(dest, -1)) return true;
     return !Lt(dest, 0) && Ne(dest, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
+}
+
+// Where the target stands (the enemy itself for -1).
+inline double TargetX(CInstance* self, double dest) {
+    using namespace script;
+    return Eq(dest, -1) ? Get(self, var::x) : GetOf(static_cast<int32_t>(dest), var::x);
+}
+inline double TargetY(CInstance* self, double dest) {
+    using namespace script;
+    return Eq(dest, -1) ? Get(self, var::y) : GetOf(static_cast<int32_t>(dest), var::y);
 }
 
 // A target gone before its position is read: the attack is dropped as the
@@ -50,9 +62,8 @@ inline bool WindUp(CInstance* self, CInstance* other) {
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
     Set(self, var::image_index, 0);
     Set(self, var::stage, 0);
-    const auto t = static_cast<int32_t>(dest);
     Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x),
-                                    Get(self, var::y) - kBeamRise, GetOf(t, var::x), GetOf(t, var::y)));
+                                    Get(self, var::y) - kBeamRise, TargetX(self, dest), TargetY(self, dest)));
     Set(self, var::attack_current_time, Get(self, var::attack_wait_time));
     Set(self, var::attack_now, 1);
     return true;

@@ -24,7 +24,19 @@ constexpr double kMumbleChance = 8;
 // The target still names a live instance.
 inline bool TargetLive(CInstance* self, CInstance* other, double dest) {
     using namespace script;
+    // -1 is the runtime's self: its position is the enemy's own.
+    if (Eq(dest, -1)) return true;
     return !Lt(dest, 0) && Ne(dest, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
+}
+
+// Where the target stands (the enemy itself for -1).
+inline double TargetX(CInstance* self, double dest) {
+    using namespace script;
+    return Eq(dest, -1) ? Get(self, var::x) : GetOf(static_cast<int32_t>(dest), var::x);
+}
+inline double TargetY(CInstance* self, double dest) {
+    using namespace script;
+    return Eq(dest, -1) ? Get(self, var::y) : GetOf(static_cast<int32_t>(dest), var::y);
 }
 
 // A target gone before its position is read: the attack is dropped as the
@@ -40,9 +52,8 @@ inline void DropAttack(CInstance* self) {
 
 inline double TowardTarget(CInstance* self, CInstance* other, double dest) {
     using namespace script;
-    const auto t = static_cast<int32_t>(dest);
-    return BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), GetOf(t, var::x),
-                       GetOf(t, var::y));
+    return BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), TargetX(self, dest),
+                       TargetY(self, dest));
 }
 
 inline void ShadowScale(double scale, int32_t shadow) {
