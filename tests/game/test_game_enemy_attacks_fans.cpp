@@ -476,7 +476,7 @@ TEST(EnemyAttackFans, APauseHoldsEveryPhase) {
     };
     auto seen = std::make_shared<Seen>();
     auto watch = run.beforeStep;
-    run.beforeStep = [&run, seen, watch](int32_t frame, CInstance* c) {
+    run.beforeStep = [watch](int32_t frame, CInstance* c) {
         script::SetGlobal(var::paused, frame >= kPauseFrom && frame < kPauseFrom + kPauseFrames ? 1 : 0);
         if (watch) watch(frame, c);
     };
@@ -508,7 +508,7 @@ TEST(EnemyAttackFans, APauseHoldsEveryPhase) {
 TEST(EnemyAttackFans, AHitInAPhaseThenTheNextAttack) {
     AttackRun run(1);
     run.attackers = {{"ring", 10, 120, 60, nullptr}, {"diving", 8, 120, 200, nullptr}, {"laser", 25, 360, 60, nullptr}};
-    constexpr int32_t kObjects[] = {kPuffusBullet, kFrogProjectile, kPeepLaser};
+    static constexpr int32_t kObjects[] = {kPuffusBullet, kFrogProjectile, kPeepLaser};
     struct Seen {
         int32_t phase = 0;  // 0 first attack, 1 hit, 2 second attack, 3 done
         int32_t made = 0, start = 0;
@@ -516,7 +516,7 @@ TEST(EnemyAttackFans, AHitInAPhaseThenTheNextAttack) {
         std::string pose;
     };
     auto seen = std::make_shared<std::vector<Seen>>(3);
-    run.watch = [&run, seen, kObjects](size_t i, CInstance* e, int32_t frame) {
+    run.watch = [&run, seen](size_t i, CInstance* e, int32_t frame) {
         Seen& s = (*seen)[i];
         if (!e || s.phase == 3) return;
         const int32_t steps = frame - run.enterFrame;
