@@ -214,4 +214,215 @@ TEST(EnemyCreepingLunge, AWallEarlyTurnsTheLungeAndALateOneStopsItFlush) {
     }
 }
 
+// --- Players touched ----------------------------------------------------------
+
+// The first overlap with a player ends the lunge: each live, vulnerable
+// player overlapping it is hit once, in the lunge's name, knocked back
+// against the heading, with the kind's hit sound and a shake; an invincible
+// or dead player takes nothing but stops the lunge all the same. No re-aim follows, and the attack ends
+// on the fifth step after the contact.
+TEST(EnemyCreepingLunge, TouchingAPlayerHitsOncePausesFourStepsAndEnds) {
+    struct Case {
+        const char* what;
+        bool dead, invincible;
+        double dir;
+    };
+    const std::vector<Case> cases = {{"alive", false, false, 0},
+                                     {"dead", true, false, 90},
+                                     {"invincible", false, true, 200}};
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        run.level.players = 3;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        struct Watch {
+            CInstance* e = nullptr;
+            double player = -1;
+            int32_t contact = -1, ended = -1;
+            std::string hits;
+        };
+        std::vector<Watch> watches(cases.size());
+        run.setUp = [&](int32_t, CInstance* c) {
+            using namespace script;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Case& k = cases[i];
+                CInstance* p = run.PlayerIn(int32_t(i));
+                if (!p) return run.harness.Report("no player");
+                const double x = 200 + 200 * double(i), y = 300;
+                Set(p, var::x, std::round(x + 40 * std::cos(k.dir * M_PI / 180)));
+                Set(p, var::y, std::round(y - 40 * std::sin(k.dir * M_PI / 180)));
+                Set(p, var::invincible, k.invincible ? 1 : 0);
+                Set(p, var::player_lives, k.dead ? 0 : 5);
+                watches[i].player = p->id;
+                CInstance* e = Lunger(c, x, y, p->id, 2);
+                if (!e) return run.harness.Report("no enemy");
+                Set(e, var::enemy_attack_spd, 2);
+                Set(e, var::slow_down_mp, 1);
+                Set(e, var::mud_mp, 1);
+                watches[i].e = e;
+            }
+        };
+        run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 9) return;
+            for (Watch& w : watches) {
+                if (!w.e || ScriptValue_ToReal(*args[5]) != double(w.e->id)) continue;
+                w.hits += " hit " + std::string(ScriptValue_ToReal(*args[0]) == w.player ? "target" : "other") +
+                          " damage " + Num(ScriptValue_ToReal(*args[1])) + " knock " +
+                          Num(ScriptValue_ToReal(*args[2])) + " " + Num(ScriptValue_ToReal(*args[3])) + " against " +
+                          Num(ScriptValue_ToReal(*args[4]) - script::Get(w.e, var::dir)) + " by self " +
+                          Num(ScriptValue_ToReal(*args[8]) == double(w.e->id));
+            }
+        });
+        run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance*, CInstance* other, int argc, ScriptValue** args) {
+            if (argc < 3 || ScriptValue_ToReal(*args[0]) != kHitSound) return;
+            for (Watch& w : watches)
+                if (other == w.e)
+                    w.hits += " sound " + Num(ScriptValue_ToReal(*args[1])) + " " + Num(ScriptValue_ToReal(*args[2]));
+        });
+        constexpr int32_t kFrames = 50;
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            using namespace script;
+            if (frame == kFrames - 1)
+                for (size_t i = 0; i < watches.size(); ++i)
+                    run.harness.Report(std::string(cases[i].what) + ":" + watches[i].hits + " ends after " +
+                                       Num(watches[i].ended - watches[i].contact));
+            for (Watch& w : watches) {
+                if (!w.e || frame <= 3) continue;
+                if (w.contact < 0 && Eq(Get(w.e, var::dont_attack_player), 1)) {
+                    w.contact = frame;
+                    w.hits += " count " + Num(Get(w.e, var::attack_count)) + " stopped " +
+                              Num(Get(w.e, var::stop_moving));
+                }
+                if (w.contact >= 0 && w.ended < 0 && Eq(Get(w.e, var::state), game::row::EnemyRoamState))
+                    w.ended = frame;
+            }
+        };
+        const std::string got = run.Run(kFrames);
+        std::string want;
+        for (const Case& k : cases) {
+            const std::string hit = k.invincible || k.dead
+                                        ? ""
+                                        : " hit target damage 2 knock 3 0.15 against 180 by self 1 sound 15 -1";
+            want += std::string(k.what) + ":" + hit + " count 0 stopped 1 ends after 5\n";
+        }
+        EXPECT_EQ(got, want) << "dtr " << dtr;
+    }
+}
+
+// --- Without a target, or with one that vanished --------------------------------
+
+// With nobody to aim at (sent in by its run-away state) the enemy lunges once, a whole number of degrees
+// and 100 to 200 whole pixels, and ends at its first stop. A target gone by
+// the time the lunge is aimed (at the start or at a re-aim) ends the attack
+// as a hit would and the enemy roams with nobody to go for, its creep loop
+// silent and no longer hurtable; its next attack runs in full.
+TEST(EnemyCreepingLunge, WithoutATargetItLungesOnceAtRandomAndAVanishedTargetEndsTheAttack) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        CInstance* none = nullptr;
+        CInstance* goneAtStart = nullptr;
+        CInstance* goneLater = nullptr;
+        double later = -1;
+        std::string noneLine, startLine, laterLine, againLine;
+        int32_t noneEnd = -1, laterEnd = -1, againFrame = -1;
+        run.setUp = [&](int32_t, CInstance* c) {
+            using namespace script;
+            // Its run-away state sends it into the attack with nobody to aim at.
+            none = Lunger(c, 600, 400, -1, 2);
+            if (none) Set(none, var::state, game::row::EnemyRunawayState);
+            if (none) Set(none, var::enemy_dest, double(run.PlayerIn(0) ? run.PlayerIn(0)->id : -1));
+            const double marker = MakeOf(c, kMarker, 300, 150);
+            goneAtStart = Lunger(c, 300, 100, marker, 2);
+            Value r;
+            Builtin(c, c, r, builtin::instance_destroy, marker);
+            later = MakeOf(c, kMarker, 340, 250);
+            goneLater = Lunger(c, 300, 250, later, 2);
+            if (!none || !goneAtStart || !goneLater) run.harness.Report("no enemy");
+        };
+        auto ended = [](CInstance* c, CInstance* e) {
+            using namespace script;
+            return "state roam " + Num(Eq(Get(e, var::state), game::row::EnemyRoamState)) + " dest " +
+                   Num(Get(e, var::enemy_dest)) + " wait " + Num(Get(e, var::attack_wait)) + " now " +
+                   Num(Get(e, var::attack_now)) + " hurtable " + Num(Get(e, var::can_take_damage)) + " creep " +
+                   Creep(c, e) + " sprite " + Num(Get(e, var::sprite_index));
+        };
+        constexpr int32_t kFrames = 150;
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            using namespace script;
+            if (!none || frame <= 3) return;
+            if (frame == kFrames - 1)
+                for (const std::string* line : {&noneLine, &startLine, &laterLine, &againLine})
+                    run.harness.Report(*line);
+            if (frame == 5) {
+                const double dir = Get(none, var::dir), dist = Get(none, var::a_dist);
+                noneLine = "dir whole " + Num(Eq(dir, std::round(dir)) && dir >= 0 && dir <= 360) + " dist whole " +
+                           Num(Eq(dist, std::round(dist)) && dist >= 100 && dist <= 200);
+            }
+            if (frame == 4) {
+                startLine = ended(c, goneAtStart);
+                // Gone in the middle of the first lunge.
+                Value r;
+                Builtin(c, c, r, builtin::instance_destroy, later);
+            }
+            if (noneEnd < 0 && Eq(Get(none, var::state), game::row::EnemyRoamState)) {
+                noneEnd = frame;
+                // It ends at its first stop, less than one step past its length.
+                const double gone = BuiltinReal(c, c, builtin::point_distance, 600, 400, Get(none, var::x),
+                                                Get(none, var::y));
+                const double over = gone - Get(none, var::a_dist);
+                noneLine += " stops within a step past its length " +
+                            (over > -1e-5 && over < 2 * dtr ? std::string("1") : Num(over)) + " count " +
+                            Num(Get(none, var::attack_count));
+            }
+            if (laterEnd < 0 && Eq(Get(goneLater, var::state), game::row::EnemyRoamState)) {
+                laterEnd = frame - 3;
+                laterLine = ended(c, goneLater) + " steps " + Num(laterEnd) + " moved " +
+                            Num(Get(goneLater, var::x) - 300);
+                // The next attack, at a live target.
+                Set(goneLater, var::enemy_dest, MakeOf(c, kMarker, 300, 250));
+                Set(goneLater, var::state, game::row::EnemyAttackState);
+                againFrame = frame;
+            }
+            if (againFrame >= 0 && frame == againFrame + 2)
+                againLine = "again now " + Num(Get(goneLater, var::attack_now)) + " hurtable " +
+                            Num(Get(goneLater, var::can_take_damage)) + " creep " + Creep(c, goneLater) +
+                            " heading " + Num(Get(goneLater, var::dir)) + " moved back " +
+                            Num(Get(goneLater, var::x) < 340 + 20 * dtr);
+        };
+        const std::string got = run.Run(kFrames);
+        const double moves = std::ceil(40 / (2 * dtr) - 1e-9);
+        const std::string roams = "state roam 1 dest -1 wait 1 now 0 hurtable 0 creep 0 sprite " + Num(kRestingSprite);
+        EXPECT_EQ(got, "dir whole 1 dist whole 1 stops within a step past its length 1 count 3\n" + roams + "\n" + roams + " steps " +
+                           Num(moves + 1) + " moved 40\nagain now 1 hurtable 1 creep 1 heading 180 moved back 1\n")
+            << dtr;
+    }
+}
+
+// --- Pause ----------------------------------------------------------------------
+
+// While the game is paused the lunge stands still, its alarms and animation
+// parked; unpaused it goes on from where it stood.
+TEST(EnemyCreepingLunge, APauseHoldsTheLungeWhereItIs) {
+    enemytest::EnemyRun run;
+    run.EnemiesAtRunDtr();
+    CInstance* e = nullptr;
+    std::vector<double> xs;
+    run.setUp = [&](int32_t, CInstance* c) { e = Lunger(c, 200, 300, MakeOf(c, kMarker, 300, 300), 2); };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (!e) return;
+        if (frame == 6) script::SetGlobal(var::paused, 1);
+        if (frame == 12) script::SetGlobal(var::paused, 0);
+        xs.push_back(script::Get(e, var::x));
+        if (frame == 15) {
+            std::string line;
+            for (size_t i = 1; i < xs.size(); ++i) line += Num(xs[i] - xs[i - 1]) + " ";
+            run.harness.Report(line);
+        }
+    };
+    // Frames 3 to 5 move it; the pause holds it from frame 6 to 11.
+    EXPECT_EQ(run.Run(16), "2 2 2 0 0 0 0 0 0 2 2 2 \n");
+}
+
 }  // namespace enemy_attacks_jumps
