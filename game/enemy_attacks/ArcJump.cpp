@@ -1,12 +1,154 @@
-// Attack type 7: arc jump.
+// Attack type 7: arc jump. The enemy crouches, takes off toward where its
+// landing marker stands, flies a high arc (invincible, its shadow sliding
+// and shrinking below it) and crushes the players close to where it lands;
+// the landing animation's end hands it back to its roam state.
 #include "game/enemy_attacks/EnemyAttackParts.h"
+
+namespace arc_jump {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;   // o_Player
+constexpr int32_t kSmoke = 830;    // o_smoke
+constexpr double kFallingSprite = 1793;
+constexpr double kLandingSprite = 1794;
+constexpr double kTakeOffSounds[2] = {733, 734};
+constexpr double kCrushSound = 735;
+constexpr double kLandSounds[3] = {736, 737, 738};
+constexpr double kLandingImageSpeed = 0.3;
+constexpr double kCrushReach = 17;
+constexpr double kInstantDeathDamage = 999;
+constexpr double kShadowStep = 0.02;
+constexpr double kShadowSmallest = 0.5;
+
+// Set-up: the crouch starts and the marker is told to go to the target.
+inline void SetUp(CInstance* self) {
+    using namespace script;
+    Set(self, var::attack_wait, 0);
+    Set(self, var::sprite_index, Get(self, var::attack_go));
+    Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_spd));
+    Set(self, var::image_index, 0);
+    Set(self, var::jump_start_x, Get(self, var::x));
+    Set(self, var::jump_start_y, Get(self, var::y));
+    SetOf(static_cast<int32_t>(Get(self, var::target)), var::move, 1);
+}
+
+// Take-off: the leap goes to wherever the marker stands now.
+inline void TakeOff(CInstance* self, CInstance* other) {
+    using namespace script;
+    Set(self, var::switch_attack_frame, 0);
+    Set(self, var::attack_now, 1);
+    Set(self, var::invincible, 1);
+    Set(self, var::image_index, 1);
+    Set(self, var::delta_image_speed, 0);
+    const auto marker = static_cast<int32_t>(Get(self, var::target));
+    const double ex = GetOf(marker, var::x), ey = GetOf(marker, var::y);
+    Set(self, var::jump_end_x, ex);
+    Set(self, var::jump_end_y, ey);
+    Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), ex, ey));
+    const double dist = BuiltinReal(self, other, builtin::point_distance, Get(self, var::jump_start_x),
+                                    Get(self, var::jump_start_y), ex, ey);
+    Set(self, var::jump_dist, dist);
+    Set(self, var::jump_spd, BuiltinReal(self, other, builtin::max, 70, dist * 0.23));
+    Set(self, var::jump_height, BuiltinReal(self, other, builtin::max, 200, dist * 0.5));
+    Value r;
+    Script(self, other, r, game::row::PlayNewSound,
+           BuiltinReal(self, other, builtin::choose, kTakeOffSounds[0], kTakeOffSounds[1]), 14, -1);
+}
+
+// Shadow: it shrinks to half until the top of the arc, then grows back.
+inline void Shadow(CInstance* self, CInstance* other, double groundY, double d) {
+    using namespace script;
+    const auto shadow = static_cast<int32_t>(Get(self, var::enemy_shadow));
+    SetOf(shadow, var::x, Get(self, var::x));
+    SetOf(shadow, var::y, groundY + Get(self, var::shadow_y));
+    const double scale = GetOf(shadow, var::image_xscale);
+    const double half = BuiltinReal(self, other, builtin::round, Get(self, var::jump_spd) * 0.5);
+    if (Le(Get(self, var::jump_loc), half)) {
+        if (Ge(scale - kShadowStep * d, kShadowSmallest)) SetOf(shadow, var::image_xscale, scale - kShadowStep * d);
+    } else {
+        SetOf(shadow, var::image_xscale, Gt(scale + kShadowStep * d, 1) ? 1 : scale + kShadowStep * d);
+    }
+    SetOf(shadow, var::image_yscale, GetOf(shadow, var::image_xscale));
+}
+
+// Landing: every live, vulnerable player close to the spot is crushed.
+inline void Land(CInstance* self, CInstance* other) {
+    using namespace script;
+    Set(self, var::sprite_index, kLandingSprite);
+    Set(self, var::delta_image_speed, kLandingImageSpeed);
+    Set(self, var::image_index, 0);
+    Set(self, var::attack_now, 0);
+    bool crushed = false;
+    CInstance* enemy = self;
+    const double enemyId = double(enemy->id);
+    const double x = Get(enemy, var::x), y = Get(enemy, var::y);
+    CInstance* in = self;
+    CInstance* out = other;
+    With(in, out, kPlayer, [&] {
+        if (!Lt(BuiltinReal(in, enemy, builtin::point_distance, Get(in, var::x), Get(in, var::y), x, y), kCrushReach))
+            return;
+        if (!Gt(Get(in, var::player_lives), 0) || !Eq(Get(in, var::invincible), 0)) return;
+        const auto number = static_cast<int32_t>(Get(in, var::player_number));
+        const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1);
+        const double damage = instant ? kInstantDeathDamage : Get(enemy, var::enemy_damage);
+        Value name, sprite, r;
+        Read(enemy, var::show_name.slot, *name);
+        Read(enemy, var::show_sprite.slot, *sprite);
+        Script(in, enemy, r, game::row::HitPlayer, double(in->id), damage, Get(enemy, var::enemy_knockoff),
+               Get(enemy, var::enemy_knockoff_fade), Get(enemy, var::dir) + 180, enemyId, name, sprite, enemyId);
+        SetGlobal(var::ss_amp, 3);
+        SetGlobal(var::ss_f, 0.2);
+        crushed = true;
+    });
+    const double puffs = BuiltinReal(self, other, builtin::irandom_range, 2, 4);
+    for (double i = 0; i < puffs; ++i) {
+        const auto smoke = static_cast<int32_t>(BuiltinReal(self, other, builtin::instance_create_depth, x, y, -999, kSmoke));
+        SetOf(smoke, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, 0.3, 0.9));
+    }
+    Value r;
+    const double sound = crushed ? kCrushSound
+                                 : BuiltinReal(self, other, builtin::choose, kLandSounds[0], kLandSounds[1], kLandSounds[2]);
+    Script(self, other, r, game::row::PlayNewSound, sound, 15, -1);
+    Set(self, var::invincible, 0);
+}
+
+}  // namespace arc_jump
 
 namespace enemy_attacks {
 
 void ArcJump(CInstance* self, CInstance* other, AttackStep& s) {
-    (void)self;
-    (void)other;
-    (void)s;
+    using namespace script;
+    using namespace arc_jump;
+    if (Eq(Get(self, var::attack_wait), 1)) {
+        SetUp(self);
+    } else if (Ge(Get(self, var::image_index), 1) && Eq(Get(self, var::switch_attack_frame), 1)) {
+        TakeOff(self, other);
+    }
+    if (!Eq(Get(self, var::attack_now), 1)) return;
+    const double d = s.dtr;
+    bool landed = false;
+    const double spd = Get(self, var::jump_spd);
+    if (Lt(Get(self, var::jump_loc), spd))
+        Set(self, var::jump_loc, Get(self, var::jump_loc) + d);
+    else
+        landed = true;
+    const double loc = Get(self, var::jump_loc);
+    const double sx = Get(self, var::jump_start_x), sy = Get(self, var::jump_start_y);
+    const double ex = Get(self, var::jump_end_x), ey = Get(self, var::jump_end_y);
+    const double dist = Get(self, var::jump_dist), height = Get(self, var::jump_height);
+    const double gy = sy + BuiltinReal(self, other, builtin::lengthdir_y, dist / spd * loc, Get(self, var::dir));
+    Set(self, var::x, ScriptReal(self, other, game::row::CurveMovement, sx, sy, ex, ey, height, spd, loc, 0));
+    Set(self, var::y, ScriptReal(self, other, game::row::CurveMovement, sx, sy, ex, ey, height, spd, loc, 1));
+    Set(self, var::depth, -gy - 10 + Get(self, var::enemy_depth));
+    if (Eq(Get(self, var::jump_down_on), 0) && Ge(loc, BuiltinReal(self, other, builtin::round, spd * 0.5))) {
+        Set(self, var::jump_down_on, 1);
+        Set(self, var::sprite_index, kFallingSprite);
+        Set(self, var::image_index, 0);
+    }
+    Shadow(self, other, gy, d);
+    if (landed) Land(self, other);
 }
 
 }  // namespace enemy_attacks

@@ -425,4 +425,134 @@ TEST(EnemyCreepingLunge, APauseHoldsTheLungeWhereItIs) {
     EXPECT_EQ(run.Run(16), "2 2 2 0 0 0 0 0 0 2 2 2 \n");
 }
 
+// --- The arc jump ----------------------------------------------------------------
+
+// The leaper crouches, takes off toward its marker (invincible), flies
+// max(70, 0.23 d) steps on an arc of height max(200, d / 2), lands exactly
+// on the marker in the step after its flight is over, crushes the live
+// players within 17 px of the spot (knocked back against the heading) and
+// roams once the landing animation is over, its jump reset. Its shadow
+// shrinks to half and grows back to whole by 0.02 a step.
+TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
+    struct Case {
+        double dist, dir;
+        bool crush;  // a player stands 10 px from the spot, another 30 px
+    };
+    const std::vector<Case> cases = {{100, 0, true}, {400, 180, false}, {600, 90, false}};
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        run.level.players = 2;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        struct Watch {
+            CInstance* e = nullptr;
+            double mx = 0, my = 0, minShadow = 9;
+            int32_t takeOff = -1, landed = -1, roams = -1;
+            std::string line;
+        };
+        std::vector<Watch> watches(cases.size());
+        run.setUp = [&](int32_t, CInstance* c) {
+            using namespace script;
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Case& k = cases[i];
+                const double x = 700, y = 300 + 700 * double(i);
+                CInstance* e = enemytest::Find(enemytest::Make(c, 11, x, y));
+                if (!e) return run.harness.Report("no enemy");
+                enemytest::HoldStill(e);
+                Watch& w = watches[i];
+                w.e = e;
+                w.mx = std::round(x + k.dist * std::cos(k.dir * M_PI / 180));
+                w.my = std::round(y - k.dist * std::sin(k.dir * M_PI / 180));
+                const auto marker = int32_t(Get(e, var::target));
+                SetOf(marker, var::x, w.mx);
+                SetOf(marker, var::y, w.my);
+                Set(e, var::enemy_dest, -1);
+                Set(e, var::attack_wait, 1);
+                Set(e, var::state, game::row::EnemyAttackState);
+            }
+        };
+        // The players stand still, vulnerable, beside the first landing spot.
+        const auto placePlayers = [&] {
+            using namespace script;
+            CInstance* near = run.PlayerIn(0);
+            CInstance* far = run.PlayerIn(1);
+            if (!near || !far) return;
+            Set(near, var::x, watches[0].mx + 10);
+            Set(near, var::y, watches[0].my);
+            Set(far, var::x, watches[0].mx);
+            Set(far, var::y, watches[0].my + 30);
+            for (CInstance* p : {near, far}) {
+                Set(p, var::invincible, 0);
+                Set(p, var::player_lives, 5);
+            }
+        };
+        run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (argc < 9) return;
+            for (Watch& w : watches)
+                if (w.e && ScriptValue_ToReal(*args[5]) == double(w.e->id))
+                    w.line += " hit " + std::string(ScriptValue_ToReal(*args[0]) == double(run.PlayerIn(0)->id) ? "near" : "far") +
+                              " " + Num(ScriptValue_ToReal(*args[1])) + " " + Num(ScriptValue_ToReal(*args[2])) + " " +
+                              Num(ScriptValue_ToReal(*args[3])) + " against " +
+                              Num(std::fmod(ScriptValue_ToReal(*args[4]) - script::Get(w.e, var::dir) + 360, 360));
+        });
+        run.harness.WatchScript(game::row::PlayNewSound, [&](CInstance*, CInstance* other, int argc, ScriptValue** args) {
+            if (argc < 3) return;
+            const double sound = ScriptValue_ToReal(*args[0]);
+            for (Watch& w : watches) {
+                if (other != w.e && !(w.e && other && other->id == w.e->id)) continue;
+                std::string what = sound == 733 || sound == 734 ? "take-off" : sound == 735 ? "crush"
+                                   : sound >= 736 && sound <= 738 ? "land" : "other " + Num(sound);
+                w.line += " sound " + what + " " + Num(ScriptValue_ToReal(*args[1]));
+            }
+        });
+        constexpr int32_t kFrames = 190;
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            using namespace script;
+            if (frame <= 3) return;
+            if (watches[0].landed < 0) placePlayers();
+            for (size_t i = 0; i < watches.size(); ++i) {
+                Watch& w = watches[i];
+                if (!w.e) continue;
+                const double scale = GetOf(int32_t(Get(w.e, var::enemy_shadow)), var::image_xscale);
+                if (w.takeOff >= 0 && w.landed < 0) w.minShadow = std::min(w.minShadow, scale);
+                if (w.takeOff < 0 && Eq(Get(w.e, var::attack_now), 1)) {
+                    w.takeOff = frame;
+                    w.line += " invincible " + Num(Get(w.e, var::invincible)) + " spd " + Num(Get(w.e, var::jump_spd)) +
+                              " height " + Num(Get(w.e, var::jump_height)) + " frame " + Num(Get(w.e, var::image_index));
+                }
+                if (w.takeOff >= 0 && w.landed < 0 && Eq(Get(w.e, var::sprite_index), 1794)) {
+                    w.landed = frame;
+                    w.line += " flight " + Num(w.landed - w.takeOff) + " on marker " +
+                              Num(std::fabs(Get(w.e, var::x) - w.mx) < 0.01 && std::fabs(Get(w.e, var::y) - w.my) < 0.01) +
+                              " invincible " + Num(Get(w.e, var::invincible)) + " shadow " + Num(std::round(w.minShadow * 1000) / 1000) +
+                              " to " + Num(scale);
+                }
+                if (w.landed >= 0 && w.roams < 0 && Eq(Get(w.e, var::state), game::row::EnemyRoamState)) {
+                    w.roams = frame;
+                    w.line += " roams wait " + Num(Get(w.e, var::attack_wait)) + " switch " +
+                              Num(Get(w.e, var::switch_attack_frame)) + " loc " + Num(Get(w.e, var::jump_loc)) +
+                              " down " + Num(Get(w.e, var::jump_down_on));
+                }
+            }
+            if (frame == kFrames - 1)
+                for (size_t i = 0; i < watches.size(); ++i) run.harness.Report("case " + Num(double(i)) + ":" + watches[i].line);
+        };
+        const std::string got = run.Run(kFrames);
+        std::string want;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& k = cases[i];
+            const double spd = std::max(70.0, k.dist * 0.23), height = std::max(200.0, k.dist * 0.5);
+            // The take-off step moves too; the landing comes in the step after the last.
+            const double flight = spd / dtr;
+            // The smallest shadow: shrunk while at least half would be left.
+            const double smallest = 1 - std::floor(0.5 / (0.02 * dtr) + 1e-9) * 0.02 * dtr;
+            want += "case " + Num(double(i)) + ": sound take-off 14 invincible 1 spd " + Num(spd) + " height " +
+                    Num(height) + " frame 1" + (k.crush ? " hit near 3 3.5 0.15 against 180 sound crush 15"
+                                                         : " sound land 15") +
+                    " flight " + Num(flight) + " on marker 1 invincible 0 shadow " + Num(smallest) + " to 1 roams wait 1 switch 1 loc 0 down 0\n";
+        }
+        EXPECT_EQ(got, want) << "dtr " << dtr;
+    }
+}
+
 }  // namespace enemy_attacks_jumps
