@@ -419,6 +419,8 @@ inline void WindUp(CInstance* e, double target) {
     Set(e, var::charge_time, 1.5);
     Set(e, var::enemy_dest, target);
     Set(e, var::delta_alarm, 1, 7);
+    // The leaper's take-off would start its active phase before the alarm.
+    Set(e, var::switch_attack_frame, 0);
 }
 
 // Enemies whose alarm 7 runs in the level's first frame, each looked at right

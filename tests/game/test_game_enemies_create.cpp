@@ -642,7 +642,8 @@ TEST(EnemyCreate, TheLoopingSoundsOfKindsTwelveAndTwentyFiveAreSilentUntilTheirV
         Level l;
         l.Apply();
         for (double kind : {12.0, 25.0}) {
-            CInstance* e = Find(enemytest::Make(c, kind, 420, 250));
+            // Apart, so that neither runs off the other and attacks.
+            CInstance* e = Find(enemytest::Make(c, kind, kind == 12 ? 320 : 420, 250));
             if (!e) return run.Say("no enemy");
             loops->push_back(Get(e, kind == 12 ? var::creep_attack_sound : var::laser_sound));
         }

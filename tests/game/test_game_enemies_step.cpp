@@ -1344,6 +1344,10 @@ TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
                 Set(e, var::use_path, 1);
                 Set(e, var::dont_use_los, 0);
                 chasers.push_back(e);
+            } else if (Eq(k.state, game::row::EnemyAttackState)) {
+                // An attacker holds in its wind-up: set up, not yet taking off.
+                Set(e, var::attack_wait, 0);
+                Set(e, var::switch_attack_frame, 0);
             }
             if (CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow))) {
                 Set(shadow, var::x, 0);
