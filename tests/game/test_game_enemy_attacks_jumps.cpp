@@ -555,4 +555,84 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
     }
 }
 
+// --- Hits ---------------------------------------------------------------------
+
+// The creeping enemy can be hurt only while it attacks: a hit in its lunge
+// drops the attack and silences its loop, one while it rests takes no life.
+// The leaper hit in its crouch drops its attack too. Each, sent in again,
+// runs its next attack from the start.
+TEST(EnemyJumpAttackHits, AHitDropsTheAttackAndTheNextOneStartsAfresh) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        CInstance* lunger = nullptr;
+        CInstance* resting = nullptr;
+        CInstance* leaper = nullptr;
+        std::string line;
+        auto hit = [](CInstance* c, CInstance* e) {
+            script::Value r;
+            script::Script(c, c, r, game::row::HitEnemy, double(e->id), 1, 0, 0.1, 0, 0, -1);
+        };
+        auto look = [](CInstance* c, CInstance* e) {
+            using namespace script;
+            const double state = Get(e, var::state);
+            return std::string(Eq(state, game::row::EnemyHitState) ? "hit" : Eq(state, game::row::EnemyAttackState) ? "attack"
+                               : Eq(state, game::row::EnemyRoamState) ? "roam" : Num(state)) +
+                   " lives " + Num(Get(e, var::enemy_lives)) + " now " + Num(Get(e, var::attack_now)) + " wait " +
+                   Num(Get(e, var::attack_wait)) + (Eq(Get(e, var::enemy_type), 12) ? " creep " + Creep(c, e) : "");
+        };
+        run.setUp = [&](int32_t, CInstance* c) {
+            using namespace script;
+            lunger = Lunger(c, 200, 300, MakeOf(c, kMarker, 300, 300), 1);
+            resting = enemytest::Find(enemytest::Make(c, kLungeKind, 200, 500));
+            enemytest::HoldStill(resting);
+            leaper = enemytest::Find(enemytest::Make(c, 11, 600, 300));
+            enemytest::HoldStill(leaper);
+            if (!lunger || !resting || !leaper) return run.harness.Report("no enemy");
+            SetOf(int32_t(Get(leaper, var::target)), var::x, 600);
+            SetOf(int32_t(Get(leaper, var::target)), var::y, 450);
+            Set(leaper, var::enemy_dest, -1);
+            Set(leaper, var::state, game::row::EnemyAttackState);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            using namespace script;
+            if (!lunger) return;
+            if (frame == 5) {
+                line += "before: lunger " + look(c, lunger) + ", resting " + look(c, resting) + ", leaper " +
+                        look(c, leaper) + "\n";
+                hit(c, lunger);
+                hit(c, resting);
+                hit(c, leaper);
+            }
+            if (frame == 7)
+                line += "hit: lunger " + look(c, lunger) + ", resting " + look(c, resting) + ", leaper " +
+                        look(c, leaper) + "\n";
+            if (frame == 60) {
+                line += "after: lunger " + look(c, lunger) + ", leaper " + look(c, leaper) + "\n";
+                for (CInstance* e : {lunger, leaper}) {
+                    Set(e, var::enemy_dest, -1);
+                    Set(e, var::state, game::row::EnemyAttackState);
+                }
+                Set(leaper, var::image_index, 0);
+            }
+            if (frame == 62)
+                line += "again: lunger " + look(c, lunger) + " hurtable " + Num(Get(lunger, var::can_take_damage)) +
+                        ", leaper " + look(c, leaper) + " sprite " +
+                        Num(Eq(Get(leaper, var::sprite_index), Get(leaper, var::attack_go))) + "\n";
+            if (frame == 69) run.harness.Report(line);
+        };
+        const std::string got = run.Run(70);
+        EXPECT_EQ(got,
+                  "before: lunger attack lives 5 now 1 wait 0 creep 1, resting roam lives 5 now 0 wait 1 creep 0, "
+                  "leaper attack lives 4 now 0 wait 0\n"
+                  "hit: lunger hit lives 4 now 0 wait 1 creep 0, resting roam lives 5 now 0 wait 1 creep 0, "
+                  "leaper hit lives 3 now 0 wait 1\n"
+                  "after: lunger roam lives 4 now 0 wait 1 creep 0, leaper roam lives 3 now 0 wait 1\n"
+                  "again: lunger attack lives 4 now 1 wait 0 creep 1 hurtable 1, leaper attack lives 3 now 0 wait 0 "
+                  "sprite 1\n\n")
+            << "dtr " << dtr;
+    }
+}
+
 }  // namespace enemy_attacks_jumps
