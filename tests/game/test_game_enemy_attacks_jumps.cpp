@@ -402,27 +402,42 @@ TEST(EnemyCreepingLunge, WithoutATargetItLungesOnceAtRandomAndAVanishedTargetEnd
 
 // --- Pause ----------------------------------------------------------------------
 
-// While the game is paused the lunge stands still, its alarms and animation
-// parked; unpaused it goes on from where it stood.
-TEST(EnemyCreepingLunge, APauseHoldsTheLungeWhereItIs) {
+// While the game is paused the lunge and the leap stand still, their alarms
+// and animation parked; unpaused they go on from where they stood.
+TEST(EnemyCreepingLunge, APauseHoldsTheLungeAndTheLeapWhereTheyAre) {
     enemytest::EnemyRun run;
     run.EnemiesAtRunDtr();
     CInstance* e = nullptr;
-    std::vector<double> xs;
-    run.setUp = [&](int32_t, CInstance* c) { e = Lunger(c, 200, 300, MakeOf(c, kMarker, 300, 300), 2); };
+    CInstance* leaper = nullptr;
+    std::vector<double> xs, locs;
+    run.setUp = [&](int32_t, CInstance* c) {
+        using namespace script;
+        e = Lunger(c, 200, 300, MakeOf(c, kMarker, 300, 300), 2);
+        leaper = enemytest::Find(enemytest::Make(c, 11, 600, 300));
+        enemytest::HoldStill(leaper);
+        if (!leaper) return;
+        SetOf(int32_t(Get(leaper, var::target)), var::x, 600);
+        SetOf(int32_t(Get(leaper, var::target)), var::y, 450);
+        Set(leaper, var::enemy_dest, -1);
+        Set(leaper, var::state, game::row::EnemyAttackState);
+    };
     run.beforeStep = [&](int32_t frame, CInstance*) {
-        if (!e) return;
-        if (frame == 6) script::SetGlobal(var::paused, 1);
-        if (frame == 12) script::SetGlobal(var::paused, 0);
+        if (!e || !leaper) return;
+        // The leap is in the air from its sixth step on.
+        if (frame == 12) script::SetGlobal(var::paused, 1);
+        if (frame == 18) script::SetGlobal(var::paused, 0);
         xs.push_back(script::Get(e, var::x));
-        if (frame == 15) {
-            std::string line;
-            for (size_t i = 1; i < xs.size(); ++i) line += Num(xs[i] - xs[i - 1]) + " ";
+        locs.push_back(script::Get(leaper, var::jump_loc));
+        if (frame == 21) {
+            std::string line, leap;
+            for (size_t i = 7; i < xs.size(); ++i) line += Num(xs[i] - xs[i - 1]) + " ";
+            for (size_t i = 7; i < locs.size(); ++i) leap += Num(locs[i] - locs[i - 1]) + " ";
             run.harness.Report(line);
+            run.harness.Report(leap);
         }
     };
-    // Frames 3 to 5 move it; the pause holds it from frame 6 to 11.
-    EXPECT_EQ(run.Run(16), "2 2 2 0 0 0 0 0 0 2 2 2 \n");
+    // Frames 9 to 11 move them; the pause holds them from frame 12 to 17.
+    EXPECT_EQ(run.Run(22), "2 2 2 0 0 0 0 0 0 2 2 2 \n1 1 1 0 0 0 0 0 0 1 1 1 \n");
 }
 
 // --- The arc jump ----------------------------------------------------------------
