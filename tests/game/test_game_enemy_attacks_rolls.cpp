@@ -204,4 +204,195 @@ TEST(EnemyStraightDash, DashesHitsAndStopsAtTheWall) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The roll and the burst
+
+struct RollCase {
+    const char* name;
+    double playerX = 260;  // -1: the target is gone
+    double dontRoll = 0;
+    bool wall = false;     // a wall halfway between enemy and player
+    const char* expected;
+};
+
+// One run at the given frame factor, a roller in each lane aiming at its
+// lane's player; what each did, told at the end.
+inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
+    struct Lane {
+        double enemy = -1, player = -1, lastX = 0, spd = 0;
+        int32_t steps = 0, rollSteps = 0, fullAt = 0, smokes = 0, sounds = 0, lastShot = -1;
+        size_t seen = 0;
+        bool ended = false;
+        std::string first, rollEnd, shots, gaps, end;
+    };
+    auto lanes = std::make_shared<std::vector<Lane>>(cases.size());
+    enemytest::EnemyRun run;
+    int32_t players = 0;
+    for (const RollCase& k : cases)
+        if (k.playerX >= 0) ++players;
+    run.level.players = players;
+    *run.dtr = dtr;
+    run.EnemiesAtRunDtr();
+    run.harness.WatchScript(game::row::PlayNewSound, [lanes](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (!self || argc < 3) return;
+        for (Lane& l : *lanes)
+            if (self->id == l.enemy && ScriptValue_ToReal(*args[1]) == 15 && ScriptValue_ToReal(*args[2]) == -1 &&
+                script::Eq(ScriptValue_ToReal(*args[0]) == Get(self, var::sound_fire) ||
+                                   ScriptValue_ToReal(*args[0]) == Get(self, var::sound_fire2), 1))
+                ++l.sounds;
+    });
+    run.setUp = [&run, lanes, cases](int32_t, CInstance* c) {
+        int32_t slot = 0;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Lane& l = (*lanes)[i];
+            const RollCase& k = cases[i];
+            const double y = 60 + 60 * double(i);
+            CInstance* e = enemytest::Find(enemytest::Make(c, kRoller, 40, y));
+            if (!e) return run.harness.Report("no enemy");
+            enemytest::HoldStill(e);
+            Set(e, var::dir, 90);
+            Set(e, var::dont_roll, k.dontRoll);
+            double target = GoneId(c);
+            if (k.playerX >= 0) {
+                CInstance* p = run.PlayerIn(slot++);
+                if (!p) return run.harness.Report("no player");
+                Set(p, var::x, k.playerX);
+                Set(p, var::y, y);
+                target = p->id;
+            }
+            if (k.wall) Wall(c, (40 + k.playerX) / 2 - 8, y - 8);
+            Attack(e, target);
+            l.enemy = e->id;
+            l.player = target;
+            l.lastX = Get(e, var::x);
+            l.spd = Get(e, var::enemy_attack_spd);
+            l.seen = run.harness.created.size();
+        }
+    };
+    const int32_t last = 3 + int32_t(160 / dtr);
+    run.afterStep = [&run, lanes, cases, last, dtr](int32_t frame, CInstance*) {
+        for (Lane& l : *lanes) {
+            CInstance* e = enemytest::Find(l.enemy);
+            if (!e || l.ended) continue;
+            const double x = Get(e, var::x), y = Get(e, var::y);
+            ++l.steps;
+            // What this step made.
+            int32_t smokes = 0;
+            for (; l.seen < run.harness.created.size(); ++l.seen) {
+                const auto& r = run.harness.created[l.seen];
+                CInstance* b = enemytest::Find(r.id);
+                if (r.object == kSmokeSmall && b && l.steps == 1 &&
+                    std::fabs(Get(b, var::x) - x) <= 4 && std::fabs(Get(b, var::y) - y) <= 4)
+                    ++smokes;
+                if (r.object != kSpurBullet || !b || !script::Eq(Get(b, var::owner), l.enemy)) continue;
+                l.shots += " dir " + Num(std::round(Get(b, var::dir))) + " out " +
+                           Num(std::round(Get(b, var::x) - x - Get(e, var::gun_x))) +
+                           (script::Eq(Get(b, var::bullet_damage), Get(e, var::enemy_damage)) &&
+                                    script::Eq(Get(b, var::bullet_hit_knockoff), Get(e, var::enemy_knockoff)) &&
+                                    script::Eq(Get(b, var::bullet_hit_knockoff_fade), Get(e, var::enemy_knockoff_fade))
+                                ? ""
+                                : " bad hit values");
+                if (l.lastShot >= 0)
+                    l.gaps += " " + YesNo(frame - l.lastShot == int32_t(std::ceil(Get(e, var::shot_multi_delay_time) / dtr - 1e-9)));
+                l.lastShot = frame;
+            }
+            if (l.steps == 1) l.smokes = smokes;
+            const double state = Get(e, var::state);
+            if (!script::Eq(state, game::row::EnemyAttackState)) {
+                l.ended = true;
+                const double qf = script::QfSpeed();
+                const double run5 = Get(e, var::delta_alarm, 5) + dtr;
+                l.end = "state " + Num(state) + " wait " + Num(Get(e, var::attack_wait)) + " now " +
+                        Num(Get(e, var::attack_now)) + " runaway " + Num(Get(e, var::runaway)) + " dir_set " +
+                        Num(Get(e, var::dir_set)) + " refilled " +
+                        YesNo(script::Eq(Get(e, var::shot_multi), Get(e, var::shot_multi_count))) + " roll " +
+                        Num(Get(e, var::a_roll_multi)) + " shot_delay " + Num(Get(e, var::shot_delay)) +
+                        (script::Eq(state, game::row::EnemyRunawayState)
+                             ? " run time " + YesNo(run5 >= qf - 1e-9 && run5 <= 2 * qf + 1e-9)
+                             : " dest " + Num(Get(e, var::enemy_dest)));
+                continue;
+            }
+            const double dx = x - l.lastX;
+            l.lastX = x;
+            if (script::Eq(Get(e, var::sprite_index), kUncurl) && l.rollEnd.empty() && l.rollSteps > 0) {
+                CInstance* p = enemytest::Find(l.player);
+                const double dist = p ? std::hypot(Get(p, var::x) - x, Get(p, var::y) - y) : -1;
+                l.rollEnd = "uncurled within " +
+                            YesNo(dist >= 0 && dist <= Get(e, var::enemy_stop_dist) + 1e-9) + " gun " +
+                            Num(script::GetOf(int32_t(Get(e, var::enemy_gun)), var::visible)) + " roll " +
+                            Num(Get(e, var::a_roll_multi)) + " still " + YesNo(dx == 0) + " shots " +
+                            (l.shots.empty() ? "none" : "some");
+            } else if (script::Eq(Get(e, var::dont_roll), 0)) {
+                ++l.rollSteps;
+                const double multi = Get(e, var::a_roll_multi);
+                if (l.rollSteps == 1)
+                    l.first = "first " + Num(multi) + " moved " + Num(std::round(dx / (l.spd * dtr) * 1e6) / 1e6) + " curled " +
+                              YesNo(script::Eq(Get(e, var::sprite_index), kCurlUp)) + ",";
+                if (l.fullAt == 0 && script::Eq(multi, 1)) l.fullAt = l.rollSteps;
+            }
+        }
+        if (frame == last)
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Lane& l = (*lanes)[i];
+                run.harness.Report(std::string(cases[i].name) + ": smokes " + std::to_string(l.smokes) + ", " +
+                                   l.first + (l.first.empty() ? "" : " full at " + std::to_string(l.fullAt) + ", ") +
+                                   (l.rollEnd.empty() ? "" : l.rollEnd + ", ") + "shots" +
+                                   (l.shots.empty() ? " none" : l.shots) + ", gaps" + l.gaps + ", fire sounds " +
+                                   std::to_string(l.sounds) + ", " + (l.ended ? l.end : "still attacking"));
+            }
+    };
+    return run.Run(last + 1);
+}
+
+// The steps until the roll's factor reaches 1 from 0.05 at the frame factor.
+inline int32_t FullAt(double dtr) {
+    double m = 0.05;
+    int32_t n = 0;
+    while (m < 1 - 1e-5) {
+        m = std::min(1.0, m * std::pow(1.15, dtr));
+        ++n;
+    }
+    return n;
+}
+
+// A far target is rolled at, speeding up by 1.15 per step from 0.05, until it
+// is within the stop distance; the enemy uncurls without shooting, then fires
+// its burst at the target's direction from 7 px out, a shot per gap, with a
+// sound each, and runs off with the gun cooling. A close target is shot at
+// at once (the first shot along the gun's angle as it was); one behind a
+// wall makes the enemy give up; a target gone drops the
+// attack and the enemy roams with none.
+TEST(EnemyRollAndShoot, RollsShootsAndRunsOff) {
+    for (const double dtr : {1.0, 2.0}) {
+        const double first = 0.05 * std::pow(1.15, dtr);
+        const std::string roll = "first " + Num(first) + " moved " + Num(first) + " curled yes, full at " +
+                                 std::to_string(FullAt(dtr)) + ", uncurled within yes gun 1 roll 0.05 still yes shots none, ";
+        const std::string burst = "shots dir 0 out 7 dir 0 out 7, gaps yes, fire sounds 2, ";
+        // Shots follow the gun as the previous step left it: an enemy that
+        // shoots at once fires its first along the gun's resting angle.
+        const std::string atOnce = "shots dir 180 out -7 dir 0 out 7, gaps yes, fire sounds 2, ";
+        const std::string ran = "state 618 wait 1 now 0 runaway 1 dir_set 1 refilled yes roll 0.05 ";
+        const std::vector<RollCase> cases = {
+            {.name = "far target", .expected = ""},
+            {.name = "close target", .playerX = 80, .dontRoll = 1, .expected = ""},
+            {.name = "behind a wall", .playerX = 200, .dontRoll = 1, .wall = true, .expected = ""},
+            {.name = "gone target", .playerX = -1, .expected = ""},
+        };
+        const std::string expected = "far target: smokes in range, " + roll + burst + ran + "shot_delay 1 run time yes\n" +
+                                     "close target: smokes 0, " + atOnce + ran + "shot_delay 1 run time yes\n" +
+                                     "behind a wall: smokes 0, shots none, gaps, fire sounds 0, " + ran +
+                                     "shot_delay 0 run time yes\n" +
+                                     "gone target: smokes 0, shots none, gaps, fire sounds 0, state 616 wait 1 now 0 "
+                                     "runaway 0 dir_set 0 refilled yes roll 0.05 shot_delay 0 dest -1\n";
+        std::string got = RollRun(dtr, cases);
+        // The start's puffs are an engine draw of 2 to 4.
+        for (const char* n : {"2", "3", "4"}) {
+            const std::string from = std::string("far target: smokes ") + n + ",";
+            if (const size_t at = got.find(from); at != std::string::npos)
+                got.replace(at, from.size(), "far target: smokes in range,");
+        }
+        EXPECT_EQ(got, expected) << "dtr " << dtr;
+    }
+}
+
 }  // namespace enemy_attacks_rolls
