@@ -395,4 +395,103 @@ TEST(EnemyRollAndShoot, RollsShootsAndRunsOff) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Pauses, hits and the next attack
+
+// A paused frame holds both attacks where they are; a hit hands either enemy
+// to the hit state with its attack dropped, and once the hit is over the next
+// attack starts afresh: the roller curls up and speeds up from 0.05 again,
+// the dasher cries and dashes again. (The roller's hit ends in the run-away
+// state with no run-away time, which hands it on to roaming at once.)
+TEST(EnemyRollAndDash, PausedHitAndAttackingAgain) {
+    struct Lane {
+        double kind, enemy = -1, lastX = 0, lastMulti = 0;
+        int32_t phase = 0, hitFrame = 0, cries = 0;
+        std::string log{};
+    };
+    auto lanes = std::make_shared<std::vector<Lane>>(std::vector<Lane>{{.kind = kRoller}, {.kind = kDasher}});
+    constexpr int32_t kPauseFrom = 6, kPauseTo = 8, kHitAt = 12, kLast = 120;
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    run.EnemiesAtRunDtr();
+    run.harness.WatchScript(game::row::PlaySound, [lanes](CInstance* self, CInstance*, int, ScriptValue**) {
+        for (Lane& l : *lanes)
+            if (self && self->id == l.enemy) ++l.cries;
+    });
+    run.setUp = [&run, lanes](int32_t, CInstance* c) {
+        for (size_t i = 0; i < lanes->size(); ++i) {
+            Lane& l = (*lanes)[i];
+            CInstance* p = run.PlayerIn(int32_t(i));
+            const double y = 80 + 80 * double(i);
+            CInstance* e = enemytest::Find(enemytest::Make(c, l.kind, 40, y));
+            if (!p || !e) return run.harness.Report("no player or enemy");
+            enemytest::HoldStill(e);
+            Set(e, var::touch_attack, 0);
+            Set(e, var::dir, 0);
+            Set(p, var::x, 300);
+            Set(p, var::y, y);
+            Attack(e, p->id);
+            l.enemy = e->id;
+            l.lastX = Get(e, var::x);
+        }
+    };
+    run.beforeStep = [](int32_t frame, CInstance*) {
+        script::SetGlobal(var::paused, frame >= kPauseFrom && frame <= kPauseTo ? 1 : 0);
+    };
+    run.afterStep = [&run, lanes](int32_t frame, CInstance* c) {
+        for (Lane& l : *lanes) {
+            CInstance* e = enemytest::Find(l.enemy);
+            if (!e) continue;
+            const std::string name = l.kind == kRoller ? "roller" : "dasher";
+            const double x = Get(e, var::x), multi = Get(e, var::a_roll_multi);
+            const double state = Get(e, var::state);
+            if (frame >= kPauseFrom && frame <= kPauseTo && (x != l.lastX || multi != l.lastMulti))
+                l.log += " moved while paused";
+            if (frame == kPauseTo + 1)
+                l.log += std::string(" after the pause ") + (x != l.lastX ? "moving" : "still");
+            if (frame == kHitAt && l.phase == 0) {
+                script::Value r;
+                script::Script(c, c, r, game::row::HitEnemy, double(e->id), 1, 0, 0, 0, 1, -4);
+                l.log += " hit: state " + Num(Get(e, var::state));
+                l.phase = 1;
+            } else if (l.phase == 1 && frame == kHitAt + 1) {
+                l.log += " then wait " + Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now));
+                if (l.kind == kRoller)
+                    l.log += " gun " + Num(script::GetOf(int32_t(Get(e, var::enemy_gun)), var::visible));
+            } else if (l.phase == 1 && !script::Eq(state, game::row::EnemyHitState)) {
+                l.log += ", hit over: state " + Num(state);
+                if (l.kind == kRoller)
+                    l.log += " roll " + Num(multi) + " refilled " +
+                             YesNo(script::Eq(Get(e, var::shot_multi), Get(e, var::shot_multi_count)));
+                // Back to the attack as the go-to-player state sends it: a far
+                // target makes the roller roll.
+                Set(e, var::dont_roll, 0);
+                Attack(e, Get(e, var::enemy_dest));
+                l.phase = 2;
+                l.cries = 0;
+            } else if (l.phase == 2) {
+                const bool inAttack = script::Eq(state, game::row::EnemyAttackState);
+                if (l.kind == kRoller)
+                    l.log += ", again: " + std::string(inAttack ? "attacking" : "not attacking") + " curled " +
+                             YesNo(script::Eq(Get(e, var::sprite_index), kCurlUp)) + " roll " + Num(multi);
+                else
+                    l.log += ", again: " + std::string(inAttack ? "attacking" : "not attacking") + " dash " +
+                             YesNo(script::Eq(Get(e, var::sprite_index), Get(e, var::attack_go))) + " moved " +
+                             YesNo(x > l.lastX) + " cries " + std::to_string(l.cries);
+                l.phase = 3;
+            }
+            l.lastX = x;
+            l.lastMulti = multi;
+        }
+        if (frame == kLast)
+            for (const Lane& l : *lanes) run.harness.Report((l.kind == kRoller ? "roller:" : "dasher:") + l.log);
+    };
+    const std::string roll = Num(0.05 * 1.15);
+    EXPECT_EQ(run.Run(kLast + 1),
+              "roller: after the pause moving hit: state 620 then wait 1 now 0 gun 0, hit over: state 616 roll 0.05 "
+              "refilled yes, again: attacking curled yes roll " + roll + "\n"
+              "dasher: after the pause moving hit: state 620 then wait 1 now 0, hit over: state 616, again: "
+              "attacking dash yes moved yes cries 1\n");
+}
+
 }  // namespace enemy_attacks_rolls
