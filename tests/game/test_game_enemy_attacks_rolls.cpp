@@ -36,6 +36,8 @@ inline void Wall(CInstance* c, double left, double top) {
     if (CInstance* w = enemytest::Find(id)) Set(w, var::sprite_index, kWallSprite);
 }
 
+inline bool Ne0(double dontRoll) { return dontRoll == 0; }
+
 inline bool Meets(CInstance* e, double x, double y) {
     return script::Truth(script::BuiltinReal(e, e, builtin::place_meeting, x, y, kLevelObject));
 }
@@ -212,6 +214,9 @@ struct RollCase {
     double playerX = 260;  // -1: the target is gone
     double dontRoll = 0;
     bool wall = false;     // a wall halfway between enemy and player
+    double wallX = 0;      // where that wall stands when not halfway
+    bool atStop = false;   // the player exactly at the stop distance
+    bool wallLater = false;  // that wall put up right after the first shot
     const char* expected;
 };
 
@@ -256,11 +261,11 @@ inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
             if (k.playerX >= 0) {
                 CInstance* p = run.PlayerIn(slot++);
                 if (!p) return run.harness.Report("no player");
-                Set(p, var::x, k.playerX);
+                Set(p, var::x, k.atStop ? 40 + Get(e, var::enemy_stop_dist) : k.playerX);
                 Set(p, var::y, y);
                 target = p->id;
             }
-            if (k.wall) Wall(c, (40 + k.playerX) / 2 - 8, y - 8);
+            if (k.wall) Wall(c, k.wallX > 0 ? k.wallX : (40 + k.playerX) / 2 - 8, y - 8);
             Attack(e, target);
             l.enemy = e->id;
             l.player = target;
@@ -270,8 +275,9 @@ inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
         }
     };
     const int32_t last = 3 + int32_t(160 / dtr);
-    run.afterStep = [&run, lanes, cases, last, dtr](int32_t frame, CInstance*) {
-        for (Lane& l : *lanes) {
+    run.afterStep = [&run, lanes, cases, last, dtr](int32_t frame, CInstance* c) {
+        for (size_t i = 0; i < lanes->size(); ++i) {
+            Lane& l = (*lanes)[i];
             CInstance* e = enemytest::Find(l.enemy);
             if (!e || l.ended) continue;
             const double x = Get(e, var::x), y = Get(e, var::y);
@@ -292,6 +298,8 @@ inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
                                     script::Eq(Get(b, var::bullet_hit_knockoff_fade), Get(e, var::enemy_knockoff_fade))
                                 ? ""
                                 : " bad hit values");
+                if (l.lastShot < 0 && cases[i].wallLater)
+                    Wall(c, (40 + cases[i].playerX) / 2 - 8, y - 8);
                 if (l.lastShot >= 0)
                     l.gaps += " " + YesNo(frame - l.lastShot == int32_t(std::ceil(Get(e, var::shot_multi_delay_time) / dtr - 1e-9)));
                 l.lastShot = frame;
@@ -314,7 +322,8 @@ inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
             }
             const double dx = x - l.lastX;
             l.lastX = x;
-            if (script::Eq(Get(e, var::sprite_index), kUncurl) && l.rollEnd.empty() && l.rollSteps > 0) {
+            if (script::Eq(Get(e, var::sprite_index), kUncurl) && l.rollEnd.empty() && (l.rollSteps > 0 || l.steps == 1) &&
+                Ne0(cases[i].dontRoll)) {
                 CInstance* p = enemytest::Find(l.player);
                 const double dist = p ? std::hypot(Get(p, var::x) - x, Get(p, var::y) - y) : -1;
                 l.rollEnd = "uncurled within " +
@@ -335,7 +344,8 @@ inline std::string RollRun(double dtr, const std::vector<RollCase>& cases) {
             for (size_t i = 0; i < cases.size(); ++i) {
                 const Lane& l = (*lanes)[i];
                 run.harness.Report(std::string(cases[i].name) + ": smokes " + std::to_string(l.smokes) + ", " +
-                                   l.first + (l.first.empty() ? "" : " full at " + std::to_string(l.fullAt) + ", ") +
+                                   l.first + (l.first.empty() ? ""
+                                    : l.fullAt ? " full at " + std::to_string(l.fullAt) + ", " : " never full, ") +
                                    (l.rollEnd.empty() ? "" : l.rollEnd + ", ") + "shots" +
                                    (l.shots.empty() ? " none" : l.shots) + ", gaps" + l.gaps + ", fire sounds " +
                                    std::to_string(l.sounds) + ", " + (l.ended ? l.end : "still attacking"));
@@ -492,6 +502,32 @@ TEST(EnemyRollAndDash, PausedHitAndAttackingAgain) {
               "refilled yes, again: attacking curled yes roll " + roll + "\n"
               "dasher: after the pause moving hit: state 620 then wait 1 now 0, hit over: state 616, again: "
               "attacking dash yes moved yes cries 1\n");
+}
+
+// The roll's edges: a target exactly at the stop distance ends the roll in
+// its first step without a move; a wall ahead ends it short of the target,
+// and the hidden target then makes the enemy give up; a target hidden after
+// the first shot ends the burst early, without the gun's cool-down.
+TEST(EnemyRollAndShoot, StopsAtTheDistanceOrTheWallAndGivesUpUnseen) {
+    const std::vector<RollCase> cases = {
+        {.name = "at the stop distance", .atStop = true, .expected = ""},
+        {.name = "wall ahead", .playerX = 300, .wall = true, .wallX = 70, .expected = ""},
+        {.name = "hidden after a shot", .playerX = 80, .dontRoll = 1, .wallLater = true, .expected = ""},
+    };
+    std::string got = RollRun(1, cases);
+    for (const char* n : {"2", "3", "4"})
+        for (const char* name : {"at the stop distance", "wall ahead"}) {
+            const std::string from = std::string(name) + ": smokes " + n + ",";
+            if (const size_t at = got.find(from); at != std::string::npos)
+                got.replace(at, from.size(), std::string(name) + ": smokes in range,");
+        }
+    const std::string ran = "state 618 wait 1 now 0 runaway 1 dir_set 1 refilled yes roll 0.05 shot_delay 0 run time yes\n";
+    EXPECT_EQ(got, "at the stop distance: smokes in range, uncurled within yes gun 1 roll 0.05 still yes shots none, "
+                   "shots dir 0 out 7 dir 0 out 7, gaps yes, fire sounds 2, state 618 wait 1 now 0 runaway 1 dir_set 1 "
+                   "refilled yes roll 0.05 shot_delay 1 run time yes\n"
+                   "wall ahead: smokes in range, first 0.0575 moved 0.0575 curled yes, never full, uncurled within no "
+                   "gun 1 roll 0.05 still yes shots none, shots none, gaps, fire sounds 0, " + ran +
+                   "hidden after a shot: smokes 0, shots dir 180 out -7, gaps, fire sounds 1, " + ran);
 }
 
 }  // namespace enemy_attacks_rolls
