@@ -63,6 +63,8 @@ inline double GoneId(CInstance* c) {
 struct DashCase {
     const char* name;
     double lives = 1, invincible = 0, insta = 0, artefact = 0;
+    double dir = 0;          // the heading; 180 runs from the right to a wall on the left
+    int32_t laneOf = -1;     // the player stands in this lane instead of its own
     const char* hit;  // what the dash does to the player in its lane
 };
 
@@ -70,7 +72,7 @@ struct DashCase {
 // a wall, its lane's player standing in the way.
 inline std::string DashRun(double dtr, double difficulty, const std::vector<DashCase>& cases) {
     struct Lane {
-        double enemy = -1, player = -1, lastX = 0, speed = 0, kindSpeed = 0;
+        double enemy = -1, player = -1, lastX = 0, speed = 0, kindSpeed = 0, heading = 0;
         int32_t steps = 0, cries = 0, hitSounds = 0;
         bool even = true, ended = false, firstMoved = false;
         std::string cry, hits, end;
@@ -111,19 +113,20 @@ inline std::string DashRun(double dtr, double difficulty, const std::vector<Dash
             Lane& l = (*lanes)[i];
             const DashCase& k = cases[i];
             const double y = 60 + 60 * double(i);
+            const bool left = k.dir == 180;
             CInstance* p = run.PlayerIn(int32_t(i));
-            CInstance* e = enemytest::Find(enemytest::Make(c, kDasher, 40, y));
+            CInstance* e = enemytest::Find(enemytest::Make(c, kDasher, left ? 200 : 40, y));
             if (!p || !e) return run.harness.Report("no player or enemy");
             enemytest::HoldStill(e);
             // The dash's own hits only: the touch and the instant-death
             // contact of the enemy's step (its hitbox put far above) stay out.
             Set(e, var::touch_attack, 0);
             for (const VariableRefEntry* v : {&var::y1, &var::y2}) Set(e, *v, -1000);
-            Set(e, var::dir, 0);
+            Set(e, var::dir, k.dir);
             Attack(e, p->id);
-            Wall(c, 140, y - 8);
-            Set(p, var::x, 90);
-            Set(p, var::y, y);
+            Wall(c, left ? 84 : 140, y - 8);
+            Set(p, var::x, left ? 150 : 90);
+            Set(p, var::y, k.laneOf >= 0 ? 60 + 60 * double(k.laneOf) : y);
             Set(p, var::player_lives, k.lives);
             Set(p, var::invincible, k.invincible);
             Set(p, var::insta_death, k.insta);
@@ -133,6 +136,7 @@ inline std::string DashRun(double dtr, double difficulty, const std::vector<Dash
             l.lastX = Get(e, var::x);
             l.speed = Get(e, var::enemy_attack_spd) * dtr;
             l.kindSpeed = Get(e, var::enemy_attack_spd);
+            l.heading = k.dir;
         }
     };
     const int32_t last = 3 + int32_t(90 / dtr);
@@ -153,17 +157,18 @@ inline std::string DashRun(double dtr, double difficulty, const std::vector<Dash
             if (!script::Eq(Get(e, var::state), game::row::EnemyAttackState)) {
                 l.ended = true;
                 const double dir = Get(e, var::dir);
-                l.end = "against the wall " + YesNo(Meets(e, x + 1, Get(e, var::y)) && !Meets(e, x, Get(e, var::y))) +
+                const double ahead = l.heading == 0 ? 1 : -1;
+                l.end = "against the wall " + YesNo(Meets(e, x + ahead, Get(e, var::y)) && !Meets(e, x, Get(e, var::y))) +
                         ", state " + Num(Get(e, var::state)) + " now " +
                         Num(Get(e, var::attack_now)) + " wait " + Num(Get(e, var::attack_wait)) + " dir whole " +
                         YesNo(dir == std::floor(dir) && dir >= 0 && dir <= 360) + " creep " +
-                        YesNo(x - l.lastX >= 0 && x - l.lastX <= std::floor(l.speed) + 1e-9);
+                        YesNo(std::fabs(x - l.lastX) <= std::floor(l.speed) + 1e-9);
                 continue;
             }
             if (l.steps == 0)
                 l.firstMoved = script::Eq(Get(e, var::sprite_index), Get(e, var::attack_go)) &&
                                script::Eq(Get(e, var::delta_image_speed), Get(e, var::enemy_img_attack_spd));
-            if (!script::Eq(x - l.lastX, l.speed)) l.even = false;
+            if (!script::Eq(std::fabs(x - l.lastX), l.speed)) l.even = false;
             ++l.steps;
             l.lastX = x;
         }
@@ -193,7 +198,17 @@ TEST(EnemyStraightDash, DashesHitsAndStopsAtTheWall) {
         {2, 2, 1.7,
          {{.name = "a player in the way", .lives = 5, .hit = "hits own player damage 3 knock 3 fade 0.15 dir 180, hit sounds 1"},
           {.name = "invincible", .lives = 5, .invincible = 1, .hit = "hits none, hit sounds 0"},
-          {.name = "instant death", .lives = 5, .insta = 1, .hit = "hits own player damage 999 knock 3 fade 0.15 dir 180, hit sounds 1"}}},
+          {.name = "instant death", .lives = 5, .insta = 1, .hit = "hits own player damage 999 knock 3 fade 0.15 dir 180, hit sounds 1"},
+          // The knock-back heading is the dash's plus 180, not brought back
+          // under 360.
+          {.name = "heading left", .lives = 5, .dir = 180, .hit = "hits own player damage 3 knock 3 fade 0.15 dir 360, hit sounds 1"}}},
+        // Two players in one dasher's way are both hit, in the players'
+        // order, each with the hit sound (counted on the player it was
+        // played for).
+        {1, 0, 1.6,
+         {{.name = "two players in the way", .lives = 5,
+           .hit = "hits another player damage 3 knock 3 fade 0.15 dir 180 own player damage 3 knock 3 fade 0.15 dir 180, hit sounds 1"},
+          {.name = "its player in the other lane", .lives = 5, .laneOf = 0, .hit = "hits none, hit sounds 1"}}},
     };
     for (const Table& t : tables) {
         const std::string got = DashRun(t.dtr, t.difficulty, t.cases);
