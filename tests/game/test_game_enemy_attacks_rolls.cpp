@@ -545,4 +545,89 @@ TEST(EnemyRollAndShoot, StopsAtTheDistanceOrTheWallAndGivesUpUnseen) {
                    "hidden after a shot: smokes 0, shots dir 180 out -7, gaps, fire sounds 1, " + ran);
 }
 
+// ---------------------------------------------------------------------------
+// The grumble on giving up
+
+// The engine's irandom in the child: the roll of 0 to 99 answers the test's
+// number, the grumble's pick of 0 to 2 answers 1, any other bound 0.
+inline double g_grumbleRoll = 0;
+inline void FedIrandom(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    const double bound = argc > 0 ? ScriptValue_ToReal(args[0]) : -1;
+    result.Free();
+    result.InitUnset();
+    result.SetReal(bound == 99 ? g_grumbleRoll : bound == 2 ? 1 : 0);
+}
+
+// An enemy giving up grumbles on a roll below 10 of 100, and only while it
+// shows no bubble: the picked grumble sound at priority 12, a bubble over it
+// for the picked time.
+TEST(EnemyRollAndShoot, GrumblesOnGivingUpOneTimeInTen) {
+    struct Case {
+        const char* name;
+        double roll;
+        bool bubbleShown;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"roll 9", 9, false, "sounds mumble 1 priority 12 pitch -1, bubble above yes depth yes time yes"},
+        {"roll 10", 10, false, "sounds none, no bubble"},
+        {"roll 0 with a bubble shown", 0, true, "sounds none, no bubble"},
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 1;
+    auto sounds = std::make_shared<std::string>();
+    run.harness.WatchScript(game::row::PlayNewSound, [sounds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (!self || argc < 3 || self->objectIndex != enemytest::kEnemy) return;
+        std::string which = Num(ScriptValue_ToReal(*args[0]));
+        for (int32_t m = 0; m < 3; ++m)
+            if (ScriptValue_ToReal(*args[0]) == Get(self, var::sound_mumble, m)) which = "mumble " + std::to_string(m);
+        *sounds += " " + which + " priority " + Num(ScriptValue_ToReal(*args[1])) + " pitch " +
+                   Num(ScriptValue_ToReal(*args[2]));
+    });
+    run.setUp = [&run, &cases, sounds](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        BuiltinRoutine original = nullptr;
+        controllerstep::Replace("irandom", FedIrandom, &original);
+        double y = 60;
+        for (const Case& k : cases) {
+            CInstance* e = enemytest::Find(enemytest::Make(c, kRoller, 40, y));
+            if (!e) continue;
+            enemytest::HoldStill(e);
+            Set(p, var::x, 200);
+            Set(p, var::y, y);
+            Wall(c, 112, y - 8);
+            Attack(e, p->id);
+            Set(e, var::dont_roll, 1);
+            const double shown = 12345;
+            Set(e, var::mumble_bubble, k.bubbleShown ? shown : -1);
+            sounds->clear();
+            g_grumbleRoll = k.roll;
+            script::SetGlobal(var::dtr, 1);
+            script::Value r;
+            script::Script(e, e, r, game::row::EnemyAttackState);
+            std::string line = std::string(k.name) + ": sounds" + (sounds->empty() ? " none" : *sounds) + ", ";
+            const double bubble = Get(e, var::mumble_bubble);
+            CInstance* b = bubble != shown && bubble != -1 ? enemytest::Find(bubble) : nullptr;
+            if (!b) {
+                line += "no bubble";
+            } else {
+                const double time = std::round(script::QfSpeed() * Get(e, var::mumble_time, 1));
+                line += "bubble above " +
+                        YesNo(Get(b, var::x) == Get(e, var::x) &&
+                              Get(b, var::y) == Get(e, var::y) - Get(e, var::mumble_dist)) +
+                        " depth " + YesNo(Get(b, var::depth) == Get(e, var::depth) - 1) + " time " +
+                        YesNo(Get(b, var::delta_alarm, 0) == time);
+            }
+            run.harness.Report(line);
+            Set(e, var::mumble_bubble, -1);
+            y += 60;
+        }
+        controllerstep::Replace("irandom", original);
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
 }  // namespace enemy_attacks_rolls
