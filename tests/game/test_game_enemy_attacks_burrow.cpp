@@ -4,6 +4,7 @@
 // and the parent compares each pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -556,6 +557,505 @@ TEST(EnemyAttackSparkShot, ARealChargeShootsOnceAndRoamsAndAHitStopsTheChargingS
                 if (phases[i].find(shot) != std::string::npos) shotLater = true;
             EXPECT_TRUE(shotLater) << report;
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Burrow and snap
+
+constexpr double kSurfacing = 1830, kSinking = 1831;  // kind 14's attack_go and attack_nr
+constexpr double kSurfaceSound1 = 868, kSurfaceSound2 = 869;
+constexpr int32_t kDirtPart = 765;    // o_snapper_dirt_part
+constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kWall = 323;         // o_shop_wall_00: a 16 x 16 wall about its origin
+constexpr double kBurrowWalk = 1700, kBurrowWalkSpd = 0.31;
+
+// A kind 14 set up for the case: standing at the test's place, its own walk
+// look set apart, its speed the case's.
+inline CInstance* Burrower(CInstance* c, double speed, double x = kEnemyX, double y = kEnemyY) {
+    using namespace script;
+    CInstance* e = Quiet(c, 14, x, y);
+    if (!e) return nullptr;
+    Set(e, var::enemy_attack_spd, speed);
+    Set(e, var::slow_down_mp, 1);
+    Set(e, var::mud_mp, 1);
+    Set(e, var::walk, kBurrowWalk);
+    Set(e, var::enemy_img_walk_spd, kBurrowWalkSpd);
+    Set(e, var::enemy_lives, 10);
+    Set(e, var::state, kAttack);
+    Set(e, var::attack_wait, 1);
+    Set(e, var::attack_now, 0);
+    Set(e, var::attack_stage, 0);
+    Set(e, var::dir_set, 0);
+    Set(e, var::runaway, 0);
+    return e;
+}
+
+inline void Sweep(CInstance* c, CInstance* e) {
+    using namespace script;
+    for (int32_t d : gameharness::LiveInstances(kDirtPart)) BuiltinReal(c, c, game::builtin::instance_destroy, d);
+    if (!e) return;
+    if (enemytest::Find(Get(e, var::enemy_shadow)))
+        BuiltinReal(c, c, game::builtin::instance_destroy, Get(e, var::enemy_shadow));
+    BuiltinReal(c, c, game::builtin::instance_destroy, double(e->id));
+}
+
+// The give-up as it must look after the draws that make it: the heading
+// (a whole number up to 359) and the run-away time by difficulty.
+inline std::string GiveUpWant(CInstance* c, double difficulty) {
+    const double dir = Call(c, "irandom", {359});
+    const double spread = difficulty == 2 ? Call(c, "random_range", {0.3, 0.6}) : Call(c, "random_range", {0.5, 1});
+    return "gave up: state=618 sprite=1700 speed=0.31 image=0 dir=" + Num(dir) +
+           " alarm5=" + Num(Call(c, "round", {60 * spread})) +
+           " runaway=1 dir_set=1 wait=1 now=0 stage=0 invincible=1 dirt=0 sounds: none";
+}
+
+inline std::string GiveUpGot(CInstance* e, size_t dirt, const std::string& sounds) {
+    using namespace script;
+    return "gave up: state=" + Num(Get(e, var::state)) + " sprite=" + Num(Get(e, var::sprite_index)) +
+           " speed=" + Num(Get(e, var::delta_image_speed)) + " image=" + Num(Get(e, var::image_index)) +
+           " dir=" + Num(Get(e, var::dir)) + " alarm5=" + Num(Get(e, var::delta_alarm, 5)) +
+           " runaway=" + Num(Get(e, var::runaway)) + " dir_set=" + Num(Get(e, var::dir_set)) +
+           " wait=" + Num(Get(e, var::attack_wait)) + " now=" + Num(Get(e, var::attack_now)) +
+           " stage=" + Num(Get(e, var::attack_stage)) + " invincible=" + Num(Get(e, var::invincible)) +
+           " dirt=" + std::to_string(dirt) + " sounds: " + sounds;
+}
+
+// The underground travel: straight for the point 8 px below the player the
+// start found, at the attack speed times dtr, surfacing once 4 px or less
+// from it (or stopped by a wall under 10 px from it) with 8 to 12 bits of
+// dirt and one of two sounds; a wall farther off, or a step that carries it
+// past the goal for good, makes it give up underground with a random heading
+// and a run-away time by difficulty.
+TEST(EnemyAttackBurrow, TravelsUndergroundToBelowThePlayerAndSurfacesOrGivesUp) {
+    struct Case {
+        const char* name;
+        double speed, dtr, difficulty;
+        double player[2];
+        double wall[2];    // none when x is 0
+        int32_t maxSteps;  // the steps run at most
+        // Surfacing: at the step and place; 0 steps: it gives up.
+        int32_t step;
+        double at[2];
+    };
+    const Case cases[] = {
+        {"right, dtr 1", 2, 1, 1, {280, 127}, {0, 0}, 40, 19, {276, 135}},
+        {"right, dtr 2", 2, 2, 1, {280, 127}, {0, 0}, 40, 10, {276, 135}},
+        {"right, difficulty 2", 2, 1, 2, {280, 127}, {0, 0}, 40, 19, {276, 135}},
+        {"below, dtr 1", 2, 1, 1, {240, 167}, {0, 0}, 40, 19, {240, 171}},
+        {"above, speed 7", 7, 1, 1, {240, 87}, {0, 0}, 40, 7, {240, 93}},
+        {"the goal 3 px away", 2, 1, 1, {243, 127}, {0, 0}, 5, 1, {240, 135}},
+        {"the goal 5 px away", 2, 1, 1, {245, 127}, {0, 0}, 5, 2, {242, 135}},
+        // Boxes that only meet edge to edge do not overlap: it gets to 6 px.
+        {"a wall 8 px short of the goal", 2, 1, 1, {280, 127}, {289, 135}, 40, 18, {274, 135}},
+        {"a wall far from the goal", 2, 1, 1, {340, 127}, {289, 135}, 80, 0, {}},
+        {"a wall far from the goal, difficulty 2", 2, 2, 2, {340, 127}, {289, 135}, 80, 0, {}},
+        {"carried past the goal for good", 16, 1, 1, {280, 127}, {330, 135}, 40, 0, {}},
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 1;
+    auto sounds = WatchSounds(run);
+    run.beforeStep = [&run, &cases, sounds](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        using namespace script;
+        // The level's own walls stay out of the way.
+        BuiltinReal(c, c, game::builtin::instance_destroy, kLevelObject);
+        double seed = 50;
+        for (const Case& k : cases) {
+            seed += 1;
+            CInstance* p = run.PlayerIn(0);
+            CInstance* e = Burrower(c, k.speed);
+            if (!e || !p) {
+                Line(run, k.name, "no enemy or player", "both");
+                continue;
+            }
+            Place(p, k.player[0], k.player[1]);
+            CInstance* wall = k.wall[0] > 0 ? enemytest::Find(BuiltinReal(c, c, game::builtin::instance_create_depth,
+                                                                          k.wall[0], k.wall[1], 0, kWall))
+                                            : nullptr;
+            SetGlobal(var::difficulty, k.difficulty);
+            SetGlobal(var::qf_speed, 60);
+            SetGlobal(var::dtr, k.dtr);
+            // What it must give: the surfacing's draws, or the give-up's.
+            Seed(c, seed);
+            std::string want;
+            if (k.step > 0) {
+                const double parts = Call(c, "irandom_range", {8, 12});
+                const double sound = Call(c, "choose", {kSurfaceSound1, kSurfaceSound2});
+                want = "surfaced in step " + std::to_string(k.step) + " at " + Num(k.at[0]) + "," + Num(k.at[1]) +
+                       " goal " + Num(k.player[0]) + "," + Num(k.player[1] + 8) +
+                       " sprite=1830 speed=0.2 image=0 appear=1 now=1 wait=0 invincible=1 dirt=" + Num(parts) +
+                       " sounds: PlayNewSound " + Num(sound) + " 15 -1";
+            } else {
+                want = GiveUpWant(c, k.difficulty);
+            }
+            want += " next=" + Num(Next(c));
+            Set(e, var::enemy_img_attack_spd, 0.2);
+            Seed(c, seed);
+            sounds->clear();
+            std::string got = "neither";
+            for (int32_t step = 1; step <= k.maxSteps; ++step) {
+                RunAttack(e);
+                const size_t dirt = gameharness::LiveInstances(kDirtPart).size();
+                if (Eq(Get(e, var::attack_appear), 1)) {
+                    got = "surfaced in step " + std::to_string(step) + " at " + Num(Get(e, var::x)) + "," +
+                          Num(Get(e, var::y)) + " goal " + Num(Get(e, var::a_start_x)) + "," +
+                          Num(Get(e, var::a_start_y)) + " sprite=" + Num(Get(e, var::sprite_index)) + " speed=" +
+                          Num(Get(e, var::delta_image_speed)) + " image=" + Num(Get(e, var::image_index)) +
+                          " appear=1 now=" + Num(Get(e, var::attack_now)) + " wait=" + Num(Get(e, var::attack_wait)) +
+                          " invincible=" + Num(Get(e, var::invincible)) + " dirt=" + std::to_string(dirt) +
+                          " sounds: " + Joined(*sounds);
+                    break;
+                }
+                if (Eq(Get(e, var::state), kRunaway)) {
+                    got = GiveUpGot(e, dirt, Joined(*sounds));
+                    break;
+                }
+            }
+            got += " next=" + Num(Next(c));
+            Line(run, k.name, got, want);
+            if (wall) BuiltinReal(c, c, game::builtin::instance_destroy, double(wall->id));
+            Sweep(c, e);
+        }
+    };
+    Compare(run.Run(6), std::size(cases));
+}
+
+// The start picks the nearest player, or the furthest when the nearest has
+// no lives (a lone player without lives is both); with no player at all the
+// enemy gives up as at a far wall.
+TEST(EnemyAttackBurrow, GoesForTheNearestPlayerWithLivesOrGivesUpWithoutAny) {
+    struct Case {
+        const char* name;
+        int32_t players;
+        double lives[2];
+        double goal;  // the player slot gone for, -1 none
+    };
+    const Case cases[] = {
+        {"no player", 0, {}, -1},
+        {"one player", 1, {1}, 0},
+        {"one player without lives", 1, {0}, 0},
+        {"two, the nearer with lives", 2, {1, 1}, 0},
+        {"two, the nearer without lives", 2, {0, 1}, 1},
+        {"two without lives", 2, {0, 0}, 1},
+    };
+    for (int32_t players = 0; players <= 2; ++players) {
+        enemytest::EnemyRun run;
+        run.level.players = players;
+        auto sounds = WatchSounds(run);
+        size_t here = 0;
+        for (const Case& k : cases) here += k.players == players ? 1 : 0;
+        run.beforeStep = [&run, &cases, sounds, players](int32_t frame, CInstance* c) {
+            if (frame != 4) return;
+            using namespace script;
+            BuiltinReal(c, c, game::builtin::instance_destroy, kLevelObject);
+            for (const Case& k : cases) {
+                if (k.players != players) continue;
+                CInstance* e = Burrower(c, 2);
+                if (!e) continue;
+                const double at[2][2] = {{260, 100}, {200, 200}};
+                for (int32_t s = 0; s < players; ++s) {
+                    Place(run.PlayerIn(s), at[s][0], at[s][1]);
+                    if (CInstance* p = run.PlayerIn(s)) Set(p, var::player_lives, k.lives[s]);
+                }
+                SetGlobal(var::difficulty, 1);
+                SetGlobal(var::qf_speed, 60);
+                SetGlobal(var::dtr, 1);
+                Seed(c, 9);
+                std::string want;
+                if (k.goal < 0) {
+                    want = GiveUpWant(c, 1);
+                } else {
+                    const double gx = at[int32_t(k.goal)][0], gy = at[int32_t(k.goal)][1] + 8;
+                    const double dir = Call(c, "point_direction", {kEnemyX, kEnemyY, gx, gy});
+                    want = "goal " + Num(gx) + "," + Num(gy) + " dir=" + Num(dir) + " appear=0 now=1 wait=0 state=619";
+                }
+                want += " next=" + Num(Next(c));
+                Seed(c, 9);
+                Set(e, var::attack_appear, 0.5);
+                sounds->clear();
+                RunAttack(e);
+                std::string got;
+                if (Eq(Get(e, var::state), kRunaway))
+                    got = GiveUpGot(e, gameharness::LiveInstances(kDirtPart).size(), Joined(*sounds));
+                else
+                    got = "goal " + Num(Get(e, var::a_start_x)) + "," + Num(Get(e, var::a_start_y)) + " dir=" +
+                          Num(Get(e, var::dir)) + " appear=" + Num(Get(e, var::attack_appear)) + " now=" +
+                          Num(Get(e, var::attack_now)) + " wait=" + Num(Get(e, var::attack_wait)) + " state=" +
+                          Num(Get(e, var::state));
+                got += " next=" + Num(Next(c));
+                Line(run, k.name, got, want);
+                Sweep(c, e);
+            }
+        };
+        SCOPED_TRACE(players);
+        Compare(run.Run(6), here);
+    }
+}
+
+// Surfaced, the enemy is safe and bites nobody until its frame passes 2;
+// then it can be hurt (its shadow shows) and bites every overlapping player
+// with lives who is not invincible, strongly before frame 6 and weakly from
+// it, 999 for a marked player; each bite shakes the screen. Sinking past
+// frame 0 makes it safe again, once.
+TEST(EnemyAttackBurrow, SnapsAtOverlappingPlayersWhileVulnerableAndSinksSafe) {
+    struct Case {
+        const char* name;
+        double sprite, image, stage;
+        double player[2];         // where player 0 stands (the enemy is at 240, 135)
+        double lives, invincible;  // of player 0
+        bool marked, instaDeath;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"surfacing at frame 1.9", kSurfacing, 1.9, 0, {240, 130}, 1, 0, false, false,
+         "invincible=1 shadow=0 stage=0 hits: none ss_amp=0"},
+        {"surfacing at frame 2", kSurfacing, 2, 0, {240, 130}, 1, 0, false, false,
+         "invincible=1 shadow=0 stage=0 hits: none ss_amp=0"},
+        {"surfacing at frame 2.5", kSurfacing, 2.5, 0, {240, 130}, 1, 0, false, false,
+         "invincible=0 shadow=1 stage=1 hits: 2 3 0.25 dir(240,133) ss_amp=3 ss_f=0.2"},
+        {"surfacing at frame 5.9", kSurfacing, 5.9, 1, {236, 140}, 1, 0, false, false,
+         "invincible=1 shadow=0 stage=1 hits: 2 3 0.25 dir(236,143) ss_amp=3 ss_f=0.2"},
+        {"surfacing at frame 6", kSurfacing, 6, 1, {244, 128}, 1, 0, false, false,
+         "invincible=1 shadow=0 stage=1 hits: 1 2 0.1 dir(244,131) ss_amp=3 ss_f=0.2"},
+        {"surfacing at frame 7, a marked player", kSurfacing, 7, 1, {240, 130}, 1, 0, true, false,
+         "invincible=1 shadow=0 stage=1 hits: 999 2 0.1 dir(240,133) ss_amp=3 ss_f=0.2"},
+        {"surfacing at frame 3, instant death", kSurfacing, 3, 1, {240, 130}, 1, 0, false, true,
+         "invincible=1 shadow=0 stage=1 hits: 999 3 0.25 dir(240,133) ss_amp=3 ss_f=0.2"},
+        {"surfacing, the player invincible", kSurfacing, 3, 0, {240, 130}, 1, 1, false, false,
+         "invincible=0 shadow=1 stage=1 hits: none ss_amp=0"},
+        {"surfacing, the player without lives", kSurfacing, 3, 0, {240, 130}, 0, 0, false, false,
+         "invincible=0 shadow=1 stage=1 hits: none ss_amp=0"},
+        {"surfacing, the player apart", kSurfacing, 3, 0, {290, 135}, 1, 0, false, false,
+         "invincible=0 shadow=1 stage=1 hits: none ss_amp=0"},
+        {"sinking at frame 0", kSinking, 0, 1, {240, 130}, 1, 0, false, false,
+         "invincible=0 shadow=1 stage=1 hits: none ss_amp=0"},
+        {"sinking at frame 0.5", kSinking, 0.5, 1, {240, 130}, 1, 0, false, false,
+         "invincible=1 shadow=0 stage=2 hits: none ss_amp=0"},
+        {"sinking at frame 1, already safe", kSinking, 1, 2, {240, 130}, 1, 0, false, false,
+         "invincible=0 shadow=1 stage=2 hits: none ss_amp=0"},
+        {"another sprite", 1700, 4, 0, {240, 130}, 1, 0, false, false,
+         "invincible=0 shadow=1 stage=0 hits: none ss_amp=0"},
+    };
+    enemytest::EnemyRun run;
+    run.level.players = 1;
+    auto hits = std::make_shared<std::vector<std::string>>();
+    run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        std::string h;
+        for (int k = 1; k < 5 && k < argc; ++k) h += (h.empty() ? "" : " ") + Num(ScriptValue_ToReal(*args[k]));
+        hits->push_back(h);
+    });
+    run.beforeStep = [&run, &cases, hits](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        using namespace script;
+        for (const Case& k : cases) {
+            CInstance* e = Burrower(c, 2);
+            CInstance* p = run.PlayerIn(0);
+            if (!e || !p) continue;
+            CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+            // Set up as the surfacing and the animation end leave it; the
+            // values a case must not touch stand at what it would change.
+            const bool sinking = k.sprite == kSinking || k.sprite == 1700;
+            const bool safe = k.stage >= 1 && !sinking;
+            Set(e, var::attack_wait, 0);
+            Set(e, var::attack_now, 1);
+            Set(e, var::attack_appear, 1);
+            Set(e, var::sprite_index, k.sprite);
+            Set(e, var::image_index, k.image);
+            Set(e, var::attack_stage, k.stage);
+            Set(e, var::invincible, sinking ? 0 : 1);
+            if (shadow) Set(shadow, var::visible, sinking ? 1 : 0);
+            if (safe) {
+                // Hurtable already: the case shows the bite alone.
+                Set(e, var::invincible, 1);
+                if (shadow) Set(shadow, var::visible, 0);
+            }
+            Set(e, var::enemy_damage, 2);
+            Set(e, var::enemy_knockoff, 3);
+            Set(e, var::enemy_knockoff_fade, 0.25);
+            Place(p, k.player[0], k.player[1]);
+            Set(p, var::player_lives, k.lives);
+            Set(p, var::invincible, k.invincible);
+            Set(p, var::insta_death, k.instaDeath ? 1 : 0);
+            SetGlobal(var::artefact_death, k.marked ? 1 : 0, int32_t(Get(p, var::player_number)));
+            SetGlobal(var::ss_amp, 0);
+            SetGlobal(var::ss_f, 0);
+            hits->clear();
+            RunAttack(e);
+            std::string h;
+            for (const std::string& s : *hits) h += (h.empty() ? "" : "; ") + s;
+            std::string got = "invincible=" + Num(Get(e, var::invincible)) +
+                              " shadow=" + (shadow ? Num(Get(shadow, var::visible)) : "none") +
+                              " stage=" + Num(Get(e, var::attack_stage)) + " hits: " + (h.empty() ? "none" : h) +
+                              " ss_amp=" + Num(GetGlobal(var::ss_amp)) +
+                              (Eq(GetGlobal(var::ss_amp), 0) ? "" : " ss_f=" + Num(GetGlobal(var::ss_f)));
+            // The bite's direction: from 3 px below the player toward the enemy.
+            std::string want = k.want;
+            const size_t d = want.find("dir(");
+            if (d != std::string::npos) {
+                const size_t comma = want.find(',', d), close = want.find(')', d);
+                const double fx = std::stod(want.substr(d + 4, comma - d - 4));
+                const double fy = std::stod(want.substr(comma + 1, close - comma - 1));
+                want.replace(d, close - d + 1, Num(Call(c, "point_direction", {fx, fy, kEnemyX, kEnemyY})));
+            }
+            Line(run, k.name, got, want);
+            SetGlobal(var::artefact_death, 0, int32_t(Get(p, var::player_number)));
+            Sweep(c, e);
+        }
+    };
+    Compare(run.Run(6), std::size(cases));
+}
+
+// Two overlapping players are both bitten in the same step, each with its
+// own shake.
+TEST(EnemyAttackBurrow, BitesEveryOverlappingPlayerInOneStep) {
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    auto hits = std::make_shared<std::vector<std::string>>();
+    run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        hits->push_back(argc > 0 ? Num(ScriptValue_ToReal(*args[0])) : "?");
+    });
+    run.beforeStep = [&run, hits](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        using namespace script;
+        CInstance* e = Burrower(c, 2);
+        CInstance* p0 = run.PlayerIn(0);
+        CInstance* p1 = run.PlayerIn(1);
+        if (!e || !p0 || !p1) return;
+        Set(e, var::attack_wait, 0);
+        Set(e, var::attack_now, 1);
+        Set(e, var::attack_appear, 1);
+        Set(e, var::sprite_index, kSurfacing);
+        Set(e, var::image_index, 3);
+        Place(p0, 236, 132);
+        Place(p1, 244, 138);
+        Set(p0, var::invincible, 0);
+        Set(p1, var::invincible, 0);
+        SetGlobal(var::ss_amp, 0);
+        hits->clear();
+        RunAttack(e);
+        // In the order the with visits them; each exactly once.
+        std::vector<std::string> bitten;
+        for (const std::string& h : *hits)
+            bitten.push_back(h == Num(double(p0->id)) ? "p0" : h == Num(double(p1->id)) ? "p1" : h);
+        std::sort(bitten.begin(), bitten.end());
+        std::string got;
+        for (const std::string& b : bitten) got += (got.empty() ? "" : " ") + b;
+        Line(run, "two players", got + " ss_amp=" + Num(GetGlobal(var::ss_amp)), "p0 p1 ss_amp=3");
+    };
+    Compare(run.Run(6), 1);
+}
+
+// A real kind 14 in a running level, entered into its attack as the
+// movement states do: it travels to below the player, surfaces, bites the
+// player once it can be hurt, sinks safe and runs away for 1.2 s (0.7 s on
+// difficulty 2). A hit while it can be hurt sends it to the hit state; the
+// hit's end puts it back to sink and run. A pause holds it where it is.
+TEST(EnemyAttackBurrow, ARealBurrowerSurfacesUnderThePlayerBitesSinksAndRuns) {
+    struct Case {
+        const char* name;
+        double dtr, difficulty;
+        bool hit;
+        int32_t pausedFrames;
+    };
+    const Case cases[] = {{"dtr 1", 1, 1, false, 0},
+                          {"dtr 2", 2, 1, false, 0},
+                          {"difficulty 2", 1, 2, false, 0},
+                          {"hit while vulnerable", 1, 1, true, 0},
+                          {"paused on the way", 1, 1, false, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        enemytest::EnemyRun run;
+        run.level.players = 1;
+        *run.dtr = k.dtr;
+        run.EnemiesAtRunDtr();
+        auto enemy = std::make_shared<double>(-1);
+        auto last = std::make_shared<std::string>();
+        auto hits = std::make_shared<int32_t>(0);
+        auto hitDone = std::make_shared<bool>(false);
+        auto frozenAt = std::make_shared<std::string>();
+        run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int, ScriptValue**) { ++*hits; });
+        constexpr int32_t kEntry = 5;
+        run.beforeStep = [&run, &k, enemy, last, hits, hitDone, frozenAt](int32_t frame, CInstance* c) {
+            using namespace script;
+            const bool paused = frame >= kEntry + 3 && frame < kEntry + 3 + k.pausedFrames;
+            SetGlobal(var::paused, paused ? 1 : 0);
+            SetGlobal(var::difficulty, k.difficulty);
+            CInstance* p = run.PlayerIn(0);
+            if (frame == 4) {
+                BuiltinReal(c, c, game::builtin::instance_destroy, kLevelObject);
+                CInstance* e = Quiet(c, 14, 200, 135);
+                if (!e || !p) return;
+                *enemy = double(e->id);
+                Place(p, 240, 127);
+                return;
+            }
+            CInstance* e = enemytest::Find(*enemy);
+            if (!e || !p) return;
+            // The player stands still and takes the bite without dying.
+            Set(p, var::x, 240);
+            Set(p, var::y, 127);
+            Set(p, var::player_lives, 5);
+            Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::invincible, 0);
+            if (frame == kEntry) {
+                Set(e, var::state, kAttack);
+                Set(e, var::enemy_dest, Get(p, var::id));
+                Set(e, var::attack_wait, 1);
+                return;
+            }
+            if (paused) {
+                const std::string at = Num(Get(e, var::x));
+                if (frozenAt->empty()) *frozenAt = at;
+                if (*frozenAt != at) run.harness.Report("moved while paused");
+                return;
+            }
+            const double st = Get(e, var::state);
+            const double sprite = Get(e, var::sprite_index);
+            const std::string look = Eq(sprite, kSurfacing) ? "surfacing" : Eq(sprite, kSinking) ? "sinking" : "other";
+            const std::string state = Eq(st, kAttack) ? "attack" : Eq(st, kRunaway) ? "runaway" : Eq(st, kHit) ? "hit" : Num(st);
+            CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+            std::string now = state + " " + (Eq(st, kAttack) ? look : "") +
+                              (Eq(Get(e, var::invincible), 1) ? " safe" : " hurtable") +
+                              (shadow && Eq(Get(shadow, var::visible), 1) ? " shown" : " hidden") +
+                              (*hits > 0 ? " bitten" : "");
+            if (Eq(st, kAttack) && Eq(Get(e, var::attack_appear), 0)) now = "attack underground";
+            if (Eq(st, kRunaway) && last->find("runaway") == std::string::npos)
+                now += " for " + Num(Get(e, var::delta_alarm, 5));
+            if (now != *last) {
+                run.harness.Report(now);
+                *last = now;
+            }
+            if (k.hit && !*hitDone && Eq(st, kAttack) && Eq(Get(e, var::invincible), 0)) {
+                *hitDone = true;
+                Value r;
+                Script(c, c, r, game::row::HitEnemy, double(e->id), 1, 0, 0.1, 0, 5, Get(p, var::id));
+                run.harness.Report("hit: state " + Num(Get(e, var::state)));
+            }
+        };
+        const std::string report = run.Run(int32_t(kEntry + 2 + k.pausedFrames + 200 / k.dtr));
+        // 1.2 s (0.7 s) of 60 steps, seen after one End Step has counted it down by dtr.
+        const std::string runaway = "runaway  safe hidden bitten for " + Num((k.difficulty == 2 ? 42 : 72) - k.dtr);
+        std::string want;
+        if (!k.hit)
+            want = "attack underground\n"
+                   "attack surfacing safe hidden\n"
+                   "attack surfacing hurtable shown bitten\n"
+                   "attack sinking hurtable shown bitten\n"
+                   "attack sinking safe hidden bitten\n" +
+                   runaway + "\n";
+        else
+            want = "attack underground\n"
+                   "attack surfacing safe hidden\n"
+                   "attack surfacing hurtable shown bitten\n"
+                   "hit: state 620\n"
+                   "hit  hurtable shown bitten\n"
+                   "attack sinking hurtable shown bitten\n"
+                   "attack sinking safe hidden bitten\n" +
+                   runaway + "\n";
+        // What follows the run-away is no longer this attack's.
+        const size_t end = report.find(runaway);
+        EXPECT_EQ(end == std::string::npos ? report : report.substr(0, end + runaway.size() + 1), want) << report;
     }
 }
 
