@@ -487,7 +487,9 @@ TEST(EnemyAlarms, TheAttackStartOfEveryKind) {
     const std::map<int32_t, std::string> own = {
         {8, "attack_now 0 -> 1, attack sprite, frame 0, attack speed, stage 0 -> 1"},
         {21, "armed again"},
-        {23, "attack_now 0 -> 1, attack sprite, frame 0, a tongue"}};
+        {23, "attack_now 0 -> 1, attack sprite, frame 0, a tongue"},
+        // Kind 27's flight runs in the step before the alarm and already shows its walk sprite, its attack one here.
+        {27, "attack_now 0 -> 1, frame 0, attack speed"}};
     std::string expected;
     for (int32_t kind = 0; kind < kKinds; ++kind) {
         auto it = own.find(kind);
