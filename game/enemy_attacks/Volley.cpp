@@ -1,12 +1,68 @@
-// Attack type 14: volley.
+// Attack type 14: volley. This step starts the wind-up and keeps the aim on
+// the target; the wind-up's end (alarm 7) and each shot and the volley's end
+// (the animation end) belong to the enemy's own handlers.
 #include "game/enemy_attacks/EnemyAttackParts.h"
+
+namespace enemy_attacks_volley {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+// Whether the target can be read. -1 names the enemy itself, as the runtime
+// reads it; any other id gone since the movement state chose it ends the
+// attack instead of being read.
+inline bool TargetLive(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double dest = Get(self, var::enemy_dest);
+    if (Eq(dest, -1)) return true;
+    return Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
+}
+
+// Ends the attack as a hit would, with no hit: the wind-up's alarm stopped
+// so it cannot strike later, then back to roaming with no target.
+inline void GiveUp(CInstance* self) {
+    using namespace script;
+    Set(self, var::attack_now, 0);
+    Set(self, var::attack_wait, 1);
+    Set(self, var::delta_alarm, -1, 7);
+    Set(self, var::sprite_index, Get(self, var::walk));
+    Set(self, var::image_index, 0);
+    Set(self, var::delta_image_speed, Get(self, var::enemy_img_walk_spd));
+    Set(self, var::enemy_dest, -1);
+    Set(self, var::state, game::row::EnemyRoamState);
+}
+
+inline double DirToTarget(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double dest = Get(self, var::enemy_dest);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    if (Eq(dest, -1)) return BuiltinReal(self, other, builtin::point_direction, x, y, x, y);
+    const auto t = static_cast<int32_t>(dest);
+    return BuiltinReal(self, other, builtin::point_direction, x, y, GetOf(t, var::x), GetOf(t, var::y));
+}
+
+}  // namespace enemy_attacks_volley
 
 namespace enemy_attacks {
 
 void Volley(CInstance* self, CInstance* other, AttackStep& s) {
-    (void)self;
-    (void)other;
+    using namespace script;
+    using namespace enemy_attacks_volley;
     (void)s;
+    if (Eq(Get(self, var::attack_wait), 1)) {
+        if (!TargetLive(self, other)) return GiveUp(self);
+        Set(self, var::attack_wait, 0);
+        Set(self, var::sprite_index, Get(self, var::attack_nr));
+        Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
+        Set(self, var::image_index, 0);
+        Set(self, var::moss_bullets_num, 0);
+        Set(self, var::delta_alarm, Get(self, var::attack_wait_time), 7);
+        Set(self, var::dir, DirToTarget(self, other));
+    }
+    if (Eq(Get(self, var::attack_now), 1)) {
+        if (!TargetLive(self, other)) return GiveUp(self);
+        Set(self, var::dir, DirToTarget(self, other));
+    }
 }
 
 }  // namespace enemy_attacks
