@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -136,6 +137,158 @@ TEST(EnemyAttackVolley, ATargetGoneEndsTheAttackAndTheEnemyRoams) {
         EXPECT_NE(got.find("dest=-1 alarm7=-1"), std::string::npos) << k.name << ": " << got;
         if (k.goneAt == 75) {
             EXPECT_NE(got.find("moved 0 first@44 end@71 roam runaway=0 wait=1 now=0"), std::string::npos) << got;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The steered tongue
+
+constexpr int32_t kTongue = 636;  // o_hoax_tongue
+
+// What a tongue attack did, step by step from the attack's start.
+struct TongueSeen {
+    int32_t launch = -1, back = -1, home = -1, bends = 0, hits = 0, badTurn = 0, turned = 0;
+    double lastDir = NAN, maxTurn = 0;
+    std::string hit, end, log;
+};
+
+// The enemy of kind 23 made by its own creation at (dx, dy) from the first
+// player and put into its attack as the movement states do; `skew` turns
+// the tongue's heading away from the target right after the launch, so the
+// steering has work to do.
+struct TongueRun {
+    double dtr = 1, dx = 60, dy = 0, skew = 0, difficulty = 1;
+    int32_t goneAt = -1, frames = 300;
+    std::function<void(int32_t frame, CInstance* enemy, CInstance* player, std::string& log)> each;
+
+    std::string Go() {
+        enemytest::EnemyRun run;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        auto id = std::make_shared<double>(-1);
+        auto seen = std::make_shared<TongueSeen>();
+        // The hit as handed on: the player, damage, knock-back, its fade, and
+        // whether the direction is the enemy's aim reduced below 360.
+        run.harness.WatchScript(game::row::HitPlayer, [seen, &run](CInstance*, CInstance* enemy, int argc, ScriptValue** argv) {
+            ++seen->hits;
+            if (argc < 9 || !enemy) return;
+            CInstance* p = run.PlayerIn(0);
+            const double aim = std::fmod(Get(enemy, var::dir), 360.0);
+            seen->hit = std::string(p && ScriptValue_ToReal(*argv[0]) == p->id ? "player" : "other") + " " +
+                        Num(ScriptValue_ToReal(*argv[1])) + " " + Num(ScriptValue_ToReal(*argv[2])) + " " +
+                        Num(ScriptValue_ToReal(*argv[3])) +
+                        (std::fabs(ScriptValue_ToReal(*argv[4]) - aim) < 1e-9 ? " aim" : " not aim") +
+                        (ScriptValue_ToReal(*argv[5]) == enemy->id && ScriptValue_ToReal(*argv[8]) == enemy->id ? " by it" : " by other");
+        });
+        run.beforeStep = [this, &run, id, seen](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (frame == 4) {
+                if (!p) return run.harness.Report("no player");
+                script::SetGlobal(var::difficulty, difficulty);
+                *id = enemytest::Make(c, 23, Get(p, var::x) + dx, Get(p, var::y) + dy);
+                CInstance* e = enemytest::Find(*id);
+                if (!e) return run.harness.Report("no enemy");
+                enemytest::HoldStill(e);
+                Set(e, var::state, game::row::EnemyAttackState);
+                Set(e, var::enemy_dest, goneAt == 4 ? kGoneId : double(p->id));
+                Set(e, var::attack_wait, 1);
+                return;
+            }
+            CInstance* e = enemytest::Find(*id);
+            if (!e || frame < 5) return;
+            const int32_t f = frame - 5;
+            if (frame == goneAt) Set(e, var::enemy_dest, kGoneId);
+            if (each) each(f, e, p, seen->log);
+            const double tid = Get(e, var::tongue_id);
+            if (seen->launch < 0 && tid >= 0) {
+                seen->launch = f;
+                if (CInstance* t = enemytest::Find(tid)) {
+                    const double d = Get(e, var::tongue_dir) + skew;
+                    Set(e, var::tongue_dir, d);
+                    Set(t, var::image_angle, d);
+                }
+                seen->lastDir = Get(e, var::tongue_dir);
+                return;
+            }
+            if (seen->launch >= 0 && seen->back < 0 && tid >= 0) {
+                if (Get(e, var::tongue_back) == 1) {
+                    seen->back = f;
+                } else {
+                    const double turn = std::fabs(Get(e, var::tongue_dir) - seen->lastDir);
+                    if (turn > dtr + 1e-9) ++seen->badTurn;
+                    if (turn > 1e-9) ++seen->turned;
+                    seen->bends = int32_t(Get(e, var::tongue_parts));
+                }
+                seen->lastDir = Get(e, var::tongue_dir);
+            }
+            if (seen->home < 0 && seen->launch >= 0 && Get(e, var::state) != game::row::EnemyAttackState) {
+                seen->home = f;
+                int32_t live = 0;
+                for (const gameharness::InstanceRecord& r : run.harness.created)
+                    if (r.object == kTongue && enemytest::Find(r.id)) ++live;
+                const double st = Get(e, var::state);
+                seen->end = std::string(st == game::row::EnemyRunawayState ? "runaway" : st == game::row::EnemyRoamState ? "roam" : Num(st)) +
+                            " runaway=" + Num(Get(e, var::runaway)) + " wait=" + Num(Get(e, var::attack_wait)) +
+                            " now=" + Num(Get(e, var::attack_now)) + " tongue=" + Num(Get(e, var::tongue_id)) +
+                            " tongues=" + std::to_string(live) + " dest=" + Num(Get(e, var::enemy_dest));
+            }
+            if (frame == frames - 1)
+                run.harness.Report("launch@" + std::to_string(seen->launch) + " back@" + std::to_string(seen->back) +
+                                   " home@" + std::to_string(seen->home) + " bent " + std::to_string(seen->bends > 0) +
+                                   " turned " + std::to_string(seen->turned > 0) + " badturn " +
+                                   std::to_string(seen->badTurn) + " hits " + std::to_string(seen->hits) + " [" +
+                                   seen->hit + "] " + seen->end + seen->log);
+        };
+        return run.Run(frames);
+    }
+};
+
+// The player as the case wants them: in the move state or another, hurtable
+// or not (a new player starts invincible and in its entry state).
+struct PlayerAs {
+    bool moveState;
+    double invincible;
+};
+
+TEST(EnemyAttackTongue, TheTongueSteersAfterThePlayerCatchesThemAndPullsBackHome) {
+    struct Case {
+        const char* name;
+        double dtr, dx, skew, difficulty;
+        PlayerAs player;
+        const char* want;
+    };
+    // Launch after the wind-up of qf_speed x 0.6 steps (x 0.45 on
+    // difficulty 2); a straight flight bends nowhere, a skewed one turns at
+    // most dtr degrees a step and bends as it turns.
+    const Case cases[] = {
+        {"straight", 1, 60, 0, 1, {true, 0}, "launch@35 back@48 home@53 bent 0 turned 0 badturn 0 hits 1 [player 3 2.5 0.1 aim by it] runaway runaway=1 wait=1 now=0 tongue=-4 tongues=0"},
+        {"straight dtr 2", 2, 60, 0, 1, {true, 0}, "launch@17 back@"},
+        {"straight difficulty 2", 1, 60, 0, 2, {true, 0}, "launch@26 back@"},
+        {"steered", 1, 150, 20, 1, {true, 0}, "launch@35 back@"},
+        {"steered dtr 2", 2, 150, 20, 1, {true, 0}, "launch@17 back@"},
+        {"invincible", 1, 60, 0, 1, {true, 1}, "hits 0 [] runaway runaway=1 wait=1 now=0 tongue=-4 tongues=0"},
+        {"not in the move state", 1, 60, 0, 1, {false, 0}, "back@-1 home@-1 bent 0 turned 0 badturn 0 hits 0 [] "},
+    };
+    for (const Case& k : cases) {
+        TongueRun r;
+        r.dtr = k.dtr;
+        r.dx = k.dx;
+        r.skew = k.skew;
+        r.difficulty = k.difficulty;
+        const PlayerAs as = k.player;
+        r.each = [as](int32_t f, CInstance*, CInstance* p, std::string&) {
+            if (f != 0 || !p) return;
+            if (as.moveState) Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::invincible, as.invincible);
+        };
+        const std::string got = r.Go();
+        EXPECT_NE(got.find(k.want), std::string::npos) << k.name << ": " << got;
+        if (k.player.moveState && k.player.invincible == 0) {
+            EXPECT_NE(got.find("badturn 0 hits 1 [player 3 2.5 0.1 aim by it] runaway runaway=1 wait=1 now=0 tongue=-4 tongues=0"),
+                      std::string::npos) << k.name << ": " << got;
+            const bool bent = got.find("bent 1 turned 1") != std::string::npos;
+            EXPECT_EQ(bent, k.skew != 0) << k.name << ": " << got;
         }
     }
 }
