@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/game/EnemySupport.h"
 
@@ -144,7 +145,10 @@ TEST(EnemyAttackVolley, ATargetGoneEndsTheAttackAndTheEnemyRoams) {
 // ---------------------------------------------------------------------------
 // The steered tongue
 
-constexpr int32_t kTongue = 636;  // o_hoax_tongue
+constexpr int32_t kTongue = 636;       // o_hoax_tongue
+constexpr double kRoots = 1;           // o_swamp_roots, a breakable
+constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
+constexpr double kTipMask = 17;        // a 4 x 4 box about its origin
 
 // What a tongue attack did, step by step from the attack's start.
 struct TongueSeen {
@@ -161,9 +165,13 @@ struct TongueRun {
     double dtr = 1, dx = 60, dy = 0, skew = 0, difficulty = 1;
     int32_t goneAt = -1, frames = 300;
     std::function<void(int32_t frame, CInstance* enemy, CInstance* player, std::string& log)> each;
+    const std::vector<gameharness::InstanceRecord>* created = nullptr;
+    const std::vector<gameharness::SoundStart>* sounds = nullptr;
 
     std::string Go() {
         enemytest::EnemyRun run;
+        created = &run.harness.created;
+        sounds = &run.harness.sounds;
         *run.dtr = dtr;
         run.EnemiesAtRunDtr();
         auto id = std::make_shared<double>(-1);
@@ -290,6 +298,70 @@ TEST(EnemyAttackTongue, TheTongueSteersAfterThePlayerCatchesThemAndPullsBackHome
             const bool bent = got.find("bent 1 turned 1") != std::string::npos;
             EXPECT_EQ(bent, k.skew != 0) << k.name << ": " << got;
         }
+    }
+}
+
+// A tongue that meets the level: the breakable it touches is smashed along
+// the enemy's aim, the hidden door there shown, three puffs thrown back the
+// way the tip came, and a wall sound; then it pulls back home. A player
+// outside the move state is flown through. The tongue's tip is given a
+// small mask, as its own sprite would give it.
+TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurnsBack) {
+    for (double dtr : {1.0, 2.0}) {
+        TongueRun r;
+        r.dtr = dtr;
+        auto ids = std::make_shared<std::vector<double>>();
+        r.each = [ids, &r](int32_t f, CInstance* e, CInstance* p, std::string& log) {
+            const auto* created = r.created;
+            const auto* sounds = r.sounds;
+            if (f == 0) {
+                // A 16 x 16 breakable and a door of its size over it, across
+                // the tip's way.
+                ids->push_back(script::BuiltinReal(e, e, game::builtin::instance_create_depth, Get(p, var::x) + 22,
+                                                   Get(p, var::y) - 8, 0, kRoots));
+                ids->push_back(playertest::MakeDoor(e, Get(p, var::x) + 30, Get(p, var::y)));
+                if (CInstance* d = enemytest::Find((*ids)[1])) {
+                    Set(d, var::can_unhide, 1);
+                    Set(d, var::hidden, 1);
+                }
+                return;
+            }
+            if (CInstance* t = enemytest::Find(Get(e, var::tongue_id))) {
+                Set(t, var::mask_index, kTipMask);
+                if (ids->size() == 2) ids->push_back(double(t->id));
+            }
+            if (Get(e, var::tongue_back) != 1 || ids->size() != 3) return;
+            // The step of the contact: what it broke, showed and threw.
+            CInstance* roots = enemytest::Find((*ids)[0]);
+            const bool broken = !roots || (roots->instanceFlags & kInstanceMarkedForDestruction) != 0;
+            CInstance* door = enemytest::Find((*ids)[1]);
+            const double from = Get(e, var::tongue_dir) + 180;
+            // The puffs are made in the frame of the wall sound, beside what
+            // the smashed breakable throws of its own.
+            int32_t puffs = 0, right = 0, wallSounds = 0, contact = -1;
+            for (const gameharness::SoundStart& w : *sounds)
+                if (w.sound == 838 || w.sound == 839) {
+                    ++wallSounds;
+                    contact = w.frame;
+                }
+            for (const gameharness::InstanceRecord& m : *created) {
+                CInstance* puff = m.object == kSmokeSmall && m.frame == contact ? enemytest::Find(m.id) : nullptr;
+                if (!puff) continue;
+                ++puffs;
+                const double spd = Get(puff, var::smoke_spd);
+                const double off = script::BuiltinReal(e, e, game::builtin::angle_difference, Get(puff, var::smoke_dir), from);
+                if (spd < 0.2 || spd > 0.5 || std::fabs(off) > 45 + 1e-9 || Get(puff, var::depth) != -999) continue;
+                ++right;
+            }
+            log += std::string(" broken ") + (broken ? "1" : "0") + " door hidden " +
+                   (door ? Num(Get(door, var::hidden)) : "gone") + " smokes " + std::to_string(puffs) + " thrown back " +
+                   std::to_string(right) + " wall sounds " + std::to_string(wallSounds);
+            ids->push_back(-1);
+        };
+        const std::string got = r.Go();
+        EXPECT_NE(got.find("broken 1 door hidden 0 smokes "), std::string::npos) << dtr << ": " << got;
+        EXPECT_NE(got.find(" thrown back 3 wall sounds 1"), std::string::npos) << dtr << ": " << got;
+        EXPECT_NE(got.find("hits 0 [] runaway runaway=1 wait=1 now=0 tongue=-4 tongues=0"), std::string::npos) << dtr << ": " << got;
     }
 }
 
