@@ -365,4 +365,79 @@ TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurn
     }
 }
 
+// A hit while the tongue is out only makes the enemy flinch: splats thrown
+// back along the knock, the flinching sprite for a tenth of a second of the
+// timer, the tongue flying on. The slowing skin's test reads only an
+// attacker still held after the flinch.
+TEST(EnemyAttackTongue, AHitWhileTheTongueIsOutIsAFlinch) {
+    constexpr int32_t kSplat = 594;  // o_enemies_hit_splat
+    TongueRun r;
+    r.dx = 150;
+    r.frames = 60;
+    r.each = [&r](int32_t f, CInstance* e, CInstance* p, std::string& log) {
+        if (f == 0) Set(p, var::skin, 4);
+        if (f == 37) {
+            // As the combat rules leave a hit on this kind while it attacks.
+            Set(e, var::hit_on_attack, 1);
+            Set(e, var::hit_by, double(p->id));
+            Set(e, var::knockoff_dir, 30);
+            Set(e, var::knockoff, 1);
+        }
+        const bool flinching = Get(e, var::sprite_index) == Get(e, var::attack_hit);
+        if (f == 38) {
+            int32_t splats = 0, right = 0;
+            for (const gameharness::InstanceRecord& m : *r.created) {
+                CInstance* s = m.object == kSplat ? enemytest::Find(m.id) : nullptr;
+                if (!s) continue;
+                ++splats;
+                const double off = Get(s, var::dir) - (30 + 180), spd = Get(s, var::spd);
+                if (std::fabs(off) <= 10 && std::fabs(off - std::round(off)) < 1e-9 && spd >= 3 && spd <= 5 &&
+                    std::fabs(Get(s, var::x) - Get(e, var::x)) <= 2 && std::fabs(Get(s, var::y) - Get(e, var::y)) <= 2)
+                    ++right;
+            }
+            log += " splats " + std::string(splats >= 2 && splats <= 4 && right == splats ? "2-4 right" : std::to_string(splats) + "/" + std::to_string(right)) +
+                   " flinching " + Num(flinching) + " hit_on_attack " + Num(Get(e, var::hit_on_attack)) + " anim " +
+                   Num(Get(e, var::hit_on_attack_anim)) + " timer " + Num(Get(e, var::hit_on_attack_timer)) +
+                   " hit_by " + Num(Get(e, var::hit_by)) + " slowed " + Num(Get(e, var::slow_down_time)) +
+                   " tongue out " + Num(enemytest::Find(Get(e, var::tongue_id)) != nullptr) + " back " +
+                   Num(Get(e, var::tongue_back));
+        }
+        if (f == 39) Set(e, var::hit_by, double(p->id));
+        if (f == 40) log += " held attacker slowed " + Num(Get(e, var::slow_down_time)) + " " + Num(Get(e, var::slow_down_mp));
+        if (f > 38 && f < 50 && !flinching && log.find("unflinched") == std::string::npos)
+            log += " unflinched@" + std::to_string(f) + " go " + Num(Get(e, var::sprite_index) == Get(e, var::attack_go));
+    };
+    const std::string got = r.Go();
+    // The timer starts at ceil(60 x 0.1) and the enemy's step counts it down.
+    EXPECT_NE(got.find(" splats 2-4 right flinching 1 hit_on_attack 0 anim 1 timer "), std::string::npos) << got;
+    // The slowing lasts 2 x 60 steps; the enemy's step has counted one off
+    // by the time it is seen.
+    EXPECT_NE(got.find(" hit_by -1 slowed 0 tongue out 1 back 0 held attacker slowed 119 0.5 unflinched@"), std::string::npos) << got;
+    EXPECT_NE(got.find(" go 1"), std::string::npos) << got;
+}
+
+// A target gone at the start or while the tongue is out ends the attack:
+// the tongue taken in at once, and the enemy roams with none. (One gone in
+// the wind-up is met first by the launch in alarm 7.)
+TEST(EnemyAttackTongue, ATargetGoneEndsTheAttackAndTakesTheTongueIn) {
+    for (int32_t goneAt : {4, 5 + 38}) {
+        TongueRun r;
+        r.goneAt = goneAt;
+        r.frames = 80;
+        r.each = [&r](int32_t f, CInstance* e, CInstance*, std::string& log) {
+            if (Get(e, var::state) == game::row::EnemyRoamState && log.empty()) {
+                int32_t live = 0;
+                for (const gameharness::InstanceRecord& m : *r.created)
+                    if (m.object == kTongue && enemytest::Find(m.id)) ++live;
+                log = " roams@" + std::to_string(f) + " tongues " + std::to_string(live) + " dest " +
+                      Num(Get(e, var::enemy_dest)) + " wait " + Num(Get(e, var::attack_wait)) + " now " +
+                      Num(Get(e, var::attack_now)) + " tongue " + Num(Get(e, var::tongue_id)) + " alarm7 " +
+                      Num(Get(e, var::delta_alarm, 7));
+            }
+        };
+        const std::string got = r.Go();
+        EXPECT_NE(got.find(" tongues 0 dest -1 wait 1 now 0 tongue -4 "), std::string::npos) << goneAt << ": " << got;
+    }
+}
+
 }  // namespace enemy_attacks_tongue
