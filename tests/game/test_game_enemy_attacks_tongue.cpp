@@ -440,4 +440,94 @@ TEST(EnemyAttackTongue, ATargetGoneEndsTheAttackAndTakesTheTongueIn) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Hits through the combat rules, then the next attack
+
+inline std::string StateName(double st) {
+    if (st == game::row::EnemyAttackState) return "attack";
+    if (st == game::row::EnemyRunawayState) return "runaway";
+    if (st == game::row::EnemyRoamState) return "roam";
+    if (st == game::row::EnemyHitState) return "hit";
+    return Num(st);
+}
+
+// An enemy of `kind` attacking the first player is hit by them at frame
+// `hitAt` of its attack; the first time it roams afterwards it is sent into
+// a new attack, as its movement state would. The player stands in the move
+// state and cannot be hurt, so a tongue that catches them turns back. The
+// states the enemy passed through and how many projectiles and tongues it
+// made.
+inline std::string HitDuringAttack(double kind, int32_t hitAt, int32_t frames) {
+    enemytest::EnemyRun run;
+    auto id = std::make_shared<double>(-1);
+    auto states = std::make_shared<std::string>();
+    auto made = std::make_shared<std::pair<int32_t, int32_t>>(0, 0);
+    auto again = std::make_shared<bool>(false);
+    run.beforeStep = [&run, id, states, made, again, kind, hitAt, frames](int32_t frame, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame == 4) {
+            if (!p) return run.harness.Report("no player");
+            *id = enemytest::Make(c, kind, Get(p, var::x) + 150, Get(p, var::y));
+            CInstance* e = enemytest::Find(*id);
+            if (!e) return run.harness.Report("no enemy");
+            enemytest::HoldStill(e);
+            Set(e, var::enemy_lives, 100);
+            Set(e, var::state, game::row::EnemyAttackState);
+            Set(e, var::enemy_dest, double(p->id));
+            Set(e, var::attack_wait, 1);
+            *states = "attack";
+            return;
+        }
+        CInstance* e = enemytest::Find(*id);
+        if (!e || !p || frame < 5) return;
+        const int32_t f = frame - 5;
+        if (f == 0) Set(p, var::state, game::row::PlayerMoveState);
+        Set(p, var::invincible, 1);
+        for (const gameharness::InstanceRecord& m : run.harness.created) {
+            if (m.frame != frame - 1) continue;
+            if (m.object == kMossProjectile) ++made->first;
+            if (m.object == kTongue) ++made->second;
+        }
+        const std::string now = StateName(Get(e, var::state));
+        if (states->size() < now.size() || states->compare(states->size() - now.size(), now.size(), now) != 0)
+            *states += " " + now;
+        if (f == hitAt) {
+            script::Value r;
+            script::Script(c, c, r, game::row::HitEnemy, *id, 1, 1, 0.1, 0, 0, double(p->id));
+        }
+        if (now == "roam" && !*again) {
+            *again = true;
+            Set(e, var::state, game::row::EnemyAttackState);
+            Set(e, var::enemy_dest, double(p->id));
+            Set(e, var::attack_wait, 1);
+        }
+        if (frame == frames - 1)
+            run.harness.Report(*states + " | shots " + std::to_string(made->first) + " tongues " +
+                               std::to_string(made->second));
+    };
+    return run.Run(frames);
+}
+
+TEST(EnemyAttackHits, AHitInTheWindUpOrVolleyStopsItAndTheNextAttackRunsWhole) {
+    struct Case {
+        const char* name;
+        double kind;
+        int32_t hitAt, frames;
+        const char* want;
+    };
+    // Kind 26 winds up 24 steps and shoots a cycle every 20; kind 23 winds
+    // up 36 steps. A hit in the wind-up stops its alarm; a hit in the
+    // volley ends the volley; a hit while the tongue is out is a flinch.
+    const Case cases[] = {
+        {"volley, wind-up", 26, 10, 500, "attack hit runaway roam attack runaway roam | shots 9 tongues 0"},
+        {"volley, firing", 26, 24 + 20 * 3 + 5, 500, "attack hit runaway roam attack runaway roam | shots 12 tongues 0"},
+        {"tongue, wind-up", 23, 10, 400, "attack hit runaway roam attack runaway roam | shots 0 tongues 1"},
+        {"tongue, out", 23, 40, 400, "attack runaway roam attack runaway roam | shots 0 tongues 2"},
+    };
+    for (const Case& k : cases) {
+        const std::string got = HitDuringAttack(k.kind, k.hitAt, k.frames);
+        EXPECT_NE(got.find(k.want), std::string::npos) << k.name << ": " << got;
+    }
+}
+
 }  // namespace enemy_attacks_tongue
