@@ -534,6 +534,9 @@ TEST(EnemyAlarms, TheAttackStartHasItsGates) {
             Set(e, var::state, w.state);
             Set(e, var::attack_wait, w.attackWait);
             Set(e, var::stage, w.stage);
+            // Kinds 23 and 26 would start a wind-up of their own in the attack
+            // state and load the alarm again; only the alarm's gate is looked at.
+            if (w.kind == 23 || w.kind == 26) Set(e, var::attack_type, -1);
             run.seen.push_back({double(e->id)});
         }
     };
