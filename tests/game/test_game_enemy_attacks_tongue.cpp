@@ -530,4 +530,104 @@ TEST(EnemyAttackHits, AHitInTheWindUpOrVolleyStopsItAndTheNextAttackRunsWhole) {
     }
 }
 
+// One step of the steering, run on a tongue set up mid-flight far from the
+// players: the heading turns by dtr toward the target seen from the base
+// point, the shorter way, not within 1 degree; it may turn negative and the
+// flip reads the stored heading; a bend is recorded past 4 degrees.
+TEST(EnemyAttackTongue, OneStepOfSteeringTurnsByDtrFromTheBasePoint) {
+    struct Case {
+        const char* name;
+        double dtr, heading, n;  // n: last recorded point
+        double toTarget;         // direction from the base point to the target
+        const char* want;        // tongue_dir image_angle yscale parts
+        double far = 200;        // the target's distance from the base point
+    };
+    const Case cases[] = {
+        {"turns anticlockwise", 1, 100, 0, 150, "101 101 -1 0"},
+        {"turns by dtr", 2, 100, 0, 150, "102 102 -1 0"},
+        {"the shorter way", 1, 10, 0, 300, "9 9 1 0"},
+        {"within a degree", 1, 100, 0, 100.8, "100 100 1 0"},
+        {"below zero", 1, 0.5, 0, 350, "-0.5 -0.5 1 0"},
+        {"stays negative", 1, -100, 0, 250, "-101 -101 1 0"},
+        {"from the second-to-last point", 1, 200, 1, 230, "201 201 -1 1"},
+        // Close targets 0.5 degrees off the heading seen from the base point
+        // are 1.5 degrees off it seen from the tip, 10 pixels on.
+        {"seen from the root, not the tip", 1, 100, 0, 100.5, "100 100 1 0", 15},
+        {"seen from P[0], not the tip", 1, 200, 1, 200.5, "200 200 1 1", 15},
+        {"a bend past 4 degrees", 1, 185, 0, 230, "186 186 -1 1"},
+    };
+    enemytest::EnemyRun run;
+    run.beforeStep = [&run, &cases](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        const double ox = 600, oy = 600;  // the root, far from the players
+        for (const Case& k : cases) {
+            const double id = enemytest::Make(c, 23, ox + 4, oy + 6);
+            CInstance* e = enemytest::Find(id);
+            if (!e) return run.harness.Report("no enemy");
+            enemytest::HoldStill(e);
+            const auto make = [&](double x, double y) {
+                return script::BuiltinReal(c, c, game::builtin::instance_create_depth, x, y, 0, kTongue);
+            };
+            // The pieces so far: the last one (root to P[0], or P[0] to P[1])
+            // along the heading, the one before along 180; the tip where the
+            // last piece ends. Only "a bend" flies off its piece, 5 degrees.
+            const double tongueId = make(ox, oy);
+            CInstance* t = enemytest::Find(tongueId);
+            Set(t, var::start_x, ox);
+            Set(t, var::start_y, oy);
+            const double pieceDir = std::string(k.name) == "a bend past 4 degrees" ? 180 : k.heading;
+            const auto along = [](double x, double y, double d, int32_t i) {
+                return i == 0 ? x + 10 * std::cos(d * M_PI / 180) : y - 10 * std::sin(d * M_PI / 180);
+            };
+            double bx = ox, by = oy;
+            if (k.n == 1) {
+                bx = along(ox, oy, 180, 0);
+                by = along(ox, oy, 180, 1);
+                Set(e, var::tongue_part, bx, script::Element(0, 0));
+                Set(e, var::tongue_part, by, script::Element(0, 1));
+            }
+            const int32_t last = int32_t(k.n);
+            const double tx = along(bx, by, pieceDir, 0), ty = along(bx, by, pieceDir, 1);
+            Set(e, var::tongue_part, tx, script::Element(last, 0));
+            Set(e, var::tongue_part, ty, script::Element(last, 1));
+            Set(t, var::x, tx);
+            Set(t, var::y, ty);
+            const double far = k.far;
+            const double target = make(bx + far * std::cos(k.toTarget * M_PI / 180), by - far * std::sin(k.toTarget * M_PI / 180));
+            Set(e, var::state, game::row::EnemyAttackState);
+            Set(e, var::attack_wait, 0);
+            Set(e, var::attack_now, 1);
+            Set(e, var::tongue_back, 0);
+            Set(e, var::tongue_id, tongueId);
+            Set(e, var::tongue_dir, k.heading);
+            Set(e, var::tongue_parts, k.n);
+            Set(e, var::enemy_dest, target);
+            Set(t, var::image_angle, k.heading);
+            Set(t, var::image_yscale, 1);
+            script::SetGlobal(var::dtr, k.dtr);
+            script::Value r;
+            script::Script(e, e, r, game::row::EnemyAttackState);
+            run.harness.Report(std::string(k.name) + ": " + Num(Get(e, var::tongue_dir)) + " " +
+                               Num(Get(t, var::image_angle)) + " " + Num(Get(t, var::image_yscale)) + " " +
+                               Num(Get(e, var::tongue_parts)) + " | want " + k.want);
+            for (double gone : {tongueId, target, id}) {
+                script::Value d;
+                script::Builtin(c, c, d, game::builtin::instance_destroy, gone);
+            }
+        }
+        script::SetGlobal(var::dtr, 1);
+    };
+    const std::string got = run.Run(5);
+    size_t lines = 0;
+    for (size_t at = 0, nl; (nl = got.find('\n', at)) != std::string::npos; at = nl + 1) {
+        const std::string line = got.substr(at, nl - at);
+        const size_t bar = line.find(" | want ");
+        ASSERT_NE(bar, std::string::npos) << line;
+        const size_t colon = line.find(": ");
+        EXPECT_EQ(line.substr(colon + 2, bar - colon - 2), line.substr(bar + 8)) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, std::size(cases)) << got;
+}
+
 }  // namespace enemy_attacks_tongue
