@@ -30,13 +30,14 @@ struct VolleySeen {
 // The enemy of kind 26 made by its own creation beside the first player and
 // put into its attack as the movement states do; `gone` names a target that
 // has vanished by the frame given (-1: never).
-inline std::string VolleyRun(double difficulty, double dtr, int32_t goneAt) {
+inline std::string VolleyRun(double difficulty, double dtr, int32_t goneAt, int32_t pauseFrom = -1, int32_t pauseTo = -1) {
     enemytest::EnemyRun run;
     *run.dtr = dtr;
     run.EnemiesAtRunDtr();
     auto id = std::make_shared<double>(-1);
     auto seen = std::make_shared<VolleySeen>();
-    run.beforeStep = [&run, id, seen, difficulty, goneAt](int32_t frame, CInstance* c) {
+    run.beforeStep = [&run, id, seen, difficulty, goneAt, pauseFrom, pauseTo](int32_t frame, CInstance* c) {
+        if (pauseFrom >= 0) script::SetGlobal(var::paused, frame - 5 >= pauseFrom && frame - 5 < pauseTo ? 1 : 0);
         CInstance* p = run.PlayerIn(0);
         if (frame == 4) {
             if (!p) return run.harness.Report("no player");
@@ -404,6 +405,12 @@ TEST(EnemyAttackTongue, AHitWhileTheTongueIsOutIsAFlinch) {
         }
         if (f == 39) Set(e, var::hit_by, double(p->id));
         if (f == 40) log += " held attacker slowed " + Num(Get(e, var::slow_down_time)) + " " + Num(Get(e, var::slow_down_mp));
+        // An attacker gone since is no attacker: nothing of it is read.
+        if (f == 41) {
+            Set(e, var::hit_by, kGoneId);
+            Set(e, var::slow_down_time, 0);
+        }
+        if (f == 42) log += " gone attacker slowed " + Num(Get(e, var::slow_down_time) > 0);
         if (f > 38 && f < 50 && !flinching && log.find("unflinched") == std::string::npos)
             log += " unflinched@" + std::to_string(f) + " go " + Num(Get(e, var::sprite_index) == Get(e, var::attack_go));
     };
@@ -412,7 +419,7 @@ TEST(EnemyAttackTongue, AHitWhileTheTongueIsOutIsAFlinch) {
     EXPECT_NE(got.find(" splats 2-4 right flinching 1 hit_on_attack 0 anim 1 timer "), std::string::npos) << got;
     // The slowing lasts 2 x 60 steps; the enemy's step has counted one off
     // by the time it is seen.
-    EXPECT_NE(got.find(" hit_by -1 slowed 0 tongue out 1 back 0 held attacker slowed 119 0.5 unflinched@"), std::string::npos) << got;
+    EXPECT_NE(got.find(" hit_by -1 slowed 0 tongue out 1 back 0 held attacker slowed 119 0.5 gone attacker slowed 0 unflinched@"), std::string::npos) << got;
     EXPECT_NE(got.find(" go 1"), std::string::npos) << got;
 }
 
@@ -628,6 +635,37 @@ TEST(EnemyAttackTongue, OneStepOfSteeringTurnsByDtrFromTheBasePoint) {
         ++lines;
     }
     EXPECT_EQ(lines, std::size(cases)) << got;
+}
+
+// A paused game holds either attack where it is: no shot, no tongue move,
+// no timer; it goes on as before when the pause ends, later by its length.
+TEST(EnemyAttackPause, APauseHoldsTheVolleyAndTheTongue) {
+    const std::string volley = VolleyRun(1, 1, -1, 50, 60);
+    EXPECT_NE(volley.find("shots 9 bad 0 spread 1 moved 0 first@44 end@234 runaway"), std::string::npos) << volley;
+    const std::string windUp = VolleyRun(1, 1, -1, 10, 20);
+    EXPECT_NE(windUp.find("shots 9 bad 0 spread 1 moved 0 first@54 end@234 runaway"), std::string::npos) << windUp;
+
+    TongueRun r;
+    r.each = [](int32_t f, CInstance* e, CInstance* p, std::string& log) {
+        if (f == 0) {
+            Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::invincible, 0);
+        }
+        script::SetGlobal(var::paused, f >= 38 && f < 48 ? 1 : 0);
+        CInstance* t = enemytest::Find(Get(e, var::tongue_id));
+        if (!t) return;
+        if (f == 38) log = " at " + Num(Get(t, var::x)) + "," + Num(Get(t, var::y)) + " " + Num(Get(e, var::tongue_dir));
+        if (f == 48) {
+            const std::string held = " at " + Num(Get(t, var::x)) + "," + Num(Get(t, var::y)) + " " + Num(Get(e, var::tongue_dir));
+            log = held == log ? " held" : " moved from" + log + " to" + held;
+        }
+    };
+    const std::string tongue = r.Go();
+    // Unpaused the tongue turns back at 48 and is home at 53.
+    EXPECT_NE(tongue.find("launch@35 back@58 home@63 "), std::string::npos) << tongue;
+    EXPECT_NE(tongue.find("hits 1 [player 3 2.5 0.1 aim by it] runaway runaway=1 wait=1 now=0 tongue=-4 tongues=0"),
+              std::string::npos) << tongue;
+    EXPECT_NE(tongue.find(" held"), std::string::npos) << tongue;
 }
 
 }  // namespace enemy_attacks_tongue
