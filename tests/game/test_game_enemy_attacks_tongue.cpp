@@ -668,4 +668,38 @@ TEST(EnemyAttackPause, APauseHoldsTheVolleyAndTheTongue) {
     EXPECT_NE(tongue.find(" held"), std::string::npos) << tongue;
 }
 
+// A player outside the move state is flown through, and while the tip
+// overlaps them the level is not looked at: a breakable under that player
+// stays whole and the tongue flies on.
+TEST(EnemyAttackTongue, APlayerOutsideTheMoveStateHidesTheLevelUnderThem) {
+    for (double moveState : {0.0, 1.0}) {
+        TongueRun r;
+        r.frames = 120;
+        auto roots = std::make_shared<double>(-1);
+        r.each = [roots, moveState](int32_t f, CInstance* e, CInstance* p, std::string& log) {
+            if (f == 0) {
+                // A 16 x 16 breakable from its top-left corner, centred on the player.
+                *roots = script::BuiltinReal(e, e, game::builtin::instance_create_depth, Get(p, var::x) - 8,
+                                             Get(p, var::y) - 8, 0, kRoots);
+                if (moveState == 1) Set(p, var::state, game::row::PlayerMoveState);
+                Set(p, var::invincible, 1);
+            }
+            if (CInstance* t = enemytest::Find(Get(e, var::tongue_id))) Set(t, var::mask_index, kTipMask);
+            if (f == 119 - 5) {
+                CInstance* b = enemytest::Find(*roots);
+                log = std::string(" roots ") + (b && (b->instanceFlags & kInstanceMarkedForDestruction) == 0 ? "whole" : "broken");
+            }
+        };
+        const std::string got = r.Go();
+        if (moveState == 0) {
+            EXPECT_NE(got.find("back@-1 home@-1 "), std::string::npos) << got;
+            EXPECT_NE(got.find(" roots whole"), std::string::npos) << got;
+        } else {
+            // Caught (unhurt) in the move state: it turns back at the player.
+            EXPECT_NE(got.find("hits 0 [] runaway"), std::string::npos) << got;
+            EXPECT_NE(got.find(" roots whole"), std::string::npos) << got;
+        }
+    }
+}
+
 }  // namespace enemy_attacks_tongue
