@@ -139,7 +139,7 @@ inline void Extend(CInstance* self, CInstance* other, CInstance* t, double dtr) 
         SetOf(t->id, var::image_yscale, Ge(dir, 90) && Lt(dir, 270) ? -1 : 1);
     }
     const double heading = Get(self, var::tongue_dir);
-    // A bend is recorded where the heading left the previous straight piece.
+    // A bend is recorded where the heading left the previous straight stretch.
     const double qx = Eq(n, 0) ? Get(t, var::start_x) : PX(self, n - 1);
     const double qy = Eq(n, 0) ? Get(t, var::start_y) : PY(self, n - 1);
     const double q = Fn(self, other, builtin::point_direction, qx, qy, PX(self, n), PY(self, n));

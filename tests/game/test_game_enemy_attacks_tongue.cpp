@@ -575,14 +575,14 @@ TEST(EnemyAttackTongue, OneStepOfSteeringTurnsByDtrFromTheBasePoint) {
             const auto make = [&](double x, double y) {
                 return script::BuiltinReal(c, c, game::builtin::instance_create_depth, x, y, 0, kTongue);
             };
-            // The pieces so far: the last one (root to P[0], or P[0] to P[1])
+            // The stretches so far: the last one (root to P[0], or P[0] to P[1])
             // along the heading, the one before along 180; the tip where the
-            // last piece ends. Only "a bend" flies off its piece, 5 degrees.
+            // last stretch ends. Only "a bend" flies off its stretch, 5 degrees.
             const double tongueId = make(ox, oy);
             CInstance* t = enemytest::Find(tongueId);
             Set(t, var::start_x, ox);
             Set(t, var::start_y, oy);
-            const double pieceDir = std::string(k.name) == "a bend past 4 degrees" ? 180 : k.heading;
+            const double stretchDir = std::string(k.name) == "a bend past 4 degrees" ? 180 : k.heading;
             const auto along = [](double x, double y, double d, int32_t i) {
                 return i == 0 ? x + 10 * std::cos(d * M_PI / 180) : y - 10 * std::sin(d * M_PI / 180);
             };
@@ -594,7 +594,7 @@ TEST(EnemyAttackTongue, OneStepOfSteeringTurnsByDtrFromTheBasePoint) {
                 Set(e, var::tongue_part, by, script::Element(0, 1));
             }
             const int32_t last = int32_t(k.n);
-            const double tx = along(bx, by, pieceDir, 0), ty = along(bx, by, pieceDir, 1);
+            const double tx = along(bx, by, stretchDir, 0), ty = along(bx, by, stretchDir, 1);
             Set(e, var::tongue_part, tx, script::Element(last, 0));
             Set(e, var::tongue_part, ty, script::Element(last, 1));
             Set(t, var::x, tx);
