@@ -87,10 +87,15 @@ inline std::string RingOf(const Dash& d, double owner) {
 // that step's move; the wind-up then slides one dash step a frame. The
 // animation ends before the step in which the enemy is first seen running,
 // so the ring lies one slide short of that count.
-inline std::string Expected(const Dash& d, double dtr, int32_t slides) {
-    const double speed = 1.6 * dtr, a = std::hypot(d.px - d.ex, d.py - d.ey);
+inline int32_t Moves(double a, double speed) {
     int32_t moves = 0;
     while (a - 50 - speed * (moves + 1) > 1e-5) ++moves;
+    return moves;
+}
+
+inline std::string Expected(const Dash& d, double dtr, int32_t slides) {
+    const double speed = 1.6 * dtr;
+    const int32_t moves = Moves(std::hypot(d.px - d.ex, d.py - d.ey), speed);
     return std::string(d.name) + ": stop at step " + std::to_string(moves + 1) + " dist " + F(speed * moves) + " | ring at " +
            F(speed * (moves + slides - 1)) + " damage 3 knockoff 3 fade 0.1 | runaway 1 alarm5 180 wait 1 now 0";
 }
@@ -166,6 +171,148 @@ TEST(DashSlam, DashesToFiftyShortOfWhereTheTargetStoodThenSlidesUntilTheSlam) {
         const std::string one = slides.substr(0, slides.find(' ') + 1);
         EXPECT_EQ(slides, one + one + one + one) << report;
         EXPECT_GT(std::atoi(one.c_str()), 1) << report;
+    }
+}
+
+// A row of the second table: followed step by step, reported in words.
+struct Watched {
+    const char* name;
+    double id = -1;
+    std::vector<double> xs;  // x after each step
+    std::vector<double> states;
+    std::string line;
+    double againX = 0, againY = 0;
+    int32_t againStop = -1;
+    double againDist = -1;
+};
+
+inline bool Whole(double v, double lo, double hi) { return v == std::floor(v) && v >= lo && v <= hi; }
+
+// A wall met in the dash sends the enemy off at once with no slam; a wall
+// met in the wind-up only stops the slide; a target that is gone ends the
+// attack before it starts; a hit in either phase drops it, and the next
+// attack starts afresh from where the enemy stands.
+TEST(DashSlam, WallsVanishedTargetsAndHitsEndOrHoldTheDashAsTheirPhaseSays) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        run.level.players = 4;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        enum { kWallDash, kWallWindUp, kGone, kNoone, kHitDash, kHitWindUp };
+        auto rows = std::make_shared<std::vector<Watched>>(std::vector<Watched>(6));
+        const char* names[] = {"wall in the dash", "wall in the wind-up", "target gone", "target noone",
+                               "hit while dashing", "hit in the wind-up"};
+        for (size_t k = 0; k < rows->size(); ++k) (*rows)[k].name = names[k];
+        const int32_t frames = 200;
+        const int32_t hitStep = 5 * int32_t(3 - dtr), againStep = 110;
+        run.setUp = [&run, rows](int32_t, CInstance* c) {
+            script::SetGlobal(var::free_enemies, 1);
+            const double place[6][2] = {{200, 40}, {340, 100}, {100, 160}, {100, 220}, {200, 160}, {330, 220}};
+            const double players[4][2] = {{300, 40}, {310, 110}, {300, 160}, {300, 220}};
+            for (int32_t k = 0; k < 4; ++k)
+                if (CInstance* p = run.PlayerIn(k)) Set(p, var::x, players[k][0]), Set(p, var::y, players[k][1]);
+            Call(c, "instance_create_depth", {230, 40, 0, kWall});
+            Call(c, "instance_create_depth", {310, 100, 0, kWall});
+            const double gone = Call(c, "instance_create_depth", {400, 250, 0, kWall});
+            Call(c, "instance_destroy", {gone});
+            const double targets[6] = {run.playerIds[0], run.playerIds[1], gone, -4, run.playerIds[2],
+                                       run.playerIds[3]};
+            for (size_t k = 0; k < rows->size(); ++k) {
+                CInstance* e = SlamEnemy(c, place[k][0], place[k][1]);
+                if (!e) continue;
+                (*rows)[k].id = e->id;
+                Attack(e, targets[k]);
+            }
+        };
+        run.beforeStep = [&run, rows, frames, hitStep, againStep, dtr](int32_t frame, CInstance* c) {
+            const int32_t step = frame - run.enterFrame;
+            if (step < 1) return;
+            for (size_t k = 0; k < rows->size(); ++k) {
+                Watched& w = (*rows)[k];
+                CInstance* e = enemytest::Find(w.id);
+                if (!e) continue;
+                w.xs.push_back(Get(e, var::x));
+                w.states.push_back(Get(e, var::state));
+                const double state = Get(e, var::state);
+                if ((k == kGone || k == kNoone) && step == 1)
+                    w.line = "state " + std::string(state == kRoam ? "roam" : Num(state)) + " dest " +
+                             Num(Get(e, var::enemy_dest)) + " wait " + Num(Get(e, var::attack_wait)) + " now " +
+                             Num(Get(e, var::attack_now)) + " moved " + F(w.xs[0] - 100);
+                if (k == kWallDash && w.line.empty() && state == kRunaway) {
+                    const double alarm = Get(e, var::delta_alarm, 5) + script::Dtr();
+                    const double x = Get(e, var::x), y = Get(e, var::y);
+                    const bool meets = Call(e, "place_meeting", {x + 1.6 * dtr, y, 403}) != 0 &&
+                                       Call(e, "place_meeting", {x, y, 403}) == 0;
+                    w.line = std::string("the next dash step meets the wall ") + (meets ? "yes" : "no") +
+                             " moved " + (x > 200 ? "yes" : "no") + " dir drawn " +
+                             (Whole(Get(e, var::dir), 0, 359) ? "yes" : "no") + " alarm5 drawn " +
+                             (Whole(alarm, 18, 36) ? "yes" : "no") + " runaway " + Num(Get(e, var::runaway)) +
+                             " dir_set " + Num(Get(e, var::dir_set)) + " wait " + Num(Get(e, var::attack_wait)) +
+                             " now " + Num(Get(e, var::attack_now)) + " walk speed " +
+                             Num(Get(e, var::delta_image_speed));
+                }
+                if ((k == kHitDash || k == kHitWindUp) && step == hitStep) {
+                    script::Value r;
+                    script::Script(c, c, r, game::row::HitEnemy, w.id, 1, 0, 0, 0, 10, -1);
+                }
+                if ((k == kHitDash || k == kHitWindUp) && step == hitStep + 1)
+                    w.line = std::string("hit state ") + (state == game::row::EnemyHitState ? "yes" : "no") + " ";
+                if ((k == kHitDash || k == kHitWindUp) && step > againStep && w.againStop < 0 &&
+                    Get(e, var::stage) == 1 && state == kAttack) {
+                    w.againStop = step - againStep;
+                    w.againDist = std::hypot(Get(e, var::x) - w.againX, Get(e, var::y) - w.againY);
+                }
+                if ((k == kHitDash || k == kHitWindUp) && step == againStep) {
+                    // The movement states send it in again with its flags as the hit left them.
+                    w.line += "after it wait " + Num(Get(e, var::attack_wait)) + " now " +
+                             Num(Get(e, var::attack_now)) + " ring " + RingOf(Dash{}, w.id).substr(0, 7);
+                    CInstance* p = run.PlayerIn(k == kHitDash ? 2 : 3);
+                    if (p) {
+                        Set(p, var::x, Get(e, var::x) + (k == kHitDash ? 100 : 30));
+                        Set(p, var::y, Get(e, var::y));
+                        Set(e, var::state, kAttack);
+                        Set(e, var::enemy_dest, p->id);
+                        w.againX = Get(e, var::x);
+                        w.againY = Get(e, var::y);
+                    }
+                    w.xs.clear();
+                }
+            }
+            if (frame != frames - 1) return;
+            for (size_t k = 0; k < rows->size(); ++k) {
+                Watched& w = (*rows)[k];
+                std::string line = w.line;
+                if (k == kWallDash) line += " | " + RingOf(Dash{}, w.id).substr(0, 7);
+                if (k == kWallWindUp) {
+                    // Slid, then held by the wall, and the slam still came.
+                    size_t slam = 0;
+                    while (slam < w.states.size() && w.states[slam] != kRunaway) ++slam;
+                    const bool slid = slam > 6 && w.xs[slam - 2] < w.xs[0];
+                    const bool held = slam > 6 && w.xs[slam - 2] == w.xs[slam - 5];
+                    line = std::string("slid ") + (slid ? "yes" : "no") + " held " + (held ? "yes" : "no") + " " +
+                           RingOf(Dash{}, w.id).substr(0, 7);
+                }
+                if (k == kHitDash || k == kHitWindUp) {
+                    line += " | again stop at step " + std::to_string(w.againStop) + " dist " + F(w.againDist);
+                    line += std::string(" slam ") + (RingOf(Dash{}, w.id) != "no ring" ? "yes" : "no");
+                }
+                run.harness.Report(std::string(w.name) + ": " + line);
+            }
+        };
+        const std::string report = run.Run(frames);
+        const double speed = 1.6 * dtr;
+        const std::string again = std::to_string(Moves(100, speed) + 1) + " dist " + F(speed * Moves(100, speed));
+        EXPECT_EQ(report,
+                  "wall in the dash: the next dash step meets the wall yes moved yes dir drawn yes alarm5 drawn yes "
+                  "runaway 1 dir_set 1 wait 1 now 0 walk speed 0.2 | no ring\n"
+                  "wall in the wind-up: slid yes held yes ring at\n"
+                  "target gone: state roam dest -1 wait 1 now 0 moved 0.00\n"
+                  "target noone: state roam dest -1 wait 1 now 0 moved 0.00\n"
+                  "hit while dashing: hit state yes after it wait 1 now 0 ring no ring | again stop at step " +
+                      again + " slam yes\n"
+                      "hit in the wind-up: hit state yes after it wait 1 now 0 ring no ring | again stop at step 1 "
+                      "dist 0.00 slam yes\n")
+            << "dtr " << dtr;
     }
 }
 
