@@ -316,4 +316,164 @@ TEST(DashSlam, WallsVanishedTargetsAndHitsEndOrHoldTheDashAsTheirPhaseSays) {
     }
 }
 
+constexpr double kChargeKind = 28;
+constexpr int32_t kRoots = 1;  // a breakable o_Destruct
+constexpr int32_t kSmoke = 830, kRavelPart = 715;
+
+// One charge of the table, followed step by step in the child.
+struct Rush {
+    Rush(const char* n, double row) : name(n), y(row) {}
+    const char* name;
+    double y;
+    double id = -1, x0 = 0;
+    int32_t stopStep = -1, firstMoved = -1;
+    double stopX = 0, speed = 0;
+    std::string start, stop;
+};
+
+// The charge: it moves from its first step at its kind's speed, one charge
+// step a frame, through a breakable and over players, until the next step
+// would meet a wall; then it runs for a second and is armoured again. Each
+// player it touches in the move state is hit once with the enemy's values.
+TEST(Charge, RushesFromItsFirstStepUntilAWallAndIsOnlyHurtableMeanwhile) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        run.level.players = 4;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        auto rows = std::make_shared<std::vector<Rush>>();
+        rows->push_back({"over a player", 30});
+        rows->push_back({"hard, over an armoured player", 90});
+        rows->push_back({"through a breakable, over a doomed player", 150});
+        auto breakable = std::make_shared<double>(-1);
+        // A player that stays hurtable is hit again each step it is touched:
+        // each different call is kept once, in order.
+        auto calls = std::make_shared<std::vector<std::string>>();
+        const auto keep = [calls](const std::string& line) {
+            for (const std::string& seen : *calls)
+                if (seen == line) return;
+            calls->push_back(line);
+        };
+        run.harness.WatchScript(game::row::HitPlayer, [&run, rows, keep](CInstance*, CInstance*, int argc, ScriptValue** a) {
+            std::string line = "HitPlayer";
+            for (int i = 0; i < argc; ++i) {
+                if (i == 6 || i == 7) {
+                    // The enemy's name and picture, as the kind table gives them.
+                    line += a[i]->Kind() == kKindString ? " name" : " picture";
+                    continue;
+                }
+                const double v = ScriptValue_ToReal(*a[i]);
+                std::string text = Num(v);
+                for (size_t k = 0; k < rows->size(); ++k)
+                    if (v == (*rows)[k].id) text = "enemy" + std::to_string(k);
+                for (size_t k = 0; k < run.playerIds.size(); ++k)
+                    if (i == 0 && v == run.playerIds[k]) text = "P" + std::to_string(k);
+                if (i == 4) text = "dir";
+                line += " " + text;
+            }
+            keep(line);
+        });
+        run.harness.WatchScript(game::row::PlayNewSound, [keep, calls](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+            if (!self || self->objectIndex != enemytest::kEnemy || argc < 3) return;
+            const double sound = ScriptValue_ToReal(*a[0]);
+            const bool charge = sound == 755 || sound == 777 || sound == 810;
+            const std::string line = "PlayNewSound " + (charge ? std::string("charge") : sound == 827 ? "contact" : Num(sound)) + " " + Num(ScriptValue_ToReal(*a[1])) +
+                               " " + Num(ScriptValue_ToReal(*a[2]));
+            // Each start sounds once: those are all kept.
+            if (charge)
+                calls->push_back(line);
+            else
+                keep(line);
+        });
+        run.setUp = [&run, rows, breakable](int32_t, CInstance* c) {
+            script::SetGlobal(var::free_enemies, 1);
+            for (size_t k = 0; k < rows->size(); ++k) {
+                Rush& r = (*rows)[k];
+                CInstance* p = run.PlayerIn(int32_t(k));
+                if (p) {
+                    Set(p, var::x, 160);
+                    Set(p, var::y, r.y);
+                    Set(p, var::state, game::row::PlayerMoveState);
+                    Set(p, var::invincible, 0);
+                    Set(p, var::player_lives, 5);
+                }
+                if (k == 1) script::SetGlobal(var::difficulty, 2);
+                CInstance* e = enemytest::Find(enemytest::Make(c, kChargeKind, 60, r.y));
+                script::SetGlobal(var::difficulty, 0);
+                enemytest::HoldStill(e);
+                Call(c, "instance_create_depth", {300, r.y, 0, kWall});
+                if (!e || !p) continue;
+                r.id = e->id;
+                r.x0 = 60;
+                r.speed = Get(e, var::enemy_attack_spd);
+                Attack(e, p->id);
+            }
+            if (CInstance* p = run.PlayerIn(2)) Set(p, var::insta_death, 1);
+            *breakable = Call(c, "instance_create_depth", {110, 150, 0, kRoots});
+            run.harness.created.clear();
+        };
+        // Long enough for each charge to end, too short for the next to start.
+        const int32_t frames = int32_t(140 / dtr);
+        run.beforeStep = [&run, rows, breakable, calls, frames, dtr](int32_t frame, CInstance*) {
+            const int32_t step = frame - run.enterFrame;
+            if (CInstance* p = run.PlayerIn(1)) Set(p, var::invincible, 1);
+            if (step < 1) return;
+            for (size_t k = 0; k < rows->size(); ++k) {
+                Rush& r = (*rows)[k];
+                CInstance* e = enemytest::Find(r.id);
+                if (!e) continue;
+                const double x = Get(e, var::x), y = Get(e, var::y);
+                CInstance* shadow = enemytest::Find(Get(e, var::enemy_shadow));
+                if (step == 1)
+                    r.start = "moved " + F(x - r.x0) + " invincible " + Num(Get(e, var::invincible)) + " shadow " +
+                              (shadow ? Num(Get(shadow, var::sprite_index)) : "none") + " sprite is attack_go " +
+                              (Get(e, var::sprite_index) == Get(e, var::attack_go) ? "yes" : "no");
+                if (r.stopStep < 0 && Get(e, var::state) == kRunaway) {
+                    r.stopStep = step;
+                    const bool meets = Call(e, "place_meeting", {x + r.speed * dtr, y, 403}) != 0 &&
+                                       Call(e, "place_meeting", {x, y, 403}) == 0;
+                    const double alarm = Get(e, var::delta_alarm, 5) + script::Dtr();
+                    r.stop = std::string("stopped, next step meets the wall ") + (meets ? "yes" : "no") +
+                             " one step a frame " +
+                             (std::fabs(x - r.x0 - r.speed * dtr * (step - 1)) < 0.01 ? "yes" : "no") +
+                             " invincible " + Num(Get(e, var::invincible)) + " runaway " +
+                             Num(Get(e, var::runaway)) + " alarm5 " + Num(alarm) + " wait " +
+                             Num(Get(e, var::attack_wait)) + " now " + Num(Get(e, var::attack_now)) + " shadow " +
+                             (shadow ? Num(Get(shadow, var::sprite_index)) : "none") + " sprite is walk " +
+                             (Get(e, var::sprite_index) == Get(e, var::walk) ? "yes" : "no");
+                }
+            }
+            if (frame != frames - 1) return;
+            for (const std::string& line : *calls) run.harness.Report(line);
+            int32_t smokes = 0, parts = 0;
+            for (const auto& made : run.harness.created) {
+                smokes += made.object == kSmoke;
+                parts += made.object == kRavelPart;
+            }
+            for (size_t k = 0; k < rows->size(); ++k) {
+                const Rush& r = (*rows)[k];
+                run.harness.Report(std::string(r.name) + ": speed " + Num(r.speed) + " | " + r.start + " | " + r.stop);
+            }
+            run.harness.Report("breakable gone " + std::string(enemytest::Find(*breakable) ? "no" : "yes") +
+                               " smokes " + std::to_string(smokes) + " parts " + std::to_string(parts));
+        };
+        const std::string report = run.Run(frames);
+        const auto row = [dtr](const char* name, double speed) {
+            return std::string(name) + ": speed " + Num(speed) + " | moved " + F(speed * dtr) +
+                   " invincible 0 shadow 2991 sprite is attack_go yes | stopped, next step meets the wall yes one "
+                   "step a frame yes invincible 1 runaway 1 alarm5 60 wait 1 now 0 shadow 1983 sprite is walk yes\n";
+        };
+        // Three charges start (a charge sound each), two players are touched
+        // while hurtable; the armoured one is passed over without a sound.
+        const std::string want = "PlayNewSound charge 12 -1\nPlayNewSound charge 12 -1\nPlayNewSound charge 12 -1\n"
+                                 "HitPlayer P0 2 4 0.15 dir enemy0 name picture enemy0\n"
+                                 "PlayNewSound contact 12 -1\n"
+                                 "HitPlayer P2 999 4 0.15 dir enemy2 name picture enemy2\n" +
+                                 row("over a player", 2.4) + row("hard, over an armoured player", 2.8) +
+                                 row("through a breakable, over a doomed player", 2.4) +
+                                 "breakable gone yes smokes 18 parts 24\n";
+        EXPECT_EQ(report, want) << "dtr " << dtr;
+    }
+}
+
 }  // namespace enemy_attacks_slam
