@@ -476,4 +476,115 @@ TEST(Charge, RushesFromItsFirstStepUntilAWallAndIsOnlyHurtableMeanwhile) {
     }
 }
 
+// A hit in the charge flashes and splatters but neither stops nor turns it;
+// a hit by the slowing hero halves its speed, one by an attacker gone since
+// does not; a charge that starts against a wall ends in its first step with
+// both sets of effects; a gone target starts no charge.
+TEST(Charge, HitsFlashWithoutStoppingAndWallsOrGoneTargetsEndItEarly) {
+    for (double dtr : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        run.level.players = 4;
+        *run.dtr = dtr;
+        run.EnemiesAtRunDtr();
+        enum { kSlowed, kGoneAttacker, kAgainstWall, kGoneTarget };
+        static constexpr const char* names[] = {"hit by the slowing hero", "hit by an attacker gone since", "starts against a wall",
+                               "target gone"};
+        auto ids = std::make_shared<std::vector<double>>(4, -1);
+        auto lines = std::make_shared<std::vector<std::string>>(4);
+        auto flash = std::make_shared<std::vector<int32_t>>(4, 0);
+        auto xs = std::make_shared<std::vector<std::vector<double>>>(4);
+        auto gone = std::make_shared<double>(-1);
+        auto ruleSplats = std::make_shared<int32_t>(0);  // what the combat rules' hit itself throws
+        const int32_t hitStep = 4;
+        run.setUp = [&run, ids, gone](int32_t, CInstance* c) {
+            script::SetGlobal(var::free_enemies, 1);
+            *gone = Call(c, "instance_create_depth", {400, 260, 0, kWall});
+            Call(c, "instance_destroy", {*gone});
+            const double rows[4] = {30, 90, 150, 210};
+            for (int32_t k = 0; k < 4; ++k) {
+                CInstance* p = run.PlayerIn(k);
+                CInstance* e = enemytest::Find(enemytest::Make(c, kChargeKind, 60, rows[k]));
+                enemytest::HoldStill(e);
+                if (!p || !e) continue;
+                Set(p, var::x, 400);
+                Set(p, var::y, rows[k]);
+                (*ids)[size_t(k)] = e->id;
+                Attack(e, k == kGoneTarget ? *gone : p->id);
+            }
+            Call(c, "instance_create_depth", {440, 30, 0, kWall});
+            Call(c, "instance_create_depth", {440, 90, 0, kWall});
+            Call(c, "instance_create_depth", {72, 150, 0, kWall});
+            if (CInstance* p = run.PlayerIn(1)) Set(p, var::skin, 4);
+            run.harness.created.clear();
+        };
+        const int32_t frames = 40;
+        run.beforeStep = [&run, ids, lines, flash, xs, gone, ruleSplats, hitStep, frames, dtr](int32_t frame, CInstance* c) {
+            const int32_t step = frame - run.enterFrame;
+            if (step < 1) return;
+            // The targets step aside: the charge keeps the way it took.
+            if (step == 1)
+                for (int32_t k = 0; k < 4; ++k)
+                    if (CInstance* p = run.PlayerIn(k)) Set(p, var::y, 250), Set(p, var::x, 300 + 30 * k);
+            for (size_t k = 0; k < 4; ++k) {
+                CInstance* e = enemytest::Find((*ids)[k]);
+                if (!e) continue;
+                (*xs)[k].push_back(Get(e, var::x));
+                if (step > hitStep && Get(e, var::sprite_index) == Get(e, var::attack_hit)) ++(*flash)[k];
+                if (k == kAgainstWall && step == 1)
+                    (*lines)[k] = "state " + std::string(Get(e, var::state) == kRunaway ? "runaway" : "other") +
+                                  " moved " + F(Get(e, var::x) - 60) + " invincible " + Num(Get(e, var::invincible));
+                if (k == kGoneTarget && step == 1)
+                    (*lines)[k] = "state " + std::string(Get(e, var::state) == kRoam ? "roam" : "other") + " dest " +
+                                  Num(Get(e, var::enemy_dest)) + " invincible " + Num(Get(e, var::invincible)) +
+                                  " wait " + Num(Get(e, var::attack_wait)) + " moved " + F(Get(e, var::x) - 60);
+                if ((k == kSlowed || k == kGoneAttacker) && step == hitStep) {
+                    const double causer = k == kSlowed ? run.playerIds[1] : *gone;
+                    script::Value r;
+                    const size_t before = run.harness.created.size();
+                    script::Script(c, c, r, game::row::HitEnemy, (*ids)[k], 1, 1, 0.1, 180, 10, causer);
+                    for (size_t m = before; m < run.harness.created.size(); ++m)
+                        *ruleSplats += run.harness.created[m].object == 594;
+                }
+                if ((k == kSlowed || k == kGoneAttacker) && step == hitStep + 1)
+                    (*lines)[k] = "state " + std::string(Get(e, var::state) == kAttack ? "attack" : "other") +
+                                  " dir " + Num(Get(e, var::dir)) + " slow " + Num(Get(e, var::slow_down_mp)) +
+                                  " for " + Num(Get(e, var::slow_down_time) + dtr) + " hit_by " +
+                                  Num(Get(e, var::hit_by)) + " hit_on_attack " + Num(Get(e, var::hit_on_attack));
+            }
+            if (frame != frames - 1) return;
+            int32_t smokes = 0, parts = 0, splats = 0;
+            for (const auto& made : run.harness.created) {
+                smokes += made.object == kSmoke;
+                parts += made.object == kRavelPart;
+                splats += made.object == 594;
+            }
+            splats -= *ruleSplats;
+            for (size_t k = 0; k < 4; ++k) {
+                std::string line = std::string(names[k]) + ": " + (*lines)[k];
+                if (k == kSlowed || k == kGoneAttacker) {
+                    // The step after the hit's step on: at the speed the hit left.
+                    const std::vector<double>& x = (*xs)[k];
+                    const size_t at = size_t(hitStep) + 2;
+                    line += " then moves " + F(x.size() > at ? x[at] - x[at - 1] : -1) + " flash " +
+                            std::to_string((*flash)[k]);
+                }
+                run.harness.Report(line);
+            }
+            run.harness.Report("smokes " + std::to_string(smokes) + " parts " + std::to_string(parts) + " splats " +
+                               (splats >= 4 && splats <= 8 ? "2 to 4 each" : std::to_string(splats)));
+        };
+        const std::string report = run.Run(frames);
+        const std::string flashSteps = std::to_string(int32_t(std::ceil(6 / dtr)));
+        EXPECT_EQ(report,
+                  "hit by the slowing hero: state attack dir 0 slow 0.5 for 120 hit_by -1 hit_on_attack 0 then moves " +
+                      F(1.2 * dtr) + " flash " + flashSteps +
+                      "\nhit by an attacker gone since: state attack dir 0 slow 1 for " + Num(dtr) +
+                      " hit_by -1 hit_on_attack 0 then moves " + F(2.4 * dtr) + " flash " + flashSteps +
+                      "\nstarts against a wall: state runaway moved 0.00 invincible 1\n"
+                      "target gone: state roam dest -1 invincible 1 wait 1 moved 0.00\n"
+                      "smokes 12 parts 16 splats 2 to 4 each\n")
+            << "dtr " << dtr;
+    }
+}
+
 }  // namespace enemy_attacks_slam
