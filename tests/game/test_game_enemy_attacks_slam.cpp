@@ -587,4 +587,49 @@ TEST(Charge, HitsFlashWithoutStoppingAndWallsOrGoneTargetsEndItEarly) {
     }
 }
 
+// Left to themselves, the slam and the charging enemy find a player, go into
+// their attack from their own movement states and finish it: the slam with
+// its shock ring, the charge at a wall, armoured again.
+TEST(EnemyAttacksOwnEntry, TheSlamAndTheChargeStartFromTheMovementStatesAndFinish) {
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    auto ids = std::make_shared<std::vector<double>>(2, -1);
+    run.setUp = [&run, ids](int32_t, CInstance* c) {
+        script::SetGlobal(var::free_enemies, 1);
+        const double kinds[2] = {kSlamKind, kChargeKind};
+        for (int32_t k = 0; k < 2; ++k) {
+            CInstance* p = run.PlayerIn(k);
+            if (!p) continue;
+            Set(p, var::x, 300);
+            Set(p, var::y, 60 + 120 * k);
+            Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::player_lives, 50);
+            (*ids)[size_t(k)] = enemytest::Make(c, kinds[k], 220, 60 + 120 * k);
+        }
+        Call(c, "instance_create_depth", {420, 180, 0, kWall});
+    };
+    auto seen = std::make_shared<std::vector<std::string>>(2);
+    const int32_t frames = 400;
+    run.beforeStep = [&run, ids, seen, frames](int32_t frame, CInstance*) {
+        for (size_t k = 0; k < 2; ++k) {
+            CInstance* e = enemytest::Find((*ids)[k]);
+            if (!e) continue;
+            std::string& s = (*seen)[k];
+            const double state = Get(e, var::state);
+            const bool attacking = state == kAttack && Get(e, var::attack_now) == 1;
+            if (s.empty() && attacking) s = "attacks";
+            if (s == "attacks" && k == 1 && Get(e, var::invincible) == 0) s += " hurtable";
+            if ((s == "attacks" || s == "attacks hurtable") && state == kRunaway) {
+                s += " then runs";
+                if (k == 0) s += " " + RingOf(Dash{}, (*ids)[k]).substr(0, 7);
+                if (k == 1) s += " invincible " + Num(Get(e, var::invincible));
+            }
+        }
+        if (frame != frames - 1) return;
+        run.harness.Report("slam: " + (*seen)[0]);
+        run.harness.Report("charge: " + (*seen)[1]);
+    };
+    EXPECT_EQ(run.Run(frames), "slam: attacks then runs ring at\ncharge: attacks hurtable then runs invincible 1\n");
+}
+
 }  // namespace enemy_attacks_slam
