@@ -632,4 +632,114 @@ TEST(EnemyAttacksOwnEntry, TheSlamAndTheChargeStartFromTheMovementStatesAndFinis
     EXPECT_EQ(run.Run(frames), "slam: attacks then runs ring at\ncharge: attacks hurtable then runs invincible 1\n");
 }
 
+// What the charge meets on its way: a ghost statue lets its ghost go only in
+// the graveyard; a breakable lying against a wall is smashed without a move
+// and the wall ends the charge in the next step; a pause holds the charge;
+// a player who is being hit is passed over, one with the death artefact is
+// hit for 999.
+TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
+    for (double world : {1.0, 2.0}) {
+        enemytest::EnemyRun run;
+        run.level.players = 4;
+        run.EnemiesAtRunDtr();
+        auto ids = std::make_shared<std::vector<double>>(4, -1);
+        auto statue = std::make_shared<double>(-1);
+        auto breakable = std::make_shared<double>(-1);
+        auto lines = std::make_shared<std::vector<std::string>>();
+        run.harness.WatchScript(game::row::HitPlayer, [&run, lines](CInstance*, CInstance*, int argc, ScriptValue** a) {
+            if (argc < 2) return;
+            std::string who = "?";
+            for (size_t k = 0; k < run.playerIds.size(); ++k)
+                if (ScriptValue_ToReal(*a[0]) == run.playerIds[k]) who = "P" + std::to_string(k);
+            const std::string line = "HitPlayer " + who + " " + Num(ScriptValue_ToReal(*a[1]));
+            for (const std::string& seen : *lines)
+                if (seen == line) return;
+            lines->push_back(line);
+        });
+        const double rows[4] = {30, 90, 150, 210};
+        run.setUp = [&run, ids, statue, breakable, rows, world](int32_t, CInstance* c) {
+            script::SetGlobal(var::free_enemies, 1);
+            script::SetGlobal(var::world_number, world);
+            for (int32_t k = 0; k < 4; ++k) {
+                CInstance* p = run.PlayerIn(k);
+                CInstance* e = enemytest::Find(enemytest::Make(c, kChargeKind, 60, rows[k]));
+                enemytest::HoldStill(e);
+                if (!p || !e) continue;
+                Set(p, var::x, 200);
+                Set(p, var::y, rows[k]);
+                Set(p, var::state, game::row::PlayerMoveState);
+                Set(p, var::invincible, 0);
+                Set(p, var::player_lives, 50);
+                (*ids)[size_t(k)] = e->id;
+                Attack(e, p->id);
+            }
+            *statue = Call(c, "instance_create_depth", {300, 30, 0, 53});
+            if (CInstance* st = enemytest::Find(*statue)) {
+                Set(st, var::sprite_index, 5079);  // a wall's 16 by 16 mask
+                Set(st, var::with_ghost, 1);
+                Set(st, var::ghost_away, 0);
+                Set(st, var::release_ghost, 0);
+            }
+            *breakable = Call(c, "instance_create_depth", {150, 90, 0, kRoots});
+            Call(c, "instance_create_depth", {158, 90, 0, kWall});
+            Call(c, "instance_create_depth", {300, 150, 0, kWall});
+            Call(c, "instance_create_depth", {300, 210, 0, kWall});
+            if (CInstance* p = run.PlayerIn(3))
+                script::SetGlobal(var::artefact_death, 1, int32_t(Get(p, var::player_number)));
+        };
+        auto xs = std::make_shared<std::vector<std::vector<double>>>(4);
+        auto broke = std::make_shared<int32_t>(-1);
+        auto stopAt = std::make_shared<std::vector<double>>();
+        const int32_t frames = 130, pauseFrom = 10, pauseTo = 20;
+        run.beforeStep = [&run, ids, statue, breakable, lines, xs, broke, stopAt, frames](int32_t frame, CInstance*) {
+            const int32_t step = frame - run.enterFrame;
+            if (step < 1) return;
+            script::SetGlobal(var::paused, step >= pauseFrom && step < pauseTo ? 1 : 0);
+            // The first player is kept in its hit state: out of reach.
+            if (CInstance* p = run.PlayerIn(0)) Set(p, var::state, game::row::PlayerHitState);
+            if (*broke < 0 && !enemytest::Find(*breakable)) *broke = step;
+            for (size_t k = 0; k < 4; ++k)
+                if (CInstance* e = enemytest::Find((*ids)[k])) {
+                    const bool ran = Get(e, var::state) == kRunaway;
+                    if (k == 0 && ran && stopAt->empty()) *stopAt = {Get(e, var::x), Get(e, var::y)};
+                    (*xs)[k].push_back(ran ? -1 : Get(e, var::x));
+                }
+            if (frame != frames - 1) return;
+            for (const std::string& line : *lines) run.harness.Report(line);
+            CInstance* st = enemytest::Find(*statue);
+            const std::vector<double>& a = (*xs)[0];
+            size_t stop = 0;
+            while (stop < a.size() && a[stop] >= 0) ++stop;
+            run.harness.Report("statue: charge ended " + std::string(stop < a.size() ? "yes" : "no") + " release " +
+                               (st ? Num(Get(st, var::release_ghost)) : "gone") + " first_dir " +
+                               (st && Get(st, var::release_ghost) == 1
+                                    ? (!stopAt->empty() && Get(st, var::first_dir) ==
+                                                              Call(st, "point_direction",
+                                                                   {Get(st, var::x) + 8, Get(st, var::y) + 8,
+                                                                    (*stopAt)[0], (*stopAt)[1]})
+                                           ? "towards the enemy"
+                                           : "other")
+                                    : "unset"));
+            const std::vector<double>& b = (*xs)[1];
+            size_t end = 0;
+            while (end < b.size() && b[end] >= 0) ++end;
+            const int32_t brokeIn = *broke - 1;
+            // xs[n] is what the n-th step (from 0) left.
+            run.harness.Report(std::string("against a wall: broken ") + (brokeIn >= 1 ? "yes" : "no") + " still " +
+                               (brokeIn >= 1 && b[size_t(brokeIn)] == b[size_t(brokeIn) - 1] ? "yes" : "no") +
+                               " ended the step after " + (int32_t(end) == brokeIn + 1 ? "yes" : "no"));
+            const std::vector<double>& c3 = (*xs)[2];
+            run.harness.Report("pause: held " + std::string(c3[pauseTo - 2] == c3[pauseFrom - 1] ? "yes" : "no") +
+                               " moved before " + (c3[pauseFrom - 1] > c3[pauseFrom - 2] ? "yes" : "no") +
+                               " moves after " + (c3[pauseTo] > c3[pauseTo - 1] ? "yes" : "no"));
+        };
+        const std::string report = run.Run(frames);
+        EXPECT_EQ(report, "HitPlayer P2 2\nHitPlayer P3 999\nstatue: charge ended yes release " +
+                              std::string(world == 1 ? "1 first_dir towards the enemy" : "0 first_dir unset") +
+                              "\nagainst a wall: broken yes still yes ended the step after yes\npause: held yes moved "
+                              "before yes moves after yes\n")
+            << "world " << world;
+    }
+}
+
 }  // namespace enemy_attacks_slam
