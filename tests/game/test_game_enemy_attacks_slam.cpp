@@ -203,8 +203,9 @@ TEST(DashSlam, WallsVanishedTargetsAndHitsEndOrHoldTheDashAsTheirPhaseSays) {
         const char* names[] = {"wall in the dash", "wall in the wind-up", "target gone", "target noone",
                                "hit while dashing", "hit in the wind-up"};
         for (size_t k = 0; k < rows->size(); ++k) (*rows)[k].name = names[k];
-        const int32_t frames = 200;
-        const int32_t hitStep = 5 * int32_t(3 - dtr), againStep = 110;
+        constexpr int32_t frames = 200;
+        const int32_t hitStep = 5 * int32_t(3 - dtr);
+        constexpr int32_t againStep = 110;
         run.setUp = [&run, rows](int32_t, CInstance* c) {
             script::SetGlobal(var::free_enemies, 1);
             const double place[6][2] = {{200, 40}, {340, 100}, {100, 160}, {100, 220}, {200, 160}, {330, 220}};
@@ -224,7 +225,7 @@ TEST(DashSlam, WallsVanishedTargetsAndHitsEndOrHoldTheDashAsTheirPhaseSays) {
                 Attack(e, targets[k]);
             }
         };
-        run.beforeStep = [&run, rows, frames, hitStep, againStep, dtr](int32_t frame, CInstance* c) {
+        run.beforeStep = [&run, rows, hitStep, dtr](int32_t frame, CInstance* c) {
             const int32_t step = frame - run.enterFrame;
             if (step < 1) return;
             for (size_t k = 0; k < rows->size(); ++k) {
@@ -495,7 +496,7 @@ TEST(Charge, HitsFlashWithoutStoppingAndWallsOrGoneTargetsEndItEarly) {
         auto xs = std::make_shared<std::vector<std::vector<double>>>(4);
         auto gone = std::make_shared<double>(-1);
         auto ruleSplats = std::make_shared<int32_t>(0);  // what the combat rules' hit itself throws
-        const int32_t hitStep = 4;
+        constexpr int32_t hitStep = 4;
         run.setUp = [&run, ids, gone](int32_t, CInstance* c) {
             script::SetGlobal(var::free_enemies, 1);
             *gone = Call(c, "instance_create_depth", {400, 260, 0, kWall});
@@ -517,8 +518,8 @@ TEST(Charge, HitsFlashWithoutStoppingAndWallsOrGoneTargetsEndItEarly) {
             if (CInstance* p = run.PlayerIn(1)) Set(p, var::skin, 4);
             run.harness.created.clear();
         };
-        const int32_t frames = 40;
-        run.beforeStep = [&run, ids, lines, flash, xs, gone, ruleSplats, hitStep, frames, dtr](int32_t frame, CInstance* c) {
+        constexpr int32_t frames = 40;
+        run.beforeStep = [&run, ids, lines, flash, xs, gone, ruleSplats, dtr](int32_t frame, CInstance* c) {
             const int32_t step = frame - run.enterFrame;
             if (step < 1) return;
             // The targets step aside: the charge keeps the way it took.
@@ -609,8 +610,8 @@ TEST(EnemyAttacksOwnEntry, TheSlamAndTheChargeStartFromTheMovementStatesAndFinis
         Call(c, "instance_create_depth", {420, 180, 0, kWall});
     };
     auto seen = std::make_shared<std::vector<std::string>>(2);
-    const int32_t frames = 400;
-    run.beforeStep = [&run, ids, seen, frames](int32_t frame, CInstance*) {
+    constexpr int32_t frames = 400;
+    run.beforeStep = [&run, ids, seen](int32_t frame, CInstance*) {
         for (size_t k = 0; k < 2; ++k) {
             CInstance* e = enemytest::Find((*ids)[k]);
             if (!e) continue;
@@ -690,8 +691,8 @@ TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
         auto xs = std::make_shared<std::vector<std::vector<double>>>(4);
         auto broke = std::make_shared<int32_t>(-1);
         auto stopAt = std::make_shared<std::vector<double>>();
-        const int32_t frames = 130, pauseFrom = 10, pauseTo = 20;
-        run.beforeStep = [&run, ids, statue, breakable, lines, xs, broke, stopAt, frames](int32_t frame, CInstance*) {
+        constexpr int32_t frames = 130, pauseFrom = 10, pauseTo = 20;
+        run.beforeStep = [&run, ids, statue, breakable, lines, xs, broke, stopAt](int32_t frame, CInstance*) {
             const int32_t step = frame - run.enterFrame;
             if (step < 1) return;
             script::SetGlobal(var::paused, step >= pauseFrom && step < pauseTo ? 1 : 0);
