@@ -743,4 +743,46 @@ TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
     }
 }
 
+// A pause holds the dash and the wind-up where they are; the dash goes on
+// by the same steps once the game runs again.
+TEST(DashSlam, APauseHoldsTheDashAndTheWindUp) {
+    enemytest::EnemyRun run;
+    run.level.players = 2;
+    auto ids = std::make_shared<std::vector<double>>(2, -1);
+    run.setUp = [&run, ids](int32_t, CInstance* c) {
+        script::SetGlobal(var::free_enemies, 1);
+        // The first dashes a long way, the second is in its wind-up at once.
+        const double from[2] = {100, 330}, to[2] = {300, 300}, rows[2] = {60, 180};
+        for (int32_t k = 0; k < 2; ++k) {
+            CInstance* p = run.PlayerIn(k);
+            CInstance* e = SlamEnemy(c, from[k], rows[k]);
+            if (!p || !e) continue;
+            Set(p, var::x, to[k]);
+            Set(p, var::y, rows[k] + 40);
+            (*ids)[size_t(k)] = e->id;
+            Attack(e, p->id);
+        }
+    };
+    constexpr int32_t frames = 20, pauseFrom = 5, pauseTo = 12;
+    auto xs = std::make_shared<std::vector<std::vector<double>>>(2);  // distance from the start
+    run.beforeStep = [&run, ids, xs](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame;
+        if (step < 1) return;
+        script::SetGlobal(var::paused, step >= pauseFrom && step < pauseTo ? 1 : 0);
+        for (size_t k = 0; k < 2; ++k)
+            if (CInstance* e = enemytest::Find((*ids)[k]))
+                (*xs)[k].push_back(std::hypot(Get(e, var::x) - Get(e, var::a_start_x), Get(e, var::y) - Get(e, var::a_start_y)));
+        if (frame != frames - 1) return;
+        for (size_t k = 0; k < 2; ++k) {
+            // xs[n] is what the n-th step (from 0) left; steps pauseFrom to pauseTo - 1 ran paused.
+            const std::vector<double>& x = (*xs)[k];
+            const double before = x[pauseFrom - 1] - x[pauseFrom - 2];
+            const double after = x[pauseTo] - x[pauseTo - 1];
+            run.harness.Report(std::string(k ? "wind-up" : "dash") + ": step " + F(before) + " held " +
+                               (x[pauseTo - 1] == x[pauseFrom - 1] ? "yes" : "no") + " then " + F(after));
+        }
+    };
+    EXPECT_EQ(run.Run(frames), "dash: step 1.60 held yes then 1.60\nwind-up: step 1.60 held yes then 1.60\n");
+}
+
 }  // namespace enemy_attacks_slam
