@@ -39,6 +39,24 @@ inline void Charge(CInstance* self, CInstance* other, script::Frame& frame) {
     Set(self, var::delta_alarm, QfSpeed() * Get(self, var::charge_time) * spread, 7);
 }
 
+// A target gone since the movement state chose it is not read: the attack
+// ends as a hit would end it, with no tongue out yet, and the enemy roams
+// with none. -1 names the enemy itself.
+inline bool TargetGone(CInstance* self, CInstance* other) {
+    using namespace script;
+    namespace var = game::var;
+    const double dest = Get(self, var::enemy_dest);
+    if (Eq(dest, -1) || Truth(BuiltinReal(self, other, game::builtin::instance_exists, dest))) return false;
+    Set(self, var::attack_now, 0);
+    Set(self, var::attack_wait, 1);
+    Set(self, var::sprite_index, Get(self, var::walk));
+    Set(self, var::image_index, 0);
+    Set(self, var::delta_image_speed, Get(self, var::enemy_img_walk_spd));
+    Set(self, var::enemy_dest, -1);
+    Set(self, var::state, game::row::EnemyRoamState);
+    return true;
+}
+
 // Kind 23: a new tongue from the mouth toward the target, with a record of
 // one point that the attack state grows.
 inline void LaunchTongue(CInstance* self, CInstance* other, script::Frame& frame) {
@@ -46,6 +64,7 @@ inline void LaunchTongue(CInstance* self, CInstance* other, script::Frame& frame
     namespace var = game::var;
     namespace builtin = game::builtin;
     Value r;
+    if (TargetGone(self, other)) return;
     frame.Line(6);
     Set(self, var::attack_now, 1);
     Set(self, var::sprite_index, Get(self, var::attack_go));

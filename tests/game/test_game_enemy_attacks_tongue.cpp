@@ -423,11 +423,11 @@ TEST(EnemyAttackTongue, AHitWhileTheTongueIsOutIsAFlinch) {
     EXPECT_NE(got.find(" go 1"), std::string::npos) << got;
 }
 
-// A target gone at the start or while the tongue is out ends the attack:
-// the tongue taken in at once, and the enemy roams with none. (One gone in
-// the wind-up is met first by the launch in alarm 7.)
+// A target gone at the start, in the wind-up (met by the launch in alarm 7,
+// which then launches nothing) or while the tongue is out ends the attack:
+// the tongue taken in at once, and the enemy roams with none.
 TEST(EnemyAttackTongue, ATargetGoneEndsTheAttackAndTakesTheTongueIn) {
-    for (int32_t goneAt : {4, 5 + 38}) {
+    for (int32_t goneAt : {4, 5 + 10, 5 + 38}) {
         TongueRun r;
         r.goneAt = goneAt;
         r.frames = 80;
