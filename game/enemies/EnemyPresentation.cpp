@@ -113,9 +113,12 @@ void GunAndFlash(CInstance* self, CInstance* other, StepLocals&) {
     if (GunAims(self, other)) {
         // The gun's angle points from the target back to the enemy: its
         // muzzle lies half a turn round.
+        // A target of -1 names the enemy itself, as the runtime reads it.
         const int32_t t = int32_t(Get(self, var::enemy_dest));
-        double aim = Mod360(BuiltinReal(self, other, builtin::point_direction, GetOf(t, var::x), GetOf(t, var::y),
-                                        Get(self, var::x), Get(self, var::y)));
+        const double tx = t == -1 ? Get(self, var::x) : GetOf(t, var::x);
+        const double ty = t == -1 ? Get(self, var::y) : GetOf(t, var::y);
+        double aim = Mod360(
+            BuiltinReal(self, other, builtin::point_direction, tx, ty, Get(self, var::x), Get(self, var::y)));
         if (Eq(Get(self, var::enemy_type), 10) && Eq(Get(self, var::attack_now), 1))
             aim = Mod360(Get(self, var::dir) + 180);
         SetOf(gun, var::image_angle, aim);

@@ -1479,6 +1479,9 @@ TEST(EnemyPresentation, TheGunAimsOverAClearLineOrRestsAlongTheWay) {
         {"kind 10 firing", 10, kNoState, 45, 0, 1, 0, -40, 0, false},
         {"kind 10 not firing", 10, kNoState, 45, 0, 0, 0, -40, 0, false},
         {"frozen", 2, kNoState, 0, 0, 0, 50, -40, 0, false},
+        // A target of -1 is the enemy itself: the gun aims from where it
+        // stands (a kind whose attack state does nothing of its own).
+        {"waits, attacking, no target", 0, kAttack, 0, 0.5, 0, 0, 0, 0, false},
     };
     auto caseOf = std::make_shared<std::map<int32_t, const Case*>>();
     run.setUp = [&run, caseOf](int32_t, CInstance* c) {
@@ -1543,7 +1546,9 @@ TEST(EnemyPresentation, TheGunAimsOverAClearLineOrRestsAlongTheWay) {
               "kind 10 firing: body -1, gun at 3 2 depth 2 angle 225 yscale -1, flash at 4.2426 -4.2426 depth -1 "
               "angle 225\n"
               "kind 10 not firing: body 1, gun at 3 2 depth -1 angle 0 yscale 1, flash at -6 0 depth -1 angle 0\n"
-              "frozen: body -1, gun unmoved angle 77 yscale 1, flash at 0 0 depth 0 angle 77\n");
+              "frozen: body -1, gun unmoved angle 77 yscale 1, flash at 0 0 depth 0 angle 77\n"
+              "waits, attacking, no target: body 1, gun at 3 2 depth -1 angle 0 yscale 1, flash at -6 0 depth -1 "
+              "angle 0\n");
 }
 
 // Kind 8 leaves a footprint where it stands each time it has come more than
