@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "game/enemies/EnemyEndParts.h"
+#include "game/enemies/FleeFrom.h"
 
 namespace enemies_hit_end {
 
@@ -22,30 +23,7 @@ inline bool KindIn(double kind, std::initializer_list<double> kinds) {
     return false;
 }
 
-inline bool Dying(double player) {
-    return script::Eq(script::GetOf(Real_ToInt32(player), var::state), game::row::PlayerDieState);
-}
 
-// The player a fleeing enemy turns its back on, or noone. With two or more
-// players only the first two found take part, the nearer first.
-inline double FleeFrom(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double x = Get(self, var::x), y = Get(self, var::y);
-    if (Lt(BuiltinReal(self, other, builtin::instance_number, kPlayer), 2))
-        return BuiltinReal(self, other, builtin::instance_nearest, x, y, kPlayer);
-    for (int32_t i = 0; Lt(i, BuiltinReal(self, other, builtin::instance_number, kPlayer)); ++i) {
-        const double p = BuiltinReal(self, other, builtin::instance_find, kPlayer, i);
-        Set(self, var::player_near, p, Element(i, 0));
-        const double px = GetOf(Real_ToInt32(p), var::x), py = GetOf(Real_ToInt32(p), var::y);
-        Set(self, var::player_near, BuiltinReal(self, other, builtin::point_distance, x, y, px, py), Element(i, 1));
-    }
-    const bool rowZeroFirst = Le(Get(self, var::player_near, Element(0, 1)), Get(self, var::player_near, Element(1, 1)));
-    const double first = Get(self, var::player_near, Element(rowZeroFirst ? 0 : 1, 0));
-    const double second = Get(self, var::player_near, Element(rowZeroFirst ? 1 : 0, 0));
-    if (!Dying(first)) return first;
-    if (!Dying(second)) return second;
-    return kNoone;
-}
 
 // Kinds that neither follow paths nor attack.
 inline void ShortRules(CInstance* self, CInstance* other) {
@@ -65,7 +43,7 @@ inline void ShortRules(CInstance* self, CInstance* other) {
     }
     SetState(self, game::row::EnemyRunawayState);
     RunAwayFor(self, QfSpeed() * 2);
-    const double p = FleeFrom(self, other);
+    const double p = enemies::FleeFrom(self, other);
     if (!Eq(p, kNoone)) {
         const double px = GetOf(Real_ToInt32(p), var::x), py = GetOf(Real_ToInt32(p), var::y);
         Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, px, py, Get(self, var::x), Get(self, var::y)));
