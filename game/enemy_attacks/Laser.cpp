@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/code/IntegerHelpers.h"
+#include "game/enemy_attacks/AttackTarget.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace laser {
@@ -16,36 +17,16 @@ constexpr double kNoone = -4;
 constexpr double kBeamRise = 9;
 constexpr double kBeamDepth = -500;
 
-inline bool TargetLive(CInstance* self, CInstance* other, double dest) {
-    using namespace script;
-    // -1 is the runtime's self: its position is the enemy's own.
-    if (Eq(dest, -1)) return true;
-    return !Lt(dest, 0) && Ne(dest, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
-}
-
-// Where the target stands (the enemy itself for -1).
-inline double TargetX(CInstance* self, double dest) {
-    using namespace script;
-    return Eq(dest, -1) ? Get(self, var::x) : GetOf(static_cast<int32_t>(dest), var::x);
-}
-inline double TargetY(CInstance* self, double dest) {
-    using namespace script;
-    return Eq(dest, -1) ? Get(self, var::y) : GetOf(static_cast<int32_t>(dest), var::y);
-}
-
-// A target gone before its position is read: the attack is dropped as the
-// hit state drops it, and the enemy roams without a target.
+// A target gone: the attack drops as for any kind, with the wind-up's alarm
+// and the beam going too.
 inline void DropAttack(CInstance* self, CInstance* other) {
     using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
-    Set(self, var::delta_alarm, -1, 7);
-    const double beam = Get(self, var::peep_laser);
-    if (Ne(beam, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, beam)))
-        SetOf(static_cast<int32_t>(beam), var::disappear, 1);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::enemy_dest, -1);
+    attack_target::DropAttack(self, [&] {
+        Set(self, var::delta_alarm, -1, 7);
+        const double beam = Get(self, var::peep_laser);
+        if (Ne(beam, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, beam)))
+            SetOf(static_cast<int32_t>(beam), var::disappear, 1);
+    });
 }
 
 // Returns false when the attack was dropped for a vanished target.
@@ -53,7 +34,7 @@ inline bool WindUp(CInstance* self, CInstance* other) {
     using namespace script;
     if (!Eq(Get(self, var::attack_wait), 1)) return true;
     const double dest = Get(self, var::enemy_dest);
-    if (!TargetLive(self, other, dest)) {
+    if (!attack_target::Live(self, other, dest)) {
         DropAttack(self, other);
         return false;
     }
@@ -63,7 +44,7 @@ inline bool WindUp(CInstance* self, CInstance* other) {
     Set(self, var::image_index, 0);
     Set(self, var::stage, 0);
     Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x),
-                                    Get(self, var::y) - kBeamRise, TargetX(self, dest), TargetY(self, dest)));
+                                    Get(self, var::y) - kBeamRise, attack_target::X(self, dest), attack_target::Y(self, dest)));
     Set(self, var::attack_current_time, Get(self, var::attack_wait_time));
     Set(self, var::attack_now, 1);
     return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/code/IntegerHelpers.h"
+#include "game/enemy_attacks/AttackTarget.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace ring_spray {
@@ -16,34 +17,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 10;
-
-inline bool TargetLive(CInstance* self, CInstance* other, double dest) {
-    using namespace script;
-    // -1 is the runtime's self: its position is the enemy's own.
-    if (Eq(dest, -1)) return true;
-    return !Lt(dest, 0) && Ne(dest, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
-}
-
-// Where the target stands (the enemy itself for -1).
-inline double TargetX(CInstance* self, double dest) {
-    using namespace script;
-    return Eq(dest, -1) ? Get(self, var::x) : GetOf(static_cast<int32_t>(dest), var::x);
-}
-inline double TargetY(CInstance* self, double dest) {
-    using namespace script;
-    return Eq(dest, -1) ? Get(self, var::y) : GetOf(static_cast<int32_t>(dest), var::y);
-}
-
-// A target gone before its position is read: the attack is dropped as the
-// hit state drops it, and the enemy roams without a target.
-inline void DropAttack(CInstance* self) {
-    using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::enemy_dest, -1);
-}
 
 inline void PlaySound(CInstance* self, CInstance* other, double sound) {
     script::Value r;
@@ -86,8 +59,8 @@ inline bool SetUp(CInstance* self, CInstance* other) {
         return true;
     }
     const double dest = Get(self, var::enemy_dest);
-    if (!TargetLive(self, other, dest)) {
-        DropAttack(self);
+    if (!attack_target::Live(self, other, dest)) {
+        attack_target::DropAttack(self);
         return false;
     }
     Set(self, var::attack_wait, 0);
@@ -97,7 +70,7 @@ inline bool SetUp(CInstance* self, CInstance* other) {
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
     Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                    TargetX(self, dest), TargetY(self, dest)));
+                                    attack_target::X(self, dest), attack_target::Y(self, dest)));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/code/IntegerHelpers.h"
+#include "game/enemy_attacks/AttackTarget.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace surface_and_fan {
@@ -21,39 +22,10 @@ constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 8;
 
-// The target still names a live instance.
-inline bool TargetLive(CInstance* self, CInstance* other, double dest) {
-    using namespace script;
-    // -1 is the runtime's self: its position is the enemy's own.
-    if (Eq(dest, -1)) return true;
-    return !Lt(dest, 0) && Ne(dest, kNoone) && Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
-}
-
-// Where the target stands (the enemy itself for -1).
-inline double TargetX(CInstance* self, double dest) {
-    using namespace script;
-    return Eq(dest, -1) ? Get(self, var::x) : GetOf(static_cast<int32_t>(dest), var::x);
-}
-inline double TargetY(CInstance* self, double dest) {
-    using namespace script;
-    return Eq(dest, -1) ? Get(self, var::y) : GetOf(static_cast<int32_t>(dest), var::y);
-}
-
-// A target gone before its position is read: the attack is dropped as the
-// hit state drops it, and the enemy roams without a target.
-inline void DropAttack(CInstance* self) {
-    using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::enemy_dest, -1);
-}
-
 inline double TowardTarget(CInstance* self, CInstance* other, double dest) {
     using namespace script;
-    return BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), TargetX(self, dest),
-                       TargetY(self, dest));
+    return BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), attack_target::X(self, dest),
+                       attack_target::Y(self, dest));
 }
 
 inline void ShadowScale(double scale, int32_t shadow) {
@@ -72,8 +44,8 @@ inline bool SetUpOrShadow(CInstance* self, CInstance* other) {
     const auto shadow = static_cast<int32_t>(Get(self, var::enemy_shadow));
     if (Eq(Get(self, var::attack_wait), 1)) {
         const double dest = Get(self, var::enemy_dest);
-        if (!TargetLive(self, other, dest)) {
-            DropAttack(self);
+        if (!attack_target::Live(self, other, dest)) {
+            attack_target::DropAttack(self);
             return false;
         }
         Set(self, var::attack_wait, 0);
@@ -97,8 +69,8 @@ inline bool FireFan(CInstance* self, CInstance* other) {
     using namespace script;
     if (!Eq(Get(self, var::attack_now), 1)) return true;
     const double dest = Get(self, var::enemy_dest);
-    if (!TargetLive(self, other, dest)) {
-        DropAttack(self);
+    if (!attack_target::Live(self, other, dest)) {
+        attack_target::DropAttack(self);
         return false;
     }
     Set(self, var::attack_now, 0);
