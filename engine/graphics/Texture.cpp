@@ -588,14 +588,15 @@ void UploadTexels(IGPUDevice* dev, GPUTexture* t, const uint8_t* pixels) {
 }
 
 // Puts the image of a texture made without it on the device. False when it
-// cannot be decoded: the texture then goes, as when a decode fails on making it.
+// cannot be decoded: the texture then goes, as when a decode fails on making
+// it; it may be bound by now, so the stages and the batch let go of it first.
 bool UnpackPending(GPUTexture* t) {
     GPUTextureD3D* d = t->d3d;
     if (!d || !(d->state & kTexD3D_TexelsPending)) return true;
     const uint8_t* pixels = nullptr;
     bool decoded = false;
     if (!SourcePixels(t, &pixels, &decoded)) {
-        ReleaseObjects(t);
+        Texture_Flush(t);
         return false;
     }
     UploadTexels(Graphics_Device(), t, pixels);

@@ -226,7 +226,8 @@ TEST_F(TextureTest, ADeviceThatShowsNothingGetsAnImageOnlyWhenItIsRead) {
     EXPECT_EQ(RecordingGPUDevice::TexelAt(DeviceTexture(w), 1, 1), mark);
     EXPECT_EQ(RecordingGPUDevice::TexelAt(DeviceTexture(w), 5, 6), px[6 * 8 + 5]);
 
-    // An image that cannot be decoded goes on its first read, as on making it.
+    // An image that cannot be decoded goes on its first read, as on making it,
+    // and a stage that had it bound lets go of it.
     std::vector<uint32_t> noisy(48 * 48);
     for (size_t i = 0; i < noisy.size(); ++i) noisy[i] = static_cast<uint32_t>(i * 2654435761u);
     const std::vector<uint8_t> large = EncodePng(noisy, 48, 48);
@@ -235,9 +236,10 @@ TEST_F(TextureTest, ADeviceThatShowsNothingGetsAnImageOnlyWhenItIsRead) {
     ASSERT_NE(c, nullptr);
     Texture_SetStage(1, c);
     EXPECT_NE(DeviceTexture(c), nullptr);
-    Texture_SetStage(1, nullptr);
     EXPECT_EQ(Texture_ReadPixels(c, 0, 0, 4, 4), nullptr);
     EXPECT_EQ(DeviceTexture(c), nullptr);
+    EXPECT_EQ(Texture_GetStage(1), nullptr);
+    EXPECT_EQ(dev->BoundView(1), nullptr);
 
     // The global scale halves a PNG as it is decoded, so that one is unpacked at once.
     g_TextureGlobalScale = 2;
