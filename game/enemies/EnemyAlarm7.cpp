@@ -7,6 +7,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "game/common/GameScript.h"
+#include "game/enemies/AttackTarget.h"
 
 namespace enemies_alarm7 {
 
@@ -45,16 +46,9 @@ inline void Charge(CInstance* self, CInstance* other, script::Frame& frame) {
 inline bool TargetGone(CInstance* self, CInstance* other) {
     using namespace script;
     namespace var = game::var;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, -1) || Truth(BuiltinReal(self, other, game::builtin::instance_exists, dest))) return false;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    Set(self, var::sprite_index, Get(self, var::walk));
-    Set(self, var::image_index, 0);
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_walk_spd));
-    Set(self, var::enemy_dest, -1);
-    Set(self, var::state, game::row::EnemyRoamState);
-    return true;
+    return attack_target::DropIfGone(self, other, [self] {
+        attack_target::Animate(self, Get(self, var::walk), Get(self, var::enemy_img_walk_spd));
+    });
 }
 
 // Kind 23: a new tongue from the mouth toward the target, with a record of
@@ -70,8 +64,8 @@ inline void LaunchTongue(CInstance* self, CInstance* other, script::Frame& frame
     Set(self, var::sprite_index, Get(self, var::attack_go));
     Set(self, var::image_index, 0);
     frame.Line(7);
-    const int32_t target = Real_ToInt32(Get(self, var::enemy_dest));
-    const double tx = GetOf(target, var::x), ty = GetOf(target, var::y);
+    const double dest = Get(self, var::enemy_dest);
+    const double tx = attack_target::X(self, dest), ty = attack_target::Y(self, dest);
     const double x = Get(self, var::x), y = Get(self, var::y);
     const double dir = BuiltinReal(self, other, builtin::point_direction, x, y - 6, tx, ty);
     Set(self, var::dir, dir);

@@ -25,10 +25,7 @@ constexpr double kGraveyard = 1;
 constexpr double kSlowingSkin = 4;
 constexpr double kInstantDeathDamage = 999;
 
-inline bool Live(CInstance* self, CInstance* other, double id) {
-    using namespace script;
-    return Ge(id, 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));
-}
+using attack_target::Exists;
 
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
@@ -66,21 +63,16 @@ inline double PushFrom(CInstance* self, CInstance* other, int32_t victim, double
 // dropped as a hit drops it and the charger goes back to roaming.
 inline void GiveUp(CInstance* self) {
     using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    if (Eq(Get(self, var::have_gun), 1)) SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
-    Set(self, var::enemy_dest, -1);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::roam_set, 0);
-    Set(self, var::sprite_index, Get(self, var::idle));
-    Set(self, var::image_index, 0);
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
+    attack_target::DropAttack(self, [self] {
+        Set(self, var::roam_set, 0);
+        attack_target::Animate(self, Get(self, var::idle), Get(self, var::enemy_img_idle_spd));
+    });
 }
 
 inline void SetUp(CInstance* self, CInstance* other) {
     using namespace script;
     const double dest = Get(self, var::enemy_dest);
-    if (!Live(self, other, dest)) {
+    if (!attack_target::Live(self, other, dest)) {
         GiveUp(self);
         return;
     }
@@ -90,9 +82,8 @@ inline void SetUp(CInstance* self, CInstance* other) {
     Set(self, var::sprite_index, Get(self, var::attack_nr));
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
-    const auto target = static_cast<int32_t>(dest);
     Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                    GetOf(target, var::x), GetOf(target, var::y)));
+                                    attack_target::X(self, dest), attack_target::Y(self, dest)));
     Sound(self, other, BuiltinReal(self, other, builtin::choose, Get(self, var::sound_before_attack),
                                    Get(self, var::sound_before_attack2), Get(self, var::sound_before_attack3)));
 }
@@ -177,7 +168,7 @@ inline void Flinch(CInstance* self, CInstance* other) {
         Set(self, var::hit_on_attack_anim, 1);
         // An attacker gone by now counts as none.
         const double by = Get(self, var::hit_by);
-        if (Live(self, other, by) && Eq(GetOf(static_cast<int32_t>(by), var::object_index), kPlayer) &&
+        if (Exists(self, other, by) && Eq(GetOf(static_cast<int32_t>(by), var::object_index), kPlayer) &&
             Eq(GetOf(static_cast<int32_t>(by), var::skin), kSlowingSkin)) {
             Set(self, var::slow_down_time, 2 * QfSpeed());
             Set(self, var::slow_down_mp, 0.5);

@@ -28,22 +28,7 @@ inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
 }
 
-inline bool Live(CInstance* self, CInstance* other, double id) {
-    return script::Ge(id, 0) && script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));
-}
-
-// A target that is no live instance: the charge is not started, the enemy
-// stays as a hit would leave it and roams without a target.
-inline bool TargetGone(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, -1) || Live(self, other, dest)) return false;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::enemy_dest, -1);
-    return true;
-}
+using attack_target::Exists;
 
 inline void Shadow(CInstance* self, double sprite) {
     script::SetOf(static_cast<int32_t>(script::Get(self, var::enemy_shadow)), var::sprite_index, sprite);
@@ -85,9 +70,9 @@ inline void Start(CInstance* self, CInstance* other) {
     Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_spd));
     Shadow(self, kChargingShadow);
-    const auto dest = static_cast<int32_t>(Get(self, var::enemy_dest));
+    const double dest = Get(self, var::enemy_dest);
     Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                    GetOf(dest, var::x), GetOf(dest, var::y)));
+                                    attack_target::X(self, dest), attack_target::Y(self, dest)));
     Dust(self, other);
     Parts(self, other, true);
     const double sound = BuiltinReal(self, other, builtin::choose, kChargeSound1, kChargeSound2, kChargeSound3);
@@ -99,7 +84,7 @@ inline void FreeGhost(CInstance* self, CInstance* other, double px, double py) {
     using namespace script;
     if (!Eq(GetGlobal(var::world_number), kGraveyard) || !Meets(self, other, px, py, kStatue)) return;
     const double statue = BuiltinReal(self, other, builtin::instance_place, px, py, kStatue);
-    if (!Live(self, other, statue)) return;
+    if (!Exists(self, other, statue)) return;
     const auto s = static_cast<int32_t>(statue);
     if (!Eq(GetOf(s, var::with_ghost), 1) || !Eq(GetOf(s, var::ghost_away), 0)) return;
     SetOf(s, var::release_ghost, 1);
@@ -137,7 +122,7 @@ inline void Move(CInstance* self, CInstance* other, double dtr) {
     if (!solid || breakable) {
         if (breakable) {
             const double d = BuiltinReal(self, other, builtin::instance_place, px, py, kDestruct);
-            if (Live(self, other, d)) {
+            if (Exists(self, other, d)) {
                 SetOf(static_cast<int32_t>(d), var::destruct_dir, dir);
                 Value r;
                 Builtin(self, other, r, builtin::instance_destroy, d);
@@ -172,7 +157,7 @@ inline void TakeHit(CInstance* self, CInstance* other) {
     Set(self, var::hit_on_attack_anim, 1);
     // An attacker gone by now counts as none: nothing reads a dead instance.
     const double by = Get(self, var::hit_by);
-    if (Live(self, other, by)) {
+    if (Exists(self, other, by)) {
         const auto attacker = static_cast<int32_t>(by);
         if (Eq(GetOf(attacker, var::object_index), kPlayer) && Eq(GetOf(attacker, var::skin), kSlowingSkin)) {
             Set(self, var::slow_down_time, 2 * QfSpeed());
@@ -187,7 +172,7 @@ inline void Touch(CInstance* self, CInstance* other) {
     const double x = Get(self, var::x), y = Get(self, var::y);
     if (!Meets(self, other, x, y, kPlayer)) return;
     const double found = BuiltinReal(self, other, builtin::instance_place, x, y, kPlayer);
-    if (!Live(self, other, found)) return;
+    if (!Exists(self, other, found)) return;
     const auto p = static_cast<int32_t>(found);
     const double state = GetOf(p, var::state);
     if (!Eq(state, game::row::PlayerMoveState) && !Eq(state, game::row::PlayerAbilityState)) return;
@@ -218,7 +203,7 @@ void Charge(CInstance* self, CInstance* other, AttackStep& s) {
     using namespace script;
     using namespace charge;
     if (Eq(Get(self, var::attack_wait), 1)) {
-        if (TargetGone(self, other)) return;
+        if (attack_target::DropIfGone(self, other)) return;
         Start(self, other);
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;

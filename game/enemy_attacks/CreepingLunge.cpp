@@ -18,9 +18,7 @@ constexpr double kNoTarget = -1;
 constexpr double kInstantDeathDamage = 999;
 constexpr double kReAims = 3;
 
-inline bool Exists(CInstance* self, CInstance* other, double id) {
-    return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));
-}
+using attack_target::Exists;
 
 inline void CreepLoop(CInstance* self, CInstance* other, double volume) {
     using namespace script;
@@ -33,20 +31,13 @@ inline void CreepLoop(CInstance* self, CInstance* other, double volume) {
 // after its hit animation, with nobody to go for.
 inline bool TargetGone(CInstance* self, CInstance* other) {
     using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, kNoTarget) || Exists(self, other, dest)) return false;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    CreepLoop(self, other, 0);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::sprite_index, kRestingSprite);
-    Set(self, var::delta_image_speed, 0);
-    Set(self, var::image_index, 0);
-    Set(self, var::can_take_damage, 0);
-    // A stop left over would end the next lunge before it moved.
-    Set(self, var::stop_moving, 0);
-    Set(self, var::enemy_dest, kNoTarget);
-    return true;
+    return attack_target::DropIfGone(self, other, [&] {
+        CreepLoop(self, other, 0);
+        attack_target::Animate(self, kRestingSprite, 0);
+        Set(self, var::can_take_damage, 0);
+        // A stop left over would end the next lunge before it moved.
+        Set(self, var::stop_moving, 0);
+    });
 }
 
 // Aims the lunge from where the enemy stands at the target's position.

@@ -17,28 +17,14 @@ inline bool Wall(CInstance* self, CInstance* other, double x, double y) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject));
 }
 
-// A target that is no live instance: the attack is dropped as a hit drops
-// it, and the enemy roams without a target.
-inline bool TargetGone(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, -1)) return false;
-    if (Ge(dest, 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, dest))) return false;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::enemy_dest, -1);
-    return true;
-}
-
 inline void Start(CInstance* self, CInstance* other) {
     using namespace script;
     Set(self, var::attack_wait, 0);
     Set(self, var::sprite_index, Get(self, var::walk));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
-    const auto dest = static_cast<int32_t>(Get(self, var::enemy_dest));
+    const double dest = Get(self, var::enemy_dest);
     const double x = Get(self, var::x), y = Get(self, var::y);
-    const double tx = GetOf(dest, var::x), ty = GetOf(dest, var::y);
+    const double tx = attack_target::X(self, dest), ty = attack_target::Y(self, dest);
     Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, x, y, tx, ty));
     Set(self, var::a_dist, BuiltinReal(self, other, builtin::point_distance, x, y, tx, ty));
     Set(self, var::a_start_x, x);
@@ -71,7 +57,7 @@ void DashSlam(CInstance* self, CInstance* other, AttackStep& s) {
     using namespace script;
     using namespace dash_slam;
     if (Eq(Get(self, var::attack_wait), 1)) {
-        if (TargetGone(self, other)) return;
+        if (attack_target::DropIfGone(self, other)) return;
         Start(self, other);
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;

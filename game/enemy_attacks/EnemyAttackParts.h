@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/common/GameScript.h"
+#include "game/enemies/AttackTarget.h"
 
 namespace enemy_attacks {
 

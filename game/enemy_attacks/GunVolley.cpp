@@ -24,9 +24,7 @@ constexpr double kAimer = 15, kFan = 20;
 
 inline double Qf() { return script::GetGlobal(var::qf_speed); }
 
-inline bool Exists(CInstance* self, CInstance* other, double id) {
-    return id >= 0 && script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, id));
-}
+using attack_target::Exists;
 
 // True when a solid level object lies on the line (not precise, self excluded).
 inline bool Blocked(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2) {
@@ -78,24 +76,17 @@ inline void StopAimSound(CInstance* self, CInstance* other) {
 // enemy roams with no target.
 inline bool TargetGone(CInstance* self, CInstance* other) {
     using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, -1) || Exists(self, other, dest)) return false;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    if (Eq(Get(self, var::enemy_type), kAimer)) {
-        Set(self, var::show_guide, 0);
-        Set(self, var::shot_delay, 1);
-        const double half = BuiltinReal(self, other, builtin::round, Get(self, var::shot_delay_time) * 0.5);
-        Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::max, 1, half), 8);
-        StopAimSound(self, other);
-    }
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::sprite_index, Get(self, var::idle));
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
-    Set(self, var::image_index, 0);
-    Set(self, var::roam_set, 0);
-    Set(self, var::enemy_dest, -1);
-    return true;
+    return attack_target::DropIfGone(self, other, [&] {
+        if (Eq(Get(self, var::enemy_type), kAimer)) {
+            Set(self, var::show_guide, 0);
+            Set(self, var::shot_delay, 1);
+            const double half = BuiltinReal(self, other, builtin::round, Get(self, var::shot_delay_time) * 0.5);
+            Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::max, 1, half), 8);
+            StopAimSound(self, other);
+        }
+        attack_target::Animate(self, Get(self, var::idle), Get(self, var::enemy_img_idle_spd));
+        Set(self, var::roam_set, 0);
+    });
 }
 
 inline void AimLine(CInstance* self, CInstance* other, double tx, double ty) {
@@ -212,9 +203,9 @@ void GunVolley(CInstance* self, CInstance* other, AttackStep& s) {
             Set(self, var::sprite_index, Get(self, var::attack_nr));
             Set(self, var::image_index, 0);
             Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
-            const int32_t dest = Real_ToInt32(Get(self, var::enemy_dest));
+            const double dest = Get(self, var::enemy_dest);
             Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                            GetOf(dest, var::x), GetOf(dest, var::y)));
+                                            attack_target::X(self, dest), attack_target::Y(self, dest)));
             if (Eq(kind, kAimer)) {
                 Set(self, var::show_guide, 1);
                 Script(self, other, r, game::row::PlayNewSound, kAimSound, kSoundPriority, 0);
@@ -226,14 +217,13 @@ void GunVolley(CInstance* self, CInstance* other, AttackStep& s) {
     }
     if (Eq(kind, kAimer) && Eq(Get(self, var::attack_now), 0)) {
         if (TargetGone(self, other)) return;
-        const int32_t dest = Real_ToInt32(Get(self, var::enemy_dest));
-        if (Exists(self, other, dest)) AimLine(self, other, GetOf(dest, var::x), GetOf(dest, var::y));
+        const double dest = Get(self, var::enemy_dest);
+        AimLine(self, other, attack_target::X(self, dest), attack_target::Y(self, dest));
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;
     if (TargetGone(self, other)) return;
-    const int32_t dest = Real_ToInt32(Get(self, var::enemy_dest));
-    if (!Exists(self, other, dest)) return;
-    const double tx = GetOf(dest, var::x), ty = GetOf(dest, var::y);
+    const double dest = Get(self, var::enemy_dest);
+    const double tx = attack_target::X(self, dest), ty = attack_target::Y(self, dest);
     const bool clear = windUp || !Blocked(self, other, Get(self, var::x), Get(self, var::y), tx, ty);
     const bool loaded = Eq(Get(self, var::shot_delay), 0);
     const bool shotsLeft = Eq(Get(self, var::shot_multi_count), 0) || Gt(Get(self, var::shot_multi), 0);

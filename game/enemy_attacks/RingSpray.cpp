@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/code/IntegerHelpers.h"
-#include "game/enemy_attacks/AttackTarget.h"
 #include "game/enemy_attacks/EnemyAttackParts.h"
 
 namespace ring_spray {

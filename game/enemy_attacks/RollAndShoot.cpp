@@ -33,32 +33,20 @@ inline void Smoke(CInstance* self, CInstance* other, double x, double y, double 
     script::SetOf(static_cast<int32_t>(s), var::smoke_dir, dir);
 }
 
-// The target still there: -1 is left to the engine's reading of it, any other
-// id must name a live instance before its position is read.
-inline bool TargetThere(CInstance* self, CInstance* other) {
-    const double dest = script::Get(self, var::enemy_dest);
-    if (script::Eq(dest, -1)) return true;
-    return !script::Lt(dest, 0) && script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, dest));
-}
-
 // A target gone mid-attack: the attack is dropped as a hit would drop it and
 // the enemy roams with no target.
-inline void DropAttack(CInstance* self) {
+inline bool DropIfGone(CInstance* self, CInstance* other) {
     using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    SetOf(static_cast<int32_t>(Get(self, var::enemy_gun)), var::visible, 0);
-    Set(self, var::shot_multi, Get(self, var::shot_multi_count));
-    Set(self, var::a_roll_multi, kRollStart);
-    Set(self, var::sprite_index, Get(self, var::walk));
-    Set(self, var::image_index, 0);
-    Set(self, var::state, game::row::EnemyRoamState);
-    Set(self, var::enemy_dest, -1);
+    return attack_target::DropIfGone(self, other, [self] {
+        Set(self, var::shot_multi, Get(self, var::shot_multi_count));
+        Set(self, var::a_roll_multi, kRollStart);
+        Set(self, var::sprite_index, Get(self, var::walk));
+        Set(self, var::image_index, 0);
+    });
 }
 
-inline int32_t Target(CInstance* self) { return static_cast<int32_t>(script::Get(self, var::enemy_dest)); }
-inline double TargetX(CInstance* self) { return script::GetOf(Target(self), var::x); }
-inline double TargetY(CInstance* self) { return script::GetOf(Target(self), var::y); }
+inline double TargetX(CInstance* self) { return attack_target::X(self, script::Get(self, var::enemy_dest)); }
+inline double TargetY(CInstance* self) { return attack_target::Y(self, script::Get(self, var::enemy_dest)); }
 
 inline double ToTarget(CInstance* self, CInstance* other) {
     return script::BuiltinReal(self, other, builtin::point_direction, script::Get(self, var::x),
@@ -201,11 +189,11 @@ void RollAndShoot(CInstance* self, CInstance* other, AttackStep& s) {
     using namespace script;
     using namespace roll_and_shoot;
     if (Eq(Get(self, var::attack_wait), 1)) {
-        if (!TargetThere(self, other)) return DropAttack(self);
+        if (DropIfGone(self, other)) return;
         Start(self, other);
     }
     if (!Eq(Get(self, var::attack_now), 1)) return;
-    if (!TargetThere(self, other)) return DropAttack(self);
+    if (DropIfGone(self, other)) return;
     if (Eq(Get(self, var::dont_roll), 0))
         Roll(self, other, s.dtr);
     else

@@ -29,16 +29,6 @@ inline double Fn(CInstance* self, CInstance* other, const BuiltinRefEntry& fn, a
     return script::BuiltinReal(self, other, fn, args...);
 }
 
-// Whether the target can be read. -1 names the enemy itself, as the runtime
-// reads it; any other id gone since the movement state chose it ends the
-// attack instead of being read.
-inline bool TargetLive(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, -1)) return true;
-    return Truth(Fn(self, other, builtin::instance_exists, dest));
-}
-
 inline CInstance* Target(CInstance* self) {
     const double dest = script::Get(self, var::enemy_dest);
     return script::Eq(dest, -1) ? self : InstanceHash::Find(Real_ToInt32(dest));
@@ -49,21 +39,17 @@ inline CInstance* Target(CInstance* self) {
 // target.
 inline void GiveUp(CInstance* self, CInstance* other) {
     using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    Set(self, var::delta_alarm, -1, 7);
-    const double tongue = Get(self, var::tongue_id);
-    if (Ne(tongue, kNoone) && Truth(Fn(self, other, builtin::instance_exists, tongue))) {
-        Value r;
-        Builtin(self, other, r, builtin::instance_destroy, tongue);
-    }
-    Set(self, var::tongue_id, kNoone);
-    Set(self, var::tongue_part, -1);
-    Set(self, var::sprite_index, Get(self, var::walk));
-    Set(self, var::image_index, 0);
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_walk_spd));
-    Set(self, var::enemy_dest, -1);
-    Set(self, var::state, game::row::EnemyRoamState);
+    attack_target::DropAttack(self, [&] {
+        Set(self, var::delta_alarm, -1, 7);
+        const double tongue = Get(self, var::tongue_id);
+        if (attack_target::Exists(self, other, tongue)) {
+            Value r;
+            Builtin(self, other, r, builtin::instance_destroy, tongue);
+        }
+        Set(self, var::tongue_id, kNoone);
+        Set(self, var::tongue_part, -1);
+        attack_target::Animate(self, Get(self, var::walk), Get(self, var::enemy_img_walk_spd));
+    });
 }
 
 inline double PX(CInstance* self, double i) { return script::Get(self, var::tongue_part, script::Element(Real_ToInt32(i), 0)); }
@@ -263,7 +249,7 @@ void SteeredTongue(CInstance* self, CInstance* other, AttackStep& s) {
     using namespace script;
     using namespace enemy_attacks_steered_tongue;
     if (Eq(Get(self, var::attack_wait), 1)) {
-        if (!TargetLive(self, other)) return GiveUp(self, other);
+        if (attack_target::Gone(self, other)) return GiveUp(self, other);
         WindUp(self, other);
     }
     const auto tongue = [&]() -> CInstance* {
@@ -272,7 +258,7 @@ void SteeredTongue(CInstance* self, CInstance* other, AttackStep& s) {
     };
     if (Eq(Get(self, var::attack_now), 1) && Eq(Get(self, var::tongue_back), 0)) {
         if (CInstance* t = tongue()) {
-            if (!TargetLive(self, other)) return GiveUp(self, other);
+            if (attack_target::Gone(self, other)) return GiveUp(self, other);
             Extend(self, other, t, s.dtr);
         }
     }

@@ -8,37 +8,22 @@ namespace enemy_attacks_volley {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-// Whether the target can be read. -1 names the enemy itself, as the runtime
-// reads it; any other id gone since the movement state chose it ends the
-// attack instead of being read.
-inline bool TargetLive(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    if (Eq(dest, -1)) return true;
-    return Truth(BuiltinReal(self, other, builtin::instance_exists, dest));
-}
-
 // Ends the attack as a hit would, with no hit: the wind-up's alarm stopped
 // so it cannot strike later, then back to roaming with no target.
 inline void GiveUp(CInstance* self) {
     using namespace script;
-    Set(self, var::attack_now, 0);
-    Set(self, var::attack_wait, 1);
-    Set(self, var::delta_alarm, -1, 7);
-    Set(self, var::sprite_index, Get(self, var::walk));
-    Set(self, var::image_index, 0);
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_walk_spd));
-    Set(self, var::enemy_dest, -1);
-    Set(self, var::state, game::row::EnemyRoamState);
+    attack_target::DropAttack(self, [self] {
+        Set(self, var::delta_alarm, -1, 7);
+        attack_target::Animate(self, Get(self, var::walk), Get(self, var::enemy_img_walk_spd));
+    });
 }
 
 inline double DirToTarget(CInstance* self, CInstance* other) {
     using namespace script;
     const double dest = Get(self, var::enemy_dest);
     const double x = Get(self, var::x), y = Get(self, var::y);
-    if (Eq(dest, -1)) return BuiltinReal(self, other, builtin::point_direction, x, y, x, y);
-    const auto t = static_cast<int32_t>(dest);
-    return BuiltinReal(self, other, builtin::point_direction, x, y, GetOf(t, var::x), GetOf(t, var::y));
+    return BuiltinReal(self, other, builtin::point_direction, x, y, attack_target::X(self, dest),
+                       attack_target::Y(self, dest));
 }
 
 }  // namespace enemy_attacks_volley
@@ -50,7 +35,7 @@ void Volley(CInstance* self, CInstance* other, AttackStep& s) {
     using namespace enemy_attacks_volley;
     (void)s;
     if (Eq(Get(self, var::attack_wait), 1)) {
-        if (!TargetLive(self, other)) return GiveUp(self);
+        if (attack_target::Gone(self, other)) return GiveUp(self);
         Set(self, var::attack_wait, 0);
         Set(self, var::sprite_index, Get(self, var::attack_nr));
         Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
@@ -60,7 +45,7 @@ void Volley(CInstance* self, CInstance* other, AttackStep& s) {
         Set(self, var::dir, DirToTarget(self, other));
     }
     if (Eq(Get(self, var::attack_now), 1)) {
-        if (!TargetLive(self, other)) return GiveUp(self);
+        if (attack_target::Gone(self, other)) return GiveUp(self);
         Set(self, var::dir, DirToTarget(self, other));
     }
 }

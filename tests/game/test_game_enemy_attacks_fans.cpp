@@ -235,14 +235,14 @@ TEST(EnemyAttackRingSpray, TwelveShotsAroundTheCircleThenReload) {
     static const Case cases[] = {
         {1,
          "reloading: left in step 1: state 618 runaway 1 alarm5 60 attack_wait 1 shots 0\n"
-         "gone: roams, target -1, attack_wait 1, shots 0\n"
+         "gone: roams, target -1, attack_wait 1, shots 0, gun visible 1\n"
          "full: first shot in step 13, turned 90 60 30 0 330 300 270 240 210 180 150 120, gaps 6 6 6 6 6 6 6 6 6 6 6, "
          "from the gun 9 9 9 9 9 9 9 9 9 9 9 9, damage 1 knock 2.3 fade 0.15\n"
          "full: burst over: state 618 runaway 1 alarm5 60 shot_delay 1 alarm8 120 alarm9 -1 shot_multi 12 set_deg 1 "
          "attack_wait 1 now 0\n"},
         {2,
          "reloading: left in step 1: state 618 runaway 1 alarm5 60 attack_wait 1 shots 0\n"
-         "gone: roams, target -1, attack_wait 1, shots 0\n"
+         "gone: roams, target -1, attack_wait 1, shots 0, gun visible 1\n"
          "full: first shot in step 7, turned 90 60 30 0 330 300 270 240 210 180 150 120, gaps 3 3 3 3 3 3 3 3 3 3 3, "
          "from the gun 9 9 9 9 9 9 9 9 9 9 9 9, damage 1 knock 2.3 fade 0.15\n"
          "full: burst over: state 618 runaway 1 alarm5 60 shot_delay 1 alarm8 120 alarm9 -1 shot_multi 12 set_deg 1 "
@@ -283,7 +283,8 @@ TEST(EnemyAttackRingSpray, TwelveShotsAroundTheCircleThenReload) {
                 run.harness.Report(run.Name(i) + ": " +
                                    (script::Eq(Get(e, var::state), game::row::EnemyRoamState) ? "roams" : "state ?") +
                                    ", target " + Num(Get(e, var::enemy_dest)) + ", attack_wait " +
-                                   Num(Get(e, var::attack_wait)) + ", shots " + std::to_string(s.shots));
+                                   Num(Get(e, var::attack_wait)) + ", shots " + std::to_string(s.shots) +
+                                   ", gun visible " + Num(script::GetOf(int32_t(Get(e, var::enemy_gun)), var::visible)));
                 return;
             }
             if (i != 0) return;

@@ -434,6 +434,7 @@ struct GunCase {
     bool targetGone = false; // the target named is an instance gone since
     int32_t goneAt = 0;      // the target (a still enemy) goes in this step of the attack
     int32_t pausedFor = 0;   // the game is paused for this many steps as the attack begins
+    bool noTarget = false;   // the attack begins with enemy_dest -1, the enemy itself
 };
 
 // One attack of a gun enemy at the player to its left: the steps in which
@@ -493,6 +494,7 @@ inline std::string RunGun(const GunCase& k) {
                     Value r;
                     Builtin(c, c, r, builtin::instance_destroy, target);
                 }
+                if (k.noTarget) target = -1;
                 EnterAttack(e, target);
                 if (k.reloading) {
                     Set(e, var::shot_delay, 1);
@@ -558,6 +560,8 @@ inline std::string RunGun(const GunCase& k) {
                     " shot_delay " + Num(Get(e, var::shot_delay)) + " reload " +
                     r2((Get(e, var::delta_alarm, 8) + counted) / Get(e, var::shot_delay_time)) + " aim sound " +
                     (Eq(Get(e, var::fire_ready_sound), -4) ? std::string("none") : "held");
+        if (k.targetGone || k.goneAt > 0)
+            line += " gun visible " + Num(script::GetOf(int32_t(Get(e, var::enemy_gun)), var::visible));
         if (Eq(k.kind, 15))
             line += " guide " + r2(seen->firstGuideW) + "/" + r2(seen->firstGuideA) + " to " + r2(seen->lastGuideW) +
                     "/" + r2(seen->lastGuideA) + " show " + Num(Get(e, var::show_guide));
@@ -607,15 +611,18 @@ TEST(EnemyAttacksGun, GunEnemiesFireAtTheirTargetThenLeave) {
          "shots 1:155 1:185 1:215; sounds fire 12 -1; runaway at step 1 wait 1 now 0 dest set runaway 1 "
          "for 1 s reload 1-1.5 of 3 s dir 0 dir_set 1 walking 1 wind-up 0 s"},
         {{"kind 16, target gone", 16, 1, 0, false, false, true},
-         "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 wind-up 1.3 s"},
+         "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 gun visible 1 wind-up 1.3 s"},
+        {{"kind 16 aimed at itself", 16, 1, 0, false, false, false, 0, 0, true},
+         "shots 79:180; sounds fire 12 -1; runaway at step 79 wait 1 now 0 dest -1 runaway 1 for 1 s "
+         "reload 1 of 3 s wind-up 1.3 s"},
         {{"kind 15, target gone in the wind-up", 15, 1, 0, false, false, false, 20},
          "shots; sounds 848 12 0; roam at step 21 wait 1 now 0 dest -1 sprite idle shot_delay 1 reload 0.5 aim "
-         "sound none guide 3/0.2 to 2.21/0.41 show 0 wind-up 1.2 s"},
+         "sound none gun visible 1 guide 3/0.2 to 2.21/0.41 show 0 wind-up 1.2 s"},
         {{"kind 2 paused for 10 steps", 2, 1, 0, false, false, false, 0, 10},
          "shots 11:185; sounds fire 12 -1; runaway at step 11 wait 1 now 0 dest set runaway 1 for 1 s reload 1 of 2 s "
          "wind-up 0 s"},
         {{"kind 2, target gone", 2, 1, 0, false, false, true},
-         "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 wind-up 0 s"},
+         "shots; sounds ; roam at step 1 wait 1 now 0 dest -1 gun visible 1 wind-up 0 s"},
     };
     std::string got, want;
     for (const Want& w : cases) {
