@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
@@ -33,6 +34,17 @@ inline double Make(CInstance* creator, double kind, double x, double y, double d
 }
 
 inline CInstance* Find(double id) { return id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+
+// An enemy's state as the reports name it.
+inline std::string StateName(double s) {
+    if (script::Eq(s, game::row::EnemyAttackState)) return "attack";
+    if (script::Eq(s, game::row::EnemyRunawayState)) return "runaway";
+    if (script::Eq(s, game::row::EnemyRoamState)) return "roam";
+    if (script::Eq(s, game::row::EnemyGoToPlayerState)) return "go to player";
+    if (script::Eq(s, game::row::EnemyHitState)) return "hit";
+    if (script::Eq(s, game::row::EnemyDieState)) return "die";
+    return controllerstep::Num(s);
+}
 
 // Holds a new enemy where it stands: it neither walks, chooses a new roam nor
 // looks for players, roams even where the tutorial flag would have it pace,

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -529,6 +530,9 @@ public:
 
     // --- What the run did ------------------------------------------------
     int32_t Frames() const { return frames_; }
+    // Ends the run at the first frame start from now (this one, when called
+    // before a frame): for a test that has seen what it waited for.
+    void FinishAfterThisFrame() { frames_ = std::min(frames_, started_); }
     // Frames started so far (the frame the test acts before, inside beforeFrame).
     int32_t FramesStarted() const { return started_; }
     bool Stopped() const { return stopped_; }

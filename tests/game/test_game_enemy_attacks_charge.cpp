@@ -70,14 +70,7 @@ inline int32_t MadeSince(const gameharness::GameHarness& h, size_t from, int32_t
     for (size_t k = from; k < h.created.size(); ++k) n += h.created[k].object == object;
     return n;
 }
-inline std::string StateName(double s) {
-    if (script::Eq(s, game::row::EnemyAttackState)) return "attack";
-    if (script::Eq(s, game::row::EnemyHitState)) return "hit";
-    if (script::Eq(s, game::row::EnemyRoamState)) return "roam";
-    if (script::Eq(s, game::row::EnemyRunawayState)) return "runaway";
-    if (script::Eq(s, game::row::EnemyDieState)) return "die";
-    return Num(s);
-}
+using enemytest::StateName;
 
 // ---------------------------------------------------------------------------
 // The attack state

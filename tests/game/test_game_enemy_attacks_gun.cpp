@@ -29,14 +29,7 @@ inline void EnterAttack(CInstance* e, double target) {
     Set(e, var::attack_wait, 1);
 }
 
-inline std::string StateName(double s) {
-    if (script::Eq(s, game::row::EnemyAttackState)) return "attack";
-    if (script::Eq(s, game::row::EnemyRunawayState)) return "runaway";
-    if (script::Eq(s, game::row::EnemyRoamState)) return "roam";
-    if (script::Eq(s, game::row::EnemyHitState)) return "hit";
-    if (script::Eq(s, game::row::EnemyDieState)) return "die";
-    return Num(s);
-}
+using enemytest::StateName;
 
 // --- Lay egg -------------------------------------------------------------------
 

@@ -347,15 +347,14 @@ TEST(Charge, RushesFromItsFirstStepUntilAWallAndIsOnlyHurtableMeanwhile) {
         rows->push_back({"hard, over an armoured player", 90});
         rows->push_back({"through a breakable, over a doomed player", 150});
         auto breakable = std::make_shared<double>(-1);
-        // A player that stays hurtable is hit again each step it is touched:
-        // each different call is kept once, in order.
+        // Each different sound call is kept once, in order; every hit is kept.
         auto calls = std::make_shared<std::vector<std::string>>();
         const auto keep = [calls](const std::string& line) {
             for (const std::string& seen : *calls)
                 if (seen == line) return;
             calls->push_back(line);
         };
-        run.harness.WatchScript(game::row::HitPlayer, [&run, rows, keep](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        run.harness.WatchScript(game::row::HitPlayer, [&run, rows, calls](CInstance*, CInstance*, int argc, ScriptValue** a) {
             std::string line = "HitPlayer";
             for (int i = 0; i < argc; ++i) {
                 if (i == 6 || i == 7) {
@@ -372,7 +371,7 @@ TEST(Charge, RushesFromItsFirstStepUntilAWallAndIsOnlyHurtableMeanwhile) {
                 if (i == 4) text = "dir";
                 line += " " + text;
             }
-            keep(line);
+            calls->push_back(line);
         });
         run.harness.WatchScript(game::row::PlayNewSound, [keep, calls](CInstance* self, CInstance*, int argc, ScriptValue** a) {
             if (!self || self->objectIndex != enemytest::kEnemy || argc < 3) return;
@@ -397,6 +396,8 @@ TEST(Charge, RushesFromItsFirstStepUntilAWallAndIsOnlyHurtableMeanwhile) {
                     Set(p, var::state, game::row::PlayerMoveState);
                     Set(p, var::invincible, 0);
                     Set(p, var::player_lives, 5);
+                    // In the fight, so a player whose lives are gone is dying from its next step.
+                    Set(p, var::player_ready_to_fight, 1);
                 }
                 if (k == 1) script::SetGlobal(var::difficulty, 2);
                 CInstance* e = enemytest::Find(enemytest::Make(c, kChargeKind, 60, r.y));

@@ -450,13 +450,7 @@ TEST(EnemyAttackTongue, ATargetGoneEndsTheAttackAndTakesTheTongueIn) {
 // ---------------------------------------------------------------------------
 // Hits through the combat rules, then the next attack
 
-inline std::string StateName(double st) {
-    if (st == game::row::EnemyAttackState) return "attack";
-    if (st == game::row::EnemyRunawayState) return "runaway";
-    if (st == game::row::EnemyRoamState) return "roam";
-    if (st == game::row::EnemyHitState) return "hit";
-    return Num(st);
-}
+using enemytest::StateName;
 
 // An enemy of `kind` attacking the first player is hit by them at frame
 // `hitAt` of its attack; the first time it roams afterwards it is sent into
