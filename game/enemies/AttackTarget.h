@@ -30,6 +30,14 @@ inline double Y(CInstance* self, double dest) {
     return Eq(dest, -1) ? Get(self, game::var::y) : GetOf(static_cast<int32_t>(dest), game::var::y);
 }
 
+// The heading from the enemy to the target.
+inline double Heading(CInstance* self, CInstance* other, double dest) {
+    using namespace script;
+    namespace var = game::var;
+    return BuiltinReal(self, other, game::builtin::point_direction, Get(self, var::x), Get(self, var::y), X(self, dest),
+                       Y(self, dest));
+}
+
 // The enemy's current target cannot be read any more.
 inline bool Gone(CInstance* self, CInstance* other) {
     return !Live(self, other, script::Get(self, game::var::enemy_dest));

@@ -2,6 +2,7 @@
 // next attack sprite, a ground slam, another moss shot), for others the end
 // of it, sending the enemy off running away or roaming with fresh timers.
 #include "game/enemies/EnemyEndParts.h"
+#include "game/enemies/Mumble.h"
 
 namespace enemies_attack_end {
 
@@ -22,24 +23,13 @@ constexpr double kMumbleChance = 8;
 // Kinds 4, 6 and 9: the attack is over; off in a random direction.
 inline void RunOffAfterAttack(CInstance* self, CInstance* other, double kind) {
     using namespace script;
-    Value r;
     Set(self, var::attack_wait, 1);
     SetState(self, game::row::EnemyRunawayState);
     if (!Eq(kind, kMumbleKind)) {
         Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, QfSpeed() * 0.5), 5);
     } else {
         Set(self, var::delta_alarm, QfSpeed() * 2, 5);
-        if (Lt(Irandom(self, other, 99), kMumbleChance) && Is(self, var::mumble_bubble, -1)) {
-            const double m = Irandom(self, other, 2);
-            const int32_t k = Real_ToInt32(m);
-            Script(self, other, r, game::row::PlayNewSound, Get(self, var::sound_mumble, k), 12, -1);
-            const double bubble = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                                              Get(self, var::y) - Get(self, var::mumble_dist),
-                                              Get(self, var::depth) - 1, kMumbleBubble);
-            Set(self, var::mumble_bubble, bubble);
-            const double life = BuiltinReal(self, other, builtin::round, QfSpeed() * Get(self, var::mumble_time, k));
-            SetOf(Real_ToInt32(bubble), var::delta_alarm, life, 0);
-        }
+        enemy_mumble::MaybeMumble(self, other, kMumbleChance);
     }
     Set(self, var::runaway, 1);
     Set(self, var::dir, Irandom(self, other, 360));

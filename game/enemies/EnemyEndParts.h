@@ -36,7 +36,6 @@ constexpr int32_t kExplosionRing = 607;      // o_explosion_ring
 constexpr int32_t kSnowballBullet = 768;     // o_snowball_spider_bullet
 constexpr int32_t kSpark = 771;              // o_spark
 constexpr int32_t kCoin = 780;               // o_coin
-constexpr int32_t kMumbleBubble = 597;       // o_enemy_mumble_bubble
 constexpr int32_t kStackHit = 788;           // o_stack_hit
 constexpr int32_t kStackHitFx = 789;         // o_stack_hit_fx
 constexpr int32_t kStackGroundPart = 781;    // o_stack_ground_part

@@ -3,6 +3,7 @@
 // step along the heading, bouncing off walls, or, standing, the regrowth of
 // the stacked kind 24.
 #include "game/enemies/EnemyRoamStateParts.h"
+#include "game/enemies/Mumble.h"
 
 namespace enemies_roam_wandering {
 
@@ -10,7 +11,6 @@ using namespace script;
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
 constexpr int32_t kDirtPart = 765;      // o_snapper_dirt_part
 constexpr int32_t kLevelObject = 403;   // o_LevelObject, the walls
 constexpr double kMumblePriority = 12;
@@ -28,7 +28,7 @@ inline void Mumble(CInstance* self, CInstance* other, enemies::RoamLocals& s) {
     s.frame.Line(23);
     const double bubble = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
                                       Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1,
-                                      kMumbleBubble);
+                                      enemy_mumble::kMumbleBubble);
     Set(self, var::mumble_bubble, bubble);
     s.frame.Line(24);
     SetOf(int32_t(bubble), var::delta_alarm,

@@ -18,7 +18,6 @@ constexpr double kCrushSound = 735;
 constexpr double kLandSounds[3] = {736, 737, 738};
 constexpr double kLandingImageSpeed = 0.3;
 constexpr double kCrushReach = 17;
-constexpr double kInstantDeathDamage = 999;
 constexpr double kShadowStep = 0.02;
 constexpr double kShadowSmallest = 0.5;
 
@@ -82,7 +81,6 @@ inline void Land(CInstance* self, CInstance* other) {
     Set(self, var::attack_now, 0);
     bool crushed = false;
     CInstance* enemy = self;
-    const double enemyId = double(enemy->id);
     const double x = Get(enemy, var::x), y = Get(enemy, var::y);
     CInstance* in = self;
     CInstance* out = other;
@@ -90,14 +88,7 @@ inline void Land(CInstance* self, CInstance* other) {
         if (!Lt(BuiltinReal(in, enemy, builtin::point_distance, Get(in, var::x), Get(in, var::y), x, y), kCrushReach))
             return;
         if (!Gt(Get(in, var::player_lives), 0) || !Eq(Get(in, var::invincible), 0)) return;
-        const auto number = static_cast<int32_t>(Get(in, var::player_number));
-        const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1);
-        const double damage = instant ? kInstantDeathDamage : Get(enemy, var::enemy_damage);
-        Value name, sprite, r;
-        Read(enemy, var::show_name.slot, *name);
-        Read(enemy, var::show_sprite.slot, *sprite);
-        Script(in, enemy, r, game::row::HitPlayer, double(in->id), damage, Get(enemy, var::enemy_knockoff),
-               Get(enemy, var::enemy_knockoff_fade), Get(enemy, var::dir) + 180, enemyId, name, sprite, enemyId);
+        enemy_attacks::StrikePlayer(in, enemy, in, enemy, Get(enemy, var::dir) + 180);
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);
         crushed = true;

@@ -23,7 +23,6 @@ constexpr int32_t kHitSplat = 594;        // o_enemies_hit_splat
 constexpr double kNoone = -4;
 constexpr double kGraveyard = 1;
 constexpr double kSlowingSkin = 4;
-constexpr double kInstantDeathDamage = 999;
 
 using attack_target::Exists;
 
@@ -76,14 +75,8 @@ inline void SetUp(CInstance* self, CInstance* other) {
         GiveUp(self);
         return;
     }
-    Set(self, var::attack_wait, 0);
-    Set(self, var::attack_now, 0);
-    Set(self, var::delta_alarm, Get(self, var::attack_wait_time), 7);
-    Set(self, var::sprite_index, Get(self, var::attack_nr));
-    Set(self, var::image_index, 0);
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
-    Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                    attack_target::X(self, dest), attack_target::Y(self, dest)));
+    enemy_attacks::BeginWindUp(self);
+    Set(self, var::dir, attack_target::Heading(self, other, dest));
     Sound(self, other, BuiltinReal(self, other, builtin::choose, Get(self, var::sound_before_attack),
                                    Get(self, var::sound_before_attack2), Get(self, var::sound_before_attack3)));
 }
@@ -190,16 +183,9 @@ inline void HitPlayer(CInstance* self, CInstance* other) {
     const double state = GetOf(p, var::state);
     if (!Eq(state, game::row::PlayerMoveState) && !Eq(state, game::row::PlayerAbilityState)) return;
     if (!Eq(GetOf(p, var::invincible), 0)) return;
-    const auto number = static_cast<int32_t>(GetOf(p, var::player_number));
-    const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(GetOf(p, var::insta_death), 1);
-    const double damage = instant ? kInstantDeathDamage : Get(self, var::enemy_damage);
-    const double h = PushFrom(self, other, p, 10, 40);
-    Value name, sprite, r;
-    Read(self, var::show_name.slot, *name);
-    Read(self, var::show_sprite.slot, *sprite);
-    const double id = double(self->id);
-    Script(self, other, r, game::row::HitPlayer, found, damage, Get(self, var::enemy_knockoff),
-           Get(self, var::enemy_knockoff_fade), h, id, name, sprite, id);
+    CInstance* player = InstanceHash::Find(p);
+    if (!player) return;
+    enemy_attacks::StrikePlayer(self, other, player, self, PushFrom(self, other, p, 10, 40));
     Shake(4);
     Sound(self, other, Get(self, var::sound_hit));
 }

@@ -22,7 +22,6 @@ constexpr double kChargeSound1 = 755, kChargeSound2 = 777, kChargeSound3 = 810;
 constexpr double kContactSound = 827;
 constexpr double kGraveyard = 1;
 constexpr double kSlowingSkin = 4;
-constexpr double kDeadly = 999;
 
 inline bool Meets(CInstance* self, CInstance* other, double x, double y, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, object));
@@ -70,9 +69,7 @@ inline void Start(CInstance* self, CInstance* other) {
     Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_spd));
     Shadow(self, kChargingShadow);
-    const double dest = Get(self, var::enemy_dest);
-    Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                    attack_target::X(self, dest), attack_target::Y(self, dest)));
+    Set(self, var::dir, attack_target::Heading(self, other, Get(self, var::enemy_dest)));
     Dust(self, other);
     Parts(self, other, true);
     const double sound = BuiltinReal(self, other, builtin::choose, kChargeSound1, kChargeSound2, kChargeSound3);
@@ -177,19 +174,14 @@ inline void Touch(CInstance* self, CInstance* other) {
     const double state = GetOf(p, var::state);
     if (!Eq(state, game::row::PlayerMoveState) && !Eq(state, game::row::PlayerAbilityState)) return;
     if (!Eq(GetOf(p, var::invincible), 0)) return;
-    const auto number = static_cast<int32_t>(GetOf(p, var::player_number));
-    const bool deadly = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(GetOf(p, var::insta_death), 1);
-    const double damage = deadly ? kDeadly : Get(self, var::enemy_damage);
+    CInstance* player = InstanceHash::Find(p);
+    if (!player) return;
     const double toward = BuiltinReal(self, other, builtin::point_direction, GetOf(p, var::x), GetOf(p, var::y),
                                       Get(self, var::xprevious), Get(self, var::yprevious));
     const double side = BuiltinReal(self, other, builtin::choose, 1, -1);
     const double spread = BuiltinReal(self, other, builtin::irandom_range, 10, 40);
-    const double id = double(self->id);
-    Value name, sprite, r;
-    Read(self, var::show_name.slot, *name);
-    Read(self, var::show_sprite.slot, *sprite);
-    Script(self, other, r, game::row::HitPlayer, found, damage, Get(self, var::enemy_knockoff),
-           Get(self, var::enemy_knockoff_fade), toward + side * spread, id, name, sprite, id);
+    enemy_attacks::StrikePlayer(self, other, player, self, toward + side * spread);
+    Value r;
     SetGlobal(var::ss_amp, 4);
     SetGlobal(var::ss_f, 0.2);
     Script(self, other, r, game::row::PlayNewSound, kContactSound, 12, -1);

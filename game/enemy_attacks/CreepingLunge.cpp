@@ -15,7 +15,6 @@ constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
 constexpr double kRestingSprite = 1812;
 constexpr double kHitSound = 747;
 constexpr double kNoTarget = -1;
-constexpr double kInstantDeathDamage = 999;
 constexpr double kReAims = 3;
 
 using attack_target::Exists;
@@ -132,14 +131,8 @@ inline void Contact(CInstance* self, CInstance* other) {
     With(in, out, kPlayer, [&] {
         if (!Truth(BuiltinReal(in, enemy, builtin::place_meeting, Get(in, var::x), Get(in, var::y), enemyId))) return;
         if (!Gt(Get(in, var::player_lives), 0) || !Eq(Get(in, var::invincible), 0)) return;
-        const auto number = static_cast<int32_t>(Get(in, var::player_number));
-        const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1);
-        const double damage = instant ? kInstantDeathDamage : Get(enemy, var::enemy_damage);
-        Value name, sprite, r;
-        Read(enemy, var::show_name.slot, *name);
-        Read(enemy, var::show_sprite.slot, *sprite);
-        Script(in, enemy, r, game::row::HitPlayer, double(in->id), damage, Get(enemy, var::enemy_knockoff),
-               Get(enemy, var::enemy_knockoff_fade), Get(enemy, var::dir) + 180, enemyId, name, sprite, enemyId);
+        enemy_attacks::StrikePlayer(in, enemy, in, enemy, Get(enemy, var::dir) + 180);
+        Value r;
         Script(in, enemy, r, game::row::PlayNewSound, kHitSound, 15, -1);
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);

@@ -5,6 +5,7 @@
 
 #include "game/common/GameScript.h"
 #include "game/enemies/AttackTarget.h"
+#include "game/enemies/Mumble.h"
 
 namespace enemy_attacks {
 
@@ -13,6 +14,36 @@ namespace enemy_attacks {
 struct AttackStep {
     double dtr = 0;
 };
+
+// The wind-up begins: the kind's wind-up animation from its first frame and
+// alarm 7 armed with its wait, the strike not yet under way.
+inline void BeginWindUp(CInstance* self) {
+    using namespace script;
+    namespace var = game::var;
+    Set(self, var::attack_wait, 0);
+    Set(self, var::attack_now, 0);
+    Set(self, var::delta_alarm, Get(self, var::attack_wait_time), 7);
+    attack_target::Animate(self, Get(self, var::attack_nr), Get(self, var::enemy_img_attack_nr_spd));
+}
+
+constexpr double kInstantDeathDamage = 999;
+
+// The enemy's hit on a player through the combat rules, knocked toward
+// `direction`: all the player's lives under the death artefact or instant
+// death, else the kind's damage, named and pictured as the kind table says.
+inline void StrikePlayer(CInstance* self, CInstance* other, CInstance* player, CInstance* enemy, double direction) {
+    using namespace script;
+    namespace var = game::var;
+    const auto number = static_cast<int32_t>(Get(player, var::player_number));
+    const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(player, var::insta_death), 1);
+    const double damage = instant ? kInstantDeathDamage : Get(enemy, var::enemy_damage);
+    Value name, sprite, r;
+    Read(enemy, var::show_name.slot, *name);
+    Read(enemy, var::show_sprite.slot, *sprite);
+    const double id = double(enemy->id);
+    Script(self, other, r, game::row::HitPlayer, double(player->id), damage, Get(enemy, var::enemy_knockoff),
+           Get(enemy, var::enemy_knockoff_fade), direction, id, name, sprite, id);
+}
 
 // Attack type 0: armoured charge (ArmouredCharge.cpp).
 void ArmouredCharge(CInstance* self, CInstance* other, AttackStep& s);

@@ -15,7 +15,6 @@ namespace builtin = game::builtin;
 
 constexpr double kNoone = -4;
 constexpr int32_t kLevelObject = 403;   // o_LevelObject
-constexpr double kMumbleBubble = 597;   // o_enemy_mumble_bubble
 constexpr double kAimSound = 848;       // kind 15's aiming sound
 constexpr double kSoundPriority = 12;
 constexpr double kMumbleChance = 10;
@@ -33,21 +32,8 @@ inline bool Blocked(CInstance* self, CInstance* other, double x1, double y1, dou
 }
 
 inline void Mumble(CInstance* self, CInstance* other) {
-    using namespace script;
-    if (!Eq(GetGlobal(var::dont_mumble), 0)) return;
-    if (!Lt(BuiltinReal(self, other, builtin::irandom, 99), kMumbleChance)) return;
-    if (!Eq(Get(self, var::mumble_bubble), -1)) return;
-    const double n = BuiltinReal(self, other, builtin::irandom, 2);
-    const int32_t k = Real_ToInt32(n);
-    Value r;
-    Script(self, other, r, game::row::PlayNewSound, Get(self, var::sound_mumble, k), kSoundPriority, -1);
-    const double bubble = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                                      Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1,
-                                      kMumbleBubble);
-    Set(self, var::mumble_bubble, bubble);
-    if (bubble >= 0)
-        SetOf(Real_ToInt32(bubble), var::delta_alarm,
-              BuiltinReal(self, other, builtin::round, Qf() * Get(self, var::mumble_time, k)), 0);
+    if (!script::Eq(script::GetGlobal(var::dont_mumble), 0)) return;
+    enemy_mumble::MaybeMumble(self, other, kMumbleChance);
 }
 
 inline void RefillBurst(CInstance* self) {
@@ -197,15 +183,8 @@ void GunVolley(CInstance* self, CInstance* other, AttackStep& s) {
     if (Eq(Get(self, var::attack_wait), 1)) {
         if (windUp) {
             if (TargetGone(self, other)) return;
-            Set(self, var::attack_wait, 0);
-            Set(self, var::attack_now, 0);
-            Set(self, var::delta_alarm, Get(self, var::attack_wait_time), 7);
-            Set(self, var::sprite_index, Get(self, var::attack_nr));
-            Set(self, var::image_index, 0);
-            Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
-            const double dest = Get(self, var::enemy_dest);
-            Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                            attack_target::X(self, dest), attack_target::Y(self, dest)));
+            enemy_attacks::BeginWindUp(self);
+            Set(self, var::dir, attack_target::Heading(self, other, Get(self, var::enemy_dest)));
             if (Eq(kind, kAimer)) {
                 Set(self, var::show_guide, 1);
                 Script(self, other, r, game::row::PlayNewSound, kAimSound, kSoundPriority, 0);

@@ -13,7 +13,6 @@ namespace ring_spray {
 namespace var = game::var;
 namespace builtin = game::builtin;
 
-constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 10;
 
@@ -36,17 +35,7 @@ inline void RunAway(CInstance* self) {
 inline void GiveUp(CInstance* self, CInstance* other) {
     using namespace script;
     RunAway(self);
-    if (Lt(BuiltinReal(self, other, builtin::irandom, 99), kMumbleChance) && Eq(Get(self, var::mumble_bubble), -1)) {
-        const double m = BuiltinReal(self, other, builtin::irandom, 2);
-        const int32_t k = Real_ToInt32(m);
-        PlaySound(self, other, Get(self, var::sound_mumble, k));
-        const double bubble =
-            BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                        Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1, kMumbleBubble);
-        Set(self, var::mumble_bubble, bubble);
-        SetOf(Real_ToInt32(bubble), var::delta_alarm,
-              BuiltinReal(self, other, builtin::round, QfSpeed() * Get(self, var::mumble_time, k)), 0);
-    }
+    enemy_mumble::MaybeMumble(self, other, kMumbleChance);
 }
 
 // Returns false when the attack was dropped for a vanished target.
@@ -62,14 +51,8 @@ inline bool SetUp(CInstance* self, CInstance* other) {
         attack_target::DropAttack(self);
         return false;
     }
-    Set(self, var::attack_wait, 0);
-    Set(self, var::attack_now, 0);
-    Set(self, var::delta_alarm, Get(self, var::attack_wait_time), 7);
-    Set(self, var::sprite_index, Get(self, var::attack_nr));
-    Set(self, var::image_index, 0);
-    Set(self, var::delta_image_speed, Get(self, var::enemy_img_attack_nr_spd));
-    Set(self, var::dir, BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y),
-                                    attack_target::X(self, dest), attack_target::Y(self, dest)));
+    enemy_attacks::BeginWindUp(self);
+    Set(self, var::dir, attack_target::Heading(self, other, dest));
     return true;
 }
 

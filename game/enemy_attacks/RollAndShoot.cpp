@@ -12,7 +12,6 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kLevelObject = 403;   // o_LevelObject: every wall and block
 constexpr int32_t kSmokeSmall = 831;    // o_smoke_small
-constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
 constexpr double kCurlUp = 1801, kUncurl = 1802;
 constexpr double kRollStart = 0.05;
 constexpr double kSmokeDepth = -999;
@@ -155,19 +154,9 @@ inline void Fire(CInstance* self, CInstance* other) {
 
 inline void GiveUp(CInstance* self, CInstance* other) {
     using namespace script;
-    Value r;
     RunAway(self, other);
     Set(self, var::a_roll_multi, kRollStart);
-    if (!Lt(Irandom(self, other, 99), 10) || !Eq(Get(self, var::mumble_bubble), -1)) return;
-    const double m = Irandom(self, other, 2);
-    const auto k = static_cast<int32_t>(m);
-    Script(self, other, r, game::row::PlayNewSound, Get(self, var::sound_mumble, k), 12, -1);
-    const double bubble = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                                      Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1,
-                                      kMumbleBubble);
-    Set(self, var::mumble_bubble, bubble);
-    SetOf(static_cast<int32_t>(bubble), var::delta_alarm,
-          BuiltinReal(self, other, builtin::round, QfSpeed() * Get(self, var::mumble_time, k)), 0);
+    enemy_mumble::MaybeMumble(self, other, 10);
 }
 
 inline void Shoot(CInstance* self, CInstance* other) {

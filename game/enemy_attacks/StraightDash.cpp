@@ -13,7 +13,6 @@ namespace builtin = game::builtin;
 constexpr int32_t kPlayer = 432;       // o_Player
 constexpr int32_t kLevelObject = 403;  // o_LevelObject: every wall and block
 constexpr double kCryA = 721, kCryB = 722, kHitSound = 723;
-constexpr double kInstantDeathDamage = 999;
 
 inline bool Blocked(CInstance* self, CInstance* other, double x, double y) {
     return script::Truth(script::BuiltinReal(self, other, builtin::place_meeting, x, y, kLevelObject));
@@ -49,15 +48,8 @@ inline void HitPlayers(CInstance* self, CInstance* other) {
                                double(enemy->id))))
             return;
         if (!Gt(Get(in, var::player_lives), 0) || !Eq(Get(in, var::invincible), 0)) return;
-        const auto number = static_cast<int32_t>(Get(in, var::player_number));
-        const bool instant = Eq(GetGlobal(var::artefact_death, number), 1) || Eq(Get(in, var::insta_death), 1);
-        const double damage = instant ? kInstantDeathDamage : Get(enemy, var::enemy_damage);
-        Value name, sprite, r;
-        Read(enemy, var::show_name.slot, *name);
-        Read(enemy, var::show_sprite.slot, *sprite);
-        const double id = double(enemy->id);
-        Script(in, enemy, r, game::row::HitPlayer, double(in->id), damage, Get(enemy, var::enemy_knockoff),
-               Get(enemy, var::enemy_knockoff_fade), Get(enemy, var::dir) + 180, id, name, sprite, id);
+        enemy_attacks::StrikePlayer(in, enemy, in, enemy, Get(enemy, var::dir) + 180);
+        Value r;
         Script(in, enemy, r, game::row::PlayNewSound, kHitSound, 12, -1);
         SetGlobal(var::ss_amp, 3);
         SetGlobal(var::ss_f, 0.2);

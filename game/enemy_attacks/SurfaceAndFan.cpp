@@ -17,15 +17,8 @@ constexpr double kSurfacing = 1716;   // spr_1716, the surfacing animation
 constexpr double kBurrowing = 1717;   // spr_1717, the burrowing animation
 constexpr double kSurfaceSound = 877;
 constexpr double kBurrowSound = 878;
-constexpr int32_t kMumbleBubble = 597;  // o_enemy_mumble_bubble
 constexpr double kNoone = -4;
 constexpr double kMumbleChance = 8;
-
-inline double TowardTarget(CInstance* self, CInstance* other, double dest) {
-    using namespace script;
-    return BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), attack_target::X(self, dest),
-                       attack_target::Y(self, dest));
-}
 
 inline void ShadowScale(double scale, int32_t shadow) {
     script::SetOf(shadow, var::image_xscale, scale);
@@ -54,7 +47,7 @@ inline bool SetUpOrShadow(CInstance* self, CInstance* other) {
         Set(self, var::visible, 1);
         SetOf(shadow, var::visible, 1);
         Set(self, var::attack_now, 0);
-        Set(self, var::dir, TowardTarget(self, other, dest));
+        Set(self, var::dir, attack_target::Heading(self, other, dest));
         PlaySound(self, other, kSurfaceSound);
         return true;
     }
@@ -73,7 +66,7 @@ inline bool FireFan(CInstance* self, CInstance* other) {
         return false;
     }
     Set(self, var::attack_now, 0);
-    const double dir = TowardTarget(self, other, dest);
+    const double dir = attack_target::Heading(self, other, dest);
     Set(self, var::dir, dir);
     const double count = Get(self, var::shot_multi_count), angle = Get(self, var::shot_angle);
     const double step = angle / count;
@@ -107,17 +100,7 @@ inline void Burrow(CInstance* self, CInstance* other) {
     Set(self, var::image_index, 0);
     Set(self, var::delta_image_speed, 0.3);
     PlaySound(self, other, kBurrowSound);
-    if (Lt(BuiltinReal(self, other, builtin::irandom, 99), kMumbleChance) && Eq(Get(self, var::mumble_bubble), -1)) {
-        const double m = BuiltinReal(self, other, builtin::irandom, 2);
-        const int32_t k = Real_ToInt32(m);
-        PlaySound(self, other, Get(self, var::sound_mumble, k));
-        const double bubble =
-            BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                        Get(self, var::y) - Get(self, var::mumble_dist), Get(self, var::depth) - 1, kMumbleBubble);
-        Set(self, var::mumble_bubble, bubble);
-        SetOf(Real_ToInt32(bubble), var::delta_alarm,
-              BuiltinReal(self, other, builtin::round, QfSpeed() * Get(self, var::mumble_time, k)), 0);
-    }
+    enemy_mumble::MaybeMumble(self, other, kMumbleChance);
 }
 
 }  // namespace surface_and_fan

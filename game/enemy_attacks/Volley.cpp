@@ -19,11 +19,7 @@ inline void GiveUp(CInstance* self) {
 }
 
 inline double DirToTarget(CInstance* self, CInstance* other) {
-    using namespace script;
-    const double dest = Get(self, var::enemy_dest);
-    const double x = Get(self, var::x), y = Get(self, var::y);
-    return BuiltinReal(self, other, builtin::point_direction, x, y, attack_target::X(self, dest),
-                       attack_target::Y(self, dest));
+    return attack_target::Heading(self, other, script::Get(self, var::enemy_dest));
 }
 
 }  // namespace enemy_attacks_volley

@@ -60,6 +60,12 @@ inline void HoldStill(CInstance* e) {
 // A running level with players (LevelRun) in which enemies are made by
 // their own creation and step.
 struct EnemyRun : runstatetest::LevelRun {
+    EnemyRun() = default;
+    // Enemies and controller stepping at the frame-time factor `stepDtr`.
+    explicit EnemyRun(double stepDtr) {
+        *dtr = stepDtr;
+        EnemiesAtRunDtr();
+    }
     // The enemies step before the controller takes the frame's time: from
     // here on they step at the run's frame-time factor too.
     void EnemiesAtRunDtr() {

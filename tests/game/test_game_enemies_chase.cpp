@@ -513,9 +513,7 @@ TEST(EnemyGoToPlayer, KindFourteenLaysDirtWhileItApproaches) {
 // and 2 alike.
 TEST(EnemyGoToPlayer, AWalkerClosesInOverItsOwnSteps) {
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         auto enemy = std::make_shared<double>(-1);
         auto arrived = std::make_shared<bool>(false);
         run.setUp = [&run, enemy](int32_t, CInstance* c) {
@@ -899,9 +897,7 @@ TEST(EnemyRunaway, KindFourteenLaysDirtOnTheRun) {
 // for as long as its run lasts, at dtr 1 and 2.
 TEST(EnemyRunaway, AnUnarmedWalkerRunsAtItsTargetAfterArriving) {
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         auto enemy = std::make_shared<double>(-1);
         auto arrivedAt = std::make_shared<int32_t>(-1);
         auto from = std::make_shared<std::pair<double, double>>(0, 0);

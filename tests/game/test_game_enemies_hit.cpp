@@ -399,9 +399,7 @@ TEST(EnemyHitState, AFrozenVisibleEnemyIsEncasedInOneIceBlock) {
 // (The frames stay before the hit animation's end, which ends the state.)
 TEST(EnemyHitState, LaterStepsPlayTheAnimationAndASecondHitRestartsIt) {
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         auto ids = std::make_shared<std::vector<double>>();  // hit, frozen, laser, moss, control
         auto alarms = std::make_shared<std::vector<int>>(5, 0);
         run.harness.WatchEvent(game::event::o_Enemy_Alarm_7, [ids, alarms](CInstance* self, CInstance*) {
@@ -493,9 +491,7 @@ TEST(EnemyTutorialState, TargetsWalkTheBandAndTurnOnlyPastTheLineAhead) {
     constexpr double kSpeed = 4;
     constexpr int32_t kFrames = 70;
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         auto ids = std::make_shared<std::vector<double>>();
         run.setUp = [&run, &cases, ids](int32_t, CInstance* c) {
             using namespace script;

@@ -70,9 +70,7 @@ inline std::string Eggs(gameharness::GameHarness& h, double id, const std::vecto
 }
 
 inline std::string RunEggs(double dtr, const std::vector<EggCase>& cases) {
-    enemytest::EnemyRun run;
-    *run.dtr = dtr;
-    run.EnemiesAtRunDtr();
+    enemytest::EnemyRun run(dtr);
     std::vector<std::shared_ptr<EggWatch>> watches;
     for (size_t i = 0; i < cases.size(); ++i) watches.push_back(std::make_shared<EggWatch>());
     run.harness.WatchScript(game::row::PlayNewSound, [watches](CInstance* self, CInstance*, int argc, ScriptValue** a) {
@@ -195,9 +193,7 @@ struct RamCase {
 // One ram from the right at the player, with `obstacle` half-way; what it
 // did, in one line.
 inline std::string RunRam(const RamCase& k) {
-    enemytest::EnemyRun run;
-    *run.dtr = k.dtr;
-    run.EnemiesAtRunDtr();
+    enemytest::EnemyRun run(k.dtr);
     struct Seen {
         double id = -1, obstacle = -1;
         int32_t steps = 0;
@@ -434,9 +430,7 @@ struct GunCase {
 // it fired (counted from the attack's first step), each bullet's heading,
 // how it left, and what it left set.
 inline std::string RunGun(const GunCase& k) {
-    enemytest::EnemyRun run;
-    *run.dtr = k.dtr;
-    run.EnemiesAtRunDtr();
+    enemytest::EnemyRun run(k.dtr);
     struct Seen {
         double id = -1, target = -1;  // the enemy, and the target that is to go
         int32_t steps = 0;

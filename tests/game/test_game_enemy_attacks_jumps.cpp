@@ -66,9 +66,7 @@ TEST(EnemyCreepingLunge, LungesAtItsTargetReAimsThreeTimesAndEndsRoaming) {
     };
     const std::vector<Case> cases = {{40, 2, 0}, {24, 2, 90}, {36, 1.5, 180}, {64, 4, 270}, {0, 2, 0}};
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         struct Watch {
             CInstance* e = nullptr;
             double dir = 0;
@@ -166,9 +164,7 @@ TEST(EnemyCreepingLunge, AWallEarlyTurnsTheLungeAndALateOneStopsItFlush) {
     // The target lies 80 px ahead: a quarter is 20 px.
     const std::vector<Case> cases = {{14, true}, {60, false}, {45, false}};
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         std::vector<CInstance*> es(cases.size(), nullptr);
         std::vector<bool> done(cases.size(), false);
         run.setUp = [&](int32_t, CInstance* c) {
@@ -318,9 +314,7 @@ TEST(EnemyCreepingLunge, TouchingAPlayerHitsOncePausesFourStepsAndEnds) {
 // silent and no longer hurtable; its next attack runs in full.
 TEST(EnemyCreepingLunge, WithoutATargetItLungesOnceAtRandomAndAVanishedTargetEndsTheAttack) {
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         CInstance* none = nullptr;
         CInstance* goneAtStart = nullptr;
         CInstance* goneLater = nullptr;
@@ -578,9 +572,7 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
 // runs its next attack from the start.
 TEST(EnemyJumpAttackHits, AHitDropsTheAttackAndTheNextOneStartsAfresh) {
     for (double dtr : {1.0, 2.0}) {
-        enemytest::EnemyRun run;
-        *run.dtr = dtr;
-        run.EnemiesAtRunDtr();
+        enemytest::EnemyRun run(dtr);
         CInstance* lunger = nullptr;
         CInstance* resting = nullptr;
         CInstance* leaper = nullptr;

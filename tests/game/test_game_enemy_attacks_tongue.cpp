@@ -31,9 +31,7 @@ struct VolleySeen {
 // put into its attack as the movement states do; `gone` names a target that
 // has vanished by the frame given (-1: never).
 inline std::string VolleyRun(double difficulty, double dtr, int32_t goneAt, int32_t pauseFrom = -1, int32_t pauseTo = -1) {
-    enemytest::EnemyRun run;
-    *run.dtr = dtr;
-    run.EnemiesAtRunDtr();
+    enemytest::EnemyRun run(dtr);
     auto id = std::make_shared<double>(-1);
     auto seen = std::make_shared<VolleySeen>();
     run.beforeStep = [&run, id, seen, difficulty, goneAt, pauseFrom, pauseTo](int32_t frame, CInstance* c) {
