@@ -59,14 +59,28 @@ inline std::string ArgsText(int argc, ScriptValue** args) {
 inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 inline bool Eq0(double a) { return Near(a, 0); }
+// Six digits: frame numbers are kept in single precision.
+inline std::string Num6(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g", v + 0.0);
+    return text;
+}
 
 // A running level in which static enemies step at the run's frame-time
 // factor too, with a line report and a hook right after the level is entered.
 struct ObjectRun : staticenemytest::StaticRun {
     std::function<void(CInstance* controller)> cases;
+    // Right before each pop-up enemy's Step, and at its End Step (after
+    // every instance's Step of the frame).
+    std::function<void(CInstance* enemy)> beforeEnemyStep, atEnemyEndStep;
     explicit ObjectRun(double stepDtr = 1) : staticenemytest::StaticRun(stepDtr) {
-        harness.WatchEvent(game::event::o_EnemyStatic_Step_0,
-                           [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+        harness.WatchEvent(game::event::o_EnemyStatic_Step_0, [this, held = dtr](CInstance* self, CInstance*) {
+            script::SetGlobal(var::dtr, *held);
+            if (beforeEnemyStep) beforeEnemyStep(self);
+        });
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
+            if (self && self->objectIndex == kEnemyStatic && atEnemyEndStep) atEnemyEndStep(self);
+        });
         setUp = [this](int32_t, CInstance* c) {
             if (cases) cases(c);
         };
@@ -424,6 +438,311 @@ TEST(StaticEnemyCreate, CountsItselfAsMetInItsTypesEntryOfTheEnemyLog) {
                           "log 0:2=1 0:9=2 0:14=1 0:19=3 0:23=1\n"
                           "log 0:2=1 0:9=2 0:14=1 0:19=3 0:23=1 lives 0 idle unset\n"
                           "still there, label Idle\n");
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+// Paused, the step only holds the enemy and writes the label of its state:
+// no state runs, no delta alarm fires, nobody is hurt; the lives are still
+// kept from falling below 0. The first unpaused step gives the alarms back.
+TEST(StaticEnemyStep, WhilePausedOnlyTheLabelFollowsTheState) {
+    ObjectRun run;
+    auto attacks = run.Record(game::row::EnemyStaticAttackState);
+    auto hits = run.Record(game::row::HitPlayer);
+    double emerger = -1, burster = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(emerger = staticenemytest::Make(c, 1, 300, 100));
+        CInstance* b = Find(burster = staticenemytest::Make(c, 0, 200, 100));
+        if (!e || !b) return run.Say("no enemy");
+        Set(e, var::state, game::row::EnemyStaticAttackState);
+        Set(e, var::enemy_lives, -2);
+        Set(e, var::delta_alarm, 2, 0);
+        Set(b, var::state, kNoState);
+        SetGlobal(var::artefact_death, 1, 0);
+        SetGlobal(var::paused, 1);
+    };
+    // The burster kills the player marked by the death artefact on touch.
+    run.beforeEnemyStep = [&](CInstance* e) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p || !Near(e->id, burster)) return;
+        Set(p, var::x, 200);
+        Set(p, var::y, 103);
+        Set(p, var::invincible, 0);
+    };
+    const std::map<int32_t, double> nextState = {
+        {4, game::row::EnemyStaticHitState}, {5, game::row::EnemyStaticDieState}, {6, 7}, {7, kNoState}};
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = Find(emerger);
+        if (!e || frame < 4 || frame > 9) return;
+        run.Say(Num(frame) + ": " + Text(e, var::state_string) + " lives " + Text(e, var::enemy_lives) + " alarm " +
+                Text(e, var::delta_alarm, 0) + " appear " + Text(e, var::make_appear) + " attacks " +
+                Num(double(attacks->size())) + " hits " + Num(double(hits->size())));
+        auto it = nextState.find(frame);
+        if (it != nextState.end()) Set(e, var::state, it->second);
+        if (frame == 7) SetGlobal(var::paused, 0);
+    };
+    EXPECT_EQ(run.Run(10),
+              "4: Attack lives 0 alarm -1 appear 0 attacks 0 hits 0\n"
+              "5: Hit lives 0 alarm -1 appear 0 attacks 0 hits 0\n"
+              "6: Die lives 0 alarm -1 appear 0 attacks 0 hits 0\n"
+              "7: Die lives 0 alarm -1 appear 0 attacks 0 hits 0\n"
+              "8: Die lives 0 alarm 1 appear 0 attacks 0 hits 1\n"
+              "9: Die lives 0 alarm 0 appear 1 attacks 0 hits 1\n");
+}
+
+// A state that is none of the four leaves the label as it was; each of the
+// four names itself (the labels are read while paused, so no state runs).
+TEST(StaticEnemyStep, TheLabelNamesTheFourStatesAndKeepsItsTextForAnyOther) {
+    ObjectRun run;
+    double id = -1;
+    const double states[] = {game::row::EnemyStaticIdleState, game::row::EnemyStaticAttackState,
+                             game::row::EnemyStaticHitState, game::row::EnemyStaticDieState, 544, -3, 540.4};
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        id = staticenemytest::Make(c, 2, 200, 100);
+        SetGlobal(var::paused, 1);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = Find(id);
+        const int32_t k = frame - 3;
+        if (!e || k < 0 || k > int32_t(std::size(states))) return;
+        if (k > 0) run.Say(Num(states[k - 1]) + " " + Text(e, var::state_string));
+        if (k < int32_t(std::size(states))) Set(e, var::state, states[k]);
+    };
+    EXPECT_EQ(run.Run(12), "540 Idle\n541 Attack\n542 Hit\n543 Die\n544 Die\n-3 Die\n540.4 Die\n");
+}
+
+// A needle hit asks for 1.4 seconds (84 steps) of rest: the timer starts
+// on the next step, falls by the frame-time factor, and the rest ends on
+// the step after it has run out.
+TEST(StaticEnemyStep, TheNeedleCooldownLastsEightyFourStepsAtAnyFrameFactor) {
+    for (double dtr : {1.0, 2.0}) {
+        ObjectRun run(dtr);
+        double id = -1;
+        int32_t asked = 0;
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+            if (!e) return;
+            Set(e, var::state, kNoState);
+            Set(e, var::damage_alarm_on, 1);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            CInstance* e = Find(id);
+            if (!e || asked < 0) return;
+            if (frame == 4)
+                run.Say("after one step: start " + Text(e, var::damage_alarm_start) + " timer " +
+                        Text(e, var::damage_alarm_timer));
+            if (frame > 3 && Eq0(Get(e, var::damage_alarm_on))) {
+                run.Say("rest over after " + Num(frame - 3) + " steps, start " + Text(e, var::damage_alarm_start));
+                asked = -1;
+            }
+        };
+        const std::string want = dtr < 1.5 ? "after one step: start 1 timer 83\nrest over after 85 steps, start 0\n"
+                                           : "after one step: start 1 timer 82\nrest over after 43 steps, start 0\n";
+        EXPECT_EQ(run.Run(100), want) << "dtr " << dtr;
+    }
+}
+
+// A frozen enemy's ice block stays on it, in front of it, and melts
+// through frames 0 to 6 over the last three seconds of the freeze. Once
+// the freeze has run out outside a stopped hit, nothing thaws: the block
+// stays where it was last put.
+TEST(StaticEnemyStep, TheIceBlockFollowsAndMeltsOverTheLastThreeSeconds) {
+    struct Case {
+        double dtr, freeze;
+        const char* want;
+    };
+    const Case cases[] = {
+        {1, 180, "freeze 179 block 200 103 -105 frame 0.0388889"},  // 7/180 of a step in
+        {2, 180, "freeze 178 block 200 103 -105 frame 0.0777778"},
+        {1, 30, "freeze 29 block 200 103 -105 frame 5.87222"},     // 151 of 180 steps melted
+        {2, 30, "freeze 28 block 200 103 -105 frame 5.91111"},
+        {1, 20, "freeze 19 block 200 103 -105 frame 6"},           // held at the last frame
+    };
+    for (const Case& k : cases) {
+        ObjectRun run(k.dtr);
+        double id = -1, block = -1;
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+            if (!e) return;
+            Set(e, var::state, kNoState);
+            Set(e, var::freeze_time, k.freeze);
+            block = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kIceMelting);
+            Set(e, var::ice_base, block);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            CInstance* e = Find(id);
+            CInstance* b = Find(block);
+            if (frame != 4 || !e || !b) return;
+            run.Say("freeze " + Text(e, var::freeze_time) + " block " + Text(b, var::x) + " " + Text(b, var::y) + " " +
+                    Text(b, var::depth) + " frame " + Num6(Get(b, var::image_index)));
+        };
+        EXPECT_EQ(run.Run(5), std::string(k.want) + "\n") << "dtr " << k.dtr << " freeze " << k.freeze;
+    }
+    // The freeze runs out with the enemy in no hit: the block is left.
+    ObjectRun run;
+    double id = -1, block = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+        if (!e) return;
+        Set(e, var::state, kNoState);
+        Set(e, var::freeze_time, 1);
+        block = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kIceMelting);
+        Set(e, var::ice_base, block);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = Find(id);
+        if (!e) return;
+        if (frame == 4) Set(e, var::x, 250);
+        if (frame != 7) return;
+        CInstance* b = Find(block);
+        run.Say("freeze " + Text(e, var::freeze_time) + " block " + (b ? Text(b, var::x) : "gone") + " kept " +
+                (Near(Get(e, var::ice_base), block) ? "yes" : "no") + " anim " + Text(e, var::delta_image_speed));
+    };
+    EXPECT_EQ(run.Run(8), "freeze 0 block 200 kept yes anim 0.12\n");
+}
+
+// A block that vanished while the enemy is frozen is no trouble: the freeze
+// runs on and the thaw finds nothing to break.
+TEST(StaticEnemyStep, AVanishedIceBlockNeitherStopsTheFreezeNorTheThaw) {
+    ObjectRun run;
+    double id = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+        if (!e) return;
+        Set(e, var::state, kNoState);
+        Set(e, var::freeze_time, 2);
+        const double block = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kIceMelting);
+        Set(e, var::ice_base, block);
+        script::BuiltinReal(c, c, builtin::instance_destroy, block);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* e = Find(id);
+        if (!e) return;
+        if (frame == 6) {
+            Set(e, var::state, game::row::EnemyStaticHitState);
+            Set(e, var::hit_frame_first, 0);
+            Set(e, var::delta_image_speed, 0);
+        }
+        if (frame == 5 || frame == 7)
+            run.Say("freeze " + Text(e, var::freeze_time) + " ice " + Text(e, var::ice_base) + " anim " +
+                    Text(e, var::delta_image_speed));
+    };
+    const std::string got = run.Run(8);
+    EXPECT_EQ(got.substr(0, got.find('\n') + 1), "freeze 0 ice " + got.substr(13, got.find(' ', 13) - 13) + " anim 0.12\n");
+    EXPECT_NE(got.find("\nfreeze 0 ice -4 anim 0.15\n"), std::string::npos) << got;
+}
+
+// The thaw comes when a frozen enemy's freeze is over and its hit has been
+// left standing still: the animation goes on at 0.15, the block breaks into
+// 4 to 6 shards thrown away from the enemy, and the ice-break sound plays
+// for the first two thaws only.
+TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost) {
+    ObjectRun run;
+    auto sounds = run.Record(game::row::PlayNewSound);
+    std::vector<double> ids, blocks;
+    size_t madeFrom = 0;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        SetGlobal(var::unfreeze_limit, 0);
+        // Three that thaw, and three that do not: no hit, a running
+        // animation, a freeze not yet over.
+        const double setups[6][3] = {{game::row::EnemyStaticHitState, 0, 0},  {game::row::EnemyStaticHitState, 0, 0},
+                                     {game::row::EnemyStaticHitState, 0, 0},  {kNoState, 0, 0},
+                                     {game::row::EnemyStaticHitState, 0.1, 0}, {game::row::EnemyStaticHitState, 0, 50}};
+        for (int k = 0; k < 6; ++k) {
+            CInstance* e = Find(staticenemytest::Make(c, 2, 100 + 50 * k, 100));
+            if (!e) return run.Say("no enemy");
+            ids.push_back(double(e->id));
+            Set(e, var::state, setups[k][0]);
+            Set(e, var::hit_frame_first, 0);
+            Set(e, var::delta_image_speed, setups[k][1]);
+            Set(e, var::freeze_time, setups[k][2]);
+            const double block = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kIceMelting);
+            blocks.push_back(block);
+            Set(e, var::ice_base, block);
+        }
+        sounds->clear();
+        madeFrom = run.harness.created.size();
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != 4) return;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            CInstance* e = Find(ids[k]);
+            if (!e) continue;
+            const double ex = Get(e, var::x), ey = Get(e, var::y);
+            std::string line = Num(double(k)) + ": anim " + Text(e, var::delta_image_speed) + " ice " +
+                               (Near(Get(e, var::ice_base), blocks[k]) ? "kept" : Text(e, var::ice_base)) + " block " +
+                               (Find(blocks[k]) ? "whole" : "broken");
+            int32_t shards = 0;
+            bool ok = true;
+            for (size_t m = madeFrom; m < run.harness.created.size(); ++m) {
+                if (run.harness.created[m].object != kSmoke) continue;
+                CInstance* s = Find(run.harness.created[m].id);
+                if (!s) continue;
+                const double sx = Get(s, var::xstart), sy = Get(s, var::ystart);
+                if (std::fabs(sx - ex) > 10.5 || std::fabs(sy - ey) > 10.5) continue;
+                ++shards;
+                const double sprite = Get(s, var::sprite_index), spd = Get(s, var::smoke_spd);
+                const double away = script::BuiltinReal(c, c, builtin::point_direction, ex, ey, sx, sy);
+                ok = ok && Whole(sx - ex) && Whole(sy - ey) && (Near(sprite, 3093) || Near(sprite, 3094)) &&
+                     Near(Get(s, var::depth), -999) && spd >= 0.3 && spd <= 0.6 && Near(Get(s, var::smoke_dir), away);
+            }
+            line += " shards " + std::string(shards >= 4 && shards <= 6 ? "4 to 6" : Num(shards)) + (ok ? "" : " wrong");
+            run.Say(line);
+        }
+        std::string played = "sounds";
+        for (const std::string& s : *sounds) played += " [" + s + "]";
+        run.Say(played + " limit " + Num(GetGlobal(var::unfreeze_limit)));
+    };
+    EXPECT_EQ(run.Run(5),
+              "0: anim 0.15 ice -4 block broken shards 4 to 6\n"
+              "1: anim 0.15 ice -4 block broken shards 4 to 6\n"
+              "2: anim 0.15 ice -4 block broken shards 4 to 6\n"
+              "3: anim 0 ice kept block whole shards 0\n"
+              "4: anim 0.1 ice kept block whole shards 0\n"
+              "5: anim 0 ice kept block whole shards 0\n"
+              "sounds [392 14 -1] [392 14 -1] limit 2\n");
+}
+
+// The emerger's ground piece shows the enemy's own frame every step.
+TEST(StaticEnemyStep, TheEmergersGroundPieceShowsTheEnemysFrame) {
+    ObjectRun run;
+    double worm = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* w = Find(worm = staticenemytest::Make(c, 1, 200, 100));
+        if (!w) return run.Say("no enemy");
+        Set(w, var::state, kNoState);
+        Set(w, var::image_index, 2);
+    };
+    // Read at the enemy's End Step: the piece's own animation moves it on
+    // between frames, and the enemy sets it back every step.
+    int32_t steps = 0;
+    run.atEnemyEndStep = [&](CInstance* e) {
+        CInstance* w = Find(worm);
+        if (!w || e != w) return;
+        ++steps;
+        CInstance* ground = Find(Get(w, var::addition_ground));
+        if (steps == 1) {
+            run.Say("enemy " + Text(w, var::image_index) + " ground " + (ground ? Text(ground, var::image_index) : "none"));
+            Set(w, var::image_index, 1);
+        }
+        if (steps == 2) {
+            run.Say("enemy " + Text(w, var::image_index) + " ground " + (ground ? Text(ground, var::image_index) : "none"));
+            // A ground piece taken away by something else is no trouble.
+            if (ground) script::BuiltinReal(w, w, builtin::instance_destroy, double(ground->id));
+        }
+        if (steps == 4) run.Say("still stepping, label " + Text(w, var::state_string));
+    };
+    // Before its first End Step the new enemy still animates at 1 a frame: 2 became 3.
+    EXPECT_EQ(run.Run(8), "enemy 3 ground 3\nenemy 1 ground 1\nstill stepping, label  \n");
 }
 
 }  // namespace static_enemies_object
