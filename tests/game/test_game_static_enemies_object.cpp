@@ -3,6 +3,7 @@
 // level built by the real generator with its own pop-up enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,7 @@ inline std::string ArgsText(int argc, ScriptValue** args) {
 inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 inline bool Eq0(double a) { return Near(a, 0); }
+inline bool Gt0(double a) { return script::Gt(a, 0); }
 // Six digits: frame numbers are kept in single precision.
 inline std::string Num6(double v) {
     char text[40];
@@ -743,6 +745,293 @@ TEST(StaticEnemyStep, TheEmergersGroundPieceShowsTheEnemysFrame) {
     };
     // Before its first End Step the new enemy still animates at 1 a frame: 2 became 3.
     EXPECT_EQ(run.Run(8), "enemy 3 ground 3\nenemy 1 ground 1\nstill stepping, label  \n");
+}
+
+// ---------------------------------------------------------------------------
+// Touching players
+
+// One case of a player meeting a pop-up enemy at (200, 100): the enemy and
+// the player as the case holds them right before each step of the enemy.
+struct TouchCase {
+    const char* name;
+    int type;
+    double enemyLives = -1, enemyInvincible = -1;  // -1: as created
+    double freeEnemies = 1;
+    double deathArtefact = 0, instaDeath = 0;
+    double playerState = 0, ability = 1, playerInvincible = 0, playerLives = 1;
+    double playerY = 103;  // 103 stands in the enemy's box; 110 meets it with the top 8 pixels only
+    const char* want;      // the hits of the enemy's first step
+};
+
+// The hits of the enemy's first step, with the ids named, and the shake.
+std::string TouchOnce(const TouchCase& k) {
+    ObjectRun run;
+    double id = -1;
+    auto hits = std::make_shared<std::vector<std::string>>();
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(id = staticenemytest::Make(c, k.type, 200, 100));
+        if (!e) return run.Say("no enemy");
+        Set(e, var::state, kNoState);
+        if (k.enemyLives >= 0) Set(e, var::enemy_lives, k.enemyLives);
+        if (k.enemyInvincible >= 0) Set(e, var::invincible, k.enemyInvincible);
+        SetGlobal(var::free_enemies, k.freeEnemies);
+        SetGlobal(var::artefact_death, k.deathArtefact, 0);
+        SetGlobal(var::inv_needle, 0, 0);
+    };
+    run.beforeEnemyStep = [&](CInstance* e) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        Set(p, var::x, 200);
+        Set(p, var::y, k.playerY);
+        Set(p, var::state, k.playerState > 0 ? k.playerState : game::row::PlayerMoveState);
+        Set(p, var::ability, k.ability);
+        Set(p, var::invincible, k.playerInvincible);
+        Set(p, var::player_lives, k.playerLives);
+        Set(p, var::insta_death, k.instaDeath);
+        SetGlobal(var::ss_amp, 0);
+        SetGlobal(var::ss_f, 0);
+        (void)e;
+    };
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+        if (!other || !Near(other->id, id) || argc < 9) return;
+        CInstance* p = run.PlayerIn(0);
+        const auto who = [&](const ScriptValue& v) {
+            const double n = ScriptValue_ToReal(v);
+            return p && Near(n, p->id) ? std::string("player") : Near(n, id) ? std::string("enemy") : TextOf(v);
+        };
+        std::string line = who(*args[0]);
+        for (int i = 1; i < 5; ++i) line += " " + TextOf(*args[i]);
+        line += " by " + who(*args[5]) + " " + (TextOf(*args[6]) == Text(other, var::show_name) ? "named" : "unnamed") +
+                " " + (TextOf(*args[7]) == Text(other, var::show_sprite) ? "pictured" : "unpictured") + " from " +
+                who(*args[8]);
+        hits->push_back(line);
+        (void)self;
+    });
+    // The shake is read as the controller's step begins, before it fades it.
+    std::string shake = "";
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance*, CInstance*) {
+        if (!hits->empty() && shake.empty())
+            shake = " shake " + Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f));
+    });
+    bool first = true;
+    run.atEnemyEndStep = [&](CInstance*) {
+        if (!first) return;
+        first = false;
+        std::string line = "hits";
+        for (const std::string& h : *hits) line += " [" + h + "]";
+        run.Say(line + shake);
+    };
+    return run.Run(5);
+}
+
+constexpr const char* kNoHit = "hits\n";
+constexpr const char* kDeadlyHit = "hits [player 999 2 0.1 90 by enemy named pictured from enemy] shake 3 0.2\n";
+
+// With the death artefact or in insta-death mode a living pop-up enemy
+// kills by touch, even before the enemies are let loose and even the
+// burster, which has no touch attack; not while it cannot be hurt, except
+// the spike caster, and never by the player's top 8 pixels alone.
+TEST(StaticEnemyTouch, AMarkedPlayerDiesOnTouchingAnyLivingPopUpEnemy) {
+    const TouchCase cases[] = {
+        {"burster, artefact, enemies not loose", 0, -1, -1, 0, 1, 0, 0, 1, 0, 1, 103, kDeadlyHit},
+        {"burster, insta-death", 0, -1, -1, 0, 0, 1, 0, 1, 0, 1, 103, kDeadlyHit},
+        {"burster, no mark, enemies loose", 0, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"invincible player", 0, -1, -1, 0, 1, 0, 0, 1, 1, 1, 103, kNoHit},
+        {"dead player", 0, -1, -1, 0, 1, 0, 0, 1, 0, 0, 103, kNoHit},
+        {"dead enemy", 0, 0, -1, 0, 1, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"emerger under ground", 1, -1, -1, 0, 1, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"spike caster under ground", 3, -1, -1, 0, 1, 0, 0, 1, 0, 1, 103, kDeadlyHit},
+        {"player in its hit state", 2, -1, -1, 0, 1, 0, game::row::PlayerHitState, 1, 0, 1, 103, kDeadlyHit},
+        {"top 8 pixels only", 0, -1, -1, 0, 1, 0, 0, 1, 0, 1, 110, kNoHit},
+        {"not touching", 0, -1, -1, 0, 1, 0, 0, 1, 0, 1, 140, kNoHit},
+    };
+    for (const TouchCase& k : cases) EXPECT_EQ(TouchOnce(k), k.want) << k.name;
+}
+
+constexpr const char* kTouchHit = "hits [player 1 1.6 0.1 90 by enemy named pictured from enemy] shake 3 0.2\n";
+
+// Once the enemies are loose, the types with a touch attack hurt a moving
+// player, or one using a real ability, who stands in them; the spike caster
+// hurts even while out of reach of shots, the emerger does not.
+TEST(StaticEnemyTouch, TheTouchAttackHurtsMovingPlayersOnceTheEnemiesAreLoose) {
+    const TouchCase cases[] = {
+        {"emerger up", 1, -1, 0, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
+        {"emerger under ground", 1, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"spike caster under ground", 3, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
+        {"burster", 0, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"enemies not loose", 2, -1, -1, 0, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"ability state without ability", 2, -1, -1, 1, 0, 0, game::row::PlayerAbilityState, 0, 0, 1, 103, kNoHit},
+        {"ability state with ability", 2, -1, -1, 1, 0, 0, game::row::PlayerAbilityState, 1, 0, 1, 103, kTouchHit},
+        {"player in its hit state", 2, -1, -1, 1, 0, 0, game::row::PlayerHitState, 1, 0, 1, 103, kNoHit},
+        {"player dying", 2, -1, -1, 1, 0, 0, game::row::PlayerDieState, 1, 0, 1, 103, kNoHit},
+        {"invincible player", 4, -1, -1, 1, 0, 0, 0, 1, 1, 1, 103, kNoHit},
+        {"dead spawner", 4, 0, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"spawner", 4, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
+        {"top 8 pixels only", 4, -1, -1, 1, 0, 0, 0, 1, 0, 1, 110, kNoHit},
+    };
+    for (const TouchCase& k : cases) EXPECT_EQ(TouchOnce(k), k.want) << k.name;
+}
+
+// The touch damage is the type's, scaled at creation by the run's damage.
+TEST(StaticEnemyTouch, TheTouchHurtsByTheScaledTouchDamage) {
+    ObjectRun run;
+    double id = -1;
+    auto hits = run.Record(game::row::HitPlayer);
+    run.cases = [&](CInstance* c) {
+        RunValues values;
+        values.mpDamage = 3;
+        values.Apply();
+        CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+        if (!e) return run.Say("no enemy");
+        Set(e, var::state, kNoState);
+        SetGlobal(var::free_enemies, 1);
+        SetGlobal(var::artefact_death, 0, 0);
+    };
+    run.beforeEnemyStep = [&](CInstance*) {
+        if (CInstance* p = run.PlayerIn(0)) {
+            Set(p, var::x, 200);
+            Set(p, var::y, 100);
+            Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::invincible, 0);
+            Set(p, var::player_lives, 5);
+            Set(p, var::insta_death, 0);
+        }
+    };
+    run.atEnemyEndStep = [&](CInstance*) {
+        if (hits->empty()) return;
+        const std::string& h = hits->front();
+        const size_t from = h.find(' ') + 1;
+        run.Say("damage " + h.substr(from, h.find(' ', from) - from));
+        hits->clear();
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(6), "damage 3\n");
+}
+
+// Needles: every living player who carries them and stands on a living,
+// hurtable pop-up enemy once the enemies are loose hurts it by their count,
+// without blood, and asks for the rest that keeps more needles off for 1.4
+// seconds. Two players hurt it in the same step; a corpse is not needled
+// again (it would count a second kill).
+TEST(StaticEnemyNeedles, EveryCarrierHurtsItThenTheRestKeepsNeedlesOffAtAnyFrameFactor) {
+    for (double dtr : {1.0, 2.0}) {
+        ObjectRun run(dtr);
+        run.level.players = 2;
+        double id = -1;
+        int32_t steps = 0;
+        auto calls = std::make_shared<std::vector<std::string>>();
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+            if (!e) return run.Say("no enemy");
+            Set(e, var::state, kNoState);
+            SetGlobal(var::free_enemies, 1);
+            SetGlobal(var::inv_needle, 2, 0);
+            SetGlobal(var::inv_needle, 3, 1);
+            for (int32_t n = 0; n < 2; ++n) SetGlobal(var::artefact_death, 0, n);
+        };
+        run.beforeEnemyStep = [&](CInstance*) {
+            // Invincible players: the jut's own touch would end them.
+            for (int32_t slot = 0; slot < 2; ++slot)
+                if (CInstance* p = run.PlayerIn(slot)) {
+                    Set(p, var::x, 200 + slot);
+                    Set(p, var::y, 100);
+                    Set(p, var::invincible, 1);
+                    Set(p, var::player_lives, 1);
+                    Set(p, var::insta_death, 0);
+                }
+        };
+        run.harness.WatchScript(game::row::HitStaticEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            std::string line = "step " + Num(steps + 1) + ":";
+            for (int i = 0; i < argc; ++i) {
+                const double n = ScriptValue_ToReal(*args[i]);
+                CInstance* p0 = run.PlayerIn(0);
+                CInstance* p1 = run.PlayerIn(1);
+                line += " " + (i == 0 && Near(n, id)       ? std::string("enemy")
+                               : i == 5 && p0 && Near(n, p0->id) ? std::string("player0")
+                               : i == 5 && p1 && Near(n, p1->id) ? std::string("player1")
+                                                                 : TextOf(*args[i]));
+            }
+            calls->push_back(line);
+        });
+        run.atEnemyEndStep = [&](CInstance* e) {
+            ++steps;
+            if (calls->empty()) return;
+            // The players are visited in the engine's instance order.
+            std::sort(calls->begin(), calls->end());
+            for (const std::string& line : *calls) run.Say(line);
+            run.Say(Gt0(Get(e, var::enemy_lives)) ? "lives " + Text(e, var::enemy_lives) : "dead");
+            calls->clear();
+        };
+        // 6 lives less 2 and 3; the next volley kills, and only one player
+        // is counted for it, whichever came first.
+        const std::string later = dtr < 1.5 ? "step 86: " : "step 44: ";
+        const std::string got = run.Run(120);
+        EXPECT_EQ(got.substr(0, got.find(later)),
+                  "step 1: enemy 2 0 0 1 player0\nstep 1: enemy 3 0 0 1 player1\nlives 1\n")
+            << "dtr " << dtr;
+        const std::string rest = got.find(later) == std::string::npos ? got : got.substr(got.find(later));
+        EXPECT_TRUE(rest == later + "enemy 2 0 0 1 player0\ndead\n" || rest == later + "enemy 3 0 0 1 player1\ndead\n")
+            << "dtr " << dtr << ": " << rest;
+    }
+}
+
+// Nobody needles an enemy before the enemies are loose, one that cannot be
+// hurt, a dead one or one resting from needles; nor does a dead player, a
+// player without needles or one who does not stand on it.
+TEST(StaticEnemyNeedles, NoNeedlesWithoutALivingHurtableEnemyALivingCarrierAndATouch) {
+    struct Case {
+        const char* name;
+        double freeEnemies, type, invincible, lives, resting, playerLives, needles, playerX;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"needled", 1, 2, 0, 6, 0, 1, 2, 200, "1 needle"},
+        {"burster needled", 1, 0, 0, 1, 0, 1, 2, 200, "1 needle"},
+        {"enemies not loose", 0, 2, 0, 6, 0, 1, 2, 200, "0 needles"},
+        {"enemy cannot be hurt", 1, 3, 1, 5, 0, 1, 2, 200, "0 needles"},
+        {"dead enemy", 1, 2, 0, 0, 0, 1, 2, 200, "0 needles"},
+        {"enemy resting from needles", 1, 2, 0, 6, 1, 1, 2, 200, "0 needles"},
+        {"dead player", 1, 2, 0, 6, 0, 0, 2, 200, "0 needles"},
+        {"no needles", 1, 2, 0, 6, 0, 1, 0, 200, "0 needles"},
+        {"not standing on it", 1, 2, 0, 6, 0, 1, 2, 240, "0 needles"},
+    };
+    for (const Case& k : cases) {
+        ObjectRun run;
+        double id = -1;
+        auto calls = run.Record(game::row::HitStaticEnemy);
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, k.type, 200, 100));
+            if (!e) return run.Say("no enemy");
+            Set(e, var::state, kNoState);
+            Set(e, var::invincible, k.invincible);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::damage_alarm_on, k.resting);
+            Set(e, var::damage_alarm_start, k.resting);
+            Set(e, var::damage_alarm_timer, k.resting * 50);
+            SetGlobal(var::free_enemies, k.freeEnemies);
+            SetGlobal(var::inv_needle, k.needles, 0);
+            SetGlobal(var::artefact_death, 0, 0);
+        };
+        run.beforeEnemyStep = [&](CInstance*) {
+            if (CInstance* p = run.PlayerIn(0)) {
+                Set(p, var::x, k.playerX);
+                Set(p, var::y, 100);
+                Set(p, var::invincible, 1);
+                Set(p, var::player_lives, k.playerLives);
+                Set(p, var::insta_death, 0);
+            }
+        };
+        bool first = true;
+        run.atEnemyEndStep = [&](CInstance*) {
+            if (!first) return;
+            first = false;
+            run.Say(Num(double(calls->size())) + (calls->size() == 1 ? " needle" : " needles"));
+        };
+        EXPECT_EQ(run.Run(5), std::string(k.want) + "\n") << k.name;
+    }
 }
 
 }  // namespace static_enemies_object
