@@ -1034,4 +1034,187 @@ TEST(StaticEnemyNeedles, NoNeedlesWithoutALivingHurtableEnemyALivingCarrierAndAT
     }
 }
 
+// ---------------------------------------------------------------------------
+// Alarms
+
+// The End Step counts the first three delta alarms: alarm 0 lets the type
+// act again (the emerger comes up, the lightning caster may strike, the
+// spawner may release unless the level is over), alarm 1 ends the lightning
+// caster's strike, alarm 2 rolls for a critical mark and rolls again later;
+// a fourth alarm is never counted.
+TEST(StaticEnemyAlarms, TheThreeAlarmsFireThroughTheCountdownByType) {
+    struct Case {
+        int type;
+        double levelEnd;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0, 0, "type 0: appear unset can unset end 0 next roll 3 to 5 s alarm3 1"},
+        {1, 0, "type 1: appear 1 can unset end 0 next roll 3 to 5 s alarm3 1"},
+        {2, 0, "type 2: appear unset can 1 end 1 next roll 3 to 5 s alarm3 1"},
+        {3, 0, "type 3: appear 0 can unset end 0 next roll 3 to 5 s alarm3 1"},
+        {4, 0, "type 4: appear unset can 1 end 0 next roll 3 to 5 s alarm3 1"},
+        {4, 1, "type 4: appear unset can 0 end 0 next roll 3 to 5 s alarm3 1"},
+    };
+    for (const Case& k : cases) {
+        ObjectRun run;
+        double id = -1;
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, k.type, 200, 100));
+            if (!e) return run.Say("no enemy");
+            Set(e, var::state, kNoState);
+            if (k.type == 2 || k.type == 4) Set(e, var::can_attack, 0);
+            for (int32_t n = 0; n < 4; ++n) Set(e, var::delta_alarm, 1, n);
+            SetGlobal(var::levelend, k.levelEnd);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            CInstance* e = Find(id);
+            if (frame != 4 || !e) return;
+            const double roll = Get(e, var::delta_alarm, 2);
+            run.Say("type " + Num(k.type) + ": appear " + Text(e, var::make_appear) + " can " +
+                    Text(e, var::can_attack) + " end " + Text(e, var::attack_end) + " next roll " +
+                    (Whole(roll) && roll >= 180 && roll <= 300 ? "3 to 5 s" : Num(roll)) + " alarm3 " +
+                    Text(e, var::delta_alarm, 3));
+        };
+        EXPECT_EQ(run.Run(5), std::string(k.want) + "\n");
+    }
+}
+
+// The critical roll, called as its alarm calls it: a dead enemy rolls no
+// more; a living one rolls again in 3 to 5 seconds, and unless it is marked
+// already wins a mark over its head with a chance of 20 %.
+TEST(StaticEnemyAlarms, TheCriticalRollMarksOneInFiveAndOnlyLivingUnmarkedEnemies) {
+    ObjectRun run;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(staticenemytest::Make(c, 0, 200, 100));
+        if (!e) return run.Say("no enemy");
+        const auto marks = [&] { return gameharness::LiveInstances(kAbilityCritical).size(); };
+        const auto roll = [&] { script::ScriptReal(e, e, game::row::EnemyStaticAlarm2); };
+        Set(e, var::enemy_lives, 0);
+        Set(e, var::delta_alarm, 0, 2);
+        roll();
+        run.Say("dead: next " + Text(e, var::delta_alarm, 2) + " marks " + Num(double(marks())));
+        Set(e, var::enemy_lives, 1);
+        Set(e, var::critical, 1);
+        roll();
+        const double next = Get(e, var::delta_alarm, 2);
+        run.Say(std::string("marked: next ") + (Whole(next) && next >= 180 && next <= 300 ? "3 to 5 s" : Num(next)) +
+                " marks " + Num(double(marks())));
+        int won = 0;
+        std::string first;
+        for (int n = 0; n < 1000; ++n) {
+            Set(e, var::critical, 0);
+            roll();
+            if (Eq0(Get(e, var::critical))) continue;
+            ++won;
+            const double mark = Get(e, var::pl_ability_item);
+            CInstance* m = Find(mark);
+            if (first.empty() && m)
+                first = "mark at " + Text(m, var::x) + " " + Text(m, var::y) + " " + Text(m, var::depth) + " owner " +
+                        (Near(Get(m, var::owner), e->id) ? "the enemy" : Text(m, var::owner));
+            if (m) script::BuiltinReal(c, c, builtin::instance_destroy, mark);
+        }
+        run.Say(first);
+        run.Say(won >= 150 && won <= 250 ? "about one in five" : "won " + Num(won) + " of 1000");
+    };
+    EXPECT_EQ(run.Run(4), "dead: next 0 marks 0\nmarked: next 3 to 5 s marks 0\nmark at 200 81 -104 owner the enemy\n"
+                          "about one in five\n");
+}
+
+// ---------------------------------------------------------------------------
+// Draw
+
+// A frozen enemy is drawn through the freeze shader, except while it dies
+// and on the first frame of a hit; every other enemy plainly. A sprite that
+// does not exist draws nothing and stops nothing.
+TEST(StaticEnemyDraw, AFrozenEnemyIsDrawnThroughTheFreezeShaderButNotDyingOrOnAHitsFirstFrame) {
+    struct Case {
+        double freeze, state, frame;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0, kNoState, 0, "plain"},
+        {30, kNoState, 0, "frozen"},
+        {30, game::row::EnemyStaticDieState, 1, "plain"},
+        {30, game::row::EnemyStaticHitState, 0, "plain"},
+        {30, game::row::EnemyStaticHitState, 0.5, "plain"},
+        {30, game::row::EnemyStaticHitState, 1, "frozen"},
+        {30, game::row::EnemyStaticHitState, 2, "frozen"},
+        {0, game::row::EnemyStaticHitState, 2, "plain"},
+    };
+    ObjectRun run;
+    std::vector<double> ids;
+    double missing = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            CInstance* e = Find(staticenemytest::Make(c, 2, 40 + 40 * double(k), 100));
+            if (!e) return run.Say("no enemy");
+            ids.push_back(double(e->id));
+            Set(e, var::state, cases[k].state);
+            Set(e, var::hit_frame_first, 0);
+            Set(e, var::die_frame_first, 0);
+            Set(e, var::freeze_time, cases[k].freeze);
+            Set(e, var::image_index, cases[k].frame);
+            Set(e, var::delta_image_speed, 0);
+            Set(e, var::image_speed, 0);
+        }
+        CInstance* e = Find(missing = staticenemytest::Make(c, 0, 40, 200));
+        if (e) {
+            Set(e, var::state, kNoState);
+            Set(e, var::sprite_index, -1);
+        }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame != 5) return;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            std::string seen;
+            for (const gameharness::DrawCall& d : run.harness.draws) {
+                if (d.frame != 4 || !Near(d.instance, ids[k]) || d.function != "draw_self") continue;
+                seen += seen.empty() ? "" : " and ";
+                seen += Near(d.shader, 0) ? "frozen" : d.shader < 0 ? "plain" : "shader " + Num(d.shader);
+            }
+            std::string shaders;
+            for (const gameharness::BuiltinCall& b : run.harness.shaderCalls)
+                if (b.frame == 4 && Near(b.instance, ids[k]))
+                    shaders += " " + b.function + (b.numbers.empty() ? "" : " " + Num(b.numbers[0]));
+            run.Say(Num(double(k)) + ": " + (seen.empty() ? "not drawn" : seen) + shaders);
+        }
+        int32_t drawn = 0;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.frame == 4 && Near(d.instance, missing)) ++drawn;
+        run.Say("no sprite: " + Num(drawn) + " draws, " + (Find(missing) ? "still there" : "gone"));
+    };
+    std::string want;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        want += Num(double(k)) + ": " + cases[k].want +
+                (std::string(cases[k].want) == "frozen" ? " shader_set 0 shader_reset" : "") + "\n";
+    want += "no sprite: 0 draws, still there\n";
+    EXPECT_EQ(run.Run(6), want);
+}
+
+// The shadow draws itself in the area's shadow colour, under its sprite.
+TEST(StaticEnemyDraw, TheShadowDrawsItsOwnSprite) {
+    ObjectRun run;
+    double shadow = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(staticenemytest::Make(c, 3, 200, 100));
+        if (!e) return run.Say("no enemy");
+        Set(e, var::state, kNoState);
+        shadow = Get(e, var::enemy_shadow);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame != 5) return;
+        std::string seen;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.frame == 4 && Near(d.instance, shadow) && !d.numbers.empty())
+                seen += " " + d.function + " " + Num(d.numbers[0]) + " alpha " + Num(d.numbers.back());
+        run.Say("shadow" + seen);
+    };
+    EXPECT_EQ(run.Run(6), "shadow draw_sprite_ext 1756 alpha 0.5\n");
+}
+
 }  // namespace static_enemies_object
