@@ -9,10 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "tests/game/LoadingStateSupport.h"
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/StaticEnemySupport.h"
 
 namespace static_enemies_object {
@@ -365,6 +366,50 @@ TEST(StaticEnemyCreate, EachTypeBringsItsCompanionsAndKeepsItsOwnValues) {
               "type 3 makes 364@200,101,0 692@200,100,-1 frame 0 hold 0 0 0 0 0 200 100 0 0 15\n"
               "type 4 makes 364@200,100,0 can 0 spawn 3 alarm0 3 to 6 s\n"
               "spawner waits unrounded\n");
+}
+
+// What a person watching sees: every type's animations are 16 by 16 and
+// four frames long, no sprite is shared between two types but the common
+// ice block, and the emerger's own block melts through seven frames.
+TEST(StaticEnemyCreate, EachTypeShowsAnimationsOfItsOwn) {
+    ObjectRun run;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        std::map<double, std::set<int>> users;
+        const auto size = [c](double sprite) {
+            if (!script::Truth(script::BuiltinReal(c, c, builtin::sprite_exists, sprite))) return std::string("missing");
+            return Num(script::BuiltinReal(c, c, builtin::sprite_get_width, sprite)) + "x" +
+                   Num(script::BuiltinReal(c, c, builtin::sprite_get_height, sprite)) + "x" +
+                   Num(script::BuiltinReal(c, c, builtin::sprite_get_number, sprite));
+        };
+        for (int type = 0; type < 5; ++type) {
+            CInstance* e = Find(staticenemytest::Make(c, type, 200, 100));
+            if (!e) return run.Say("no enemy");
+            std::string line = "type " + Num(type) + ":";
+            for (const VariableRefEntry* v :
+                 {&var::idle, &var::attack, &var::hit, &var::dead, &var::appear, &var::disappear}) {
+                const double sprite = Get(e, *v);
+                if (sprite < 0) continue;
+                users[sprite].insert(type);
+                line += " " + size(sprite);
+            }
+            for (const VariableRefEntry* v : {&var::shadow, &var::show_sprite, &var::ice_sprite})
+                users[Get(e, *v)].insert(type);
+            line += " ice " + size(Get(e, var::ice_sprite));
+            run.Say(line);
+        }
+        std::string shared;
+        for (const auto& entry : users)
+            if (entry.second.size() > 1) shared += " " + Num(entry.first);
+        run.Say("shared:" + shared + " shards " + size(3093) + " " + size(3094));
+    };
+    EXPECT_EQ(run.Run(4),
+              "type 0: 16x16x4 16x16x4 16x16x4 16x16x4 ice 20x20x7\n"
+              "type 1: 16x16x4 16x16x4 16x16x4 16x16x4 16x16x4 16x16x4 ice 20x20x7\n"
+              "type 2: 16x16x4 16x16x4 16x16x4 16x16x4 ice 20x20x7\n"
+              "type 3: 16x16x4 16x16x4 16x16x4 16x16x4 16x16x4 16x16x4 ice 20x20x7\n"
+              "type 4: 16x16x4 16x16x4 16x16x4 16x16x4 ice 20x20x7\n"
+              "shared: 3100 shards 10x10x1 7x7x1\n");
 }
 
 // In a level with a chicken hero every type but the emerger rolls for its
@@ -1215,6 +1260,75 @@ TEST(StaticEnemyDraw, TheShadowDrawsItsOwnSprite) {
         run.Say("shadow" + seen);
     };
     EXPECT_EQ(run.Run(6), "shadow draw_sprite_ext 1756 alpha 0.5\n");
+}
+
+// ---------------------------------------------------------------------------
+// Levels the generator builds
+
+// The pop-up enemies of levels that the real generator and its room-layout
+// interpreter build: each takes the type the generator named (the burster in
+// every area, the area's own type in areas 1 to 4), is counted and seeded in
+// the level's enemy order like every enemy, stands ready in its idle state
+// with its shadow and its companions, and collides through the object's own
+// box about its origin whatever its sprite.
+TEST(StaticEnemyLevels, TheGeneratorsPopUpEnemiesAreMadeReadyWithTheTypeItNamed) {
+    gentest::GeneratorRun run;
+    auto named = std::make_shared<std::map<int32_t, double>>();
+    auto seeds = std::make_shared<std::map<int32_t, double>>();
+    auto order = std::make_shared<std::map<int32_t, double>>();
+    run.harness.WatchEvent(game::event::o_EnemyStatic_Create_0, [named, order](CInstance* self, CInstance*) {
+        (*named)[self->id] = script::GetOf(kLevelGenerator, var::enemy_type);
+        (*order)[self->id] = GetGlobal(var::enemy_number);
+    });
+    run.harness.WatchScript(game::row::InitiateGenerator, [seeds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (self && self->objectIndex == kEnemyStatic && argc > 0) (*seeds)[self->id] = ScriptValue_ToReal(*args[0]);
+    });
+    run.body = [&](CInstance* c) {
+        for (double area : {0.0, 1.0, 2.0, 3.0, 4.0}) {
+            std::map<double, int32_t> types;
+            std::string bad;
+            for (double seed : {5150.0, 77.0, 31337.0, 9.0}) {
+                named->clear();
+                seeds->clear();
+                const gentest::LevelSpec spec = gentest::Spec(seed, 1, area, 2);
+                if (!gentest::Build(c, spec)) return run.Report("no level");
+                for (CInstance* e : gentest::Live(kEnemyStatic)) {
+                    const double type = Get(e, var::enemy_type);
+                    types[type] += 1;
+                    const auto it = named->find(e->id);
+                    if (it == named->end() || !Near(it->second, type)) bad += " type " + Num(type) + " not as named";
+                    if (!Near(type, 0) && !Near(type, area)) bad += " type " + Num(type) + " in area " + Num(area);
+                    const double seedWanted = 10000 + area * 100 + 2 + 995 * (*order)[e->id];
+                    if (!Near((*seeds)[e->id], seedWanted)) bad += " seed " + Num((*seeds)[e->id]);
+                    CInstance* shadow = Find(Get(e, var::enemy_shadow));
+                    const bool hidden = Near(type, 3);
+                    if (!Near(Get(e, var::state), game::row::EnemyStaticIdleState) || !shadow ||
+                        !Near(Get(shadow, var::sprite_index), Get(e, var::shadow)) ||
+                        !Near(Get(e, var::sprite_index), Get(e, hidden ? var::appear : var::idle)) ||
+                        !Gt0(Get(e, var::enemy_lives)) ||
+                        !Near(Get(e, var::depth), hidden ? -2 : Get(e, var::enemy_depth)))
+                        bad += " enemy of type " + Num(type) + " not ready";
+                    if (Near(type, 1) && !Find(Get(e, var::addition_ground))) bad += " no ground piece";
+                    if (Near(type, 2) && !Find(Get(e, var::lightning))) bad += " no lightning";
+                    const double x = Get(e, var::x), y = Get(e, var::y);
+                    const std::string box = Num(Get(e, var::bbox_left) - x) + " " + Num(Get(e, var::bbox_top) - y) +
+                                            " " + Num(Get(e, var::bbox_right) - x) + " " +
+                                            Num(Get(e, var::bbox_bottom) - y);
+                    if (box != "-9 -13 8 4") bad += " box " + box;
+                }
+                gentest::Sweep(c);
+            }
+            std::string line = "area " + Num(area) + ":";
+            for (const auto& entry : types) line += " type " + Num(entry.first) + " made";
+            run.Report(line + (bad.empty() ? ", all ready" : bad));
+        }
+    };
+    EXPECT_EQ(run.Go(),
+              "area 0: type 0 made, all ready\n"
+              "area 1: type 0 made type 1 made, all ready\n"
+              "area 2: type 0 made type 2 made, all ready\n"
+              "area 3: type 0 made type 3 made, all ready\n"
+              "area 4: type 0 made type 4 made, all ready\n");
 }
 
 }  // namespace static_enemies_object
