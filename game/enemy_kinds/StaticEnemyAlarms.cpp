@@ -44,8 +44,7 @@ ScriptValue* tsl_Script_EnemyStaticAlarm1(CInstance* self, CInstance*, ScriptVal
     return result;
 }
 
-ScriptValue* tsl_Script_EnemyStaticAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_EnemyStaticAlarm2(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace static_enemy_alarms;
     namespace var = game::var;

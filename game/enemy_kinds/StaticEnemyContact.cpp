@@ -42,8 +42,8 @@ inline void HitPlayer(CInstance* player, CInstance* enemy, double damage, double
     Value name, sprite, r;
     Read(enemy, var::show_name.slot, *name);
     Read(enemy, var::show_sprite.slot, *sprite);
-    const double toward = BuiltinReal(player, enemy, builtin::point_direction, Get(player, var::x),
-                                      Get(player, var::y), Get(enemy, var::xprevious), Get(enemy, var::yprevious));
+    const double toward = BuiltinReal(player, enemy, builtin::point_direction, Get(player, var::x), Get(player, var::y),
+                                      Get(enemy, var::xprevious), Get(enemy, var::yprevious));
     const double id = double(enemy->id);
     Script(player, enemy, r, game::row::HitPlayer, double(player->id), damage, knock, fade, toward, id, name, sprite,
            id);

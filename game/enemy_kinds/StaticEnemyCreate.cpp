@@ -114,8 +114,7 @@ inline void TypeSetUp(CInstance* self, CInstance* other, double type) {
 
 }  // namespace static_enemy_create
 
-ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     using namespace static_enemy_create;
     Frame frame("tsl_Script_EnemyStaticCreate");
@@ -141,8 +140,8 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     Set(self, var::sprite_index, Get(self, var::idle));
     Set(self, var::delta_image_speed, Get(self, var::enemy_img_idle_spd));
     frame.Line(8);
-    const double shadow = Create(self, other, Get(self, var::x), Get(self, var::y) + Get(self, var::shadow_y), 0,
-                                 kEnemyStaticShadow);
+    const double shadow =
+        Create(self, other, Get(self, var::x), Get(self, var::y) + Get(self, var::shadow_y), 0, kEnemyStaticShadow);
     Set(self, var::enemy_shadow, shadow);
     SetOf(Real_ToInt32(shadow), var::sprite_index, Get(self, var::shadow));
     frame.Line(9);

@@ -54,7 +54,8 @@ inline void Thaw(CInstance* self, CInstance* other) {
     for (int32_t k = 0; k < int32_t(shards); ++k) {
         const double sx = x + Random(self, other, builtin::irandom_range, -10, 10);
         const double sy = y + Random(self, other, builtin::irandom_range, -10, 10);
-        const int32_t shard = Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, -999, kSmoke));
+        const int32_t shard =
+            Real_ToInt32(BuiltinReal(self, other, builtin::instance_create_depth, sx, sy, -999, kSmoke));
         SetOf(shard, var::sprite_index, BuiltinReal(self, other, builtin::choose, kIceShardA, kIceShardB));
         SetOf(shard, var::smoke_dir, BuiltinReal(self, other, builtin::point_direction, x, y, sx, sy));
         SetOf(shard, var::smoke_spd, Random(self, other, builtin::random_range, 0.3, 0.6));

@@ -14,9 +14,9 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int kTypes = 5;
-constexpr double kNone = -1;            // a type without that animation
-constexpr double kCommonIce = 3100;     // the ice block four types share
-constexpr double kNoSound = -1;         // types with no attack sounds write none
+constexpr double kNone = -1;         // a type without that animation
+constexpr double kCommonIce = 3100;  // the ice block four types share
+constexpr double kNoSound = -1;      // types with no attack sounds write none
 
 struct Type {
     int nameKey;  // the enemy's number in the collection log and the name keys

@@ -138,9 +138,9 @@ TEST(StaticEnemyCreate, EachTypeTakesItsColumnOfTheTypeTable) {
                  {&var::alpha_y, &var::mumble_dist, &var::enemy_depth, &var::shadow_y, &var::ice_offest_y})
                 line += " " + Text(e, *v);
             line += " fight";
-            for (const VariableRefEntry* v : {&var::enemy_lives, &var::touch_attack, &var::enemy_damage,
-                                              &var::enemy_touch_damage, &var::enemy_knockoff,
-                                              &var::enemy_knockoff_fade})
+            for (const VariableRefEntry* v :
+                 {&var::enemy_lives, &var::touch_attack, &var::enemy_damage, &var::enemy_touch_damage,
+                  &var::enemy_knockoff, &var::enemy_knockoff_fade})
                 line += " " + Text(e, *v);
             line += " box";
             for (const VariableRefEntry* v : {&var::x1, &var::y1, &var::x2, &var::y2}) line += " " + Text(e, *v);
@@ -217,15 +217,15 @@ TEST(StaticEnemyCreate, ScalesLivesUnroundedAndDamageRoundedWithPointsFromLives)
         double lives, points, damage, touch;
     };
     const Case cases[] = {
-        {4, 1.5, 1, 1, 19.5, 58, 0, 1},  // 58.5 goes to the even 58
-        {0, 1.5, 1, 1, 1.5, 4, 0, 0},    // 4.5 goes to 4
-        {0, 1, 1, 1, 1, 3, 0, 0},        // one life is worth exactly 3
-        {0, 0.5, 1, 1, 0.5, 3, 0, 0},    // less than a life is still worth 3
-        {2, 1, 2, 1, 12, 36, 2, 1},      // the artefact multiplier counts too
-        {4, 1, 0.1, 1, 1.3, 4, 0, 1},    // 3.9 rounds up
-        {1, 1, 1, 1.5, 3, 9, 3, 2},      // touch 1.5 goes to the even 2
-        {3, 1.2, 1.5, 2.5, 9, 27, 2, 2}, // 2.5 goes to 2
-        {2, 1, 1, 0.2, 6, 18, 0, 0},     // 0.4 and 0.2 round to nothing
+        {4, 1.5, 1, 1, 19.5, 58, 0, 1},   // 58.5 goes to the even 58
+        {0, 1.5, 1, 1, 1.5, 4, 0, 0},     // 4.5 goes to 4
+        {0, 1, 1, 1, 1, 3, 0, 0},         // one life is worth exactly 3
+        {0, 0.5, 1, 1, 0.5, 3, 0, 0},     // less than a life is still worth 3
+        {2, 1, 2, 1, 12, 36, 2, 1},       // the artefact multiplier counts too
+        {4, 1, 0.1, 1, 1.3, 4, 0, 1},     // 3.9 rounds up
+        {1, 1, 1, 1.5, 3, 9, 3, 2},       // touch 1.5 goes to the even 2
+        {3, 1.2, 1.5, 2.5, 9, 27, 2, 2},  // 2.5 goes to 2
+        {2, 1, 1, 0.2, 6, 18, 0, 0},      // 0.4 and 0.2 round to nothing
     };
     ObjectRun run;
     run.cases = [&](CInstance* c) {
@@ -250,9 +250,10 @@ TEST(StaticEnemyCreate, ScalesLivesUnroundedAndDamageRoundedWithPointsFromLives)
 TEST(StaticEnemyCreate, SeedsTheRunsStreamFromTheLevelAndCountsItself) {
     ObjectRun run;
     auto seeds = std::make_shared<std::vector<std::string>>();
-    run.harness.WatchScript(game::row::InitiateGenerator, [seeds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-        if (self && self->objectIndex == kEnemyStatic) seeds->push_back(ArgsText(argc, args));
-    });
+    run.harness.WatchScript(game::row::InitiateGenerator,
+                            [seeds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+                                if (self && self->objectIndex == kEnemyStatic) seeds->push_back(ArgsText(argc, args));
+                            });
     run.cases = [&](CInstance* c) {
         RunValues{}.Apply();
         struct Level {
@@ -287,12 +288,29 @@ TEST(StaticEnemyCreate, StartsEachTypeWithTheObjectsOwnValues) {
             CInstance* e = Find(staticenemytest::Make(c, type, 200, 100));
             if (!e) return run.Say("no enemy");
             std::string line = "type " + Num(type);
-            for (const VariableRefEntry* v :
-                 {&var::delta_alarms, &var::pause_started, &var::state, &var::state_string, &var::alive,
-                  &var::hit_frame_first, &var::die_frame_first, &var::knockoff_dir, &var::hit_by_enemy,
-                  &var::hitpoints, &var::splat_on, &var::damage_alarm_on, &var::damage_alarm_start,
-                  &var::damage_alarm_timer, &var::critical, &var::killed_by, &var::invincible, &var::attack_now,
-                  &var::attack_end, &var::enemy_dest, &var::freeze_time, &var::ice_base, &var::pl_ability_item})
+            for (const VariableRefEntry* v : {&var::delta_alarms,
+                                              &var::pause_started,
+                                              &var::state,
+                                              &var::state_string,
+                                              &var::alive,
+                                              &var::hit_frame_first,
+                                              &var::die_frame_first,
+                                              &var::knockoff_dir,
+                                              &var::hit_by_enemy,
+                                              &var::hitpoints,
+                                              &var::splat_on,
+                                              &var::damage_alarm_on,
+                                              &var::damage_alarm_start,
+                                              &var::damage_alarm_timer,
+                                              &var::critical,
+                                              &var::killed_by,
+                                              &var::invincible,
+                                              &var::attack_now,
+                                              &var::attack_end,
+                                              &var::enemy_dest,
+                                              &var::freeze_time,
+                                              &var::ice_base,
+                                              &var::pl_ability_item})
                 line += " " + Text(e, *v);
             line += " alarms " + Text(e, var::delta_alarm, 1) + " " + Text(e, var::delta_alarm, 2);
             run.Say(line);
@@ -300,8 +318,8 @@ TEST(StaticEnemyCreate, StartsEachTypeWithTheObjectsOwnValues) {
     };
     const std::string common = " 3 0 540   1 1 1 0 -1 0 1 0 0 0 0 -1 ";
     const std::string rest = " 0 0 -1 0 -4 -1 alarms 0 0\n";
-    EXPECT_EQ(run.Run(4), "type 0" + common + "0" + rest + "type 1" + common + "1" + rest + "type 2" + common +
-                              "0" + rest + "type 3" + common + "1" + rest + "type 4" + common + "0" + rest);
+    EXPECT_EQ(run.Run(4), "type 0" + common + "0" + rest + "type 1" + common + "1" + rest + "type 2" + common + "0" +
+                              rest + "type 3" + common + "1" + rest + "type 4" + common + "0" + rest);
 }
 
 // The companions each type brings, and the values only that type keeps.
@@ -321,9 +339,11 @@ TEST(StaticEnemyCreate, EachTypeBringsItsCompanionsAndKeepsItsOwnValues) {
                     continue;
                 CInstance* m = Find(made.id);
                 if (!m) continue;
-                line += " " + Num(made.object) + "@" + Text(m, var::x) + "," + Text(m, var::y) + "," + Text(m, var::depth);
+                line +=
+                    " " + Num(made.object) + "@" + Text(m, var::x) + "," + Text(m, var::y) + "," + Text(m, var::depth);
                 if (made.object == kWormGround)
-                    line += " sprite " + Text(m, var::sprite_index) + (Near(Get(e, var::addition_ground), made.id) ? " kept" : " lost");
+                    line += " sprite " + Text(m, var::sprite_index) +
+                            (Near(Get(e, var::addition_ground), made.id) ? " kept" : " lost");
                 if (made.object == kJutLightning)
                     line += " limit " + Text(m, var::lightning_sound_limit) +
                             (Near(Get(e, var::lightning), made.id) ? " kept" : " lost");
@@ -339,9 +359,9 @@ TEST(StaticEnemyCreate, EachTypeBringsItsCompanionsAndKeepsItsOwnValues) {
                         Text(e, var::attack_y) + " limit " + Text(e, var::lightning_sound_limit);
             } else if (type == 3) {
                 line += " frame " + Text(e, var::image_index) + " hold " + Text(e, var::make_appear) + " " +
-                        Text(e, var::make_disappear) + " " + Text(e, var::attack_wait) + " " +
-                        Text(e, var::a_dest_x) + " " + Text(e, var::a_dest_y) + " " + Text(e, var::spikes_end_x) +
-                        " " + Text(e, var::spikes_end_y) + " " + Text(e, var::attack_in_progress) + " " +
+                        Text(e, var::make_disappear) + " " + Text(e, var::attack_wait) + " " + Text(e, var::a_dest_x) +
+                        " " + Text(e, var::a_dest_y) + " " + Text(e, var::spikes_end_x) + " " +
+                        Text(e, var::spikes_end_y) + " " + Text(e, var::attack_in_progress) + " " +
                         Text(e, var::a_dir) + " " + Text(e, var::attack_dist);
             } else if (type == 4) {
                 line += " can " + Text(e, var::can_attack) + " spawn " + Text(e, var::spawn_time) + " alarm0 " +
@@ -377,7 +397,8 @@ TEST(StaticEnemyCreate, EachTypeShowsAnimationsOfItsOwn) {
         RunValues{}.Apply();
         std::map<double, std::set<int>> users;
         const auto size = [c](double sprite) {
-            if (!script::Truth(script::BuiltinReal(c, c, builtin::sprite_exists, sprite))) return std::string("missing");
+            if (!script::Truth(script::BuiltinReal(c, c, builtin::sprite_exists, sprite)))
+                return std::string("missing");
             return Num(script::BuiltinReal(c, c, builtin::sprite_get_width, sprite)) + "x" +
                    Num(script::BuiltinReal(c, c, builtin::sprite_get_height, sprite)) + "x" +
                    Num(script::BuiltinReal(c, c, builtin::sprite_get_number, sprite));
@@ -428,16 +449,19 @@ TEST(StaticEnemyCreate, AChickenLevelArmsTheFirstCriticalRollOfEveryTypeButTheEm
                     CInstance* e = Find(staticenemytest::Make(c, type, 200, 100));
                     const double a = e ? Get(e, var::delta_alarm, 2) : -99;
                     const std::string got = Eq0(a) ? "none" : (Whole(a) && a >= 6 && a <= 360 ? "0.1 to 6 s" : Num(a));
-                    if (n == 0) seen = got;
-                    else if (got != seen) seen = "mixed";
+                    if (n == 0)
+                        seen = got;
+                    else if (got != seen)
+                        seen = "mixed";
                 }
                 line += " " + seen;
             }
             run.Say(line);
         }
     };
-    EXPECT_EQ(run.Run(4), "chicken 0 none none none none none\n"
-                          "chicken 1 0.1 to 6 s none 0.1 to 6 s 0.1 to 6 s 0.1 to 6 s\n");
+    EXPECT_EQ(run.Run(4),
+              "chicken 0 none none none none none\n"
+              "chicken 1 0.1 to 6 s none 0.1 to 6 s 0.1 to 6 s 0.1 to 6 s\n");
 }
 
 // The collection log's enemy table as it makes it: rows (met, killed, hurt
@@ -481,10 +505,11 @@ TEST(StaticEnemyCreate, CountsItselfAsMetInItsTypesEntryOfTheEnemyLog) {
         CInstance* e = Find(odd);
         run.Say(e ? "still there, label " + Text(e, var::state_string) : "gone");
     };
-    EXPECT_EQ(run.Run(9), "made without a log\n"
-                          "log 0:2=1 0:9=2 0:14=1 0:19=3 0:23=1\n"
-                          "log 0:2=1 0:9=2 0:14=1 0:19=3 0:23=1 lives 0 idle unset\n"
-                          "still there, label Idle\n");
+    EXPECT_EQ(run.Run(9),
+              "made without a log\n"
+              "log 0:2=1 0:9=2 0:14=1 0:19=3 0:23=1\n"
+              "log 0:2=1 0:9=2 0:14=1 0:19=3 0:23=1 lives 0 idle unset\n"
+              "still there, label Idle\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -544,8 +569,13 @@ TEST(StaticEnemyStep, WhilePausedOnlyTheLabelFollowsTheState) {
 TEST(StaticEnemyStep, TheLabelNamesTheFourStatesAndKeepsItsTextForAnyOther) {
     ObjectRun run;
     double id = -1;
-    const double states[] = {game::row::EnemyStaticIdleState, game::row::EnemyStaticAttackState,
-                             game::row::EnemyStaticHitState, game::row::EnemyStaticDieState, 544, -3, 540.4};
+    const double states[] = {game::row::EnemyStaticIdleState,
+                             game::row::EnemyStaticAttackState,
+                             game::row::EnemyStaticHitState,
+                             game::row::EnemyStaticDieState,
+                             544,
+                             -3,
+                             540.4};
     run.cases = [&](CInstance* c) {
         RunValues{}.Apply();
         id = staticenemytest::Make(c, 2, 200, 100);
@@ -605,9 +635,9 @@ TEST(StaticEnemyStep, TheIceBlockFollowsAndMeltsOverTheLastThreeSeconds) {
     const Case cases[] = {
         {1, 180, "freeze 179 block 200 103 -105 frame 0.0388889"},  // 7/180 of a step in
         {2, 180, "freeze 178 block 200 103 -105 frame 0.0777778"},
-        {1, 30, "freeze 29 block 200 103 -105 frame 5.87222"},     // 151 of 180 steps melted
+        {1, 30, "freeze 29 block 200 103 -105 frame 5.87222"},  // 151 of 180 steps melted
         {2, 30, "freeze 28 block 200 103 -105 frame 5.91111"},
-        {1, 20, "freeze 19 block 200 103 -105 frame 6"},           // held at the last frame
+        {1, 20, "freeze 19 block 200 103 -105 frame 6"},  // held at the last frame
     };
     for (const Case& k : cases) {
         ObjectRun run(k.dtr);
@@ -682,7 +712,8 @@ TEST(StaticEnemyStep, AVanishedIceBlockNeitherStopsTheFreezeNorTheThaw) {
                     Text(e, var::delta_image_speed));
     };
     const std::string got = run.Run(8);
-    EXPECT_EQ(got.substr(0, got.find('\n') + 1), "freeze 0 ice " + got.substr(13, got.find(' ', 13) - 13) + " anim 0.12\n");
+    EXPECT_EQ(got.substr(0, got.find('\n') + 1),
+              "freeze 0 ice " + got.substr(13, got.find(' ', 13) - 13) + " anim 0.12\n");
     EXPECT_NE(got.find("\nfreeze 0 ice -4 anim 0.15\n"), std::string::npos) << got;
 }
 
@@ -700,8 +731,8 @@ TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost
         SetGlobal(var::unfreeze_limit, 0);
         // Three that thaw, and three that do not: no hit, a running
         // animation, a freeze not yet over.
-        const double setups[6][3] = {{game::row::EnemyStaticHitState, 0, 0},  {game::row::EnemyStaticHitState, 0, 0},
-                                     {game::row::EnemyStaticHitState, 0, 0},  {kNoState, 0, 0},
+        const double setups[6][3] = {{game::row::EnemyStaticHitState, 0, 0},   {game::row::EnemyStaticHitState, 0, 0},
+                                     {game::row::EnemyStaticHitState, 0, 0},   {kNoState, 0, 0},
                                      {game::row::EnemyStaticHitState, 0.1, 0}, {game::row::EnemyStaticHitState, 0, 50}};
         for (int k = 0; k < 6; ++k) {
             CInstance* e = Find(staticenemytest::Make(c, 2, 100 + 50 * k, 100));
@@ -741,7 +772,8 @@ TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost
                 ok = ok && Whole(sx - ex) && Whole(sy - ey) && (Near(sprite, 3093) || Near(sprite, 3094)) &&
                      Near(Get(s, var::depth), -999) && spd >= 0.3 && spd <= 0.6 && Near(Get(s, var::smoke_dir), away);
             }
-            line += " shards " + std::string(shards >= 4 && shards <= 6 ? "4 to 6" : Num(shards)) + (ok ? "" : " wrong");
+            line +=
+                " shards " + std::string(shards >= 4 && shards <= 6 ? "4 to 6" : Num(shards)) + (ok ? "" : " wrong");
             run.Say(line);
         }
         std::string played = "sounds";
@@ -778,11 +810,13 @@ TEST(StaticEnemyStep, TheEmergersGroundPieceShowsTheEnemysFrame) {
         ++steps;
         CInstance* ground = Find(Get(w, var::addition_ground));
         if (steps == 1) {
-            run.Say("enemy " + Text(w, var::image_index) + " ground " + (ground ? Text(ground, var::image_index) : "none"));
+            run.Say("enemy " + Text(w, var::image_index) + " ground " +
+                    (ground ? Text(ground, var::image_index) : "none"));
             Set(w, var::image_index, 1);
         }
         if (steps == 2) {
-            run.Say("enemy " + Text(w, var::image_index) + " ground " + (ground ? Text(ground, var::image_index) : "none"));
+            run.Say("enemy " + Text(w, var::image_index) + " ground " +
+                    (ground ? Text(ground, var::image_index) : "none"));
             // A ground piece taken away by something else is no trouble.
             if (ground) script::BuiltinReal(w, w, builtin::instance_destroy, double(ground->id));
         }
@@ -910,6 +944,7 @@ TEST(StaticEnemyTouch, TheTouchAttackHurtsMovingPlayersOnceTheEnemiesAreLoose) {
         {"ability state with ability", 2, -1, -1, 1, 0, 0, game::row::PlayerAbilityState, 1, 0, 1, 103, kTouchHit},
         {"player in its hit state", 2, -1, -1, 1, 0, 0, game::row::PlayerHitState, 1, 0, 1, 103, kNoHit},
         {"player dying", 2, -1, -1, 1, 0, 0, game::row::PlayerDieState, 1, 0, 1, 103, kNoHit},
+        {"player winning", 2, -1, -1, 1, 0, 0, game::row::PlayerWinState, 1, 0, 1, 103, kNoHit},
         {"invincible player", 4, -1, -1, 1, 0, 0, 0, 1, 1, 1, 103, kNoHit},
         {"dead spawner", 4, 0, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
         {"spawner", 4, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
@@ -993,7 +1028,7 @@ TEST(StaticEnemyNeedles, EveryCarrierHurtsItThenTheRestKeepsNeedlesOffAtAnyFrame
                 const double n = ScriptValue_ToReal(*args[i]);
                 CInstance* p0 = run.PlayerIn(0);
                 CInstance* p1 = run.PlayerIn(1);
-                line += " " + (i == 0 && Near(n, id)       ? std::string("enemy")
+                line += " " + (i == 0 && Near(n, id)             ? std::string("enemy")
                                : i == 5 && p0 && Near(n, p0->id) ? std::string("player0")
                                : i == 5 && p1 && Near(n, p1->id) ? std::string("player1")
                                                                  : TextOf(*args[i]));
@@ -1164,8 +1199,9 @@ TEST(StaticEnemyAlarms, TheCriticalRollMarksOneInFiveAndOnlyLivingUnmarkedEnemie
         run.Say(first);
         run.Say(won >= 150 && won <= 250 ? "about one in five" : "won " + Num(won) + " of 1000");
     };
-    EXPECT_EQ(run.Run(4), "dead: next 0 marks 0\nmarked: next 3 to 5 s marks 0\nmark at 200 81 -104 owner the enemy\n"
-                          "about one in five\n");
+    EXPECT_EQ(run.Run(4),
+              "dead: next 0 marks 0\nmarked: next 3 to 5 s marks 0\nmark at 200 81 -104 owner the enemy\n"
+              "about one in five\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -1280,9 +1316,11 @@ TEST(StaticEnemyLevels, TheGeneratorsPopUpEnemiesAreMadeReadyWithTheTypeItNamed)
         (*named)[self->id] = script::GetOf(kLevelGenerator, var::enemy_type);
         (*order)[self->id] = GetGlobal(var::enemy_number);
     });
-    run.harness.WatchScript(game::row::InitiateGenerator, [seeds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-        if (self && self->objectIndex == kEnemyStatic && argc > 0) (*seeds)[self->id] = ScriptValue_ToReal(*args[0]);
-    });
+    run.harness.WatchScript(game::row::InitiateGenerator,
+                            [seeds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+                                if (self && self->objectIndex == kEnemyStatic && argc > 0)
+                                    (*seeds)[self->id] = ScriptValue_ToReal(*args[0]);
+                            });
     run.body = [&](CInstance* c) {
         for (double area : {0.0, 1.0, 2.0, 3.0, 4.0}) {
             std::map<double, int32_t> types;
