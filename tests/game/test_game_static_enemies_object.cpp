@@ -604,6 +604,8 @@ TEST(StaticEnemyStep, TheNeedleCooldownLastsEightyFourStepsAtAnyFrameFactor) {
             CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
             if (!e) return;
             Set(e, var::state, kNoState);
+            // Standing still: no end of an animation moves it on meanwhile.
+            Set(e, var::delta_image_speed, 0);
             Set(e, var::damage_alarm_on, 1);
         };
         run.beforeStep = [&](int32_t frame, CInstance*) {
@@ -1006,6 +1008,7 @@ TEST(StaticEnemyNeedles, EveryCarrierHurtsItThenTheRestKeepsNeedlesOffAtAnyFrame
             CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
             if (!e) return run.Say("no enemy");
             Set(e, var::state, kNoState);
+            Set(e, var::delta_image_speed, 0);
             SetGlobal(var::free_enemies, 1);
             SetGlobal(var::inv_needle, 2, 0);
             SetGlobal(var::inv_needle, 3, 1);
