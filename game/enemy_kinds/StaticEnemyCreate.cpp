@@ -133,7 +133,11 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     frame.Line(4);
     Set(self, var::pause_started, 0);
     frame.Line(5);
-    Set(self, var::enemy_type, GetOf(kLevelGenerator, var::enemy_type));
+    // Only the level generator's layouts make pop-up enemies; one made with
+    // no generator about keeps the type it has (reading a missing generator
+    // would stop the game).
+    if (Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator)))
+        Set(self, var::enemy_type, GetOf(kLevelGenerator, var::enemy_type));
     frame.Line(6);
     Script(self, other, r, game::row::SwitchEnemyStatic);
     frame.Line(7);

@@ -23,6 +23,7 @@ using script::Set;
 using script::SetGlobal;
 
 constexpr int32_t kEnemy = enemytest::kEnemy;
+constexpr int32_t kEnemyStatic = 656;      // o_EnemyStatic
 constexpr int32_t kAbilityBomb = 369;      // o_ability_bomb
 constexpr int32_t kAbilityPlusItem = 413;  // o_ability_plus_item
 constexpr int32_t kFoofooTarget = 611;     // o_foofoo_target
@@ -965,27 +966,34 @@ TEST(EnemyCreate, WithoutTheLogsTableNothingIsCountedAndCreationGoesOn) {
 
 // A level the generator builds makes its enemies by this creation: each is
 // counted in the level's enemy number and seeds its stream by that count, and
-// the same run seed gives the same enemies again.
+// the same run seed gives the same enemies again. The level's pop-up enemies
+// count in the same number, each in its turn.
 TEST(EnemyCreate, ABuiltLevelsEnemiesAreCountedSeededInTurnReadyAndTheSameForTheSameSeed) {
     auto seeds = std::make_shared<std::vector<double>>();
+    auto turns = std::make_shared<std::vector<double>>();
     gentest::GeneratorRun run;
     run.harness.WatchScript(game::row::InitiateGenerator, [seeds](CInstance* self, CInstance*, int argc, ScriptValue** args) {
         if (self && self->objectIndex == kEnemy && argc > 0) seeds->push_back(ScriptValue_ToReal(*args[0]));
     });
+    run.harness.WatchEvent(game::event::o_Enemy_Create_0,
+                           [turns](CInstance*, CInstance*) { turns->push_back(GetGlobal(var::enemy_number)); });
     run.body = [&](CInstance* c) {
         std::string first;
         for (int pass = 0; pass < 2; ++pass) {
             Level l;
             l.Apply();
             seeds->clear();
+            turns->clear();
             const gentest::LevelSpec spec = gentest::Spec(5150, 1, 1, 2);
             if (!gentest::Build(c, spec)) return run.Report("no level");
             const std::vector<CInstance*> enemies = gentest::Live(kEnemy);
+            const double all = double(enemies.size() + gentest::Live(kEnemyStatic).size());
             std::string bad, look;
             for (size_t i = 0; i < seeds->size(); ++i)
-                if (!Near((*seeds)[i], 1 * 10000 + 1 * 100 + 2 + 995 * double(i))) bad += " seed " + Num((*seeds)[i]);
+                if (i >= turns->size() || !Near((*seeds)[i], 1 * 10000 + 1 * 100 + 2 + 995 * (*turns)[i]))
+                    bad += " seed " + Num((*seeds)[i]);
             if (seeds->size() != enemies.size()) bad += " seeds " + Num(double(seeds->size()));
-            if (!Near(GetGlobal(var::enemy_number), double(enemies.size()))) bad += " count " + Num(GetGlobal(var::enemy_number));
+            if (!Near(GetGlobal(var::enemy_number), all)) bad += " count " + Num(GetGlobal(var::enemy_number));
             for (CInstance* e : enemies) {
                 CInstance* shadow = Find(Get(e, var::enemy_shadow));
                 if (!Near(Get(e, var::state), game::row::EnemyRoamState) || !shadow ||
