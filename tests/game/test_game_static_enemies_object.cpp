@@ -690,14 +690,14 @@ TEST(StaticEnemyStep, TheIceBlockFollowsAndMeltsOverTheLastThreeSeconds) {
 // runs on and the thaw finds nothing to break.
 TEST(StaticEnemyStep, AVanishedIceBlockNeitherStopsTheFreezeNorTheThaw) {
     ObjectRun run;
-    double id = -1;
+    double id = -1, block = -1;
     run.cases = [&](CInstance* c) {
         RunValues{}.Apply();
         CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
         if (!e) return;
         Set(e, var::state, kNoState);
         Set(e, var::freeze_time, 2);
-        const double block = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kIceMelting);
+        block = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kIceMelting);
         Set(e, var::ice_base, block);
         script::BuiltinReal(c, c, builtin::instance_destroy, block);
     };
@@ -710,13 +710,11 @@ TEST(StaticEnemyStep, AVanishedIceBlockNeitherStopsTheFreezeNorTheThaw) {
             Set(e, var::delta_image_speed, 0);
         }
         if (frame == 5 || frame == 7)
-            run.Say("freeze " + Text(e, var::freeze_time) + " ice " + Text(e, var::ice_base) + " anim " +
+            run.Say("freeze " + Text(e, var::freeze_time) + " ice " +
+                    (Near(Get(e, var::ice_base), block) ? "the gone block" : Text(e, var::ice_base)) + " anim " +
                     Text(e, var::delta_image_speed));
     };
-    const std::string got = run.Run(8);
-    EXPECT_EQ(got.substr(0, got.find('\n') + 1),
-              "freeze 0 ice " + got.substr(13, got.find(' ', 13) - 13) + " anim 0.12\n");
-    EXPECT_NE(got.find("\nfreeze 0 ice -4 anim 0.15\n"), std::string::npos) << got;
+    EXPECT_EQ(run.Run(8), "freeze 0 ice the gone block anim 0.12\nfreeze 0 ice -4 anim 0.15\n");
 }
 
 // The thaw comes when a frozen enemy's freeze is over and its hit has been
