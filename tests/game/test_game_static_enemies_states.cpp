@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/enemy_kinds/StaticEnemyStates.h"
@@ -274,6 +276,287 @@ TEST(StaticEnemyEmerger, ComesUpAndGoesDownWhenAskedSafeOnlyUnderground) {
                     "going down at 2.01: invincible 1 sounds new down 14 -1\n" + at +
                     "going down at 3: invincible 1 sounds none\n";
         expected += at + "both asked: sprite down frame 0 speed yes ground down invincible 1 sounds new up 14 -1 bits yes\n";
+    }
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// --- The lightning caster ---------------------------------------------------
+
+// The strike's start sounds by their place among the three.
+inline std::string CasterSound(double s) {
+    for (int32_t n = 0; n < 3; ++n)
+        if (s == static_enemy_states::kCasterStartSounds[n]) return "start";
+    return s == static_enemy_states::kLightningHitSound ? "crack" : Num(s);
+}
+
+// Allowed to, it takes the first player in instance order that is nearer
+// than 170 px and alive, and opens its strike on it when no wall is in
+// between: the attack animation, the strike point within 4 px of the
+// player, one of three start sounds; otherwise it keeps its permit.
+TEST(StaticEnemyCaster, OpensItsStrikeOnTheFirstLivingPlayerInRangeAndInSight) {
+    struct Case {
+        const char* name;
+        double x0, lives0, x1, lives1;  // the two players' distances to the right, and lives
+        bool wall = false;              // a wall between the caster and the first player
+        double permit = 1, free = 1;
+    };
+    const Case cases[] = {
+        {"first in order though farther", 150, 1, 60, 1},
+        {"first dead, second in range", 50, 0, 100, 1},
+        {"first at exactly 170, second at 169", 170, 1, 169, 1},
+        {"the only one in range behind a wall", 100, 1, 300, 1, true},
+        {"none in range", 200, 1, 250, 1},
+        {"no permit", 50, 1, 60, 1, false, 0},
+        {"enemies not let loose", 50, 1, 60, 1, false, 1, 0},
+    };
+    PopRun run(2);
+    auto heard = std::make_shared<Heard>();
+    heard->name = CasterSound;
+    heard->Listen(run.harness);
+    run.setUp = [&run, &cases, heard](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        CInstance* p1 = run.PlayerIn(1);
+        if (!p0 || !p1) return run.harness.Report("no players");
+        double y = 20;
+        for (double dtr : {1.0, 2.0}) {
+            for (const Case& k : cases) {
+                CInstance* e = Pop(c, 2, 40, y);
+                if (!e) return run.harness.Report("no enemy");
+                Ready(p0, 40 + k.x0, y, k.lives0);
+                Ready(p1, 40 + k.x1, y + 1, k.lives1);
+                const double wall = k.wall ? Wall(c, 80, y - 8) : -1;
+                Set(e, var::can_attack, k.permit);
+                Set(e, var::enemy_dest, -1);
+                SetGlobal(var::free_enemies, k.free);
+                heard->Take();
+                Once(e, kIdle, dtr);
+                std::string line = "dtr " + Num(dtr) + " " + k.name + ": ";
+                const double dest = Get(e, var::enemy_dest);
+                if (Get(e, var::state) == kAttack) {
+                    CInstance* t = staticenemytest::Find(dest);
+                    line += std::string("strikes ") + (t == p0 ? "first" : t == p1 ? "second" : "?") + " animation " +
+                            YesNo(Get(e, var::sprite_index) == Get(e, var::attack) && Get(e, var::image_index) == 0 &&
+                                  Get(e, var::delta_image_speed) == Get(e, var::enemy_img_attack_spd)) +
+                            " point " +
+                            YesNo(t && Whole(Get(e, var::attack_x) - Get(t, var::x), -4, 4) &&
+                                  Whole(Get(e, var::attack_y) - Get(t, var::y), -4, 4));
+                } else {
+                    line += std::string("rests, target ") + Num(dest);
+                }
+                line += " permit " + Num(Get(e, var::can_attack)) + " sounds" + heard->Take();
+                run.harness.Report(line);
+                Set(e, var::state, kIdle);
+                Set(e, var::can_attack, 0);
+                if (wall >= 0) script::BuiltinReal(c, c, builtin::instance_destroy, wall);
+                SetGlobal(var::free_enemies, 1);
+                y += 18;
+            }
+        }
+    };
+    const char* outcomes[] = {
+        "strikes first animation yes point yes permit 0 sounds play start 15 0 -1",
+        "strikes second animation yes point yes permit 0 sounds play start 15 0 -1",
+        "strikes second animation yes point yes permit 0 sounds play start 15 0 -1",
+        "rests, target -1 permit 1 sounds none",
+        "rests, target -1 permit 1 sounds none",
+        "rests, target -1 permit 0 sounds none",
+        "rests, target -1 permit 1 sounds none",
+    };
+    std::string expected;
+    for (double dtr : {1.0, 2.0})
+        for (size_t k = 0; k < std::size(cases); ++k)
+            expected += "dtr " + Num(dtr) + " " + cases[k].name + ": " + outcomes[k] + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// The hits of one step, whatever order the engine visits the players in.
+inline std::string InOrder(const std::string& hits) {
+    std::vector<std::string> each;
+    for (size_t at = 0; at < hits.size();) {
+        const size_t next = hits.find(") ", at);
+        const size_t end = next == std::string::npos ? hits.size() : next + 1;
+        each.push_back(hits.substr(at, end - at));
+        at = end;
+    }
+    std::sort(each.begin(), each.end());
+    std::string joined;
+    for (const std::string& h : each) joined += h;
+    return joined;
+}
+
+// One step of an open strike, as the report tells it.
+struct StrikeCase {
+    const char* name;
+    double pointX;       // where the point stands after its creep, right of the caster (the target is 100 px right)
+    double secondX = -1; // the second player's place right of the caster, -1 far away
+    double secondState = kPlayerMove;
+    bool walker = false; // a walking enemy whose hit box lies 4 px beyond the point
+    double walkerLives = 1, walkerInvincible = 0;
+    bool popUp = false;  // another pop-up enemy the same way
+    bool wallBetween = false, targetDead = false, targetGone = false, timedOut = false;
+    double lightningShown = 0;  // the lightning's light_appeard
+};
+
+// The strike point creeps 0.8 px a step at dtr 1 toward the target, the
+// lightning reaching to it. Players in their move state nearer than 8 px to
+// it are struck, each with a crack; walking and pop-up enemies whose hit box
+// meets a 5 px circle round it are hurt, all but the caster itself. Any of
+// these, a target lost from sight or of lives, a vanished target or the
+// time-out ends the strike: the caster rests with its idle animation, may
+// strike again after 1 to 2 s, and its lightning goes out.
+TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
+    const StrikeCase cases[] = {
+        {.name = "creeps", .pointX = 50},
+        {.name = "the target within 8 px", .pointX = 93.5},
+        {.name = "the target at exactly 8 px", .pointX = 92},
+        {.name = "a second player within 8 px too", .pointX = 93.5, .secondX = 96},
+        {.name = "a player within 8 px using an ability", .pointX = 40, .secondX = 41, .secondState = kPlayerAbility},
+        {.name = "a walking enemy in the circle", .pointX = 40, .walker = true},
+        {.name = "a dead walking enemy in the circle", .pointX = 40, .walker = true, .walkerLives = 0},
+        {.name = "an invincible walking enemy in the circle", .pointX = 40, .walker = true, .walkerInvincible = 1},
+        {.name = "another pop-up enemy in the circle", .pointX = 40, .popUp = true},
+        {.name = "the caster's own hit box", .pointX = 2},
+        {.name = "a wall between caster and target", .pointX = 50, .wallBetween = true},
+        {.name = "a dead target", .pointX = 50, .targetDead = true},
+        {.name = "a vanished target", .pointX = 50, .targetGone = true},
+        {.name = "timed out", .pointX = 50, .timedOut = true},
+        {.name = "timed out, the lightning shown", .pointX = 50, .timedOut = true, .lightningShown = 1},
+    };
+    PopRun run(2);
+    auto heard = std::make_shared<Heard>();
+    heard->name = CasterSound;
+    heard->Listen(run.harness);
+    auto hits = std::make_shared<std::string>();
+    run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (argc < 9) return;
+        CInstance* p = staticenemytest::Find(ScriptValue_ToReal(*args[0]));
+        CInstance* by = staticenemytest::Find(ScriptValue_ToReal(*args[5]));
+        if (!p || !by) return;
+        const double dir = ScriptValue_ToReal(*args[4]);
+        *hits += " player" + Num(Get(p, var::player_number)) + " (" + Num(ScriptValue_ToReal(*args[1])) + " " +
+                 Num(ScriptValue_ToReal(*args[2])) + " " + Num(ScriptValue_ToReal(*args[3])) + " knocked back " +
+                 YesNo(Whole(dir, 170, 190)) + " by the caster " +
+                 YesNo(ScriptValue_ToReal(*args[8]) == by->id && by->objectIndex == staticenemytest::kEnemyStatic) +
+                 ")";
+    });
+    run.harness.WatchScript(game::row::HitEnemy, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (argc < 7) return;
+        *hits += " walker (" + Num(ScriptValue_ToReal(*args[1])) + " " + Num(ScriptValue_ToReal(*args[2])) + " " +
+                 Num(ScriptValue_ToReal(*args[3])) + " knocked back " +
+                 YesNo(Whole(ScriptValue_ToReal(*args[4]), 170, 190)) + " " + Num(ScriptValue_ToReal(*args[5])) +
+                 " " + Num(ScriptValue_ToReal(*args[6])) + ")";
+    });
+    run.harness.WatchScript(game::row::HitStaticEnemy, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (argc < 6) return;
+        *hits += " pop-up (" + Num(ScriptValue_ToReal(*args[1])) + " " + Num(ScriptValue_ToReal(*args[2])) +
+                 " knocked back " + YesNo(Whole(ScriptValue_ToReal(*args[3]), 170, 190)) + " " +
+                 Num(ScriptValue_ToReal(*args[4])) + " " + Num(ScriptValue_ToReal(*args[5])) + ")";
+    });
+    run.setUp = [&run, &cases, heard, hits](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        CInstance* p1 = run.PlayerIn(1);
+        if (!p0 || !p1) return run.harness.Report("no players");
+        double y = 16;
+        for (double dtr : {1.0, 2.0}) {
+            for (const StrikeCase& k : cases) {
+                const double x = 30;
+                CInstance* e = Pop(c, 2, x, y);
+                if (!e) return run.harness.Report("no enemy");
+                Ready(p0, x + 100, y);
+                Ready(p1, k.secondX >= 0 ? x + k.secondX : 470, k.secondX >= 0 ? y : 330);
+                Set(p1, var::state, k.secondState);
+                double target = p0->id;
+                if (k.targetDead) Set(p0, var::player_lives, 0);
+                if (k.targetGone) {
+                    target = Wall(c, 460, 320);
+                    script::BuiltinReal(c, c, builtin::instance_destroy, target);
+                }
+                const double wall = k.wallBetween ? Wall(c, x + 70, y - 8) : -1;
+                const double px = x + k.pointX;
+                CInstance* walker = nullptr;
+                if (k.walker) {
+                    walker = staticenemytest::Find(enemytest::Make(c, 0, px + 8, y));
+                    enemytest::HoldStill(walker);
+                    if (walker) {
+                        for (auto [v, d] : {std::pair{&var::x1, -4.0}, {&var::y1, -4.0}, {&var::x2, 4.0}, {&var::y2, 4.0}})
+                            Set(walker, *v, d);
+                        Set(walker, var::enemy_lives, k.walkerLives);
+                        Set(walker, var::invincible, k.walkerInvincible);
+                    }
+                }
+                // A burster's hit box reaches 10 px each way.
+                CInstance* other = k.popUp ? Pop(c, 0, px + 14, y) : nullptr;
+                Set(e, var::state, kAttack);
+                Set(e, var::attack_now, 1);
+                Set(e, var::attack_end, k.timedOut ? 1 : 0);
+                Set(e, var::enemy_dest, target);
+                Set(e, var::attack_x, px - 0.8 * dtr);
+                Set(e, var::attack_y, y);
+                // A time-out is alarm 1 run out.
+                Set(e, var::delta_alarm, k.timedOut ? 0 : 100, 1);
+                const auto lightning = int32_t(Get(e, var::lightning));
+                script::SetOf(lightning, var::light_appeard, k.lightningShown);
+                script::SetOf(lightning, var::still_appear, 0);
+                script::SetOf(lightning, var::on, 0);
+                heard->Take();
+                hits->clear();
+                SetGlobal(var::ss_amp, 0);
+                SetGlobal(var::ss_f, 0);
+                Once(e, kAttack, dtr);
+                std::string line = "dtr " + Num(dtr) + " " + k.name + ":";
+                if (Get(e, var::state) == kAttack) {
+                    line += " creeping, point at " + Num(std::round((Get(e, var::attack_x) - x) * 1e4) / 1e4) +
+                            " lightning on " + Num(script::GetOf(lightning, var::on)) + " there " +
+                            YesNo(script::GetOf(lightning, var::attack_x) == Get(e, var::attack_x) &&
+                                  script::GetOf(lightning, var::attack_y) == Get(e, var::attack_y)) +
+                            " time-out " + Num(Get(e, var::delta_alarm, 1));
+                } else {
+                    const double wait = Get(e, var::delta_alarm, 0);
+                    line += std::string(" ended, resting ") +
+                            YesNo(Get(e, var::state) == kIdle && Get(e, var::sprite_index) == Get(e, var::idle) &&
+                                  Get(e, var::delta_image_speed) == Get(e, var::enemy_img_idle_spd) &&
+                                  Whole(Get(e, var::image_index), 0, 3)) +
+                            " again in 1-2 s " + YesNo(Whole(wait, 60, 120)) + " time-out " +
+                            Num(Get(e, var::delta_alarm, 1)) + " flags " + Num(Get(e, var::attack_now)) +
+                            Num(Get(e, var::attack_end)) + " lightning on " +
+                            Num(script::GetOf(lightning, var::on)) + " still " +
+                            Num(script::GetOf(lightning, var::still_appear));
+                }
+                if (Get(e, var::state) != kAttack || !hits->empty())
+                    line += " shake " + Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f));
+                line += " hits" + (hits->empty() ? std::string(" none") : InOrder(*hits)) + " sounds" + heard->Take();
+                run.harness.Report(line);
+                Set(e, var::state, kIdle);
+                Set(e, var::can_attack, 0);
+                Set(e, var::x, 470);
+                if (walker) script::BuiltinReal(c, c, builtin::instance_destroy, double(walker->id));
+                if (other) Set(other, var::x, 470), Set(other, var::y, 10);
+                if (wall >= 0) script::BuiltinReal(c, c, builtin::instance_destroy, wall);
+                y += 10;
+            }
+        }
+    };
+    std::string expected;
+    for (double dtr : {1.0, 2.0}) {
+        const std::string at = "dtr " + Num(dtr) + " ";
+        const std::string ended = " ended, resting yes again in 1-2 s yes time-out -1 flags 00 lightning on 0 still 1";
+        const std::string hitP0 = " player0 (2 1.6 0.1 knocked back yes by the caster yes)";
+        expected += at + "creeps: creeping, point at 50 lightning on 1 there yes time-out 100 hits none sounds none\n";
+        expected += at + "the target within 8 px:" + ended + " shake 3 0.2 hits" + hitP0 + " sounds new crack 13 -1\n";
+        expected += at + "the target at exactly 8 px: creeping, point at 92 lightning on 1 there yes time-out 100 hits none sounds none\n";
+        expected += at + "a second player within 8 px too:" + ended + " shake 3 0.2 hits" + hitP0 +
+                    " player1 (2 1.6 0.1 knocked back yes by the caster yes) sounds new crack 13 -1 new crack 13 -1\n";
+        expected += at + "a player within 8 px using an ability: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
+        expected += at + "a walking enemy in the circle:" + ended + " shake 0 0 hits walker (2 1.6 0.1 knocked back yes 0 -1) sounds none\n";
+        expected += at + "a dead walking enemy in the circle: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
+        expected += at + "an invincible walking enemy in the circle: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
+        expected += at + "another pop-up enemy in the circle:" + ended + " shake 0 0 hits pop-up (2 1 knocked back yes 0 -1) sounds none\n";
+        expected += at + "the caster's own hit box:" + ended + " shake 0 0 hits none sounds none\n";
+        for (const char* lost : {"a wall between caster and target", "a dead target", "a vanished target"})
+            expected += at + lost + ":" + ended + " shake 0 0 hits none sounds none\n";
+        const std::string timedOut = " ended, resting yes again in 1-2 s yes time-out 0 flags 00 lightning on 0";
+        expected += at + "timed out:" + timedOut + " still 1 shake 0 0 hits none sounds none\n";
+        expected += at + "timed out, the lightning shown:" + timedOut + " still 0 shake 0 0 hits none sounds none\n";
     }
     EXPECT_EQ(run.Run(4), expected);
 }
