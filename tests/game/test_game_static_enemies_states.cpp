@@ -561,4 +561,222 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
     EXPECT_EQ(run.Run(4), expected);
 }
 
+// --- The spike caster -------------------------------------------------------
+
+// Its pose, by the sprite of its own it shows.
+inline std::string SpikerPose(CInstance* e) {
+    const double sprite = Get(e, var::sprite_index), speed = Get(e, var::delta_image_speed);
+    if (sprite == Get(e, var::appear)) return speed == 0 ? "hidden" : "rising";
+    if (sprite == Get(e, var::disappear)) return "sinking";
+    if (sprite == Get(e, var::idle)) return "up";
+    if (sprite == Get(e, var::attack)) return "attacking";
+    return "?";
+}
+
+// Hidden, it rises with chance 1 - 0.95^dtr a step while the nearest player
+// is nearer than 120 px, living or not, and sinks, safe, once all are that
+// far; up and rested, it aims at a random living player in range and in
+// sight. It rests only while up and with no line of its still out.
+TEST(StaticEnemySpiker, RisesForNearPlayersSinksForFarOnesAndAimsWhenRested) {
+    struct Case {
+        const char* name;
+        double pose;  // 0 hidden, 1 rising, 2 up, 3 sinking
+        double dist, lives = 1;
+        bool draw = false;  // the rising chance's draw comes out above its bound
+        double wait = 0, inProgress = 0;
+        bool wall = false;
+        const char* expected = "";
+    };
+    const Case cases[] = {
+        {"hidden, a player at 119, drawn", 0, 119, 1, true, 0, 0, false,
+         "rising asked 0 rested 30 depth yes invincible 1 sounds new rise 14 -1"},
+        {"hidden, a player at 119, not drawn", 0, 119, 1, false, 0, 0, false,
+         "hidden asked 0 rested 0 depth no invincible 1 sounds none"},
+        {"hidden, a dead player at 60, drawn", 0, 60, 0, true, 0, 0, false,
+         "rising asked 0 rested 30 depth yes invincible 1 sounds new rise 14 -1"},
+        {"hidden, a player at exactly 120, drawn", 0, 120, 1, true, 5, 0, false,
+         "hidden asked 0 rested 5 depth no invincible 1 sounds none"},
+        {"up, the player at 120", 2, 120, 1, false, 5, 0, false,
+         "sinking asked 0 rested 5-dtr depth no invincible 1 sounds new sink 14 -1"},
+        {"rising, the player far", 1, 200, 1, false, 5, 0, false,
+         "rising asked 0 rested 5 depth no invincible 0 sounds none"},
+        {"sinking, the player far", 3, 200, 1, false, 5, 0, false,
+         "sinking asked 0 rested 5 depth no invincible 1 sounds none"},
+        {"up, resting", 2, 100, 1, false, 5, 0, false, "up asked 0 rested 5-dtr depth no invincible 0 sounds none"},
+        {"rising, not resting", 1, 100, 1, false, 5, 0, false,
+         "rising asked 0 rested 5 depth no invincible 0 sounds none"},
+        {"up, its line still out", 2, 100, 1, false, 5, 1, false,
+         "up asked 0 rested 5 depth no invincible 0 sounds none"},
+        {"up, rested, a living player in sight", 2, 100, 1, false, 0, 0, false,
+         "attacking aimed yes flags 00 line 1 invincible 0 sounds none"},
+        {"up, rested, the player behind a wall", 2, 100, 1, false, 0, 0, true,
+         "up asked 0 rested 0 depth no invincible 0 sounds none"},
+        {"up, rested, a dead player near", 2, 100, 0, false, -1, 0, false,
+         "up asked 0 rested -1 depth no invincible 0 sounds none"},
+    };
+    PopRun run(1);
+    auto heard = std::make_shared<Heard>();
+    heard->name = [](double s) {
+        return s == static_enemy_states::kSpikerAppearSound ? "rise"
+               : s == static_enemy_states::kSpikerSinkSound ? "sink"
+                                                            : Num(s);
+    };
+    heard->Listen(run.harness);
+    run.setUp = [&run, &cases, heard](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        FeedRandom();
+        SetGlobal(var::free_enemies, 1);
+        double y = 20;
+        for (double dtr : {1.0, 2.0}) {
+            for (const Case& k : cases) {
+                CInstance* e = Pop(c, 3, 30, y);
+                if (!e) return run.harness.Report("no enemy");
+                Ready(p, 30 + k.dist, y, k.lives);
+                const double wall = k.wall ? Wall(c, 60, y - 8) : -1;
+                const double poses[4][2] = {{Get(e, var::appear), 0},
+                                            {Get(e, var::appear), Get(e, var::enemy_img_appear_spd)},
+                                            {Get(e, var::idle), Get(e, var::enemy_img_idle_spd)},
+                                            {Get(e, var::disappear), Get(e, var::enemy_img_disappear_spd)}};
+                Set(e, var::sprite_index, poses[int(k.pose)][0]);
+                Set(e, var::delta_image_speed, poses[int(k.pose)][1]);
+                Set(e, var::invincible, k.pose == 0 || k.pose == 3 ? 1 : 0);
+                Set(e, var::attack_wait, k.wait);
+                Set(e, var::attack_in_progress, k.inProgress);
+                const double hiddenDepth = Get(e, var::depth);
+                g_fedRandom = k.draw ? std::pow(0.95, dtr) + 1e-4 : std::pow(0.95, dtr) - 1e-4;
+                heard->Take();
+                Once(e, kIdle, dtr);
+                g_fedRandom = -1;
+                std::string line = "dtr " + Num(dtr) + " " + k.name + ": " + SpikerPose(e);
+                if (Get(e, var::state) == kAttack)
+                    line += " aimed " +
+                            YesNo(Get(e, var::a_dest_x) == Get(p, var::x) && Get(e, var::a_dest_y) == Get(p, var::y) &&
+                                  Get(e, var::image_index) == 0 &&
+                                  Get(e, var::delta_image_speed) == Get(e, var::enemy_img_attack_spd)) +
+                            " flags " + Num(Get(e, var::attack_now)) + Num(Get(e, var::attack_end)) + " line " +
+                            Num(Get(e, var::attack_in_progress));
+                else
+                    line += " asked " + Num(Get(e, var::make_appear) + Get(e, var::make_disappear)) + " rested " +
+                            (Get(e, var::attack_wait) == k.wait - dtr && k.wait > 0 ? "5-dtr"
+                                                                                      : Num(Get(e, var::attack_wait))) +
+                            " depth " +
+                            YesNo(Get(e, var::depth) == Get(e, var::enemy_depth) && hiddenDepth != Get(e, var::depth));
+                line += " invincible " + Num(Get(e, var::invincible)) + " sounds" + heard->Take();
+                run.harness.Report(line);
+                Set(e, var::state, kIdle);
+                Set(e, var::x, 470);
+                if (wall >= 0) script::BuiltinReal(c, c, builtin::instance_destroy, wall);
+                y += 10;
+            }
+        }
+    };
+    std::string expected;
+    for (double dtr : {1.0, 2.0})
+        for (const Case& k : cases) expected += "dtr " + Num(dtr) + " " + k.name + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(4), expected);
+}
+
+// A spike line as the report tells it: each spike's distance along the line,
+// and whether all stand as a line's spikes must.
+struct Line {
+    std::string along;
+    bool owned = true, firstOnlyFirst = true, sideways = true, depths = true;
+};
+
+inline Line LineOf(CInstance* e, const std::vector<CInstance*>& spikes, double dir) {
+    Line l;
+    const double x = Get(e, var::x), y = Get(e, var::y);
+    const double c = std::cos(dir * M_PI / 180), s = -std::sin(dir * M_PI / 180);
+    for (size_t n = 0; n < spikes.size(); ++n) {
+        CInstance* k = spikes[n];
+        const double dx = Get(k, var::x) - x, dy = Get(k, var::y) - y;
+        const double along = dx * c + dy * s, across = -dx * s + dy * c;
+        const double point = 15 + 10.0 * double(n);  // its point on the line
+        l.along += (n ? " " : "") + Num(std::round(along));
+        l.owned = l.owned && Get(k, var::owner) == e->id;
+        l.firstOnlyFirst = l.firstOnlyFirst && Get(k, var::first) == (n == 0 ? 1 : 0);
+        l.sideways = l.sideways && std::fabs(along - point) < 1e-3 && Whole(std::fabs(std::round(across * 1e6) / 1e6), 0, 2);
+        // Its point on the line gives its depth.
+        l.depths = l.depths && std::fabs(Get(k, var::depth) + (y + point * s)) < 1e-3;
+    }
+    return l;
+}
+
+// Once its attack animation leaves frame 0, the whole line is laid in one
+// step: a spike every 10 px from 15 px out toward the aim point, each
+// strayed up to 2 px, the last past the first wall or at 495 px; only the
+// first marks the line, and one of its two sounds plays at a random pitch.
+TEST(StaticEnemySpiker, LaysOneLineOfSpikesToTheFirstWallOrFiveHundredPixels) {
+    struct Case {
+        const char* name;
+        double aimX, aimY;  // the aim point from the caster
+        double wallAt;      // a wall's near edge this far along, -1 none
+        double frame;
+        const char* along;
+    };
+    const std::string open = [] {
+        std::string a;
+        for (int d = 15; d <= 495; d += 10) a += (a.empty() ? "" : " ") + std::to_string(d);
+        return a;
+    }();
+    const Case cases[] = {
+        {"open line", 200, 0, -1, 0.5, open.c_str()},
+        {"open line from an aim point 5 px away", 5, 0, -1, 0.5, open.c_str()},
+        {"a wall 40 px away", 200, 0, 40, 0.5, "15 25 35 45"},
+        {"a wall nearer than the first spike", 200, 0, 10, 0.5, "15"},
+        {"still on frame 0", 200, 0, -1, 0, ""},
+    };
+    PopRun run(1);
+    auto heard = std::make_shared<Heard>();
+    heard->Listen(run.harness);
+    run.setUp = [&run, &cases, heard](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Ready(p, 470, 330);
+        double y = 30;
+        for (const Case& k : cases) {
+            CInstance* e = Pop(c, 3, 20, y);
+            if (!e) return run.harness.Report("no enemy");
+            heard->name = [e](double s) {
+                return s == Get(e, var::sound_attack, 0) || s == Get(e, var::sound_attack, 1) ? "attack" : Num(s);
+            };
+            const double wall = k.wallAt >= 0 ? Wall(c, 20 + k.wallAt, y - 8) : -1;
+            Set(e, var::state, kAttack);
+            Set(e, var::sprite_index, Get(e, var::attack));
+            Set(e, var::image_index, k.frame);
+            Set(e, var::a_dest_x, 20 + k.aimX);
+            Set(e, var::a_dest_y, y + k.aimY);
+            Set(e, var::attack_now, 0);
+            Set(e, var::attack_end, 0);
+            heard->Take();
+            const std::vector<int32_t> before = gameharness::LiveInstances(kPinSpike);
+            Once(e, kAttack, 1);
+            std::vector<CInstance*> spikes = MadeSince(kPinSpike, before);
+            std::sort(spikes.begin(), spikes.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+            const Line l = LineOf(e, spikes, 0);
+            std::string line = std::string(k.name) + ": spikes " + l.along + " | owned " + YesNo(l.owned) +
+                               " first " + YesNo(l.firstOnlyFirst) + " strayed " + YesNo(l.sideways) + " depths " +
+                               YesNo(l.depths) + " flags " + Num(Get(e, var::attack_now)) +
+                               Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
+            // It lays one line an attack, however long the animation runs.
+            Set(e, var::image_index, 2);
+            const std::vector<int32_t> before2 = gameharness::LiveInstances(kPinSpike);
+            Once(e, kAttack, 1);
+            line += " | again " + std::to_string(MadeSince(kPinSpike, before2).size());
+            run.harness.Report(line);
+            Set(e, var::state, kIdle);
+            if (wall >= 0) script::BuiltinReal(c, c, builtin::instance_destroy, wall);
+            y += 40;
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) {
+        const bool laid = k.frame > 0;
+        expected += std::string(k.name) + ": spikes " + k.along + " | owned yes first yes strayed yes depths yes flags " +
+                    (laid ? "01 sounds new attack 15 0 | again 0" : "00 sounds none | again 49") + "\n";
+    }
+    EXPECT_EQ(run.Run(4), expected);
+}
+
 }  // namespace static_enemies_states
