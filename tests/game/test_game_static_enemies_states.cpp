@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/room/InstanceBuiltins.h"
 #include "game/enemy_kinds/StaticEnemyStates.h"
 #include "tests/game/StaticEnemySupport.h"
 
@@ -777,6 +778,243 @@ TEST(StaticEnemySpiker, LaysOneLineOfSpikesToTheFirstWallOrFiveHundredPixels) {
                     (laid ? "01 sounds new attack 15 0 | again 0" : "00 sounds none | again 49") + "\n";
     }
     EXPECT_EQ(run.Run(4), expected);
+}
+
+// --- The ground emerger's throw -----------------------------------------------
+
+// Once its attack animation passes frame 1 it throws one worm from 20 px up
+// at the nearest player, or, when others play, at the farthest when the
+// nearest is dead; the worm carries the emerger's damage and knock-back,
+// 2 to 4 bits fly with it, one of its two sounds plays and the screen shakes.
+// One throw an attack; with nobody to aim at the worm lands on the thrower.
+TEST(StaticEnemyEmerger, ThrowsOneWormAtTheNearestPlayerOrTheFarthestWhenItIsDead) {
+    struct Case {
+        const char* name;
+        int32_t players;
+        double frame;
+        double lives0, lives1;  // the near player's and the far one's
+        bool noPlayers = false;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"alone, alive", 1, 1.5, 1, 1, false, "at the near player"},
+        {"alone, on frame 1", 1, 1, 1, 1, false, "no throw"},
+        {"alone, dead", 1, 1.5, 0, 1, false, "at the near player"},
+        {"two, the near one dead", 2, 1.5, 0, 1, false, "at the far player"},
+        {"two, both dead", 2, 1.5, 0, 0, false, "at the far player"},
+        {"two, the near one alive", 2, 1.5, 1, 0, false, "at the near player"},
+        {"nobody left", 1, 1.5, 1, 1, true, "at the thrower"},
+    };
+    for (int32_t players : {1, 2}) {
+        PopRun run(players);
+        auto heard = std::make_shared<Heard>();
+        heard->Listen(run.harness);
+        run.setUp = [&run, &cases, heard, players](int32_t, CInstance* c) {
+            CInstance* p0 = run.PlayerIn(0);
+            CInstance* p1 = run.PlayerIn(1);
+            if (!p0 || (players > 1 && !p1)) return run.harness.Report("no players");
+            double y = 40;
+            for (const Case& k : cases) {
+                if (k.players != players) continue;
+                CInstance* e = Pop(c, 1, 100, y);
+                if (!e) return run.harness.Report("no enemy");
+                heard->name = [e](double s) {
+                    return s == Get(e, var::sound_attack, 0) || s == Get(e, var::sound_attack, 1) ? "attack" : Num(s);
+                };
+                Ready(p0, 130, y + 10, k.lives0);
+                if (p1) Ready(p1, 300, y + 20, k.lives1);
+                // No player in the room: both put out of play for the throw.
+                if (k.noPlayers)
+                    for (CInstance* p : {p0, p1})
+                        if (p) Instance_Deactivate(p);
+                Set(e, var::state, kAttack);
+                Set(e, var::sprite_index, Get(e, var::attack));
+                Set(e, var::image_index, k.frame);
+                Set(e, var::attack_now, 0);
+                Set(e, var::attack_end, 0);
+                SetGlobal(var::ss_amp, 0);
+                SetGlobal(var::ss_f, 0);
+                heard->Take();
+                const std::vector<int32_t> shots0 = gameharness::LiveInstances(kWormProjectile);
+                const std::vector<int32_t> bits0 = gameharness::LiveInstances(kWormProjectilePart);
+                Once(e, kAttack, 1);
+                const std::vector<CInstance*> shots = MadeSince(kWormProjectile, shots0);
+                const std::vector<CInstance*> bits = MadeSince(kWormProjectilePart, bits0);
+                std::string line = std::string(k.name) + ": ";
+                const double depth = Get(e, var::enemy_depth);
+                if (shots.size() != 1) {
+                    line += shots.empty() ? "no throw" : "throws " + std::to_string(shots.size());
+                } else {
+                    CInstance* w = shots[0];
+                    const double dx = Get(w, var::dest_x), dy = Get(w, var::dest_y);
+                    line += dx == 130 && dy == y + 10   ? "at the near player"
+                            : dx == 300 && dy == y + 20 ? "at the far player"
+                            : dx == 100 && dy == y      ? "at the thrower"
+                                                        : "at " + Num(dx) + "," + Num(dy);
+                    bool bitsPlaced = bits.size() >= 2 && bits.size() <= 4;
+                    for (CInstance* b : bits)
+                        bitsPlaced = bitsPlaced && Get(b, var::x) == 100 && Get(b, var::y) == y - 20 &&
+                                     (Get(b, var::depth) == depth - 1 || Get(b, var::depth) == depth - 2);
+                    line += " | from the mouth " +
+                            YesNo(Get(w, var::x) == 100 && Get(w, var::y) == y - 20 && Get(w, var::depth) == depth - 1) +
+                            " owner " + YesNo(Get(w, var::owner) == e->id) + " carries " +
+                            Num(Get(w, var::bullet_damage)) + " " + Num(Get(w, var::bullet_knockoff)) + " " +
+                            Num(Get(w, var::bullet_knockoff_fade)) + " bits " + YesNo(bitsPlaced) + " shake " +
+                            Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f)) + " flags " +
+                            Num(Get(e, var::attack_now)) + Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
+                    // The animation runs on; no second throw.
+                    Set(e, var::image_index, 2.5);
+                    const std::vector<int32_t> again = gameharness::LiveInstances(kWormProjectile);
+                    Once(e, kAttack, 1);
+                    line += " | again " + std::to_string(MadeSince(kWormProjectile, again).size());
+                }
+                if (k.noPlayers)
+                    for (CInstance* p : {p0, p1})
+                        if (p) Instance_Activate(p);
+                run.harness.Report(line);
+                Set(e, var::state, kIdle);
+                Set(e, var::x, 460);
+                y += 40;
+            }
+        };
+        std::string expected;
+        const std::string thrown = " | from the mouth yes owner yes carries 2 1.6 0.1 bits yes shake 1 0.2 flags 01 sounds new attack 15 -1 | again 0";
+        for (const Case& k : cases)
+            if (k.players == players)
+                expected += std::string(k.name) + ": " + k.expected + (std::string(k.expected) == "no throw" ? "" : thrown) + "\n";
+        EXPECT_EQ(run.Run(4), expected) << players << " players";
+    }
+}
+
+// --- The spawner -------------------------------------------------------------
+
+// Each time it may, it releases one walking enemy, kind 7 when its one-in-
+// three draw comes out so, else kind 0, pushed out 2.5 px a step (fading by
+// 0.1) in a random direction from within 3 px of it, counts it among the
+// level's enemies, splashes three times and plays one of two sounds; the
+// next release is 3, 3.5, 4 ... 8 seconds on, times 0.8 to 1.2, and 8 from
+// then on.
+TEST(StaticEnemySpawner, ReleasesWalkersAtGrowingIntervalsUpToEightSeconds) {
+    PopRun run(1);
+    auto heard = std::make_shared<Heard>();
+    heard->name = [](double s) {
+        return s == static_enemy_states::kSpawnerSounds[0] || s == static_enemy_states::kSpawnerSounds[1] ? "release"
+                                                                                                      : Num(s);
+    };
+    heard->Listen(run.harness);
+    run.setUp = [&run, heard](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Ready(p, 400, 300);
+        // The level's generator stands in the room, as in every level.
+        playertest::SpawnAsGenerator generator;
+        SetGlobal(var::free_enemies, 1);
+        CInstance* e = Pop(c, 4, 200, 120);
+        if (!e) return run.harness.Report("no enemy");
+        const double x = 200, y = 120, depth = Get(e, var::depth);
+        std::string waits;
+        for (int32_t release = 0; release < 13; ++release) {
+            const double dtr = release % 2 ? 2 : 1;
+            SetGlobal(var::enemies_count, 10);
+            Set(e, var::can_attack, 1);
+            Set(e, var::sprite_index, Get(e, var::idle));
+            const double before = Get(e, var::spawn_time);
+            const std::vector<int32_t> walkers0 = gameharness::LiveInstances(kEnemy);
+            const std::vector<int32_t> splashes0 = gameharness::LiveInstances(kLumpSplash);
+            heard->Take();
+            Once(e, kIdle, dtr);
+            const std::vector<CInstance*> walkers = MadeSince(kEnemy, walkers0);
+            const std::vector<CInstance*> splashes = MadeSince(kLumpSplash, splashes0);
+            const double factor = Get(e, var::delta_alarm, 0) / (script::QfSpeed() * before);
+            waits += Num(before) + (Within(factor, 0.8, 1.2) ? "" : "(factor " + Num(factor) + ")") + " ";
+            std::string line = "release " + std::to_string(release) + ": walkers " + std::to_string(walkers.size());
+            if (walkers.size() == 1) {
+                CInstance* w = walkers[0];
+                const double kind = Get(w, var::enemy_type);
+                line += " kind " + std::string(kind == 7 || kind == 0 ? "7 or 0" : Num(kind)) + " handed over " +
+                        YesNo(script::GetOf(862, var::enemy_type) == kind) + " near " +
+                        YesNo(Whole(Get(w, var::x) - x, -3, 3) && Whole(Get(w, var::y) - y, -3, 3)) + " pushed " +
+                        YesNo(Whole(Get(w, var::knockoff_dir), 0, 359) && Get(w, var::knockoff) == 2.5 &&
+                              Get(w, var::knockoff_fade) == 0.1);
+            }
+            line += " counted " + Num(script::GetGlobal(var::enemies_count) - 10) + " splashes";
+            const double places[3][4] = {{3, 5, -1, -1}, {9, -8, 1, 115}, {-9, -8, 1, 235}};
+            for (const auto& at : places) {
+                bool found = false;
+                for (CInstance* sp : splashes)
+                    if (Get(sp, var::x) == x + at[0] && Get(sp, var::y) == y + at[1] &&
+                        Get(sp, var::depth) == depth + at[2] && Within(Get(sp, var::delta_image_speed), 0.17, 0.23) &&
+                        (at[3] < 0 || Whole(Get(sp, var::image_angle), at[3], at[3] + 10)))
+                        found = true;
+                line += found ? " yes" : " no";
+            }
+            line += " of " + std::to_string(splashes.size()) + " animation " +
+                    YesNo(Get(e, var::sprite_index) == Get(e, var::attack) && Get(e, var::image_index) == 0 &&
+                          Get(e, var::delta_image_speed) == Get(e, var::enemy_img_attack_spd)) +
+                    " permit " + Num(Get(e, var::can_attack)) + " sounds" + heard->Take();
+            if (release < 2) run.harness.Report(line);
+            for (CInstance* w : walkers) script::BuiltinReal(c, c, builtin::instance_destroy, double(w->id));
+        }
+        run.harness.Report("waits " + waits);
+        // Without a permit, or before the release, nothing.
+        for (double free : {1.0, 0.0}) {
+            SetGlobal(var::free_enemies, free);
+            Set(e, var::can_attack, free == 0 ? 1 : 0);
+            const std::vector<int32_t> walkers0 = gameharness::LiveInstances(kEnemy);
+            Once(e, kIdle, 1);
+            run.harness.Report(std::string(free == 0 ? "not let loose" : "no permit") + ": walkers " +
+                               std::to_string(MadeSince(kEnemy, walkers0).size()) + " permit " +
+                               Num(Get(e, var::can_attack)) + " spawn time " + Num(Get(e, var::spawn_time)));
+        }
+    };
+    const std::string released =
+        ": walkers 1 kind 7 or 0 handed over yes near yes pushed yes counted 1 splashes yes yes yes of 3 animation yes "
+        "permit 0 sounds new release 13 -1\n";
+    EXPECT_EQ(run.Run(4), "release 0" + released + "release 1" + released +
+                              "waits 3 3.5 4 4.5 5 5.5 6 6.5 7 7.5 8 8 8 \n"
+                              "no permit: walkers 0 permit 0 spawn time 8\n"
+                              "not let loose: walkers 0 permit 1 spawn time 8\n");
+}
+
+// The kind released is 7 exactly when the spawner's draw of 0 to 2 comes
+// out 2.
+inline double g_kindDraw = -1;
+inline BuiltinRoutine g_irandom = nullptr;
+inline void SeenIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    g_irandom(result, self, other, argc, args);
+    if (self && self->objectIndex == staticenemytest::kEnemyStatic && argc == 1 && ScriptValue_ToReal(args[0]) == 2)
+        g_kindDraw = ScriptValue_ToReal(result);
+}
+
+TEST(StaticEnemySpawner, ReleasesKindSevenOnlyWhenItsOneInThreeDrawSaysSo) {
+    PopRun run(1);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Ready(p, 400, 300);
+        playertest::SpawnAsGenerator generator;
+        controllerstep::Replace("irandom", SeenIrandom, &g_irandom);
+        SetGlobal(var::free_enemies, 1);
+        CInstance* e = Pop(c, 4, 200, 120);
+        if (!e) return run.harness.Report("no enemy");
+        int32_t sevens = 0, zeros = 0, wrong = 0;
+        for (int32_t release = 0; release < 60; ++release) {
+            Set(e, var::can_attack, 1);
+            g_kindDraw = -1;
+            const std::vector<int32_t> walkers0 = gameharness::LiveInstances(kEnemy);
+            Once(e, kIdle, 1);
+            for (CInstance* w : MadeSince(kEnemy, walkers0)) {
+                const double kind = Get(w, var::enemy_type);
+                if (kind != (g_kindDraw == 2 ? 7 : 0)) ++wrong;
+                (kind == 7 ? sevens : zeros) += 1;
+                script::BuiltinReal(c, c, builtin::instance_destroy, double(w->id));
+            }
+        }
+        controllerstep::Replace("irandom", g_irandom);
+        run.harness.Report("wrong kinds " + std::to_string(wrong) + ", both kinds seen " + YesNo(sevens > 0 && zeros > 0) +
+                           ", releases " + std::to_string(sevens + zeros));
+    };
+    EXPECT_EQ(run.Run(4), "wrong kinds 0, both kinds seen yes, releases 60\n");
 }
 
 }  // namespace static_enemies_states
