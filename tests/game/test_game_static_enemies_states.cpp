@@ -1017,4 +1017,98 @@ TEST(StaticEnemySpawner, ReleasesKindSevenOnlyWhenItsOneInThreeDrawSaysSo) {
     EXPECT_EQ(run.Run(4), "wrong kinds 0, both kinds seen yes, releases 60\n");
 }
 
+// --- In a level ---------------------------------------------------------------
+
+// In a running level, stepped by their own events and alarms: a burster
+// with a player 30 px off bursts within seconds and one with nobody near
+// never does; the ground emerger comes up 3 to 6 s after it was made and
+// can be hurt from the step in which its rising animation passes frame 1; the
+// spawner releases its first walker 3 to 6 s after it was made and the next
+// ones 3, 3.5, 4 ... s apart, each times 0.8 to 1.2.
+TEST(StaticEnemiesInALevel, ActOnTheirOwnTimers) {
+    for (double dtr : {1.0, 2.0}) {
+        PopRun run(1);
+        *run.dtr = dtr;
+        struct Seen {
+            double near = -1, far = -1, emerger = -1, spawner = -1;
+            int32_t made = -1;
+            int32_t burst = -1, farBurst = -1, up = -1, hurtable = -1;
+            double frameBefore = -1, frameAtHurt = -1;  // seen before the frame's animation moves on
+            std::vector<int32_t> releases;
+            size_t walkers = 0;
+        };
+        auto seen = std::make_shared<Seen>();
+        run.setUp = [&run, seen](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return run.harness.Report("no player");
+            Ready(p, 100, 100, 99);
+            playertest::SpawnAsGenerator generator;
+            generator.placed = false;  // it stays for the level, as a level's generator does
+            SetGlobal(var::free_enemies, 1);
+            seen->near = staticenemytest::Make(c, 0, 130, 100);
+            seen->far = staticenemytest::Make(c, 0, 420, 280);
+            seen->emerger = staticenemytest::Make(c, 1, 100, 220);
+            seen->spawner = staticenemytest::Make(c, 4, 300, 40);
+            seen->made = frame;
+        };
+        const int32_t frames = int32_t(24 * 60 / dtr);
+        run.beforeStep = [&run, seen](int32_t frame, CInstance*) {
+            if (seen->made < 0 || frame == seen->made) return;
+            const int32_t step = frame - seen->made;  // steps run since they were made
+            if (CInstance* p = run.PlayerIn(0)) Ready(p, 100, 100, 99);
+            CInstance* near = staticenemytest::Find(seen->near);
+            CInstance* far = staticenemytest::Find(seen->far);
+            if (near && seen->burst < 0 && Get(near, var::state) == kDie) seen->burst = step;
+            if (far && seen->farBurst < 0 && Get(far, var::state) == kDie) seen->farBurst = step;
+            if (CInstance* e = staticenemytest::Find(seen->emerger)) {
+                const bool rising = Get(e, var::sprite_index) == Get(e, var::appear);
+                if (rising && seen->up < 0) seen->up = step;
+                if (rising && seen->hurtable < 0) {
+                    if (Get(e, var::invincible) == 0) {
+                        seen->hurtable = step;
+                        seen->frameAtHurt = Get(e, var::image_index);
+                    } else {
+                        seen->frameBefore = Get(e, var::image_index);
+                    }
+                }
+            }
+            const size_t walkers = gameharness::LiveInstances(kEnemy).size();
+            if (walkers > seen->walkers) seen->releases.push_back(step);
+            seen->walkers = walkers;
+        };
+        const int32_t last = frames - 1;
+        run.afterStep = [&run, seen, last, dtr](int32_t frame, CInstance*) {
+            if (frame != last) return;
+            const auto secs = [dtr](int32_t steps) { return steps * dtr / 60; };
+            const double step = dtr / 60;  // one step, in seconds
+            std::string line = "near burster bursts " + YesNo(seen->burst > 0 && secs(seen->burst) < 20) +
+                               ", far one " + YesNo(seen->farBurst >= 0);
+            line += ", emerger up after 3-6 s " + YesNo(seen->up > 0 && Within(secs(seen->up), 3, 6 + step)) +
+                    ", hurtable in the step its rising passes frame 1 " +
+                    YesNo(seen->hurtable > 0 && seen->frameBefore <= 1 && seen->frameAtHurt > 1);
+            line += ", spawner first after 3-6 s " +
+                    YesNo(!seen->releases.empty() && Within(secs(seen->releases[0]), 3, 6 + step));
+            double spawnTime = 3;
+            std::string gaps;
+            for (size_t n = 1; n < seen->releases.size(); ++n) {
+                const double gap = secs(seen->releases[n] - seen->releases[n - 1]);
+                gaps += Within(gap, 0.8 * spawnTime - step, 1.2 * spawnTime + step) ? " ok" : " " + Num(gap);
+                spawnTime = std::min(8.0, spawnTime + 0.5);
+            }
+            line += ", then" + gaps;
+            run.harness.Report(line);
+        };
+        const std::string report = run.Run(frames);
+        // The first release 3 to 6 s in, then gaps of 3 .. 4.2 s at most: at
+        // least three further releases fit in 24 s.
+        EXPECT_EQ(report.substr(0, report.find(", then")),
+                  "near burster bursts yes, far one no, emerger up after 3-6 s yes, hurtable in the step its rising "
+                  "passes frame 1 yes, spawner first after 3-6 s yes")
+            << "dtr " << dtr << "\n" << report;
+        const std::string gaps = report.substr(report.find(", then") + 6);
+        EXPECT_GE(gaps.size(), std::string(" ok ok ok\n").size()) << "dtr " << dtr << "\n" << report;
+        EXPECT_EQ(gaps.find_first_not_of(" ok\n"), std::string::npos) << "dtr " << dtr << "\n" << report;
+    }
+}
+
 }  // namespace static_enemies_states
