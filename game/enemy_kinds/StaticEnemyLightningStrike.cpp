@@ -39,9 +39,9 @@ inline bool StrikeAround(const Step& s, double px, double py) {
     bool struck = false;
     CInstance* in = s.self;
     CInstance* out = s.other;
+    // The caster's name and picture go with a hit on a player: read at the first.
     Value name, sprite;
-    Read(enemy, var::show_name.slot, *name);
-    Read(enemy, var::show_sprite.slot, *sprite);
+    bool named = false;
     const double id = double(enemy->id);
     const double damage = Get(enemy, var::enemy_damage), knockoff = Get(enemy, var::enemy_knockoff);
     const double fade = Get(enemy, var::enemy_knockoff_fade);
@@ -50,6 +50,11 @@ inline bool StrikeAround(const Step& s, double px, double py) {
         if (!Lt(Call(at, builtin::point_distance, Get(in, var::x), Get(in, var::y), px, py), kPlayerReach)) return;
         // Players using an ability, hurt, dying or winning are left alone.
         if (!Eq(Get(in, var::state), game::row::PlayerMoveState) || !Eq(Get(in, var::invincible), 0)) return;
+        if (!named) {
+            Read(enemy, var::show_name.slot, *name);
+            Read(enemy, var::show_sprite.slot, *sprite);
+            named = true;
+        }
         Value r;
         Script(in, out, r, game::row::HitPlayer, double(in->id), damage, knockoff, fade, Knock(at, enemy, in), id, name,
                sprite, id);

@@ -370,6 +370,15 @@ TEST(StaticEnemyCaster, OpensItsStrikeOnTheFirstLivingPlayerInRangeAndInSight) {
     EXPECT_EQ(run.Run(4), expected);
 }
 
+// A hit on a player carries the caster's display name and picture.
+inline bool Named(CInstance* caster, const ScriptValue& name, const ScriptValue& sprite) {
+    script::Value own;
+    script::Read(caster, var::show_name.slot, *own);
+    return name.Kind() == kKindString && own->Kind() == kKindString &&
+           std::string(name.GetStringText()) == own->GetStringText() &&
+           ScriptValue_ToReal(sprite) == Get(caster, var::show_sprite);
+}
+
 // The hits of one step, whatever order the engine visits the players in.
 inline std::string InOrder(const std::string& hits) {
     std::vector<std::string> each;
@@ -438,7 +447,7 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
                  Num(ScriptValue_ToReal(*args[2])) + " " + Num(ScriptValue_ToReal(*args[3])) + " knocked back " +
                  YesNo(Whole(dir, 170, 190)) + " by the caster " +
                  YesNo(ScriptValue_ToReal(*args[8]) == by->id && by->objectIndex == staticenemytest::kEnemyStatic) +
-                 ")";
+                 " named " + YesNo(Named(by, *args[6], *args[7])) + ")";
     });
     run.harness.WatchScript(game::row::HitEnemy, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
         if (argc < 7) return;
@@ -541,12 +550,12 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
     for (double dtr : {1.0, 2.0}) {
         const std::string at = "dtr " + Num(dtr) + " ";
         const std::string ended = " ended, resting yes again in 1-2 s yes time-out -1 flags 00 lightning on 0 still 1";
-        const std::string hitP0 = " player0 (2 1.6 0.1 knocked back yes by the caster yes)";
+        const std::string hitP0 = " player0 (2 1.6 0.1 knocked back yes by the caster yes named yes)";
         expected += at + "creeps: creeping, point at 50 lightning on 1 there yes time-out 100 hits none sounds none\n";
         expected += at + "the target within 8 px:" + ended + " shake 3 0.2 hits" + hitP0 + " sounds new crack 13 -1\n";
         expected += at + "the target at exactly 8 px: creeping, point at 92 lightning on 1 there yes time-out 100 hits none sounds none\n";
         expected += at + "a second player within 8 px too:" + ended + " shake 3 0.2 hits" + hitP0 +
-                    " player1 (2 1.6 0.1 knocked back yes by the caster yes) sounds new crack 13 -1 new crack 13 -1\n";
+                    " player1 (2 1.6 0.1 knocked back yes by the caster yes named yes) sounds new crack 13 -1 new crack 13 -1\n";
         expected += at + "a player within 8 px using an ability: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
         expected += at + "a walking enemy in the circle:" + ended + " shake 0 0 hits walker (2 1.6 0.1 knocked back yes 0 -1) sounds none\n";
         expected += at + "a dead walking enemy in the circle: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
