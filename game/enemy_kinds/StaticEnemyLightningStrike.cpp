@@ -13,9 +13,9 @@ namespace builtin = game::builtin;
 using static_enemy_states::Call;
 using static_enemy_states::Step;
 
-constexpr double kCreep = 0.8;         // px a step
-constexpr double kPlayerReach = 8;     // a player nearer than this is struck
-constexpr double kEnemyReach = 5;      // the point's circle against enemies' hit boxes
+constexpr double kCreep = 0.8;      // px a step
+constexpr double kPlayerReach = 8;  // a player nearer than this is struck
+constexpr double kEnemyReach = 5;   // the point's circle against enemies' hit boxes
 constexpr double kSoundPriority = 13;
 
 // Toward the one struck, turned about by 170 to 190 degrees.
@@ -69,7 +69,8 @@ inline bool StrikeAround(const Step& s, double px, double py) {
             if (!Touches(at, in, px, py) || !Gt(Get(in, var::enemy_lives), 0) || !Eq(Get(in, var::invincible), 0))
                 return;
             Value r;
-            Script(in, out, r, game::row::HitEnemy, double(in->id), damage, knockoff, fade, Knock(at, enemy, in), 0, -1);
+            Script(in, out, r, game::row::HitEnemy, double(in->id), damage, knockoff, fade, Knock(at, enemy, in), 0,
+                   -1);
             struck = true;
         });
     }

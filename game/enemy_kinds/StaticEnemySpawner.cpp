@@ -7,7 +7,7 @@ namespace static_enemy_spawner {
 
 constexpr double kLongestWait = 8;  // seconds
 constexpr double kWaitGrowth = 0.5;
-constexpr double kRareKind = 7;     // one release in three
+constexpr double kRareKind = 7;  // one release in three
 constexpr double kCommonKind = 0;
 constexpr double kPush = 2.5, kPushFade = 0.1;
 constexpr double kSoundPriority = 13;
@@ -50,7 +50,8 @@ void IdleSpawner(const Step& s) {
         const auto splash = static_cast<int32_t>(
             Call(s, builtin::instance_create_depth, x + sp.dx, y + sp.dy, depth + sp.ddepth, kLumpSplash));
         SetOf(splash, var::delta_image_speed, Call(s, builtin::random_range, 0.17, 0.23));
-        if (sp.angleLow >= 0) SetOf(splash, var::image_angle, Call(s, builtin::irandom_range, sp.angleLow, sp.angleHigh));
+        if (sp.angleLow >= 0)
+            SetOf(splash, var::image_angle, Call(s, builtin::irandom_range, sp.angleLow, sp.angleHigh));
     }
     PlayNew(s, Call(s, builtin::choose, kSpawnerSounds[0], kSpawnerSounds[1]), kSoundPriority);
 }

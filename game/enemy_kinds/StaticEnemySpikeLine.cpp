@@ -37,8 +37,10 @@ void AttackSpikeLine(const Step& s) {
         Set(self, var::spikes_end_x, ex);
         Set(self, var::spikes_end_y, ey);
         const double across = dir + 90;
-        const double sx = ex + Call(s, builtin::lengthdir_x, Call(s, builtin::irandom_range, -kSideways, kSideways), across);
-        const double sy = ey + Call(s, builtin::lengthdir_y, Call(s, builtin::irandom_range, -kSideways, kSideways), across);
+        const double sx =
+            ex + Call(s, builtin::lengthdir_x, Call(s, builtin::irandom_range, -kSideways, kSideways), across);
+        const double sy =
+            ey + Call(s, builtin::lengthdir_y, Call(s, builtin::irandom_range, -kSideways, kSideways), across);
         // Lower spikes are drawn in front.
         const auto spike = static_cast<int32_t>(Call(s, builtin::instance_create_depth, sx, sy, -ey, kPinSpike));
         SetOf(spike, var::owner, self->id);

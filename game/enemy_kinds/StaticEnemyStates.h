@@ -19,8 +19,8 @@ constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 constexpr int32_t kWormGroundPart = 839;  // o_worm_ground_part
 constexpr int32_t kWormProjectile = 840;  // o_worm_projectile
 constexpr int32_t kWormProjectilePart = 841;
-constexpr int32_t kPinSpike = 694;        // o_pin_spike
-constexpr int32_t kLumpSplash = 653;      // o_lump_splash
+constexpr int32_t kPinSpike = 694;    // o_pin_spike
+constexpr int32_t kLumpSplash = 653;  // o_lump_splash
 constexpr double kNoOne = -4;
 
 // The ground emerger's ground piece while it comes up and while it goes down.

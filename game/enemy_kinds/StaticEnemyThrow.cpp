@@ -24,8 +24,8 @@ void AttackThrow(const Step& s) {
         Set(self, var::attack_now, 1);
     if (!Eq(Get(self, var::attack_now), 1)) return;
     const double x = Get(self, var::x), y = Get(self, var::y), depth = Get(self, var::enemy_depth);
-    const auto shot = static_cast<int32_t>(
-        Call(s, builtin::instance_create_depth, x, y - kMouthHeight, depth - 1, kWormProjectile));
+    const auto shot =
+        static_cast<int32_t>(Call(s, builtin::instance_create_depth, x, y - kMouthHeight, depth - 1, kWormProjectile));
     SetOf(shot, var::owner, self->id);
     SetOf(shot, var::bullet_damage, Get(self, var::enemy_damage));
     SetOf(shot, var::bullet_knockoff, Get(self, var::enemy_knockoff));

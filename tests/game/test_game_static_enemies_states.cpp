@@ -164,7 +164,9 @@ TEST(StaticEnemyBurster, BurstsWhenALookFindsTheNearestPlayerCloserThanFifty) {
                 Once(e, kIdle, dtr);
                 g_fedRandom = -1;
                 run.harness.Report("dtr " + Num(dtr) + " " + k.name + ": state " +
-                                   (Get(e, var::state) == kDie ? "die" : Get(e, var::state) == k.state ? "kept" : "?") +
+                                   (Get(e, var::state) == kDie      ? "die"
+                                    : Get(e, var::state) == k.state ? "kept"
+                                                                    : "?") +
                                    " lives " + Num(Get(e, var::enemy_lives)));
                 SetGlobal(var::free_enemies, 1);
                 y += 20;
@@ -175,7 +177,8 @@ TEST(StaticEnemyBurster, BurstsWhenALookFindsTheNearestPlayerCloserThanFifty) {
     for (double dtr : {1.0, 2.0})
         for (const Case& k : cases) {
             const bool bursts = k.look && k.dist < 50 && k.free == 1 && k.state == kIdle;
-            expected += "dtr " + Num(dtr) + " " + k.name + ": state " + (bursts ? "die lives 0" : "kept lives 1") + "\n";
+            expected +=
+                "dtr " + Num(dtr) + " " + k.name + ": state " + (bursts ? "die lives 0" : "kept lives 1") + "\n";
         }
     EXPECT_EQ(run.Run(4), expected);
 }
@@ -184,9 +187,11 @@ TEST(StaticEnemyBurster, BurstsWhenALookFindsTheNearestPlayerCloserThanFifty) {
 
 // The ground piece's sprite by its role: coming up, going down, or the one
 // it rests with.
-inline std::string GroundPose(double sprite) { return sprite == static_enemy_states::kGroundEmergingSprite ? "up"
+inline std::string GroundPose(double sprite) {
+    return sprite == static_enemy_states::kGroundEmergingSprite  ? "up"
            : sprite == static_enemy_states::kGroundSinkingSprite ? "down"
-                                                                 : "resting"; }
+                                                                 : "resting";
+}
 
 // Asked up, it shows its coming-up animation from frame 0 with its ground
 // piece, throws up 5 to 8 bits of ground and plays one of two sounds; asked
@@ -211,13 +216,14 @@ TEST(StaticEnemyEmerger, ComesUpAndGoesDownWhenAskedSafeOnlyUnderground) {
             const std::string at = "dtr " + Num(dtr) + " ";
             std::string line;
             const auto state = [&] {
-                return "sprite " + std::string(Get(e, var::sprite_index) == Get(e, var::appear)      ? "up"
-                                               : Get(e, var::sprite_index) == Get(e, var::disappear) ? "down"
-                                                                                                      : "other") +
+                return "sprite " +
+                       std::string(Get(e, var::sprite_index) == Get(e, var::appear)      ? "up"
+                                   : Get(e, var::sprite_index) == Get(e, var::disappear) ? "down"
+                                                                                         : "other") +
                        " frame " + Num(Get(e, var::image_index)) + " speed " +
-                       YesNo(Get(e, var::delta_image_speed) ==
-                             Get(e, Get(e, var::sprite_index) == Get(e, var::appear) ? var::enemy_img_appear_spd
-                                                                                     : var::enemy_img_disappear_spd)) +
+                       YesNo(Get(e, var::delta_image_speed) == Get(e, Get(e, var::sprite_index) == Get(e, var::appear)
+                                                                          ? var::enemy_img_appear_spd
+                                                                          : var::enemy_img_disappear_spd)) +
                        " ground " + GroundPose(script::GetOf(ground, var::sprite_index)) + " invincible " +
                        Num(Get(e, var::invincible)) + " sounds" + heard->Take();
             };
@@ -252,8 +258,8 @@ TEST(StaticEnemyEmerger, ComesUpAndGoesDownWhenAskedSafeOnlyUnderground) {
             for (double frame : {2.0, 2.01, 3.0}) {
                 Set(e, var::image_index, frame);
                 Once(e, kIdle, dtr);
-                run.harness.Report(at + "going down at " + Num(frame) + ": invincible " +
-                                   Num(Get(e, var::invincible)) + " sounds" + heard->Take());
+                run.harness.Report(at + "going down at " + Num(frame) + ": invincible " + Num(Get(e, var::invincible)) +
+                                   " sounds" + heard->Take());
             }
             // Both asked in one step: up, and at once down again.
             Set(e, var::make_appear, 1);
@@ -269,14 +275,18 @@ TEST(StaticEnemyEmerger, ComesUpAndGoesDownWhenAskedSafeOnlyUnderground) {
     for (double dtr : {1.0, 2.0}) {
         const std::string at = "dtr " + Num(dtr) + " ";
         expected += at + "resting: sprite other frame 0 speed no ground resting invincible 1 sounds none\n";
-        expected += at + "asked up: sprite up frame 0 speed yes ground up invincible 1 sounds new up 14 -1 asked 0 bits yes placed yes\n";
+        expected += at +
+                    "asked up: sprite up frame 0 speed yes ground up invincible 1 sounds new up 14 -1 asked 0 bits yes "
+                    "placed yes\n";
         expected += at + "coming up at 1: invincible 1\n" + at + "coming up at 1.01: invincible 0\n" + at +
                     "coming up at 2: invincible 0\n";
-        expected += at + "asked down: sprite down frame 0 speed yes ground down invincible 0 sounds none asked 0 attack 00\n";
+        expected +=
+            at + "asked down: sprite down frame 0 speed yes ground down invincible 0 sounds none asked 0 attack 00\n";
         expected += at + "going down at 2: invincible 0 sounds none\n" + at +
                     "going down at 2.01: invincible 1 sounds new down 14 -1\n" + at +
                     "going down at 3: invincible 1 sounds none\n";
-        expected += at + "both asked: sprite down frame 0 speed yes ground down invincible 1 sounds new up 14 -1 bits yes\n";
+        expected +=
+            at + "both asked: sprite down frame 0 speed yes ground down invincible 1 sounds new up 14 -1 bits yes\n";
     }
     EXPECT_EQ(run.Run(4), expected);
 }
@@ -335,7 +345,11 @@ TEST(StaticEnemyCaster, OpensItsStrikeOnTheFirstLivingPlayerInRangeAndInSight) {
                 const double dest = Get(e, var::enemy_dest);
                 if (Get(e, var::state) == kAttack) {
                     CInstance* t = staticenemytest::Find(dest);
-                    line += std::string("strikes ") + (t == p0 ? "first" : t == p1 ? "second" : "?") + " animation " +
+                    line += std::string("strikes ") +
+                            (t == p0   ? "first"
+                             : t == p1 ? "second"
+                                       : "?") +
+                            " animation " +
                             YesNo(Get(e, var::sprite_index) == Get(e, var::attack) && Get(e, var::image_index) == 0 &&
                                   Get(e, var::delta_image_speed) == Get(e, var::enemy_img_attack_spd)) +
                             " point " +
@@ -397,10 +411,10 @@ inline std::string InOrder(const std::string& hits) {
 // One step of an open strike, as the report tells it.
 struct StrikeCase {
     const char* name;
-    double pointX;       // where the point stands after its creep, right of the caster (the target is 100 px right)
-    double secondX = -1; // the second player's place right of the caster, -1 far away
+    double pointX;        // where the point stands after its creep, right of the caster (the target is 100 px right)
+    double secondX = -1;  // the second player's place right of the caster, -1 far away
     double secondState = kPlayerMove;
-    bool walker = false; // a walking enemy whose hit box lies 4 px beyond the point
+    bool walker = false;  // a walking enemy whose hit box lies 4 px beyond the point
     double walkerLives = 1, walkerInvincible = 0;
     bool popUp = false;  // another pop-up enemy the same way
     bool wallBetween = false, targetDead = false, targetGone = false, timedOut = false;
@@ -453,8 +467,8 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
         if (argc < 7) return;
         *hits += " walker (" + Num(ScriptValue_ToReal(*args[1])) + " " + Num(ScriptValue_ToReal(*args[2])) + " " +
                  Num(ScriptValue_ToReal(*args[3])) + " knocked back " +
-                 YesNo(Whole(ScriptValue_ToReal(*args[4]), 170, 190)) + " " + Num(ScriptValue_ToReal(*args[5])) +
-                 " " + Num(ScriptValue_ToReal(*args[6])) + ")";
+                 YesNo(Whole(ScriptValue_ToReal(*args[4]), 170, 190)) + " " + Num(ScriptValue_ToReal(*args[5])) + " " +
+                 Num(ScriptValue_ToReal(*args[6])) + ")";
     });
     run.harness.WatchScript(game::row::HitStaticEnemy, [hits](CInstance*, CInstance*, int argc, ScriptValue** args) {
         if (argc < 6) return;
@@ -488,7 +502,8 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
                     walker = staticenemytest::Find(enemytest::Make(c, 0, px + 8, y));
                     enemytest::HoldStill(walker);
                     if (walker) {
-                        for (auto [v, d] : {std::pair{&var::x1, -4.0}, {&var::y1, -4.0}, {&var::x2, 4.0}, {&var::y2, 4.0}})
+                        for (auto [v, d] :
+                             {std::pair{&var::x1, -4.0}, {&var::y1, -4.0}, {&var::x2, 4.0}, {&var::y2, 4.0}})
                             Set(walker, *v, d);
                         Set(walker, var::enemy_lives, k.walkerLives);
                         Set(walker, var::invincible, k.walkerInvincible);
@@ -528,9 +543,8 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
                                   Whole(Get(e, var::image_index), 0, 3)) +
                             " again in 1-2 s " + YesNo(Whole(wait, 60, 120)) + " time-out " +
                             Num(Get(e, var::delta_alarm, 1)) + " flags " + Num(Get(e, var::attack_now)) +
-                            Num(Get(e, var::attack_end)) + " lightning on " +
-                            Num(script::GetOf(lightning, var::on)) + " still " +
-                            Num(script::GetOf(lightning, var::still_appear));
+                            Num(Get(e, var::attack_end)) + " lightning on " + Num(script::GetOf(lightning, var::on)) +
+                            " still " + Num(script::GetOf(lightning, var::still_appear));
                 }
                 if (Get(e, var::state) != kAttack || !hits->empty())
                     line += " shake " + Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f));
@@ -553,14 +567,25 @@ TEST(StaticEnemyCaster, CreepsItsStrikeToTheTargetAndEndsItOnAnyHitOrLoss) {
         const std::string hitP0 = " player0 (2 1.6 0.1 knocked back yes by the caster yes named yes)";
         expected += at + "creeps: creeping, point at 50 lightning on 1 there yes time-out 100 hits none sounds none\n";
         expected += at + "the target within 8 px:" + ended + " shake 3 0.2 hits" + hitP0 + " sounds new crack 13 -1\n";
-        expected += at + "the target at exactly 8 px: creeping, point at 92 lightning on 1 there yes time-out 100 hits none sounds none\n";
+        expected += at +
+                    "the target at exactly 8 px: creeping, point at 92 lightning on 1 there yes time-out 100 hits none "
+                    "sounds none\n";
         expected += at + "a second player within 8 px too:" + ended + " shake 3 0.2 hits" + hitP0 +
-                    " player1 (2 1.6 0.1 knocked back yes by the caster yes named yes) sounds new crack 13 -1 new crack 13 -1\n";
-        expected += at + "a player within 8 px using an ability: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
-        expected += at + "a walking enemy in the circle:" + ended + " shake 0 0 hits walker (2 1.6 0.1 knocked back yes 0 -1) sounds none\n";
-        expected += at + "a dead walking enemy in the circle: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
-        expected += at + "an invincible walking enemy in the circle: creeping, point at 40 lightning on 1 there yes time-out 100 hits none sounds none\n";
-        expected += at + "another pop-up enemy in the circle:" + ended + " shake 0 0 hits pop-up (2 1 knocked back yes 0 -1) sounds none\n";
+                    " player1 (2 1.6 0.1 knocked back yes by the caster yes named yes) sounds new crack 13 -1 new "
+                    "crack 13 -1\n";
+        expected += at +
+                    "a player within 8 px using an ability: creeping, point at 40 lightning on 1 there yes time-out "
+                    "100 hits none sounds none\n";
+        expected += at + "a walking enemy in the circle:" + ended +
+                    " shake 0 0 hits walker (2 1.6 0.1 knocked back yes 0 -1) sounds none\n";
+        expected += at +
+                    "a dead walking enemy in the circle: creeping, point at 40 lightning on 1 there yes time-out 100 "
+                    "hits none sounds none\n";
+        expected += at +
+                    "an invincible walking enemy in the circle: creeping, point at 40 lightning on 1 there yes "
+                    "time-out 100 hits none sounds none\n";
+        expected += at + "another pop-up enemy in the circle:" + ended +
+                    " shake 0 0 hits pop-up (2 1 knocked back yes 0 -1) sounds none\n";
         expected += at + "the caster's own hit box:" + ended + " shake 0 0 hits none sounds none\n";
         for (const char* lost : {"a wall between caster and target", "a dead target", "a vanished target"})
             expected += at + lost + ":" + ended + " shake 0 0 hits none sounds none\n";
@@ -669,7 +694,7 @@ TEST(StaticEnemySpiker, RisesForNearPlayersSinksForFarOnesAndAimsWhenRested) {
                 else
                     line += " asked " + Num(Get(e, var::make_appear) + Get(e, var::make_disappear)) + " rested " +
                             (Get(e, var::attack_wait) == k.wait - dtr && k.wait > 0 ? "5-dtr"
-                                                                                      : Num(Get(e, var::attack_wait))) +
+                                                                                    : Num(Get(e, var::attack_wait))) +
                             " depth " +
                             YesNo(Get(e, var::depth) == Get(e, var::enemy_depth) && hiddenDepth != Get(e, var::depth));
                 line += " invincible " + Num(Get(e, var::invincible)) + " sounds" + heard->Take();
@@ -706,7 +731,8 @@ inline Line LineOf(CInstance* e, const std::vector<CInstance*>& spikes, double d
         l.along += (n ? " " : "") + Num(std::round(along));
         l.owned = l.owned && Get(k, var::owner) == e->id;
         l.firstOnlyFirst = l.firstOnlyFirst && Get(k, var::first) == (n == 0 ? 1 : 0);
-        l.sideways = l.sideways && std::fabs(along - point) < 1e-3 && Whole(std::fabs(std::round(across * 1e6) / 1e6), 0, 2);
+        l.sideways =
+            l.sideways && std::fabs(along - point) < 1e-3 && Whole(std::fabs(std::round(across * 1e6) / 1e6), 0, 2);
         // Its point on the line gives its depth.
         l.depths = l.depths && std::fabs(Get(k, var::depth) + (y + point * s)) < 1e-3;
     }
@@ -765,8 +791,8 @@ TEST(StaticEnemySpiker, LaysOneLineOfSpikesToTheFirstWallOrFiveHundredPixels) {
             std::vector<CInstance*> spikes = MadeSince(kPinSpike, before);
             std::sort(spikes.begin(), spikes.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
             const Line l = LineOf(e, spikes, 0);
-            std::string line = std::string(k.name) + ": spikes " + l.along + " | owned " + YesNo(l.owned) +
-                               " first " + YesNo(l.firstOnlyFirst) + " strayed " + YesNo(l.sideways) + " depths " +
+            std::string line = std::string(k.name) + ": spikes " + l.along + " | owned " + YesNo(l.owned) + " first " +
+                               YesNo(l.firstOnlyFirst) + " strayed " + YesNo(l.sideways) + " depths " +
                                YesNo(l.depths) + " flags " + Num(Get(e, var::attack_now)) +
                                Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
             // It lays one line an attack, however long the animation runs.
@@ -783,7 +809,8 @@ TEST(StaticEnemySpiker, LaysOneLineOfSpikesToTheFirstWallOrFiveHundredPixels) {
     std::string expected;
     for (const Case& k : cases) {
         const bool laid = k.frame > 0;
-        expected += std::string(k.name) + ": spikes " + k.along + " | owned yes first yes strayed yes depths yes flags " +
+        expected += std::string(k.name) + ": spikes " + k.along +
+                    " | owned yes first yes strayed yes depths yes flags " +
                     (laid ? "01 sounds new attack 15 0 | again 0" : "00 sounds none | again 49") + "\n";
     }
     EXPECT_EQ(run.Run(4), expected);
@@ -864,13 +891,14 @@ TEST(StaticEnemyEmerger, ThrowsOneWormAtTheNearestPlayerOrTheFarthestWhenItIsDea
                     for (CInstance* b : bits)
                         bitsPlaced = bitsPlaced && Get(b, var::x) == 100 && Get(b, var::y) == y - 20 &&
                                      (Get(b, var::depth) == depth - 1 || Get(b, var::depth) == depth - 2);
-                    line += " | from the mouth " +
-                            YesNo(Get(w, var::x) == 100 && Get(w, var::y) == y - 20 && Get(w, var::depth) == depth - 1) +
-                            " owner " + YesNo(Get(w, var::owner) == e->id) + " carries " +
-                            Num(Get(w, var::bullet_damage)) + " " + Num(Get(w, var::bullet_knockoff)) + " " +
-                            Num(Get(w, var::bullet_knockoff_fade)) + " bits " + YesNo(bitsPlaced) + " shake " +
-                            Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f)) + " flags " +
-                            Num(Get(e, var::attack_now)) + Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
+                    line +=
+                        " | from the mouth " +
+                        YesNo(Get(w, var::x) == 100 && Get(w, var::y) == y - 20 && Get(w, var::depth) == depth - 1) +
+                        " owner " + YesNo(Get(w, var::owner) == e->id) + " carries " + Num(Get(w, var::bullet_damage)) +
+                        " " + Num(Get(w, var::bullet_knockoff)) + " " + Num(Get(w, var::bullet_knockoff_fade)) +
+                        " bits " + YesNo(bitsPlaced) + " shake " + Num(script::GetGlobal(var::ss_amp)) + " " +
+                        Num(script::GetGlobal(var::ss_f)) + " flags " + Num(Get(e, var::attack_now)) +
+                        Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
                     // The animation runs on; no second throw.
                     Set(e, var::image_index, 2.5);
                     const std::vector<int32_t> again = gameharness::LiveInstances(kWormProjectile);
@@ -887,10 +915,13 @@ TEST(StaticEnemyEmerger, ThrowsOneWormAtTheNearestPlayerOrTheFarthestWhenItIsDea
             }
         };
         std::string expected;
-        const std::string thrown = " | from the mouth yes owner yes carries 2 1.6 0.1 bits yes shake 1 0.2 flags 01 sounds new attack 15 -1 | again 0";
+        const std::string thrown =
+            " | from the mouth yes owner yes carries 2 1.6 0.1 bits yes shake 1 0.2 flags 01 sounds new attack 15 -1 | "
+            "again 0";
         for (const Case& k : cases)
             if (k.players == players)
-                expected += std::string(k.name) + ": " + k.expected + (std::string(k.expected) == "no throw" ? "" : thrown) + "\n";
+                expected += std::string(k.name) + ": " + k.expected +
+                            (std::string(k.expected) == "no throw" ? "" : thrown) + "\n";
         EXPECT_EQ(run.Run(4), expected) << players << " players";
     }
 }
@@ -908,7 +939,7 @@ TEST(StaticEnemySpawner, ReleasesWalkersAtGrowingIntervalsUpToEightSeconds) {
     auto heard = std::make_shared<Heard>();
     heard->name = [](double s) {
         return s == static_enemy_states::kSpawnerSounds[0] || s == static_enemy_states::kSpawnerSounds[1] ? "release"
-                                                                                                      : Num(s);
+                                                                                                          : Num(s);
     };
     heard->Listen(run.harness);
     run.setUp = [&run, heard](int32_t, CInstance* c) {
@@ -1020,8 +1051,8 @@ TEST(StaticEnemySpawner, ReleasesKindSevenOnlyWhenItsOneInThreeDrawSaysSo) {
             }
         }
         controllerstep::Replace("irandom", g_irandom);
-        run.harness.Report("wrong kinds " + std::to_string(wrong) + ", both kinds seen " + YesNo(sevens > 0 && zeros > 0) +
-                           ", releases " + std::to_string(sevens + zeros));
+        run.harness.Report("wrong kinds " + std::to_string(wrong) + ", both kinds seen " +
+                           YesNo(sevens > 0 && zeros > 0) + ", releases " + std::to_string(sevens + zeros));
     };
     EXPECT_EQ(run.Run(4), "wrong kinds 0, both kinds seen yes, releases 60\n");
 }
@@ -1113,7 +1144,8 @@ TEST(StaticEnemiesInALevel, ActOnTheirOwnTimers) {
         EXPECT_EQ(report.substr(0, report.find(", then")),
                   "near burster bursts yes, far one no, emerger up after 3-6 s yes, hurtable in the step its rising "
                   "passes frame 1 yes, spawner first after 3-6 s yes")
-            << "dtr " << dtr << "\n" << report;
+            << "dtr " << dtr << "\n"
+            << report;
         const std::string gaps = report.substr(report.find(", then") + 6);
         EXPECT_GE(gaps.size(), std::string(" ok ok ok\n").size()) << "dtr " << dtr << "\n" << report;
         EXPECT_EQ(gaps.find_first_not_of(" ok\n"), std::string::npos) << "dtr " << dtr << "\n" << report;
