@@ -770,49 +770,52 @@ TEST(StaticEnemySpiker, LaysOneLineOfSpikesToTheFirstWallOrFiveHundredPixels) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return run.harness.Report("no player");
         Ready(p, 470, 330);
-        double y = 30;
-        for (const Case& k : cases) {
-            CInstance* e = Pop(c, 3, 20, y);
-            if (!e) return run.harness.Report("no enemy");
-            heard->name = [e](double s) {
-                return s == Get(e, var::sound_attack, 0) || s == Get(e, var::sound_attack, 1) ? "attack" : Num(s);
-            };
-            const double wall = k.wallAt >= 0 ? Wall(c, 20 + k.wallAt, y - 8) : -1;
-            Set(e, var::state, kAttack);
-            Set(e, var::sprite_index, Get(e, var::attack));
-            Set(e, var::image_index, k.frame);
-            Set(e, var::a_dest_x, 20 + k.aimX);
-            Set(e, var::a_dest_y, y + k.aimY);
-            Set(e, var::attack_now, 0);
-            Set(e, var::attack_end, 0);
-            heard->Take();
-            const std::vector<int32_t> before = gameharness::LiveInstances(kPinSpike);
-            Once(e, kAttack, 1);
-            std::vector<CInstance*> spikes = MadeSince(kPinSpike, before);
-            std::sort(spikes.begin(), spikes.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
-            const Line l = LineOf(e, spikes, 0);
-            std::string line = std::string(k.name) + ": spikes " + l.along + " | owned " + YesNo(l.owned) + " first " +
-                               YesNo(l.firstOnlyFirst) + " strayed " + YesNo(l.sideways) + " depths " +
-                               YesNo(l.depths) + " flags " + Num(Get(e, var::attack_now)) +
-                               Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
-            // It lays one line an attack, however long the animation runs.
-            Set(e, var::image_index, 2);
-            const std::vector<int32_t> before2 = gameharness::LiveInstances(kPinSpike);
-            Once(e, kAttack, 1);
-            line += " | again " + std::to_string(MadeSince(kPinSpike, before2).size());
-            run.harness.Report(line);
-            Set(e, var::state, kIdle);
-            if (wall >= 0) script::BuiltinReal(c, c, builtin::instance_destroy, wall);
-            y += 40;
-        }
+        double y = 20;
+        for (double dtr : {1.0, 2.0})
+            for (const Case& k : cases) {
+                CInstance* e = Pop(c, 3, 20, y);
+                if (!e) return run.harness.Report("no enemy");
+                heard->name = [e](double s) {
+                    return s == Get(e, var::sound_attack, 0) || s == Get(e, var::sound_attack, 1) ? "attack" : Num(s);
+                };
+                const double wall = k.wallAt >= 0 ? Wall(c, 20 + k.wallAt, y - 8) : -1;
+                Set(e, var::state, kAttack);
+                Set(e, var::sprite_index, Get(e, var::attack));
+                Set(e, var::image_index, k.frame);
+                Set(e, var::a_dest_x, 20 + k.aimX);
+                Set(e, var::a_dest_y, y + k.aimY);
+                Set(e, var::attack_now, 0);
+                Set(e, var::attack_end, 0);
+                heard->Take();
+                const std::vector<int32_t> before = gameharness::LiveInstances(kPinSpike);
+                Once(e, kAttack, dtr);
+                std::vector<CInstance*> spikes = MadeSince(kPinSpike, before);
+                std::sort(spikes.begin(), spikes.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+                const Line l = LineOf(e, spikes, 0);
+                std::string line = "dtr " + Num(dtr) + " " + k.name + ": spikes " + l.along + " | owned " +
+                                   YesNo(l.owned) + " first " + YesNo(l.firstOnlyFirst) + " strayed " +
+                                   YesNo(l.sideways) + " depths " + YesNo(l.depths) + " flags " +
+                                   Num(Get(e, var::attack_now)) + Num(Get(e, var::attack_end)) + " sounds" +
+                                   heard->Take();
+                // It lays one line an attack, however long the animation runs.
+                Set(e, var::image_index, 2);
+                const std::vector<int32_t> before2 = gameharness::LiveInstances(kPinSpike);
+                Once(e, kAttack, dtr);
+                line += " | again " + std::to_string(MadeSince(kPinSpike, before2).size());
+                run.harness.Report(line);
+                Set(e, var::state, kIdle);
+                if (wall >= 0) script::BuiltinReal(c, c, builtin::instance_destroy, wall);
+                y += 30;
+            }
     };
     std::string expected;
-    for (const Case& k : cases) {
-        const bool laid = k.frame > 0;
-        expected += std::string(k.name) + ": spikes " + k.along +
-                    " | owned yes first yes strayed yes depths yes flags " +
-                    (laid ? "01 sounds new attack 15 0 | again 0" : "00 sounds none | again 49") + "\n";
-    }
+    for (double dtr : {1.0, 2.0})
+        for (const Case& k : cases) {
+            const bool laid = k.frame > 0;
+            expected += "dtr " + Num(dtr) + " " + k.name + ": spikes " + k.along +
+                        " | owned yes first yes strayed yes depths yes flags " +
+                        (laid ? "01 sounds new attack 15 0 | again 0" : "00 sounds none | again 49") + "\n";
+        }
     EXPECT_EQ(run.Run(4), expected);
 }
 
@@ -849,79 +852,83 @@ TEST(StaticEnemyEmerger, ThrowsOneWormAtTheNearestPlayerOrTheFarthestWhenItIsDea
             CInstance* p0 = run.PlayerIn(0);
             CInstance* p1 = run.PlayerIn(1);
             if (!p0 || (players > 1 && !p1)) return run.harness.Report("no players");
-            double y = 40;
-            for (const Case& k : cases) {
-                if (k.players != players) continue;
-                CInstance* e = Pop(c, 1, 100, y);
-                if (!e) return run.harness.Report("no enemy");
-                heard->name = [e](double s) {
-                    return s == Get(e, var::sound_attack, 0) || s == Get(e, var::sound_attack, 1) ? "attack" : Num(s);
-                };
-                Ready(p0, 130, y + 10, k.lives0);
-                if (p1) Ready(p1, 300, y + 20, k.lives1);
-                // No player in the room: both put out of play for the throw.
-                if (k.noPlayers)
-                    for (CInstance* p : {p0, p1})
-                        if (p) Instance_Deactivate(p);
-                Set(e, var::state, kAttack);
-                Set(e, var::sprite_index, Get(e, var::attack));
-                Set(e, var::image_index, k.frame);
-                Set(e, var::attack_now, 0);
-                Set(e, var::attack_end, 0);
-                SetGlobal(var::ss_amp, 0);
-                SetGlobal(var::ss_f, 0);
-                heard->Take();
-                const std::vector<int32_t> shots0 = gameharness::LiveInstances(kWormProjectile);
-                const std::vector<int32_t> bits0 = gameharness::LiveInstances(kWormProjectilePart);
-                Once(e, kAttack, 1);
-                const std::vector<CInstance*> shots = MadeSince(kWormProjectile, shots0);
-                const std::vector<CInstance*> bits = MadeSince(kWormProjectilePart, bits0);
-                std::string line = std::string(k.name) + ": ";
-                const double depth = Get(e, var::enemy_depth);
-                if (shots.size() != 1) {
-                    line += shots.empty() ? "no throw" : "throws " + std::to_string(shots.size());
-                } else {
-                    CInstance* w = shots[0];
-                    const double dx = Get(w, var::dest_x), dy = Get(w, var::dest_y);
-                    line += dx == 130 && dy == y + 10   ? "at the near player"
-                            : dx == 300 && dy == y + 20 ? "at the far player"
-                            : dx == 100 && dy == y      ? "at the thrower"
-                                                        : "at " + Num(dx) + "," + Num(dy);
-                    bool bitsPlaced = bits.size() >= 2 && bits.size() <= 4;
-                    for (CInstance* b : bits)
-                        bitsPlaced = bitsPlaced && Get(b, var::x) == 100 && Get(b, var::y) == y - 20 &&
-                                     (Get(b, var::depth) == depth - 1 || Get(b, var::depth) == depth - 2);
-                    line +=
-                        " | from the mouth " +
-                        YesNo(Get(w, var::x) == 100 && Get(w, var::y) == y - 20 && Get(w, var::depth) == depth - 1) +
-                        " owner " + YesNo(Get(w, var::owner) == e->id) + " carries " + Num(Get(w, var::bullet_damage)) +
-                        " " + Num(Get(w, var::bullet_knockoff)) + " " + Num(Get(w, var::bullet_knockoff_fade)) +
-                        " bits " + YesNo(bitsPlaced) + " shake " + Num(script::GetGlobal(var::ss_amp)) + " " +
-                        Num(script::GetGlobal(var::ss_f)) + " flags " + Num(Get(e, var::attack_now)) +
-                        Num(Get(e, var::attack_end)) + " sounds" + heard->Take();
-                    // The animation runs on; no second throw.
-                    Set(e, var::image_index, 2.5);
-                    const std::vector<int32_t> again = gameharness::LiveInstances(kWormProjectile);
-                    Once(e, kAttack, 1);
-                    line += " | again " + std::to_string(MadeSince(kWormProjectile, again).size());
+            double y = 30;
+            for (double dtr : {1.0, 2.0})
+                for (const Case& k : cases) {
+                    if (k.players != players) continue;
+                    CInstance* e = Pop(c, 1, 100, y);
+                    if (!e) return run.harness.Report("no enemy");
+                    heard->name = [e](double s) {
+                        return s == Get(e, var::sound_attack, 0) || s == Get(e, var::sound_attack, 1) ? "attack"
+                                                                                                      : Num(s);
+                    };
+                    Ready(p0, 130, y + 10, k.lives0);
+                    if (p1) Ready(p1, 300, y + 20, k.lives1);
+                    // No player in the room: both put out of play for the throw.
+                    if (k.noPlayers)
+                        for (CInstance* p : {p0, p1})
+                            if (p) Instance_Deactivate(p);
+                    Set(e, var::state, kAttack);
+                    Set(e, var::sprite_index, Get(e, var::attack));
+                    Set(e, var::image_index, k.frame);
+                    Set(e, var::attack_now, 0);
+                    Set(e, var::attack_end, 0);
+                    SetGlobal(var::ss_amp, 0);
+                    SetGlobal(var::ss_f, 0);
+                    heard->Take();
+                    const std::vector<int32_t> shots0 = gameharness::LiveInstances(kWormProjectile);
+                    const std::vector<int32_t> bits0 = gameharness::LiveInstances(kWormProjectilePart);
+                    Once(e, kAttack, dtr);
+                    const std::vector<CInstance*> shots = MadeSince(kWormProjectile, shots0);
+                    const std::vector<CInstance*> bits = MadeSince(kWormProjectilePart, bits0);
+                    std::string line = "dtr " + Num(dtr) + " " + k.name + ": ";
+                    const double depth = Get(e, var::enemy_depth);
+                    if (shots.size() != 1) {
+                        line += shots.empty() ? "no throw" : "throws " + std::to_string(shots.size());
+                    } else {
+                        CInstance* w = shots[0];
+                        const double dx = Get(w, var::dest_x), dy = Get(w, var::dest_y);
+                        line += dx == 130 && dy == y + 10   ? "at the near player"
+                                : dx == 300 && dy == y + 20 ? "at the far player"
+                                : dx == 100 && dy == y      ? "at the thrower"
+                                                            : "at " + Num(dx) + "," + Num(dy);
+                        bool bitsPlaced = bits.size() >= 2 && bits.size() <= 4;
+                        for (CInstance* b : bits)
+                            bitsPlaced = bitsPlaced && Get(b, var::x) == 100 && Get(b, var::y) == y - 20 &&
+                                         (Get(b, var::depth) == depth - 1 || Get(b, var::depth) == depth - 2);
+                        line += " | from the mouth " +
+                                YesNo(Get(w, var::x) == 100 && Get(w, var::y) == y - 20 &&
+                                      Get(w, var::depth) == depth - 1) +
+                                " owner " + YesNo(Get(w, var::owner) == e->id) + " carries " +
+                                Num(Get(w, var::bullet_damage)) + " " + Num(Get(w, var::bullet_knockoff)) + " " +
+                                Num(Get(w, var::bullet_knockoff_fade)) + " bits " + YesNo(bitsPlaced) + " shake " +
+                                Num(script::GetGlobal(var::ss_amp)) + " " + Num(script::GetGlobal(var::ss_f)) +
+                                " flags " + Num(Get(e, var::attack_now)) + Num(Get(e, var::attack_end)) + " sounds" +
+                                heard->Take();
+                        // The animation runs on; no second throw.
+                        Set(e, var::image_index, 2.5);
+                        const std::vector<int32_t> again = gameharness::LiveInstances(kWormProjectile);
+                        Once(e, kAttack, dtr);
+                        line += " | again " + std::to_string(MadeSince(kWormProjectile, again).size());
+                    }
+                    if (k.noPlayers)
+                        for (CInstance* p : {p0, p1})
+                            if (p) Instance_Activate(p);
+                    run.harness.Report(line);
+                    Set(e, var::state, kIdle);
+                    Set(e, var::x, 460);
+                    y += 28;
                 }
-                if (k.noPlayers)
-                    for (CInstance* p : {p0, p1})
-                        if (p) Instance_Activate(p);
-                run.harness.Report(line);
-                Set(e, var::state, kIdle);
-                Set(e, var::x, 460);
-                y += 40;
-            }
         };
         std::string expected;
         const std::string thrown =
             " | from the mouth yes owner yes carries 2 1.6 0.1 bits yes shake 1 0.2 flags 01 sounds new attack 15 -1 | "
             "again 0";
-        for (const Case& k : cases)
-            if (k.players == players)
-                expected += std::string(k.name) + ": " + k.expected +
-                            (std::string(k.expected) == "no throw" ? "" : thrown) + "\n";
+        for (double dtr : {1.0, 2.0})
+            for (const Case& k : cases)
+                if (k.players == players)
+                    expected += "dtr " + Num(dtr) + " " + k.name + ": " + k.expected +
+                                (std::string(k.expected) == "no throw" ? "" : thrown) + "\n";
         EXPECT_EQ(run.Run(4), expected) << players << " players";
     }
 }
