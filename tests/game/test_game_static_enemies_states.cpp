@@ -211,7 +211,12 @@ TEST(StaticEnemyEmerger, ComesUpAndGoesDownWhenAskedSafeOnlyUnderground) {
         for (double dtr : {1.0, 2.0}) {
             CInstance* e = Pop(c, 1, 100, y);
             if (!e) return run.harness.Report("no enemy");
-            heard->name = [](double s) { return s == 688 || s == 690 ? "up" : s == 692 || s == 693 ? "down" : Num(s); };
+            heard->name = [](double s) {
+                using namespace static_enemy_states;
+                if (s == kEmergerAppearSounds[0] || s == kEmergerAppearSounds[1]) return std::string("up");
+                if (s == kEmergerSinkSounds[0] || s == kEmergerSinkSounds[1]) return std::string("down");
+                return Num(s);
+            };
             const auto ground = int32_t(Get(e, var::addition_ground));
             const std::string at = "dtr " + Num(dtr) + " ";
             std::string line;
