@@ -1069,6 +1069,41 @@ TEST(StaticEnemySpawner, ReleasesKindSevenOnlyWhenItsOneInThreeDrawSaysSo) {
     EXPECT_EQ(run.Run(4), "wrong kinds 0, both kinds seen yes, releases 60\n");
 }
 
+// --- Types without an attack ---------------------------------------------------
+
+// The burster and the spawner never attack: put in the attack state, they
+// neither burst nor release, whatever their chances and permits say.
+TEST(StaticEnemyAttackState, TheBursterAndTheSpawnerDoNothingThere) {
+    PopRun run(1);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        playertest::SpawnAsGenerator generator;
+        FeedRandom();
+        SetGlobal(var::free_enemies, 1);
+        for (double type : {0.0, 4.0}) {
+            CInstance* e = Pop(c, type, 200, 100);
+            if (!e) return run.harness.Report("no enemy");
+            Ready(p, 210, 100);
+            Set(e, var::state, kAttack);
+            Set(e, var::can_attack, 1);
+            const std::vector<int32_t> walkers0 = gameharness::LiveInstances(kEnemy);
+            g_fedRandom = 0.999;
+            Once(e, kAttack, 1);
+            g_fedRandom = -1;
+            run.harness.Report("type " + Num(type) + ": state " + (Get(e, var::state) == kAttack ? "attack" : "?") +
+                               " lives " + Num(Get(e, var::enemy_lives)) + " walkers " +
+                               std::to_string(MadeSince(kEnemy, walkers0).size()) + " permit " +
+                               Num(Get(e, var::can_attack)));
+            Set(e, var::state, kIdle);
+            Set(e, var::can_attack, 0);
+            Set(e, var::x, 460);
+        }
+    };
+    EXPECT_EQ(run.Run(4),
+              "type 0: state attack lives 1 walkers 0 permit 1\ntype 4: state attack lives 13 walkers 0 permit 1\n");
+}
+
 // --- In a level ---------------------------------------------------------------
 
 // In a running level, stepped by their own events and alarms: a burster
