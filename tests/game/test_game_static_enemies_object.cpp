@@ -3,6 +3,7 @@
 // level built by the real generator with its own pop-up enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,7 @@ inline std::string ArgsText(int argc, ScriptValue** args) {
 inline bool Whole(double v) { return std::fabs(v - std::round(v)) < 1e-9; }
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 inline bool Eq0(double a) { return Near(a, 0); }
+inline bool Gt0(double a) { return script::Gt(a, 0); }
 // Six digits: frame numbers are kept in single precision.
 inline std::string Num6(double v) {
     char text[40];
@@ -743,6 +745,476 @@ TEST(StaticEnemyStep, TheEmergersGroundPieceShowsTheEnemysFrame) {
     };
     // Before its first End Step the new enemy still animates at 1 a frame: 2 became 3.
     EXPECT_EQ(run.Run(8), "enemy 3 ground 3\nenemy 1 ground 1\nstill stepping, label  \n");
+}
+
+// ---------------------------------------------------------------------------
+// Touching players
+
+// One case of a player meeting a pop-up enemy at (200, 100): the enemy and
+// the player as the case holds them right before each step of the enemy.
+struct TouchCase {
+    const char* name;
+    int type;
+    double enemyLives = -1, enemyInvincible = -1;  // -1: as created
+    double freeEnemies = 1;
+    double deathArtefact = 0, instaDeath = 0;
+    double playerState = 0, ability = 1, playerInvincible = 0, playerLives = 1;
+    double playerY = 103;  // 103 stands in the enemy's box; 110 meets it with the top 8 pixels only
+    const char* want;      // the hits of the enemy's first step
+};
+
+// The hits of the enemy's first step, with the ids named, and the shake.
+std::string TouchOnce(const TouchCase& k) {
+    ObjectRun run;
+    double id = -1;
+    auto hits = std::make_shared<std::vector<std::string>>();
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(id = staticenemytest::Make(c, k.type, 200, 100));
+        if (!e) return run.Say("no enemy");
+        Set(e, var::state, kNoState);
+        if (k.enemyLives >= 0) Set(e, var::enemy_lives, k.enemyLives);
+        if (k.enemyInvincible >= 0) Set(e, var::invincible, k.enemyInvincible);
+        SetGlobal(var::free_enemies, k.freeEnemies);
+        SetGlobal(var::artefact_death, k.deathArtefact, 0);
+        SetGlobal(var::inv_needle, 0, 0);
+    };
+    run.beforeEnemyStep = [&](CInstance* e) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        Set(p, var::x, 200);
+        Set(p, var::y, k.playerY);
+        Set(p, var::state, k.playerState > 0 ? k.playerState : game::row::PlayerMoveState);
+        Set(p, var::ability, k.ability);
+        Set(p, var::invincible, k.playerInvincible);
+        Set(p, var::player_lives, k.playerLives);
+        Set(p, var::insta_death, k.instaDeath);
+        SetGlobal(var::ss_amp, 0);
+        SetGlobal(var::ss_f, 0);
+        (void)e;
+    };
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+        if (!other || !Near(other->id, id) || argc < 9) return;
+        CInstance* p = run.PlayerIn(0);
+        const auto who = [&](const ScriptValue& v) {
+            const double n = ScriptValue_ToReal(v);
+            return p && Near(n, p->id) ? std::string("player") : Near(n, id) ? std::string("enemy") : TextOf(v);
+        };
+        std::string line = who(*args[0]);
+        for (int i = 1; i < 5; ++i) line += " " + TextOf(*args[i]);
+        line += " by " + who(*args[5]) + " " + (TextOf(*args[6]) == Text(other, var::show_name) ? "named" : "unnamed") +
+                " " + (TextOf(*args[7]) == Text(other, var::show_sprite) ? "pictured" : "unpictured") + " from " +
+                who(*args[8]);
+        hits->push_back(line);
+        (void)self;
+    });
+    // The shake is read as the controller's step begins, before it fades it.
+    std::string shake = "";
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance*, CInstance*) {
+        if (!hits->empty() && shake.empty())
+            shake = " shake " + Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f));
+    });
+    bool first = true;
+    run.atEnemyEndStep = [&](CInstance*) {
+        if (!first) return;
+        first = false;
+        std::string line = "hits";
+        for (const std::string& h : *hits) line += " [" + h + "]";
+        run.Say(line + shake);
+    };
+    return run.Run(5);
+}
+
+constexpr const char* kNoHit = "hits\n";
+constexpr const char* kDeadlyHit = "hits [player 999 2 0.1 90 by enemy named pictured from enemy] shake 3 0.2\n";
+
+// With the death artefact or in insta-death mode a living pop-up enemy
+// kills by touch, even before the enemies are let loose and even the
+// burster, which has no touch attack; not while it cannot be hurt, except
+// the spike caster, and never by the player's top 8 pixels alone.
+TEST(StaticEnemyTouch, AMarkedPlayerDiesOnTouchingAnyLivingPopUpEnemy) {
+    const TouchCase cases[] = {
+        {"burster, artefact, enemies not loose", 0, -1, -1, 0, 1, 0, 0, 1, 0, 1, 103, kDeadlyHit},
+        {"burster, insta-death", 0, -1, -1, 0, 0, 1, 0, 1, 0, 1, 103, kDeadlyHit},
+        {"burster, no mark, enemies loose", 0, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"invincible player", 0, -1, -1, 0, 1, 0, 0, 1, 1, 1, 103, kNoHit},
+        {"dead player", 0, -1, -1, 0, 1, 0, 0, 1, 0, 0, 103, kNoHit},
+        {"dead enemy", 0, 0, -1, 0, 1, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"emerger under ground", 1, -1, -1, 0, 1, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"spike caster under ground", 3, -1, -1, 0, 1, 0, 0, 1, 0, 1, 103, kDeadlyHit},
+        {"player in its hit state", 2, -1, -1, 0, 1, 0, game::row::PlayerHitState, 1, 0, 1, 103, kDeadlyHit},
+        {"top 8 pixels only", 0, -1, -1, 0, 1, 0, 0, 1, 0, 1, 110, kNoHit},
+        {"not touching", 0, -1, -1, 0, 1, 0, 0, 1, 0, 1, 140, kNoHit},
+    };
+    for (const TouchCase& k : cases) EXPECT_EQ(TouchOnce(k), k.want) << k.name;
+}
+
+constexpr const char* kTouchHit = "hits [player 1 1.6 0.1 90 by enemy named pictured from enemy] shake 3 0.2\n";
+
+// Once the enemies are loose, the types with a touch attack hurt a moving
+// player, or one using a real ability, who stands in them; the spike caster
+// hurts even while out of reach of shots, the emerger does not.
+TEST(StaticEnemyTouch, TheTouchAttackHurtsMovingPlayersOnceTheEnemiesAreLoose) {
+    const TouchCase cases[] = {
+        {"emerger up", 1, -1, 0, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
+        {"emerger under ground", 1, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"spike caster under ground", 3, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
+        {"burster", 0, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"enemies not loose", 2, -1, -1, 0, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"ability state without ability", 2, -1, -1, 1, 0, 0, game::row::PlayerAbilityState, 0, 0, 1, 103, kNoHit},
+        {"ability state with ability", 2, -1, -1, 1, 0, 0, game::row::PlayerAbilityState, 1, 0, 1, 103, kTouchHit},
+        {"player in its hit state", 2, -1, -1, 1, 0, 0, game::row::PlayerHitState, 1, 0, 1, 103, kNoHit},
+        {"player dying", 2, -1, -1, 1, 0, 0, game::row::PlayerDieState, 1, 0, 1, 103, kNoHit},
+        {"invincible player", 4, -1, -1, 1, 0, 0, 0, 1, 1, 1, 103, kNoHit},
+        {"dead spawner", 4, 0, -1, 1, 0, 0, 0, 1, 0, 1, 103, kNoHit},
+        {"spawner", 4, -1, -1, 1, 0, 0, 0, 1, 0, 1, 103, kTouchHit},
+        {"top 8 pixels only", 4, -1, -1, 1, 0, 0, 0, 1, 0, 1, 110, kNoHit},
+    };
+    for (const TouchCase& k : cases) EXPECT_EQ(TouchOnce(k), k.want) << k.name;
+}
+
+// The touch damage is the type's, scaled at creation by the run's damage.
+TEST(StaticEnemyTouch, TheTouchHurtsByTheScaledTouchDamage) {
+    ObjectRun run;
+    double id = -1;
+    auto hits = run.Record(game::row::HitPlayer);
+    run.cases = [&](CInstance* c) {
+        RunValues values;
+        values.mpDamage = 3;
+        values.Apply();
+        CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+        if (!e) return run.Say("no enemy");
+        Set(e, var::state, kNoState);
+        SetGlobal(var::free_enemies, 1);
+        SetGlobal(var::artefact_death, 0, 0);
+    };
+    run.beforeEnemyStep = [&](CInstance*) {
+        if (CInstance* p = run.PlayerIn(0)) {
+            Set(p, var::x, 200);
+            Set(p, var::y, 100);
+            Set(p, var::state, game::row::PlayerMoveState);
+            Set(p, var::invincible, 0);
+            Set(p, var::player_lives, 5);
+            Set(p, var::insta_death, 0);
+        }
+    };
+    run.atEnemyEndStep = [&](CInstance*) {
+        if (hits->empty()) return;
+        const std::string& h = hits->front();
+        const size_t from = h.find(' ') + 1;
+        run.Say("damage " + h.substr(from, h.find(' ', from) - from));
+        hits->clear();
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(6), "damage 3\n");
+}
+
+// Needles: every living player who carries them and stands on a living,
+// hurtable pop-up enemy once the enemies are loose hurts it by their count,
+// without blood, and asks for the rest that keeps more needles off for 1.4
+// seconds. Two players hurt it in the same step; a corpse is not needled
+// again (it would count a second kill).
+TEST(StaticEnemyNeedles, EveryCarrierHurtsItThenTheRestKeepsNeedlesOffAtAnyFrameFactor) {
+    for (double dtr : {1.0, 2.0}) {
+        ObjectRun run(dtr);
+        run.level.players = 2;
+        double id = -1;
+        int32_t steps = 0;
+        auto calls = std::make_shared<std::vector<std::string>>();
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, 2, 200, 100));
+            if (!e) return run.Say("no enemy");
+            Set(e, var::state, kNoState);
+            SetGlobal(var::free_enemies, 1);
+            SetGlobal(var::inv_needle, 2, 0);
+            SetGlobal(var::inv_needle, 3, 1);
+            for (int32_t n = 0; n < 2; ++n) SetGlobal(var::artefact_death, 0, n);
+        };
+        run.beforeEnemyStep = [&](CInstance*) {
+            // Invincible players: the jut's own touch would end them.
+            for (int32_t slot = 0; slot < 2; ++slot)
+                if (CInstance* p = run.PlayerIn(slot)) {
+                    Set(p, var::x, 200 + slot);
+                    Set(p, var::y, 100);
+                    Set(p, var::invincible, 1);
+                    Set(p, var::player_lives, 1);
+                    Set(p, var::insta_death, 0);
+                }
+        };
+        run.harness.WatchScript(game::row::HitStaticEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            std::string line = "step " + Num(steps + 1) + ":";
+            for (int i = 0; i < argc; ++i) {
+                const double n = ScriptValue_ToReal(*args[i]);
+                CInstance* p0 = run.PlayerIn(0);
+                CInstance* p1 = run.PlayerIn(1);
+                line += " " + (i == 0 && Near(n, id)       ? std::string("enemy")
+                               : i == 5 && p0 && Near(n, p0->id) ? std::string("player0")
+                               : i == 5 && p1 && Near(n, p1->id) ? std::string("player1")
+                                                                 : TextOf(*args[i]));
+            }
+            calls->push_back(line);
+        });
+        run.atEnemyEndStep = [&](CInstance* e) {
+            ++steps;
+            if (calls->empty()) return;
+            // The players are visited in the engine's instance order.
+            std::sort(calls->begin(), calls->end());
+            for (const std::string& line : *calls) run.Say(line);
+            run.Say(Gt0(Get(e, var::enemy_lives)) ? "lives " + Text(e, var::enemy_lives) : "dead");
+            calls->clear();
+        };
+        // 6 lives less 2 and 3; the next volley kills, and only one player
+        // is counted for it, whichever came first.
+        const std::string later = dtr < 1.5 ? "step 86: " : "step 44: ";
+        const std::string got = run.Run(120);
+        EXPECT_EQ(got.substr(0, got.find(later)),
+                  "step 1: enemy 2 0 0 1 player0\nstep 1: enemy 3 0 0 1 player1\nlives 1\n")
+            << "dtr " << dtr;
+        const std::string rest = got.find(later) == std::string::npos ? got : got.substr(got.find(later));
+        EXPECT_TRUE(rest == later + "enemy 2 0 0 1 player0\ndead\n" || rest == later + "enemy 3 0 0 1 player1\ndead\n")
+            << "dtr " << dtr << ": " << rest;
+    }
+}
+
+// Nobody needles an enemy before the enemies are loose, one that cannot be
+// hurt, a dead one or one resting from needles; nor does a dead player, a
+// player without needles or one who does not stand on it.
+TEST(StaticEnemyNeedles, NoNeedlesWithoutALivingHurtableEnemyALivingCarrierAndATouch) {
+    struct Case {
+        const char* name;
+        double freeEnemies, type, invincible, lives, resting, playerLives, needles, playerX;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"needled", 1, 2, 0, 6, 0, 1, 2, 200, "1 needle"},
+        {"burster needled", 1, 0, 0, 1, 0, 1, 2, 200, "1 needle"},
+        {"enemies not loose", 0, 2, 0, 6, 0, 1, 2, 200, "0 needles"},
+        {"enemy cannot be hurt", 1, 3, 1, 5, 0, 1, 2, 200, "0 needles"},
+        {"dead enemy", 1, 2, 0, 0, 0, 1, 2, 200, "0 needles"},
+        {"enemy resting from needles", 1, 2, 0, 6, 1, 1, 2, 200, "0 needles"},
+        {"dead player", 1, 2, 0, 6, 0, 0, 2, 200, "0 needles"},
+        {"no needles", 1, 2, 0, 6, 0, 1, 0, 200, "0 needles"},
+        {"not standing on it", 1, 2, 0, 6, 0, 1, 2, 240, "0 needles"},
+    };
+    for (const Case& k : cases) {
+        ObjectRun run;
+        double id = -1;
+        auto calls = run.Record(game::row::HitStaticEnemy);
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, k.type, 200, 100));
+            if (!e) return run.Say("no enemy");
+            Set(e, var::state, kNoState);
+            Set(e, var::invincible, k.invincible);
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::damage_alarm_on, k.resting);
+            Set(e, var::damage_alarm_start, k.resting);
+            Set(e, var::damage_alarm_timer, k.resting * 50);
+            SetGlobal(var::free_enemies, k.freeEnemies);
+            SetGlobal(var::inv_needle, k.needles, 0);
+            SetGlobal(var::artefact_death, 0, 0);
+        };
+        run.beforeEnemyStep = [&](CInstance*) {
+            if (CInstance* p = run.PlayerIn(0)) {
+                Set(p, var::x, k.playerX);
+                Set(p, var::y, 100);
+                Set(p, var::invincible, 1);
+                Set(p, var::player_lives, k.playerLives);
+                Set(p, var::insta_death, 0);
+            }
+        };
+        bool first = true;
+        run.atEnemyEndStep = [&](CInstance*) {
+            if (!first) return;
+            first = false;
+            run.Say(Num(double(calls->size())) + (calls->size() == 1 ? " needle" : " needles"));
+        };
+        EXPECT_EQ(run.Run(5), std::string(k.want) + "\n") << k.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Alarms
+
+// The End Step counts the first three delta alarms: alarm 0 lets the type
+// act again (the emerger comes up, the lightning caster may strike, the
+// spawner may release unless the level is over), alarm 1 ends the lightning
+// caster's strike, alarm 2 rolls for a critical mark and rolls again later;
+// a fourth alarm is never counted.
+TEST(StaticEnemyAlarms, TheThreeAlarmsFireThroughTheCountdownByType) {
+    struct Case {
+        int type;
+        double levelEnd;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0, 0, "type 0: appear unset can unset end 0 next roll 3 to 5 s alarm3 1"},
+        {1, 0, "type 1: appear 1 can unset end 0 next roll 3 to 5 s alarm3 1"},
+        {2, 0, "type 2: appear unset can 1 end 1 next roll 3 to 5 s alarm3 1"},
+        {3, 0, "type 3: appear 0 can unset end 0 next roll 3 to 5 s alarm3 1"},
+        {4, 0, "type 4: appear unset can 1 end 0 next roll 3 to 5 s alarm3 1"},
+        {4, 1, "type 4: appear unset can 0 end 0 next roll 3 to 5 s alarm3 1"},
+    };
+    for (const Case& k : cases) {
+        ObjectRun run;
+        double id = -1;
+        run.cases = [&](CInstance* c) {
+            RunValues{}.Apply();
+            CInstance* e = Find(id = staticenemytest::Make(c, k.type, 200, 100));
+            if (!e) return run.Say("no enemy");
+            Set(e, var::state, kNoState);
+            if (k.type == 2 || k.type == 4) Set(e, var::can_attack, 0);
+            for (int32_t n = 0; n < 4; ++n) Set(e, var::delta_alarm, 1, n);
+            SetGlobal(var::levelend, k.levelEnd);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance*) {
+            CInstance* e = Find(id);
+            if (frame != 4 || !e) return;
+            const double roll = Get(e, var::delta_alarm, 2);
+            run.Say("type " + Num(k.type) + ": appear " + Text(e, var::make_appear) + " can " +
+                    Text(e, var::can_attack) + " end " + Text(e, var::attack_end) + " next roll " +
+                    (Whole(roll) && roll >= 180 && roll <= 300 ? "3 to 5 s" : Num(roll)) + " alarm3 " +
+                    Text(e, var::delta_alarm, 3));
+        };
+        EXPECT_EQ(run.Run(5), std::string(k.want) + "\n");
+    }
+}
+
+// The critical roll, called as its alarm calls it: a dead enemy rolls no
+// more; a living one rolls again in 3 to 5 seconds, and unless it is marked
+// already wins a mark over its head with a chance of 20 %.
+TEST(StaticEnemyAlarms, TheCriticalRollMarksOneInFiveAndOnlyLivingUnmarkedEnemies) {
+    ObjectRun run;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(staticenemytest::Make(c, 0, 200, 100));
+        if (!e) return run.Say("no enemy");
+        const auto marks = [&] { return gameharness::LiveInstances(kAbilityCritical).size(); };
+        const auto roll = [&] { script::ScriptReal(e, e, game::row::EnemyStaticAlarm2); };
+        Set(e, var::enemy_lives, 0);
+        Set(e, var::delta_alarm, 0, 2);
+        roll();
+        run.Say("dead: next " + Text(e, var::delta_alarm, 2) + " marks " + Num(double(marks())));
+        Set(e, var::enemy_lives, 1);
+        Set(e, var::critical, 1);
+        roll();
+        const double next = Get(e, var::delta_alarm, 2);
+        run.Say(std::string("marked: next ") + (Whole(next) && next >= 180 && next <= 300 ? "3 to 5 s" : Num(next)) +
+                " marks " + Num(double(marks())));
+        int won = 0;
+        std::string first;
+        for (int n = 0; n < 1000; ++n) {
+            Set(e, var::critical, 0);
+            roll();
+            if (Eq0(Get(e, var::critical))) continue;
+            ++won;
+            const double mark = Get(e, var::pl_ability_item);
+            CInstance* m = Find(mark);
+            if (first.empty() && m)
+                first = "mark at " + Text(m, var::x) + " " + Text(m, var::y) + " " + Text(m, var::depth) + " owner " +
+                        (Near(Get(m, var::owner), e->id) ? "the enemy" : Text(m, var::owner));
+            if (m) script::BuiltinReal(c, c, builtin::instance_destroy, mark);
+        }
+        run.Say(first);
+        run.Say(won >= 150 && won <= 250 ? "about one in five" : "won " + Num(won) + " of 1000");
+    };
+    EXPECT_EQ(run.Run(4), "dead: next 0 marks 0\nmarked: next 3 to 5 s marks 0\nmark at 200 81 -104 owner the enemy\n"
+                          "about one in five\n");
+}
+
+// ---------------------------------------------------------------------------
+// Draw
+
+// A frozen enemy is drawn through the freeze shader, except while it dies
+// and on the first frame of a hit; every other enemy plainly. A sprite that
+// does not exist draws nothing and stops nothing.
+TEST(StaticEnemyDraw, AFrozenEnemyIsDrawnThroughTheFreezeShaderButNotDyingOrOnAHitsFirstFrame) {
+    struct Case {
+        double freeze, state, frame;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0, kNoState, 0, "plain"},
+        {30, kNoState, 0, "frozen"},
+        {30, game::row::EnemyStaticDieState, 1, "plain"},
+        {30, game::row::EnemyStaticHitState, 0, "plain"},
+        {30, game::row::EnemyStaticHitState, 0.5, "plain"},
+        {30, game::row::EnemyStaticHitState, 1, "frozen"},
+        {30, game::row::EnemyStaticHitState, 2, "frozen"},
+        {0, game::row::EnemyStaticHitState, 2, "plain"},
+    };
+    ObjectRun run;
+    std::vector<double> ids;
+    double missing = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            CInstance* e = Find(staticenemytest::Make(c, 2, 40 + 40 * double(k), 100));
+            if (!e) return run.Say("no enemy");
+            ids.push_back(double(e->id));
+            Set(e, var::state, cases[k].state);
+            Set(e, var::hit_frame_first, 0);
+            Set(e, var::die_frame_first, 0);
+            Set(e, var::freeze_time, cases[k].freeze);
+            Set(e, var::image_index, cases[k].frame);
+            Set(e, var::delta_image_speed, 0);
+            Set(e, var::image_speed, 0);
+        }
+        CInstance* e = Find(missing = staticenemytest::Make(c, 0, 40, 200));
+        if (e) {
+            Set(e, var::state, kNoState);
+            Set(e, var::sprite_index, -1);
+        }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame != 5) return;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            std::string seen;
+            for (const gameharness::DrawCall& d : run.harness.draws) {
+                if (d.frame != 4 || !Near(d.instance, ids[k]) || d.function != "draw_self") continue;
+                seen += seen.empty() ? "" : " and ";
+                seen += Near(d.shader, 0) ? "frozen" : d.shader < 0 ? "plain" : "shader " + Num(d.shader);
+            }
+            std::string shaders;
+            for (const gameharness::BuiltinCall& b : run.harness.shaderCalls)
+                if (b.frame == 4 && Near(b.instance, ids[k]))
+                    shaders += " " + b.function + (b.numbers.empty() ? "" : " " + Num(b.numbers[0]));
+            run.Say(Num(double(k)) + ": " + (seen.empty() ? "not drawn" : seen) + shaders);
+        }
+        int32_t drawn = 0;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.frame == 4 && Near(d.instance, missing)) ++drawn;
+        run.Say("no sprite: " + Num(drawn) + " draws, " + (Find(missing) ? "still there" : "gone"));
+    };
+    std::string want;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        want += Num(double(k)) + ": " + cases[k].want +
+                (std::string(cases[k].want) == "frozen" ? " shader_set 0 shader_reset" : "") + "\n";
+    want += "no sprite: 0 draws, still there\n";
+    EXPECT_EQ(run.Run(6), want);
+}
+
+// The shadow draws itself in the area's shadow colour, under its sprite.
+TEST(StaticEnemyDraw, TheShadowDrawsItsOwnSprite) {
+    ObjectRun run;
+    double shadow = -1;
+    run.cases = [&](CInstance* c) {
+        RunValues{}.Apply();
+        CInstance* e = Find(staticenemytest::Make(c, 3, 200, 100));
+        if (!e) return run.Say("no enemy");
+        Set(e, var::state, kNoState);
+        shadow = Get(e, var::enemy_shadow);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame != 5) return;
+        std::string seen;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.frame == 4 && Near(d.instance, shadow) && !d.numbers.empty())
+                seen += " " + d.function + " " + Num(d.numbers[0]) + " alpha " + Num(d.numbers.back());
+        run.Say("shadow" + seen);
+    };
+    EXPECT_EQ(run.Run(6), "shadow draw_sprite_ext 1756 alpha 0.5\n");
 }
 
 }  // namespace static_enemies_object
