@@ -22,7 +22,7 @@ void IdleSpiker(const Step& s) {
     CInstance* self = s.self;
     const double nearest = Call(s, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kPlayer);
     const double appear = Get(self, var::appear), disappear = Get(self, var::disappear);
-    // With no player in the room nobody is near.
+    // With no player in the room nobody is found near, so it sinks.
     if (Exists(s, nearest) && Lt(DistanceTo(s, nearest), kReach)) {
         const bool hidden = Eq(Get(self, var::sprite_index), appear) && Eq(Get(self, var::delta_image_speed), 0);
         if (hidden && Chance(s, kRiseBase)) Set(self, var::make_appear, 1);
@@ -41,6 +41,7 @@ void IdleSpiker(const Step& s) {
     if (Eq(Get(self, var::sprite_index), Get(self, var::idle)) && Eq(Get(self, var::attack_in_progress), 0)) {
         if (Le(Get(self, var::attack_wait), 0)) {
             const double target = ScriptReal(self, s.other, game::row::PickRandomPlayer);
+            // No player drawn (none in the room): nobody found, no line.
             if (Exists(s, target) && Lt(DistanceTo(s, target), kReach) &&
                 Gt(GetOf(int32_t(target), var::player_lives), 0) && InSight(s, target)) {
                 Set(self, var::state, game::row::EnemyStaticAttackState);
