@@ -1069,6 +1069,40 @@ TEST(StaticEnemySpawner, ReleasesKindSevenOnlyWhenItsOneInThreeDrawSaysSo) {
     EXPECT_EQ(run.Run(4), "wrong kinds 0, both kinds seen yes, releases 60\n");
 }
 
+// --- No player in the room ------------------------------------------------------
+
+// With no player in the room nobody is found: the burster does not burst,
+// the caster keeps its permit, and the spike caster, finding nobody near,
+// sinks without laying a line.
+TEST(StaticEnemyIdleState, WithNoPlayerInTheRoomNobodyIsFound) {
+    PopRun run(1);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.harness.Report("no player");
+        Ready(p, 210, 100);
+        FeedRandom();
+        SetGlobal(var::free_enemies, 1);
+        CInstance* burster = Pop(c, 0, 200, 100);
+        CInstance* caster = Pop(c, 2, 200, 150);
+        CInstance* spiker = Pop(c, 3, 200, 200);
+        if (!burster || !caster || !spiker) return run.harness.Report("no enemies");
+        Set(caster, var::can_attack, 1);
+        Set(spiker, var::sprite_index, Get(spiker, var::idle));
+        Set(spiker, var::attack_wait, 0);
+        Instance_Deactivate(p);
+        g_fedRandom = 0.999;
+        for (CInstance* e : {burster, caster, spiker}) Once(e, kIdle, 1);
+        g_fedRandom = -1;
+        Instance_Activate(p);
+        run.harness.Report("burster state " + std::string(Get(burster, var::state) == kIdle ? "idle" : "?") +
+                           ", caster state " + (Get(caster, var::state) == kIdle ? "idle" : "?") + " permit " +
+                           Num(Get(caster, var::can_attack)) + ", spike caster state " +
+                           (Get(spiker, var::state) == kIdle ? "idle" : "?") + " " + SpikerPose(spiker) + " line " +
+                           Num(Get(spiker, var::attack_in_progress)));
+    };
+    EXPECT_EQ(run.Run(4), "burster state idle, caster state idle permit 1, spike caster state idle sinking line 0\n");
+}
+
 // --- Types without an attack ---------------------------------------------------
 
 // The burster and the spawner never attack: put in the attack state, they
