@@ -289,32 +289,41 @@ uint32_t Hue(double h) {
 }
 
 // "foe_<kind>_<pose>": a walking enemy of kind 00 to 28 in a hue of its
-// kind, a capital marking the pose (idle, walk, dead, hit, attack...).
-bool FoeLook(const std::string& kind, uint32_t& colour, char& mark) {
-    if (kind.size() != 8 || kind.compare(0, 4, "foe_") != 0 || kind[6] != '_') return false;
-    if (kind[4] < '0' || kind[4] > '9' || kind[5] < '0' || kind[5] > '9' || kind[7] < 'A' || kind[7] > 'Z') return false;
+// kind, a capital marking the pose (idle, walk, dead, hit, attack...); 29 to
+// 33 are the five pop-up types, in hues of their own between the walkers'.
+constexpr int kFirstPopUpFoe = 29;
+int FoeNumber(const std::string& kind) {
+    if (kind.size() != 8 || kind.compare(0, 4, "foe_") != 0 || kind[6] != '_') return -1;
+    if (kind[4] < '0' || kind[4] > '9' || kind[5] < '0' || kind[5] > '9' || kind[7] < 'A' || kind[7] > 'Z') return -1;
     const int n = (kind[4] - '0') * 10 + (kind[5] - '0');
-    if (n > 28) return false;
-    colour = Hue(n / 29.0);
+    return n > kFirstPopUpFoe + 4 ? -1 : n;
+}
+bool FoeLook(const std::string& kind, uint32_t& colour, char& mark) {
+    const int n = FoeNumber(kind);
+    if (n < 0) return false;
+    colour = n < kFirstPopUpFoe ? Hue(n / 29.0) : Hue((n - kFirstPopUpFoe + 0.5) / 5.0);
     mark = kind[7];
     return true;
 }
 
 // A round body in the kind's hue with a dark rim and the pose's capital;
-// it bobs frame by frame, and a dying one ('D') shrinks away.
-void DrawFoe(Picture& pic, uint32_t colour, char mark, int32_t frame, int32_t frames) {
-    const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0;
+// it bobs frame by frame, and a dying one ('D') shrinks away. A pop-up
+// enemy is a dome standing on the ground instead of a ball.
+void DrawFoe(Picture& pic, uint32_t colour, char mark, int32_t frame, int32_t frames, bool dome = false) {
+    const double cx = (pic.width - 1) / 2.0, cy = dome ? pic.height - 1.5 : (pic.height - 1) / 2.0;
     const double shrink = mark == 'D' && frames > 1 ? double(frame) / frames : 0.0;
-    const double r = std::min(pic.width, pic.height) / 2.0 * (1.0 - 0.6 * shrink);
+    const double full = dome ? std::min(pic.width / 2.0, pic.height - 1.0) : std::min(pic.width, pic.height) / 2.0;
+    const double r = full * (1.0 - 0.6 * shrink);
     const double bob = mark == 'D' ? 0 : frame % 2;
     for (int32_t y = 0; y < pic.height; ++y)
         for (int32_t x = 0; x < pic.width; ++x) {
             const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
-            if (d <= r - 0.5) pic.Set(x, y, d > r - 1.5 ? Darker(colour) : colour);
+            if (dome && dy > 0.5) continue;
+            if (d <= r - 0.5) pic.Set(x, y, d > r - 1.5 || (dome && dy > -0.5) ? Darker(colour) : colour);
         }
     if (shrink > 0.5) return;
     const uint8_t* glyph = kCapitals[mark - 'A'];
-    const int32_t gx = (pic.width - 5) / 2, gy = (pic.height - 7) / 2 + int32_t(bob);
+    const int32_t gx = (pic.width - 5) / 2, gy = (dome ? pic.height - 9 : (pic.height - 7) / 2) + int32_t(bob);
     for (int32_t row = 0; row < 7; ++row)
         for (int32_t col = 0; col < 5; ++col)
             if (glyph[row] & (0x10 >> col)) pic.Set(gx + col, gy + row, 0xffffff);
@@ -390,7 +399,7 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         return pic;
     }
     if (FoeLook(kind, door, initial)) {
-        DrawFoe(pic, door, initial, frame, frames);
+        DrawFoe(pic, door, initial, frame, frames, FoeNumber(kind) >= kFirstPopUpFoe);
         return pic;
     }
     bool light, opening;
