@@ -15,12 +15,12 @@ constexpr int32_t kLevelObject = 403;  // o_LevelObject, the walls
 constexpr double kEmerger = 1, kCaster = 2, kSpiker = 3, kSpawner = 4;
 
 // The ground emerger's ground piece while it strikes and while it rests.
-constexpr double kGroundAttackSprite = 1652;
-constexpr double kGroundRestingSprite = 1654;
+constexpr double kGroundAttackSprite = 1767;
+constexpr double kGroundRestingSprite = 1744;
 // The caster's two other idle poses and its strike, the loop that follows the
 // wind-up while the lightning is out.
-constexpr double kCasterIdleA = 1762, kCasterIdleB = 1763;
-constexpr double kCasterStrikeSprite = 1764;
+constexpr double kCasterIdleA = 1764, kCasterIdleB = 1765;
+constexpr double kCasterStrikeSprite = 1766;
 constexpr double kStrikeSounds[2] = {630, 882};
 constexpr double kSpikerSinkSound = 702;
 constexpr double kSoundPriority = 14;
