@@ -705,13 +705,28 @@ TEST(StaticEnemyCredit, KillerGetsScoreBulletsAndLog) {
 // A frozen enemy's death ends its freeze and breaks its block, and the
 // critical mark goes (one already gone only clears the holder); the
 // caster's lightning is switched off but stays, and so do the shadow and the
-// worm's ground piece. The death animation ends on frame 1 at speed 0 and
-// the remains stay in the die state.
-TEST(StaticEnemyDeath, CompanionsAndRemains) {
-    HitDeathRun run;
+// worm's ground piece. The death animation ends on the step it runs out,
+// at either frame factor, on frame 1 at speed 0, and the remains stay in the
+// die state.
+class StaticEnemyDeathAt : public ::testing::TestWithParam<double> {};
+
+TEST_P(StaticEnemyDeathAt, CompanionsAndRemains) {
+    const double dtr = GetParam();
+    HitDeathRun run(dtr);
     auto ids = std::make_shared<std::vector<double>>();
     auto held = std::make_shared<std::vector<double>>();  // ice, mark per enemy
+    auto stopped = std::make_shared<std::map<double, std::string>>();
     constexpr int32_t kKill = 6;
+    // Right after the animation end, before the state runs again.
+    run.harness.WatchEvent(game::event::o_EnemyStatic_Step_0, [&run, stopped, dtr](CInstance* e, CInstance*) {
+        const int32_t frame = run.harness.FramesStarted() - 1;
+        if (frame <= kKill || stopped->count(e->id) || !script::Eq(Get(e, var::state), kDie) ||
+            !script::Eq(Get(e, var::delta_image_speed), 0))
+            return;
+        const double frames = script::BuiltinReal(e, e, builtin::sprite_get_number, Get(e, var::dead));
+        const int32_t steps = frame - kKill;
+        (*stopped)[e->id] = steps == AnimationSteps(frames, dtr) ? "on time" : "after " + std::to_string(steps);
+    });
     run.setUp = [&run, ids](int32_t, CInstance* c) {
         run.Prepare(c);
         for (int type = 0; type < 5; ++type) {
@@ -720,7 +735,7 @@ TEST(StaticEnemyDeath, CompanionsAndRemains) {
             if (CInstance* e = Find(id)) Set(e, var::enemy_lives, 50);
         }
     };
-    run.beforeStep = [&run, ids, held](int32_t frame, CInstance* c) {
+    run.beforeStep = [&run, ids, held, stopped](int32_t frame, CInstance* c) {
         for (size_t i = 0; i < ids->size(); ++i) {
             const double id = (*ids)[i];
             CInstance* e = Find(id);
@@ -756,9 +771,11 @@ TEST(StaticEnemyDeath, CompanionsAndRemains) {
                 run.Say(line);
             }
             if (frame == kKill + 40)
-                run.Say("type " + Num(Get(e, var::enemy_type)) + " remains: state " + Num(Get(e, var::state)) +
-                        " sprite " + (script::Eq(Get(e, var::sprite_index), Get(e, var::dead)) ? "dead" : "?") +
-                        " frame " + Num(Get(e, var::image_index)) + " speed " + Num(Get(e, var::delta_image_speed)));
+                run.Say("type " + Num(Get(e, var::enemy_type)) + " remains " +
+                        (stopped->count(e->id) ? (*stopped)[e->id] : std::string("never stopped")) + ": state " +
+                        Num(Get(e, var::state)) + " sprite " +
+                        (script::Eq(Get(e, var::sprite_index), Get(e, var::dead)) ? "dead" : "?") + " frame " +
+                        Num(Get(e, var::image_index)) + " speed " + Num(Get(e, var::delta_image_speed)));
         }
     };
     EXPECT_EQ(run.Run(kKill + 41),
@@ -767,12 +784,17 @@ TEST(StaticEnemyDeath, CompanionsAndRemains) {
               "type 2 freeze 0 ice broken -4 mark gone -1 shadow stays lightning stays on 0\n"
               "type 3 freeze 0 ice broken -4 mark gone -1 shadow stays\n"
               "type 4 freeze 0 ice broken -4 mark was gone -1 shadow stays\n"
-              "type 0 remains: state 543 sprite dead frame 1 speed 0\n"
-              "type 1 remains: state 543 sprite dead frame 1 speed 0\n"
-              "type 2 remains: state 543 sprite dead frame 1 speed 0\n"
-              "type 3 remains: state 543 sprite dead frame 1 speed 0\n"
-              "type 4 remains: state 543 sprite dead frame 1 speed 0\n");
+              "type 0 remains on time: state 543 sprite dead frame 1 speed 0\n"
+              "type 1 remains on time: state 543 sprite dead frame 1 speed 0\n"
+              "type 2 remains on time: state 543 sprite dead frame 1 speed 0\n"
+              "type 3 remains on time: state 543 sprite dead frame 1 speed 0\n"
+              "type 4 remains on time: state 543 sprite dead frame 1 speed 0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameFactors, StaticEnemyDeathAt, ::testing::Values(1.0, 2.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "dtr" + std::to_string(int(info.param));
+                         });
 
 // The engine keeps alpha in single precision.
 inline std::string Alpha(double a) { return Num(std::round(a * 1000) / 1000); }
