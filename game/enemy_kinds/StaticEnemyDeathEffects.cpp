@@ -47,6 +47,9 @@ void Smoke(CInstance* self, CInstance* other, double count, double lo, double hi
 // four, each of either kind as the seeded generator says.
 void Hatch(CInstance* self, CInstance* other) {
     using namespace script;
+    // A walker's creation reads its kind from the level's generator: with no
+    // level standing there is nowhere to hatch into.
+    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, static_enemy_die::kLevelGenerator))) return;
     const bool tutorial = Ne(GetGlobal(var::tutorial), 0);
     const double count = tutorial ? 2 : ScriptReal(self, other, game::row::irand_range, 2, 4);
     for (double i = 0; Lt(i, count); ++i) {

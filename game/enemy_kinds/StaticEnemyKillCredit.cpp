@@ -33,10 +33,14 @@ void SurpriseBullets(CInstance* self, CInstance* other, double killer, double co
            4 * QfSpeed(), 0);
 }
 
+// Until the collection log has made its table there is nothing to count into.
 void CountKill(CInstance* self, CInstance* other, int32_t column) {
     using namespace script;
     Value log, v, r;
-    ReadOf(static_enemy_die::kMainController, var::col_enm.slot, *log);
+    CInstance* in = self;
+    CInstance* by = other;
+    With(in, by, static_enemy_die::kMainController, [&] { Read(in, var::col_enm.slot, *log); });
+    if (log->Kind() != kKindArray) return;
     Builtin(self, other, v, builtin::array_get_2D, log, 1, column);
     Builtin(self, other, r, builtin::array_set_2D, log, 1, column, v.Real() + 1);
 }

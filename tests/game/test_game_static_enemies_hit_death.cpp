@@ -492,6 +492,31 @@ TEST(StaticEnemyDeath, SeededBroodAndLootRepeat) {
               "number 16 repeats\nbroods vary\nloots vary\n");
 }
 
+// A death where the level has no generator standing and the collection log
+// has made no table yet hatches nothing and counts in no log, and the run
+// goes on; the rest of the death is as ever.
+TEST(StaticEnemyDeath, NoLevelGeneratorNoLogTable) {
+    HitDeathRun run;
+    auto id = std::make_shared<double>(-1);
+    run.setUp = [&run, id](int32_t, CInstance* c) {
+        run.Prepare(c);
+        *id = staticenemytest::Make(c, 0, 240, 200);
+        run.generator.reset();
+        Set(c, var::col_enm, 0);
+    };
+    run.beforeStep = [&run, id](int32_t frame, CInstance* c) {
+        CInstance* e = Find(*id);
+        CInstance* player = run.PlayerIn(0);
+        if (!e || !player) return;
+        if (frame == 5) Hit(c, *id, 1, 0, player->id);
+        if (frame == 7)
+            run.Say("state " + Num(Get(e, var::state)) + " walkers " + std::to_string(run.MadeIn(5, kEnemy).size()) +
+                    " smoke " + std::to_string(run.MadeIn(5, kSmoke).size() > 0) + " sounds " +
+                    std::to_string(run.Calls(game::row::PlaySound, *id).size()) + " log " + Num(Get(c, var::col_enm)));
+    };
+    EXPECT_EQ(run.Run(8), "state 543 walkers 0 smoke 1 sounds 1 log 0\n");
+}
+
 // ---------------------------------------------------------------------------
 // Loot
 
@@ -883,6 +908,14 @@ inline std::string Look(CInstance* e) {
            " speed " + Num(Get(e, var::delta_image_speed));
 }
 
+// What the test has seen, it takes out of play: the enemy lies as stopped
+// remains, so that no state of its own acts on the pose it was given.
+inline void Park(CInstance* e) {
+    Set(e, var::state, kDie);
+    Set(e, var::die_frame_first, 0);
+    Set(e, var::delta_image_speed, 0);
+}
+
 TEST(StaticEnemyEnd, EachStateAndTypeMovesOn) {
     // A player in the open for the caster to strike at, and a wall to hide behind.
     constexpr double kPx = 300, kPy = 60;
@@ -1104,6 +1137,7 @@ TEST(StaticEnemyEnd, EachStateAndTypeMovesOn) {
                 script::Value r;
                 script::Script(e, e, r, game::row::EnemyStaticEnd);
                 run.Say(ec.name + ": " + ec.seen(e, run));
+                Park(e);
             }
         }
     };
@@ -1155,6 +1189,7 @@ TEST(StaticEnemyEnd, LightningPointCreepsOffThePlayer) {
         const double moved = std::hypot(Get(e, var::attack_x) - x - pc.ax, Get(e, var::attack_y) - y - pc.ay) / 15;
         const bool straight = std::fabs(Get(e, var::attack_x) - x) < 1e-3;
         run.Say(pc.name + ": moved " + Num(std::round(moved * 1000) / 1000) + " steps" + (straight ? "" : " off line"));
+        Park(e);
     };
     std::string expected;
     for (const PointCase& pc : cases) expected += pc.name + ": " + pc.expected + "\n";
