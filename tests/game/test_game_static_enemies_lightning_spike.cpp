@@ -225,4 +225,281 @@ TEST(JutLightning, GrowsInFadesOutAndItsCrackleFollowsTheGlow) {
     }
 }
 
+
+// The middle corners of the beam, as one text.
+inline std::string Middle(CInstance* l) {
+    std::string m;
+    for (int32_t i = 1; i <= 11; ++i)
+        m += Num(Get(l, var::spike, script::Element(i, 0))) + "," + Num(Get(l, var::spike, script::Element(i, 1))) + " ";
+    return m;
+}
+
+// While full the glows flicker between 0.7 and 1 and the beam re-forms in
+// about half the steps, its far end on the creeping point in every step.
+// Switched on again in a fade it is full at once: no growing, its scales
+// and crackle as the fade left them until a flicker, re-forming in every
+// step while the glow is at most 0.65.
+TEST(JutLightning, FlickersWhileFullAndIsFullAtOnceWhenOnAgainInAFade) {
+    JutRun run;
+    run.frames = 90;
+    struct Seen {
+        int32_t flickers = 0, reforms = 0, fullSteps = 0, endOff = 0, outOfRange = 0;
+        int32_t relit = 0, relitLow = 0, relitLowUnformed = 0, grewAgain = 0, volumeMoved = 0;
+        std::string last, fadeLeft;
+        double fadeScale = -1, fadeVolume = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.each = [seen](int32_t step, std::vector<Jut>& juts, CInstance*, std::string& out) {
+        const Jut& j = juts[0];
+        CInstance* l = j.L();
+        if (!l) return;
+        const double s1 = Get(l, var::light_scale1), s2 = Get(l, var::light_scale2);
+        const std::string middle = Middle(l);
+        const double px = Get(l, var::x) + 40 + 0.8 * (step - 1), py = Get(l, var::y) + 30;
+        if (step >= 6 && step <= 40) {
+            ++seen->fullSteps;
+            if (s1 < 0.7 - 1e-9 || s1 > 1 || s2 < 0.7 - 1e-9 || s2 > 1) ++seen->outOfRange;
+            if (s1 != 1 || s2 != 1) ++seen->flickers;
+            if (middle != seen->last) ++seen->reforms;
+        }
+        if (step >= 1 && step <= 40 &&
+            (Get(l, var::spike, script::Element(12, 0)) != px || Get(l, var::spike, script::Element(12, 1)) != py))
+            ++seen->endOff;
+        if (step == 45) {
+            seen->fadeScale = s1;
+            seen->fadeVolume = Volume(l);
+        }
+        if (step > 45 && step <= 75) {
+            ++seen->relit;
+            if (Get(l, var::light_appeard) != 1 || (s1 > seen->fadeScale + 1e-9 && s1 < 0.7 - 1e-9)) ++seen->grewAgain;
+            if (s1 <= 0.65) {
+                ++seen->relitLow;
+                if (middle == seen->last) ++seen->relitLowUnformed;
+            }
+            if (Volume(l) != seen->fadeVolume) ++seen->volumeMoved;
+        }
+        seen->last = middle;
+        if (step == 0) OpenStrike(j);
+        if (step < 40) Strike(j, Get(l, var::x) + 40 + 0.8 * step, Get(l, var::y) + 30);
+        if (step == 40) EndStrike(j);
+        if (step >= 45 && step < 75) Set(l, var::on, 1);
+        if (step == 76) {
+            Put(out, "full", "steps " + std::to_string(seen->fullSteps) + " out of range " +
+                                 std::to_string(seen->outOfRange) + " end off " + std::to_string(seen->endOff));
+            Put(out, "counts", std::to_string(seen->flickers) + " " + std::to_string(seen->reforms));
+            Put(out, "relit", "steps " + std::to_string(seen->relit) + " grew again " +
+                                  std::to_string(seen->grewAgain) + " low unformed " +
+                                  std::to_string(seen->relitLowUnformed) + " crackle moved " +
+                                  std::to_string(seen->volumeMoved));
+            Put(out, "fade", Num(seen->fadeScale) + " " + Num(seen->fadeVolume) + " low " +
+                                 std::to_string(seen->relitLow));
+        }
+    };
+    const std::string got = run.Go();
+    EXPECT_EQ(Field(got, "full"), "steps 35 out of range 0 end off 0") << got;
+    // Flickers come 2 in 6 and re-forms 1 in 2 at dtr 1: over 35 steps
+    // neither none nor all of them.
+    int32_t flickers = -1, reforms = -1;
+    ASSERT_EQ(std::sscanf(Field(got, "counts").c_str(), "%d %d", &flickers, &reforms), 2) << got;
+    EXPECT_GT(flickers, 2);
+    EXPECT_LT(flickers, 30);
+    EXPECT_GT(reforms, 5);
+    EXPECT_LT(reforms, 33);
+    EXPECT_EQ(Field(got, "relit"), "steps 30 grew again 0 low unformed 0 crackle moved 0") << got;
+    // Four fading steps from a full glow (0.7 to 1) leave it at most 0.6.
+    double fadeScale = -1, fadeVolume = -1;
+    int32_t low = -1;
+    ASSERT_EQ(std::sscanf(Field(got, "fade").c_str(), "%lf %lf low %d", &fadeScale, &fadeVolume, &low), 3) << got;
+    EXPECT_LE(fadeScale, 0.6 + 1e-9);
+    EXPECT_GE(fadeScale, 0.3 - 1e-9);
+    EXPECT_DOUBLE_EQ(fadeVolume, fadeScale);
+    EXPECT_GT(low, 0);
+}
+
+// Four juts striking at once with three places: three crackles sound at
+// the glow's loudness, the fourth lightning stays silent, and it takes the
+// place given back in the step the first fade ends, its crackle then at 1.
+TEST(JutLightning, FourJutsShareThreeCracklePlaces) {
+    JutRun run;
+    run.juts = 4;
+    run.frames = 70;
+    auto voices = std::make_shared<std::vector<gameharness::SoundStart>*>();
+    run.watch = [voices](staticenemytest::StaticRun& r) { *voices = &r.harness.sounds; };
+    struct Seen {
+        std::string places, fourthLoud, limit;
+        int32_t firstOut = -1, fourthIn = -1;
+        size_t voicesAt30 = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.each = [seen, voices](int32_t step, std::vector<Jut>& juts, CInstance*, std::string& out) {
+        if (juts.size() != 4) return;
+        CInstance* first = juts[0].L();
+        CInstance* fourth = juts[3].L();
+        if (!first || !fourth) return;
+        const auto crackles = [&] {
+            size_t n = 0;
+            for (const gameharness::SoundStart& s : **voices) n += s.sound == kCrackle && s.loop;
+            return n;
+        };
+        if (step == 1) {
+            for (const Jut& j : juts) seen->places += Num(Get(j.L(), var::can_play_sound));
+            seen->limit = Num(script::GetGlobal(var::jut_lightning_limit));
+        }
+        if (step >= 1 && step <= 30 && Volume(fourth) != 0) seen->fourthLoud += " " + std::to_string(step);
+        if (step == 30) seen->voicesAt30 = crackles();
+        if (seen->firstOut < 0 && step > 30 && Get(first, var::light_scale1) == 0) seen->firstOut = step;
+        if (seen->fourthIn < 0 && Get(fourth, var::can_play_sound) == 1) seen->fourthIn = step;
+        if (step == 0)
+            for (const Jut& j : juts) OpenStrike(j);
+        for (size_t k = 0; k < 4; ++k) {
+            CInstance* l = juts[k].L();
+            if (k == 0 && step >= 30) {
+                if (step == 30) EndStrike(juts[k]);
+                continue;
+            }
+            Strike(juts[k], Get(l, var::x), Get(l, var::y) + 40);
+        }
+        if (step == 60) {
+            Put(out, "places", seen->places + " limit " + seen->limit + " fourth loud at:" + seen->fourthLoud);
+            Put(out, "voices", std::to_string(seen->voicesAt30) + " then " + std::to_string(crackles()));
+            Put(out, "handover", std::to_string(seen->fourthIn - seen->firstOut) + " volume " + Num(Volume(fourth)) +
+                                     " limit " + Num(script::GetGlobal(var::jut_lightning_limit)) + " first " +
+                                     Num(Get(first, var::can_play_sound)) + " " + Num(Volume(first)));
+            Put(out, "first out", std::to_string(seen->firstOut));
+        }
+    };
+    const std::string got = run.Go();
+    EXPECT_EQ(Field(got, "places"), "1110 limit 3 fourth loud at:") << got;
+    EXPECT_EQ(Field(got, "voices"), "3 then 4") << got;
+    // The fade from at most 1 ends within 10 steps of the strike's end.
+    const int32_t out = std::atoi(Field(got, "first out").c_str());
+    EXPECT_GT(out, 31) << got;
+    EXPECT_LE(out, 41) << got;
+    EXPECT_EQ(Field(got, "handover"), "0 volume 1 limit 3 first 0 0") << got;
+}
+
+// Before the level lets its enemies loose the lightning does nothing, not
+// even the pause protocol; a pause of a loose level holds it where it is,
+// crackle included; unpaused it goes on from there.
+TEST(JutLightning, WaitsForTheReleaseAndHoldsStillInAPause) {
+    struct Case {
+        const char* name;
+        bool release;
+        bool pauseEarly;  // paused from the strike's start
+        const char* want;
+    };
+    const Case cases[] = {
+        {"not released", false, false, "0 0 visible 0 parked 0 | then 0.2"},
+        {"not released, paused", false, true, "0 0 visible 0 parked 0 | then 0.2"},
+        {"released, paused", true, true, "0 0 visible 0 parked 1 | then 0.2"},
+        {"released, paused after two steps", true, false, "0.4 0.4 visible 1 parked 1 | then 0.6"},
+    };
+    for (const Case& k : cases) {
+        JutRun run;
+        run.release = k.release;
+        run.frames = 40;
+        run.each = [&k](int32_t step, std::vector<Jut>& juts, CInstance*, std::string& out) {
+            const Jut& j = juts[0];
+            CInstance* l = j.L();
+            if (!l) return;
+            const int32_t pauseFrom = k.pauseEarly ? 0 : 2, pauseTo = 12;
+            script::SetGlobal(var::paused, step >= pauseFrom && step < pauseTo ? 1 : 0);
+            if (step == 0) OpenStrike(j);
+            Strike(j, Get(l, var::x) + 50, Get(l, var::y));
+            if (step == pauseTo)
+                Put(out, "held", Num(Get(l, var::light_scale1)) + " " + Num(Volume(l)) + " visible " +
+                                     Num(Get(l, var::visible)) + " parked " + Num(Get(l, var::pause_started)));
+            if (step == pauseTo) script::SetGlobal(var::free_enemies, 1);
+            if (step == pauseTo + 1) Put(out, "then", Num(Get(l, var::light_scale1)));
+        };
+        const std::string got = run.Go();
+        EXPECT_EQ(Field(got, "held") + " | then " + Field(got, "then"), k.want) << k.name << "\n" << got;
+    }
+}
+
+// A visible lightning draws 12 strokes in its pale yellow, corner to corner
+// from where it was made to the point, each inner corner within 5 px of its
+// share of the straight line, then its glow at both ends in white at the
+// scales; an invisible one draws nothing. A point on the lightning itself
+// keeps every corner within 5 px of it.
+TEST(JutLightning, DrawsTwelveJaggedStrokesAndTwoGlows) {
+    struct Case {
+        const char* name;
+        double dx, dy;
+    };
+    const Case cases[] = {{"a point below right", 90, 45}, {"a point on the lightning", 0, 0}};
+    for (const Case& k : cases) {
+        JutRun run;
+        run.frames = 40;
+        auto draws = std::make_shared<std::vector<gameharness::DrawCall>*>();
+        run.watch = [draws](staticenemytest::StaticRun& r) { *draws = &r.harness.draws; };
+        auto first = std::make_shared<double>(-1);
+        run.each = [&k, draws, first](int32_t step, std::vector<Jut>& juts, CInstance*, std::string& out) {
+            const Jut& j = juts[0];
+            CInstance* l = j.L();
+            if (!l) return;
+            const double x0 = Get(l, var::x), y0 = Get(l, var::y);
+            const int32_t id = l->id;
+            const auto callsIn = [&](int32_t frame) {
+                std::vector<const gameharness::DrawCall*> calls;
+                for (const gameharness::DrawCall& d : **draws)
+                    if (d.frame == frame && d.instance == id) calls.push_back(&d);
+                return calls;
+            };
+            if (step == 0) *first = (**draws).empty() ? 0 : (**draws).back().frame;
+            if (step == 1) Put(out, "before", std::to_string(callsIn(4).size()));
+            if (step < 15) Strike(j, x0 + k.dx, y0 + k.dy);
+            if (step == 15) EndStrike(j);
+            if (step == 10) {
+                // The frame just drawn, against the lightning as it stands.
+                const int32_t frame = 5 + step - 1;
+                const std::vector<const gameharness::DrawCall*> calls = callsIn(frame);
+                std::string shape, bad;
+                const double beam = B(l, builtin::make_colour_rgb, 254, 255, 186);
+                int32_t strokes = 0;
+                double px = x0, py = y0;
+                for (const gameharness::DrawCall* d : calls) {
+                    shape += d->function == "draw_line_width" ? "L" : d->function == "draw_sprite_ext" ? "S" : "?";
+                    if (d->function == "draw_line_width" && d->numbers.size() == 5) {
+                        ++strokes;
+                        const double* n = d->numbers.data();
+                        if (n[0] != px || n[1] != py) bad += " stroke " + std::to_string(strokes) + " not joined";
+                        const double sx = x0 + k.dx * strokes / 12, sy = y0 + k.dy * strokes / 12;
+                        if (strokes < 12 && (std::fabs(n[2] - sx) > 5.001 || std::fabs(n[3] - sy) > 5.001))
+                            bad += " corner " + std::to_string(strokes) + " off: " + Num(n[2]) + "," + Num(n[3]) +
+                                   " for " + Num(sx) + "," + Num(sy);
+                        if (strokes == 12 && (n[2] != x0 + k.dx || n[3] != y0 + k.dy)) bad += " end off";
+                        if (n[4] != Get(l, var::line_width)) bad += " width";
+                        if (d->colour != beam) bad += " colour " + Num(d->colour);
+                        px = n[2];
+                        py = n[3];
+                    }
+                }
+                Put(out, "shape", shape);
+                Put(out, "bad", bad);
+                std::string glows;
+                for (const gameharness::DrawCall* d : calls)
+                    if (d->function == "draw_sprite_ext") {
+                        for (double n : d->numbers) glows += Num(n) + " ";
+                        glows += d->colour == kWhite ? "white|" : "tinted|";
+                    }
+                Put(out, "glows", glows);
+                Put(out, "want glows", Num(kGlow) + " 0 " + Num(x0) + " " + Num(y0) + " " +
+                                           Num(Get(l, var::light_scale1)) + " " + Num(Get(l, var::light_scale1)) +
+                                           " 0 " + Num(kWhite) + " 1 white|" + Num(kGlow) + " 0 " + Num(x0 + k.dx) +
+                                           " " + Num(y0 + k.dy) + " " + Num(Get(l, var::light_scale2)) + " " +
+                                           Num(Get(l, var::light_scale2)) + " 0 " + Num(kWhite) + " 1 white|");
+            }
+            if (step == 30) Put(out, "after", std::to_string(callsIn(5 + step - 1).size()) + " visible " +
+                                                      Num(Get(l, var::visible)));
+        };
+        const std::string got = run.Go();
+        EXPECT_EQ(Field(got, "before"), "0") << k.name;
+        EXPECT_EQ(Field(got, "shape"), "LLLLLLLLLLLLSS") << k.name << "\n" << got;
+        EXPECT_EQ(Field(got, "bad"), "") << k.name;
+        EXPECT_EQ(Field(got, "glows"), Field(got, "want glows")) << k.name;
+        EXPECT_EQ(Field(got, "after"), "0 visible 0") << k.name;
+    }
+}
+
 }  // namespace static_enemies_lightning_spike
