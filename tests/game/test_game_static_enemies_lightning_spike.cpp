@@ -502,4 +502,305 @@ TEST(JutLightning, DrawsTwelveJaggedStrokesAndTwoGlows) {
     }
 }
 
+
+// ---------------------------------------------------------------------------
+// The pin and its spikes
+
+constexpr double kPinDamage = 2;
+
+// A pin as the level makes it, standing on a box the line can meet, with
+// the lives and damage its kind gives it; it lays no row of its own (its
+// enemies are not loose), the tests lay them as its strike does.
+inline CInstance* MakePin(CInstance* c, double x, double y) {
+    using namespace script;
+    CInstance* pin = Find(staticenemytest::Make(c, kPin, x, y));
+    if (!pin) return nullptr;
+    // What its creation copies from the level generator and its kind gives.
+    Set(pin, var::enemy_type, kPin);
+    Set(pin, var::sprite_index, kBox);
+    Set(pin, var::enemy_lives, 3);
+    Set(pin, var::enemy_damage, kPinDamage);
+    Value name("enemy_name_19");
+    Write(pin, var::show_name.slot, *name);
+    Set(pin, var::show_sprite, kWait);
+    for (int32_t n = 0; n < 3; ++n) Set(pin, var::delta_alarm, 0, n);
+    return pin;
+}
+
+// The pin lays its row toward (tx, ty) as its strike does, all in one of
+// its steps: a spike every 10 px from 15 px on, each nudged across the line,
+// the first one marked, until the sight line from the pin to the latest
+// point meets a wall or the next would lie beyond 500 px.
+inline std::vector<double> LayRow(CInstance* pin, double tx, double ty) {
+    using namespace script;
+    const double x = Get(pin, var::x), y = Get(pin, var::y);
+    const double dir = B(pin, builtin::point_direction, x, y, tx, ty);
+    Set(pin, var::a_dir, dir);
+    Set(pin, var::attack_dist, 15);
+    Set(pin, var::attack_in_progress, 1);
+    std::vector<double> row;
+    for (;;) {
+        const double d = Get(pin, var::attack_dist);
+        const double ex = x + B(pin, builtin::lengthdir_x, d, dir), ey = y + B(pin, builtin::lengthdir_y, d, dir);
+        const double sx = ex + B(pin, builtin::lengthdir_x, B(pin, builtin::irandom_range, -2, 2), dir + 90);
+        const double sy = ey + B(pin, builtin::lengthdir_y, B(pin, builtin::irandom_range, -2, 2), dir + 90);
+        const double spike = B(pin, builtin::instance_create_depth, sx, sy, -ey, kPinSpike);
+        SetOf(int32_t(spike), var::owner, pin->id);
+        if (row.empty()) SetOf(int32_t(spike), var::first, 1);
+        row.push_back(spike);
+        Set(pin, var::attack_dist, d + 10);
+        if (Ne(B(pin, builtin::collision_line, x, y, ex, ey, kLevelObject, 1, 1), -4) || Gt(d + 10, 500)) break;
+    }
+    return row;
+}
+
+// A spike's stage as it stands.
+inline std::string Stage(CInstance* s) {
+    if (!s) return "gone";
+    const double sprite = Get(s, var::sprite_index), speed = Get(s, var::delta_image_speed);
+    const char* moving = speed > 0 ? "" : " held";
+    if (sprite == Get(s, var::s_wait)) return std::string("wait") + moving;
+    if (sprite == Get(s, var::s_rise)) return std::string("rise") + moving;
+    if (sprite == Get(s, var::s_retract)) return std::string("retract") + moving;
+    return "sprite " + Num(sprite);
+}
+
+// The stages one after the other with the steps each lasted.
+struct StageLog {
+    std::string last, text;
+    int32_t count = 0;
+    void Add(const std::string& stage) {
+        if (stage == last) {
+            ++count;
+            return;
+        }
+        if (!last.empty()) text += last + " " + std::to_string(count) + ", ";
+        last = stage;
+        count = 1;
+    }
+    std::string Done() const { return text + last; }
+};
+
+// A hit as one of the combat rules got it: who, and the arguments.
+struct HitSeen {
+    int32_t step;
+    std::vector<double> args;
+    std::string name;
+};
+
+// A level with players whose enemies are not loose: pins made at frame 4
+// by `setUp`, each laying its row in its own step of frame 6 toward its
+// aim; `each` runs before every later frame with the steps since the row.
+struct PinRun {
+    double dtr = 1;
+    int32_t players = 1, frames = 160;
+    struct Scene {
+        std::vector<double> pins;
+        std::vector<std::pair<double, double>> aims;
+        std::vector<std::vector<double>> rows;
+        std::vector<HitSeen> playerHits, enemyHits, popUpHits;
+        int32_t step = -1;
+        staticenemytest::StaticRun* run = nullptr;
+        CInstance* Player(int32_t slot) const { return run ? run->PlayerIn(slot) : nullptr; }
+    };
+    std::function<void(CInstance* c, Scene& scene, staticenemytest::StaticRun& run)> setUp;
+    std::function<void(int32_t step, Scene& scene, CInstance* c, std::string& out)> each;
+
+    std::string Go() {
+        staticenemytest::StaticRun run(dtr);
+        AtRunDtr(run);
+        run.level.players = players;
+        auto scene = std::make_shared<Scene>();
+        scene->run = &run;
+        run.harness.WatchEvent(game::event::o_EnemyStatic_Step_0, [scene, &run](CInstance* self, CInstance*) {
+            if (run.harness.FramesStarted() - 1 != 6) return;
+            for (size_t k = 0; k < scene->pins.size(); ++k)
+                if (self && self->id == int32_t(scene->pins[k]))
+                    scene->rows[k] = LayRow(self, scene->aims[k].first, scene->aims[k].second);
+        });
+        const auto watchHits = [&run, scene](int32_t row, std::vector<HitSeen> Scene::*into) {
+            run.harness.WatchScript(row, [scene, into](CInstance*, CInstance*, int argc, ScriptValue** argv) {
+                HitSeen h{scene->step, {}, ""};
+                for (int i = 0; i < argc; ++i) {
+                    if (argv[i]->Kind() == kKindString && argv[i]->GetStringText()) h.name = argv[i]->GetStringText();
+                    h.args.push_back(script::IsNumber(*argv[i]) ? ScriptValue_ToReal(*argv[i]) : -99);
+                }
+                ((*scene).*into).push_back(h);
+            });
+        };
+        watchHits(game::row::HitPlayer, &Scene::playerHits);
+        watchHits(game::row::HitEnemy, &Scene::enemyHits);
+        watchHits(game::row::HitStaticEnemy, &Scene::popUpHits);
+        auto out = std::make_shared<std::string>();
+        run.beforeStep = [this, &run, scene, out](int32_t frame, CInstance* c) {
+            if (frame == 4) {
+                script::SetGlobal(var::free_enemies, 0);
+                // The level's own walls stay out of the way.
+                B(c, builtin::instance_destroy, kLevelObject);
+                if (setUp) setUp(c, *scene, run);
+                scene->rows.resize(scene->pins.size());
+            }
+            if (frame >= 7) {
+                scene->step = frame - 7;
+                if (each) each(frame - 7, *scene, c, *out);
+            }
+            if (frame == frames - 1) run.harness.Report(*out);
+        };
+        return run.Run(frames);
+    }
+};
+
+// A player put back where the test wants it, hittable again: knock-backs
+// and the hit state do not carry it off the line between steps.
+inline void Stand(CInstance* p, double x, double y) {
+    if (!p) return;
+    Set(p, var::x, x);
+    Set(p, var::y, y);
+    Set(p, var::player_lives, 3);
+    Set(p, var::invincible, 0);
+    Set(p, var::state, game::row::PlayerMoveState);
+}
+
+// Each spike waits through its animation, holds 0.7 s, rises through its
+// animation, stands 0.3 s and retracts through its animation, then goes;
+// the animations are 4 frames at 0.2 a step, and dtr 2 halves every stage.
+// As seen between frames: a hold's first countdown falls in the frame it
+// starts, so it shows one frame less (41 of its 42 steps), and the next
+// animation one more, its speed taking effect at the following End Step;
+// the 120 steps of a spike's life stay whole.
+TEST(PinSpike, EachSpikeWaitsHoldsRisesStandsAndRetractsInItsTimes) {
+    struct Case {
+        const char* name;
+        double dtr;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"dtr 1", 1, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone"},
+        {"dtr 2", 2, "wait 10, wait held 20, rise 11, rise held 8, retract 11, gone"},
+    };
+    for (const Case& k : cases) {
+        PinRun run;
+        run.dtr = k.dtr;
+        run.frames = k.dtr == 1 ? 140 : 80;
+        auto logs = std::make_shared<std::vector<StageLog>>();
+        run.setUp = [](CInstance* c, PinRun::Scene& scene, staticenemytest::StaticRun&) {
+            CInstance* pin = MakePin(c, 150, 150);
+            if (!pin) return;
+            scene.pins.push_back(pin->id);
+            scene.aims.push_back({300, 150});
+            B(c, builtin::instance_create_depth, 150 + 48, 150, 0, kWall);
+        };
+        run.each = [&run, logs](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {
+            if (scene.rows.empty()) return;
+            const std::vector<double>& row = scene.rows[0];
+            logs->resize(row.size());
+            for (size_t i = 0; i < row.size(); ++i) (*logs)[i].Add(Stage(Find(row[i])));
+            if (step == run.frames - 9) {
+                std::string same;
+                for (const StageLog& l : *logs) same += l.Done() == (*logs)[0].Done() ? "=" : "x";
+                Put(out, "stages", (*logs)[0].Done());
+                Put(out, "spikes", std::to_string(row.size()) + " " + same);
+            }
+        };
+        const std::string got = run.Go();
+        EXPECT_EQ(Field(got, "stages"), k.want) << k.name << "\n" << got;
+        EXPECT_EQ(Field(got, "spikes"), "4 ====") << k.name;
+    }
+}
+
+
+inline std::string Args(const HitSeen& h) {
+    std::string t;
+    for (double a : h.args) t += (t.empty() ? "" : " ") + Num(a);
+    return t + (h.name.empty() ? "" : " " + h.name);
+}
+
+inline int32_t HitsOn(const std::vector<HitSeen>& hits, double id) {
+    int32_t n = 0;
+    for (const HitSeen& h : hits) n += !h.args.empty() && h.args[0] == id;
+    return n;
+}
+
+// A pin's row stops at the first spike whose sight line from the pin meets
+// a wall (a wall 40 px off: spikes at 15 to 45 px; one 12 px off: the one
+// spike at 15) or at the 49th; its first spike strikes along the line to 10
+// px past the last spike, a player on it in every step of its rising and
+// standing, one past the line's end never. Only the first spike is marked
+// and keeps a list.
+TEST(PinSpike, TheRowStopsAtAWallAndItsLineReachesTenPixelsPastItsLastSpike) {
+    struct Case {
+        const char* name;
+        double wall;    // px from the pin to the wall's near face; 0: none
+        double player;  // px from the pin to the player on the line
+        const char* want;
+    };
+    const Case cases[] = {
+        {"a wall 40 px off", 40, 30, "spikes 4 reach 55 first 1000 lists 1000 hits 38"},
+        {"a wall 40 px off, a player past the line", 40, 64, "spikes 4 reach 55 first 1000 lists 1000 hits 0"},
+        {"a wall 12 px off", 12, 24, "spikes 1 reach 25 first 1 lists 1 hits 38"},
+        {"an open corridor", 0, 500, "spikes 49 reach 505 first 1"},
+    };
+    PinRun run;
+    run.players = 4;
+    run.frames = 150;
+    run.setUp = [&cases](CInstance* c, PinRun::Scene& scene, staticenemytest::StaticRun&) {
+        for (size_t k = 0; k < 4; ++k) {
+            const double y = 40 + 60 * double(k);
+            CInstance* pin = MakePin(c, 20, y);
+            if (!pin) return;
+            scene.pins.push_back(pin->id);
+            scene.aims.push_back({400, y});
+            if (cases[k].wall > 0) B(c, builtin::instance_create_depth, 20 + cases[k].wall + 8, y, 0, kWall);
+        }
+    };
+    run.each = [&cases](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {
+        if (scene.rows.size() != 4) return;
+        for (int32_t k = 0; k < 4; ++k) {
+            CInstance* pin = Find(scene.pins[size_t(k)]);
+            if (pin) Stand(scene.Player(k), Get(pin, var::x) + cases[k].player, Get(pin, var::y));
+        }
+        if (step == 1) {
+            for (int32_t k = 0; k < 4; ++k) {
+                const std::vector<double>& row = scene.rows[size_t(k)];
+                std::string first, lists;
+                for (size_t i = 0; i < row.size() && i < 4; ++i) {
+                    CInstance* spike = Find(row[i]);
+                    first += spike ? Num(Get(spike, var::first)) : "?";
+                    lists += spike && Get(spike, var::targets) != -4 ? "1" : "0";
+                }
+                Put(out, "row " + std::to_string(k), "spikes " + std::to_string(row.size()) + " reach " +
+                                                         Num(Get(Find(scene.pins[size_t(k)]), var::attack_dist)) +
+                                                         " first " + first + " lists " + lists);
+            }
+        }
+        if (step == 130) {
+            for (int32_t k = 0; k < 4; ++k) {
+                CInstance* p = scene.Player(k);
+                Put(out, "hits " + std::to_string(k), std::to_string(p ? HitsOn(scene.playerHits, p->id) : -1));
+            }
+            CInstance* p = scene.Player(0);
+            const double pin = scene.pins[0];
+            std::string args = "none";
+            for (const HitSeen& h : scene.playerHits)
+                if (p && h.args[0] == p->id) {
+                    args = Args(h);
+                    break;
+                }
+            Put(out, "args", args);
+            Put(out, "want args", Num(p ? p->id : -1) + " 2 2 0.1 180 " + Num(pin) + " -99 " + Num(kWait) + " " +
+                                      Num(pin) + " enemy_name_19");
+        }
+    };
+    const std::string got = run.Go();
+    for (int32_t k = 0; k < 4; ++k) {
+        const std::string want = cases[k].want;
+        const std::string row = Field(got, "row " + std::to_string(k)) + " hits " + Field(got, "hits " + std::to_string(k));
+        EXPECT_EQ(row.substr(0, want.size()), want) << cases[k].name << "\n" << got;
+    }
+    // The corridor's last spike stands at 495 px; the player at 500 is hit.
+    EXPECT_EQ(Field(got, "hits 3"), "38");
+    EXPECT_EQ(Field(got, "row 3").substr(0, 30), "spikes 49 reach 505 first 1000");
+    EXPECT_EQ(Field(got, "args"), Field(got, "want args"));
+}
+
 }  // namespace static_enemies_lightning_spike
