@@ -803,4 +803,285 @@ TEST(PinSpike, TheRowStopsAtAWallAndItsLineReachesTenPixelsPastItsLastSpike) {
     EXPECT_EQ(Field(got, "args"), Field(got, "want args"));
 }
 
+
+// A pop-up standing on a box the line can meet, with what its creation and
+// kind give it.
+inline CInstance* MakePopUp(CInstance* c, double type, double x, double y, double invincible) {
+    CInstance* e = Find(staticenemytest::Make(c, type, x, y));
+    if (!e) return nullptr;
+    Set(e, var::enemy_type, type);
+    Set(e, var::sprite_index, kBox);
+    Set(e, var::enemy_lives, 3);
+    Set(e, var::invincible, invincible);
+    for (int32_t n = 0; n < 3; ++n) Set(e, var::delta_alarm, 0, n);
+    return e;
+}
+
+// Along one row's line: the pin itself, walking enemies and another pop-up
+// (each kept hittable and in place between steps), and a player. The
+// player is struck in every step of the first spike's rising and standing,
+// a walking enemy and the other pop-up once for the whole row, credited to
+// the pin; invincible or lifeless ones and the pin never.
+TEST(PinSpike, EnemiesOnTheLineAreStruckOncePerRowAndPlayersInEveryStep) {
+    struct Case {
+        const char* name;
+        double dtr;
+        int32_t playerHits;
+    };
+    const Case cases[] = {{"dtr 1", 1, 38}, {"dtr 2", 2, 19}};
+    for (const Case& k : cases) {
+        PinRun run;
+        run.dtr = k.dtr;
+        run.frames = k.dtr == 1 ? 140 : 80;
+        struct Cast {
+            double walker = -1, shielded = -1, lifeless = -1, popUp = -1, shieldedPopUp = -1;
+            bool walkerCredited = false, popUpCredited = false;
+        };
+        auto cast = std::make_shared<Cast>();
+        run.setUp = [cast](CInstance* c, PinRun::Scene& scene, staticenemytest::StaticRun&) {
+            CInstance* pin = MakePin(c, 60, 150);
+            if (!pin) return;
+            scene.pins.push_back(pin->id);
+            scene.aims.push_back({400, 150});
+            const auto walker = [c](double x, double lives, double invincible) {
+                CInstance* e = Find(enemytest::Make(c, 0, x, 150));
+                enemytest::HoldStill(e);
+                if (e) {
+                    Set(e, var::enemy_lives, lives);
+                    Set(e, var::invincible, invincible);
+                }
+                return e ? double(e->id) : -1.0;
+            };
+            cast->walker = walker(120, 3, 0);
+            cast->shielded = walker(160, 3, 1);
+            cast->lifeless = walker(200, 0, 0);
+            CInstance* p = MakePopUp(c, 0, 240, 150, 0);
+            CInstance* q = MakePopUp(c, 0, 280, 150, 1);
+            cast->popUp = p ? p->id : -1;
+            cast->shieldedPopUp = q ? q->id : -1;
+        };
+        run.each = [cast, &run](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {
+            if (scene.rows.empty()) return;
+            Stand(scene.Player(0), 330, 150);
+            // The credit stands until the walker's flinch is over.
+            const double pinId = scene.pins[0];
+            if (CInstance* e = Find(cast->walker); e && Get(e, var::hit_by_enemy) == pinId) cast->walkerCredited = true;
+            if (CInstance* e = Find(cast->popUp); e && Get(e, var::hit_by_enemy) == pinId) cast->popUpCredited = true;
+            for (double id : {cast->walker, cast->popUp}) {
+                CInstance* e = Find(id);
+                if (!e) continue;
+                Set(e, var::x, id == cast->walker ? 120 : 240);
+                Set(e, var::y, 150);
+                Set(e, var::enemy_lives, 3);
+                Set(e, var::invincible, 0);
+            }
+            if (step != run.frames - 9) return;
+            CInstance* p = scene.Player(0);
+            const double pin = scene.pins[0];
+            Put(out, "player", std::to_string(p ? HitsOn(scene.playerHits, p->id) : -1));
+            Put(out, "walkers", std::to_string(HitsOn(scene.enemyHits, cast->walker)) + " " +
+                                    std::to_string(HitsOn(scene.enemyHits, cast->shielded)) + " " +
+                                    std::to_string(HitsOn(scene.enemyHits, cast->lifeless)) + " of " +
+                                    std::to_string(scene.enemyHits.size()));
+            Put(out, "pop-ups", std::to_string(HitsOn(scene.popUpHits, cast->popUp)) + " " +
+                                    std::to_string(HitsOn(scene.popUpHits, cast->shieldedPopUp)) + " " +
+                                    std::to_string(HitsOn(scene.popUpHits, pin)) + " of " +
+                                    std::to_string(scene.popUpHits.size()));
+            std::string walkerArgs = "none", popUpArgs = "none";
+            for (const HitSeen& h : scene.enemyHits)
+                if (h.args[0] == cast->walker) walkerArgs = Args(h);
+            for (const HitSeen& h : scene.popUpHits)
+                if (h.args[0] == cast->popUp) {
+                    // The knock-back direction is drawn: a whole number of degrees below 360.
+                    const double dir = h.args.size() > 3 ? h.args[3] : -1;
+                    popUpArgs = Num(h.args[0]) + " " + Num(h.args[1]) + " " + Num(h.args[2]) + " " +
+                                (dir >= 0 && dir < 360 && dir == std::floor(dir) ? "drawn" : Num(dir)) + " " +
+                                Num(h.args[4]) + " " + Num(h.args[5]);
+                }
+            Put(out, "walker args", walkerArgs);
+            Put(out, "want walker args", Num(cast->walker) + " 2 2 0.1 180 0 -1");
+            Put(out, "pop-up args", popUpArgs);
+            Put(out, "want pop-up args", Num(cast->popUp) + " 2 0 drawn 0 -1");
+            Put(out, "credit", Num(cast->walkerCredited) + " " + Num(cast->popUpCredited));
+        };
+        const std::string got = run.Go();
+        EXPECT_EQ(Field(got, "player"), std::to_string(k.playerHits)) << k.name << "\n" << got;
+        EXPECT_EQ(Field(got, "walkers"), "1 0 0 of 1") << k.name;
+        EXPECT_EQ(Field(got, "pop-ups"), "1 0 0 of 1") << k.name;
+        EXPECT_EQ(Field(got, "walker args"), Field(got, "want walker args")) << k.name;
+        EXPECT_EQ(Field(got, "pop-up args"), Field(got, "want pop-up args")) << k.name;
+        EXPECT_EQ(Field(got, "credit"), "1 1") << k.name;
+    }
+}
+
+// The row and what becomes of its pin: a pin dead by the end of the hold
+// takes its whole row away unrisen; one that dies while the row rises does
+// not stop its strike; a pin gone leaves a row that rises and strikes
+// nobody, as does a spike nobody set up; the first spike's end frees a
+// pin that is there, the others' ends do not.
+TEST(PinSpike, TheRowFollowsItsPinAndItsFirstSpikeFreesIt) {
+    struct Case {
+        const char* name;
+        int32_t killAt, removeAt;  // -1: never
+        bool bare;                 // a spike made with nothing set beside the row
+        const char* stages;
+        int32_t hits;
+        const char* busy;  // the pin's attack_in_progress: while the row stands, after
+    };
+    const Case cases[] = {
+        {"the pin lives", -1, -1, false, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 38, "1 0"},
+        {"the pin dead in the hold", 30, -1, false, "wait 20, wait held 41, gone", 0, "1 0"},
+        {"the pin dead in the rise", 65, -1, false, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 38,
+         "1 0"},
+        {"the pin gone in the hold", -1, 30, false, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 0,
+         "1 gone"},
+        {"a spike nobody set", -1, -1, true, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 38, "1 0"},
+    };
+    for (const Case& k : cases) {
+        PinRun run;
+        run.frames = 140;
+        auto bare = std::make_shared<double>(-1);
+        auto logs = std::make_shared<std::vector<StageLog>>();
+        auto busy = std::make_shared<std::string>();
+        auto bareSeen = std::make_shared<std::string>();
+        run.setUp = [&k, bare](CInstance* c, PinRun::Scene& scene, staticenemytest::StaticRun&) {
+            CInstance* pin = MakePin(c, 100, 150);
+            if (!pin) return;
+            scene.pins.push_back(pin->id);
+            scene.aims.push_back({300, 150});
+            B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
+            if (k.bare) *bare = B(c, builtin::instance_create_depth, 120, 200, -200, kPinSpike);
+        };
+        run.each = [&k, bare, logs, busy, bareSeen](int32_t step, PinRun::Scene& scene, CInstance* c, std::string& out) {
+            if (scene.rows.empty()) return;
+            CInstance* pin = Find(scene.pins[0]);
+            Stand(scene.Player(0), 130, 150);
+            const std::vector<double>& row = scene.rows[0];
+            logs->resize(row.size());
+            for (size_t i = 0; i < row.size(); ++i) (*logs)[i].Add(Stage(Find(row[i])));
+            if (step == 5 || step == 121) *busy += std::string(busy->empty() ? "" : " ") +
+                                                   (pin ? Num(Get(pin, var::attack_in_progress)) : "gone");
+            if (step == k.killAt && pin) Set(pin, var::enemy_lives, 0);
+            if (step == k.removeAt && pin) B(c, builtin::instance_destroy, pin->id);
+            if (CInstance* b = Find(*bare); b && step == 70)
+                *bareSeen = "owner " + Num(Get(b, var::owner)) + " first " + Num(Get(b, var::first)) + " list " +
+                            Num(Get(b, var::targets)) + " " + Stage(b);
+            if (step == 125) {
+                std::string same;
+                for (const StageLog& l : *logs) same += l.Done() == (*logs)[0].Done() ? "=" : "x";
+                Put(out, "stages", (*logs)[0].Done() + " " + same);
+                CInstance* p = scene.Player(0);
+                Put(out, "hits", std::to_string(p ? HitsOn(scene.playerHits, p->id) : -1));
+                Put(out, "busy", *busy);
+                Put(out, "bare", *bareSeen + (Find(*bare) ? " still there" : ""));
+            }
+        };
+        const std::string got = run.Go();
+        EXPECT_EQ(Field(got, "stages"), std::string(k.stages) + " ====") << k.name << "\n" << got;
+        EXPECT_EQ(Field(got, "hits"), std::to_string(k.hits)) << k.name;
+        EXPECT_EQ(Field(got, "busy"), k.busy) << k.name;
+        EXPECT_EQ(Field(got, "bare"), k.bare ? "owner -4 first 0 list -4 rise" : "") << k.name;
+    }
+}
+
+// A row's list lives from its first spike's first step to its end; a first
+// spike gone before its first step leaves none and frees the pin all the
+// same; a later spike gone early leaves the pin busy.
+TEST(PinSpike, ARowsListGoesWithItsFirstSpike) {
+    struct Case {
+        const char* name;
+        int32_t removeSpike;  // which spike of the row goes in the laying step (-1: none)
+        const char* want;
+    };
+    const Case cases[] = {
+        {"the row runs out", -1, "list at step 1 yes, after the row gone, busy 1 then 0"},
+        {"the first spike gone before its first step", 0, "list at step 1 none, busy 0 then 0"},
+        {"the second spike gone before its first step", 1, "list at step 1 yes, after the row gone, busy 1 then 0"},
+    };
+    for (const Case& k : cases) {
+        PinRun run;
+        run.frames = 140;
+        auto list = std::make_shared<double>(-4);
+        run.setUp = [&k](CInstance* c, PinRun::Scene& scene, staticenemytest::StaticRun& r) {
+            CInstance* pin = MakePin(c, 100, 150);
+            if (!pin) return;
+            scene.pins.push_back(pin->id);
+            scene.aims.push_back({300, 150});
+            B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
+            if (k.removeSpike < 0) return;
+            // Right after the row is laid, in the pin's same step.
+            r.harness.WatchEvent(game::event::o_Delta_Step_2, [&scene, &k, &r](CInstance* self, CInstance*) {
+                if (r.harness.FramesStarted() - 1 != 6 || scene.rows.empty() || !self) return;
+                const std::vector<double>& row = scene.rows[0];
+                if (size_t(k.removeSpike) < row.size() && self->id == int32_t(row[size_t(k.removeSpike)]))
+                    B(self, builtin::instance_destroy);
+            });
+        };
+        run.each = [list](int32_t step, PinRun::Scene& scene, CInstance* c, std::string& out) {
+            if (scene.rows.empty()) return;
+            CInstance* pin = Find(scene.pins[0]);
+            CInstance* first = Find(scene.rows[0][0]);
+            if (step == 1) {
+                *list = first ? Get(first, var::targets) : -4;
+                Put(out, "list", *list != -4 && B(c, builtin::ds_exists, *list, 2) > 0.5 ? "yes" : "none");
+                Put(out, "busy", pin ? Num(Get(pin, var::attack_in_progress)) : "gone");
+            }
+            if (step == 125) {
+                Put(out, "list after", *list == -4 ? "none" : B(c, builtin::ds_exists, *list, 2) > 0.5 ? "kept" : "gone");
+                Put(out, "busy after", pin ? Num(Get(pin, var::attack_in_progress)) : "gone");
+            }
+        };
+        const std::string got = run.Go();
+        std::string seen = "list at step 1 " + Field(got, "list");
+        if (Field(got, "list") == "yes") seen += ", after the row " + Field(got, "list after");
+        seen += ", busy " + Field(got, "busy") + " then " + Field(got, "busy after");
+        EXPECT_EQ(seen, k.want) << k.name << "\n" << got;
+    }
+}
+
+// A pause while the first spike rises holds the row: no strike, no
+// animation, no countdown; unpaused it goes on where it was, its strikes
+// and its life each as long as without the pause.
+TEST(PinSpike, APauseHoldsTheRowAndItsStrike) {
+    PinRun run;
+    run.frames = 180;
+    constexpr int32_t kFrom = 70, kTo = 100;
+    auto gone = std::make_shared<int32_t>(-1);
+    run.setUp = [](CInstance* c, PinRun::Scene& scene, staticenemytest::StaticRun&) {
+        CInstance* pin = MakePin(c, 100, 150);
+        if (!pin) return;
+        scene.pins.push_back(pin->id);
+        scene.aims.push_back({300, 150});
+        B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
+    };
+    auto held = std::make_shared<std::string>();
+    run.each = [gone, held](int32_t step, PinRun::Scene& scene, CInstance*, std::string& out) {
+        if (scene.rows.empty()) return;
+        script::SetGlobal(var::paused, step >= kFrom && step < kTo ? 1 : 0);
+        Stand(scene.Player(0), 130, 150);
+        CInstance* first = Find(scene.rows[0][0]);
+        if (!first && *gone < 0) *gone = step;
+        if (first && step == kFrom + 10)
+            *held = Stage(first) + " image " + Num(Get(first, var::image_index)) + " alarm " +
+                    Num(Get(first, var::delta_alarm, 0));
+        if (first && step == kTo - 1 && Stage(first) + " image " + Num(Get(first, var::image_index)) + " alarm " +
+                                                Num(Get(first, var::delta_alarm, 0)) != *held)
+            *held += " (moved)";
+        if (step == 170) {
+            CInstance* p = scene.Player(0);
+            int32_t inPause = 0;
+            for (const HitSeen& h : scene.playerHits) inPause += h.step >= kFrom && h.step < kTo;
+            Put(out, "pause", "hits " + std::to_string(p ? HitsOn(scene.playerHits, p->id) : -1) + " in the pause " +
+                                  std::to_string(inPause) + " gone at " + std::to_string(*gone));
+            Put(out, "held", *held);
+        }
+    };
+    const std::string got = run.Go();
+    EXPECT_EQ(Field(got, "pause"), "hits 38 in the pause 0 gone at " + std::to_string(120 + kTo - kFrom)) << got;
+    // Parked: the speed saved away, the countdown at -1.
+    EXPECT_EQ(Field(got, "held").substr(0, 9), "rise held") << got;
+    EXPECT_EQ(Field(got, "held").find("moved"), std::string::npos) << got;
+    EXPECT_NE(Field(got, "held").find("alarm -1"), std::string::npos) << got;
+}
+
 }  // namespace static_enemies_lightning_spike
