@@ -191,7 +191,8 @@ TEST(JutLightning, GrowsInFadesOutAndItsCrackleFollowsTheGlow) {
         auto bad = std::make_shared<std::string>();
         const std::string want = k.scales;
         const int32_t steps = int32_t(std::count(want.begin(), want.end(), ' ')) + 1;
-        run.each = [&k, steps, scales, widths, bad](int32_t step, std::vector<Jut>& juts, CInstance*, std::string& out) {
+        run.each = [&k, steps, scales, widths, bad](int32_t step, std::vector<Jut>& juts, CInstance*,
+                                                    std::string& out) {
             const Jut& j = juts[0];
             CInstance* l = j.L();
             if (!l) return;
@@ -230,7 +231,8 @@ TEST(JutLightning, GrowsInFadesOutAndItsCrackleFollowsTheGlow) {
 inline std::string Middle(CInstance* l) {
     std::string m;
     for (int32_t i = 1; i <= 11; ++i)
-        m += Num(Get(l, var::spike, script::Element(i, 0))) + "," + Num(Get(l, var::spike, script::Element(i, 1))) + " ";
+        m += Num(Get(l, var::spike, script::Element(i, 0))) + "," +
+             Num(Get(l, var::spike, script::Element(i, 1))) + " ";
     return m;
 }
 
@@ -794,7 +796,8 @@ TEST(PinSpike, TheRowStopsAtAWallAndItsLineReachesTenPixelsPastItsLastSpike) {
     const std::string got = run.Go();
     for (int32_t k = 0; k < 4; ++k) {
         const std::string want = cases[k].want;
-        const std::string row = Field(got, "row " + std::to_string(k)) + " hits " + Field(got, "hits " + std::to_string(k));
+        const std::string row =
+            Field(got, "row " + std::to_string(k)) + " hits " + Field(got, "hits " + std::to_string(k));
         EXPECT_EQ(row.substr(0, want.size()), want) << cases[k].name << "\n" << got;
     }
     // The corridor's last spike stands at 495 px; the player at 500 is hit.
@@ -928,14 +931,13 @@ TEST(PinSpike, TheRowFollowsItsPinAndItsFirstSpikeFreesIt) {
         int32_t hits;
         const char* busy;  // the pin's attack_in_progress: while the row stands, after
     };
+    const char* whole = "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone";
     const Case cases[] = {
-        {"the pin lives", -1, -1, false, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 38, "1 0"},
+        {"the pin lives", -1, -1, false, whole, 38, "1 0"},
         {"the pin dead in the hold", 30, -1, false, "wait 20, wait held 41, gone", 0, "1 0"},
-        {"the pin dead in the rise", 65, -1, false, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 38,
-         "1 0"},
-        {"the pin gone in the hold", -1, 30, false, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 0,
-         "1 gone"},
-        {"a spike nobody set", -1, -1, true, "wait 20, wait held 41, rise 21, rise held 17, retract 21, gone", 38, "1 0"},
+        {"the pin dead in the rise", 65, -1, false, whole, 38, "1 0"},
+        {"the pin gone in the hold", -1, 30, false, whole, 0, "1 gone"},
+        {"a spike nobody set", -1, -1, true, whole, 38, "1 0"},
     };
     for (const Case& k : cases) {
         PinRun run;
@@ -952,7 +954,8 @@ TEST(PinSpike, TheRowFollowsItsPinAndItsFirstSpikeFreesIt) {
             B(c, builtin::instance_create_depth, 100 + 40 + 8, 150, 0, kWall);
             if (k.bare) *bare = B(c, builtin::instance_create_depth, 120, 200, -200, kPinSpike);
         };
-        run.each = [&k, bare, logs, busy, bareSeen](int32_t step, PinRun::Scene& scene, CInstance* c, std::string& out) {
+        run.each = [&k, bare, logs, busy, bareSeen](int32_t step, PinRun::Scene& scene, CInstance* c,
+                                                    std::string& out) {
             if (scene.rows.empty()) return;
             CInstance* pin = Find(scene.pins[0]);
             Stand(scene.Player(0), 130, 150);
@@ -1027,7 +1030,8 @@ TEST(PinSpike, ARowsListGoesWithItsFirstSpike) {
                 Put(out, "busy", pin ? Num(Get(pin, var::attack_in_progress)) : "gone");
             }
             if (step == 125) {
-                Put(out, "list after", *list == -4 ? "none" : B(c, builtin::ds_exists, *list, 2) > 0.5 ? "kept" : "gone");
+                const bool kept = *list != -4 && B(c, builtin::ds_exists, *list, 2) > 0.5;
+                Put(out, "list after", *list == -4 ? "none" : kept ? "kept" : "gone");
                 Put(out, "busy after", pin ? Num(Get(pin, var::attack_in_progress)) : "gone");
             }
         };
@@ -1082,6 +1086,47 @@ TEST(PinSpike, APauseHoldsTheRowAndItsStrike) {
     EXPECT_EQ(Field(got, "held").substr(0, 9), "rise held") << got;
     EXPECT_EQ(Field(got, "held").find("moved"), std::string::npos) << got;
     EXPECT_NE(Field(got, "held").find("alarm -1"), std::string::npos) << got;
+}
+
+
+// ---------------------------------------------------------------------------
+// The dead jut's burst
+
+constexpr int32_t kJutExplosion = 646;  // o_jut_explosion
+
+// The burst a dying jut leaves plays its 6 frames once at 0.3 a step and
+// goes; a pause holds it meanwhile.
+TEST(JutExplosion, PlaysOnceAndGoesAndAPauseHoldsIt) {
+    struct Case {
+        const char* name;
+        int32_t pauseSteps;
+    };
+    const Case cases[] = {{"unpaused", 0}, {"paused for 15 steps", 15}};
+    for (const Case& k : cases) {
+        JutRun run;
+        run.frames = 70;
+        auto burst = std::make_shared<double>(-1);
+        run.watch = [burst](staticenemytest::StaticRun& r) {
+            r.harness.beforeFirstRoom = [&r] { standins::Use(r.harness, "tsl_Script_AnimationEnd"); };
+            // Made in the jut's own step, as its die state makes it.
+            r.harness.WatchEvent(game::event::o_EnemyStatic_Step_0, [burst, &r](CInstance* self, CInstance*) {
+                if (r.harness.FramesStarted() - 1 != 6 || !self || *burst >= 0) return;
+                *burst = B(self, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) - 10,
+                           Get(self, var::depth) - 1, kJutExplosion);
+                script::SetOf(int32_t(*burst), var::delta_image_speed, 0.3);
+            });
+        };
+        auto goneAt = std::make_shared<int32_t>(-1);
+        run.each = [&k, burst, goneAt](int32_t step, std::vector<Jut>&, CInstance*, std::string& out) {
+            // Steps counted from the one after the burst was made.
+            const int32_t since = step - 2;
+            script::SetGlobal(var::paused, since >= 5 && since < 5 + k.pauseSteps ? 1 : 0);
+            if (since >= 0 && *goneAt < 0 && !Find(*burst)) *goneAt = since;
+            if (step == 60) Put(out, "gone", std::to_string(*goneAt));
+        };
+        const std::string got = run.Go();
+        EXPECT_EQ(Field(got, "gone"), std::to_string(20 + k.pauseSteps)) << k.name << "\n" << got;
+    }
 }
 
 }  // namespace static_enemies_lightning_spike
