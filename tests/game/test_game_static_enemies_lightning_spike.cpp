@@ -237,7 +237,8 @@ inline std::string Middle(CInstance* l) {
 }
 
 // While full the glows flicker between 0.7 and 1 and the beam re-forms in
-// about half the steps, its far end on the creeping point in every step.
+// about half the steps, its far end on the creeping point in every lit and
+// fading step.
 // Switched on again in a fade it is full at once: no growing, its scales
 // and crackle as the fade left them until a flicker, re-forming in every
 // step while the glow is at most 0.65.
@@ -257,14 +258,15 @@ TEST(JutLightning, FlickersWhileFullAndIsFullAtOnceWhenOnAgainInAFade) {
         if (!l) return;
         const double s1 = Get(l, var::light_scale1), s2 = Get(l, var::light_scale2);
         const std::string middle = Middle(l);
-        const double px = Get(l, var::x) + 40 + 0.8 * (step - 1), py = Get(l, var::y) + 30;
+        // The point the strike last set: it creeps while on and stays in the fade.
+        const double px = Get(l, var::x) + 40 + 0.8 * std::min(step - 1, 39), py = Get(l, var::y) + 30;
         if (step >= 6 && step <= 40) {
             ++seen->fullSteps;
             if (s1 < 0.7 - 1e-9 || s1 > 1 || s2 < 0.7 - 1e-9 || s2 > 1) ++seen->outOfRange;
             if (s1 != 1 || s2 != 1) ++seen->flickers;
             if (middle != seen->last) ++seen->reforms;
         }
-        if (step >= 1 && step <= 40 &&
+        if (step >= 1 && step <= 45 &&
             (Get(l, var::spike, script::Element(12, 0)) != px || Get(l, var::spike, script::Element(12, 1)) != py))
             ++seen->endOff;
         if (step == 45) {
