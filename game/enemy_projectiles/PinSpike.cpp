@@ -1,0 +1,298 @@
+// o_pin_spike: one spike of the row a pin lays. Each spike waits, holds,
+// rises, stands and retracts; only the row's first one strikes, for the
+// whole row, along the pin's line while it rises and stands: players in
+// every such step, enemies once a row.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "game/common/GameScript.h"
+
+namespace pin_spike {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kPlayer = 432;       // o_Player
+constexpr int32_t kEnemy = 652;        // o_Enemy
+constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
+
+constexpr double kNoone = -4;
+constexpr double kWait = 1845;
+constexpr double kRise[3] = {1846, 1848, 1850};
+constexpr double kRetract[3] = {1847, 1849, 1851};
+constexpr double kStageSpeed = 0.2;
+constexpr double kHoldAfterWait = 0.7, kHoldAfterRise = 0.3;
+constexpr double kKnockback = 2, kKnockbackFade = 0.1;
+constexpr double kPlayerShake = 3, kEnemyShake = 2, kShakeFade = 0.2;
+constexpr double kListType = 2;
+
+// The pin, while it still exists; null for -4 or an id that names no
+// live instance (the runtime's negative keywords never name one).
+inline CInstance* Owner(CInstance* self) {
+    using namespace script;
+    const double id = Get(self, var::owner);
+    if (Lt(id, 0) || !Truth(BuiltinReal(self, self, builtin::instance_exists, id))) return nullptr;
+    return InstanceHash::Find(static_cast<int32_t>(id));
+}
+
+// The row's damage line meets `target`: from the pin along its a_dir for its
+// attack_dist, read afresh for every test. A pin gone meets nobody: the
+// strike is lost rather than read from nothing.
+inline bool Meets(CInstance* spike, double target) {
+    using namespace script;
+    CInstance* pin = Owner(spike);
+    if (!pin) return false;
+    const double x = Get(pin, var::x), y = Get(pin, var::y);
+    const double dist = Get(pin, var::attack_dist), dir = Get(pin, var::a_dir);
+    const double x2 = x + BuiltinReal(spike, spike, builtin::lengthdir_x, dist, dir);
+    const double y2 = y + BuiltinReal(spike, spike, builtin::lengthdir_y, dist, dir);
+    return Ne(BuiltinReal(spike, spike, builtin::collision_line, x, y, x2, y2, target, 1, 0), kNoone);
+}
+
+inline bool AlreadyHit(CInstance* spike, double id) {
+    using namespace script;
+    return Ne(BuiltinReal(spike, spike, builtin::ds_list_find_index, Get(spike, var::targets), id), -1);
+}
+
+inline void Remember(CInstance* spike, double id) {
+    using namespace script;
+    Value r;
+    Builtin(spike, spike, r, builtin::ds_list_add, Get(spike, var::targets), id);
+}
+
+inline void Shake(double amplitude) {
+    script::SetGlobal(var::ss_amp, amplitude);
+    script::SetGlobal(var::ss_f, kShakeFade);
+}
+
+// Knocked back toward the pin.
+inline double Backwards(CInstance* pin) { return std::fmod(script::Get(pin, var::a_dir) + 180, 360); }
+
+inline void StrikePlayers(CInstance* self, CInstance* other) {
+    using namespace script;
+    CInstance* spike = self;
+    With(self, other, kPlayer, [&] {
+        if (!Gt(Get(self, var::player_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
+        const double id = Get(self, var::id);
+        if (!Meets(spike, id)) return;
+        CInstance* pin = Owner(spike);
+        const double pinId = Get(spike, var::owner);
+        Value name, sprite, r;
+        Read(pin, var::show_name.slot, *name);
+        Read(pin, var::show_sprite.slot, *sprite);
+        Script(self, other, r, game::row::HitPlayer, id, Get(pin, var::enemy_damage), kKnockback, kKnockbackFade,
+               Backwards(pin), pinId, name, sprite, pinId);
+        Shake(kPlayerShake);
+    });
+}
+
+inline void StrikeEnemies(CInstance* self, CInstance* other) {
+    using namespace script;
+    CInstance* spike = self;
+    With(self, other, kEnemy, [&] {
+        if (!Gt(Get(self, var::enemy_lives), 0) || !Eq(Get(self, var::invincible), 0)) return;
+        const double id = Get(self, var::id);
+        if (AlreadyHit(spike, id) || !Meets(spike, id)) return;
+        CInstance* pin = Owner(spike);
+        const double pinId = Get(spike, var::owner);
+        Value r;
+        Script(self, other, r, game::row::HitEnemy, id, Get(pin, var::enemy_damage), kKnockback, kKnockbackFade,
+               Backwards(pin), 0, -1);
+        Set(self, var::hit_by_enemy, pinId);
+        Shake(kEnemyShake);
+        Remember(spike, id);
+    });
+}
+
+inline void StrikePopUps(CInstance* self, CInstance* other) {
+    using namespace script;
+    CInstance* spike = self;
+    const double pinId = Get(spike, var::owner);
+    With(self, other, kEnemyStatic, [&] {
+        if (!Gt(Get(self, var::enemy_lives), 0)) return;
+        const double id = Get(self, var::id);
+        if (Eq(id, pinId) || !Eq(Get(self, var::invincible), 0)) return;
+        if (AlreadyHit(spike, id) || !Meets(spike, id)) return;
+        CInstance* pin = Owner(spike);
+        Value r;
+        Script(self, other, r, game::row::HitStaticEnemy, id, Get(pin, var::enemy_damage), 0,
+               BuiltinReal(spike, spike, builtin::irandom, 359), 0, -1);
+        Set(self, var::hit_by_enemy, pinId);
+        Shake(kEnemyShake);
+        Remember(spike, id);
+    });
+}
+
+// A stage's last frame shown: the spike holds on frame 1 for `seconds`.
+inline void Hold(CInstance* self, CInstance* other, double seconds) {
+    using namespace script;
+    Set(self, var::delta_image_speed, 0);
+    Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, Seconds(seconds)), 0);
+    Set(self, var::image_index, 1);
+}
+
+inline void Show(CInstance* self, double sprite) {
+    using namespace script;
+    Set(self, var::sprite_index, sprite);
+    Set(self, var::image_index, 0);
+    Set(self, var::delta_image_speed, kStageSpeed);
+}
+
+inline void DestroySelf(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, builtin::instance_destroy);
+}
+
+}  // namespace pin_spike
+
+ScriptValue* tsl_Script_PinSpikeCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pin_spike;
+    Frame frame("tsl_Script_PinSpikeCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    Set(self, var::delta_image_speed, kStageSpeed);
+    frame.Line(3);
+    Set(self, var::owner, kNoone);
+    Set(self, var::first, 0);
+    Set(self, var::first_time, 1);
+    Set(self, var::targets, kNoone);
+    frame.Line(4);
+    Set(self, var::s_wait, kWait);
+    const double look = BuiltinReal(self, other, builtin::irandom, 2);
+    for (int32_t k = 0; k < 3; ++k) {
+        if (!Eq(look, k)) continue;
+        Set(self, var::s_rise, kRise[k]);
+        Set(self, var::s_retract, kRetract[k]);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_PinSpike(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pin_spike;
+    Frame frame("tsl_Script_PinSpike");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    const bool first = Eq(Get(self, var::first), 1);
+    frame.Line(3);
+    if (Eq(Get(self, var::first_time), 1) && first) {
+        Set(self, var::first_time, 0);
+        Set(self, var::targets, BuiltinReal(self, other, builtin::ds_list_create));
+    }
+    frame.Line(4);
+    if (!first || !Eq(Get(self, var::sprite_index), Get(self, var::s_rise))) return result;
+    frame.Line(5);
+    StrikePlayers(self, other);
+    frame.Line(6);
+    StrikeEnemies(self, other);
+    frame.Line(7);
+    StrikePopUps(self, other);
+    return result;
+}
+
+ScriptValue* tsl_Script_PinSpikeEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pin_spike;
+    Frame frame("tsl_Script_PinSpikeEnd");
+    result->SetReal(0.0);
+    frame.Line(1);
+    const double sprite = Get(self, var::sprite_index);
+    if (Eq(sprite, Get(self, var::s_wait))) {
+        frame.Line(2);
+        Hold(self, other, kHoldAfterWait);
+    } else if (Eq(sprite, Get(self, var::s_rise))) {
+        frame.Line(3);
+        Hold(self, other, kHoldAfterRise);
+    } else if (Eq(sprite, Get(self, var::s_retract))) {
+        frame.Line(4);
+        DestroySelf(self, other);
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_PinSpikeAlarm0(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                       ScriptValue**) {
+    using namespace script;
+    using namespace pin_spike;
+    Frame frame("tsl_Script_PinSpikeAlarm0");
+    result->SetReal(0.0);
+    frame.Line(1);
+    const double sprite = Get(self, var::sprite_index);
+    if (Eq(sprite, Get(self, var::s_wait))) {
+        frame.Line(2);
+        // A spike without a pin rises all the same; a dead pin's row sinks
+        // away unrisen.
+        CInstance* pin = Owner(self);
+        if (!pin || Gt(Get(pin, var::enemy_lives), 0))
+            Show(self, Get(self, var::s_rise));
+        else
+            DestroySelf(self, other);
+    } else if (Eq(sprite, Get(self, var::s_rise))) {
+        frame.Line(3);
+        Show(self, Get(self, var::s_retract));
+    }
+    return result;
+}
+
+ScriptValue* tsl_Script_PinSpikeDestroy(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                        ScriptValue**) {
+    using namespace script;
+    using namespace pin_spike;
+    Frame frame("tsl_Script_PinSpikeDestroy");
+    result->SetReal(0.0);
+    frame.Line(1);
+    // The row's first spike gone, the pin may lay its next row.
+    if (Eq(Get(self, var::first), 1))
+        if (CInstance* pin = Owner(self)) Set(pin, var::attack_in_progress, 0);
+    frame.Line(2);
+    const double list = Get(self, var::targets);
+    if (Truth(BuiltinReal(self, other, builtin::ds_exists, list, kListType))) {
+        Value r;
+        Builtin(self, other, r, builtin::ds_list_destroy, list);
+    }
+    return result;
+}
+
+void tsl_Object_o_pin_spike_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_pin_spike_PreCreate_0");
+    frame.Line(1);
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+void tsl_Object_o_pin_spike_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_pin_spike_Create_0");
+    frame.Line(1);
+    script::ScriptReal(self, other, game::row::PinSpikeCreate);
+}
+
+void tsl_Object_o_pin_spike_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_pin_spike_Step_0");
+    frame.Line(1);
+    script::ScriptReal(self, other, game::row::PinSpike);
+}
+
+void tsl_Object_o_pin_spike_Destroy_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_pin_spike_Destroy_0");
+    frame.Line(1);
+    script::ScriptReal(self, other, game::row::PinSpikeDestroy);
+}
+
+void tsl_Object_o_pin_spike_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_pin_spike_Alarm_0");
+    frame.Line(1);
+    script::ScriptReal(self, other, game::row::PinSpikeAlarm0);
+}
+
+void tsl_Object_o_pin_spike_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_pin_spike_Other_7");
+    frame.Line(1);
+    script::ScriptReal(self, other, game::row::PinSpikeEnd);
+}
