@@ -21,7 +21,7 @@ struct DeathSounds {
     double a, b, c;
 };
 constexpr DeathSounds kDeathSounds[5] = {
-    {622, 623, 709}, {681, 682, 0}, {628, 629, 0}, {855, 879, 0}, {880, 881, 0},
+    {604, 605, 709}, {681, 682, 0}, {628, 629, 0}, {606, 879, 0}, {880, 881, 0},
 };
 
 void PlayDeathSound(CInstance* self, CInstance* other, int32_t row) {

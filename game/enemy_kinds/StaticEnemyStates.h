@@ -28,10 +28,10 @@ constexpr double kGroundEmergingSprite = 1651;
 constexpr double kGroundSinkingSprite = 1660;
 
 // Sounds, by type and moment.
-constexpr double kEmergerAppearSounds[2] = {688, 690};
+constexpr double kEmergerAppearSounds[2] = {618, 625};
 constexpr double kEmergerSinkSounds[2] = {692, 693};
-constexpr double kCasterStartSounds[3] = {665, 666, 667};
-constexpr double kLightningHitSound = 697;
+constexpr double kCasterStartSounds[3] = {613, 614, 615};
+constexpr double kLightningHitSound = 626;
 constexpr double kSpikerAppearSound = 701;
 constexpr double kSpikerSinkSound = 702;
 constexpr double kSpawnerSounds[2] = {705, 706};
