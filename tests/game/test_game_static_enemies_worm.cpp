@@ -135,10 +135,8 @@ inline double Curve(double s, double d, double control, double t) {
 
 struct FlightCase {
     const char* what;
-    double dtr;
-    double length;  // to the right of the launch point, on its level
-    double spd, height;
-    double smallest;  // the shadow's smallest scale
+    double length;       // to the right of the launch point, on its level
+    double spd, height;  // what the flight should take
     bool playerAtLaunch;
 };
 
@@ -179,7 +177,7 @@ inline std::string RunFlights(double dtr, const std::vector<FlightCase>& cases) 
             if (CInstance* shot = Live(s.id)) s.shadow = script::Get(shot, var::shadow);
         }
     };
-    run.afterStep = [&run, seen, cases](int32_t frame, CInstance*) {
+    run.afterStep = [&run, seen, cases, dtr](int32_t frame, CInstance*) {
         using namespace script;
         if (CInstance* p = run.PlayerIn(0); p && cases[0].playerAtLaunch)
             Hold(p, (*seen)[0].startX, (*seen)[0].startY, game::row::PlayerMoveState, 0);
@@ -214,7 +212,7 @@ inline std::string RunFlights(double dtr, const std::vector<FlightCase>& cases) 
             s.largest = std::max(s.largest, scale);
             s.lastScale = scale;
         }
-        if (frame != 4 + 1 + int32_t(std::ceil(105 / cases[0].dtr)) + 4) return;
+        if (frame != 4 + 1 + int32_t(std::ceil(105 / dtr)) + 4) return;
         std::string text;
         for (size_t i = 0; i < cases.size(); ++i) {
             const FlightSeen& s = (*seen)[i];
@@ -245,18 +243,19 @@ inline std::string RunFlights(double dtr, const std::vector<FlightCase>& cases) 
 // thrown at (past it when the last step oversteps), all at once.
 TEST(WormProjectile, FliesItsArcInATimeSetByTheLengthAndLandsOnTheTarget) {
     // The flight steps are the duration over dtr, rounded up.
-    EXPECT_EQ(RunFlights(1, {{"200 px, a player at the launch", 1, 200, 80, 200, 0.5, true},
-                             {"400 px", 1, 400, 100, 320, 0.5, false}}),
+    EXPECT_EQ(RunFlights(1, {{"200 px, a player at the launch", 200, 80, 200, true}, {"400 px", 400, 100, 320, false}}),
               "200 px, a player at the launch: still spd 80 height 200 shadow at launch - 20; 80 flight steps; "
               "landed on the target with a splash; shadow smallest 0.5 largest 1 last 1\n"
               "400 px: still spd 100 height 320 shadow at launch - 20; 100 flight steps; landed on the target "
               "with a splash; shadow smallest 0.5 largest 1 last 1\n\n");
 }
 
-// The problems column names only what went wrong; a shot and shadow that
-// are gone add nothing to it.
+// At double frame time the flight takes half the steps and the shadow
+// shrinks twice as fast (stopping short of half size); a duration that is
+// no whole number of steps ends past the target, at the arc's point for the
+// flight time reached.
 TEST(WormProjectile, AtDoubleFrameTimeFliesInHalfTheStepsAndMayLandPastTheTarget) {
-    EXPECT_EQ(RunFlights(2, {{"200 px", 2, 200, 80, 200, 0.52, false}, {"410 px", 2, 410, 102.5, 328, 0.52, false}}),
+    EXPECT_EQ(RunFlights(2, {{"200 px", 200, 80, 200, false}, {"410 px", 410, 102.5, 328, false}}),
               "200 px: still spd 80 height 200 shadow at launch - 20; 40 flight steps; landed on the target with a "
               "splash; shadow smallest 0.52 largest 1 last 1\n"
               "410 px: still spd 102.5 height 328 shadow at launch - 20; 52 flight steps; landed past it by 1.5 "
@@ -395,7 +394,7 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
     // back as the case wants it: the other instances' own steps may have
     // changed it since.
     run.harness.WatchEvent(
-        game::event::o_worm_projectile_Step_0, [caseOf, cases, seen, world, &run](CInstance* self, CInstance*) {
+        game::event::o_worm_projectile_Step_0, [caseOf, cases, seen, world](CInstance* self, CInstance*) {
             using namespace script;
             SetGlobal(var::world_number, world);
             LandingSeen* s = caseOf(self);
@@ -420,7 +419,6 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
                     Set(e, var::y2, 0);
                 }
             }
-            (void)run;
         });
     run.setUp = [&run, seen, cases, thrower, roles](int32_t, CInstance* c) {
         using namespace script;
@@ -893,7 +891,7 @@ TEST(WormProjectile, AWormsThrowThroughTheRealStartUpHurtsThePlayerItWasAimedAt)
     run.level.players = 1;
     struct Seen {
         double worm = -1, shot = -1, player = -1;
-        std::string made, hit, shake, after;
+        std::string made, hit, shake, lives;
         int32_t landed = -1;
     };
     auto seen = std::make_shared<Seen>();
@@ -910,6 +908,9 @@ TEST(WormProjectile, AWormsThrowThroughTheRealStartUpHurtsThePlayerItWasAimedAt)
         if (!self || self->id != int32_t(seen->shot)) return;
         seen->landed = run.harness.FramesStarted() - 1;
         seen->shake = "ss_amp " + Num(script::GetGlobal(var::ss_amp)) + " ss_f " + Num(script::GetGlobal(var::ss_f));
+        // The lives the hit left, before anything else can touch them.
+        CInstance* p = Live(seen->player);
+        seen->lives = p ? Num(script::Get(p, var::player_lives)) : "gone";
     });
     // The player stands where it was aimed at, hurtable, until the landing.
     run.harness.WatchEvent(game::event::o_worm_projectile_Step_0, [seen](CInstance* self, CInstance*) {
@@ -938,12 +939,11 @@ TEST(WormProjectile, AWormsThrowThroughTheRealStartUpHurtsThePlayerItWasAimedAt)
     run.afterStep = [&run, seen](int32_t frame, CInstance*) {
         using namespace script;
         if (seen->landed < 0 || frame != seen->landed + 2) return;
-        CInstance* p = Live(seen->player);
         bool heard = false;
         for (const gameharness::SoundStart& s : run.harness.sounds) heard |= s.sound == 697 && s.frame >= seen->landed;
-        run.harness.Report(seen->made + "; hit " + seen->hit + "; " + seen->shake + "; lives " +
-                           (p ? Num(Get(p, var::player_lives)) : "gone") + "; the splash " +
-                           (heard ? "heard" : "silent") + "; shot and shadow " + (Alive(seen->shot) ? "left" : "gone"));
+        run.harness.Report(seen->made + "; hit " + seen->hit + "; " + seen->shake + "; lives " + seen->lives +
+                           "; the splash " + (heard ? "heard" : "silent") + "; shot and shadow " +
+                           (Alive(seen->shot) ? "left" : "gone"));
         run.harness.FinishAfterThisFrame();
     };
     EXPECT_EQ(run.Run(200),
