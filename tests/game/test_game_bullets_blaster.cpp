@@ -475,7 +475,8 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
             Set(e, var::y1, -6);
             Set(e, var::x2, 6);
             Set(e, var::y2, 6);
-            Set(e, var::enemy_lives, 2);
+            // Enough lives to outlive the hit: its death would add sounds of its own.
+            Set(e, var::enemy_lives, 3);
             Set(e, var::invincible, 0);
             rows.names[id] = "static enemy";
         }

@@ -75,6 +75,10 @@ inline Jut MakeJut(CInstance* c, double x, double y) {
     if (!e) return j;
     Set(e, var::can_attack, 0);
     for (int32_t n = 0; n < 3; ++n) Set(e, var::delta_alarm, 0, n);
+    // No state of its own runs and its animation holds: its idle and its
+    // animation's end would drive the lightning too.
+    Set(e, var::state, -1);
+    Set(e, var::delta_image_speed, 0);
     CInstance* l = Find(Get(e, var::lightning));
     if (!l || l->objectIndex != kJutLightning) {
         l = Find(B(c, builtin::instance_create_depth, x, y - 12, -999, kJutLightning));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1156,7 +1157,7 @@ TEST(StaticEnemiesInALevel, ActOnTheirOwnTimers) {
             int32_t burst = -1, farBurst = -1, up = -1, hurtable = -1;
             double frameBefore = -1, frameAtHurt = -1;  // seen before the frame's animation moves on
             std::vector<int32_t> releases;
-            size_t walkers = 0;
+            std::set<int32_t> known;  // walkers seen so far
         };
         auto seen = std::make_shared<Seen>();
         run.setUp = [&run, seen](int32_t frame, CInstance* c) {
@@ -1193,9 +1194,14 @@ TEST(StaticEnemiesInALevel, ActOnTheirOwnTimers) {
                     }
                 }
             }
-            const size_t walkers = gameharness::LiveInstances(kEnemy).size();
-            if (walkers > seen->walkers) seen->releases.push_back(step);
-            seen->walkers = walkers;
+            // Only the spawner's walkers count: the near burster's brood hatches too.
+            bool released = false;
+            for (int32_t id : gameharness::LiveInstances(kEnemy)) {
+                if (!seen->known.insert(id).second) continue;
+                CInstance* w = InstanceHash::Find(id);
+                released = released || (w && std::hypot(Get(w, var::x) - 300, Get(w, var::y) - 40) < 30);
+            }
+            if (released) seen->releases.push_back(step);
         };
         const int32_t last = frames - 1;
         run.afterStep = [&run, seen, last, dtr](int32_t frame, CInstance*) {
