@@ -153,11 +153,16 @@ void OpenStrike(CInstance* self, CInstance* other) {
     PointOffPlayer(self, other);
     Set(self, var::delta_alarm, QfSpeed() * 3, 1);
     PlaySound(self, other, BuiltinReal(self, other, builtin::choose, kStrikeSounds[0], kStrikeSounds[1]));
-    // A permit to sound, while fewer lightnings than the limit hold one.
+    // A permit to sound, while fewer lightnings than the limit hold one. A
+    // lightning still fading with its permit keeps that one: a second would
+    // be counted and never handed back.
     const double held = GetGlobal(var::jut_lightning_limit);
-    if (Gt(Get(self, var::lightning_sound_limit), held)) {
+    const double lightning = Get(self, var::lightning);
+    const bool holds = Ge(lightning, 0) && Truth(BuiltinReal(self, other, builtin::instance_exists, lightning)) &&
+                       Eq(GetOf(int32_t(lightning), var::can_play_sound), 1);
+    if (!holds && Gt(Get(self, var::lightning_sound_limit), held)) {
         SetGlobal(var::jut_lightning_limit, held + 1);
-        SetOf(int32_t(Get(self, var::lightning)), var::can_play_sound, 1);
+        SetOf(int32_t(lightning), var::can_play_sound, 1);
     }
 }
 

@@ -1033,6 +1033,13 @@ TEST(StaticEnemyEnd, EachStateAndTypeMovesOn) {
              strikeReady(e, c, Get(c, var::player0_id));
          },
          strikeSeen, "state 541 1766 frame 0 speed 0.15 now 1 alarm1 180 can 1 sounds 630|882 14 -1 permit 1 held 1"},
+        {"caster strikes, its fading lightning still holding a permit", 2, kAttack,
+         [strikeReady](CInstance* e, CInstance* c) {
+             SetGlobal(var::jut_lightning_limit, 1);
+             SetOf(int32_t(Get(e, var::lightning)), var::can_play_sound, 1);
+             strikeReady(e, c, Get(c, var::player0_id));
+         },
+         strikeSeen, "state 541 1766 frame 0 speed 0.15 now 1 alarm1 180 can 1 sounds 630|882 14 -1 permit 1 held 1"},
         {"caster strikes, permits out", 2, kAttack,
          [strikeReady](CInstance* e, CInstance* c) {
              SetGlobal(var::jut_lightning_limit, 3);
