@@ -1240,3 +1240,113 @@ TEST(StaticEnemiesInALevel, ActOnTheirOwnTimers) {
 }
 
 }  // namespace static_enemies_states
+
+namespace static_enemies_states {
+
+// The pose of a pop-up enemy by the sprite it shows; one that lies in the
+// ground shows its rising at rest.
+inline std::string Pose(CInstance* e) {
+    const double s = Get(e, var::sprite_index);
+    if (s == Get(e, var::appear)) return Get(e, var::delta_image_speed) == 0 ? "hidden" : "up";
+    if (s == Get(e, var::disappear)) return "down";
+    if (s == Get(e, var::attack) && s != Get(e, var::idle)) return "attack";
+    if (s == Get(e, var::idle)) return "idle";
+    if (s == Get(e, var::hit)) return "hit";
+    return Num(s);
+}
+
+// How often `word` stands in a line of words.
+inline int32_t Count(const std::string& words, const std::string& word) {
+    int32_t n = 0;
+    for (size_t at = words.find(word); at != std::string::npos; at = words.find(word, at + word.size())) ++n;
+    return n;
+}
+
+// Left to their own events and alarms beside a player, the ground emerger
+// and the spike caster run their whole cycle: the emerger comes up 3 to 6 s
+// after it was made, throws one worm at the player, goes down and comes up
+// again 1.5 to 4 s after it went down; the spike caster rises while the
+// player is within 120 px, lays its lines of spikes, and goes down into
+// hiding once the player has gone far, laying no line after.
+TEST(StaticEnemiesInALevel, TheEmergerAndTheSpikeCasterRunTheirWholeCycle) {
+    for (double dtr : {1.0, 2.0}) {
+        PopRun run(1);
+        *run.dtr = dtr;
+        struct Track {
+            double id = -1;
+            std::string poses, last;
+            std::vector<int32_t> at;  // the step each pose began
+            void See(CInstance* e, int32_t step) {
+                if (!e) return;
+                const std::string p = Pose(e);
+                if (p == last) return;
+                last = p;
+                poses += (poses.empty() ? "" : " ") + p;
+                at.push_back(step);
+            }
+        };
+        struct Seen {
+            Track emerger, spiker;
+            int32_t made = -1, worms = 0, lateSpikes = 0;
+            std::set<int32_t> known;
+        };
+        auto seen = std::make_shared<Seen>();
+        run.setUp = [&run, seen](int32_t frame, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return run.harness.Report("no player");
+            Ready(p, 100, 100, 99);
+            playertest::SpawnAsGenerator generator;
+            generator.placed = false;  // it stays for the level, as a level's generator does
+            SetGlobal(var::free_enemies, 1);
+            seen->emerger.id = staticenemytest::Make(c, 1, 100, 200);
+            seen->spiker.id = staticenemytest::Make(c, 3, 180, 100);
+            seen->made = frame;
+        };
+        const int32_t frames = int32_t(20 * 60 / dtr), away = int32_t(12 * 60 / dtr);
+        run.beforeStep = [&run, seen, away](int32_t frame, CInstance*) {
+            if (seen->made < 0 || frame == seen->made) return;
+            const int32_t step = frame - seen->made;
+            // The player can always be hurt, and goes far from the spike
+            // caster after 12 s (243 px), still 130 px from the emerger.
+            if (CInstance* p = run.PlayerIn(0)) Ready(p, 100, step < away ? 100 : 330, 99);
+            seen->emerger.See(staticenemytest::Find(seen->emerger.id), step);
+            seen->spiker.See(staticenemytest::Find(seen->spiker.id), step);
+            for (int32_t object : {kWormProjectile, kPinSpike})
+                for (int32_t id : gameharness::LiveInstances(object)) {
+                    if (!seen->known.insert(id).second) continue;
+                    if (object == kWormProjectile) ++seen->worms;
+                    // Spikes of a line laid once the player had gone (a line
+                    // under way may still be laid out in the step after).
+                    else if (step > away + 1) ++seen->lateSpikes;
+                }
+        };
+        run.afterStep = [&run, seen, frames, dtr](int32_t frame, CInstance*) {
+            if (frame != frames - 1) return;
+            const auto secs = [dtr](int32_t steps) { return steps * dtr / 60; };
+            const double step = dtr / 60;
+            const Track& e = seen->emerger;
+            // idle up attack down idle up ...: poses 1 and 5 are the rises,
+            // pose 4 the end of the first sinking.
+            const bool cycle = e.poses.rfind("idle up attack down idle up", 0) == 0 && e.at.size() > 5;
+            run.harness.Report(
+                "emerger cycles " + YesNo(cycle) + ", first up after 3-6 s " +
+                YesNo(cycle && Within(secs(e.at[1] - 1), 3 - step, 6 + step)) + ", up again 1.5-4 s after down " +
+                YesNo(cycle && Within(secs(e.at[5] - e.at[4]), 1.5 - step, 4 + step)) + ", one worm each attack " +
+                YesNo(seen->worms == Count(e.poses, "attack")));
+            const std::string& k = seen->spiker.poses;
+            const size_t lastAttack = k.rfind("attack");
+            run.harness.Report("spiker " + YesNo(k.rfind("hidden up idle attack", 0) == 0) + ", ends down in hiding " +
+                               YesNo(k.size() > 11 && k.compare(k.size() - 11, 11, "down hidden") == 0) +
+                               ", no attack after its sinking " +
+                               YesNo(lastAttack != std::string::npos && k.find("down") > lastAttack) +
+                               ", no line laid once the player was far " + YesNo(seen->lateSpikes == 0));
+        };
+        EXPECT_EQ(run.Run(frames),
+                  "emerger cycles yes, first up after 3-6 s yes, up again 1.5-4 s after down yes, one worm each "
+                  "attack yes\nspiker yes, ends down in hiding yes, no attack after its sinking yes, no line laid "
+                  "once the player was far yes\n")
+            << "dtr " << dtr;
+    }
+}
+
+}  // namespace static_enemies_states
