@@ -167,7 +167,7 @@ inline std::string RunFlights(double dtr, const std::vector<FlightCase>& cases) 
             s.sound = sound >= 698 && sound <= 700 ? "a splash" : Num(sound);
         }
     });
-    run.beforeStep = [&run, seen, cases](int32_t frame, CInstance* c) {
+    run.beforeStep = [seen, cases](int32_t frame, CInstance* c) {
         if (frame != 4) return;
         for (size_t i = 0; i < cases.size(); ++i) {
             FlightSeen& s = (*seen)[i];
