@@ -240,9 +240,56 @@ inline std::string Middle(CInstance* l) {
     return m;
 }
 
-// While full the glows flicker between 0.7 and 1 and the beam re-forms in
-// about half the steps, its far end on the creeping point in every lit and
-// fading step.
+// The lightning's own draws in a step: its flicker draw (irandom(5)) set by
+// the test, so that every value comes in turn whatever the run's random
+// stream; its flickered scales (random_range) and its re-form draw
+// (random(1)) noted as they come.
+struct LightningDraws {
+    double id = -1;       // the lightning whose draws these are
+    double flicker = -1;  // what its next flicker draw gives; -1 leaves it to chance
+    int32_t flickerDraws = 0;
+    struct Range {
+        double from, to, got;
+    };
+    std::vector<Range> scales;
+    double reform = -1;
+    BuiltinRoutine irandom = nullptr, randomRange = nullptr, random = nullptr;
+};
+inline LightningDraws g_lightningDraws;
+
+inline bool ByTheLightning(const CInstance* self) {
+    return self && g_lightningDraws.id >= 0 && self->id == g_lightningDraws.id;
+}
+
+inline void PinnedFlicker(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    LightningDraws& d = g_lightningDraws;
+    if (ByTheLightning(self) && argc == 1 && ScriptValue_ToReal(args[0]) == 5) {
+        ++d.flickerDraws;
+        if (d.flicker >= 0) {
+            result.SetReal(d.flicker);
+            return;
+        }
+    }
+    d.irandom(result, self, other, argc, args);
+}
+
+inline void NotedScale(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    LightningDraws& d = g_lightningDraws;
+    d.randomRange(result, self, other, argc, args);
+    if (ByTheLightning(self) && argc == 2)
+        d.scales.push_back({ScriptValue_ToReal(args[0]), ScriptValue_ToReal(args[1]), ScriptValue_ToReal(result)});
+}
+
+inline void NotedReform(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    LightningDraws& d = g_lightningDraws;
+    d.random(result, self, other, argc, args);
+    if (ByTheLightning(self) && argc == 1 && ScriptValue_ToReal(args[0]) == 1) d.reform = ScriptValue_ToReal(result);
+}
+
+// While full the glows flicker between 0.7 and 1 exactly when the flicker
+// draw of 0 to 5 is below 2, each glow drawn on its own, and hold between
+// flickers; the beam re-forms when its draw beats one half (at dtr 1) and
+// its far end is on the creeping point in every lit and fading step.
 // Switched on again in a fade it is full at once: no growing, its scales
 // and crackle as the fade left them until a flicker, re-forming in every
 // step while the glow is at most 0.65.
@@ -250,26 +297,53 @@ TEST(JutLightning, FlickersWhileFullAndIsFullAtOnceWhenOnAgainInAFade) {
     JutRun run;
     run.frames = 90;
     struct Seen {
-        int32_t flickers = 0, reforms = 0, fullSteps = 0, endOff = 0, outOfRange = 0;
-        int32_t relit = 0, relitLow = 0, relitLowUnformed = 0, grewAgain = 0, volumeMoved = 0;
-        std::string last, fadeLeft;
-        double fadeScale = -1, fadeVolume = -1;
+        int32_t flickers = 0, flickerWrong = 0, reforms = 0, reformWrong = 0, fullSteps = 0, endOff = 0,
+                outOfRange = 0, fadeWrong = 0;
+        int32_t relit = 0, relitFlickers = 0, relitLow = 0, relitLowUnformed = 0, grewAgain = 0, volumeMoved = 0;
+        std::string last;
+        double lastS1 = 0, lastS2 = 0, fullScale = -1, fadeScale = -1, fadeVolume = -1;
+        int32_t draws = 0;
     };
     auto seen = std::make_shared<Seen>();
     run.each = [seen](int32_t step, std::vector<Jut>& juts, CInstance*, std::string& out) {
         const Jut& j = juts[0];
         CInstance* l = j.L();
         if (!l) return;
+        LightningDraws& d = g_lightningDraws;
+        if (step == 0) {
+            d.id = l->id;
+            controllerstep::Replace("irandom", PinnedFlicker, &d.irandom);
+            controllerstep::Replace("random_range", NotedScale, &d.randomRange);
+            controllerstep::Replace("random", NotedReform, &d.random);
+        }
         const double s1 = Get(l, var::light_scale1), s2 = Get(l, var::light_scale2);
         const std::string middle = Middle(l);
-        // The point the strike last set: it creeps while on and stays in the fade.
-        const double px = Get(l, var::x) + 40 + 0.8 * std::min(step - 1, 39), py = Get(l, var::y) + 30;
+        const bool reformed = middle != seen->last;
+        // The flicker draw the step just taken made: one per full step.
+        const bool full = (step >= 6 && step <= 40) || (step > 45 && step <= 75);
+        const bool flickered = full && step >= 1 && (step - 1) % 6 < 2;
+        if (full) {
+            bool right = d.flickerDraws == seen->draws + 1;
+            if (flickered)
+                right = right && d.scales.size() == 2 && d.scales[0].from == 0.7 && d.scales[0].to == 1 &&
+                        d.scales[1].from == 0.7 && d.scales[1].to == 1 && s1 == d.scales[0].got &&
+                        s2 == d.scales[1].got;
+            else
+                right = right && d.scales.empty() && s1 == seen->lastS1 && s2 == seen->lastS2;
+            if (!right) ++seen->flickerWrong;
+            if (reformed != (d.reform - 0.5 > 1e-5 || s1 <= 0.65 + 1e-5)) ++seen->reformWrong;
+        }
         if (step >= 6 && step <= 40) {
             ++seen->fullSteps;
             if (s1 < 0.7 - 1e-9 || s1 > 1 || s2 < 0.7 - 1e-9 || s2 > 1) ++seen->outOfRange;
-            if (s1 != 1 || s2 != 1) ++seen->flickers;
-            if (middle != seen->last) ++seen->reforms;
+            if (s1 != seen->lastS1 || s2 != seen->lastS2) ++seen->flickers;
+            if (reformed) ++seen->reforms;
         }
+        if (step == 40) seen->fullScale = s1;
+        // Fading: a tenth off per step, both glows alike.
+        if (step > 40 && step <= 45 && (std::abs(s1 - (seen->lastS1 - 0.1)) > 1e-9 || s2 != s1)) ++seen->fadeWrong;
+        // The point the strike last set: it creeps while on and stays in the fade.
+        const double px = Get(l, var::x) + 40 + 0.8 * std::min(step - 1, 39), py = Get(l, var::y) + 30;
         if (step >= 1 && step <= 45 &&
             (Get(l, var::spike, script::Element(12, 0)) != px || Get(l, var::spike, script::Element(12, 1)) != py))
             ++seen->endOff;
@@ -279,14 +353,24 @@ TEST(JutLightning, FlickersWhileFullAndIsFullAtOnceWhenOnAgainInAFade) {
         }
         if (step > 45 && step <= 75) {
             ++seen->relit;
+            if (flickered) ++seen->relitFlickers;
             if (Get(l, var::light_appeard) != 1 || (s1 > seen->fadeScale + 1e-9 && s1 < 0.7 - 1e-9)) ++seen->grewAgain;
             if (s1 <= 0.65) {
                 ++seen->relitLow;
-                if (middle == seen->last) ++seen->relitLowUnformed;
+                if (!reformed) ++seen->relitLowUnformed;
             }
             if (Volume(l) != seen->fadeVolume) ++seen->volumeMoved;
         }
         seen->last = middle;
+        seen->lastS1 = s1;
+        seen->lastS2 = s2;
+        seen->draws = d.flickerDraws;
+        d.scales.clear();
+        d.reform = -1;
+        // The draw the coming step makes: 0 to 5 in turn, so that two in
+        // six flicker; the first three steps switched on again in the fade
+        // draw 3, 4 and 5 and so keep the fade's glow.
+        d.flicker = step % 6;
         if (step == 0) OpenStrike(j);
         if (step < 40) Strike(j, Get(l, var::x) + 40 + 0.8 * step, Get(l, var::y) + 30);
         if (step == 40) EndStrike(j);
@@ -294,34 +378,42 @@ TEST(JutLightning, FlickersWhileFullAndIsFullAtOnceWhenOnAgainInAFade) {
         if (step == 76) {
             Put(out, "full", "steps " + std::to_string(seen->fullSteps) + " out of range " +
                                  std::to_string(seen->outOfRange) + " end off " + std::to_string(seen->endOff));
-            Put(out, "counts", std::to_string(seen->flickers) + " " + std::to_string(seen->reforms));
-            Put(out, "relit", "steps " + std::to_string(seen->relit) + " grew again " +
-                                  std::to_string(seen->grewAgain) + " low unformed " +
-                                  std::to_string(seen->relitLowUnformed) + " crackle moved " +
+            Put(out, "flickers", std::to_string(seen->flickers) + " wrong " + std::to_string(seen->flickerWrong));
+            Put(out, "reforms", std::to_string(seen->reforms) + " wrong " + std::to_string(seen->reformWrong));
+            Put(out, "relit", "steps " + std::to_string(seen->relit) + " flickers " +
+                                  std::to_string(seen->relitFlickers) + " grew again " +
+                                  std::to_string(seen->grewAgain) + " low " + std::to_string(seen->relitLow) +
+                                  " low unformed " + std::to_string(seen->relitLowUnformed) + " crackle moved " +
                                   std::to_string(seen->volumeMoved));
-            Put(out, "fade", Num(seen->fadeScale) + " " + Num(seen->fadeVolume) + " low " +
-                                 std::to_string(seen->relitLow));
+            Put(out, "fade", Num(seen->fullScale) + " " + Num(seen->fadeScale) + " " + Num(seen->fadeVolume) +
+                                 " wrong " + std::to_string(seen->fadeWrong));
         }
     };
     const std::string got = run.Go();
     EXPECT_EQ(Field(got, "full"), "steps 35 out of range 0 end off 0") << got;
-    // Flickers come 2 in 6 and re-forms 1 in 2 at dtr 1: over 35 steps
-    // neither none nor all of them.
-    int32_t flickers = -1, reforms = -1;
-    ASSERT_EQ(std::sscanf(Field(got, "counts").c_str(), "%d %d", &flickers, &reforms), 2) << got;
-    EXPECT_GT(flickers, 2);
-    EXPECT_LT(flickers, 30);
+    // Of the 35 full steps' draws, 0 to 5 in turn, twelve are below 2.
+    EXPECT_EQ(Field(got, "flickers"), "12 wrong 0") << got;
+    // Re-forms come 1 in 2 at dtr 1: over 35 steps neither none nor all.
+    int32_t reforms = -1, reformWrong = -1;
+    ASSERT_EQ(std::sscanf(Field(got, "reforms").c_str(), "%d wrong %d", &reforms, &reformWrong), 2) << got;
+    EXPECT_EQ(reformWrong, 0) << got;
     EXPECT_GT(reforms, 5);
     EXPECT_LT(reforms, 33);
-    EXPECT_EQ(Field(got, "relit"), "steps 30 grew again 0 low unformed 0 crackle moved 0") << got;
-    // Four fading steps from a full glow (0.7 to 1) leave it at most 0.6.
-    double fadeScale = -1, fadeVolume = -1;
-    int32_t low = -1;
-    ASSERT_EQ(std::sscanf(Field(got, "fade").c_str(), "%lf %lf low %d", &fadeScale, &fadeVolume, &low), 3) << got;
-    EXPECT_LE(fadeScale, 0.6 + 1e-9);
-    EXPECT_GE(fadeScale, 0.3 - 1e-9);
+    // The fade's glow holds for the three steps that draw no flicker.
+    EXPECT_EQ(Field(got, "relit"), "steps 30 flickers 10 grew again 0 low 3 low unformed 0 crackle moved 0") << got;
+    // Five fading steps from a full glow (0.7 to 1) leave it half a unit
+    // lower, at 0.2 to 0.5.
+    double fullScale = -1, fadeScale = -1, fadeVolume = -1;
+    int32_t fadeWrong = -1;
+    ASSERT_EQ(std::sscanf(Field(got, "fade").c_str(), "%lf %lf %lf wrong %d", &fullScale, &fadeScale, &fadeVolume,
+                          &fadeWrong),
+              4)
+        << got;
+    EXPECT_EQ(fadeWrong, 0) << got;
+    EXPECT_NEAR(fadeScale, fullScale - 0.5, 1e-6);
+    EXPECT_LE(fadeScale, 0.5 + 1e-6);
+    EXPECT_GE(fadeScale, 0.2 - 1e-6);
     EXPECT_DOUBLE_EQ(fadeVolume, fadeScale);
-    EXPECT_GT(low, 0);
 }
 
 // Four juts striking at once with three places: three crackles sound at
