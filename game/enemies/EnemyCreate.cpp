@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/common/GameScript.h"
+#include "game/enemies/EnemyRewards.h"
 
 namespace enemy_create {
 
@@ -20,7 +21,6 @@ constexpr int32_t kEnemyShadow = 367;      // o_Enemy_shadow
 constexpr int32_t kAbilityBomb = 369;      // o_ability_bomb
 constexpr int32_t kAbilityPlusItem = 413;  // o_ability_plus_item
 constexpr int32_t kFoofooTarget = 611;     // o_foofoo_target
-constexpr int32_t kMainController = 861;   // o_MainController
 constexpr int32_t kLevelGenerator = 862;   // o_LevelGenerator
 
 constexpr double kRift = 5, kBossLevel = 1;
@@ -164,21 +164,6 @@ inline void Raise(CInstance* self, const VariableRefEntry& v, double bonus) {
     if (script::Gt(value, 0)) script::Set(self, v, value + bonus);
 }
 
-// Entry [0, entry] of the controller's enemy log grows by one, in the log's
-// own table (every holder of the table sees it). Until the collection log has
-// made its tables there is nothing to count into.
-inline void CountInLog(CInstance* self, CInstance* other, double entry) {
-    using namespace script;
-    if (entry < 0) return;
-    Value table;
-    CInstance* in = self;
-    CInstance* by = other;
-    With(in, by, kMainController, [&] { Read(in, var::col_enm.slot, *table); });
-    if (table->Kind() != kKindArray) return;
-    Value count, r;
-    Builtin(self, other, count, builtin::array_get_2D, table, 0, entry);
-    Builtin(self, other, r, builtin::array_set_2D, table, 0, entry, count.Real() + 1);
-}
 
 }  // namespace enemy_create
 
@@ -346,6 +331,6 @@ ScriptValue* tsl_Script_EnemyCreate(CInstance* self, CInstance* other, ScriptVal
         }
     }
     frame.Line(27);
-    CountInLog(self, other, LogEntry(kind));
+    enemy_rewards::CountInLog(self, other, 0, LogEntry(kind));
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/code/IntegerHelpers.h"
 #include "game/common/GameScript.h"
+#include "game/enemies/EnemyRewards.h"
 
 namespace static_enemy_create {
 
@@ -19,7 +20,6 @@ constexpr int32_t kEnemyStaticShadow = 364;  // o_EnemyStatic_shadow
 constexpr int32_t kJutLightning = 648;       // o_jut_lightning
 constexpr int32_t kPinGround = 692;          // o_pin_ground
 constexpr int32_t kWormGround = 838;         // o_worm_ground
-constexpr int32_t kMainController = 861;     // o_MainController
 constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
 
 constexpr double kWormGroundResting = 1744;  // the ground piece as it lies before the worm comes up
@@ -50,21 +50,6 @@ inline double LogEntry(double type) {
     return kLogEntry[static_cast<int32_t>(whole)];
 }
 
-// Entry [0, entry] of the controller's enemy log grows by one, in the log's
-// own table. Until the collection log has made its table there is nothing
-// to count into.
-inline void CountInLog(CInstance* self, CInstance* other, double entry) {
-    using namespace script;
-    if (entry < 0) return;
-    Value table;
-    CInstance* in = self;
-    CInstance* by = other;
-    With(in, by, kMainController, [&] { Read(in, var::col_enm.slot, *table); });
-    if (table->Kind() != kKindArray) return;
-    Value count, r;
-    Builtin(self, other, count, builtin::array_get_2D, table, 0, entry);
-    Builtin(self, other, r, builtin::array_set_2D, table, 0, entry, count.Real() + 1);
-}
 
 inline void SetAll(CInstance* self, std::initializer_list<const VariableRefEntry*> vars, double value) {
     for (const VariableRefEntry* v : vars) script::Set(self, *v, value);
@@ -188,6 +173,6 @@ ScriptValue* tsl_Script_EnemyStaticCreate(CInstance* self, CInstance* other, Scr
     frame.Line(16);
     TypeSetUp(self, other, type);
     frame.Line(17);
-    CountInLog(self, other, LogEntry(type));
+    enemy_rewards::CountInLog(self, other, 0, LogEntry(type));
     return result;
 }
