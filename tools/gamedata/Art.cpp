@@ -173,6 +173,13 @@ bool BulletHue(const std::string& kind, uint32_t& colour) {
     return false;
 }
 
+// "beam_<hue>": a beam's body in one of the bullet hues, filling its whole box
+// (a bright core between darker edges), so that stretched along its length and
+// turned it still shows, and meets what it touches, as one solid bar.
+bool BeamHue(const std::string& kind, uint32_t& colour) {
+    return kind.compare(0, 5, "beam_") == 0 && BulletHue("bullet_" + kind.substr(5), colour);
+}
+
 // "dust_<area>": a walking player's dust puff in a light shade of the floor
 // colour of the area (swamp, graveyard, redforest, lake, dungeon, rift, shop).
 bool DustColour(const std::string& kind, uint32_t& colour) {
@@ -376,7 +383,7 @@ bool Art_IsKind(const std::string& kind) {
     int32_t style;
     bool light, opening;
     return PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
-           ArrowColour(kind, colour) || BulletHue(kind, colour) ||
+           ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour);
 }
@@ -415,6 +422,12 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)
                 if (std::hypot(x - cx, y - cy) <= r - 0.5) pic.Set(x, y, frame % 2 ? 0xffffff : arrow);
+        return pic;
+    }
+    if (BeamHue(kind, arrow)) {
+        // The outer rows a shade darker than the core.
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) pic.Set(x, y, y == 0 || y == height - 1 ? Darker(arrow) : arrow);
         return pic;
     }
     if (ArrowColour(kind, arrow)) {
