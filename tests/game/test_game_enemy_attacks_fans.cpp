@@ -115,7 +115,9 @@ inline double GoneInstance(CInstance* e) {
 // the wind-up began, comes on when the wind-up's time minus the factor would
 // reach 0, holds for 1.1 s and goes off with the enemy running away. A target
 // that moved keeps nothing of the beam; a vanished one ends the attack; a
-// hit while the beam is on tells it to go.
+// hit while the beam is on tells it to go (the beam ends itself in its
+// step after disappear is set, and nothing else ends it, so it is gone a
+// step later).
 TEST(EnemyAttackLaser, WindUpBeamAndRunAwayByTheFactor) {
     struct Case {
         double dtr;
@@ -127,15 +129,15 @@ TEST(EnemyAttackLaser, WindUpBeamAndRunAwayByTheFactor) {
          "gone: roams, target -1, attack_wait 1 now 0, beams 0\n"
          "steady: beam on after step 12: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
          "hit: beam on after step 12: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
-         "hit: hit at step 14: beam disappear 1, attack_wait 1 now 0 state 620\n"
-         "steady: beam off after step 78: state 618 runaway 1 alarm5 72 sprite walk beam disappear 1 laser -4\n"},
+         "hit: hit at step 14: beam disappear gone, attack_wait 1 now 0 state 620\n"
+         "steady: beam off after step 78: state 618 runaway 1 alarm5 72 sprite walk beam disappear gone laser -4\n"},
         {2,
          "steady: wind-up sprite attack_nr stage 0 now 1\n"
          "gone: roams, target -1, attack_wait 1 now 0, beams 0\n"
          "steady: beam on after step 6: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
          "hit: beam on after step 6: 1 beam, dir off the first aim 0, at (0,-9) depth -500, sound 1\n"
-         "hit: hit at step 8: beam disappear 1, attack_wait 1 now 0 state 620\n"
-         "steady: beam off after step 39: state 618 runaway 1 alarm5 72 sprite walk beam disappear 1 laser -4\n"},
+         "hit: hit at step 8: beam disappear gone, attack_wait 1 now 0 state 620\n"
+         "steady: beam off after step 39: state 618 runaway 1 alarm5 72 sprite walk beam disappear gone laser -4\n"},
     };
     for (const Case& k : cases) {
         AttackRun run(k.dtr);
