@@ -21,7 +21,7 @@ struct Part {
     double spdLow, spdHigh;
     double bounces, hopHeight;
     double riseLow, riseHigh;
-    double removesItself;  // 1: gone after its first landing
+    double removesItself;          // 1: gone after its first landing
     double shrinkLow, shrinkHigh;  // equal: a fixed shrink, no draw
 };
 
@@ -74,6 +74,7 @@ constexpr Part kParts[] = {
     {"tsl_Script_SnapperDritPartCreate", "tsl_Script_SnapperDritPart", true, -5, 5, -5, 5, false,
      3, {1818, 1819, 1820}, 0.5, 0.9, 1, 3.5, 0.96, 0.98, 0, 0.02, 0.02},
 };
+static_assert(sizeof(kParts) / sizeof(kParts[0]) == kSnapperDirt + 1, "one row per kind, in the kinds' order");
 
 inline double Draw(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a, double b) {
     return script::BuiltinReal(self, other, f, a, b);
