@@ -493,7 +493,7 @@ TEST(EnemyGoToPlayer, KindFourteenLaysDirtWhileItApproaches) {
         std::string clods;
         for (int32_t id : gameharness::LiveInstances(kDirt)) {
             CInstance* d = InstanceHash::Find(id);
-            if (d) clods += " at " + F(Get(d, var::x) - kEX) + "," + F(Get(d, var::y) - kEY) + " depth " +
+            if (d) clods += " at " + F(Get(d, var::xstart) - kEX) + "," + F(Get(d, var::ystart) - kEY) + " depth " +
                             F(Get(d, var::depth) - Get(e, var::depth));
             scene.made.push_back(id);
         }

@@ -749,11 +749,21 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
     const char* const ys[] = {"ya", "yb", "yc", "yd", "ye"};
 
     // Kind 5: debris, smoke, a big explosion just above it, fires, the ring.
-    const std::vector<Draw> fatFly = {{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
-                                      {'r', 2, 4, NAN, NAN, "fires"}, {'c', 644, 645, 646, 647, "sound"}};
-    const std::vector<Draw> fatFlyCrowded = {{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
-                                             {'r', 2, 4}, {'r', 0, 1, NAN, NAN, "fires"},
-                                             {'c', 644, 645, 646, 647, "sound"}};
+    // Each of the four pieces draws its own set-up as it is made: jitter,
+    // spin sign and size, its look (one draw, whatever the number of looks)
+    // and its hop's direction, speed, rise and fall.
+    const std::vector<Draw> piece = {{'r', -6, 6}, {'r', -6, 6}, {'c', -1, 1}, {'r', 4, 10}, {'c', 1692, 1693},
+                                     {'i', 360},   {'f', 0.2, 0.4}, {'f', 0.9, 0.92}, {'f', 1.08, 1.12}};
+    std::vector<Draw> pieces;
+    for (int32_t k = 0; k < 4; ++k) pieces.insert(pieces.end(), piece.begin(), piece.end());
+    std::vector<Draw> fatFly = pieces, fatFlyCrowded = pieces;
+    for (const Draw& d : std::vector<Draw>{{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
+                                           {'r', 2, 4, NAN, NAN, "fires"}, {'c', 644, 645, 646, 647, "sound"}})
+        fatFly.push_back(d);
+    for (const Draw& d : std::vector<Draw>{{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
+                                           {'r', 2, 4}, {'r', 0, 1, NAN, NAN, "fires"},
+                                           {'c', 644, 645, 646, 647, "sound"}})
+        fatFlyCrowded.push_back(d);
     const std::string fatFlyWant =
         "sprite=dead speed=0.15 image=0 now_drop_loot=1 ss_amp=5 ss_f=0.2 +4 o_fat_fly_part +$n o_smoke "
         "+1 o_explosion_big +$fires o_explosion_fire +1 o_explosion_ring PlaySound $sound 12 0 -1 "

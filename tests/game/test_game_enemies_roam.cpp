@@ -686,8 +686,13 @@ TEST(EnemyRoam, Kind14LeavesADirtPartWhereverItStandsFartherThanItsSpacingFromTh
             const double atX = Get(e, var::x), atY = Get(e, var::y);
             std::string line = std::string(k.name) + ": " + Num(made) + " made";
             if (made > 0) {
-                CInstance* part = enemytest::Find(Call(c, "instance_nearest", {atX, atY, double(kDirtPart)}));
-                line += part && Get(part, var::x) == atX && Get(part, var::y) == atY &&
+                // The newest part: each jitters itself off where it was made, so
+                // an earlier one may lie nearer.
+                const std::vector<int32_t> parts = gameharness::LiveInstances(kDirtPart);
+                CInstance* part = nullptr;
+                for (int32_t id : parts)
+                    if (!part || id > part->id) part = InstanceHash::Find(id);
+                line += part && Get(part, var::xstart) == atX && Get(part, var::ystart) == atY &&
                                 Get(part, var::depth) == Get(e, var::depth)
                             ? " where it stands"
                             : " elsewhere";

@@ -1150,7 +1150,9 @@ TEST(EnemyContact, AKind10CorpseBurstsUnderPlayersOnce) {
                 wrong += !(Eq(depth, 1) && sprite >= 1784 && sprite <= 1786 && Eq(Get(d, var::delta_image_speed), 0));
             } else if (r.object == kPuffusBubble) {
                 ++bubbles;
-                wrong += !(dx <= 1 && dy <= 1 && Eq(depth, 0));
+                // Made within a pixel of the corpse; the bubble then jitters itself.
+                const double madeDx = std::fabs(Get(d, var::xstart) - x), madeDy = std::fabs(Get(d, var::ystart) - y);
+                wrong += !(madeDx <= 1 && madeDy <= 1 && Eq(depth, 0));
             }
         }
         std::string debris = "none";

@@ -681,6 +681,16 @@ TEST(EnemyAttackBurrow, TravelsUndergroundToBelowThePlayerAndSurfacesOrGivesUp) 
             std::string want;
             if (k.step > 0) {
                 const double parts = Call(c, "irandom_range", {8, 12});
+                // Each clod draws its own set-up as it is made: jitter, look and
+                // its hop's direction, speed, rise and fall.
+                for (double n = 0; n < parts; ++n) {
+                    for (int32_t axis = 0; axis < 2; ++axis) Call(c, "irandom_range", {-5, 5});
+                    Call(c, "choose", {1818, 1819, 1820});
+                    Call(c, "irandom", {360});
+                    Call(c, "random_range", {0.5, 0.9});
+                    Call(c, "random_range", {0.96, 0.98});
+                    Call(c, "random_range", {1.08, 1.12});
+                }
                 const double sound = Call(c, "choose", {kSurfaceSound1, kSurfaceSound2});
                 want = "surfaced in step " + std::to_string(k.step) + " at " + Num(k.at[0]) + "," + Num(k.at[1]) +
                        " goal " + Num(k.player[0]) + "," + Num(k.player[1] + 8) +

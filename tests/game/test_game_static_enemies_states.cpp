@@ -244,7 +244,7 @@ TEST(StaticEnemyEmerger, ComesUpAndGoesDownWhenAskedSafeOnlyUnderground) {
             const std::vector<CInstance*> bits = MadeSince(kWormGroundPart, before);
             bool bitsPlaced = true;
             for (CInstance* b : bits)
-                bitsPlaced = bitsPlaced && Get(b, var::x) == 100 && Get(b, var::y) == y &&
+                bitsPlaced = bitsPlaced && Get(b, var::xstart) == 100 && Get(b, var::ystart) == y &&
                              Get(b, var::depth) == Get(e, var::depth) - 15;
             line = state() + " asked " + Num(Get(e, var::make_appear)) + " bits " +
                    YesNo(bits.size() >= 5 && bits.size() <= 8) + " placed " + YesNo(bitsPlaced);
@@ -900,7 +900,7 @@ TEST(StaticEnemyEmerger, ThrowsOneWormAtTheNearestPlayerOrTheFarthestWhenItIsDea
                                                             : "at " + Num(dx) + "," + Num(dy);
                         bool bitsPlaced = bits.size() >= 2 && bits.size() <= 4;
                         for (CInstance* b : bits)
-                            bitsPlaced = bitsPlaced && Get(b, var::x) == 100 && Get(b, var::y) == y - 20 &&
+                            bitsPlaced = bitsPlaced && Get(b, var::xstart) == 100 && Get(b, var::ystart) == y - 20 &&
                                          (Get(b, var::depth) == depth - 1 || Get(b, var::depth) == depth - 2);
                         line += " | from the mouth " +
                                 YesNo(Get(w, var::x) == 100 && Get(w, var::y) == y - 20 &&

@@ -533,7 +533,9 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
                 if (r.object == kPuddle && std::abs(dx) <= 2 && std::abs(dy) <= 2 && dx == std::floor(dx) &&
                     dy == std::floor(dy) && Eq(Get(made, var::depth), 1))
                     ++puddles;
-                else if (r.object == kSplash && dx == 0 && dy == 0 && Eq(Get(made, var::depth), 0))
+                // A splash is made at the point; it then jitters itself.
+                else if (r.object == kSplash && Get(made, var::xstart) == s.x && Get(made, var::ystart) == s.y + 5 &&
+                         Eq(Get(made, var::depth), 0))
                     ++splashes;
                 else
                     ++elsewhere;
