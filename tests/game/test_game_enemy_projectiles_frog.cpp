@@ -1246,6 +1246,9 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); }, {},
         burst + burst + "snowball gone; burst at 0.000 0.000 depth -4 speed 0.3 xscale 1 burst at 0.000 0.000 "
                         "depth -4 speed 0.3 xscale 1\n");
+    add("a wall and a moving player at once", [](CInstance* c, Names&, Shows&) { Made(c, kWall, 156, 150); }, there,
+        burst + "HitPlayer the first 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone; "
+                "burst at 0.000 0.000 depth -4 speed 0.3 xscale 1\n");
     add("a moving player and an enemy at once", enemy(false, 3, 0, 1), there,
         "HitPlayer the first 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nHitEnemy the enemy 0 2 "
         "0.15 180 0 -1 freeze 180 as the enemy\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball gone;\n");
@@ -1257,7 +1260,8 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         },
         {}, "HitEnemy the enemy 0 2 0.15 380 0 -1 freeze 180 as the enemy\nsound snow hit 11 0 -1 shake 0 0\nsnowball gone;\n",
         leftwards);
-    const size_t rangeEnd = scenes.size() - 3;
+    size_t rangeEnd = 0;
+    while (rangeEnd < scenes.size() && std::string(scenes[rangeEnd].name) != "a wall at the end of its range") ++rangeEnd;
     const std::string got = RunSnowScenes(
         scenes,
         [shots, spider, gone, rangeEnd](CInstance* c, size_t k) {
