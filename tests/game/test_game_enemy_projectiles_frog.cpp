@@ -1066,7 +1066,8 @@ TEST(FoofooTarget, TheJumpingEnemyLeapsWhereItsMarkerWalked) {
 // before the third. The report places what it finds from where the snowball
 // stands after that move (thrown from (150, 150) along `dir`).
 inline std::string RunSnowScenes(const std::vector<Scene>& scenes, std::function<double(CInstance*, size_t)> throwIt,
-                                 std::function<double(size_t)> dirOf) {
+                                 std::function<double(size_t)> dirOf,
+                                 std::function<void(Shows&)> after = nullptr) {
     ShotRun run(1);
     run.level.players = 2;
     Names names;
@@ -1099,6 +1100,7 @@ inline std::string RunSnowScenes(const std::vector<Scene>& scenes, std::function
             const double dir = dirOf(size_t(k));
             run.harness.Report(std::string("snowball ") + (Live(id) ? "flies on" : "gone") + ";" +
                                Effects("burst", kSnowBurst, 150 + Dx(1.5, dir), 150 + Dy(1.5, dir)));
+            if (after) after(shows);
             for (auto& show : shows) run.harness.Report(show());
             Sweep(c, {kSnowball, kSnowBurst, kWall, kProp, kDoor, kStatue, kShield, kBoss, enemytest::kEnemy,
                       staticenemytest::kEnemyStatic, kMarker});
@@ -1277,6 +1279,46 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
     std::string want;
     for (const Scene& s : scenes) want += std::string(s.name) + ":\n" + s.want();
     EXPECT_EQ(got, want);
+}
+
+// Of two players on the spot only the one the query finds is tested, as
+// for the frog's spit: hurt when it moves; otherwise neither is and the
+// snowball flies on.
+TEST(SnowballSpiderBullet, OfTwoOverlappingPlayersOnlyTheOneFoundIsTested) {
+    const Stand moving{154, 150, kMoveState, 0}, hit{154, 150, 291, 0};
+    const std::vector<Scene> scenes = {
+        {"the first moves", [](CInstance*, Names&, Shows&) {}, moving, hit, nullptr},
+        {"the second moves", [](CInstance*, Names&, Shows&) {}, hit, moving, nullptr},
+    };
+    auto found = std::make_shared<std::string>();
+    const std::string got = RunSnowScenes(
+        scenes,
+        [found](CInstance* c, size_t) {
+            const double id = Fire(c, kSnowball, 150, 150, Shot());
+            CInstance* s = Live(id);
+            const double who = script::BuiltinReal(s, s, builtin::instance_place, 151.5, 150, kPlayer);
+            *found = who == Get(controllerstep::Controller(), var::player0_id) ? "the first" : "the second";
+            return id;
+        },
+        [](size_t) { return 0.0; },
+        [found](Shows& shows) {
+            const std::string who = *found;
+            shows.push_back([who] { return "found " + who; });
+        });
+    std::string want;
+    for (size_t k = 0; k < 2; ++k) {
+        const std::string mover = k == 0 ? "the first" : "the second", other = k == 0 ? "the second" : "the first";
+        const bool moverFound = got.find(std::string(scenes[k].name) + ":\nHitPlayer") != std::string::npos;
+        want += std::string(scenes[k].name) + ":\n";
+        if (moverFound)
+            want += "HitPlayer " + mover + " 2 2 0.15 180 -1 \" \" -1 -1\nsound snow hit 11 0 -1 shake 3 0.2\nsnowball "
+                    "gone;\nfound " + mover + "\n";
+        else
+            want += "snowball flies on;\nfound " + other + "\n";
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_NE(got.find("HitPlayer"), std::string::npos) << got;
+    EXPECT_NE(got.find("flies on"), std::string::npos) << got;
 }
 
 // The range is drawn once a snowball, 80 to 120 px, and tested after the
