@@ -175,7 +175,8 @@ inline void PopUpEnemies(CInstance*& self, CInstance*& other, StepLocals& l) {
 inline void Bosses(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
     if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) return;
-    const double boss = BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
+    const double boss =
+        BuiltinReal(self, other, builtin::instance_nearest, Get(self, var::x), Get(self, var::y), kBoss);
     if (!Ge(boss, kFirstInstanceId) || !Meets(self, other, boss)) return;
     Sound(self, other, BurstSound(self, other));
     l.ended = true;

@@ -571,8 +571,8 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
 // other player is flown through. Of two overlapping players only the one the
 // query finds is tested. A wall and a player at once give both.
 TEST(FrogSpit, HurtsOnlyAMovingVulnerablePlayerAndNamesItsFrog) {
-    const std::string hitTail = "sound spit hit 11 0 -1 shake 3 0.2\nspit gone; wall burst at 0.000 0.000 depth -20 speed "
-                                "0.2 xscale 1\n";
+    const std::string hitTail = "sound spit hit 11 0 -1 shake 3 0.2\nspit gone; wall burst at 0.000 0.000 depth -20 "
+                                "speed 0.2 xscale 1\n";
     const Stand there{156, 150, kMoveState, 0};
     auto frog = std::make_shared<double>(-1);
     auto gone = std::make_shared<double>(-1);
@@ -893,7 +893,8 @@ TEST(FrogSpit, TheFrogsAttackFiresAFanOfThreeThatTiltAndLand) {
         s.stepped.clear();
         for (const gameharness::InstanceRecord& r : run.harness.created)
             if (r.object == kSpitBurst && r.frame == frame - 1) ++s.landed;
-        if (frame == 199) run.harness.Report("made" + s.made + "\ntilted" + s.tilted + "\nlanded " + std::to_string(s.landed));
+        if (frame == 199)
+            run.harness.Report("made" + s.made + "\ntilted" + s.tilted + "\nlanded " + std::to_string(s.landed));
     };
     std::string made, tilted;
     for (double a : {-20.0, -20 + 40.0 / 3, -20 + 80.0 / 3}) {
@@ -1260,10 +1261,13 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         [](CInstance* c, Names& names, Shows&) {
             if (CInstance* e = Target(c, false, 146, 151, 3, 0, 1)) names.of[e->id] = "the enemy";
         },
-        {}, "HitEnemy the enemy 0 2 0.15 380 0 -1 freeze 180 as the enemy\nsound snow hit 11 0 -1 shake 0 0\nsnowball gone;\n",
+        {},
+        "HitEnemy the enemy 0 2 0.15 380 0 -1 freeze 180 as the enemy\nsound snow hit 11 0 -1 shake 0 0\nsnowball "
+        "gone;\n",
         leftwards);
     size_t rangeEnd = 0;
-    while (rangeEnd < scenes.size() && std::string(scenes[rangeEnd].name) != "a wall at the end of its range") ++rangeEnd;
+    while (rangeEnd < scenes.size() && std::string(scenes[rangeEnd].name) != "a wall at the end of its range")
+        ++rangeEnd;
     const std::string got = RunSnowScenes(
         scenes,
         [shots, spider, gone, rangeEnd](CInstance* c, size_t k) {
@@ -1512,7 +1516,9 @@ TEST(EnemyProjectilesFrog, APauseHoldsEachWhereItStands) {
         auto seen = std::make_shared<Seen>();
         run.beforeStep = [&run, seen, pause](int32_t frame, CInstance* c) {
             Seen& s = *seen;
-            const auto paused = [pause](int32_t f) { return pause && f >= kPauseFrom && f < kPauseFrom + kPauseFrames; };
+            const auto paused = [pause](int32_t f) {
+                return pause && f >= kPauseFrom && f < kPauseFrom + kPauseFrames;
+            };
             if (frame == 4) {
                 Shot shot;
                 shot.dir = 30;
