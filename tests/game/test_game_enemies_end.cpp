@@ -769,7 +769,9 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
         "+1 o_explosion_big +$fires o_explosion_fire +1 o_explosion_ring PlaySound $sound 12 0 -1 "
         "o_explosion_big(x=240,y=135,depth=-139) o_explosion_ring(circle_size_start=50,attacker_id=self,no_attacker=0)";
 
+    // Each snowball draws its range as it is made.
     std::vector<Draw> snowball = {{'i', 359, NAN, NAN, NAN, "a0"}};
+    for (int32_t i = 0; i < 6; ++i) snowball.push_back({'f', 0.8, 1.2});
     std::string snowballWant =
         "sprite=dead speed=0.15 image=0 now_drop_loot=1 depth_after_death=0 ss_amp=3 ss_f=0.2 +6 o_smoke "
         "+6 o_snowball_spider_bullet PlaySound $sound 12 0 -1";

@@ -475,6 +475,9 @@ TEST(EnemyArcJump, LeapsToItsMarkerOnAnArcAndCrushesThePlayersNearTheSpot) {
                 const auto marker = int32_t(Get(e, var::target));
                 SetOf(marker, var::x, w.mx);
                 SetOf(marker, var::y, w.my);
+                // Heading for no one, the marker walks to its own goal: where it stands.
+                SetOf(marker, var::new_x, w.mx);
+                SetOf(marker, var::new_y, w.my);
                 Set(e, var::enemy_dest, -1);
                 Set(e, var::attack_wait, 1);
                 Set(e, var::state, game::row::EnemyAttackState);

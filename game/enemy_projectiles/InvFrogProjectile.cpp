@@ -1,0 +1,245 @@
+// The invisible frog's spit: tilted off its aim in its first step, it runs
+// over the ground at its own speed while it rises and falls on an arc, and
+// bursts where it lands, where it meets a wall or a shield, or on a player
+// that it hurts. Its burst sounds share a ration per sound window with every
+// other spit.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "game/common/GameScript.h"
+
+namespace inv_frog_projectile {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kExplode = 644;      // o_inv_frog_projectile_explode
+constexpr int32_t kExplodeWall = 645;  // o_inv_frog_projectile_explode_wall
+constexpr int32_t kLevelObject = 403;  // o_LevelObject
+constexpr int32_t kShield = 374;       // o_ability_shield
+constexpr int32_t kDestruct = 404;     // o_Destruct
+constexpr int32_t kDoor = 397;         // o_door
+constexpr int32_t kPlayer = 432;       // o_Player
+constexpr double kFirstInstanceId = 100000;
+
+constexpr double kDepthAbove = 10;
+constexpr double kTilt = 20;
+constexpr double kRiseDecay = 0.9, kFallGrowth = 1.1;
+constexpr double kApexSpeed = 0.1;
+constexpr double kGround = -0.1;
+constexpr double kBurstSounds[3] = {678, 679, 680};
+constexpr double kHitSound = 677;
+constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
+constexpr double kShakeAmp = 3, kShakeFade = 0.2;
+constexpr double kLowestSpeed = 1.2, kHighestSpeed = 1.8;
+constexpr double kLeastLift = 1.4, kMostLift = 1.7;
+constexpr double kImageSpeed = 0.35;
+constexpr double kFrames = 3;  // the last start frame
+constexpr double kSoundRation = 2;
+
+// What the step reads once and keeps: the frame-time factor and whether the
+// spit has ended in this step (it goes at the end of the step, see Step).
+struct StepLocals {
+    double dt = 1;
+    bool ended = false;
+};
+
+inline bool Meets(CInstance* self, CInstance* other, int32_t object) {
+    using namespace script;
+    return Truth(BuiltinReal(self, other, builtin::place_meeting, Get(self, var::x), Get(self, var::y), object));
+}
+
+inline int32_t Found(CInstance* self, CInstance* other, int32_t object) {
+    using namespace script;
+    return int32_t(BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), object));
+}
+
+// Leftwards: strictly between 90 and 270.
+inline bool FliesLeft(double dir) { return script::Gt(dir, 90) && script::Lt(dir, 270); }
+
+// A burst is heard only while the spits of this sound window have not used
+// up the ration; each heard one counts.
+inline void BurstSound(CInstance* self, CInstance* other) {
+    using namespace script;
+    if (!Gt(Get(self, var::hit_sound_limit), GetGlobal(var::inv_frog_proj_limit))) return;
+    SetGlobal(var::inv_frog_proj_limit, GetGlobal(var::inv_frog_proj_limit) + 1);
+    const double sound = BuiltinReal(self, other, builtin::choose, kBurstSounds[0], kBurstSounds[1], kBurstSounds[2]);
+    Value r;
+    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, kNoLoop, kOwnPitch);
+}
+
+inline int32_t Burst(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
+    return int32_t(script::BuiltinReal(self, other, builtin::instance_create_depth, x, y, depth, object));
+}
+
+// The landing: a burst where the spit was before this step's move, facing
+// the way it flew. The spit ends, but the move and the tests still follow.
+inline void Land(CInstance* self, CInstance* other, StepLocals& l) {
+    using namespace script;
+    l.ended = true;
+    const int32_t burst = Burst(self, other, Get(self, var::x), Get(self, var::y), 1, kExplode);
+    SetOf(burst, var::image_xscale, FliesLeft(Get(self, var::dir)) ? 1 : -1);
+    BurstSound(self, other);
+}
+
+// The arc: rising slower and slower to the apex, where it hangs for a step,
+// then falling faster and faster until the next fall would reach the ground.
+inline void Arc(CInstance* self, CInstance* other, script::Frame& frame, StepLocals& l) {
+    using namespace script;
+    const double spdY = Get(self, var::spd_y), offset = Get(self, var::offset_y);
+    if (Eq(Get(self, var::go_up), 1)) {
+        frame.Line(4);
+        const double decay = std::pow(kRiseDecay, l.dt);
+        if (Gt(spdY * decay, kApexSpeed)) {
+            Set(self, var::offset_y, offset - spdY * l.dt);
+            Set(self, var::spd_y, spdY * decay);
+        } else {
+            Set(self, var::spd_y, kApexSpeed);
+            Set(self, var::go_up, 0);
+        }
+        return;
+    }
+    frame.Line(5);
+    if (Lt(offset + spdY * l.dt, kGround)) {
+        Set(self, var::offset_y, offset + spdY * l.dt);
+        Set(self, var::spd_y, spdY * std::pow(kFallGrowth, l.dt));
+    } else {
+        Land(self, other, l);
+    }
+}
+
+inline void Move(CInstance* self, CInstance* other, StepLocals& l) {
+    using namespace script;
+    const double along = Get(self, var::spd) * l.dt, dir = Get(self, var::dir);
+    Set(self, var::x, Get(self, var::x) + BuiltinReal(self, other, builtin::lengthdir_x, along, dir));
+    Set(self, var::real_y, Get(self, var::real_y) + BuiltinReal(self, other, builtin::lengthdir_y, along, dir));
+    Set(self, var::y, Get(self, var::real_y) + Get(self, var::offset_y));
+}
+
+// A wall or a shield: the shield shakes, a breakable breaks away along the
+// flight, a hidden door that may be uncovered is, and the spit bursts.
+inline void Walls(CInstance* self, CInstance* other, StepLocals& l) {
+    using namespace script;
+    if (!Meets(self, other, kLevelObject) && !Meets(self, other, kShield)) return;
+    if (Meets(self, other, kShield)) SetOf(Found(self, other, kShield), var::vibrate_on, 1);
+    if (Meets(self, other, kDestruct)) {
+        const int32_t breakable = Found(self, other, kDestruct);
+        SetOf(breakable, var::destruct_dir, Get(self, var::dir));
+        Value r;
+        Builtin(self, other, r, builtin::instance_destroy, breakable);
+    }
+    if (Meets(self, other, kDoor)) {
+        const int32_t door = Found(self, other, kDoor);
+        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
+    }
+    Burst(self, other, Get(self, var::x), Get(self, var::y), 0, kExplodeWall);
+    BurstSound(self, other);
+    l.ended = true;
+}
+
+// The frog's name and picture while it lives. A frog already removed gives
+// a blank name and no picture, which the results screen can show (an
+// undefined one would stop it); its id goes on as it was stored.
+inline void OwnerLook(CInstance* self, CInstance* other, double owner, script::Value& name, script::Value& sprite) {
+    using namespace script;
+    CInstance* frog = nullptr;
+    if (Ge(owner, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, owner)))
+        frog = InstanceHash::Find(int32_t(owner));
+    if (frog) {
+        Read(frog, var::show_name.slot, *name);
+        Read(frog, var::show_sprite.slot, *sprite);
+    }
+    if (!frog || name->Kind() == kKindUnset) name->SetString(" ");
+    if (!frog || sprite->Kind() == kKindUnset) sprite->SetReal(-1);
+}
+
+// Only the player the query finds is tested; one in another state than
+// moving, or invincible, is flown through.
+inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
+    using namespace script;
+    if (!Meets(self, other, kPlayer)) return;
+    const int32_t player = Found(self, other, kPlayer);
+    if (!Eq(GetOf(player, var::state), game::row::PlayerMoveState) || !Eq(GetOf(player, var::invincible), 0)) return;
+    const double owner = Get(self, var::owner);
+    Value name, sprite, r;
+    OwnerLook(self, other, owner, name, sprite);
+    Script(self, other, r, game::row::HitPlayer, double(player), Get(self, var::bullet_damage),
+           Get(self, var::bullet_hit_knockoff), Get(self, var::bullet_hit_knockoff_fade),
+           std::fmod(Get(self, var::dir) + 180, 360), owner, name, sprite, owner);
+    SetGlobal(var::ss_amp, kShakeAmp);
+    SetGlobal(var::ss_f, kShakeFade);
+    Script(self, other, r, game::row::PlaySound, kHitSound, kSoundPriority, kNoLoop, kOwnPitch);
+    l.ended = true;
+    Burst(self, other, Get(self, var::x), Get(self, var::y), 0, kExplodeWall);
+}
+
+}  // namespace inv_frog_projectile
+
+ScriptValue* tsl_Script_InvFrogProjectileCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    using namespace script;
+    using namespace inv_frog_projectile;
+    Frame frame("tsl_Script_InvFrogProjectileCreate");
+    result->SetReal(0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::delta_image_speed, kImageSpeed);
+    Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, kFrames));
+    frame.Line(3);
+    Set(self, var::spd, BuiltinReal(self, other, builtin::random_range, kLowestSpeed, kHighestSpeed));
+    Set(self, var::spd_y, Get(self, var::spd) * BuiltinReal(self, other, builtin::random_range, kLeastLift, kMostLift));
+    frame.Line(4);
+    for (const VariableRefEntry* v :
+         {&var::dir, &var::bullet_damage, &var::bullet_hit_knockoff, &var::bullet_hit_knockoff_fade})
+        Set(self, *v, 0);
+    frame.Line(5);
+    Set(self, var::real_y, Get(self, var::y));
+    Set(self, var::offset_y, 0);
+    Set(self, var::first_time, 1);
+    Set(self, var::go_up, 1);
+    Set(self, var::owner, -1);
+    Set(self, var::hit_sound_limit, kSoundRation);
+    return result;
+}
+
+ScriptValue* tsl_Script_InvFrogProjectile(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    using namespace script;
+    using namespace inv_frog_projectile;
+    Frame frame("tsl_Script_InvFrogProjectile");
+    result->SetReal(0);
+    StepLocals l;
+    l.dt = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(2);
+    Set(self, var::depth, -Get(self, var::y) - kDepthAbove);
+    frame.Line(3);
+    if (Eq(Get(self, var::first_time), 1)) {
+        // Only the tilt: the creator wrote the aim after the Create. Kept as
+        // tilted, not brought back into 0 to 360.
+        Set(self, var::first_time, 0);
+        const double dir = Get(self, var::dir);
+        Set(self, var::dir, FliesLeft(dir) ? dir + kTilt : dir - kTilt);
+        return result;
+    }
+    Arc(self, other, frame, l);
+    frame.Line(6);
+    Move(self, other, l);
+    frame.Line(7);
+    Walls(self, other, l);
+    frame.Line(8);
+    Players(self, other, l);
+    // A spit that ended in this step still moves and runs every test of the
+    // step, as it did (a landing spit may also burst on a wall and hurt a
+    // player). The queries see no instance once it is destroyed, so it goes
+    // here, after them.
+    if (l.ended) {
+        Value r;
+        Builtin(self, other, r, builtin::instance_destroy);
+    }
+    return result;
+}
