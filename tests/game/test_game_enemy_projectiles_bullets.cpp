@@ -666,6 +666,7 @@ inline void ExpectScenes(const Kind& k) {
 }
 
 TEST(EnemyProjectilesBullets, TheTurnipBulletFliesStopsAtWallsAndHurtsPlayersInTheMoveState) { ExpectScenes(kTurnip); }
+TEST(EnemyProjectilesBullets, TheFakePenguinBulletWakesStatuesAndNeverTurns) { ExpectScenes(kFakePenguin); }
 
 // --- Real enemies firing -----------------------------------------------------
 
