@@ -667,6 +667,7 @@ inline void ExpectScenes(const Kind& k) {
 
 TEST(EnemyProjectilesBullets, TheTurnipBulletFliesStopsAtWallsAndHurtsPlayersInTheMoveState) { ExpectScenes(kTurnip); }
 TEST(EnemyProjectilesBullets, TheFakePenguinBulletWakesStatuesAndNeverTurns) { ExpectScenes(kFakePenguin); }
+TEST(EnemyProjectilesBullets, TheCrystalSnailBulletSplashesAtItsOwnDepth) { ExpectScenes(kCrystalSnail); }
 
 // --- Real enemies firing -----------------------------------------------------
 
