@@ -668,6 +668,7 @@ inline void ExpectScenes(const Kind& k) {
 TEST(EnemyProjectilesBullets, TheTurnipBulletFliesStopsAtWallsAndHurtsPlayersInTheMoveState) { ExpectScenes(kTurnip); }
 TEST(EnemyProjectilesBullets, TheFakePenguinBulletWakesStatuesAndNeverTurns) { ExpectScenes(kFakePenguin); }
 TEST(EnemyProjectilesBullets, TheCrystalSnailBulletSplashesAtItsOwnDepth) { ExpectScenes(kCrystalSnail); }
+TEST(EnemyProjectilesBullets, TheScarletBulletSplashesAtDepthZero) { ExpectScenes(kScarlet); }
 
 // --- Real enemies firing -----------------------------------------------------
 
