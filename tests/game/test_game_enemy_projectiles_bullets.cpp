@@ -669,6 +669,7 @@ TEST(EnemyProjectilesBullets, TheTurnipBulletFliesStopsAtWallsAndHurtsPlayersInT
 TEST(EnemyProjectilesBullets, TheFakePenguinBulletWakesStatuesAndNeverTurns) { ExpectScenes(kFakePenguin); }
 TEST(EnemyProjectilesBullets, TheCrystalSnailBulletSplashesAtItsOwnDepth) { ExpectScenes(kCrystalSnail); }
 TEST(EnemyProjectilesBullets, TheScarletBulletSplashesAtDepthZero) { ExpectScenes(kScarlet); }
+TEST(EnemyProjectilesBullets, TheSpurBulletOnlyTurnsInItsFirstStepAndSplashesAhead) { ExpectScenes(kSpur); }
 
 // --- Real enemies firing -----------------------------------------------------
 
