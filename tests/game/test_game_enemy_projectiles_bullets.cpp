@@ -670,6 +670,8 @@ TEST(EnemyProjectilesBullets, TheFakePenguinBulletWakesStatuesAndNeverTurns) { E
 TEST(EnemyProjectilesBullets, TheCrystalSnailBulletSplashesAtItsOwnDepth) { ExpectScenes(kCrystalSnail); }
 TEST(EnemyProjectilesBullets, TheScarletBulletSplashesAtDepthZero) { ExpectScenes(kScarlet); }
 TEST(EnemyProjectilesBullets, TheSpurBulletOnlyTurnsInItsFirstStepAndSplashesAhead) { ExpectScenes(kSpur); }
+TEST(EnemyProjectilesBullets, TheMossProjectileFliesSlowAndIsDrawnFurtherInFront) { ExpectScenes(kMoss); }
+TEST(EnemyProjectilesBullets, TheSparkSlugBulletFliesWithNoRangeAndWakesNoStatue) { ExpectScenes(kSparkSlug); }
 
 // --- Real enemies firing -----------------------------------------------------
 
