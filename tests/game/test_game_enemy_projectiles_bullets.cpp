@@ -672,6 +672,44 @@ TEST(EnemyProjectilesBullets, TheScarletBulletSplashesAtDepthZero) { ExpectScene
 TEST(EnemyProjectilesBullets, TheSpurBulletOnlyTurnsInItsFirstStepAndSplashesAhead) { ExpectScenes(kSpur); }
 TEST(EnemyProjectilesBullets, TheMossProjectileFliesSlowAndIsDrawnFurtherInFront) { ExpectScenes(kMoss); }
 TEST(EnemyProjectilesBullets, TheSparkSlugBulletFliesWithNoRangeAndWakesNoStatue) { ExpectScenes(kSparkSlug); }
+TEST(EnemyProjectilesBullets, TheRatBulletHasARangeAndWakesStatues) { ExpectScenes(kRat); }
+
+// --- Golden runs ---------------------------------------------------------------
+
+inline std::string Tested(const Ctx& x) {
+    std::string text = "tested";
+    for (double y : x.tested) text += " " + Num(y);
+    return text;
+}
+
+// The rat's bullet makes 134 moves of 1.5 and splashes on the ground in the
+// step that starts 201 pixels from where it was made, on that step's depth.
+TEST(EnemyProjectilesBullets, ARatBulletSplashesOnTheGroundOnceTwoHundredPixelsAreFlown) {
+    const std::vector<Scene> scenes = {
+        {"a long flight", 137,
+         [](const Kind& k, Ctx& x) {
+             x.bullet = Fire(x.c, k, 100, 200, 0, x.enemy);
+             Ctx* ctx = &x;
+             x.shows.push_back([ctx] {
+                 int32_t moves = 0;
+                 for (size_t i = 1; i < ctx->trail.size(); ++i) moves += ctx->trail[i].first != ctx->trail[i - 1].first;
+                 return std::to_string(moves) + " moves, ends " + P(ctx->trail.back().first - 100) + " from its start";
+             });
+         },
+         "sound wall 11 0 -1\nbullet gone\neffect 709 at 301.000 200.000 depth -204 speed 0.4 angle 0\n"
+         "134 moves, ends 201.000 from its start\n"},
+        // Each starts on a random one of its four frames.
+        {"forty rats' first frames", 1,
+         [](const Kind& k, Ctx& x) {
+             std::set<double> frames;
+             for (int i = 0; i < 40; ++i) frames.insert(Get(Find(Made(x.c, k.object, 300, 100)), var::image_index));
+             std::string text = "frames";
+             for (double f : frames) text += " " + Num(f);
+             x.shows.push_back([text] { return text; });
+         },
+         "bullet gone\nframes 0 1 2 3\n"}};
+    EXPECT_EQ(RunScenes(kRat, scenes), Expected(scenes));
+}
 
 // --- Real enemies firing -----------------------------------------------------
 
