@@ -673,6 +673,7 @@ TEST(EnemyProjectilesBullets, TheSpurBulletOnlyTurnsInItsFirstStepAndSplashesAhe
 TEST(EnemyProjectilesBullets, TheMossProjectileFliesSlowAndIsDrawnFurtherInFront) { ExpectScenes(kMoss); }
 TEST(EnemyProjectilesBullets, TheSparkSlugBulletFliesWithNoRangeAndWakesNoStatue) { ExpectScenes(kSparkSlug); }
 TEST(EnemyProjectilesBullets, TheRatBulletHasARangeAndWakesStatues) { ExpectScenes(kRat); }
+TEST(EnemyProjectilesBullets, TheDartFliesFastAndAWallInAPartSparesThePlayer) { ExpectScenes(kDart); }
 
 // --- Golden runs ---------------------------------------------------------------
 
@@ -709,6 +710,47 @@ TEST(EnemyProjectilesBullets, ARatBulletSplashesOnTheGroundOnceTwoHundredPixelsA
          },
          "bullet gone\nframes 0 1 2 3\n"}};
     EXPECT_EQ(RunScenes(kRat, scenes), Expected(scenes));
+}
+
+// The dart's step is cut in parts of at most 2 pixels, each tested: a wall
+// met in the third part ends it there; a player passed over does not stop
+// the parts after it, and one further on in the same step is hit.
+TEST(EnemyProjectilesBullets, ADartFliesInPartsOfTwoPixelsAndTheFirstPartThatMeetsSomethingEndsIt) {
+    std::vector<Scene> scenes;
+    const std::pair<double, const char*> parts[] = {{1, "198 196 194 193"},
+                                                    {2, "198 196 194 192 190 188 186 186"},
+                                                    {3, "198 196 194 192 190 188 186 184 182 180 179"},
+                                                    {0.25, "198.25"}};
+    for (const auto& [dtr, at] : parts)
+        scenes.push_back({"parts at dtr " + Num(dtr), 1,
+                          [dtr](const Kind& k, Ctx& x) {
+                              x.dtr = dtr;
+                              x.bullet = Fire(x.c, k, 300, 200, 90, x.enemy);
+                              Ctx* ctx = &x;
+                              x.shows.push_back([ctx] { return Tested(*ctx); });
+                          },
+                          std::string("bullet flies on\ntested ") + at + "\n"});
+    scenes.push_back({"a wall in the third part", 1,
+                      [](const Kind& k, Ctx& x) {
+                          Made(x.c, kWall, 300, 184);
+                          x.bullet = Fire(x.c, k, 300, 200, 90, x.enemy);
+                          Ctx* ctx = &x;
+                          x.shows.push_back([ctx] { return Tested(*ctx); });
+                      },
+                      "sound wall 11 0 -1\nbullet gone\nwall effect at 300.000 191.000 depth -204 speed 0.3 angle "
+                      "270\ntested 198 196 194\n"});
+    scenes.push_back({"a player passed over, the next hit", 1,
+                      [](const Kind& k, Ctx& x) {
+                          x.dtr = 2;
+                          x.held[0] = Held{300, 204, kHitState, 0};
+                          x.held[1] = Held{300, 181};
+                          x.bullet = Fire(x.c, k, 300, 200, 90, x.enemy);
+                          Ctx* ctx = &x;
+                          x.shows.push_back([ctx] { return Tested(*ctx); });
+                      },
+                      Hit(kDart, "player1", 2, 2.5, 0.15, 270, "the enemy", "its name", "its sprite") +
+                          "bullet gone\ntested 198 196 194 192 190 188\n"});
+    EXPECT_EQ(RunScenes(kDart, scenes), Expected(scenes));
 }
 
 // --- Real enemies firing -----------------------------------------------------
