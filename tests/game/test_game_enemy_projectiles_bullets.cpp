@@ -674,6 +674,7 @@ TEST(EnemyProjectilesBullets, TheMossProjectileFliesSlowAndIsDrawnFurtherInFront
 TEST(EnemyProjectilesBullets, TheSparkSlugBulletFliesWithNoRangeAndWakesNoStatue) { ExpectScenes(kSparkSlug); }
 TEST(EnemyProjectilesBullets, TheRatBulletHasARangeAndWakesStatues) { ExpectScenes(kRat); }
 TEST(EnemyProjectilesBullets, TheDartFliesFastAndAWallInAPartSparesThePlayer) { ExpectScenes(kDart); }
+TEST(EnemyProjectilesBullets, ThePuffusBulletTurnsBackFirstAndFizzlesAtItsRange) { ExpectScenes(kPuffus); }
 
 // --- Golden runs ---------------------------------------------------------------
 
@@ -753,6 +754,32 @@ TEST(EnemyProjectilesBullets, ADartFliesInPartsOfTwoPixelsAndTheFirstPartThatMee
     EXPECT_EQ(RunScenes(kDart, scenes), Expected(scenes));
 }
 
+// The puffus's bullet turns on its first step, then moves 4, 3.7, 3.4, ...
+// down to 2 a step, and fizzles with its puff in the step that starts 100
+// pixels or more from where it was made.
+TEST(EnemyProjectilesBullets, APuffusBulletSlowsToTwoAndFizzlesAfterAHundredPixels) {
+    const std::vector<Scene> scenes = {
+        {"a long flight", 52,
+         [](const Kind& k, Ctx& x) {
+             x.bullet = Fire(x.c, k, 100, 200, 0, x.enemy);
+             Ctx* ctx = &x;
+             x.shows.push_back([ctx] {
+                 std::string text = "moves";
+                 int32_t moves = 0;
+                 for (size_t i = 1; i < ctx->trail.size(); ++i) {
+                     const double d = ctx->trail[i].first - ctx->trail[i - 1].first;
+                     if (d == 0) continue;
+                     if (++moves <= 9) text += " " + P(d);
+                 }
+                 return text + " ... " + std::to_string(moves) + " in all, " + P(ctx->trail.back().first - 100) +
+                        " from its start";
+             });
+         },
+         "sound 725 11 0 -1\nbullet gone\neffect 705 at 201.700 200.000 depth -204 speed 0.3 angle 0\n"
+         "moves 4.000 3.700 3.400 3.100 2.800 2.500 2.200 2.000 2.000 ... 47 in all, 101.700 from its start\n"}};
+    EXPECT_EQ(RunScenes(kPuffus, scenes), Expected(scenes));
+}
+
 // --- Real enemies firing -----------------------------------------------------
 
 // An enemy of `kind` to the right of the player attacks it with its own gun;
@@ -807,9 +834,11 @@ inline std::string EnemyFires(double kind, const Kind& k, double enemyX = 280, d
             CInstance* e = Find(enemytest::Make(c, kind, enemyX, 160));
             if (!e) return run.harness.Report("no enemy");
             enemytest::HoldStill(e);
+            // Its gun follows its target from here on.
+            Set(e, var::enemy_dest, player->id);
             seen->enemy = e->id;
         }
-        if (frame == run.enterFrame + 3)
+        if (frame == run.enterFrame + 20)
             if (CInstance* e = Find(seen->enemy)) {
                 Set(e, var::state, game::row::EnemyAttackState);
                 Set(e, var::enemy_dest, player->id);
@@ -826,6 +855,24 @@ TEST(EnemyProjectilesBullets, ATurnipEnemysOwnBulletsFlyToThePlayerAndHurtIt) {
     EXPECT_EQ(EnemyFires(3, kTurnip),
               "hit by object 811: victim the player, damage the enemy's, knockback the enemy's, pushed back toward "
               "the enemy, owner the enemy, name its, sprite its\nhit sound\n");
+}
+
+// Each gun enemy's own bullets, fired at a player to its left, reach it and
+// hurt it with the enemy's values, name and picture.
+TEST(EnemyProjectilesBullets, TheGunEnemiesOwnBulletsFlyToThePlayerAndHurtIt) {
+    struct Case {
+        double kind;
+        const Kind* bullet;
+        double enemyX;
+    };
+    const Case cases[] = {{2, &kFakePenguin, 280}, {10, &kPuffus, 220}, {13, &kSpur, 230}, {15, &kDart, 280},
+                          {20, &kRat, 280}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EnemyFires(c.kind, *c.bullet, c.enemyX),
+                  "hit by object " + Num(c.bullet->object) +
+                      ": victim the player, damage the enemy's, knockback the enemy's, pushed back toward the "
+                      "enemy, owner the enemy, name its, sprite its\nhit sound\n")
+            << "kind " << c.kind;
 }
 
 }  // namespace enemy_projectiles_bullets
