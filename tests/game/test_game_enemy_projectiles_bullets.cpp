@@ -857,18 +857,22 @@ TEST(EnemyProjectilesBullets, ATurnipEnemysOwnBulletsFlyToThePlayerAndHurtIt) {
               "the enemy, owner the enemy, name its, sprite its\nhit sound\n");
 }
 
-// Each gun enemy's own bullets, fired at a player to its left, reach it and
-// hurt it with the enemy's values, name and picture.
-TEST(EnemyProjectilesBullets, TheGunEnemiesOwnBulletsFlyToThePlayerAndHurtIt) {
+// Each enemy's own bullets, fired at a player to its left, reach it and hurt
+// it with the enemy's values, name and picture. The fans leave around the
+// heading the enemy came in with: it comes in heading so that one bullet
+// flies straight at the player.
+TEST(EnemyProjectilesBullets, TheEnemiesOwnBulletsFlyToThePlayerAndHurtIt) {
     struct Case {
         double kind;
         const Kind* bullet;
-        double enemyX;
+        double enemyX, enemyDir;
     };
-    const Case cases[] = {{2, &kFakePenguin, 280}, {10, &kPuffus, 220}, {13, &kSpur, 230}, {15, &kDart, 280},
-                          {20, &kRat, 280}};
+    const Case cases[] = {{2, &kFakePenguin, 280, -1},     {4, &kCrystalSnail, 240, 180},
+                          {6, &kScarlet, 240, 180 + 20.0 / 3}, {10, &kPuffus, 220, -1},
+                          {13, &kSpur, 230, -1},           {15, &kDart, 280, -1},
+                          {20, &kRat, 280, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(EnemyFires(c.kind, *c.bullet, c.enemyX),
+        EXPECT_EQ(EnemyFires(c.kind, *c.bullet, c.enemyX, c.enemyDir),
                   "hit by object " + Num(c.bullet->object) +
                       ": victim the player, damage the enemy's, knockback the enemy's, pushed back toward the "
                       "enemy, owner the enemy, name its, sprite its\nhit sound\n")
