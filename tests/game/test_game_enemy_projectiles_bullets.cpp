@@ -187,7 +187,6 @@ struct Names {
     }
 };
 
-struct Scene;
 // What a scene has while it runs.
 struct Ctx {
     CInstance* c = nullptr;
@@ -619,9 +618,9 @@ inline std::vector<Scene> Scenes(const Kind& k) {
         const bool turns = k.first != First::kNothing;
         std::string speed = k.created.substr(k.created.find("image speed ") + 12);
         speed = speed.substr(0, speed.find(' '));
-        scenes.back().expected = "bullet flies on\npaused: moved 0.000 0.000 angle 0 image speed 0\nthen: moved 0.000 " +
-                                 P(-k.spd) + " angle " + Num(turns ? 90 + k.turn : 0) + " image speed " + speed +
-                                 "\n";
+        scenes.back().expected = "bullet flies on\npaused: moved 0.000 0.000 angle 0 image speed 0\n"
+                                 "then: moved 0.000 " + P(-k.spd) + " angle " + Num(turns ? 90 + k.turn : 0) +
+                                 " image speed " + speed + "\n";
     }
     // Three wall sounds are picked with equal chance: thirty bullets into one
     // wall sound every one of them.
@@ -644,15 +643,15 @@ inline std::vector<Scene> Scenes(const Kind& k) {
     // A used-up range ends the bullet where it stands before it moves, even
     // in front of a wall.
     if (k.range > 0) {
-        Scene s = WallScene("the range used up in front of a wall", [](Ctx& x) { Made(x.c, kWall, kWallX, kWallY); });
+        Scene s = WallScene("the range used up in front of a wall", [](Ctx&) {});
         s.build = [range = k.range](const Kind& k, Ctx& x) {
             Made(x.c, kWall, kWallX, kWallY);
             x.bullet = Fire(x.c, k, kWallX, kStartY, 90, x.enemy);
             Set(Find(x.bullet), var::start_x, kWallX - range);
         };
         const bool wallSound = k.rangeSound == k.wallSounds[0];
-        s.expected = "sound " + (wallSound ? std::string("wall") : Num(k.rangeSound)) + " 11 0 -1\nbullet gone\neffect " +
-                     Num(k.rangeEffect) + " at 200.000 108.000 depth " +
+        s.expected = "sound " + (wallSound ? std::string("wall") : Num(k.rangeSound)) +
+                     " 11 0 -1\nbullet gone\neffect " + Num(k.rangeEffect) + " at 200.000 108.000 depth " +
                      Num(k.rangeBeforeDepth ? 0 : -kStartY - k.depthOffset) + " speed " + Num(k.rangeSpeed) +
                      " angle 0\n";
         scenes.push_back(s);
