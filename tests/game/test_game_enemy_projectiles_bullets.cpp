@@ -869,7 +869,8 @@ TEST(EnemyProjectilesBullets, TheEnemiesOwnBulletsFlyToThePlayerAndHurtIt) {
     const Case cases[] = {{2, &kFakePenguin, 280, -1},     {4, &kCrystalSnail, 240, 180},
                           {6, &kScarlet, 240, 180 + 20.0 / 3}, {10, &kPuffus, 220, -1},
                           {13, &kSpur, 230, -1},           {15, &kDart, 280, -1},
-                          {20, &kRat, 280, -1}};
+                          {20, &kRat, 280, -1},            {21, &kSparkSlug, 240, -1},
+                          {26, &kMoss, 220, 180}};
     for (const Case& c : cases)
         EXPECT_EQ(EnemyFires(c.kind, *c.bullet, c.enemyX, c.enemyDir),
                   "hit by object " + Num(c.bullet->object) +
