@@ -164,7 +164,8 @@ bool BulletHue(const std::string& kind, uint32_t& colour) {
     static const struct { const char* kind; uint32_t rgb; } kHues[] = {
         {"bullet_red", 0xe83030},  {"bullet_orange", 0xf08820}, {"bullet_green", 0x40e040},
         {"bullet_cyan", 0x40e0e8}, {"bullet_blue", 0x4060f0},   {"bullet_purple", 0xb040f0},
-        {"bullet_pink", 0xf070c0}, {"bullet_white", 0xf0f0f0},  {"bullet_black", 0x402050}};
+        {"bullet_pink", 0xf070c0}, {"bullet_white", 0xf0f0f0},  {"bullet_black", 0x402050},
+        {"bullet_yellow", 0xf0e040}};
     for (const auto& h : kHues)
         if (kind == h.kind) {
             colour = h.rgb;
