@@ -1017,6 +1017,54 @@ TEST(StackHit, HitsOnceInItsRadiusThenFades) {
               "opaque through step 15, then 0.95 0.88 0.81, gone at step 30\n");
 }
 
+// A hit made during a pause deals its damage in the first step after it,
+// and a pause while it fades holds its fade; unpaused it is gone after the
+// same game time at every frame factor.
+class StackHitAt : public ::testing::TestWithParam<double> {};
+
+TEST_P(StackHitAt, APauseHoldsItAndItFadesInTheSameTime) {
+    const double dtr = GetParam();
+    ProjectileRun run(dtr);
+    auto hit = std::make_shared<double>(-1);
+    auto seen = std::make_shared<std::vector<double>>();  // alpha at the second pause's start and end
+    auto gone = std::make_shared<int32_t>(-1);
+    constexpr int32_t kFirstPause = 5;  // steps paused from creation
+    const int32_t fadePause = 2 + int32_t(10 / dtr), fadeLength = 6;
+    run.setUp = [&run, hit](int32_t, CInstance* c) {
+        Hold(run.PlayerIn(0), 240, 130, kMove, 0);
+        script::SetGlobal(var::paused, 1);
+        *hit = Create(c, 240, 130, 2, kStackHit);
+        script::SetOf(int32_t(*hit), var::damage, 1);
+    };
+    const int32_t frames = 3 + kFirstPause + fadeLength + int32_t(std::ceil(35 / dtr));
+    run.beforeStep = [&run, hit, seen, gone, fadePause, fadeLength, frames, dtr](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame + 1;  // the step about to be made
+        const int32_t unpaused = step - kFirstPause;
+        script::SetGlobal(var::paused,
+                          step <= kFirstPause || (unpaused > fadePause && unpaused <= fadePause + fadeLength) ? 1 : 0);
+        CInstance* h = Live(*hit);
+        if (h && (unpaused == fadePause + 1 || unpaused == fadePause + fadeLength + 1))
+            seen->push_back(Get(h, var::alpha));
+        if (!h && *gone < 0) *gone = unpaused - 1;
+        if (frame != frames - 1) return;
+        std::string line = "hits:";
+        for (const Call& c : run.HitsFrom(*hit))
+            line += " at unpaused step " + std::to_string(c.frame - run.enterFrame + 1 - kFirstPause);
+        line += std::string(" | fade held ") + (seen->size() == 2 && (*seen)[0] == (*seen)[1] ? "yes" : "no");
+        // Gone in the unpaused step that would take it to 0, less the held ones.
+        const int32_t fading = *gone - 1 - fadeLength;
+        line += " | gone after " +
+                std::string(fading * dtr >= 28 && fading * dtr <= 30 ? "about 29" : Num(fading * dtr)) +
+                " reference steps of fading";
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(run.Run(frames),
+              "hits: at unpaused step 1 | fade held yes | gone after about 29 reference steps of fading\n")
+        << "dtr " << dtr;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameFactors, StackHitAt, ::testing::Values(0.5, 1.0, 2.0, 3.0));
+
 // A player whose box meets the circle only with its top 8 pixels is not
 // hit; a hit whose owner is gone names a blank and no picture and hands the
 // stored id on; one made by nobody deals nothing.
