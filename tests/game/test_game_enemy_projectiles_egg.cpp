@@ -813,6 +813,67 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
     EXPECT_EQ(report, expected);
 }
 
+// Two players on the same spot, one who can be hurt and one who cannot:
+// only the one the place query returns is looked at, so the bomb goes off
+// in one order and slides on in the other.
+TEST(PinkyBullet, OfTwoPlayersOnItOnlyTheFoundOneCounts) {
+    ProjectileRun run;
+    run.level.players = 4;
+    constexpr double kX0 = 60, kSpot = 108;
+    const double laneY[2] = {80, 160};
+    auto bullets = std::make_shared<std::vector<double>>(2, -1);
+    auto found = std::make_shared<std::vector<double>>(2, -1);
+    // Lane 0: the first player (made first) cannot be hurt, the second can;
+    // lane 1 the other way round.
+    const auto stand = [&run, laneY] {
+        for (int32_t k = 0; k < 4; ++k) {
+            const int32_t lane = k / 2;
+            const bool hurtable = lane == 0 ? k % 2 == 1 : k % 2 == 0;
+            Hold(run.PlayerIn(k), kSpot, laneY[lane], kMove, hurtable ? 0 : 1);
+        }
+    };
+    run.harness.WatchEvent(game::event::o_pinky_bullet_Step_0, [stand](CInstance*, CInstance*) { stand(); });
+    // Which player the query finds as the bomb first touches them.
+    run.harness.WatchScript(
+        game::row::CheckBulletSpeed, [bullets, found](CInstance* b, CInstance*, int, ScriptValue**) {
+            for (size_t k = 0; k < 2; ++k)
+                if (b && b->id == int32_t((*bullets)[k]) && (*found)[k] < 0) {
+                    const double near = Get(b, var::x) + 6;
+                    const double p = script::BuiltinReal(b, b, builtin::instance_place, near, Get(b, var::y), 432);
+                    if (p >= 0) (*found)[k] = p;
+                }
+        });
+    run.setUp = [&run, bullets, laneY, stand](int32_t, CInstance* c) {
+        stand();
+        for (size_t k = 0; k < 2; ++k) {
+            (*bullets)[k] = Create(c, kX0, laneY[k], 0, kPinky);
+            script::SetOf(int32_t((*bullets)[k]), var::bullet_damage, 1);
+        }
+    };
+    constexpr int32_t kFrames = 3 + 30;
+    run.beforeStep = [&run, bullets, found](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame;
+        for (double b : *bullets)
+            if (CInstance* i = Live(b); i && step == 1) Set(i, var::dir, 0);
+        if (frame != kFrames - 1) return;
+        for (size_t k = 0; k < 2; ++k) {
+            CInstance* p = Live((*found)[k]);
+            bool blast = false;
+            for (const Call& c : run.By(game::row::PlaySound, (*bullets)[k])) blast = blast || c.args[0] == 467;
+            run.harness.Report("lane " + std::to_string(k) + ": found the " +
+                               (p ? std::string(script::Eq(Get(p, var::invincible), 0) ? "hurtable" : "invincible")
+                                  : std::string("no")) +
+                               " one, " + (blast ? "went off" : "slid on"));
+        }
+    };
+    const std::string report = run.Run(kFrames);
+    // Whichever the query prefers, the outcome follows that one alone.
+    const bool firstHurtable = report.find("lane 0: found the hurtable") != std::string::npos;
+    EXPECT_EQ(report, firstHurtable
+                          ? "lane 0: found the hurtable one, went off\nlane 1: found the invincible one, slid on\n"
+                          : "lane 0: found the invincible one, slid on\nlane 1: found the hurtable one, went off\n");
+}
+
 // A pause holds the bullet in flight where it is, and holds a burning fuse.
 TEST(PinkyBullet, APauseHoldsTheFlightAndTheFuse) {
     ProjectileRun run;
