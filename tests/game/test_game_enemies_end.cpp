@@ -857,10 +857,21 @@ TEST(EnemyEnd, AnAttackEndsOrGoesOnByKindAndSprite) {
             w += std::string(" o_stack_ground_part(x={240+$x") + k + "},y={135+$y" + k + "},depth=0)";
         return w;
     }();
-    const std::vector<Draw> stackerDraws = {
-        {'r', -4, 4, NAN, NAN, "xa"}, {'r', -4, 4, NAN, NAN, "ya"}, {'r', -4, 4, NAN, NAN, "xb"},
-        {'r', -4, 4, NAN, NAN, "yb"}, {'r', -4, 4, NAN, NAN, "xc"}, {'r', -4, 4, NAN, NAN, "yc"},
-        {'r', -4, 4, NAN, NAN, "xd"}, {'r', -4, 4, NAN, NAN, "yd"}, {'c', 845, 846, 847, NAN, "sound"}};
+    // Each ground piece's own Create draws its look and hop right after the
+    // enemy has drawn where it goes.
+    const std::vector<Draw> piece = {{'c', 2379, 2380}, {'f', 0.5, 1}, {'i', 360}, {'f', 0.6, 1}, {'f', 0.87, 0.9},
+                                     {'f', 1.08, 1.12}};
+    const std::vector<Draw> stackerDraws = [&piece] {
+        std::vector<Draw> draws;
+        const char* labels[4][2] = {{"xa", "ya"}, {"xb", "yb"}, {"xc", "yc"}, {"xd", "yd"}};
+        for (const auto& xy : labels) {
+            draws.push_back({'r', -4, 4, NAN, NAN, xy[0]});
+            draws.push_back({'r', -4, 4, NAN, NAN, xy[1]});
+            draws.insert(draws.end(), piece.begin(), piece.end());
+        }
+        draws.push_back({'c', 845, 846, 847, NAN, "sound"});
+        return draws;
+    }();
     const std::vector<Draw> mossDraws = {{'r', -15, 15, NAN, NAN, "spread"}, {'c', 859, 860, 861, NAN, "sound"}};
     const std::string moss =
         "moss_bullets_num=1 +1 o_moss_projectile PlayNewSound $sound 11 0 o_moss_projectile(x=243,y=125,depth=0,"

@@ -60,8 +60,9 @@ inline std::string Eggs(gameharness::GameHarness& h, double id, const std::vecto
         if (!egg || !script::Eq(script::Get(egg, var::owner), id)) continue;
         ++n;
         for (const auto& [x, y] : at)
+            // Laid at depth 0, the egg takes its own depth from where it lies.
             if (script::Eq(script::Get(egg, var::x), x) && script::Eq(script::Get(egg, var::y), y) &&
-                script::Eq(script::Get(egg, var::depth), 0)) {
+                script::Eq(script::Get(egg, var::depth), -y - 5)) {
                 ++placed;
                 break;
             }

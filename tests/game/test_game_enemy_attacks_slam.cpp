@@ -198,6 +198,8 @@ TEST(DashSlam, WallsVanishedTargetsAndHitsEndOrHoldTheDashAsTheirPhaseSays) {
         run.level.players = 4;
         *run.dtr = dtr;
         run.EnemiesAtRunDtr();
+        // The hits are looked for at the end: they are kept from fading out.
+        run.harness.WatchEvent(game::event::o_stack_hit_Step_0, [](CInstance* h, CInstance*) { Set(h, var::alpha, 2); });
         enum { kWallDash, kWallWindUp, kGone, kNoone, kHitDash, kHitWindUp };
         auto rows = std::make_shared<std::vector<Watched>>(std::vector<Watched>(6));
         const char* names[] = {"wall in the dash", "wall in the wind-up", "target gone", "target noone",

@@ -1,0 +1,60 @@
+// A piece of the ground thrown up by the stack attack's hit: it hops twice,
+// shrinks and is gone, by the shared hop of the debris.
+#include "game/common/GameScript.h"
+
+namespace stack_ground_part {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr double kLook0 = 2379, kLook1 = 2380;
+constexpr double kSmallest = 0.5, kLargest = 1;
+// The hop: two bounces from 14 px up; the hop itself ends the piece.
+constexpr double kBounces = 2, kHopHeight = 14, kRemovesItself = 0, kShrink = 0.04;
+constexpr double kSlowest = 0.6, kFastest = 1;
+constexpr double kRiseLeast = 0.87, kRiseMost = 0.9, kFallLeast = 1.08, kFallMost = 1.12;
+
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, builtin::event_inherited);
+}
+
+}  // namespace stack_ground_part
+
+ScriptValue* tsl_Script_StackGroundPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                              ScriptValue**) {
+    using namespace script;
+    using namespace stack_ground_part;
+    Frame frame("tsl_Script_StackGroundPartCreate");
+    result->SetReal(0);
+    frame.Line(1);
+    Inherited(self, other);
+    Set(self, var::pause_started, 0);
+    frame.Line(2);
+    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, kLook0, kLook1));
+    frame.Line(3);
+    const double scale = BuiltinReal(self, other, builtin::random_range, kSmallest, kLargest);
+    Set(self, var::image_xscale, scale);
+    Set(self, var::image_yscale, scale);
+    frame.Line(4);
+    // The draws in the order the hop takes its settings.
+    const double dir = BuiltinReal(self, other, builtin::irandom, 360);
+    const double spd = BuiltinReal(self, other, builtin::random_range, kSlowest, kFastest);
+    const double rise = BuiltinReal(self, other, builtin::random_range, kRiseLeast, kRiseMost);
+    const double fall = BuiltinReal(self, other, builtin::random_range, kFallLeast, kFallMost);
+    Value r;
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, kBounces, kHopHeight, rise, fall, kRemovesItself,
+           kShrink);
+    return result;
+}
+
+ScriptValue* tsl_Script_StackGroundPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_StackGroundPart");
+    result->SetReal(0);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    return result;
+}
