@@ -18,6 +18,7 @@
 #include "engine/builtins/GameBuiltins.h"
 #include "engine/builtins/GifWriter.h"
 #include "engine/builtins/GraphicsBuiltins.h"
+#include "engine/graphics/Batch.h"
 #include "engine/builtins/HighScore.h"
 #include "engine/builtins/IniBuiltins.h"
 #include "engine/builtins/InteractionBuiltins.h"
@@ -585,6 +586,10 @@ void Runner_Shutdown() {
     GC_SetEnabled(false);  // the next game's header decides again
     Constant_FreeAll();
     Function_FreeTable();
+    // The last frame ends here: draws not yet submitted are dropped, since
+    // nothing shows them now, before their textures and the data file that
+    // deferred texels are unpacked from go.
+    Batch_EndFrame();
     Runner_StopParticles();  // before the rooms, sprites and the device: systems, types, then the shape textures
     Room_ClearAll();
     CameraManager_Clear();

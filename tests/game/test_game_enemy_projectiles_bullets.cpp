@@ -595,7 +595,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
                           x.bullet = Fire(x.c, k, 300, 200, 90, x.enemy);
                           const double id = x.bullet;
                           auto seen = std::make_shared<std::string>();
-                          x.shows.push_back([id, seen] { return *seen; });
+                          x.shows.push_back([seen] { return *seen; });
                           // Held for two steps, then let go.
                           gameharness::g_harness->At(gameharness::g_harness->FramesStarted() + 2, [id, seen] {
                               CInstance* b = Find(id);
@@ -721,7 +721,9 @@ TEST(EnemyProjectilesBullets, ADartFliesInPartsOfTwoPixelsAndTheFirstPartThatMee
                                                     {2, "198 196 194 192 190 188 186 186"},
                                                     {3, "198 196 194 192 190 188 186 184 182 180 179"},
                                                     {0.25, "198.25"}};
-    for (const auto& [dtr, at] : parts)
+    for (const auto& part : parts) {
+        const double dtr = part.first;
+        const char* at = part.second;
         scenes.push_back({"parts at dtr " + Num(dtr), 1,
                           [dtr](const Kind& k, Ctx& x) {
                               x.dtr = dtr;
@@ -730,6 +732,7 @@ TEST(EnemyProjectilesBullets, ADartFliesInPartsOfTwoPixelsAndTheFirstPartThatMee
                               x.shows.push_back([ctx] { return Tested(*ctx); });
                           },
                           std::string("bullet flies on\ntested ") + at + "\n"});
+    }
     scenes.push_back({"a wall in the third part", 1,
                       [](const Kind& k, Ctx& x) {
                           Made(x.c, kWall, 300, 184);

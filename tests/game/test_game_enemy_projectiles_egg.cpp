@@ -843,7 +843,7 @@ TEST(PinkyBullet, OfTwoPlayersOnItOnlyTheFoundOneCounts) {
                     if (p >= 0) (*found)[k] = p;
                 }
         });
-    run.setUp = [&run, bullets, laneY, stand](int32_t, CInstance* c) {
+    run.setUp = [bullets, laneY, stand](int32_t, CInstance* c) {
         stand();
         for (size_t k = 0; k < 2; ++k) {
             (*bullets)[k] = Create(c, kX0, laneY[k], 0, kPinky);
@@ -1098,7 +1098,7 @@ TEST_P(StackHitAt, APauseHoldsItAndItFadesInTheSameTime) {
         script::SetOf(int32_t(*hit), var::damage, 1);
     };
     const int32_t frames = 3 + kFirstPause + fadeLength + int32_t(std::ceil(35 / dtr));
-    run.beforeStep = [&run, hit, seen, gone, fadePause, fadeLength, frames, dtr](int32_t frame, CInstance*) {
+    run.beforeStep = [&run, hit, seen, gone, fadePause, frames, dtr](int32_t frame, CInstance*) {
         const int32_t step = frame - run.enterFrame + 1;  // the step about to be made
         const int32_t unpaused = step - kFirstPause;
         script::SetGlobal(var::paused,
