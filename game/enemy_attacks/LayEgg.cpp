@@ -5,7 +5,7 @@
 namespace lay_egg {
 
 constexpr double kEgg = 604;        // o_spawner_egg
-constexpr double kEggSound = 846;   // the laying sound
+constexpr double kEggSound = 689;   // the laying sound
 constexpr double kEggPriority = 14;
 
 }  // namespace lay_egg

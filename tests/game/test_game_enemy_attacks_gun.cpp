@@ -18,7 +18,7 @@ namespace builtin = game::builtin;
 using controllerstep::Num;
 
 constexpr double kEgg = 604;  // o_spawner_egg
-constexpr double kEggSound = 846;
+constexpr double kEggSound = 689;
 
 // Into the attack as a movement state enters it: aimed at `target`, a new
 // attack due.
