@@ -1,5 +1,6 @@
 // The shared Create and step of the enemies' straight shots, run by each
 // bullet's own scripts with the row of its differences.
+#include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/enemy_projectiles/EnemyBulletStep.h"
 
 #include <cmath>
@@ -186,17 +187,8 @@ bool HitsPlayer(const Shot& s) {
     // enemy leaves " " and -1 (undefined ones would stop the results
     // screen). The owner itself goes on as stored.
     const double owner = Get(s.self, var::owner);
-    CInstance* shooter = owner >= kFirstInstanceId &&
-                                 Truth(BuiltinReal(s.self, s.other, builtin::instance_exists, owner))
-                             ? InstanceHash::Find(int32_t(owner))
-                             : nullptr;
-    Value name(" "), sprite(-1.0);
-    if (shooter) {
-        Read(shooter, var::show_name.slot, *name);
-        Read(shooter, var::show_sprite.slot, *sprite);
-        if (name->Kind() == kKindUnset) name->SetUndefined();
-        if (sprite->Kind() == kKindUnset) sprite->SetUndefined();
-    }
+    Value name, sprite;
+    projectile_owner::Look(s.self, s.other, owner, name, sprite);
     s.frame.Line(91);
     Value r;
     Script(s.self, s.other, r, game::row::HitPlayer, player, Get(s.self, var::bullet_damage),

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
+#include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
 namespace inv_frog_projectile {
@@ -21,7 +22,6 @@ constexpr int32_t kShield = 374;       // o_ability_shield
 constexpr int32_t kDestruct = 404;     // o_Destruct
 constexpr int32_t kDoor = 397;         // o_door
 constexpr int32_t kPlayer = 432;       // o_Player
-constexpr double kFirstInstanceId = 100000;
 
 constexpr double kDepthAbove = 10;
 constexpr double kTilt = 20;
@@ -138,21 +138,6 @@ inline void Walls(CInstance* self, CInstance* other, StepLocals& l) {
     l.ended = true;
 }
 
-// The frog's name and picture while it lives. A frog already removed gives
-// a blank name and no picture, which the results screen can show (an
-// undefined one would stop it); its id goes on as it was stored.
-inline void OwnerLook(CInstance* self, CInstance* other, double owner, script::Value& name, script::Value& sprite) {
-    using namespace script;
-    CInstance* frog = nullptr;
-    if (Ge(owner, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, owner)))
-        frog = InstanceHash::Find(int32_t(owner));
-    if (frog) {
-        Read(frog, var::show_name.slot, *name);
-        Read(frog, var::show_sprite.slot, *sprite);
-    }
-    if (!frog || name->Kind() == kKindUnset) name->SetString(" ");
-    if (!frog || sprite->Kind() == kKindUnset) sprite->SetReal(-1);
-}
 
 // Only the player the query finds is tested; one in another state than
 // moving, or invincible, is flown through.
@@ -163,7 +148,7 @@ inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
     if (!Eq(GetOf(player, var::state), game::row::PlayerMoveState) || !Eq(GetOf(player, var::invincible), 0)) return;
     const double owner = Get(self, var::owner);
     Value name, sprite, r;
-    OwnerLook(self, other, owner, name, sprite);
+    projectile_owner::Look(self, other, owner, name, sprite);
     Script(self, other, r, game::row::HitPlayer, double(player), Get(self, var::bullet_damage),
            Get(self, var::bullet_hit_knockoff), Get(self, var::bullet_hit_knockoff_fade),
            std::fmod(Get(self, var::dir) + 180, 360), owner, name, sprite, owner);

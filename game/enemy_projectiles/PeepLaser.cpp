@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
 namespace peep_laser {
@@ -111,14 +112,8 @@ inline void Burn(CInstance*& self, CInstance*& other, script::Frame& frame) {
         // The owner's name and picture are read only while it lives; a gone
         // owner leaves a blank name and no picture (an undefined one would
         // fail the results screen), and its id goes on as it is.
-        Value name(" "), sprite(-1.0);
-        if (Live(self, other, owner)) {
-            CInstance* o = InstanceHash::Find(int32_t(owner));
-            if (o) {
-                Read(o, var::show_name.slot, *name);
-                Read(o, var::show_sprite.slot, *sprite);
-            }
-        }
+        Value name, sprite;
+        projectile_owner::Look(self, other, owner, name, sprite);
         frame.Line(45);
         Value r;
         Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(beam, var::hitpoints),

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
+#include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
 namespace snowball_spider_bullet {
@@ -87,21 +88,6 @@ inline void Walls(CInstance* self, CInstance* other, StepLocals& l) {
     l.ended = true;
 }
 
-// The spider's name and picture while it lives. A spider already removed
-// gives a blank name and no picture, which the results screen can show (an
-// undefined one would stop it); its id goes on as it was stored.
-inline void OwnerLook(CInstance* self, CInstance* other, double owner, script::Value& name, script::Value& sprite) {
-    using namespace script;
-    CInstance* spider = nullptr;
-    if (Ge(owner, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, owner)))
-        spider = InstanceHash::Find(int32_t(owner));
-    if (spider) {
-        Read(spider, var::show_name.slot, *name);
-        Read(spider, var::show_sprite.slot, *sprite);
-    }
-    if (!spider || name->Kind() == kKindUnset) name->SetString(" ");
-    if (!spider || sprite->Kind() == kKindUnset) sprite->SetReal(-1);
-}
 
 inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
@@ -110,7 +96,7 @@ inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
     if (!Eq(GetOf(player, var::state), game::row::PlayerMoveState) || !Eq(GetOf(player, var::invincible), 0)) return;
     const double owner = Get(self, var::owner);
     Value name, sprite, r;
-    OwnerLook(self, other, owner, name, sprite);
+    projectile_owner::Look(self, other, owner, name, sprite);
     Script(self, other, r, game::row::HitPlayer, double(player), Get(self, var::bullet_damage),
            Get(self, var::bullet_hit_knockoff), Get(self, var::bullet_hit_knockoff_fade),
            std::fmod(Get(self, var::dir) + 180, 360), owner, name, sprite, owner);

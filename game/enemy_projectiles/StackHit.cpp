@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
+#include "game/enemy_projectiles/ProjectileOwner.h"
 #include "game/common/GameScript.h"
 
 namespace stack_hit {
@@ -12,7 +13,6 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kPlayer = 432;  // o_Player
 constexpr double kNoone = -4;
-constexpr double kFirstInstanceId = 100000;
 constexpr double kRadius = 30;
 constexpr double kHeadCut = 8;  // a player's top pixels stand above the ground it is hit on
 constexpr double kJitter = 15;  // degrees each way
@@ -48,16 +48,7 @@ inline void HitPlayers(CInstance*& self, CInstance*& other, script::Frame& frame
         // none (an undefined name would fail the results screen); the id goes
         // on as stored.
         Value name, sprite;
-        CInstance* o = owner >= kFirstInstanceId && Truth(BuiltinReal(self, other, builtin::instance_exists, owner))
-                           ? InstanceHash::Find(int32_t(owner))
-                           : nullptr;
-        if (o) {
-            Read(o, var::show_name.slot, *name);
-            Read(o, var::show_sprite.slot, *sprite);
-        } else {
-            name->SetString(" ");
-            sprite->SetReal(-1);
-        }
+        projectile_owner::Look(self, other, owner, name, sprite);
         frame.Line(34);
         Value r;
         Script(self, other, r, game::row::HitPlayer, Get(self, var::id), Get(hit, var::damage), Get(hit, var::knockoff),
