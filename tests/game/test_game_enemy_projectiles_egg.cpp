@@ -874,6 +874,158 @@ TEST(PinkyBullet, OfTwoPlayersOnItOnlyTheFoundOneCounts) {
                           : "lane 0: found the invincible one, slid on\nlane 1: found the hurtable one, went off\n");
 }
 
+// Statues wake only in the graveyard (area 1), and there only while they
+// hold a ghost that has not left; anywhere else they are blocks like any
+// other. The area is one value per run, so each area has a run of its own.
+TEST(PinkyBullet, StatuesWakeOnlyInTheGraveyard) {
+    struct Statue {
+        const char* what;
+        double withGhost, ghostAway;
+    };
+    const std::vector<Statue> statues = {{"with its ghost", 1, 0}, {"ghost away", 1, 1}, {"no ghost", 0, 0}};
+    struct Area {
+        double area;
+        std::string expected;
+    };
+    const std::string asBlocks = "with its ghost: rebounds 1 dir 180 ghost kept, then kept\n"
+                                 "ghost away: rebounds 1 dir 180 ghost kept, then kept\n"
+                                 "no ghost: rebounds 1 dir 180 ghost kept, then kept\n";
+    const std::vector<Area> areas = {
+        {1,
+         "with its ghost: rebounds 1 dir 180 ghost out towards 180, then out\n"
+         "ghost away: rebounds 1 dir 180 ghost kept, then kept\n"
+         "no ghost: rebounds 1 dir 180 ghost kept, then kept\n"},
+        {0, asBlocks},
+        {2, asBlocks},
+    };
+    constexpr double kX0 = 60, kAhead = 40;
+    constexpr int32_t kFrames = 3 + 30;
+    for (const Area& area : areas) {
+        ProjectileRun run;
+        struct Lane {
+            double bullet = -1, statue = -1, y = 0;
+        };
+        auto lanes = std::make_shared<std::vector<Lane>>(statues.size());
+        // The statue as the first rebound sounds: later sub-steps still in
+        // contact turn it by the bullet's direction then.
+        auto woken = std::make_shared<std::vector<std::string>>(statues.size(), "no rebound");
+        run.harness.WatchScript(game::row::PlaySound, [lanes, woken](CInstance* self, CInstance*, int argc,
+                                                                     ScriptValue** a) {
+            if (!self || Arg(argc, a, 0) != 787) return;
+            for (size_t k = 0; k < lanes->size(); ++k) {
+                const Lane& l = (*lanes)[k];
+                CInstance* s = Live(l.statue);
+                if (self->id != int32_t(l.bullet) || (*woken)[k] != "no rebound" || !s) continue;
+                (*woken)[k] = script::Eq(Get(s, var::release_ghost), 1)
+                                  ? "ghost out towards " + Num(Get(s, var::first_dir))
+                                  : "ghost kept" + (script::Eq(Get(s, var::first_dir), -1)
+                                                        ? std::string()
+                                                        : " turned " + Num(Get(s, var::first_dir)));
+            }
+        });
+        run.setUp = [&statues, &area, lanes](int32_t, CInstance* c) {
+            script::SetGlobal(var::world_number, area.area);
+            for (size_t k = 0; k < statues.size(); ++k) {
+                Lane& l = (*lanes)[k];
+                l.y = 40 + 40 * double(k);
+                // Its centre as the bullet takes it (origin + 8) on the lane.
+                l.statue = Create(c, kX0 + kAhead + 8, l.y - 8, 0, kStatue);
+                if (CInstance* s = Live(l.statue)) {
+                    Set(s, var::sprite_index, kPlainSprite);
+                    Set(s, var::with_ghost, statues[k].withGhost);
+                    Set(s, var::ghost_away, statues[k].ghostAway);
+                    Set(s, var::release_ghost, 0);
+                    Set(s, var::first_dir, -1);
+                }
+                l.bullet = Create(c, kX0, l.y, 0, kPinky);
+            }
+        };
+        run.beforeStep = [&run, &statues, lanes, woken](int32_t frame, CInstance*) {
+            for (const Lane& l : *lanes)
+                if (CInstance* b = Live(l.bullet); b && frame - run.enterFrame == 1) Set(b, var::dir, 0);
+            if (frame != kFrames - 1) return;
+            for (size_t k = 0; k < statues.size(); ++k) {
+                const Lane& l = (*lanes)[k];
+                int32_t rebounds = 0;
+                for (const Call& c : run.By(game::row::PlaySound, l.bullet)) rebounds += c.args[0] == 787 ? 1 : 0;
+                CInstance* b = Live(l.bullet);
+                CInstance* s = Live(l.statue);
+                const std::string after =
+                    !s ? "gone" : script::Eq(Get(s, var::release_ghost), 1) ? "out" : "kept";
+                run.harness.Report(std::string(statues[k].what) + ": rebounds " + std::to_string(rebounds) + " dir " +
+                                   (b ? Num(Get(b, var::dir)) : std::string("gone")) + " " + (*woken)[k] +
+                                   ", then " + after);
+            }
+        };
+        EXPECT_EQ(run.Run(kFrames), area.expected) << "area " << area.area;
+    }
+}
+
+// A block and a hittable player met in the same sub-step: the player only
+// marks the hit, the wall test still runs in full (the turn, the smoke, the
+// leg closed, the rebound sound), and the blast follows at that spot in that
+// sub-step, after the rebound sound; the bullet hits nobody itself.
+TEST(PinkyBullet, AWallAndAPlayerAtOnceReboundThenExplode) {
+    ProjectileRun run;
+    constexpr double kX0 = 60, kAhead = 40, kY = 100;
+    // The player's box is the block's own, so both are met at once.
+    constexpr double kCx = kX0 + kAhead + 8, kCy = kY - 8;
+    auto bullet = std::make_shared<double>(-1);
+    auto block = std::make_shared<double>(-1);
+    const auto stand = [&run] {
+        CInstance* p = run.PlayerIn(0);
+        Hold(p, kCx, kCy, kMove, 0);
+        if (p) Set(p, var::mask_index, kPlainSprite);
+    };
+    run.harness.WatchEvent(game::event::o_pinky_bullet_Step_0, [stand](CInstance*, CInstance*) { stand(); });
+    // The bullet as the blast sound plays: what its last sub-step left.
+    auto atBlast = std::make_shared<std::string>("no blast");
+    run.harness.WatchScript(game::row::PlaySound, [bullet, atBlast](CInstance* self, CInstance*, int argc,
+                                                                    ScriptValue** a) {
+        if (!self || self->id != int32_t(*bullet) || Arg(argc, a, 0) != 467) return;
+        const double path = std::hypot(Get(self, var::x) - kX0, Get(self, var::y) - kY);
+        *atBlast = "dir " + Num(Get(self, var::dir)) + " take_hit " + Num(Get(self, var::take_hit)) + " leg " +
+                   (std::fabs(Get(self, var::dist_bounce) - path) < 1e-6 ? std::string("closed there")
+                                                                         : F2(Get(self, var::dist_bounce)));
+    });
+    run.setUp = [bullet, block, stand](int32_t, CInstance* c) {
+        stand();
+        *block = Create(c, kCx, kCy, 0, kBlock);
+        *bullet = Create(c, kX0, kY, 0, kPinky);
+        script::SetOf(int32_t(*bullet), var::bullet_damage, 2);
+        script::SetOf(int32_t(*bullet), var::bullet_hit_knockoff, 3);
+        script::SetOf(int32_t(*bullet), var::bullet_hit_knockoff_fade, 0.1);
+    };
+    constexpr int32_t kFrames = 3 + 30;
+    run.beforeStep = [&run, bullet, atBlast](int32_t frame, CInstance*) {
+        if (CInstance* b = Live(*bullet); b && frame - run.enterFrame == 1) Set(b, var::dir, 0);
+        if (frame != kFrames - 1) return;
+        std::string line = "sounds:";
+        const std::vector<Call> sounds = run.By(game::row::PlaySound, *bullet);
+        for (const Call& c : sounds) line += " " + Num(c.args[0]);
+        if (sounds.size() == 2 && sounds[0].frame == sounds[1].frame && sounds[0].sx == sounds[1].sx &&
+            sounds[0].sy == sounds[1].sy)
+            line += " in one step at one spot";
+        run.harness.Report(line);
+        if (sounds.empty()) return;
+        const Call& rebound = sounds.front();
+        size_t puffs = 0;
+        for (double id : run.MadeIn(rebound.frame, kSmokeSmall))
+            if (CInstance* i = Live(id); i && std::hypot(Get(i, var::x) - rebound.sx, Get(i, var::y) - rebound.sy) < 1)
+                ++puffs;
+        run.harness.Report("rebound: puffs " + (puffs >= 2 && puffs <= 3 ? std::string("2-3") : std::to_string(puffs)) +
+                           " | at the blast: " + *atBlast);
+        run.harness.Report("blast: " + Blast(run, rebound.frame, rebound.sx, rebound.sy, -1, {{-1, "none"}}) +
+                           " | bullet gone " + (run.DestroyedAt(*bullet) == rebound.frame ? "then" : "later") +
+                           " | hits of its own " + std::to_string(run.By(game::row::HitPlayer, *bullet).size()));
+    };
+    EXPECT_EQ(run.Run(kFrames), "sounds: 787 467 in one step at one spot\n"
+                                "rebound: puffs 2-3 | at the blast: dir 180 take_hit 1 leg closed there\n"
+                                "blast: rings 1 (at 0.00,0.00 depth 0 size 30 attacker none no_attacker 0 bomb 2 2 3 "
+                                "0.1) fireballs 1 (depth -y-4) marks 1 (depth 3) smoke 5-7 | bullet gone then | "
+                                "hits of its own 0\n");
+}
+
 // A pause holds the bullet in flight where it is, and holds a burning fuse.
 TEST(PinkyBullet, APauseHoldsTheFlightAndTheFuse) {
     ProjectileRun run;
