@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
-#include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
 
 namespace inv_frog_projectile {
@@ -17,11 +17,6 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kExplode = 644;      // o_inv_frog_projectile_explode
 constexpr int32_t kExplodeWall = 645;  // o_inv_frog_projectile_explode_wall
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kDoor = 397;         // o_door
-constexpr int32_t kPlayer = 432;       // o_Player
 
 constexpr double kDepthAbove = 10;
 constexpr double kTilt = 20;
@@ -31,7 +26,6 @@ constexpr double kGround = -0.1;
 constexpr double kBurstSounds[3] = {678, 679, 680};
 constexpr double kHitSound = 677;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
-constexpr double kShakeAmp = 3, kShakeFade = 0.2;
 constexpr double kLowestSpeed = 1.2, kHighestSpeed = 1.8;
 constexpr double kLeastLift = 1.4, kMostLift = 1.7;
 constexpr double kImageSpeed = 0.35;
@@ -121,39 +115,18 @@ inline void Move(CInstance* self, CInstance* other, StepLocals& l) {
 // flight, a hidden door that may be uncovered is, and the spit bursts.
 inline void Walls(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
-    if (!Meets(self, other, kLevelObject) && !Meets(self, other, kShield)) return;
-    if (Meets(self, other, kShield)) SetOf(Found(self, other, kShield), var::vibrate_on, 1);
-    if (Meets(self, other, kDestruct)) {
-        const int32_t breakable = Found(self, other, kDestruct);
-        SetOf(breakable, var::destruct_dir, Get(self, var::dir));
-        Value r;
-        Builtin(self, other, r, builtin::instance_destroy, breakable);
-    }
-    if (Meets(self, other, kDoor)) {
-        const int32_t door = Found(self, other, kDoor);
-        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
-    }
+    if (!projectile_hits::WallMet(self, other)) return;
     Burst(self, other, Get(self, var::x), Get(self, var::y), 0, kExplodeWall);
     BurstSound(self, other);
     l.ended = true;
 }
 
-
 // Only the player the query finds is tested; one in another state than
 // moving, or invincible, is flown through.
 inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
-    if (!Meets(self, other, kPlayer)) return;
-    const int32_t player = Found(self, other, kPlayer);
-    if (!Eq(GetOf(player, var::state), game::row::PlayerMoveState) || !Eq(GetOf(player, var::invincible), 0)) return;
-    const double owner = Get(self, var::owner);
-    Value name, sprite, r;
-    projectile_owner::Look(self, other, owner, name, sprite);
-    Script(self, other, r, game::row::HitPlayer, double(player), Get(self, var::bullet_damage),
-           Get(self, var::bullet_hit_knockoff), Get(self, var::bullet_hit_knockoff_fade),
-           std::fmod(Get(self, var::dir) + 180, 360), owner, name, sprite, owner);
-    SetGlobal(var::ss_amp, kShakeAmp);
-    SetGlobal(var::ss_f, kShakeFade);
+    if (!projectile_hits::MovingPlayerHit(self, other)) return;
+    Value r;
     Script(self, other, r, game::row::PlaySound, kHitSound, kSoundPriority, kNoLoop, kOwnPitch);
     l.ended = true;
     Burst(self, other, Get(self, var::x), Get(self, var::y), 0, kExplodeWall);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/object/Instance.h"
-#include "game/enemy_projectiles/ProjectileOwner.h"
+#include "game/enemy_projectiles/ProjectileHits.h"
 #include "game/common/GameScript.h"
 
 namespace snowball_spider_bullet {
@@ -15,11 +15,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kBurstObject = 769;  // o_snowball_spider_bullet_hit_wall
-constexpr int32_t kLevelObject = 403;  // o_LevelObject
-constexpr int32_t kShield = 374;       // o_ability_shield
-constexpr int32_t kDestruct = 404;     // o_Destruct
-constexpr int32_t kDoor = 397;         // o_door
-constexpr int32_t kPlayer = 432;       // o_Player
 constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
 constexpr int32_t kBoss = 770;         // o_Boss
@@ -32,7 +27,6 @@ constexpr double kBurstImageSpeed = 0.3;
 constexpr double kBurstSounds[3] = {827, 828, 829};
 constexpr double kHitSound = 826;
 constexpr double kSoundPriority = 11, kNoLoop = 0, kOwnPitch = -1;
-constexpr double kShakeAmp = 3, kShakeFade = 0.2;
 constexpr double kFreezeSeconds = 3;
 constexpr double kShortestRange = 0.8, kLongestRange = 1.2, kRangeUnit = 100;
 
@@ -71,37 +65,15 @@ inline void Burst(CInstance* self, CInstance* other) {
 
 inline void Walls(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
-    if (!Meets(self, other, kLevelObject) && !Meets(self, other, kShield)) return;
-    if (Meets(self, other, kShield)) SetOf(Found(self, other, kShield), var::vibrate_on, 1);
-    if (Meets(self, other, kDestruct)) {
-        const int32_t breakable = Found(self, other, kDestruct);
-        SetOf(breakable, var::destruct_dir, Get(self, var::dir));
-        Value r;
-        Builtin(self, other, r, builtin::instance_destroy, breakable);
-    }
-    if (Meets(self, other, kDoor)) {
-        const int32_t door = Found(self, other, kDoor);
-        if (Eq(GetOf(door, var::can_unhide), 1) && Eq(GetOf(door, var::hidden), 1)) SetOf(door, var::hidden, 0);
-    }
+    if (!projectile_hits::WallMet(self, other)) return;
     Burst(self, other);
     Sound(self, other, BurstSound(self, other));
     l.ended = true;
 }
 
-
 inline void Players(CInstance* self, CInstance* other, StepLocals& l) {
     using namespace script;
-    if (!Meets(self, other, kPlayer)) return;
-    const int32_t player = Found(self, other, kPlayer);
-    if (!Eq(GetOf(player, var::state), game::row::PlayerMoveState) || !Eq(GetOf(player, var::invincible), 0)) return;
-    const double owner = Get(self, var::owner);
-    Value name, sprite, r;
-    projectile_owner::Look(self, other, owner, name, sprite);
-    Script(self, other, r, game::row::HitPlayer, double(player), Get(self, var::bullet_damage),
-           Get(self, var::bullet_hit_knockoff), Get(self, var::bullet_hit_knockoff_fade),
-           std::fmod(Get(self, var::dir) + 180, 360), owner, name, sprite, owner);
-    SetGlobal(var::ss_amp, kShakeAmp);
-    SetGlobal(var::ss_f, kShakeFade);
+    if (!projectile_hits::MovingPlayerHit(self, other)) return;
     Sound(self, other, kHitSound);
     l.ended = true;
 }
