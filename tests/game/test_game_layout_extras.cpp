@@ -217,9 +217,9 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
     GeneratorRun run;
     auto n = std::make_shared<Counts>();
     Watch(run, n);
-    // The item's creation (it inherits the delta object's Create) sees the hand-over.
+    // The item's creation sees the hand-over.
     std::string seen;
-    run.harness.WatchEvent(game::event::o_Delta_Create_0, [&seen](CInstance* self, CInstance*) {
+    run.harness.WatchEvent(game::event::o_item_Create_0, [&seen](CInstance* self, CInstance*) {
         if (self->objectIndex == 785)
             seen += " item_is " + Num(script::GetGlobal(var::item_is)) + " gun " + Num(script::GetGlobal(var::item_is_gun));
     });

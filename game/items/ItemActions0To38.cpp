@@ -1,0 +1,12 @@
+// Item action cases: the first items' effects on the taker, the partner and the run.
+#include "game/common/GameScript.h"
+#include "game/items/ItemActions.h"
+
+namespace items {
+
+void ItemActions0To38(ActionCall& call, int32_t id) {
+    (void)call;
+    (void)id;
+}
+
+}  // namespace items

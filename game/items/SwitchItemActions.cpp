@@ -1,0 +1,145 @@
+// The item action dispatch: the case of the entry taken, then what every
+// entry of a kind shares: a new gun's values on the held gun, a new ability
+// in the slot's arrays and the player (the replaced one dropped when the new
+// one came from the world), and the entry counted in the collection log.
+#include <cmath>
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "game/common/GameScript.h"
+#include "game/items/ItemActions.h"
+
+namespace switch_item_actions {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kItem = 785;            // o_item
+constexpr int32_t kMainController = 861;  // o_MainController
+constexpr double kNoone = -4;
+
+// The case group of a whole-number entry, or none between the ranges.
+using Group = void (*)(items::ActionCall&, int32_t);
+inline Group GroupOf(int32_t id) {
+    if (id >= 0 && id <= 38) return items::ItemActions0To38;
+    if (id >= 39 && id <= 76) return items::ItemActions39To76;
+    if (id >= 600 && id <= 656) return items::WeaponActions;
+    if (id >= 800 && id <= 813) return items::AbilityActions;
+    if (id >= 1000 && id <= 1039) return items::ArtefactActions1000To1039;
+    if (id >= 1040 && id <= 1074) return items::ArtefactActions1040To1074;
+    return nullptr;
+}
+
+// The slot a player's number names: its whole part.
+inline int32_t Slot(CInstance* player) { return int32_t(std::trunc(script::Get(player, var::player_number))); }
+
+inline void GunRefresh(items::ActionCall& call) {
+    using namespace script;
+    CInstance* in = call.self;
+    CInstance* by = call.other;
+    With(in, by, int32_t(call.player), [&] {
+        Value r;
+        Script(in, by, r, game::row::GunStats);
+        Script(in, by, r, game::row::GunTipSelect);
+        Script(in, by, r, game::row::GunFlashSelect);
+        const int32_t gun = int32_t(Get(in, var::player_gun));
+        SetOf(gun, var::delta_alarm, 0, 0);
+        SetOf(gun, var::delta_alarm, 0, 1);
+        SetOf(gun, var::cooldown_end, 1);
+        SetOf(gun, var::gun_flash_cooldown, 0);
+        SetOf(gun, var::shot_multi, 1);
+        SetOf(gun, var::bullets, 0);
+    });
+}
+
+inline void WriteRecordToSlot(const items::ActionCall& call, int32_t slot) {
+    using namespace script;
+    SetGlobal(var::ability, call.abilityNumber, slot);
+    SetGlobal(var::ability_cooldown, call.abilityCooldown, slot);
+    SetGlobal(var::ability_sprite, call.abilitySprite, slot);
+    SetGlobal(var::ability_use_time, call.abilityUseTime, slot);
+}
+
+// The replaced ability falls at the taker's feet and slides away.
+inline void DropAbility(items::ActionCall& call, CInstance* p, double previous) {
+    using namespace script;
+    SetGlobal(var::item_is, 3);
+    SetGlobal(var::item_specific, previous);
+    const double drop = BuiltinReal(call.self, call.other, builtin::instance_create_depth, Get(p, var::x),
+                                    Get(p, var::y) + 3, 0, kItem);
+    const int32_t d = int32_t(drop);
+    SetOf(d, var::kick_off, 1);
+    SetOf(d, var::spd, 2);
+    const double r = BuiltinReal(call.self, call.other, builtin::irandom, 360);
+    SetOf(d, var::dir, r);
+    SetOf(d, var::dir2, ScriptReal(call.self, call.other, game::row::ConvertDir360, r + 180));
+}
+
+// A case that gave no ability record (an id between the ranges, or noone
+// with an entry that is no ability) installs nothing: its unset record
+// would otherwise overwrite the slot's ability with nothing.
+inline void AbilityInstall(items::ActionCall& call) {
+    using namespace script;
+    if (!call.abilitySet) return;
+    if (Eq(call.player, kNoone)) {
+        WriteRecordToSlot(call, Slot(call.self));
+        return;
+    }
+    if (!(Ge(call.id, 800) && Lt(call.id, 1000)) || !call.taker) return;
+    CInstance* p = call.taker;
+    const double previous = Get(p, var::ability) + 800;
+    WriteRecordToSlot(call, Slot(p));
+    Set(p, var::ability, call.abilityNumber);
+    Set(p, var::ability_cooldown, call.abilityCooldown);
+    Set(p, var::ability_sprite, call.abilitySprite);
+    Set(p, var::ability_use_time, call.abilityUseTime);
+    Set(p, var::delta_alarm, 0, 2);
+    Set(p, var::ability_available, 1);
+    if (Eq(call.origin, 0)) DropAbility(call, p, previous);
+}
+
+// Until the collection log has made its counters there is nothing to count.
+inline void Count(items::ActionCall& call) {
+    using namespace script;
+    if (!Eq(call.origin, 0) || Eq(call.player, kNoone) || Lt(call.logNumber, 0)) return;
+    const int32_t row = Lt(call.id, 600) ? 0 : Lt(call.id, 800) ? 3 : Lt(call.id, 1000) ? 2 : 1;
+    Value counts, v, r;
+    CInstance* in = call.self;
+    CInstance* by = call.other;
+    With(in, by, kMainController, [&] { Read(in, var::col_count.slot, *counts); });
+    if (counts->Kind() != kKindArray) return;
+    Builtin(call.self, call.other, v, builtin::array_get_2D, counts, row, call.logNumber);
+    Builtin(call.self, call.other, r, builtin::array_set_2D, counts, row, call.logNumber, v.Real() + 1);
+}
+
+}  // namespace switch_item_actions
+
+ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                          ScriptValue** args) {
+    using namespace script;
+    namespace s = switch_item_actions;
+    Frame frame("tsl_Script_SwitchItemActions");
+    result->SetReal(0);
+    items::ActionCall call;
+    call.self = self;
+    call.other = other;
+    const auto arg = [&](int i, double fallback) {
+        return i < argc && args[i] && IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : fallback;
+    };
+    call.id = arg(0, -1);
+    call.player = arg(1, s::kNoone);
+    call.origin = arg(2, 1);
+    if (!Eq(call.player, s::kNoone) && call.player >= 0)
+        if (CInstance* p = InstanceHash::Find(int32_t(call.player)); p && !p->IsMarked()) call.taker = p;
+    frame.Line(2);
+    const double whole = std::nearbyint(call.id);
+    if (Eq(call.id, whole) && std::fabs(whole) < 1e9)
+        if (s::Group group = s::GroupOf(int32_t(whole))) group(call, int32_t(whole));
+    frame.Line(3);
+    if (!Eq(call.player, s::kNoone) && Ge(call.id, 600) && Lt(call.id, 800)) s::GunRefresh(call);
+    frame.Line(4);
+    s::AbilityInstall(call);
+    frame.Line(5);
+    s::Count(call);
+    return result;
+}
