@@ -314,6 +314,15 @@ inline ScriptValue* ResetItemLimits(CInstance*, CInstance*, ScriptValue* result,
     return result;
 }
 
+// The berserk achievement: counts its calls, so a test sees each check that
+// found a maximum high enough.
+inline int32_t g_berserkCalls = 0;
+inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    ++g_berserkCalls;
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -394,6 +403,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ResetItemLimits", ResetItemLimits, nullptr, "the per-run item limits (items)"},
     {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
+    {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

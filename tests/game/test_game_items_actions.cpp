@@ -1,3 +1,361 @@
+// Taking the items 0 to 76 through the item action dispatch, on real players
+// in a running level after the run's real inventory reset: each item changes
+// what it names and nothing else of the players' modifiers and marks, the
+// life items keep to their cap, the factors keep to their floors, the
+// berserk achievement is asked for from a maximum of 15, the coins and keys
+// items, the package, the check, the herb and love do their steps, and every
+// taking is counted in the collection log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/code/ValueConvert.h"
 #include "tests/game/ItemSupport.h"
+#include "tests/game/NewRunSupport.h"
+
+namespace items_actions {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Call;
+using controllerstep::Num;
+
+constexpr int32_t kShopGun = 353;  // o_shop_gun
+constexpr int32_t kSmoke = 830;    // o_smoke
+constexpr int32_t kItem = itemtest::kItem;
+constexpr int32_t kInert = 2;      // an object with no events
+constexpr double kMoveState = 289;
+constexpr int32_t kItems = 77;
+constexpr int32_t kTakerSlot = 1, kOtherSlot = 0;
+
+// Every per-player modifier and mark, and the coins, keys and gathered coins.
+const VariableRefEntry* const kSlotValues[] = {
+    &var::inv_coins, &var::coins_collected, &var::inv_keys, &var::mp_coin_possibility, &var::mp_key_possibility,
+    &var::mp_health_possibility, &var::mp_item_possibility, &var::mp_artefact_possibility,
+    &var::mp_abilities_possibility, &var::mp_shop_price, &var::mp_reload_time, &var::mp_weapon_range,
+    &var::mp_give_damage, &var::add_invincibility_time, &var::mp_player_speed, &var::mp_ability_cooldown,
+    &var::inv_piggy_bank, &var::inv_hourglass, &var::inv_blood_bag, &var::inv_lock_pick_set, &var::inv_rubber_boots,
+    &var::inv_medal_of_honor, &var::inv_lottery_ticket, &var::inv_helmet, &var::inv_loyalty_card, &var::inv_needle,
+    &var::inv_training_book, &var::inv_bubble_wrap, &var::inv_golden_heart, &var::inv_idol, &var::inv_magnet,
+    &var::inv_boomerang, &var::inv_golden_award, &var::inv_golden_bullet, &var::inv_second_wind, &var::inv_tag,
+    &var::inv_gift_bag, &var::inv_fortune_cookie, &var::inv_gas_mask, &var::inv_pillow, &var::inv_key_pouch,
+    &var::inv_coin_pouch, &var::inv_shovel, &var::inv_rubber_duck, &var::inv_ice_cream, &var::inv_ruby,
+    &var::inv_crate, &var::inv_duct_tape, &var::inv_coil, &var::inv_nut, &var::inv_basket, &var::inv_frozen_mirror,
+    &var::inv_frozen_mirror_count};
+// The run's shared factors and marks, and the kind of the next pickup.
+const VariableRefEntry* const kRunValues[] = {
+    &var::mp_enemies_lives, &var::mp_locked_doors_chance, &var::add_locked_doors, &var::mp_coin_blink,
+    &var::mp_acid_fade, &var::inv_jar_with_stardust, &var::inv_cloak, &var::inv_lunch_box, &var::inv_rubber_gloves,
+    &var::inv_sparkly_moss, &var::inv_bucket, &var::inv_crystal_ball, &var::item_is};
+// What the items change on a player instance.
+const VariableRefEntry* const kPlayerValues[] = {&var::player_lives, &var::player_lives_max, &var::player_speed,
+                                                 &var::player_acc, &var::player_deacc, &var::killed_by_sprite};
+
+inline std::string Text(const ScriptValue& v) {
+    if (v.Kind() == kKindString) return std::string("'") + (v.GetStringText() ? v.GetStringText() : "") + "'";
+    if (v.Kind() == kKindUnset || v.Kind() == kKindUndefined) return "unset";
+    return Num(ScriptValue_ToReal(v));
+}
+
+// A level of two players, the taker in slot 1 beside the other player in
+// slot 0, and what each taking hands to the rows it watches.
+struct ActionRun : runstatetest::LevelRun {
+    std::vector<std::string> hits;  // HitPlayer calls since the last look
+
+    ActionRun() {
+        level.players = 2;
+        standins::Use(harness, "tsl_Script_AchievementSetBerserk");
+        standins::Use(harness, "tsl_Script_ResetItemLimits");
+        harness.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
+            const auto arg = [&](int i) { return i < argc && a[i] ? ScriptValue_ToReal(*a[i]) : -99.0; };
+            const auto who = [&](double id) {
+                for (int32_t slot : {kTakerSlot, kOtherSlot})
+                    if (CInstance* p = PlayerIn(slot); p && double(p->id) == id) return std::string("p") + char('0' + slot);
+                return Num(id);
+            };
+            // The direction is the engine's draw of a whole degree below 360.
+            const double dir = arg(4);
+            const bool drawn = dir >= 0 && dir <= 359 && dir == std::floor(dir);
+            std::string line = "hit " + who(arg(0));
+            for (int i = 1; i < 4; ++i) line += " " + Num(arg(i));
+            line += std::string(drawn ? " d" : " dir=" + Num(dir)) + " " + who(arg(5));
+            for (int i = 6; i < 9; ++i) line += " " + Num(arg(i));
+            hits.push_back(line + (argc == 9 ? "" : " argc " + std::to_string(argc)));
+        });
+    }
+};
+
+// The scene every case starts from.
+struct Scene {
+    ActionRun* run;
+    CInstance* c;
+    CInstance* taker;  // slot 1
+    CInstance* other;  // slot 0
+};
+
+inline void ClearObject(CInstance* c, int32_t object) {
+    for (int32_t id : gameharness::LiveInstances(object)) script::BuiltinReal(c, c, builtin::instance_destroy, id);
+}
+
+inline void ReadyPlayer(CInstance* p, double lives, double max) {
+    using namespace script;
+    Set(p, var::player_lives, lives);
+    Set(p, var::player_lives_max, max);
+    Set(p, var::state, kMoveState);
+    Set(p, var::player_hit_time, 0.51);
+    Set(p, var::player_coop, -1);
+    Set(p, var::player_speed, 2);
+    Set(p, var::player_acc, 0.4);
+    Set(p, var::player_deacc, 0.15);
+    Set(p, var::killed_by_sprite, 7);
+    Value name("crow");
+    Write(p, var::killed_by_name.slot, *name);
+    for (const VariableRefEntry* v : {&var::invincible, &var::hitpoints, &var::knockoff, &var::knockoff_dir})
+        Set(p, *v, 0);
+}
+
+// The run as its real inventory reset leaves it, then the few values the
+// cases read set to known ones: the taker has 13 of 14 lives, 7 coins of 20
+// gathered and 1 key; the other player 4 of 6 lives, 3 coins of 5 and 2
+// keys; a normal run outside the shop, the gun "iceberg" locked, nothing
+// queued for unlocking and the collection log's counters at 0.
+inline void Fresh(const Scene& s) {
+    using namespace script;
+    playertest::ResetRun();
+    const double coins[4] = {3, 7, 0, 0}, gathered[4] = {5, 20, 0, 0}, keys[4] = {2, 1, 0, 0};
+    for (int32_t k = 0; k < 4; ++k) {
+        SetGlobal(var::inv_coins, coins[k], k);
+        SetGlobal(var::coins_collected, gathered[k], k);
+        SetGlobal(var::inv_keys, keys[k], k);
+    }
+    ReadyPlayer(s.taker, 13, 14);
+    ReadyPlayer(s.other, 4, 6);
+    for (const VariableRefEntry* v : {&var::level_location, &var::t_on, &var::tournament, &var::world_number})
+        SetGlobal(*v, 0);
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t k = 0; k < kItems; ++k) Set(s.c, var::col_count, 0, Element(row, k));
+    Value grid, list, r;
+    ReadGlobal(var::log_locked.slot, *grid);
+    Builtin(s.c, s.c, r, builtin::ds_grid_set, grid, 3, 53, 1);
+    ReadGlobal(var::unlock_now.slot, *list);
+    Builtin(s.c, s.c, r, builtin::ds_list_clear, list);
+    for (int32_t object : {kItem, itemtest::kItemShadow, kSmoke, kShopGun}) ClearObject(s.c, object);
+    standins::g_berserkCalls = 0;
+    s.run->hits.clear();
+}
+
+// Everything a case may change, by name, in one order.
+using Snapshot = std::vector<std::pair<std::string, std::string>>;
+inline Snapshot Take(const Scene& s) {
+    using namespace script;
+    Snapshot out;
+    Value v;
+    for (int32_t k = 0; k < 4; ++k)
+        for (const VariableRefEntry* e : kSlotValues) {
+            ReadGlobal(e->slot, *v, k);
+            out.emplace_back(std::string(e->name) + "[" + std::to_string(k) + "]", Text(*v));
+        }
+    for (const VariableRefEntry* e : kRunValues) {
+        ReadGlobal(e->slot, *v);
+        out.emplace_back(e->name, Text(*v));
+    }
+    for (const auto& [p, tag] : {std::pair{s.taker, "p1."}, std::pair{s.other, "p0."}}) {
+        for (const VariableRefEntry* e : kPlayerValues) {
+            Read(p, e->slot, *v);
+            out.emplace_back(tag + std::string(e->name), Text(*v));
+        }
+        Read(p, var::killed_by_name.slot, *v);
+        out.emplace_back(tag + std::string("killed_by_name"), Text(*v));
+    }
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t k = 0; k < kItems; ++k)
+            out.emplace_back("col_count[" + std::to_string(row) + "][" + std::to_string(k) + "]",
+                             Num(Get(s.c, var::col_count, Element(row, k))));
+    out.emplace_back("unlock_now", newruntest::List(s.c, var::unlock_now));
+    const std::vector<int32_t> guns = gameharness::LiveInstances(kShopGun);
+    for (size_t k = 0; k < guns.size(); ++k)
+        out.emplace_back("shop gun " + std::to_string(k) + " price_update", Num(GetOf(guns[k], var::price_update)));
+    out.emplace_back("pickups", std::to_string(gameharness::LiveInstances(kItem).size()));
+    out.emplace_back("smokes", std::to_string(gameharness::LiveInstances(kSmoke).size()));
+    out.emplace_back("berserk", std::to_string(standins::g_berserkCalls));
+    return out;
+}
+
+// The changes from one snapshot to the next, "name before->after", sorted,
+// then the HitPlayer calls in order; "-" for none.
+inline std::string Changes(const Scene& s, const Snapshot& before, const Snapshot& after) {
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < after.size(); ++k) {
+        const std::string was = k < before.size() && before[k].first == after[k].first ? before[k].second : "none";
+        if (was != after[k].second) lines.push_back(after[k].first + " " + was + "->" + after[k].second);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const std::string& h : s.run->hits) lines.push_back(h);
+    s.run->hits.clear();
+    std::string text;
+    for (const std::string& l : lines) text += (text.empty() ? "" : ", ") + l;
+    return text.empty() ? "-" : text;
+}
+
+// The same expected changes sorted as Changes sorts them, the hits kept last.
+inline std::string Sorted(const std::vector<std::string>& changes) {
+    std::vector<std::string> plain, hits;
+    for (const std::string& c : changes) (c.rfind("hit ", 0) == 0 ? hits : plain).push_back(c);
+    std::sort(plain.begin(), plain.end());
+    std::string text;
+    for (const std::vector<std::string>* part : {&plain, &hits})
+        for (const std::string& c : *part) text += (text.empty() ? "" : ", ") + c;
+    return text.empty() ? "-" : text;
+}
+
+inline std::string Counted(int32_t id) { return "col_count[0][" + std::to_string(id) + "] 0->1"; }
+
+// A seed of the engine's generator whose first irandom(99) lands on the
+// package's life side (above 49) or its artefact side, set for the next draw.
+inline void SeedPackage(CInstance* c, bool lifeSide) {
+    for (double seed = 1; seed < 1000; ++seed) {
+        Call(c, "random_set_seed", {seed});
+        if ((Call(c, "irandom", {99}) > 49) != lifeSide) continue;
+        Call(c, "random_set_seed", {seed});
+        return;
+    }
+    ADD_FAILURE() << "no seed for that side of the package";
+}
+
+struct Case {
+    const char* name;
+    int32_t id;
+    std::vector<std::string> changes;            // besides the count of the item taken
+    std::function<void(const Scene&)> setUp = {};  // after Fresh, before the snapshot
+};
+
+// Runs each case from a fresh scene, one report line per case.
+inline void RunCases(const std::vector<Case>& cases, int32_t players = 2) {
+    ActionRun run;
+    run.level.players = players;
+    run.setUp = [&run, &cases](int32_t, CInstance* c) {
+        const Scene s{&run, c, run.PlayerIn(kTakerSlot), run.PlayerIn(kOtherSlot)};
+        if (!s.taker || !s.other) return run.harness.Report("no players");
+        for (const Case& k : cases) {
+            Fresh(s);
+            if (k.setUp) k.setUp(s);
+            run.hits.clear();
+            const Snapshot before = Take(s);
+            itemtest::Take(s.taker, k.id);
+            run.harness.Report(std::string(k.name) + ": " + Changes(s, before, Take(s)));
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) {
+        std::vector<std::string> all = k.changes;
+        all.push_back(Counted(k.id));
+        expected += std::string(k.name) + ": " + Sorted(all) + "\n";
+    }
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Every item once, from the same start: its row and nothing else.
+
+TEST(ItemsActions, EachItemChangesWhatItsRowNamesAndNothingElse) {
+    const char* hit = "hit p1 1 0 0.1 d p1 -1 -1 -1";
+    const char* hitRecord[] = {"p1.killed_by_name 'crow'->-1", "p1.killed_by_sprite 7->-1"};
+    const std::vector<Case> cases = {
+        {"coupon", 0, {"mp_shop_price[1] 1->0.7"}},
+        {"red_juice", 1, {"p1.player_lives 13->14"}},
+        {"bag_of_money", 2, {"inv_coins[1] 7->17", "coins_collected[1] 20->30"}},
+        {"deft_wings", 3, {"mp_reload_time[1] 1->0.85"}},
+        {"piggy_bank", 4, {"inv_piggy_bank[1] 0->1"}},
+        {"compass", 5, {"mp_key_possibility[1] 1->1.3", "mp_locked_doors_chance 1->2", "add_locked_doors 0->2"}},
+        {"reinforced_ammo", 6, {"mp_give_damage[1] 1->1.2"}},
+        {"voodoo_doll", 7, {"mp_enemies_lives 1->0.9"}},
+        {"hourglass", 8, {"inv_hourglass[1] 0->1"}},
+        {"blood_bag", 9, {"inv_blood_bag[1] 0->1"}},
+        {"helmet", 10, {"inv_helmet[1] 0->1"}},
+        {"lock_pick_set", 11, {"inv_lock_pick_set[1] 0->1"}},
+        {"loyalty_card", 12, {"inv_loyalty_card[1] 0->1"}},
+        {"lost_package (a life)", 13, {"p1.player_lives 13->14", "p1.player_lives_max 14->15", "berserk 0->1"},
+         [](const Scene& s) { SeedPackage(s.c, true); }},
+        {"mushroom", 14, {"p1.player_lives_max 14->15", "berserk 0->1", "p1.player_lives 13->14"}},
+        {"needle", 15, {"inv_needle[1] 0->1"}},
+        {"rubber_boots", 16, {"inv_rubber_boots[1] 0->1"}},
+        {"rusted_coin", 17, {"mp_coin_possibility[1] 1->1.1", "inv_coins[1] 7->12", "coins_collected[1] 20->25"}},
+        {"training_book", 18, {"inv_training_book[1] 0->1"}},
+        {"treasure_map", 19,
+         {"mp_coin_possibility[1] 1->1.3", "mp_key_possibility[1] 1->1.3", "mp_health_possibility[1] 1->1.3",
+          "mp_item_possibility[1] 1->1.3", "mp_artefact_possibility[1] 1->1.3"}},
+        {"wild_berries", 20, {"p1.player_lives_max 14->15", "berserk 0->1"}},
+        {"bubble_wrap", 21, {"inv_bubble_wrap[1] 0->1"}},
+        {"lantern", 22, {"mp_artefact_possibility[1] 1->1.5"}},
+        {"lottery_ticket", 23, {"inv_lottery_ticket[1] 0->1"}},
+        {"magic_roots", 24, {"p1.player_lives_max 14->16", "berserk 0->1", "p1.player_lives 13->15"}},
+        {"medal_of_honor", 25, {"inv_medal_of_honor[1] 0->1"}},
+        {"metal_detector", 26, {"mp_coin_possibility[1] 1->1.5", "mp_health_possibility[1] 1->0.5"}},
+        {"binoculars", 27, {"mp_item_possibility[1] 1->1.5"}},
+        {"keychain", 28, {"mp_key_possibility[1] 1->2"}},
+        // Without a partner the coins come back: one key is all it gives.
+        {"blank_check", 29, {"inv_keys[1] 1->2"}},
+        {"bitter_herb", 30,
+         {"p1.player_lives_max 14->16", "berserk 0->1", "p1.player_lives 13->12", hitRecord[0], hitRecord[1], hit}},
+        {"cooked_plump_plant", 31, {"p1.player_lives_max 14->16", "berserk 0->1"}},
+        {"duplicator", 32, {"inv_coins[1] 7->14", "coins_collected[1] 20->27"}},
+        {"golden_heart", 33, {"inv_golden_heart[1] 0->1"}},
+        {"idol", 34, {"inv_idol[1] 0->1"}},
+        {"jar_with_stardust", 35, {"inv_jar_with_stardust 0->1"}},
+        {"love", 36, {"p1.player_lives 13->12", hitRecord[0], hitRecord[1], hit}},
+        {"magnet", 37, {"inv_magnet[1] 0->1"}},
+        {"pot", 38, {"mp_coin_possibility[1] 1->1.1", "mp_coin_blink 1->0.5"}},
+        {"scope", 39, {"mp_weapon_range[1] 1->1.15"}},
+        {"stethoscope", 40, {"mp_health_possibility[1] 1->2"}},
+        {"transdimensional_pizza", 41, {"p1.player_lives_max 14->13", "mp_give_damage[1] 1->1.2"}},
+        {"bayonet", 42, {"mp_weapon_range[1] 1->0.9", "mp_give_damage[1] 1->1.3"}},
+        {"boomerang", 43, {"inv_boomerang[1] 0->1"}},
+        {"cloak", 44, {"inv_cloak 0->1"}},
+        {"golden_award", 45, {"inv_golden_award[1] 0->1"}},
+        {"golden_bullet", 46, {"inv_golden_bullet[1] 0->1"}},
+        {"lunch_box", 47, {"inv_lunch_box 0->1"}},
+        {"sandwich", 48, {"p1.player_lives_max 14->17"}},
+        {"screwdriver", 49, {"mp_reload_time[1] 1->0.9", "mp_give_damage[1] 1->1.1"}},
+        {"second_wind", 50, {"inv_second_wind[1] 0->1"}},
+        {"frying_pan", 51, {"add_invincibility_time[1] 0->1"}},
+        {"duck_scout_badge", 52,
+         {"mp_player_speed[1] 1->1.15", "p1.player_speed 2->2.3", "p1.player_acc 0.4->0.46",
+          "p1.player_deacc 0.15->0.1725"}},
+        {"ruby", 53, {"inv_ruby[1] 0->1"}},
+        {"pillow", 54, {"inv_pillow[1] 0->1"}},
+        {"tag", 55, {"inv_tag[1] 0->1"}},
+        {"spring", 56, {"mp_reload_time[1] 1->0.9"}},
+        {"sponge", 57, {"mp_acid_fade 1->0.7"}},
+        {"fortune_cookie", 58, {"inv_fortune_cookie[1] 0->1"}},
+        {"bucket", 59, {"inv_bucket 0->1"}},
+        {"gas_mask", 60, {"inv_gas_mask[1] 0->1"}},
+        {"gift_bag", 61, {"inv_gift_bag[1] 0->1"}},
+        {"blue_gem", 62, {"mp_ability_cooldown[1] 1->0.85"}},
+        {"key_pouch", 63, {"inv_key_pouch[1] 0->1"}},
+        {"coin_pouch", 64, {"inv_coin_pouch[1] 0->1"}},
+        {"shovel", 65, {"inv_shovel[1] 0->1"}},
+        {"rubber_gloves", 66, {"inv_rubber_gloves 0->1"}},
+        {"ice_cream", 67, {"inv_ice_cream[1] 0->1"}},
+        {"sparkly_moss", 68, {"inv_sparkly_moss 0->3"}},
+        {"rubber_duck", 69, {"inv_rubber_duck[1] 0->1"}},
+        {"crystal_ball", 70, {"inv_crystal_ball 0->1"}},
+        {"crate", 71, {"inv_crate[1] 0->1"}},
+        {"duct_tape", 72, {"inv_duct_tape[1] 0->1"}},
+        {"basket", 73, {"inv_basket[1] 0->1"}},
+        {"coil", 74, {"inv_coil[1] 0->1"}},
+        {"frozen_mirror", 75, {"inv_frozen_mirror[1] 0->1"}},
+        {"nut", 76, {"inv_nut[1] 0->1"}},
+    };
+    // One row per item, in id order.
+    ASSERT_EQ(cases.size(), size_t(kItems));
+    for (int32_t id = 0; id < kItems; ++id) ASSERT_EQ(cases[size_t(id)].id, id);
+    RunCases(cases);
+}
+
+}  // namespace items_actions
