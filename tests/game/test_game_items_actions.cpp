@@ -214,7 +214,9 @@ inline std::string Sorted(const std::vector<std::string>& changes) {
     return text.empty() ? "-" : text;
 }
 
-inline std::string Counted(int32_t id) { return "col_count[0][" + std::to_string(id) + "] 0->1"; }
+inline std::string Counted(int32_t id, int32_t before) {
+    return "col_count[0][" + std::to_string(id) + "] " + std::to_string(before) + "->" + std::to_string(before + 1);
+}
 
 // A seed of the engine's generator whose first irandom(99) lands on the
 // package's life side (above 49) or its artefact side, set for the next draw.
@@ -233,6 +235,7 @@ struct Case {
     int32_t id;
     std::vector<std::string> changes;            // besides the count of the item taken
     std::function<void(const Scene&)> setUp = {};  // after Fresh, before the snapshot
+    int32_t countedBefore = 0;                     // the item's count once setUp is done
 };
 
 // Runs each case from a fresh scene, one report line per case.
@@ -254,7 +257,7 @@ inline void RunCases(const std::vector<Case>& cases, int32_t players = 2) {
     std::string expected;
     for (const Case& k : cases) {
         std::vector<std::string> all = k.changes;
-        all.push_back(Counted(k.id));
+        all.push_back(Counted(k.id, k.countedBefore));
         expected += std::string(k.name) + ": " + Sorted(all) + "\n";
     }
     EXPECT_EQ(run.Run(5), expected);
@@ -355,6 +358,288 @@ TEST(ItemsActions, EachItemChangesWhatItsRowNamesAndNothingElse) {
     // One row per item, in id order.
     ASSERT_EQ(cases.size(), size_t(kItems));
     for (int32_t id = 0; id < kItems; ++id) ASSERT_EQ(cases[size_t(id)].id, id);
+    RunCases(cases);
+}
+
+// ---------------------------------------------------------------------------
+// The items with steps at their edges, with and without a partner.
+
+inline void Lives(CInstance* p, double lives, double max) {
+    script::Set(p, var::player_lives, lives);
+    script::Set(p, var::player_lives_max, max);
+}
+inline std::function<void(const Scene&)> At(double lives, double max) {
+    return [lives, max](const Scene& s) { Lives(s.taker, lives, max); };
+}
+// The two players as each other's partners.
+inline void Partners(const Scene& s) {
+    script::Set(s.taker, var::player_coop, double(s.other->id));
+    script::Set(s.other, var::player_coop, double(s.taker->id));
+}
+// The taker's partner named by an instance that has since gone.
+inline void PartnerGone(const Scene& s) {
+    const double gone = script::BuiltinReal(s.c, s.c, builtin::instance_create_depth, 0, 0, 0, kInert);
+    script::BuiltinReal(s.c, s.c, builtin::instance_destroy, gone);
+    script::Set(s.taker, var::player_coop, gone);
+}
+inline void Keys(double keys) { script::SetGlobal(var::inv_keys, keys, kTakerSlot); }
+inline void QueueIceberg(const Scene& s) {
+    script::Value list, iceberg("iceberg"), r;
+    script::ReadGlobal(var::unlock_now.slot, *list);
+    script::Builtin(s.c, s.c, r, builtin::ds_list_add, list, iceberg);
+}
+inline void ShopGuns(const Scene& s, int32_t guns) {
+    for (int32_t k = 0; k < guns; ++k) {
+        const double id = script::BuiltinReal(s.c, s.c, builtin::instance_create_depth, 100 + 20 * k, 100, 0, kShopGun);
+        script::SetOf(int32_t(id), var::price_update, 0);
+    }
+}
+
+TEST(ItemsActions, TheLifeItemsKeepToTheCapAndAskForTheBerserkFromFifteen) {
+    const std::vector<Case> cases = {
+        {"red_juice below the maximum", 1, {"p1.player_lives 3->10"}, At(3, 10)},
+        {"red_juice full at 14", 1, {"p1.player_lives 14->15", "p1.player_lives_max 14->15", "berserk 0->1"}, At(14, 14)},
+        {"red_juice full at 13", 1, {"p1.player_lives 13->14", "p1.player_lives_max 13->14"}, At(13, 13)},
+        {"red_juice full at 98", 1, {"p1.player_lives 98->99", "p1.player_lives_max 98->99", "berserk 0->1"}, At(98, 98)},
+        {"red_juice full at 99", 1, {}, At(99, 99)},
+        {"red_juice at 100 of 99", 1, {"p1.player_lives 100->99"}, At(100, 99)},
+        {"wild_berries at 13", 20, {"p1.player_lives_max 13->14"}, At(2, 13)},
+        {"wild_berries at 98", 20, {"p1.player_lives_max 98->99", "berserk 0->1"}, At(2, 98)},
+        {"wild_berries at 99", 20, {}, At(2, 99)},
+        {"cooked_plump_plant at 12", 31, {"p1.player_lives_max 12->14"}, At(2, 12)},
+        {"cooked_plump_plant at 13", 31, {"p1.player_lives_max 13->15", "berserk 0->1"}, At(2, 13)},
+        {"cooked_plump_plant at 98", 31, {"p1.player_lives_max 98->100", "berserk 0->1"}, At(2, 98)},
+        {"cooked_plump_plant at 99", 31, {}, At(2, 99)},
+        {"mushroom full at 98", 14, {"p1.player_lives 98->99", "p1.player_lives_max 98->99", "berserk 0->1"},
+         At(98, 98)},
+        {"mushroom full at 99", 14, {}, At(99, 99)},
+        {"mushroom at 97 of 99", 14, {"p1.player_lives 97->98"}, At(97, 99)},
+        {"mushroom at 3 of 5", 14, {"p1.player_lives 3->4", "p1.player_lives_max 5->6"}, At(3, 5)},
+        {"magic_roots full at 50", 24, {"p1.player_lives 50->52", "p1.player_lives_max 50->52", "berserk 0->1"},
+         At(50, 50)},
+        {"magic_roots at 1 of 10", 24, {"p1.player_lives 1->3", "p1.player_lives_max 10->12"}, At(1, 10)},
+        {"magic_roots at 98", 24, {"p1.player_lives 40->42", "p1.player_lives_max 98->100", "berserk 0->1"},
+         At(40, 98)},
+        // The roots check the maximum even where they leave it.
+        {"magic_roots full at 99", 24, {"berserk 0->1"}, At(99, 99)},
+        {"magic_roots at 98 of 99", 24, {"p1.player_lives 98->99", "berserk 0->1"}, At(98, 99)},
+        {"lost_package (a life) at 98", 13, {"p1.player_lives 5->6", "p1.player_lives_max 98->99", "berserk 0->1"},
+         [](const Scene& s) {
+             Lives(s.taker, 5, 98);
+             SeedPackage(s.c, true);
+         }},
+        {"lost_package (a life) at 99", 13, {},
+         [](const Scene& s) {
+             Lives(s.taker, 5, 99);
+             SeedPackage(s.c, true);
+         }},
+        {"sandwich at 2 of 5", 48, {"p1.player_lives_max 5->7"}, At(2, 5)},
+        {"sandwich at 5 of 10", 48, {"p1.player_lives_max 10->13"}, At(5, 10)},
+        {"sandwich at 1 of 98", 48, {"p1.player_lives_max 98->99"}, At(1, 98)},
+        {"sandwich at 3 of 99", 48, {}, At(3, 99)},
+        {"sandwich at 3 of 100", 48, {"p1.player_lives_max 100->99"}, At(3, 100)},
+        {"sandwich at 20 of 20", 48, {"p1.player_lives_max 20->23"}, At(20, 20)},
+        {"transdimensional_pizza at 2", 41, {"p1.player_lives_max 2->1", "p1.player_lives 2->1",
+                                             "mp_give_damage[1] 1->1.2"}, At(2, 2)},
+        {"transdimensional_pizza at 1 of 5", 41, {"p1.player_lives_max 5->4", "p1.player_lives 1->4",
+                                                  "mp_give_damage[1] 1->1.2"}, At(1, 5)},
+        {"transdimensional_pizza at 1", 41,
+         {"p1.player_lives 1->0", "p1.killed_by_name 'crow'->' '", "p1.killed_by_sprite 7->-1",
+          "mp_give_damage[1] 1->1.2"},
+         At(1, 1)},
+    };
+    RunCases(cases);
+}
+
+TEST(ItemsActions, TheHerbAndLoveHurtThroughTheDamageRules) {
+    const char* hit = "hit p1 1 0 0.1 d p1 -1 -1 -1";
+    const std::vector<std::string> record = {"p1.killed_by_name 'crow'->-1", "p1.killed_by_sprite 7->-1"};
+    const auto with = [&record](std::vector<std::string> changes) {
+        changes.insert(changes.end(), record.begin(), record.end());
+        return changes;
+    };
+    const std::vector<Case> cases = {
+        {"bitter_herb at 10", 30, with({"p1.player_lives_max 10->12", "p1.player_lives 5->4", hit}), At(5, 10)},
+        {"bitter_herb at 13", 30, with({"p1.player_lives_max 13->15", "berserk 0->1", "p1.player_lives 5->4", hit}),
+         At(5, 13)},
+        {"bitter_herb at 96", 30, with({"p1.player_lives_max 96->98", "berserk 0->1", "p1.player_lives 50->49", hit}),
+         At(50, 96)},
+        {"bitter_herb at 97", 30, with({"p1.player_lives_max 97->99", "berserk 0->1", "p1.player_lives 50->49", hit}),
+         At(50, 97)},
+        {"bitter_herb at 98", 30, with({"p1.player_lives_max 98->99", "berserk 0->1", "p1.player_lives 50->49", hit}),
+         At(50, 98)},
+        {"bitter_herb at 99", 30, with({"berserk 0->1", "p1.player_lives 50->49", hit}), At(50, 99)},
+        {"bitter_herb at 100", 30, with({"p1.player_lives_max 100->99", "berserk 0->1", "p1.player_lives 50->49", hit}),
+         At(50, 100)},
+        // The taker's items answer the herb's hit: a golden heart pays its coins.
+        {"bitter_herb with two golden hearts", 30,
+         with({"p1.player_lives_max 14->16", "berserk 0->1", "p1.player_lives 13->12", "inv_coins[1] 7->9",
+               "coins_collected[1] 20->22", hit}),
+         [](const Scene& s) { script::SetGlobal(var::inv_golden_heart, 2, kTakerSlot); }},
+        {"love without a partner", 36, with({"p1.player_lives 13->12", hit})},
+        {"love with a partner", 36, with({"p1.player_lives 13->12", "p0.player_lives_max 6->7", hit}), Partners},
+        {"love with a partner at 14", 36,
+         with({"p1.player_lives 13->12", "p0.player_lives_max 14->15", "berserk 0->1", hit}),
+         [](const Scene& s) {
+             Partners(s);
+             Lives(s.other, 4, 14);
+         }},
+        {"love with a partner at 99", 36, with({"p1.player_lives 13->12", hit}),
+         [](const Scene& s) {
+             Partners(s);
+             Lives(s.other, 4, 99);
+         }},
+        {"love with a partner gone", 36, with({"p1.player_lives 13->12", hit}), PartnerGone},
+    };
+    RunCases(cases);
+}
+
+TEST(ItemsActions, TheCoinItemsTheCheckAndItsIcebergQueue) {
+    const std::vector<Case> cases = {
+        {"duplicator with 0 coins", 32, {"inv_coins[1] 0->10", "coins_collected[1] 20->30"},
+         [](const Scene&) { script::SetGlobal(var::inv_coins, 0, kTakerSlot); }},
+        {"duplicator with 7 coins", 32, {"inv_coins[1] 7->14", "coins_collected[1] 20->27"}},
+        {"duplicator owing 2 coins", 32, {"inv_coins[1] -2->8", "coins_collected[1] 20->30"},
+         [](const Scene&) { script::SetGlobal(var::inv_coins, -2, kTakerSlot); }},
+        {"blank_check alone", 29, {"inv_keys[1] 1->2"}},
+        {"blank_check with a partner", 29,
+         {"inv_coins[1] 7->0", "coins_collected[1] 20->13", "inv_keys[1] 1->2", "inv_coins[0] 3->10",
+          "coins_collected[0] 5->12"},
+         Partners},
+        {"blank_check with a partner gone", 29, {"inv_keys[1] 1->2"}, PartnerGone},
+        {"blank_check to a fifth key", 29, {"inv_keys[1] 4->5", "unlock_now ->iceberg"},
+         [](const Scene& s) { Keys(4); }},
+        {"blank_check to a fourth key", 29, {"inv_keys[1] 3->4"}, [](const Scene& s) { Keys(3); }},
+        {"blank_check with iceberg queued", 29, {"inv_keys[1] 5->6"},
+         [](const Scene& s) {
+             Keys(5);
+             QueueIceberg(s);
+         }},
+        {"blank_check with iceberg unlocked", 29, {"inv_keys[1] 6->7"},
+         [](const Scene& s) {
+             Keys(6);
+             script::Value grid, r;
+             script::ReadGlobal(var::log_locked.slot, *grid);
+             script::Builtin(s.c, s.c, r, builtin::ds_grid_set, grid, 3, 53, 0);
+         }},
+        {"blank_check from a partner with five keys", 29,
+         {"inv_coins[1] 7->0", "coins_collected[1] 20->13", "inv_keys[1] 1->2", "inv_coins[0] 3->10",
+          "coins_collected[0] 5->12"},
+         [](const Scene& s) {
+             Partners(s);
+             script::SetGlobal(var::inv_keys, 5, kOtherSlot);
+         }},
+        {"coupon outside the shop", 0, {"mp_shop_price[1] 1->0.7"}, [](const Scene& s) { ShopGuns(s, 2); }},
+        {"coupon in the shop", 0,
+         {"mp_shop_price[1] 1->0.7", "shop gun 0 price_update 0->1", "shop gun 1 price_update 0->1"},
+         [](const Scene& s) {
+             script::SetGlobal(var::level_location, 2);
+             ShopGuns(s, 2);
+         }},
+        {"coupon in the shop without guns", 0, {"mp_shop_price[1] 1->0.7"},
+         [](const Scene&) { script::SetGlobal(var::level_location, 2); }},
+    };
+    RunCases(cases);
+}
+
+// A second check while "iceberg" waits adds no second entry.
+TEST(ItemsActions, TheIcebergIsQueuedOnce) {
+    ActionRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        const Scene s{&run, c, run.PlayerIn(kTakerSlot), run.PlayerIn(kOtherSlot)};
+        if (!s.taker) return run.harness.Report("no player");
+        Fresh(s);
+        Keys(4);
+        for (int32_t k = 1; k <= 3; ++k) {
+            itemtest::Take(s.taker, 29);
+            run.harness.Report("check " + std::to_string(k) + ": keys " +
+                               Num(script::GetGlobal(var::inv_keys, kTakerSlot)) + ", queue [" +
+                               newruntest::List(c, var::unlock_now) + "]");
+        }
+    };
+    EXPECT_EQ(run.Run(5), "check 1: keys 5, queue [iceberg]\ncheck 2: keys 6, queue [iceberg]\n"
+                          "check 3: keys 7, queue [iceberg]\n");
+}
+
+// ---------------------------------------------------------------------------
+// Floors, repeats and what the players share.
+
+inline std::function<void(const Scene&)> Slot(const VariableRefEntry& v, double value) {
+    return [&v, value](const Scene&) { script::SetGlobal(v, value, kTakerSlot); };
+}
+inline std::function<void(const Scene&)> Shared(const VariableRefEntry& v, double value) {
+    return [&v, value](const Scene&) { script::SetGlobal(v, value); };
+}
+// The other player, or the taker, takes the item first (its count included).
+inline std::function<void(const Scene&)> OtherTook(int32_t id) {
+    return [id](const Scene& s) { itemtest::Take(s.other, id); };
+}
+inline std::function<void(const Scene&)> TakerTook(int32_t id) {
+    return [id](const Scene& s) { itemtest::Take(s.taker, id); };
+}
+
+TEST(ItemsActions, TheFactorsKeepToTheirFloors) {
+    const std::vector<Case> cases = {
+        {"deft_wings near the floor", 3, {"mp_reload_time[1] 0.011->0.01"}, Slot(var::mp_reload_time, 0.011)},
+        {"deft_wings below the floor", 3, {"mp_reload_time[1] 0.005->0.01"}, Slot(var::mp_reload_time, 0.005)},
+        {"deft_wings above it", 3, {"mp_reload_time[1] 0.02->0.017"}, Slot(var::mp_reload_time, 0.02)},
+        {"screwdriver near the floor", 49, {"mp_reload_time[1] 0.0105->0.01", "mp_give_damage[1] 1->1.1"},
+         Slot(var::mp_reload_time, 0.0105)},
+        {"screwdriver at the floor", 49, {"mp_give_damage[1] 1->1.1"}, Slot(var::mp_reload_time, 0.01)},
+        {"spring below the floor", 56, {"mp_reload_time[1] 0->0.01"}, Slot(var::mp_reload_time, 0)},
+        {"spring above it", 56, {"mp_reload_time[1] 0.5->0.45"}, Slot(var::mp_reload_time, 0.5)},
+        {"blue_gem near the floor", 62, {"mp_ability_cooldown[1] 0.055->0.05"}, Slot(var::mp_ability_cooldown, 0.055)},
+        {"blue_gem below the floor", 62, {"mp_ability_cooldown[1] 0.01->0.05"}, Slot(var::mp_ability_cooldown, 0.01)},
+        {"blue_gem above it", 62, {"mp_ability_cooldown[1] 0.1->0.085"}, Slot(var::mp_ability_cooldown, 0.1)},
+        {"sponge near the floor", 57, {"mp_acid_fade 0.025->0.02"}, Shared(var::mp_acid_fade, 0.025)},
+        {"sponge below the floor", 57, {"mp_acid_fade 0.01->0.02"}, Shared(var::mp_acid_fade, 0.01)},
+        {"sponge above it", 57, {"mp_acid_fade 0.1->0.07"}, Shared(var::mp_acid_fade, 0.1)},
+    };
+    RunCases(cases);
+}
+
+// Many copies of each shrinking factor end at its floor and stay there.
+TEST(ItemsActions, ManyCopiesEndAtTheFloor) {
+    ActionRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        const Scene s{&run, c, run.PlayerIn(kTakerSlot), run.PlayerIn(kOtherSlot)};
+        if (!s.taker) return run.harness.Report("no player");
+        Fresh(s);
+        for (int32_t k = 0; k < 60; ++k)
+            for (int32_t id : {3, 49, 56, 57, 62}) itemtest::Take(s.taker, id);
+        run.harness.Report("reload " + Num(script::GetGlobal(var::mp_reload_time, kTakerSlot)) + " cooldown " +
+                           Num(script::GetGlobal(var::mp_ability_cooldown, kTakerSlot)) + " acid " +
+                           Num(script::GetGlobal(var::mp_acid_fade)) + " counted " +
+                           Num(script::Get(c, var::col_count, script::Element(0, 56))));
+    };
+    EXPECT_EQ(run.Run(5), "reload 0.01 cooldown 0.05 acid 0.02 counted 60\n");
+}
+
+TEST(ItemsActions, CountersRiseFlagsStayAndSharedValuesAreShared) {
+    const std::vector<Case> cases = {
+        {"a second needle", 15, {"inv_needle[1] 1->2"}, Slot(var::inv_needle, 1)},
+        {"a fourth golden_heart", 33, {"inv_golden_heart[1] 3->4"}, Slot(var::inv_golden_heart, 3)},
+        {"a second frozen_mirror", 75, {"inv_frozen_mirror[1] 1->2"}, Slot(var::inv_frozen_mirror, 1)},
+        {"a second golden_bullet", 46, {"inv_golden_bullet[1] 1->2"}, Slot(var::inv_golden_bullet, 1)},
+        {"a second helmet", 10, {}, Slot(var::inv_helmet, 1)},
+        {"a second coil", 74, {}, Slot(var::inv_coil, 1)},
+        {"a second piggy_bank", 4, {"inv_piggy_bank[1] 1->2"}, TakerTook(4), 1},
+        {"cloak after the other's", 44, {}, OtherTook(44), 1},
+        {"lunch_box after the other's", 47, {}, OtherTook(47), 1},
+        {"rubber_gloves after the other's", 66, {}, OtherTook(66), 1},
+        {"crystal_ball after the other's", 70, {}, OtherTook(70), 1},
+        {"bucket after the other's", 59, {"inv_bucket 1->2"}, OtherTook(59), 1},
+        {"sparkly_moss after the other's", 68, {"inv_sparkly_moss 3->6"}, OtherTook(68), 1},
+        {"jar_with_stardust after the other's", 35, {"inv_jar_with_stardust 1->2"}, OtherTook(35), 1},
+        {"voodoo_doll after the other's", 7, {"mp_enemies_lives 0.9->0.81"}, OtherTook(7), 1},
+        {"compass after the other's", 5,
+         {"mp_key_possibility[1] 1->1.3", "mp_locked_doors_chance 2->4", "add_locked_doors 2->4"}, OtherTook(5), 1},
+        {"pot after the other's", 38, {"mp_coin_possibility[1] 1->1.1", "mp_coin_blink 0.5->0.25"}, OtherTook(38), 1},
+        {"a second duck_scout_badge", 52,
+         {"mp_player_speed[1] 1.15->1.3225", "p1.player_speed 2.3->2.645", "p1.player_acc 0.46->0.529",
+          "p1.player_deacc 0.1725->0.198375"},
+         TakerTook(52), 1},
+    };
     RunCases(cases);
 }
 
