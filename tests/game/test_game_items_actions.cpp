@@ -71,12 +71,12 @@ struct ActionRun : runstatetest::LevelRun {
     ActionRun() {
         level.players = 2;
         standins::Use(harness, "tsl_Script_AchievementSetBerserk");
-        standins::Use(harness, "tsl_Script_ResetItemLimits");
         harness.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int argc, ScriptValue** a) {
             const auto arg = [&](int i) { return i < argc && a[i] ? ScriptValue_ToReal(*a[i]) : -99.0; };
             const auto who = [&](double id) {
                 for (int32_t slot : {kTakerSlot, kOtherSlot})
-                    if (CInstance* p = PlayerIn(slot); p && double(p->id) == id) return std::string("p") + char('0' + slot);
+                    if (CInstance* p = PlayerIn(slot); p && double(p->id) == id)
+                        return std::string("p") + char('0' + slot);
                 return Num(id);
             };
             // The direction is the engine's draw of a whole degree below 360.
@@ -136,7 +136,8 @@ inline void Fresh(const Scene& s) {
     }
     ReadyPlayer(s.taker, 13, 14);
     ReadyPlayer(s.other, 4, 6);
-    for (const VariableRefEntry* v : {&var::level_location, &var::t_on, &var::tournament, &var::world_number})
+    for (const VariableRefEntry* v :
+         {&var::level_location, &var::t_on, &var::tournament, &var::world_number, &var::item_is})
         SetGlobal(*v, 0);
     for (int32_t row = 0; row < 4; ++row)
         for (int32_t k = 0; k < kItems; ++k) Set(s.c, var::col_count, 0, Element(row, k));
@@ -398,9 +399,11 @@ inline void ShopGuns(const Scene& s, int32_t guns) {
 TEST(ItemsActions, TheLifeItemsKeepToTheCapAndAskForTheBerserkFromFifteen) {
     const std::vector<Case> cases = {
         {"red_juice below the maximum", 1, {"p1.player_lives 3->10"}, At(3, 10)},
-        {"red_juice full at 14", 1, {"p1.player_lives 14->15", "p1.player_lives_max 14->15", "berserk 0->1"}, At(14, 14)},
+        {"red_juice full at 14", 1, {"p1.player_lives 14->15", "p1.player_lives_max 14->15", "berserk 0->1"},
+         At(14, 14)},
         {"red_juice full at 13", 1, {"p1.player_lives 13->14", "p1.player_lives_max 13->14"}, At(13, 13)},
-        {"red_juice full at 98", 1, {"p1.player_lives 98->99", "p1.player_lives_max 98->99", "berserk 0->1"}, At(98, 98)},
+        {"red_juice full at 98", 1, {"p1.player_lives 98->99", "p1.player_lives_max 98->99", "berserk 0->1"},
+         At(98, 98)},
         {"red_juice full at 99", 1, {}, At(99, 99)},
         {"red_juice at 100 of 99", 1, {"p1.player_lives 100->99"}, At(100, 99)},
         {"wild_berries at 13", 20, {"p1.player_lives_max 13->14"}, At(2, 13)},
@@ -475,7 +478,7 @@ TEST(ItemsActions, TheHerbAndLoveHurtThroughTheDamageRules) {
         {"bitter_herb with two golden hearts", 30,
          with({"p1.player_lives_max 14->16", "berserk 0->1", "p1.player_lives 13->12", "inv_coins[1] 7->9",
                "coins_collected[1] 20->22", hit}),
-         [](const Scene& s) { script::SetGlobal(var::inv_golden_heart, 2, kTakerSlot); }},
+         [](const Scene&) { script::SetGlobal(var::inv_golden_heart, 2, kTakerSlot); }},
         {"love without a partner", 36, with({"p1.player_lives 13->12", hit})},
         {"love with a partner", 36, with({"p1.player_lives 13->12", "p0.player_lives_max 6->7", hit}), Partners},
         {"love with a partner at 14", 36,
@@ -641,6 +644,171 @@ TEST(ItemsActions, CountersRiseFlagsStayAndSharedValuesAreShared) {
          TakerTook(52), 1},
     };
     RunCases(cases);
+}
+
+// ---------------------------------------------------------------------------
+// The package: the engine's draw decides between a life and an artefact.
+
+// A seed whose first irandom(99) is `draw`, or -1.
+inline double SeedDrawing(CInstance* c, double draw) {
+    for (double seed = 1; seed < 20000; ++seed) {
+        Call(c, "random_set_seed", {seed});
+        if (Call(c, "irandom", {99}) == draw) return seed;
+    }
+    return -1;
+}
+
+// What the package changed against what its draw says it must: a life and
+// its maximum above 49, else one artefact pickup kicked off from the taker
+// and 7 to 10 puffs of smoke at the taker's feet; "" when it matched.
+inline std::string PackageAgainstDraw(const Scene& s, double seed) {
+    using namespace script;
+    Call(s.c, "random_set_seed", {seed});
+    const double draw = Call(s.c, "irandom", {99});
+    Call(s.c, "random_set_seed", {seed});
+    Set(s.taker, var::x, 120);
+    Set(s.taker, var::y, 90);
+    const Snapshot before = Take(s);
+    itemtest::Take(s.taker, 13);
+    const std::string changes = Changes(s, before, Take(s));
+    std::vector<std::string> expected = {Counted(13, 0)};
+    std::string odd;
+    if (draw > 49) {
+        expected.insert(expected.end(), {"p1.player_lives 13->14", "p1.player_lives_max 14->15", "berserk 0->1"});
+    } else {
+        const std::vector<int32_t> smokes = gameharness::LiveInstances(kSmoke);
+        const std::vector<int32_t> pickups = gameharness::LiveInstances(kItem);
+        expected.insert(expected.end(), {"item_is 0->1", "pickups 0->1", "smokes 0->" + std::to_string(smokes.size())});
+        if (smokes.size() < 7 || smokes.size() > 10) odd += " " + std::to_string(smokes.size()) + " smokes";
+        for (int32_t id : smokes)
+            if (GetOf(id, var::x) != 120 || GetOf(id, var::y) != 87) odd += " a smoke elsewhere";
+        if (pickups.size() == 1) {
+            const double spd = GetOf(pickups[0], var::spd), dir = GetOf(pickups[0], var::dir);
+            const double dir2 = GetOf(pickups[0], var::dir2);
+            if (GetOf(pickups[0], var::kick_off) != 1) odd += " not kicked off";
+            if (spd < 1.8 || spd >= 2.2) odd += " spd " + Num(spd);
+            if (dir < 0 || dir > 360 || dir != std::floor(dir)) odd += " dir " + Num(dir);
+            if (dir2 < 0 || dir2 >= 360 || dir2 != std::floor(dir2)) odd += " dir2 " + Num(dir2);
+        }
+    }
+    const std::string want = Sorted(expected);
+    if (changes != want) odd += " changed " + changes + " instead of " + want;
+    return odd.empty() ? "" : "draw " + Num(draw) + ":" + odd;
+}
+
+TEST(ItemsActions, ThePackageGivesALifeOrAnArtefactAsTheDrawFalls) {
+    ActionRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        const Scene s{&run, c, run.PlayerIn(kTakerSlot), run.PlayerIn(kOtherSlot)};
+        if (!s.taker) return run.harness.Report("no player");
+        // The two draws at the border, then a run of seeds.
+        for (double draw : {49.0, 50.0, 0.0, 99.0}) {
+            Fresh(s);
+            const double seed = SeedDrawing(c, draw);
+            if (seed < 0) {
+                run.harness.Report("no seed draws " + Num(draw));
+                continue;
+            }
+            const std::string odd = PackageAgainstDraw(s, seed);
+            run.harness.Report(odd.empty() ? "draw " + Num(draw) + ": as drawn" : odd);
+        }
+        int32_t lives = 0, artefacts = 0;
+        for (double seed = 1; seed <= 40; ++seed) {
+            Fresh(s);
+            const std::string odd = PackageAgainstDraw(s, seed);
+            if (!odd.empty()) run.harness.Report("seed " + Num(seed) + ": " + odd);
+            (gameharness::LiveInstances(kItem).empty() ? lives : artefacts) += 1;
+        }
+        run.harness.Report(std::string("40 seeds as drawn, ") +
+                           (lives > 0 && artefacts > 0 ? "both sides" : "one side only"));
+    };
+    EXPECT_EQ(run.Run(5), "draw 49: as drawn\ndraw 50: as drawn\ndraw 0: as drawn\ndraw 99: as drawn\n"
+                          "40 seeds as drawn, both sides\n");
+}
+
+// ---------------------------------------------------------------------------
+// No taker to change: the taking is counted all the same.
+
+TEST(ItemsActions, WithoutALiveTakerInASlotNothingChangesButTheCount) {
+    ActionRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        const Scene s{&run, c, run.PlayerIn(kTakerSlot), run.PlayerIn(kOtherSlot)};
+        if (!s.taker) return run.harness.Report("no player");
+        const auto takeAll = [&](const char* what, const std::function<double()>& who, bool counted) {
+            std::string odd;
+            for (int32_t id = 0; id < kItems; ++id) {
+                Fresh(s);
+                const double player = who();
+                const Snapshot before = Take(s);
+                script::Value r;
+                script::Script(c, c, r, game::row::SwitchItemActions, double(id), player, 0);
+                const std::string changes = Changes(s, before, Take(s));
+                if (changes != (counted ? Counted(id, 0) : "-")) odd += " " + std::to_string(id) + ": " + changes;
+            }
+            run.harness.Report(std::string(what) + ":" + (odd.empty() ? " nothing changed" : odd));
+        };
+        takeAll("a taker gone", [&] {
+            const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kInert);
+            script::BuiltinReal(c, c, builtin::instance_destroy, gone);
+            return gone;
+        }, true);
+        takeAll("noone", [] { return itemtest::kNoone; }, false);
+        takeAll("a taker in no slot", [&] {
+            script::Set(s.taker, var::player_number, -1);
+            return double(s.taker->id);
+        }, true);
+        script::Set(s.taker, var::player_number, kTakerSlot);
+    };
+    EXPECT_EQ(run.Run(5), "a taker gone: nothing changed\nnoone: nothing changed\n"
+                          "a taker in no slot: nothing changed\n");
+}
+
+// ---------------------------------------------------------------------------
+// Through the real start-up and the loading state's new run.
+
+// What the items below change, on slot k and its partner's slot q.
+inline std::string Holdings(int32_t k, int32_t q) {
+    using namespace script;
+    return "shop price " + Num(GetGlobal(var::mp_shop_price, k)) + ", needle " + Num(GetGlobal(var::inv_needle, k)) +
+           ", coins " + Num(GetGlobal(var::inv_coins, k)) + " (partner " + Num(GetGlobal(var::inv_coins, q)) +
+           "), keys " + Num(GetGlobal(var::inv_keys, k)) + ", cloak " + Num(GetGlobal(var::inv_cloak)) + ", acid " +
+           Num(GetGlobal(var::mp_acid_fade));
+}
+
+TEST(ItemsActions, ANewRunsPlayersTakeItemsFromTheRunsStart) {
+    newruntest::PassRun run;
+    run.level.players = 2;
+    standins::Use(run.harness, "tsl_Script_AchievementSetBerserk");
+    run.beforeLoad = [](int32_t, CInstance*) {
+        using namespace script;
+        // A run is over; what it held must not reach the new one.
+        SetGlobal(var::world_number, -1);
+        SetGlobal(var::world_number_new, -1);
+        for (int32_t k = 0; k < 2; ++k) {
+            SetGlobal(var::mp_shop_price, 0.2, k);
+            SetGlobal(var::inv_needle, 4, k);
+            SetGlobal(var::inv_coins, 30, k);
+        }
+        SetGlobal(var::inv_cloak, 1);
+        SetGlobal(var::mp_acid_fade, 0.3);
+    };
+    run.afterPass = [&run](CInstance*) {
+        CInstance* p = run.generatorIds.size() > 1 ? itemtest::Find(run.generatorIds[0]) : nullptr;
+        CInstance* q = run.generatorIds.size() > 1 ? itemtest::Find(run.generatorIds[1]) : nullptr;
+        if (!p || !q) return run.harness.Report("no players made");
+        // The level's creation makes the two players each other's partners.
+        if (script::Get(p, var::player_coop) != double(q->id)) run.harness.Report("slot 0 has no partner");
+        const int32_t k = int32_t(script::Get(p, var::player_number)), m = int32_t(script::Get(q, var::player_number));
+        run.harness.Report("new run: " + Holdings(k, m));
+        const double lives = script::Get(p, var::player_lives), most = script::Get(p, var::player_lives_max);
+        for (int32_t id : {0, 15, 15, 2, 29, 44, 57, 20}) itemtest::Take(p, id);
+        run.harness.Report("taken: " + Holdings(k, m));
+        run.harness.Report("lives +" + Num(script::Get(p, var::player_lives) - lives) + ", maximum +" +
+                           Num(script::Get(p, var::player_lives_max) - most));
+    };
+    EXPECT_EQ(run.Run(60), "new run: shop price 1, needle 0, coins 0 (partner 0), keys 0, cloak 0, acid 1\n"
+                           "taken: shop price 0.7, needle 2, coins 0 (partner 10), keys 1, cloak 1, acid 0.7\n"
+                           "lives +0, maximum +1\n");
 }
 
 }  // namespace items_actions
