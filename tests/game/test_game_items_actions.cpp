@@ -811,4 +811,45 @@ TEST(ItemsActions, ANewRunsPlayersTakeItemsFromTheRunsStart) {
                            "lives +0, maximum +1\n");
 }
 
+// ---------------------------------------------------------------------------
+// The berserk achievement is asked for once per check that finds a maximum
+// of 15 or more, whoever's maximum it is.
+
+TEST(ItemsActions, EachCheckFromFifteenAsksForTheBerserkOnce) {
+    ActionRun run;
+    run.setUp = [&run](int32_t, CInstance* c) {
+        const Scene s{&run, c, run.PlayerIn(kTakerSlot), run.PlayerIn(kOtherSlot)};
+        if (!s.taker) return run.harness.Report("no player");
+        // A player's maximum, then the calls so far.
+        const auto note = [](CInstance* p) {
+            return " " + Num(script::Get(p, var::player_lives_max)) + "/" + std::to_string(standins::g_berserkCalls);
+        };
+        Fresh(s);
+        Lives(s.taker, 1, 12);
+        std::string seen = "berries:";
+        for (int32_t k = 0; k < 5; ++k) {
+            itemtest::Take(s.taker, 20);
+            seen += note(s.taker);
+        }
+        run.harness.Report(seen);
+        // At the cap the berries check nothing; the roots check every time.
+        Fresh(s);
+        Lives(s.taker, 1, 99);
+        for (int32_t id : {20, 20, 24, 24, 31}) itemtest::Take(s.taker, id);
+        run.harness.Report("at the cap: " + std::to_string(standins::g_berserkCalls));
+        // Love checks the partner's maximum, not the taker's.
+        Fresh(s);
+        Partners(s);
+        Lives(s.taker, 13, 40);
+        Lives(s.other, 4, 13);
+        seen = "love:";
+        for (int32_t k = 0; k < 3; ++k) {
+            itemtest::Take(s.taker, 36);
+            seen += note(s.other);
+        }
+        run.harness.Report(seen);
+    };
+    EXPECT_EQ(run.Run(5), "berries: 13/0 14/0 15/1 16/2 17/3\nat the cap: 2\nlove: 14/0 15/1 16/2\n");
+}
+
 }  // namespace items_actions
