@@ -224,35 +224,6 @@ inline ScriptValue* SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* resul
     return result;
 }
 
-// The catalogue look-ups the pause screen's entry object runs for its
-// item_number: SwitchItem notes the runs and the number, GetItemText names
-// the entry "name N" with the description "description N".
-struct ItemTextSeen {
-    int32_t switches = 0;
-    int32_t texts = 0;
-    double number = -99;  // item_number at the last SwitchItem
-};
-inline ItemTextSeen g_itemText;
-inline ScriptValue* SwitchItem(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_itemText.switches;
-    g_itemText.number = script::Get(self, game::var::item_number);
-    return result;
-}
-inline ScriptValue* GetItemText(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_itemText.texts;
-    char text[64];
-    const double number = script::Get(self, game::var::item_number);
-    std::snprintf(text, sizeof text, "name %g", number);
-    script::Value name(text);
-    script::Write(self, game::var::item_name.slot, *name);
-    std::snprintf(text, sizeof text, "description %g", number);
-    script::Value description(text);
-    script::Write(self, game::var::item_des_text.slot, *description);
-    return result;
-}
-
 // The daily run's value of an artefact weight: the weight to one decimal
 // place, rounded up to a whole number, at least 1.
 inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -382,8 +353,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
     {"tsl_Script_SwitchItemsForEnd", SwitchItemsForEnd, nullptr, "the items' end-screen look"},
-    {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
-    {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
