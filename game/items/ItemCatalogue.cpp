@@ -244,13 +244,17 @@ constexpr KindRun kRuns[] = {{0, 76, 0}, {600, 656, 77}, {800, 813, 134}, {1000,
 
 }  // namespace catalogue_runs
 
-const CatalogueEntry* CatalogueFind(double number) {
-    // Ids are whole and a whole apart, so only the nearest whole number can
-    // be within the tolerance.
-    if (!std::isfinite(number) || std::fabs(number) > 1e6) return nullptr;
+bool WholeId(double number, int32_t& id) {
+    if (!std::isfinite(number) || std::fabs(number) > 1e6) return false;
     const double whole = std::nearbyint(number);
-    if (!script::Eq(number, whole)) return nullptr;
-    const int32_t id = int32_t(whole);
+    if (!script::Eq(number, whole)) return false;
+    id = int32_t(whole);
+    return true;
+}
+
+const CatalogueEntry* CatalogueFind(double number) {
+    int32_t id = 0;
+    if (!WholeId(number, id)) return nullptr;
     for (const catalogue_runs::KindRun& run : catalogue_runs::kRuns)
         if (id >= run.first && id <= run.last) return &kCatalogue[run.index + id - run.first];
     return nullptr;

@@ -29,6 +29,11 @@ inline bool IsGunId(double id) { return id >= 600 && id < 800; }
 inline bool IsAbilityId(double id) { return id >= 800 && id < 1000; }
 inline bool IsArtefactId(double id) { return id >= 1000; }
 
+// The whole number a number equals within the script comparison's
+// tolerance (ids are whole and a whole apart, so at most one can match);
+// false for a number too far from any.
+bool WholeId(double number, int32_t& id);
+
 // The entry whose id equals the number within the script comparison's
 // tolerance, or null for a number that is no id.
 const CatalogueEntry* CatalogueFind(double number);
