@@ -99,10 +99,12 @@ inline void AbilityInstall(items::ActionCall& call) {
     if (Eq(call.origin, 0)) DropAbility(call, p, previous);
 }
 
-// Until the collection log has made its counters there is nothing to count.
+// Only what a live player took from the world counts: an id naming a player
+// that is gone took nothing, whatever log number its case left. Until the
+// collection log has made its counters there is nothing to count.
 inline void Count(items::ActionCall& call) {
     using namespace script;
-    if (!Eq(call.origin, 0) || Eq(call.player, kNoone) || Lt(call.logNumber, 0)) return;
+    if (!Eq(call.origin, 0) || Eq(call.player, kNoone) || !call.taker || Lt(call.logNumber, 0)) return;
     const int32_t row = Lt(call.id, 600) ? 0 : Lt(call.id, 800) ? 3 : Lt(call.id, 1000) ? 2 : 1;
     Value counts, v, r;
     CInstance* in = call.self;

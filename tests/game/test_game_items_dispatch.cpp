@@ -343,7 +343,7 @@ TEST(ItemDispatch, TheDropSlidesInTheDrawnDirectionAndFacesBackWithinACircle) {
 
 // Retaking the held ability clears its cooldown and drops the same one;
 // handed out (as the switch ability hands one out) it replaces the held one
-// without a drop or a count.
+// without a drop or a count; a taker that is gone changes nothing.
 TEST(ItemDispatch, AbilityRetakenAndHandedOut) {
     DispatchRun run;
     run.setUp = [&run](int32_t, CInstance* c) {
@@ -360,11 +360,19 @@ TEST(ItemDispatch, AbilityRetakenAndHandedOut) {
         itemtest::Take(p, 808, 1);
         run.Report("handed iron_wings: slot " + SlotAbility(0) + ", player " + PlayerAbility(p) + ", " +
                    Readiness(p) + ", " + Drops(run, c, 100, 80) + ", " + Counts(c));
+        // A taker that is gone installs nowhere and drops nothing.
+        const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kGun);
+        script::BuiltinReal(c, c, builtin::instance_destroy, gone);
+        Hold(p, 13);
+        Dispatch(p, 806, gone, 0);
+        run.Report("taker gone: slot " + SlotAbility(0) + ", player " + PlayerAbility(p) + ", " + Readiness(p) +
+                   ", " + Drops(run, c, 100, 80) + ", " + Counts(c));
     };
     EXPECT_EQ(run.Run(5),
               "bubble again: slot 1 15 3206 5, player 1 15 3206 5, alarm 0 available 1, kind 3 id 801 at 0,3 kick 1 "
               "spd 2 dir2 opposite, [2,1]=1\n"
-              "handed iron_wings: slot 8 15 3240 3, player 8 15 3240 3, alarm 0 available 1, no drop, no count\n");
+              "handed iron_wings: slot 8 15 3240 3, player 8 15 3240 3, alarm 0 available 1, no drop, no count\n"
+              "taker gone: slot 13 2 3265 0, player 13 2 3265 0, alarm 30 available 0, no drop, no count\n");
 }
 
 // With noone (a player being made) only the arrays at self's slot change:
