@@ -35,6 +35,14 @@ struct Step {
     double spd, dir;
 };
 
+// Moves the pickup and reads its place back as the instance keeps it.
+inline void MoveTo(Step& s, double x, double y) {
+    script::Set(s.self, var::x, x);
+    script::Set(s.self, var::y, y);
+    s.x = script::Get(s.self, var::x);
+    s.y = script::Get(s.self, var::y);
+}
+
 inline double Fn2(Step& s, const BuiltinRefEntry& f, double a, double b) {
     return script::BuiltinReal(s.self, s.other, f, a, b);
 }
@@ -71,20 +79,13 @@ inline void Rest(Step& s) {
             Set(s.self, var::coll_obj, wall);
             s.dir = AwayFrom(s, wall);
             Set(s.self, var::dir, s.dir);
-            s.x += Fn2(s, builtin::lengthdir_x, 1, s.dir);
-            s.y += Fn2(s, builtin::lengthdir_y, 1, s.dir);
-            Set(s.self, var::x, s.x);
-            Set(s.self, var::y, s.y);
+            MoveTo(s, s.x + Fn2(s, builtin::lengthdir_x, 1, s.dir), s.y + Fn2(s, builtin::lengthdir_y, 1, s.dir));
         }
         Set(s.self, var::b_count, pushed + 1);
         return;
     }
-    if (!Eq(GridCell(s.self, s.other, CellOf(s.x), CellOf(s.y)), 0)) {
-        s.x = Get(s.self, var::start_x);
-        s.y = Get(s.self, var::start_y);
-        Set(s.self, var::x, s.x);
-        Set(s.self, var::y, s.y);
-    }
+    if (!Eq(GridCell(s.self, s.other, CellOf(s.x), CellOf(s.y)), 0))
+        MoveTo(s, Get(s.self, var::start_x), Get(s.self, var::start_y));
 }
 
 inline void Slide(Step& s) {
@@ -99,10 +100,7 @@ inline void Slide(Step& s) {
         u = Fn2(s, builtin::lengthdir_x, s.spd * s.dtr, s.dir);
         v = Fn2(s, builtin::lengthdir_y, s.spd * s.dtr, s.dir);
     }
-    s.x += u;
-    s.y += v;
-    Set(s.self, var::x, s.x);
-    Set(s.self, var::y, s.y);
+    MoveTo(s, s.x + u, s.y + v);
     // Near a door it keeps its speed, so it does not come to rest in the doorway.
     const double door = NearestDoor(s);
     if (Eq(door, kNoone) || Gt(DoorDistance(s, door), kDoorCalm)) s.spd -= kFriction * s.dtr;
