@@ -217,42 +217,6 @@ inline void SeedReply(CInstance* self, CInstance*) {
     Set(self, var::server_seed_map, BuiltinReal(self, self, game::builtin::http_get, url));
 }
 
-// An item's look on the end screen: ten times its number and one, so each
-// cell shows which item went in.
-inline ScriptValue* SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(argc > 0 ? ScriptValue_ToReal(*args[0]) * 10 + 1 : -99);
-    return result;
-}
-
-// The catalogue look-ups the pause screen's entry object runs for its
-// item_number: SwitchItem notes the runs and the number, GetItemText names
-// the entry "name N" with the description "description N".
-struct ItemTextSeen {
-    int32_t switches = 0;
-    int32_t texts = 0;
-    double number = -99;  // item_number at the last SwitchItem
-};
-inline ItemTextSeen g_itemText;
-inline ScriptValue* SwitchItem(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_itemText.switches;
-    g_itemText.number = script::Get(self, game::var::item_number);
-    return result;
-}
-inline ScriptValue* GetItemText(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_itemText.texts;
-    char text[64];
-    const double number = script::Get(self, game::var::item_number);
-    std::snprintf(text, sizeof text, "name %g", number);
-    script::Value name(text);
-    script::Write(self, game::var::item_name.slot, *name);
-    std::snprintf(text, sizeof text, "description %g", number);
-    script::Value description(text);
-    script::Write(self, game::var::item_des_text.slot, *description);
-    return result;
-}
-
 // The daily run's value of an artefact weight: the weight to one decimal
 // place, rounded up to a whole number, at least 1.
 inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -304,13 +268,6 @@ inline ScriptValue* WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result,
 inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     const double gun = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
     result->SetReal(gun < 0 ? 44 : std::fmod(gun + 7, 57));
-    return result;
-}
-
-// An item's limit in a run: 500 + its id, so each row of the limits grid
-// shows which id it was asked for; -99 for no number.
-inline ScriptValue* ResetItemLimits(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(argc > 0 && args[0] ? 500 + ScriptValue_ToReal(*args[0]) : -99);
     return result;
 }
 
@@ -392,9 +349,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
-    {"tsl_Script_SwitchItemsForEnd", SwitchItemsForEnd, nullptr, "the items' end-screen look"},
-    {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
-    {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
@@ -402,7 +356,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
-    {"tsl_Script_ResetItemLimits", ResetItemLimits, nullptr, "the per-run item limits (items)"},
     {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_SendToItemsEffect", SendToItemsEffect, nullptr, "the picked-items overlay (issue 84)"},
