@@ -91,7 +91,8 @@ struct DispatchRun : runstatetest::LevelRun {
         for (const auto& [row, name] : kRows)
             harness.WatchScript(row, [this, name = name](CInstance* self, CInstance*, int, ScriptValue**) {
                 const bool player = self && self->objectIndex == kPlayer;
-                refreshes.push_back(std::string(name) + (player ? " gun " + Num(Get(self, var::gun)) : " not on a player"));
+                refreshes.push_back(std::string(name) +
+                                    (player ? " gun " + Num(Get(self, var::gun)) : " not on a player"));
             });
         harness.WatchEvent(game::event::o_item_Create_0, [this](CInstance* self, CInstance*) {
             drops.push_back({GetGlobal(var::item_is), GetGlobal(var::item_specific), self ? self->id : -1});
@@ -184,8 +185,9 @@ inline std::string Readiness(CInstance* p) {
     return "alarm " + Num(Get(p, var::delta_alarm, 2)) + " available " + Num(Get(p, var::ability_available));
 }
 
-// The pickups made since the last look: their kind globals at creation and
-// how they lie relative to the player (x, y), then they go.
+// The pickups made since the last look: their kind globals at creation, the
+// entry they became and how they lie relative to the player (x, y), then
+// they go.
 inline std::string Drops(DispatchRun& run, CInstance* c, double x, double y) {
     std::string out;
     for (const Drop& d : run.drops) {
@@ -198,8 +200,8 @@ inline std::string Drops(DispatchRun& run, CInstance* c, double x, double y) {
         const double dir = Get(i, var::dir), dir2 = Get(i, var::dir2);
         const bool opposite = dir >= 0 && dir <= 360 && dir == std::floor(dir) && dir2 >= 0 && dir2 < 360 &&
                               script::Eq(dir2, std::fmod(dir + 180, 360));
-        out += " at " + Num(Get(i, var::x) - x) + "," + Num(Get(i, var::y) - y) + " kick " +
-               Num(Get(i, var::kick_off)) + " spd " + Num(Get(i, var::spd)) +
+        out += " number " + Num(Get(i, var::item_number)) + " at " + Num(Get(i, var::x) - x) + "," +
+               Num(Get(i, var::y) - y) + " kick " + Num(Get(i, var::kick_off)) + " spd " + Num(Get(i, var::spd)) +
                (opposite ? " dir2 opposite" : " dir " + Num(dir) + " dir2 " + Num(dir2));
         script::BuiltinReal(c, c, builtin::instance_destroy, double(d.id));
     }
@@ -309,8 +311,8 @@ TEST(ItemDispatch, EveryAbilityIsInstalledReadyAndDropsTheOneItReplaces) {
     std::string expected;
     for (int32_t n = 0; n < 14; ++n)
         expected += std::to_string(800 + n) + ": slot " + Row(kAbilities[n]) + ", player " + Row(kAbilities[n]) +
-                    ", alarm 0 available 1, kind 3 id " + Num(800 + (n + 5) % 14) +
-                    " at 0,3 kick 1 spd 2 dir2 opposite, [2," + Num(n) + "]=1\n";
+                    ", alarm 0 available 1, kind 3 id " + Num(800 + (n + 5) % 14) + " number " +
+                    Num(800 + (n + 5) % 14) + " at 0,3 kick 1 spd 2 dir2 opposite, [2," + Num(n) + "]=1\n";
     EXPECT_EQ(run.Run(5), expected);
 }
 
@@ -369,8 +371,8 @@ TEST(ItemDispatch, AbilityRetakenAndHandedOut) {
                    ", " + Drops(run, c, 100, 80) + ", " + Counts(c));
     };
     EXPECT_EQ(run.Run(5),
-              "bubble again: slot 1 15 3206 5, player 1 15 3206 5, alarm 0 available 1, kind 3 id 801 at 0,3 kick 1 "
-              "spd 2 dir2 opposite, [2,1]=1\n"
+              "bubble again: slot 1 15 3206 5, player 1 15 3206 5, alarm 0 available 1, kind 3 id 801 number 801 "
+              "at 0,3 kick 1 spd 2 dir2 opposite, [2,1]=1\n"
               "handed iron_wings: slot 8 15 3240 3, player 8 15 3240 3, alarm 0 available 1, no drop, no count\n"
               "taker gone: slot 13 2 3265 0, player 13 2 3265 0, alarm 30 available 0, no drop, no count\n");
 }
@@ -436,8 +438,8 @@ TEST(ItemDispatch, AnotherSlotsAbilityStaysAsItWas) {
     // Slots 2 and 3 hold what the run's reset left: the feather.
     EXPECT_EQ(run.Run(5),
               "slot 0 2 5 3201 0, player 0 2 5 3201 0 alarm 30 available 0\n"
-              "slot 1 6 20 3230 3, player 1 6 20 3230 3 alarm 0 available 1, kind 3 id 812 at 0,3 kick 1 spd 2 dir2 "
-              "opposite, [2,6]=1\n"
+              "slot 1 6 20 3230 3, player 1 6 20 3230 3 alarm 0 available 1, kind 3 id 812 number 812 at 0,3 "
+              "kick 1 spd 2 dir2 opposite, [2,6]=1\n"
               "slot 2 0 0.63 3211 0\nslot 3 0 0.63 3211 0\n");
 }
 
@@ -525,7 +527,8 @@ TEST(ItemDispatch, WithoutTheLogsCountersNothingIsCounted) {
         run.Report("gun " + Num(Get(p, var::gun)) + ", player " + PlayerAbility(p) + ", " + Drops(run, c, 50, 60) +
                    ", counters " + (script::IsNumber(*counts) ? Num(counts.Real()) : "changed"));
     };
-    EXPECT_EQ(run.Run(5), "gun 5, player 9 5 3255 0, kind 3 id 800 at 0,3 kick 1 spd 2 dir2 opposite, counters 0\n");
+    EXPECT_EQ(run.Run(5),
+              "gun 5, player 9 5 3255 0, kind 3 id 800 number 800 at 0,3 kick 1 spd 2 dir2 opposite, counters 0\n");
 }
 
 // ---------------------------------------------------------------------------
