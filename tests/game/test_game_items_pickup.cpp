@@ -381,6 +381,55 @@ TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
               "699: single 0 weight 0 -1 shadow -1\n");
 }
 
+// What a new pickup leaves in the pools, the limits and the list of single
+// artefacts that have appeared: a repeatable item lowers its limit; a
+// single-copy id leaves the pool of its creator's kind (not of its id's),
+// the others keeping their order; a single artefact is also listed.
+TEST(PickupCreate, SinglesLeaveTheirCreatorsPoolAndRepeatablesLowerTheirLimit) {
+    struct Case {
+        const char* name;
+        double kind, given, tutorial;
+        std::vector<double> items, artefacts, abilities;  // the pools before
+        double limited;                                   // the item whose limit is watched
+        const char* after;  // items | artefacts | abilities | singles listed ; limit change
+    };
+    // Items 54 and 67 belong to area 2, so in area 0 the pick can only give
+    // what lies between them.
+    const Case cases[] = {
+        {"repeatable item", 0, -1, 0, {54, 2, 67}, {1001}, {800}, 2, "54 2 67 | 1001 | 800 | ; limit -1"},
+        {"single item from the middle", 0, -1, 0, {54, 0, 67}, {1001}, {800}, 0, "54 67 | 1001 | 800 | ; limit 0"},
+        {"single artefact", 1, -1, 0, {2}, {1001}, {800}, 2, "2 |  | 800 | 1001; limit 0"},
+        {"repeatable artefact", 1, -1, 1, {2}, {1001}, {800}, 2, "2 | 1001 | 800 | ; limit 0"},
+        {"single id given to an ability pickup", 3, 1001, 0, {2}, {1001}, {800, 1001, 805}, 2,
+         "2 | 1001 | 800 805 | ; limit 0"},
+        {"single id not in the pool", 3, 1001, 0, {2}, {1001}, {800, 805}, 2, "2 | 1001 | 800 805 | ; limit 0"},
+        {"ability", 3, 805, 0, {2}, {1001}, {800, 805}, 2, "2 | 1001 | 800 805 | ; limit 0"},
+    };
+    PickupRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        script::SetGlobal(var::world_number, 0);
+        script::SetGlobal(var::loop_number, 1);
+        for (const Case& k : cases) {
+            script::SetGlobal(var::tutorial, k.tutorial);
+            SetPool(var::items_available, k.items);
+            SetPool(var::artefacts_available, k.artefacts);
+            SetPool(var::abilities_available, k.abilities);
+            SetPool(var::artefacts_singles_droped, {});
+            const double limit = Limit(k.limited);
+            const double id = MakePickup(c, k.kind, 200, 100, k.given);
+            run.Report(std::string(k.name) + ": " + (Find(id) ? Num(script::GetOf(int32_t(id), var::item_number)) : "gone") +
+                       "; " + Pool(var::items_available) + " | " + Pool(var::artefacts_available) + " | " +
+                       Pool(var::abilities_available) + " | " + Pool(var::artefacts_singles_droped) + "; limit " +
+                       Num(Limit(k.limited) - limit));
+        }
+    };
+    const double numbers[] = {2, 0, 1001, 1000, 1001, 1001, 805};
+    std::string expected;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expected += std::string(cases[i].name) + ": " + Num(numbers[i]) + "; " + cases[i].after + "\n";
+    EXPECT_EQ(run.Run(run.enterFrame + 1), expected);
+}
+
 // ---------------------------------------------------------------------------
 // The step
 
@@ -682,6 +731,7 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
         made->push_back({MakePickup(c, 3, 100, 80, kAbility), 100, 80});
         made->push_back({MakePickup(c, 1, 200, 80, -1), 200, 80});
         made->push_back({MakePickup(c, 2, 300, 80, kGun), 300, 80});
+        made->push_back({MakePickup(c, 0, 400, 80, -1), 400, 80});
         made->push_back({MakePickup(c, 3, 100, 200, kAbility), 100, 200});
         Push(made->back().id, 2, 0);  // slides for 20 steps first
     };
@@ -705,7 +755,8 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
             std::string gaps;
             for (auto it = frames.begin(); it != frames.end() && std::next(it) != frames.end(); ++it)
                 gaps += " " + Num(*std::next(it) - *it);
-            run.Report(Num(script::Get(p, var::item_number)) + ": sparks " + Num(count[kSpark]) + " fumes " +
+            const double number = script::Get(p, var::item_number);
+            run.Report((number < 600 ? std::string("an item") : Num(number)) + ": sparks " + Num(count[kSpark]) + " fumes " +
                        Num(count[kFumes]) + " gaps" + gaps + odd + " alarm1 set " +
                        Num(script::Get(p, var::spawn_fumes) == 0 || script::Get(p, var::delta_alarm, 1) > 0));
         }
@@ -718,6 +769,7 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
     EXPECT_EQ(run.Run(run.enterFrame + steps), "805: sparks 10 fumes 0 gaps" + sparkGaps + " alarm1 set 1\n" +
                                                    "1000: sparks 0 fumes 6 gaps" + fumeGaps + " alarm1 set 1\n" +
                                                    "600: sparks 0 fumes 0 gaps alarm1 set 0\n" +
+                                                   "an item: sparks 0 fumes 0 gaps alarm1 set 0\n" +
                                                    "805: sparks 9 fumes 0 gaps" + laterGaps + " alarm1 set 1\n");
 }
 
