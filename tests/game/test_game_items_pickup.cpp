@@ -349,7 +349,8 @@ TEST(PickupCreate, MadeInAWallItMovesToItsFreeCellOrStaysOnABlockedOne) {
 // Pools and limits
 
 // A gun pickup changes no pool and no limit, and its sprites bear the gun's
-// key; an unknown gun gets no sprites and its shadow draws nothing.
+// key; an unknown gun (or none, -1, which is no pick) lies without sprites
+// and its shadow draws nothing.
 TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
     PickupRun run;
     auto ids = std::make_shared<std::vector<double>>();
@@ -358,7 +359,7 @@ TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
                                    Pool(var::abilities_available) + "|" + Pool(var::artefacts_singles_droped);
         std::string limits;
         for (int32_t i = 0; i < 300; ++i) limits += Num(Limit(i)) + " ";
-        for (double gun : {kGun, 656.0, 699.0}) ids->push_back(MakePickup(c, 2, 200, 100 + ids->size() * 30, gun));
+        for (double gun : {kGun, 656.0, 699.0, -1.0}) ids->push_back(MakePickup(c, 2, 200, 100 + ids->size() * 30, gun));
         std::string limitsAfter;
         for (int32_t i = 0; i < 300; ++i) limitsAfter += Num(Limit(i)) + " ";
         const std::string after = Pool(var::items_available) + "|" + Pool(var::artefacts_available) + "|" +
@@ -378,7 +379,8 @@ TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
               "pools kept, limits kept\n"
               "600: single 0 weight 0 s_item_pistol shadow s_item_pistol_shadow\n"
               "656: single 0 weight 0 s_item_spear_bomb shadow s_item_spear_bomb_shadow\n"
-              "699: single 0 weight 0 -1 shadow -1\n");
+              "699: single 0 weight 0 -1 shadow -1\n"
+              "-1: single 0 weight 0 -1 shadow -1\n");
 }
 
 // What a new pickup leaves in the pools, the limits and the list of single
