@@ -82,12 +82,13 @@ ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValu
 
     frame.Line(2);
     const double kind = GetGlobal(var::item_is);
+    bool picked = false;
     if (Eq(kind, kArtefact)) {
+        picked = Ne(GetGlobal(var::tutorial), 1);
         Seed(self, other, kArtefactStream, var::artefact_seed_num);
         Set(self, var::item_number,
-            Ne(GetGlobal(var::tutorial), 1)
-                ? Pick(self, other, var::artefacts_available, nullptr, var::area_artefacts, var::loop_artefacts, 1)
-                : kTutorialArtefact);
+            picked ? Pick(self, other, var::artefacts_available, nullptr, var::area_artefacts, var::loop_artefacts, 1)
+                   : kTutorialArtefact);
         Count(var::artefact_seed_num);
     } else if (Eq(kind, kGun)) {
         Set(self, var::item_number, GetGlobal(var::item_is_gun));
@@ -96,20 +97,21 @@ ScriptValue* tsl_Script_ItemCreate(CInstance* self, CInstance* other, ScriptValu
     } else if (Eq(kind, kAbility)) {
         Seed(self, other, kAbilityStream, var::ability_seed_num);
         const double given = GetGlobal(var::item_specific);
+        picked = Lt(given, 0);
         Set(self, var::item_number,
-            Lt(given, 0)
-                ? Pick(self, other, var::abilities_available, nullptr, var::area_abilities, var::loop_abilities, 2)
-                : given);
+            picked ? Pick(self, other, var::abilities_available, nullptr, var::area_abilities, var::loop_abilities, 2)
+                   : given);
         Count(var::ability_seed_num);
     } else {
         Seed(self, other, kItemStream, var::item_seed_num);
+        picked = true;
         Set(self, var::item_number,
             Pick(self, other, var::items_available, &var::prob_items, var::area_items, var::loop_items, 0));
         Count(var::item_seed_num);
     }
     // A pool with no id that could ever pass gives -1: nothing to lie here
     // (the counter has moved on all the same, so the seeds that follow hold).
-    if (Eq(Get(self, var::item_number), -1)) {
+    if (picked && Eq(Get(self, var::item_number), -1)) {
         Builtin(self, other, r, builtin::instance_destroy);
         return result;
     }

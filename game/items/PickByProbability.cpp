@@ -96,8 +96,8 @@ struct Candidate {
     double entry = 0;  // the id as the pool holds it
 };
 
-// The tests of the candidate at a pool position, all but the weight draw, in
-// the order the pick makes them; none of them draws.
+// The tests of the candidate at a pool position, all but the weight draw.
+// None of them draws, so only the weight draw has to come last.
 inline Candidate Test(Pick& p, double position) {
     using namespace script;
     Candidate c;

@@ -22,6 +22,7 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/ScriptSupport.h"
+#include "game/items/ItemCatalogue.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
@@ -42,16 +43,30 @@ inline ScriptValue* MainMenuContentNum(CInstance*, CInstance*, ScriptValue* resu
     return result;
 }
 
-// The collection log's display texts, as far as the weapons go: category 3
-// answers "weapon <id> stat <field>" for the stat fields 0 to 4, anything
-// else the real 0, so a wrong argument or order shows in the texts.
+// The collection log's display texts: category 3 (the weapons) answers
+// "weapon <id> stat <field>" for the stat fields 0 to 4, so a wrong argument
+// or order shows in the texts; category 1 an artefact's weight with one
+// decimal, as the catalogue holds it, and category 2 an ability's cooldown
+// in seconds, each for its entries only; anything else the real 0.
+inline constexpr const char* kAbilityCooldownTexts[14] = {"0.6", "15", "5", "15", "8", "1", "20",
+                                                          "7",   "15", "5", "3", "16", "0.5", "2"};
 inline ScriptValue* GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     result->SetReal(0.0);
     if (argc < 3 || !args[0] || !args[1] || !args[2]) return result;
     const double category = ScriptValue_ToReal(*args[0]), id = ScriptValue_ToReal(*args[1]);
     const double field = ScriptValue_ToReal(*args[2]);
-    if (category != 3 || id < 0 || id != double(int32_t(id)) || field < 0 || field > 4 || field != double(int32_t(field)))
+    if (id < 0 || id != double(int32_t(id))) return result;
+    if (category == 1 && id < 75 && field == -1) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", items::kCatalogue[148 + int32_t(id)].weight);
+        result->SetString(text);
         return result;
+    }
+    if (category == 2 && id < 14 && field == -1) {
+        result->SetString(kAbilityCooldownTexts[int32_t(id)]);
+        return result;
+    }
+    if (category != 3 || field < 0 || field > 4 || field != double(int32_t(field))) return result;
     const std::string text = "weapon " + std::to_string(int32_t(id)) + " stat " + std::to_string(int32_t(field));
     result->SetString(text.c_str());
     return result;

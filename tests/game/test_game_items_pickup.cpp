@@ -26,12 +26,13 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kWall = 0;  // o_swamp_solid_rock_00, a level object (16 x 16 about its middle)
-constexpr int32_t kDoor = 397, kEagleTile = 355, kSmoke = 830, kSpark = 375, kFumes = 384;
+constexpr int32_t kEagleTile = 355, kSmoke = 830, kSpark = 375, kFumes = 384;
 constexpr int32_t kLevelGenerator = 862;
 constexpr double kTileSprite = 5076;  // a 16 x 16 picture about its middle, to give the eagle tile a mask
 constexpr double kGun = 600;          // the pistol as a pickup
 constexpr double kAbility = 805;
 constexpr double kTutorialArtefact = 1000;
+constexpr int32_t kFumeSteps = 170;  // how long the sparks and fumes are counted
 
 // The instance while it stands (not yet swept after its destruction).
 CInstance* Find(double id) {
@@ -187,7 +188,8 @@ TEST(PickupCreate, EachKindSeedsFromWhereTheRunIsAndCountsItsOwnKind) {
             line += "; " + (k.number < 0 ? std::string(inPool ? "an id of the pool" : "not of the pool " + Num(number))
                                          : "id " + Num(number));
             // Below 1000 nothing weighs; an artefact weighs what the catalogue says.
-            if (Lt(number, 1000) && !Eq(Get(p, var::item_weight), 0)) line += "; weight " + Num(Get(p, var::item_weight));
+            if (Lt(number, 1000) && !Eq(Get(p, var::item_weight), 0))
+                line += "; weight " + Num(Get(p, var::item_weight));
             const std::string name = k.prefix + Text(p, var::item_type);
             const std::string sprites = SpriteName(Get(p, var::item_sprite)) + " " +
                                         SpriteName(Get(p, var::outline_sprite)) + " " +
@@ -349,7 +351,8 @@ TEST(PickupCreate, MadeInAWallItMovesToItsFreeCellOrStaysOnABlockedOne) {
 // Pools and limits
 
 // A gun pickup changes no pool and no limit, and its sprites bear the gun's
-// key; an unknown gun gets no sprites and its shadow draws nothing.
+// key; an unknown gun (or none, -1, which is no pick) lies without sprites
+// and its shadow draws nothing.
 TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
     PickupRun run;
     auto ids = std::make_shared<std::vector<double>>();
@@ -358,7 +361,8 @@ TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
                                    Pool(var::abilities_available) + "|" + Pool(var::artefacts_singles_droped);
         std::string limits;
         for (int32_t i = 0; i < 300; ++i) limits += Num(Limit(i)) + " ";
-        for (double gun : {kGun, 656.0, 699.0}) ids->push_back(MakePickup(c, 2, 200, 100 + ids->size() * 30, gun));
+        for (double gun : {kGun, 656.0, 699.0, -1.0})
+            ids->push_back(MakePickup(c, 2, 200, 100 + double(ids->size()) * 30, gun));
         std::string limitsAfter;
         for (int32_t i = 0; i < 300; ++i) limitsAfter += Num(Limit(i)) + " ";
         const std::string after = Pool(var::items_available) + "|" + Pool(var::artefacts_available) + "|" +
@@ -369,7 +373,8 @@ TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
             CInstance* p = Find(id);
             if (!p) continue;
             run.Report(Num(script::Get(p, var::item_number)) + ": single " + Num(script::Get(p, var::item_single)) +
-                       " weight " + Num(script::Get(p, var::item_weight)) + " " + SpriteName(script::Get(p, var::item_sprite)) +
+                       " weight " + Num(script::Get(p, var::item_weight)) + " " +
+                       SpriteName(script::Get(p, var::item_sprite)) +
                        " shadow " + SpriteName(script::GetOf(int32_t(script::Get(p, var::shadow)), var::sprite_index)));
         }
     };
@@ -378,7 +383,58 @@ TEST(PickupCreate, AGunLeavesPoolsAndLimitsAndAnUnknownOneDrawsNothing) {
               "pools kept, limits kept\n"
               "600: single 0 weight 0 s_item_pistol shadow s_item_pistol_shadow\n"
               "656: single 0 weight 0 s_item_spear_bomb shadow s_item_spear_bomb_shadow\n"
-              "699: single 0 weight 0 -1 shadow -1\n");
+              "699: single 0 weight 0 -1 shadow -1\n"
+              "-1: single 0 weight 0 -1 shadow -1\n");
+}
+
+// What a new pickup leaves in the pools, the limits and the list of single
+// artefacts that have appeared: a repeatable item lowers its limit; a
+// single-copy id leaves the pool of its creator's kind (not of its id's),
+// the others keeping their order; a single artefact is also listed.
+TEST(PickupCreate, SinglesLeaveTheirCreatorsPoolAndRepeatablesLowerTheirLimit) {
+    struct Case {
+        const char* name;
+        double kind, given, tutorial;
+        std::vector<double> items, artefacts, abilities;  // the pools before
+        double limited;                                   // the item whose limit is watched
+        const char* after;  // items | artefacts | abilities | singles listed ; limit change
+    };
+    // Items 54 and 67 belong to area 2, so in area 0 the pick can only give
+    // what lies between them.
+    const Case cases[] = {
+        {"repeatable item", 0, -1, 0, {54, 2, 67}, {1001}, {800}, 2, "54 2 67 | 1001 | 800 | ; limit -1"},
+        {"single item from the middle", 0, -1, 0, {54, 0, 67}, {1001}, {800}, 0, "54 67 | 1001 | 800 | ; limit 0"},
+        {"single artefact", 1, -1, 0, {2}, {1001}, {800}, 2, "2 |  | 800 | 1001; limit 0"},
+        {"repeatable artefact", 1, -1, 1, {2}, {1001}, {800}, 2, "2 | 1001 | 800 | ; limit 0"},
+        {"single id given to an ability pickup", 3, 1001, 0, {2}, {1001}, {800, 1001, 805}, 2,
+         "2 | 1001 | 800 805 | ; limit 0"},
+        {"single id not in the pool", 3, 1001, 0, {2}, {1001}, {800, 805}, 2, "2 | 1001 | 800 805 | ; limit 0"},
+        {"ability", 3, 805, 0, {2}, {1001}, {800, 805}, 2, "2 | 1001 | 800 805 | ; limit 0"},
+    };
+    PickupRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        script::SetGlobal(var::world_number, 0);
+        script::SetGlobal(var::loop_number, 1);
+        for (const Case& k : cases) {
+            script::SetGlobal(var::tutorial, k.tutorial);
+            SetPool(var::items_available, k.items);
+            SetPool(var::artefacts_available, k.artefacts);
+            SetPool(var::abilities_available, k.abilities);
+            SetPool(var::artefacts_singles_droped, {});
+            const double limit = Limit(k.limited);
+            const double id = MakePickup(c, k.kind, 200, 100, k.given);
+            const std::string number = Find(id) ? Num(script::GetOf(int32_t(id), var::item_number)) : "gone";
+            run.Report(std::string(k.name) + ": " + number +
+                       "; " + Pool(var::items_available) + " | " + Pool(var::artefacts_available) + " | " +
+                       Pool(var::abilities_available) + " | " + Pool(var::artefacts_singles_droped) + "; limit " +
+                       Num(Limit(k.limited) - limit));
+        }
+    };
+    const double numbers[] = {2, 0, 1001, 1000, 1001, 1001, 805};
+    std::string expected;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        expected += std::string(cases[i].name) + ": " + Num(numbers[i]) + "; " + cases[i].after + "\n";
+    EXPECT_EQ(run.Run(run.enterFrame + 1), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -682,12 +738,12 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
         made->push_back({MakePickup(c, 3, 100, 80, kAbility), 100, 80});
         made->push_back({MakePickup(c, 1, 200, 80, -1), 200, 80});
         made->push_back({MakePickup(c, 2, 300, 80, kGun), 300, 80});
+        made->push_back({MakePickup(c, 0, 400, 80, -1), 400, 80});
         made->push_back({MakePickup(c, 3, 100, 200, kAbility), 100, 200});
         Push(made->back().id, 2, 0);  // slides for 20 steps first
     };
-    const int32_t steps = 170;
-    run.afterStep = [&run, made, steps](int32_t frame, CInstance*) {
-        if (run.Since(frame) + 1 != steps) return;
+    run.afterStep = [&run, made](int32_t frame, CInstance*) {
+        if (run.Since(frame) + 1 != kFumeSteps) return;
         for (const Made& m : *made) {
             CInstance* p = Find(m.id);
             if (!p) continue;
@@ -705,7 +761,9 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
             std::string gaps;
             for (auto it = frames.begin(); it != frames.end() && std::next(it) != frames.end(); ++it)
                 gaps += " " + Num(*std::next(it) - *it);
-            run.Report(Num(script::Get(p, var::item_number)) + ": sparks " + Num(count[kSpark]) + " fumes " +
+            const double number = script::Get(p, var::item_number);
+            run.Report((number < 600 ? std::string("an item") : Num(number)) + ": sparks " + Num(count[kSpark]) +
+                       " fumes " +
                        Num(count[kFumes]) + " gaps" + gaps + odd + " alarm1 set " +
                        Num(script::Get(p, var::spawn_fumes) == 0 || script::Get(p, var::delta_alarm, 1) > 0));
         }
@@ -715,10 +773,43 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
     for (int32_t k = 0; k < 9; ++k) sparkGaps += " 18";
     for (int32_t k = 0; k < 5; ++k) fumeGaps += " 30";
     for (int32_t k = 0; k < 8; ++k) laterGaps += " 18";
-    EXPECT_EQ(run.Run(run.enterFrame + steps), "805: sparks 10 fumes 0 gaps" + sparkGaps + " alarm1 set 1\n" +
+    EXPECT_EQ(run.Run(run.enterFrame + kFumeSteps), "805: sparks 10 fumes 0 gaps" + sparkGaps + " alarm1 set 1\n" +
                                                    "1000: sparks 0 fumes 6 gaps" + fumeGaps + " alarm1 set 1\n" +
                                                    "600: sparks 0 fumes 0 gaps alarm1 set 0\n" +
+                                                   "an item: sparks 0 fumes 0 gaps alarm1 set 0\n" +
                                                    "805: sparks 9 fumes 0 gaps" + laterGaps + " alarm1 set 1\n");
+}
+
+// What the pickup reads of others may be gone: a shadow destroyed by
+// someone else is no longer moved, scaled or destroyed (nor is anything in
+// its place), and a level without its generator has no grid, which counts
+// as blocked: the resting pickup goes back where it was made.
+TEST(PickupStep, AGoneShadowOrGeneratorStopsNothing) {
+    PickupRun run;
+    auto ids = std::make_shared<std::vector<double>>();
+    run.setUp = [ids](int32_t, CInstance* c) {
+        script::SetGlobal(var::artefact_dust, 1);
+        script::SetGlobal(var::tutorial, 1);
+        for (double kind : {2.0, 1.0}) {
+            const double id = MakePickup(c, kind, 200 + 60 * kind, 120, kGun);
+            Push(id, 1, 0);
+            Call(c, builtin::instance_destroy, script::GetOf(int32_t(id), var::shadow));
+            ids->push_back(id);
+        }
+    };
+    run.afterStep = [&run, ids](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame) + 1;
+        if (step != 40 && step != 400) return;
+        std::string line = Num(step) + ":";
+        for (double id : *ids) {
+            CInstance* p = Find(id);
+            line += p ? " at " + R(p->x) + " " + R(p->y) : " gone";
+        }
+        run.Report(line + ", shadows " + Num(double(gameharness::LiveInstances(kItemShadow).size())));
+    };
+    // Slid 5.5 pixels, it is put back after its 8 resting steps; the
+    // artefact crumbles on time all the same.
+    EXPECT_EQ(run.Run(run.enterFrame + 400), "40: at 320 120 at 260 120, shadows 0\n400: at 320 120 gone, shadows 0\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -752,9 +843,11 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
         run.setUp = [&k, id, shadow](int32_t, CInstance* c) {
             GridGenerator(c);
             script::SetGlobal(var::players, k.players);
-            for (size_t n = 0; n < 4; ++n) script::SetGlobal(var::artefact_dust_p, n < k.holders.size() ? k.holders[n] : 0, int32_t(n));
+            for (size_t n = 0; n < 4; ++n)
+                script::SetGlobal(var::artefact_dust_p, n < k.holders.size() ? k.holders[n] : 0, int32_t(n));
             for (int32_t slot = 0; slot < 2; ++slot) {
-                const double player = script::GetOf(controllerstep::kController, slot == 0 ? var::player0_id : var::player1_id);
+                const double player =
+                    script::GetOf(controllerstep::kController, slot == 0 ? var::player0_id : var::player1_id);
                 script::SetOf(int32_t(player), var::story_id, 20 + slot);
             }
             script::SetGlobal(var::artefact_dust, 1);
@@ -811,7 +904,8 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
         };
         std::string expected;
         for (int32_t f = 1; f <= 5; ++f) expected += Num(at(f)) + ": alpha " + Num(f % 2 == 1 ? 0 : 1) + "\n";
-        expected += Num(at(6)) + ": gone, 2 or 3 puffs, notices" + (k.notice.empty() ? "" : " [" + k.notice + "]") + "\n";
+        expected += Num(at(6)) + ": gone, 2 or 3 puffs, notices" + (k.notice.empty() ? "" : " [" + k.notice + "]") +
+                    "\n";
         EXPECT_EQ(run.Run(run.enterFrame + 400), expected) << k.name;
     }
 }
@@ -890,7 +984,10 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
                                            ? " of its pool" : " " + Num(n));
             line += std::string(script::Get(p, var::spd) == 0 && script::Get(p, var::kick_off) == 0 ? ", at rest"
                                                                                                      : ", moving");
-            line += kind == "gun" ? (p->x == 262 && p->y == 172 ? ", where laid" : ", moved") : moved ? ", flung" : ", still";
+            if (kind == "gun")
+                line += p->x == 262 && p->y == 172 ? ", where laid" : ", moved";
+            else
+                line += moved ? ", flung" : ", still";
             line += shadow && shadow->x == p->x && shadow->y == p->y ? ", shadow under it" : ", shadow apart";
             line += p->depth == -p->y - 4 ? ", at its depth" : ", depth " + Num(p->depth);
             int32_t sparks = 0, fumes = 0;
@@ -900,7 +997,8 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
                 sparks += r.object == kSpark;
                 fumes += r.object == kFumes;
             }
-            line += ", sparks " + std::string(sparks > 0 ? "some" : "none") + ", fumes " + (fumes > 0 ? "some" : "none");
+            line += ", sparks " + std::string(sparks > 0 ? "some" : "none") + ", fumes " +
+                    (fumes > 0 ? "some" : "none");
             run.Report(line);
         }
     };

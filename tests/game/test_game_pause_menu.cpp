@@ -59,6 +59,7 @@ struct PauseSetUp {
     double withKeyboard = -1;
     int32_t inventoryItems = 1;  // o_menu_inventory_items on the pause screen
     double gate = 1;            // switch_menu_item
+    bool entryTexts = true;     // the entries' texts name their numbers, not the game's own
 };
 
 // Item numbers in the grids: the player's number times 100 plus the row;
@@ -169,11 +170,11 @@ struct PauseMenuRun : LevelRun {
             SetGlobal(var::artefacts_found, page.artefacts, n);
             for (int32_t row = 0; row < int32_t(page.items); ++row) {
                 controllerstep::Call(c, "ds_grid_set", {items, double(n), double(row), ItemAt(n, row)});
-                NameEntry(c, ItemAt(n, row));
+                if (pause.entryTexts) NameEntry(c, ItemAt(n, row));
             }
             for (int32_t row = 0; row < int32_t(page.artefacts); ++row) {
                 controllerstep::Call(c, "ds_grid_set", {artefacts, double(n), double(row), ArtefactAt(n, row)});
-                NameEntry(c, ArtefactAt(n, row));
+                if (pause.entryTexts) NameEntry(c, ArtefactAt(n, row));
             }
         }
         Value before("before");
@@ -688,6 +689,10 @@ PauseSetUp Inventory(PauseSetUp p, int32_t objects) {
     p.inventoryItems = objects;
     return p;
 }
+PauseSetUp GameTexts(PauseSetUp p) {
+    p.entryTexts = false;
+    return p;
+}
 PauseSetUp InSlot(PauseSetUp p, int32_t slot) {
     p.slots = {slot};
     return p;
@@ -727,6 +732,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "description 1104", "1/1/1104"},
         DescriptionCase{"TheOnlyPlayerInSlotTwo", InSlot(OnePlayer(4, 2, 0), 2), 2, &var::xaxis, 1, "name 201",
                         "description 201", "1/1/201"},
+        DescriptionCase{"AnItemInTheGamesOwnWords", GameTexts(OnePlayer(5, 2, 0)), 0, &var::xaxis, 1, "Red juice",
+                        "Item description 1", "1/1/1"},
+        DescriptionCase{"AnArtefactInTheGamesOwnWords", GameTexts(OnePlayer(3, 5, 1)), 0, &var::xaxis, 1,
+                        "Infected bandages (0)", "Artefact description 1", "1/1/1001"},
         DescriptionCase{"AnEmptyCellGivesSpaces", OnePlayer(0, 2, 0), 0, &var::xaxis, 1, " ", " ", "1/1/-1"},
         DescriptionCase{"EveryDisplayObjectLoadsTheEntry", Inventory(OnePlayer(5, 2, 0), 2), 0, &var::xaxis, 1,
                         "name 1", "description 1", "2/2/1"},
