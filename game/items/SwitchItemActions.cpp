@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/code/IntegerHelpers.h"
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
@@ -31,25 +32,25 @@ inline Group GroupOf(int32_t id) {
 }
 
 // The slot a player's number names: its whole part.
-inline int32_t Slot(CInstance* player) { return int32_t(std::trunc(script::Get(player, var::player_number))); }
+inline int32_t Slot(CInstance* player) { return Real_ToInt32(script::Get(player, var::player_number)); }
 
+// Runs as the taker (the caller's self as other), as a `with` over it would;
+// a taker that is gone is never read.
 inline void GunRefresh(items::ActionCall& call) {
     using namespace script;
-    CInstance* in = call.self;
-    CInstance* by = call.other;
-    With(in, by, int32_t(call.player), [&] {
-        Value r;
-        Script(in, by, r, game::row::GunStats);
-        Script(in, by, r, game::row::GunTipSelect);
-        Script(in, by, r, game::row::GunFlashSelect);
-        const int32_t gun = int32_t(Get(in, var::player_gun));
-        SetOf(gun, var::delta_alarm, 0, 0);
-        SetOf(gun, var::delta_alarm, 0, 1);
-        SetOf(gun, var::cooldown_end, 1);
-        SetOf(gun, var::gun_flash_cooldown, 0);
-        SetOf(gun, var::shot_multi, 1);
-        SetOf(gun, var::bullets, 0);
-    });
+    CInstance* p = call.taker;
+    if (!p) return;
+    Value r;
+    Script(p, call.self, r, game::row::GunStats);
+    Script(p, call.self, r, game::row::GunTipSelect);
+    Script(p, call.self, r, game::row::GunFlashSelect);
+    const int32_t gun = Real_ToInt32(Get(p, var::player_gun));
+    SetOf(gun, var::delta_alarm, 0, 0);
+    SetOf(gun, var::delta_alarm, 0, 1);
+    SetOf(gun, var::cooldown_end, 1);
+    SetOf(gun, var::gun_flash_cooldown, 0);
+    SetOf(gun, var::shot_multi, 1);
+    SetOf(gun, var::bullets, 0);
 }
 
 inline void WriteRecordToSlot(const items::ActionCall& call, int32_t slot) {
@@ -67,7 +68,7 @@ inline void DropAbility(items::ActionCall& call, CInstance* p, double previous) 
     SetGlobal(var::item_specific, previous);
     const double drop = BuiltinReal(call.self, call.other, builtin::instance_create_depth, Get(p, var::x),
                                     Get(p, var::y) + 3, 0, kItem);
-    const int32_t d = int32_t(drop);
+    const int32_t d = Real_ToInt32(drop);
     SetOf(d, var::kick_off, 1);
     SetOf(d, var::spd, 2);
     const double r = BuiltinReal(call.self, call.other, builtin::irandom, 360);
@@ -82,7 +83,7 @@ inline void AbilityInstall(items::ActionCall& call) {
     using namespace script;
     if (!call.abilitySet) return;
     if (Eq(call.player, kNoone)) {
-        WriteRecordToSlot(call, Slot(call.self));
+        if (call.self) WriteRecordToSlot(call, Slot(call.self));
         return;
     }
     if (!(Ge(call.id, 800) && Lt(call.id, 1000)) || !call.taker) return;
@@ -98,10 +99,12 @@ inline void AbilityInstall(items::ActionCall& call) {
     if (Eq(call.origin, 0)) DropAbility(call, p, previous);
 }
 
-// Until the collection log has made its counters there is nothing to count.
+// Only what a live player took from the world counts: an id naming a player
+// that is gone took nothing, whatever log number its case left. Until the
+// collection log has made its counters there is nothing to count.
 inline void Count(items::ActionCall& call) {
     using namespace script;
-    if (!Eq(call.origin, 0) || Eq(call.player, kNoone) || Lt(call.logNumber, 0)) return;
+    if (!Eq(call.origin, 0) || Eq(call.player, kNoone) || !call.taker || Lt(call.logNumber, 0)) return;
     const int32_t row = Lt(call.id, 600) ? 0 : Lt(call.id, 800) ? 3 : Lt(call.id, 1000) ? 2 : 1;
     Value counts, v, r;
     CInstance* in = call.self;
@@ -129,14 +132,17 @@ ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, Scr
     call.id = arg(0, -1);
     call.player = arg(1, s::kNoone);
     call.origin = arg(2, 1);
-    if (!Eq(call.player, s::kNoone) && call.player >= 0)
+    if (!Eq(call.player, s::kNoone) && call.player >= 0 && call.player < 2147483648.0)
         if (CInstance* p = InstanceHash::Find(int32_t(call.player)); p && !p->IsMarked()) call.taker = p;
     frame.Line(2);
+    // An id that matches no case (-1 from an empty pool among them) is ignored.
     const double whole = std::nearbyint(call.id);
-    if (Eq(call.id, whole) && std::fabs(whole) < 1e9)
-        if (s::Group group = s::GroupOf(int32_t(whole))) group(call, int32_t(whole));
+    const s::Group group = Eq(call.id, whole) && std::fabs(whole) < 1e9 ? s::GroupOf(int32_t(whole)) : nullptr;
+    if (group) group(call, int32_t(whole));
     frame.Line(3);
-    if (!Eq(call.player, s::kNoone) && Ge(call.id, 600) && Lt(call.id, 800)) s::GunRefresh(call);
+    // Between the gun entries and the abilities no case ran: the held gun is
+    // not reset, or an unknown id would hand out a free reload.
+    if (group && !Eq(call.player, s::kNoone) && Ge(call.id, 600) && Lt(call.id, 800)) s::GunRefresh(call);
     frame.Line(4);
     s::AbilityInstall(call);
     frame.Line(5);

@@ -221,6 +221,17 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
+// The picked-items overlay's entries: notes each call's five arguments
+// (side, sprite, second field, time, replace).
+inline std::vector<std::vector<double>> g_itemsEffects;
+inline ScriptValue* SendToItemsEffect(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(0);
+    std::vector<double> call;
+    for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
+    g_itemsEffects.push_back(std::move(call));
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -289,6 +300,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
+    {"tsl_Script_SendToItemsEffect", SendToItemsEffect, nullptr, "the picked-items overlay (issue 84)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
