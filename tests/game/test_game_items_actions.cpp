@@ -727,7 +727,8 @@ TEST(ItemsActions, ThePackageGivesALifeOrAnArtefactAsTheDrawFalls) {
 }
 
 // ---------------------------------------------------------------------------
-// No taker to change: the taking is counted all the same.
+// No taker to change: nothing changes, and only a live taker's taking is
+// counted (a gone one took nothing).
 
 TEST(ItemsActions, WithoutALiveTakerInASlotNothingChangesButTheCount) {
     ActionRun run;
@@ -751,7 +752,7 @@ TEST(ItemsActions, WithoutALiveTakerInASlotNothingChangesButTheCount) {
             const double gone = script::BuiltinReal(c, c, builtin::instance_create_depth, 0, 0, 0, kInert);
             script::BuiltinReal(c, c, builtin::instance_destroy, gone);
             return gone;
-        }, true);
+        }, false);
         takeAll("noone", [] { return itemtest::kNoone; }, false);
         takeAll("a taker in no slot", [&] {
             script::Set(s.taker, var::player_number, -1);
