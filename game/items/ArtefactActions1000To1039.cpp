@@ -156,12 +156,14 @@ inline void Sand(items::ActionCall& call, CInstance* p) {
 
 inline void DirtyBubbleGum(CInstance* p, int32_t pn) {
     using namespace script;
-    const double stuck = GetGlobal(var::artefact_mp_weapon_stuck, pn);
-    SetGlobal(var::artefact_mp_weapon_stuck, Lt(stuck + 15, kStuckMost) ? stuck + 15 : kStuckMost, pn);
+    if (pn >= 0) {
+        const double stuck = GetGlobal(var::artefact_mp_weapon_stuck, pn);
+        SetGlobal(var::artefact_mp_weapon_stuck, Lt(stuck + 15, kStuckMost) ? stuck + 15 : kStuckMost, pn);
+    }
     // The count has entries for the first two players only; a later one's
     // element, never written, reads as 0 and is made by this write.
     const double story = std::trunc(Get(p, var::story_id));
-    if (story < 0 || story > 31999) return;
+    if (story < 0 || story >= kArrayRowStride) return;
     const int32_t s = int32_t(story);
     SetGlobal(var::dirty_bubble_gun_count, GetGlobal(var::dirty_bubble_gun_count, s) + 1, s);
 }
@@ -174,7 +176,7 @@ void ArtefactActions1000To1039(ActionCall& call, int32_t id) {
     using namespace script;
     namespace a = artefact_actions_1000;
     if (CInstance* p = call.taker) {
-        const int32_t pn = int32_t(std::trunc(Get(p, game::var::player_number)));
+        const int32_t pn = artefact_changes::Slot(p);
         artefact_changes::ApplyChanges(a::kChanges, p, id);
         switch (id) {
         case 1008:

@@ -30,13 +30,20 @@ inline double Applied(Op op, double old, double amount) {
     return op == Op::kMul ? old * amount : op == Op::kAdd ? old + amount : amount;
 }
 
+// The element of the taker's slot: the whole part of its number, or -1 for a
+// number no array has an element for (such a slot gets no writes).
+inline int32_t Slot(CInstance* taker) {
+    const double pn = std::trunc(script::Get(taker, var::player_number));
+    return pn >= 0 && pn < script::kArrayRowStride ? int32_t(pn) : -1;
+}
+
 // Every row of the id, in the table's order.
 template <size_t N>
 void ApplyChanges(const Change (&rows)[N], CInstance* taker, int32_t id) {
     using namespace script;
-    const int32_t pn = int32_t(std::trunc(Get(taker, var::player_number)));
+    const int32_t pn = Slot(taker);
     for (const Change& c : rows) {
-        if (c.id != id) continue;
+        if (c.id != id || (c.scope == Scope::kSlot && pn < 0)) continue;
         switch (c.scope) {
         case Scope::kSlot: SetGlobal(*c.v, Applied(c.op, GetGlobal(*c.v, pn), c.amount), pn); break;
         case Scope::kRun: SetGlobal(*c.v, Applied(c.op, GetGlobal(*c.v), c.amount)); break;

@@ -338,6 +338,40 @@ TEST(ItemArtefacts, WithoutALiveTakerNothingChanges) {
     EXPECT_EQ(run.Run(5), expected);
 }
 
+// A taker's slot is the whole part of its number, toward zero; a number that
+// names no element gets no per-player writes (and no error), while the whole
+// run's values and the gum's count by story still change.
+TEST(ItemArtefacts, TheTakersSlotIsTheWholePartOfItsNumber) {
+    const std::pair<double, const char*> numbers[] = {{1.75, "[1]"}, {-0.5, "[0]"}, {-1, nullptr}, {1e12, nullptr}};
+    ArtefactRun run(2);
+    run.setUp = [&run, &numbers](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(1);
+        for (const auto& [number, slot] : numbers) {
+            for (double id : {1034.0, 1036.0, 1018.0, 1046.0}) {
+                run.Fresh(c);
+                script::Set(p, var::player_number, number);
+                const Snapshot before = Look(p);
+                itemtest::Take(p, id);
+                run.harness.Report(Num(number) + " takes " + Num(id) + ": " + Changes(before, Look(p)));
+            }
+        }
+        script::Set(p, var::player_number, 1);
+    };
+    std::string expected;
+    for (const auto& [number, slot] : numbers) {
+        const std::string n = Num(number), e = slot ? slot : "";
+        const auto at = [&e](const char* name, const char* value) {
+            return e.empty() ? std::string() : " " + std::string(name) + e + "=" + value;
+        };
+        expected += n + " takes 1034: " + Sorted("dirty_bubble_gun_count[1]=1" + at("artefact_mp_weapon_stuck", "15")) +
+                    "\n" + n + " takes 1036: " +
+                    Sorted("artefact_mp_enemies_lives=1.5" + at("artefact_mp_enemies_lives_p", "1.5")) + "\n" + n +
+                    " takes 1018: " + Sorted(at("inv_coins", "0")) + "\n" + n + " takes 1046: " +
+                    Sorted("artefact_deadly_plant=1" + at("artefact_deadly_plant_p", "1")) + "\n";
+    }
+    EXPECT_EQ(run.Run(5), expected);
+}
+
 // ---------------------------------------------------------------------------
 // Takings again: factors compound, counters count, flags stay, the gum's
 // stuck chance stops at 90, the whole-run values follow every taker.
