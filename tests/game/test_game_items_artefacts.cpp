@@ -707,17 +707,19 @@ TEST(ItemArtefacts, TheOldSlipperSpeedsUpTheLivingEnemies) {
     struct Case {
         double kind;
         bool still;  // every speed 0
+        bool gone;   // destroyed before the taking
         const char* once;
         const char* twice;
     };
     const Case cases[] = {
-        {0, false, "1.4 0.9 2 0.15 0.25 0.3", "1.8 1.3 2 0.2 0.3 0.3"},
-        {11, false, "1.4 0.9 2 0.1 0.2 0.3", "1.8 1.3 2 0.1 0.2 0.3"},
-        {1, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
-        {5, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
-        {12, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
-        {3, false, "1.4 0.9 2 0.15 0.25 0.3", "1.8 1.3 2 0.2 0.3 0.3"},
-        {1, true, "0 0 0 0 0 0", "0 0 0 0 0 0"},
+        {0, false, false, "1.4 0.9 2 0.15 0.25 0.3", "1.8 1.3 2 0.2 0.3 0.3"},
+        {11, false, false, "1.4 0.9 2 0.1 0.2 0.3", "1.8 1.3 2 0.1 0.2 0.3"},
+        {1, false, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
+        {5, false, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
+        {12, false, false, "1.4 0.9 2.4 0.15 0.25 0.35", "1.8 1.3 2.8 0.2 0.3 0.4"},
+        {3, false, false, "1.4 0.9 2 0.15 0.25 0.3", "1.8 1.3 2 0.2 0.3 0.3"},
+        {1, true, false, "0 0 0 0 0 0", "0 0 0 0 0 0"},
+        {1, false, true, "1 0.5 2 0.1 0.2 0.3", "1 0.5 2 0.1 0.2 0.3"},
     };
     const VariableRefEntry* const speeds[] = {&var::enemy_spd,          &var::enemy_roam_spd,
                                               &var::enemy_attack_spd,   &var::enemy_img_walk_spd,
@@ -737,6 +739,7 @@ TEST(ItemArtefacts, TheOldSlipperSpeedsUpTheLivingEnemies) {
             // The kind as the enemy's table names it: the slipper reads enemy_type.
             Set(e, var::enemy_type, k.kind);
             for (size_t s = 0; s < 6; ++s) Set(e, *speeds[s], k.still ? 0 : start[s]);
+            if (k.gone) BuiltinReal(e, e, builtin::instance_destroy);
             enemies.push_back(e);
         }
         for (int32_t take = 1; take <= 2; ++take) {
