@@ -1,5 +1,4 @@
 // Item action cases: the later artefacts' values and their immediate acts.
-#include <cmath>
 #include <cstdint>
 
 #include "game/common/GameScript.h"

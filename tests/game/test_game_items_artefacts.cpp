@@ -114,6 +114,15 @@ std::string Counted(CInstance* c) {
     return out.empty() ? "-" : out;
 }
 
+// The elements of a global one-row array.
+int32_t Entries(const VariableRefEntry& v) {
+    script::Value a;
+    script::ReadGlobal(v.slot, *a);
+    const ScriptValue& value = a.Get();
+    if (value.Kind() != kKindArray || !value.arr || value.arr->rowCount < 1) return 0;
+    return value.arr->rows[0].length;
+}
+
 bool Alive(double id) {
     CInstance* i = itemtest::Find(id);
     return i && !i->IsMarked();
@@ -451,6 +460,7 @@ TEST(ItemArtefacts, TheGumIsCountedForEachOfOneToFourPlayers) {
         ArtefactRun run(players);
         run.setUp = [&run, players](int32_t, CInstance* c) {
             run.Fresh(c);
+            run.harness.Report("entries " + std::to_string(Entries(var::dirty_bubble_gun_count)));
             for (int32_t round = 0; round < 2; ++round)
                 for (int32_t k = 0; k < players; ++k) itemtest::Take(run.PlayerIn(k), 1034);
             std::string line = "counts";
@@ -464,7 +474,7 @@ TEST(ItemArtefacts, TheGumIsCountedForEachOfOneToFourPlayers) {
             counts += k < players ? " 2" : " 0";
             stuck += k < players ? " 30" : " 0";
         }
-        EXPECT_EQ(run.Run(5), counts + ", " + stuck + "\n");
+        EXPECT_EQ(run.Run(5), "entries 2\n" + counts + ", " + stuck + "\n");
     }
 }
 
