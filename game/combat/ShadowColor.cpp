@@ -33,8 +33,11 @@ ScriptValue* tsl_Script_ShadowColor(CInstance* self, CInstance* other, ScriptVal
     const shadow_color::Rgb c = shadow_color::Tint();
     const double colour = BuiltinReal(self, other, game::builtin::make_colour_rgb, c.r, c.g, c.b);
     frame.Line(2);
+    // A shadow without a picture (a pickup whose id has none) draws nothing.
+    const double sprite = Get(self, var::sprite_index);
+    if (Lt(sprite, 0)) return result;
     Value r;
-    Builtin(self, other, r, game::builtin::draw_sprite_ext, Get(self, var::sprite_index), -1, Get(self, var::x),
+    Builtin(self, other, r, game::builtin::draw_sprite_ext, sprite, -1, Get(self, var::x),
             Get(self, var::y), Get(self, var::image_xscale), Get(self, var::image_yscale), Get(self, var::image_angle),
             colour, shadow_color::kAlpha);
     return result;

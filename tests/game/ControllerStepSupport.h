@@ -82,8 +82,6 @@ struct StepRun {
 
     StepRun() {
         gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
-        standins::Use(harness, "tsl_Script_ItemsAvailable");
         auto held = dtr;
         harness.WatchEvent(game::event::o_MainController_Step_0,
                            [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });

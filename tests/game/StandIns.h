@@ -22,47 +22,13 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/ScriptSupport.h"
+#include "game/items/ItemCatalogue.h"
 #include "tests/game/GameTestSupport.h"
 
 namespace standins {
 
 constexpr int32_t kMainController = 861;  // o_MainController
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
-
-// The collection-log lock grid's starting locks: the 40 cells of columns 0
-// to 4 that start locked, set to 1 in global log_locked.
-inline void SetLocked(int32_t grid, int32_t kind, std::initializer_list<int32_t> rows) {
-    ScriptValue one;
-    one.InitUnset();
-    one.SetReal(1);
-    for (int32_t row : rows) DsGrid_SetDirect(grid, kind, row, one);
-}
-inline ScriptValue* ResetLogLockedGrid(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    const int32_t grid = static_cast<int32_t>(script::GetGlobal(game::var::log_locked));
-    SetLocked(grid, 0, {57, 61, 65, 73, 75});
-    SetLocked(grid, 1, {36, 39, 42, 58, 60, 64, 66, 69, 70, 73, 74});
-    SetLocked(grid, 2, {9, 10, 11, 12, 13});
-    SetLocked(grid, 3, {27, 28, 29, 33, 34, 39, 42, 47, 49, 50, 52, 53, 54, 55});
-    SetLocked(grid, 4, {5, 6, 7, 8, 9});
-    return result;
-}
-
-// The three pools cleared and filled: items 0 to 76, abilities 800 to 813,
-// artefacts 1000 to 1074, each ascending.
-inline void FillPool(CInstance* self, const VariableRefEntry& pool, int32_t first, int32_t last) {
-    script::Value list, r;
-    script::ReadGlobal(pool.slot, *list);
-    script::Builtin(self, self, r, game::builtin::ds_list_clear, list);
-    for (int32_t n = first; n <= last; ++n) script::Builtin(self, self, r, game::builtin::ds_list_add, list, n);
-}
-inline ScriptValue* ItemsAvailable(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    FillPool(self, game::var::items_available, 0, 76);
-    FillPool(self, game::var::artefacts_available, 1000, 1074);
-    FillPool(self, game::var::abilities_available, 800, 813);
-    return result;
-}
 
 // The main menu's numbering: notes the console flag it found.
 struct MenuNumberingSeen {
@@ -77,55 +43,30 @@ inline ScriptValue* MainMenuContentNum(CInstance*, CInstance*, ScriptValue* resu
     return result;
 }
 
-// The seven pool scripts, with the tables of the item pick: a catalogue
-// number outside the script's own range answers -99, so a wrong argument
-// shows in the lists.
-inline double ItemWeight(int32_t item) {
-    for (int32_t i : {5, 8, 51})
-        if (item == i) return 4;
-    for (int32_t i : {42, 54})
-        if (item == i) return 3;
-    for (int32_t i : {3, 7, 12, 16, 25, 30, 34, 35, 46, 53, 55, 65, 70})
-        if (item == i) return 2;
-    for (int32_t i : {0, 2, 4, 6, 11, 13, 14, 15, 17, 18, 20, 26, 37, 38, 45, 48, 56, 58, 59, 61, 62, 72, 75})
-        if (item == i) return 1;
-    return 0;
-}
-inline double ItemArea(int32_t item) {
-    if (item == 54 || item == 60 || item == 67) return 2;
-    return item == 66 ? 3 : -1;
-}
-inline double ItemLoop(int32_t) { return 1; }
-inline double ArtefactArea(int32_t artefact) {
-    if (artefact == 1031) return 2;
-    return artefact == 1046 ? 0 : -1;
-}
-inline double ArtefactLoop(int32_t artefact) { return artefact == 1052 ? 2 : 1; }
-inline double AbilityArea(int32_t) { return -1; }
-inline double AbilityLoop(int32_t) { return 1; }
-
-template <double (*Table)(int32_t), int32_t First, int32_t Count>
-ScriptValue* PoolValue(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const double entry = argc > 0 ? ScriptValue_ToReal(*args[0]) : -1;
-    const bool known = entry >= First && entry < First + Count && entry == double(int32_t(entry));
-    result->SetReal(known ? Table(int32_t(entry)) : -99);
-    return result;
-}
-inline constexpr const char* kPoolRows[] = {
-    "tsl_Script_ProbabilitiesItems",    "tsl_Script_AreaSpecificItems",     "tsl_Script_LoopSpecificItems",
-    "tsl_Script_AreaSpecificArtefacts", "tsl_Script_LoopSpecificArtefacts", "tsl_Script_AreaSpecificAbilities",
-    "tsl_Script_LoopSpecificAbilities"};
-
-// The collection log's display texts, as far as the weapons go: category 3
-// answers "weapon <id> stat <field>" for the stat fields 0 to 4, anything
-// else the real 0, so a wrong argument or order shows in the texts.
+// The collection log's display texts: category 3 (the weapons) answers
+// "weapon <id> stat <field>" for the stat fields 0 to 4, so a wrong argument
+// or order shows in the texts; category 1 an artefact's weight with one
+// decimal, as the catalogue holds it, and category 2 an ability's cooldown
+// in seconds, each for its entries only; anything else the real 0.
+inline constexpr const char* kAbilityCooldownTexts[14] = {"0.6", "15", "5", "15", "8", "1", "20",
+                                                          "7",   "15", "5", "3", "16", "0.5", "2"};
 inline ScriptValue* GetCollectibleInfo(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
     result->SetReal(0.0);
     if (argc < 3 || !args[0] || !args[1] || !args[2]) return result;
     const double category = ScriptValue_ToReal(*args[0]), id = ScriptValue_ToReal(*args[1]);
     const double field = ScriptValue_ToReal(*args[2]);
-    if (category != 3 || id < 0 || id != double(int32_t(id)) || field < 0 || field > 4 || field != double(int32_t(field)))
+    if (id < 0 || id != double(int32_t(id))) return result;
+    if (category == 1 && id < 75 && field == -1) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f", items::kCatalogue[148 + int32_t(id)].weight);
+        result->SetString(text);
         return result;
+    }
+    if (category == 2 && id < 14 && field == -1) {
+        result->SetString(kAbilityCooldownTexts[int32_t(id)]);
+        return result;
+    }
+    if (category != 3 || field < 0 || field > 4 || field != double(int32_t(field))) return result;
     const std::string text = "weapon " + std::to_string(int32_t(id)) + " stat " + std::to_string(int32_t(field));
     result->SetString(text.c_str());
     return result;
@@ -217,42 +158,6 @@ inline void SeedReply(CInstance* self, CInstance*) {
     Set(self, var::server_seed_map, BuiltinReal(self, self, game::builtin::http_get, url));
 }
 
-// An item's look on the end screen: ten times its number and one, so each
-// cell shows which item went in.
-inline ScriptValue* SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(argc > 0 ? ScriptValue_ToReal(*args[0]) * 10 + 1 : -99);
-    return result;
-}
-
-// The catalogue look-ups the pause screen's entry object runs for its
-// item_number: SwitchItem notes the runs and the number, GetItemText names
-// the entry "name N" with the description "description N".
-struct ItemTextSeen {
-    int32_t switches = 0;
-    int32_t texts = 0;
-    double number = -99;  // item_number at the last SwitchItem
-};
-inline ItemTextSeen g_itemText;
-inline ScriptValue* SwitchItem(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_itemText.switches;
-    g_itemText.number = script::Get(self, game::var::item_number);
-    return result;
-}
-inline ScriptValue* GetItemText(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_itemText.texts;
-    char text[64];
-    const double number = script::Get(self, game::var::item_number);
-    std::snprintf(text, sizeof text, "name %g", number);
-    script::Value name(text);
-    script::Write(self, game::var::item_name.slot, *name);
-    std::snprintf(text, sizeof text, "description %g", number);
-    script::Value description(text);
-    script::Write(self, game::var::item_des_text.slot, *description);
-    return result;
-}
-
 // The daily run's value of an artefact weight: the weight to one decimal
 // place, rounded up to a whole number, at least 1.
 inline ScriptValue* SetDailyMP(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -307,10 +212,14 @@ inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result
     return result;
 }
 
-// An item's limit in a run: 500 + its id, so each row of the limits grid
-// shows which id it was asked for; -99 for no number.
-inline ScriptValue* ResetItemLimits(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(argc > 0 && args[0] ? 500 + ScriptValue_ToReal(*args[0]) : -99);
+// The picked-items overlay's entries: notes each call's five arguments
+// (side, sprite, second field, time, replace).
+inline std::vector<std::vector<double>> g_itemsEffects;
+inline ScriptValue* SendToItemsEffect(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(0);
+    std::vector<double> call;
+    for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
+    g_itemsEffects.push_back(std::move(call));
     return result;
 }
 
@@ -365,25 +274,13 @@ inline ScriptValue* BounceParticles(CInstance* self, CInstance*, ScriptValue* re
 inline void GoldenSkullCreate(CInstance* self, CInstance*) { script::Set(self, game::var::follow_id, -4); }
 
 inline constexpr StandIn kStandIns[] = {
-    {"tsl_Script_ResetLogLockedGrid", ResetLogLockedGrid, nullptr, "the collection log's lock rules"},
-    {"tsl_Script_ItemsAvailable", ItemsAvailable, nullptr, "the item pools (issue 83)"},
     {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
-    {"tsl_Script_ProbabilitiesItems", PoolValue<ItemWeight, 0, 77>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_AreaSpecificItems", PoolValue<ItemArea, 0, 77>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_LoopSpecificItems", PoolValue<ItemLoop, 0, 77>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_AreaSpecificArtefacts", PoolValue<ArtefactArea, 1000, 75>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_LoopSpecificArtefacts", PoolValue<ArtefactLoop, 1000, 75>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_AreaSpecificAbilities", PoolValue<AbilityArea, 800, 14>, nullptr, "the item pick (issue 83)"},
-    {"tsl_Script_LoopSpecificAbilities", PoolValue<AbilityLoop, 800, 14>, nullptr, "the item pick (issue 83)"},
     {"tsl_Script_GetCollectibleInfo", GetCollectibleInfo, nullptr, "the collection log's data"},
     {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_CreateCollectibles", CreateCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_ModLoad", ModLoad, nullptr, "the mods"},
     {"tsl_Object_o_MainController_Other_62", nullptr, SeedReply, "the online runs"},
-    {"tsl_Script_SwitchItemsForEnd", SwitchItemsForEnd, nullptr, "the items' end-screen look"},
-    {"tsl_Script_SwitchItem", SwitchItem, nullptr, "the items' catalogue"},
-    {"tsl_Script_GetItemText", GetItemText, nullptr, "the items' catalogue"},
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
@@ -391,9 +288,9 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
-    {"tsl_Script_ResetItemLimits", ResetItemLimits, nullptr, "the per-run item limits (items)"},
     {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
+    {"tsl_Script_SendToItemsEffect", SendToItemsEffect, nullptr, "the picked-items overlay (issue 84)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

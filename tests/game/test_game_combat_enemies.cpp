@@ -835,7 +835,9 @@ TEST(CombatDropLoot, ChancesScaledByTheRunAndOneDrawPerKind) {
                 CInstance* m = all[i];
                 const double sp = Get(m, var::spd), d = Get(m, var::dir);
                 const double base = i < wrapped.size() ? wrapped[i] - 180 : -99999;
-                if (Get(m, var::x) != x || Get(m, var::y) != y || Get(m, var::depth) != 0) bad += " placed wrong";
+                // A pickup's own creation puts it at the depth of where it lies.
+                const double depth = m->objectIndex == kItem ? -y - 4 : 0;
+                if (Get(m, var::x) != x || Get(m, var::y) != y || Get(m, var::depth) != depth) bad += " placed wrong";
                 if (Get(m, var::kick_off) != 1) bad += " not kicked off";
                 if (sp < speed - 0.7 || sp > speed + 0.5) bad += " spd " + Num(sp);
                 if (k.randomDir ? base < 0 || base > 360 || base != std::floor(base) : base != dir)

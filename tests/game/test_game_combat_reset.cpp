@@ -151,32 +151,48 @@ std::string Span(CInstance* c, double grid) {
            " to " + Num(Call(c, "ds_grid_get_max", {grid, 0, 0, w - 1, h - 1}));
 }
 
-// The limits grid's rows by what they hold: "limited" rows hold what the
-// limit row answered for them (500 + the row), "unlimited" 99999; each kind
-// as ranges of rows.
+// The per-run limits of the sixteen limited items; every other id has 99999.
+struct ItemLimit {
+    int32_t item;
+    double limit;
+};
+constexpr ItemLimit kItemLimits[] = {{3, 2},  {4, 3},  {6, 4},  {17, 5}, {24, 2}, {31, 3}, {33, 3}, {38, 6},
+                                     {42, 4}, {45, 2}, {53, 3}, {56, 8}, {58, 4}, {62, 4}, {72, 2}, {75, 2}};
+
+// The limits grid's rows by what they hold: "limited" lists the rows that
+// hold their item's own limit (row=limit), "other" the ranges of rows that
+// hold neither that nor 99999; the rest hold 99999.
 std::string Limits(CInstance* c) {
     const double grid = script::GetGlobal(var::items_limit);
     const double rows = Call(c, "ds_grid_height", {grid});
-    std::string kinds[3];
-    const char* names[3] = {"limited", "unlimited", "other"};
-    int32_t runStart = -1, runKind = -1;
+    std::string limited, other;
+    int32_t runStart = -1;
     const auto close = [&](int32_t end) {
-        if (runKind < 0) return;
-        std::string& k = kinds[runKind];
-        k += (k.empty() ? "" : ",") + std::to_string(runStart) + (end > runStart ? "-" + std::to_string(end) : "");
+        if (runStart < 0) return;
+        other += (other.empty() ? "" : ",") + std::to_string(runStart) + (end > runStart ? "-" + std::to_string(end) : "");
+        runStart = -1;
     };
     for (int32_t row = 0; row < int32_t(rows); ++row) {
         const double value = Call(c, "ds_grid_get", {grid, 0, double(row)});
-        const int32_t kind = value == 500 + row ? 0 : value == 99999 ? 1 : 2;
-        if (kind == runKind) continue;
-        close(row - 1);
-        runStart = row;
-        runKind = kind;
+        bool own = false;
+        for (const ItemLimit& l : kItemLimits) own = own || (l.item == row && l.limit == value);
+        if (own) limited += " " + std::to_string(row) + "=" + Num(value);
+        if (own || value == 99999) {
+            close(row - 1);
+        } else if (runStart < 0) {
+            runStart = row;
+        }
     }
     close(int32_t(rows) - 1);
-    std::string text;
-    for (int32_t k = 0; k < 3; ++k) text += std::string(k ? " " : "") + names[k] + " " + (kinds[k].empty() ? "none" : kinds[k]);
-    return text;
+    return "limited" + (limited.empty() ? std::string(" none") : limited) + " other " + (other.empty() ? "none" : other);
+}
+
+// What Limits shows once the rows below `written` were set from the table.
+std::string LimitsWritten(int32_t written) {
+    std::string limited;
+    for (const ItemLimit& l : kItemLimits)
+        if (l.item < written) limited += " " + std::to_string(l.item) + "=" + Num(l.limit);
+    return "limited" + (limited.empty() ? std::string(" none") : limited) + " other none";
 }
 
 // Everything the inventory reset writes, one line each.
@@ -210,9 +226,7 @@ std::string Expected(double itemIds, double beyond = kJunk + 2) {
     for (int32_t e = 0; e < 4; ++e) text += "daily_mp[" + std::to_string(e) + "]=1\n";
     text += "artefacts_grid 4 x 9000 from 0 to 0\nlist_items_grid 4 x 900 from -1 to -1\n";
     for (int32_t e = 0; e < 4; ++e) text += "list_items[" + std::to_string(e) + "] 9 x 4 from -1 to -1\n";
-    const int32_t n = int32_t(itemIds);
-    text += "items_limit limited " + (n > 0 ? "0-" + std::to_string(n - 1) : std::string("none")) + " unlimited " +
-            (n < 300 ? std::to_string(n) + "-299" : std::string("none")) + " other none\n";
+    text += "items_limit " + LimitsWritten(int32_t(itemIds)) + "\n";
     return text;
 }
 
@@ -244,12 +258,10 @@ void Reset(CInstance* c) {
     script::Script(c, c, r, game::row::ResetInventory);
 }
 
-// A run of the game with the item limits stood in for; `body` runs on the
-// controller after its step in frame 2.
+// A run of the game; `body` runs on the controller after its step in frame 2.
 struct ResetRun : controllerstep::StepRun {
     std::function<void(CInstance*)> body;
     ResetRun() {
-        standins::Use(harness, "tsl_Script_ResetItemLimits");
         afterStep = [this](int32_t frame, CInstance* c) {
             if (frame == 2 && body) body(c);
         };
@@ -319,19 +331,22 @@ TEST(CombatReset, TheItemLimitsFollowTheControllersCountOfItemIds) {
     struct Case {
         double count;
         double lowerAt, lowerTo;  // at this id the count becomes lowerTo (-1: never)
-        const char* expected;
+        int32_t asked;            // the ids the limits table was asked for, 0 on
+        int32_t written;          // the rows then set from it
     };
     const Case cases[] = {
-        {0, -1, 0, "limited none unlimited 0-299 other none"},
-        {5, -1, 0, "limited 0-4 unlimited 5-299 other none"},
-        {300, -1, 0, "limited 0-299 unlimited none other none"},
-        {301, -1, 0, "limited 0-299 unlimited none other none"},
-        {77, 9, 4, "limited 0-9 unlimited 10-299 other none"},
-        {77, 9, 40, "limited 0-39 unlimited 40-299 other none"},
+        {0, -1, 0, 0, 0},
+        {5, -1, 0, 5, 5},
+        {300, -1, 0, 300, 300},
+        {301, -1, 0, 301, 300},
+        {77, 9, 4, 10, 10},
+        {77, 9, 40, 40, 40},
     };
     ResetRun run;
     const Case* running = nullptr;
+    int32_t asked = 0;
     run.harness.WatchScript(game::row::ResetItemLimits, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        if (running && argc > 0 && script::Eq(ScriptValue_ToReal(*args[0]), asked)) ++asked;
         if (running && argc > 0 && script::Eq(ScriptValue_ToReal(*args[0]), running->lowerAt))
             script::Set(self, var::collectibles_count, running->lowerTo, 0);
     });
@@ -341,14 +356,15 @@ TEST(CombatReset, TheItemLimitsFollowTheControllersCountOfItemIds) {
             Spoil(c);
             script::Set(c, var::collectibles_count, k.count, 0);
             running = &k;
+            asked = 0;
             Reset(c);
             running = nullptr;
-            run.harness.Report(Limits(c));
+            run.harness.Report(Limits(c) + ", asked 0-" + std::to_string(asked - 1));
         }
     };
     const std::string report = run.Go();
     std::string expected = report.substr(0, report.find('\n') + 1);
-    for (const Case& k : cases) expected += std::string(k.expected) + "\n";
+    for (const Case& k : cases) expected += LimitsWritten(k.written) + ", asked 0-" + std::to_string(k.asked - 1) + "\n";
     EXPECT_EQ(report, expected);
     // Only the row past the grid's end was refused, once.
     const std::string grid = report.substr(report.find("grid ") + 5, report.find('\n') - report.find("grid ") - 5);
@@ -522,7 +538,6 @@ TEST(CombatReset, TheArtefactResetRecomputesThePartyValuesFromAllFourShares) {
 // a further level of the same run keeps what the run holds.
 TEST(CombatReset, ANewRunFromTheLoadingStateStartsFromAResetInventory) {
     runstatetest::LevelRun run;
-    standins::Use(run.harness, "tsl_Script_ResetItemLimits");
     run.level.players = 2;
     run.setUp = [&run](int32_t, CInstance* c) {
         for (double world : {2.0, -1.0}) {

@@ -53,9 +53,6 @@ struct CreateRun {
     explicit CreateRun(const char* lcAll = "C") : locale("LC_ALL", lcAll) {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
-        // Rows of other issues the creation calls.
-        standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
-        standins::Use(harness, "tsl_Script_ItemsAvailable");
     }
     ~CreateRun() {
         // The game may have made its folder below the save area.
@@ -753,15 +750,10 @@ TEST(ControllerCreate, TheLayoutIsTheLanguageOptionsCommonSetButForTheDailyOffse
 
 // An error inside a row the creation calls names the creation and the line
 // of the statement that called it.
-ScriptValue* FailingLockReset(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    Error_Runtime("the lock reset failed");
-    return result;
-}
-
 TEST(ControllerCreate, AnErrorInsideTheCreationNamesItsLine) {
     CreateRun run;
-    run.harness.BindScript(game::row::ResetLogLockedGrid, FailingLockReset);
+    run.harness.WatchScript(game::row::ResetLogLockedGrid,
+                            [](CInstance*, CInstance*, int, ScriptValue**) { Error_Runtime("the lock reset failed"); });
     run.Run(1, 1);
     const std::string& out = run.harness.output;
     EXPECT_NE(out.find("the lock reset failed"), std::string::npos) << out;

@@ -323,6 +323,31 @@ const std::vector<Expect>& Table() {
     return table;
 }
 
+// The seven scripts whose answers fill the pools.
+struct PoolRow {
+    int32_t row;
+    const char* name;
+};
+const PoolRow kPoolRows[] = {
+    {game::row::ProbabilitiesItems, "ProbabilitiesItems"},
+    {game::row::AreaSpecificItems, "AreaSpecificItems"},
+    {game::row::LoopSpecificItems, "LoopSpecificItems"},
+    {game::row::AreaSpecificArtefacts, "AreaSpecificArtefacts"},
+    {game::row::LoopSpecificArtefacts, "LoopSpecificArtefacts"},
+    {game::row::AreaSpecificAbilities, "AreaSpecificAbilities"},
+    {game::row::LoopSpecificAbilities, "LoopSpecificAbilities"},
+};
+
+// "first..last" when the numbers count up by one from first, else each of them.
+std::string Range(const std::vector<double>& numbers) {
+    bool counting = !numbers.empty();
+    for (size_t i = 1; i < numbers.size(); ++i) counting = counting && numbers[i] == numbers[i - 1] + 1;
+    if (counting) return Num(numbers.front()) + ".." + Num(numbers.back());
+    std::string each;
+    for (double n : numbers) each += (each.empty() ? "" : " ") + Num(n);
+    return "[" + each + "]";
+}
+
 // A run of the game whose controller Create runs the later phases after
 // every variable of the table got a value of its own, which they must
 // overwrite; `after` reports once the phases are over, as the creation
@@ -336,6 +361,8 @@ struct LateRun {
     // already made when it was called.
     int32_t inventoryResets = 0;
     bool gridsMadeAtReset = false;
+    // The catalogue numbers each pool script was asked for, in order.
+    std::map<std::string, std::vector<double>> asked;
 
     LateRun() {
         gametest::UseGameTable(harness);
@@ -346,7 +373,10 @@ struct LateRun {
                                script::GetGlobal(var::list_items, 3) >= 0;
         });
         standins::Use(harness, "tsl_Script_MainMenuContentNum");
-        for (const char* row : standins::kPoolRows) standins::Use(harness, row);
+        for (const PoolRow& p : kPoolRows)
+            harness.WatchScript(p.row, [this, name = p.name](CInstance*, CInstance*, int argc, ScriptValue** args) {
+                asked[name].push_back(argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99999);
+            });
         harness.WatchScript(game::row::LoadText, [this](CInstance*, CInstance*, int, ScriptValue**) {
             if (failAtLoadText) Error_Runtime("the texts could not be read");
         });
@@ -460,6 +490,8 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
                 run.harness.Report(std::string(c.list->name) + " " + Num(entry) + " = " +
                                    Num(Call(self, "ds_list_find_value", {list, entry})));
         }
+        for (const PoolRow& p : kPoolRows)
+            run.harness.Report(std::string(p.name) + " asked = " + Range(run.asked[p.name]));
         run.harness.Report("maps_list = " + Num(Call(self, "ds_list_size", {script::GetGlobal(var::maps_list)})));
         const double keyMap = script::GetGlobal(var::key_map);
         run.harness.Report("key_map = " + Num(Call(self, "ds_exists", {keyMap, 1})) + " " +
@@ -474,10 +506,17 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
         SCOPED_TRACE(c.list->name);
         const std::string name = c.list->name;
         EXPECT_EQ(lines.at(name + " size"), Num(c.size));
-        // A wrong catalogue number would bring in -99.
         EXPECT_EQ(lines.at(name + " sum"), Num(c.sum));
         for (const auto& [entry, value] : c.entries) EXPECT_EQ(lines.at(name + " " + Num(entry)), Num(value)) << entry;
     }
+    // Each script is asked once for each catalogue number of its kind, in order.
+    const std::pair<const char*, const char*> asked[] = {
+        {"ProbabilitiesItems", "0..76"},       {"AreaSpecificItems", "0..76"},
+        {"LoopSpecificItems", "0..76"},        {"AreaSpecificArtefacts", "1000..1074"},
+        {"LoopSpecificArtefacts", "1000..1074"}, {"AreaSpecificAbilities", "800..813"},
+        {"LoopSpecificAbilities", "800..813"},
+    };
+    for (const auto& [name, range] : asked) EXPECT_EQ(lines.at(std::string(name) + " asked"), range) << name;
     // Without a save file the reading that follows adds "A" and the eleven default key codes.
     EXPECT_EQ(lines.at("maps_list"), "1");
     EXPECT_EQ(lines.at("key_map"), "1 11");

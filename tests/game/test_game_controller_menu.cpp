@@ -83,8 +83,6 @@ struct MenuRun {
 
     MenuRun() {
         gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
-        standins::Use(harness, "tsl_Script_ItemsAvailable");
         auto held = dtr;
         harness.WatchEvent(game::event::o_MainController_Step_0,
                            [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
@@ -178,8 +176,6 @@ TEST(GameControllerMenu, APanWithoutFrameTimeStaysLocked) {
 TEST(GameControllerMenu, WithoutTheGeneratorThePanDoesNotMove) {
     GameHarness harness;
     gametest::UseGameTable(harness);
-    standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
-    standins::Use(harness, "tsl_Script_ItemsAvailable");
     harness.beforeFrame = [](int32_t frame) {
         CInstance* c = Controller();
         if (!c) return;

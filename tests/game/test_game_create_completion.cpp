@@ -69,9 +69,7 @@ struct CompletionRun {
         : first(kSeedServer, firstServer), second(kSecondSeedServer, secondServer) {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
-        for (const char* row : {"tsl_Script_ResetLogLockedGrid", "tsl_Script_ItemsAvailable",
-                                "tsl_Script_ModLoad",
-                                "tsl_Object_o_MainController_Other_62"})
+        for (const char* row : {"tsl_Script_ModLoad", "tsl_Object_o_MainController_Other_62"})
             standins::Use(harness, row);
     }
     ~CompletionRun() {

@@ -629,6 +629,72 @@ TEST(GeneratorArt, MarkersPointDownInTheirColoursAndShadowsAreEllipses) {
     EXPECT_GT(shadow.Alpha(11, 2), 0);
 }
 
+// A pickup's picture: its kind's shape in a hue of the id's own with the
+// glyph inside and a free pixel round it; the outline the same ringed in
+// white, the shadow a dark silhouette of the same shape.
+TEST(GeneratorArt, PickupPicturesDifferByIdAndGlyphAndKeepTheirShapeInOutlineAndShadow) {
+    for (const char* bad : {"catalogue_0_", "catalogue__CO", "catalogue_0_ABC", "catalogue_0_CO_glow", "catalogue_0_co",
+                            "catalogue_0"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+    const auto colourAt = [](const Picture& p, int32_t x, int32_t y) {
+        const uint8_t* c = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+        return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    };
+    struct Look {
+        const char* kind;
+        int32_t width, height;
+    };
+    const Look looks[] = {{"catalogue_0_CO", 16, 16},   {"catalogue_1_RJ", 16, 16},    {"catalogue_600_PI", 14, 7},
+                          {"catalogue_800_FE", 16, 16}, {"catalogue_1074_SL", 16, 16}, {"catalogue_0_CO", 12, 12},
+                          {"catalogue_1074_SL", 12, 12}};
+    for (const Look& l : looks) {
+        const std::string kind = l.kind;
+        ASSERT_TRUE(Art_IsKind(kind) && Art_IsKind(kind + "_outline") && Art_IsKind(kind + "_shadow")) << kind;
+        const Picture pic = Art_Draw(kind, l.width, l.height, 0, 1, 7);
+        const Picture outline = Art_Draw(kind + "_outline", l.width, l.height, 0, 1, 7);
+        const Picture shadow = Art_Draw(kind + "_shadow", l.width, l.height, 0, 1, 7);
+        int32_t opaque = 0, white = 0, rim = 0;
+        std::vector<uint32_t> shades;
+        for (int32_t y = 0; y < l.height; ++y)
+            for (int32_t x = 0; x < l.width; ++x) {
+                const bool edge = x == 0 || y == 0 || x == l.width - 1 || y == l.height - 1;
+                if (edge) {
+                    EXPECT_EQ(pic.Alpha(x, y), 0) << kind << " keeps its border free at " << x << "," << y;
+                }
+                EXPECT_EQ(shadow.Alpha(x, y) != 0, pic.Alpha(x, y) != 0) << kind << " shadow at " << x << "," << y;
+                if (pic.Alpha(x, y)) {
+                    ++opaque;
+                    EXPECT_EQ(colourAt(outline, x, y), colourAt(pic, x, y)) << kind << " outline at " << x << "," << y;
+                    EXPECT_EQ(colourAt(shadow, x, y), colourAt(shadow, l.width / 2, l.height / 2)) << kind;
+                    if (colourAt(pic, x, y) == 0xffffff || colourAt(pic, x, y) == 0x101010) ++white;
+                    shades.push_back(colourAt(pic, x, y));
+                } else if (outline.Alpha(x, y)) {
+                    EXPECT_EQ(colourAt(outline, x, y), 0xffffffu) << kind << " outline at " << x << "," << y;
+                    ++rim;
+                }
+            }
+        EXPECT_GT(opaque, l.width * l.height / 3) << kind;
+        EXPECT_GT(white, 4) << kind << ": the glyph shows";
+        EXPECT_GT(rim, l.width) << kind << ": the rim goes round";
+        EXPECT_LT(colourAt(shadow, l.width / 2, l.height / 2), 0x303030u) << kind << ": the shadow is dark";
+    }
+    // Neighbouring ids differ in hue, one id's glyphs in their letters, the
+    // kinds in their shapes.
+    const auto body = [&](const char* kind) { return colourAt(Art_Draw(kind, 16, 16, 0, 1, 0), 3, 7); };
+    EXPECT_NE(body("catalogue_0_CO"), body("catalogue_1_CO"));
+    EXPECT_NE(body("catalogue_76_NU"), body("catalogue_600_NU"));
+    EXPECT_TRUE(Art_Draw("catalogue_5_CO", 16, 16, 0, 1, 0).rgba != Art_Draw("catalogue_5_CM", 16, 16, 0, 1, 0).rgba);
+    std::vector<std::vector<uint8_t>> alphas;
+    for (const char* kind : {"catalogue_5_AB", "catalogue_605_AB", "catalogue_805_AB", "catalogue_1005_AB"}) {
+        const Picture p = Art_Draw(kind, 16, 16, 0, 1, 0);
+        std::vector<uint8_t> a;
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 16; ++x) a.push_back(p.Alpha(x, y) != 0);
+        for (const std::vector<uint8_t>& other : alphas) EXPECT_NE(a, other) << kind << " has a shape of its own";
+        alphas.push_back(a);
+    }
+}
+
 // A portrait is the hero's colour with its initial in white: heroes differ
 // by colour and by letter, and the letter shows.
 TEST(GeneratorArt, PortraitsShowTheirHerosColourAndInitial) {

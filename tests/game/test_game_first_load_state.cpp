@@ -99,9 +99,7 @@ struct FirstLoadRun {
     explicit FirstLoadRun(const char* modsPage = nullptr) : page("QUILLFRAY_MODS_PAGE", modsPage) {
         EXPECT_TRUE(made);
         gametest::UseGameTable(harness);
-        for (const char* row : {"tsl_Script_ResetLogLockedGrid", "tsl_Script_ItemsAvailable",
-                                "tsl_Script_ModLoad"})
-            standins::Use(harness, row);
+        standins::Use(harness, "tsl_Script_ModLoad");
         harness.beforeFirstRoom = [this] {
             standins::g_modLoads.clear();
             for (const auto& [name, bytes] : files)

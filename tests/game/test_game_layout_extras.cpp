@@ -217,11 +217,13 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
     GeneratorRun run;
     auto n = std::make_shared<Counts>();
     Watch(run, n);
-    // The item's creation sees the hand-over.
+    // The item's creation sees the hand-over, and where the layout made it
+    // (its own creation then places it and makes its shadow).
     std::string seen;
     run.harness.WatchEvent(game::event::o_item_Create_0, [&seen](CInstance* self, CInstance*) {
         if (self->objectIndex == 785)
-            seen += " item_is " + Num(script::GetGlobal(var::item_is)) + " gun " + Num(script::GetGlobal(var::item_is_gun));
+            seen += " item_is " + Num(script::GetGlobal(var::item_is)) + " gun " +
+                    Num(script::GetGlobal(var::item_is_gun)) + " at " + Describe(self);
     });
     run.body = [&](CInstance* c) {
         CInstance* gen = Build(c, Spec(4, 1, 1, 1));
@@ -242,11 +244,13 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
             n->on = true;
             const std::vector<CInstance*> made = Extras(run, gen, tc.map);
             n->on = false;
-            const std::string chosen = " item_is 2 gun " + Num(gun);
+            const std::string chosen = " item_is 2 gun " + Num(gun) + " at " + tc.expected;
             run.Report("at creation" + (seen == chosen ? std::string(" the chosen gun") : seen));
             // Area 1's table has 23 rows: each attempt is 24 draws.
             const bool whole = n->irand > 0 && n->irand % 24 == 0 && n->irandRange == 0;
-            run.Report(Num(tc.map) + ": " + List(made) + "; item_is " + Num(script::GetGlobal(var::item_is)) +
+            std::string kinds;
+            for (CInstance* i : made) kinds += (kinds.empty() ? "" : " ") + Num(i->objectIndex);
+            run.Report(Num(tc.map) + ": made " + kinds + "; item_is " + Num(script::GetGlobal(var::item_is)) +
                        " item_is_gun " + Num(script::GetGlobal(var::item_is_gun)) + "; choices " +
                        std::to_string(n->gunChoices) + (whole ? ", whole attempts" : ", draws " + std::to_string(n->irand)));
             DestroyAll(made);
@@ -255,8 +259,8 @@ TEST(LayoutExtras, GunPickupsTakeOneChosenGunAndLeaveTheHandOverReset) {
     };
     std::string expected;
     for (const MapCase& tc : cases)
-        expected += "at creation the chosen gun\n" + Num(tc.map) + ": " + tc.expected +
-                    "; item_is 2 item_is_gun -1; choices 1, whole attempts\n";
+        expected += "at creation the chosen gun\n" + Num(tc.map) +
+                    ": made 785 786; item_is 2 item_is_gun -1; choices 1, whole attempts\n";
     EXPECT_EQ(run.Go(), expected);
 }
 

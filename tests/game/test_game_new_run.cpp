@@ -20,15 +20,13 @@ using newruntest::PassRun;
 namespace var = game::var;
 namespace row = game::row;
 
-// The pool rows not written yet stood in for, and every inventory and pool
-// row's call in the loading state noted in order (the start-up fills the
-// pools too).
+// Every inventory and pool row's call in the loading state noted in order
+// (the start-up fills the pools too).
 bool Loading() {
     CInstance* c = runstatetest::Controller();
     return c && script::Eq(script::Get(c, var::state), runstatetest::kLoadingState);
 }
 void WatchPoolRows(PassRun& run) {
-    standins::Use(run.harness, "tsl_Script_ItemsAvailable");
     const std::pair<int32_t, const char*> rows[] = {{row::ResetInventory, "ResetInventory"},
                                                     {row::ItemsAvailable, "ItemsAvailable"},
                                                     {row::ItemsCoopUnavailable, "ItemsCoopUnavailable"},
@@ -112,6 +110,10 @@ struct RunCase {
     int32_t players;
     double difficulty;
     const char* calls;
+    // The pools' sizes (items, abilities, artefacts): a run of one player
+    // goes without the 8 items and 11 artefacts of co-op, a run of challenge
+    // 0 without its 8 items and 3 artefacts besides.
+    const char* pools;
     const char* enemies;
     const char* daily;
 };
@@ -124,11 +126,17 @@ TEST(NewRun, ARunBeginsAtItsFirstLevelWithEmptyListsFullPoolsAndItsClockStarted)
         "call SaveDailyRun with [2026-12-18,2026-12-19]\n";
     const char* kDailyCoop =
         "call ResetInventory\ncall ItemsAvailable\ncall ItemsUnavailable\ncall SaveDailyRun with [2026-12-18,2026-12-19]\n";
+    const char* kSoloPools = "69 14 64";
+    const char* kCoopPools = "77 14 75";
     const RunCase cases[] = {
-        {0, 1, 0, kSolo, "lives 0.5 damage 1", "x 0"},   {0, 2, 1, kCoop, "lives 1 damage 1", "x 0"},
-        {1, 1, 2, kSolo, "lives 1 damage 2", "x 0"},     {1, 4, 0, kCoop, "lives 0.5 damage 1", "x 0"},
-        {2, 1, 1, kDailySolo, "lives 1 damage 1", "00:00:00 1"}, {2, 3, 2, kDailyCoop, "lives 1 damage 2", "00:00:00 1"},
-        {3, 1, 7, kSolo, "lives 1 damage 1", "x 0"},     {3, 2, -1, kCoop, "lives 1 damage 1", "x 0"},
+        {0, 1, 0, kSolo, kSoloPools, "lives 0.5 damage 1", "x 0"},
+        {0, 2, 1, kCoop, kCoopPools, "lives 1 damage 1", "x 0"},
+        {1, 1, 2, kSolo, kSoloPools, "lives 1 damage 2", "x 0"},
+        {1, 4, 0, kCoop, kCoopPools, "lives 0.5 damage 1", "x 0"},
+        {2, 1, 1, kDailySolo, kSoloPools, "lives 1 damage 1", "00:00:00 1"},
+        {2, 3, 2, kDailyCoop, kCoopPools, "lives 1 damage 2", "00:00:00 1"},
+        {3, 1, 7, kSolo, "61 14 61", "lives 1 damage 1", "x 0"},
+        {3, 2, -1, kCoop, "69 14 72", "lives 1 damage 1", "x 0"},
     };
     for (const RunCase& k : cases) {
         SCOPED_TRACE("run " + Num(k.run) + " players " + std::to_string(k.players) + " difficulty " + Num(k.difficulty));
@@ -139,6 +147,7 @@ TEST(NewRun, ARunBeginsAtItsFirstLevelWithEmptyListsFullPoolsAndItsClockStarted)
         run.beforeLoad = [&k](int32_t, CInstance* c) {
             LeaveARunBehind(c);
             script::SetGlobal(var::difficulty, k.difficulty);
+            script::SetGlobal(var::challenge, 0);
             newruntest::FillList(c, var::daily_played_list, {});
             script::Value day("2026-12-18"), today("2026-12-19"), list, r;
             script::ReadGlobal(var::daily_played_list.slot, *list);
@@ -149,7 +158,7 @@ TEST(NewRun, ARunBeginsAtItsFirstLevelWithEmptyListsFullPoolsAndItsClockStarted)
         EXPECT_EQ(run.Run(60), std::string(k.calls) +
                                    "position 0 0 0 0\n"
                                    "lists [] [] [] [] [] [] []\n"
-                                   "pools 77 14 75\n"
+                                   "pools " + k.pools + "\n"
                                    "counters 0 0 -1 1 0 0 0 0 0 0 0 0 0 0 0 0\n"
                                    "enemies " + k.enemies + "\n"
                                    "clock [] started 0 ago, banked 0\n"
@@ -198,7 +207,6 @@ TEST(NewRun, TheHeroesAreCountedCustomHeroesStopUnlocksAndTheTutorialFlagsGoToge
         PassRun run;
         for (int32_t slot = 0; slot < 4; ++slot)
             if (k.skins[size_t(slot)] != -1) run.level.slots.push_back(slot);
-        standins::Use(run.harness, "tsl_Script_ItemsAvailable");
         run.beforeLoad = [&k](int32_t, CInstance* c) {
             using namespace script;
             LeaveARunBehind(c);
@@ -361,7 +369,6 @@ TEST(NewRun, AFurtherLevelOnlyBanksItsTimeAndATournamentLevelRunsNothing) {
 // formed in story play only; a run's beginning asks for the music afresh.
 TEST(NewRun, TheBarbedWireFactorMultipliesThePlayersEntries) {
     runstatetest::LevelRun run;
-    standins::Use(run.harness, "tsl_Script_ItemsAvailable");
     run.level.players = 2;
     struct Case {
         double tOn, world;

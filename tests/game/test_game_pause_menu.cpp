@@ -59,12 +59,37 @@ struct PauseSetUp {
     double withKeyboard = -1;
     int32_t inventoryItems = 1;  // o_menu_inventory_items on the pause screen
     double gate = 1;            // switch_menu_item
+    bool entryTexts = true;     // the entries' texts name their numbers, not the game's own
 };
 
 // Item numbers in the grids: the player's number times 100 plus the row;
 // artefacts 1000 on. Cells past a strip keep the grid's starting value.
 double ItemAt(int32_t player, int32_t row) { return 100.0 * player + row; }
 double ArtefactAt(int32_t player, int32_t row) { return 1000.0 + 100.0 * player + row; }
+
+// The language's texts of an entry replaced by ones that name its number
+// ("name N", "description N"), so a line shows which entry was looked up;
+// an artefact's name then carries the weight the collection log gives.
+void NameEntry(CInstance* c, double number) {
+    using namespace script;
+    const bool artefact = number >= 1000;
+    const std::string n = Num(artefact ? number - 1000 : number), shown = Num(number);
+    Value texts, r;
+    ReadGlobal(var::lan_map.slot, *texts);
+    const std::string keys[2] = {(artefact ? "artefact_name_" : "item_name_") + n,
+                                 (artefact ? "artefact_des_" : "item_des_") + n};
+    const std::string values[2] = {"name " + shown, "description " + shown};
+    for (int32_t k = 0; k < 2; ++k)
+        Builtin(c, c, r, game::builtin::ds_map_replace, texts, keys[k].c_str(), values[k].c_str());
+}
+
+// The catalogue's runs for the entry objects, and the last item_number the
+// catalogue was asked about.
+struct CatalogueSeen {
+    int32_t switches = 0;
+    int32_t texts = 0;
+    double number = -99;
+};
 
 std::string Text(CInstance* c, const VariableRefEntry& v) {
     script::Value value;
@@ -79,9 +104,15 @@ struct PauseMenuRun : LevelRun {
     std::shared_ptr<int32_t> rebuilds = std::make_shared<int32_t>(0);
     int32_t rebuildsBefore = 0;
 
+    std::shared_ptr<CatalogueSeen> catalogue = std::make_shared<CatalogueSeen>();
+
     PauseMenuRun() {
-        standins::Use(harness, "tsl_Script_SwitchItem");
-        standins::Use(harness, "tsl_Script_GetItemText");
+        auto seen = catalogue;
+        harness.WatchScript(game::row::SwitchItem, [seen](CInstance* self, CInstance*, int, ScriptValue**) {
+            ++seen->switches;
+            seen->number = script::Get(self, var::item_number);
+        });
+        harness.WatchScript(game::row::GetItemText, [seen](CInstance*, CInstance*, int, ScriptValue**) { ++seen->texts; });
         auto count = rebuilds;
         harness.WatchScript(game::row::PopupContent, [count](CInstance*, CInstance*, int, ScriptValue**) { ++*count; });
         setUp = [this](int32_t, CInstance* c) { SetUpPause(c); };
@@ -137,10 +168,14 @@ struct PauseMenuRun : LevelRun {
             Set(c, var::pause_player, page.artefactStart, Element(int32_t(k), 2));
             SetGlobal(var::list_items_found, page.items, n);
             SetGlobal(var::artefacts_found, page.artefacts, n);
-            for (int32_t row = 0; row < int32_t(page.items); ++row)
+            for (int32_t row = 0; row < int32_t(page.items); ++row) {
                 controllerstep::Call(c, "ds_grid_set", {items, double(n), double(row), ItemAt(n, row)});
-            for (int32_t row = 0; row < int32_t(page.artefacts); ++row)
+                if (pause.entryTexts) NameEntry(c, ItemAt(n, row));
+            }
+            for (int32_t row = 0; row < int32_t(page.artefacts); ++row) {
                 controllerstep::Call(c, "ds_grid_set", {artefacts, double(n), double(row), ArtefactAt(n, row)});
+                if (pause.entryTexts) NameEntry(c, ArtefactAt(n, row));
+            }
         }
         Value before("before");
         Write(c, var::menu_i_name.slot, *before);
@@ -182,8 +217,8 @@ struct PauseMenuRun : LevelRun {
                " rebuilds " + std::to_string(*rebuilds - rebuildsBefore) + " gate " +
                Num(Get(c, var::switch_menu_item)) + " alarm " + Num(Get(c, var::delta_alarm, 2)) + " name '" +
                Text(c, var::menu_i_name) + "' des '" + Text(c, var::menu_i_des) + "' catalogue " +
-               std::to_string(standins::g_itemText.switches) + "/" + std::to_string(standins::g_itemText.texts) + "/" +
-               Num(standins::g_itemText.number);
+               std::to_string(catalogue->switches) + "/" + std::to_string(catalogue->texts) + "/" +
+               Num(catalogue->number);
     }
 };
 
@@ -475,9 +510,9 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"NoColumnsOffTheFirstEntryRight", AtTop(1, 0), kRight, "0", "0", "0/0", 0, "before"},
         HorizontalCase{"NoColumnsOffTheFirstEntryLeft", AtTop(2, 1), kLeft, "1", "0", "0/0", 0, "before"},
         HorizontalCase{"EmptyStripRightMovesNothingButLooksUp", OnePlayer(0, 2, 0), kRight, "0", "0", "0/0", 0, " "},
-        HorizontalCase{"ArtefactStripRight", OnePlayer(3, 5, 1), kRight, "1", "0", "0/0", 1, "name 1001"},
+        HorizontalCase{"ArtefactStripRight", OnePlayer(3, 5, 1), kRight, "1", "0", "0/0", 1, "name 1001 (0)"},
         HorizontalCase{"ArtefactWindowLeft", WithStarts(OnePlayer(3, 20, 1), 0, 7), kLeft, "0", "0", "0/6", 1,
-                       "name 1006"},
+                       "name 1006 (0)"},
         HorizontalCase{"ItemWindowRight", WithStarts(WithH(OnePlayer(20, 5, 0), 12), 2, 0), kRight, "12", "0",
                        "3/0", 1, "name 15"},
         HorizontalCase{"OtherEntryLeftLowersTheCursorWithoutALookUp", WithH(OnePlayer(3, 2, 2), 3), kLeft, "2", "0",
@@ -485,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
         HorizontalCase{"OtherEntryRightMovesNothing", WithH(OnePlayer(3, 2, 2), 3), kRight, "3", "0", "0/0", 0,
                        "before"},
         HorizontalCase{"OtherEntryLeftAtZeroMovesNothing", OnePlayer(3, 2, 3), kLeft, "0", "0", "0/0", 0, "before"},
-        HorizontalCase{"PageArtefactStripRight", OnPage(2, 4, 1), kRight, "0", "1", "0/0", 1, "name 1101"},
+        HorizontalCase{"PageArtefactStripRight", OnPage(2, 4, 1), kRight, "0", "1", "0/0", 1, "name 1101 (0)"},
         HorizontalCase{"PageOtherStripMovesNothing", OnPage(2, 4, 2), kRight, "0", "0", "0/0", 0, "before"}),
     [](const ::testing::TestParamInfo<HorizontalCase>& info) { return std::string(info.param.name); });
 
@@ -654,6 +689,10 @@ PauseSetUp Inventory(PauseSetUp p, int32_t objects) {
     p.inventoryItems = objects;
     return p;
 }
+PauseSetUp GameTexts(PauseSetUp p) {
+    p.entryTexts = false;
+    return p;
+}
 PauseSetUp InSlot(PauseSetUp p, int32_t slot) {
     p.slots = {slot};
     return p;
@@ -689,10 +728,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "name 10", "description 10", "1/1/10"},
         DescriptionCase{"TheSameEntryAgainWhenNothingMoves", OnePlayer(5, 2, 0), 0, &var::xaxis, -1, "name 0",
                         "description 0", "1/1/0"},
-        DescriptionCase{"ArtefactOnAPlayersPage", PageAt(OnPage(3, 6, 1), 1, 2), 0, &var::xaxis, 1, "name 1104",
+        DescriptionCase{"ArtefactOnAPlayersPage", PageAt(OnPage(3, 6, 1), 1, 2), 0, &var::xaxis, 1, "name 1104 (0)",
                         "description 1104", "1/1/1104"},
         DescriptionCase{"TheOnlyPlayerInSlotTwo", InSlot(OnePlayer(4, 2, 0), 2), 2, &var::xaxis, 1, "name 201",
                         "description 201", "1/1/201"},
+        DescriptionCase{"AnItemInTheGamesOwnWords", GameTexts(OnePlayer(5, 2, 0)), 0, &var::xaxis, 1, "Red juice",
+                        "Item description 1", "1/1/1"},
+        DescriptionCase{"AnArtefactInTheGamesOwnWords", GameTexts(OnePlayer(3, 5, 1)), 0, &var::xaxis, 1,
+                        "Infected bandages (0)", "Artefact description 1", "1/1/1001"},
         DescriptionCase{"AnEmptyCellGivesSpaces", OnePlayer(0, 2, 0), 0, &var::xaxis, 1, " ", " ", "1/1/-1"},
         DescriptionCase{"EveryDisplayObjectLoadsTheEntry", Inventory(OnePlayer(5, 2, 0), 2), 0, &var::xaxis, 1,
                         "name 1", "description 1", "2/2/1"},

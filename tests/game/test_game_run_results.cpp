@@ -202,16 +202,15 @@ std::string Records(CInstance* c) {
 }
 
 // Players in slots 1 and 3 are listed at 0 and 1; item slot j of player i
-// lands in column j mod 9 of row j div 9 of that player's end grid, an empty
-// slot leaves its cell alone. A second end keeps the list (story_ui_param is
+// lands in column j mod 9 of row j div 9 of that player's end grid as the
+// item's picture (items 3, 7 and 8: 2422, 2434, 2438; 1200 is no item: 0),
+// an empty slot leaves its cell alone. A second end keeps the list (story_ui_param is
 // 1 by then) but takes the items and the fade again.
 TEST(GameRunResults, TheRunEndRecordsListThePlayersOnceAndMapTheItemsEachTime) {
     LevelRun run;
     run.level.players = 2;
     run.level.slots = {1, 3};
     int32_t shown = 0;
-    // The items' end-screen look has no code yet: its stand-in shows ten times the number and one.
-    standins::Use(run.harness, "tsl_Script_SwitchItemsForEnd");
     run.harness.WatchScript(game::row::SwitchItemsForEnd, [&shown](CInstance*, CInstance*, int, ScriptValue**) { ++shown; });
     run.setUp = [](int32_t, CInstance* c) {
         script::Set(c, var::story_ui_param, 0);
@@ -236,8 +235,8 @@ TEST(GameRunResults, TheRunEndRecordsListThePlayersOnceAndMapTheItemsEachTime) {
         run.harness.Report(std::to_string(frame) + ": " + Records(c) + ", looked up " + std::to_string(shown));
     };
     EXPECT_EQ(run.Run(5),
-              "4: param 1, players 2: slot 1 slot 3, items 31 -1 71 55 12001, fade 1, end 0, looked up 3\n"
-              "5: param 1, players 2: slot 1 slot 3, items 31 -1 81 55 12001, fade 1, end 0, looked up 3\n");
+              "4: param 1, players 2: slot 1 slot 3, items 2422 -1 2434 55 0, fade 1, end 0, looked up 3\n"
+              "5: param 1, players 2: slot 1 slot 3, items 2422 -1 2438 55 0, fade 1, end 0, looked up 3\n");
 }
 
 struct BannerCase {

@@ -61,8 +61,6 @@ struct SaveRun {
     SaveRun() {
         EXPECT_FALSE(folder.empty());
         gametest::UseGameTable(harness);
-        standins::Use(harness, "tsl_Script_ResetLogLockedGrid");
-        standins::Use(harness, "tsl_Script_ItemsAvailable");
         standins::Use(harness, "tsl_Script_SaveCollectibles");
         standins::Use(harness, "tsl_Script_LoadCollectibles");
         standins::Use(harness, "tsl_Script_CreateCollectibles");

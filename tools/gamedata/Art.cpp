@@ -371,6 +371,109 @@ bool CrosshairPixel(int32_t style, int32_t dx, int32_t dy, int32_t r) {
         default: return ax <= 1 && ay <= 1;                                           // a square dot
     }
 }
+
+// 3 x 5 capitals for the small pictures, one row per byte, the leftmost
+// column in bit 2.
+const uint8_t kSmallCapitals[26][5] = {
+    {2, 5, 7, 5, 5}, {6, 5, 6, 5, 6}, {3, 4, 4, 4, 3}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4},
+    {3, 4, 5, 5, 3}, {5, 5, 7, 5, 5}, {7, 2, 2, 2, 7}, {1, 1, 1, 5, 2}, {5, 5, 6, 5, 5}, {4, 4, 4, 4, 7},
+    {5, 7, 7, 5, 5}, {6, 5, 5, 5, 5}, {2, 5, 5, 5, 2}, {6, 5, 6, 4, 4}, {2, 5, 5, 6, 3}, {6, 5, 6, 5, 5},
+    {3, 4, 2, 1, 6}, {7, 2, 2, 2, 2}, {5, 5, 5, 5, 7}, {5, 5, 5, 5, 2}, {5, 5, 7, 7, 5}, {5, 5, 2, 5, 5},
+    {5, 5, 2, 2, 2}, {7, 1, 2, 4, 7},
+};
+
+// "catalogue_<id>_<XY>", with "_outline" or "_shadow" after it: the picture
+// of a pickup id (items below 600, guns below 800, abilities below 1000,
+// artefacts) in a hue of the id's own with its glyph (one or two capitals);
+// the outline is the same picture ringed in white, the shadow its dark
+// silhouette.
+struct CataloguePicture {
+    int32_t id = 0;
+    std::string glyph;
+    int32_t variant = 0;  // 0 the picture, 1 the outline, 2 the shadow
+};
+bool CatalogueKind(const std::string& kind, CataloguePicture& out) {
+    const std::string prefix = "catalogue_";
+    if (kind.compare(0, prefix.size(), prefix) != 0) return false;
+    size_t at = prefix.size();
+    int32_t id = 0, digits = 0;
+    while (at < kind.size() && kind[at] >= '0' && kind[at] <= '9' && digits < 5) id = id * 10 + (kind[at++] - '0'), ++digits;
+    if (digits == 0 || at >= kind.size() || kind[at++] != '_') return false;
+    std::string glyph;
+    while (at < kind.size() && kind[at] >= 'A' && kind[at] <= 'Z') glyph += kind[at++];
+    if (glyph.empty() || glyph.size() > 2) return false;
+    int32_t variant = 0;
+    const std::string rest = kind.substr(at);
+    if (rest == "_outline") variant = 1;
+    else if (rest == "_shadow") variant = 2;
+    else if (!rest.empty()) return false;
+    out = {id, glyph, variant};
+    return true;
+}
+
+// The id's place among all ids, so neighbouring ids get far-apart hues.
+int32_t CatalogueOrder(int32_t id) {
+    if (id < 600) return id;
+    if (id < 800) return 77 + id - 600;
+    if (id < 1000) return 134 + id - 800;
+    return 148 + id - 1000;
+}
+
+// Whether (x, y) lies inside the id's shape, which leaves a pixel free all
+// round for the outline: a disc for an item, a long bar for a gun, a
+// hexagon pointed left and right for an ability, an octagon for an artefact.
+bool InCatalogueShape(int32_t id, int32_t width, int32_t height, int32_t x, int32_t y) {
+    if (x < 1 || y < 1 || x > width - 2 || y > height - 2) return false;
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const double hx = width / 2.0 - 1, hy = height / 2.0 - 1;
+    const double dx = std::abs(x - cx) / hx, dy = std::abs(y - cy) / hy;
+    if (id < 600) return dx * dx + dy * dy <= 1.05;
+    if (id < 800) return !(x == 1 && (y == 1 || y == height - 2)) && !(x == width - 2 && y == 1);
+    if (id < 1000) return dx + 0.5 * dy <= 1.05;
+    const int32_t cut = std::max(1, std::min(width, height) / 8);
+    const int32_t ix = std::min(x - 1, width - 2 - x), iy = std::min(y - 1, height - 2 - y);
+    return ix + iy >= cut;
+}
+
+void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
+    const int32_t w = pic.width, h = pic.height;
+    const auto inside = [&](int32_t x, int32_t y) { return InCatalogueShape(c.id, w, h, x, y); };
+    if (c.variant == 2) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (inside(x, y)) pic.Set(x, y, 0x141418, 200);
+        return;
+    }
+    const uint32_t colour = Hue(std::fmod(CatalogueOrder(c.id) * 0.6180339887, 1.0));
+    const uint32_t sum = ((colour >> 16) & 0xff) + ((colour >> 8) & 0xff) + (colour & 0xff);
+    const uint32_t ink = sum > 3 * 0x9c ? 0x101010 : 0xffffff;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (inside(x, y)) {
+                const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                pic.Set(x, y, rim ? Darker(colour) : colour);
+            } else if (c.variant == 1) {
+                bool near = false;
+                for (int32_t ny = -1; ny <= 1; ++ny)
+                    for (int32_t nx = -1; nx <= 1; ++nx) near = near || inside(x + nx, y + ny);
+                if (near) pic.Set(x, y, 0xffffff);
+            }
+        }
+    // The glyph in the middle: the large capitals where they fit, else the small.
+    const bool large = w >= 13 && h >= 11;
+    const int32_t gw = large ? 5 : 3, gh = large ? 7 : 5, n = int32_t(c.glyph.size());
+    const int32_t left = (w - (n * gw + (n - 1))) / 2, top = (h - gh) / 2;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t letter = c.glyph[size_t(k)] - 'A';
+        for (int32_t row = 0; row < gh; ++row)
+            for (int32_t col = 0; col < gw; ++col) {
+                const bool on = large ? (kCapitals[letter][row] & (0x10 >> col)) != 0
+                                      : (kSmallCapitals[letter][row] & (0x4 >> col)) != 0;
+                const int32_t px = left + k * (gw + 1) + col, py = top + row;
+                if (on && inside(px, py)) pic.Set(px, py, ink);
+            }
+    }
+}
 }  // namespace
 
 bool Art_IsKind(const std::string& kind) {
@@ -383,16 +486,22 @@ bool Art_IsKind(const std::string& kind) {
     uint32_t colour;
     int32_t style;
     bool light, opening;
+    CataloguePicture item;
     return PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
-           DustColour(kind, colour);
+           DustColour(kind, colour) || CatalogueKind(kind, item);
 }
 
 Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t frame, int32_t frames,
                  uint32_t seed) {
     Picture pic(width, height);
     char initial;
+    CataloguePicture item;
+    if (CatalogueKind(kind, item)) {
+        DrawCatalogue(pic, item);
+        return pic;
+    }
     if (PortraitInitial(kind, initial)) {
         DrawPortrait(pic, initial);
         return pic;

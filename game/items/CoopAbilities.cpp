@@ -1,0 +1,12 @@
+// Whether an ability needs a partner: only the assist does.
+#include "game/common/GameScript.h"
+#include "game/items/ItemPools.h"
+
+ScriptValue* tsl_Script_CoopAbilities(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    script::Frame frame("tsl_Script_CoopAbilities");
+    frame.Line(1);
+    double id = -1;
+    const bool known = item_pools::IdArgument(argc, args, id);
+    result->SetReal(known && script::Eq(id, 812) ? 1 : 0);
+    return result;
+}

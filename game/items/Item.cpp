@@ -1,0 +1,219 @@
+// The pickup's step: it slides after a push and bounces off walls, works its
+// way out of a wall it lies in (or goes back where it was made), keeps its
+// shadow under it, gives off sparks or fumes, pulses while it rests, and is
+// pushed once away from a door and off the shop's eagle tile.
+#include "game/items/Pickup.h"
+
+namespace items_item {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using namespace items_pickup;
+
+constexpr double kPushOutSteps = 8;
+constexpr double kBumpLoss = 0.5, kFriction = 0.1;
+constexpr double kKickOffBelow = 1;
+constexpr double kDoorCentreX = 16, kDoorCentreY = 17;
+constexpr double kDoorCalm = 20, kDoorPushWithin = 30;
+constexpr double kPushSpeed = 2;
+constexpr double kEagleTargetX = 275, kEagleTargetY = 182;
+constexpr double kFirstAbility = 800, kFirstArtefact = 1000;
+constexpr double kSparkEvery = 0.3, kFumeEvery = 0.5;
+
+// The pulse: how far each phase goes and how fast, per step.
+constexpr double kWidest = 1.4, kWidenX = 0.037, kWidenY = 0.03;
+constexpr double kNarrowest = 0.85, kNarrowX = 0.074, kNarrowY = 0.07;
+constexpr double kBackX = 0.106, kBackY = 0.074;
+constexpr double kWaitShortest = 0.7, kWaitLongest = 2;
+
+// The step's locals.
+struct Step {
+    CInstance* self;
+    CInstance* other;
+    double dtr;
+    double x, y;
+    double spd, dir;
+};
+
+// Moves the pickup and reads its place back as the instance keeps it.
+inline void MoveTo(Step& s, double x, double y) {
+    script::Set(s.self, var::x, x);
+    script::Set(s.self, var::y, y);
+    s.x = script::Get(s.self, var::x);
+    s.y = script::Get(s.self, var::y);
+}
+
+inline double Fn2(Step& s, const BuiltinRefEntry& f, double a, double b) {
+    return script::BuiltinReal(s.self, s.other, f, a, b);
+}
+inline double Fn4(Step& s, const BuiltinRefEntry& f, double a, double b, double c, double d) {
+    return script::BuiltinReal(s.self, s.other, f, a, b, c, d);
+}
+
+// The direction from a level object's middle to the pickup.
+inline double AwayFrom(Step& s, double object) {
+    const int32_t o = Real_ToInt32(object);
+    return Fn4(s, builtin::point_direction, script::GetOf(o, var::x) + 8, script::GetOf(o, var::y) + 8, s.x, s.y);
+}
+
+// The nearest door to the point, or noone when there is no door.
+inline double NearestDoor(Step& s) {
+    if (!Exists(s.self, kDoor)) return kNoone;
+    return script::BuiltinReal(s.self, s.other, builtin::instance_nearest, s.x + kDoorCentreX, s.y + kDoorCentreY,
+                               kDoor);
+}
+inline double DoorDistance(Step& s, double door) {
+    const int32_t d = Real_ToInt32(door);
+    return Fn4(s, builtin::point_distance, s.x, s.y, script::GetOf(d, var::x) + kDoorCentreX,
+               script::GetOf(d, var::y) + kDoorCentreY);
+}
+
+inline void Rest(Step& s) {
+    using namespace script;
+    s.spd = 0;
+    Set(s.self, var::spd, 0);
+    const double pushed = Get(s.self, var::b_count);
+    if (Lt(pushed, kPushOutSteps)) {
+        const double wall = LevelObjectAt(s.self, s.other, s.x, s.y);
+        if (!Eq(wall, kNoone)) {
+            Set(s.self, var::coll_obj, wall);
+            s.dir = AwayFrom(s, wall);
+            Set(s.self, var::dir, s.dir);
+            MoveTo(s, s.x + Fn2(s, builtin::lengthdir_x, 1, s.dir), s.y + Fn2(s, builtin::lengthdir_y, 1, s.dir));
+        }
+        Set(s.self, var::b_count, pushed + 1);
+        return;
+    }
+    if (!Eq(GridCell(s.self, s.other, CellOf(s.x), CellOf(s.y)), 0))
+        MoveTo(s, Get(s.self, var::start_x), Get(s.self, var::start_y));
+}
+
+inline void Slide(Step& s) {
+    using namespace script;
+    double u = Fn2(s, builtin::lengthdir_x, s.spd * s.dtr, s.dir);
+    double v = Fn2(s, builtin::lengthdir_y, s.spd * s.dtr, s.dir);
+    const double wall = LevelObjectAt(s.self, s.other, s.x + u, s.y + v);
+    if (!Eq(wall, kNoone)) {
+        Set(s.self, var::coll_obj, wall);
+        s.spd -= kBumpLoss * s.dtr;
+        s.dir = AwayFrom(s, wall);
+        u = Fn2(s, builtin::lengthdir_x, s.spd * s.dtr, s.dir);
+        v = Fn2(s, builtin::lengthdir_y, s.spd * s.dtr, s.dir);
+    }
+    MoveTo(s, s.x + u, s.y + v);
+    // Near a door it keeps its speed, so it does not come to rest in the doorway.
+    const double door = NearestDoor(s);
+    if (Eq(door, kNoone) || Gt(DoorDistance(s, door), kDoorCalm)) s.spd -= kFriction * s.dtr;
+    Set(s.self, var::spd, s.spd);
+    Set(s.self, var::dir, s.dir);
+    if (Lt(s.spd, kKickOffBelow) && Eq(Get(s.self, var::kick_off), 1)) Set(s.self, var::kick_off, 0);
+}
+
+inline void SparkOrFume(Step& s) {
+    using namespace script;
+    const double number = Get(s.self, var::item_number);
+    if (!Ge(number, kFirstAbility) || !Eq(Get(s.self, var::spawn_fumes), 1)) return;
+    Set(s.self, var::spawn_fumes, 0);
+    const bool ability = Lt(number, kFirstArtefact);
+    Set(s.self, var::delta_alarm, Seconds(ability ? kSparkEvery : kFumeEvery), 1);
+    const double x = s.x + BuiltinReal(s.self, s.other, builtin::irandom_range, -5, 5);
+    BuiltinReal(s.self, s.other, builtin::instance_create_depth, x, s.y - 3, Get(s.self, var::depth) - 1,
+                ability ? kAbilitySpark : kArtefactFumes);
+}
+
+inline void Pulse(Step& s) {
+    using namespace script;
+    const double phase = Get(s.self, var::scale_phase);
+    double xs = Get(s.self, var::image_xscale), ys = Get(s.self, var::image_yscale);
+    const double xs0 = xs, ys0 = ys;
+    if (Eq(phase, 1)) {
+        if (Lt(xs + kWidenX * s.dtr, kWidest)) {
+            xs += kWidenX * s.dtr;
+            ys -= kWidenY * s.dtr;
+        } else {
+            if (Lt(xs, kWidest)) xs = kWidest;
+            Set(s.self, var::scale_phase, 2);
+        }
+    } else if (Eq(phase, 2)) {
+        if (Gt(xs - kNarrowX * s.dtr, kNarrowest)) {
+            xs -= kNarrowX * s.dtr;
+            ys += kNarrowY * s.dtr;
+        } else {
+            if (Gt(xs, kNarrowest)) xs = kNarrowest;
+            Set(s.self, var::scale_phase, 3);
+        }
+    } else if (Eq(phase, 3)) {
+        if (Lt(xs + kBackX * s.dtr, 1)) {
+            xs += kBackX * s.dtr;
+            ys -= kBackY * s.dtr;
+        } else {
+            xs = 1;
+            ys = 1;
+            Set(s.self, var::scale_phase, 0);
+            const double wait = BuiltinReal(s.self, s.other, builtin::random_range, kWaitShortest, kWaitLongest);
+            Set(s.self, var::delta_alarm, BuiltinReal(s.self, s.other, builtin::round, QfSpeed() * wait), 0);
+        }
+    }
+    if (xs == xs0 && ys == ys0) return;
+    Set(s.self, var::image_xscale, xs);
+    Set(s.self, var::image_yscale, ys);
+    if (const int32_t shadow = ShadowOf(s.self); shadow >= 0) {
+        SetOf(shadow, var::image_xscale, xs);
+        SetOf(shadow, var::image_yscale, ys);
+    }
+}
+
+inline void DoorPush(Step& s) {
+    using namespace script;
+    if (!Eq(Get(s.self, var::final_boss_door), 0) || !Eq(Get(s.self, var::one_time_push), 1)) return;
+    const double door = NearestDoor(s);
+    if (Eq(door, kNoone) || !Lt(DoorDistance(s, door), kDoorPushWithin)) return;
+    const int32_t d = Real_ToInt32(door);
+    Set(s.self, var::one_time_push, 0);
+    Set(s.self, var::spd, kPushSpeed);
+    Set(s.self, var::dir, Fn4(s, builtin::point_direction, GetOf(d, var::x) + kDoorCentreX,
+                              GetOf(d, var::y) + kDoorCentreY, s.x, s.y));
+}
+
+inline void EagleTile(Step& s) {
+    using namespace script;
+    if (!Exists(s.self, kEagleTile)) return;
+    const double tile = BuiltinReal(s.self, s.other, builtin::instance_nearest, s.x, s.y, kEagleTile);
+    if (!Truth(BuiltinReal(s.self, s.other, builtin::place_meeting, s.x, s.y, kEagleTile))) return;
+    const int32_t t = Real_ToInt32(tile);
+    Set(s.self, var::spd, kPushSpeed);
+    Set(s.self, var::dir, Fn4(s, builtin::point_direction, GetOf(t, var::x), GetOf(t, var::y), kEagleTargetX,
+                              kEagleTargetY));
+}
+
+}  // namespace items_item
+
+ScriptValue* tsl_Script_Item(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace items_item;
+    Frame frame("tsl_Script_Item");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    Step s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
+    Set(self, var::depth, -s.y - 4);
+    frame.Line(3);
+    if (Le(s.spd, 0))
+        Rest(s);
+    else
+        Slide(s);
+    frame.Line(5);
+    if (const int32_t shadow = ShadowOf(self); shadow >= 0) {
+        SetOf(shadow, var::x, s.x);
+        SetOf(shadow, var::y, s.y);
+    }
+    frame.Line(6);
+    if (Eq(s.spd, 0)) {
+        SparkOrFume(s);
+        Pulse(s);
+    }
+    frame.Line(7);
+    DoorPush(s);
+    frame.Line(8);
+    EagleTile(s);
+    return result;
+}
