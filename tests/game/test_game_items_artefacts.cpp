@@ -775,18 +775,27 @@ TEST(ItemArtefacts, TheOldSlipperSpeedsUpTheLivingEnemies) {
 // ---------------------------------------------------------------------------
 // Acts on the pickups and the artefacts' own objects.
 
-// Every artefact pickup lying in the level gets 4.5 s on its alarm 2; item,
-// gun and ability pickups keep theirs.
+// The kind of pickup an id names.
+const char* KindOf(double n) {
+    if (n >= 1000 && n <= 1074) return "artefact";
+    if (n >= 800 && n <= 813) return "ability";
+    if (n >= 600 && n <= 656) return "gun";
+    if (n >= 0 && n <= 76) return "item";
+    return "?";
+}
+
+// Every artefact pickup lying in the level, made by its own creation, gets
+// 4.5 s on its alarm 2 again; item, gun and ability pickups keep theirs.
 TEST(ItemArtefacts, DustRestartsTheCrumbleOfLyingArtefactPickups) {
     struct Lying {
-        double kind, number;
+        double kind, given;  // the gun or ability asked for, -1 for a pick
         const char* expected;
     };
     const Lying pickups[] = {
-        {itemtest::kKindArtefact, 1003, "270"}, {itemtest::kKindItem, 5, "7"},
-        {itemtest::kKindGun, 602, "7"},         {itemtest::kKindAbility, 801, "7"},
-        {itemtest::kKindAbility, 813, "7"},     {itemtest::kKindArtefact, 1000, "270"},
-        {itemtest::kKindArtefact, 1074, "270"},
+        {itemtest::kKindArtefact, -1, "artefact 270"}, {itemtest::kKindItem, -1, "item 7"},
+        {itemtest::kKindGun, 602, "gun 7"},            {itemtest::kKindAbility, 801, "ability 7"},
+        {itemtest::kKindAbility, 813, "ability 7"},    {itemtest::kKindArtefact, -1, "artefact 270"},
+        {itemtest::kKindAbility, -1, "ability 7"},     {itemtest::kKindArtefact, -1, "artefact 270"},
     };
     ArtefactRun run(1);
     run.setUp = [&run, &pickups](int32_t, CInstance* c) {
@@ -795,22 +804,21 @@ TEST(ItemArtefacts, DustRestartsTheCrumbleOfLyingArtefactPickups) {
         run.Fresh(c);
         std::vector<double> ids;
         for (const Lying& l : pickups) {
-            const double id = itemtest::MakePickup(c, l.kind, 150, 150, l.kind == itemtest::kKindGun ? 602 : l.number);
-            if (CInstance* i = itemtest::Find(id)) {
-                Set(i, var::item_number, l.number);
-                Set(i, var::delta_alarm, 7, 2);
-            }
+            const double id = itemtest::MakePickup(c, l.kind, 150 + 20 * double(ids.size()), 150, l.given);
+            // A start of its own on the crumble's timer, which only dust restarts.
+            if (Alive(id)) Set(itemtest::Find(id), var::delta_alarm, 7, 2);
             ids.push_back(id);
         }
         itemtest::Take(p, 1059);
-        std::string line = "alarms";
+        std::string line = "pickups";
         for (double id : ids) {
             CInstance* i = Alive(id) ? itemtest::Find(id) : nullptr;
-            line += " " + (i ? Num(Get(i, var::delta_alarm, 2)) : std::string("gone"));
+            line += i ? std::string(" ") + KindOf(Get(i, var::item_number)) + " " + Num(Get(i, var::delta_alarm, 2))
+                      : std::string(" gone");
         }
         run.harness.Report(line + ", qf_speed " + Num(QfSpeed()));
     };
-    std::string expected = "alarms";
+    std::string expected = "pickups";
     for (const Lying& l : pickups) expected += std::string(" ") + l.expected;
     EXPECT_EQ(run.Run(5), expected + ", qf_speed 60\n");
 }
