@@ -93,7 +93,10 @@ inline void GiveGun(items::ActionCall& call, CInstance* p, double gun) {
         Script(in, by, r, game::row::GunStats);
         Script(in, by, r, game::row::GunTipSelect);
         Script(in, by, r, game::row::GunFlashSelect);
-        const int32_t held = int32_t(Get(in, var::player_gun));
+        // A player without its held gun has nothing to start afresh or show.
+        const double heldId = Get(in, var::player_gun);
+        if (!artefact_changes::Live(heldId)) return;
+        const int32_t held = int32_t(heldId);
         SetOf(held, var::delta_alarm, 0, 0);
         SetOf(held, var::delta_alarm, 0, 1);
         SetOf(held, var::cooldown_end, 1);

@@ -604,7 +604,7 @@ TEST(ItemArtefacts, BlackMatterHitsItsTakerWith999) {
 TEST(ItemArtefacts, TheToyGunSwapsThePartnersGuns) {
     struct Case {
         const char* name;
-        char partner;  // 'a' alive, 'd' dead, 'n' none, 'g' gone
+        char partner;  // 'a' alive, 'd' dead, 'n' none, 'g' gone, 'h' alive without its held gun
         const char* expected;
     };
     const Case cases[] = {
@@ -612,6 +612,7 @@ TEST(ItemArtefacts, TheToyGunSwapsThePartnersGuns) {
         {"dead partner", 'd', "guns p0 3 p1 7; held p0 fresh p1 fresh; views p1"},
         {"no partner", 'n', "guns p0 7 p1 3; held p0 junk p1 fresh; views p1 p1"},
         {"partner gone", 'g', "guns p0 7 p1 3; held p0 junk p1 junk; views -"},
+        {"partner without its held gun", 'h', "guns p0 3 p1 7; held p0 none p1 fresh; views p1"},
     };
     ArtefactRun run(2);
     run.setUp = [&run, &cases](int32_t, CInstance* c) {
@@ -628,6 +629,7 @@ TEST(ItemArtefacts, TheToyGunSwapsThePartnersGuns) {
         };
         const auto held = [](CInstance* p) {
             const int32_t g = int32_t(Get(p, var::player_gun));
+            if (!Alive(g)) return std::string("none");
             const bool fresh = Eq(GetOf(g, var::delta_alarm, 0), 0) && Eq(GetOf(g, var::delta_alarm, 1), 0) &&
                                Eq(GetOf(g, var::cooldown_end), 1) && Eq(GetOf(g, var::gun_flash_cooldown), 0) &&
                                Eq(GetOf(g, var::shot_multi), 1) && Eq(GetOf(g, var::bullets), 0);
@@ -644,6 +646,11 @@ TEST(ItemArtefacts, TheToyGunSwapsThePartnersGuns) {
             if (k.partner == 'a' || k.partner == 'd') run.Partners(ps[0], ps[1]);
             if (k.partner == 'd') Set(ps[0], var::player_lives, 0);
             if (k.partner == 'g') Set(ps[1], var::player_coop, GoneId(c));
+            const double held0 = Get(ps[0], var::player_gun);
+            if (k.partner == 'h') {
+                run.Partners(ps[0], ps[1]);
+                Set(ps[0], var::player_gun, GoneId(c));
+            }
             itemtest::Take(ps[1], 1019);
             std::string views;
             for (int32_t id : gameharness::LiveInstances(kGunView)) {
@@ -659,6 +666,7 @@ TEST(ItemArtefacts, TheToyGunSwapsThePartnersGuns) {
             run.harness.Report(std::string(k.name) + ": guns p0 " + Num(Get(ps[0], var::gun)) + " p1 " +
                                Num(Get(ps[1], var::gun)) + "; held p0 " + held(ps[0]) + " p1 " + held(ps[1]) +
                                "; views" + (views.empty() ? " -" : views));
+            Set(ps[0], var::player_gun, held0);
         }
         // The two guns look different, so a view shows which one it is.
         Set(ps[0], var::gun, 3);
