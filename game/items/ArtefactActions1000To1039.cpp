@@ -1,12 +1,199 @@
 // Item action cases: the first artefacts' values and their immediate acts.
+#include <cmath>
+#include <cstdint>
+
 #include "game/common/GameScript.h"
+#include "game/items/ArtefactChanges.h"
 #include "game/items/ItemActions.h"
+
+namespace artefact_actions_1000 {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using artefact_changes::Change;
+using artefact_changes::Op;
+using artefact_changes::Scope;
+
+constexpr int32_t kPlayer = 432;          // o_Player
+constexpr int32_t kEnemy = 652;           // o_Enemy
+constexpr int32_t kGunView = 586;         // o_gun_view
+constexpr double kStuckMost = 90;         // the gum never sticks a gun more often than this
+
+constexpr Scope S = Scope::kSlot, R = Scope::kRun, T = Scope::kTaker;
+constexpr Op M = Op::kMul, A = Op::kAdd, E = Op::kSet;
+
+inline constexpr Change kChanges[] = {
+    {1000, &var::artefact_mp_reload_time, S, M, 1.4},
+    {1001, &var::artefact_infected_bandages, S, E, 1},
+    {1002, &var::artefact_oblivion_stone, S, E, 1},
+    {1003, &var::artefact_mp_health_possibility, S, M, 0.5},
+    {1004, &var::artefact_mp_weapon_accuracy, S, A, 12},
+    {1005, &var::artefact_torn_bag, S, E, 1},
+    {1006, &var::artefact_black_potato, S, E, 1},
+    {1007, &var::artefact_broken_lock, S, E, 1},
+    {1009, &var::artefact_mp_weapon_range, S, M, 0.6},
+    {1010, &var::artefact_mp_give_damage, S, M, 0.7},
+    {1011, &var::artefact_monster_heart, S, E, 1},
+    {1012, &var::artefact_nettle, S, E, 1},
+    {1013, &var::artefact_orb_of_spikes, S, E, 1},
+    {1014, &var::artefact_small_wallet, S, E, 1},
+    {1015, &var::artefact_toxic_substance, S, E, 1},
+    {1016, &var::artefact_mp_coin_blink, S, M, 0.5},
+    {1016, &var::artefact_mp_heart_blink, S, M, 0.5},
+    {1017, &var::artefact_grappling_hook, S, E, 1},
+    // The coins held go; what was gathered over the run stays counted.
+    {1018, &var::inv_coins, S, E, 0},
+    {1020, &var::artefact_toy_scanner, S, E, 1},
+    {1021, &var::artefact_venom, S, E, 1},
+    {1022, &var::artefact_mp_player_speed, S, M, 0.7},
+    {1022, &var::player_speed, T, M, 0.7},
+    {1022, &var::player_acc, T, M, 0.7},
+    {1022, &var::player_deacc, T, M, 0.7},
+    {1023, &var::artefact_mp_bullet_speed, S, M, 0.5},
+    {1024, &var::artefact_mp_ability_cooldown, S, M, 2},
+    {1025, &var::artefact_handcuffs, S, E, 1},
+    {1026, &var::artefact_empty_box, S, E, 1},
+    {1027, &var::artefact_token, S, E, 1},
+    {1028, &var::artefact_ice_cube, S, E, 1},
+    {1030, &var::artefact_bait, S, A, 1},
+    {1031, &var::artefact_small_spore_p, S, E, 1},
+    {1031, &var::artefact_small_spore, R, E, 1},
+    {1033, &var::artefact_sand_p, S, E, 1},
+    {1033, &var::artefact_sand, R, E, 1},
+    {1035, &var::artefact_guts, S, A, 1},
+    {1036, &var::artefact_mp_enemies_lives_p, S, M, 1.5},
+    {1036, &var::artefact_mp_enemies_lives, R, M, 1.5},
+    {1037, &var::artefact_mp_reload_time, S, M, 1.25},
+    {1037, &var::artefact_mp_give_damage, S, M, 0.75},
+    {1037, &var::artefact_mp_player_speed, S, M, 0.75},
+    {1037, &var::player_speed, T, M, 0.75},
+    {1037, &var::player_acc, T, M, 0.75},
+    {1037, &var::player_deacc, T, M, 0.75},
+    {1038, &var::artefact_death, S, E, 1},
+    {1039, &var::artefact_hot_coin, S, A, 1},
+};
+
+// A hurt of the artefacts: no knockback, a random direction, no killer's name.
+inline void Hurt(items::ActionCall& call, CInstance* self, CInstance* target, double damage, CInstance* cause) {
+    using namespace script;
+    const double dir = BuiltinReal(self, call.other, builtin::irandom, 359);
+    Value r;
+    Script(self, call.other, r, game::row::HitPlayer, double(target->id), damage, 0, 0.1, dir, double(cause->id), -1,
+           -1, -1);
+}
+
+// The player holds gun `gun` afresh, and a living one is shown it.
+inline void GiveGun(items::ActionCall& call, CInstance* p, double gun) {
+    using namespace script;
+    CInstance* in = call.self;
+    CInstance* by = call.other;
+    With(in, by, p->id, [&] {
+        Value r;
+        Set(in, var::gun, gun);
+        Script(in, by, r, game::row::GunStats);
+        Script(in, by, r, game::row::GunTipSelect);
+        Script(in, by, r, game::row::GunFlashSelect);
+        // A player without its held gun has nothing to start afresh or show.
+        const double heldId = Get(in, var::player_gun);
+        if (!artefact_changes::Live(heldId)) return;
+        const int32_t held = int32_t(heldId);
+        SetOf(held, var::delta_alarm, 0, 0);
+        SetOf(held, var::delta_alarm, 0, 1);
+        SetOf(held, var::cooldown_end, 1);
+        SetOf(held, var::gun_flash_cooldown, 0);
+        SetOf(held, var::shot_multi, 1);
+        SetOf(held, var::bullets, 0);
+        if (Gt(Get(in, var::player_lives), 0)) {
+            const double view = BuiltinReal(in, by, builtin::instance_create_depth, Get(in, var::x),
+                                            Get(in, var::y) - 13, -5000, kGunView);
+            SetOf(int32_t(view), var::sprite_index, GetOf(held, var::outline));
+        }
+    });
+}
+
+// The partners swap guns; without a partner the taker gets its own gun
+// again. A partner that is gone has nothing to swap.
+inline void ToyGun(items::ActionCall& call, CInstance* p) {
+    using namespace script;
+    CInstance* q = artefact_changes::Partner(p);
+    if (!q) return;
+    const double a = Get(p, var::gun), b = Get(q, var::gun);
+    GiveGun(call, p, b);
+    if (artefact_changes::Live(q->id)) GiveGun(call, q, a);
+}
+
+// One of the nearest and the furthest player, the first alive of the two in
+// a random order, loses a point.
+inline void RazorBlade(items::ActionCall& call, CInstance* p) {
+    using namespace script;
+    const double x = Get(p, var::x), y = Get(p, var::y);
+    const double nearest = BuiltinReal(p, call.other, builtin::instance_nearest, x, y, kPlayer);
+    const double furthest = BuiltinReal(p, call.other, builtin::instance_furthest, x, y, kPlayer);
+    const bool nearFirst = Eq(BuiltinReal(p, call.other, builtin::irandom, 1), 0);
+    for (const double victim : {nearFirst ? nearest : furthest, nearFirst ? furthest : nearest}) {
+        CInstance* v = artefact_changes::Live(victim);
+        if (v && Gt(Get(v, var::player_lives), 0)) {
+            Hurt(call, p, v, 1, v);
+            return;
+        }
+    }
+}
+
+// The enemies drop what they carry for the players.
+inline void Sand(items::ActionCall& call, CInstance* p) {
+    using namespace script;
+    CInstance* in = p;
+    CInstance* by = call.other;
+    With(in, by, kEnemy, [&] {
+        const double carried = Get(in, var::pl_ability_item);
+        if (Eq(carried, -1)) return;
+        // Only an instance is destroyed: a stray object index would take all of its kind.
+        if (artefact_changes::Live(carried)) {
+            CInstance* e = in;
+            CInstance* eo = by;
+            With(e, eo, int32_t(carried), [&] { BuiltinReal(e, eo, builtin::instance_destroy); });
+        }
+        Set(in, var::pl_ability_item, -1);
+    });
+}
+
+inline void DirtyBubbleGum(CInstance* p, int32_t pn) {
+    using namespace script;
+    if (pn >= 0) {
+        const double stuck = GetGlobal(var::artefact_mp_weapon_stuck, pn);
+        SetGlobal(var::artefact_mp_weapon_stuck, Lt(stuck + 15, kStuckMost) ? stuck + 15 : kStuckMost, pn);
+    }
+    // The count has entries for the first two players only; a later one's
+    // element, never written, reads as 0 and is made by this write.
+    const double story = std::trunc(Get(p, var::story_id));
+    if (story < 0 || story >= kArrayRowStride) return;
+    const int32_t s = int32_t(story);
+    SetGlobal(var::dirty_bubble_gun_count, GetGlobal(var::dirty_bubble_gun_count, s) + 1, s);
+}
+
+}  // namespace artefact_actions_1000
 
 namespace items {
 
 void ArtefactActions1000To1039(ActionCall& call, int32_t id) {
-    (void)call;
-    (void)id;
+    using namespace script;
+    namespace a = artefact_actions_1000;
+    if (CInstance* p = call.taker) {
+        const int32_t pn = artefact_changes::Slot(p);
+        artefact_changes::ApplyChanges(a::kChanges, p, id);
+        switch (id) {
+        case 1008:
+            if (CInstance* q = artefact_changes::Partner(p)) a::Hurt(call, p, q, 3, p);
+            break;
+        case 1019: a::ToyGun(call, p); break;
+        case 1029: SetGlobal(game::var::artefact_splinter_found, GetGlobal(game::var::world_number)); break;
+        case 1032: a::RazorBlade(call, p); break;
+        case 1033: a::Sand(call, p); break;
+        case 1034: a::DirtyBubbleGum(p, pn); break;
+        default: break;
+        }
+    }
+    call.logNumber = id - 1000;
 }
 
 }  // namespace items
