@@ -320,8 +320,8 @@ TEST(ItemArtefacts, EachArtefactRecordsItsOwnValuesForItsTakerAndIsCountedAtItsN
     EXPECT_EQ(run.Run(5), expected);
 }
 
-// With no live taker an artefact changes nothing; a taker that is gone is
-// still counted (its log number is set), noone is not.
+// With no live taker an artefact changes nothing and nothing is counted: a
+// gone taker took nothing, and noone takes from no world.
 TEST(ItemArtefacts, WithoutALiveTakerNothingChanges) {
     ArtefactRun run(2);
     run.setUp = [&run](int32_t, CInstance* c) {
@@ -342,7 +342,7 @@ TEST(ItemArtefacts, WithoutALiveTakerNothingChanges) {
     };
     std::string expected;
     for (int n : {34, 36, 50, 65, 71})
-        expected += std::to_string(1000 + n) + " gone: - made 0 counted " + std::to_string(n) + "=1\n" +
+        expected += std::to_string(1000 + n) + " gone: - made 0 counted -\n" +
                     std::to_string(1000 + n) + " noone: - made 0 counted -\n";
     EXPECT_EQ(run.Run(5), expected);
 }
