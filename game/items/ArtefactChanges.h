@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
+#include "game/items/ItemCaseSupport.h"
 
 namespace artefact_changes {
 
@@ -30,12 +30,9 @@ inline double Applied(Op op, double old, double amount) {
     return op == Op::kMul ? old * amount : op == Op::kAdd ? old + amount : amount;
 }
 
-// The element of the taker's slot: the whole part of its number, or -1 for a
-// number no array has an element for (such a slot gets no writes).
-inline int32_t Slot(CInstance* taker) {
-    const double pn = std::trunc(script::Get(taker, var::player_number));
-    return pn >= 0 && pn < script::kArrayRowStride ? int32_t(pn) : -1;
-}
+using items::cases::Live;
+// A number no array has an element for is slot -1: such a slot gets no writes.
+inline int32_t Slot(CInstance* taker) { return items::cases::SlotOf(taker); }
 
 // Every row of the id, in the table's order.
 template <size_t N>
@@ -50,12 +47,6 @@ void ApplyChanges(const Change (&rows)[N], CInstance* taker, int32_t id) {
         case Scope::kTaker: Set(taker, *c.v, Applied(c.op, Get(taker, *c.v), c.amount)); break;
         }
     }
-}
-
-inline CInstance* Live(double id) {
-    if (id < 100000 || id >= 2147483648.0) return nullptr;
-    CInstance* p = InstanceHash::Find(int32_t(id));
-    return p && !p->IsMarked() ? p : nullptr;
 }
 
 // The taker's co-op partner. -1 (no partner) names the taker itself, as the

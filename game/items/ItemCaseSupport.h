@@ -1,10 +1,12 @@
-// What the item cases share: the taker's slot in the per-player arrays and
-// the few ways a case changes one element of such an array.
+// What the item cases and their dispatch share: the taker's slot in the
+// per-player arrays, a live instance by id, and the few ways a case changes
+// one element of such an array.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
+#include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
 
 namespace items::cases {
@@ -13,7 +15,14 @@ namespace items::cases {
 // (a per-player array has no element below 0).
 inline int32_t SlotOf(CInstance* player) {
     const double n = std::trunc(script::Get(player, game::var::player_number));
-    return n >= 0 && n < 1e6 ? int32_t(n) : -1;
+    return n >= 0 && n < script::kArrayRowStride ? int32_t(n) : -1;
+}
+
+// The live instance an id names, or null (an id that is none, or gone).
+inline CInstance* Live(double id) {
+    if (!(id >= 100000 && id < 2147483648.0)) return nullptr;
+    CInstance* p = InstanceHash::Find(int32_t(id));
+    return p && !p->IsMarked() ? p : nullptr;
 }
 
 inline void Scale(const VariableRefEntry& v, int32_t pn, double factor) {

@@ -9,6 +9,7 @@
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
+#include "game/items/ItemCaseSupport.h"
 
 namespace switch_item_actions {
 
@@ -31,8 +32,9 @@ inline Group GroupOf(int32_t id) {
     return nullptr;
 }
 
-// The slot a player's number names: its whole part.
-inline int32_t Slot(CInstance* player) { return Real_ToInt32(script::Get(player, var::player_number)); }
+// The slot a player's number names: its whole part; a number no array has
+// an element for gets no writes.
+using items::cases::SlotOf;
 
 // Runs as the taker (the caller's self as other), as a `with` over it would;
 // a taker that is gone is never read.
@@ -55,6 +57,7 @@ inline void GunRefresh(items::ActionCall& call) {
 
 inline void WriteRecordToSlot(const items::ActionCall& call, int32_t slot) {
     using namespace script;
+    if (slot < 0) return;
     SetGlobal(var::ability, call.abilityNumber, slot);
     SetGlobal(var::ability_cooldown, call.abilityCooldown, slot);
     SetGlobal(var::ability_sprite, call.abilitySprite, slot);
@@ -83,13 +86,13 @@ inline void AbilityInstall(items::ActionCall& call) {
     using namespace script;
     if (!call.abilitySet) return;
     if (Eq(call.player, kNoone)) {
-        if (call.self) WriteRecordToSlot(call, Slot(call.self));
+        if (call.self) WriteRecordToSlot(call, SlotOf(call.self));
         return;
     }
     if (!(Ge(call.id, 800) && Lt(call.id, 1000)) || !call.taker) return;
     CInstance* p = call.taker;
     const double previous = Get(p, var::ability) + 800;
-    WriteRecordToSlot(call, Slot(p));
+    WriteRecordToSlot(call, SlotOf(p));
     Set(p, var::ability, call.abilityNumber);
     Set(p, var::ability_cooldown, call.abilityCooldown);
     Set(p, var::ability_sprite, call.abilitySprite);
@@ -132,8 +135,7 @@ ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, Scr
     call.id = arg(0, -1);
     call.player = arg(1, s::kNoone);
     call.origin = arg(2, 1);
-    if (!Eq(call.player, s::kNoone) && call.player >= 0 && call.player < 2147483648.0)
-        if (CInstance* p = InstanceHash::Find(int32_t(call.player)); p && !p->IsMarked()) call.taker = p;
+    if (!Eq(call.player, s::kNoone)) call.taker = items::cases::Live(call.player);
     frame.Line(2);
     // An id that matches no case (-1 from an empty pool among them) is ignored.
     const double whole = std::nearbyint(call.id);
