@@ -410,6 +410,8 @@ TEST(PickupCreate, SinglesLeaveTheirCreatorsPoolAndRepeatablesLowerTheirLimit) {
          "2 | 1001 | 800 805 | ; limit 0"},
         {"single id not in the pool", 3, 1001, 0, {2}, {1001}, {800, 805}, 2, "2 | 1001 | 800 805 | ; limit 0"},
         {"ability", 3, 805, 0, {2}, {1001}, {800, 805}, 2, "2 | 1001 | 800 805 | ; limit 0"},
+        // Any other kind value draws an item, but takes no single out of a pool.
+        {"single item of kind 5", 5, -1, 0, {54, 0, 67}, {1001}, {800}, 0, "54 0 67 | 1001 | 800 | ; limit 0"},
     };
     PickupRun run;
     run.setUp = [&](int32_t, CInstance* c) {
@@ -430,7 +432,7 @@ TEST(PickupCreate, SinglesLeaveTheirCreatorsPoolAndRepeatablesLowerTheirLimit) {
                        Num(Limit(k.limited) - limit));
         }
     };
-    const double numbers[] = {2, 0, 1001, 1000, 1001, 1001, 805};
+    const double numbers[] = {2, 0, 1001, 1000, 1001, 1001, 805, 0};
     std::string expected;
     for (size_t i = 0; i < std::size(cases); ++i)
         expected += std::string(cases[i].name) + ": " + Num(numbers[i]) + "; " + cases[i].after + "\n";
