@@ -144,14 +144,16 @@ std::string LocksLine(CInstance* c, double grid) {
     return text + "others " + std::to_string(others);
 }
 
-// The pick on a pool, with the kind's own tables as its callers pass them.
+// The pick on a pool, with the kind's own tables as its callers pass them
+// (a kind that is none passes the items' tables).
 double Pick(CInstance* who, double pool, double kind) {
     using script::GetGlobal;
     const VariableRefEntry* areas[3] = {&var::area_items, &var::area_artefacts, &var::area_abilities};
     const VariableRefEntry* loops[3] = {&var::loop_items, &var::loop_artefacts, &var::loop_abilities};
     const double weights = kind == kItems ? GetGlobal(var::prob_items) : -1;
-    return script::ScriptReal(who, who, row::PickByProbability, pool, weights, GetGlobal(*areas[int32_t(kind)]),
-                              GetGlobal(*loops[int32_t(kind)]), kind);
+    const int32_t tables = kind >= 0 && kind <= 2 ? int32_t(kind) : 0;
+    return script::ScriptReal(who, who, row::PickByProbability, pool, weights, GetGlobal(*areas[tables]),
+                              GetGlobal(*loops[tables]), kind);
 }
 
 void Seed(CInstance* who, double stream) { script::ScriptReal(who, who, row::InitiateGenerator, stream); }
