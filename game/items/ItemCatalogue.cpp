@@ -252,6 +252,10 @@ bool WholeId(double number, int32_t& id) {
     return true;
 }
 
+bool WholeIdArgument(int argc, ScriptValue** args, int32_t& id) {
+    return argc >= 1 && args[0] && script::IsNumber(*args[0]) && WholeId(ScriptValue_ToReal(*args[0]), id);
+}
+
 const CatalogueEntry* CatalogueFind(double number) {
     int32_t id = 0;
     if (!WholeId(number, id)) return nullptr;

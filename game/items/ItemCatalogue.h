@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct ScriptValue;
+
 namespace items {
 
 struct CatalogueEntry {
@@ -33,6 +35,9 @@ inline bool IsArtefactId(double id) { return id >= 1000; }
 // tolerance (ids are whole and a whole apart, so at most one can match);
 // false for a number too far from any.
 bool WholeId(double number, int32_t& id);
+// The same for a table script's one argument: false without one, or for one
+// that is no number (the table then gives its default).
+bool WholeIdArgument(int argc, ScriptValue** args, int32_t& id);
 
 // The entry whose id equals the number within the script comparison's
 // tolerance, or null for a number that is no id.

@@ -23,7 +23,7 @@ ScriptValue* tsl_Script_ResetItemLimits(CInstance*, CInstance*, ScriptValue* res
     Frame frame("tsl_Script_ResetItemLimits");
     result->SetReal(here::kNoLimit);
     int32_t id = 0;
-    if (argc < 1 || !args[0] || !IsNumber(*args[0]) || !items::WholeId(ScriptValue_ToReal(*args[0]), id)) return result;
+    if (!items::WholeIdArgument(argc, args, id)) return result;
     for (const here::Limit& limit : here::kLimits)
         if (limit.item == id) result->SetReal(limit.perRun);
     return result;

@@ -37,7 +37,7 @@ ScriptValue* tsl_Script_SwitchInventory(CInstance*, CInstance*, ScriptValue* res
     Frame frame("tsl_Script_SwitchInventory");
     result->SetReal(0);
     int32_t id = 0;
-    if (argc < 1 || !args[0] || !IsNumber(*args[0]) || !items::WholeId(ScriptValue_ToReal(*args[0]), id)) return result;
+    if (!items::WholeIdArgument(argc, args, id)) return result;
     if (id >= 0 && id <= 76) result->SetReal(here::kItemIcons[id]);
     if (id >= 1000 && id <= 1074) result->SetReal(here::kArtefactIcons[id - 1000]);
     return result;

@@ -2,7 +2,6 @@
 // entry of a kind shares: a new gun's values on the held gun, a new ability
 // in the slot's arrays and the player (the replaced one dropped when the new
 // one came from the world), and the entry counted in the collection log.
-#include <cmath>
 #include <cstdint>
 
 #include "engine/code/IntegerHelpers.h"
@@ -10,6 +9,7 @@
 #include "game/common/GameScript.h"
 #include "game/items/ItemActions.h"
 #include "game/items/ItemCaseSupport.h"
+#include "game/items/ItemCatalogue.h"
 
 namespace switch_item_actions {
 
@@ -138,9 +138,9 @@ ScriptValue* tsl_Script_SwitchItemActions(CInstance* self, CInstance* other, Scr
     if (!Eq(call.player, s::kNoone)) call.taker = items::cases::Live(call.player);
     frame.Line(2);
     // An id that matches no case (-1 from an empty pool among them) is ignored.
-    const double whole = std::nearbyint(call.id);
-    const s::Group group = Eq(call.id, whole) && std::fabs(whole) < 1e9 ? s::GroupOf(int32_t(whole)) : nullptr;
-    if (group) group(call, int32_t(whole));
+    int32_t whole = 0;
+    const s::Group group = items::WholeId(call.id, whole) ? s::GroupOf(whole) : nullptr;
+    if (group) group(call, whole);
     frame.Line(3);
     // Between the gun entries and the abilities no case ran: the held gun is
     // not reset, or an unknown id would hand out a free reload.

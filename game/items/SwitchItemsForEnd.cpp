@@ -26,7 +26,7 @@ ScriptValue* tsl_Script_SwitchItemsForEnd(CInstance*, CInstance*, ScriptValue* r
     Frame frame("tsl_Script_SwitchItemsForEnd");
     result->SetReal(0);
     int32_t id = 0;
-    if (argc < 1 || !args[0] || !IsNumber(*args[0]) || !items::WholeId(ScriptValue_ToReal(*args[0]), id)) return result;
+    if (!items::WholeIdArgument(argc, args, id)) return result;
     // Outside the table the result stays 0: no item's picture stands in.
     if (id >= 0 && id <= 76) result->SetReal(switch_items_for_end::kPictures[id]);
     return result;
