@@ -6,6 +6,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
+#include "game/weapons/HeldGun.h"
 
 namespace combat_hit_player {
 
@@ -114,18 +115,9 @@ struct Hit {
 
 void Slag(CInstance* v, CInstance* other) {
     using namespace script;
-    Value r;
     Set(v, var::gun, Get(v, var::pistol));
-    Script(v, other, r, game::row::GunStats);
-    Script(v, other, r, game::row::GunTipSelect);
-    Script(v, other, r, game::row::GunFlashSelect);
+    weapons::RefreshHeldGun(v, other);
     const int32_t gun = int32_t(Get(v, var::player_gun));
-    SetOf(gun, var::delta_alarm, 0, 0);
-    SetOf(gun, var::delta_alarm, 0, 1);
-    SetOf(gun, var::cooldown_end, 1);
-    SetOf(gun, var::gun_flash_cooldown, 0);
-    SetOf(gun, var::shot_multi, 1);
-    SetOf(gun, var::bullets, 0);
     const double view =
         BuiltinReal(v, other, builtin::instance_create_depth, Get(v, var::x), Get(v, var::y) - 13, -5000, kGunView);
     SetOf(int32_t(view), var::sprite_index, GetOf(gun, var::outline));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/weapons/HeldGun.h"
 #include "game/items/ArtefactChanges.h"
 #include "game/items/ItemActions.h"
 
@@ -88,21 +89,10 @@ inline void GiveGun(items::ActionCall& call, CInstance* p, double gun) {
     CInstance* in = call.self;
     CInstance* by = call.other;
     With(in, by, p->id, [&] {
-        Value r;
         Set(in, var::gun, gun);
-        Script(in, by, r, game::row::GunStats);
-        Script(in, by, r, game::row::GunTipSelect);
-        Script(in, by, r, game::row::GunFlashSelect);
         // A player without its held gun has nothing to start afresh or show.
-        const double heldId = Get(in, var::player_gun);
-        if (!artefact_changes::Live(heldId)) return;
-        const int32_t held = int32_t(heldId);
-        SetOf(held, var::delta_alarm, 0, 0);
-        SetOf(held, var::delta_alarm, 0, 1);
-        SetOf(held, var::cooldown_end, 1);
-        SetOf(held, var::gun_flash_cooldown, 0);
-        SetOf(held, var::shot_multi, 1);
-        SetOf(held, var::bullets, 0);
+        const int32_t held = weapons::RefreshHeldGun(in, by);
+        if (held < 0) return;
         if (Gt(Get(in, var::player_lives), 0)) {
             const double view = BuiltinReal(in, by, builtin::instance_create_depth, Get(in, var::x),
                                             Get(in, var::y) - 13, -5000, kGunView);

@@ -7,6 +7,7 @@
 #include "engine/code/IntegerHelpers.h"
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
+#include "game/weapons/HeldGun.h"
 #include "game/items/ItemActions.h"
 #include "game/items/ItemCaseSupport.h"
 #include "game/items/ItemCatalogue.h"
@@ -39,20 +40,7 @@ using items::cases::SlotOf;
 // Runs as the taker (the caller's self as other), as a `with` over it would;
 // a taker that is gone is never read.
 inline void GunRefresh(items::ActionCall& call) {
-    using namespace script;
-    CInstance* p = call.taker;
-    if (!p) return;
-    Value r;
-    Script(p, call.self, r, game::row::GunStats);
-    Script(p, call.self, r, game::row::GunTipSelect);
-    Script(p, call.self, r, game::row::GunFlashSelect);
-    const int32_t gun = Real_ToInt32(Get(p, var::player_gun));
-    SetOf(gun, var::delta_alarm, 0, 0);
-    SetOf(gun, var::delta_alarm, 0, 1);
-    SetOf(gun, var::cooldown_end, 1);
-    SetOf(gun, var::gun_flash_cooldown, 0);
-    SetOf(gun, var::shot_multi, 1);
-    SetOf(gun, var::bullets, 0);
+    if (call.taker) weapons::RefreshHeldGun(call.taker, call.self);
 }
 
 inline void WriteRecordToSlot(const items::ActionCall& call, int32_t slot) {
