@@ -3,7 +3,8 @@
 // magnets, the end of toxic exposure, the weapon chest, the hearts (with the
 // idol, monster heart, grappling hook and basket), the heart kick, the gift
 // chest, the golden skull, coins (hot coin, small wallet), keys (orb of
-// spikes, iceberg) and the knockback that breaks props in the hit state.
+// spikes, iceberg) and the knockback that breaks props in the hit state; a
+// paused step does none of it.
 //
 // The pickups' own creation has not landed yet: the tests make bare coins,
 // hearts, keys, chests and skulls and set by hand the variables the player
@@ -38,7 +39,6 @@ constexpr int32_t kCoin = 780, kHearth = 782, kKey = 649, kChest = 490, kGiftChe
 constexpr int32_t kGoldenSkull = 773, kSkullPickup = 617, kGunView = 586, kTournamentBoxes = 412;
 constexpr int32_t kAcidPuddle = 795;
 constexpr int32_t kLevelGenerator = 862;
-constexpr int32_t kController = 861;
 constexpr double kMoveState = 289, kAbilityState = 290, kHitState = 291;
 // A state whose row runs no code, so only the step's own phases act.
 constexpr double kOtherState = game::row::Unused1236;
@@ -154,16 +154,19 @@ void Ready(CInstance* p, int32_t slot) {
     for (const VariableRefEntry* v : kHoldings) SetGlobal(*v, 0, slot);
 }
 
-// A level with two players in which each case gets one step of player 0;
-// player 0 is read as player 1's step begins, right after its own.
+// A level with two players (or three) in which each case gets one step of
+// player 0; the players are read as the last one's step begins, right after
+// the others' steps.
 struct PickupRun : runstatetest::LevelRun {
     std::vector<Case> cases;
     Ctx ctx;
     std::vector<std::string> calls;
     int32_t current = -1;
+    int32_t reader = 1;  // the slot whose step begins the look
 
-    explicit PickupRun(std::vector<Case> k) : cases(std::move(k)) {
-        level.players = 2;
+    explicit PickupRun(std::vector<Case> k, int32_t players = 2) : cases(std::move(k)) {
+        level.players = players;
+        reader = players - 1;
         standins::Use(harness, "tsl_Script_SendToItemsEffect");
         standins::Use(harness, "tsl_Script_AchievementSetBerserk");
         static const std::pair<int32_t, const char*> kRows[] = {
@@ -185,7 +188,7 @@ struct PickupRun : runstatetest::LevelRun {
         auto held = dtr;
         harness.WatchEvent(game::event::o_Player_Step_0, [this, held](CInstance* self, CInstance*) {
             script::SetGlobal(var::dtr, *held);
-            if (current < 0 || self != PlayerIn(1)) return;
+            if (current < 0 || self != PlayerIn(reader)) return;
             const int32_t k = current;
             current = -1;
             harness.Report(std::string(cases[size_t(k)].name) + ": " + cases[size_t(k)].look(ctx));
@@ -202,8 +205,8 @@ struct PickupRun : runstatetest::LevelRun {
                 script::SetGlobal(*v, 0);
             script::SetGlobal(var::level_start, 1);
             script::SetGlobal(var::players, 2);
-            Ready(ctx.p, 0);
-            Ready(ctx.q, 1);
+            for (int32_t slot = 0; slot < level.players; ++slot)
+                if (CInstance* p = PlayerIn(slot)) Ready(p, slot);
             g_roll = -1;
             g_steam = 0;
             cases[size_t(k)].setUp(ctx);
@@ -293,7 +296,7 @@ std::string HeartTaken(Ctx& x) { return Taken(x, "heart", kX, kY + 2, -150); }
 
 // ---------------------------------------------------------------------------
 
-TEST(PlayerPickups, TheHeldObjectTheMagnetsAndTheToxicTimer) {
+TEST(PlayerPickups, TheHeldObjectMagnetsToxicTimerAndAPausedStep) {
     std::vector<Case> cases;
     // With 3 the object sits 3 depth units behind the player; 999 pins it at -1.
     for (const double depthOffset : {3.0, 999.0})
@@ -563,8 +566,10 @@ TEST(PlayerPickups, HeartsWithTheIdolMonsterHeartHookAndBasket) {
     } baskets[] = {
         {"basket, hurt partner", 1, 3, 0, 1, 0, "gone; partner 2/3; received 1; notices 1 2706 0 240 0; assist 0"},
         {"basket, fifth heart", 1, 3, 4, 1, 0, "gone; partner 2/3; received 5; notices 1 2706 0 240 0; assist 1"},
-        {"basket, fifth heart, queued", 1, 3, 4, 1, 1, "gone; partner 2/3; received 5; notices 1 2706 0 240 0; assist 1"},
-        {"basket, fifth heart, locked 0", 1, 3, 4, 0, 0, "gone; partner 2/3; received 5; notices 1 2706 0 240 0; assist 0"},
+        {"basket, fifth heart, queued", 1, 3, 4, 1, 1,
+         "gone; partner 2/3; received 5; notices 1 2706 0 240 0; assist 1"},
+        {"basket, fifth heart, locked 0", 1, 3, 4, 0, 0,
+         "gone; partner 2/3; received 5; notices 1 2706 0 240 0; assist 0"},
         {"basket, partner full", 3, 3, 0, 1, 0, "left; partner 3/3; received 0; notices -; assist 0"},
         {"basket, partner down", 0, 3, 0, 1, 0, "left; partner 0/3; received 0; notices -; assist 0"},
     };
@@ -633,6 +638,24 @@ TEST(PlayerPickups, HeartsWithTheIdolMonsterHeartHookAndBasket) {
     g_run = &run;
     EXPECT_EQ(run.RunCases(), run.Expected());
     g_run = nullptr;
+}
+
+// Players are stepped one after another: of two touching one heart in one
+// frame, the first stepped takes it.
+TEST(PlayerPickups, OfTwoPlayersOnOneHeartTheFirstSteppedTakesIt) {
+    std::vector<Case> cases;
+    cases.push_back({"two players on one heart",
+                     [](Ctx& x) {
+                         using namespace script;
+                         Set(x.q, var::x, kX);
+                         Set(x.q, var::y, kY);
+                         Set(x.q, var::player_pad, 1);
+                         HeartUnderfoot(x);
+                     },
+                     [](Ctx& x) { return HeartTaken(x) + "; first " + Lives(x.p) + " second " + Lives(x.q); },
+                     "gone, flash 0 -15 -10 sprite 3062; first 3/3 second 2/3"});
+    PickupRun run(std::move(cases), 3);
+    EXPECT_EQ(run.RunCases(), run.Expected());
 }
 
 // A tournament's weapon chest: a new gun whose shot counter starts again, the
@@ -741,7 +764,8 @@ TEST(PlayerPickups, HeartKicksGiftChestsAndTheGoldenSkull) {
         {"gift chest, daily run x1.5", 0, 2, 1.5, 0, 0, 0, "open 1 sprite 3081 speed 0.4 by P; opened 1; daily 115; -"},
         {"gift chest, Steam up", 0, 0, 1, 1, 0, 0,
          "open 1 sprite 3081 speed 0.4 by P; opened 1; daily 100; ach_indy_is_that_you"},
-        {"gift chest, Steam up, drm free", 0, 0, 1, 1, 1, 0, "open 1 sprite 3081 speed 0.4 by P; opened 1; daily 100; -"},
+        {"gift chest, Steam up, drm free", 0, 0, 1, 1, 1, 0,
+         "open 1 sprite 3081 speed 0.4 by P; opened 1; daily 100; -"},
         {"gift chest, already open", 0, 2, 1, 1, 0, 1, "open 1 sprite 5 speed 0 by -1; opened 0; daily 100; -"},
         {"gift chest, tournament", 1, 2, 1, 1, 0, 0, "open 0 sprite 5 speed 0 by -1; opened 0; daily 100; -"},
     };
@@ -832,7 +856,8 @@ TEST(PlayerPickups, HeartKicksGiftChestsAndTheGoldenSkull) {
                                     Fmt(script::GetOf(int32_t(x.Id("shadow")), var::visible)) + " path " +
                                     Fmt(Get(sk, var::on_the_path)) + " points " +
                                     Fmt(controllerstep::Call(x.c, "path_get_number", {x.Id("path")}));
-                             const double pickup = script::BuiltinReal(x.c, x.c, builtin::instance_find, kSkullPickup, 0);
+                             const double pickup =
+                                 script::BuiltinReal(x.c, x.c, builtin::instance_find, kSkullPickup, 0);
                              if (CInstance* pk = Find(pickup))
                                  out += "; pickup " + Fmt(Get(pk, var::x) - Get(sk, var::x)) + " " +
                                         Fmt(Get(pk, var::y) - Get(sk, var::y)) + " " + Fmt(Get(pk, var::depth)) + " " +
@@ -859,7 +884,8 @@ TEST(PlayerPickups, CoinsAndKeysAreTakenOrKicked) {
     } coins[] = {
         {"coin", 0, kMoveState, 0, 0, 0, 0,
          "gone, flash 0 -15 -10 sprite 3079; coins 1 collected 11; lives 3/3; sound S 13 -1; notices -"},
-        {"coin, thrown", 0, kMoveState, 1, 0, 0, 0, "still there, no flash; coins 0 collected 10; lives 3/3; no sound; notices -"},
+        {"coin, thrown", 0, kMoveState, 1, 0, 0, 0,
+         "still there, no flash; coins 0 collected 10; lives 3/3; no sound; notices -"},
         {"coin, ability state", 0, kAbilityState, 0, 0, 0, 0,
          "gone, flash 0 -15 -10 sprite 3079; coins 1 collected 11; lives 3/3; sound S 13 -1; notices -"},
         {"coin, another state", 0, kOtherState, 0, 0, 0, 0,
@@ -921,12 +947,14 @@ TEST(PlayerPickups, CoinsAndKeysAreTakenOrKicked) {
     } keys[] = {
         {"key", 0, 0, 0, 1, 0, "gone, flash 0 -15 -10 sprite 3075; keys 1; sound S 13 -1; iceberg 0"},
         {"fifth key", 0, 0, 4, 1, 0, "gone, flash 0 -15 -10 sprite 3075; keys 5; sound S 13 -1; iceberg 1"},
-        {"sixth key, iceberg queued", 0, 0, 5, 1, 1, "gone, flash 0 -15 -10 sprite 3075; keys 6; sound S 13 -1; iceberg 1"},
+        {"sixth key, iceberg queued", 0, 0, 5, 1, 1,
+         "gone, flash 0 -15 -10 sprite 3075; keys 6; sound S 13 -1; iceberg 1"},
         {"fifth key, iceberg locked 0", 0, 0, 4, 0, 0,
          "gone, flash 0 -15 -10 sprite 3075; keys 5; sound S 13 -1; iceberg 0"},
         {"key, orb 2", 0, 2, 0, 1, 0, "still there, no flash; keys 0; no sound; iceberg 0; still"},
         {"key, orb 1", 0, 1, 0, 1, 0, "still there, no flash; keys 0; no sound; iceberg 0; kicked 1.5 away"},
-        {"key, orb 1, tournament", 1, 1, 0, 1, 0, "still there, no flash; keys 0; no sound; iceberg 0; kicked 1.5 away"},
+        {"key, orb 1, tournament", 1, 1, 0, 1, 0,
+         "still there, no flash; keys 0; no sound; iceberg 0; kicked 1.5 away"},
         {"key, tournament", 1, 0, 0, 1, 0, "still there, no flash; keys 0; no sound; iceberg 0"},
     };
     for (const auto& k : keys)
