@@ -710,6 +710,9 @@ TEST(KeyHop, ItHopsAfterEachWaitOnceSettled) {
             GridGenerator(c);
             *id = Make(c, kKey, 200, 150);
             *wait = script::GetOf(int32_t(*id), var::delta_alarm, 0);
+            run.Report("first wait " + std::string(*wait >= 60 && *wait <= 180 && *wait == std::round(*wait)
+                                                       ? "1-3 s in whole frames"
+                                                       : Num(*wait)));
             // The hop's end of another picture, or while not hopping, changes nothing.
             CInstance* key = Find(*id);
             script::Value r;
@@ -721,9 +724,9 @@ TEST(KeyHop, ItHopsAfterEachWaitOnceSettled) {
             script::Set(key, var::sprite_index, own);
         };
         run.PauseSteps(k.pausedFrom, k.pausedTo);
-        auto hop = std::make_shared<std::vector<double>>();  // step of the hop's start, then its wait
         auto seen = std::make_shared<double>(-1);
-        run.afterStep = [&run, id, wait, hop, seen](int32_t frame, CInstance*) {
+        auto hops = std::make_shared<int32_t>(0);
+        run.afterStep = [&run, &k, id, wait, seen, hops](int32_t frame, CInstance*) {
             const int32_t step = run.Since(frame) + 1;
             CInstance* key = Find(*id);
             if (step < 1 || !key) return;
@@ -736,24 +739,31 @@ TEST(KeyHop, ItHopsAfterEachWaitOnceSettled) {
             *seen = sprite;
             if (sprite == 3071) {
                 run.Report(Num(step) + ": hop, shadow " + Num(shadowSprite) + "\n");
+                // The first: the step after the wait ran out (the pause's steps added).
+                const int32_t held = k.pausedTo > 0 ? k.pausedTo - k.pausedFrom + 1 : 0;
+                if (++*hops == 1 && step != int32_t(std::ceil(*wait / k.dtr - 1e-9)) + 1 + held)
+                    run.Report("first hop not right after its wait of " + Num(*wait));
             } else if (sprite == 3072) {
                 const double next = script::Get(key, var::delta_alarm, 0);
                 run.Report(Num(step) + ": rest, shadow " + Num(shadowSprite) + ", speed " +
                            Num(script::Get(key, var::delta_image_speed)) +
                            (next >= 60 && next <= 180 ? ", next in 1-3 s" : ", next " + Num(next)) + "\n");
-                hop->push_back(next);
             }
-            (void)wait;
         };
         const std::string out = run.Run(run.enterFrame + 420);
-        ASSERT_EQ(out.substr(0, out.find('\n') + 1), "after a stray end: 3071\n") << k.name;
+        ASSERT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1),
+                  "first wait 1-3 s in whole frames\nafter a stray end: 3071\n")
+            << k.name;
         // The first hop: the step after the wait ran out (held steps added), at the
         // earliest after settling; the rest 6 frames later at 0.23 x dtr.
         EXPECT_NE(out.find(": hop, shadow 3073\n"), std::string::npos) << k.name << " [" << out << "]";
         EXPECT_NE(out.find(": rest, shadow 3074, speed 0, next in 1-3 s\n"), std::string::npos)
             << k.name << " [" << out << "]";
         EXPECT_EQ(out.find("shadow off"), std::string::npos) << k.name << " [" << out << "]";
-        const int32_t hopAt = std::stoi(out.substr(out.find('\n') + 1));
+        EXPECT_EQ(out.find("not right after"), std::string::npos) << k.name << " [" << out << "]";
+        const int32_t hopAt = std::stoi(out.substr(out.find(": hop") == std::string::npos
+                                                       ? 0
+                                                       : out.rfind('\n', out.find(": hop")) + 1));
         const size_t restLine = out.find(": rest");
         const int32_t restAt = std::stoi(out.substr(out.rfind('\n', restLine) + 1));
         EXPECT_EQ(restAt - hopAt, int32_t(std::ceil(6 / (0.23 * k.dtr) - 1e-9))) << k.name << " [" << out << "]";
