@@ -10,9 +10,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace items_pickup;
 
-constexpr double kPushOutSteps = 8;
-constexpr double kBumpLoss = 0.5, kFriction = 0.1;
-constexpr double kKickOffBelow = 1;
 constexpr double kDoorCentreX = 16, kDoorCentreY = 17;
 constexpr double kDoorCalm = 20, kDoorPushWithin = 30;
 constexpr double kPushSpeed = 2;
@@ -26,35 +23,7 @@ constexpr double kNarrowest = 0.85, kNarrowX = 0.074, kNarrowY = 0.07;
 constexpr double kBackX = 0.106, kBackY = 0.074;
 constexpr double kWaitShortest = 0.7, kWaitLongest = 2;
 
-// The step's locals.
-struct Step {
-    CInstance* self;
-    CInstance* other;
-    double dtr;
-    double x, y;
-    double spd, dir;
-};
-
-// Moves the pickup and reads its place back as the instance keeps it.
-inline void MoveTo(Step& s, double x, double y) {
-    script::Set(s.self, var::x, x);
-    script::Set(s.self, var::y, y);
-    s.x = script::Get(s.self, var::x);
-    s.y = script::Get(s.self, var::y);
-}
-
-inline double Fn2(Step& s, const BuiltinRefEntry& f, double a, double b) {
-    return script::BuiltinReal(s.self, s.other, f, a, b);
-}
-inline double Fn4(Step& s, const BuiltinRefEntry& f, double a, double b, double c, double d) {
-    return script::BuiltinReal(s.self, s.other, f, a, b, c, d);
-}
-
-// The direction from a level object's middle to the pickup.
-inline double AwayFrom(Step& s, double object) {
-    const int32_t o = Real_ToInt32(object);
-    return Fn4(s, builtin::point_direction, script::GetOf(o, var::x) + 8, script::GetOf(o, var::y) + 8, s.x, s.y);
-}
+using Step = Motion;
 
 // The nearest door to the point, or noone when there is no door.
 inline double NearestDoor(Step& s) {
@@ -69,44 +38,17 @@ inline double DoorDistance(Step& s, double door) {
 }
 
 inline void Rest(Step& s) {
-    using namespace script;
     s.spd = 0;
-    Set(s.self, var::spd, 0);
-    const double pushed = Get(s.self, var::b_count);
-    if (Lt(pushed, kPushOutSteps)) {
-        const double wall = LevelObjectAt(s.self, s.other, s.x, s.y);
-        if (!Eq(wall, kNoone)) {
-            Set(s.self, var::coll_obj, wall);
-            s.dir = AwayFrom(s, wall);
-            Set(s.self, var::dir, s.dir);
-            MoveTo(s, s.x + Fn2(s, builtin::lengthdir_x, 1, s.dir), s.y + Fn2(s, builtin::lengthdir_y, 1, s.dir));
-        }
-        Set(s.self, var::b_count, pushed + 1);
-        return;
-    }
-    if (!Eq(GridCell(s.self, s.other, CellOf(s.x), CellOf(s.y)), 0))
-        MoveTo(s, Get(s.self, var::start_x), Get(s.self, var::start_y));
+    script::Set(s.self, var::spd, 0);
+    Settle(s);
 }
 
 inline void Slide(Step& s) {
     using namespace script;
-    double u = Fn2(s, builtin::lengthdir_x, s.spd * s.dtr, s.dir);
-    double v = Fn2(s, builtin::lengthdir_y, s.spd * s.dtr, s.dir);
-    const double wall = LevelObjectAt(s.self, s.other, s.x + u, s.y + v);
-    if (!Eq(wall, kNoone)) {
-        Set(s.self, var::coll_obj, wall);
-        s.spd -= kBumpLoss * s.dtr;
-        s.dir = AwayFrom(s, wall);
-        u = Fn2(s, builtin::lengthdir_x, s.spd * s.dtr, s.dir);
-        v = Fn2(s, builtin::lengthdir_y, s.spd * s.dtr, s.dir);
-    }
-    MoveTo(s, s.x + u, s.y + v);
+    Fly(s);
     // Near a door it keeps its speed, so it does not come to rest in the doorway.
     const double door = NearestDoor(s);
-    if (Eq(door, kNoone) || Gt(DoorDistance(s, door), kDoorCalm)) s.spd -= kFriction * s.dtr;
-    Set(s.self, var::spd, s.spd);
-    Set(s.self, var::dir, s.dir);
-    if (Lt(s.spd, kKickOffBelow) && Eq(Get(s.self, var::kick_off), 1)) Set(s.self, var::kick_off, 0);
+    Slow(s, Eq(door, kNoone) || Gt(DoorDistance(s, door), kDoorCalm));
 }
 
 inline void SparkOrFume(Step& s) {
@@ -202,10 +144,7 @@ ScriptValue* tsl_Script_Item(CInstance* self, CInstance* other, ScriptValue* res
     else
         Slide(s);
     frame.Line(5);
-    if (const int32_t shadow = ShadowOf(self); shadow >= 0) {
-        SetOf(shadow, var::x, s.x);
-        SetOf(shadow, var::y, s.y);
-    }
+    ShadowFollows(s);
     frame.Line(6);
     if (Eq(s.spd, 0)) {
         SparkOrFume(s);

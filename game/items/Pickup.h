@@ -60,4 +60,112 @@ inline double GridCell(CInstance* self, CInstance* other, double cx, double cy) 
     return IsNumber(*cell) ? cell.Real() : -1;
 }
 
+// Made overlapping a level object over a free cell, the pickup moves to that
+// cell's middle; over a blocked cell it stays, and its rest sends it back.
+inline void PlaceOnFreeCell(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double x = Get(self, game::var::x), y = Get(self, game::var::y);
+    if (Eq(LevelObjectAt(self, other, x, y), kNoone)) return;
+    const double cx = CellOf(x), cy = CellOf(y);
+    if (!Eq(GridCell(self, other, cx, cy), 0)) return;
+    Set(self, game::var::x, kCell * cx + kGridOrigin + 8);
+    Set(self, game::var::y, kCell * cy + kGridOrigin + 8);
+}
+
+// The motion's locals: the instance's place, speed and direction as read at
+// the start of its step, kept as it moves.
+struct Motion {
+    CInstance* self;
+    CInstance* other;
+    double dtr;
+    double x, y;
+    double spd, dir;
+};
+
+constexpr double kPushOutSteps = 8;
+constexpr double kBumpLoss = 0.5, kFriction = 0.1;
+constexpr double kKickOffBelow = 1;
+
+inline double Fn2(Motion& s, const BuiltinRefEntry& f, double a, double b) {
+    return script::BuiltinReal(s.self, s.other, f, a, b);
+}
+inline double Fn4(Motion& s, const BuiltinRefEntry& f, double a, double b, double c, double d) {
+    return script::BuiltinReal(s.self, s.other, f, a, b, c, d);
+}
+
+// Moves the pickup and reads its place back as the instance keeps it.
+inline void MoveTo(Motion& s, double x, double y) {
+    script::Set(s.self, game::var::x, x);
+    script::Set(s.self, game::var::y, y);
+    s.x = script::Get(s.self, game::var::x);
+    s.y = script::Get(s.self, game::var::y);
+}
+
+// The direction from a level object's middle to the pickup.
+inline double AwayFrom(Motion& s, double object) {
+    const int32_t o = Real_ToInt32(object);
+    return Fn4(s, game::builtin::point_direction, script::GetOf(o, game::var::x) + 8,
+               script::GetOf(o, game::var::y) + 8, s.x, s.y);
+}
+
+// One step of flight: spd along dir, turned away from a level object it
+// would meet there at a cost of speed; moved even when it still overlaps.
+inline void Fly(Motion& s) {
+    using namespace script;
+    double u = Fn2(s, game::builtin::lengthdir_x, s.spd * s.dtr, s.dir);
+    double v = Fn2(s, game::builtin::lengthdir_y, s.spd * s.dtr, s.dir);
+    const double wall = LevelObjectAt(s.self, s.other, s.x + u, s.y + v);
+    if (!Eq(wall, kNoone)) {
+        Set(s.self, game::var::coll_obj, wall);
+        s.spd -= kBumpLoss * s.dtr;
+        s.dir = AwayFrom(s, wall);
+        u = Fn2(s, game::builtin::lengthdir_x, s.spd * s.dtr, s.dir);
+        v = Fn2(s, game::builtin::lengthdir_y, s.spd * s.dtr, s.dir);
+    }
+    MoveTo(s, s.x + u, s.y + v);
+}
+
+// The flight's end of step: friction (when it applies), speed and direction
+// kept, and the pickup takeable once it is slower than 1.
+inline void Slow(Motion& s, bool friction) {
+    using namespace script;
+    if (friction) s.spd -= kFriction * s.dtr;
+    Set(s.self, game::var::spd, s.spd);
+    Set(s.self, game::var::dir, s.dir);
+    if (Lt(s.spd, kKickOffBelow) && Eq(Get(s.self, game::var::kick_off), 1)) Set(s.self, game::var::kick_off, 0);
+}
+
+// A resting step: for the first eight it works its way 1 pixel out of a
+// level object it lies in (true); after them, on a blocked cell, it goes
+// back where its creation left it (false).
+inline bool Settle(Motion& s) {
+    using namespace script;
+    const double pushed = Get(s.self, game::var::b_count);
+    if (Lt(pushed, kPushOutSteps)) {
+        const double wall = LevelObjectAt(s.self, s.other, s.x, s.y);
+        if (!Eq(wall, kNoone)) {
+            Set(s.self, game::var::coll_obj, wall);
+            s.dir = AwayFrom(s, wall);
+            Set(s.self, game::var::dir, s.dir);
+            MoveTo(s, s.x + Fn2(s, game::builtin::lengthdir_x, 1, s.dir),
+                   s.y + Fn2(s, game::builtin::lengthdir_y, 1, s.dir));
+        }
+        Set(s.self, game::var::b_count, pushed + 1);
+        return true;
+    }
+    if (!Eq(GridCell(s.self, s.other, CellOf(s.x), CellOf(s.y)), 0))
+        MoveTo(s, Get(s.self, game::var::start_x), Get(s.self, game::var::start_y));
+    return false;
+}
+
+// The pickup's shadow, when it still stands, at the pickup's place.
+inline int32_t ShadowFollows(Motion& s) {
+    const int32_t shadow = ShadowOf(s.self);
+    if (shadow >= 0) {
+        script::SetOf(shadow, game::var::x, s.x);
+        script::SetOf(shadow, game::var::y, s.y);
+    }
+    return shadow;
+}
+
 }  // namespace items_pickup

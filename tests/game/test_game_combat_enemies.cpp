@@ -836,7 +836,7 @@ TEST(CombatDropLoot, ChancesScaledByTheRunAndOneDrawPerKind) {
                 const double sp = Get(m, var::spd), d = Get(m, var::dir);
                 const double base = i < wrapped.size() ? wrapped[i] - 180 : -99999;
                 // A pickup's own creation puts it at the depth of where it lies.
-                const double depth = m->objectIndex == kItem ? -y - 4 : 0;
+                const double depth = m->objectIndex == kItem ? -y - 4 : m->objectIndex == kKey ? -y - 2 : -y - 3;
                 if (Get(m, var::x) != x || Get(m, var::y) != y || Get(m, var::depth) != depth) bad += " placed wrong";
                 if (Get(m, var::kick_off) != 1) bad += " not kicked off";
                 if (sp < speed - 0.7 || sp > speed + 0.5) bad += " spd " + Num(sp);
@@ -946,7 +946,9 @@ TEST(CombatHitEnemy, TheEnemysOwnStepsCarryTheHitOut) {
         const std::vector<CInstance*> coins = MadeSince(coinsBefore, kCoin);
         const int n = int(coins.size());
         bool near = true;
-        for (CInstance* k : coins) near = near && std::fabs(Get(k, var::x) - 320) <= 10 && std::fabs(Get(k, var::y) - 150) <= 10;
+        // Where each was made (they fly on from there).
+        for (CInstance* k : coins)
+            near = near && std::fabs(Get(k, var::start_x) - 320) <= 10 && std::fabs(Get(k, var::start_y) - 150) <= 10;
         CInstance* b = Find(killed);
         run.harness.Report(std::string("killed: ") + (b ? "state " + Num(Get(b, var::state)) : "gone") + ", kills +" +
                            Num(GetGlobal(var::killed_enemies_counter, 0) - kills) + ", coins " +

@@ -170,6 +170,8 @@ TEST(GameDeltaAlarms, TheEndStepStopsOnceAnAlarmDestroyedItsInstance) {
             script::Set(self, var::delta_alarms, 2);
             script::Set(self, var::delta_alarm, 1, 0);
             script::Set(self, var::delta_alarm, 1, 1);
+            // Its blinking already begun, the coin's own alarm 0 leaves alarm 1 as set.
+            script::Set(self, var::blink, 1);
         };
         ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
         EXPECT_EQ(harness.report, destroy ? "alarm 0\n" : "alarm 0\nalarm 1\n");

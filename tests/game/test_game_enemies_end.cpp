@@ -806,7 +806,9 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
         vanish.push_back({'f', 0.3, 0.6, NAN, NAN, speeds[i]});
         vanishWant += std::string(" o_smoke(x=240,y=135,depth=-999,smoke_spd=$") + speeds[i] + ")";
     }
-    vanishWant += " o_coin(x=240,y=135,depth=0)";
+    // The coin's own creation sets its depth from its place and draws its first frame.
+    vanish.push_back({'i', 3});
+    vanishWant += " o_coin(x=240,y=135,depth=-138)";
     const V smokeSpeed = {{"x", &var::x}, {"y", &var::y}, {"depth", &var::depth}, {"smoke_spd", &var::smoke_spd}};
 
     const std::vector<Case> cases = {

@@ -37,11 +37,16 @@ constexpr double kSounds[3] = {201, 202, 203};
 
 // The engine's irandom, replaced while a case runs the state: each draw is
 // logged with its bound and answers the next of the case's values (0 once
-// they run out).
+// they run out). The draws a heart or coin makes in its own creation are
+// not the state's: they answer 0 and are left out.
 inline std::vector<double> g_draws;
 inline size_t g_drawAt = 0;
 inline std::string* g_log = nullptr;
-inline void Draw(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+inline void Draw(ScriptValue& result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+    if (self && (self->objectIndex == kHeart || self->objectIndex == kCoin)) {
+        result.SetReal(0);
+        return;
+    }
     const double bound = argc > 0 ? ScriptValue_ToReal(args[0]) : -1;
     if (g_log) *g_log += " irandom(" + N(bound) + ")";
     result.SetReal(g_drawAt < g_draws.size() ? g_draws[g_drawAt++] : 0);

@@ -1,0 +1,165 @@
+// The coin: thrown out, it slides and bounces off walls, settles on a free
+// cell, flies to the player who draws it in, and left lying it blinks four
+// times and vanishes (exploding when armed or with explosive gold; taking a
+// rope-loop holder's coins either way).
+#include "game/items/Pickup.h"
+#include "game/pickups/PickupBlast.h"
+
+namespace pickups_coin {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using namespace items_pickup;
+using namespace pickups_blast;
+
+constexpr int32_t kCoinShadow = 492;  // o_coin_shadow
+constexpr double kShadowSprite = 3078;
+constexpr double kRestingSeconds = 15;
+constexpr double kBlinkSeconds = 0.17;
+constexpr double kDrawInSpeed = 2.2;
+constexpr double kBlinks = 4;
+constexpr double kRadius = 40;
+constexpr double kLostCoinsSprite = 2882;
+constexpr double kLostCoinsSeconds = 4;
+
+inline double BlinkTime(CInstance* self) {
+    return script::BuiltinReal(self, self, builtin::round, script::Seconds(kBlinkSeconds));
+}
+
+}  // namespace pickups_coin
+
+ScriptValue* tsl_Script_CoinCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_coin;
+    Frame frame("tsl_Script_CoinCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    Set(self, var::delta_alarms, 2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::depth, -y - 3);
+    Set(self, var::delta_image_speed, 0.15);
+    Set(self, var::image_index, BuiltinReal(self, other, builtin::irandom, 3));
+    const int32_t shadow = Create(self, other, x, y, 0, kCoinShadow);
+    Set(self, var::shadow, double(shadow));
+    SetOf(shadow, var::sprite_index, kShadowSprite);
+    SetOf(shadow, var::image_index, Get(self, var::image_index));
+    for (const VariableRefEntry* v : {&var::kick_off, &var::dir, &var::spd, &var::b_count, &var::blink,
+                                      &var::ability_explode})
+        Set(self, *v, 0);
+    Set(self, var::coll_obj, -1);
+    Set(self, var::blink_count, kBlinks);
+    Set(self, var::explosion_radius, kRadius);
+    Set(self, var::owner, kNoone);
+    frame.Line(2);
+    const double wait = BuiltinReal(self, other, builtin::round,
+                                    QfSpeed() * ((kRestingSeconds * GetGlobal(var::mp_coin_blink)) *
+                                                 Product(var::artefact_mp_coin_blink)));
+    // A wait that rounds to 0 would never run out: the coin blinks on the
+    // next step instead.
+    Set(self, var::delta_alarm, Le(wait, 0) ? 1 : wait, 0);
+    frame.Line(3);
+    PlaceOnFreeCell(self, other);
+    frame.Line(4);
+    Set(self, var::start_x, Get(self, var::x));
+    Set(self, var::start_y, Get(self, var::y));
+    Set(self, var::go_to_player, 0);
+    Set(self, var::go_to_player_id, -1);
+    return result;
+}
+
+ScriptValue* tsl_Script_Coin(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_coin;
+    Frame frame("tsl_Script_Coin");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
+    frame.Line(3);
+    Set(self, var::depth, -s.y - 3);
+    if (Gt(s.spd, 0)) {
+        frame.Line(4);
+        Fly(s);
+        Slow(s, true);
+    } else {
+        frame.Line(5);
+        s.spd = 0;
+        Set(self, var::spd, 0);
+        // It comes to the player only once that player's draw-in (which
+        // needs the magnet) has picked it.
+        if (Eq(Get(self, var::go_to_player), 0)) {
+            Settle(s);
+        } else {
+            frame.Line(6);
+            const double who = Get(self, var::go_to_player_id);
+            CInstance* player = who >= 100000 ? InstanceHash::Find(Real_ToInt32(who)) : nullptr;
+            if (!player || (player->instanceFlags & kInstanceMarkedForDestruction) != 0) {
+                // Its player is gone: it rests where it is.
+                Set(self, var::go_to_player, 0);
+            } else {
+                const double a = Fn4(s, builtin::point_direction, s.x, s.y, Get(player, var::x), Get(player, var::y));
+                MoveTo(s, s.x + Fn2(s, builtin::lengthdir_x, kDrawInSpeed * s.dtr, a),
+                       s.y + Fn2(s, builtin::lengthdir_y, kDrawInSpeed * s.dtr, a));
+                const int32_t pn = PlayerSlot(Get(player, var::player_number));
+                if (pn >= 0 && Eq(GetGlobal(var::artefact_small_wallet, pn), 1)) Set(self, var::go_to_player, 0);
+            }
+        }
+    }
+    frame.Line(7);
+    if (const int32_t shadow = ShadowFollows(s); shadow >= 0) SetOf(shadow, var::image_index, Get(self, var::image_index));
+    return result;
+}
+
+ScriptValue* tsl_Script_CoinAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_coin;
+    Frame frame("tsl_Script_CoinAlarm0");
+    result->SetReal(0.0);
+    frame.Line(1);
+    if (!Eq(Get(self, var::blink), 0)) return result;
+    Set(self, var::blink, 1);
+    Set(self, var::image_alpha, 0);
+    Set(self, var::delta_alarm, BlinkTime(self), 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_CoinAlarm1(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_coin;
+    Frame frame("tsl_Script_CoinAlarm1");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    if (!Eq(Get(self, var::image_alpha), 0)) {
+        Set(self, var::image_alpha, 0);
+        Set(self, var::delta_alarm, BlinkTime(self), 1);
+        Set(self, var::blink_count, Get(self, var::blink_count) - 1);
+    } else {
+        Set(self, var::image_alpha, 1);
+        Set(self, var::delta_alarm, BlinkTime(self), 1);
+    }
+    frame.Line(2);
+    if (!Le(Get(self, var::blink_count), 0)) return result;
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    Builtin(self, other, r, builtin::instance_destroy);
+    DestroyShadow(self, other);
+    frame.Line(3);
+    if (AnyHolds(var::artefact_explosive_gold) || Eq(Get(self, var::ability_explode), 1))
+        Blast(self, other, x, y, Get(self, var::explosion_radius), Get(self, var::owner));
+    frame.Line(4);
+    With(self, other, kPlayer, [&] {
+        if (!Gt(Get(self, var::player_lives), 0)) return;
+        const int32_t pn = PlayerSlot(Get(self, var::player_number));
+        if (pn < 0) return;
+        const double coins = GetGlobal(var::inv_coins, pn);
+        if (!Eq(GetGlobal(var::artefact_rope_loop, pn), 1) || !Gt(coins, 0)) return;
+        SetGlobal(var::inv_coins, 0, pn);
+        SetGlobal(var::coins_collected, GetGlobal(var::coins_collected, pn) - coins, pn);
+        Value sent;
+        Script(self, other, sent, game::row::SendToItemsEffect, Get(self, var::story_id), kLostCoinsSprite, 0,
+               Seconds(kLostCoinsSeconds), 0);
+    });
+    return result;
+}

@@ -1,0 +1,112 @@
+// The key: thrown out, it slides, bounces and settles as the heart does,
+// then lies for good, hopping in place every one to three seconds.
+#include "game/items/Pickup.h"
+#include "game/pickups/PickupBlast.h"
+
+namespace pickups_key {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using namespace items_pickup;
+using namespace pickups_blast;
+
+constexpr int32_t kKeyShadow = 650;  // o_key_shadow
+constexpr double kHopSprite = 3071, kRestSprite = 3072, kHopShadow = 3073, kRestShadow = 3074;
+constexpr double kHopSpeed = 0.23;
+
+// One to three seconds, a whole number of frames.
+inline double HopWait(CInstance* self) {
+    const double s = script::BuiltinReal(self, self, builtin::random_range, 1, 3);
+    return script::BuiltinReal(self, self, builtin::round, script::QfSpeed() * s);
+}
+
+}  // namespace pickups_key
+
+ScriptValue* tsl_Script_KeyCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_key;
+    Frame frame("tsl_Script_KeyCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    Set(self, var::depth, -y - 2);
+    const int32_t shadow = Create(self, other, x, y, 0, kKeyShadow);
+    Set(self, var::shadow, double(shadow));
+    SetOf(shadow, var::sprite_index, kRestShadow);
+    SetOf(shadow, var::delta_image_speed, 0);
+    for (const VariableRefEntry* v : {&var::kick_off, &var::dir, &var::spd, &var::bounce_count, &var::dir2_used,
+                                      &var::b_count, &var::stop, &var::jump, &var::can_jump})
+        Set(self, *v, 0);
+    Set(self, var::coll_obj, -1);
+    Set(self, var::dir2, -1);
+    Set(self, var::delta_alarm, HopWait(self), 0);
+    frame.Line(2);
+    PlaceOnFreeCell(self, other);
+    Set(self, var::start_x, Get(self, var::x));
+    Set(self, var::start_y, Get(self, var::y));
+    return result;
+}
+
+ScriptValue* tsl_Script_Key(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_key;
+    Frame frame("tsl_Script_Key");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    Motion s{self, other, Dtr(), Get(self, var::x), Get(self, var::y), Get(self, var::spd), Get(self, var::dir)};
+    frame.Line(3);
+    Set(self, var::depth, -s.y - 2);
+    if (Gt(s.spd, 0)) {
+        frame.Line(4);
+        Fly(s);
+        Slow(s, true);
+    } else {
+        frame.Line(5);
+        s.spd = 0;
+        Set(self, var::spd, 0);
+        if (!Settle(s)) Set(self, var::stop, 1);
+    }
+    frame.Line(6);
+    const int32_t shadow = ShadowFollows(s);
+    frame.Line(7);
+    if (Eq(Get(self, var::stop), 1) && Eq(Get(self, var::jump), 0) && Eq(Get(self, var::can_jump), 1)) {
+        Set(self, var::sprite_index, kHopSprite);
+        Set(self, var::image_index, 0);
+        Set(self, var::delta_image_speed, kHopSpeed);
+        if (shadow >= 0) SetOf(shadow, var::sprite_index, kHopShadow);
+        Set(self, var::can_jump, 0);
+        Set(self, var::jump, 1);
+    }
+    frame.Line(8);
+    if (Eq(Get(self, var::jump), 1) && shadow >= 0) SetOf(shadow, var::image_index, Get(self, var::image_index));
+    return result;
+}
+
+ScriptValue* tsl_Script_KeyAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_KeyAlarm0");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Set(self, game::var::can_jump, 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_KeyEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    using namespace pickups_key;
+    Frame frame("tsl_Script_KeyEnd");
+    result->SetReal(0.0);
+    frame.Line(1);
+    if (!Eq(Get(self, var::jump), 1) || !Eq(Get(self, var::sprite_index), kHopSprite)) return result;
+    Set(self, var::sprite_index, kRestSprite);
+    Set(self, var::image_index, 0);
+    Set(self, var::delta_image_speed, 0);
+    if (const int32_t shadow = ShadowOf(self); shadow >= 0) SetOf(shadow, var::sprite_index, kRestShadow);
+    Set(self, var::jump, 0);
+    Set(self, var::delta_alarm, HopWait(self), 0);
+    return result;
+}

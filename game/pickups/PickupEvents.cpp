@@ -1,0 +1,132 @@
+// The event rows of the coin, the heart (and its small hearts), the key and
+// their shadows: each event runs its one script, each pre-create the parent's.
+#include "game/common/GameScript.h"
+
+namespace pickup_events {
+
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+}  // namespace pickup_events
+
+void tsl_Object_o_coin_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_coin_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_Create_0");
+    script::ScriptReal(self, other, game::row::CoinCreate);
+}
+
+void tsl_Object_o_coin_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_Step_0");
+    script::ScriptReal(self, other, game::row::Coin);
+}
+
+void tsl_Object_o_coin_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_Alarm_0");
+    script::ScriptReal(self, other, game::row::CoinAlarm0);
+}
+
+void tsl_Object_o_coin_Alarm_1(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_Alarm_1");
+    script::ScriptReal(self, other, game::row::CoinAlarm1);
+}
+
+void tsl_Object_o_coin_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_shadow_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_coin_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_coin_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
+
+void tsl_Object_o_hearth_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_hearth_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_Create_0");
+    script::ScriptReal(self, other, game::row::HearthCreate);
+}
+
+void tsl_Object_o_hearth_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_Step_0");
+    script::ScriptReal(self, other, game::row::Hearth);
+}
+
+void tsl_Object_o_hearth_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_Alarm_0");
+    script::ScriptReal(self, other, game::row::HearthAlarm0);
+}
+
+void tsl_Object_o_hearth_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_Other_7");
+    script::ScriptReal(self, other, game::row::HearthEnd);
+}
+
+void tsl_Object_o_hearth_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_shadow_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_hearth_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
+
+void tsl_Object_o_hearth_part_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_part_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_hearth_part_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_part_Create_0");
+    script::ScriptReal(self, other, game::row::HearthPartCreate);
+}
+
+void tsl_Object_o_hearth_part_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_hearth_part_Step_0");
+    script::ScriptReal(self, other, game::row::HearthPart);
+}
+
+void tsl_Object_o_key_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_key_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_Create_0");
+    script::ScriptReal(self, other, game::row::KeyCreate);
+}
+
+void tsl_Object_o_key_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_Step_0");
+    script::ScriptReal(self, other, game::row::Key);
+}
+
+void tsl_Object_o_key_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_Alarm_0");
+    script::ScriptReal(self, other, game::row::KeyAlarm0);
+}
+
+void tsl_Object_o_key_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_Other_7");
+    script::ScriptReal(self, other, game::row::KeyEnd);
+}
+
+void tsl_Object_o_key_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_shadow_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_key_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_key_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
