@@ -292,7 +292,9 @@ void HeartUnderfoot(Ctx& x, double kickOff = 0) {
     if (CInstance* h = x.Of("heart")) script::Set(h, var::kick_off, kickOff);
 }
 
-std::string HeartTaken(Ctx& x) { return Taken(x, "heart", kX, kY + 2, -150); }
+// The pickups keep their depth from their place as they step: a coin or
+// heart at -y - 3, a key at -y - 2; the flash shows 10 above it.
+std::string HeartTaken(Ctx& x) { return Taken(x, "heart", kX, kY + 2, -(kY + 2) - 3); }
 
 // ---------------------------------------------------------------------------
 
@@ -919,7 +921,7 @@ TEST(PlayerPickups, CoinsAndKeysAreTakenOrKicked) {
                          },
                          [k](Ctx& x) {
                              using namespace script;
-                             std::string out = Taken(x, "coin", kX + 4, kY + 2, -150) + "; coins " +
+                             std::string out = Taken(x, "coin", kX + 4, kY + 2, -(kY + 2) - 3) + "; coins " +
                                                Fmt(GetGlobal(var::inv_coins, 0)) + " collected " +
                                                Fmt(GetGlobal(var::coins_collected, 0)) + "; lives " + Lives(x.p) +
                                                "; " + Sounds({374, 375, 376}) + "; notices " + Notices();
@@ -983,7 +985,7 @@ TEST(PlayerPickups, CoinsAndKeysAreTakenOrKicked) {
                                  Builtin(x.c, x.c, v, game::builtin::ds_list_find_value, list, i);
                                  if (v->GetStringText() && std::string(v->GetStringText()) == "iceberg") ++icebergs;
                              }
-                             std::string out = Taken(x, "key", kX - 4, kY + 2, -150) + "; keys " +
+                             std::string out = Taken(x, "key", kX - 4, kY + 2, -(kY + 2) - 2) + "; keys " +
                                                Fmt(GetGlobal(var::inv_keys, 0)) + "; " + Sounds({377, 378}) +
                                                "; iceberg " + std::to_string(icebergs);
                              if (k.orb != 0) out += "; " + KickOf(x, "key");
