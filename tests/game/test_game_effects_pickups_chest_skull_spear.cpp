@@ -687,6 +687,91 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeCase{"slide_force4_dtr2", 2, false, false, 4}),
     [](const ::testing::TestParamInfo<HomeCase>& i) { return std::string(i.param.name); });
 
+// The flame trail before the level has started: one flame every 0.15 s of
+// frame time, rising, of the free skull's colours while it waits and of the
+// carried ones once taken; each burns out at the end of its animation.
+// While the level has ended nothing moves and nothing burns; the pause holds
+// the skull too.
+TEST(GoldenSkullFlames, RiseEveryFewStepsUntilTheLevelEndsOrThePauseHoldsThem) {
+    for (double dtr : {1.0, 2.0}) {
+        SCOPED_TRACE(dtr);
+        constexpr int32_t kTake = 63, kEndFrom = 123, kEndTo = 152, kPauseTo = 182, kEnd = 260;
+        runstatetest::LevelRun run;
+        run.level.players = 2;
+        *run.dtr = dtr;
+        StepAt(run, {game::event::o_goldenskull_Step_0, game::event::o_goldenskull_fire_Step_0});
+        auto skull = std::make_shared<double>(-1);
+        run.setUp = [skull](int32_t, CInstance* c) {
+            SetGlobal(var::gs_center_x, kCx);
+            SetGlobal(var::gs_center_y, kCy);
+            *skull = Made(c, kSkull, kCx, kCy, -990);
+        };
+        run.beforeStep = [&run, skull](int32_t f, CInstance*) {
+            SetGlobal(var::level_start, 0);
+            SetGlobal(var::levelend, f >= kEndFrom && f <= kEndTo ? 1 : 0);
+            SetGlobal(var::paused, f > kEndTo && f <= kPauseTo ? 1 : 0);
+            CInstance* s = Find(*skull);
+            if (!s) return;
+            if (f == kTake) {
+                Set(s, var::free, 0);
+                Set(s, var::waiting, 0);
+                Set(s, var::follow_id, run.playerIds[0]);
+            }
+            for (const gameharness::InstanceRecord& r : run.harness.created)
+                if (r.object == kFire && r.frame == f - 1)
+                    if (CInstance* fire = Find(r.id))
+                        run.harness.Report("flame " + Num(r.frame) + " " + Num(Get(fire, var::sprite_index)) + " " +
+                                           Num(Get(fire, var::spd)) + " " + Num(Get(fire, var::dir)) + " " +
+                                           Num(Get(fire, var::depth) + Get(s, var::y)));
+            run.harness.Report("skull " + Num(f) + " " + Num(Get(s, var::x)) + " " + Num(Get(s, var::y)));
+            if (f != kEnd - 1) return;
+            int32_t made = 0, gone = 0;
+            for (const gameharness::InstanceRecord& r : run.harness.created)
+                if (r.object == kFire && r.frame < kEnd - 60) {
+                    ++made;
+                    gone += Find(r.id) ? 0 : 1;
+                }
+            run.harness.Report("burnt " + Num(made) + " " + Num(gone));
+        };
+        const std::string report = run.Run(kEnd);
+        const int32_t every = int32_t(std::ceil(9 / dtr));  // round(0.15 x 60) of frame time
+        const std::vector<std::string> flames = Lines(report, "flame");
+        ASSERT_GT(flames.size(), 10u) << report;
+        double last = -1;
+        for (const std::string& line : flames) {
+            const std::vector<double> n = Numbers(line);
+            const double f = n[0];
+            EXPECT_FALSE(f >= kEndFrom && f <= kPauseTo) << line;
+            const bool carried = f >= kTake;
+            EXPECT_GE(n[1], carried ? 3050 : 3054) << line;
+            EXPECT_LE(n[1], carried ? 3053 : 3057) << line;
+            EXPECT_GE(n[2], 0.1) << line;
+            EXPECT_LE(n[2], 0.35) << line;
+            EXPECT_GE(n[3], 70) << line;
+            EXPECT_LE(n[3], 110) << line;
+            EXPECT_NEAR(n[4], 5, 1) << line;  // just in front of the skull (depths are whole)
+            // One every `every` steps, the wait held over the end and the pause.
+            if (last >= 0 && !(last < kEndFrom && f > kEndTo)) {
+                EXPECT_EQ(f - last, every) << line;
+            }
+            last = f;
+        }
+        // Nothing moves while the level has ended or the game is paused.
+        const std::vector<std::string> at = Lines(report, "skull");
+        for (const std::string& line : at) {
+            const std::vector<double> n = Numbers(line);
+            if (n[0] > kEndFrom && n[0] <= kPauseTo + 1) {
+                EXPECT_EQ(line.substr(line.find(' ')), at[size_t(kEndFrom - 3)].substr(at[size_t(kEndFrom - 3)].find(' ')))
+                    << line;
+            }
+        }
+        const std::vector<double> burnt = First(report, "burnt");
+        ASSERT_EQ(burnt.size(), 2u);
+        EXPECT_GT(burnt[0], 0);
+        EXPECT_EQ(burnt[0], burnt[1]);
+    }
+}
+
 // --- The spear --------------------------------------------------------------------
 
 struct SpearCase {
