@@ -761,8 +761,8 @@ TEST(GoldenSkullFlames, RiseEveryFewStepsUntilTheLevelEndsOrThePauseHoldsThem) {
         for (const std::string& line : at) {
             const std::vector<double> n = Numbers(line);
             if (n[0] > kEndFrom && n[0] <= kPauseTo + 1) {
-                EXPECT_EQ(line.substr(line.find(' ')), at[size_t(kEndFrom - 3)].substr(at[size_t(kEndFrom - 3)].find(' ')))
-                    << line;
+                const std::string& held = at[size_t(kEndFrom - 3)];
+                EXPECT_EQ(line.substr(line.find(' ')), held.substr(held.find(' '))) << line;
             }
         }
         const std::vector<double> burnt = First(report, "burnt");
@@ -969,5 +969,99 @@ INSTANTIATE_TEST_SUITE_P(
                       SpearCase{"passes_invincible", 1, kMoveState, 1, false, false},
                       SpearCase{"thrower_alongside", 1, kMoveState, 0, true, false}),
     [](const ::testing::TestParamInfo<SpearCase>& i) { return std::string(i.param.name); });
+
+// What the spear's wall is made of, and the level's end: a breakable goes
+// when the spear sticks in it; a graveyard statue lets its ghost go toward
+// the thrower only in area 1 and only while it holds it; a spear made inside
+// a wall sticks on its first move; while the level has ended the spear hurts
+// nobody and nobody can take it, though it still flies and sticks.
+TEST(SpearWalls, BreakablesStatuesAndTheLevelsEnd) {
+    struct Case {
+        const char* name;
+        int32_t wall;          // what stands at (160, 100)
+        double world, withGhost, ghostAway;
+        double startX;         // where the spear is made
+        bool levelEnd;         // the level has ended until frame 60
+        const char* expected;
+    };
+    constexpr int32_t kStatueObject = 53, kBreakable = 209;
+    constexpr double kSquare = 4699;  // s_dungeon_wall_00, a mask for the maskless statue
+    const Case cases[] = {
+        {"statue with its ghost", kStatueObject, 1, 1, 0, 100, false, "stuck release 1 180 hurt taken 1"},
+        {"statue whose ghost is away", kStatueObject, 1, 1, 1, 100, false, "stuck release 0 0 hurt taken 1"},
+        {"statue without a ghost", kStatueObject, 1, 0, 0, 100, false, "stuck release 0 0 hurt taken 1"},
+        {"statue outside area 1", kStatueObject, 3, 1, 0, 100, false, "stuck release 0 0 hurt taken 1"},
+        {"breakable", kBreakable, 3, 0, 0, 100, false, "stuck breakable gone hurt taken 1"},
+        {"made in a wall", kWall, 3, 0, 0, 158, false, "stuck at its first move unhurt taken 1"},
+        {"level ended", kWall, 3, 0, 0, 100, true, "stuck unhurt taken after the end"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        constexpr int32_t kThrow = 5, kEnd = 90, kLevelOn = 60;
+        runstatetest::LevelRun run;
+        run.level.players = 2;
+        StepAt(run, {game::event::o_spear_Step_0});
+        auto ids = std::make_shared<std::pair<double, double>>(-1, -1);  // spear, wall
+        auto seen = std::make_shared<std::string>();
+        auto hits = std::make_shared<int32_t>(0);
+        run.harness.WatchScript(game::row::HitPlayer, [hits](CInstance*, CInstance*, int, ScriptValue**) { ++*hits; });
+        run.harness.WatchEvent(game::event::o_spear_Step_0, [&run](CInstance*, CInstance*) {
+            for (int32_t slot = 0; slot < 2; ++slot)
+                if (CInstance* p = run.PlayerIn(slot)) {
+                    Set(p, var::state, kMoveState);
+                    Set(p, var::invincible, 0);
+                    Set(p, var::player_lives, 10);
+                }
+        });
+        run.beforeStep = [&run, &k, ids, seen, hits](int32_t f, CInstance* c) {
+            SetGlobal(var::levelend, k.levelEnd && f < kLevelOn ? 1 : 0);
+            CInstance* thrower = run.PlayerIn(0);
+            CInstance* other = run.PlayerIn(1);
+            if (!thrower || !other) return;
+            Set(thrower, var::x, 40);
+            Set(thrower, var::y, 200);
+            if (f == kThrow) {
+                SetGlobal(var::world_number, k.world);
+                ids->second = Made(c, k.wall, 160, 100);
+                if (CInstance* w = Find(ids->second)) {
+                    if (k.wall == kStatueObject) Set(w, var::mask_index, kSquare);
+                    Set(w, var::with_ghost, k.withGhost);
+                    Set(w, var::ghost_away, k.ghostAway);
+                    Set(w, var::release_ghost, 0);
+                    Set(w, var::first_dir, 0);
+                }
+                ids->first = Made(c, kSpear, k.startX, 100);
+                CInstance* s = Find(ids->first);
+                if (!s) return run.harness.Report("no spear");
+                Set(s, var::bullet_id, thrower->id);
+                Set(s, var::bullet_speed, 4.5);
+                Set(s, var::bullet_dir, 0);
+                Set(s, var::bullet_hitpoints, 1);
+            }
+            CInstance* s = Find(ids->first);
+            // The other player on the way, then on the stuck spear without a spear of its own.
+            const bool stuck = s && script::Eq(Get(s, var::bullet_speed), 0);
+            Set(other, var::x, stuck ? Get(s, var::x) : 130);
+            Set(other, var::y, 100);
+            Set(other, var::got_spear, 0);
+            if (f == kThrow + 2 && s && k.startX == 100) *seen += Get(s, var::x) == k.startX + 4.5 ? "" : "not moved ";
+            if (stuck && seen->find("stuck") == std::string::npos) {
+                *seen += "stuck";
+                if (f == kThrow + 2 && k.startX != 100) *seen += " at its first move";
+                CInstance* w = Find(ids->second);
+                if (k.wall == kStatueObject && w)
+                    *seen += " release " + Num(Get(w, var::release_ghost)) + " " + Num(Get(w, var::first_dir));
+                if (k.wall == kBreakable) *seen += w ? " breakable stands" : " breakable gone";
+            }
+            if (ids->first > 0 && !s && seen->find("taken") == std::string::npos) {
+                *seen += *hits > 0 ? " hurt" : " unhurt";
+                *seen += !k.levelEnd ? " taken 1" : f > kLevelOn ? " taken after the end" : " taken early";
+            }
+            if (f == kEnd - 1) run.harness.Report("seen " + *seen);
+        };
+        const std::string report = run.Run(kEnd);
+        EXPECT_EQ(Lines(report, "seen"), (std::vector<std::string>{k.expected})) << report;
+    }
+}
 
 }  // namespace pickups_chest_skull_spear
