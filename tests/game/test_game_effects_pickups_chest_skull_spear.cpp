@@ -706,6 +706,8 @@ TEST(GoldenSkullFlames, RiseEveryFewStepsUntilTheLevelEndsOrThePauseHoldsThem) {
             SetGlobal(var::gs_center_y, kCy);
             *skull = Made(c, kSkull, kCx, kCy, -990);
         };
+        run.harness.WatchScript(game::row::HitPlayer,
+                                [&run](CInstance*, CInstance*, int, ScriptValue**) { run.harness.Report("hit"); });
         run.beforeStep = [&run, skull](int32_t f, CInstance*) {
             SetGlobal(var::level_start, 0);
             SetGlobal(var::levelend, f >= kEndFrom && f <= kEndTo ? 1 : 0);
@@ -756,10 +758,13 @@ TEST(GoldenSkullFlames, RiseEveryFewStepsUntilTheLevelEndsOrThePauseHoldsThem) {
             }
             last = f;
         }
-        // Nothing moves while the level has ended or the game is paused.
+        // Before the level has started a carried skull neither follows nor
+        // counts down; nothing moves while the level has ended or the game is paused.
+        EXPECT_EQ(report.find("\nhit"), std::string::npos);
         const std::vector<std::string> at = Lines(report, "skull");
         for (const std::string& line : at) {
             const std::vector<double> n = Numbers(line);
+            EXPECT_EQ(n[1], kCx) << line;
             if (n[0] > kEndFrom && n[0] <= kPauseTo + 1) {
                 const std::string& held = at[size_t(kEndFrom - 3)];
                 EXPECT_EQ(line.substr(line.find(' ')), held.substr(held.find(' '))) << line;
