@@ -1,5 +1,7 @@
-// The event rows of the coin, the heart (and its small hearts), the key and
-// their shadows: each event runs its one script, each pre-create the parent's.
+// The event rows of the coin, the heart (and its small hearts), the key, the
+// gift chest, the golden skull and the spear, with their shadows, circle,
+// flames and pickup flash: each event runs its one script, and each
+// pre-create runs the parent's.
 #include "game/common/GameScript.h"
 
 namespace pickup_events {
@@ -128,5 +130,133 @@ void tsl_Object_o_key_shadow_PreCreate_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_key_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_key_shadow_Draw_0");
+
+void tsl_Object_o_gift_chest_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_gift_chest_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_Create_0");
+    script::ScriptReal(self, other, game::row::GiftChestCreate);
+}
+
+void tsl_Object_o_gift_chest_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_Step_0");
+    script::ScriptReal(self, other, game::row::GiftChestStep);
+}
+
+void tsl_Object_o_gift_chest_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_Alarm_0");
+    script::ScriptReal(self, other, game::row::GiftChestAlarm0);
+}
+
+void tsl_Object_o_gift_chest_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_Other_7");
+    script::ScriptReal(self, other, game::row::GiftChestEnd);
+}
+
+void tsl_Object_o_gift_chest_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_shadow_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_gift_chest_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_gift_chest_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
+
+void tsl_Object_o_goldenskull_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_goldenskull_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_Create_0");
+    script::ScriptReal(self, other, game::row::GoldenSkullCreate);
+}
+
+void tsl_Object_o_goldenskull_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_Step_0");
+    script::ScriptReal(self, other, game::row::GoldenSkull);
+}
+
+void tsl_Object_o_goldenskull_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_Alarm_0");
+    script::ScriptReal(self, other, game::row::GoldenSkullAlarm0);
+}
+
+void tsl_Object_o_goldenskull_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_shadow_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_goldenskull_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
+
+void tsl_Object_o_goldenskull_circle_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_circle_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_goldenskull_fire_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_fire_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_goldenskull_fire_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_fire_Create_0");
+    script::ScriptReal(self, other, game::row::GoldenSkullFireCreate);
+}
+
+void tsl_Object_o_goldenskull_fire_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_fire_Step_0");
+    script::ScriptReal(self, other, game::row::GoldenSkullFire);
+}
+
+void tsl_Object_o_goldenskull_fire_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_fire_Other_7");
+    script::ScriptReal(self, other, game::row::GoldenSkullFireEnd);
+}
+
+void tsl_Object_o_goldenskull_pickup_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_pickup_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_goldenskull_pickup_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_goldenskull_pickup_Other_7");
+    script::ScriptReal(self, other, game::row::AnimationEnd);
+}
+
+void tsl_Object_o_spear_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_spear_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_spear_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_spear_Create_0");
+    script::ScriptReal(self, other, game::row::SpearCreate);
+}
+
+void tsl_Object_o_spear_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_spear_Step_0");
+    script::ScriptReal(self, other, game::row::Spear);
+}
+
+void tsl_Object_o_spear_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_spear_Other_7");
+    script::ScriptReal(self, other, game::row::SpearEnd);
+}
+
+void tsl_Object_o_spear_shadow_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_spear_shadow_PreCreate_0");
+    pickup_events::Inherited(self, other);
+}
+
+void tsl_Object_o_spear_shadow_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_spear_shadow_Draw_0");
     script::ScriptReal(self, other, game::row::ShadowColor);
 }

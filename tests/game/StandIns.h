@@ -279,9 +279,6 @@ inline ScriptValue* BounceParticles(CInstance* self, CInstance*, ScriptValue* re
     return result;
 }
 
-// The golden skull follows nobody yet.
-inline void GoldenSkullCreate(CInstance* self, CInstance*) { script::Set(self, game::var::follow_id, -4); }
-
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
     {"tsl_Script_GetCollectibleInfo", GetCollectibleInfo, nullptr, "the collection log's data"},
@@ -296,7 +293,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
-    {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
     {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},

@@ -29,6 +29,7 @@ constexpr double kOwnRows = 999;  // no layout: the pass runs over the rows the 
 constexpr int32_t kSwampTrap = 45;
 constexpr int32_t kRedForestSpore = 136;
 constexpr int32_t kGiftChest = 792;
+constexpr int32_t kGiftChestShadow = 613;
 constexpr int32_t kEnemy = 652;
 constexpr int32_t kEnemyStatic = 656;
 constexpr int32_t kDoor = 397;
@@ -173,6 +174,8 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
     std::string line = "floor " + std::to_string(floor) + " solid " + std::to_string(solid);
     if (wrong) line += " wrong " + std::to_string(wrong);
     if (!solidsAgain) line += " solids not the engine's draws";
+    // Each chest's Create then draws the wait of its first wobble.
+    for (int32_t n = CountMade(run.harness, from, kGiftChest); n > 0; --n) Call(gen, "random_range", {1, 2});
     if (!(EngineNow() == after)) line += " engine draws differ";
     const int32_t traps = CountMade(run.harness, from, kSwampTrap), spores = CountMade(run.harness, from, kRedForestSpore);
     line += " traps " + std::to_string(traps) + " spores " + std::to_string(spores);
@@ -193,8 +196,9 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
                            script::ScriptReal(gen, gen, game::row::SecretLevelChestLoot, layout, kind, a, b);
         line += ok ? " loot of its draws" : " loot " + Num(script::Get(chest, var::loot_coins));
     }
+    // A chest comes with its shadow.
     const int32_t others = int32_t(run.harness.created.size() - from) - traps - spores -
-                           CountMade(run.harness, from, kGiftChest);
+                           CountMade(run.harness, from, kGiftChest) - CountMade(run.harness, from, kGiftChestShadow);
     if (others) line += " others " + std::to_string(others);
     return line;
 }
@@ -205,8 +209,8 @@ TEST(LayoutTerrain, FloorTrapsSporesSolidsAndChestsByLayoutAndArea) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {0, 0, "floor 186 solid 0 traps 0 spores 0 chest 392 88 0 loot of its draws"},
-        {0, 3, "floor 186 solid 0 traps 0 spores 0 chest 392 88 0 loot of its draws"},
+        {0, 0, "floor 186 solid 0 traps 0 spores 0 chest 392 88 -89 loot of its draws"},
+        {0, 3, "floor 186 solid 0 traps 0 spores 0 chest 392 88 -89 loot of its draws"},
         {6, 0, "floor 208 solid 0 traps 28 spores 0 first trap 45 112 160 2"},
         {6, 2, "floor 208 solid 0 traps 0 spores 28 first spore 136 112 160 0"},
         {6, 4, "floor 180 solid 28 traps 0 spores 0"},
@@ -214,9 +218,9 @@ TEST(LayoutTerrain, FloorTrapsSporesSolidsAndChestsByLayoutAndArea) {
         {6, 3, "floor 208 solid 0 traps 0 spores 0"},
         {6, 5, "floor 208 solid 0 traps 0 spores 0"},
         {6, 7, "floor 208 solid 0 traps 0 spores 0"},
-        {19, 0, "floor 332 solid 0 traps 172 spores 0 first trap 45 64 128 2 chest 280 232 0 loot of its draws"},
-        {114, 4, "floor 315 solid 3 traps 0 spores 0 chest 136 88 0 loot of its draws"},
-        {1, 1, "floor 219 solid 0 traps 0 spores 0 chest 264 152 0 loot of its draws"},
+        {19, 0, "floor 332 solid 0 traps 172 spores 0 first trap 45 64 128 2 chest 280 232 -233 loot of its draws"},
+        {114, 4, "floor 315 solid 3 traps 0 spores 0 chest 136 88 -89 loot of its draws"},
+        {1, 1, "floor 219 solid 0 traps 0 spores 0 chest 264 152 -153 loot of its draws"},
         {128, 4, "floor 204 solid 0 traps 0 spores 0"},
     };
     LayoutRun run;
@@ -265,7 +269,7 @@ TEST(LayoutTerrain, ChestsDrawTheirPairsInScanOrderBeforeTheirLoot) {
     const std::string chest = " r1 r9 L999,0 L999,1 L999,2 L999,3 L999,4 L999,5";
     EXPECT_EQ(run.Go(), "calls" + chest + chest + chest + chest +
                             "\n"
-                            "chests 792 120 56 0, 792 280 56 0, 792 40 72 0, 792 56 72 0\n"
+                            "chests 792 120 56 -57, 792 280 56 -57, 792 40 72 -73, 792 56 72 -73\n"
                             "floor at (0, 2) 1 (1, 2) 1 (3, 2) 1 (4, 2) 0\n");
 }
 
@@ -303,7 +307,7 @@ TEST(LayoutTerrain, AGridSmallerThanTheLayoutTakesOnlyItsOwnCells) {
         Sweep(c);
     };
     EXPECT_EQ(run.Go(),
-              "terrain: floor 16 of 16, chests 792 392 88 0\n"
+              "terrain: floor 16 of 16, chests 792 392 88 -89\n"
               "dirt: inside drawn second, two draws, grid sum 16\n");
 }
 
@@ -745,10 +749,10 @@ TEST(LayoutLevels, BossAndLockedLevelsAreBuiltFromTheirLayouts) {
               "boss: map 6, traps 28, on their cells 28\n"
               "boss: map 6, traps 28, on their cells 28, built alike\n"
               // The door is a level object: drawn one cell forward of its height.
-              "locked 42: map 1, door 397 96 48 -64, chests 792 264 152 0\n"
+              "locked 42: map 1, door 397 96 48 -64, chests 792 264 152 -153\n"
               "locked 42: dirt on 54 of 54 dirt cells\n"
               "locked 42: chest loot 407 0 100 0 0 0\n"
-              "locked 0: map 1, door 397 96 48 -64, chests 792 264 152 0\n"
+              "locked 0: map 1, door 397 96 48 -64, chests 792 264 152 -153\n"
               "locked 0: dirt on 54 of 54 dirt cells\n"
               "locked 0: chest loot 0 0 0 100 0 0\n");
 }

@@ -167,7 +167,6 @@ TEST_P(CreationTest, TheLevelIsBuiltAndItsModeSetUp) {
     const CreationCase& k = GetParam();
     LoadingRun run;
     // The golden-skull mode's room makes the skull, whose follower the moving players read.
-    standins::Use(run.harness, "tsl_Object_o_goldenskull_Create_0");
     run.level.tOn = k.tOn;
     run.level.run = k.run;
     run.level.players = int32_t(k.numbers.size());

@@ -279,7 +279,6 @@ TEST(PerLevelReset, ATournamentRoundIsSetUpForItsMode) {
         SCOPED_TRACE(k.expected);
         PassRun run;
         // The golden-skull mode's room makes the skull, whose follower the moving players read.
-        standins::Use(run.harness, "tsl_Object_o_goldenskull_Create_0");
         run.level.tOn = 1;
         run.level.players = k.players;
         run.beforeLoad = [&k](int32_t, CInstance* c) {

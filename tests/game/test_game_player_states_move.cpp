@@ -465,12 +465,8 @@ TEST(PlayerMoveState, WalkingShowsTheWalkAndStandingTheIdleAnimationTheSkullThei
                      if (c.wall) Make(controller, kWall, kX + 6.2 + 8, kY);
                      if (c.skull) {
                          const double skull = Make(controller, kGoldenSkull, kX, kY - 10);
-                         if (CInstance* s = Find(skull)) {
+                         if (CInstance* s = Find(skull))
                              Set(s, var::follow_id, c.skull == 1 ? Get(p, var::id) : 100);
-                             // What its own creation would give it: no shadow or circle yet.
-                             Set(s, var::shadow, -4);
-                             Set(s, var::circle, -4);
-                         }
                      }
                  },
                  [c, saved](CInstance*) {
