@@ -130,6 +130,8 @@ void tsl_Object_o_key_shadow_PreCreate_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_key_shadow_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_key_shadow_Draw_0");
+    script::ScriptReal(self, other, game::row::ShadowColor);
+}
 
 void tsl_Object_o_gift_chest_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_gift_chest_PreCreate_0");
