@@ -459,4 +459,482 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
     EXPECT_EQ(run.Run(run.enterFrame + 1 + kSpan * int32_t(std::size(cases)) + 2), expected);
 }
 
+
+// Only the pillow and invincibility keep a player out of a blast; a dead or
+// invincible enemy and a boss that takes no damage are passed over; a victim
+// that walks into the shrinking disc later is hit then. One piece of decor
+// breaks per step; outside the graveyard no ghost is freed; a door that
+// cannot unhide stays hidden.
+TEST(ExplosionRing, ExemptionsLateComersAndOneDecorAStep) {
+    ExplosionRun run;
+    run.level.players = 3;
+    HitLog log;
+    int32_t step = 0;
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        log.calls += " player " + log.Name(Arg(argc, args, 0)) + " at step " + std::to_string(step);
+    });
+    run.harness.WatchScript(game::row::HitEnemy, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        log.calls += " enemy " + log.Name(Arg(argc, args, 0)) + " at step " + std::to_string(step);
+    });
+    run.harness.WatchScript(game::row::HitBoss, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        log.calls += " boss " + log.Name(Arg(argc, args, 0)) + " at step " + std::to_string(step);
+    });
+    double decor[2] = {-1, -1}, statue = -1, door = -1, ring = -1;
+    int32_t broken[2] = {0, 0};
+    const double x = 200, y = 150;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p0 = run.PlayerIn(0);
+        CInstance* p1 = run.PlayerIn(1);
+        CInstance* p2 = run.PlayerIn(2);
+        if (!p0 || !p1 || !p2) return run.harness.Report("no players");
+        SetGlobal(var::world_number, 2);
+        SetGlobal(var::inv_pillow, 1, 0);
+        const std::pair<CInstance*, const char*> players[] = {{p0, "pillow"}, {p1, "late"}, {p2, "invincible"}};
+        for (const auto& [p, name] : players) {
+            log.names[p->id] = name;
+            Set(p, var::x, x);
+            Set(p, var::y, y - 4);
+            Set(p, var::player_lives, 99);
+            Set(p, var::player_lives_max, 99);
+        }
+        Set(p1, var::x, x + 100);
+        const struct { double dx, lives, invincible; const char* name; } enemies[] = {
+            {-10, 0, 0, "dead"}, {10, 5, 1, "invincible enemy"}, {45, 5, 0, "far"}, {0, 5, 0, "near"}};
+        for (const auto& k : enemies) {
+            CInstance* e = Find(enemytest::Make(c, 0, x + k.dx, y));
+            enemytest::HoldStill(e);
+            if (!e) continue;
+            Set(e, var::enemy_lives, k.lives);
+            Set(e, var::invincible, k.invincible);
+            log.names[e->id] = k.name;
+        }
+        CInstance* b = Find(Make(c, kBoss, x, y));
+        if (b) {
+            Set(b, var::sprite_index, kBoxSprite);
+            Set(b, var::boss_lives, 50);
+            Set(b, var::can_take_damage, 0);
+        }
+        decor[0] = Make(c, kDecor, x - 8, y - 8);
+        decor[1] = Make(c, kDecor, x + 8, y - 8);
+        statue = Make(c, kStatue, x, y + 10);
+        if (CInstance* st = Find(statue)) {
+            Set(st, var::sprite_index, kBoxSprite);
+            Set(st, var::with_ghost, 1);
+            Set(st, var::ghost_away, 0);
+            Set(st, var::release_ghost, 0);
+        }
+        {
+            playertest::SpawnAsGenerator generator;
+            Set(generator.generator, var::d_type, 1);
+            door = Make(c, kDoor, x, y - 12);
+        }
+        if (CInstance* d = Find(door)) {
+            Set(d, var::can_unhide, 0);
+            Set(d, var::hidden, 1);
+        }
+        CInstance* r = Ring(c, x, y, 30, p0->id, 0);
+        if (!r) return run.harness.Report("no ring");
+        ring = r->id;
+        Set(r, var::bomb_damage, 1);
+        Set(r, var::bomb_damage_p, 1);
+        log.on = true;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame < run.enterFrame) return;
+        step = frame - run.enterFrame + 1;
+        // Only the third is invincible (the first holds the pillow).
+        for (int32_t slot = 0; slot < 3; ++slot)
+            if (CInstance* p = run.PlayerIn(slot)) Set(p, var::invincible, slot == 2 ? 1 : 0);
+        // The late one walks into the disc before the ring's sixth step.
+        if (CInstance* p1 = run.PlayerIn(1); p1 && step == 6) Set(p1, var::x, x + 5);
+        for (int32_t k = 0; k < 2; ++k)
+            if (!broken[k] && !Exists(c, decor[k]) && frame > run.enterFrame) broken[k] = step - 1;
+        if (step != 30) return;
+        CInstance* st = Find(statue);
+        CInstance* d = Find(door);
+        run.harness.Report("hits:" + log.calls + "; decor broken at steps " + std::to_string(std::min(broken[0], broken[1])) +
+                           " and " + std::to_string(std::max(broken[0], broken[1])) + "; ghost " +
+                           (st && Get(st, var::release_ghost) == 0 ? "kept" : "freed") + "; door " +
+                           (d && Get(d, var::hidden) == 1 ? "hidden" : "shown") + "; ring " +
+                           (Exists(c, ring) ? "left" : "gone"));
+    };
+    EXPECT_EQ(run.Run(40), "hits: enemy near at step 1 player late at step 6; decor broken at steps 1 and 2; ghost kept; "
+                           "door hidden; ring gone\n");
+}
+
+// ---------------------------------------------------------------------------
+// The glow budget
+
+// Every ring gets a glow below 10 live glows, about one in three from 10 to
+// 29 and one in nine from 30 on; a ring without one is flagged to draw no
+// disc, and a ring's end takes its glow with it.
+TEST(ExplosionRing, GlowBudgetSeeded) {
+    struct GlowCase {
+        int32_t alive;
+        const char* expected;
+    };
+    const GlowCase cases[] = {{0, "all"}, {9, "all"}, {10, "a third"}, {29, "a third"}, {30, "a ninth"}, {60, "a ninth"}};
+    ExplosionRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        Seed(c, 84);
+        for (const GlowCase& k : cases) {
+            std::vector<double> standing;
+            for (int32_t i = 0; i < k.alive; ++i) standing.push_back(Make(c, kGlow, 10, 10));
+            constexpr int32_t kTries = 90;
+            int32_t lit = 0;
+            std::string bad;
+            for (int32_t i = 0; i < kTries; ++i) {
+                CInstance* ring = Ring(c, 100, 100, 20);
+                if (!ring) continue;
+                const double glow = Get(ring, var::glow);
+                const bool has = glow != -4;
+                lit += has;
+                if (has != (Get(ring, var::ignore_alpha) == 0)) bad += " flag";
+                if (has && (!Find(glow) || Get(Find(glow), var::depth) != -14000)) bad += " glow";
+                Destroy(c, ring->id);
+                if (has && Exists(c, glow)) bad += " kept";
+            }
+            std::string share = "none";
+            if (lit == kTries) share = "all";
+            else if (lit >= kTries / 3 - 15 && lit <= kTries / 3 + 15) share = "a third";
+            else if (lit >= kTries / 9 - 7 && lit <= kTries / 9 + 10) share = "a ninth";
+            run.harness.Report(std::to_string(k.alive) + " glows: " + share + bad);
+            for (double g : standing) Destroy(c, g);
+        }
+    };
+    std::string expected;
+    for (const GlowCase& k : cases) expected += std::to_string(k.alive) + " glows: " + k.expected + "\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The visible blast, its debris and sparks
+
+inline void UseHopStandIns(gameharness::GameHarness& harness) {
+    standins::Use(harness, "tsl_Script_BounceParticlesCreate");
+    standins::Use(harness, "tsl_Script_BounceParticles");
+    standins::Use(harness, "tsl_Script_AnimationEnd");
+}
+
+// 4 to 7 pieces of debris per blast, 2 or 3 with more than 30 alive, 0 or 1
+// with more than 60; each within 5 pixels, drawn by its height, hopping with
+// the settings of its kind.
+TEST(ExplosionBig, DebrisBudgetSeeded) {
+    struct DebrisCase {
+        int32_t alive, least, most;
+    };
+    const DebrisCase cases[] = {{0, 4, 7}, {30, 4, 7}, {31, 2, 3}, {60, 2, 3}, {61, 0, 1}, {90, 0, 1}};
+    ExplosionRun run;
+    UseHopStandIns(run.harness);
+    run.setUp = [&](int32_t, CInstance* c) {
+        Seed(c, 7);
+        for (const DebrisCase& k : cases) {
+            std::vector<double> standing;
+            for (int32_t i = 0; i < k.alive; ++i) standing.push_back(Make(c, kParticle, 10, 10));
+            int32_t least = 99, most = -1;
+            std::string bad;
+            for (int32_t i = 0; i < 40; ++i) {
+                const std::set<int32_t> before = Live(kParticle);
+                const double blast = Make(c, kBig, 200, 150, -160);
+                const std::vector<CInstance*> made = MadeSince(before, kParticle);
+                least = std::min(least, int32_t(made.size()));
+                most = std::max(most, int32_t(made.size()));
+                for (CInstance* p : made) {
+                    const double dx = Get(p, var::x) - 200, dy = Get(p, var::y) - 150;
+                    if (std::fabs(dx) > 5 || std::fabs(dy) > 5 || dx != std::floor(dx) || dy != std::floor(dy))
+                        bad += " at " + Num(dx) + "," + Num(dy);
+                    if (Get(p, var::depth) != -Get(p, var::y)) bad += " depth";
+                    const double speed = Get(p, var::delta_image_speed), spd = Get(p, var::spd);
+                    const double dir = Get(p, var::dir);
+                    if (speed < 0.1 || speed > 0.15 || spd < 0.3 || spd > 0.5 || dir < 0 || dir > 360 ||
+                        dir != std::floor(dir) || Get(p, var::bounce_max) != 3 || Get(p, var::part_y) != 42 ||
+                        Get(p, var::spd_up) < 0.87 || Get(p, var::spd_up) > 0.9 || Get(p, var::spd_down) < 1.08 ||
+                        Get(p, var::spd_down) > 1.12 || Get(p, var::inst_destroy) != 1 ||
+                        Get(p, var::scale_down_spd) != 0 || Get(p, var::delta_alarms) != 1)
+                        bad += " settings";
+                    Destroy(c, p->id);
+                }
+                Destroy(c, blast);
+            }
+            run.harness.Report(std::to_string(k.alive) + " alive: " + std::to_string(least) + " to " +
+                               std::to_string(most) + bad);
+            for (double p : standing) Destroy(c, p);
+        }
+    };
+    std::string expected;
+    for (const DebrisCase& k : cases)
+        expected += std::to_string(k.alive) + " alive: " + std::to_string(k.least) + " to " + std::to_string(k.most) + "\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// One spark per step while the blast shows its first two frames (at dtr 1
+// and 2 alike: the timer starts again from 0), every other step at dtr 0.5;
+// none while paused, the timer then going on where it stopped; none from a
+// blast born as the tenth alive.
+struct SparkRun {
+    double dtr;
+    int32_t crowd = 1;     // big blasts alive with this one, itself included
+    int32_t pauseFrom = -1, pauseTo = -1;  // steps of the blast that are paused
+};
+inline std::string Sparks(const SparkRun& k) {
+    ExplosionRun run(k.dtr);
+    UseHopStandIns(run.harness);
+    double blast = -1;
+    int32_t step = 0, early = 0;
+    std::string bad;
+    std::vector<int32_t> sparkSteps;
+    run.harness.WatchEvent(game::event::o_explosion_big_Step_0, [&](CInstance* self, CInstance*) {
+        if (double(self->id) != blast) return;
+        ++step;
+        if (!script::Paused() && Get(self, var::image_index) < 2) ++early;
+    });
+    run.harness.WatchEvent(game::event::o_spark_Create_0, [&](CInstance* self, CInstance*) {
+        CInstance* b = Find(blast);
+        // The crowd's sparks fly far from this one's.
+        if (!b || std::fabs(Get(self, var::x) - 200) > 50) return;
+        sparkSteps.push_back(step);
+        const double dx = Get(self, var::x) - Get(b, var::x), dy = Get(self, var::y) - Get(b, var::y);
+        if (std::fabs(dx) > 15 || std::fabs(dy) > 15 || dx != std::floor(dx) || dy != std::floor(dy)) bad += " at";
+    });
+    // Made in the controller's step, as the game's creators make blasts.
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
+        if (blast >= 0 || run.harness.FramesStarted() - 1 != run.enterFrame) return;
+        for (int32_t i = 1; i < k.crowd; ++i) Make(c, kBig, 20, 20, -10);
+        blast = Make(c, kBig, 200, 150, -160);
+    });
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        const int32_t next = frame - run.enterFrame + 1;
+        SetGlobal(var::paused, next >= k.pauseFrom && next <= k.pauseTo ? 1 : 0);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame != 70) return;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.byEngine && d.numbers.size() > 0 && d.instance >= 0 && Find(d.instance) &&
+                Find(d.instance)->objectIndex == kSpark && d.numbers[0] != Get(Find(d.instance), var::sprite_index))
+                bad += " sprite";
+        std::string steps;
+        for (int32_t s : sparkSteps) steps += " " + std::to_string(s);
+        run.harness.Report("early steps " + std::to_string(early) + ", sparks at" + (steps.empty() ? " none" : steps) + bad);
+    };
+    run.Run(72);
+    return run.harness.report;
+}
+inline std::string Steps(std::initializer_list<int32_t> steps) {
+    std::string s;
+    for (int32_t k : steps) s += " " + std::to_string(k);
+    return s;
+}
+
+TEST(ExplosionBig, SparksOverTheFirstTwoFrames) {
+    // The blast's animation first moves on at the end of the step it is made
+    // in (0.25 x dtr a step), so its own steps see frames 0 and 1 for
+    // 2 / (0.25 x dtr) - 1 steps: 7 at dtr 1, 3 at 2, 15 at 0.5.
+    EXPECT_EQ(Sparks({.dtr = 1}), "early steps 7, sparks at" + Steps({1, 2, 3, 4, 5, 6, 7}) + "\n");
+    EXPECT_EQ(Sparks({.dtr = 2}), "early steps 3, sparks at" + Steps({1, 2, 3}) + "\n");
+    EXPECT_EQ(Sparks({.dtr = 0.5}), "early steps 15, sparks at" + Steps({2, 4, 6, 8, 10, 12, 14}) + "\n");
+    // Its steps 2 to 11 paused.
+    EXPECT_EQ(Sparks({.dtr = 1, .pauseFrom = 3, .pauseTo = 12}),
+              "early steps 7, sparks at" + Steps({1, 12, 13, 14, 15, 16, 17}) + "\n");
+    EXPECT_EQ(Sparks({.dtr = 1, .crowd = 9}), "early steps 7, sparks at" + Steps({1, 2, 3, 4, 5, 6, 7}) + "\n");
+    EXPECT_EQ(Sparks({.dtr = 1, .crowd = 10}), "early steps 7, sparks at none\n");
+}
+
+// ---------------------------------------------------------------------------
+// The scorch mark and its flames
+
+// 2 to 4 flames with 10 or fewer burning, 0 or 1 with 11 to 30, and one in
+// six chances of one beyond; each flame 10 to 20 pixels off the mark's point,
+// drawn by its height, flaring up; the mark one of the six scorches.
+TEST(ExplosionMark, FlamesByHowManyBurnSeeded) {
+    struct FlameCase {
+        int32_t burning;
+        const char* expected;
+    };
+    const FlameCase cases[] = {{0, "2 to 4"}, {10, "2 to 4"}, {11, "0 to 1"}, {30, "0 to 1"}, {31, "one in six"},
+                               {60, "one in six"}};
+    ExplosionRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        Seed(c, 5);
+        for (const FlameCase& k : cases) {
+            std::vector<double> standing;
+            while (int32_t(gameharness::LiveInstances(kFire).size()) < k.burning) standing.push_back(Make(c, kFire, 400, 60));
+            int32_t least = 99, most = -1, ones = 0;
+            std::string bad;
+            constexpr int32_t kTries = 120;
+            for (int32_t i = 0; i < kTries; ++i) {
+                const std::set<int32_t> before = Live(kFire);
+                const double mark = Make(c, kMark, 200, 150, 3);
+                const double sprite = Find(mark) ? Get(Find(mark), var::sprite_index) : -1;
+                if (sprite < 3041 || sprite > 3046 || sprite != std::floor(sprite)) bad += " mark " + Num(sprite);
+                const std::vector<CInstance*> made = MadeSince(before, kFire);
+                least = std::min(least, int32_t(made.size()));
+                most = std::max(most, int32_t(made.size()));
+                ones += made.size() == 1;
+                for (CInstance* f : made) {
+                    const double dist = std::hypot(Get(f, var::x) - 200, Get(f, var::y) - 150);
+                    if (dist < 10 - 1e-4 || dist > 20 + 1e-4) bad += " dist " + Num(dist);
+                    if (Get(f, var::depth) != -Get(f, var::y) || Get(f, var::sprite_index) != 3311 ||
+                        Get(f, var::delta_image_speed) != 0.1)
+                        bad += " flame";
+                    Destroy(c, f->id);
+                }
+                Destroy(c, mark);
+            }
+            std::string seen = std::to_string(least) + " to " + std::to_string(most);
+            if (k.burning > 30) seen = least == 0 && most == 1 && ones >= kTries / 6 - 12 && ones <= kTries / 6 + 12
+                                           ? "one in six" : seen + " (" + std::to_string(ones) + " ones)";
+            run.harness.Report(std::to_string(k.burning) + " burning: " + seen + bad);
+            for (double f : standing) Destroy(c, f);
+        }
+    };
+    std::string expected;
+    for (const FlameCase& k : cases) expected += std::to_string(k.burning) + " burning: " + k.expected + "\n";
+    EXPECT_EQ(run.Run(5), expected);
+}
+
+// A flame whose place falls on a wall is gone at once.
+TEST(ExplosionMark, NoFlameInsideAWall) {
+    ExplosionRun run;
+    int32_t made = 0;
+    run.harness.WatchEvent(game::event::o_explosion_fire_Create_0, [&](CInstance*, CInstance*) { ++made; });
+    run.setUp = [&](int32_t, CInstance* c) {
+        // A block of 16 px walls wide enough to take every flame.
+        for (int32_t i = 0; i < 6; ++i)
+            for (int32_t j = 0; j < 6; ++j) Make(c, kWall, 152 + 16 * i, 102 + 16 * j);
+        Seed(c, 3);
+        for (int32_t i = 0; i < 10; ++i) Make(c, kMark, 200, 150, 3);
+        run.harness.Report("made " + std::string(made >= 20 ? "20 or more" : std::to_string(made)) + ", standing " +
+                           std::to_string(gameharness::LiveInstances(kFire).size()));
+    };
+    EXPECT_EQ(run.Run(5), "made 20 or more, standing 0\n");
+}
+
+// A flame flares up (3311 at 0.1: four frames in 40 steps), burns (3309 at
+// 0.2 from a frame 0 to 4) for its alarm of 1.5 to 6 seconds, dies out (3310
+// at 0.2 from frame 0: 20 steps) and is gone; a pause holds it where it is.
+inline std::string FlameLife(int32_t pauseSteps) {
+    ExplosionRun run;
+    double flame = -1;
+    struct Phase {
+        double sprite;
+        int32_t steps;
+    };
+    std::vector<Phase> phases;
+    double alarm = -1, firstFrame = -1, speed = -1;
+    int32_t burnStep = 0, pausedAt = -1;
+    // Made in the controller's step, as the game's marks make flames.
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
+        if (flame < 0 && run.harness.FramesStarted() - 1 == run.enterFrame) flame = Make(c, kFire, 300, 150);
+    });
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame <= run.enterFrame) return;
+        CInstance* f = Find(flame);
+        if (!f) return;
+        const double sprite = Get(f, var::sprite_index);
+        if (phases.empty() || phases.back().sprite != sprite) {
+            phases.push_back({sprite, 0});
+            if (sprite == 3309) {
+                alarm = Get(f, var::delta_alarm, 0);
+                firstFrame = Get(f, var::image_index);
+                speed = Get(f, var::delta_image_speed);
+            }
+        }
+        ++phases.back().steps;
+        if (sprite == 3309) ++burnStep;
+        // The pause falls in the burning phase.
+        if (pauseSteps > 0 && sprite == 3309 && burnStep == 10) pausedAt = frame;
+        SetGlobal(var::paused, pausedAt >= 0 && frame >= pausedAt && frame < pausedAt + pauseSteps ? 1 : 0);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame != 480) return;
+        std::string s;
+        for (const Phase& p : phases) {
+            int32_t steps = p.steps;
+            if (p.sprite == 3309) steps -= int32_t(alarm) + pauseSteps;  // against the alarm it was given
+            s += " " + Num(p.sprite) + (p.sprite == 3309 ? " alarm" + std::string(steps >= 0 ? "+" : "") +
+                                                                std::to_string(steps)
+                                                          : " " + std::to_string(steps));
+        }
+        const bool alarmOk = alarm >= 90 && alarm <= 360 && alarm == std::floor(alarm);
+        const bool frameOk = firstFrame >= 0 && firstFrame <= 4 && firstFrame == std::floor(firstFrame);
+        run.harness.Report(std::string("phases") + s + (Find(flame) ? ", still there" : ", gone") +
+                           (alarmOk ? "" : ", alarm " + Num(alarm)) + (frameOk ? "" : ", frame " + Num(firstFrame)) +
+                           (speed == 0.2 ? "" : ", speed " + Num(speed)));
+    };
+    run.Run(482);
+    return run.harness.report;
+}
+
+TEST(ExplosionMark, FlameTimeline) {
+    // Seen before each step: the flare-up shows from the step after the one
+    // it is made in, through its 40 steps of animation, and ends in the step
+    // after them; the later phases start in an end step and show 20 steps.
+    EXPECT_EQ(FlameLife(0), "phases 3311 41 3309 alarm+0 3310 20, gone\n");
+    EXPECT_EQ(FlameLife(30), "phases 3311 41 3309 alarm+0 3310 20, gone\n");
+}
+
+// ---------------------------------------------------------------------------
+// Through a blast of the game's own
+
+// A spawner egg laid by an enemy bursts when its hatching ends: its blast
+// ring hurts the player beside it once, with the layer's values; the blast
+// throws debris and sparks and the mark starts its flames.
+TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
+    constexpr int32_t kEgg = 604;        // o_spawner_egg
+    constexpr double kHatchSprite = 1724;
+    ExplosionRun run;
+    UseHopStandIns(run.harness);
+    HitLog log;
+    double egg = -1;
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        log.calls += " HitPlayer(" + log.Name(Arg(argc, args, 0)) + " " + Num(Arg(argc, args, 1)) + " " +
+                     Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " " + log.Name(Arg(argc, args, 5)) +
+                     " " + Text(argc, args, 6) + " " + Text(argc, args, 7) + " " + log.Name(Arg(argc, args, 8)) + ")";
+    });
+    std::set<int32_t> seen;
+    run.setUp = [&](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        CInstance* layer = Find(enemytest::Make(c, 0, 420, 40));
+        enemytest::HoldStill(layer);
+        if (!p || !layer) return run.harness.Report("no player or layer");
+        log.names[p->id] = "player";
+        log.names[layer->id] = "layer";
+        Set(layer, var::enemy_damage, 2);
+        Set(layer, var::enemy_knockoff, 4);
+        Set(layer, var::enemy_knockoff_fade, 0.25);
+        script::Value name("Layer");
+        script::Write(layer, var::show_name.slot, *name);
+        Set(layer, var::show_sprite, 1234);
+        Set(p, var::x, 230);
+        Set(p, var::y, 146);
+        Set(p, var::player_lives, 99);
+        Set(p, var::player_lives_max, 99);
+        CInstance* e = Find(Make(c, kEgg, 200, 150));
+        if (!e) return run.harness.Report("no egg");
+        egg = e->id;
+        Set(e, var::owner, layer->id);
+        // At the last picture of its hatching.
+        Set(e, var::sprite_index, kHatchSprite);
+        Set(e, var::image_index, std::max(0.0, script::BuiltinReal(c, c, builtin::sprite_get_number, kHatchSprite) - 0.5));
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        if (frame < run.enterFrame) return;
+        if (CInstance* p = run.PlayerIn(0)) Set(p, var::invincible, 0);
+        for (int32_t object : {kRing, kBig, kParticle, kSpark, kMark, kFire, kGlow})
+            if (!gameharness::LiveInstances(object).empty()) seen.insert(object);
+        if (frame != run.enterFrame + 60) return;
+        std::string made;
+        const std::pair<int32_t, const char*> names[] = {{kRing, "ring"}, {kGlow, "glow"}, {kBig, "blast"},
+                                                         {kParticle, "debris"}, {kSpark, "sparks"}, {kMark, "mark"},
+                                                         {kFire, "flames"}};
+        for (const auto& [object, name] : names)
+            if (seen.count(object)) made += std::string(" ") + name;
+        run.harness.Report(std::string("egg ") + (Find(egg) ? "left" : "gone") + ";" + log.calls + ";" + made +
+                           "; ring " + (gameharness::LiveInstances(kRing).empty() ? "gone" : "left"));
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 62),
+              "egg gone; HitPlayer(player 2 4 0.25 layer 'Layer' 1234 layer); ring glow blast debris sparks mark flames; "
+              "ring gone\n");
+}
+
 }  // namespace explosions_test
