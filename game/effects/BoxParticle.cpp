@@ -1,11 +1,11 @@
 // A piece of blast debris: it hops away on the shared bounce motion and ends
 // with its animation or its last bounce.
-#include "game/effects/EffectParts.h"
+#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                                 ScriptValue**) {
     using namespace script;
-    using namespace effect_parts;
+    using namespace effect_common;
     namespace var = game::var;
     Frame frame("tsl_Script_ExplosionParticleCreate");
     result->SetReal(0.0);
@@ -26,8 +26,7 @@ ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* othe
     return result;
 }
 
-ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     Frame frame("tsl_Script_ExplosionParticle");
     result->SetReal(0.0);
@@ -38,8 +37,7 @@ ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, Scr
     return result;
 }
 
-ScriptValue* tsl_Script_ExplosionParticleAlarm(CInstance* self, CInstance*, ScriptValue* result, int,
-                                               ScriptValue**) {
+ScriptValue* tsl_Script_ExplosionParticleAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame("tsl_Script_ExplosionParticleAlarm");
     result->SetReal(0.0);
     frame.Line(1);

@@ -1,7 +1,7 @@
 // The visible blast: an animation that throws a few bouncing debris parts
 // when it appears and scatters sparks over its first two frames; both are
 // budgeted by how many are alive already.
-#include "game/effects/EffectParts.h"
+#include "game/effects/EffectCommon.h"
 
 namespace explosion_big {
 
@@ -12,7 +12,7 @@ constexpr double kSparkBlasts = 10;
 
 ScriptValue* tsl_Script_ExplosionCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    using namespace effect_parts;
+    using namespace effect_common;
     namespace var = game::var;
     Frame frame("tsl_Script_ExplosionCreate");
     result->SetReal(0.0);
@@ -39,7 +39,7 @@ ScriptValue* tsl_Script_ExplosionCreate(CInstance* self, CInstance* other, Scrip
 
 ScriptValue* tsl_Script_ExplosionBig(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    using namespace effect_parts;
+    using namespace effect_common;
     namespace var = game::var;
     Frame frame("tsl_Script_ExplosionBig");
     result->SetReal(0.0);

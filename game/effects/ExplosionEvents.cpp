@@ -2,11 +2,11 @@
 // blasts, their debris and sparks, the scorch mark and its flames. Each event
 // runs its one script for self and other; each pre-create runs the parent's.
 // The flame's and the spark's pause steps are with the other pausable effects.
-#include "game/effects/EffectParts.h"
+#include "game/effects/EffectCommon.h"
 
 void tsl_Object_o_explosion_ring_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_ring_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_ring_Create_0(CInstance* self, CInstance* other) {
@@ -31,7 +31,7 @@ void tsl_Object_o_explosion_ring_Destroy_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_explosion_glow_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_glow_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_glow_Create_0(CInstance* self, CInstance* other) {
@@ -46,7 +46,7 @@ void tsl_Object_o_explosion_glow_Draw_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_explosion_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_Other_7(CInstance* self, CInstance* other) {
@@ -56,7 +56,7 @@ void tsl_Object_o_explosion_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_explosion_big_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_big_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_big_Create_0(CInstance* self, CInstance* other) {
@@ -76,7 +76,7 @@ void tsl_Object_o_explosion_big_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_box_particle_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_box_particle_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_box_particle_Create_0(CInstance* self, CInstance* other) {
@@ -101,7 +101,7 @@ void tsl_Object_o_box_particle_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_spark_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_spark_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_spark_Other_7(CInstance* self, CInstance* other) {
@@ -111,7 +111,7 @@ void tsl_Object_o_spark_Other_7(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_explosion_mark_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_mark_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_mark_Create_0(CInstance* self, CInstance* other) {
@@ -121,7 +121,7 @@ void tsl_Object_o_explosion_mark_Create_0(CInstance* self, CInstance* other) {
 
 void tsl_Object_o_explosion_fire_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_fire_PreCreate_0");
-    effect_parts::Inherited(self, other);
+    effect_common::Inherited(self, other);
 }
 
 void tsl_Object_o_explosion_fire_Create_0(CInstance* self, CInstance* other) {

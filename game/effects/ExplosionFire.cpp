@@ -1,6 +1,6 @@
 // One small flame of a scorch mark: it flares up, burns for 1.5 to 6 seconds
 // and dies out; it never stands inside a wall.
-#include "game/effects/EffectParts.h"
+#include "game/effects/EffectCommon.h"
 
 namespace explosion_fire {
 
@@ -11,7 +11,7 @@ constexpr double kFlareUp = 3311, kBurning = 3309, kDyingOut = 3310;
 ScriptValue* tsl_Script_ExplosionFireCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace script;
-    using namespace effect_parts;
+    using namespace effect_common;
     namespace var = game::var;
     namespace builtin = game::builtin;
     Frame frame("tsl_Script_ExplosionFireCreate");
@@ -43,7 +43,7 @@ ScriptValue* tsl_Script_ExplosionFireCreate(CInstance* self, CInstance* other, S
 
 ScriptValue* tsl_Script_ExplosionFireEnd(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
-    using namespace effect_parts;
+    using namespace effect_common;
     namespace var = game::var;
     Frame frame("tsl_Script_ExplosionFireEnd");
     result->SetReal(0.0);
@@ -52,7 +52,8 @@ ScriptValue* tsl_Script_ExplosionFireEnd(CInstance* self, CInstance* other, Scri
         Set(self, var::sprite_index, explosion_fire::kBurning);
         Set(self, var::delta_image_speed, 0.2);
         Set(self, var::image_index, Irandom(self, other, 4));
-        const double wait = BuiltinReal(self, other, game::builtin::round, RandomRange(self, other, 1.5, 6) * QfSpeed());
+        const double wait =
+            BuiltinReal(self, other, game::builtin::round, RandomRange(self, other, 1.5, 6) * QfSpeed());
         Set(self, var::delta_alarm, wait, 0);
     }
     frame.Line(2);

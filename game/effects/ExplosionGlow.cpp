@@ -1,5 +1,5 @@
 // A blast ring's glow: an additive soft disc the ring scales and removes.
-#include "game/effects/EffectParts.h"
+#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionGlowCreate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
     script::Frame frame("tsl_Script_ExplosionGlowCreate");
@@ -9,8 +9,7 @@ ScriptValue* tsl_Script_ExplosionGlowCreate(CInstance* self, CInstance*, ScriptV
     return result;
 }
 
-ScriptValue* tsl_Script_ExplosionGlowDraw(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_ExplosionGlowDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
     Frame frame("tsl_Script_ExplosionGlowDraw");
     result->SetReal(0.0);

@@ -1,11 +1,11 @@
 // The scorch mark a blast leaves on the floor, with a few flames around it;
 // fewer flames when many already burn.
-#include "game/effects/EffectParts.h"
+#include "game/effects/EffectCommon.h"
 
 ScriptValue* tsl_Script_ExplosionMarkCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
                                             ScriptValue**) {
     using namespace script;
-    using namespace effect_parts;
+    using namespace effect_common;
     namespace var = game::var;
     Frame frame("tsl_Script_ExplosionMarkCreate");
     result->SetReal(0.0);

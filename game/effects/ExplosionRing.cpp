@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/effects/EffectParts.h"
+#include "engine/object/Instance.h"
+#include "game/effects/EffectCommon.h"
 
 namespace explosion_ring {
 
 namespace var = game::var;
 namespace builtin = game::builtin;
 using namespace script;
-using namespace effect_parts;
+using namespace effect_common;
 
 constexpr double kGlowDepth = -14000;
 constexpr double kMinimumRadius = 8;
@@ -30,6 +31,12 @@ inline bool AlreadyHit(CInstance* self, CInstance* other, const Blast& b, double
 inline void Mark(CInstance* self, CInstance* other, const Blast& b, double id) {
     Value r;
     Builtin(self, other, r, builtin::ds_list_add, b.targets, id);
+}
+// Another instance's variable; one it never set reads as 0 (or unset), not
+// as an error, since creators may name any instance as the attacker.
+inline double Field(double id, const VariableRefEntry& v) {
+    CInstance* i = id >= 0 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i ? Get(i, v) : 0;
 }
 inline double DirectionToBlast(CInstance* self, CInstance* other, const Blast& b) {
     return BuiltinReal(self, other, builtin::point_direction, Get(self, var::x), Get(self, var::y), b.x, b.y);
@@ -52,17 +59,24 @@ inline Attacker ReadAttacker(CInstance* ring, CInstance* other) {
     const double id = Get(ring, var::attacker_id);
     if (id >= 0 && Exists(ring, other, id)) {
         a.id = id;
-        a.player = Eq(GetOf(int32_t(id), var::object_index), kPlayer);
+        a.player = Eq(Field(id, var::object_index), kPlayer);
         Set(ring, var::attacker_player, a.player ? 1 : 0);
         if (!a.player) {
+            // What the attacker never set stays the ring's own default.
             Value v;
-            for (const auto& [from, to] : {std::pair{&var::enemy_damage, &var::attacker_damage},
-                                           std::pair{&var::enemy_knockoff, &var::attacker_knockoff},
-                                           std::pair{&var::enemy_knockoff_fade, &var::attacker_knockoff_fade},
-                                           std::pair{&var::show_name, &var::attacker_name},
-                                           std::pair{&var::show_sprite, &var::attacker_sprite}}) {
-                ReadOf(int32_t(id), from->slot, *v);
-                Write(ring, to->slot, *v);
+            CInstance* attacker = InstanceHash::Find(int32_t(id));
+            const struct {
+                const VariableRefEntry* from;
+                const VariableRefEntry* to;
+            } copies[] = {{&var::enemy_damage, &var::attacker_damage},
+                          {&var::enemy_knockoff, &var::attacker_knockoff},
+                          {&var::enemy_knockoff_fade, &var::attacker_knockoff_fade},
+                          {&var::show_name, &var::attacker_name},
+                          {&var::show_sprite, &var::attacker_sprite}};
+            for (const auto& c : copies) {
+                v.Reset();
+                if (attacker) Read(attacker, c.from->slot, *v);
+                if (v->Kind() != kKindUnset && v->Kind() != kKindUndefined) Write(ring, c.to->slot, *v);
             }
         }
         return a;
@@ -203,17 +217,17 @@ inline void Decor(CInstance* self, CInstance* other, const Blast& b) {
         const double statue = Touched(self, other, b, kGhostStatue);
         if (statue >= 0 && Exists(self, other, statue)) {
             const int32_t s = int32_t(statue);
-            if (Eq(GetOf(s, var::with_ghost), 1) && Eq(GetOf(s, var::ghost_away), 0)) {
+            if (Eq(Field(statue, var::with_ghost), 1) && Eq(Field(statue, var::ghost_away), 0)) {
                 SetOf(s, var::release_ghost, 1);
-                SetOf(s, var::first_dir, BuiltinReal(self, other, builtin::point_direction, GetOf(s, var::x),
-                                                     GetOf(s, var::y), b.x, b.y));
+                SetOf(s, var::first_dir,
+                      BuiltinReal(self, other, builtin::point_direction, GetOf(s, var::x), GetOf(s, var::y), b.x, b.y));
             }
         }
     }
     const double door = Touched(self, other, b, kDoor);
     if (door >= 0 && Exists(self, other, door)) {
         const int32_t d = int32_t(door);
-        if (Eq(GetOf(d, var::can_unhide), 1) && Eq(GetOf(d, var::hidden), 1)) SetOf(d, var::hidden, 0);
+        if (Eq(Field(door, var::can_unhide), 1) && Eq(Field(door, var::hidden), 1)) SetOf(d, var::hidden, 0);
     }
 }
 
@@ -234,8 +248,7 @@ inline void Enemies(CInstance* self, CInstance* other, const Blast& b) {
     }
     With(s, o, kBoss, [&] {
         // Bosses alone are tested against their precise mask.
-        const double touched =
-            BuiltinReal(s, o, builtin::collision_circle, b.x, b.y, b.radius, double(s->id), 1, 0);
+        const double touched = BuiltinReal(s, o, builtin::collision_circle, b.x, b.y, b.radius, double(s->id), 1, 0);
         if (touched < 0 || !Gt(Get(s, var::boss_lives), 0) || Ne(Get(s, var::can_take_damage), 1)) return;
         if (AlreadyHit(s, o, b, double(s->id))) return;
         HitBoss(s, o, b);
@@ -253,14 +266,28 @@ ScriptValue* tsl_Script_ExplosionRingCreate(CInstance* self, CInstance* other, S
     frame.Line(1);
     Inherited(self, other);
     frame.Line(2);
-    const std::pair<const VariableRefEntry*, double> start[] = {
-        {&var::circle_size_start, -1}, {&var::circle_size, -1}, {&var::circle_size_set, 0}, {&var::spd, 0.01},
-        {&var::circle_alpha, 0}, {&var::ignore_alpha, 0}, {&var::attacker_id, -1}, {&var::no_attacker, 1},
-        {&var::simple_damage, 0}, {&var::simple_knockoff, 0}, {&var::simple_knockoff_fade, 0},
-        {&var::info_sprite, -1}, {&var::bomb_damage, 0}, {&var::bomb_damage_p, 0}, {&var::bomb_knockoff, 0},
-        {&var::bomb_knockoff_fade, 0}, {&var::pause_started, 0}, {&var::attacker_player, 0},
-        {&var::attacker_damage, 0}, {&var::attacker_knockoff, 0}, {&var::attacker_knockoff_fade, 0},
-        {&var::attacker_sprite, -1}};
+    const std::pair<const VariableRefEntry*, double> start[] = {{&var::circle_size_start, -1},
+                                                                {&var::circle_size, -1},
+                                                                {&var::circle_size_set, 0},
+                                                                {&var::spd, 0.01},
+                                                                {&var::circle_alpha, 0},
+                                                                {&var::ignore_alpha, 0},
+                                                                {&var::attacker_id, -1},
+                                                                {&var::no_attacker, 1},
+                                                                {&var::simple_damage, 0},
+                                                                {&var::simple_knockoff, 0},
+                                                                {&var::simple_knockoff_fade, 0},
+                                                                {&var::info_sprite, -1},
+                                                                {&var::bomb_damage, 0},
+                                                                {&var::bomb_damage_p, 0},
+                                                                {&var::bomb_knockoff, 0},
+                                                                {&var::bomb_knockoff_fade, 0},
+                                                                {&var::pause_started, 0},
+                                                                {&var::attacker_player, 0},
+                                                                {&var::attacker_damage, 0},
+                                                                {&var::attacker_knockoff, 0},
+                                                                {&var::attacker_knockoff_fade, 0},
+                                                                {&var::attacker_sprite, -1}};
     for (const auto& [v, value] : start) Set(self, *v, value);
     Value text(" ");
     Write(self, var::info_name.slot, *text);
@@ -317,8 +344,7 @@ ScriptValue* tsl_Script_ExplosionRing(CInstance* self, CInstance* other, ScriptV
     return result;
 }
 
-ScriptValue* tsl_Script_ExplosionRingDraw(CInstance* self, CInstance* other, ScriptValue* result, int,
-                                          ScriptValue**) {
+ScriptValue* tsl_Script_ExplosionRingDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace explosion_ring;
     Frame frame("tsl_Script_ExplosionRingDraw");
     result->SetReal(0.0);

@@ -30,7 +30,9 @@ constexpr int32_t kRing = 607, kGlow = 605, kBig = 602, kParticle = 407, kSpark 
 constexpr int32_t kBoss = 770, kDecor = 1 /* o_swamp_roots */, kStatue = 53, kDoor = 397, kWall = 5;
 constexpr double kBoxSprite = 5079;  // s_swamp_wall_00: a 16 px box for the bare targets
 
-inline CInstance* Find(double id) { return enemytest::Find(id); }
+inline CInstance* Find(double id) {
+    return enemytest::Find(id);
+}
 inline double Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
 }
@@ -38,7 +40,9 @@ inline void Destroy(CInstance* c, double id) {
     script::Value r;
     script::Builtin(c, c, r, builtin::instance_destroy, id);
 }
-inline bool Exists(CInstance* c, double id) { return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id)); }
+inline bool Exists(CInstance* c, double id) {
+    return script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, id));
+}
 inline void Clear(CInstance* c, std::initializer_list<int32_t> objects) {
     for (int32_t o : objects)
         for (int32_t id : gameharness::LiveInstances(o)) Destroy(c, id);
@@ -117,8 +121,10 @@ inline void RingLives(double stepDtr, const std::vector<LifeCase>& cases) {
                 // Each step takes spd x dtr off the radius; the glow shows the
                 // radius the step began with.
                 const double now = Get(ring, var::circle_size), start = Get(ring, var::circle_size_start);
-                if (t.steps == 1 && std::fabs(now - (start - 0.01 * stepDtr)) > 1e-9) t.notes += " first step " + Num(now);
-                if (CInstance* g = Find(t.glow); g && t.steps > 1 && std::fabs(Get(g, var::image_xscale) - t.radius / start) > 1e-6)
+                if (t.steps == 1 && std::fabs(now - (start - 0.01 * stepDtr)) > 1e-9)
+                    t.notes += " first step " + Num(now);
+                if (CInstance* g = Find(t.glow);
+                    g && t.steps > 1 && std::fabs(Get(g, var::image_xscale) - t.radius / start) > 1e-6)
                     t.notes += " glow " + Num(Get(g, var::image_xscale)) + " at " + std::to_string(t.steps);
                 if (std::fabs(Get(ring, var::circle_alpha) - 0.4 * now / start) > 1e-9) t.notes += " alpha";
                 t.radius = now;
@@ -138,8 +144,12 @@ inline void RingLives(double stepDtr, const std::vector<LifeCase>& cases) {
     EXPECT_EQ(run.Run(40), expected);
 }
 
-TEST(ExplosionRing, LivesByRadiusAtDtr1) { RingLives(1, {{8, 1, 19}, {40, 1, 25}, {100, 1, 28}}); }
-TEST(ExplosionRing, LivesByRadiusAtDtr2) { RingLives(2, {{8, 2, 10}, {40, 2, 13}, {100, 2, 14}}); }
+TEST(ExplosionRing, LivesByRadiusAtDtr1) {
+    RingLives(1, {{8, 1, 19}, {40, 1, 25}, {100, 1, 28}});
+}
+TEST(ExplosionRing, LivesByRadiusAtDtr2) {
+    RingLives(2, {{8, 2, 10}, {40, 2, 13}, {100, 2, 14}});
+}
 
 // While the game is paused the disc keeps its size and is still drawn; it
 // takes up its shrinking where it left off.
@@ -191,6 +201,17 @@ TEST(ExplosionRing, DrawsTheDiscOnlyWithAGlow) {
     run.afterStep = [&](int32_t frame, CInstance*) {
         if (frame != run.enterFrame + 2) return;
         std::string s;
+        // The glow: its sprite drawn between additive blending and back.
+        const CInstance* ring = Find(lit);
+        const int32_t glow = ring ? int32_t(Get(Find(lit), var::glow)) : -4;
+        for (const gameharness::BuiltinCall& g : run.harness.gpuCalls)
+            if (g.frame == run.enterFrame && g.instance == glow) {
+                s += " glow " + g.function;
+                for (double n : g.numbers) s += " " + Num(n);
+            }
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.frame == run.enterFrame && d.instance == glow)
+                s += " glow " + d.function + " blend " + Num(d.blendMode);
         for (const gameharness::DrawCall& d : run.harness.draws) {
             if (d.frame != run.enterFrame) continue;
             if (d.instance == int32_t(dark)) s += " dark ring drew " + d.function;
@@ -200,9 +221,13 @@ TEST(ExplosionRing, DrawsTheDiscOnlyWithAGlow) {
         }
         run.harness.Report(s);
     };
-    // make_colour_rgb packs blue, green, red from high to low.
+    // make_colour_rgb packs blue, green, red from high to low; the glow is
+    // drawn additively (blend mode 1) and normal blending comes back after.
     const double centre = 255 + 236 * 256 + 77 * 65536, rim = 220 + 133 * 256 + 21 * 65536;
-    EXPECT_EQ(run.Run(8), " lit: x 100 r 39.99 alpha 0.4 colours " + Num(centre) + " " + Num(rim) + "\n");
+    EXPECT_EQ(run.Run(8),
+              " glow gpu_set_blendmode_ext 5 2 glow gpu_set_blendmode 0 glow draw_self blend 1 lit: x 100 "
+              "r 39.99 alpha 0.4 colours " +
+                  Num(centre) + " " + Num(rim) + "\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +270,7 @@ TEST(ExplosionRing, RadiusByJarsAndMagma) {
 // ---------------------------------------------------------------------------
 // Who the ring hits
 
-enum class Mode { simple, player, enemy, enemyGoneLater, none, goneAtSetUp, negative };
+enum class Mode { simple, player, enemy, enemyGoneLater, none, goneAtSetUp, negative, bareThing };
 
 struct HitCase {
     const char* name;
@@ -279,7 +304,8 @@ inline double Arg(int argc, ScriptValue** args, int i) {
 }
 inline std::string Text(int argc, ScriptValue** args, int i) {
     if (i >= argc || !args[i]) return "(none)";
-    if (args[i]->Kind() == kKindString && args[i]->GetStringText()) return std::string("'") + args[i]->GetStringText() + "'";
+    if (args[i]->Kind() == kKindString && args[i]->GetStringText())
+        return std::string("'") + args[i]->GetStringText() + "'";
     return Num(ScriptValue_ToReal(*args[i]));
 }
 
@@ -304,6 +330,10 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
         {"no attacker", Mode::none, "no hits; decor broken, ghost freed, door shown"},
         {"attacker gone at set-up", Mode::goneAtSetUp, "no hits; decor broken, ghost freed, door shown"},
         {"negative attacker", Mode::negative, "no hits; decor broken, ghost freed, door shown"},
+        // An attacker with no enemy values of its own: nothing read fails.
+        {"attacker without enemy values", Mode::bareThing,
+         "HitPlayer(player 0 0 0 d0+-10..40 thing ' ' -1 thing) HitEnemy(enemy 0 0 0 d0+-0..30 0 -1) "
+         "HitStaticEnemy(static 0 1 d0+-0..30 0 -1) HitBoss(boss 0 -1); decor broken, ghost freed, door shown"},
     };
     ExplosionRun run;
     HitLog log;
@@ -313,13 +343,12 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
             const std::string who = log.Name(Arg(argc, args, 0));
             std::string s = std::string(" ") + name + "(" + who;
             if (std::string(name) == "HitPlayer") {
-                s += " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " " +
-                     log.Dir(self, Arg(argc, args, 4), 10, 40) + " " +
-                     log.Name(Arg(argc, args, 5)) + " " + Text(argc, args, 6) + " " + Text(argc, args, 7) + " " +
-                     log.Name(Arg(argc, args, 8));
+                s += " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) +
+                     " " + log.Dir(self, Arg(argc, args, 4), 10, 40) + " " + log.Name(Arg(argc, args, 5)) + " " +
+                     Text(argc, args, 6) + " " + Text(argc, args, 7) + " " + log.Name(Arg(argc, args, 8));
             } else if (std::string(name) == "HitEnemy") {
-                s += " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) + " " +
-                     log.Dir(self, Arg(argc, args, 4), 0, 30) + " " + Num(Arg(argc, args, 5)) + " " +
+                s += " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " + Num(Arg(argc, args, 3)) +
+                     " " + log.Dir(self, Arg(argc, args, 4), 0, 30) + " " + Num(Arg(argc, args, 5)) + " " +
                      log.Name(Arg(argc, args, 6));
             } else if (std::string(name) == "HitStaticEnemy") {
                 s += " " + Num(Arg(argc, args, 1)) + " " + Num(Arg(argc, args, 2)) + " " +
@@ -353,7 +382,8 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
             end += statue && Get(statue, var::release_ghost) == 1 ? ", ghost freed" : ", ghost kept";
             CInstance* door = Find(scene.door);
             end += door && Get(door, var::hidden) == 0 ? ", door shown" : ", door hidden";
-            run.harness.Report(std::string(cases[k].name) + ": " + (log.calls.empty() ? "no hits" : log.calls.substr(1)) + end);
+            run.harness.Report(std::string(cases[k].name) + ": " +
+                               (log.calls.empty() ? "no hits" : log.calls.substr(1)) + end);
             log.calls.clear();
             Clear(c, {enemytest::kEnemy, staticenemytest::kEnemyStatic, kBoss, kDecor, kStatue, kDoor, kRing});
             return;
@@ -426,6 +456,11 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
             if (mode == Mode::goneAtSetUp) Destroy(c, bomber->id);
         }
         if (mode == Mode::negative) attacker = -4;
+        if (mode == Mode::bareThing) {
+            constexpr int32_t kInert = 2;  // an object with no events
+            attacker = Make(c, kInert, 420, 40);
+            log.names[attacker] = "thing";
+        }
         CInstance* ring = Ring(c, x, y, 30, attacker, noAttacker);
         if (!ring) return run.harness.Report("no ring");
         scene.ring = ring->id;
@@ -458,7 +493,6 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
     for (const HitCase& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
     EXPECT_EQ(run.Run(run.enterFrame + 1 + kSpan * int32_t(std::size(cases)) + 2), expected);
 }
-
 
 // Only the pillow and invincibility keep a player out of a blast; a dead or
 // invincible enemy and a boss that takes no damage are passed over; a victim
@@ -498,8 +532,10 @@ TEST(ExplosionRing, ExemptionsLateComersAndOneDecorAStep) {
             Set(p, var::player_lives_max, 99);
         }
         Set(p1, var::x, x + 100);
-        const struct { double dx, lives, invincible; const char* name; } enemies[] = {
-            {-10, 0, 0, "dead"}, {10, 5, 1, "invincible enemy"}, {45, 5, 0, "far"}, {0, 5, 0, "near"}};
+        const struct {
+            double dx, lives, invincible;
+            const char* name;
+        } enemies[] = {{-10, 0, 0, "dead"}, {10, 5, 1, "invincible enemy"}, {45, 5, 0, "far"}, {0, 5, 0, "near"}};
         for (const auto& k : enemies) {
             CInstance* e = Find(enemytest::Make(c, 0, x + k.dx, y));
             enemytest::HoldStill(e);
@@ -552,14 +588,15 @@ TEST(ExplosionRing, ExemptionsLateComersAndOneDecorAStep) {
         if (step != 30) return;
         CInstance* st = Find(statue);
         CInstance* d = Find(door);
-        run.harness.Report("hits:" + log.calls + "; decor broken at steps " + std::to_string(std::min(broken[0], broken[1])) +
-                           " and " + std::to_string(std::max(broken[0], broken[1])) + "; ghost " +
-                           (st && Get(st, var::release_ghost) == 0 ? "kept" : "freed") + "; door " +
-                           (d && Get(d, var::hidden) == 1 ? "hidden" : "shown") + "; ring " +
-                           (Exists(c, ring) ? "left" : "gone"));
+        run.harness.Report(
+            "hits:" + log.calls + "; decor broken at steps " + std::to_string(std::min(broken[0], broken[1])) +
+            " and " + std::to_string(std::max(broken[0], broken[1])) + "; ghost " +
+            (st && Get(st, var::release_ghost) == 0 ? "kept" : "freed") + "; door " +
+            (d && Get(d, var::hidden) == 1 ? "hidden" : "shown") + "; ring " + (Exists(c, ring) ? "left" : "gone"));
     };
-    EXPECT_EQ(run.Run(40), "hits: enemy near at step 1 player late at step 6; decor broken at steps 1 and 2; ghost kept; "
-                           "door hidden; ring gone\n");
+    EXPECT_EQ(run.Run(40),
+              "hits: enemy near at step 1 player late at step 6; decor broken at steps 1 and 2; ghost kept; "
+              "door hidden; ring gone\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -573,7 +610,8 @@ TEST(ExplosionRing, GlowBudgetSeeded) {
         int32_t alive;
         const char* expected;
     };
-    const GlowCase cases[] = {{0, "all"}, {9, "all"}, {10, "a third"}, {29, "a third"}, {30, "a ninth"}, {60, "a ninth"}};
+    const GlowCase cases[] = {{0, "all"},      {9, "all"},      {10, "a third"},
+                              {29, "a third"}, {30, "a ninth"}, {60, "a ninth"}};
     ExplosionRun run;
     run.setUp = [&](int32_t, CInstance* c) {
         Seed(c, 84);
@@ -595,9 +633,12 @@ TEST(ExplosionRing, GlowBudgetSeeded) {
                 if (has && Exists(c, glow)) bad += " kept";
             }
             std::string share = "none";
-            if (lit == kTries) share = "all";
-            else if (lit >= kTries / 3 - 15 && lit <= kTries / 3 + 15) share = "a third";
-            else if (lit >= kTries / 9 - 7 && lit <= kTries / 9 + 10) share = "a ninth";
+            if (lit == kTries)
+                share = "all";
+            else if (lit >= kTries / 3 - 15 && lit <= kTries / 3 + 15)
+                share = "a third";
+            else if (lit >= kTries / 9 - 7 && lit <= kTries / 9 + 10)
+                share = "a ninth";
             run.harness.Report(std::to_string(k.alive) + " glows: " + share + bad);
             for (double g : standing) Destroy(c, g);
         }
@@ -663,7 +704,8 @@ TEST(ExplosionBig, DebrisBudgetSeeded) {
     };
     std::string expected;
     for (const DebrisCase& k : cases)
-        expected += std::to_string(k.alive) + " alive: " + std::to_string(k.least) + " to " + std::to_string(k.most) + "\n";
+        expected +=
+            std::to_string(k.alive) + " alive: " + std::to_string(k.least) + " to " + std::to_string(k.most) + "\n";
     EXPECT_EQ(run.Run(5), expected);
 }
 
@@ -673,7 +715,7 @@ TEST(ExplosionBig, DebrisBudgetSeeded) {
 // blast born as the tenth alive.
 struct SparkRun {
     double dtr;
-    int32_t crowd = 1;     // big blasts alive with this one, itself included
+    int32_t crowd = 1;                     // big blasts alive with this one, itself included
     int32_t pauseFrom = -1, pauseTo = -1;  // steps of the blast that are paused
 };
 inline std::string Sparks(const SparkRun& k) {
@@ -714,7 +756,8 @@ inline std::string Sparks(const SparkRun& k) {
                 bad += " sprite";
         std::string steps;
         for (int32_t s : sparkSteps) steps += " " + std::to_string(s);
-        run.harness.Report("early steps " + std::to_string(early) + ", sparks at" + (steps.empty() ? " none" : steps) + bad);
+        run.harness.Report("early steps " + std::to_string(early) + ", sparks at" + (steps.empty() ? " none" : steps) +
+                           bad);
     };
     run.Run(72);
     return run.harness.report;
@@ -750,14 +793,15 @@ TEST(ExplosionMark, FlamesByHowManyBurnSeeded) {
         int32_t burning;
         const char* expected;
     };
-    const FlameCase cases[] = {{0, "2 to 4"}, {10, "2 to 4"}, {11, "0 to 1"}, {30, "0 to 1"}, {31, "one in six"},
-                               {60, "one in six"}};
+    const FlameCase cases[] = {{0, "2 to 4"},  {10, "2 to 4"},     {11, "0 to 1"},
+                               {30, "0 to 1"}, {31, "one in six"}, {60, "one in six"}};
     ExplosionRun run;
     run.setUp = [&](int32_t, CInstance* c) {
         Seed(c, 5);
         for (const FlameCase& k : cases) {
             std::vector<double> standing;
-            while (int32_t(gameharness::LiveInstances(kFire).size()) < k.burning) standing.push_back(Make(c, kFire, 400, 60));
+            while (int32_t(gameharness::LiveInstances(kFire).size()) < k.burning)
+                standing.push_back(Make(c, kFire, 400, 60));
             int32_t least = 99, most = -1, ones = 0;
             std::string bad;
             constexpr int32_t kTries = 120;
@@ -781,8 +825,10 @@ TEST(ExplosionMark, FlamesByHowManyBurnSeeded) {
                 Destroy(c, mark);
             }
             std::string seen = std::to_string(least) + " to " + std::to_string(most);
-            if (k.burning > 30) seen = least == 0 && most == 1 && ones >= kTries / 6 - 12 && ones <= kTries / 6 + 12
-                                           ? "one in six" : seen + " (" + std::to_string(ones) + " ones)";
+            if (k.burning > 30)
+                seen = least == 0 && most == 1 && ones >= kTries / 6 - 12 && ones <= kTries / 6 + 12
+                           ? "one in six"
+                           : seen + " (" + std::to_string(ones) + " ones)";
             run.harness.Report(std::to_string(k.burning) + " burning: " + seen + bad);
             for (double f : standing) Destroy(c, f);
         }
@@ -851,9 +897,9 @@ inline std::string FlameLife(int32_t pauseSteps) {
         for (const Phase& p : phases) {
             int32_t steps = p.steps;
             if (p.sprite == 3309) steps -= int32_t(alarm) + pauseSteps;  // against the alarm it was given
-            s += " " + Num(p.sprite) + (p.sprite == 3309 ? " alarm" + std::string(steps >= 0 ? "+" : "") +
-                                                                std::to_string(steps)
-                                                          : " " + std::to_string(steps));
+            s += " " + Num(p.sprite) +
+                 (p.sprite == 3309 ? " alarm" + std::string(steps >= 0 ? "+" : "") + std::to_string(steps)
+                                   : " " + std::to_string(steps));
         }
         const bool alarmOk = alarm >= 90 && alarm <= 360 && alarm == std::floor(alarm);
         const bool frameOk = firstFrame >= 0 && firstFrame <= 4 && firstFrame == std::floor(firstFrame);
@@ -880,7 +926,7 @@ TEST(ExplosionMark, FlameTimeline) {
 // ring hurts the player beside it once, with the layer's values; the blast
 // throws debris and sparks and the mark starts its flames.
 TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
-    constexpr int32_t kEgg = 604;        // o_spawner_egg
+    constexpr int32_t kEgg = 604;  // o_spawner_egg
     constexpr double kHatchSprite = 1724;
     ExplosionRun run;
     UseHopStandIns(run.harness);
@@ -915,7 +961,8 @@ TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
         Set(e, var::owner, layer->id);
         // At the last picture of its hatching.
         Set(e, var::sprite_index, kHatchSprite);
-        Set(e, var::image_index, std::max(0.0, script::BuiltinReal(c, c, builtin::sprite_get_number, kHatchSprite) - 0.5));
+        Set(e, var::image_index,
+            std::max(0.0, script::BuiltinReal(c, c, builtin::sprite_get_number, kHatchSprite) - 0.5));
     };
     run.beforeStep = [&](int32_t frame, CInstance*) {
         if (frame < run.enterFrame) return;
@@ -924,7 +971,7 @@ TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
             if (!gameharness::LiveInstances(object).empty()) seen.insert(object);
         if (frame != run.enterFrame + 60) return;
         std::string made;
-        const std::pair<int32_t, const char*> names[] = {{kRing, "ring"}, {kGlow, "glow"}, {kBig, "blast"},
+        const std::pair<int32_t, const char*> names[] = {{kRing, "ring"},       {kGlow, "glow"},    {kBig, "blast"},
                                                          {kParticle, "debris"}, {kSpark, "sparks"}, {kMark, "mark"},
                                                          {kFire, "flames"}};
         for (const auto& [object, name] : names)
@@ -932,9 +979,10 @@ TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
         run.harness.Report(std::string("egg ") + (Find(egg) ? "left" : "gone") + ";" + log.calls + ";" + made +
                            "; ring " + (gameharness::LiveInstances(kRing).empty() ? "gone" : "left"));
     };
-    EXPECT_EQ(run.Run(run.enterFrame + 62),
-              "egg gone; HitPlayer(player 2 4 0.25 layer 'Layer' 1234 layer); ring glow blast debris sparks mark flames; "
-              "ring gone\n");
+    EXPECT_EQ(
+        run.Run(run.enterFrame + 62),
+        "egg gone; HitPlayer(player 2 4 0.25 layer 'Layer' 1234 layer); ring glow blast debris sparks mark flames; "
+        "ring gone\n");
 }
 
 }  // namespace explosions_test

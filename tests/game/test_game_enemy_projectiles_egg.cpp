@@ -127,8 +127,12 @@ struct ProjectileRun : enemytest::EnemyRun {
         standins::Use(harness, "tsl_Script_BounceParticles");
         harness.WatchEvent(game::event::o_explosion_ring_Step_0, [seen = rings](CInstance* self, CInstance*) {
             if (!self || seen->count(self->id)) return;
-            (*seen)[self->id] = {Get(self, var::x), Get(self, var::y), Get(self, var::depth), Get(self, var::attacker_id),
-                                 Var(self, var::circle_size_start), Var(self, var::no_attacker),
+            (*seen)[self->id] = {Get(self, var::x),
+                                 Get(self, var::y),
+                                 Get(self, var::depth),
+                                 Get(self, var::attacker_id),
+                                 Var(self, var::circle_size_start),
+                                 Var(self, var::no_attacker),
                                  Var(self, var::bomb_damage) + " " + Var(self, var::bomb_damage_p) + " " +
                                      Var(self, var::bomb_knockoff) + " " + Var(self, var::bomb_knockoff_fade)};
         });

@@ -6,21 +6,21 @@
 
 #include "game/common/GameScript.h"
 
-namespace effect_parts {
+namespace effect_common {
 
-constexpr int32_t kPlayer = 432;          // o_Player
-constexpr int32_t kEnemy = 652;           // o_Enemy
-constexpr int32_t kEnemyStatic = 656;     // o_EnemyStatic
-constexpr int32_t kBoss = 770;            // o_Boss
-constexpr int32_t kDestruct = 404;        // o_Destruct
-constexpr int32_t kGhostStatue = 53;      // o_graveyard_statue_01
-constexpr int32_t kDoor = 397;            // o_door
-constexpr int32_t kLevelObject = 403;     // o_LevelObject
-constexpr int32_t kBoxParticle = 407;     // o_box_particle
-constexpr int32_t kExplosionBig = 602;    // o_explosion_big
-constexpr int32_t kExplosionFire = 603;   // o_explosion_fire
-constexpr int32_t kExplosionGlow = 605;   // o_explosion_glow
-constexpr int32_t kSpark = 771;           // o_spark
+constexpr int32_t kPlayer = 432;         // o_Player
+constexpr int32_t kEnemy = 652;          // o_Enemy
+constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
+constexpr int32_t kBoss = 770;           // o_Boss
+constexpr int32_t kDestruct = 404;       // o_Destruct
+constexpr int32_t kGhostStatue = 53;     // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;           // o_door
+constexpr int32_t kLevelObject = 403;    // o_LevelObject
+constexpr int32_t kBoxParticle = 407;    // o_box_particle
+constexpr int32_t kExplosionBig = 602;   // o_explosion_big
+constexpr int32_t kExplosionFire = 603;  // o_explosion_fire
+constexpr int32_t kExplosionGlow = 605;  // o_explosion_glow
+constexpr int32_t kSpark = 771;          // o_spark
 constexpr double kNoOne = -4;
 
 inline double Irandom(CInstance* self, CInstance* other, double n) {
@@ -50,4 +50,4 @@ inline void Inherited(CInstance* self, CInstance* other) {
     script::Builtin(self, other, r, game::builtin::event_inherited);
 }
 
-}  // namespace effect_parts
+}  // namespace effect_common
