@@ -1019,8 +1019,14 @@ TEST(EnemyDeath, PenguinCopyAndSeagullBomb) {
             if (draws.empty()) line += " no draw";
             for (const auto& d : draws) line += " draws " + (d.empty() ? "?" : Num(d[0]));
             std::map<int32_t, std::vector<double>> made;
-            for (const gameharness::InstanceRecord& m : run.harness.created)
-                if (m.frame == frame - 1) made[m.object].push_back(m.id);
+            // The flames made after the mark are the mark's own, not the bomb's.
+            bool marked = false;
+            for (const gameharness::InstanceRecord& m : run.harness.created) {
+                if (m.frame != frame - 1) continue;
+                if (m.object == kExplosionFire && marked) continue;
+                marked = marked || m.object == kExplosionMark;
+                made[m.object].push_back(m.id);
+            }
             const double depth = e ? Get(e, var::depth) : 0;
             const auto depths = [&made, depth](int32_t object) {
                 std::string shown;

@@ -43,6 +43,7 @@ struct Draw {
     double a = 0, b = 0, c = NAN, d = NAN;
     const char* label = nullptr;  // $label in the expected text
     const char* times = nullptr;  // taken as many times as that labelled draw says
+    int32_t block = 1;            // with `times`: this draw and the block - 1 after it repeat together
 };
 
 struct Setting {
@@ -197,13 +198,17 @@ inline std::string Expand(CInstance* c, double seed, const std::vector<Draw>& dr
     Seed(c, seed);
     std::vector<double> values;
     std::vector<std::pair<std::string, double>> labels;
-    for (const Draw& d : draws) {
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const Draw& d = draws[i];
         double times = 1;
         if (d.times)
             for (const auto& [label, value] : labels)
                 if (label == d.times) times = value;
-        for (int32_t k = 0; k < int32_t(times); ++k) values.push_back(Take(c, d));
+        const size_t end = std::min(draws.size(), i + size_t(std::max(1, d.block)));
+        for (int32_t k = 0; k < int32_t(times); ++k)
+            for (size_t j = i; j < end; ++j) values.push_back(Take(c, draws[j]));
         if (d.label && times > 0) labels.emplace_back(d.label, values.back());
+        i = end - 1;
     }
     const double next = Call(c, "irandom", {999999});
     const auto replace = [&want](const std::string& token, double value) {
@@ -757,13 +762,21 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
     std::vector<Draw> pieces;
     for (int32_t k = 0; k < 4; ++k) pieces.insert(pieces.end(), piece.begin(), piece.end());
     std::vector<Draw> fatFly = pieces, fatFlyCrowded = pieces;
-    for (const Draw& d : std::vector<Draw>{{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
-                                           {'r', 2, 4, NAN, NAN, "fires"}, {'c', 644, 645, 646, 647, "sound"}})
-        fatFly.push_back(d);
-    for (const Draw& d : std::vector<Draw>{{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"},
-                                           {'r', 2, 4}, {'r', 0, 1, NAN, NAN, "fires"},
-                                           {'c', 644, 645, 646, 647, "sound"}})
-        fatFlyCrowded.push_back(d);
+    // The blast throws its debris (each piece placed, then set going), and
+    // each fire picks its place as it is made.
+    const std::vector<Draw> debris = {{'r', 4, 7, NAN, NAN, "debris"}, {'r', -5, 5, NAN, NAN, nullptr, "debris", 7},
+                                      {'r', -5, 5}, {'f', 0.1, 0.15}, {'i', 360}, {'f', 0.3, 0.5}, {'f', 0.87, 0.9},
+                                      {'f', 1.08, 1.12}};
+    const std::vector<Draw> firePlaces = {{'i', 359, NAN, NAN, NAN, nullptr, "fires", 2}, {'r', 10, 20}};
+    for (const Draw& d : std::vector<Draw>{{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"}})
+        fatFly.push_back(d), fatFlyCrowded.push_back(d);
+    for (const Draw& d : debris) fatFly.push_back(d), fatFlyCrowded.push_back(d);
+    fatFly.push_back({'r', 2, 4, NAN, NAN, "fires"});
+    fatFlyCrowded.push_back({'r', 2, 4});
+    fatFlyCrowded.push_back({'r', 0, 1, NAN, NAN, "fires"});
+    for (const Draw& d : firePlaces) fatFly.push_back(d), fatFlyCrowded.push_back(d);
+    fatFly.push_back({'c', 644, 645, 646, 647, "sound"});
+    fatFlyCrowded.push_back({'c', 644, 645, 646, 647, "sound"});
     const std::string fatFlyWant =
         "sprite=dead speed=0.15 image=0 now_drop_loot=1 ss_amp=5 ss_f=0.2 +4 o_fat_fly_part +$n o_smoke "
         "+1 o_explosion_big +$fires o_explosion_fire +1 o_explosion_ring PlaySound $sound 12 0 -1 "

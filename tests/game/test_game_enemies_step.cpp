@@ -172,6 +172,9 @@ struct PhaseRun : enemytest::EnemyRun {
     // made it (self, or other inside a visit of the players) and its arguments.
     void WatchCalls(int32_t row, const std::string& label) {
         harness.WatchScript(row, [this, label](CInstance* self, CInstance* other, int argc, ScriptValue** args) {
+            // A burst's blast ring hits its neighbours on its own account.
+            constexpr int32_t kExplosionRing = 607;  // o_explosion_ring
+            if (other && other->objectIndex == kExplosionRing) return;
             CInstance* by = self && self->objectIndex == enemytest::kEnemy ? self : other;
             std::string line = label + " by " + Name(by) + ":";
             for (int k = 0; k < argc; ++k) {

@@ -99,6 +99,13 @@ struct Call {
 struct ProjectileRun : enemytest::EnemyRun {
     std::shared_ptr<std::map<int32_t, std::vector<Call>>> calls =
         std::make_shared<std::map<int32_t, std::vector<Call>>>();
+    // What each blast ring carried from its creator, taken before its first
+    // step: its own set-up may change it, and it is gone soon after.
+    struct RingAtBirth {
+        double x = 0, y = 0, depth = 0, attacker = 0;
+        std::string size, noAttacker, bomb;
+    };
+    std::shared_ptr<std::map<double, RingAtBirth>> rings = std::make_shared<std::map<double, RingAtBirth>>();
 
     explicit ProjectileRun(double stepDtr = 1) : enemytest::EnemyRun(stepDtr) {
         for (int32_t row :
@@ -118,6 +125,22 @@ struct ProjectileRun : enemytest::EnemyRun {
         }
         standins::Use(harness, "tsl_Script_BounceParticlesCreate");
         standins::Use(harness, "tsl_Script_BounceParticles");
+        harness.WatchEvent(game::event::o_explosion_ring_Step_0, [seen = rings](CInstance* self, CInstance*) {
+            if (!self || seen->count(self->id)) return;
+            (*seen)[self->id] = {Get(self, var::x),
+                                 Get(self, var::y),
+                                 Get(self, var::depth),
+                                 Get(self, var::attacker_id),
+                                 Var(self, var::circle_size_start),
+                                 Var(self, var::no_attacker),
+                                 Var(self, var::bomb_damage) + " " + Var(self, var::bomb_damage_p) + " " +
+                                     Var(self, var::bomb_knockoff) + " " + Var(self, var::bomb_knockoff_fade)};
+        });
+    }
+    // A ring as its creator left it; null when it never stepped.
+    const RingAtBirth* RingAsMade(double id) const {
+        auto it = rings->find(id);
+        return it != rings->end() ? &it->second : nullptr;
     }
     std::vector<Call> By(int32_t row, double self) const {
         std::vector<Call> found;
@@ -168,19 +191,18 @@ inline std::string Blast(const ProjectileRun& run, int32_t frame, double x, doub
             if (CInstance* i = Live(id); i && std::hypot(Get(i, var::x) - x, Get(i, var::y) - y) < 1) ids.push_back(id);
         return ids;
     };
-    const std::vector<double> rings = here(kRing);
+    std::vector<const ProjectileRun::RingAtBirth*> rings;
+    for (double id : run.MadeIn(frame, kRing))
+        if (const ProjectileRun::RingAtBirth* r = run.RingAsMade(id); r && std::hypot(r->x - x, r->y - y) < 1)
+            rings.push_back(r);
     line += "rings " + std::to_string(rings.size());
-    for (double id : rings) {
-        CInstance* r = Live(id);
-        if (!r) continue;
-        const double attacker = Get(r, var::attacker_id);
+    for (const ProjectileRun::RingAtBirth* r : rings) {
+        const double attacker = r->attacker;
         const auto named = names.find(attacker);
-        line += " (at " + F2(Get(r, var::x) - x) + "," + F2(Get(r, var::y) - y) + " depth " + Num(Get(r, var::depth)) +
-                " size " + Var(r, var::circle_size_start) + " attacker " +
-                (named != names.end() ? named->second : Num(attacker)) +
+        line += " (at " + F2(r->x - x) + "," + F2(r->y - y) + " depth " + Num(r->depth) + " size " + r->size +
+                " attacker " + (named != names.end() ? named->second : Num(attacker)) +
                 (std::isnan(owner) || script::Eq(attacker, owner) ? "" : " (not the owner)") + " no_attacker " +
-                Var(r, var::no_attacker) + " bomb " + Var(r, var::bomb_damage) + " " + Var(r, var::bomb_damage_p) +
-                " " + Var(r, var::bomb_knockoff) + " " + Var(r, var::bomb_knockoff_fade) + ")";
+                r->noAttacker + " bomb " + r->bomb + ")";
     }
     for (int32_t object : {kFireball, kMark}) {
         const std::vector<double> made = here(object);
@@ -355,8 +377,9 @@ TEST(SpawnerEgg, TheLayerDecidesTheRing) {
     };
     const std::string report = run.Run(kFrames);
     EXPECT_EQ(report,
-              "enemy's egg: rings 1 (at 0.00,0.00 depth 0 size 50 attacker the enemy no_attacker 0 bomb unset unset "
-              "unset unset) fireballs 1 (depth -y-4) marks 1 (depth 3) smoke 5-7\n"
+              // The enemy's egg leaves the ring's own zeros: the ring reads the enemy.
+              "enemy's egg: rings 1 (at 0.00,0.00 depth 0 size 50 attacker the enemy no_attacker 0 bomb 0 0 0 0) "
+              "fireballs 1 (depth -y-4) marks 1 (depth 3) smoke 5-7\n"
               "enemy gone: rings 1 (at 0.00,0.00 depth 0 size 50 attacker the gone enemy no_attacker 0 bomb 2 2 3.5 "
               "0.1) fireballs 1 (depth -y-4) marks 1 (depth 3) smoke 5-7\n"
               "player's egg: rings 1 (at 0.00,0.00 depth 0 size 50 attacker the player no_attacker 0 bomb 2 2 3.5 0.1) "
@@ -717,9 +740,18 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
     // The breakable goes in the step it is touched: its direction is seen
     // as the rebound sounds, in that same step.
     auto broken = std::make_shared<std::string>("whole");
+    // The statue's ghost likewise, before a neighbouring lane's blast frees
+    // it towards that blast.
+    auto ghost = std::make_shared<std::string>("ghost kept");
     run.harness.WatchScript(game::row::PlaySound,
-                            [&cases, lanes, broken](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+                            [&cases, lanes, broken, ghost](CInstance* self, CInstance*, int argc, ScriptValue** a) {
                                 for (size_t k = 0; k < cases.size(); ++k) {
+                                    if (cases[k].ahead == Ahead::kStatue && self &&
+                                        self->id == int32_t((*lanes)[k].bullet) && Arg(argc, a, 0) == 787)
+                                        if (CInstance* s = Live((*lanes)[k].thing))
+                                            *ghost = script::Eq(Get(s, var::release_ghost), 1)
+                                                         ? "ghost out towards " + Num(Get(s, var::first_dir))
+                                                         : "ghost kept";
                                     if (cases[k].ahead != Ahead::kBreakable || !self ||
                                         self->id != int32_t((*lanes)[k].bullet) || Arg(argc, a, 0) != 787)
                                         continue;
@@ -731,7 +763,7 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                             });
     auto lines = std::make_shared<std::vector<std::string>>(cases.size());
     constexpr int32_t kFrames = 3 + 40;
-    run.beforeStep = [&run, &cases, lanes, names, shaken, lines, broken](int32_t frame, CInstance*) {
+    run.beforeStep = [&run, &cases, lanes, names, shaken, lines, broken, ghost](int32_t frame, CInstance*) {
         const int32_t step = frame - run.enterFrame;
         for (size_t k = 0; k < cases.size(); ++k) {
             Lane& l = (*lanes)[k];
@@ -772,10 +804,7 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                     line += " " + *broken + (Alive(l.thing) ? " (still there)" : "");
                     break;
                 case Ahead::kStatue:
-                    if (CInstance* s = Live(l.thing))
-                        line += script::Eq(Get(s, var::release_ghost), 1)
-                                    ? " ghost out towards " + Num(Get(s, var::first_dir))
-                                    : " ghost kept";
+                    line += " " + *ghost;
                     break;
                 case Ahead::kHiddenDoor:
                 case Ahead::kOwnerGone:
@@ -792,12 +821,10 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                 line += "blast";
                 if (rebounds > 0) line += blastFrame == reboundFrame ? " after 787" : " later";
                 for (double id : run.MadeIn(blastFrame, kRing))
-                    if (CInstance* r = Live(id); r && std::fabs(Get(r, var::y) - l.y) < 3) {
-                        const auto named = names->find(Get(r, var::attacker_id));
-                        line += ", attacker " +
-                                (named != names->end() ? named->second : Num(Get(r, var::attacker_id))) + ", bomb " +
-                                Var(r, var::bomb_damage) + " " + Var(r, var::bomb_damage_p) + " " +
-                                Var(r, var::bomb_knockoff) + " " + Var(r, var::bomb_knockoff_fade);
+                    if (const ProjectileRun::RingAtBirth* r = run.RingAsMade(id); r && std::fabs(r->y - l.y) < 3) {
+                        const auto named = names->find(r->attacker);
+                        line += ", attacker " + (named != names->end() ? named->second : Num(r->attacker)) +
+                                ", bomb " + r->bomb;
                     }
                 if (cases[k].ahead == Ahead::kPlayer)
                     line +=

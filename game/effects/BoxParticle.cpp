@@ -1,0 +1,46 @@
+// A piece of blast debris: it hops away on the shared bounce motion and ends
+// with its animation or its last bounce.
+#include "game/effects/EffectCommon.h"
+
+ScriptValue* tsl_Script_ExplosionParticleCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                                ScriptValue**) {
+    using namespace script;
+    using namespace effect_common;
+    namespace var = game::var;
+    Frame frame("tsl_Script_ExplosionParticleCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    Inherited(self, other);
+    Set(self, var::delta_alarms, 1);
+    Set(self, var::pause_started, 0);
+    Set(self, var::delta_image_speed, RandomRange(self, other, 0.1, 0.15));
+    Set(self, var::depth, -Get(self, var::y));
+    frame.Line(2);
+    // Drawn in the order the motion takes them.
+    const double dir = Irandom(self, other, 360);
+    const double spd = RandomRange(self, other, 0.3, 0.5);
+    const double up = RandomRange(self, other, 0.87, 0.9);
+    const double down = RandomRange(self, other, 1.08, 1.12);
+    Value r;
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 3, 42, up, down, 1, 0);
+    return result;
+}
+
+ScriptValue* tsl_Script_ExplosionParticle(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_ExplosionParticle");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    return result;
+}
+
+ScriptValue* tsl_Script_ExplosionParticleAlarm(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    script::Frame frame("tsl_Script_ExplosionParticleAlarm");
+    result->SetReal(0.0);
+    frame.Line(1);
+    script::Set(self, game::var::alarm_on, 0);
+    return result;
+}

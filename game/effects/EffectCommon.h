@@ -1,0 +1,53 @@
+// What the explosion scripts share: the objects they make or look for, and
+// the engine's random numbers and instance built-ins in one line each.
+#pragma once
+
+#include <cstdint>
+
+#include "game/common/GameScript.h"
+
+namespace effect_common {
+
+constexpr int32_t kPlayer = 432;         // o_Player
+constexpr int32_t kEnemy = 652;          // o_Enemy
+constexpr int32_t kEnemyStatic = 656;    // o_EnemyStatic
+constexpr int32_t kBoss = 770;           // o_Boss
+constexpr int32_t kDestruct = 404;       // o_Destruct
+constexpr int32_t kGhostStatue = 53;     // o_graveyard_statue_01
+constexpr int32_t kDoor = 397;           // o_door
+constexpr int32_t kLevelObject = 403;    // o_LevelObject
+constexpr int32_t kBoxParticle = 407;    // o_box_particle
+constexpr int32_t kExplosionBig = 602;   // o_explosion_big
+constexpr int32_t kExplosionFire = 603;  // o_explosion_fire
+constexpr int32_t kExplosionGlow = 605;  // o_explosion_glow
+constexpr int32_t kSpark = 771;          // o_spark
+constexpr double kNoOne = -4;
+
+inline double Irandom(CInstance* self, CInstance* other, double n) {
+    return script::BuiltinReal(self, other, game::builtin::irandom, n);
+}
+inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, game::builtin::irandom_range, a, b);
+}
+inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, game::builtin::random_range, a, b);
+}
+inline double Count(CInstance* self, CInstance* other, int32_t object) {
+    return script::BuiltinReal(self, other, game::builtin::instance_number, object);
+}
+inline int32_t Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
+    return int32_t(script::BuiltinReal(self, other, game::builtin::instance_create_depth, x, y, depth, object));
+}
+inline bool Exists(CInstance* self, CInstance* other, double id) {
+    return script::Truth(script::BuiltinReal(self, other, game::builtin::instance_exists, id));
+}
+inline void Destroy(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::instance_destroy);
+}
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+}  // namespace effect_common
