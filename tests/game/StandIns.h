@@ -221,31 +221,12 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
-// The picked-items overlay's entries: notes each call's five arguments
-// (side, sprite, second field, time, replace).
-inline std::vector<std::vector<double>> g_itemsEffects;
-inline ScriptValue* SendToItemsEffect(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0);
-    std::vector<double> call;
-    for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
-    g_itemsEffects.push_back(std::move(call));
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
     EventFunction event;    // for an event row
     const char* landsWith;  // what brings the row's own code
 };
-
-// An animation that has run out removes its instance.
-inline ScriptValue* AnimationEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    script::Value r;
-    script::Builtin(self, self, r, game::builtin::instance_destroy);
-    return result;
-}
 
 // A hopping particle's set-up: the eight settings kept under their own
 // names, the hop starting from where the particle stands.
@@ -295,12 +276,10 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
-    {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
     {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
-    {"tsl_Script_SendToItemsEffect", SendToItemsEffect, nullptr, "the picked-items overlay (issue 84)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -1,3 +1,324 @@
+// The one-shot effects that end with their animation and the picked-items
+// overlay, on the generated game in a running level entered through the real
+// start-up, stepped by their own events at the frame times and pauses the
+// cases name.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "engine/datafile/ObjectDef.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
+
+namespace particles_test {
+
+namespace var = game::var;
+using controllerstep::Call;
+using controllerstep::Num;
+
+constexpr int32_t kItemsEffect = 845;  // o_items_effect
+
+inline CInstance* Live(double id) {
+    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
+}
+inline double Make(CInstance* c, double x, double y, const char* object) {
+    return Call(c, "instance_create_depth", {x, y, -999, double(Object_FindIndex(object))});
+}
+// A run whose effects of `object` step at the test's frame time even when
+// they step before the controller has set it.
+struct EffectRun : runstatetest::LevelRun {
+    explicit EffectRun(const char* object) {
+        const int32_t row = gametest::Row(std::string("tsl_Object_") + object + "_Step_0");
+        harness.WatchEvent(row, [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+    }
+    // Steps of the effects since the set-up that made them.
+    int32_t Since(int32_t frame) const { return frame - enterFrame + 1; }
+    // The game paused for the steps from..to (counted like Since), 0 0: never.
+    void PauseSteps(int32_t from, int32_t to) {
+        beforeStep = [this, from, to](int32_t frame, CInstance*) {
+            const int32_t step = Since(frame);
+            script::SetGlobal(var::paused, to > 0 && step >= from && step <= to ? 1 : 0);
+        };
+    }
+};
+
+inline double Script(CInstance* self, int32_t row, const std::vector<double>& a) {
+    script::Value r;
+    switch (a.size()) {
+    case 0: script::Script(self, self, r, row); break;
+    case 5: script::Script(self, self, r, row, a[0], a[1], a[2], a[3], a[4]); break;
+    case 8: script::Script(self, self, r, row, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]); break;
+    default: ADD_FAILURE() << "no call with " << a.size() << " arguments";
+    }
+    return r->Kind() == kKindReal ? r.Real() : -99999;
+}
+
+// ---------------------------------------------------------------------------
+// One-shot effects
+
+// The hit flash and the run dust play their animation once at the speed
+// their creator gives and are gone when it has run out; at twice the frame
+// time in half the steps; a pause holds them, even one made while paused.
+TEST(AnimationEnd, TheFlashAndTheDustGoWhenTheirAnimationHasPlayedOnce) {
+    struct Case {
+        const char* object;
+        double speed, dtr;
+        int32_t pauseFrom, pauseTo;
+    };
+    const Case cases[] = {
+        {"o_player_hit", 0.3, 1, 0, 0}, {"o_player_hit", 0.3, 2, 0, 0}, {"o_player_hit", 0.3, 1, 1, 8},
+        {"o_run_dust", 0.2, 1, 0, 0},   {"o_run_dust", 0.2, 2, 0, 0},   {"o_run_dust", 0.2, 1, 4, 9},
+    };
+    for (const Case& k : cases) {
+        EffectRun run(k.object);
+        *run.dtr = k.dtr;
+        run.PauseSteps(k.pauseFrom, k.pauseTo);
+        auto id = std::make_shared<double>(-1);
+        auto frames = std::make_shared<double>(0);
+        auto first = std::make_shared<double>(0);
+        run.setUp = [id, frames, first, &k](int32_t, CInstance* c) {
+            if (k.pauseFrom == 1) script::SetGlobal(var::paused, 1);
+            *id = Make(c, 200, 120, k.object);
+            if (CInstance* e = Live(*id)) {
+                script::Set(e, var::delta_image_speed, k.speed);
+                // The frame it is made in it still plays at the speed it was made with.
+                *first = script::Get(e, var::image_speed);
+                *frames = Call(c, "sprite_get_number", {script::Get(e, var::sprite_index)});
+            }
+        };
+        // The frames shown, step by step: each step on by its speed times the
+        // frame time, none while paused; gone at the step that would take it
+        // past the sprite's last frame.
+        auto log = std::make_shared<std::string>();
+        auto shown = std::make_shared<double>(0);
+        run.afterStep = [&run, &k, id, log, shown, frames, first](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            // A step plays at the speed the End Step before it set: 0 after a
+            // paused step, the made-with speed in the first.
+            const bool pausedBefore = k.pauseTo > 0 && step - 1 >= k.pauseFrom && step - 1 <= k.pauseTo;
+            const double d = step == 1 ? *first : pausedBefore ? 0 : k.speed * k.dtr;
+            CInstance* e = Live(*id);
+            if (!e) {
+                run.harness.Report(*log + (*shown + d >= *frames - 1e-5 ? "gone at its end" : "gone early") +
+                                   " of " + Num(*frames));
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            const double now = script::Get(e, var::image_index);
+            if (std::fabs(now - *shown - d) > 1e-5 && log->empty()) *log = "off at step " + Num(step) + ": " + Num(now) + "; ";
+            *shown = now;
+        };
+        const std::string got = run.Run(run.enterFrame + 80);
+        const double pictures = std::string(k.object) == "o_player_hit" ? 5 : 6;
+        EXPECT_EQ(got, "gone at its end of " + Num(pictures) + "\n") << k.object << " at dtr " << k.dtr << " paused "
+                                                                    << k.pauseFrom << "-" << k.pauseTo;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The picked-items overlay
+
+// The overlay of the running level, made as the loading makes it when the
+// level has none.
+inline CInstance* Overlay(CInstance* c) {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(kItemsEffect);
+    if (!ids.empty()) return InstanceHash::Find(ids[0]);
+    return Live(Call(c, "instance_create_depth", {0, 0, 0, double(kItemsEffect)}));
+}
+inline double Send(CInstance* c, double side, double icon, double seconds, double lifetime, double replace) {
+    return Script(c, game::row::SendToItemsEffect, {side, icon, seconds, lifetime, replace});
+}
+
+// The overlay's drawing in one frame: sprites and texts with their place,
+// the alpha and font in force.
+inline std::string OverlayDraws(const gameharness::GameHarness& h, int32_t frame, double overlay) {
+    std::string out;
+    for (const gameharness::DrawCall& d : h.draws) {
+        if (d.frame != frame || d.instance != overlay) continue;
+        if (d.function == "draw_sprite" && d.numbers.size() >= 4)
+            out += "icon " + Num(d.numbers[0]) + "/" + Num(d.numbers[1]) + " at " + Num(d.numbers[2]) + "," +
+                   Num(d.numbers[3]) + " a" + Num(std::round(d.alpha * 100) / 100) + "\n";
+        else if (d.function == "draw_text" && d.numbers.size() >= 2)
+            out += "text '" + (d.texts.empty() ? (d.numbers.size() > 2 ? Num(d.numbers[2]) : "") : d.text) +
+                   "' at " + Num(d.numbers[0]) + "," + Num(d.numbers[1]) + " a" + Num(std::round(d.alpha * 100) / 100) + " f" +
+                   Num(d.font) + " h" + Num(d.halign) + " v" + Num(d.valign) + "\n";
+        else
+            out += d.function + "\n";
+    }
+    return out;
+}
+
+// A side's rows as the overlay's rules place them: n icons 100 + i sent in
+// order on a side, drawn newest first, five places, the fifth "+n" when
+// there are more; the second side ends at 445.
+inline std::string ExpectedSide(int32_t side, const std::vector<double>& icons) {
+    const int32_t n = int32_t(icons.size()), m = n < 5 ? n : 5;
+    std::string out;
+    for (int32_t k = 0; k < m; ++k) {
+        const double x = side == 0 ? 35 + 20 * k : 465 - 20 * m + 20 * k;
+        if (n > 5 && k == 4)
+            out += "text '+" + Num(n - 4) + "' at " + Num(x) + ",8 a0.7 f3 h1 v0\n";
+        else
+            out += "icon " + Num(icons[size_t(n - 1 - k)]) + "/0 at " + Num(x) + ",13 a0.5\n";
+    }
+    return out;
+}
+
+// 5, 6 and 9 entries and the replace rule, on the first side, the second and
+// a side number past it; the other side at the same time holds two of its
+// own, so both sides draw in one frame.
+TEST(ItemsEffect, FiveSixAndNineEntriesAndReplaceDrawNewestFirstOnBothSides) {
+    struct Case {
+        const char* name;
+        double side;
+        std::vector<std::vector<double>> sends;  // icon, replace
+        std::vector<double> shown;               // the icons left, oldest first
+    };
+    const auto plain = [](int32_t n) {
+        std::vector<std::vector<double>> s;
+        for (int32_t i = 0; i < n; ++i) s.push_back({100.0 + i, 0});
+        return s;
+    };
+    const auto icons = [](int32_t n) {
+        std::vector<double> s;
+        for (int32_t i = 0; i < n; ++i) s.push_back(100.0 + i);
+        return s;
+    };
+    std::vector<Case> cases;
+    for (double side : {0.0, 1.0, 3.0}) {
+        cases.push_back({"five", side, plain(5), icons(5)});
+        cases.push_back({"six", side, plain(6), icons(6)});
+        cases.push_back({"nine", side, plain(9), icons(9)});
+        // The oldest earlier entry of the icon ends; the newer one stays.
+        cases.push_back({"replace", side, {{7, 0}, {8, 0}, {7, 0}, {7, 1}}, {8, 7, 7}});
+        cases.push_back({"replace with none before", side, {{8, 0}, {7, 1}}, {8, 7}});
+        cases.push_back({"same icon twice", side, {{7, 0}, {7, 0}}, {7, 7}});
+    }
+    for (const Case& k : cases) {
+        EffectRun run("o_items_effect");
+        run.level.players = 2;
+        auto overlay = std::make_shared<double>(-1);
+        run.setUp = [overlay, &k](int32_t, CInstance* c) {
+            script::SetGlobal(var::players, 2);
+            CInstance* o = Overlay(c);
+            *overlay = o ? o->id : -1;
+            const double other = script::Eq(k.side, 0) ? 1 : 0;
+            Send(c, other, 50, 0, 240, 0);
+            Send(c, other, 51, 0, 240, 0);
+            for (const std::vector<double>& s : k.sends) Send(c, k.side, s[0], 0, 240, s[1]);
+        };
+        // The frame of the first update: rows built, then drawn.
+        run.afterStep = [&run, overlay](int32_t frame, CInstance*) {
+            if (run.Since(frame) != 2) return;
+            run.harness.Report(OverlayDraws(run.harness, frame - 1, *overlay));
+            run.harness.FinishAfterThisFrame();
+        };
+        const std::string got = run.Run(run.enterFrame + 4);
+        const std::string mine = ExpectedSide(k.side == 0 ? 0 : 1, k.shown);
+        const std::string others = ExpectedSide(k.side == 0 ? 1 : 0, {50, 51});
+        EXPECT_EQ(got, (k.side == 0 ? mine + others : others + mine) + "\n") << k.name << " on side " << k.side;
+    }
+}
+
+// An entry with its seconds shown: 4 right after the first update, then 3,
+// 2, 1, and gone when its time has run out, at every frame time; a pause
+// holds it; below a tenth of a step's time nothing is updated until enough
+// has gathered.
+TEST(ItemsEffect, ASecondsEntryCountsDownAndGoesAtEveryFrameTimeAndHoldsWhilePaused) {
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo, steps;
+        std::string expected;  // the first step of each text drawn, then of none
+    };
+    const Case cases[] = {
+        {1, 0, 0, 250, "4 from 1, 3 from 60, 2 from 120, 1 from 180, none from 240"},
+        {2, 0, 0, 130, "4 from 1, 3 from 30, 2 from 60, 1 from 90, none from 120"},
+        {1, 10, 29, 270, "4 from 1, 3 from 80, 2 from 140, 1 from 200, none from 260"},
+        // 0.05 + 0.05 is no more than a tenth: the first update is at step 3.
+        {0.05, 0, 0, 6, "none from 1, 4 from 3"},
+    };
+    for (const Case& k : cases) {
+        EffectRun run("o_items_effect");
+        *run.dtr = k.dtr;
+        run.PauseSteps(k.pauseFrom, k.pauseTo);
+        auto overlay = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        auto shown = std::make_shared<std::string>("?");
+        run.setUp = [overlay](int32_t, CInstance* c) {
+            script::SetGlobal(var::players, 1);
+            CInstance* o = Overlay(c);
+            *overlay = o ? o->id : -1;
+            Send(c, 0, 120, 1, 4 * script::QfSpeed(), 0);
+        };
+        run.afterStep = [&run, &k, overlay, log, shown](int32_t frame, CInstance*) {
+            if (run.Since(frame) == k.steps) {
+                run.harness.Report(*log);
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        // The draws of a frame come after its step: read them a frame late.
+        run.harness.beforeFrame = [&run, &k, overlay, log, shown, before = run.harness.beforeFrame](int32_t frame) {
+            before(frame);
+            const int32_t step = run.Since(frame - 1);
+            if (step < 1 || step > k.steps) return;
+            std::string now = "none";
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == frame - 1 && d.instance == *overlay && d.function == "draw_text")
+                    now = d.numbers.size() > 2 ? Num(d.numbers[2]) : d.text;
+            if (now != *shown) *log += (log->empty() ? "" : ", ") + now + " from " + Num(step);
+            *shown = now;
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + k.steps + 3), k.expected + "\n") << "dtr " << k.dtr;
+    }
+}
+
+// With one player only the first side is aged and drawn: an entry sent to
+// the second side stays in its list with its whole time; with no overlay a
+// notice changes nothing and answers 0; the setting sets the opacities.
+TEST(ItemsEffect, OnePlayerDrawsOneSideAndWithoutAnOverlayNoticesAreIgnored) {
+    EffectRun run("o_items_effect");
+    auto overlay = std::make_shared<double>(-1);
+    run.setUp = [&run, overlay](int32_t, CInstance* c) {
+        for (int32_t id : gameharness::LiveInstances(kItemsEffect)) Call(c, "instance_destroy", {double(id)});
+        const size_t made = run.harness.created.size();
+        run.harness.Report("alone: " + Num(Send(c, 0, 120, 0, 240, 0)) + ", made " +
+                           Num(double(run.harness.created.size() - made)));
+        const double settings[][3] = {{1, 0.3, 0.5}, {2, 0.5, 0.7}, {3, 0.7, 1}, {4, 1, 1}, {0, 0.5, 0.7}};
+        std::string opacities;
+        for (const auto& s : settings) {
+            script::SetGlobal(var::items_effect, s[0]);
+            CInstance* o = Live(Call(c, "instance_create_depth", {0, 0, 0, double(kItemsEffect)}));
+            if (o && (script::Get(o, var::items_alpha) != s[1] || script::Get(o, var::text_alpha) != s[2]))
+                opacities += " setting " + Num(s[0]) + " off";
+            if (o) Call(c, "instance_destroy", {double(o->id)});
+        }
+        run.harness.Report("opacities" + (opacities.empty() ? std::string(" as set") : opacities));
+        script::SetGlobal(var::items_effect, 2);
+        script::SetGlobal(var::players, 1);
+        CInstance* o = Live(Call(c, "instance_create_depth", {0, 0, 0, double(kItemsEffect)}));
+        *overlay = o ? o->id : -1;
+        Send(c, 0, 120, 0, 240, 0);
+        Send(c, 1, 121, 0, 240, 0);
+    };
+    run.afterStep = [&run, overlay](int32_t frame, CInstance*) {
+        if (run.Since(frame) != 30) return;
+        CInstance* o = Live(*overlay);
+        script::Value list, e;
+        const double second = o ? script::Get(o, var::items_list1) : -1;
+        script::Builtin(o, o, e, game::builtin::ds_list_find_value, second, 0);
+        const ScriptValue* left = e->Kind() == kKindArray ? e->ArrayElementArg(2) : nullptr;
+        run.harness.Report("second side keeps " + (left ? Num(ScriptValue_ToReal(*left)) : std::string("nothing")));
+        run.harness.Report(OverlayDraws(run.harness, frame - 1, *overlay));
+        run.harness.FinishAfterThisFrame();
+    };
+    const std::string got = run.Run(run.enterFrame + 34);
+    EXPECT_EQ(got, "alone: 0, made 0\nopacities as set\nsecond side keeps 240\nicon 120/0 at 35,13 a0.5\n\n");
+}
+
+}  // namespace particles_test

@@ -732,7 +732,6 @@ TEST(EnemyProjectileEvents, EachObjectsEventsRunTheirOneScriptAndItsPreCreateOnl
 TEST(EnemyProjectileEvents, AnEffectPlaysItsAnimationOnceAndGoesAndAPauseHoldsIt) {
     constexpr int32_t kFirst = 4, kSecond = 60, kPauseFrom = kSecond + 1, kPauseTo = kPauseFrom + 5, kLast = 120;
     enemytest::EnemyRun run;
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     struct Effect {
         const char* object = "";
         double id = -1, speed = 0, frames = 0, image = -1;
