@@ -228,38 +228,6 @@ struct StandIn {
     const char* landsWith;  // what brings the row's own code
 };
 
-// A hopping particle's set-up: the eight settings kept under their own
-// names, the hop starting from where the particle stands.
-inline ScriptValue* BounceParticlesCreate(CInstance* self, CInstance*, ScriptValue* result, int argc,
-                                          ScriptValue** args) {
-    result->SetReal(0);
-    const VariableRefEntry* settings[] = {&game::var::dir,       &game::var::spd,      &game::var::bounce_max,
-                                          &game::var::part_y,    &game::var::spd_up,   &game::var::spd_down,
-                                          &game::var::inst_destroy, &game::var::scale_down_spd};
-    for (int i = 0; i < 8; ++i)
-        script::Set(self, *settings[i], i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0);
-    script::Set(self, game::var::start_y, script::Get(self, game::var::y));
-    return result;
-}
-// A hopping particle's step, flattened: it drifts along dir at spd, shrinks
-// by scale_down_spd (both by dtr) and ends once it has shrunk below 0.6,
-// about as long as one hop lasts.
-inline ScriptValue* BounceParticles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    using namespace script;
-    namespace var = game::var;
-    result->SetReal(0);
-    const double dt = GetGlobal(var::dtr), dir = Get(self, var::dir) * 3.14159265358979323846 / 180;
-    Set(self, var::x, Get(self, var::x) + std::cos(dir) * Get(self, var::spd) * dt);
-    Set(self, var::y, Get(self, var::y) - std::sin(dir) * Get(self, var::spd) * dt);
-    Set(self, var::image_xscale, Get(self, var::image_xscale) - Get(self, var::scale_down_spd) * dt);
-    Set(self, var::image_yscale, Get(self, var::image_xscale));
-    if (Get(self, var::image_xscale) < 0.6) {
-        Value r;
-        Builtin(self, self, r, game::builtin::instance_destroy);
-    }
-    return result;
-}
-
 // The golden skull follows nobody yet.
 inline void GoldenSkullCreate(CInstance* self, CInstance*) { script::Set(self, game::var::follow_id, -4); }
 
@@ -277,8 +245,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Object_o_goldenskull_Create_0", nullptr, GoldenSkullCreate, "the golden skull pickup"},
-    {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
-    {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
 };
 

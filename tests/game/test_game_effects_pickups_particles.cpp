@@ -1,7 +1,7 @@
-// The one-shot effects that end with their animation and the picked-items
-// overlay, on the generated game in a running level entered through the real
-// start-up, stepped by their own events at the frame times and pauses the
-// cases name.
+// The hopping debris, the one-shot effects that end with their animation
+// and the picked-items overlay, on the generated game in a
+// running level entered through the real start-up, stepped by their own
+// events at the frame times and pauses the cases name.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +56,262 @@ inline double Script(CInstance* self, int32_t row, const std::vector<double>& a)
     default: ADD_FAILURE() << "no call with " << a.size() << " arguments";
     }
     return r->Kind() == kKindReal ? r.Real() : -99999;
+}
+
+// ---------------------------------------------------------------------------
+// Hopping debris
+
+// A throw's first arc is as high as its height argument when it flies
+// sideways, 70 % higher straight up and 70 % lower straight down, in
+// between by how upright it is; the rest starts from the particle itself.
+TEST(BounceParticles, TheFirstArcIsRaisedOrLoweredByHowUprightTheThrowIs) {
+    struct Case {
+        double dir, factor;
+    };
+    // v = |90 - |angle to the vertical|| x 0.0111: 0.999 upright, 0 sideways.
+    const Case cases[] = {{0, 1},          {180, 1},         {90, 1 + 0.7 * 0.999}, {270, 1 - 0.7 * 0.999},
+                          {45, 1 + 0.7 * 0.4995}, {315, 1 - 0.7 * 0.4995}, {135, 1 + 0.7 * 0.4995},
+                          {360, 1}};
+    EffectRun run("o_zit_egg_part");
+    run.setUp = [&run, &cases](int32_t, CInstance* c) {
+        for (const Case& k : cases) {
+            CInstance* p = Live(Make(c, 200, 140, "o_zit_egg_part"));
+            if (!p) {
+                run.harness.Report("no particle");
+                continue;
+            }
+            Script(p, game::row::BounceParticlesCreate, {k.dir, 0.7, 2, 20, 0.9, 1.1, 0, 0.03});
+            std::string line = Num(k.dir) + ": x" + Num(std::round(script::Get(p, var::max_y) / 20 * 1e4) / 1e4);
+            if (script::Get(p, var::part_y) != script::Get(p, var::max_y)) line += " part_y apart";
+            if (script::Get(p, var::start_y) != script::Get(p, var::y) || script::Get(p, var::bounce) != 1)
+                line += " bad start";
+            for (const VariableRefEntry* v : {&var::go_down, &var::stop, &var::frac_y, &var::ground_y,
+                                              &var::ground_sum_y, &var::current_y})
+                if (script::Get(p, *v) != 0) line += std::string(" ") + v->name + " set";
+            if (script::Get(p, var::spd) != 0.7 || script::Get(p, var::bounce_max) != 2 ||
+                script::Get(p, var::spd_up) != 0.9 || script::Get(p, var::spd_down) != 1.1 ||
+                script::Get(p, var::inst_destroy) != 0 || script::Get(p, var::scale_down_spd) != 0.03)
+                line += " settings lost";
+            run.harness.Report(line);
+        }
+        run.harness.FinishAfterThisFrame();
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += Num(k.dir) + ": x" + Num(std::round(k.factor * 1e4) / 1e4) + "\n";
+    EXPECT_EQ(run.Run(run.enterFrame + 2), expected);
+    EXPECT_NE(expected.find("90: x1.6993\n"), std::string::npos);
+    EXPECT_NE(expected.find("270: x0.3007\n"), std::string::npos);
+}
+
+// What one hop does step by step, told as one letter a step: m moved along
+// its direction, L landed (x held, on the ground line, the next arc 0.75 as
+// high, rising slower by 0.07 and falling faster by 0.08), r resting in
+// place, = untouched (paused), ? anything else; s after it when it shrank by
+// its rate; "gone" when it was destroyed.
+struct HopCase {
+    const char* name;
+    double dtr;
+    int32_t pauseFrom, pauseTo;
+    double dir, bounceMax, mode, shrink;
+};
+
+struct HopState {
+    double x, y, bounce, maxY, spdUp, spdDown, scale, currentY;
+};
+inline HopState Look(CInstance* p) {
+    using script::Get;
+    return {Get(p, var::x),      Get(p, var::y),        Get(p, var::bounce),       Get(p, var::max_y),
+            Get(p, var::spd_up), Get(p, var::spd_down), Get(p, var::image_xscale), Get(p, var::current_y)};
+}
+inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
+
+std::string HopLog(const HopCase& k, int32_t steps) {
+    EffectRun run("o_zit_egg_part");
+    *run.dtr = k.dtr;
+    run.PauseSteps(k.pauseFrom, k.pauseTo);
+    auto id = std::make_shared<double>(-1);
+    auto last = std::make_shared<HopState>();
+    auto log = std::make_shared<std::string>();
+    run.setUp = [id, last, &k](int32_t, CInstance* c) {
+        *id = Make(c, 240, 150, "o_zit_egg_part");
+        if (CInstance* p = Live(*id)) {
+            // A creator may hand its own hop over the one its Create drew.
+            script::Set(p, var::image_xscale, 1);
+            script::Set(p, var::image_yscale, 1);
+            Script(p, game::row::BounceParticlesCreate, {k.dir, 1, k.bounceMax, 28, 0.9, 1.1, k.mode, k.shrink});
+            *last = Look(p);
+        }
+    };
+    run.afterStep = [&run, id, last, log, &k, steps](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        CInstance* p = Live(*id);
+        if (!p) {
+            *log += " gone from scale " + Num(std::round(last->scale * 1e6) / 1e6);
+            run.harness.Report(*log);
+            run.harness.FinishAfterThisFrame();
+            return;
+        }
+        const HopState now = Look(p), was = *last;
+        const bool paused = k.pauseTo > 0 && step >= k.pauseFrom && step <= k.pauseTo;
+        const double d = paused ? 0 : k.dtr;
+        const double dx = std::cos(k.dir * M_PI / 180) * d;
+        char c = '?';
+        if (Near(now.x, was.x) && Near(now.y, was.y) && now.bounce == was.bounce && now.currentY == was.currentY &&
+            (!paused || now.scale == was.scale))
+            c = paused ? '=' : 'r';
+        else if (now.bounce == was.bounce + 1 && Near(now.x, was.x) && Near(now.y, now.currentY) &&
+                 Near(now.maxY, was.maxY * 0.75) && Near(now.spdUp, was.spdUp - 0.07) &&
+                 Near(now.spdDown, was.spdDown + 0.08))
+            c = 'L';
+        else if (now.bounce == was.bounce && Near(now.x - was.x, dx))
+            c = 'm';
+        if (c == 'r' && !paused && now.bounce <= k.bounceMax) c = '?';
+        *log += c;
+        // Scales are kept in single precision.
+        if (now.scale < was.scale) *log += std::fabs(was.scale - now.scale - k.shrink * d) < 1e-5 ? "s" : "S";
+        *last = now;
+        if (step >= steps) {
+            run.harness.Report(*log + " still there");
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    std::string report = run.Run(run.enterFrame + steps + 2);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
+// The letters, runs of one letter counted: "m12 L1 ms20".
+inline std::string Runs(const std::string& log) {
+    std::string out, unit;
+    int32_t count = 0;
+    const auto flush = [&] {
+        if (count) out += (out.empty() ? "" : " ") + unit + Num(count);
+        count = 0;
+    };
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == ' ') break;
+        std::string u(1, log[i]);
+        if (i + 1 < log.size() && (log[i + 1] == 's' || log[i + 1] == 'S')) u += log[++i];
+        if (u != unit) flush();
+        unit = u;
+        ++count;
+    }
+    flush();
+    const size_t tail = log.find(' ');
+    return out + (tail == std::string::npos ? "" : log.substr(tail));
+}
+
+// The runs without their counts: "m L ms".
+inline std::string Shape(const std::string& log) {
+    std::string out;
+    bool digits = false;
+    for (char c : Runs(log)) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            continue;
+        }
+        if (digits && c != ' ') out += ' ';
+        digits = false;
+        out += c;
+    }
+    const size_t from = out.find(" from scale");
+    return from == std::string::npos ? out : out.substr(0, from);
+}
+inline double EndScale(const std::string& log) {
+    const size_t at = log.find("from scale ");
+    return at == std::string::npos ? -1 : std::stod(log.substr(at + 11));
+}
+
+// Mode 0 with two arcs: it flies, lands, flies its second arc shrinking, lands
+// again and lies shrinking until it is below 0.1, then it is gone; at twice
+// the frame time the same in about half the steps; paused, it holds.
+TEST(BounceParticles, TwoArcsThenItShrinksAwayAtEveryFrameTimeAndHoldsWhilePaused) {
+    const HopCase one{"dtr 1", 1, 0, 0, 0, 2, 0, 0.03};
+    const std::string whole = HopLog(one, 200);
+    // Each arc: moving steps, one landing; shrinking from the first landing
+    // on (the last arc), then resting while it shrinks, then gone once below
+    // 0.1.
+    EXPECT_EQ(Shape(whole), "m L ms Ls rs gone") << Runs(whole);
+    EXPECT_LT(EndScale(whole) - 0.03, 0.1) << Runs(whole);
+    EXPECT_GE(EndScale(whole), 0.1) << Runs(whole);
+
+    // Paused from step 5 to 14: the same hop with ten steps of '=' in it.
+    const HopCase held{"paused", 1, 5, 14, 0, 2, 0, 0.03};
+    const std::string paused = HopLog(held, 200);
+    std::string withoutPause = paused;
+    const size_t first = withoutPause.find('=');
+    ASSERT_NE(first, std::string::npos) << paused;
+    EXPECT_EQ(withoutPause.substr(first, 10), "==========");
+    withoutPause.erase(first, 10);
+    EXPECT_EQ(withoutPause, whole);
+
+    // Twice the frame time: the same arcs and landings, in about half the
+    // steps; x moves 2 a step; the shrink is 0.06 a step.
+    const HopCase fast{"dtr 2", 2, 0, 0, 0, 2, 0, 0.03};
+    const std::string twice = HopLog(fast, 200);
+    // Its last landing may already leave it below 0.1: then it goes at once.
+    const std::string shape2 = Shape(twice);
+    EXPECT_TRUE(shape2 == "m L ms Ls rs gone" || shape2 == "m L ms Ls gone") << Runs(twice);
+    EXPECT_LT(EndScale(twice) - 0.06, 0.1) << Runs(twice);
+    const size_t steps1 = whole.find(' '), steps2 = twice.find(' ');
+    const auto count = [](const std::string& s, size_t end) {
+        int32_t n = 0;
+        for (size_t i = 0; i < end; ++i) n += s[i] != 's' && s[i] != 'S';
+        return n;
+    };
+    const int32_t n1 = count(whole, steps1), n2 = count(twice, steps2);
+    EXPECT_LE(std::abs(2 * n2 - n1), 6) << n1 << " steps at dtr 1, " << n2 << " at dtr 2";
+}
+
+// The end modes: mode 1 shrinks from the start and is gone the step after
+// its first landing, whatever its arcs; with no shrink it keeps its size;
+// mode 0 with one arc shrinks from its first step; any other mode lands,
+// rests and stays, at its size.
+TEST(BounceParticles, EachEndModeEndsOrRestsAsItSays) {
+    struct ModeCase {
+        HopCase hop;
+        const char* shape;
+    };
+    const ModeCase cases[] = {
+        {{"mode 1, two arcs", 1, 0, 0, 0, 2, 1, 0.01}, "ms Ls gone"},
+        {{"mode 1, no shrink", 1, 0, 0, 0, 2, 1, 0}, "m L gone"},
+        {{"mode 0, one arc", 1, 0, 0, 0, 1, 0, 0.01}, "ms Ls rs gone"},
+        {{"mode 2", 1, 0, 0, 0, 1, 2, 0.03}, "m L r still there"},
+    };
+    for (const ModeCase& k : cases) {
+        const std::string log = HopLog(k.hop, 150);
+        EXPECT_EQ(Shape(log), k.shape) << k.hop.name << ": " << Runs(log);
+    }
+}
+
+// Thrown straight down, the ground line moves down with it: it lands below
+// where it started, having kept its x; thrown straight up, above it.
+TEST(BounceParticles, AThrowAlongTheScreensYAxisLandsWhereTheMovingGroundLineIs) {
+    for (const double dir : {270.0, 90.0}) {
+        EffectRun run("o_zit_egg_part");
+        auto id = std::make_shared<double>(-1);
+        auto start = std::make_shared<std::pair<double, double>>();
+        run.setUp = [id, dir, start](int32_t, CInstance* c) {
+            *id = Make(c, 240, 150, "o_zit_egg_part");
+            CInstance* p = Live(*id);
+            if (!p) return;
+            Script(p, game::row::BounceParticlesCreate, {dir, 1, 1, 28, 0.9, 1.1, 2, 0});
+            *start = {script::Get(p, var::x), script::Get(p, var::y)};
+        };
+        run.afterStep = [&run, id, start](int32_t, CInstance*) {
+            CInstance* p = Live(*id);
+            if (!p || script::Get(p, var::bounce) < 2) return;
+            const double y = script::Get(p, var::y);
+            run.harness.Report(std::string("landed") + (Near(script::Get(p, var::x), start->first) ? " at its x" : " moved") +
+                               (y > start->second ? " below" : y < start->second ? " above" : " level") +
+                               (Near(script::Get(p, var::y), script::Get(p, var::current_y)) ? " on the line" : ""));
+            run.harness.FinishAfterThisFrame();
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 150), std::string("landed at its x ") +
+                                                     (dir == 270 ? "below" : "above") + " on the line\n")
+            << dir;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -116,8 +116,6 @@ struct ProjectileRun : enemytest::EnemyRun {
                 (*calls)[row].push_back(c);
             });
         }
-        standins::Use(harness, "tsl_Script_BounceParticlesCreate");
-        standins::Use(harness, "tsl_Script_BounceParticles");
     }
     std::vector<Call> By(int32_t row, double self) const {
         std::vector<Call> found;
