@@ -113,6 +113,7 @@ struct HopCase {
     double dtr;
     int32_t pauseFrom, pauseTo;
     double dir, bounceMax, mode, shrink;
+    double wallX = -1;  // a wall block standing on the ground line from this x, none when negative
 };
 
 struct HopState {
@@ -133,6 +134,7 @@ std::string HopLog(const HopCase& k, int32_t steps) {
     auto last = std::make_shared<HopState>();
     auto log = std::make_shared<std::string>();
     run.setUp = [id, last, &k](int32_t, CInstance* c) {
+        if (k.wallX >= 0) Make(c, k.wallX + 8, 150, "o_swamp_solid_rock_00");
         *id = Make(c, 240, 150, "o_zit_egg_part");
         if (CInstance* p = Live(*id)) {
             // A creator may hand its own hop over the one its Create drew.
@@ -283,6 +285,23 @@ TEST(BounceParticles, EachEndModeEndsOrRestsAsItSays) {
         const std::string log = HopLog(k.hop, 150);
         EXPECT_EQ(Shape(log), k.shape) << k.hop.name << ": " << Runs(log);
     }
+}
+
+// A wall block standing on the ground line where the particle comes down:
+// flying over it high does nothing, but falling within 12 pixels of the line
+// onto it ends the particle before it lands; without the block it lands.
+TEST(BounceParticles, FallingOntoAWallEndsItBeforeItLands) {
+    const HopCase open{"no wall", 1, 0, 0, 0, 2, 2, 0};
+    const std::string free = HopLog(open, 150);
+    EXPECT_EQ(Shape(free).rfind("m L", 0), 0u) << Runs(free);
+    HopCase walled = open;
+    walled.wallX = 280;
+    const std::string stopped = HopLog(walled, 150);
+    EXPECT_EQ(Shape(stopped), "m gone") << Runs(stopped);
+    // It passed over the block's left edge well before it was stopped.
+    const size_t flown = stopped.find(' ');
+    EXPECT_GT(flown, size_t(280 - 240 + 2)) << Runs(stopped);
+    EXPECT_LT(flown, free.find('L')) << Runs(stopped);
 }
 
 // Thrown straight down, the ground line moves down with it: it lands below
