@@ -531,7 +531,7 @@ TEST(ItemsEffect, ASecondsEntryCountsDownAndGoesAtEveryFrameTimeAndHoldsWhilePau
             *overlay = o ? o->id : -1;
             Send(c, 0, 120, 1, 4 * script::QfSpeed(), 0);
         };
-        run.afterStep = [&run, &k, overlay, log, shown](int32_t frame, CInstance*) {
+        run.afterStep = [&run, &k, log](int32_t frame, CInstance*) {
             if (run.Since(frame) == k.steps) {
                 run.harness.Report(*log);
                 run.harness.FinishAfterThisFrame();
@@ -555,7 +555,8 @@ TEST(ItemsEffect, ASecondsEntryCountsDownAndGoesAtEveryFrameTimeAndHoldsWhilePau
 
 // With one player only the first side is aged and drawn: an entry sent to
 // the second side stays in its list with its whole time; with no overlay a
-// notice changes nothing and answers 0; the setting sets the opacities.
+// notice changes nothing and answers 0; the setting sets the opacities; a
+// text where a number belongs counts as 0.
 TEST(ItemsEffect, OnePlayerDrawsOneSideAndWithoutAnOverlayNoticesAreIgnored) {
     EffectRun run("o_items_effect");
     auto overlay = std::make_shared<double>(-1);
@@ -580,6 +581,9 @@ TEST(ItemsEffect, OnePlayerDrawsOneSideAndWithoutAnOverlayNoticesAreIgnored) {
         *overlay = o ? o->id : -1;
         Send(c, 0, 120, 0, 240, 0);
         Send(c, 1, 121, 0, 240, 0);
+        // Texts where numbers belong read as 0: the first side, no seconds.
+        script::Value r;
+        script::Script(c, c, r, game::row::SendToItemsEffect, "side", 122.0, "seconds", 240.0, "no");
     };
     run.afterStep = [&run, overlay](int32_t frame, CInstance*) {
         if (run.Since(frame) != 30) return;
@@ -593,7 +597,7 @@ TEST(ItemsEffect, OnePlayerDrawsOneSideAndWithoutAnOverlayNoticesAreIgnored) {
         run.harness.FinishAfterThisFrame();
     };
     const std::string got = run.Run(run.enterFrame + 34);
-    EXPECT_EQ(got, "alone: 0, made 0\nopacities as set\nsecond side keeps 240\nicon 120/0 at 35,13 a0.5\n\n");
+    EXPECT_EQ(got, "alone: 0, made 0\nopacities as set\nsecond side keeps 240\nicon 122/0 at 35,13 a0.5\nicon 120/0 at 55,13 a0.5\n\n");
 }
 
 }  // namespace particles_test
