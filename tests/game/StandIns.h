@@ -221,17 +221,6 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
-// The picked-items overlay's entries: notes each call's five arguments
-// (side, sprite, second field, time, replace).
-inline std::vector<std::vector<double>> g_itemsEffects;
-inline ScriptValue* SendToItemsEffect(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0);
-    std::vector<double> call;
-    for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
-    g_itemsEffects.push_back(std::move(call));
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -239,45 +228,6 @@ struct StandIn {
     const char* landsWith;  // what brings the row's own code
 };
 
-// An animation that has run out removes its instance.
-inline ScriptValue* AnimationEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0);
-    script::Value r;
-    script::Builtin(self, self, r, game::builtin::instance_destroy);
-    return result;
-}
-
-// A hopping particle's set-up: the eight settings kept under their own
-// names, the hop starting from where the particle stands.
-inline ScriptValue* BounceParticlesCreate(CInstance* self, CInstance*, ScriptValue* result, int argc,
-                                          ScriptValue** args) {
-    result->SetReal(0);
-    const VariableRefEntry* settings[] = {&game::var::dir,       &game::var::spd,      &game::var::bounce_max,
-                                          &game::var::part_y,    &game::var::spd_up,   &game::var::spd_down,
-                                          &game::var::inst_destroy, &game::var::scale_down_spd};
-    for (int i = 0; i < 8; ++i)
-        script::Set(self, *settings[i], i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0);
-    script::Set(self, game::var::start_y, script::Get(self, game::var::y));
-    return result;
-}
-// A hopping particle's step, flattened: it drifts along dir at spd, shrinks
-// by scale_down_spd (both by dtr) and ends once it has shrunk below 0.6,
-// about as long as one hop lasts.
-inline ScriptValue* BounceParticles(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    using namespace script;
-    namespace var = game::var;
-    result->SetReal(0);
-    const double dt = GetGlobal(var::dtr), dir = Get(self, var::dir) * 3.14159265358979323846 / 180;
-    Set(self, var::x, Get(self, var::x) + std::cos(dir) * Get(self, var::spd) * dt);
-    Set(self, var::y, Get(self, var::y) - std::sin(dir) * Get(self, var::spd) * dt);
-    Set(self, var::image_xscale, Get(self, var::image_xscale) - Get(self, var::scale_down_spd) * dt);
-    Set(self, var::image_yscale, Get(self, var::image_xscale));
-    if (Get(self, var::image_xscale) < 0.6) {
-        Value r;
-        Builtin(self, self, r, game::builtin::instance_destroy);
-    }
-    return result;
-}
 
 inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
@@ -292,11 +242,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
-    {"tsl_Script_AnimationEnd", AnimationEnd, nullptr, "the effects' shared animation end"},
-    {"tsl_Script_BounceParticlesCreate", BounceParticlesCreate, nullptr, "the debris parts' shared hop (effects)"},
-    {"tsl_Script_BounceParticles", BounceParticles, nullptr, "the debris parts' shared hop (effects)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
-    {"tsl_Script_SendToItemsEffect", SendToItemsEffect, nullptr, "the picked-items overlay (issue 84)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -156,7 +156,6 @@ TEST(BlackMatterGun, APlayersShotFliesFromTheMuzzleHurtsTheEnemyAheadAndItsBurst
     Recorder rec;
     rec.line = [&run](const std::string& s) { run.harness.Report(s); };
     rec.Attach(run.harness);
-    run.harness.beforeFirstRoom = [&run] { standins::Use(run.harness, "tsl_Script_AnimationEnd"); };
     double bulletId = -1, muzzleX = 0, muzzleY = 0;
     int32_t firedIn = -1;
     run.harness.WatchEvent(game::event::o_bullet_black_matter_Create_0, [&](CInstance* self, CInstance*) {
@@ -716,7 +715,6 @@ TEST(BlackMatterExplosion, ItsRingLeavesOnceAtSixtyDegreeStepsFromTheDrawnAngleU
     const std::vector<Case> cases = {{0, false}, {350, false}, {360, true}, {123, false}};
     constexpr int32_t kFirst = 5, kEvery = 16;
     bullettest::BulletRun run;
-    run.harness.beforeFirstRoom = [&run] { standins::Use(run.harness, "tsl_Script_AnimationEnd"); };
     double burst = -1;
     int32_t madeIn = 0;
     bool ringSeen = false;
@@ -947,7 +945,6 @@ TEST(BlackMatterSecondBullet, HitsForOneWithItsOwnSoundsAndMakesASmallBurstPerTe
 
 TEST(BlackMatterBurst, BothBurstsPlayAtTheirMakersSpeedAndEndWithTheirAnimation) {
     bullettest::BulletRun run;
-    run.harness.beforeFirstRoom = [&run] { standins::Use(run.harness, "tsl_Script_AnimationEnd"); };
     run.setUp = [&](int32_t, CInstance* c) {
         CInstance* p = run.PlayerIn(0);
         if (!p) return;

@@ -276,7 +276,6 @@ TEST(BulletsBlaster, SparksFollowTheDrawnGapsAndTheRangeEndsAtTheFirstSubStepBey
         bullettest::BulletRun run;
         *run.dtr = k.dtr;
         run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         double id = -1;
         int32_t fired = -1;
         std::vector<int32_t> sparks;
@@ -420,7 +419,6 @@ TEST(BulletsBlaster, EachTargetAndLevelObjectEndsTheBulletAsItsKindSays) {
     };
     bullettest::BulletRun run;
     run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     Rows rows;
     rows.ys = {20, 42, 64, 86, 108, 130, 152, 174, 240, 218, 40, 160};
     rows.Watch(run.harness);
@@ -544,7 +542,6 @@ TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsI
     for (double world : {1, 0}) {
         bullettest::BulletRun run;
         run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         Rows rows;
         std::vector<double> statues;
         std::string expected;
@@ -600,7 +597,6 @@ TEST(BulletsBlaster, InATournamentOnlyAnotherPlayerInTheMoveStateWhoIsNotInvinci
     run.level.players = 4;
     run.level.tOn = 1;
     run.AtRunDtr(game::event::o_bullet_blaster_Step_0);
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     Rows rows;
     rows.ys = {40, 90, 140, 190, 240};
     rows.targetSounds = false;
@@ -700,7 +696,6 @@ TEST(BulletsBlaster, SparksDriftAndAPauseHoldsBulletSparkAndFlashWhereTheyAre) {
 // that reaching the last frame (3 / speed) and passing it (4 / speed) take.
 TEST(BulletsBlaster, SparksAndFlashesEndWhenTheirAnimationHasPlayedOnce) {
     bullettest::BulletRun run;
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     run.AtRunDtr(game::event::o_blaster_spark_Step_0);
     int32_t made = -1;
     std::string ends;

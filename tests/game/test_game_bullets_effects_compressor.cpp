@@ -774,7 +774,6 @@ inline int32_t AnimationSteps(float frames, float speed) {
 TEST(BulletsEffectsCompressor, APlayersCompressorShotPiercesTwoEnemiesAndEndsWithItsAnimation) {
     for (int32_t pauseFrames : {0, 5}) {
         bullettest::BulletRun run;
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         run.AtRunDtr(game::event::o_bullet_compressor_Step_0);
         constexpr int32_t kPress = 5;
         constexpr int32_t kPauseAt = 15;

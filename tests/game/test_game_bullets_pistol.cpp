@@ -645,7 +645,6 @@ TEST(BulletsPistol, APausedBulletStandsStillAndMovesAWholeStepOnceThePauseEnds) 
 // a pause holds it.
 TEST(BulletsPistol, AMarkPlaysItsAnimationOnceAtItsSpeedAndAPauseHoldsIt) {
     bullettest::BulletRun run;
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     std::map<int32_t, int32_t> born;  // mark id -> frame first seen
     std::map<int32_t, std::string> kind;
     run.beforeStep = [&](int32_t frame, CInstance* c) {

@@ -79,7 +79,6 @@ struct RailRun : bullettest::BulletRun {
     std::map<int32_t, std::vector<std::string>> noted;  // beam id -> what it did
     double shooter = -1;
     RailRun() {
-        standins::Use(harness, "tsl_Script_AnimationEnd");
         harness.WatchEvent(game::event::o_railgun_Step_0, [this](CInstance* self, CInstance*) {
             auto it = dtrOf.find(self->id);
             SetGlobal(var::dtr, it == dtrOf.end() ? *dtr : it->second);

@@ -279,7 +279,6 @@ TEST(BulletsRazor, ABossIsHitOnceThenRicochetedOffAndABossThatCannotBeHurtAtOnce
     for (const BossCase& k : cases) {
         bullettest::BulletRun run;
         run.AtRunDtr(game::event::o_bullet_razor_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         Story story;
         story.Watch(run.harness);
         double boss = -1;
@@ -357,7 +356,6 @@ inline void RecordingIrandomRange(ScriptValue& result, CInstance* self, CInstanc
 TEST(BulletsRazor, AWallEndsTheLegWithOneFlashThreeSparksAndTheRangeCountsThePathAcrossTheRicochet) {
     bullettest::BulletRun run;
     run.AtRunDtr(game::event::o_bullet_razor_Step_0);
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     Story story;
     story.Watch(run.harness);
     double wall = -1;
@@ -461,7 +459,6 @@ TEST(BulletsRazor, ARealPlayersBladeCutsEachEnemyOnceALegAndAgainAfterTheWall) {
     playerstatestest::CaseRun run;
     run.harness.WatchEvent(game::event::o_bullet_razor_Step_0,
                            [held = run.dtr](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     Story story;
     story.Watch(run.harness);
     double enemies[2] = {-1, -1};
@@ -597,7 +594,6 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
         run.level.players = 2;
         run.level.tOn = 1;
         run.AtRunDtr(game::event::o_bullet_razor_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         std::vector<std::string> hits;
         double shooter = -1, target = -1, enemy = -1;
         int32_t enemyHits = 0;
@@ -695,7 +691,6 @@ TEST(BulletsRazor, ARicochetBreaksABreakableFreesAStatuesGhostInWorldOneAndRevea
     for (double world : {1.0, 2.0}) {
         bullettest::BulletRun run;
         run.AtRunDtr(game::event::o_bullet_razor_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         std::vector<double> things(std::size(cases), -1), blades(std::size(cases), -1);
         std::vector<int32_t> wallSounds(std::size(cases), 0);
         run.harness.WatchScript(game::row::PlaySound, [&](CInstance* self, CInstance*, int argc, ScriptValue** args) {
@@ -806,7 +801,6 @@ TEST(BulletsRazor, SparksFlyAndSlowByTheFrameFactorAndEndOnTheirAlarmAndTheFlash
         bullettest::BulletRun run;
         *run.dtr = k.dtr;
         run.AtRunDtr(game::event::o_razor_gun_spark_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         std::vector<SparkSeen> sparks;
         double flash = -1;
         int32_t flashDied = -1;
@@ -921,7 +915,6 @@ TEST(BulletsRazor, TheNearestLiveVulnerableEnemyOrStaticEnemyIsHitOnceAndTwoTouc
     };
     bullettest::BulletRun run;
     run.AtRunDtr(game::event::o_bullet_razor_Step_0);
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     const size_t n = std::size(cases);
     std::vector<double> blades(n, -1);
     std::vector<std::vector<double>> targets(n);
@@ -1092,7 +1085,6 @@ TEST(BulletsRazor, ARangeThatRunsOutOnAWallStillGivesTheWallsEffectsBeforeTheSmo
     const auto fly = [](double range) {
         bullettest::BulletRun run;
         run.AtRunDtr(game::event::o_bullet_razor_Step_0);
-        standins::Use(run.harness, "tsl_Script_AnimationEnd");
         Story story;
         story.Watch(run.harness);
         run.harness.WatchEvent(game::event::o_bullet_razor_Destroy_0, [&](CInstance* b, CInstance*) {

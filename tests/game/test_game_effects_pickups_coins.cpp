@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/NoticeSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
@@ -65,8 +66,8 @@ void Push(double id, double spd, double dir) {
 // overlay's entries noted, and no artefact held.
 struct PickupsRun : runstatetest::LevelRun {
     PickupsRun() {
-        standins::Use(harness, "tsl_Script_SendToItemsEffect");
-        standins::g_itemsEffects.clear();
+        noticetest::Watch(harness);
+        noticetest::g_notices.clear();
         for (int32_t event : {game::event::o_coin_Step_0, game::event::o_hearth_Step_0, game::event::o_key_Step_0,
                               game::event::o_hearth_part_Step_0})
             harness.WatchEvent(event, [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
@@ -541,7 +542,7 @@ TEST(CoinEnd, TheRopeLoopEmptiesTheLivingHoldersPurses) {
         std::string line;
         for (int32_t n = 0; n < 4; ++n)
             line += Num(GetGlobal(var::inv_coins, n)) + "/" + Num(GetGlobal(var::coins_collected, n)) + " ";
-        for (const std::vector<double>& call : standins::g_itemsEffects) {
+        for (const std::vector<double>& call : noticetest::g_notices) {
             line += "; overlay";
             for (double a : call) line += " " + Num(a);
         }

@@ -651,12 +651,6 @@ TEST(ExplosionRing, GlowBudgetSeeded) {
 // ---------------------------------------------------------------------------
 // The visible blast, its debris and sparks
 
-inline void UseHopStandIns(gameharness::GameHarness& harness) {
-    standins::Use(harness, "tsl_Script_BounceParticlesCreate");
-    standins::Use(harness, "tsl_Script_BounceParticles");
-    standins::Use(harness, "tsl_Script_AnimationEnd");
-}
-
 // 4 to 7 pieces of debris per blast, 2 or 3 with more than 30 alive, 0 or 1
 // with more than 60; each within 5 pixels, drawn by its height, hopping with
 // the settings of its kind.
@@ -666,7 +660,6 @@ TEST(ExplosionBig, DebrisBudgetSeeded) {
     };
     const DebrisCase cases[] = {{0, 4, 7}, {30, 4, 7}, {31, 2, 3}, {60, 2, 3}, {61, 0, 1}, {90, 0, 1}};
     ExplosionRun run;
-    UseHopStandIns(run.harness);
     run.setUp = [&](int32_t, CInstance* c) {
         Seed(c, 7);
         for (const DebrisCase& k : cases) {
@@ -720,7 +713,6 @@ struct SparkRun {
 };
 inline std::string Sparks(const SparkRun& k) {
     ExplosionRun run(k.dtr);
-    UseHopStandIns(run.harness);
     double blast = -1;
     int32_t step = 0, early = 0;
     std::string bad;
@@ -929,7 +921,6 @@ TEST(ExplosionRing, AnEggsBurstHurtsThePlayerOnceWithItsLayersValues) {
     constexpr int32_t kEgg = 604;  // o_spawner_egg
     constexpr double kHatchSprite = 1724;
     ExplosionRun run;
-    UseHopStandIns(run.harness);
     HitLog log;
     double egg = -1;
     run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {

@@ -23,6 +23,7 @@
 
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ValueConvert.h"
+#include "tests/game/NoticeSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
@@ -167,7 +168,7 @@ struct PickupRun : runstatetest::LevelRun {
     explicit PickupRun(std::vector<Case> k, int32_t players = 2) : cases(std::move(k)) {
         level.players = players;
         reader = players - 1;
-        standins::Use(harness, "tsl_Script_SendToItemsEffect");
+        noticetest::Watch(harness);
         standins::Use(harness, "tsl_Script_AchievementSetBerserk");
         static const std::pair<int32_t, const char*> kRows[] = {
             {game::row::PlayNewSound, "sound"}, {game::row::HitPlayer, "hit"}, {game::row::GunChoose, "GunChoose"},
@@ -212,7 +213,7 @@ struct PickupRun : runstatetest::LevelRun {
             cases[size_t(k)].setUp(ctx);
             *dtr = ctx.dtr;
             calls.clear();
-            standins::g_itemsEffects.clear();
+            noticetest::g_notices.clear();
             standins::g_berserkCalls = 0;
             g_achievements.clear();
             current = k;
@@ -263,7 +264,7 @@ std::string Sounds(std::initializer_list<double> options) {
 // The notices of the step: their sprites and times.
 std::string Notices() {
     std::string out;
-    for (const std::vector<double>& n : standins::g_itemsEffects) {
+    for (const std::vector<double>& n : noticetest::g_notices) {
         out += out.empty() ? "" : ", ";
         for (size_t i = 0; i < n.size(); ++i) out += (i ? " " : "") + Fmt(n[i]);
     }

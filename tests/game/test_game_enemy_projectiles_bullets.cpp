@@ -246,7 +246,6 @@ inline std::string RunScenes(const Kind& k, const std::vector<Scene>& scenes) {
     enemytest::EnemyRun run;
     run.level.players = 2;
     run.harness.SetSeed(82);
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     auto ctx = std::make_shared<Ctx>();
     // The scene's frame time and players, right before the bullet steps.
     run.harness.WatchEvent(k.stepEvent, [ctx](CInstance* self, CInstance*) {

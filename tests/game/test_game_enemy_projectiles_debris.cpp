@@ -2,8 +2,8 @@
 // and the events of the whole family of enemy projectiles, effects, shadows
 // and ground marks, each running its one script. Pieces are made as their
 // creators make them (instance_create_depth, nothing set afterwards) in a
-// running level with players, and step by their own events; the shared hop
-// runs on its stand-ins until its own code lands.
+// running level with players, and step by their own events and the shared
+// hop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,10 +35,6 @@ inline double Arg(int argc, ScriptValue** args, int i) {
 }
 inline double Make(CInstance* c, double x, double y, double depth, const char* object) {
     return Call(c, "instance_create_depth", {x, y, depth, double(Object_FindIndex(object))});
-}
-inline void UseHopStandIns(gameharness::GameHarness& harness) {
-    standins::Use(harness, "tsl_Script_BounceParticlesCreate");
-    standins::Use(harness, "tsl_Script_BounceParticles");
 }
 
 // --- The thirteen pieces ------------------------------------------------------------
@@ -145,7 +141,6 @@ TEST(EnemyDebrisParts, EachPieceIsSetUpAsItsKindsDrawsGiveForTheSeed) {
     constexpr int32_t kSeeds = 30;
     constexpr double kX = 240, kY = 150;
     enemytest::EnemyRun run;
-    UseHopStandIns(run.harness);
     auto made = std::make_shared<std::map<int32_t, Made>>();
     run.harness.WatchScript(game::row::BounceParticlesCreate,
                             [made](CInstance* self, CInstance*, int argc, ScriptValue** a) {
@@ -199,7 +194,6 @@ TEST(EnemyDebrisParts, EachPieceIsSetUpAsItsKindsDrawsGiveForTheSeed) {
 TEST(EnemyDebrisParts, ThePiecesSetUpStaysWithinTheirKindsBounds) {
     constexpr double kX = 200, kY = 140;
     enemytest::EnemyRun run;
-    UseHopStandIns(run.harness);
     run.harness.SetSeed(5);
     auto hops = std::make_shared<std::map<int32_t, std::vector<double>>>();
     run.harness.WatchScript(game::row::BounceParticlesCreate,
@@ -248,7 +242,6 @@ TEST(EnemyDebrisParts, ThePiecesSetUpStaysWithinTheirKindsBounds) {
 TEST(EnemyDebrisParts, APausedPieceHoldsStillAndASpinningPieceTurnsByTheFrameTime) {
     constexpr int32_t kMade = 5, kPauseFrom = 8, kPauseTo = 11, kLast = 13;
     enemytest::EnemyRun run;
-    UseHopStandIns(run.harness);
     run.harness.SetSeed(11);
     struct Piece {
         double id = -1;
@@ -342,9 +335,8 @@ TEST(EnemyDebrisParts, KilledPopUpEnemiesThrowTheirPiecesWhichHopAwayAndGo) {
                                      {1, "o_worm_explosion_part", 5, 8},
                                      {2, "o_jut_explosion_part", 3, 5},
                                      {3, "o_pin_part", 5, 7}};
-    constexpr int32_t kKill = 8, kLast = 90;
+    constexpr int32_t kKill = 8, kLast = 240;
     staticenemytest::StaticRun run;
-    UseHopStandIns(run.harness);
     run.harness.SetSeed(3);
     struct Seen {
         std::vector<double> enemies;
@@ -732,7 +724,6 @@ TEST(EnemyProjectileEvents, EachObjectsEventsRunTheirOneScriptAndItsPreCreateOnl
 TEST(EnemyProjectileEvents, AnEffectPlaysItsAnimationOnceAndGoesAndAPauseHoldsIt) {
     constexpr int32_t kFirst = 4, kSecond = 60, kPauseFrom = kSecond + 1, kPauseTo = kPauseFrom + 5, kLast = 120;
     enemytest::EnemyRun run;
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     struct Effect {
         const char* object = "";
         double id = -1, speed = 0, frames = 0, image = -1;

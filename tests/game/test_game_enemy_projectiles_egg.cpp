@@ -123,8 +123,6 @@ struct ProjectileRun : enemytest::EnemyRun {
                 (*calls)[row].push_back(c);
             });
         }
-        standins::Use(harness, "tsl_Script_BounceParticlesCreate");
-        standins::Use(harness, "tsl_Script_BounceParticles");
         harness.WatchEvent(game::event::o_explosion_ring_Step_0, [seen = rings](CInstance* self, CInstance*) {
             if (!self || seen->count(self->id)) return;
             (*seen)[self->id] = {Get(self, var::x),

@@ -101,7 +101,6 @@ inline double Tilted(double dir) { return dir > 90 && dir < 270 ? dir + 20 : dir
 // at the run's frame-time factor, and the effects end with their animation.
 struct ShotRun : enemytest::EnemyRun {
     explicit ShotRun(double factor) : enemytest::EnemyRun(factor) {
-        standins::Use(harness, "tsl_Script_AnimationEnd");
         for (int32_t row : {game::event::o_inv_frog_projectile_Step_0, game::event::o_inv_frog_feet_Step_0,
                             game::event::o_foofoo_target_Step_0, game::event::o_snowball_spider_bullet_Step_0})
             harness.WatchEvent(row, [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });

@@ -116,12 +116,35 @@ std::string Text(CInstance* i, const VariableRefEntry& v) {
     return t->GetStringText() ? t->GetStringText() : "(no text)";
 }
 
+constexpr double kItemsEffect = 845;  // o_items_effect
+
+// True when the overlay's list for the side holds an entry of the icon.
+bool InOverlay(double overlay, double side, double icon) {
+    CInstance* o = overlay >= 100000 ? InstanceHash::Find(int32_t(overlay)) : nullptr;
+    if (!o) return false;
+    const double list = script::Get(o, script::Eq(side, 0) ? var::items_list0 : var::items_list1);
+    const int32_t n = int32_t(Call(o, builtin::ds_list_size, list));
+    for (int32_t p = 0; p < n; ++p) {
+        script::Value e;
+        script::Builtin(o, o, e, builtin::ds_list_find_value, list, p);
+        const ScriptValue* seen = e->Kind() == kKindArray ? e->ArrayElementArg(0) : nullptr;
+        if (seen && ScriptValue_ToReal(*seen) == icon) return true;
+    }
+    return false;
+}
+
 // The pickups' runs: a running level with a grid under it, the overlay's
-// notice noted, and the seeds the pickups' creations draw from.
+// notices noted (side, sprite, second field, time, replace), and the seeds
+// the pickups' creations draw from.
 struct PickupRun : runstatetest::LevelRun {
     std::vector<double> seeds;
+    std::vector<std::vector<double>> notices;
     PickupRun() {
-        standins::Use(harness, "tsl_Script_SendToItemsEffect");
+        harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            std::vector<double> call;
+            for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
+            notices.push_back(std::move(call));
+        });
         // Pickups may step before the controller takes the frame's time.
         harness.WatchEvent(game::event::o_item_Step_0,
                            [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
@@ -842,8 +865,12 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
         run.level.players = 2;
         auto id = std::make_shared<double>(-1);
         auto shadow = std::make_shared<double>(-1);
-        run.setUp = [&k, id, shadow](int32_t, CInstance* c) {
+        auto overlay = std::make_shared<double>(-1);
+        run.setUp = [&run, &k, id, shadow, overlay](int32_t, CInstance* c) {
             GridGenerator(c);
+            // The overlay the loading makes for the level, which the notice reaches.
+            const std::vector<int32_t> overlays = gameharness::LiveInstances(kItemsEffect);
+            *overlay = overlays.empty() ? Call(c, builtin::instance_create_depth, 0, 0, 0, kItemsEffect) : overlays[0];
             script::SetGlobal(var::players, k.players);
             for (size_t n = 0; n < 4; ++n)
                 script::SetGlobal(var::artefact_dust_p, n < k.holders.size() ? k.holders[n] : 0, int32_t(n));
@@ -856,14 +883,14 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
             script::SetGlobal(var::tutorial, 1);
             *id = MakePickup(c, 1, 240, 150, -1);
             *shadow = script::GetOf(int32_t(*id), var::shadow);
-            standins::g_itemsEffects.clear();
+            run.notices.clear();
         };
         run.beforeStep = [&run, &k](int32_t frame, CInstance*) {
             const int32_t step = run.Since(frame) + 1;
             script::SetGlobal(var::paused, k.pausedTo > 0 && step >= k.pausedFrom && step <= k.pausedTo ? 1 : 0);
         };
         auto alpha = std::make_shared<double>(1);
-        run.afterStep = [&run, id, shadow, alpha](int32_t frame, CInstance*) {
+        run.afterStep = [&run, id, shadow, alpha, overlay](int32_t frame, CInstance*) {
             // Steps run since the pickup was made, this frame's end steps
             // included (the pickups' come before the controller's).
             const int32_t t = run.Since(frame) + 1;
@@ -883,10 +910,11 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
                 }
                 line += puffs == 2 || puffs == 3 ? ", 2 or 3 puffs" : ", " + Num(puffs) + " puffs";
                 line += odd + ", notices";
-                for (const std::vector<double>& call : standins::g_itemsEffects) {
+                for (const std::vector<double>& call : run.notices) {
                     line += " [";
                     for (size_t a = 0; a < call.size(); ++a) line += (a ? " " : "") + Num(call[a]);
                     line += "]";
+                    if (call.size() < 2 || !InOverlay(*overlay, call[0], call[1])) line += " not in the overlay";
                 }
                 run.Report(line);
                 run.harness.FinishAfterThisFrame();

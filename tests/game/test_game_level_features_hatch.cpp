@@ -662,7 +662,6 @@ TEST(GoldenSkullRoom, TheRoomIsDressedByAreaAndItsWallSinksOnceTheLevelStarts) {
     runstatetest::LevelRun run;
     run.level.players = 0;
     run.level.countdown = 100;
-    standins::Use(run.harness, "tsl_Script_AnimationEnd");
     auto wall = std::make_shared<double>(-1);
     auto sank = std::make_shared<int32_t>(-1);
     auto images = std::make_shared<std::vector<double>>();

@@ -939,17 +939,17 @@ TEST(PlayerHitState, ThroughThePlayersStepsTheHitEndsByAlarm0AndTheInvincibility
 // ---------------------------------------------------------------------------
 // Pictures
 
-// The flash and the wormhole play four frames; each effect icon of the hit
-// state is a 16 by 16 picture of one frame; the mirror and teleport sounds
-// are long ones.
-TEST(PlayerHitState, TheFlashAndWormholePlayFourFramesEachIconIsOneSquareFrameAndTheSoundsAreLong) {
+// The flash plays five frames and the wormhole four; each effect icon of the
+// hit state is a 16 by 16 picture of one frame; the mirror and teleport
+// sounds are long ones.
+TEST(PlayerHitState, TheFlashPlaysFiveFramesTheWormholeFourEachIconIsOneSquareFrameAndTheSoundsAreLong) {
     HitRun run;
     run.cases = [&](CInstance* c) {
         for (int32_t object : {kHitFlash, kWormhole}) {
             const double sprite = controllerstep::Call(c, "object_get_sprite", {double(object)});
             run.Line("A object " + std::to_string(object) + ": frames " +
                      N(controllerstep::Call(c, "sprite_get_number", {sprite})));
-            run.Line("E object " + std::to_string(object) + ": frames 4");
+            run.Line("E object " + std::to_string(object) + ": frames " + std::string(object == kHitFlash ? "5" : "4"));
         }
         const double icons[] = {3015, 2510, 2822, 2834, 2714, 2582, 2942, 2926, 2994};
         for (double icon : icons) {

@@ -1205,7 +1205,6 @@ TEST(JutExplosion, PlaysOnceAndGoesAndAPauseHoldsIt) {
         run.frames = 70;
         auto burst = std::make_shared<double>(-1);
         run.watch = [burst](staticenemytest::StaticRun& r) {
-            r.harness.beforeFirstRoom = [&r] { standins::Use(r.harness, "tsl_Script_AnimationEnd"); };
             // Made in the jut's own step, as its die state makes it.
             r.harness.WatchEvent(game::event::o_EnemyStatic_Step_0, [burst, &r](CInstance* self, CInstance*) {
                 if (r.harness.FramesStarted() - 1 != 6 || !self || *burst >= 0) return;

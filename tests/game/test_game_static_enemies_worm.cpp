@@ -310,6 +310,7 @@ struct LandingSeen {
     std::vector<std::string> hits;
     std::string sound, extra;
     int32_t landFrame = -1;
+    std::string made;  // the puddle and splashes, seen at the end of the landing's frame
 };
 
 // What the landing did to the case's other things, seen as the landing
@@ -514,15 +515,10 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
     };
     run.afterStep = [&run, seen, cases](int32_t frame, CInstance*) {
         using namespace script;
-        if (frame != 90) return;
-        std::string text;
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const LandingSeen& s = (*seen)[i];
-            std::string hits;
-            std::vector<std::string> sorted = s.hits;
-            std::sort(sorted.begin(), sorted.end());
-            for (const std::string& h : sorted) hits += (hits.empty() ? "" : "; ") + h;
-            // The puddle and splashes made in the landing step near the spot.
+        // The puddle and splashes made in the landing step near the spot, seen
+        // as that frame ends, before the splashes hop away and go.
+        for (LandingSeen& s : *seen) {
+            if (frame != s.landFrame) continue;
             int32_t puddles = 0, splashes = 0, elsewhere = 0;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
                 if (r.frame != s.landFrame || (r.object != kPuddle && r.object != kSplash)) continue;
@@ -533,18 +529,29 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
                 if (r.object == kPuddle && std::abs(dx) <= 2 && std::abs(dy) <= 2 && dx == std::floor(dx) &&
                     dy == std::floor(dy) && Eq(Get(made, var::depth), 1))
                     ++puddles;
-                // A splash is made at the point; it then jitters itself.
+                // A splash is made at the point; it then jitters itself and
+                // hops, sorted by its ground line.
                 else if (r.object == kSplash && Get(made, var::xstart) == s.x && Get(made, var::ystart) == s.y + 5 &&
-                         Eq(Get(made, var::depth), 0))
+                         Eq(Get(made, var::depth), -Get(made, var::current_y)))
                     ++splashes;
                 else
                     ++elsewhere;
             }
+            s.made = "; puddles " + std::to_string(puddles) +
+                     (splashes >= 2 && splashes <= 4 ? ", 2 to 4 splashes" : ", " + std::to_string(splashes) + " splashes") +
+                     (elsewhere ? ", " + std::to_string(elsewhere) + " elsewhere" : "");
+        }
+        if (frame != 90) return;
+        std::string text;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const LandingSeen& s = (*seen)[i];
+            std::string hits;
+            std::vector<std::string> sorted = s.hits;
+            std::sort(sorted.begin(), sorted.end());
+            for (const std::string& h : sorted) hits += (hits.empty() ? "" : "; ") + h;
             text +=
                 std::string(cases[i].what) + ": " + (hits.empty() ? "no hit" : hits) + "; sound " +
-                (s.sound.empty() ? "none" : s.sound) + "; puddles " + std::to_string(puddles) +
-                (splashes >= 2 && splashes <= 4 ? ", 2 to 4 splashes" : ", " + std::to_string(splashes) + " splashes") +
-                (elsewhere ? ", " + std::to_string(elsewhere) + " elsewhere" : "") + s.extra +
+                (s.sound.empty() ? "none" : s.sound) + s.made + s.extra +
                 (Alive(s.shot) || Alive(s.shadow) ? "; shot or shadow left" : "") + "\n";
         }
         run.harness.Report(text);
@@ -786,8 +793,6 @@ TEST(WormProjectilePuddle, EachPuddleDrawsItsOwnLyingTimeWithinItsRange) {
 // they hop on until they are gone.
 TEST(LumpLiquid, SevenDropsScatterWithTheirOwnSettingsHoldStillWhilePausedAndEnd) {
     staticenemytest::StaticRun run;
-    standins::Use(run.harness, "tsl_Script_BounceParticlesCreate");
-    standins::Use(run.harness, "tsl_Script_BounceParticles");
     AtRunDtr(run);
     run.harness.SetSeed(23);
     constexpr double kX = 240, kY = 150;
