@@ -651,6 +651,15 @@ TEST(ExplosionRing, GlowBudgetSeeded) {
 // ---------------------------------------------------------------------------
 // The visible blast, its debris and sparks
 
+// The height of a hop's first arc thrown at `dir`: higher up the screen,
+// lower down it, as the hop's set-up reckons it from the height h asked.
+double FirstHop(double h, double dir) {
+    const bool up = dir >= 0 && dir < 180;
+    const double difference = std::fmod((up ? 90 : 270) - dir + 540, 360) - 180;
+    const double m = std::fabs(90 - std::fabs(difference)) * 0.0111;
+    return up ? h + h * 0.7 * m : h - h * 0.7 * m;
+}
+
 // 4 to 7 pieces of debris per blast, 2 or 3 with more than 30 alive, 0 or 1
 // with more than 60; each within 5 pixels, drawn by its height, hopping with
 // the settings of its kind.
@@ -681,7 +690,8 @@ TEST(ExplosionBig, DebrisBudgetSeeded) {
                     const double speed = Get(p, var::delta_image_speed), spd = Get(p, var::spd);
                     const double dir = Get(p, var::dir);
                     if (speed < 0.1 || speed > 0.15 || spd < 0.3 || spd > 0.5 || dir < 0 || dir > 360 ||
-                        dir != std::floor(dir) || Get(p, var::bounce_max) != 3 || Get(p, var::part_y) != 42 ||
+                        dir != std::floor(dir) || Get(p, var::bounce_max) != 3 ||
+                        std::fabs(Get(p, var::part_y) - FirstHop(42, dir)) > 1e-9 ||
                         Get(p, var::spd_up) < 0.87 || Get(p, var::spd_up) > 0.9 || Get(p, var::spd_down) < 1.08 ||
                         Get(p, var::spd_down) > 1.12 || Get(p, var::inst_destroy) != 1 ||
                         Get(p, var::scale_down_spd) != 0 || Get(p, var::delta_alarms) != 1)
