@@ -106,6 +106,12 @@ struct ProjectileRun : enemytest::EnemyRun {
         std::string size, noAttacker, bomb;
     };
     std::shared_ptr<std::map<double, RingAtBirth>> rings = std::make_shared<std::map<double, RingAtBirth>>();
+    // Where each fireball stood at its first step, with its depth: it plays
+    // its animation and goes long before the test looks.
+    struct Place {
+        double x = 0, y = 0, depth = 0;
+    };
+    std::shared_ptr<std::map<double, Place>> fireballs = std::make_shared<std::map<double, Place>>();
 
     explicit ProjectileRun(double stepDtr = 1) : enemytest::EnemyRun(stepDtr) {
         for (int32_t row :
@@ -123,6 +129,10 @@ struct ProjectileRun : enemytest::EnemyRun {
                 (*calls)[row].push_back(c);
             });
         }
+        harness.WatchEvent(game::event::o_explosion_big_Step_0, [seen = fireballs](CInstance* self, CInstance*) {
+            if (self && !seen->count(self->id))
+                (*seen)[self->id] = {Get(self, var::x), Get(self, var::y), Get(self, var::depth)};
+        });
         harness.WatchEvent(game::event::o_explosion_ring_Step_0, [seen = rings](CInstance* self, CInstance*) {
             if (!self || seen->count(self->id)) return;
             (*seen)[self->id] = {Get(self, var::x),
@@ -202,17 +212,19 @@ inline std::string Blast(const ProjectileRun& run, int32_t frame, double x, doub
                 (std::isnan(owner) || script::Eq(attacker, owner) ? "" : " (not the owner)") + " no_attacker " +
                 r->noAttacker + " bomb " + r->bomb + ")";
     }
-    for (int32_t object : {kFireball, kMark}) {
-        const std::vector<double> made = here(object);
-        line += object == kFireball ? " fireballs " : " marks ";
-        line += std::to_string(made.size());
+    std::vector<ProjectileRun::Place> fireballs;
+    for (double id : run.MadeIn(frame, kFireball))
+        if (auto it = run.fireballs->find(id);
+            it != run.fireballs->end() && std::hypot(it->second.x - x, it->second.y - y) < 1)
+            fireballs.push_back(it->second);
+    line += " fireballs " + std::to_string(fireballs.size());
+    for (const ProjectileRun::Place& f : fireballs)
+        line += " (depth " + (std::fabs(f.depth - (-y - 4)) < 1 ? std::string("-y-4") : Num(f.depth)) + ")";
+    {
+        const std::vector<double> made = here(kMark);
+        line += " marks " + std::to_string(made.size());
         for (double id : made)
-            if (CInstance* m = Live(id)) {
-                const double depth = Get(m, var::depth);
-                line += " (depth " +
-                        (object == kFireball && std::fabs(depth - (-y - 4)) < 1 ? std::string("-y-4") : Num(depth)) +
-                        ")";
-            }
+            if (CInstance* m = Live(id)) line += " (depth " + Num(Get(m, var::depth)) + ")";
     }
     const std::vector<double> smoke = here(kSmoke);
     bool speeds = true, depths = true;
