@@ -47,8 +47,14 @@ echo "== optimised build =="
 # Each test program runs as one process: starting a process per test costs
 # more than most tests take. The code is compiled with the Release build's
 # flags plus line tables, so a warning that only the Release build's
-# optimiser finds stops this run too (the test code keeps its own -Og).
+# optimiser finds stops this run too (the test code keeps its own -Og). The
+# game's behaviour programs run once, in the sanitizer build below, where
+# they also check memory and undefined behaviour: here the game is still
+# compiled with every warning, and its start-up, data, code table and
+# harness programs run. Compiling and running them twice cost more time
+# than any other part of the run.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENGINE_TEST_PER_PROGRAM=ON \
+  -DENGINE_GAME_BEHAVIOUR_TESTS=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O3 -DNDEBUG -g1" >/dev/null
 cmake --build build/release -j "$JOBS"
 ctest --test-dir build/release -j "$JOBS" --timeout 300

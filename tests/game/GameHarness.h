@@ -726,9 +726,15 @@ private:
 
     // The frames take no time on the run's clock but a request on the wire
     // takes real time, and the game's end aborts what is under way: the
-    // requests the run started are given a while to finish first.
+    // requests the run started are given a while to finish first. A finished
+    // request stays counted until the loop's tick collects it, so the wait
+    // ticks as the frames would.
     static void FinishTransfers() {
-        for (int32_t waited = 0; HTTP_RunningCount() > 0 && waited < 2000; waited += 2) ::usleep(2000);
+        for (int32_t waited = 0; waited < 2000; waited += 2) {
+            HTTP_Tick();
+            if (HTTP_RunningCount() == 0) return;
+            ::usleep(2000);
+        }
     }
 
     // --- Binding guard and watches ---------------------------------------
