@@ -687,6 +687,94 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeCase{"slide_force4_dtr2", 2, false, false, 4}),
     [](const ::testing::TestParamInfo<HomeCase>& i) { return std::string(i.param.name); });
 
+// A knocked-loose skull tries each axis of its slide on its own: a wall
+// beside it stops the sideways part and it slides on along the wall, a wall
+// above stops the upward part; in the open both parts move it. Before the
+// level has started nothing else moves it, so the slide is all there is.
+TEST(GoldenSkullSlide, EachAxisIsBlockedOnItsOwnSoItSlidesAlongAWall) {
+    struct Case {
+        const char* name;
+        double dtr;
+        bool wallRight, wallAbove;
+    };
+    const Case cases[] = {{"open", 1, false, false},
+                          {"wall to the right", 1, true, false},
+                          {"wall above", 1, false, true},
+                          {"wall above at dtr 2", 2, false, true}};
+    constexpr double kStartX = 120.5, kStartY = 109.5, kForce = 3;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        runstatetest::LevelRun run;
+        run.level.players = 2;
+        run.level.tOn = 1;
+        *run.dtr = k.dtr;
+        StepAt(run, {game::event::o_goldenskull_Step_0});
+        auto skull = std::make_shared<double>(-1);
+        run.setUp = [&run, skull, k](int32_t, CInstance* c) {
+            SetGlobal(var::gs_center_x, kCx);
+            SetGlobal(var::gs_center_y, kCy);
+            *skull = Made(c, kSkull, kCx, kCy, -990);
+            CInstance* s = Find(*skull);
+            if (!s) return run.harness.Report("no skull");
+            Set(s, var::x, kStartX);
+            Set(s, var::y, kStartY);
+            Set(s, var::waiting, 0);
+            Set(s, var::kick_off, 1);
+            Set(s, var::force, kForce);
+            // Away from 225: up and to the right at 45 degrees.
+            Set(s, var::kick_off_dir, 225);
+            // The skull's test circle has radius 3: a column whose left side is
+            // half a pixel past it, or a row whose underside is, stops every
+            // part of the slide on that axis, down to the last and smallest
+            // (above 0.7), and leaves the other axis free.
+            if (k.wallRight)
+                for (double y = 30; y <= 190; y += 16) Made(c, kWall, kStartX + 3.5 + 8, y);
+            if (k.wallAbove)
+                for (double x = 40; x <= 232; x += 16) Made(c, kWall, x, kStartY - 3.5 - 8);
+        };
+        run.beforeStep = [&run, skull](int32_t f, CInstance*) {
+            SetGlobal(var::level_start, 0);
+            CInstance* s = Find(*skull);
+            if (!s || f < 3) return;
+            run.harness.Report("at " + Num(Get(s, var::x)) + " " + Num(Get(s, var::y)) + " " +
+                               Num(Get(s, var::kick_off)));
+        };
+        const std::string report = run.Run(40);
+        ASSERT_EQ(Lines(report, "no").size(), 0u) << report;
+        const std::vector<std::string> at = Lines(report, "at");
+        ASSERT_GT(at.size(), 20u) << report;
+        // The slide's own rule: each step kx = force x dtr x cos 45 to the
+        // right and as much up, then the force falls by 0.15 x dtr until it
+        // is down to the speed of 1.
+        double x = kStartX, y = kStartY, force = kForce;
+        bool sliding = true;
+        std::vector<double> first = Numbers(at[0]);
+        ASSERT_EQ(first.size(), 3u) << at[0];
+        size_t from = 0;
+        while (from + 1 < at.size() && Numbers(at[from + 1])[0] == kStartX && Numbers(at[from + 1])[1] == kStartY)
+            ++from;  // the steps before the skull's first slide
+        for (size_t i = from + 1; i < at.size(); ++i) {
+            const std::vector<double> n = Numbers(at[i]);
+            ASSERT_EQ(n.size(), 3u) << at[i];
+            if (sliding) {
+                const double part = force * k.dtr * std::sqrt(0.5);
+                if (!k.wallRight) x += part;
+                if (!k.wallAbove) y -= part;
+                force -= 0.15 * k.dtr;
+                sliding = force * k.dtr > k.dtr + 1e-9;
+            }
+            EXPECT_NEAR(n[0], x, 1e-3) << at[i];
+            EXPECT_NEAR(n[1], y, 1e-3) << at[i];
+            EXPECT_EQ(n[2], sliding ? 1 : 0) << at[i];
+        }
+        EXPECT_FALSE(sliding) << report;
+        // The blocked axis never moved; the free one did.
+        const std::vector<double> last = Numbers(at.back());
+        EXPECT_EQ(last[0] == kStartX, k.wallRight) << report;
+        EXPECT_EQ(last[1] == kStartY, k.wallAbove) << report;
+    }
+}
+
 // The flame trail before the level has started: one flame every 0.15 s of
 // frame time, rising, of the free skull's colours while it waits and of the
 // carried ones once taken; each burns out at the end of its animation.

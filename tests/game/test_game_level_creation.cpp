@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreationTest, ::testing::ValuesIn(kCreationCases
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// The overlay the loading makes for a level is the one the level's notices
+// reach: a notice sent on each side once the level is built shows in that
+// overlay's GUI drawing the next frame, at its side's place and the
+// setting's opacity. A tournament round gets no overlay, and its notices
+// show nowhere.
+TEST(CreationOverlay, TheLoadingsOverlayShowsTheNoticesSentInTheLevel) {
+    struct Case {
+        const char* name;
+        double tOn;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a run", 0, "overlays 1\nicon 120 at 35,13 a0.5\nicon 121 at 445,13 a0.5\n"},
+        {"a tournament round", 1, "overlays 0\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        LoadingRun run;
+        run.level.tOn = k.tOn;
+        run.level.players = 2;
+        run.level.slots = {0, 1};
+        run.beforeLoad = [](int32_t, CInstance* c) {
+            using namespace script;
+            RequestLevel(1);
+            for (int32_t e = 0; e < 10; ++e) Set(c, var::world_levels, 6, e);
+            SetGlobal(var::items_effect, 2);
+            SetGlobal(var::tournament, 0);
+            SetGlobal(var::round_current, 0);
+            SetGlobal(var::rounds, 0);
+            Set(c, var::tournament_random, 0);
+            FillMapsList(c, {"A"});
+        };
+        run.BuildLevelInGenerator();
+        auto sentAt = std::make_shared<int32_t>(-1);
+        auto overlay = std::make_shared<double>(-4);
+        run.afterStep = [&run, sentAt, overlay](int32_t frame, CInstance* c) {
+            using namespace script;
+            if (*sentAt < 0) {
+                if (!Eq(Get(c, var::reset_complete), 1)) return;
+                *sentAt = frame;
+                const double n = BuiltinReal(c, c, builtin::instance_number, kItemsEffect);
+                *overlay = BuiltinReal(c, c, builtin::instance_find, kItemsEffect, 0);
+                Value r;
+                Script(c, c, r, game::row::SendToItemsEffect, 0.0, 120.0, 0.0, 240.0, 0.0);
+                Script(c, c, r, game::row::SendToItemsEffect, 1.0, 121.0, 0.0, 240.0, 0.0);
+                run.harness.Report("overlays " + Num(n));
+                return;
+            }
+            // A frame's drawing comes after its steps: the notices' first
+            // drawing is seen the frame after.
+            if (frame != *sentAt + 2) return;
+            // Any icon drawn that frame, by whatever drew it.
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == frame - 1 && (d.numbers.size() >= 4 && (d.numbers[0] == 120 || d.numbers[0] == 121)) &&
+                    d.function == "draw_sprite" && (d.instance == int32_t(*overlay) || *overlay < 0))
+                    run.harness.Report("icon " + Num(d.numbers[0]) + " at " + Num(d.numbers[2]) + "," +
+                                       Num(d.numbers[3]) + " a" + Num(std::round(d.alpha * 100) / 100));
+            run.harness.FinishAfterThisFrame();
+        };
+        EXPECT_EQ(run.Run(80), k.expected);
+    }
+}
 
 // A random area is the first map of maps_list after the engine's generator
 // shuffled it; the shuffled order is kept. Seeded, so it repeats.
