@@ -1,4 +1,4 @@
-// The move state's ability use, shop, machine and floor-item sections.
+// The move state's ability use, shop and machine sections.
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -6,6 +6,5 @@ namespace player_states {
 void AbilityUse(CInstance*, CInstance*, MoveLocals&) {}
 void ShopInteractions(CInstance*, CInstance*, MoveLocals&) {}
 void ShopMachine(CInstance*, CInstance*, MoveLocals&) {}
-void FloorItems(CInstance*, CInstance*, MoveLocals&) {}
 
 }  // namespace player_states

@@ -78,6 +78,10 @@ void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
 void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);
-void FloorItems(CInstance* self, CInstance* other, MoveLocals& m);
+void FloorItems(CInstance* self, CInstance* other, MoveLocals& m);  // MoveFloorItems.cpp
+
+// --- Taking a floor item (MoveFloorItemTake.cpp), called by FloorItems when
+// the take key is pressed with `item` (an o_item instance) in reach
+void TakeFloorItem(CInstance* self, CInstance* other, MoveLocals& m, CInstance* item);
 
 }  // namespace player_states
