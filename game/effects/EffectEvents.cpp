@@ -1,5 +1,5 @@
-// The event rows of the run dust, the hit flash and the picked-items overlay: each event runs its one script for self and other,
-// and each pre-create runs the parent's. The dust's and the flash's Create
+// The event rows of the smoke puffs, the run dust, the hit flash and the picked-items overlay: each event runs its one
+// script for self and other, and each pre-create runs the parent's. The dust's and the flash's Create
 // and Step are the shared pausable ones, kept with the others.
 #include "game/common/GameScript.h"
 
@@ -11,6 +11,36 @@ inline void Inherited(CInstance* self, CInstance* other) {
 }
 
 }  // namespace effect_events
+
+void tsl_Object_o_smoke_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_smoke_PreCreate_0");
+    effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_smoke_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_smoke_Create_0");
+    script::ScriptReal(self, other, game::row::SmokeCreate);
+}
+
+void tsl_Object_o_smoke_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_smoke_Step_0");
+    script::ScriptReal(self, other, game::row::Smoke);
+}
+
+void tsl_Object_o_smoke_small_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_smoke_small_PreCreate_0");
+    effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_smoke_small_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_smoke_small_Create_0");
+    script::ScriptReal(self, other, game::row::SmokeSmallCreate);
+}
+
+void tsl_Object_o_smoke_small_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_smoke_small_Step_0");
+    script::ScriptReal(self, other, game::row::Smoke);
+}
 
 void tsl_Object_o_run_dust_PreCreate_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_run_dust_PreCreate_0");

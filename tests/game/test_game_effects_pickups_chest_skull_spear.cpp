@@ -141,6 +141,14 @@ TEST_P(GiftChestTimeline, WobblesOpensAndThrowsItsLootOnce) {
                                                                                       : Num(ScriptValue_ToReal(*a[i])));
         run.harness.Report(line);
     });
+    // Each puff as the chest left it, seen before its own first step moves it.
+    auto puffed = std::make_shared<std::vector<int32_t>>();
+    run.harness.WatchEvent(game::event::o_smoke_Step_0, [&run, puffed](CInstance* s, CInstance*) {
+        if (!s || std::count(puffed->begin(), puffed->end(), s->id)) return;
+        puffed->push_back(s->id);
+        run.harness.Report("puff " + Num(Get(s, var::x)) + " " + Num(Get(s, var::y)) + " " + Num(Get(s, var::depth)) +
+                           " " + Num(Get(s, var::smoke_spd)) + " " + Num(Get(s, var::smoke_dir)));
+    });
     auto lastAlarm = std::make_shared<double>(-99);
     run.beforeStep = [&run, chest, k, lastAlarm](int32_t f, CInstance*) {
         CInstance* g = Find(*chest);
@@ -163,12 +171,6 @@ TEST_P(GiftChestTimeline, WobblesOpensAndThrowsItsLootOnce) {
                                " keys " + Num(Count(kKey)) + " smoke " + Num(Count(kSmoke)) + " speed " +
                                Num(speed) + " alarm " + Num(Get(g, var::delta_alarm, 0)));
         if (f == kEnd - 1) {
-            for (int32_t id : gameharness::LiveInstances(kSmoke)) {
-                CInstance* s = InstanceHash::Find(id);
-                run.harness.Report("puff " + Num(Get(s, var::x)) + " " + Num(Get(s, var::y)) + " " +
-                                   Num(Get(s, var::depth)) + " " + Num(Get(s, var::smoke_spd)) + " " +
-                                   Num(Get(s, var::smoke_dir)));
-            }
             for (const gameharness::SoundStart& s : run.harness.sounds)
                 if (s.sound == 389 || s.sound == 390)
                     run.harness.Report("sound " + Num(s.frame - kOpenAt) + " " + Num(s.priority));
@@ -241,7 +243,7 @@ TEST_P(GiftChestTimeline, WobblesOpensAndThrowsItsLootOnce) {
         const std::vector<double> n = Numbers(p);
         EXPECT_EQ(n[0], 100);
         EXPECT_EQ(n[1], 100);
-        EXPECT_EQ(n[2], -999);
+        EXPECT_EQ(n[2], -108);  // the puff's own depth from where it starts, -y - 8
         EXPECT_GE(n[3], 0.3);
         EXPECT_LE(n[3], 0.6);
         EXPECT_GE(n[4], 50);

@@ -1,5 +1,5 @@
-// The hopping debris, the one-shot effects that end with their animation
-// and the picked-items overlay, on the generated game in a
+// The hopping debris, the one-shot effects that end with their animation,
+// the smoke puffs and the picked-items overlay, on the generated game in a
 // running level entered through the real start-up, stepped by their own
 // events at the frame times and pauses the cases name.
 #include <gtest/gtest.h>
@@ -393,6 +393,130 @@ TEST(AnimationEnd, TheFlashAndTheDustGoWhenTheirAnimationHasPlayedOnce) {
         const double pictures = std::string(k.object) == "o_player_hit" ? 5 : 6;
         EXPECT_EQ(got, "gone at its end of " + Num(pictures) + "\n") << k.object << " at dtr " << k.dtr << " paused "
                                                                     << k.pauseFrom << "-" << k.pauseTo;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Smoke
+
+// The smoke's own rules, step by step, for the steps it lives: drifting 20
+// units of frame time, then shrinking by a rate that decays 1 % a unit.
+inline int32_t SmokeSteps(double d, double shrink, int32_t pausedSteps) {
+    double frame = 0, scale = 1;
+    for (int32_t n = 1; n < 1000; ++n) {
+        frame += d;
+        if (frame > 20 + 1e-5) scale -= shrink * d, shrink *= std::pow(0.99, d);
+        if (scale <= 0.01 + 1e-5) return n + pausedSteps;
+    }
+    return -1;
+}
+
+// A puff drifts off along its direction, turning by its spin, and is gone
+// at step 88 at the nominal frame time with the default shrink; at twice the
+// frame time and through a pause as its rules make it; one without speed
+// only turns and shrinks in place.
+TEST(Smoke, APuffDriftsTurnsShrinksAndIsGoneAtStep88) {
+    struct Case {
+        const char* object;
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+        bool still;
+    };
+    const Case cases[] = {{"o_smoke", 1, 0, 0, false},       {"o_smoke_small", 1, 0, 0, false},
+                          {"o_smoke", 2, 0, 0, false},       {"o_smoke", 1, 30, 41, false},
+                          {"o_smoke", 1, 0, 0, true}};
+    for (const Case& k : cases) {
+        EffectRun run(k.object);
+        *run.dtr = k.dtr;
+        run.PauseSteps(k.pauseFrom, k.pauseTo);
+        auto id = std::make_shared<double>(-1);
+        auto faults = std::make_shared<std::string>();
+        auto last = std::make_shared<std::vector<double>>();
+        run.setUp = [id, &k, last](int32_t, CInstance* c) {
+            *id = Make(c, 200, 120, k.object);
+            CInstance* s = Live(*id);
+            if (!s) return;
+            if (k.still) script::Set(s, var::smoke_spd, 0);
+            *last = {script::Get(s, var::x), script::Get(s, var::y), script::Get(s, var::image_angle)};
+        };
+        run.afterStep = [&run, id, faults, last, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            CInstance* s = Live(*id);
+            if (!s) {
+                run.harness.Report("gone at step " + Num(step) + *faults);
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            const bool paused = k.pauseTo > 0 && step >= k.pauseFrom && step <= k.pauseTo;
+            const double d = paused ? 0 : k.dtr;
+            const double x = script::Get(s, var::x), y = script::Get(s, var::y);
+            const double angle = script::Get(s, var::image_angle);
+            const double spd = script::Get(s, var::smoke_spd), dir = script::Get(s, var::smoke_dir) * M_PI / 180;
+            // The drift of this step goes at its speed once slowed.
+            const double moved = std::hypot(x - (*last)[0], y - (*last)[1]);
+            if (std::fabs(moved - spd * d) > 1e-4 && *faults == "") *faults = " drift off at " + Num(step);
+            if ((std::fabs(x - (*last)[0] - std::cos(dir) * moved) > 1e-4 ||
+                 std::fabs((*last)[1] - y - std::sin(dir) * moved) > 1e-4) &&
+                *faults == "")
+                *faults = " wrong way at " + Num(step);
+            if (std::fabs(angle - (*last)[2] - script::Get(s, var::smoke_rotation) * d) > 1e-4 && *faults == "")
+                *faults = " turn off at " + Num(step);
+            if (std::fabs(script::Get(s, var::image_xscale) - script::Get(s, var::image_yscale)) > 1e-5 && *faults == "")
+                *faults = " scales apart";
+            *last = {x, y, angle};
+        };
+        const std::string got = run.Run(run.enterFrame + 200);
+        const int32_t paused = k.pauseTo > 0 ? k.pauseTo - k.pauseFrom + 1 : 0;
+        EXPECT_EQ(got, "gone at step " + Num(SmokeSteps(k.dtr, 0.02, paused)) + "\n")
+            << k.object << " dtr " << k.dtr << " pause " << paused << (k.still ? " still" : "");
+    }
+    EXPECT_EQ(SmokeSteps(1, 0.02, 0), 88);
+}
+
+// The two sizes' set-up: a picture, drift, direction and spin from their own
+// choices, shrink 0.02, age 0, and the depth of where they start whatever the
+// creator passed.
+TEST(Smoke, EachSizeTakesItsOwnPicturesDriftAndSpin) {
+    struct Case {
+        const char* object;
+        std::vector<double> sprites, spins;
+        double spdLow, spdHigh;
+    };
+    const Case cases[] = {{"o_smoke", {3035, 3036, 3037, 3038, 3039, 3040}, {-5, -4, -3, 3, 4, 5}, 0.4, 0.9},
+                          {"o_smoke_small", {3038, 3039, 3040}, {-3, -2, -1, 1, 2, 3}, 0.1, 0.3}};
+    for (const Case& k : cases) {
+        EffectRun run(k.object);
+        run.harness.SetSeed(5);
+        run.setUp = [&run, &k](int32_t, CInstance* c) {
+            std::string faults;
+            std::vector<bool> pictures(k.sprites.size()), spins(k.spins.size());
+            for (int32_t n = 0; n < 120; ++n) {
+                CInstance* s = Live(Make(c, 100 + n, 60 + n, k.object));
+                if (!s) return run.harness.Report("no puff");
+                const auto index = [](const std::vector<double>& v, double x) {
+                    for (size_t i = 0; i < v.size(); ++i)
+                        if (v[i] == x) return int32_t(i);
+                    return -1;
+                };
+                const int32_t pic = index(k.sprites, script::Get(s, var::sprite_index));
+                const int32_t spin = index(k.spins, script::Get(s, var::smoke_rotation));
+                const double spd = script::Get(s, var::smoke_spd), dir = script::Get(s, var::smoke_dir);
+                if (pic < 0 || spin < 0 || spd < k.spdLow || spd > k.spdHigh || dir < 0 || dir > 360 ||
+                    dir != std::floor(dir) || script::Get(s, var::smoke_s_spd) != 0.02 ||
+                    script::Get(s, var::frame) != 0 || script::Get(s, var::depth) != -(60 + n) - 8 ||
+                    script::Get(s, var::pause_started) != 0 || script::Get(s, var::delta_image_speed) != 0)
+                    faults += " odd puff " + Num(n);
+                if (pic >= 0) pictures[size_t(pic)] = true;
+                if (spin >= 0) spins[size_t(spin)] = true;
+                if (pic >= 0 && Call(c, "sprite_get_number", {k.sprites[size_t(pic)]}) != 1) faults += " not one frame";
+            }
+            for (bool b : pictures) faults += b ? "" : " a picture never chosen";
+            for (bool b : spins) faults += b ? "" : " a spin never chosen";
+            run.harness.Report(faults.empty() ? "ok" : faults);
+            run.harness.FinishAfterThisFrame();
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 2), "ok\n") << k.object;
     }
 }
 

@@ -39,7 +39,9 @@ constexpr double kEventOther = 7, kAnimationEnd = 7;
 
 // A random draw a case expects, in the order the end takes them.
 struct Draw {
-    char f;  // 'i' irandom(a), 'r' irandom_range(a, b), 'f' random_range(a, b), 'c' choose(a, b[, c[, d]])
+    // 'i' irandom(a), 'r' irandom_range(a, b), 'f' random_range(a, b), 'c' choose(a, b[, c[, d]]), 'p' the
+    // four draws a smoke puff's own creation takes before its creator sets it up (the value: its sprite)
+    char f;
     double a = 0, b = 0, c = NAN, d = NAN;
     const char* label = nullptr;  // $label in the expected text
     const char* times = nullptr;  // taken as many times as that labelled draw says
@@ -166,6 +168,12 @@ inline double Take(CInstance* c, const Draw& d) {
         case 'i': return Call(c, "irandom", {d.a});
         case 'r': return Call(c, "irandom_range", {d.a, d.b});
         case 'f': return Call(c, "random_range", {d.a, d.b});
+        case 'p':
+            // Drift speed, direction, turn, then the picture.
+            Call(c, "random_range", {0.4, 0.9});
+            Call(c, "irandom", {360});
+            Call(c, "choose", {-5, -4, -3, 3, 4, 5});
+            return Call(c, "choose", {3035, 3036, 3037, 3038, 3039, 3040});
         default: {
             std::vector<double> args = {d.a, d.b};
             if (!std::isnan(d.c)) args.push_back(d.c);
@@ -191,13 +199,10 @@ inline std::string Sum(const std::string& text) {
     return *end ? "{" + text + "}" : Num(total);
 }
 
-// The expected text with $k replaced by the k-th draw from the seed ($label
-// by a labelled one) and each {sum} worked out, then the draw that must come
-// next: nothing else may have been drawn.
-inline std::string Expand(CInstance* c, double seed, const std::vector<Draw>& draws, std::string want) {
+// The draws from the seed, in order, and the labelled ones by label.
+inline void Replay(CInstance* c, double seed, const std::vector<Draw>& draws, std::vector<double>& values,
+                   std::vector<std::pair<std::string, double>>& labels) {
     Seed(c, seed);
-    std::vector<double> values;
-    std::vector<std::pair<std::string, double>> labels;
     for (size_t i = 0; i < draws.size(); ++i) {
         const Draw& d = draws[i];
         double times = 1;
@@ -210,6 +215,25 @@ inline std::string Expand(CInstance* c, double seed, const std::vector<Draw>& dr
         if (d.label && times > 0) labels.emplace_back(d.label, values.back());
         i = end - 1;
     }
+}
+
+// Whether the draws from the seed give the labelled draw that value.
+inline bool DrawsGive(CInstance* c, double seed, const std::vector<Draw>& draws, const char* label, double value) {
+    std::vector<double> values;
+    std::vector<std::pair<std::string, double>> labels;
+    Replay(c, seed, draws, values, labels);
+    for (const auto& [l, v] : labels)
+        if (l == label) return v == value;
+    return false;
+}
+
+// The expected text with $k replaced by the k-th draw from the seed ($label
+// by a labelled one) and each {sum} worked out, then the draw that must come
+// next: nothing else may have been drawn.
+inline std::string Expand(CInstance* c, double seed, const std::vector<Draw>& draws, std::string want) {
+    std::vector<double> values;
+    std::vector<std::pair<std::string, double>> labels;
+    Replay(c, seed, draws, values, labels);
     const double next = Call(c, "irandom", {999999});
     const auto replace = [&want](const std::string& token, double value) {
         for (size_t at; (at = want.find(token)) != std::string::npos;) want.replace(at, token.size(), Num(value));
@@ -352,6 +376,10 @@ struct Case {
     std::vector<Detail> details = {};
     // When set: the case's seed is the first whose irandom(bound) gives value.
     double firstBound = -1, firstValue = -1;
+    // When set: the case's seed is the first from its own on whose draws
+    // give the labelled one this value (the branch the case is there for).
+    const char* pinned = nullptr;
+    double pinnedValue = -1;
 };
 
 // The values of the instances a case made, "self" for the enemy's own id.
@@ -415,6 +443,9 @@ inline void RunCases(const std::vector<Case>& cases, int32_t players = 1,
                     Seed(c, seed);
                     if (Call(c, "irandom", {k.firstBound}) == k.firstValue) break;
                 }
+            if (k.pinned)
+                for (const double from = seed; seed < from + 5000; ++seed)
+                    if (DrawsGive(c, seed, k.draws, k.pinned, k.pinnedValue)) break;
             CInstance* e = Ready(c, k.kind, k.state, k.sprite, k.settings);
             if (!e) {
                 run.harness.Report(std::string(k.name) + "|no enemy|want enemy");
@@ -768,8 +799,10 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
                                       {'r', -5, 5}, {'f', 0.1, 0.15}, {'i', 360}, {'f', 0.3, 0.5}, {'f', 0.87, 0.9},
                                       {'f', 1.08, 1.12}};
     const std::vector<Draw> firePlaces = {{'i', 359, NAN, NAN, NAN, nullptr, "fires", 2}, {'r', 10, 20}};
-    for (const Draw& d : std::vector<Draw>{{'r', 5, 7, NAN, NAN, "n"}, {'f', 0.3, 0.6, NAN, NAN, nullptr, "n"}})
-        fatFly.push_back(d), fatFlyCrowded.push_back(d);
+    // Each puff draws its own set-up as it is made, then the burst its speed.
+    const std::vector<Draw> puffs = {
+        {'r', 5, 7, NAN, NAN, "n"}, {'p', 0, 0, NAN, NAN, nullptr, "n", 2}, {'f', 0.3, 0.6}};
+    for (const Draw& d : puffs) fatFly.push_back(d), fatFlyCrowded.push_back(d);
     for (const Draw& d : debris) fatFly.push_back(d), fatFlyCrowded.push_back(d);
     fatFly.push_back({'r', 2, 4, NAN, NAN, "fires"});
     fatFlyCrowded.push_back({'r', 2, 4});
@@ -791,10 +824,12 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
     for (int32_t i = 0; i < 6; ++i)
         snowballWant += " o_snowball_spider_bullet(dir={$a0+" + std::to_string(60 * i) +
                         "},bullet_damage=2,bullet_hit_knockoff=3,bullet_hit_knockoff_fade=0.25,owner=self)";
+    // A puff takes the depth of where it is made, whatever its creator passed.
     for (int32_t i = 0; i < 6; ++i) {
+        snowball.push_back({'p'});
         snowball.push_back({'c', 3093, 3094, NAN, NAN, sprites[i]});
         snowball.push_back({'f', 0.3, 0.7, NAN, NAN, speeds[i]});
-        snowballWant += std::string(" o_smoke(x=240,y=135,depth=-999,sprite=$") + sprites[i] + ",smoke_spd=$" +
+        snowballWant += std::string(" o_smoke(x=240,y=135,depth={-135-8},sprite=$") + sprites[i] + ",smoke_spd=$" +
                         speeds[i] + ")";
     }
     snowball.push_back({'c', 824, 825, NAN, NAN, "sound"});
@@ -809,15 +844,15 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
         sparkleWant += std::string(" o_spark(x={240-$") + xs[i] + "},y={135-$" + ys[i] + "},depth=-50,speed=$" +
                        n6[i] + ")";
     }
-    sparkle.push_back({'r', 5, 7, NAN, NAN, "n"});
-    sparkle.push_back({'f', 0.3, 0.6, NAN, NAN, nullptr, "n"});
+    sparkle.insert(sparkle.end(), puffs.begin(), puffs.end());
 
     // Kind 27's vanishing: three puffs, the enemy and its shadow gone, a coin.
     std::vector<Draw> vanish;
     std::string vanishWant = "gone +3 o_smoke +1 o_coin -1 o_Enemy -1 o_Enemy_shadow";
     for (int32_t i = 0; i < 3; ++i) {
+        vanish.push_back({'p'});
         vanish.push_back({'f', 0.3, 0.6, NAN, NAN, speeds[i]});
-        vanishWant += std::string(" o_smoke(x=240,y=135,depth=-999,smoke_spd=$") + speeds[i] + ")";
+        vanishWant += std::string(" o_smoke(x=240,y=135,depth={-135-8},smoke_spd=$") + speeds[i] + ")";
     }
     // The coin's own creation sets its depth from its place and draws its first frame.
     vanish.push_back({'i', 3});
@@ -827,8 +862,10 @@ TEST(EnemyEnd, KindsFive22And27BurstAtTheirDeathsEnd) {
     const std::vector<Case> cases = {
         {"kind 5 among ten fires", kDie, 5, 1690, {}, fatFly, fatFlyWant,
          {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}}},
+        // Seeded for no new fire, a count the burst among fewer never gives.
         {"kind 5 among eleven fires", kDie, 5, 1690, {}, fatFlyCrowded, fatFlyWant,
-         {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}, {"o_explosion_fire", 603, {}}}},
+         {{"o_explosion_big", 602, at}, {"o_explosion_ring", 607, ring}, {"o_explosion_fire", 603, {}}}, -1, -1,
+         "fires", 0},
         {"kind 22", kDie, 22, 1922, {}, snowball, snowballWant,
          {{"o_snowball_spider_bullet", 768, bullet}, {"o_smoke", 830, smoke}}},
         {"kind 22 from 359 degrees", kDie, 22, 1922, {}, snowball, snowballWant,

@@ -631,18 +631,21 @@ TEST(EnemyStatus, FreezeCarriesTheIceAndTheThawBreaksItOnce) {
         line += ", image speed " + Num(Get(e, var::delta_image_speed));
         // The puffs made this frame about the enemy: how many, and whether
         // each is one of the two ice puffs drifting away from the enemy.
+        // Each is judged from where it was made (a puff drifts off as it
+        // steps), its depth the one its place gives it.
         int32_t puffs = 0, good = 0;
         for (const gameharness::InstanceRecord& r : run.harness.created) {
             CInstance* p = r.object == kSmoke && r.frame == frame ? InstanceHash::Find(r.id) : nullptr;
             if (!p) continue;
-            const double dx = Get(p, var::x) - Get(e, var::x), dy = Get(p, var::y) - Get(e, var::y);
+            const double px = Get(p, var::xstart), py = Get(p, var::ystart);
+            const double dx = px - Get(e, var::x), dy = py - Get(e, var::y);
             if (std::fabs(dx) > 10 || std::fabs(dy) > 10) continue;
             ++puffs;
-            const double away = script::BuiltinReal(e, e, builtin::point_direction, Get(e, var::x), Get(e, var::y),
-                                                    Get(p, var::x), Get(p, var::y));
+            const double away =
+                script::BuiltinReal(e, e, builtin::point_direction, Get(e, var::x), Get(e, var::y), px, py);
             const double sprite = Get(p, var::sprite_index), speed = Get(p, var::smoke_spd);
             if ((Eq(sprite, 3093) || Eq(sprite, 3094)) && Eq(Get(p, var::smoke_dir), away) && speed >= 0.3 &&
-                speed <= 0.6 && Eq(Get(p, var::depth), -999))
+                speed <= 0.6 && Eq(Get(p, var::depth), -py - 8))
                 ++good;
         }
         if (puffs > 0)
@@ -1134,19 +1137,22 @@ TEST(EnemyContact, AKind10CorpseBurstsUnderPlayersOnce) {
         for (int32_t slot = 0; slot < 2; ++slot)
             if (CInstance* p = run.PlayerIn(slot)) line += ", puffus_dead " + Num(Get(p, var::puffus_dead));
         // The debris of this frame about the corpse, each piece where and as
-        // the burst leaves it.
+        // the burst leaves it; a puff, which drifts off as it steps, where it
+        // was made, with the depth its place gives it.
         int32_t smoke = 0, puddles = 0, bubbles = 0, wrong = 0;
         const double x = Get(e, var::x), y = Get(e, var::y);
         for (const gameharness::InstanceRecord& r : run.harness.created) {
             CInstance* d = r.frame == frame ? InstanceHash::Find(r.id) : nullptr;
             if (!d) continue;
-            const double dx = std::fabs(Get(d, var::x) - x), dy = std::fabs(Get(d, var::y) - y);
+            const bool puff = r.object == kSmoke;
+            const double dx = std::fabs(Get(d, puff ? var::xstart : var::x) - x);
+            const double dy = std::fabs(Get(d, puff ? var::ystart : var::y) - y);
             if (dx > 10 || dy > 10) continue;
             const double depth = Get(d, var::depth);
-            if (r.object == kSmoke) {
+            if (puff) {
                 ++smoke;
                 const double speed = Get(d, var::smoke_spd);
-                wrong += !(dx == 0 && dy == 0 && Eq(depth, -999) && speed >= 0.2 && speed <= 0.7);
+                wrong += !(dx == 0 && dy == 0 && Eq(depth, -y - 8) && speed >= 0.2 && speed <= 0.7);
             } else if (r.object == kPuffusPuddle) {
                 ++puddles;
                 const double sprite = Get(d, var::sprite_index);
@@ -1366,8 +1372,11 @@ TEST(EnemyPresentation, FacingAnimationAndCompanionsFollowTheEnemy) {
                     Set(e, var::destroy_mumble_on_attack, Eq(k.extraValue, 1) ? 1 : 0);
                     Set(b, var::destroy, Eq(k.extraValue, 2) ? 1 : 0);
                 }
+            // A puff stands in for the item; without drift it only turns,
+            // so where it is shows where the enemy put it.
             if (k.extra == kItem)
                 if (CInstance* item = Place(c, kSmoke, 0, 0)) {
+                    Set(item, var::smoke_spd, 0);
                     (*companion)[e->id] = item->id;
                     Set(e, var::pl_ability_item, item->id);
                 }

@@ -399,7 +399,11 @@ inline std::string ChargeLanes(double dtr, const std::vector<Lane>& lanes) {
         const std::string who = hurt ? "kind " + Num(Get(hurt, var::enemy_type)) + " at " + Round(Get(hurt, var::x), 1) +
                                            "," + Round(Get(hurt, var::y), 1)
                                      : "nobody";
-        (*seen)[size_t(k)].line += std::string(", hits ") + (victim ? "the enemy" : who) + a;
+        // A charger hits an enemy again only once something else has cleared
+        // the mark of its last hit (the victim's own hit ending).
+        const bool marked = hurt && script::Eq(Get(hurt, var::hit_by_enemy), self->id);
+        (*seen)[size_t(k)].line += std::string(", hits ") + (victim ? "the enemy" : who) + a +
+                                   (marked ? " (already marked)" : "");
     });
     run.setUp = [&, seen](int32_t, CInstance* c) {
         ClearLevel(c);
@@ -436,6 +440,13 @@ inline std::string ChargeLanes(double dtr, const std::vector<Lane>& lanes) {
         for (size_t k = 0; k < seen->size(); ++k) {
             Seen& s = (*seen)[k];
             CInstance* e = enemytest::Find(s.id);
+            // The push turns a victim aside by a random angle; held on the
+            // lane's line it stays in the charger's way, so the charger meets
+            // it again once its hit has ended.
+            if (CInstance* v = s.victim >= 0 ? enemytest::Find(s.victim) : nullptr) {
+                Set(v, var::y, lanes[k].y);
+                Set(v, var::yprevious, lanes[k].y);
+            }
             if (!e || s.crashed) continue;
             if (frame == 3) {
                 const double qf = GetGlobal(var::qf_speed);
@@ -484,8 +495,9 @@ inline std::string ChargeLanes(double dtr, const std::vector<Lane>& lanes) {
 
 // Wind-up 0.4 s on the heading to the target, then a dash on it at 2 (2.3 at
 // difficulty 2) times the slow-down and dtr through a breakable and into the
-// player and an enemy in its way, each hit once, until the wall: stunned,
-// knocked back 3 / 0.2 from the wall, smoke, a shake and a crash sound.
+// player and an enemy in its way, each hit once a meeting (the enemy again
+// only after its own hit has ended), until the wall: stunned, knocked back
+// 3 / 0.2 from the wall, smoke, a shake and a crash sound.
 TEST(ArmouredCharge, DashesOnItsHeadingUntilAWallStunsIt) {
     const std::vector<Lane> lanes = {
         {"at the player", 30, 0, 1, 0},
@@ -695,9 +707,13 @@ TEST(ArmouredCharge, InstantDeathAndPause) {
             run.harness.Report("charge" + line);
         }
     };
+    // The knock-back points into the wall, so the enemy step turns it to a
+    // random heading before it plays out: with this seed two steps are
+    // blocked, then heading 351 carries it 2.6 + 2.4 + ... + 0.2 = 18.2 px at
+    // 9 degrees off the lane, 206 - 18.2 cos 9 = 188.
     EXPECT_EQ(run.Run(200),
               "charge, paused held, then on, damage 999, leaves the attack for hit at x 206, at the end roam at "
-              "x 202\n");
+              "x 188\n");
 }
 
 }  // namespace enemy_attacks_charge

@@ -115,14 +115,19 @@ TEST(EnemyCreepingLunge, LungesAtItsTargetReAimsThreeTimesAndEndsRoaming) {
                 Watch& w = watches[i];
                 if (w.e != self || w.ended >= 0 || !c) continue;
                 w.ended = run.harness.FramesStarted() - 1 - 3;
+                // The end sets the alarm to a whole number of steps, and the
+                // end of that step has already counted it down once by dtr.
                 const double alarm = Get(w.e, var::delta_alarm, 6);
+                const double set = alarm + dtr;
                 const double qf = GetGlobal(var::qf_speed);
                 run.harness.Report(
                     "dtr " + Num(dtr) + " case " + Num(double(i)) + ": steps " + Num(w.ended) + " " + w.during +
                     " then sprite " + Num(Get(w.e, var::sprite_index)) + " wait " + Num(Get(w.e, var::attack_wait)) + " now " +
                     Num(Get(w.e, var::attack_now)) + " count " + Num(Get(w.e, var::attack_count)) + " held " +
                     Num(Get(w.e, var::dont_go_to_player)) + " alarm6 " +
-                    (alarm >= std::round(qf) - 0.01 && alarm <= std::round(2 * qf) + 0.01 ? "1-2 s" : Num(alarm)) +
+                    (Eq(set, std::round(set)) && set >= std::round(qf) - 0.01 && set <= std::round(2 * qf) + 0.01
+                         ? "1-2 s"
+                         : Num(alarm)) +
                     " hurtable " + Num(Get(w.e, var::can_take_damage)) + " creep " + Creep(c, w.e));
             }
         });

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,11 +167,22 @@ struct TongueRun {
     std::function<void(int32_t frame, CInstance* enemy, CInstance* player, std::string& log)> each;
     const std::vector<gameharness::InstanceRecord>* created = nullptr;
     const std::vector<gameharness::SoundStart>* sounds = nullptr;
+    // Each small puff as its Create found it: the y it was made at and the
+    // depth its creator passed.
+    struct PuffStart {
+        double y, depth;
+    };
+    const std::map<int32_t, PuffStart>* puffStarts = nullptr;
 
     std::string Go() {
         enemytest::EnemyRun run;
         created = &run.harness.created;
         sounds = &run.harness.sounds;
+        auto starts = std::make_shared<std::map<int32_t, PuffStart>>();
+        puffStarts = starts.get();
+        run.harness.WatchEvent(game::event::o_smoke_small_Create_0, [starts](CInstance* self, CInstance*) {
+            (*starts)[self->id] = {Get(self, var::y), Get(self, var::depth)};
+        });
         *run.dtr = dtr;
         run.EnemiesAtRunDtr();
         auto id = std::make_shared<double>(-1);
@@ -313,6 +325,7 @@ TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurn
         r.each = [ids, &r](int32_t f, CInstance* e, CInstance* p, std::string& log) {
             const auto* created = r.created;
             const auto* sounds = r.sounds;
+            const auto* starts = r.puffStarts;
             if (f == 0) {
                 // A 16 x 16 breakable and a door of its size over it, across
                 // the tip's way.
@@ -349,7 +362,13 @@ TEST(EnemyAttackTongue, ATongueMeetingTheLevelBreaksAndShowsWhatItTouchesAndTurn
                 ++puffs;
                 const double spd = Get(puff, var::smoke_spd);
                 const double off = script::BuiltinReal(e, e, game::builtin::angle_difference, Get(puff, var::smoke_dir), from);
-                if (spd < 0.2 || spd > 0.5 || std::fabs(off) > 45 + 1e-9 || Get(puff, var::depth) != -999) continue;
+                // Passed at -999, the puff's Create puts it at -y - 8 of where
+                // it was made, held whole (toward zero) as the layers hold it.
+                const auto start = starts->find(puff->id);
+                if (start == starts->end() || start->second.depth != -999 ||
+                    Get(puff, var::depth) != std::trunc(-start->second.y - 8))
+                    continue;
+                if (spd < 0.2 || spd > 0.5 || std::fabs(off) > 45 + 1e-9) continue;
                 ++right;
             }
             log += std::string(" broken ") + (broken ? "1" : "0") + " door hidden " +

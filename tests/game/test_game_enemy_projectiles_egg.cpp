@@ -112,6 +112,13 @@ struct ProjectileRun : enemytest::EnemyRun {
         double x = 0, y = 0, depth = 0;
     };
     std::shared_ptr<std::map<double, Place>> fireballs = std::make_shared<std::map<double, Place>>();
+    // Each smoke puff as its creator left it, taken before its first step
+    // moves it: where it was made, its depth and its drift speed. Puffs
+    // drift off and are gone well before most tests look.
+    struct Puff {
+        double x = 0, y = 0, depth = 0, spd = 0;
+    };
+    std::shared_ptr<std::map<double, Puff>> puffs = std::make_shared<std::map<double, Puff>>();
 
     explicit ProjectileRun(double stepDtr = 1) : enemytest::EnemyRun(stepDtr) {
         for (int32_t row :
@@ -133,6 +140,12 @@ struct ProjectileRun : enemytest::EnemyRun {
             if (self && !seen->count(self->id))
                 (*seen)[self->id] = {Get(self, var::x), Get(self, var::y), Get(self, var::depth)};
         });
+        for (int32_t row : {game::event::o_smoke_Step_0, game::event::o_smoke_small_Step_0})
+            harness.WatchEvent(row, [seen = puffs](CInstance* self, CInstance*) {
+                if (self && !seen->count(self->id))
+                    (*seen)[self->id] = {Get(self, var::x), Get(self, var::y), Get(self, var::depth),
+                                         Get(self, var::smoke_spd)};
+            });
         harness.WatchEvent(game::event::o_explosion_ring_Step_0, [seen = rings](CInstance* self, CInstance*) {
             if (!self || seen->count(self->id)) return;
             (*seen)[self->id] = {Get(self, var::x),
@@ -144,6 +157,18 @@ struct ProjectileRun : enemytest::EnemyRun {
                                  Var(self, var::bomb_damage) + " " + Var(self, var::bomb_damage_p) + " " +
                                      Var(self, var::bomb_knockoff) + " " + Var(self, var::bomb_knockoff_fade)};
         });
+    }
+    // A puff as its creator left it; null when it never stepped.
+    const Puff* PuffAsMade(double id) const {
+        auto it = puffs->find(id);
+        return it != puffs->end() ? &it->second : nullptr;
+    }
+    // The puffs of an object made in a frame within `radius` of a spot, as made.
+    std::vector<const Puff*> PuffsMadeNear(int32_t frame, int32_t object, double x, double y, double radius) const {
+        std::vector<const Puff*> found;
+        for (double id : MadeIn(frame, object))
+            if (const Puff* p = PuffAsMade(id); p && std::hypot(p->x - x, p->y - y) < radius) found.push_back(p);
+        return found;
     }
     // A ring as its creator left it; null when it never stepped.
     const RingAtBirth* RingAsMade(double id) const {
@@ -226,13 +251,15 @@ inline std::string Blast(const ProjectileRun& run, int32_t frame, double x, doub
         for (double id : made)
             if (CInstance* m = Live(id)) line += " (depth " + Num(Get(m, var::depth)) + ")";
     }
-    const std::vector<double> smoke = here(kSmoke);
+    // The smoke where it was made: it drifts off and goes. Its speed is the
+    // creator's; its depth the puff's own, from where it starts (in whole
+    // numbers, as the fireball's).
+    const std::vector<const ProjectileRun::Puff*> smoke = run.PuffsMadeNear(frame, kSmoke, x, y, 1);
     bool speeds = true, depths = true;
-    for (double id : smoke)
-        if (CInstance* s = Live(id)) {
-            speeds = speeds && Get(s, var::smoke_spd) >= 0.3 && Get(s, var::smoke_spd) <= 0.6;
-            depths = depths && script::Eq(Get(s, var::depth), -999);
-        }
+    for (const ProjectileRun::Puff* s : smoke) {
+        speeds = speeds && s->spd >= 0.3 && s->spd <= 0.6;
+        depths = depths && std::fabs(s->depth - (-s->y - 8)) < 1;
+    }
     line += " smoke " + std::string(smoke.size() >= 5 && smoke.size() <= 7 ? "5-7" : std::to_string(smoke.size())) +
             (speeds ? "" : " speeds off") + (depths ? "" : " depths off");
     return line;
@@ -800,7 +827,7 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                 CInstance* b = Live(l.bullet);
                 size_t puffs = 0;
                 for (double id : run.MadeIn(reboundFrame, kSmokeSmall))
-                    if (CInstance* i = Live(id); i && std::fabs(Get(i, var::y) - l.y) < 3) ++puffs;
+                    if (const ProjectileRun::Puff* p = run.PuffAsMade(id); p && std::fabs(p->y - l.y) < 3) ++puffs;
                 line += " dir " + (b ? Num(Get(b, var::dir)) : std::string("gone")) + " puffs " +
                         (puffs >= 2 && puffs <= 3 ? std::string("2-3") : std::to_string(puffs));
                 const bool closed = !b || (Get(b, var::dist_bounce) > kAhead - 12 && Get(b, var::dist_bounce) < kAhead);
@@ -1046,10 +1073,7 @@ TEST(PinkyBullet, AWallAndAPlayerAtOnceReboundThenExplode) {
         run.harness.Report(line);
         if (sounds.empty()) return;
         const Call& rebound = sounds.front();
-        size_t puffs = 0;
-        for (double id : run.MadeIn(rebound.frame, kSmokeSmall))
-            if (CInstance* i = Live(id); i && std::hypot(Get(i, var::x) - rebound.sx, Get(i, var::y) - rebound.sy) < 1)
-                ++puffs;
+        const size_t puffs = run.PuffsMadeNear(rebound.frame, kSmokeSmall, rebound.sx, rebound.sy, 1).size();
         run.harness.Report("rebound: puffs " + (puffs >= 2 && puffs <= 3 ? std::string("2-3") : std::to_string(puffs)) +
                            " | at the blast: " + *atBlast);
         run.harness.Report("blast: " + Blast(run, rebound.frame, rebound.sx, rebound.sy, -1, {{-1, "none"}}) +

@@ -889,8 +889,13 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
             const int32_t step = run.Since(frame) + 1;
             script::SetGlobal(var::paused, k.pausedTo > 0 && step >= k.pausedFrom && step <= k.pausedTo ? 1 : 0);
         };
+        // Where each puff was made: its own step soon carries it off.
+        auto madeAt = std::make_shared<std::map<int32_t, std::pair<double, double>>>();
+        run.harness.WatchEvent(game::event::o_smoke_Create_0, [madeAt](CInstance* s, CInstance*) {
+            if (s) (*madeAt)[s->id] = {s->x, s->y};
+        });
         auto alpha = std::make_shared<double>(1);
-        run.afterStep = [&run, id, shadow, alpha, overlay](int32_t frame, CInstance*) {
+        run.afterStep = [&run, id, shadow, alpha, overlay, madeAt](int32_t frame, CInstance*) {
             // Steps run since the pickup was made, this frame's end steps
             // included (the pickups' come before the controller's).
             const int32_t t = run.Since(frame) + 1;
@@ -906,7 +911,11 @@ TEST(PickupCrumble, ItBlinksThreeTimesThenCrumblesToSmokeAndTellsTheFirstHolder)
                     if (!s) continue;
                     ++puffs;
                     const double spd = script::Get(s, var::smoke_spd);
-                    if (s->x != 240 || s->y != 150 || s->depth != -999 || spd < 0.3 || spd >= 0.6) odd += " odd puff";
+                    const auto at = madeAt->find(r.id);
+                    // Made where the pickup lay; its depth is its own, -y - 8 from there.
+                    if (at == madeAt->end() || at->second != std::pair<double, double>(240, 150) ||
+                        s->depth != -150 - 8 || spd < 0.3 || spd >= 0.6)
+                        odd += " odd puff";
                 }
                 line += puffs == 2 || puffs == 3 ? ", 2 or 3 puffs" : ", " + Num(puffs) + " puffs";
                 line += odd + ", notices";

@@ -345,6 +345,15 @@ struct DoorRun : runstatetest::LevelRun {
     std::map<int32_t, Seen> seen;  // by door id
     std::vector<std::vector<double>> newSounds;  // PlayNewSound calls: self's object, frame, ss_amp, ss_f, arguments
     std::vector<std::vector<double>> bounces;    // BounceParticlesCreate calls: the piece, then the arguments
+    // Each smoke puff where its maker put it, with the maker's overrides as
+    // its first step finds them (a puff drifts off and goes soon after).
+    struct Puff {
+        int32_t object, frame;  // the frame it was made in
+        double x, y;
+        double spd = -1, dir = -1;
+        bool stepped = false;
+    };
+    std::map<int32_t, Puff> puffs;  // by id
 
     DoorRun() {
         auto held = dtr;
@@ -391,6 +400,19 @@ struct DoorRun : runstatetest::LevelRun {
                                 for (int i = 0; i < argc; ++i) call.push_back(ScriptValue_ToReal(*args[i]));
                                 bounces.push_back(call);
                             });
+        for (int32_t row : {game::event::o_smoke_Create_0, game::event::o_smoke_small_Create_0})
+            harness.WatchEvent(row, [this](CInstance* self, CInstance*) {
+                if (self)
+                    puffs[self->id] = {self->objectIndex, harness.FramesStarted() - 1, self->x, self->y};
+            });
+        for (int32_t row : {game::event::o_smoke_Step_0, game::event::o_smoke_small_Step_0})
+            harness.WatchEvent(row, [this](CInstance* self, CInstance*) {
+                auto it = self ? puffs.find(self->id) : puffs.end();
+                if (it == puffs.end() || it->second.stepped) return;
+                it->second.spd = Get(self, var::smoke_spd);
+                it->second.dir = Get(self, var::smoke_dir);
+                it->second.stepped = true;
+            });
     }
 };
 
@@ -546,14 +568,15 @@ TEST(LevelDoor, OpensOnceAllowedThenGlowsAndPulsesAtTheFrameTime) {
                     }
                 }
                 if (!opens) p.Check(s.sounds.empty(), "shut door sounded");
-                // Smoke at (x + 15, y + 15), heading 230-310, at 0.3-0.6.
+                // Smoke made at (x + 15, y + 15), heading 230-310, at 0.3-0.6.
                 int32_t smokes = 0;
-                for (CInstance* smoke : Live(kSmokeSmall)) {
-                    if (smoke->x != float(m.x + 15) || smoke->y != float(m.y + 15)) continue;
+                for (const auto& [puffId, puff] : run.puffs) {
+                    if (puff.object != kSmokeSmall || puff.x != float(m.x + 15) || puff.y != float(m.y + 15))
+                        continue;
                     ++smokes;
-                    const double dir = Get(smoke, var::smoke_dir), spd = Get(smoke, var::smoke_spd);
-                    p.Check(Whole(dir) && Within(dir, 230, 310) && Within(spd, 0.3, 0.6),
-                            "smoke " + Num(dir) + " " + Num(spd));
+                    p.Check(puff.stepped && Whole(puff.dir) && Within(puff.dir, 230, 310) &&
+                                Within(puff.spd, 0.3, 0.6),
+                            "smoke " + Num(puff.dir) + " " + Num(puff.spd));
                 }
                 if (opens && !final)
                     p.Check(smokes >= 2 && smokes <= 4, "smokes " + Num(smokes));
@@ -699,14 +722,12 @@ TEST(LevelDoor, UncoveringBurstsTheRockAndClearsSparksAndHints) {
                 }
                 p.Check(pieces == (k.frame < 0 ? 0 : 12), "pieces " + Num(pieces));
                 int32_t smokes = 0;
-                for (const gameharness::InstanceRecord& r : run.harness.created) {
-                    if (r.object != kSmoke || r.frame != k.frame) continue;
-                    CInstance* smoke = InstanceHash::Find(r.id);
-                    if (!smoke) continue;
+                for (const auto& [puffId, puff] : run.puffs) {
+                    if (puff.object != kSmoke || puff.frame != k.frame) continue;
                     ++smokes;
-                    p.Check(Within(smoke->x - px, -8, 8) && Within(smoke->y - py, -4, 4) &&
-                                Within(Get(smoke, var::smoke_spd), 0.3, 0.6),
-                            "smoke at " + Num(smoke->x) + "," + Num(smoke->y));
+                    p.Check(puff.stepped && Within(puff.x - px, -8, 8) && Within(puff.y - py, -4, 4) &&
+                                Within(puff.spd, 0.3, 0.6),
+                            "smoke at " + Num(puff.x) + "," + Num(puff.y));
                 }
                 if (k.frame >= 0) p.Check(smokes >= 7 && smokes <= 9, "smokes " + Num(smokes));
                 int32_t sounds = 0;

@@ -45,7 +45,8 @@ using playerstatestest::ReadyToFire;
 // ---------------------------------------------------------------------------
 // The built-ins the firing calls, counted, each call made inside the move
 // state noted with the statement's line; the roll's answer forced where a
-// case says.
+// case says. A smoke puff's own set-up draws as the puff is made: those
+// draws are counted apart, so that the counts stay the firing's own.
 
 enum WatchedBuiltin { kIrandom, kIrandomRange, kChoose, kLengthdirX, kLengthdirY, kCreate, kWatchedCount };
 inline constexpr const char* kWatchedNames[kWatchedCount] = {"irandom",     "irandom_range", "choose",
@@ -53,6 +54,8 @@ inline constexpr const char* kWatchedNames[kWatchedCount] = {"irandom",     "ira
 
 struct Draws {
     int32_t calls[kWatchedCount] = {};
+    // Made inside a smoke puff's Create, apart from the firing's own.
+    int32_t puffCalls[kWatchedCount] = {};
     std::vector<double> forcedIrandom;  // answers of the next irandom calls, first first
     std::vector<std::string> lines;     // "name@line" of the calls inside the move state
     BuiltinRoutine original[kWatchedCount] = {};
@@ -65,8 +68,21 @@ inline int32_t MoveStateLine() {
     return head && head->name && std::strcmp(head->name, "tsl_Script_PlayerMoveState") == 0 ? head->line : -1;
 }
 
+// Whether the running script is a smoke puff's Create.
+inline bool InPuffCreate() {
+    const StackTraceRecord* head = StackTrace_Head();
+    return head && head->name &&
+           (std::strcmp(head->name, "tsl_Script_SmokeSmallCreate") == 0 ||
+            std::strcmp(head->name, "tsl_Script_SmokeCreate") == 0);
+}
+
 template <int K>
 void WatchedCall(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (InPuffCreate()) {
+        ++g_draws.puffCalls[K];
+        g_draws.original[K](result, self, other, argc, args);
+        return;
+    }
     ++g_draws.calls[K];
     if (const int32_t line = MoveStateLine(); line >= 0)
         g_draws.lines.push_back(std::string(kWatchedNames[K]) + "@" + std::to_string(line));
@@ -324,17 +340,18 @@ struct RollCase {
     const char* name;
     double stuck;
     std::vector<double> draws;  // what irandom answers
-    const char* expected;       // jams or fires, and the draws made
+    const char* expected;       // jams or fires, the firing's draws, and the puffs made with their own draws
 };
 
 TEST(PlayerStatesFire, AGunJamsWhenTheRollIsBelowThePlayersEntryAndNoEntryDrawsNothing) {
+    // A jam's one puff draws its own direction as it is made.
     const RollCase cases[] = {
-        {"an entry of 100 and the highest roll", 100, {99}, "jams, 1 draw"},
-        {"50 and a roll of 49", 50, {49}, "jams, 1 draw"},
+        {"an entry of 100 and the highest roll", 100, {99}, "jams, 1 draw, 1 puff drawing 1"},
+        {"50 and a roll of 49", 50, {49}, "jams, 1 draw, 1 puff drawing 1"},
         {"50 and a roll of 50", 50, {50}, "fires, 1 draw"},
-        {"10 and 9", 10, {9}, "jams, 1 draw"},
+        {"10 and 9", 10, {9}, "jams, 1 draw, 1 puff drawing 1"},
         {"10 and 10", 10, {10}, "fires, 1 draw"},
-        {"half a chance and a roll of 0", 0.5, {0}, "jams, 1 draw"},
+        {"half a chance and a roll of 0", 0.5, {0}, "jams, 1 draw, 1 puff drawing 1"},
         {"no entry", 0, {0}, "fires, 0 draws"},
         {"an entry a hair above 0", 0.000005, {0}, "fires, 0 draws"},
         {"a negative entry", -5, {0}, "fires, 0 draws"},
@@ -347,12 +364,18 @@ TEST(PlayerStatesFire, AGunJamsWhenTheRollIsBelowThePlayersEntryAndNoEntryDrawsN
             ReadyToFire(p);
             SetGlobal(var::artefact_mp_weapon_stuck, k.stuck, 0);
             g_draws.forcedIrandom = k.draws;
-            const int32_t before = g_draws.calls[kIrandom];
+            const int32_t before = g_draws.calls[kIrandom], puffBefore = g_draws.puffCalls[kIrandom];
+            const size_t puffsBefore = gameharness::LiveInstances(kSmokeSmall).size();
             const bool jammed = Jammed(FireSections(p));
             g_draws.forcedIrandom.clear();
-            const int32_t made = g_draws.calls[kIrandom] - before;
-            run.Line(std::string(k.name) + ": " + (jammed ? "jams" : "fires") + ", " + std::to_string(made) +
-                     (made == 1 ? " draw" : " draws"));
+            const int32_t made = g_draws.calls[kIrandom] - before, puffDraws = g_draws.puffCalls[kIrandom] - puffBefore;
+            const size_t puffs = gameharness::LiveInstances(kSmokeSmall).size() - puffsBefore;
+            std::string line = std::string(k.name) + ": " + (jammed ? "jams" : "fires") + ", " + std::to_string(made) +
+                               (made == 1 ? " draw" : " draws");
+            if (puffs > 0 || puffDraws > 0)
+                line += ", " + std::to_string(puffs) + (puffs == 1 ? " puff" : " puffs") + " drawing " +
+                        std::to_string(puffDraws);
+            run.Line(line);
         }
         DestroySmoke(c);
         // Unforced: 100 jams every shot, 0 none without a draw, and 50 jams

@@ -769,8 +769,10 @@ TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost
                 ++shards;
                 const double sprite = Get(s, var::sprite_index), spd = Get(s, var::smoke_spd);
                 const double away = script::BuiltinReal(c, c, builtin::point_direction, ex, ey, sx, sy);
+                // A shard's depth is the one its place gives it as it is made.
                 ok = ok && Whole(sx - ex) && Whole(sy - ey) && (Near(sprite, 3093) || Near(sprite, 3094)) &&
-                     Near(Get(s, var::depth), -999) && spd >= 0.3 && spd <= 0.6 && Near(Get(s, var::smoke_dir), away);
+                     Near(Get(s, var::depth), -sy - 8) && spd >= 0.3 && spd <= 0.6 &&
+                     Near(Get(s, var::smoke_dir), away);
             }
             line +=
                 " shards " + std::string(shards >= 4 && shards <= 6 ? "4 to 6" : Num(shards)) + (ok ? "" : " wrong");

@@ -1,0 +1,99 @@
+// Smoke puffs, large and small: a puff drifts off, turns, and after a third
+// of a second slows and shrinks until it is gone. Both sizes share the step.
+#include "game/common/GameScript.h"
+
+namespace smoke {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+// The puff's set-up after the parent's Create; the sizes differ only in
+// their drift, turn and pictures.
+inline void Create(CInstance* self, CInstance* other, script::Frame& frame, double spdLow, double spdHigh,
+                   const double (&turns)[6], const double* sprites, int32_t looks) {
+    using namespace script;
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    Set(self, var::smoke_spd, BuiltinReal(self, other, builtin::random_range, spdLow, spdHigh));
+    frame.Line(4);
+    Set(self, var::smoke_dir, BuiltinReal(self, other, builtin::irandom, 360));
+    frame.Line(5);
+    Set(self, var::smoke_rotation,
+        BuiltinReal(self, other, builtin::choose, turns[0], turns[1], turns[2], turns[3], turns[4], turns[5]));
+    frame.Line(6);
+    Set(self, var::smoke_s_spd, 0.02);
+    frame.Line(7);
+    Set(self, var::frame, 0);
+    frame.Line(8);
+    const double sprite =
+        looks == 6 ? BuiltinReal(self, other, builtin::choose, sprites[0], sprites[1], sprites[2], sprites[3],
+                                 sprites[4], sprites[5])
+                   : BuiltinReal(self, other, builtin::choose, sprites[0], sprites[1], sprites[2]);
+    Set(self, var::sprite_index, sprite);
+    frame.Line(9);
+    // From where it starts; a puff is not re-sorted while it drifts.
+    Set(self, var::depth, -Get(self, var::y) - 8);
+}
+
+}  // namespace smoke
+
+ScriptValue* tsl_Script_SmokeCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    script::Frame frame("tsl_Script_SmokeCreate");
+    result->SetReal(0.0);
+    static constexpr double kTurns[6] = {-5, -4, -3, 3, 4, 5};
+    static constexpr double kSprites[6] = {3035, 3036, 3037, 3038, 3039, 3040};
+    smoke::Create(self, other, frame, 0.4, 0.9, kTurns, kSprites, 6);
+    return result;
+}
+
+ScriptValue* tsl_Script_SmokeSmallCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                         ScriptValue**) {
+    script::Frame frame("tsl_Script_SmokeSmallCreate");
+    result->SetReal(0.0);
+    static constexpr double kTurns[6] = {-3, -2, -1, 1, 2, 3};
+    static constexpr double kSprites[3] = {3038, 3039, 3040};
+    smoke::Create(self, other, frame, 0.1, 0.3, kTurns, kSprites, 3);
+    return result;
+}
+
+ScriptValue* tsl_Script_Smoke(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_Smoke");
+    result->SetReal(0.0);
+    const double d = Dtr();
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    const double age = Get(self, var::frame) + d;
+    Set(self, var::frame, age);
+    double spd = Get(self, var::smoke_spd);
+    frame.Line(4);
+    if (Gt(age, 20)) {
+        // Past its first third of a second the puff slows and shrinks, and
+        // shrinks ever more slowly.
+        const double shrinkSpd = Get(self, var::smoke_s_spd);
+        Set(self, var::image_xscale, Get(self, var::image_xscale) - shrinkSpd * d);
+        Set(self, var::image_yscale, Get(self, var::image_yscale) - shrinkSpd * d);
+        spd = spd * std::pow(0.967, d);
+        Set(self, var::smoke_spd, spd);
+        Set(self, var::smoke_s_spd, shrinkSpd * std::pow(0.99, d));
+    }
+    frame.Line(5);
+    const double dir = Get(self, var::smoke_dir);
+    Value r;
+    Builtin(self, other, r, builtin::lengthdir_x, spd * d, dir);
+    Set(self, var::x, Get(self, var::x) + r.Real());
+    Builtin(self, other, r, builtin::lengthdir_y, spd * d, dir);
+    Set(self, var::y, Get(self, var::y) + r.Real());
+    frame.Line(6);
+    Set(self, var::image_angle, Get(self, var::image_angle) + Get(self, var::smoke_rotation) * d);
+    frame.Line(7);
+    // Only the x scale ends the puff.
+    if (Le(Get(self, var::image_xscale), 0.01)) Builtin(self, other, r, builtin::instance_destroy);
+    return result;
+}
