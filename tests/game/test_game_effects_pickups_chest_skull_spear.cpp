@@ -538,6 +538,23 @@ struct HomeCase {
 
 class GoldenSkullHome : public ::testing::TestWithParam<HomeCase> {};
 
+// The level's skull, made at the centre as its centre object makes it, then
+// moved to (x, y) and no longer waiting there; nullptr (reported) if none.
+CInstance* SkullOffHome(runstatetest::LevelRun& run, CInstance* c, std::shared_ptr<double> skull, double x, double y) {
+    SetGlobal(var::gs_center_x, kCx);
+    SetGlobal(var::gs_center_y, kCy);
+    *skull = Made(c, kSkull, kCx, kCy, -990);
+    CInstance* s = Find(*skull);
+    if (!s) {
+        run.harness.Report("no skull");
+        return nullptr;
+    }
+    Set(s, var::x, x);
+    Set(s, var::y, y);
+    Set(s, var::waiting, 0);
+    return s;
+}
+
 // A free skull comes home: slides off first when knocked loose, walks
 // straight at its speed while it sees the centre, along the grid's path
 // when a wall is in the way, eases in within 10 pixels, snaps under 0.5 and
@@ -554,14 +571,8 @@ TEST_P(GoldenSkullHome, WalksOrFollowsThePathAndSettles) {
     StepAt(run, {game::event::o_goldenskull_Step_0, game::event::o_goldenskull_fire_Step_0});
     auto skull = std::make_shared<double>(-1);
     run.setUp = [&run, skull, k](int32_t, CInstance* c) {
-        SetGlobal(var::gs_center_x, kCx);
-        SetGlobal(var::gs_center_y, kCy);
-        *skull = Made(c, kSkull, kCx, kCy, -990);
-        CInstance* s = Find(*skull);
-        if (!s) return run.harness.Report("no skull");
-        Set(s, var::x, kStartX);
-        Set(s, var::y, kStartY);
-        Set(s, var::waiting, 0);
+        CInstance* s = SkullOffHome(run, c, skull, kStartX, kStartY);
+        if (!s) return;
         if (k.force > 0) {
             // As the die state knocks it loose: off toward the knock-back.
             Set(s, var::kick_off, 1);
@@ -713,14 +724,8 @@ TEST(GoldenSkullSlide, EachAxisIsBlockedOnItsOwnSoItSlidesAlongAWall) {
         StepAt(run, {game::event::o_goldenskull_Step_0});
         auto skull = std::make_shared<double>(-1);
         run.setUp = [&run, skull, k](int32_t, CInstance* c) {
-            SetGlobal(var::gs_center_x, kCx);
-            SetGlobal(var::gs_center_y, kCy);
-            *skull = Made(c, kSkull, kCx, kCy, -990);
-            CInstance* s = Find(*skull);
-            if (!s) return run.harness.Report("no skull");
-            Set(s, var::x, kStartX);
-            Set(s, var::y, kStartY);
-            Set(s, var::waiting, 0);
+            CInstance* s = SkullOffHome(run, c, skull, kStartX, kStartY);
+            if (!s) return;
             Set(s, var::kick_off, 1);
             Set(s, var::force, kForce);
             // Away from 225: up and to the right at 45 degrees.
