@@ -74,7 +74,7 @@ void SpecialShotSettlement(CInstance* self, CInstance* other, MoveLocals& m);  /
 
 // --- Later sections (rows 12, 14, 15, 17, 18)
 // --- Later sections (rows 12, 14, 15, 17, 18; the doors in MoveDoors.cpp)
-void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);
+void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);  // MoveAbility.cpp
 void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
 void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);
