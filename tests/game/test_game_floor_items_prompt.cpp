@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player_states/MoveStateParts.h"
 #include "tests/game/FloorItemSupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
@@ -17,12 +18,23 @@ namespace floor_items_prompt {
 
 using namespace flooritems;
 
-// What the player shows of the prompt and the item: its reach flag, the
-// button, the text and what it names, the description, the item's look and
-// the player's outlined item, the item's motion.
-std::string Prompt(CInstance* p, double item, double before = -1) {
-    if (!p) return "no player";
+// An item's look and motion: outlined or plain, and its push if it moves.
+std::string Look(double item) {
     CInstance* i = Find(item);
+    if (!i) return "gone";
+    std::string line = script::Eq(Get(i, var::sprite_index), Get(i, var::outline_sprite)) ? "outlined" : "plain";
+    if (!script::Eq(Get(i, var::spd), 0))
+        line += ", moving " + Num(std::round(Get(i, var::spd) * 100) / 100) + " at " +
+                Num(std::round(Get(i, var::dir) * 100) / 100);
+    return line;
+}
+
+// What the player shows of the prompt: its reach flag, the button, the text
+// with what it names and the description while it shows, and the item the
+// player outlined ("this" for `item`, "before" for `before`, "gone" for an
+// id whose instance went).
+std::string Shows(CInstance* p, double item = -1, double before = -1) {
+    if (!p) return "no player";
     CInstance* text = Find(Get(p, var::take_button_text));
     const double old = Get(p, var::nearest_item_old);
     std::string line = "dist " + Num(Get(p, var::item_dist)) + ", button " +
@@ -31,29 +43,50 @@ std::string Prompt(CInstance* p, double item, double before = -1) {
     if (text && script::Eq(Get(text, var::visible), 1))
         line += " [" + Text(text, var::item_name) + "; artefact " + Num(Get(text, var::artefact)) + "; " +
                 Text(p, var::player_item_des_text) + "]";
-    line += ", ";
-    if (!i)
-        line += "item gone";
+    line += ", old ";
+    if (old >= 0 && old == item)
+        line += "this";
+    else if (old >= 0 && old == before)
+        line += "before";
+    else if (old >= kFirstInstanceId && !Find(old))
+        line += "gone";
     else
-        line += script::Eq(Get(i, var::sprite_index), Get(i, var::outline_sprite)) ? "outlined" : "plain";
-    if (CInstance* b = Find(before))
-        line += std::string(", before ") +
-                (script::Eq(Get(b, var::sprite_index), Get(b, var::outline_sprite)) ? "outlined" : "plain");
-    line += ", old " + (old == item ? std::string("this") : old == before && old >= 0 ? "before" : Num(old));
-    if (i && !script::Eq(Get(i, var::spd), 0))
-        line += ", moving " + Num(std::round(Get(i, var::spd) * 100) / 100) + " at " +
-                Num(std::round(Get(i, var::dir) * 100) / 100);
+        line += Num(old);
     return line;
 }
 
-// The prompt as an item in reach left it: the button and text showing,
-// `before` outlined as the player's item.
+// The player's prompt, the item's look and the one shown before.
+std::string Prompt(CInstance* p, double item, double before = -1) {
+    std::string line = Shows(p, item, before) + "; item " + Look(item);
+    if (before >= 0) line += "; before " + Look(before);
+    return line;
+}
+
+// The prompt as an item in reach left it: the button and text showing with
+// the earlier item's texts, `before` outlined as the player's item.
 void Shown(CInstance* p, double before) {
     Set(p, var::item_dist, 1);
     SetOf(int32_t(Get(p, var::take_button)), var::visible, 1);
-    SetOf(int32_t(Get(p, var::take_button_text)), var::visible, 1);
+    if (CInstance* text = Find(Get(p, var::take_button_text))) {
+        Set(text, var::visible, 1);
+        script::Value name("shown before");
+        script::Write(text, var::item_name.slot, *name);
+        Set(text, var::artefact, 0);
+    }
+    script::Value des("said before");
+    script::Write(p, var::player_item_des_text.slot, *des);
     if (CInstance* b = Find(before)) Set(b, var::sprite_index, Get(b, var::outline_sprite));
     Set(p, var::nearest_item_old, before);
+}
+
+// The section on its own, as the state runs it, with the locals a case
+// gives: for the claims that only interactions of other issues make.
+void Section(CInstance* p, double claimed, double doorPrompt) {
+    script::Frame state("tsl_Script_PlayerMoveState");
+    player_states::MoveLocals m;
+    m.take_claimed = claimed;
+    m.door_enter = doorPrompt;
+    player_states::FloorItems(p, p, m);
 }
 
 // The direction from (x1, y1) to (x2, y2) in degrees, y pointing down.
@@ -61,6 +94,15 @@ double Direction(double x1, double y1, double x2, double y2) {
     double d = std::atan2(-(y2 - y1), x2 - x1) * 180 / std::numbers::pi;
     if (d < 0) d += 360;
     return std::round(d * 100) / 100;
+}
+
+// Both players ready at their places, no item lying.
+void Clear(FloorRun& run, CInstance* c) {
+    DestroyAll(c, kItem);
+    DestroyAll(c, kDoor);
+    DestroyAll(c, kGunView);
+    for (int32_t s = 0; s < 2; ++s)
+        if (CInstance* p = run.P(s)) ReadyPlayer(p, kX + kApart * s, kY);
 }
 
 // ---------------------------------------------------------------------------
@@ -104,9 +146,7 @@ TEST(FloorItemPrompt, TheNearestItemIsOfferedWithinSeventeenPixelsUnlessAFlagOfO
     double item = -1, before = -1;
     run.stage = [&](int32_t k, CInstance* c) {
         const ReachCase& rc = cases[k];
-        DestroyAll(c, kItem);
-        for (int32_t s = 0; s < 2; ++s)
-            if (CInstance* p = run.P(s)) ReadyPlayer(p, kX + kApart * s, kY);
+        Clear(run, c);
         CInstance* p = run.P(0);
         if (!p) return;
         SetGlobal(var::artefact_venom, rc.venom, 0);
@@ -122,13 +162,278 @@ TEST(FloorItemPrompt, TheNearestItemIsOfferedWithinSeventeenPixelsUnlessAFlagOfO
         const std::string tag = Num(kX + rc.dx) + "," + Num(kY + rc.dy);
         if (rc.offered)
             want += "dist 1, button 1, text 1 [item at " + tag + "; artefact " + (rc.number >= 1000 ? "1" : "0") +
-                    "; about the item at " + tag + "], outlined, before plain, old this\n";
+                    "; about the item at " + tag + "], old this; item outlined; before plain\n";
         else
-            want += "dist 0, button 0, text 0, plain, before plain, old -1" +
+            want += "dist 0, button 0, text 0, old -1; item plain" +
                     (rc.pushed ? ", moving 1.5 at " + Num(Direction(kX, kY + 4, kX + rc.dx, kY + rc.dy)) : "") +
-                    "\n";
+                    "; before plain\n";
     }
     EXPECT_EQ(run.Go(), want);
+}
+
+// Only the nearest item counts, offered or pushed; of two at one distance
+// the first made is the nearest.
+TEST(FloorItemPrompt, OnlyTheNearestItemIsOfferedOrPushed) {
+    struct TwoCase {
+        const char* name;
+        double numberA, ax, ay;  // the items' places from the player
+        double numberB, bx, by;
+        double newt;
+    };
+    const TwoCase cases[] = {
+        {"a forbidden artefact before a gun in reach", kAnArtefact, 8, 0, kAGun, -14, 0, 1},
+        {"two forbidden artefacts underfoot", kAnArtefact, 6, 0, kAnArtefact, -9, 0, 1},
+        {"a gun before a forbidden artefact underfoot", kAGun, 0, 9, kAnArtefact, 11, 0, 1},
+        {"two guns at one distance", kAGun, 10, 0, kAGun, -10, 0, 0},
+        {"a gun out of reach before an item further off", kAGun, 0, -17, kAnItem, 0, 18, 0},
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(cases));
+    double a = -1, b = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const TwoCase& t = cases[k];
+        Clear(run, c);
+        SetGlobal(var::artefact_newts_tongue, t.newt, 0);
+        a = MakeItem(c, t.numberA, kX + t.ax, kY + t.ay);
+        b = MakeItem(c, t.numberB, kX + t.bx, kY + t.by);
+    };
+    run.look = [&](int32_t k) {
+        return std::string(cases[k].name) + ": " + Shows(run.P(0), a) + "; A " + Look(a) + "; B " + Look(b);
+    };
+    EXPECT_EQ(run.Go(),
+              "a forbidden artefact before a gun in reach: dist 0, button 0, text 0, old -1; A plain, moving 1.5 at " +
+                  Num(Direction(kX, kY + 4, kX + 8, kY)) +
+                  "; B plain\n"
+                  "two forbidden artefacts underfoot: dist 0, button 0, text 0, old -1; A plain, moving 1.5 at " +
+                  Num(Direction(kX, kY + 4, kX + 6, kY)) +
+                  "; B plain\n"
+                  "a gun before a forbidden artefact underfoot: dist 1, button 1, text 1 [item at 200,129; artefact 0; "
+                  "about the item at 200,129], old this; A outlined; B plain\n"
+                  "two guns at one distance: dist 1, button 1, text 1 [item at 210,120; artefact 0; about the item at "
+                  "210,120], old this; A outlined; B plain\n"
+                  "a gun out of reach before an item further off: dist 0, button 0, text 0, old -1; A plain; B plain\n");
+}
+
+// ---------------------------------------------------------------------------
+// The tournament, no item, the doors and the claims of other interactions
+
+struct GateCase {
+    const char* name;
+    double tOn = 0;
+    bool item = true;         // a gun 10 pixels to the right
+    double itemDx = 10;
+    double old = 1;           // 1: the item before, outlined; 0: none (-1); 2: an item since gone
+    int32_t door = 0;         // 0 none; 1 shut; 2 open; 3 locked without a key
+    bool section = false;     // the section on its own, with these claims
+    double claimed = 0, doorPrompt = 0;
+    double buttonBefore = 1;
+    double newt = 0;
+    double number = kAGun;
+    const char* want = "";
+};
+
+TEST(FloorItemPrompt, ATournamentLeavesThePromptAndNoItemADoorOrAClaimLetsItGoKeepingAClaimedButton) {
+    auto C = [](const char* name, const char* want, auto set) {
+        GateCase c;
+        c.name = name;
+        c.want = want;
+        set(c);
+        return c;
+    };
+    const GateCase cases[] = {
+        C("a tournament", "dist 1, button 1, text 1 [shown before; artefact 0; said before], old before; item plain; "
+                          "before outlined",
+          [](GateCase& c) { c.tOn = 1; }),
+        C("no item", "dist 0, button 0, text 0, old -1", [](GateCase& c) { c.item = false; c.old = 0; }),
+        C("no item, the outlined one gone", "dist 0, button 0, text 0, old gone",
+          [](GateCase& c) { c.item = false; c.old = 2; }),
+        C("no item, the button hidden", "dist 0, button 0, text 0, old -1",
+          [](GateCase& c) { c.item = false; c.old = 0; c.buttonBefore = 0; }),
+        C("a shut door with an item in reach", "dist 0, button 0, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.door = 1; }),
+        C("an open door showing its prompt", "dist 0, button 1, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.door = 2; c.buttonBefore = 0; }),
+        C("a locked door without a key", "dist 0, button 0, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.door = 3; }),
+        C("in reach, claimed", "dist 0, button 1, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.section = true; c.claimed = 1; }),
+        C("in reach, claimed with the button hidden", "dist 0, button 0, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.section = true; c.claimed = 1; c.buttonBefore = 0; }),
+        C("in reach, a claim of 2", "dist 0, button 1, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.section = true; c.claimed = 2; }),
+        C("in reach, claimed, the outlined one gone", "dist 0, button 1, text 0, old gone; item plain",
+          [](GateCase& c) { c.section = true; c.claimed = 1; c.old = 2; }),
+        C("in reach, unclaimed", "dist 1, button 1, text 1 [item at 210,120; artefact 0; about the item at 210,120], "
+                                 "old this; item outlined; before plain",
+          [](GateCase& c) { c.section = true; c.buttonBefore = 0; }),
+        C("out of reach, claimed", "dist 0, button 1, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.section = true; c.claimed = 1; c.itemDx = 20; }),
+        C("out of reach, a door prompt", "dist 0, button 1, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.section = true; c.doorPrompt = 1; c.itemDx = 20; }),
+        C("out of reach, unclaimed", "dist 0, button 0, text 0, old -1; item plain; before plain",
+          [](GateCase& c) { c.section = true; c.itemDx = 20; }),
+        C("no item, claimed", "dist 0, button 1, text 0, old -1",
+          [](GateCase& c) { c.section = true; c.claimed = 1; c.item = false; c.old = 0; }),
+        C("no item, a door prompt", "dist 0, button 1, text 0, old -1",
+          [](GateCase& c) { c.section = true; c.doorPrompt = 1; c.item = false; c.old = 0; }),
+        C("claimed, a forbidden artefact underfoot", "dist 0, button 1, text 0, old -1; item plain, moving 1.5 at 0; "
+                                                     "before plain",
+          [](GateCase& c) { c.section = true; c.claimed = 1; c.number = kAnArtefact; c.itemDx = 4; c.newt = 1; }),
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(cases));
+    double item = -1, before = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const GateCase& g = cases[k];
+        Clear(run, c);
+        CInstance* p = run.P(0);
+        if (!p) return;
+        SetGlobal(var::artefact_newts_tongue, g.newt, 0);
+        SetGlobal(var::inv_keys, 0, 0);
+        item = g.item ? MakeItem(c, g.number, kX + g.itemDx, kY + 4 * (g.number >= 1000)) : -1;
+        before = -1;
+        if (g.old == 1) before = MakeItem(c, kAGun, kX, kY + 60);
+        if (g.old == 2) {
+            before = MakeItem(c, kAGun, kX, kY + 60);
+            Shown(p, before);
+            DestroyAll(c, kItem);
+            if (g.item) item = MakeItem(c, g.number, kX + g.itemDx, kY);
+        }
+        Shown(p, before);
+        SetOf(int32_t(Get(p, var::take_button)), var::visible, g.buttonBefore);
+        if (g.door) {
+            CInstance* d = Find(playertest::MakeDoor(c, kX, kY));
+            if (d) {
+                Set(d, var::closed, g.door == 2 ? 0 : 1);
+                Set(d, var::locked, g.door == 3 ? 1 : 0);
+            }
+            SetGlobal(var::all_doors_open, g.door == 1 ? 0 : 1);
+        }
+        SetGlobal(var::t_on, g.tOn);
+        if (g.section) {
+            // The player's own step leaves its state alone; the test runs the section.
+            Set(p, var::state, -1);
+            run.movers = 1;
+            Section(p, g.claimed, g.doorPrompt);
+        }
+    };
+    run.look = [&](int32_t k) {
+        const std::string shows = Shows(run.P(0), item, Find(before) ? before : -1);
+        std::string line = std::string(cases[k].name) + ": " + shows;
+        if (Find(item)) line += "; item " + Look(item);
+        if (Find(before)) line += "; before " + Look(before);
+        return line;
+    };
+    std::string want;
+    for (const GateCase& g : cases) want += std::string(g.name) + ": " + g.want + "\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
+// ---------------------------------------------------------------------------
+// The push of a forbidden item
+
+TEST(FloorItemPush, AForbiddenItemUnderALivingPlayersFeetIsPushedAwayUnlessItStillFlies) {
+    struct PushCase {
+        const char* name;
+        double number;
+        double dx, dy;  // the item's place from the player's feet, 4 pixels below its origin
+        double venom, newt, lives, kickOff, spd;
+        bool pushed;
+    };
+    const PushCase cases[] = {
+        {"an artefact 11.9 below", kAnArtefact, 0, 11.9, 0, 1, 1, 0, 0, true},
+        {"an artefact 12 below", kAnArtefact, 0, 12, 0, 1, 1, 0, 0, false},
+        {"an artefact 11.9 above: in reach of the origin", kAnArtefact, 0, -11.9, 0, 1, 1, 0, 0, true},
+        {"an artefact 12 above", kAnArtefact, 0, -12, 0, 1, 1, 0, 0, false},
+        {"an artefact at a slant", kAnArtefact, -7, 9.6, 0, 1, 1, 0, 0, true},
+        {"an ability by the venom", kAnAbility, 11.9, 0, 1, 0, 1, 0, 0, true},
+        {"an ability by the venom, three lives", 999, 5, 5, 1, 0, 3, 0, 0, true},
+        {"a dead player", kAnArtefact, 0, 5, 0, 1, 0, 0, 0, false},
+        {"a player below no lives", kAnAbility, 0, 5, 1, 0, -1, 0, 0, false},
+        {"an artefact still flying", kAnArtefact, 0, 5, 0, 1, 1, 1, 0.7, false},
+        {"a kick of 2", kAnArtefact, 0, 5, 0, 1, 1, 2, 0.7, false},
+        {"a newt's tongue of 2", kAnArtefact, 0, 5, 0, 2, 1, 0, 0, false},
+        {"a venom of 2", kAnAbility, 0, 5, 2, 0, 1, 0, 0, false},
+        {"an artefact by the venom: taken, not pushed", kAnArtefact, 0, 5, 1, 0, 1, 0, 0, false},
+        {"an ability by the newt's tongue: taken, not pushed", kAnAbility, 0, 5, 0, 1, 1, 0, 0, false},
+        {"a gun by both", kAGun, 0, 5, 1, 1, 1, 0, 0, false},
+        {"an item by both", kAnItem, 0, 5, 1, 1, 1, 0, 0, false},
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(cases));
+    double item = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const PushCase& pc = cases[k];
+        Clear(run, c);
+        CInstance* p = run.P(0);
+        if (!p) return;
+        SetGlobal(var::artefact_venom, pc.venom, 0);
+        SetGlobal(var::artefact_newts_tongue, pc.newt, 0);
+        Set(p, var::player_lives, pc.lives);
+        item = MakeItem(c, pc.number, kX + pc.dx, kY + 4 + pc.dy);
+        if (CInstance* i = Find(item)) {
+            Set(i, var::kick_off, pc.kickOff);
+            Set(i, var::spd, pc.spd);
+            Set(i, var::dir, 45);
+        }
+    };
+    run.look = [&](int32_t k) { return std::string(cases[k].name) + ": " + Look(item); };
+    std::string want;
+    for (const PushCase& pc : cases) {
+        const bool offered = pc.number < 800 || (pc.number >= 1000 ? pc.newt == 0 : pc.venom == 0);
+        want += std::string(pc.name) + ": " + (offered ? "outlined" : "plain");
+        if (pc.pushed)
+            want += ", moving 1.5 at " + Num(Direction(kX, kY + 4, kX + pc.dx, kY + 4 + pc.dy));
+        else if (pc.spd != 0)
+            want += ", moving " + Num(pc.spd) + " at 45";
+        want += "\n";
+    }
+    EXPECT_EQ(run.Go(), want);
+}
+
+// The push is set again in every step in which the item is still that
+// close, whatever it slowed to; once it has slid 12 pixels off, it slows on
+// its own. An item still flying from a kick is pushed once its own step has
+// ended the kick.
+TEST(FloorItemPush, ThePushIsGivenAgainEveryStepWhileTheItemIsUnderfoot) {
+    FloorRun run;
+    run.steps = 7;
+    double slid = -1, flying = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        if (k > 0) return;
+        Clear(run, c);
+        SetGlobal(var::artefact_newts_tongue, 1, 0);
+        SetGlobal(var::artefact_newts_tongue, 1, 1);
+        // The first player's artefact 5 pixels below its feet; the second's
+        // still flies from a kick, slower than 1.
+        slid = MakeItem(c, kAnArtefact, kX, kY + 9);
+        flying = MakeItem(c, kAnArtefact, kX + kApart, kY + 9);
+        if (CInstance* f = Find(flying)) {
+            Set(f, var::kick_off, 1);
+            Set(f, var::spd, 0.95);
+            Set(f, var::dir, 0);
+        }
+    };
+    auto below = [&](double id) {
+        CInstance* i = Find(id);
+        return i ? Num(std::round((Get(i, var::y) - kY - 4) * 100) / 100) : std::string("gone");
+    };
+    run.look = [&](int32_t k) {
+        CInstance* f = Find(flying);
+        return "step " + Num(k) + ": " + below(slid) + " below, " + Look(slid) + "; flying " +
+               (f ? "kick " + Num(Get(f, var::kick_off)) + ", " : "") + Look(flying);
+    };
+    // It slides 1.5 a step straight off the feet, and its own step takes 0.1
+    // off; the flying one slid 0.95 to the right first.
+    const std::string flew = "flying kick 0, plain, moving ";
+    const std::string slant = " at " + Num(Direction(kX + kApart, kY + 4, kX + kApart + 0.95, kY + 9));
+    EXPECT_EQ(run.Go(), "step 0: 5 below, plain, moving 1.5 at 270; flying kick 1, plain, moving 0.95 at 0\n"
+                        "step 1: 6.5 below, plain, moving 1.5 at 270; " + flew + "1.5" + slant + "\n" +
+                        "step 2: 8 below, plain, moving 1.5 at 270; " + flew + "1.5" + slant + "\n" +
+                        "step 3: 9.5 below, plain, moving 1.5 at 270; " + flew + "1.5" + slant + "\n" +
+                        "step 4: 11 below, plain, moving 1.5 at 270; " + flew + "1.5" + slant + "\n" +
+                        "step 5: 12.5 below, plain, moving 1.4 at 270; " + flew + "1.5" + slant + "\n" +
+                        "step 6: 13.9 below, plain, moving 1.3 at 270; " + flew + "1.4" + slant + "\n");
 }
 
 }  // namespace floor_items_prompt
