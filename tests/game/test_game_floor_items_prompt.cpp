@@ -211,7 +211,8 @@ TEST(FloorItemPrompt, OnlyTheNearestItemIsOfferedOrPushed) {
                   "about the item at 200,129], old this; A outlined; B plain\n"
                   "two guns at one distance: dist 1, button 1, text 1 [item at 210,120; artefact 0; about the item at "
                   "210,120], old this; A outlined; B plain\n"
-                  "a gun out of reach before an item further off: dist 0, button 0, text 0, old -1; A plain; B plain\n");
+                  "a gun out of reach before an item further off: dist 0, button 0, text 0, old -1; A plain; "
+                  "B plain\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -434,6 +435,252 @@ TEST(FloorItemPush, ThePushIsGivenAgainEveryStepWhileTheItemIsUnderfoot) {
                         "step 4: 11 below, plain, moving 1.5 at 270; " + flew + "1.5" + slant + "\n" +
                         "step 5: 12.5 below, plain, moving 1.4 at 270; " + flew + "1.5" + slant + "\n" +
                         "step 6: 13.9 below, plain, moving 1.3 at 270; " + flew + "1.4" + slant + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// The outline from item to item, and between two players
+
+// Which of the named items the player outlined, and how each looks.
+std::string Outlines(CInstance* p, const std::vector<std::pair<const char*, double>>& items) {
+    if (!p) return "no player";
+    const double old = Get(p, var::nearest_item_old);
+    std::string oldName = Num(old);
+    std::string looks;
+    for (const auto& [name, id] : items) {
+        if (old >= 0 && old == id) oldName = name;
+        if (!Find(id)) continue;
+        looks += std::string(looks.empty() ? "" : ", ") + name + " " + Look(id);
+    }
+    if (old >= kFirstInstanceId && !Find(old)) oldName = "gone";
+    CInstance* text = Find(Get(p, var::take_button_text));
+    const bool shown = text && script::Eq(Get(text, var::visible), 1);
+    return looks + "; old " + oldName + "; " + (shown ? "names " + Text(text, var::item_name) : "no text");
+}
+
+TEST(FloorItemOutline, TheOutlineMovesToTheItemInReachAndBackToThePlainLookWhenNoneIs) {
+    struct Move {
+        const char* name;
+        double x, y;        // the player's place from (kX, kY)
+        bool destroyOutlined;  // the outlined item goes first
+    };
+    const Move moves[] = {
+        {"at A", 0, 0, false},
+        {"to B", 30, 0, false},
+        {"stays at B", 30, 0, false},
+        {"back to A", 5, 0, false},
+        {"A gone, to B", 30, 0, true},
+        {"away from all", 90, 0, false},
+        {"still away", 90, 0, false},
+        {"back to B", 30, 0, false},
+        {"B gone, C out of reach", 30, 0, true},
+        {"to C", 30, 40, false},
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(moves));
+    double a = -1, b = -1, cc = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        CInstance* p = run.P(0);
+        if (k == 0) {
+            Clear(run, c);
+            a = MakeItem(c, kAnItem, kX + 10, kY);
+            b = MakeItem(c, kAnArtefact, kX + 40, kY);
+            cc = MakeItem(c, kAGun, kX + 30, kY + 50);
+        }
+        if (!p) return;
+        if (moves[k].destroyOutlined)
+            if (CInstance* i = Find(Get(p, var::nearest_item_old))) Command_DestroyInstance(i, false);
+        Set(p, var::x, kX + moves[k].x);
+        Set(p, var::y, kY + moves[k].y);
+        Set(p, var::xprevious, kX + moves[k].x);
+        Set(p, var::yprevious, kY + moves[k].y);
+    };
+    run.look = [&](int32_t k) {
+        return std::string(moves[k].name) + ": " + Outlines(run.P(0), {{"A", a}, {"B", b}, {"C", cc}});
+    };
+    EXPECT_EQ(run.Go(), "at A: A outlined, B plain, C plain; old A; names item at 210,120\n"
+                        "to B: A plain, B outlined, C plain; old B; names item at 240,120\n"
+                        "stays at B: A plain, B outlined, C plain; old B; names item at 240,120\n"
+                        "back to A: A outlined, B plain, C plain; old A; names item at 210,120\n"
+                        "A gone, to B: B outlined, C plain; old B; names item at 240,120\n"
+                        "away from all: B plain, C plain; old -1; no text\n"
+                        "still away: B plain, C plain; old -1; no text\n"
+                        "back to B: B outlined, C plain; old B; names item at 240,120\n"
+                        "B gone, C out of reach: C plain; old gone; no text\n"
+                        "to C: C outlined; old C; names item at 230,170\n");
+}
+
+// Each player has its own prompt, flags and outlined item; the item's look
+// is shared, and a player who leaves it takes the outline off for the step.
+TEST(FloorItemOutline, TwoPlayersOfferOneItemEachByItsOwnFlagsAndTheOneWhoLeavesTakesTheOutlineOff) {
+    struct Step {
+        const char* name;
+        double x1;          // the second player's place from (kX, kY)
+        double venom1;      // its venom
+        bool fresh;         // the items are made anew
+        double number;
+    };
+    const Step steps[] = {
+        {"both at the item", 20, 0, true, kAGun},
+        {"the second walks off", 60, 0, false, kAGun},
+        {"the first keeps it", 60, 0, false, kAGun},
+        {"the second comes back", 20, 0, false, kAGun},
+        {"an ability, the second with the venom", 20, 1, true, kAnAbility},
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(steps));
+    double item = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const Step& st = steps[k];
+        if (st.fresh) {
+            Clear(run, c);
+            item = MakeItem(c, st.number, kX + 10, kY + 4 * (st.number >= 800));
+        }
+        CInstance* q = run.P(1);
+        if (!q) return;
+        Set(q, var::x, kX + st.x1);
+        Set(q, var::xprevious, kX + st.x1);
+        SetGlobal(var::artefact_venom, st.venom1, 1);
+    };
+    run.look = [&](int32_t k) {
+        return std::string(steps[k].name) + ": item " + Look(item) + "; first " + Shows(run.P(0), item) +
+               "; second " + Shows(run.P(1), item);
+    };
+    const std::string gun = "dist 1, button 1, text 1 [item at 210,120; artefact 0; about the item at 210,120], "
+                            "old this";
+    const std::string ability = "dist 1, button 1, text 1 [item at 210,124; artefact 0; about the item at 210,124], "
+                                "old this";
+    const std::string none = "dist 0, button 0, text 0, old -1";
+    EXPECT_EQ(run.Go(), "both at the item: item outlined; first " + gun + "; second " + gun + "\n" +
+                            "the second walks off: item plain; first " + gun + "; second " + none + "\n" +
+                            "the first keeps it: item outlined; first " + gun + "; second " + none + "\n" +
+                            "the second comes back: item outlined; first " + gun + "; second " + gun + "\n" +
+                            "an ability, the second with the venom: item outlined, moving 1.5 at 180; first " +
+                            ability + "; second " + none + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// The take key
+
+struct KeyCase {
+    const char* name;
+    double key0 = 0, key2_0 = 0, key1 = 0, key2_1 = 0;  // the players' key flags
+    double keyboard = -1;
+    double dx = 10;  // the first player's item from its place (the second's lies 10 to its right)
+    double number = kAGun;
+    double newt = 0;
+    double tOn = 0;
+    bool claimed = false;  // the first player's section runs on its own, claimed
+    const char* want = "";
+};
+
+TEST(FloorItemTake, TheTakeKeyTakesTheItemInReachTheSecondKeyOnlyForTheKeyboardPlayer) {
+    auto C = [](const char* name, const char* want, auto set) {
+        KeyCase c;
+        c.name = name;
+        c.want = want;
+        set(c);
+        return c;
+    };
+    const KeyCase cases[] = {
+        C("no key", "no take; first's item lies, prompt 1; second's item lies, prompt 1", [](KeyCase&) {}),
+        C("the take key", "600 by player 0 origin 0; first's item gone; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key0 = 1; }),
+        C("the take key of 2", "no take; first's item lies, prompt 1; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key0 = 2; }),
+        C("the second key, nobody at the keyboard", "no take; first's item lies, prompt 1; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key2_0 = 1; }),
+        C("the second key of the keyboard player", "600 by player 0 origin 0; first's item gone; second's item lies, "
+                                                   "prompt 1",
+          [](KeyCase& c) { c.key2_0 = 1; c.keyboard = 0; }),
+        C("the second key of the other player", "no take; first's item lies, prompt 1; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key2_1 = 1; c.keyboard = 0; }),
+        C("the second player at the keyboard", "805 by player 1 origin 0; first's item lies, prompt 1; second's item "
+                                               "gone",
+          [](KeyCase& c) { c.key2_1 = 1; c.keyboard = 1; }),
+        C("both keys at once", "600 by player 0 origin 0; first's item gone; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key0 = 1; c.key2_0 = 1; c.keyboard = 0; }),
+        C("both players", "600 by player 0 origin 0, 805 by player 1 origin 0; first's item gone; second's item gone",
+          [](KeyCase& c) { c.key0 = 1; c.key1 = 1; }),
+        C("out of reach", "no take; first's item lies, prompt 0; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key0 = 1; c.dx = 17; }),
+        C("a forbidden artefact", "no take; first's item lies, prompt 0; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key0 = 1; c.number = kAnArtefact; c.newt = 1; }),
+        C("a tournament", "no take; first's item lies, prompt 0; second's item lies, prompt 0",
+          [](KeyCase& c) { c.key0 = 1; c.key1 = 1; c.tOn = 1; }),
+        C("claimed", "no take; first's item lies, prompt 0; second's item lies, prompt 1",
+          [](KeyCase& c) { c.key0 = 1; c.claimed = true; }),
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(cases));
+    double first = -1, second = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        const KeyCase& kc = cases[k];
+        Clear(run, c);
+        CInstance* p = run.P(0);
+        CInstance* q = run.P(1);
+        if (!p || !q) return;
+        SetGlobal(var::artefact_newts_tongue, kc.newt, 0);
+        SetGlobal(var::with_keyboard, kc.keyboard);
+        first = MakeItem(c, kc.number, kX + kc.dx, kY);
+        second = MakeItem(c, kAnAbility, kX + kApart + 10, kY);
+        Set(p, var::key_action, kc.key0);
+        Set(p, var::key_action2, kc.key2_0);
+        Set(q, var::key_action, kc.key1);
+        Set(q, var::key_action2, kc.key2_1);
+        SetGlobal(var::t_on, kc.tOn);
+        if (kc.claimed) {
+            Set(p, var::state, -1);
+            run.movers = 1;
+            Section(p, 1, 0);
+        }
+    };
+    auto lies = [&](double id, CInstance* p) {
+        if (!Find(id)) return std::string("gone");
+        return "lies, prompt " + Num(GetOf(int32_t(Get(p, var::take_button_text)), var::visible));
+    };
+    run.look = [&](int32_t k) {
+        return std::string(cases[k].name) + ": " + run.Takes() + "; first's item " + lies(first, run.P(0)) +
+               "; second's item " + lies(second, run.P(1));
+    };
+    std::string want;
+    for (const KeyCase& kc : cases) want += std::string(kc.name) + ": " + kc.want + "\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
+// Two presses on one item: the first player in the step's order takes it
+// and the second finds nothing left; a press in the next step finds nothing
+// either.
+TEST(FloorItemTake, OfTwoPressesOnOneItemTheFirstTakesItAndTheOtherFindsItGone) {
+    FloorRun run;
+    run.steps = 3;
+    double item = -1;
+    run.stage = [&](int32_t k, CInstance* c) {
+        CInstance* p = run.P(0);
+        CInstance* q = run.P(1);
+        if (!p || !q) return;
+        if (k == 0) {
+            Clear(run, c);
+            item = MakeItem(c, kAnItem, kX + 10, kY);
+            Set(q, var::x, kX + 20);
+            Set(q, var::xprevious, kX + 20);
+            // Last step's offer, as both players left it.
+            for (CInstance* who : {p, q}) Shown(who, item);
+        }
+        if (k == 2) MakeItem(c, kAnItem, kX + 20, kY + 60);
+        Set(p, var::key_action, 1);
+        Set(q, var::key_action, 1);
+    };
+    run.look = [&](int32_t k) {
+        return "step " + Num(k) + ": " + run.Takes() + "; item " + Look(item) + "; first " + Shows(run.P(0)) +
+               "; second " + Shows(run.P(1));
+    };
+    // The take leaves item_dist at 1 for its own step; the next step finds
+    // no item in reach. The second player still names the taken item as
+    // its outlined one: its release leaves an id whose instance went.
+    const std::string second = "; second dist 0, button 0, text 0, old gone\n";
+    EXPECT_EQ(run.Go(), "step 0: 5 by player 0 origin 0; item gone; first dist 1, button 0, text 0, old -1" + second +
+                            "step 1: no take; item gone; first dist 0, button 0, text 0, old -1" + second +
+                            "step 2: no take; item gone; first dist 0, button 0, text 0, old -1" + second);
 }
 
 }  // namespace floor_items_prompt
