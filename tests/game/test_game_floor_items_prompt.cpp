@@ -573,7 +573,7 @@ struct KeyCase {
     const char* want = "";
 };
 
-TEST(FloorItemTake, TheTakeKeyTakesTheItemInReachTheSecondKeyOnlyForTheKeyboardPlayer) {
+TEST(FloorItemTakeKey, TheTakeKeyTakesTheItemInReachTheSecondKeyOnlyForTheKeyboardPlayer) {
     auto C = [](const char* name, const char* want, auto set) {
         KeyCase c;
         c.name = name;
@@ -587,7 +587,8 @@ TEST(FloorItemTake, TheTakeKeyTakesTheItemInReachTheSecondKeyOnlyForTheKeyboardP
           [](KeyCase& c) { c.key0 = 1; }),
         C("the take key of 2", "no take; first's item lies, prompt 1; second's item lies, prompt 1",
           [](KeyCase& c) { c.key0 = 2; }),
-        C("the second key, nobody at the keyboard", "no take; first's item lies, prompt 1; second's item lies, prompt 1",
+        C("the second key, nobody at the keyboard",
+          "no take; first's item lies, prompt 1; second's item lies, prompt 1",
           [](KeyCase& c) { c.key2_0 = 1; }),
         C("the second key of the keyboard player", "600 by player 0 origin 0; first's item gone; second's item lies, "
                                                    "prompt 1",
@@ -650,7 +651,7 @@ TEST(FloorItemTake, TheTakeKeyTakesTheItemInReachTheSecondKeyOnlyForTheKeyboardP
 // Two presses on one item: the first player in the step's order takes it
 // and the second finds nothing left; a press in the next step finds nothing
 // either.
-TEST(FloorItemTake, OfTwoPressesOnOneItemTheFirstTakesItAndTheOtherFindsItGone) {
+TEST(FloorItemTakeKey, OfTwoPressesOnOneItemTheFirstTakesItAndTheOtherFindsItGone) {
     FloorRun run;
     run.steps = 3;
     double item = -1;
@@ -681,6 +682,151 @@ TEST(FloorItemTake, OfTwoPressesOnOneItemTheFirstTakesItAndTheOtherFindsItGone) 
     EXPECT_EQ(run.Go(), "step 0: 5 by player 0 origin 0; item gone; first dist 1, button 0, text 0, old -1" + second +
                             "step 1: no take; item gone; first dist 0, button 0, text 0, old -1" + second +
                             "step 2: no take; item gone; first dist 0, button 0, text 0, old -1" + second);
+}
+
+// ---------------------------------------------------------------------------
+// The statements' lines and the end of the state
+
+// The built-ins the section calls, each noted with the move state's line
+// when the first player's state calls it from the section's lines on.
+inline constexpr const char* kNotedNames[] = {"instance_exists", "place_meeting", "instance_nearest", "point_distance",
+                                              "point_direction"};
+inline std::vector<std::string> g_noted;
+inline CInstance* g_noting = nullptr;
+inline BuiltinRoutine g_notedOriginal[std::size(kNotedNames)] = {};
+template <int K>
+void NotedCall(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    const StackTraceRecord* head = StackTrace_Head();
+    if (self && self == g_noting && head && head->name && std::string(head->name) == "tsl_Script_PlayerMoveState" &&
+        head->line >= 1645)
+        g_noted.push_back(std::string(kNotedNames[K]) + "@" + std::to_string(head->line));
+    g_notedOriginal[K](result, self, other, argc, args);
+}
+
+TEST(FloorItemLines, EachStatementRunsAtItsOwnLine) {
+    struct LineCase {
+        const char* name;
+        int32_t items;   // 0 none; 1 a gun 10 pixels off; 2 a forbidden artefact underfoot; 3 a gun 20 pixels off
+        bool door;
+        bool claimed;    // the section on its own, claimed
+        bool outlined;   // an item before, outlined and still there; else one that went
+        const char* want;
+    };
+    const LineCase cases[] = {
+        {"offered", 1, false, false, true,
+         "instance_exists@1647 place_meeting@1647 instance_nearest@1648 point_distance@1650 instance_exists@1663"},
+        {"offered, the item before gone", 1, false, false, false,
+         "instance_exists@1647 place_meeting@1647 instance_nearest@1648 point_distance@1650 instance_exists@1663"},
+        {"claimed", 1, false, true, true,
+         "instance_exists@1647 place_meeting@1647 instance_nearest@1648 point_distance@1650 instance_exists@1809"},
+        {"pushed", 2, false, false, true,
+         "instance_exists@1647 place_meeting@1647 instance_nearest@1648 point_distance@1650 point_distance@1820 "
+         "point_direction@1826 instance_exists@1835"},
+        {"out of reach", 3, false, false, true,
+         "instance_exists@1647 place_meeting@1647 instance_nearest@1648 point_distance@1650 instance_exists@1835"},
+        {"no item", 0, false, false, false, "instance_exists@1647 instance_exists@1850"},
+        {"on a door", 1, true, false, true, "instance_exists@1647 place_meeting@1647 instance_exists@1850"},
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(cases));
+    run.setUp = [](int32_t, CInstance*) {
+        constexpr BuiltinRoutine kNoters[] = {NotedCall<0>, NotedCall<1>, NotedCall<2>, NotedCall<3>, NotedCall<4>};
+        for (size_t k = 0; k < std::size(kNotedNames); ++k)
+            controllerstep::Replace(kNotedNames[k], kNoters[k], &g_notedOriginal[k]);
+    };
+    run.stage = [&](int32_t k, CInstance* c) {
+        const LineCase& lc = cases[k];
+        Clear(run, c);
+        CInstance* p = run.P(0);
+        if (!p) return;
+        SetGlobal(var::artefact_newts_tongue, 1, 0);
+        const double before = MakeItem(c, kAGun, kX, kY + 60);
+        Shown(p, before);
+        if (!lc.outlined) DestroyAll(c, kItem);
+        if (lc.items == 1) MakeItem(c, kAGun, kX + 10, kY);
+        if (lc.items == 2) MakeItem(c, kAnArtefact, kX + 5, kY + 4);
+        if (lc.items == 3) MakeItem(c, kAGun, kX + 20, kY);
+        if (lc.door) playertest::MakeDoor(c, kX, kY);
+        g_noted.clear();
+        g_noting = p;
+        if (lc.claimed) {
+            Set(p, var::state, -1);
+            run.movers = 1;
+            Section(p, 1, 0);
+            g_noting = nullptr;
+        }
+    };
+    run.look = [&](int32_t k) {
+        g_noting = nullptr;
+        std::string line = std::string(cases[k].name) + ":";
+        for (const std::string& call : g_noted) line += " " + call;
+        return line;
+    };
+    std::string want;
+    for (const LineCase& lc : cases) want += std::string(lc.name) + ": " + lc.want + "\n";
+    EXPECT_EQ(run.Go(), want);
+}
+
+// Every way out of the state, the section's included, gives the caller back
+// its own record and the state's 0, and keeps no text the state copied.
+TEST(FloorItemEnd, EveryWayOutOfTheStateHandsBackTheCallersRecordAndZero) {
+    struct EndCase {
+        const char* name;
+        double tOn;
+        int32_t items;  // 0 none; 1 a gun 10 pixels off; 2 a forbidden artefact underfoot; 3 a gun 20 off
+        bool door;
+        double key;
+    };
+    const EndCase cases[] = {
+        {"a tournament", 1, 1, false, 0},  {"no item", 0, 0, false, 0},     {"on a door", 0, 1, true, 0},
+        {"out of reach", 0, 3, false, 0}, {"pushed", 0, 2, false, 0},       {"offered", 0, 1, false, 0},
+        {"taken", 0, 1, false, 1},
+    };
+    FloorRun run;
+    run.steps = int32_t(std::size(cases));
+    std::string seen;
+    // How many values hold the text the variable holds, besides the copy read.
+    auto holders = [](CInstance* i, const VariableRefEntry& v) {
+        if (!i) return std::string("-");
+        script::Value out;
+        script::Read(i, v.slot, *out);
+        return out->Kind() == kKindString && out->str ? Num(out->str->refCount - 1) : std::string("-");
+    };
+    run.stage = [&](int32_t k, CInstance* c) {
+        const EndCase& e = cases[k];
+        Clear(run, c);
+        CInstance* p = run.P(0);
+        if (!p) return;
+        SetGlobal(var::artefact_newts_tongue, 1, 0);
+        double item = -1;
+        if (e.items == 1) item = MakeItem(c, kAGun, kX + 10, kY);
+        if (e.items == 2) item = MakeItem(c, kAnArtefact, kX + 5, kY + 4);
+        if (e.items == 3) item = MakeItem(c, kAGun, kX + 20, kY);
+        if (e.door) playertest::MakeDoor(c, kX, kY);
+        SetGlobal(var::t_on, e.tOn);
+        Set(p, var::key_action, e.key);
+        // The player's own step leaves its state alone; the test calls it.
+        Set(p, var::state, -1);
+        run.movers = 1;
+        script::Frame caller("the caller");
+        caller.Line(77);
+        script::Value r;
+        script::Script(p, p, r, game::row::PlayerMoveState);
+        const StackTraceRecord* head = StackTrace_Head();
+        seen = std::string(r->Kind() == kKindReal ? "real " + Num(r.Real()) : "not a real") + ", head " +
+               (head == &caller.Record() ? "the caller's at " + Num(head->line) : "another") + ", texts held " +
+               holders(Find(item), var::item_name) + " " + holders(Find(item), var::item_des_text);
+    };
+    run.look = [&](int32_t k) { return std::string(cases[k].name) + ": " + seen; };
+    // An offered item's name and description are held by the item and by the
+    // text and player they were copied to.
+    EXPECT_EQ(run.Go(), "a tournament: real 0, head the caller's at 77, texts held 1 1\n"
+                        "no item: real 0, head the caller's at 77, texts held - -\n"
+                        "on a door: real 0, head the caller's at 77, texts held 1 1\n"
+                        "out of reach: real 0, head the caller's at 77, texts held 1 1\n"
+                        "pushed: real 0, head the caller's at 77, texts held 1 1\n"
+                        "offered: real 0, head the caller's at 77, texts held 2 2\n"
+                        "taken: real 0, head the caller's at 77, texts held - -\n");
 }
 
 }  // namespace floor_items_prompt
