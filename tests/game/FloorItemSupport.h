@@ -126,7 +126,7 @@ inline void DestroyAll(CInstance* by, int32_t object) {
 // step's case up (k counts from 0) and `look` reports on it once both
 // players' move states are over (or as many as `movers` says, for a case
 // that keeps a player out of its state), before any item has stepped, else
-// at the step's end; the calls of
+// at the step's end (an empty report is left out); the calls of
 // SwitchItemActions (item, taker, origin) of the step are kept.
 struct FloorRun : runstatetest::LevelRun {
     static constexpr int32_t kFirst = 5;
@@ -171,7 +171,9 @@ struct FloorRun : runstatetest::LevelRun {
     void Look() {
         if (looked) return;
         looked = true;
-        if (look) harness.Report(look(harness.FramesStarted() - 1 - kFirst));
+        if (!look) return;
+        const std::string line = look(harness.FramesStarted() - 1 - kFirst);
+        if (!line.empty()) harness.Report(line);
     }
     std::string Go() { return Run(kFirst + steps + 1); }
     CInstance* P(int32_t slot) const { return PlayerIn(slot); }

@@ -829,4 +829,60 @@ TEST(FloorItemEnd, EveryWayOutOfTheStateHandsBackTheCallersRecordAndZero) {
                         "taken: real 0, head the caller's at 77, texts held - -\n");
 }
 
+// ---------------------------------------------------------------------------
+// Walking up to an item and taking it
+
+// A player walks right towards a gun by its own input: the prompt shows
+// from the first step in which it is within 17 pixels, never before, and
+// the take key then takes the gun. (The run is the game's own process: what
+// it finds it reports.)
+TEST(FloorItemWalk, APlayerWalkingUpToAnItemIsOfferedItWithinReachAndTakesItWithTheKey) {
+    FloorRun run;
+    run.steps = 40;
+    double gun = -1, reached = -1;
+    int32_t firstOffer = -1, pressed = -1;
+    std::string wrong, take = "no press";
+    run.stage = [&](int32_t k, CInstance* c) {
+        CInstance* p = run.P(0);
+        if (!p) return;
+        if (k == 0) {
+            Clear(run, c);
+            gun = MakeItem(c, kAGun, kX + 40, kY);
+        }
+        const bool press = firstOffer >= 0 && pressed < 0;
+        if (press) pressed = k;
+        Set(p, var::xaxis, firstOffer < 0 ? 1 : 0);
+        Set(p, var::key_action, press ? 1 : 0);
+    };
+    run.look = [&](int32_t k) {
+        CInstance* p = run.P(0);
+        if (!p) return std::string("no player");
+        CInstance* g = Find(gun);
+        if (k == pressed) take = run.Takes() + (g ? ", the gun still lies" : ", the gun gone");
+        if (g) {
+            const double d = std::hypot(Get(g, var::x) - Get(p, var::x), Get(g, var::y) - Get(p, var::y));
+            const bool offered = script::Eq(Get(p, var::item_dist), 1) &&
+                                 script::Eq(GetOf(int32_t(Get(p, var::take_button)), var::visible), 1) &&
+                                 script::Eq(Get(g, var::sprite_index), Get(g, var::outline_sprite));
+            if (offered != script::Lt(d, 17)) wrong += " step " + Num(k) + " at " + Num(d);
+            if (offered && firstOffer < 0) {
+                firstOffer = k;
+                reached = d;
+            }
+        }
+        if (k + 1 < run.steps) return std::string();
+        return "reached " + std::string(script::Lt(reached, 17) && script::Ge(reached, 15) ? "within 2 of 17" : "at " +
+               Num(reached)) + " in step " + Num(firstOffer) + ", pressed in step " + Num(pressed) +
+               "; out of step with the distance:" + (wrong.empty() ? " none" : wrong) + "; " + take;
+    };
+    const std::string seen = run.Go();
+    // It starts 40 pixels off and walks at most 2 a step.
+    const size_t from = seen.find(" in step ");
+    ASSERT_NE(from, std::string::npos) << seen;
+    const int32_t offer = std::stoi(seen.substr(from + 9));
+    EXPECT_GE(offer, 11) << seen;
+    EXPECT_EQ(seen, "reached within 2 of 17 in step " + Num(offer) + ", pressed in step " + Num(offer + 1) +
+                        "; out of step with the distance: none; 600 by player 0 origin 0, the gun gone\n");
+}
+
 }  // namespace floor_items_prompt
