@@ -109,8 +109,10 @@ struct TakeRun : FloorRun {
     TakeRun() {
         harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
             std::string s;
-            for (int i = 0; i < argc && i < 3; ++i)
-                s += (i ? " " : "") + (i == 0 ? SoundName(ScriptValue_ToReal(*args[i])) : Num(ScriptValue_ToReal(*args[i])));
+            for (int i = 0; i < argc && i < 3; ++i) {
+                const double a = ScriptValue_ToReal(*args[i]);
+                s += (i ? " " : "") + (i == 0 ? SoundName(a) : Num(a));
+            }
             sounds.push_back(s);
         });
         harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
@@ -381,7 +383,13 @@ TEST(FloorItemTake, AnArtefactIsRecordedAndPaysItsRewards) {
         C("a golden award of 3", [](RewardCase& r) { r.golden = 3; r.storyId = 1; }),
         C("two cookies: loot falls", [](RewardCase& r) { r.cookies = 2; r.lootFalls = true; }),
         C("two cookies: nothing falls", [](RewardCase& r) { r.cookies = 2; }),
-        C("a cookie and a golden award", [](RewardCase& r) { r.taker = 1; r.cookies = 1; r.lootFalls = true; r.golden = 1; r.storyId = 1; }),
+        C("a cookie and a golden award", [](RewardCase& r) {
+            r.taker = 1;
+            r.cookies = 1;
+            r.lootFalls = true;
+            r.golden = 1;
+            r.storyId = 1;
+        }),
         C("past the grid's last row", [](RewardCase& r) { r.found = 9000; }),
     };
     TakeRun run;
