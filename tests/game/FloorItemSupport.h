@@ -124,7 +124,9 @@ inline void DestroyAll(CInstance* by, int32_t object) {
 // Two players in the move state of a running level, the first at (kX, kY),
 // the second kApart to its right. From frame kFirst on, `stage` sets the
 // step's case up (k counts from 0) and `look` reports on it once both
-// players' move states are over, before any item has stepped; the calls of
+// players' move states are over (or as many as `movers` says, for a case
+// that keeps a player out of its state), before any item has stepped, else
+// at the step's end (an empty report is left out); the calls of
 // SwitchItemActions (item, taker, origin) of the step are kept.
 struct FloorRun : runstatetest::LevelRun {
     static constexpr int32_t kFirst = 5;
@@ -132,6 +134,7 @@ struct FloorRun : runstatetest::LevelRun {
     std::function<void(int32_t k, CInstance* controller)> stage;
     std::function<std::string(int32_t k)> look;
     std::vector<std::vector<double>> takes;
+    int32_t movers = 2;  // the move states the look waits for; a stage may lower it
     int32_t movesBegun = 0;
     bool looked = true;
 
@@ -147,13 +150,14 @@ struct FloorRun : runstatetest::LevelRun {
         });
         // The players were made before any item, so an item steps after them.
         harness.WatchEvent(game::event::o_item_Step_0, [this](CInstance*, CInstance*) {
-            if (movesBegun >= 2) Look();
+            if (movesBegun >= movers) Look();
         });
         afterStep = [this](int32_t, CInstance*) { Look(); };
         beforeStep = [this](int32_t frame, CInstance* controller) {
             const int32_t k = frame - kFirst;
             if (k < 0 || k >= steps) return;
             movesBegun = 0;
+            movers = 2;
             looked = false;
             takes.clear();
             SetGlobal(var::t_on, 0);
@@ -167,7 +171,9 @@ struct FloorRun : runstatetest::LevelRun {
     void Look() {
         if (looked) return;
         looked = true;
-        if (look) harness.Report(look(harness.FramesStarted() - 1 - kFirst));
+        if (!look) return;
+        const std::string line = look(harness.FramesStarted() - 1 - kFirst);
+        if (!line.empty()) harness.Report(line);
     }
     std::string Go() { return Run(kFirst + steps + 1); }
     CInstance* P(int32_t slot) const { return PlayerIn(slot); }
