@@ -825,14 +825,14 @@ struct UseCase {
     double alarm = kLongAlarm;
 };
 
-// What the door section is to leave, by its rules. The doors closed to
-// everyone leave the button alone, but the floor-item section that follows
-// them hides a button no interaction claimed, there being no item.
+// What the door section is to leave, by its rules (the button as it stands
+// where the floor-item section begins: that section, which follows the
+// doors, hides a button no interaction claimed when no item lies).
 inline std::string UseExpected(const UseCase& c) {
     const bool gate = c.allOpen == 1;
     const bool usable = gate && c.onDoor && (c.closed == 0 || (c.locked == 1 && c.keys > 0));
     const bool pressed = c.press == 1 || (c.press2 == 1 && c.keyboard == 0);
-    double visible = usable && !pressed ? 1 : 0;
+    double visible = !gate ? c.visibleBefore : (usable && !pressed ? 1 : 0);
     std::string near = "nobody", views, sounds, notices;
     double load = 0, invincible = 0, locked = c.locked, keys = c.keys, alarm = c.alarm, draws = 0;
     bool abilityKept = c.abilityObject, wires = c.redWire;
@@ -1112,14 +1112,13 @@ TEST(DoorPass, APressOnAnOpenDoorLetsTheDoorTakeThePlayerInOnItsNextStepAndKeeps
         if (frame == UseRun::kFirst + 1) Set(q, var::key_action, 1);
     };
     // The second player's press finds the doors closed to everyone: the
-    // door section leaves its prompt, and the floor-item section after it
-    // hides the unclaimed button.
+    // door section leaves its prompt as the step before left it.
     EXPECT_EQ(run.Go(),
               "open door: " + UseExpected(open) +
                   "\nframe 0: load_next 1, no entry 0, near player 0, jumps 0 0, into -1, level new 2, countdown running, "
                   "entering 0, prompt 0, second's prompt 1\n"
                   "frame 1: load_next 0, no entry 1, near player 0, jumps 1 0, into the door, level new 3, countdown "
-                  "stopped, entering 1, prompt 0, second's prompt 0\n");
+                  "stopped, entering 1, prompt 0, second's prompt 1\n");
 }
 
 }  // namespace level_features_dest
