@@ -791,6 +791,24 @@ inline void ScriptedIrandom(ScriptValue& result, CInstance* self, CInstance* oth
     result.SetReal(g_draw);
 }
 
+// The take button as the door section left it in this step. The floor-item
+// section that closes the move state lets an unclaimed button go when no
+// item lies, so the doors' own result is read where that section begins (at
+// its first statement, the test for any item); a player whose state did not
+// get there shows the button as it stands.
+inline BuiltinRoutine g_instanceExists = nullptr;
+inline std::map<int32_t, double> g_doorsLeft;
+inline void NotedInstanceExists(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    const StackTraceRecord* head = StackTrace_Head();
+    if (self && head && head->name && std::string(head->name) == "tsl_Script_PlayerMoveState" && head->line == 1647)
+        g_doorsLeft[self->id] = GetOf(int32_t(Get(self, var::take_button)), var::visible);
+    g_instanceExists(result, self, other, argc, args);
+}
+inline double DoorsLeft(CInstance* p) {
+    const auto it = g_doorsLeft.find(p->id);
+    return it != g_doorsLeft.end() ? it->second : GetOf(int32_t(Get(p, var::take_button)), var::visible);
+}
+
 struct UseCase {
     const char* name;
     double closed = 0, locked = 0;
@@ -807,7 +825,9 @@ struct UseCase {
     double alarm = kLongAlarm;
 };
 
-// What the door section is to leave, by its rules.
+// What the door section is to leave, by its rules (the button as it stands
+// where the floor-item section begins: that section, which follows the
+// doors, hides a button no interaction claimed when no item lies).
 inline std::string UseExpected(const UseCase& c) {
     const bool gate = c.allOpen == 1;
     const bool usable = gate && c.onDoor && (c.closed == 0 || (c.locked == 1 && c.keys > 0));
@@ -884,8 +904,12 @@ struct UseRun : runstatetest::LevelRun {
             const int32_t k = harness.FramesStarted() - 1 - kFirst;
             if (k >= 0 && size_t(k) < cases.size()) harness.Report(Seen(cases[size_t(k)]));
         });
-        setUp = [](int32_t, CInstance*) { controllerstep::Replace("irandom", ScriptedIrandom, &g_irandom); };
+        setUp = [](int32_t, CInstance*) {
+            controllerstep::Replace("irandom", ScriptedIrandom, &g_irandom);
+            controllerstep::Replace("instance_exists", NotedInstanceExists, &g_instanceExists);
+        };
         beforeStep = [this](int32_t frame, CInstance* controller) {
+            g_doorsLeft.clear();
             const int32_t k = frame - kFirst;
             if (k >= 0 && size_t(k) < cases.size()) Begin(controller, cases[size_t(k)]);
         };
@@ -957,7 +981,7 @@ struct UseRun : runstatetest::LevelRun {
         std::sort(sorted.begin(), sorted.end());
         for (const std::string& x : sorted) n += " " + x;
         const bool teddyAlive = teddy >= 0 && script::Truth(script::BuiltinReal(by, by, builtin::instance_exists, teddy));
-        return std::string(c.name) + ": visible " + Num(GetOf(int32_t(Get(p, var::take_button)), var::visible)) +
+        return std::string(c.name) + ": visible " + Num(DoorsLeft(p)) +
                ", near " + (near == p->id ? "player 0" : near == -1 ? "nobody" : Num(near)) + ", load " +
                Num(GetGlobal(var::load_next)) + ", invincible " + Num(Get(p, var::invincible)) + ", locked " +
                Num(GetOf(int32_t(door), var::locked)) + ", keys " + Num(GetGlobal(var::inv_keys, 0)) + ", views [" +
@@ -1068,9 +1092,8 @@ TEST(DoorPass, APressOnAnOpenDoorLetsTheDoorTakeThePlayerInOnItsNextStepAndKeeps
                (Get(p, var::door_number) == run.door ? "the door" : Num(Get(p, var::door_number))) + ", level new " +
                Num(GetGlobal(var::level_number_new)) + ", countdown " +
                (script::Eq(GetGlobal(var::countdown_time), 0) ? "stopped" : "running") +
-               ", entering " + Num(GetGlobal(var::player_enter_next_level)) + ", prompt " +
-               Num(GetOf(int32_t(Get(p, var::take_button)), var::visible)) + ", second's prompt " +
-               Num(GetOf(int32_t(Get(q, var::take_button)), var::visible));
+               ", entering " + Num(GetGlobal(var::player_enter_next_level)) + ", prompt " + Num(DoorsLeft(p)) +
+               ", second's prompt " + Num(DoorsLeft(q));
     };
     // The second player stands on the door too and presses a frame later.
     run.beforeStep = [&run, prior = run.beforeStep](int32_t frame, CInstance* controller) {
@@ -1088,8 +1111,8 @@ TEST(DoorPass, APressOnAnOpenDoorLetsTheDoorTakeThePlayerInOnItsNextStepAndKeeps
         }
         if (frame == UseRun::kFirst + 1) Set(q, var::key_action, 1);
     };
-    // The second player's press finds the doors closed to everyone: its
-    // prompt stays as the step before left it.
+    // The second player's press finds the doors closed to everyone: the
+    // door section leaves its prompt as the step before left it.
     EXPECT_EQ(run.Go(),
               "open door: " + UseExpected(open) +
                   "\nframe 0: load_next 1, no entry 0, near player 0, jumps 0 0, into -1, level new 2, countdown running, "
