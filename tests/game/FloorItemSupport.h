@@ -59,27 +59,11 @@ inline std::string Text(CInstance* i, const VariableRefEntry& v) {
 // A player in the move state standing still at (x, y), its take prompt
 // hidden and nothing outlined, its item flags clear, its keys up.
 inline void ReadyPlayer(CInstance* p, double x, double y) {
-    Set(p, var::x, x);
-    Set(p, var::y, y);
+    runstatetest::AtRestInMoveState(p, x, y);
     Set(p, var::xprevious, x);
     Set(p, var::yprevious, y);
-    Set(p, var::state, game::row::PlayerMoveState);
-    for (const VariableRefEntry* v :
-         {&var::player_freeze, &var::jump_in_door, &var::player_speed_x, &var::player_speed_y, &var::xaxis,
-          &var::yaxis, &var::fire_xaxis, &var::fire_yaxis, &var::key_fire, &var::holding_trigger,
-          &var::can_not_fire_timer, &var::local_artefact_paranoia_timer, &var::spawn_black_fire,
-          &var::permission_ice_crack, &var::invincible, &var::key_action, &var::key_action2, &var::key_ability,
-          &var::item_dist})
+    for (const VariableRefEntry* v : {&var::key_action, &var::key_action2, &var::key_ability, &var::item_dist})
         Set(p, *v, 0);
-    Set(p, var::player_ready_to_fight, 1);
-    Set(p, var::player_pad, -1);
-    Set(p, var::player_coop, -1);
-    Set(p, var::player_speed, 2);
-    Set(p, var::player_acc, 0.5);
-    Set(p, var::player_deacc, 0.25);
-    Set(p, var::mud_mp, 1);
-    Set(p, var::run_dust, 0);
-    Set(p, var::door_number, -1);
     Set(p, var::player_lives, 1);
     Set(p, var::nearest_item_old, -1);
     Set(p, var::player_item_des_text, 0);

@@ -55,6 +55,31 @@ inline void ReadyPlayer(CInstance* p, int32_t number) {
         Set(p, *v, 0);
 }
 
+// A player of the move state standing at rest at (x, y): not frozen, not
+// moving, no stick or trigger held, ready to fight, with no pad, partner or
+// door, at the usual speeds.
+inline void AtRestInMoveState(CInstance* p, double x, double y) {
+    using namespace script;
+    Set(p, var::x, x);
+    Set(p, var::y, y);
+    Set(p, var::state, game::row::PlayerMoveState);
+    for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::player_speed_x,
+                                      &var::player_speed_y, &var::xaxis, &var::yaxis, &var::fire_xaxis,
+                                      &var::fire_yaxis, &var::key_fire, &var::holding_trigger, &var::can_not_fire_timer,
+                                      &var::local_artefact_paranoia_timer, &var::spawn_black_fire,
+                                      &var::permission_ice_crack, &var::invincible})
+        Set(p, *v, 0);
+    Set(p, var::player_ready_to_fight, 1);
+    Set(p, var::player_pad, -1);
+    Set(p, var::player_coop, -1);
+    Set(p, var::player_speed, 2);
+    Set(p, var::player_acc, 0.5);
+    Set(p, var::player_deacc, 0.25);
+    Set(p, var::mud_mp, 1);
+    Set(p, var::run_dust, 0);
+    Set(p, var::door_number, -1);
+}
+
 // Puts the controller into a running level as the loading leaves it, with a
 // bare o_Player (lives 1; no spear, not frozen, no round points) in each used
 // slot; returns the players' ids by slot (-1 for an empty slot).

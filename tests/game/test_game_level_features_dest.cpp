@@ -86,26 +86,7 @@ inline std::vector<double> TwinDraws(CInstance* generator, CInstance* by, double
 inline void StepDoor(CInstance* d) { script::ScriptReal(d, d, game::row::Door); }
 
 // A player of the move state standing at (kX, kY), at rest.
-inline void ReadyPlayer(CInstance* p) {
-    Set(p, var::x, kX);
-    Set(p, var::y, kY);
-    Set(p, var::state, game::row::PlayerMoveState);
-    for (const VariableRefEntry* v : {&var::player_freeze, &var::jump_in_door, &var::player_speed_x,
-                                      &var::player_speed_y, &var::xaxis, &var::yaxis, &var::fire_xaxis,
-                                      &var::fire_yaxis, &var::key_fire, &var::holding_trigger, &var::can_not_fire_timer,
-                                      &var::local_artefact_paranoia_timer, &var::spawn_black_fire,
-                                      &var::permission_ice_crack, &var::invincible})
-        Set(p, *v, 0);
-    Set(p, var::player_ready_to_fight, 1);
-    Set(p, var::player_pad, -1);
-    Set(p, var::player_coop, -1);
-    Set(p, var::player_speed, 2);
-    Set(p, var::player_acc, 0.5);
-    Set(p, var::player_deacc, 0.25);
-    Set(p, var::mud_mp, 1);
-    Set(p, var::run_dust, 0);
-    Set(p, var::door_number, -1);
-}
+inline void ReadyPlayer(CInstance* p) { runstatetest::AtRestInMoveState(p, kX, kY); }
 
 inline std::string List(CInstance* by, double list) {
     std::string text;
