@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -661,6 +662,165 @@ TEST(SlideState, TheTrailPuffsAtTheFeetAlongTheMotionWhenItsCountdownRunsOut) {
     std::vector<std::string> expected;
     for (const TrailCase& c : cases) expected.push_back(std::string(c.name) + ": " + c.expected);
     EXPECT_EQ(run.Run(4), Joined(expected));
+}
+
+// ---------------------------------------------------------------------------
+// Slides through the running level, frame by frame
+
+constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
+
+// A slide pressed for in the frame the level is entered: the stick firmly
+// right, a new player's trail (due at once), the feather's own 0.63 s. The
+// key and the stick are let go in the next frame.
+inline void PressSlide(CInstance* p) {
+    Stick(p, 1, 0, 0);
+    Set(p, var::slide_smoke, 0);
+    Set(p, var::ability_cooldown, 0.63);
+}
+
+// What a frame of a slide left: the state, the way from the start, the
+// distance the state noted, the trail puffs so far.
+inline std::string SlideLine(int32_t frame, CInstance* p, int32_t puffs) {
+    return std::to_string(frame) + ": state " + std::to_string(int(Get(p, var::state))) + " moved " +
+           F(Get(p, var::x) - Get(p, var::slide_start_x)) + " at " + F(Get(p, var::slide_dist_current)) + " puffs " +
+           std::to_string(puffs);
+}
+
+// At dtr 1 a slide of speed 3 and length 40 runs the state 14 times and
+// ends 42 pixels on (39 after 13 steps is short), at dtr 2 seven times; a
+// trail puff every 4 units of frame time from the first step on; the
+// cooldown counts down through the slide; at the end the gun is back and
+// the push set.
+TEST(SlideState, OpenGroundTakesFourteenStepsAtDtr1AndSevenAtDtr2ThenThePushIsSet) {
+    for (const double dtr : {1.0, 2.0}) {
+        AbilityRun run;
+        *run.dtr = dtr;
+        run.cases = [](CInstance*, CInstance* p) { PressSlide(p); };
+        run.beforeStep = [&run](int32_t frame, CInstance*) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p || frame == kEnter) return;
+            if (frame == kEnter + 1) {
+                Set(p, var::key_ability, 0);
+                Stick(p, 0, 0, 0);
+            }
+            if (frame - 1 == kEnter) return;
+            std::string line = SlideLine(frame - 1, p, run.puffs);
+            if (Get(p, var::state) == kMove)
+                line += " gun " + std::to_string(int(Visible(p, var::player_gun))) + " push " +
+                        F(Get(p, var::knockoff)) + " " + F(Get(p, var::knockoff_dir)) + " " +
+                        F(Get(p, var::knockoff_fade)) + " cooldown " + F(Get(p, var::delta_alarm, 2));
+            run.Line(line);
+        };
+        const int32_t steps = dtr == 1 ? 14 : 7;
+        std::string expected;
+        for (int32_t k = 1; k <= steps; ++k) {
+            const int32_t puffs = int32_t(std::floor((k - 1) * dtr / 4)) + 1;
+            expected += std::to_string(kEnter + k) + ": state " + (k < steps ? "290" : "289") + " moved " +
+                        F(3 * dtr * k) + " at " + F(k < steps ? 3 * dtr * k : 0) + " puffs " + std::to_string(puffs);
+            // 38 steps from the slide's start, counted down by every End Step since.
+            if (k == steps) expected += " gun 1 push 1.5000 180.0000 0.1000 cooldown " + F(38 - dtr * (k + 1));
+            expected += "\n";
+        }
+        EXPECT_EQ(run.Run(kEnter + steps + 1), expected) << "dtr " << dtr;
+    }
+}
+
+// While the game is paused the slide stands where it is, and its trail
+// too; it goes on with the next step after the pause.
+TEST(SlideState, APauseHoldsTheSlideAndItsTrailWhereTheyAre) {
+    constexpr int32_t kPauseFrom = 7, kPauseTo = 10;  // paused in frames 7 to 9
+    AbilityRun run;
+    run.cases = [](CInstance*, CInstance* p) { PressSlide(p); };
+    run.beforeStep = [&run](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p || frame == kEnter) return;
+        if (frame == kEnter + 1) {
+            Set(p, var::key_ability, 0);
+            Stick(p, 0, 0, 0);
+        }
+        if (frame == kPauseFrom) SetGlobal(var::paused, 1);
+        if (frame == kPauseTo) SetGlobal(var::paused, 0);
+        if (frame - 1 > kEnter) run.Line(SlideLine(frame - 1, p, run.puffs));
+    };
+    std::string expected;
+    int32_t k = 0;
+    for (int32_t frame = kEnter + 1; frame <= kEnter + 17; ++frame) {
+        if (frame < kPauseFrom || frame >= kPauseTo) ++k;
+        const int32_t puffs = (k - 1) / 4 + 1;
+        expected += std::to_string(frame) + ": state " + (k < 14 ? "290" : "289") + " moved " + F(3 * k) + " at " +
+                    F(k < 14 ? 3 * k : 0) + " puffs " + std::to_string(puffs) + "\n";
+    }
+    EXPECT_EQ(run.Run(kEnter + 18), expected);
+}
+
+// An ability taken in the step the slide began (the pick-ups come after the
+// ability in that step) leaves the slide state nothing to do: its first
+// step hands the player back to the move state where it stands, the gun
+// shown, no push, no puff.
+TEST(SlideState, AnAbilityTakenAsTheSlideBeginsHandsThePlayerBackAtOnce) {
+    AbilityRun run;
+    run.cases = [](CInstance*, CInstance* p) { PressSlide(p); };
+    run.beforeStep = [&run](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p || frame == kEnter) return;
+        if (frame == kEnter + 1) {
+            Set(p, var::key_ability, 0);
+            Stick(p, 0, 0, 0);
+            run.Line("started: state " + std::to_string(int(Get(p, var::state))));
+            Set(p, var::ability, 1);  // as the take of that step left it
+            Set(p, var::player_speed_x, 0);
+        }
+        if (frame > kEnter + 1)
+            run.Line(SlideLine(frame - 1, p, run.puffs) + " gun " + std::to_string(int(Visible(p, var::player_gun))) +
+                     " push " + F(Get(p, var::knockoff)));
+    };
+    EXPECT_EQ(run.Run(kEnter + 3),
+              "started: state 290\n"
+              "4: state 289 moved 0.0000 at 0.0000 puffs 0 gun 1 push 0.0000\n"
+              "5: state 289 moved 0.0000 at 0.0000 puffs 0 gun 1 push 0.0000\n");
+}
+
+// The whole cycle as a player plays it, the key held down: the slide along
+// the stick meets a wall, bumps and ends there; the feather's cooldown
+// (0.63 s, 38 steps) runs out, the ability is ready again with its sound,
+// and the held key slides again at once, the other way, the full length.
+TEST(SlideState, AWallEndsTheSlideOnItAndTheHeldKeySlidesTheFullLengthOnceTheCooldownRunsOut) {
+    constexpr int32_t kTurn = 12;  // from here on the stick points left
+    AbilityRun run;
+    run.cases = [](CInstance* controller, CInstance* p) {
+        PressSlide(p);
+        WallColumn(controller, kX + 30);
+    };
+    struct Seen {
+        double state = 289, available = 1;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.beforeStep = [&run, seen](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p || frame == kEnter) return;
+        Set(p, var::key_ability, 1);
+        if (frame == kTurn) Stick(p, -1, 0, 180);
+        const double state = Get(p, var::state), available = Get(p, var::ability_available);
+        const std::string sounds = run.TakeSounds();
+        std::string line;
+        if (state == kSlide && seen->state != kSlide) line = "slides, cooldown " + F(Get(p, var::delta_alarm, 2));
+        if (state == kMove && seen->state == kSlide)
+            line = "ends " + F(std::fabs(Get(p, var::x) - Get(p, var::slide_start_x))) + " from its start, length " +
+                   F(Get(p, var::slide_dist));
+        if (available == 1 && seen->available == 0) line = "ready again";
+        if (!line.empty()) run.Line(std::to_string(frame - 1) + ": " + line + ", " + sounds);
+        seen->state = state;
+        seen->available = available;
+    };
+    // The first slide: 7 steps of 3 up to the wall, the 8th meets it; the
+    // cooldown set in frame 3 runs out in frame 40's End Step (38 - 1 a
+    // frame after frame 3's own).
+    EXPECT_EQ(run.Run(58),
+              "3: slides, cooldown 37.0000, 171.0000 11.0000 -1.0000 @432\n"
+              "11: ends 21.0000 from its start, length 40.0000, 172.0000 11.0000 -1.0000\n"
+              "40: ready again, 154.0000 -20.0000 -1.0000\n"
+              "41: slides, cooldown 37.0000, 171.0000 11.0000 -1.0000 @432\n"
+              "55: ends 42.0000 from its start, length 40.0000, silent\n");
 }
 
 }  // namespace abilities_key
