@@ -48,8 +48,9 @@ inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Find(Get(
 inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
 }
-inline double Count(CInstance* by, int32_t object) { return script::BuiltinReal(by, by, builtin::instance_number, object); }
-inline void DestroyAll(CInstance* by, int32_t object) { script::BuiltinReal(by, by, builtin::instance_destroy, object); }
+inline void DestroyAll(CInstance* by, int32_t object) {
+    script::BuiltinReal(by, by, builtin::instance_destroy, object);
+}
 
 // The movement input a device-less player's step leaves: the axes and the
 // direction given with them.
@@ -140,10 +141,12 @@ struct AbilityRun : runstatetest::LevelRun {
                 call += " @" + std::to_string(line);
             sounds.push_back(call);
         });
-        harness.WatchScript(game::row::SmokeSmallCreate, [this](CInstance*, CInstance*, int, ScriptValue**) { ++puffs; });
+        harness.WatchScript(game::row::SmokeSmallCreate,
+                            [this](CInstance*, CInstance*, int, ScriptValue**) { ++puffs; });
         // The controller's Step takes its own frame time: the player steps at the test's.
         auto held = dtr;
-        harness.WatchEvent(game::event::o_Player_Step_0, [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+        harness.WatchEvent(game::event::o_Player_Step_0,
+                           [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
         setUp = [this](int32_t, CInstance* c) {
             CInstance* p = PlayerIn(0);
             if (!p || !Of(p, var::player_gun) || !Of(p, var::gun_tip) || !Of(p, var::take_button)) {
@@ -565,7 +568,8 @@ TEST(SlideState, EachStepGlidesOneAxisAtATimeAndEndsAtTheLengthOrAWall) {
                 std::snprintf(push, sizeof push, "%.4f %.1f %.2f", Get(p, var::knockoff), Get(p, var::knockoff_dir),
                               Get(p, var::knockoff_fade));
             run.Line(std::string(c.name) + ": moved " + F(Get(p, var::x) - kX) + " " + F(Get(p, var::y) - kY) +
-                     " at " + F(Get(p, var::slide_dist_current)) + ", state " + std::to_string(int(Get(p, var::state))) +
+                     " at " + F(Get(p, var::slide_dist_current)) + ", state " +
+                     std::to_string(int(Get(p, var::state))) +
                      ", gun " + std::to_string(int(Visible(p, var::player_gun))) + " tip " +
                      std::to_string(int(Visible(p, var::gun_tip))) + " prompt " +
                      std::to_string(int(Visible(p, var::take_button))) + ", push " + push + ", " +
