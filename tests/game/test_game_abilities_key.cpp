@@ -33,6 +33,7 @@ constexpr int32_t kSmokeSmall = 831;   // o_smoke_small
 constexpr int32_t kGoldenSkull = 773;  // o_goldenskull
 constexpr double kMove = 289, kSlide = 290;
 constexpr double kX = 200, kY = 120;
+constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
 constexpr double kSlideSprite = 3001, kSkullSlideSprite = 3002;  // two distinct sprites for the hero's slides
 
 // Four decimals, without a negative zero.
@@ -189,7 +190,6 @@ TEST(AbilityKey, TheGateWantsTheKeyTheReadyAbilityARunOutCooldownAndNoOblivionSt
         bool used;
         double available, cooldown;  // what is left when the gate holds the key back
     };
-    const int32_t other = 2;  // another player's entry of the stone
     const std::vector<GateCase> cases = {
         {"all four hold", [](P) {}, true, 0, 0},
         {"the key up", [](P p) { Set(p, var::key_ability, 0); }, false, 1, 0},
@@ -201,7 +201,7 @@ TEST(AbilityKey, TheGateWantsTheKeyTheReadyAbilityARunOutCooldownAndNoOblivionSt
         {"the cooldown below 0", [](P p) { Set(p, var::delta_alarm, -1, 2); }, true, 0, 0},
         {"the player's oblivion stone",
          [](P p) { SetGlobal(var::artefact_oblivion_stone, 1, int32_t(Get(p, var::player_number))); }, false, 1, 0},
-        {"another player's oblivion stone", [other](P) { SetGlobal(var::artefact_oblivion_stone, 1, other); }, true,
+        {"another player's oblivion stone", [](P) { SetGlobal(var::artefact_oblivion_stone, 1, kOtherPlayer); }, true,
          0, 0},
     };
     AbilityRun run;
