@@ -2,6 +2,7 @@
 // locals, then every section in a fixed order within one step. A section
 // whose condition fails skips its own block; the only early return is the
 // entry test. The sections live in the files MoveStateParts.h names.
+#include "engine/code/IntegerHelpers.h"
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
@@ -56,7 +57,7 @@ bool AbilityAllowed(CInstance* self) {
     using namespace script;
     return Eq(Get(self, var::key_ability), 1) && Eq(Get(self, var::ability_available), 1) &&
            Le(Get(self, var::delta_alarm, kAbilityAlarm), 0) &&
-           Eq(GetGlobal(var::artefact_oblivion_stone, static_cast<int32_t>(Get(self, var::player_number))), 0);
+           Eq(GetGlobal(var::artefact_oblivion_stone, Real_ToInt32(Get(self, var::player_number))), 0);
 }
 
 bool DoorsAllowed(CInstance* self) {
@@ -90,6 +91,7 @@ ScriptValue* tsl_Script_PlayerMoveState(CInstance* self, CInstance* other, Scrip
     CoopChecks(self, m);
     FiringBlockers(self, other, m);
     if (FiringAllowed(m)) Firing(self, other, m);
+    frame.Line(407);
     if (AbilityAllowed(self)) AbilityUse(self, other, m);
     m.take_claimed = 0;
     if (Eq(GetGlobal(var::level_location), kShopLocation) && Exists(self, other, kShopCrow))

@@ -75,6 +75,21 @@ struct SpawnAsGenerator {
     }
 };
 
+// A player kept in the slide state (290) where it stands: the feather's
+// slide with no speed, started where the player is, its trail not due, so
+// that the player's own steps leave it in that state and move nothing.
+inline void HoldInSlide(CInstance* p) {
+    using script::Get;
+    using script::Set;
+    Set(p, var::state, 290);
+    Set(p, var::ability, 0);
+    Set(p, var::slide_speed, 0);
+    Set(p, var::slide_start_x, Get(p, var::x));
+    Set(p, var::slide_start_y, Get(p, var::y));
+    Set(p, var::slide_dist, 40);
+    Set(p, var::slide_smoke, 1e9);
+}
+
 // A level's door of `kind` where no level was built, as the generator makes
 // it: a generator stands naming the kind its door's creation reads.
 inline double MakeDoor(CInstance* creator, double x, double y, double kind = 0) {

@@ -472,6 +472,7 @@ TEST(BlackMatterBullet, InATournamentItHitsOnlyAPlayerInTheMoveStateAndNeverWhil
         Set(p[1], var::x, k.enemy ? 300 : 100);
         Set(p[1], var::y, k.enemy ? 40 : 135);
         Set(p[1], var::state, k.state);
+        if (k.state == kHitState) playertest::HoldInSlide(p[1]);
         Set(p[1], var::invincible, k.invincible);
         Set(p[1], var::player_lives, 20);
         if (k.enemy) Enemy(c, 100, 135);

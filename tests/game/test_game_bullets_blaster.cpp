@@ -615,6 +615,7 @@ TEST(BulletsBlaster, InATournamentOnlyAnotherPlayerInTheMoveStateWhoIsNotInvinci
             Set(p, var::x, at[slot][0]);
             Set(p, var::y, at[slot][1]);
             Set(p, var::state, state[slot]);
+            if (state[slot] == 290) playertest::HoldInSlide(p);
             Set(p, var::invincible, invincible[slot]);
         }
     };

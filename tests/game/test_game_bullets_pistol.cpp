@@ -553,6 +553,7 @@ TEST(BulletsPistol, ATournamentBulletHurtsOnlyAMovingVulnerableOtherPlayerAndPas
         Set(q, var::x, d.targetX);
         Set(q, var::y, d.targetY);
         Set(q, var::state, d.state);
+        if (d.state == 290) playertest::HoldInSlide(q);
         Set(q, var::invincible, d.invincible);
         Set(q, var::player_lives, 5);  // a hit does not end the match
         Set(p, var::x, d.shooterOnTheLine ? 150 : 60);

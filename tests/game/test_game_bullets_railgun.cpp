@@ -468,6 +468,7 @@ TEST(BulletsRailgun, InATournamentOnlyAnotherReadyPlayerNearestToTheTipIsHit) {
             Set(rival, var::x, dc.rivalX > 0 ? dc.rivalX : 300);
             if (dc.rivalX <= 0) Set(rival, var::y, 250);
             Set(rival, var::state, dc.rivalState);
+            if (dc.rivalState == 290) playertest::HoldInSlide(rival);
             Set(rival, var::invincible, dc.rivalInvincible);
             if (dc.enemy) EnemyAt(c, 86, kRow, 10, 0);
             rivalLeft[size_t(k)] = Get(rival, var::bbox_left);

@@ -615,6 +615,7 @@ TEST(BulletsRazor, InATournamentOnlyAMovingVulnerablePlayerIsCutOnceAndNobodyWhi
             Set(q, var::x, 200);
             Set(q, var::y, 150);
             Set(q, var::state, k.state);
+            if (k.state == 290) playertest::HoldInSlide(q);
             Set(q, var::invincible, k.invincible);
             Set(p, var::x, k.overShooter ? 200 : 60);
             Set(p, var::y, k.overShooter ? 150 : 40);
