@@ -1,8 +1,629 @@
 // The held ability objects, the one-shot ability effects, the enigma's
 // weapon pick and its black fire, in a running level.
+//
+// Every run starts the generated game through the real start-up and enters a
+// running level with real players; the objects are made inside player 0's own
+// step, as the move state makes them, and each case steps them at its frame
+// time, with or without a pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
+#include "tests/game/StandIns.h"
 
-namespace abilities_held {}  // namespace abilities_held
+namespace abilities_held {
+
+namespace var = game::var;
+using controllerstep::Num;
+using script::Get;
+using script::GetGlobal;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kAbilityBomb = 369;  // o_ability_bomb: a pausable object with no behaviour of its own
+constexpr int32_t kIronWings = 371;    // o_ability_iron_wings
+constexpr int32_t kNails = 372;        // o_ability_nails
+constexpr int32_t kNailsShadow = 373;  // o_ability_nails_shadow
+constexpr int32_t kTeddy = 376;        // o_ability_teddy
+constexpr int32_t kTeddyGlow = 377;    // o_ability_teddy_glow
+constexpr int32_t kFuserX = 429;       // o_ability_fuser_x
+constexpr int32_t kFuserAddHp = 430;   // o_ability_fuser_add_hp
+constexpr int32_t kAssist = 431;       // o_ability_assist
+constexpr int32_t kEnigmaFire = 443;   // o_enigma_fire
+constexpr int32_t kPropeller = 702;    // o_propeller
+constexpr int32_t kHeartPart = 784;    // o_hearth_part
+constexpr double kNoOne = -4;
+constexpr double kWhite = 16777215;
+constexpr double kPlayerX = 200, kPlayerY = 120;
+constexpr double kAlphaStep = 1.0 / 255;  // the draw state keeps its alpha in eight bits
+constexpr double kEnigma = 8;
+
+// The instance of an id while it stands.
+inline CInstance* Live(double id) {
+    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
+}
+// The same, also when it was destroyed in this frame (it is swept at the next one's start).
+inline CInstance* Found(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
+    return script::BuiltinReal(by, by, game::builtin::instance_create_depth, x, y, depth, object);
+}
+inline bool Near(double a, double b, double within = 1e-6) { return std::fabs(a - b) <= within; }
+inline std::string Rounded(double d, double unit) { return Num(std::round(d / unit) * unit); }
+
+// A log of one letter a step as runs of one letter counted: "a9 H1 h5".
+inline std::string Runs(const std::string& letters) {
+    std::string out;
+    for (size_t i = 0; i < letters.size();) {
+        size_t j = i;
+        while (j < letters.size() && letters[j] == letters[i]) ++j;
+        out += (out.empty() ? "" : " ") + std::string(1, letters[i]) + std::to_string(j - i);
+        i = j;
+    }
+    return out;
+}
+
+// A running level with its players standing ready in the move state, the
+// ability objects stepped at the case's frame time, and a hook inside player
+// 0's own step (before it runs) where a case makes its objects, as the move
+// state does. Steps are counted from the frame the objects are made in.
+struct AbilityRun : runstatetest::LevelRun {
+    int32_t pauseFrom = 0, pauseTo = 0;  // the steps the game is paused (0 0: never)
+    std::function<void(CInstance* player)> make;  // in player 0's step of the making frame
+    std::function<void(int32_t step, CInstance* player)> look;  // at each step's end, from step 1
+
+    explicit AbilityRun(int32_t players = 1) {
+        level.players = players;
+        // Each object's step reads the case's frame time, also those that step before the controller.
+        for (const char* object : {"o_ability_iron_wings", "o_ability_teddy_glow", "o_ability_fuser_x",
+                                   "o_ability_fuser_add_hp", "o_propeller", "o_ability_nails", "o_ability_assist",
+                                   "o_ability_teddy", "o_enigma_fire", "o_hearth_part"})
+            harness.WatchEvent(gametest::Row(std::string("tsl_Object_") + object + "_Step_0"),
+                               [held = dtr](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+        harness.WatchEvent(game::event::o_Player_Step_0, [this](CInstance* self, CInstance*) {
+            SetGlobal(var::dtr, *dtr);
+            if (harness.FramesStarted() - 1 == MakeFrame() && self == PlayerIn(0) && make) make(self);
+        });
+        setUp = [this](int32_t, CInstance*) {
+            // Player 0 plays on the keyboard: its step then keeps its ability object on it.
+            SetGlobal(var::with_keyboard, 0);
+            for (size_t slot = 0; slot < playerIds.size(); ++slot)
+                if (CInstance* p = PlayerIn(int32_t(slot))) {
+                    Set(p, var::x, kPlayerX + 60 * double(slot));
+                    Set(p, var::y, kPlayerY + 30 * double(slot));
+                }
+        };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            for (size_t slot = 0; slot < playerIds.size(); ++slot)
+                if (CInstance* p = PlayerIn(int32_t(slot))) {
+                    // In the level and ready: the player's step runs its state.
+                    Set(p, var::player_ready_to_fight, 1);
+                    Set(p, var::jump_in_door, 0);
+                    Set(p, var::player_freeze, 0);
+                }
+            const int32_t step = frame - MakeFrame();
+            SetGlobal(var::paused, pauseTo > 0 && step >= pauseFrom && step <= pauseTo ? 1 : 0);
+        };
+        afterStep = [this](int32_t frame, CInstance*) {
+            const int32_t step = frame - MakeFrame();
+            if (step >= 1 && look) look(step, PlayerIn(0));
+        };
+    }
+    int32_t MakeFrame() const { return enterFrame + 1; }
+    bool Paused(int32_t step) const { return pauseTo > 0 && step >= pauseFrom && step <= pauseTo; }
+    void Done(const std::string& line) {
+        harness.Report(line);
+        harness.FinishAfterThisFrame();
+    }
+};
+
+// An animation of `frames` frames played at `speed` a step from frame 0, as
+// the engine plays it (image_index in single precision): the letter of each
+// step, a for a step on, = for a step the pause held (a step whose step
+// before was paused plays at the speed the pause left, 0), H for the step it
+// ran out in.
+inline std::string Played(double frames, double speed, double dtr, int32_t pauseFrom, int32_t pauseTo) {
+    float index = 0;
+    std::string letters;
+    for (int32_t step = 1; step < 1000; ++step) {
+        if (pauseTo > 0 && step - 1 >= pauseFrom && step - 1 <= pauseTo) {
+            letters += '=';
+            continue;
+        }
+        index += float(speed * dtr);
+        if (index >= float(frames)) return letters + 'H';
+        letters += 'a';
+    }
+    return letters;
+}
+
+// ---------------------------------------------------------------------------
+// Held ability objects
+
+enum class Owner { kPlayer, kNobody, kGone };
+
+struct HeldCase {
+    const char* name;
+    int32_t object;
+    double frames, held, depth;
+    double dtr;
+    int32_t pauseFrom = 0, pauseTo = 0;
+    Owner owner = Owner::kPlayer;  // the heart's
+    double alarmSeconds = 0;      // the player's ability end armed at the making (0: not)
+};
+
+// Each object plays its frames once at 0.4 a step times the frame time, a
+// pause holding it (and the step after the pause, which plays at the speed
+// the pause left), then holds its last frame with its speed 0, kept on the
+// hero at the hero's depth plus its own; the heart then ends its owner's
+// ability a step later, which takes it away and lets the hero fire at its
+// own pace again; an X mark with the hero's ability end armed for a second
+// goes with it. A heart with no owner, or one whose owner has gone, only
+// holds its frame.
+TEST(HeldAbilityObjects, PlayOnceHoldTheirLastFrameOnTheHeroAndTheHeartEndsItsOwnersAbility) {
+    const HeldCase cases[] = {
+        {"iron wings", kIronWings, 4, 3, 3, 1},
+        {"iron wings at dtr 2", kIronWings, 4, 3, 3, 2},
+        {"iron wings paused 3-6", kIronWings, 4, 3, 3, 1, 3, 6},
+        {"teddy glow", kTeddyGlow, 3, 2, 3, 1},
+        {"teddy glow at dtr 2", kTeddyGlow, 3, 2, 3, 2},
+        {"X mark", kFuserX, 4, 3, 3, 1},
+        {"X mark ended after a second", kFuserX, 4, 3, 3, 1, 0, 0, Owner::kPlayer, 1},
+        {"X mark ended after a second at dtr 2", kFuserX, 4, 3, 3, 2, 0, 0, Owner::kPlayer, 1},
+        {"heart", kFuserAddHp, 12, 11, -3, 1},
+        {"heart at dtr 2", kFuserAddHp, 12, 11, -3, 2},
+        {"heart paused 5-9", kFuserAddHp, 12, 11, -3, 1, 5, 9},
+        {"heart of no one", kFuserAddHp, 12, 11, -3, 1, 0, 0, Owner::kNobody},
+        {"heart of a gone player", kFuserAddHp, 12, 11, -3, 1, 0, 0, Owner::kGone},
+    };
+    for (const HeldCase& k : cases) {
+        AbilityRun run;
+        *run.dtr = k.dtr;
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        const bool heart = k.object == kFuserAddHp;
+        const bool ends = (heart && k.owner == Owner::kPlayer) || k.alarmSeconds > 0;
+        const int32_t limit = int32_t(k.frames / (0.4 * k.dtr)) + (k.pauseTo - k.pauseFrom) + 20 +
+                              (k.alarmSeconds > 0 ? int32_t(60 / k.dtr) : 0);
+        double id = -1, index = 0;
+        bool frozen = false, misplaced = false;
+        std::string letters, faults;
+        run.make = [&](CInstance* p) {
+            Set(p, var::ability_shoot_fast, 0.5);  // as a faster-firing ability leaves it
+            id = Make(p, k.object, Get(p, var::x), Get(p, var::y), Get(p, var::depth) - 2);
+            Set(p, var::ability_object, id);
+            Set(p, var::ability_object_depth, k.depth);
+            Set(p, var::ability_object_offset, 0);
+            CInstance* o = Live(id);
+            if (!o) return;
+            // Until its creator names one, a heart has no owner.
+            if (heart && Get(o, var::owner) != kNoOne) faults += " owned at its creation";
+            if (heart && k.owner == Owner::kPlayer) Set(o, var::owner, p->id);
+            if (heart && k.owner == Owner::kGone) {
+                const double gone = Make(p, kAbilityBomb, 0, 0, 0);
+                script::BuiltinReal(p, p, game::builtin::instance_destroy, gone);
+                Set(o, var::owner, gone);
+            }
+            if (k.alarmSeconds > 0) Set(p, var::delta_alarm, k.alarmSeconds * 60, 7);
+        };
+        run.look = [&](int32_t step, CInstance* p) {
+            // Seen also in the step it went in (the players' End Steps come before this look).
+            if (CInstance* o = Found(id); o && step < limit) {
+                const double now = Get(o, var::image_index), speed = Get(o, var::delta_image_speed);
+                char c = '?';
+                if (frozen)
+                    c = now == k.held && speed == 0 ? 'h' : '?';
+                else if (now == k.held && speed == 0 && index + 0.4 * k.dtr >= k.frames - 1e-4)
+                    c = 'H', frozen = true;
+                else if (Near(now, index + 0.4 * k.dtr, 1e-4))
+                    c = 'a';
+                else if (now == index)
+                    c = '=';
+                letters += c;
+                index = now;
+                // Kept on the hero by the hero's own step.
+                if (Get(o, var::x) != Get(p, var::x) || Get(o, var::y) != Get(p, var::y) ||
+                    Get(o, var::depth) != Get(p, var::depth) + k.depth)
+                    misplaced = true;
+            }
+            if (Live(id) && step < limit) return;
+            const std::string tail = Live(id) ? " kept, ability end " + Num(Get(p, var::delta_alarm, 7))
+                                              : std::string(" gone") +
+                                                    (Get(p, var::ability_object) == -1 ? " freed" : " held") +
+                                                    " shoot " + Num(Get(p, var::ability_shoot_fast));
+            run.Done(Runs(letters) + tail + (misplaced ? " misplaced" : "") + faults);
+        };
+        const std::string got = run.Run(run.MakeFrame() + limit + 3);
+        const std::string played = Played(k.frames, 0.4, k.dtr, k.pauseFrom, k.pauseTo);
+        // The heart goes in the step it ran out in, its owner's ability ending at that
+        // step's end; an armed end at its time (counted from the making step's end),
+        // the X held till then; without either the object is still held when the run stops.
+        const int32_t lastSeen = k.alarmSeconds > 0 ? int32_t(std::ceil(k.alarmSeconds * 60 / k.dtr)) - 1
+                                 : ends          ? int32_t(played.size())
+                                                 : limit - 1;
+        const std::string held(size_t(std::max<int32_t>(lastSeen - int32_t(played.size()), 0)), 'h');
+        EXPECT_EQ(got, Runs(played + held) + (ends ? " gone freed shoot 1\n" : " kept, ability end 0\n")) << k.name;
+    }
+}
+
+
+// A pause holds a held object where it is, also one already holding its
+// frame; playing on afterwards it goes on from the same frame. Using an
+// ability again replaces the object: the new one starts from frame 0 and the
+// old one is gone at once.
+TEST(HeldAbilityObjects, ANewHeldObjectStartsFromItsFirstFrameAndAPauseKeepsAHeldOneHeld) {
+    AbilityRun run;
+    run.pauseFrom = 14;
+    run.pauseTo = 17;
+    double first = -1, second = -1;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        first = Make(p, kIronWings, Get(p, var::x), Get(p, var::y), Get(p, var::depth) - 2);
+        Set(p, var::ability_object, first);
+        Set(p, var::ability_object_depth, 3);
+    };
+    run.harness.WatchEvent(game::event::o_Player_Step_0, [&](CInstance* self, CInstance*) {
+        // A second use in step 5, made as the move state makes one.
+        if (run.harness.FramesStarted() - 1 != run.MakeFrame() + 5 || self != run.PlayerIn(0)) return;
+        if (Live(Get(self, var::ability_object)))
+            script::BuiltinReal(self, self, game::builtin::instance_destroy, Get(self, var::ability_object));
+        second = Make(self, kTeddyGlow, Get(self, var::x), Get(self, var::y), Get(self, var::depth) - 2);
+        Set(self, var::ability_object, second);
+    });
+    run.look = [&](int32_t step, CInstance*) {
+        if (step == 5)
+            seen += "step 5: first " + std::string(Live(first) ? "stays" : "gone") + ", second at " +
+                    Num(Live(second) ? Get(Live(second), var::image_index) : -1) + "\n";
+        if (step == 13 || step == 16 || step == 19) {
+            CInstance* o = Live(second);
+            seen += "step " + std::to_string(step) + ": " +
+                    (o ? Num(Get(o, var::image_index)) + " at " + Num(Get(o, var::delta_image_speed)) : "gone") + "\n";
+        }
+        if (step == 19) run.Done(seen + "done");
+    };
+    // The glow's three frames at 0.4 a step run out in its 8th step (step 13):
+    // it holds frame 2, through the pause (the pause keeps the speed it saved, 0) and after.
+    EXPECT_EQ(run.Run(run.MakeFrame() + 22),
+              "step 5: first gone, second at 0\nstep 13: 2 at 0\nstep 16: 2 at 0\nstep 19: 2 at 0\ndone\n");
+}
+
+// ---------------------------------------------------------------------------
+// One-shot ability effects
+
+// The propeller's gust, step by step by its rules: the gust fades 0.02 a
+// step, ring 1 grows 15 a step to exactly 60 and then eases back 0.3 a step,
+// rings 2 to 5 grow 5, 4.5, 4 and 3.5 a step and go out instead of reaching
+// 60, all times the frame time; a pause holds everything, and each step's
+// draw shows the five rings in white outline at their own alphas.
+TEST(Propeller, TheRingsSpreadVanishInTurnAndTheGustGoesAtStep25) {
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "ring 1 full at 4, ring 2 out at 11, ring 3 out at 12, ring 4 out at 14, ring 5 out at 16, gone at 25"},
+        {2, 0, 0, "ring 1 full at 2, ring 2 out at 6, ring 3 out at 6, ring 4 out at 7, ring 5 out at 8, gone at 13"},
+        {1, 5, 8, "ring 1 full at 4, ring 2 out at 15, ring 3 out at 16, ring 4 out at 18, ring 5 out at 20, gone at 29"},
+    };
+    const VariableRefEntry* const radii[5] = {&var::radius, &var::radius2, &var::radius3, &var::radius4, &var::radius5};
+    const VariableRefEntry* const alphas[5] = {&var::alpha, &var::alpha2, &var::alpha3, &var::alpha4, &var::alpha5};
+    const double growth[5] = {15, 5, 4.5, 4, 3.5};
+    for (const Case& k : cases) {
+        AbilityRun run;
+        *run.dtr = k.dtr;
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        double id = -1;
+        double r[5], a[5];
+        bool full = false, out[5] = {};
+        std::string events, faults;
+        const auto read = [&](CInstance* o) {
+            for (int32_t n = 0; n < 5; ++n) r[n] = Get(o, *radii[n]), a[n] = Get(o, *alphas[n]);
+        };
+        run.make = [&](CInstance* p) {
+            id = Make(p, kPropeller, Get(p, var::x), Get(p, var::y) + 3, 0);
+            if (CInstance* o = Live(id)) read(o);
+            const double start[10] = {10, 9, 8, 7, 6, 0.5, 0.35, 0.3, 0.25, 0.2};
+            for (int32_t n = 0; n < 5; ++n)
+                if (r[n] != start[n] || a[n] != start[5 + n]) faults += " start off";
+        };
+        run.look = [&](int32_t step, CInstance*) {
+            // The draw of the step before: five white outlines at the rings' alphas, in order.
+            std::vector<const gameharness::DrawCall*> drawn;
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == run.MakeFrame() + step - 1 && d.instance == int32_t(id)) drawn.push_back(&d);
+            bool drawOk = drawn.size() == 5;
+            for (size_t n = 0; drawOk && n < 5; ++n) {
+                const gameharness::DrawCall& d = *drawn[n];
+                drawOk = d.function == "draw_circle_color" && d.numbers.size() == 6 &&
+                         Near(d.numbers[2], r[n]) && d.numbers[3] == kWhite && d.numbers[4] == kWhite &&
+                         d.numbers[5] == 1 && Near(d.alpha, a[n], kAlphaStep);
+            }
+            if (!drawOk && faults.find("draw") == std::string::npos) faults += " draw off at " + std::to_string(step);
+            CInstance* o = Live(id);
+            if (!o) {
+                run.Done(events + "gone at " + std::to_string(step) + faults);
+                return;
+            }
+            const double d = run.Paused(step) ? 0 : k.dtr;
+            double was[5], wasAlpha[5];
+            std::copy(r, r + 5, was);
+            std::copy(a, a + 5, wasAlpha);
+            read(o);
+            bool ok = Near(a[0], wasAlpha[0] - 0.02 * d);
+            if (!full) {
+                ok = ok && (Near(r[0], was[0] + 15 * d) || (r[0] == 60 && was[0] + 15 * d >= 60));
+                if (r[0] == 60) full = true, events += "ring 1 full at " + std::to_string(step) + ", ";
+            } else {
+                ok = ok && Near(r[0], was[0] - 0.3 * d);
+            }
+            for (int32_t n = 1; n < 5; ++n) {
+                if (out[n]) {
+                    ok = ok && a[n] == 0 && r[n] == was[n];
+                } else if (a[n] == 0) {
+                    out[n] = true;
+                    ok = ok && r[n] == was[n] && was[n] + growth[n] * d >= 60;
+                    events += "ring " + std::to_string(n + 1) + " out at " + std::to_string(step) + ", ";
+                } else {
+                    ok = ok && Near(r[n], was[n] + growth[n] * d) && r[n] < 60 && a[n] == wasAlpha[n];
+                }
+            }
+            if (!ok && faults.find("rule") == std::string::npos) faults += " rule off at " + std::to_string(step);
+        };
+        EXPECT_EQ(run.Run(run.MakeFrame() + 40), std::string(k.expected) + "\n") << "dtr " << k.dtr;
+    }
+}
+
+// The nails' burst plays its six frames once at 0.3 a step times the frame
+// time, with a shadow one layer behind it at its place that never plays by
+// itself but shows the nails' frame each step and is drawn as a shadow; both
+// go in the step the animation runs out; a pause holds both on their frame.
+TEST(AbilityNails, TheBurstPlaysOnceWithItsShadowOnItsFrameAndBothGoTogether) {
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+    };
+    for (const Case& k : {Case{1, 0, 0}, Case{2, 0, 0}, Case{1, 6, 11}}) {
+        AbilityRun run;
+        *run.dtr = k.dtr;
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        double id = -1, shadow = -1, index = 0, given = 0;
+        int32_t shadowDraws = 0;
+        std::string letters, faults;
+        run.make = [&](CInstance* p) {
+            id = Make(p, kNails, Get(p, var::x), Get(p, var::y) + 4, -1);
+            CInstance* o = Live(id);
+            shadow = o ? Get(o, var::shadow) : -1;
+            CInstance* s = Live(shadow);
+            if (!s || s->objectIndex != kNailsShadow || Get(s, var::depth) != 0 || Get(s, var::x) != Get(o, var::x) ||
+                Get(s, var::y) != Get(o, var::y) || Get(s, var::image_speed) != 0)
+                faults += " no shadow as it should be";
+        };
+        run.look = [&](int32_t step, CInstance*) {
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == run.MakeFrame() + step - 1 && d.instance == int32_t(shadow) &&
+                    d.function == "draw_sprite_ext")
+                    ++shadowDraws;
+            CInstance* o = Live(id);
+            CInstance* s = Live(shadow);
+            if (!o) {
+                run.Done(Runs(letters) + (s ? " gone, its shadow stays" : " gone with its shadow") + " after " +
+                         std::to_string(step) + " steps, shadow drawn " + (shadowDraws >= step - 1 ? "each step" : "not") +
+                         faults);
+                return;
+            }
+            const double now = Get(o, var::image_index);
+            letters += Near(now, index + 0.3 * k.dtr, 1e-4) ? 'a' : now == index ? '=' : '?';
+            index = now;
+            // While paused the nails do not step: the shadow keeps the frame it was given last.
+            if (!run.Paused(step)) given = now;
+            if (!s || Get(s, var::image_index) != given || Get(s, var::image_speed) != 0) faults += " shadow off";
+        };
+        // The step it runs out in is the step it goes in: not seen standing.
+        std::string played = Played(6, 0.3, k.dtr, k.pauseFrom, k.pauseTo);
+        const size_t steps = played.size();
+        played.pop_back();
+        EXPECT_EQ(run.Run(run.MakeFrame() + 60),
+                  Runs(played) + " gone with its shadow after " + std::to_string(steps) + " steps, shadow drawn each step\n")
+            << "dtr " << k.dtr;
+    }
+}
+
+// The assist's sparkle flies from the hero straight towards the partner at
+// 3 a step, slowing 0.1 a step, fading 0.06 a step from the step it is
+// slower than 2.5, all times the frame time, and goes in its 22nd step about
+// 43 px out whatever the partner's distance; a pause holds it in place. Its
+// trail drops a heart particle, just behind it and turned up to 20 degrees
+// off its way, each time it has come 8 to 12 px, later 5 to 8 px, from the
+// last; it is drawn as its own sparkle picture at its alpha.
+TEST(AbilityAssist, TheSparkleFliesTowardsThePartnerSlowsFadesAndLeavesHeartsOnItsWay) {
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "fading from step 6, gone at step 22, 42.9 px out"},
+        {2, 0, 0, "fading from step 3, gone at step 11, 44 px out"},
+        {1, 3, 5, "fading from step 9, gone at step 25, 42.9 px out"},
+    };
+    for (const Case& k : cases) {
+        AbilityRun run(2);
+        *run.dtr = k.dtr;
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        double id = -1, dir = 0, x0 = 0, y0 = 0, x = 0, y = 0, spd = 0, alpha = 0, spacing = 0, lastX = 0, lastY = 0;
+        int32_t fadeFrom = 0, hearts = 0;
+        size_t createdSeen = 0;
+        std::string faults;
+        run.make = [&](CInstance* p) {
+            CInstance* partner = run.PlayerIn(1);
+            id = Make(p, kAssist, Get(p, var::x), Get(p, var::y), -500);
+            CInstance* o = Live(id);
+            if (!o || !partner) return;
+            dir = script::BuiltinReal(p, p, game::builtin::point_direction, Get(p, var::x), Get(p, var::y),
+                                      Get(partner, var::x), Get(partner, var::y));
+            spacing = Get(o, var::part_dist);
+            if (Get(o, var::dir) != 0 || Get(o, var::spd) != 3 || Get(o, var::alpha) != 1 || spacing < 8 || spacing > 12 ||
+                spacing != std::floor(spacing))
+                faults += " start off";
+            Set(o, var::dir, dir);
+            x0 = x = lastX = Get(o, var::x);
+            y0 = y = lastY = Get(o, var::y);
+            spd = 3;
+            alpha = 1;
+            createdSeen = run.harness.created.size();
+        };
+        run.look = [&](int32_t step, CInstance*) {
+            CInstance* o = Found(id);
+            if (!o) return;
+            const double d = run.Paused(step) ? 0 : k.dtr;
+            const double nx = Get(o, var::x), ny = Get(o, var::y);
+            const double moved = std::hypot(nx - x, ny - y);
+            const double way = std::atan2(-(ny - y), nx - x) * 180 / M_PI;
+            // Positions are kept in single precision.
+            if (!Near(moved, spd * d, 1e-3) || (moved > 0 && std::fabs(std::remainder(way - dir, 360)) > 0.05))
+                faults += " move off at " + std::to_string(step);
+            const double slower = spd - 0.1 * d > 0.5 + 1e-5 ? spd - 0.1 * d : spd;
+            if (!Near(Get(o, var::spd), slower)) faults += " speed off at " + std::to_string(step);
+            spd = Get(o, var::spd);
+            const bool fades = spd < 2.5 - 1e-5;
+            if (fades && !fadeFrom && d > 0) fadeFrom = step;
+            const double faded = fades ? alpha - 0.06 * d : alpha;
+            const bool gone = !Live(id);
+            if (!gone && !Near(Get(o, var::alpha), faded)) faults += " fade off at " + std::to_string(step);
+            if (gone && faded > 1e-5) faults += " gone early";
+            alpha = Get(o, var::alpha);
+            // The trail: a heart when it has come its spacing from the last.
+            int32_t made = 0;
+            for (size_t n = createdSeen; n < run.harness.created.size(); ++n) {
+                const gameharness::InstanceRecord& rec = run.harness.created[n];
+                if (rec.object != kHeartPart) continue;
+                ++made;
+                CInstance* h = Found(rec.id);
+                const double off = h ? std::remainder(Get(h, var::dir) - dir, 360) : 99;
+                if (!h || Get(h, var::depth) != -499 || std::fabs(off) > 20 || off != std::round(off))
+                    faults += " heart off";
+            }
+            createdSeen = run.harness.created.size();
+            const bool due = std::hypot(nx - lastX, ny - lastY) >= spacing - 1e-3;
+            if (made != (due ? 1 : 0)) faults += " trail off at " + std::to_string(step);
+            if (made) {
+                hearts += made;
+                const double next = Get(o, var::part_dist);
+                if (next < 5 || next > 8 || next != std::floor(next) || !Near(Get(o, var::part_last_x), nx, 1e-3) ||
+                    !Near(Get(o, var::part_last_y), ny, 1e-3))
+                    faults += " spacing off";
+                spacing = next, lastX = Get(o, var::part_last_x), lastY = Get(o, var::part_last_y);
+            }
+            x = nx, y = ny;
+            if (gone)
+                run.Done("fading from step " + std::to_string(fadeFrom) + ", gone at step " + std::to_string(step) +
+                         ", " + Rounded(std::hypot(x - x0, y - y0), 0.1) + " px out" +
+                         (hearts >= 2 ? "" : " only " + std::to_string(hearts) + " hearts") + faults);
+        };
+        EXPECT_EQ(run.Run(run.MakeFrame() + 40), std::string(k.expected) + "\n") << "dtr " << k.dtr;
+    }
+}
+
+// The sparkle is its own picture at its own alpha, not the object's sprite.
+TEST(AbilityAssist, ItDrawsTheSparklePictureAtItsAlpha) {
+    AbilityRun run(2);
+    double id = -1;
+    std::string seen;
+    run.make = [&](CInstance* p) { id = Make(p, kAssist, Get(p, var::x), Get(p, var::y), -500); };
+    run.look = [&](int32_t step, CInstance*) {
+        if (step != 8) return;
+        CInstance* o = Live(id);
+        const double alpha = o ? Get(o, var::alpha) : -1;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.frame == run.MakeFrame() + 7 && d.instance == int32_t(id))
+                seen += d.function + " " + Num(d.numbers.size() == 9 ? d.numbers[0] : -1) + " frame " +
+                        Num(d.numbers.size() == 9 ? d.numbers[1] : -1) + " scale " +
+                        Num(d.numbers.size() == 9 ? d.numbers[4] : -1) + " white " +
+                        Num(d.numbers.size() == 9 ? d.numbers[7] == kWhite : 0) + "\n";
+        // The draw of step 7 came after that step; its alpha is the one step 7 left.
+        run.Done(seen + (alpha > 0 && alpha < 1 ? "fading" : "not fading"));
+    };
+    EXPECT_EQ(run.Run(run.MakeFrame() + 10), "draw_sprite_ext 983 frame 0 scale 1 white 1\nfading\n");
+}
+
+// The teddy's ring widens 3 a step from 1 and fades 0.04 a step from 0.6,
+// times the frame time; once faded it lets its owner's hold on it go and is
+// gone, in its 15th step at the nominal frame time (having widened in that
+// step too); a newer ability object of the
+// owner stays the owner's. It is drawn as a flat white outline ellipse of
+// its size at its alpha.
+TEST(AbilityTeddy, TheRingWidensFadesAndLetsItsOwnerGo) {
+    struct Case {
+        const char* name;
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+        bool replaced;  // the owner took another ability object meanwhile
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"at dtr 1", 1, 0, 0, false, "gone at step 15 size 46, owner let go"},
+        {"at dtr 2", 2, 0, 0, false, "gone at step 8 size 49, owner let go"},
+        {"paused 4-6", 1, 4, 6, false, "gone at step 18 size 46, owner let go"},
+        {"owner holding another", 1, 0, 0, true, "gone at step 15 size 46, owner keeps its own"},
+    };
+    for (const Case& k : cases) {
+        AbilityRun run;
+        *run.dtr = k.dtr;
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        double id = -1, other = -1, size = 1, alpha = 0.6;
+        std::string faults;
+        run.make = [&](CInstance* p) {
+            id = Make(p, kTeddy, Get(p, var::x), Get(p, var::y), Get(p, var::depth) - 2);
+            CInstance* o = Live(id);
+            if (!o) return;
+            if (Get(o, var::alpha) != 0.6 || Get(o, var::size) != 1 || Get(o, var::owner) != -1) faults += " start off";
+            Set(o, var::owner, p->id);
+            Set(p, var::ability_object, id);
+            if (k.replaced) {
+                other = Make(p, kTeddyGlow, Get(p, var::x), Get(p, var::y), Get(p, var::depth) - 2);
+                Set(p, var::ability_object, other);
+            }
+        };
+        run.look = [&](int32_t step, CInstance* p) {
+            CInstance* o = Found(id);
+            if (!o) return;
+            // The draw of the step before, at the size and alpha that step left.
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == run.MakeFrame() + step - 1 && d.instance == int32_t(id) &&
+                    (d.function != "draw_ellipse_color" || d.numbers.size() != 7 ||
+                     !Near(d.numbers[2] - d.numbers[0], 2 * size) || !Near(d.numbers[3] - d.numbers[1], size) ||
+                     !Near(d.alpha, alpha, kAlphaStep) || d.numbers[4] != kWhite || d.numbers[6] != 1))
+                    faults += " draw off";
+            const double dt = run.Paused(step) ? 0 : k.dtr;
+            if (!Near(Get(o, var::size), size + 3 * dt)) faults += " size off at " + std::to_string(step);
+            size = Get(o, var::size);
+            if (Live(id)) {
+                if (!Near(Get(o, var::alpha), alpha - 0.04 * dt)) faults += " fade off at " + std::to_string(step);
+                alpha = Get(o, var::alpha);
+                return;
+            }
+            const double hold = Get(p, var::ability_object);
+            run.Done("gone at step " + std::to_string(step) + " size " + Num(std::round(size)) +
+                     (hold == -1 ? ", owner let go" : hold == other ? ", owner keeps its own" : ", owner still on it") +
+                     faults);
+        };
+        EXPECT_EQ(run.Run(run.MakeFrame() + 30), std::string(k.expected) + "\n") << k.name;
+    }
+}
+
+}  // namespace abilities_held
