@@ -626,4 +626,181 @@ TEST(AbilityTeddy, TheRingWidensFadesAndLetsItsOwnerGo) {
     }
 }
 
+
+// ---------------------------------------------------------------------------
+// The enigma's black fire
+
+// A flake starts with a speed of 0.35 to 0.55, a whole direction of 70 to
+// 110 degrees (up, give or take), a whole sway phase and angle of 0 to 360,
+// a size of 0.4 to 1 that is also its picture's scale, and a shrink of 0.01
+// to 0.03 a step; its age starts at 0 with the limits 70 and 10. Each value
+// is drawn anew for each flake.
+TEST(EnigmaFire, EachFlakeStartsWithItsOwnDrawsWithinTheirRanges) {
+    AbilityRun run;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        struct Range {
+            const VariableRefEntry* v;
+            double low, high;
+            bool whole;
+            double min = 1e9, max = -1e9;
+        };
+        Range ranges[] = {{&var::spd, 0.35, 0.55, false}, {&var::dir, 70, 110, true},
+                          {&var::rnd_num, 0, 360, true},   {&var::scale, 0.4, 1, false},
+                          {&var::image_angle, 0, 360, true}, {&var::scale_down, 0.01, 0.03, false}};
+        std::string faults;
+        for (int32_t n = 0; n < 300; ++n) {
+            CInstance* f = Live(Make(p, kEnigmaFire, 100 + n % 50, 100, 0));
+            if (!f) {
+                faults += " not made";
+                break;
+            }
+            for (Range& r : ranges) {
+                const double v = Get(f, *r.v);
+                r.min = std::min(r.min, v), r.max = std::max(r.max, v);
+                if (v < r.low || v > r.high || (r.whole && v != std::floor(v))) faults += std::string(" ") + r.v->name;
+            }
+            const double scale = Get(f, var::scale);
+            if (!Near(Get(f, var::image_xscale), scale, 1e-6) || !Near(Get(f, var::image_yscale), scale, 1e-6))
+                faults += " picture not at its size";
+            if (Get(f, var::frame) != 0 || Get(f, var::frame_max) != 70 || Get(f, var::scale_frame) != 10 ||
+                Get(f, var::pause_started) != 0)
+                faults += " limits off";
+        }
+        // Spread over most of each range: drawn, not fixed.
+        for (const Range& r : ranges)
+            if (r.max - r.min < 0.6 * (r.high - r.low)) faults += std::string(" ") + r.v->name + " barely varies";
+        script::BuiltinReal(p, p, game::builtin::instance_destroy, kEnigmaFire);
+        seen = faults.empty() ? "all within their ranges" : faults;
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen); };
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3), "all within their ranges\n");
+}
+
+// Step by step a flake ages by the frame time, rises by its speed along its
+// direction, shrinks by its rate from age 10 on (its picture with it) and
+// sways by sin(age x 0.1 + phase) x 2 degrees, all times the frame time; it
+// goes at its age limit of 70, or in the step its size would fall to 0.1 or
+// below; a pause holds it.
+TEST(EnigmaFire, AFlakeRisesSwaysShrinksAndGoesAtItsAgeLimitOrWhenItHasShrunk) {
+    struct Case {
+        const char* name;
+        double scale, shrink, dtr;
+        int32_t pauseFrom, pauseTo;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"large and slow", 1, 0.01, 1, 0, 0, "gone at step 70 aged 69"},
+        {"small and fast", 0.4, 0.03, 1, 0, 0, "gone at step 19 aged 19"},
+        {"large and slow at dtr 2", 1, 0.01, 2, 0, 0, "gone at step 35 aged 68"},
+        {"small and fast at dtr 2", 0.4, 0.03, 2, 0, 0, "gone at step 9 aged 18"},
+        {"large and slow paused 20-29", 1, 0.01, 1, 20, 29, "gone at step 80 aged 69"},
+    };
+    for (const Case& k : cases) {
+        AbilityRun run;
+        *run.dtr = k.dtr;
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        double id = -1, age = 0, x = 0, y = 0, dir = 0, scale = 0;
+        std::string faults;
+        run.make = [&](CInstance* p) {
+            id = Make(p, kEnigmaFire, Get(p, var::x), Get(p, var::y), Get(p, var::depth) + 1);
+            CInstance* f = Live(id);
+            if (!f) return;
+            Set(f, var::scale, k.scale);
+            Set(f, var::image_xscale, k.scale);
+            Set(f, var::image_yscale, k.scale);
+            Set(f, var::scale_down, k.shrink);
+            x = Get(f, var::x), y = Get(f, var::y), dir = Get(f, var::dir), scale = k.scale;
+        };
+        run.look = [&](int32_t step, CInstance*) {
+            CInstance* f = Found(id);
+            if (!f) return;
+            const double d = run.Paused(step) ? 0 : k.dtr;
+            if (!Live(id)) {
+                // Gone by the age limit before it aged, or by its size after it moved.
+                run.Done("gone at step " + std::to_string(step) + " aged " + Num(Get(f, var::frame)) + faults);
+                return;
+            }
+            const double nowAge = Get(f, var::frame);
+            if (!Near(nowAge, age + d)) faults += " age off at " + std::to_string(step);
+            const double rad = dir * M_PI / 180, spd = Get(f, var::spd);
+            // Positions are kept in single precision.
+            if (!Near(Get(f, var::x), x + std::cos(rad) * spd * d, 1e-3) ||
+                !Near(Get(f, var::y), y - std::sin(rad) * spd * d, 1e-3))
+                faults += " move off at " + std::to_string(step);
+            const double shrunk = d > 0 && nowAge >= 10 - 1e-5 ? scale - k.shrink * d : scale;
+            if (!Near(Get(f, var::scale), shrunk) || !Near(Get(f, var::image_xscale), shrunk, 1e-6) ||
+                !Near(Get(f, var::image_yscale), shrunk, 1e-6))
+                faults += " size off at " + std::to_string(step);
+            // The sine of radians (the built-in's own precision).
+            const double sway = d > 0 ? std::sin(nowAge * 0.1 + Get(f, var::rnd_num)) * 2 * d : 0;
+            if (!Near(Get(f, var::dir), dir + sway, 1e-3)) faults += " sway off at " + std::to_string(step);
+            age = nowAge, x = Get(f, var::x), y = Get(f, var::y), dir = Get(f, var::dir), scale = Get(f, var::scale);
+        };
+        EXPECT_EQ(run.Run(run.MakeFrame() + 100), std::string(k.expected) + "\n") << k.name;
+    }
+}
+
+// In a level the enigma player's step gives off a flake every 5 steps, just
+// behind it; each rises, is drawn by the engine at its size, and is gone
+// within its age limit.
+TEST(EnigmaFire, AnEnigmasFlakesRiseFromItAndAreGoneWithinTheirAgeLimit) {
+    AbilityRun run;
+    struct Flake {
+        int32_t id, made;
+        double y0, depth;
+        int32_t gone = -1;
+        double lastY = 0;
+    };
+    std::vector<Flake> flakes;
+    size_t createdSeen = 0;
+    int32_t drawnAtSize = 0;
+    run.make = [&](CInstance* p) {
+        Set(p, var::skin, kEnigma);
+        Set(p, var::spawn_black_fire, 1);
+        Set(p, var::spawn_black_fire_count, 0);
+        createdSeen = run.harness.created.size();
+    };
+    run.look = [&](int32_t step, CInstance* p) {
+        for (; createdSeen < run.harness.created.size(); ++createdSeen) {
+            const gameharness::InstanceRecord& rec = run.harness.created[createdSeen];
+            if (rec.object != kEnigmaFire) continue;
+            CInstance* f = Found(rec.id);
+            flakes.push_back({rec.id, step, f ? Get(f, var::y) : 0, f ? Get(f, var::depth) - Get(p, var::depth) : 0});
+        }
+        for (Flake& f : flakes) {
+            if (f.gone >= 0) continue;
+            if (CInstance* i = Live(f.id)) {
+                f.lastY = Get(i, var::y);
+                for (const gameharness::DrawCall& d : run.harness.draws)
+                    if (d.frame == run.MakeFrame() + step - 1 && d.instance == f.id && d.byEngine &&
+                        d.numbers.size() >= 6 && Near(d.numbers[4], Get(i, var::image_xscale), 0.05))
+                        ++drawnAtSize;
+            } else {
+                f.gone = step;
+            }
+        }
+        if (step < 160) return;
+        // Those made by step 90 have all had their 70 steps.
+        int32_t old = 0, gone = 0, rose = 0, behind = 0, inTime = 0;
+        for (const Flake& f : flakes) {
+            if (f.made > 90) continue;
+            ++old;
+            if (f.gone < 0) continue;
+            ++gone;
+            rose += f.lastY < f.y0 ? 1 : 0;
+            behind += f.depth == 1 ? 1 : 0;
+            inTime += f.gone - f.made <= 70 ? 1 : 0;
+        }
+        run.Done(std::to_string(flakes.size()) + " made, " + std::to_string(old) + " by step 90: " +
+                 (gone == old ? "all gone" : "some left") + ", " + (rose == gone ? "all rose" : "some did not rise") +
+                 ", " + (behind == gone ? "all behind the enigma" : "some not behind") + ", " +
+                 (inTime == gone ? "all within 70 steps" : "some too old") +
+                 (drawnAtSize > 0 ? ", drawn at their size" : ""));
+    };
+    EXPECT_EQ(run.Run(run.MakeFrame() + 162),
+              "32 made, 18 by step 90: all gone, all rose, all behind the enigma, all within 70 steps, drawn at their size\n");
+}
+
 }  // namespace abilities_held
