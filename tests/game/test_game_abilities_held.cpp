@@ -18,6 +18,7 @@
 
 #include "engine/object/Instance.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StandIns.h"
 
@@ -801,6 +802,293 @@ TEST(EnigmaFire, AnEnigmasFlakesRiseFromItAndAreGoneWithinTheirAgeLimit) {
     };
     EXPECT_EQ(run.Run(run.MakeFrame() + 162),
               "32 made, 18 by step 90: all gone, all rose, all behind the enigma, all within 70 steps, drawn at their size\n");
+}
+
+
+// ---------------------------------------------------------------------------
+// The enigma's weapon pick
+
+using Guns = std::vector<double>;
+const Guns kArea0 = {0, 1, 2, 3, 9, 15, 16, 18, 23, 30, 35, 55};
+const Guns kArea1 = {0, 1, 2, 3, 4, 6, 8, 9, 10, 13, 14, 15, 16, 18, 19, 23, 24, 30, 33, 35, 37, 38, 45, 51, 52, 53, 55};
+const Guns kArea2 = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 13, 14, 15, 16, 17, 18, 19, 21, 23,
+                     24, 30, 31, 32, 33, 34, 35, 36, 37, 38, 41, 45, 47, 48, 49, 51, 52, 53, 55, 56};
+const Guns kArea3 = {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16, 17, 18, 19, 20,
+                     22, 23, 24, 30, 33, 35, 37, 38, 39, 41, 42, 45, 49, 51, 52, 53, 54, 55, 56};
+// Every gun but the pistol's spare (12), 25 to 29 and 40.
+inline Guns FullList() {
+    Guns g;
+    for (double w = 0; w <= 56; ++w)
+        if (w != 12 && (w < 25 || w > 29) && w != 40) g.push_back(w);
+    return g;
+}
+constexpr int32_t kWeaponColumn = 3;
+
+inline std::string Text(const std::set<double>& guns) {
+    std::string t;
+    for (double g : guns) t += (t.empty() ? "" : " ") + Num(g);
+    return t;
+}
+inline std::string Text(const Guns& guns) { return Text(std::set<double>(guns.begin(), guns.end())); }
+
+inline void Stage(double loop, double world, double run) {
+    SetGlobal(var::loop_number, loop);
+    SetGlobal(var::world_number, world);
+    SetGlobal(var::run, run);
+}
+inline double Pick(CInstance* p, double last) { return script::ScriptReal(p, p, game::row::PickEnigmaWeapon, last); }
+// The guns `draws` picks give, each for `last`.
+inline std::set<double> Picks(CInstance* p, double last, int32_t draws) {
+    std::set<double> got;
+    for (int32_t n = 0; n < draws; ++n) got.insert(Pick(p, last));
+    return got;
+}
+// The collection log shows every gun locked but `open`.
+inline void LockAllBut(CInstance* p, const std::set<double>& open) {
+    script::Value grid;
+    script::ReadGlobal(var::log_locked.slot, *grid);
+    for (double w = 0; w <= 56; ++w) {
+        const double row = script::ScriptReal(p, p, game::row::WeaponLogNumber, w);
+        script::Value r;
+        script::Builtin(p, p, r, game::builtin::ds_grid_set, grid, kWeaponColumn, row, open.count(w) ? 0 : 1);
+    }
+}
+inline bool LockedInLog(CInstance* p, double w) {
+    script::Value grid;
+    script::ReadGlobal(var::log_locked.slot, *grid);
+    const double row = script::ScriptReal(p, p, game::row::WeaponLogNumber, w);
+    return script::BuiltinReal(p, p, game::builtin::ds_grid_get, grid, kWeaponColumn, row) != 0;
+}
+// Where the instance's seeded generator stands.
+inline int64_t GeneratorAt(CInstance* i) {
+    script::Value v;
+    script::Read(i, var::rnd_set.slot, *v);
+    return ScriptValue_ToInt64(*v);
+}
+inline void Seed(CInstance* i, double stream) { script::ScriptReal(i, i, game::row::InitiateGenerator, stream); }
+
+// A run whose picks read the log's rows of the guns.
+struct PickRun : AbilityRun {
+    PickRun() { standins::Use(harness, "tsl_Script_WeaponLogNumber"); }
+};
+
+// The first loop keeps to the area's own list (a loop number of 0 too);
+// beyond the fourth area, or from the second loop on, every gun but seven.
+// Where the log is not read, every gun of the list comes up, none besides.
+TEST(PickEnigmaWeapon, EachStageOfTheRunDrawsFromItsOwnList) {
+    struct Case {
+        double loop, world;
+        Guns list;
+    };
+    const Case cases[] = {{1, 0, kArea0},     {1, 1, kArea1},     {1, 2, kArea2},     {1, 3, kArea3},
+                          {0, 3, kArea3},     {1, 4, FullList()}, {1, 5, FullList()}, {2, 0, FullList()},
+                          {3, 2, FullList()}, {2, 5, FullList()}};
+    PickRun run;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        for (const Case& k : cases) {
+            Stage(k.loop, k.world, 1);
+            seen += "loop " + Num(k.loop) + " world " + Num(k.world) + ": " + Text(Picks(p, -1, 1500)) + "\n";
+        }
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen + "done"); };
+    std::string expected;
+    for (const Case& k : cases)
+        expected += "loop " + Num(k.loop) + " world " + Num(k.world) + ": " + Text(k.list) + "\n";
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3), expected + "done\n");
+    EXPECT_EQ(FullList().size(), 50u);
+}
+
+// The gun being replaced never comes back; one that is not on the list
+// (the spear, the pistol's spare) keeps nothing out.
+TEST(PickEnigmaWeapon, TheGunBeingReplacedNeverComesBack) {
+    PickRun run;
+    std::string seen;
+    const double lasts[] = {0, 15, 55, 100, 12};
+    run.make = [&](CInstance* p) {
+        Stage(1, 0, 2);
+        for (double last : lasts) seen += "after " + Num(last) + ": " + Text(Picks(p, last, 800)) + "\n";
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen + "done"); };
+    std::string expected;
+    for (double last : lasts) {
+        Guns rest;
+        for (double g : kArea0)
+            if (g != last) rest.push_back(g);
+        expected += "after " + Num(last) + ": " + Text(rest) + "\n";
+    }
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3), expected + "done\n");
+}
+
+// Ordinary and challenge runs keep to what the collection log shows
+// unlocked (its weapons' column, at each gun's log row); seeded and daily
+// runs do not read the log.
+TEST(PickEnigmaWeapon, OrdinaryAndChallengeRunsKeepToTheGunsTheLogShowsUnlocked) {
+    struct Case {
+        double run, last;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, -1, "2 30"}, {3, -1, "2 30"}, {0, 2, "30"}, {3, 30, "2"},
+        {1, -1, "0 1 2 3 9 15 16 18 23 30 35 55"}, {2, 2, "0 1 3 9 15 16 18 23 30 35 55"},
+    };
+    PickRun run;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        LockAllBut(p, {2, 30, 12, 40});  // two of the list and two no list holds
+        for (const Case& k : cases) {
+            Stage(1, 0, k.run);
+            seen += "run " + Num(k.run) + " after " + Num(k.last) + ": " + Text(Picks(p, k.last, 600)) + "\n";
+        }
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen + "done"); };
+    std::string expected;
+    for (const Case& k : cases) expected += "run " + Num(k.run) + " after " + Num(k.last) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3), expected + "done\n");
+}
+
+// When no gun of the list can be taken the pick does not draw at all (it
+// would draw for ever): it keeps the gun being replaced when the log shows
+// only that one, and gives the pistol when the log shows none of the list.
+// A missing or wrong argument counts as no gun to replace.
+TEST(PickEnigmaWeapon, WhenNothingCanBeTakenItNeitherDrawsNorHangs) {
+    struct Case {
+        const char* name;
+        double run;
+        std::set<double> open;
+        int32_t argKind;  // 0 a number, 1 none, 2 a text
+        double last;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"only the gun replaced unlocked", 0, {16}, 0, 16, "16 without a draw"},
+        {"nothing unlocked", 0, {}, 0, 16, "0 without a draw"},
+        {"nothing unlocked, no gun replaced", 3, {}, 0, -1, "0 without a draw"},
+        {"only guns of no list unlocked", 0, {12, 27}, 0, -1, "0 without a draw"},
+        {"another gun unlocked", 3, {9, 16}, 0, 16, "9 drawn"},
+        {"a seeded run does not read the log", 1, {}, 0, 16, "drawn"},
+        {"no argument", 0, {16}, 1, 0, "16 drawn"},
+        {"a text argument", 0, {16}, 2, 0, "16 drawn"},
+    };
+    PickRun run;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        for (const Case& k : cases) {
+            Stage(1, 0, k.run);
+            LockAllBut(p, k.open);
+            const int64_t before = GeneratorAt(p);
+            double got = 0;
+            if (k.argKind == 0) {
+                got = Pick(p, k.last);
+            } else if (k.argKind == 1) {
+                got = script::ScriptReal(p, p, game::row::PickEnigmaWeapon);
+            } else {
+                got = script::ScriptReal(p, p, game::row::PickEnigmaWeapon, "16");
+            }
+            const bool drew = GeneratorAt(p) != before;
+            // A seeded run's pick may be any gun but the one replaced.
+            const std::string what = k.run == 1 ? (got != k.last ? "" : "the gun replaced ") : Num(got) + " ";
+            seen += std::string(k.name) + ": " + what + (drew ? "drawn" : "without a draw") + "\n";
+        }
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen + "done"); };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3), expected + "done\n");
+}
+
+// The pick draws from the caller's own seeded generator, one draw a try in
+// a fixed order, a refused draw still counting: the same seed gives the same
+// guns (here a chain of levels, each pick replacing the last, with a third of
+// the list locked), and the generator ends where those draws leave it.
+TEST(PickEnigmaWeapon, TheSameSeedGivesTheSameGunsDrawByDraw) {
+    PickRun run;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        Stage(1, 2, 0);
+        std::set<double> open;
+        for (size_t n = 0; n < kArea2.size(); ++n)
+            if (n % 3 != 1) open.insert(kArea2[n]);
+        LockAllBut(p, open);
+        CInstance* twin = Live(Make(p, kAbilityBomb, 0, 0, 0));
+        if (!twin) return;
+        const auto chain = [&](double stream) {
+            Seed(p, stream);
+            Guns guns;
+            double last = -1;
+            for (int32_t n = 0; n < 40; ++n) guns.push_back(last = Pick(p, last));
+            return guns;
+        };
+        const Guns first = chain(4242);
+        // The same draws by hand on a twin generator.
+        Seed(twin, 4242);
+        int32_t refused = 0, agree = 0, alongside = 0;
+        double last = -1;
+        Seed(p, 4242);
+        for (int32_t n = 0; n < 40; ++n) {
+            double w = -1;
+            for (;;) {
+                const double k = script::ScriptReal(twin, twin, game::row::irand, double(kArea2.size() - 1));
+                w = kArea2[size_t(k)];
+                if ((last == -1 || w != last) && !LockedInLog(p, w)) break;
+                ++refused;
+            }
+            const double got = Pick(p, last);
+            agree += got == w && got == first[size_t(n)] ? 1 : 0;
+            alongside += GeneratorAt(p) == GeneratorAt(twin) ? 1 : 0;
+            last = got;
+        }
+        const Guns other = chain(4243);
+        seen = std::to_string(agree) + " of 40 as drawn by hand, generators alongside " + std::to_string(alongside) +
+               " times" + (refused > 0 ? ", some draws refused" : ", no draw refused") +
+               (chain(4242) == first ? ", the same again for its seed" : ", not repeated") +
+               (other != first ? ", another seed's differ" : ", another seed's the same");
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen); };
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3),
+              "40 of 40 as drawn by hand, generators alongside 40 times, some draws refused, the same again for its "
+              "seed, another seed's differ\n");
+}
+
+// An enigma player's creation takes its gun from the pick, drawn on its own
+// generator as the level seeds it: at a run's first level any gun of the
+// area's list, at a later level another than the one it carried.
+TEST(PickEnigmaWeapon, AnEnigmaPlayerIsMadeWithTheSeededPickOfItsLevel) {
+    PickRun run;
+    std::string seen;
+    run.make = [&](CInstance* p) {
+        Stage(1, 1, 0);
+        SetGlobal(var::level_number, 2);
+        LockAllBut(p, std::set<double>(kArea1.begin(), kArea1.end()));
+        CInstance* twin = Live(Make(p, kAbilityBomb, 0, 0, 0));
+        if (!twin) return;
+        const double stream = 1 * 10000 + 1 * 100 + 2;
+        SetGlobal(var::set_player_skin, kEnigma, 1);
+        const auto makeEnigma = [&](double lives, double carried) {
+            SetGlobal(var::p_lives, lives, 1);
+            SetGlobal(var::p_lives_max, lives, 1);
+            SetGlobal(var::story_player_gun, carried, 1);
+            playertest::SpawnAsGenerator spawn(1);
+            CInstance* e = Live(spawn.Make(p, 1, 300, 160));
+            Seed(twin, stream);
+            const double expected = Pick(twin, lives == -1 ? -1 : carried);
+            const double gun = GetGlobal(var::story_player_gun, 1);
+            std::string line = e ? "" : "no player ";
+            line += gun == expected ? "the level's seeded pick" : "not the seeded pick (" + Num(gun) + ")";
+            if (std::find(kArea1.begin(), kArea1.end(), gun) == kArea1.end()) line += " off the list";
+            if (lives != -1 && gun == carried) line += " the carried gun again";
+            // The level keeps its own players: this one goes, and the controller forgets it.
+            if (e) script::BuiltinReal(p, p, game::builtin::instance_destroy, e->id);
+            if (CInstance* c = controllerstep::Controller()) Set(c, var::player1_id, -1);
+            return std::make_pair(line, gun);
+        };
+        const auto [firstLine, firstGun] = makeEnigma(-1, 0);
+        seen = "first level: " + firstLine + "\n";
+        seen += "later level: " + makeEnigma(2, firstGun).first + "\n";
+    };
+    run.look = [&](int32_t, CInstance*) { run.Done(seen + "done"); };
+    EXPECT_EQ(run.Run(run.MakeFrame() + 3),
+              "first level: the level's seeded pick\nlater level: the level's seeded pick\ndone\n");
 }
 
 }  // namespace abilities_held
