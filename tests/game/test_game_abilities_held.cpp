@@ -166,10 +166,10 @@ struct HeldCase {
 // Each object plays its frames once at 0.4 a step times the frame time, a
 // pause holding it (and the step after the pause, which plays at the speed
 // the pause left), then holds its last frame with its speed 0, kept on the
-// hero at the hero's depth plus its own; the heart then ends its owner's
-// ability a step later, which takes it away and lets the hero fire at its
-// own pace again; an X mark with the hero's ability end armed for a second
-// goes with it. A heart with no owner, or one whose owner has gone, only
+// hero at the hero's depth plus its own; the heart then arms its owner's
+// ability end one step out, which the owner's End Step of that same step
+// counts down: the heart goes and the hero fires at its own pace again; an X
+// mark with the hero's ability end armed for a second goes with it. A heart with no owner, or one whose owner has gone, only
 // holds its frame.
 TEST(HeldAbilityObjects, PlayOnceHoldTheirLastFrameOnTheHeroAndTheHeartEndsItsOwnersAbility) {
     const HeldCase cases[] = {
@@ -257,7 +257,6 @@ TEST(HeldAbilityObjects, PlayOnceHoldTheirLastFrameOnTheHeroAndTheHeartEndsItsOw
     }
 }
 
-
 // A pause holds a held object where it is, also one already holding its
 // frame; playing on afterwards it goes on from the same frame. Using an
 // ability again replaces the object: the new one starts from frame 0 and the
@@ -313,9 +312,11 @@ TEST(Propeller, TheRingsSpreadVanishInTurnAndTheGustGoesAtStep25) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, 0, 0, "ring 1 full at 4, ring 2 out at 11, ring 3 out at 12, ring 4 out at 14, ring 5 out at 16, gone at 25"},
+        {1, 0, 0,
+         "ring 1 full at 4, ring 2 out at 11, ring 3 out at 12, ring 4 out at 14, ring 5 out at 16, gone at 25"},
         {2, 0, 0, "ring 1 full at 2, ring 2 out at 6, ring 3 out at 6, ring 4 out at 7, ring 5 out at 8, gone at 13"},
-        {1, 5, 8, "ring 1 full at 4, ring 2 out at 15, ring 3 out at 16, ring 4 out at 18, ring 5 out at 20, gone at 29"},
+        {1, 5, 8,
+         "ring 1 full at 4, ring 2 out at 15, ring 3 out at 16, ring 4 out at 18, ring 5 out at 20, gone at 29"},
     };
     const VariableRefEntry* const radii[5] = {&var::radius, &var::radius2, &var::radius3, &var::radius4, &var::radius5};
     const VariableRefEntry* const alphas[5] = {&var::alpha, &var::alpha2, &var::alpha3, &var::alpha4, &var::alpha5};
@@ -421,7 +422,8 @@ TEST(AbilityNails, TheBurstPlaysOnceWithItsShadowOnItsFrameAndBothGoTogether) {
             CInstance* s = Live(shadow);
             if (!o) {
                 run.Done(Runs(letters) + (s ? " gone, its shadow stays" : " gone with its shadow") + " after " +
-                         std::to_string(step) + " steps, shadow drawn " + (shadowDraws >= step - 1 ? "each step" : "not") +
+                         std::to_string(step) + " steps, shadow drawn " +
+                         (shadowDraws >= step - 1 ? "each step" : "not") +
                          faults);
                 return;
             }
@@ -437,7 +439,8 @@ TEST(AbilityNails, TheBurstPlaysOnceWithItsShadowOnItsFrameAndBothGoTogether) {
         const size_t steps = played.size();
         played.pop_back();
         EXPECT_EQ(run.Run(run.MakeFrame() + 60),
-                  Runs(played) + " gone with its shadow after " + std::to_string(steps) + " steps, shadow drawn each step\n")
+                  Runs(played) + " gone with its shadow after " + std::to_string(steps) +
+                      " steps, shadow drawn each step\n")
             << "dtr " << k.dtr;
     }
 }
@@ -477,8 +480,8 @@ TEST(AbilityAssist, TheSparkleFliesTowardsThePartnerSlowsFadesAndLeavesHeartsOnI
             dir = script::BuiltinReal(p, p, game::builtin::point_direction, Get(p, var::x), Get(p, var::y),
                                       Get(partner, var::x), Get(partner, var::y));
             spacing = Get(o, var::part_dist);
-            if (Get(o, var::dir) != 0 || Get(o, var::spd) != 3 || Get(o, var::alpha) != 1 || spacing < 8 || spacing > 12 ||
-                spacing != std::floor(spacing))
+            if (Get(o, var::dir) != 0 || Get(o, var::spd) != 3 || Get(o, var::alpha) != 1 || spacing < 8 ||
+                spacing > 12 || spacing != std::floor(spacing))
                 faults += " start off";
             Set(o, var::dir, dir);
             x0 = x = lastX = Get(o, var::x);
@@ -801,7 +804,8 @@ TEST(EnigmaFire, AnEnigmasFlakesRiseFromItAndAreGoneWithinTheirAgeLimit) {
                  (drawnAtSize > 0 ? ", drawn at their size" : ""));
     };
     EXPECT_EQ(run.Run(run.MakeFrame() + 162),
-              "32 made, 18 by step 90: all gone, all rose, all behind the enigma, all within 70 steps, drawn at their size\n");
+              "32 made, 18 by step 90: all gone, all rose, all behind the enigma, all within 70 steps, drawn at their "
+              "size\n");
 }
 
 
@@ -810,7 +814,8 @@ TEST(EnigmaFire, AnEnigmasFlakesRiseFromItAndAreGoneWithinTheirAgeLimit) {
 
 using Guns = std::vector<double>;
 const Guns kArea0 = {0, 1, 2, 3, 9, 15, 16, 18, 23, 30, 35, 55};
-const Guns kArea1 = {0, 1, 2, 3, 4, 6, 8, 9, 10, 13, 14, 15, 16, 18, 19, 23, 24, 30, 33, 35, 37, 38, 45, 51, 52, 53, 55};
+const Guns kArea1 = {0,  1,  2,  3,  4,  6,  8,  9,  10, 13, 14, 15, 16, 18,
+                     19, 23, 24, 30, 33, 35, 37, 38, 45, 51, 52, 53, 55};
 const Guns kArea2 = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 13, 14, 15, 16, 17, 18, 19, 21, 23,
                      24, 30, 31, 32, 33, 34, 35, 36, 37, 38, 41, 45, 47, 48, 49, 51, 52, 53, 55, 56};
 const Guns kArea3 = {0,  1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16, 17, 18, 19, 20,

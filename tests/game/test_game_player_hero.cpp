@@ -52,7 +52,8 @@ struct HeroRun : gentest::GeneratorRun {
     PickCall pick;
     HeroRun() {
         standins::Use(harness, "tsl_Script_WeaponLogNumber");
-        harness.WatchScript(game::row::PickEnigmaWeapon, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+        harness.WatchScript(game::row::PickEnigmaWeapon, [this](CInstance* self, CInstance*, int argc,
+                                                                ScriptValue** args) {
             if (!self) return;
             pick.player = self->id;
             pick.last = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
