@@ -204,14 +204,6 @@ inline ScriptValue* WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result,
     return result;
 }
 
-// The enigma's weapon pick: 44 for no gun (-1), else the gun 7 places on,
-// so a test sees the pick ran and with which gun.
-inline ScriptValue* PickEnigmaWeapon(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
-    const double gun = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
-    result->SetReal(gun < 0 ? 44 : std::fmod(gun + 7, 57));
-    return result;
-}
-
 // The berserk achievement: counts its calls, so a test sees each check that
 // found a maximum high enough.
 inline int32_t g_berserkCalls = 0;
@@ -241,7 +233,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
-    {"tsl_Script_PickEnigmaWeapon", PickEnigmaWeapon, nullptr, "the enigma's weapon pick"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
 };
 

@@ -34,12 +34,32 @@ constexpr int32_t kHeartOffer = 381;  // o_additional_hp_obj
 
 enum Hero : int32_t { kDuck, kPlatypus, kBluebird, kChicken, kParrot, kPenguin, kSeagull, kEgg, kEnigma, kSlacker };
 
+// The enigma's pick as the player's creation called it: the gun it was
+// to replace and the player's seeded generator as it stood, so a test can
+// ask the pick again for the same draws.
+struct PickCall {
+    int32_t player = -1;
+    double last = 0;
+    script::Value rndSet, inc;
+};
+// A gun a case expects the pick to have given.
+constexpr double kPicked = -100;
+
 // A run of the game in whose controller step the body builds one ordinary
 // level without players (its generator stays for the players the body makes).
 struct HeroRun : gentest::GeneratorRun {
     std::function<void(CInstance* controller, CInstance* generator)> cases;
+    PickCall pick;
     HeroRun() {
-        standins::Use(harness, "tsl_Script_PickEnigmaWeapon");
+        standins::Use(harness, "tsl_Script_WeaponLogNumber");
+        harness.WatchScript(game::row::PickEnigmaWeapon, [this](CInstance* self, CInstance*, int argc,
+                                                                ScriptValue** args) {
+            if (!self) return;
+            pick.player = self->id;
+            pick.last = argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99;
+            script::Read(self, var::rnd_set.slot, *pick.rndSet);
+            script::Read(self, var::inc.slot, *pick.inc);
+        });
         body = [this](CInstance* c) {
             gentest::LevelSpec spec = gentest::Spec(5, 1, 0, 1);
             spec.setUp = [] {
@@ -66,6 +86,22 @@ struct Context {
 };
 
 void ReadySlots(const Context& x);
+
+// The gun the pick gives for the call the player's creation made (asked again
+// from the generator as it stood then), or -99 when the creation did not pick
+// or picked for another gun than `last`.
+double PickedAgain(CInstance* p, const PickCall& call, double last) {
+    if (call.player != p->id || call.last != last) return -99;
+    script::Value rndSet, inc;
+    script::Read(p, var::rnd_set.slot, *rndSet);
+    script::Read(p, var::inc.slot, *inc);
+    script::Write(p, var::rnd_set.slot, call.rndSet.Get());
+    script::Write(p, var::inc.slot, call.inc.Get());
+    const double gun = script::ScriptReal(p, p, game::row::PickEnigmaWeapon, last);
+    script::Write(p, var::rnd_set.slot, *rndSet);
+    script::Write(p, var::inc.slot, *inc);
+    return gun;
+}
 
 void Ready(const Context& x) {
     SetGlobal(var::t_on, x.tOn);
@@ -142,8 +178,9 @@ struct Outcome {
 };
 
 std::string Text(const Outcome& o) {
+    const auto gun = [](double g) { return g == kPicked ? std::string("picked") : Num(g); };
     return "lives " + Num(o.lives) + "/" + Num(o.livesMax) + " speeds " + Num(o.speed) + "," + Num(o.acc) + "," +
-           Num(o.deacc) + " story_gun " + Num(o.storyGun) + " gun " + Num(o.gun) + " range " + Num(o.range) +
+           Num(o.deacc) + " story_gun " + gun(o.storyGun) + " gun " + gun(o.gun) + " range " + Num(o.range) +
            " coins " + Num(o.coinMp) + " damage " + Num(o.damage) + " keys " + Num(o.keys) + " penguin_heart " +
            Num(o.penguinHeart) + " steal " + Num(o.stealGun) + " flags " + o.flags + " ids " +
            (o.penguinIsSelf ? "penguin" : "-") + "/" + (o.seagullIsSelf ? "seagull" : "-") + " passive " +
@@ -229,7 +266,7 @@ std::vector<HeroCase> HeroCases() {
         {"seagull, first level", story(kSeagull), {3, 3, 0, 0, 0, 28, 28, 1, 1, 1, 0, 0, 0, "0001", false, true, 1, 0}},
         {"egg, first level", story(kEgg), {1, 1, 0, 0, 0, 25, 25, 1, 1, 2, 0, 0, 0, "0000", false, false, 1, 0}},
         {"enigma, first level: a picked gun", story(kEnigma),
-         {2, 2, 0, 0, 0, 44, 44, 1, 1, 1, 0, 0, 1, "0000", false, false, 1, 0}},
+         {2, 2, 0, 0, 0, kPicked, kPicked, 1, 1, 1, 0, 0, 1, "0000", false, false, 1, 0}},
         {"slacker, first level", story(kSlacker), {4, 4, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, "0000", false, false, 1, 0}},
         {"egg in slot 2", partner, {1, 1, 0, 0, 0, 25, 25, 1, 1, 2, 0, 0, 0, "0000", false, false, 1, 0}},
         {"chicken in slot 3 with an artefact's speed", fast,
@@ -237,7 +274,7 @@ std::vector<HeroCase> HeroCases() {
         {"duck, later level: carried lives, nothing set", later(kDuck, 2, 5, 31),
          {2, 5, 0, 0, 0, 31, 31, 1, 1, 1, 0, 0, 0, "0000", false, false, 1, 0}},
         {"enigma, later level: the gun picked anew", later(kEnigma, 1, 2, 27),
-         {1, 2, 0, 0, 0, 34, 34, 1, 1, 1, 0, 0, 1, "0000", false, false, 1, 0}},
+         {1, 2, 0, 0, 0, kPicked, kPicked, 1, 1, 1, 0, 0, 1, "0000", false, false, 1, 0}},
         {"penguin, later level", later(kPenguin, 3, 4, 29),
          {3, 4, 0, 0, 0, 29, 29, 1, 1, 1, 0, 0, 0, "0010", true, false, 1, 0}},
         {"penguin, dead partner: no effect", later(kPenguin, 0, 4, 29),
@@ -277,13 +314,19 @@ TEST(HeroStats, HeroLevelAndHeartsGiveLivesGunModifiersAndFlags) {
             for (const HeroCase& tc : cases) {
                 SetGlobal(var::dtr, dtr);
                 Ready(tc.x);
+                run.pick.player = -1;
                 CInstance* p = Make(c, gen, tc.x.slot);
                 const std::string head = "dtr " + Num(dtr) + " " + tc.name + ": ";
                 if (!p) {
                     run.Report(head + "no player");
                     continue;
                 }
-                run.Report(head + Text(Seen(p, tc.x.slot)));
+                Outcome o = Seen(p, tc.x.slot);
+                // The enigma's gun is the pick's, for no gun at a run's first level, else for the one carried.
+                const double picked = PickedAgain(p, run.pick, tc.x.lives == -1 ? -1 : tc.x.storyGun);
+                if (picked != -99 && o.storyGun == picked) o.storyGun = kPicked;
+                if (picked != -99 && o.gun == picked) o.gun = kPicked;
+                run.Report(head + Text(o));
             }
     };
     std::string expected;
