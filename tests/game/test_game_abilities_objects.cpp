@@ -4,7 +4,9 @@
 // events at the frame times and pauses the cases name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -489,6 +491,515 @@ TEST(BoughtHearts, AHeartWithoutItsPlayerGoesOrWaits) {
         run.Done();
     };
     EXPECT_EQ(run.Go(5), "the lost heart went; the other waits at 200 20");
+}
+
+
+// ---------------------------------------------------------------------------
+// The bought hearts: the trail
+
+// A heart sheds a bit 3 to 5 steps apart (its timer of 2 to 4 runs out, then
+// the bit comes), within 2 pixels of it, heading its way, drawn just behind
+// it; the same seed sheds the same trail.
+TEST(BoughtHearts, AHeartShedsItsTrailOnItsTimerTheSameForTheSameSeed) {
+    const auto trail = [](uint32_t seed) {
+        ObjectRun run;
+        run.harness.SetSeed(seed);
+        auto heart = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        auto last = std::make_shared<int32_t>(0);
+        run.setUp = [&run, heart](int32_t, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return run.Line("no player");
+            Set(p, var::x, 470);
+            Set(p, var::y, 260);
+            DestroyAll(c, kHeartPart);
+            *heart = Make(c, 10, 10, -999, kHeart);
+            if (CInstance* h = Live(*heart)) Set(h, var::owner, double(p->id));
+        };
+        run.look = [&run, heart, log, last](int32_t step, CInstance*) {
+            CInstance* h = Live(*heart);
+            if (step < 1 || !h) return;
+            for (int32_t id : gameharness::LiveInstances(kHeartPart)) {
+                CInstance* b = Live(id);
+                if (!b || !script::Eq(Get(b, var::first_time), 1)) continue;  // shed in this step, not turned yet
+                const bool near = std::fabs(Get(b, var::x) - Get(h, var::x)) <= 2.001 &&
+                                  std::fabs(Get(b, var::y) - Get(h, var::y)) <= 2.001;
+                const bool heading = std::fabs(Get(b, var::dir) - Get(h, var::dir)) < 1e-9;
+                *log += " " + std::to_string(step - *last) + (near ? "" : " far") + (heading ? "" : " astray") +
+                        (script::Eq(Get(b, var::depth), -998) ? "" : " depth " + Num(Get(b, var::depth)));
+                *last = step;
+            }
+            if (step == 60) {
+                run.Line(*log);
+                run.Done();
+            }
+        };
+        return run.Go(62);
+    };
+    const std::string first = trail(11);
+    EXPECT_EQ(trail(11), first);
+    EXPECT_NE(trail(12), first);
+    // Every gap is 3, 4 or 5 steps and each bit lies and heads as it should.
+    size_t gaps = 0;
+    std::vector<int32_t> seen;
+    for (size_t at = 0; at < first.size();) {
+        const size_t next = first.find(' ', at + 1);
+        const std::string word = first.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        at = next == std::string::npos ? first.size() : next;
+        ASSERT_FALSE(word.empty()) << first;
+        ASSERT_TRUE(word[0] >= '0' && word[0] <= '9') << first;
+        const int32_t gap = std::stoi(word);
+        EXPECT_TRUE(gap >= 3 && gap <= 5) << first;
+        seen.push_back(gap);
+        ++gaps;
+    }
+    EXPECT_GE(gaps, 12u) << first;
+    EXPECT_NE(*std::min_element(seen.begin(), seen.end()), *std::max_element(seen.begin(), seen.end())) << first;
+}
+
+// A bit turns once by a whole number of degrees up to 20 in its first step
+// and does nothing else; then each step it drifts at its speed by the frame
+// time, spins by its spin (whatever the frame time) and shrinks by 0.05 by
+// the frame time, gone once it would reach 0; paused, it stands.
+TEST(BoughtHearts, AHeartsBitTurnsOnceThenDriftsSpinsAndShrinksAway) {
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+    };
+    for (const Case& k : {Case{1, 0, -1}, Case{2, 0, -1}, Case{1, 4, 8}}) {
+        SCOPED_TRACE(std::to_string(k.dtr) + " paused " + std::to_string(k.pauseFrom));
+        ObjectRun run(k.dtr);
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        auto bit = std::make_shared<double>(-1);
+        struct Was {
+            double x, y, dir, angle, scale;
+        };
+        auto was = std::make_shared<Was>();
+        auto log = std::make_shared<std::string>();
+        run.setUp = [bit, was](int32_t, CInstance* c) {
+            *bit = Make(c, 200, 100, -998, kHeartPart);
+            if (CInstance* b = Live(*bit)) {
+                Set(b, var::dir, 30);  // the heart's heading
+                *was = {Get(b, var::x), Get(b, var::y), 30, Get(b, var::image_angle), Get(b, var::image_xscale)};
+            }
+        };
+        run.look = [&run, &k, bit, was, log](int32_t step, CInstance*) {
+            if (step < 1) return;
+            CInstance* b = Live(*bit);
+            if (!b) {
+                run.Line(*log + " gone at " + std::to_string(step));
+                return run.Done();
+            }
+            const Was now{Get(b, var::x), Get(b, var::y), Get(b, var::dir), Get(b, var::image_angle),
+                          Get(b, var::image_xscale)};
+            const bool paused = step >= k.pauseFrom && step <= k.pauseTo;
+            char c = '?';
+            if (now.x == was->x && now.y == was->y && now.angle == was->angle && now.scale == was->scale) {
+                const double turn = now.dir - was->dir;
+                if (paused && turn == 0) c = '=';
+                else if (!paused && step == 1 && turn == std::round(turn) && std::fabs(turn) <= 20) c = 't';
+            } else if (!paused && now.dir == was->dir) {
+                const double spd = Get(b, var::spd), d = k.dtr;
+                const double dx = std::cos(now.dir * M_PI / 180) * spd * d, dy = -std::sin(now.dir * M_PI / 180) * spd * d;
+                const bool moved = std::fabs(now.x - was->x - dx) < 1e-3 && std::fabs(now.y - was->y - dy) < 1e-3;
+                const bool spun = std::fabs(now.angle - was->angle - Get(b, var::rot_spd)) < 1e-3;
+                const bool shrank = std::fabs(was->scale - now.scale - 0.05 * d) < 1e-5 &&
+                                    Get(b, var::image_yscale) == now.scale;
+                if (moved && spun && shrank) c = 'f';
+            }
+            *log += c;
+            *was = now;
+            if (step > 60) run.Done();
+        };
+        const std::string report = run.Go(62);
+        // Shrinking from 1 by 0.05 a reference step: 20 reference steps.
+        const int32_t flights = int32_t(std::lround(20 / k.dtr)) - 1;
+        std::string expected = "t";
+        for (int32_t s = 2; s <= 1 + flights + k.pauseTo - k.pauseFrom + 1; ++s)
+            expected += s >= k.pauseFrom && s <= k.pauseTo ? '=' : 'f';
+        EXPECT_EQ(report, expected + " gone at " + std::to_string(int32_t(expected.size()) + 1));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The bubble shield
+
+// A shield over player 0 as the bubble ability makes one: its use time in
+// seconds on its alarm.
+inline double Bubble(CInstance* c, CInstance* p, double seconds) {
+    const double shield = Make(c, Get(p, var::x), Get(p, var::y), Get(p, var::depth) - 2, kShield);
+    CInstance* s = Live(shield);
+    if (!s) return -1;
+    Set(p, var::ability_object, shield);
+    Set(s, var::owner, double(p->id));
+    Set(s, var::delta_alarm, GetGlobal(var::qf_speed) * seconds, 0);
+    return shield;
+}
+
+// The 24 lines of the ring the shield drew in a frame: "" when they close,
+// lie within `tremble` of the radius, are white and at `alpha` (to the draw
+// alpha's 8 bits), else what is off.
+inline std::string Ring(const gameharness::GameHarness& h, int32_t shield, int32_t frame, double x, double y,
+                        double radius, double tremble, double alpha) {
+    std::vector<const gameharness::DrawCall*> lines;
+    for (const gameharness::DrawCall& d : h.draws)
+        if (d.frame == frame && d.instance == shield && d.function == "draw_line") lines.push_back(&d);
+    if (lines.size() != 24) return std::to_string(lines.size()) + " lines";
+    std::string off;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<double>& a = lines[i]->numbers;
+        const std::vector<double>& b = lines[(i + 1) % lines.size()]->numbers;
+        if (a.size() != 4 || b.size() != 4 || a[2] != b[0] || a[3] != b[1]) off = " open";
+        const double r = std::hypot(a[0] - x, a[1] - y);
+        if (r > radius + tremble + 1e-3 || r < radius - tremble - 1e-3) off = " misshapen";
+        if (std::fabs(lines[i]->alpha - alpha) > 1.0 / 255 + 1e-9) off = " alpha " + R(lines[i]->alpha);
+        if (lines[i]->colour != 16777215) off = " not white";
+    }
+    return off;
+}
+
+struct GoingCase {
+    const char* name;
+    double dtr;
+    int32_t pauseFrom, pauseTo;
+    bool door;  // the player caught by the exit door before the first step
+};
+
+// The shield stays whole for its use time (frozen while paused), or until
+// the exit door catches its player; then it shrinks by 0.8 a reference step
+// (its mask with it) and, once it would be a tenth or less, frees its
+// player's ability slot and goes.
+TEST(BubbleShield, TheShieldShrinksAwayAfterItsTimeOrAtTheDoorAndFreesTheSlot) {
+    const GoingCase cases[] = {
+        {"time up", 1, 0, -1, false},
+        {"time up at dtr 2", 2, 0, -1, false},
+        {"time up after a pause", 1, 5, 24, false},
+        {"caught by the door", 1, 0, -1, true},
+    };
+    for (const GoingCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        ObjectRun run(k.dtr);
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        auto shield = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        run.setUp = [&run, &k, shield](int32_t, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return run.Line("no player");
+            Set(p, var::x, 200);
+            Set(p, var::y, 120);
+            if (k.door) {
+                Set(p, var::door_number, playertest::MakeDoor(c, 260, 60));
+                Set(p, var::jump_in_door, 1);
+            }
+            *shield = Bubble(c, p, 0.5);
+        };
+        run.look = [&run, &k, shield, log](int32_t step, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            CInstance* s = Live(*shield);
+            if (step < 1 || !p) return;
+            if (!s) {
+                run.Line(*log + "; gone at " + std::to_string(step) + ", slot " + Num(Get(p, var::ability_object)));
+                return run.Done();
+            }
+            const double scale = Get(s, var::shield_scale);
+            if (scale != 1 || !log->empty()) *log += (log->empty() ? "" : " ") + R(scale);
+            if (Get(s, var::image_xscale) != float(scale) || Get(s, var::image_yscale) != float(scale))
+                *log += "(mask " + R(Get(s, var::image_xscale)) + ")";
+            // The mask: a disc of 25 at full size, shrinking with the ring.
+            const double reach = 25 * scale;
+            const double in = Call(c, "collision_point", {200 + reach - 1.5, 120, double(kShield), 1, 0});
+            const double out = Call(c, "collision_point", {200, 120 - reach - 1.5, double(kShield), 1, 0});
+            if (reach > 3 && (!script::Eq(in, s->id) || script::Eq(out, s->id))) *log += "(mask off)";
+            if (step > 80) run.Done();
+        };
+        const std::string report = run.Go(82);
+        // Whole until the alarm of 30 reference steps (or the door's first
+        // step), then 0.8 to the frame time a step.
+        const int32_t whole = k.door ? 1 : int32_t(std::lround(30 / k.dtr)) + run.Paused();
+        std::string expected;
+        double scale = 1;
+        int32_t step = whole;
+        for (;;) {
+            ++step;
+            const double next = scale * std::pow(0.8, k.dtr);
+            if (next <= 0.1) break;
+            scale = next;
+            expected += (expected.empty() ? "" : " ") + R(scale);
+        }
+        EXPECT_EQ(report, expected + "; gone at " + std::to_string(step) + ", slot -1");
+    }
+}
+
+// A hit makes the ring tremble by 3, calming by 0.95 a reference step until
+// it is 0.2 or less; the ring is drawn white, 24 lines closed, at 0.4 of the
+// tremble between 0.15 and 1, and after the last tremble keeps its shape. A
+// second hit sets the tremble back to 3; paused, nothing changes but the ring
+// is drawn.
+TEST(BubbleShield, AHitMakesTheRingTrembleAndFlashThenCalm) {
+    struct Case {
+        double dtr;
+        int32_t secondHit, pauseFrom, pauseTo;
+    };
+    for (const Case& k : {Case{1, -1, 0, -1}, Case{2, -1, 0, -1}, Case{1, 10, 0, -1}, Case{1, -1, 5, 9}}) {
+        SCOPED_TRACE(std::to_string(k.dtr) + " second hit " + std::to_string(k.secondHit) + " paused " +
+                     std::to_string(k.pauseFrom));
+        ObjectRun run(k.dtr);
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        auto shield = std::make_shared<double>(-1);
+        auto trembles = std::make_shared<std::string>();
+        auto rings = std::make_shared<std::string>();
+        auto shape = std::make_shared<std::vector<double>>();
+        auto shaken = std::make_shared<double>(0);  // the last tremble the ring was built with
+        run.setUp = [&run, shield](int32_t, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return run.Line("no player");
+            Set(p, var::x, 200);
+            Set(p, var::y, 120);
+            *shield = Bubble(c, p, 60);
+            if (CInstance* s = Live(*shield)) Set(s, var::vibrate_on, 1);
+        };
+        run.look = [&run, &k, shield, trembles, rings, shape, shaken](int32_t step, CInstance*) {
+            CInstance* s = Live(*shield);
+            if (!s || step < 1) return;
+            if (step + 1 == k.secondHit) Set(s, var::vibrate_on, 1);
+            const double v = Get(s, var::vibrate);
+            *trembles += (trembles->empty() ? "" : " ") + R(v);
+            // The ring drawn after this step, at the tremble the step left; a
+            // calm ring keeps the shape of the last tremble.
+            if (v > 0) *shaken = v;
+            const double alpha = std::max(0.15, std::min(1.0, 0.4 * v));
+            const std::string ring = Ring(run.harness, s->id, run.enterFrame + step - 1, Get(s, var::x), Get(s, var::y),
+                                          25, *shaken, alpha);
+            if (!ring.empty()) *rings += " step " + std::to_string(step) + ring;
+            std::vector<double> corners;
+            for (int32_t i = 0; i < 24; ++i)
+                for (int32_t j = 0; j < 2; ++j) corners.push_back(Get(s, var::line, script::Element(i, j)));
+            const bool paused = step >= k.pauseFrom && step <= k.pauseTo;
+            if ((v == 0 || paused) && !shape->empty() && corners != *shape)
+                *rings += " step " + std::to_string(step) + " reshaped";
+            if (v > 0 && !paused && corners == *shape) *rings += " step " + std::to_string(step) + " kept its shape";
+            *shape = corners;
+            if (step == 70) {
+                run.Line(*trembles);
+                run.Line("rings" + (rings->empty() ? std::string(" as drawn") : *rings));
+                run.Done();
+            }
+        };
+        const std::string report = run.Go(72);
+        std::string wantTrembles;
+        double v = 0;
+        for (int32_t step = 1; step <= 70; ++step) {
+            const bool paused = step >= k.pauseFrom && step <= k.pauseTo;
+            if (!paused) {
+                if (step == 1 || step == k.secondHit) v = 3;
+                if (v > 0) {
+                    const double calmed = v * std::pow(0.95, k.dtr);
+                    v = calmed <= 0.2 ? 0 : calmed;
+                }
+            }
+            wantTrembles += (wantTrembles.empty() ? "" : " ") + R(v);
+        }
+        EXPECT_EQ(report, wantTrembles + "\nrings as drawn");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The icicle mark
+
+// The mark plays its three frames at 0.8 a reference step, holds the third
+// and only then fades by 0.01 a reference step until it is gone; paused, it
+// neither plays nor fades.
+TEST(IcicleMark, TheMarkPlaysOnceHoldsItsThirdFrameAndFades) {
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+    };
+    for (const Case& k : {Case{1, 0, -1}, Case{2, 0, -1}, Case{1, 2, 11}, Case{1, 30, 39}}) {
+        SCOPED_TRACE(std::to_string(k.dtr) + " paused " + std::to_string(k.pauseFrom));
+        ObjectRun run(k.dtr);
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        auto mark = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        auto frames = std::make_shared<std::string>();
+        run.setUp = [mark](int32_t, CInstance* c) { *mark = Make(c, 150, 100, 1, kIcicleMark); };
+        run.look = [&run, mark, log, frames](int32_t step, CInstance*) {
+            if (step < 1) return;
+            CInstance* m = Live(*mark);
+            if (!m) {
+                run.Line("played " + *frames + "; fades" + *log + "; gone at " + std::to_string(step));
+                return run.Done();
+            }
+            const double alpha = Get(m, var::alpha);
+            if (script::Eq(Get(m, var::stop), 1)) {
+                bool drawn = false;
+                for (const gameharness::DrawCall& d : run.harness.draws)
+                    if (d.frame == run.enterFrame + step - 1 && d.instance == m->id && d.byEngine &&
+                        d.numbers.size() == 9 && d.numbers[1] == 2 && std::fabs(d.numbers[8] - alpha) < 1e-6)
+                        drawn = true;
+                *log += " " + R(alpha) + (Get(m, var::image_alpha) == float(alpha) ? "" : "(image)") +
+                        (drawn ? "" : "(not drawn)");
+            } else {
+                *frames += (frames->empty() ? "" : " ") + R(std::floor(Get(m, var::image_index)));
+                if (alpha != 1) *log += " early";
+            }
+            if (step > 200) run.Done();
+        };
+        const std::string report = run.Go(202);
+        // A new instance moves on one frame in its first step, before its
+        // first End Step sets the frame-time speed; each later step moves on by
+        // the speed the step before left (none after a paused step). The end
+        // comes before the step's own Step, which then fades already.
+        std::string wantFrames, fades;
+        double index = 0, speed = 1;
+        int32_t step = 0;
+        for (;;) {
+            ++step;
+            index += speed;
+            if (index >= 3 - 1e-6) break;
+            wantFrames += (wantFrames.empty() ? "" : " ") + R(std::floor(index));
+            speed = step >= k.pauseFrom && step <= k.pauseTo ? 0 : 0.8 * k.dtr;
+        }
+        double alpha = 1;
+        for (;; ++step) {
+            const bool paused = step >= k.pauseFrom && step <= k.pauseTo;
+            if (!paused) {
+                if (alpha - 0.01 * k.dtr <= 1e-9) break;
+                alpha -= 0.01 * k.dtr;
+            }
+            fades += " " + R(alpha);
+        }
+        EXPECT_EQ(report, "played " + wantFrames + "; fades" + fades + "; gone at " + std::to_string(step));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The wormhole and the teleport leftover
+
+struct LeftoverCase {
+    const char* name;
+    double dtr, xscale;
+    int32_t pauseFrom, pauseTo;
+    bool given = true;  // the creator gave it the player's picture
+};
+
+// Given the player's picture, the leftover fades by 0.1 a reference step and
+// squeezes its width towards 0 by 0.15 of it (keeping its facing) while its
+// height grows by what the width lost, drawn through shader 1, until it is
+// gone; without a picture it waits unseen and unchanged.
+TEST(TeleportLeftover, TheLeftoverSqueezesStretchesAndFadesThroughItsShader) {
+    const LeftoverCase cases[] = {
+        {"facing right", 1, 1, 0, -1},
+        {"facing left", 1, -1, 0, -1},
+        {"at dtr 2", 2, 1, 0, -1},
+        {"paused between", 1, -1, 3, 7},
+        {"no picture", 1, 1, 0, -1, false},
+    };
+    for (const LeftoverCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        ObjectRun run(k.dtr);
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
+        auto left = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        run.setUp = [&run, &k, left](int32_t, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return run.Line("no player");
+            *left = Make(c, 150, 100, Get(p, var::depth), kLeftover);
+            CInstance* l = Live(*left);
+            if (!l) return run.Line("no leftover");
+            if (!script::Eq(Get(l, var::sprite_index), -4)) run.Line("made with a picture");
+            if (!k.given) return;
+            Set(l, var::sprite_index, Get(p, var::sprite_index));
+            Set(l, var::image_index, 1);
+            Set(l, var::image_xscale, k.xscale);
+        };
+        run.look = [&run, left, log](int32_t step, CInstance*) {
+            if (step < 1) return;
+            CInstance* l = Live(*left);
+            const int32_t frame = run.enterFrame + step - 1;
+            std::string draws;
+            for (const gameharness::BuiltinCall& b : run.harness.shaderCalls)
+                if (b.frame == frame && l && b.instance == l->id)
+                    draws += b.function == "shader_set" ? "[" + Num(b.numbers.empty() ? -1 : b.numbers[0]) : "]";
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == frame && l && d.instance == l->id)
+                    draws += d.function == "draw_self" && !d.byEngine && d.shader == 1 ? "d" : "?";
+            // "[1]d": shader 1 set and reset, the picture drawn while it was in force.
+            if (!l) {
+                run.Line(*log + "; gone at " + std::to_string(step));
+                return run.Done();
+            }
+            *log += (log->empty() ? "" : " ") + R(Get(l, var::alpha)) + "/" + R(Get(l, var::image_xscale)) + "/" +
+                    R(Get(l, var::image_yscale)) + (draws == "[1]d" ? "" : " " + draws) +
+                    (Get(l, var::image_alpha) == float(Get(l, var::alpha)) ? "" : "(image)");
+            if (step == 15) {
+                run.Line(*log + "; still there");
+                run.Done();
+            }
+        };
+        const std::string report = run.Go(17);
+        std::string expected;
+        double alpha = 1, xs = k.xscale, ys = 1;
+        int32_t step = 0;
+        for (;;) {
+            ++step;
+            if (step > 15) {
+                expected += "; still there";
+                break;
+            }
+            const bool paused = step >= k.pauseFrom && step <= k.pauseTo;
+            if (k.given && !paused) {
+                if (alpha - 0.1 * k.dtr <= 1e-9) {
+                    expected += "; gone at " + std::to_string(step);
+                    break;
+                }
+                alpha -= 0.1 * k.dtr;
+                const double next = xs - 0.15 * k.dtr * xs;
+                if (std::fabs(next) > 0.1) {
+                    xs = next;
+                    ys = 2 - std::fabs(xs);
+                }
+            }
+            expected += (expected.empty() ? "" : " ") + R(alpha) + "/" + R(xs) + "/" + R(ys) + (k.given ? "" : " ");
+        }
+        EXPECT_EQ(report, expected);
+    }
+}
+
+// The wormhole plays its animation once at the speed its maker gives it and
+// goes at its end; paused, it waits.
+TEST(TeleportLeftover, TheWormholePlaysOnceAndGoes) {
+    struct Case {
+        double speed;
+        int32_t pause;
+    };
+    for (const Case& k : {Case{0.35, 0}, Case{0.35, 10}, Case{0.45, 0}}) {
+        SCOPED_TRACE(std::to_string(k.speed) + " paused " + std::to_string(k.pause));
+        ObjectRun run;
+        run.pauseFrom = 3;
+        run.pauseTo = 2 + k.pause;
+        auto hole = std::make_shared<double>(-1);
+        run.setUp = [hole, &k](int32_t, CInstance* c) {
+            *hole = Make(c, 150, 104, -1, kWormhole);
+            if (CInstance* h = Live(*hole)) Set(h, var::delta_image_speed, k.speed);
+        };
+        run.look = [&run, hole](int32_t step, CInstance*) {
+            if (step < 1 || Live(*hole)) {
+                if (step > 60) run.Done();
+                return;
+            }
+            run.Line("gone at " + std::to_string(step));
+            run.Done();
+        };
+        // Four frames: a new instance moves on one frame in its first step
+        // (before its first End Step sets the frame-time speed), then at its speed.
+        const int32_t plays = 1 + int32_t(std::ceil(3 / k.speed));
+        EXPECT_EQ(run.Go(62), "gone at " + std::to_string(plays + k.pause));
+    }
 }
 
 }  // namespace abilities_objects
