@@ -1002,4 +1002,68 @@ TEST(TeleportLeftover, TheWormholePlaysOnceAndGoes) {
     }
 }
 
+
+// A damaging hit on a player who holds the goblet of mire leaves its
+// mirrored after-image where it stood and a wormhole by the hatch: the
+// after-image fades out in ten steps, the wormhole goes at its animation's end.
+TEST(TeleportLeftover, AGobletHitLeavesAnAfterImageAndAWormholeThatPlayOut) {
+    constexpr int32_t kHatch = 408;      // o_hatch
+    constexpr double kHitState = 291;    // the player's hit state
+    ObjectRun run;
+    auto left = std::make_shared<double>(-1);
+    auto hole = std::make_shared<double>(-1);
+    auto log = std::make_shared<std::string>();
+    run.setUp = [&run, left, hole](int32_t, CInstance* c) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return run.Line("no player");
+        DestroyAll(c, kLeftover);
+        DestroyAll(c, kWormhole);
+        Make(c, 200, 120, 0, kHatch);
+        Set(p, var::x, 60);
+        Set(p, var::y, 70);
+        Set(p, var::image_xscale, -1);
+        // The player as a hit leaves it for its hit state: one hit point lost.
+        Set(p, var::state, kHitState);
+        Set(p, var::hitpoints, 1);
+        Set(p, var::hit_first_frame, 1);
+        Set(p, var::invincible, 1);
+        Set(p, var::knockoff, 0);
+        Set(p, var::hit_by_player, -4);
+        Set(p, var::player_pad, -1);
+        SetGlobal(var::artefact_goblet_of_mire, 1, 0);
+        script::Value r;
+        script::Script(p, p, r, int32_t(kHitState));
+        const std::vector<int32_t> lefts = gameharness::LiveInstances(kLeftover);
+        const std::vector<int32_t> holes = gameharness::LiveInstances(kWormhole);
+        if (lefts.size() != 1 || holes.size() != 1) return run.Line("after-images " + std::to_string(lefts.size()) +
+                                                                    ", wormholes " + std::to_string(holes.size()));
+        *left = lefts[0];
+        *hole = holes[0];
+        CInstance* l = Live(*left);
+        run.Line("after-image at " + R(Get(l, var::x)) + " " + R(Get(l, var::y)) + " facing " +
+                 R(Get(l, var::image_xscale)) + (script::Eq(Get(l, var::sprite_index), -4) ? ", no picture" : ""));
+    };
+    run.look = [&run, left, hole, log](int32_t step, CInstance*) {
+        if (step < 1) return;
+        CInstance* l = Live(*left);
+        if (l) *log += " " + R(Get(l, var::image_alpha)) + "/" + R(Get(l, var::image_xscale));
+        else if (log->find("gone") == std::string::npos) *log += " gone at " + std::to_string(step);
+        if (!Live(*hole)) {
+            run.Line("after-image" + *log);
+            run.Line("wormhole gone at " + std::to_string(step));
+            run.Done();
+        } else if (step > 60) {
+            run.Done();
+        }
+    };
+    // The wormhole's four frames at 0.3 a step after the first: it goes in
+    // the 11th or, as single-precision frames add up, the 12th step.
+    const std::string report = run.Go(62);
+    const std::string fade = "after-image 0.9/-0.85 0.8/-0.7225 0.7/-0.614125 0.6/-0.522006 0.5/-0.443705 "
+                             "0.4/-0.37715 0.3/-0.320577 0.2/-0.272491 0.1/-0.231617 gone at 10";
+    EXPECT_TRUE(report == "after-image at 60 70 facing -1\n" + fade + "\nwormhole gone at 11" ||
+                report == "after-image at 60 70 facing -1\n" + fade + "\nwormhole gone at 12")
+        << report;
+}
+
 }  // namespace abilities_objects
