@@ -40,8 +40,6 @@ constexpr int32_t kWormhole = 421;    // o_teleporter_wormhole
 constexpr int32_t kLeftover = 423;    // o_teleport_leftover
 constexpr int32_t kGunView = 586;     // o_gun_view
 constexpr int32_t kIcicleMark = 640;  // o_icicle_mark
-constexpr int32_t kPlayer = 432;      // o_Player
-constexpr int32_t kController = 861;  // o_MainController
 
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
@@ -356,7 +354,7 @@ TEST(BoughtHearts, AHeartFliesAtItsPlayerEverFasterUpToSeven) {
             }
         };
         const int32_t steps = int32_t(75 / d);
-        run.look = [&run, heart, last, log, d, steps](int32_t step, CInstance*) {
+        run.look = [&run, heart, last, log, steps](int32_t step, CInstance*) {
             CInstance* h = Live(*heart);
             if (step < 1) return;
             if (!h) {
@@ -470,29 +468,40 @@ TEST(BoughtHearts, AHeartGivesItsOwnerALifeOnlyWhileAliveAndBelowItsMost) {
     }
 }
 
-// A heart whose player has left the level goes; one without a player
-// stays where it is.
-TEST(BoughtHearts, AHeartWithoutItsPlayerGoesOrWaits) {
+// A heart or a dispenser whose player has left the level goes (the
+// dispenser with its hearts unreleased and nothing charged); a heart not yet
+// given a player stays where it is.
+TEST(BoughtHearts, AHeartOrDispenserWhosePlayerHasGoneGoes) {
     ObjectRun run;
     auto lost = std::make_shared<double>(-1);
     auto waiting = std::make_shared<double>(-1);
-    run.setUp = [lost, waiting](int32_t, CInstance* c) {
+    auto dispenser = std::make_shared<double>(-1);
+    run.setUp = [lost, waiting, dispenser](int32_t, CInstance* c) {
         const double gone = Make(c, 30, 30, 0, kGunView);
         *lost = Make(c, 100, 20, -999, kHeart);
         *waiting = Make(c, 200, 20, -999, kHeart);
+        *dispenser = Make(c, 30, 30, 50, kDispenser);
         if (CInstance* h = Live(*lost)) Set(h, var::owner, gone);
+        if (CInstance* d = Live(*dispenser)) {
+            Set(d, var::owner, gone);
+            Set(d, var::add, 3);
+        }
+        SetGlobal(var::free_enemies, 1);
+        SetGlobal(var::inv_coins, 20, 0);
         Call(c, "instance_destroy", {gone});
     };
-    run.look = [&run, lost, waiting](int32_t step, CInstance*) {
+    run.look = [&run, lost, waiting, dispenser](int32_t step, CInstance*) {
         if (step != 3) return;
         CInstance* w = Live(*waiting);
         run.Line(std::string(Live(*lost) ? "the lost heart stays" : "the lost heart went") + "; the other " +
-                 (w ? "waits at " + R(Get(w, var::x)) + " " + R(Get(w, var::y)) : std::string("went")));
+                 (w ? "waits at " + R(Get(w, var::x)) + " " + R(Get(w, var::y)) : std::string("went")) +
+                 "; the dispenser " + (Live(*dispenser) ? "stays" : "went") + "; " +
+                 std::to_string(gameharness::LiveInstances(kHeart).size()) + " hearts; coins " +
+                 Num(GetGlobal(var::inv_coins, 0)));
         run.Done();
     };
-    EXPECT_EQ(run.Go(5), "the lost heart went; the other waits at 200 20");
+    EXPECT_EQ(run.Go(5), "the lost heart went; the other waits at 200 20; the dispenser went; 1 hearts; coins 20");
 }
-
 
 // ---------------------------------------------------------------------------
 // The bought hearts: the trail
@@ -695,7 +704,7 @@ TEST(BubbleShield, TheShieldShrinksAwayAfterItsTimeOrAtTheDoorAndFreesTheSlot) {
             }
             *shield = Bubble(c, p, 0.5);
         };
-        run.look = [&run, &k, shield, log](int32_t step, CInstance* c) {
+        run.look = [&run, shield, log](int32_t step, CInstance* c) {
             CInstance* p = run.PlayerIn(0);
             CInstance* s = Live(*shield);
             if (step < 1 || !p) return;
