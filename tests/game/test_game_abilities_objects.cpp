@@ -334,11 +334,19 @@ TEST(BoughtHearts, ABluebirdOnABossLevelIsHealedWithTheHeartsItsCoinsBuy) {
 // The bought hearts: a heart's flight and what it gives
 
 // A heart gains 0.1 of speed a step at dtr 1 (scaled by the frame time) up
-// to 7, moving at the speed of the step before, straight at its player.
+// to 7, moving at the speed of the step before, straight at its player;
+// paused, it stands and keeps its speed.
 TEST(BoughtHearts, AHeartFliesAtItsPlayerEverFasterUpToSeven) {
-    for (double d : {1.0, 2.0}) {
-        SCOPED_TRACE(d);
+    struct Case {
+        double dtr;
+        int32_t pauseFrom, pauseTo;
+    };
+    for (const Case& k : {Case{1, 0, -1}, Case{2, 0, -1}, Case{1, 10, 19}}) {
+        const double d = k.dtr;
+        SCOPED_TRACE(std::to_string(d) + " paused " + std::to_string(k.pauseFrom));
         ObjectRun run(d);
+        run.pauseFrom = k.pauseFrom;
+        run.pauseTo = k.pauseTo;
         auto heart = std::make_shared<double>(-1);
         auto last = std::make_shared<std::pair<double, double>>();
         auto log = std::make_shared<std::string>();
@@ -353,7 +361,7 @@ TEST(BoughtHearts, AHeartFliesAtItsPlayerEverFasterUpToSeven) {
                 *last = {10, 10};
             }
         };
-        const int32_t steps = int32_t(75 / d);
+        const int32_t steps = int32_t(75 / d) + run.Paused();
         run.look = [&run, heart, last, log, steps](int32_t step, CInstance*) {
             CInstance* h = Live(*heart);
             if (step < 1) return;
@@ -375,7 +383,11 @@ TEST(BoughtHearts, AHeartFliesAtItsPlayerEverFasterUpToSeven) {
         };
         std::string expected;
         double spd = 0.1;
-        for (int32_t k = 1; k <= steps; ++k) {
+        for (int32_t step = 1; step <= steps; ++step) {
+            if (step >= k.pauseFrom && step <= k.pauseTo) {
+                expected += " 0";
+                continue;
+            }
             expected += " " + R4(spd * d);
             spd = spd + 0.1 * d < 7 - 1e-9 ? spd + 0.1 * d : 7;
         }
