@@ -452,7 +452,12 @@ inline std::vector<Scene> Scenes(const Kind& k) {
             const double id = Made(x.c, kShield, kWallX, kWallY);
             Set(Find(id), var::sprite_index, kSquare);
             Set(Find(id), var::vibrate_on, 0);
-            x.shows.push_back([id] { return "shield shakes " + V(Find(id), var::vibrate_on); });
+            // The shield turns the mark into its tremble in its own step.
+            x.shows.push_back([id] {
+                CInstance* s = Find(id);
+                const bool hit = s && (script::Eq(Get(s, var::vibrate_on), 1) || Get(s, var::vibrate) > 0);
+                return std::string("shield shakes ") + (hit ? "1" : V(s, var::vibrate_on));
+            });
         });
         s.expected = end + "shield shakes 1\n";
         scenes.push_back(s);

@@ -720,7 +720,11 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                     break;
                 case Ahead::kShield:
                     l.thing = Create(c, ax + 8, ay, 0, kShield);
-                    if (CInstance* s = Live(l.thing)) Set(s, var::sprite_index, kPlainSprite);
+                    // Kept to its lane: the shield's own disc would reach the next ones.
+                    if (CInstance* s = Live(l.thing)) {
+                        Set(s, var::sprite_index, kPlainSprite);
+                        Set(s, var::mask_index, kPlainSprite);
+                    }
                     break;
                 case Ahead::kBreakable:
                     l.thing = Create(c, ax, ay - 8, 0, kBreakable);
@@ -808,9 +812,12 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
             // The spread out of the way: straight along the lane from its first step on.
             if (b && step == 1) Set(b, var::dir, 0);
             if (cases[k].ahead == Ahead::kShield)
-                if (CInstance* s = Live(l.thing); s && script::Eq(Get(s, var::vibrate_on), 1)) {
+                // The shield turns the mark into its tremble in its own step.
+                if (CInstance* s = Live(l.thing);
+                    s && (script::Eq(Get(s, var::vibrate_on), 1) || Get(s, var::vibrate) > 0)) {
                     shaken->insert(k);
                     Set(s, var::vibrate_on, 0);
+                    Set(s, var::vibrate, 0);
                 }
         }
         if (frame != kFrames - 1) return;

@@ -511,7 +511,12 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
          [](CInstance* c, Names&, Shows& shows) {
              const double id = Masked(c, kShield, 156, 150);
              if (CInstance* s = Live(id)) Set(s, var::vibrate_on, 0);
-             shows.push_back([id] { return "shield shakes " + Num(Get(Live(id), var::vibrate_on)); });
+             // The shield turns the mark into its tremble in its own step.
+             shows.push_back([id] {
+                 CInstance* s = Live(id);
+                 const bool hit = s && (script::Eq(Get(s, var::vibrate_on), 1) || Get(s, var::vibrate) > 0);
+                 return "shield shakes " + (hit ? std::string("1") : Num(Get(s, var::vibrate_on)));
+             });
          },
          {}, {}, [=] { return burst + wallBurst + "shield shakes 1\n"; }},
         {"a breakable",
@@ -1152,7 +1157,12 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
         [](CInstance* c, Names&, Shows& shows) {
             const double id = Masked(c, kShield, 156, 150);
             Set(Live(id), var::vibrate_on, 0);
-            shows.push_back([id] { return "shield shakes " + Num(Get(Live(id), var::vibrate_on)); });
+            // The shield turns the mark into its tremble in its own step.
+            shows.push_back([id] {
+                CInstance* s = Live(id);
+                const bool hit = s && (script::Eq(Get(s, var::vibrate_on), 1) || Get(s, var::vibrate) > 0);
+                return "shield shakes " + (hit ? std::string("1") : Num(Get(s, var::vibrate_on)));
+            });
         },
         {}, burst + onWall + "shield shakes 1\n");
     add("a breakable",

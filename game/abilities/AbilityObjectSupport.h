@@ -1,0 +1,54 @@
+// What the enemy markers, the bought hearts, the bubble shield, the icicle
+// mark and the teleport leftover share: the objects they make or look for,
+// the live owner an id names, and the engine's random numbers and instance
+// built-ins in one line each.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/object/Instance.h"
+#include "game/common/GameScript.h"
+
+namespace ability_objects {
+
+constexpr int32_t kPlayer = 432;           // o_Player
+constexpr int32_t kGunView = 586;          // o_gun_view
+constexpr int32_t kController = 861;       // o_MainController
+constexpr int32_t kAdditionalHp = 380;     // o_additional_hp
+constexpr int32_t kAdditionalHpPart = 382; // o_additional_hp_part
+constexpr double kNoSprite = -4;
+
+// The live instance an id names, or null: an owner of -1 or -4, or one that
+// has gone, is never read (-1 would otherwise name self).
+inline CInstance* Live(double id) {
+    if (!(id >= 100000 && id < 2147483648.0)) return nullptr;
+    CInstance* p = InstanceHash::Find(int32_t(id));
+    return p && !p->IsMarked() ? p : nullptr;
+}
+inline CInstance* Owner(CInstance* self) { return Live(script::Get(self, game::var::owner)); }
+
+inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, game::builtin::irandom_range, a, b);
+}
+inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
+    return script::BuiltinReal(self, other, game::builtin::random_range, a, b);
+}
+inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
+    return script::BuiltinReal(self, other, game::builtin::instance_create_depth, x, y, depth, object);
+}
+inline void Destroy(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::instance_destroy);
+}
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+inline double LengthdirX(CInstance* self, CInstance* other, double len, double dir) {
+    return script::BuiltinReal(self, other, game::builtin::lengthdir_x, len, dir);
+}
+inline double LengthdirY(CInstance* self, CInstance* other, double len, double dir) {
+    return script::BuiltinReal(self, other, game::builtin::lengthdir_y, len, dir);
+}
+
+}  // namespace ability_objects
