@@ -659,18 +659,22 @@ struct LootCase {
 // One call, its chances as they stand and its throw by name: "common" back
 // toward the blow from within 1 of the body, "any" any whole direction from
 // the body itself, else the numbers.
-inline std::string LootCall(const std::vector<double>& a, CInstance* e, double player) {
+// A throw that fits both (a whole direction that happens to lie within 10 of
+// the way back, from the body itself) is named as the case expects.
+inline std::string LootCall(const std::vector<double>& a, CInstance* e, double player, bool expectAny = false) {
     if (a.size() != 13 || !e) return "bad call";
     std::string line;
     for (int i = 0; i < 6; ++i) line += (i ? " " : "") + Num(a[size_t(i)]);
     using script::Get;
     const double x = Get(e, var::x), y = Get(e, var::y), back = Get(e, var::knockoff_dir) + 180;
     const double off = a[6] - back;
+    const bool common = off >= -10 && off <= 10 && off == std::floor(off) && std::fabs(a[8] - x) <= 1 &&
+                        std::fabs(a[9] - y) <= 1 && a[8] == std::floor(a[8]) && a[9] == std::floor(a[9]);
+    const bool any = a[6] >= 0 && a[6] <= 359 && a[6] == std::floor(a[6]) && a[8] == x && a[9] == y;
     std::string how;
-    if (off >= -10 && off <= 10 && off == std::floor(off) && std::fabs(a[8] - x) <= 1 && std::fabs(a[9] - y) <= 1 &&
-        a[8] == std::floor(a[8]) && a[9] == std::floor(a[9]))
+    if (common && !(expectAny && any))
         how = "common";
-    else if (a[6] >= 0 && a[6] <= 359 && a[6] == std::floor(a[6]) && a[8] == x && a[9] == y)
+    else if (any)
         how = "any";
     else
         how = "dir " + Num(a[6]) + " at x" + (a[8] - x >= 0 ? "+" : "") + Num(a[8] - x) + " y" +
@@ -856,7 +860,8 @@ TEST(EnemyDeath, LootByKindAndPlace) {
             std::string line = kc.name + ": ";
             std::string shown;
             for (const auto& a : run.Calls(game::row::DropLoot, (*ids)[size_t(r)]))
-                shown += (shown.empty() ? "" : ", ") + LootCall(a, e, pid);
+                shown += (shown.empty() ? "" : ", ") +
+                         LootCall(a, e, pid, kc.expected.find(" any speed") != std::string::npos);
             line += shown.empty() ? "none" : shown;
             if (kc.adjusted != 2 || kc.name.find("boost") != std::string::npos)
                 line += " / boosts " + Num(GetGlobal(var::artefact_drop_adjusted));

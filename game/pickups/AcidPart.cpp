@@ -1,0 +1,36 @@
+// A drop of acid thrown out where acid splashes: it hops off in any direction
+// as bounce debris and vanishes. Its step is also the thrown-down drop's.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_AcidPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_AcidPartCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
+    frame.Line(3);
+    // Drawn in the order of the set-up's arguments.
+    const double dir = BuiltinReal(self, other, builtin::irandom, 360.0);
+    const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.4);
+    const double up = BuiltinReal(self, other, builtin::random_range, 0.9, 0.92);
+    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 28, up, down, 1, 0.02);
+    return result;
+}
+
+ScriptValue* tsl_Script_AcidPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_AcidPart");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    return result;
+}

@@ -1,0 +1,24 @@
+// A drop of acid from the dead worm's end: bounce debris like the other
+// drops, but always thrown towards the lower right and a little lower.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_AcidPart2Create(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_AcidPart2Create");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3087.0, 3088.0, 3089.0));
+    frame.Line(3);
+    const double dir = BuiltinReal(self, other, builtin::irandom_range, 350.0, 300.0);
+    const double spd = BuiltinReal(self, other, builtin::random_range, 0.2, 0.8);
+    const double up = BuiltinReal(self, other, builtin::random_range, 0.9, 0.92);
+    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 8, up, down, 1, 0.02);
+    return result;
+}

@@ -1,0 +1,28 @@
+// A big chip of soft ice from the iceberg shot: the small chip's hop and
+// turn, thrown farther.
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_IceSoftBigPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                             ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    namespace builtin = game::builtin;
+    Frame frame("tsl_Script_IceSoftBigPartCreate");
+    result->SetReal(0.0);
+    Value r;
+    frame.Line(1);
+    Builtin(self, other, r, builtin::event_inherited);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    Set(self, var::sprite_index, BuiltinReal(self, other, builtin::choose, 3098.0, 3099.0, 3096.0));
+    frame.Line(3);
+    const double turn = BuiltinReal(self, other, builtin::irandom_range, 4.0, 10.0);
+    Set(self, var::rot_speed, turn * BuiltinReal(self, other, builtin::choose, -1.0, 1.0));
+    frame.Line(4);
+    const double dir = BuiltinReal(self, other, builtin::irandom, 360.0);
+    const double spd = BuiltinReal(self, other, builtin::random_range, 0.6, 1.0);
+    const double up = BuiltinReal(self, other, builtin::random_range, 0.92, 0.94);
+    const double down = BuiltinReal(self, other, builtin::random_range, 1.08, 1.12);
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1, 14, up, down, 1, 0.02);
+    return result;
+}
