@@ -436,6 +436,110 @@ TEST(AcidSizzle, PassedAlongThreePuddles) {
     }
 }
 
+// A sound the level's sweep took away is no sound: the next puddle makes a
+// new one and owns it, so a later level sizzles again.
+TEST(AcidSizzle, ASweptSoundIsMadeAgain) {
+    AcidRun run;
+    run.setUp = [&](int32_t, CInstance* c) {
+        const double old = Make(c, kSound, 0, 0);
+        controllerstep::Call(c, "instance_destroy", {old});
+        SetGlobal(var::acid_sizzling_sound, old);
+        CInstance* p = Puddle(c, 200, 150);
+        if (!p) return;
+        const double now = GetGlobal(var::acid_sizzling_sound);
+        CInstance* s = Find(now);
+        run.harness.Report(std::string(now == old ? "the old id kept" : "a new id") + ", " +
+                           (s && s->objectIndex == kSound && Get(s, var::loop) == 1 ? "a looping sound" : "no sound") +
+                           ", " + (Get(p, var::acid_sound) == now ? "owned" : "not owned"));
+    };
+    EXPECT_EQ(run.Run(6), "a new id, a looping sound, owned\n");
+}
+
+// The puddle is drawn by the default draw with its pool and its size, both
+// scales alike, at its place; its bubbles rise within 3 px of it.
+TEST(AcidPuddle, IsDrawnAtItsSize) {
+    AcidRun run;
+    double id = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        Seed(c, 5);
+        if (CInstance* p = Find(Make(c, kPuddle, 200, 150, 1))) id = p->id;
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame != run.enterFrame + 10) return;
+        std::string scales, notes;
+        std::set<double> pools;
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.instance == int32_t(id) && d.byEngine) {
+                pools.insert(d.numbers[0]);
+                if (d.numbers[2] != 200 || d.numbers[3] != 150 || d.numbers[4] != d.numbers[5]) notes += " place";
+                scales += " " + Num(std::round(d.numbers[4] * 1e6) / 1e6);
+            }
+        }
+        for (int32_t b : gameharness::LiveInstances(kBubble)) {
+            CInstance* bubble = Find(b);
+            if (std::fabs(Get(bubble, var::x) - 200) > 3 || std::fabs(Get(bubble, var::y) - 150) > 3 ||
+                Get(bubble, var::depth) != -Get(bubble, var::y))
+                notes += " bubble place";
+        }
+        run.harness.Report(std::string(pools.size() == 1 && (*pools.begin() == 3085 || *pools.begin() == 3086)
+                                           ? "one pool"
+                                           : "pools") +
+                           ":" + scales + notes);
+    };
+    // Drawn from the frame after it was made: the scale after each step.
+    EXPECT_EQ(run.Run(run.enterFrame + 12), "one pool: 0.25 0.4 0.55 0.7 0.85 1 1 1 1 1\n");
+}
+
+// Through an enemy's own death: an acid enemy dies beside a player, its
+// puddles take up the sizzle (the first alone) and, once the player's toxic
+// timer has passed 10, burn the player once with the acid's name and picture.
+TEST(AcidPuddle, AnAcidEnemysDeathBurnsThePlayerBesideIt) {
+    AcidRun run;
+    double enemy = -1;
+    bool burnt = false;
+    int32_t diedAt = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        Seed(c, 9);
+        SetGlobal(var::world_number, 0);
+        CInstance* e = Find(enemytest::Make(c, 7, 200, 150));
+        enemytest::HoldStill(e);
+        if (e) enemy = e->id;
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        if (frame == run.enterFrame + 1) {
+            runstatetest::AtRestInMoveState(p, 200, 150);
+            Set(p, var::player_lives, 3);
+            Set(p, var::player_lives_max, 3);
+            Set(p, var::toxic_damage_timer, 0);
+            Set(p, var::toxic_damage_timer_max, 10);
+            if (CInstance* e = Find(enemy)) {
+                Set(e, var::enemy_lives, 0);
+                Set(e, var::state, game::row::EnemyDieState);
+                Set(e, var::knockoff_dir, 0);
+                diedAt = frame;
+            }
+        }
+    };
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int argc, ScriptValue** args) {
+        if (burnt || argc != 9) return;
+        burnt = true;
+        std::vector<double> n;
+        std::vector<std::string> t;
+        for (int i = 0; i < argc; ++i) gameharness::detail::ReadArguments(1, args[i], n, t);
+        CInstance* p = run.PlayerIn(0);
+        std::string owners;
+        for (int32_t id : gameharness::LiveInstances(kPuddle))
+            owners += Get(Find(id), var::acid_sound) == GetGlobal(var::acid_sizzling_sound) ? "o" : "-";
+        const int32_t steps = run.harness.FramesStarted() - 1 - diedAt;
+        run.harness.Report("burnt " + Num(n[1]) + " after " + (steps >= 4 && steps <= 40 ? "a while" : std::to_string(steps)) +
+                           " by " + Num(n[5]) + " '" + (t.empty() ? "" : t[0]) + "' " + Num(n[6]) + ", timer " +
+                           (p && Get(p, var::toxic_damage_timer) > 10 ? "past 10" : "not past") + ", puddles " + owners);
+    });
+    EXPECT_EQ(run.Run(run.enterFrame + 60), "burnt 1 after a while by -1 'Acid' 3362, timer past 10, puddles o--\n");
+}
+
 // ---------------------------------------------------------------------------
 // Who the acid burns
 
