@@ -766,6 +766,58 @@ TEST(AcidVictims, EnemiesStaticsAndOneBoss) {
     }
 }
 
+// The step in which a puddle shrinks away still runs its damage checks, but
+// a destroyed instance meets nothing in the engine's collision tests, so
+// they hurt no one: neither the boss nor the player under it.
+TEST(AcidVictims, APuddleGoneInItsStepHurtsNoOne) {
+    AcidRun run;
+    double puddle = -1, boss = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        SetGlobal(var::artefact_small_spore, 0);
+        CInstance* b = Find(Make(c, kBoss, 200, 150));
+        if (!b) return;
+        Set(b, var::sprite_index, kBoxSprite);
+        boss = b->id;
+    };
+    run.harness.WatchEvent(game::event::o_acid_puddle_Step_0, [&](CInstance* self, CInstance*) {
+        if (self->id != int32_t(puddle)) return;
+        CInstance* b = Find(boss);
+        CInstance* p = run.PlayerIn(0);
+        if (!b || !p) return;
+        Set(b, var::boss_lives, 5);
+        Set(b, var::can_take_damage, 1);
+        Set(b, var::damage_alarm_on, 0);
+        runstatetest::AtRestInMoveState(p, 200, 150);
+        Set(p, var::player_lives, 3);
+        Set(p, var::toxic_damage_timer, 11);
+        Set(p, var::toxic_damage_timer_max, 10);
+    });
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame != run.enterFrame + 2) return;
+        CInstance* p = Puddle(c, 200, 150);
+        if (!p) return;
+        puddle = p->id;
+        // The last of its fade: the next shrink reaches 0.
+        Set(p, var::scale_up, 0);
+        Set(p, var::scale_down, 1);
+        Set(p, var::image_xscale, 0.02);
+        Set(p, var::image_yscale, 0.02);
+    };
+    run.harness.WatchScript(game::row::HitBoss, [&](CInstance*, CInstance*, int, ScriptValue**) {
+        run.harness.Report("boss hit, puddle " + std::string(Count(kPuddle) == 0 ? "gone" : "there"));
+    });
+    run.harness.WatchScript(game::row::HitPlayer, [&](CInstance*, CInstance*, int, ScriptValue**) {
+        run.harness.Report("player hit");
+    });
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        if (frame == run.enterFrame + 2)
+            run.harness.Report("puddle " + std::string(Count(kPuddle) == 0 ? "gone" : "there") + ", boss alarm " +
+                               Num(Get(Find(boss), var::damage_alarm_on)) + ", boss lives " +
+                               Num(Get(Find(boss), var::boss_lives)));
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 5), "puddle gone, boss alarm 0, boss lives 5\n");
+}
+
 // ---------------------------------------------------------------------------
 // Debris and the ice block
 
