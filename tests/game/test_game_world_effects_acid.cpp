@@ -109,7 +109,8 @@ inline std::string Timeline(double stepDtr, double fade) {
                (lies ? ", lain out" : ", lay " + std::to_string(t.fadeFrom - t.fullAt)) + "; most bubbles " +
                std::to_string(t.mostBubbles) + (t.made > 2 ? ", more later" : ", no more") + "; fade steps " +
                std::to_string(t.fadeSteps) + ", gone the step after" +
-               (t.goneAt == t.fadeFrom + t.fadeSteps + 1 ? "" : " (gone at " + std::to_string(t.goneAt) + ")") + t.notes;
+               (t.goneAt == t.fadeFrom + t.fadeSteps + 1 ? "" : " (gone at " + std::to_string(t.goneAt) + ")") +
+               t.notes;
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
         if (frame == kFrames - 1) run.harness.Report(summary());
@@ -186,7 +187,10 @@ TEST(AcidPuddle, PausedHoldsSizeAlarmAndBubbles) {
         SetGlobal(var::paused, paused ? 1 : 0);
         CInstance* p = Find(id);
         if (!p) return;
-        if (frame == growFrom || frame == lieFrom) before = Get(p, var::image_xscale), alarm = Get(p, var::delta_alarm, 0);
+        if (frame == growFrom || frame == lieFrom) {
+            before = Get(p, var::image_xscale);
+            alarm = Get(p, var::delta_alarm, 0);
+        }
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
         CInstance* p = Find(id);
@@ -533,9 +537,11 @@ TEST(AcidPuddle, AnAcidEnemysDeathBurnsThePlayerBesideIt) {
         for (int32_t id : gameharness::LiveInstances(kPuddle))
             owners += Get(Find(id), var::acid_sound) == GetGlobal(var::acid_sizzling_sound) ? "o" : "-";
         const int32_t steps = run.harness.FramesStarted() - 1 - diedAt;
-        run.harness.Report("burnt " + Num(n[1]) + " after " + (steps >= 4 && steps <= 40 ? "a while" : std::to_string(steps)) +
-                           " by " + Num(n[5]) + " '" + (t.empty() ? "" : t[0]) + "' " + Num(n[6]) + ", timer " +
-                           (p && Get(p, var::toxic_damage_timer) > 10 ? "past 10" : "not past") + ", puddles " + owners);
+        const std::string after = steps >= 4 && steps <= 40 ? "a while" : std::to_string(steps);
+        run.harness.Report("burnt " + Num(n[1]) + " after " + after + " by " + Num(n[5]) + " '" +
+                           (t.empty() ? "" : t[0]) + "' " + Num(n[6]) + ", timer " +
+                           (p && Get(p, var::toxic_damage_timer) > 10 ? "past 10" : "not past") + ", puddles " +
+                           owners);
     });
     EXPECT_EQ(run.Run(run.enterFrame + 60), "burnt 1 after a while by -1 'Acid' 3362, timer past 10, puddles o--\n");
 }
@@ -832,7 +838,8 @@ TEST(AcidAndIceDebris, HopWithTheirOwnValuesAndTheIceTurns) {
         std::set<double> dirs2;
         std::vector<double> ice;
         std::map<double, double> angle;
-        int32_t turnedWhilePaused = 0, turnedRight = 0, turnedWrong = 0;
+        std::map<int32_t, std::pair<double, double>> place;
+        int32_t turnedWhilePaused = 0, turnedRight = 0, turnedWrong = 0, movedWhilePaused = 0, moved = 0;
         run.setUp = [&](int32_t, CInstance* c) {
             Seed(c, 11);
             struct Kind {
@@ -883,8 +890,19 @@ TEST(AcidAndIceDebris, HopWithTheirOwnValuesAndTheIceTurns) {
                 run.harness.Report("turned " + std::to_string(turnedRight) + " of " + std::to_string(ice.size() * 3) +
                                    ", wrong " + std::to_string(turnedWrong) + ", paused " +
                                    std::to_string(turnedWhilePaused));
+                run.harness.Report("moved while paused " + std::to_string(movedWhilePaused) +
+                                   (moved > 100 ? ", else on the move" : ", else still"));
             }
             if (frame < run.enterFrame || frame > run.enterFrame + 4) return;
+            for (int32_t o : {kAcidPart, kAcidPart2, kIcePart, kIceBigPart})
+                for (int32_t id : gameharness::LiveInstances(o)) {
+                    CInstance* p = Find(id);
+                    const std::pair<double, double> now{Get(p, var::x), Get(p, var::y)};
+                    auto it = place.find(id);
+                    if (it != place.end() && it->second != now)
+                        ++(frame == run.enterFrame + 3 ? movedWhilePaused : moved);
+                    place[id] = now;
+                }
             for (double id : ice) {
                 CInstance* p = Find(id);
                 if (!p) continue;
@@ -908,7 +926,9 @@ TEST(AcidAndIceDebris, HopWithTheirOwnValuesAndTheIceTurns) {
         const std::string head = "notes\n" + a + ": 3087 3088 3089\n" + a2 + ": 3087 3088 3089\n" + i +
                                  ": 3095 3096 3097\n" + ib + ": 3096 3098 3099\npart2 3";
         EXPECT_EQ(text.substr(0, head.size()), head) << "dtr " << d << "\n" << text;
-        EXPECT_NE(text.find("\nturned 240 of 240, wrong 0, paused 0\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nturned 240 of 240, wrong 0, paused 0\nmoved while paused 0, else on the move\n"),
+                  std::string::npos)
+            << text;
         const size_t at = text.find("part2 ");
         ASSERT_NE(at, std::string::npos);
         const double lo = std::stod(text.substr(at + 6)), hi = std::stod(text.substr(text.find(" to ", at) + 4));
