@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -261,6 +262,187 @@ TEST(DropBox, AtDtr2FallsInHalfTheSteps) {
               "shadow frames 012345678 from step 42; hit window from step 72\n"
               "hit player 0 on step 73: 1 2 0.1 dir 450 -1 -1 -1 -1\n"
               "hit player 1 on step 75: 1 2 0.1 dir 450 -1 -1 -1 -1\n\n");
+}
+
+}  // namespace world_effects_boxes
+
+namespace world_effects_boxes {
+
+// ---------------------------------------------------------------------------
+// Damage numbers and heal hearts
+
+// One number (3 lives, drift 3: a knock-off of 9 to the right) or one heart
+// (drift 0, as a static enemy leaves it) made in the controller's step, and
+// what its steps left, until it is gone; told by the run as lines.
+inline std::string List(const std::vector<double>& v, size_t from, size_t to) {
+    std::string s;
+    for (size_t k = from; k < to && k < v.size(); ++k) s += (s.empty() ? "" : " ") + Num(std::round(v[k] * 1e6) / 1e6);
+    return s;
+}
+
+struct PopUpCase {
+    int32_t object;
+    double dtr;
+    int32_t pauseFrom = -1, pauseTo = -1;  // paused before these steps of the run
+    size_t sizesShown = 18;                // how many scales the report lists
+    size_t fadeFrom = 0;                   // the first opacity it lists
+};
+
+inline std::string TracePopUp(const PopUpCase& tc) {
+    EffectRun run(tc.dtr);
+    const bool number = tc.object == kNumber;
+    double id = -1;
+    bool gone = false;
+    std::vector<double> sizes, drawnY, xs, alphas, ys;
+    int32_t steps = 0;
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
+        if (run.harness.FramesStarted() - 1 != run.enterFrame || id >= 0) return;
+        id = Make(c, tc.object, 200, 100, -1000);
+        if (number) {
+            Set(Find(id), var::hitpoints, 3);
+            Set(Find(id), var::hitpoint_x, 3);
+        }
+    });
+    run.harness.WatchEvent(number ? game::event::o_hitpoints_Step_0 : game::event::o_enemy_hp_heart_Step_0,
+                           [&](CInstance* self, CInstance*) {
+                               if (self->id == int32_t(id)) ++steps;
+                           });
+    std::string notes;
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame;
+        SetGlobal(var::paused, step >= tc.pauseFrom && step <= tc.pauseTo ? 1 : 0);
+        if (id < 0 || gone || steps < 1) return;
+        CInstance* p = Find(id);
+        if (!p || p->IsMarked()) {
+            gone = true;
+            return;
+        }
+        sizes.push_back(Get(p, number ? var::hitpoint_size : var::image_xscale));
+        alphas.push_back(Get(p, number ? var::hitpoint_alpha : var::image_alpha));
+        if (number) drawnY.push_back(Get(p, var::hitpoint_y));
+        if (!number && Get(p, var::image_yscale) != Get(p, var::image_xscale)) notes += " scales differ";
+        xs.push_back(Get(p, var::x));
+        ys.push_back(Get(p, var::y));
+    };
+    run.afterStep = [&](int32_t, CInstance*) {
+        if (!gone) return;
+        gone = false;
+        std::string line = "steps " + std::to_string(steps) + "\nsizes " + List(sizes, 0, tc.sizesShown) + "\n";
+        bool settled = true;
+        for (size_t k = tc.sizesShown; k < sizes.size(); ++k) settled = settled && sizes[k] == 1;
+        line += std::string("then ") + (settled ? "1" : "not 1") + "\nalphas " + List(alphas, tc.fadeFrom, alphas.size()) +
+                "\n";
+        // Heights and sideways moves per step, as distinct values.
+        std::vector<double> rise, moves;
+        const std::vector<double>& risen = number ? drawnY : ys;
+        for (size_t k = 1; k < risen.size(); ++k) rise.push_back(std::round((risen[k - 1] - risen[k]) * 1e4) / 1e4);
+        for (size_t k = 1; k < xs.size(); ++k) moves.push_back(xs[k - 1] - xs[k]);
+        std::set<double> rises(rise.begin(), rise.end());
+        line += "rises";
+        for (double r : rises) line += " " + Num(r);
+        line += "; own y " + (number ? Num(*std::min_element(ys.begin(), ys.end())) + "-" +
+                                           Num(*std::max_element(ys.begin(), ys.end()))
+                                     : std::string("moves"));
+        line += "\nfirst move " + (moves.empty() ? std::string("-") : Num(std::round(moves[0] * 1e4) / 1e4));
+        bool decays = true;
+        for (size_t k = 1; k < moves.size(); ++k)
+            if (moves[k - 1] != 0 && std::fabs(moves[k] / moves[k - 1] - std::pow(0.96, tc.dtr)) > 1e-3 &&
+                moves[k] != 0)
+                decays = false;
+        line += std::string(decays ? "" : ", not decaying") + "\n";
+        // The drawing of every frame it lived.
+        int32_t texts = 0, selves = 0;
+        const gameharness::DrawCall* shadow = nullptr;
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.instance != int32_t(id)) continue;
+            if (d.function == "draw_self") ++selves;
+            if (d.function != "draw_text_transformed") continue;
+            ++texts;
+            const bool black = texts % 2 == 1;
+            const bool ok = d.font == 4 && d.halign == 1 && d.valign == 1 && d.numbers.size() == 6 &&
+                            d.numbers[2] == 3 && d.numbers[3] == d.numbers[4] && d.numbers[5] == 0 &&
+                            d.colour == (black ? 0 : 16777215) &&
+                            (black || (shadow && shadow->numbers[0] == d.numbers[0] &&
+                                       shadow->numbers[1] == d.numbers[1] - 1 && shadow->alpha == d.alpha));
+            if (!ok && notes.size() < 200) notes += " odd text at frame " + std::to_string(d.frame);
+            shadow = black ? &d : nullptr;
+        }
+        line += "texts " + std::to_string(texts) + " selves " + std::to_string(selves) + notes;
+        run.harness.Report(line);
+        run.harness.FinishAfterThisFrame();
+    };
+    run.Run(run.enterFrame + 120);
+    return run.harness.report;
+}
+
+// At dtr 1: a step of rest, then 1.5, 2, 2.5, 3, down by 0.15 to 1.35, then
+// 1; it rises 0.3 a step (only the drawn text), drifts left by a drift that
+// decays 4 % a step, fades after age 50 and is gone at 61, 62 steps after
+// its creation. Each frame draws the black copy, then the white text.
+TEST(DamageNumber, PopsRisesDriftsFadesAndGoesAtDtr1) {
+    EXPECT_EQ(TracePopUp({kNumber, 1, -1, -1, 18, 48}),
+              "steps 62\n"
+              "sizes 1 1.5 2 2.5 3 2.85 2.7 2.55 2.4 2.25 2.1 1.95 1.8 1.65 1.5 1.35 1 1\n"
+              "then 1\n"
+              "alphas 1 1 1 0.9 0.8 0.7 0.6 0.5 0.4 0.3 0.2 0.1 0\n"
+              "rises 0.3; own y 100-100\n"
+              "first move 2.88\n"
+              "texts 124 selves 0\n");
+}
+
+// At dtr 2 it grows by 1 a step and reaches 3 after two steps; it ages 2 a
+// step and is gone after age 60.
+TEST(DamageNumber, AtDtr2GrowsByOneAStep) {
+    EXPECT_EQ(TracePopUp({kNumber, 2, -1, -1, 11, 25}),
+              "steps 32\n"
+              "sizes 1 2 3 2.7 2.4 2.1 1.8 1.5 1.2 1 1\n"
+              "then 1\n"
+              "alphas 1 0.8 0.6 0.4 0.2 0\n"
+              "rises 0.6; own y 100-100\n"
+              "first move 5.5296\n"
+              "texts 64 selves 0\n");
+}
+
+// While the game is paused the number neither moves, ages nor fades; it goes
+// on where it stopped and ends as many steps later.
+TEST(DamageNumber, PausedStandsStill) {
+    EXPECT_EQ(TracePopUp({kNumber, 1, 5, 14, 18, 58}),
+              "steps 72\n"
+              "sizes 1 1.5 2 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 2.5 3 2.85 2.7 2.55\n"
+              "then not 1\n"
+              "alphas 1 1 1 0.9 0.8 0.7 0.6 0.5 0.4 0.3 0.2 0.1 0\n"
+              "rises 0 0.3; own y 100-100\n"
+              "first move 2.88\n"
+              "texts 144 selves 0\n");
+}
+
+// The heart: the same pop and rise, its own y rising; no drift from a static
+// enemy; the fade ends it at age 60; drawn by its sprite at its scale.
+TEST(HealHeart, PopsRisesAndFadesOut) {
+    EXPECT_EQ(TracePopUp({kHeart, 1, -1, -1, 18, 48}),
+              "steps 61\n"
+              "sizes 1 1.5 2 2.5 3 2.85 2.7 2.55 2.4 2.25 2.1 1.95 1.8 1.65 1.5 1.35 1 1\n"
+              "then 1\n"
+              "alphas 1 1 1 0.9 0.8 0.7 0.6 0.5 0.4 0.3 0.2 0.1\n"
+              "rises 0.3; own y moves\n"
+              "first move 0\n"
+              "texts 0 selves 61\n");
+    EXPECT_EQ(TracePopUp({kHeart, 2, -1, -1, 11, 25}),
+              "steps 31\n"
+              "sizes 1 2 3 2.7 2.4 2.1 1.8 1.5 1.2 1 1\n"
+              "then 1\n"
+              "alphas 1 0.8 0.6 0.4 0.2\n"
+              "rises 0.6; own y moves\n"
+              "first move 0\n"
+              "texts 0 selves 31\n");
+    EXPECT_EQ(TracePopUp({kHeart, 1, 20, 29, 18, 58}),
+              "steps 71\n"
+              "sizes 1 1.5 2 2.5 3 2.85 2.7 2.55 2.4 2.25 2.1 1.95 1.8 1.65 1.5 1.35 1 1\n"
+              "then 1\n"
+              "alphas 1 1 1 0.9 0.8 0.7 0.6 0.5 0.4 0.3 0.2 0.1\n"
+              "rises 0 0.3; own y moves\n"
+              "first move 0\n"
+              "texts 0 selves 71\n");
 }
 
 }  // namespace world_effects_boxes
