@@ -446,3 +446,175 @@ TEST(HealHeart, PopsRisesAndFadesOut) {
 }
 
 }  // namespace world_effects_boxes
+
+namespace world_effects_boxes {
+
+// ---------------------------------------------------------------------------
+// Dropping boxes onto free cells
+
+// The cells a test puts on a generated level's generator: column, row, flag.
+struct Cell {
+    double column, row, taken;
+};
+inline void PutCells(CInstance* g, const std::vector<Cell>& cells) {
+    for (size_t k = 0; k < cells.size(); ++k) {
+        Set(g, var::array_box, cells[k].column, script::Element(int32_t(k), 0));
+        Set(g, var::array_box, cells[k].row, script::Element(int32_t(k), 1));
+        Set(g, var::array_box, cells[k].taken, script::Element(int32_t(k), 2));
+    }
+    SetGlobal(var::array_box_count, double(cells.size()) - 1);
+}
+
+struct GridCase {
+    const char* name;
+    bool generator;
+    std::vector<Cell> cells;
+    const char* expected;
+};
+
+// A drop from the controller onto the cells given: where the box goes, what
+// the cells hold after it, and whether the random draws were touched.
+TEST(BoxDrop, DropsOnlyOntoAFreeCellAndNothingWhenNoneIsFree) {
+    const GridCase cases[] = {
+        // The decision: with no free row nothing drops, and nothing is drawn.
+        {"every cell taken", true, {{5, 6, 1}, {7, 8, 1}, {9, 4, 1}}, "no box; flags 111; draws untouched"},
+        {"no cells at all", true, {}, "no box; flags ; draws untouched"},
+        {"no level generator", false, {}, "no box; draws untouched"},
+        // Draws go on until they meet the one free cell, whatever the seed.
+        {"one free cell of four", true, {{5, 6, 1}, {7, 8, 1}, {9, 4, 0}, {3, 3, 1}},
+         "box at 183,-197 row 2 depth -108, caller's cell 9,4; flags 1111; draws made"},
+    };
+    for (const GridCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        for (double seed : {1.0, 85.0, 4000.0}) {
+            EffectRun run;
+            run.setUp = [&](int32_t, CInstance* c) {
+                CInstance* g = nullptr;
+                if (tc.generator) g = Find(Make(c, kGenerator, 0, 0));
+                if (tc.generator && !g) return run.harness.Report("no generator");
+                if (g) PutCells(g, tc.cells);
+                SetGlobal(var::start_drop_point, 0);
+                Seed(c, seed);
+                script::Value r;
+                script::Script(c, c, r, game::row::BoxDrop);
+                const double next = script::BuiltinReal(c, c, builtin::irandom, 1000000);
+                Seed(c, seed);
+                const bool untouched = next == script::BuiltinReal(c, c, builtin::irandom, 1000000);
+                std::string line;
+                const std::vector<int32_t> boxes = gameharness::LiveInstances(kBox);
+                if (boxes.empty()) line = "no box";
+                for (int32_t id : boxes) {
+                    CInstance* b = Find(id);
+                    line += "box at " + Num(Get(b, var::x)) + "," + Num(Get(b, var::y)) + " row " +
+                            Num(Get(b, var::box_tile)) + " depth " + Num(Get(b, var::depth)) + ", caller's cell " +
+                            Num(Get(c, var::chest_x)) + "," + Num(Get(c, var::chest_y));
+                }
+                if (g) {
+                    line += "; flags ";
+                    for (size_t k = 0; k < tc.cells.size(); ++k)
+                        line += Num(Get(g, var::array_box, script::Element(int32_t(k), 2)));
+                }
+                line += std::string("; draws ") + (untouched ? "untouched" : "made") + " fall " +
+                        Num(GetGlobal(var::start_drop_point));
+                run.harness.Report(line);
+                run.harness.FinishAfterThisFrame();
+            };
+            EXPECT_EQ(run.Run(run.enterFrame + 2), std::string(tc.expected) + " fall 300\n") << seed;
+        }
+    }
+}
+
+// Through the running tournament: the run state drops two boxes a cooldown
+// apart onto the generated level's cells, each onto its own free cell; each
+// bursts into a chest on its cell, which stays taken; a player who walks onto
+// a chest opens it, which frees the cell, pops and takes the chest's shadow.
+TEST(BoxDrop, TournamentBoxesFallOntoGeneratedCellsAndLeaveChests) {
+    EffectRun run(1, 3);
+    run.level.tOn = 1;
+    run.level.countdown = 6;
+    CInstance* gen = nullptr;
+    std::vector<double> boxes, chests, rows;
+    std::string line;
+    int32_t openedAt = -1;
+    double opened = -1, openedShadow = -1, openedRow = -1;
+    run.setUp = [&](int32_t, CInstance* c) {
+        Seed(c, 85);
+        gen = Find(Make(c, kGenerator, 0, 0));
+        Make(c, kTournamentBoxes, 0, 0);
+        SetGlobal(var::max_boxes, 2);
+        SetGlobal(var::boxes, 0);
+        SetGlobal(var::can_drop, 1);
+        SetGlobal(var::box_cooldown, 0.5);
+        for (int32_t k = 0; k < 3; ++k) run.Stand(k, 20 + 10 * k, 20);
+        // The first player has a device, so its step takes what it touches.
+        SetGlobal(var::with_keyboard, 0);
+        if (!gen) run.harness.Report("no generator");
+    };
+    auto taken = [&]() {
+        int32_t n = 0;
+        for (int32_t r = 0; r <= int32_t(GetGlobal(var::array_box_count)); ++r)
+            if (Get(gen, var::array_box, script::Element(r, 2)) == 1) ++n;
+        return n;
+    };
+    auto cellOf = [&](double row) {
+        return Num(Get(gen, var::array_box, script::Element(int32_t(row), 0)) * 16 + 39) + "," +
+               Num(Get(gen, var::array_box, script::Element(int32_t(row), 1)) * 16 + 39);
+    };
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        if (frame <= run.enterFrame || !gen) return;
+        SetGlobal(var::level_start, 1);
+        SetGlobal(var::levelend, 0);
+        for (int32_t id : gameharness::LiveInstances(kBox)) {
+            if (std::find(boxes.begin(), boxes.end(), double(id)) != boxes.end()) continue;
+            CInstance* b = Find(id);
+            boxes.push_back(id);
+            rows.push_back(Get(b, var::box_tile));
+            const std::string cell = cellOf(Get(b, var::box_tile));
+            const std::string at = Num(Get(b, var::x)) + "," + Num(Get(b, var::start_drop_y) + 300);
+            line += "box " + std::to_string(boxes.size()) + " on step " + std::to_string(frame - run.enterFrame) +
+                    (cell == at ? " falls onto its cell" : " falls to " + at + " not " + cell) + ", caller's cell " +
+                    (Num(Get(c, var::chest_x) * 16 + 39) + "," + Num(Get(c, var::chest_y) * 16 + 39) == cell
+                         ? "same"
+                         : "other") +
+                    ", taken " + std::to_string(taken()) + "\n";
+        }
+        for (int32_t id : gameharness::LiveInstances(kChest)) {
+            if (std::find(chests.begin(), chests.end(), double(id)) != chests.end()) continue;
+            CInstance* ch = Find(id);
+            chests.push_back(id);
+            const double row = Get(ch, var::chest_tile);
+            const std::string at = Num(Get(ch, var::x)) + "," + Num(Get(ch, var::y));
+            const size_t which = size_t(std::find(rows.begin(), rows.end(), row) - rows.begin());
+            line += "chest on step " + std::to_string(frame - run.enterFrame) + " of box " +
+                    std::to_string(which + 1) + (at == cellOf(row) ? " on its cell" : " off its cell") +
+                    ", taken " + std::to_string(taken()) + "\n";
+        }
+        // Once both stand, the first player walks onto the first chest.
+        if (chests.size() == 2 && opened < 0) {
+            CInstance* first = Find(chests[0]);
+            opened = chests[0];
+            openedShadow = Get(first, var::shadow);
+            openedRow = Get(first, var::chest_tile);
+            openedAt = frame;
+            run.Stand(0, Get(first, var::x), Get(first, var::y));
+        }
+    };
+    run.afterStep = [&](int32_t frame, CInstance* c) {
+        if (openedAt < 0 || frame != openedAt + 2) return;
+        line += std::string("opened: chest ") + (Exists(c, opened) ? "left" : "gone") + ", shadow " +
+                (Exists(c, openedShadow) ? "left" : "gone") + ", its cell " +
+                Num(Get(gen, var::array_box, script::Element(int32_t(openedRow), 2))) + ", taken " +
+                std::to_string(taken()) + ", pops " + std::to_string(Sounds(run.harness, kPop)) + ", thuds " +
+                std::to_string(Sounds(run.harness, kThud));
+        run.harness.Report(line);
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 400),
+              "box 1 on step 2 falls onto its cell, caller's cell same, taken 1\n"
+              "box 2 on step 32 falls onto its cell, caller's cell same, taken 2\n"
+              "chest on step 180 of box 1 on its cell, taken 2\n"
+              "chest on step 210 of box 2 on its cell, taken 2\n"
+              "opened: chest gone, shadow gone, its cell 0, taken 1, pops 1, thuds 2\n");
+}
+
+}  // namespace world_effects_boxes
