@@ -618,3 +618,122 @@ TEST(BoxDrop, TournamentBoxesFallOntoGeneratedCellsAndLeaveChests) {
 }
 
 }  // namespace world_effects_boxes
+
+namespace world_effects_boxes {
+
+// ---------------------------------------------------------------------------
+// The gun chest
+
+// A chest made in the controller's step: its idle animation plays, it rests
+// on its first frame for 20 to 100 units, and plays again; told per cycle.
+inline std::string ChestCycles(double stepDtr, int32_t pauseFrom = -1, int32_t pauseTo = -1) {
+    EffectRun run(stepDtr);
+    double id = -1;
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
+        if (run.harness.FramesStarted() - 1 != run.enterFrame || id >= 0) return;
+        Seed(c, 85);
+        id = Make(c, kChest, 200, 120);
+    });
+    std::string line;
+    int32_t playing = 0, resting = 0, cycles = 0, paused = 0;
+    double alarm = -1, restFrames = 0;
+    bool still = true;
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame;
+        SetGlobal(var::paused, step >= pauseFrom && step <= pauseTo ? 1 : 0);
+        CInstance* ch = Find(id);
+        if (!ch || step < 1) return;
+        if (Get(ch, var::delta_image_speed) != 0) {
+            if (resting > 0) {
+                // The end of the animation set the rest and the same frame's
+                // end step counted it once: that frame rests too.
+                const double units = alarm + stepDtr;
+                line += "rest " + Num(units) + " units" + (units < 20 || units > 100 ? " out of range" : "") + ": " +
+                        std::to_string(resting + 1) + " steps" +
+                        (paused ? " (" + std::to_string(paused) + " paused)" : "") + (still ? "" : ", moving") +
+                        ", frame " + Num(restFrames) + "\n";
+                resting = paused = 0;
+                still = true;
+                if (++cycles == 3) {
+                    run.harness.Report(line);
+                    run.harness.FinishAfterThisFrame();
+                }
+            }
+            ++playing;
+            return;
+        }
+        if (playing > 0) {
+            line += "play " + std::to_string(playing) + " steps; ";
+            playing = 0;
+            alarm = Get(ch, var::delta_alarm, 0);
+            restFrames = Get(ch, var::image_index);
+        }
+        if (resting > 0 && Get(ch, var::image_index) != restFrames) still = false;
+        if (GetGlobal(var::paused) != 0) ++paused;
+        ++resting;
+    };
+    run.Run(run.enterFrame + 600);
+    return run.harness.report;
+}
+
+TEST(GunChest, PlaysThenRestsOnItsFirstFrame) {
+    // Four frames at 0.4 a step play in 10 steps (the later plays start on
+    // the step the alarm rings); the rests come from the seeded draws, the
+    // same at either dtr, each lasting its units of time.
+    EXPECT_EQ(ChestCycles(1),
+              "play 10 steps; rest 82 units: 82 steps, frame 0\n"
+              "play 11 steps; rest 81 units: 81 steps, frame 0\n"
+              "play 11 steps; rest 71 units: 71 steps, frame 0\n\n");
+    EXPECT_EQ(ChestCycles(2),
+              "play 5 steps; rest 82 units: 41 steps, frame 0\n"
+              "play 6 steps; rest 81 units: 41 steps, frame 0\n"
+              "play 6 steps; rest 71 units: 36 steps, frame 0\n\n");
+    // Paused in its first rest, it keeps its frame and what is left of it.
+    EXPECT_EQ(ChestCycles(1, 15, 24),
+              "play 10 steps; rest 82 units: 92 steps (10 paused), frame 0\n"
+              "play 11 steps; rest 81 units: 81 steps, frame 0\n"
+              "play 11 steps; rest 71 units: 71 steps, frame 0\n\n");
+}
+
+struct DestroyCase {
+    const char* name;
+    double state;
+    bool shadowGoneFirst;
+    const char* expected;
+};
+
+// A chest opened in play pops; one removed in any other state goes quietly;
+// both take their shadow along, and one whose shadow went already is fine.
+TEST(GunChest, DestroyPopsOnlyInPlayAndTakesItsShadow) {
+    const DestroyCase cases[] = {
+        {"in play", 1210, false, "pops 1, shadow gone"},
+        {"while loading", 1211, false, "pops 0, shadow gone"},
+        {"shadow gone already", 1210, true, "pops 1, shadow gone"},
+    };
+    for (const DestroyCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        EffectRun run;
+        run.setUp = [&](int32_t, CInstance* c) {
+            CInstance* ch = Find(Make(c, kChest, 200, 120));
+            if (!ch) return run.harness.Report("no chest");
+            const double shadow = Get(ch, var::shadow);
+            CInstance* s = Find(shadow);
+            std::string made = "shadow at " + Num(s ? Get(s, var::x) : -1) + "," + Num(s ? Get(s, var::y) : -1) +
+                               " depth " + Num(s ? Get(s, var::depth) : -1) + "; chest depth " +
+                               Num(Get(ch, var::depth)) + " speed " + Num(Get(ch, var::delta_image_speed)) + "; ";
+            script::Value r;
+            if (tc.shadowGoneFirst) script::Builtin(c, c, r, builtin::instance_destroy, shadow);
+            const double state = Get(c, var::state);
+            Set(c, var::state, tc.state);
+            script::Builtin(c, c, r, builtin::instance_destroy, double(ch->id));
+            Set(c, var::state, state);
+            run.harness.Report(made + "pops " + std::to_string(Sounds(run.harness, kPop)) + ", shadow " +
+                               (Exists(c, shadow) ? "left" : "gone"));
+            run.harness.FinishAfterThisFrame();
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 2),
+                  std::string("shadow at 200,120 depth 0; chest depth -122 speed 0.4; ") + tc.expected + "\n");
+    }
+}
+
+}  // namespace world_effects_boxes
