@@ -5,6 +5,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -734,6 +735,83 @@ TEST(GunChest, DestroyPopsOnlyInPlayAndTakesItsShadow) {
         EXPECT_EQ(run.Run(run.enterFrame + 2),
                   std::string("shadow at 200,120 depth 0; chest depth -122 speed 0.4; ") + tc.expected + "\n");
     }
+}
+
+}  // namespace world_effects_boxes
+
+namespace world_effects_boxes {
+
+// A box made in the controller's step at (200, -150), to land at y 150, with
+// the run's dtr set per box step by `dtrAt` and the game paused by `pausedAt`;
+// its y, dropped flag, shadow frame and picture after the steps `shown`, and
+// the steps it landed and burst on.
+inline std::string BoxSteps(const std::function<double(int32_t)>& dtrAt, const std::function<bool(int32_t)>& pausedAt,
+                            const std::set<int32_t>& shown) {
+    EffectRun run;
+    double box = -1, shadow = -1;
+    int32_t steps = 0, landed = -1;
+    std::string line;
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
+        if (run.harness.FramesStarted() - 1 != run.enterFrame || box >= 0) return;
+        SetGlobal(var::start_drop_point, 300);
+        box = Make(c, kBox, 200, -150);
+        if (CInstance* b = Find(box)) shadow = Get(b, var::box_shadow);
+    });
+    run.harness.WatchEvent(game::event::o_box_Step_0, [&](CInstance* self, CInstance*) {
+        if (self->id != int32_t(box)) return;
+        ++steps;
+        *run.dtr = dtrAt(steps);
+        SetGlobal(var::dtr, *run.dtr);
+        SetGlobal(var::paused, pausedAt(steps) ? 1 : 0);
+    });
+    run.beforeStep = [&](int32_t, CInstance*) {
+        if (box < 0 || steps < 1) return;
+        CInstance* b = Find(box);
+        if (!b || b->IsMarked()) {
+            line += "burst on step " + std::to_string(steps);
+            run.harness.Report(line);
+            run.harness.FinishAfterThisFrame();
+            box = -2;
+            return;
+        }
+        if (landed < 0 && Get(b, var::dropped) == 1) {
+            landed = steps;
+            line += "landed on step " + std::to_string(steps) + "\n";
+        }
+        if (!shown.count(steps)) return;
+        CInstance* s = Find(shadow);
+        line += std::to_string(steps) + ": y " + Num(Get(b, var::y)) + " dropped " + Num(Get(b, var::dropped)) +
+                " frame " + Num(std::round(Get(b, var::image_index) * 1000) / 1000) + " shadow " +
+                Num(s ? Get(s, var::sprite_index) : -1) + "/" + Num(s ? std::round(Get(s, var::image_index) * 1000) / 1000 : -1) + "\n";
+    };
+    run.Run(run.enterFrame + 500);
+    return run.harness.report;
+}
+
+// A long step may carry the box past its landing row: there it shows the
+// last growing shadow frame, and the next step snaps it onto the row.
+TEST(DropBox, ALongStepPassesBelowAndTheNextSnaps) {
+    EXPECT_EQ(BoxSteps([](int32_t step) { return step == 150 ? 3.0 : 1.0; }, [](int32_t) { return false; },
+                       {149, 150, 151}),
+              "149: y 148 dropped 0 frame 0 shadow 993/8\n"
+              "150: y 154 dropped 0 frame 0 shadow 993/8\n"
+              "landed on step 151\n"
+              "151: y 150 dropped 1 frame 1 shadow 992/1\n"
+              "burst on step 178\n");
+}
+
+// While the game is paused the box neither falls nor animates (the frame
+// the pause begins in still takes the step of animation set before it); it
+// lands and bursts as many steps later as it stood.
+TEST(DropBox, PausedHoldsTheFallAndTheLanding) {
+    const auto paused = [](int32_t step) { return (step >= 100 && step < 110) || (step >= 170 && step < 180); };
+    EXPECT_EQ(BoxSteps([](int32_t) { return 1.0; }, paused, {99, 109, 169, 179}),
+              "99: y 48 dropped 0 frame 0 shadow 993/2\n"
+              "109: y 48 dropped 0 frame 0 shadow 993/2\n"
+              "landed on step 161\n"
+              "169: y 150 dropped 1 frame 3.4 shadow 992/3.4\n"
+              "179: y 150 dropped 1 frame 3.7 shadow 992/3.4\n"
+              "burst on step 198\n");
 }
 
 }  // namespace world_effects_boxes
