@@ -23,10 +23,9 @@ using script::GetGlobal;
 using script::Set;
 using script::SetGlobal;
 
-constexpr int32_t kBox = 406, kBoxShadow = 410, kTournamentBoxes = 412, kChest = 490, kChestShadow = 491;
+constexpr int32_t kBox = 406, kTournamentBoxes = 412, kChest = 490;
 constexpr int32_t kHeart = 596, kBig = 602, kMark = 606, kRing = 607, kSmoke = 830, kNumber = 834;
 constexpr int32_t kGenerator = 862;
-constexpr double kFalling = 993, kLanded = 992;
 constexpr double kThud = 359, kPop = 360;
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
