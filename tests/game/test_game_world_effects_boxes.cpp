@@ -814,3 +814,54 @@ TEST(DropBox, PausedHoldsTheFallAndTheLanding) {
 }
 
 }  // namespace world_effects_boxes
+
+namespace world_effects_boxes {
+
+// The whole road of a hit: a box comes down on a player, the player's hit
+// state shows a damage number 20 px over it with the one life the box took,
+// pushed straight down, so the number rises without drifting; it ends as
+// every number does.
+TEST(DamageNumber, ABoxHitShowsTheLifeItTookOverThePlayer) {
+    EffectRun run;
+    double box = -1, number = -1;
+    int32_t steps = 0;
+    std::string line;
+    run.setUp = [&](int32_t, CInstance*) { run.Stand(0, 200, 150); };
+    run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance* c, CInstance*) {
+        if (run.harness.FramesStarted() - 1 != run.enterFrame || box >= 0) return;
+        SetGlobal(var::start_drop_point, 300);
+        box = Make(c, kBox, 200, -150);
+    });
+    run.harness.WatchScript(game::row::HitpointsCreate, [&](CInstance* self, CInstance*, int, ScriptValue**) {
+        CInstance* p = run.PlayerIn(0);
+        if (!self || !p || number >= 0) return;
+        number = self->id;
+        line += "made " + Num(Get(p, var::y) - Get(self, var::y)) + " px over the player, at its x " +
+                (Get(p, var::x) == Get(self, var::x) ? "yes" : "no") + ", depth " + Num(Get(self, var::depth)) +
+                ", in its " + (script::Eq(Get(p, var::state), game::row::PlayerHitState) ? "hit state" : "other state") + "\n";
+    });
+    run.harness.WatchEvent(game::event::o_hitpoints_Step_0, [&](CInstance* self, CInstance*) {
+        if (self->id != int32_t(number)) return;
+        if (++steps == 2)
+            line += "shows " + Num(Get(self, var::hitpoints)) + ", drift " +
+                    Num(std::round(Get(self, var::hitpoint_x) * 1e6) / 1e6) + "\n";
+    });
+    run.beforeStep = [&](int32_t, CInstance* c) {
+        if (number < 0 || Exists(c, number)) return;
+        int32_t ones = 0;
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.instance == int32_t(number) && d.function == "draw_text_transformed" && d.numbers.size() == 6 &&
+                d.numbers[2] == 1)
+                ++ones;
+        line += "gone after " + std::to_string(steps) + " steps, drawn " + std::to_string(ones / 2) + " times";
+        run.harness.Report(line);
+        run.harness.FinishAfterThisFrame();
+        number = -2;
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 300),
+              "made 20 px over the player, at its x yes, depth -1000, in its hit state\n"
+              "shows 1, drift 0\n"
+              "gone after 62 steps, drawn 62 times\n");
+}
+
+}  // namespace world_effects_boxes
