@@ -169,7 +169,8 @@ ScriptValue* tsl_Script_Box(CInstance* self, CInstance* other, ScriptValue* resu
                 // A long step may carry the box past its landing row; the
                 // shadow stays on its last growing frame until it snaps.
                 const double f = std::floor((dist - left) / Get(self, var::box_shadow_frame));
-                Set(shadow, var::image_index, f < drop_box::kLastFallingShadowFrame ? f : drop_box::kLastFallingShadowFrame);
+                const double last = drop_box::kLastFallingShadowFrame;
+                Set(shadow, var::image_index, f < last ? f : last);
             }
         } else {
             Set(self, var::y, landing);

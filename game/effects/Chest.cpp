@@ -70,6 +70,7 @@ ScriptValue* tsl_Script_ChestDestroy(CInstance* self, CInstance* other, ScriptVa
     // Only an instance: a shadow never made must not take every instance its
     // 0 would name.
     const double shadow = Get(self, var::shadow);
-    if (shadow >= 100000 && Exists(self, other, shadow)) Builtin(self, other, r, game::builtin::instance_destroy, shadow);
+    if (shadow >= 100000 && Exists(self, other, shadow))
+        Builtin(self, other, r, game::builtin::instance_destroy, shadow);
     return result;
 }

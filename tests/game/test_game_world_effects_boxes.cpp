@@ -151,7 +151,8 @@ inline std::string FallTimeline(const FallCase& tc) {
                 landStep = steps;
                 line += "landed on step " + std::to_string(steps) + " at y " + Num(y) + " speed " +
                         Num(Get(b, var::delta_image_speed)) + " shadow sprite " +
-                        Num(s ? Get(s, var::sprite_index) : -1) + " thuds " + std::to_string(Sounds(run.harness, kThud)) +
+                        Num(s ? Get(s, var::sprite_index) : -1) + " thuds " +
+                        std::to_string(Sounds(run.harness, kThud)) +
                         "\n";
             }
             if (s) {
@@ -189,12 +190,15 @@ inline std::string FallTimeline(const FallCase& tc) {
                     Num(Get(r, var::simple_damage)) + " push " + Num(Get(r, var::simple_knockoff)) + " " +
                     Num(Get(r, var::simple_knockoff_fade)) + "\n";
         }
-        for (int32_t id : gameharness::LiveInstances(kBig)) line += "blast depth " + Num(Get(Find(id), var::depth)) + "\n";
-        for (int32_t id : gameharness::LiveInstances(kMark)) line += "mark depth " + Num(Get(Find(id), var::depth)) + "\n";
+        for (int32_t id : gameharness::LiveInstances(kBig))
+            line += "blast depth " + Num(Get(Find(id), var::depth)) + "\n";
+        for (int32_t id : gameharness::LiveInstances(kMark))
+            line += "mark depth " + Num(Get(Find(id), var::depth)) + "\n";
     };
     run.afterStep = [&](int32_t frame, CInstance*) {
         if (burstFrame < 0 || frame != burstFrame + 2) return;
-        line += "shadow frames " + shadowFrames + " from step " + std::to_string(shadowFrom) + "; hit window from step " +
+        line += "shadow frames " + shadowFrames + " from step " + std::to_string(shadowFrom) +
+                "; hit window from step " +
                 std::to_string(windowFrom) + notes + "\n";
         for (const Hit& h : hits) {
             size_t slot = 0;
@@ -330,7 +334,8 @@ inline std::string TracePopUp(const PopUpCase& tc) {
         std::string line = "steps " + std::to_string(steps) + "\nsizes " + List(sizes, 0, tc.sizesShown) + "\n";
         bool settled = true;
         for (size_t k = tc.sizesShown; k < sizes.size(); ++k) settled = settled && sizes[k] == 1;
-        line += std::string("then ") + (settled ? "1" : "not 1") + "\nalphas " + List(alphas, tc.fadeFrom, alphas.size()) +
+        line += std::string("then ") + (settled ? "1" : "not 1") + "\nalphas " +
+                List(alphas, tc.fadeFrom, alphas.size()) +
                 "\n";
         // Heights and sideways moves per step, as distinct values.
         std::vector<double> rise, moves;
@@ -781,7 +786,8 @@ inline std::string BoxSteps(const std::function<double(int32_t)>& dtrAt, const s
         CInstance* s = Find(shadow);
         line += std::to_string(steps) + ": y " + Num(Get(b, var::y)) + " dropped " + Num(Get(b, var::dropped)) +
                 " frame " + Num(std::round(Get(b, var::image_index) * 1000) / 1000) + " shadow " +
-                Num(s ? Get(s, var::sprite_index) : -1) + "/" + Num(s ? std::round(Get(s, var::image_index) * 1000) / 1000 : -1) + "\n";
+                Num(s ? Get(s, var::sprite_index) : -1) + "/" +
+                Num(s ? std::round(Get(s, var::image_index) * 1000) / 1000 : -1) + "\n";
     };
     run.Run(run.enterFrame + 500);
     return run.harness.report;
@@ -838,7 +844,8 @@ TEST(DamageNumber, ABoxHitShowsTheLifeItTookOverThePlayer) {
         number = self->id;
         line += "made " + Num(Get(p, var::y) - Get(self, var::y)) + " px over the player, at its x " +
                 (Get(p, var::x) == Get(self, var::x) ? "yes" : "no") + ", depth " + Num(Get(self, var::depth)) +
-                ", in its " + (script::Eq(Get(p, var::state), game::row::PlayerHitState) ? "hit state" : "other state") + "\n";
+                ", in its " +
+                (script::Eq(Get(p, var::state), game::row::PlayerHitState) ? "hit state" : "other state") + "\n";
     });
     run.harness.WatchEvent(game::event::o_hitpoints_Step_0, [&](CInstance* self, CInstance*) {
         if (self->id != int32_t(number)) return;
