@@ -262,7 +262,7 @@ inline void FedIrandom(ScriptValue& result, CInstance*, CInstance*, int argc, Sc
 }
 
 // The heart a hit made, if any: where it stands from the target, its depth
-// and its drift (or "no drift" when the rule left it unset).
+// and its drift (or "no drift" when nothing set it).
 inline std::string HeartCheck(const std::vector<CInstance*>& hearts, CInstance* target) {
     if (hearts.empty()) return "no heart";
     if (hearts.size() > 1) return std::to_string(hearts.size()) + " hearts";
@@ -287,7 +287,7 @@ struct ShadowCase {
 // The artefact of the causing player heals on a roll below 20 of
 // irandom(99), which is drawn only when the causer holds it; the heart rises
 // 8 pixels over the enemy's mumble height and drifts a third of the push's
-// sideways part (a pop-up enemy's does not drift).
+// sideways part (a pop-up enemy's keeps the heart's own 0: it does not drift).
 TEST(CombatHitEnemy, TheShadowArtefactHealsOneHitInFive) {
     const ShadowCase cases[] = {
         {.name = "roll 19 heals", .expected = "draws 99, lives 7 hitpoints 2 state 620, heart at 0,-20 depth -1000 drift 1.25"},
@@ -300,7 +300,7 @@ TEST(CombatHitEnemy, TheShadowArtefactHealsOneHitInFive) {
         {.name = "the chicken's critical hit healed", .lives = 10, .damage = 1, .critical = 1, .skin = 3,
          .expected = "draws 99, lives 20 hitpoints 10 state 620, heart at 0,-20 depth -1000 drift 1.25"},
         {.name = "pop-up enemy healed", .staticEnemy = true,
-         .expected = "draws 99, lives 7 hitpoints 2 state 542, heart at 0,-20 depth -1000 no drift"},
+         .expected = "draws 99, lives 7 hitpoints 2 state 542, heart at 0,-20 depth -1000 drift 0"},
         {.name = "pop-up enemy hurt", .staticEnemy = true, .answer = 50,
          .expected = "draws 99, lives 3 hitpoints 2 state 542, no heart"},
     };

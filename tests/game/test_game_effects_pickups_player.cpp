@@ -689,7 +689,8 @@ TEST(PlayerPickups, AWeaponChestGivesANewGun) {
                                  for (int32_t row = 0; row < 4; ++row)
                                      Set(g, var::array_box, 1, script::Element(row, 2));
                              }
-                             x.ids["chest"] = Make(x.c, kX, kY + 2, -152, kChest);
+                             // Its own Create sorts it at -y - 2: -154.
+                             x.ids["chest"] = Make(x.c, kX, kY + 2, 0, kChest);
                              if (CInstance* ch = x.Of("chest")) Set(ch, var::chest_tile, 2);
                              if (CInstance* gun = Find(Get(x.p, var::player_gun))) Set(gun, var::bullets, 9);
                          },
@@ -709,7 +710,7 @@ TEST(PlayerPickups, AWeaponChestGivesANewGun) {
                              out += "; bullets " + (gun ? Fmt(Get(gun, var::bullets)) : std::string("-"));
                              if (f && gun)
                                  out += std::string("; flash ") + Fmt(Get(f, var::x) - kX) + " " +
-                                        Fmt(Get(f, var::y) - kY - 2) + " " + Fmt(Get(f, var::depth) + 152) +
+                                        Fmt(Get(f, var::y) - kY - 2) + " " + Fmt(Get(f, var::depth) + 154) +
                                         (Get(f, var::sprite_index) == Get(gun, var::outline) ? " outline" : " other");
                              out += "; " + run_calls_joined();
                              return out;
