@@ -1,8 +1,190 @@
 // The enemy hit splats, the mud puddles with their bubbles and parts, the
-// enemy duplication effect and the infection parts, in a running level.
+// enemy duplication effect and the infection parts, in a running level
+// entered through the real start-up, stepped by their own events at the frame
+// times and pauses the cases name; the splats and the duplication burst also
+// as the real hit and the real splitter make them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "tests/game/EnemySupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
 
-namespace world_effects_splats {}  // namespace world_effects_splats
+namespace world_effects_splats {
+
+namespace var = game::var;
+using controllerstep::Call;
+using controllerstep::Num;
+
+constexpr int32_t kRock = 0;           // o_swamp_solid_rock_00, object index 0
+constexpr int32_t kDuplicate = 587;    // o_duplicate_enemy
+constexpr int32_t kGlow = 588;         // o_duplicate_enemy_glow
+constexpr int32_t kPart = 589;         // o_duplicate_enemy_part
+constexpr int32_t kSplat = 594;        // o_enemies_hit_splat
+constexpr int32_t kInfection = 641;    // o_infection_part
+constexpr int32_t kMudBubble = 676;    // o_mud_bubble
+constexpr int32_t kMudPart = 677;      // o_mud_part
+constexpr int32_t kMudPuddle = 678;    // o_mud_puddle
+constexpr double kPi = 3.14159265358979323846;
+
+inline CInstance* Live(double id) {
+    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
+}
+inline std::vector<CInstance*> AllOf(int32_t object) {
+    std::vector<CInstance*> out;
+    for (int32_t id : gameharness::LiveInstances(object))
+        if (CInstance* i = Live(id)) out.push_back(i);
+    return out;
+}
+inline double Make(CInstance* c, double x, double y, int32_t object, double depth = -999) {
+    return Call(c, "instance_create_depth", {x, y, depth, double(object)});
+}
+inline double G(CInstance* i, const VariableRefEntry& v) { return script::Get(i, v); }
+// Scales are kept in single precision.
+inline double F(double v) { return double(float(v)); }
+inline bool Near(double a, double b, double eps = 1e-6) { return std::fabs(a - b) <= eps; }
+inline std::string R(double v, double places = 1e4) { return Num(std::round(v * places) / places); }
+
+// A run whose effects step at the test's frame time even when they step
+// before the controller has set it.
+struct EffectRun : runstatetest::LevelRun {
+    explicit EffectRun(double frameTime = 1) {
+        *dtr = frameTime;
+        for (const char* o : {"o_enemies_hit_splat", "o_mud_puddle", "o_mud_bubble", "o_mud_part", "o_duplicate_enemy",
+                              "o_duplicate_enemy_part", "o_duplicate_enemy_glow", "o_infection_part"}) {
+            const int32_t row = gametest::Row(std::string("tsl_Object_") + o + "_Step_0");
+            harness.WatchEvent(row, [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+        }
+    }
+    // Steps of the effects since the set-up that made them.
+    int32_t Since(int32_t frame) const { return frame - enterFrame + 1; }
+    bool PausedAt(int32_t step) const { return pauseTo > 0 && step >= pauseFrom && step <= pauseTo; }
+    // The game paused for the steps from..to (counted like Since).
+    void PauseSteps(int32_t from, int32_t to) {
+        pauseFrom = from;
+        pauseTo = to;
+        beforeStep = [this](int32_t frame, CInstance*) {
+            script::SetGlobal(var::paused, PausedAt(Since(frame)) ? 1 : 0);
+        };
+    }
+    int32_t pauseFrom = 0, pauseTo = 0;
+};
+
+// How a case runs: its frame time and the steps it spends paused.
+struct Timing {
+    const char* name;
+    double dtr;
+    int32_t pauseFrom = 0, pauseTo = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Enemy hit splats
+
+// What a splat should be after one step from what it was: the Part's
+// order is end test, move, brake, spin, shrink.
+struct SplatState {
+    double x, y, spd, angle, scale;
+    bool gone = false;
+};
+inline SplatState LookSplat(CInstance* s) {
+    return {s->x, s->y, G(s, var::spd), G(s, var::image_angle), G(s, var::image_xscale)};
+}
+inline SplatState NextSplat(SplatState s, double dir, double rot, double dis, double d) {
+    if (s.scale <= 0.1 + 1e-5) {
+        s.gone = true;
+        return s;
+    }
+    s.x += std::cos(dir * kPi / 180) * s.spd * d;
+    s.y -= std::sin(dir * kPi / 180) * s.spd * d;
+    if (s.spd > 0.1 + 1e-5) s.spd *= std::pow(0.9, d);
+    s.angle += rot * d;
+    if (s.spd < 1 - 1e-5) s.scale = F(s.scale - dis * d);
+    return s;
+}
+
+struct SplatCase {
+    Timing t;
+    double spd;
+    const char* expected;  // what the Part states of it
+};
+
+// A splat's whole flight step by step against the Part's rule (each step's
+// position, speed, angle and scale), with what the Part states of it: the
+// step its shrinking starts on (a speed of 5 falls below 1 in 16 steps at
+// frame time 1, at once when it starts below 1), that its shrinking from a
+// scale of 1 lasts 18 to 30 steps (9 to 15 at frame time 2), that braking
+// stops at 0.1 and that a slower splat creeps on unbraked.
+TEST(EnemiesHitSplat, FliesBrakesSpinsAndShrinksAway) {
+    const SplatCase cases[] = {
+        {{"speed 5", 1}, 5, "shrinks from step 16 for 18-30 steps, ends at 0.1 or less"},
+        {{"speed 5 at frame time 2", 2}, 5, "shrinks from step 8 for 9-15 steps, ends at 0.1 or less"},
+        {{"speed 5 paused 3-7", 1, 3, 7}, 5, "shrinks from step 21 for 18-30 steps, ends at 0.1 or less"},
+        {{"speed 0.5", 1}, 0.5, "shrinks from step 1 for 18-30 steps, ends at 0.1 or less"},
+        {{"speed 0.05", 1}, 0.05, "shrinks from step 1 for 18-30 steps, ends at 0.05"},
+    };
+    for (const SplatCase& k : cases) {
+        EffectRun run(k.t.dtr);
+        run.PauseSteps(k.t.pauseFrom, k.t.pauseTo);
+        auto id = std::make_shared<double>(-1);
+        auto was = std::make_shared<SplatState>();
+        auto consts = std::make_shared<std::vector<double>>();  // rot_spd, dis_scale
+        auto shrink = std::make_shared<std::pair<int32_t, int32_t>>(0, 0);  // first step, steps
+        constexpr double kDir = 30;
+        run.setUp = [id, was, consts, &k](int32_t, CInstance* c) {
+            *id = Make(c, 240, 140, kSplat);
+            CInstance* s = Live(*id);
+            if (!s) return;
+            script::Set(s, var::dir, kDir);
+            script::Set(s, var::spd, k.spd);
+            *was = LookSplat(s);
+            *consts = {G(s, var::rot_spd), G(s, var::dis_scale)};
+        };
+        run.afterStep = [&run, id, was, consts, shrink, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            const bool paused = run.PausedAt(step);
+            const SplatState want = paused ? *was : NextSplat(*was, kDir, (*consts)[0], (*consts)[1], k.t.dtr);
+            CInstance* s = Live(*id);
+            std::string line;
+            if (!s || want.gone) {
+                if (s) line = "still there at step " + std::to_string(step);
+                else if (!want.gone) line = "gone early at step " + std::to_string(step);
+                else {
+                    const int32_t lo = k.t.dtr == 1 ? 18 : 9, hi = k.t.dtr == 1 ? 30 : 15;
+                    const bool inRange = shrink->second >= lo && shrink->second <= hi;
+                    line = "shrinks from step " + std::to_string(shrink->first) + " for " +
+                           (inRange ? std::to_string(lo) + "-" + std::to_string(hi) : std::to_string(shrink->second)) +
+                           " steps, ends at " + (was->spd <= 0.1 && was->spd > 0.08 ? "0.1 or less" : R(was->spd));
+                }
+            } else {
+                const SplatState now = LookSplat(s);
+                if (!Near(now.x, want.x, 1e-4) || !Near(now.y, want.y, 1e-4) || !Near(now.spd, want.spd) ||
+                    !Near(now.angle, want.angle, 1e-4) || !Near(now.scale, want.scale) ||
+                    !Near(G(s, var::image_yscale), now.scale))
+                    line = "step " + std::to_string(step) + ": x " + R(now.x) + " y " + R(now.y) + " spd " +
+                           R(now.spd) + " scale " + R(now.scale) + " wanted x " + R(want.x) + " y " + R(want.y) +
+                           " spd " + R(want.spd) + " scale " + R(want.scale);
+                if (now.scale < was->scale) {
+                    if (shrink->first == 0) shrink->first = step;
+                    ++shrink->second;
+                }
+                *was = now;
+            }
+            if (!line.empty()) {
+                run.harness.Report(line);
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 120), std::string(k.expected) + "\n") << k.t.name;
+    }
+}
+
+}  // namespace world_effects_splats
