@@ -187,4 +187,90 @@ TEST(EnemiesHitSplat, FliesBrakesSpinsAndShrinksAway) {
     }
 }
 
+// What a splat's Create draws, over many splats of one seed: one of the four
+// splat pictures (each seen), no flight until its creator gives one, its
+// shrink rate and spin within their ranges, its full scale.
+TEST(EnemiesHitSplat, CreateDrawsItsPictureSpinAndShrinkRate) {
+    EffectRun run;
+    run.harness.SetSeed(85109);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        std::set<double> sprites;
+        std::string bad;
+        for (int32_t n = 0; n < 40; ++n) {
+            CInstance* s = Live(Make(c, 100 + n, 120, kSplat));
+            if (!s) return run.harness.Report("no splat");
+            const double sprite = G(s, var::sprite_index), dis = G(s, var::dis_scale), rot = G(s, var::rot_spd);
+            sprites.insert(sprite);
+            if (sprite < 3067 || sprite > 3070) bad += " sprite " + Num(sprite);
+            if (dis < 0.03 || dis > 0.05) bad += " dis_scale " + Num(dis);
+            if (rot < -15 || rot > 15) bad += " rot_spd " + Num(rot);
+            if (G(s, var::dir) != 0 || G(s, var::spd) != 0) bad += " flight set";
+            if (G(s, var::image_xscale) != 1 || G(s, var::image_yscale) != 1) bad += " scale";
+            if (G(s, var::pause_started) != 0) bad += " pause_started";
+        }
+        std::string seen;
+        for (double k : sprites) seen += " " + Num(k);
+        run.harness.Report("sprites" + seen + (bad.empty() ? "" : ";" + bad));
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 2), "sprites 3067 3068 3069 3070\n");
+}
+
+// Through the real hit of a running level: the two to four splats the hit
+// throws fly each along its own direction, away from the blow (knocked off
+// towards 30 degrees, they fly towards 200 to 220), slow down, and are all
+// gone within a second.
+TEST(EnemiesHitSplat, ARealHitsSplatsFlyAwayFromTheBlowAndAreGoneWithinASecond) {
+    enemytest::EnemyRun run;
+    constexpr int32_t kHitAt = 5;
+    auto enemy = std::make_shared<double>(-1);
+    auto splats = std::make_shared<std::map<int32_t, std::pair<double, double>>>();  // id -> last x, y
+    auto bad = std::make_shared<std::string>();
+    run.setUp = [enemy](int32_t, CInstance* c) {
+        *enemy = enemytest::Make(c, 0, 240, 150);
+        CInstance* e = Live(*enemy);
+        enemytest::HoldStill(e);
+        if (!e) return;
+        for (const auto& [v, value] : {std::pair{&var::enemy_lives, 50.0}, {&var::can_take_damage, 1.0},
+                                       {&var::kickoff_factor, 1.0}, {&var::hit_on_attack, 0.0}})
+            script::Set(e, *v, value);
+    };
+    run.beforeStep = [&run, enemy, splats, bad](int32_t frame, CInstance* c) {
+        if (frame != kHitAt) return;
+        CInstance* e = Live(*enemy);
+        if (!e) return run.harness.Report("no enemy");
+        script::Value r;
+        script::Script(c, c, r, game::row::HitEnemy, *enemy, 1, 3, 0.1, 30, 1, -1);
+        for (CInstance* s : AllOf(kSplat)) {
+            (*splats)[s->id] = {s->x, s->y};
+            const double dir = G(s, var::dir);
+            if (dir < 200 || dir > 220) *bad += " dir " + Num(dir);
+        }
+    };
+    run.afterStep = [&run, splats, bad](int32_t frame, CInstance*) {
+        if (frame < kHitAt || splats->empty()) return;
+        size_t live = 0;
+        for (auto& [id, at] : *splats) {
+            CInstance* s = Live(id);
+            if (!s) continue;
+            ++live;
+            const double dx = s->x - at.first, dy = at.second - s->y;
+            // Positions are kept in single precision: a short step's heading
+            // is good to a few hundredths of a degree.
+            if (std::hypot(dx, dy) > 0.01) {
+                const double flown = std::fmod(std::atan2(dy, dx) * 180 / kPi + 360, 360);
+                if (std::fabs(flown - G(s, var::dir)) > 0.05) *bad += " flew " + R(flown);
+            }
+            at = {s->x, s->y};
+        }
+        if (live == 0 || frame - kHitAt >= 60) {
+            const size_t n = splats->size();
+            run.harness.Report((n >= 2 && n <= 4 ? std::string("2-4") : std::to_string(n)) + " splats" +
+                               (live == 0 ? ", all gone within a second" : ", still there") + *bad);
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    EXPECT_EQ(run.Run(kHitAt + 70), "2-4 splats, all gone within a second\n");
+}
+
 }  // namespace world_effects_splats
