@@ -273,4 +273,188 @@ TEST(EnemiesHitSplat, ARealHitsSplatsFlyAwayFromTheBlowAndAreGoneWithinASecond) 
     EXPECT_EQ(run.Run(kHitAt + 70), "2-4 splats, all gone within a second\n");
 }
 
+// ---------------------------------------------------------------------------
+// Mud puddles, bubbles and parts
+
+// A puddle's growth step by step (its scale, the y scale always the same),
+// and the step from which it is full grown: 0.1 grows by 0.15 a step to 1 at
+// frame time 1; the test adds the undamped 0.15, so at frame time 2 a puddle
+// at 0.7 reaches 1 still growing and one at 0.8 overshoots to 1.1 once; a
+// pause holds it.
+TEST(MudPuddle, GrowsInToFullSize) {
+    struct GrowCase {
+        Timing t;
+        double from;
+        const char* expected;
+    };
+    const GrowCase cases[] = {
+        {{"frame time 1", 1}, 0.1, "0.25 0.4 0.55 0.7 0.85 1 1 1, full from step 6"},
+        {{"frame time 2", 2}, 0.1, "0.4 0.7 1 1 1 1 1 1, full from step 4"},
+        {{"from 0.8 at frame time 2", 2}, 0.8, "1.1 1 1 1 1 1 1 1, full from step 2"},
+        {{"paused 2-3", 1, 2, 3}, 0.1, "0.25 0.25 0.25 0.4 0.55 0.7 0.85 1, full from step 8"},
+    };
+    for (const GrowCase& k : cases) {
+        EffectRun run(k.t.dtr);
+        run.PauseSteps(k.t.pauseFrom, k.t.pauseTo);
+        auto id = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        auto full = std::make_shared<int32_t>(0);
+        run.setUp = [id, &k](int32_t, CInstance* c) {
+            *id = Make(c, 240, 140, kMudPuddle, 2);
+            if (CInstance* m = Live(*id)) {
+                script::Set(m, var::bubbles, 0);
+                script::Set(m, var::image_xscale, k.from);
+                script::Set(m, var::image_yscale, k.from);
+            }
+        };
+        run.afterStep = [&run, id, log, full](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            CInstance* m = Live(*id);
+            if (!m) return run.harness.Report("gone");
+            const double scale = G(m, var::image_xscale);
+            *log += (log->empty() ? "" : " ") + R(scale) + (G(m, var::image_yscale) == scale ? "" : "(y apart)");
+            if (*full == 0 && G(m, var::scale_up) == 0) *full = step;
+            if (step == 8) {
+                run.harness.Report(*log + ", full from step " + std::to_string(*full));
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 10), std::string(k.expected) + "\n") << k.t.name;
+    }
+}
+
+// What a puddle's Create sets, over many puddles of one seed: one of the
+// three puddle pictures, a tenth of its size, growing by 0.15, and as many
+// bubbles as its picture allows: 2-3 for the largest, 1-2, 0-1 for the
+// smallest (each count seen).
+TEST(MudPuddle, CreateTakesAPictureAndItsBubbles) {
+    EffectRun run;
+    run.harness.SetSeed(85110);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        std::map<double, std::set<double>> bubbles;
+        std::string bad;
+        for (int32_t n = 0; n < 90; ++n) {
+            CInstance* m = Live(Make(c, 40 + 4 * n, 140, kMudPuddle, 2));
+            if (!m) return run.harness.Report("no puddle");
+            bubbles[G(m, var::sprite_index)].insert(G(m, var::bubbles));
+            if (!Near(G(m, var::image_xscale), 0.1) || !Near(G(m, var::image_yscale), 0.1)) bad += " scale";
+            if (G(m, var::scale_up) != 1 || G(m, var::scale_up_spd) != 0.15) bad += " growth";
+            if (G(m, var::pause_started) != 0) bad += " pause_started";
+        }
+        std::string line;
+        for (const auto& [sprite, counts] : bubbles) {
+            line += (line.empty() ? "" : "; ") + Num(sprite) + ":";
+            for (double n : counts) line += " " + Num(n);
+        }
+        run.harness.Report(line + bad);
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 2), "3293: 2 3; 3294: 1 2; 3295: 0 1\n");
+}
+
+// The engine's random(1) as the puddles see it: the test's number for a
+// puddle it names, the engine's own for everyone else.
+inline std::map<int32_t, double> g_puddleRandom;
+inline BuiltinRoutine g_randomOriginal = nullptr;
+inline void PuddleRandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    auto it = self ? g_puddleRandom.find(self->id) : g_puddleRandom.end();
+    if (it != g_puddleRandom.end()) {
+        result.SetReal(it->second);
+        return;
+    }
+    g_randomOriginal(result, self, other, argc, args);
+}
+
+// A puddle starts a bubble when its draw of random(1) beats 0.99 to the
+// power of the frame time by more than the comparison's 0.00001, and only
+// while it may still have one more. The bubble starts within the reach of the
+// puddle's picture (the reach reached), in front by its own y, names its
+// puddle, animates at 0.05 to 0.1 a step, and the puddle has one fewer to go.
+TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
+    struct BubbleCase {
+        double sprite, dtr, draw, bubbles;
+        const char* expected;
+    };
+    const BubbleCase cases[] = {
+        {3293, 1, 0.9901, 2, "bubble"},  {3293, 1, 0.99, 2, "none"},     {3293, 1, 0.990005, 2, "none"},
+        {3294, 1, 1, 0, "none"},         {3295, 1, 1, 1, "bubble"},      {3294, 2, 0.9802, 1, "bubble"},
+        {3294, 2, 0.9801, 1, "none"},    {3293, 2, 0.99, 3, "bubble"},
+    };
+    // The reach of each picture, seen over many bubbles it starts.
+    const std::pair<double, std::pair<double, double>> reach[] = {{3293, {7, 6}}, {3294, {5, 4}}, {3295, {3, 2}}};
+    for (double dtr : {1.0, 2.0}) {
+        EffectRun run(dtr);
+        run.harness.SetSeed(85111);
+        auto puddles = std::make_shared<std::vector<std::pair<double, const BubbleCase*>>>();
+        auto spread = std::make_shared<std::map<int32_t, double>>();  // puddle -> sprite, for the reach
+        run.setUp = [puddles, spread, dtr, &cases, &reach](int32_t, CInstance* c) {
+            controllerstep::Replace("random", PuddleRandom, &g_randomOriginal);
+            int32_t n = 0;
+            const auto make = [c, &n](double sprite, double bubbles, double draw) {
+                CInstance* m = Live(Make(c, 30 + 14 * (n % 30), 40 + 20 * (n / 30), kMudPuddle, 2));
+                ++n;
+                if (!m) return -1.0;
+                script::Set(m, var::sprite_index, sprite);
+                script::Set(m, var::bubbles, bubbles);
+                g_puddleRandom[m->id] = draw;
+                return double(m->id);
+            };
+            for (const BubbleCase& k : cases)
+                if (k.dtr == dtr) puddles->push_back({make(k.sprite, k.bubbles, k.draw), &k});
+            if (dtr == 1)
+                for (const auto& [sprite, r] : reach)
+                    for (int32_t i = 0; i < 60; ++i) (*spread)[int32_t(make(sprite, 1, 1))] = sprite;
+        };
+        run.afterStep = [&run, puddles, spread, &reach](int32_t frame, CInstance*) {
+            if (run.Since(frame) != 1) return;
+            std::map<int32_t, std::vector<CInstance*>> bubblesOf;
+            for (CInstance* b : AllOf(kMudBubble)) bubblesOf[int32_t(G(b, var::puddle_id))].push_back(b);
+            std::map<double, std::pair<double, double>> widest;
+            for (const auto& [id, sprite] : *spread) {
+                CInstance* m = Live(id);
+                if (!m || bubblesOf[id].size() != 1) return run.harness.Report("a spread puddle without its bubble");
+                CInstance* b = bubblesOf[id][0];
+                auto& w = widest[sprite];
+                w = {std::max(w.first, std::fabs(double(b->x - m->x))), std::max(w.second, std::fabs(double(b->y - m->y)))};
+            }
+            for (const auto& [id, k] : *puddles) {
+                CInstance* m = Live(id);
+                if (!m) return run.harness.Report("no puddle");
+                const std::vector<CInstance*>& made = bubblesOf[int32_t(id)];
+                std::string line = Num(k->sprite) + " at " + Num(k->dtr) + " drawing " + Num(k->draw) + " with " +
+                                   Num(k->bubbles) + ": " + (made.empty() ? "none" : "bubble");
+                if (made.size() > 1) line += " and more";
+                if (!made.empty()) {
+                    CInstance* b = made[0];
+                    const double dx = b->x - m->x, dy = b->y - m->y, speed = G(b, var::delta_image_speed);
+                    double rx = 0, ry = 0;
+                    for (const auto& [sprite, r] : reach)
+                        if (sprite == k->sprite) rx = r.first, ry = r.second;
+                    if (std::fabs(dx) > rx || std::fabs(dy) > ry || dx != std::round(dx) || dy != std::round(dy))
+                        line += " out of reach " + Num(dx) + "," + Num(dy);
+                    if (G(b, var::depth) != -b->y) line += " depth " + Num(G(b, var::depth));
+                    if (speed < 0.05 || speed > 0.1) line += " speed " + Num(speed);
+                    if (G(m, var::bubbles) != k->bubbles - 1) line += " left " + Num(G(m, var::bubbles));
+                } else if (G(m, var::bubbles) != k->bubbles) {
+                    line += " left " + Num(G(m, var::bubbles));
+                }
+                run.harness.Report(line);
+            }
+            for (const auto& [sprite, w] : widest)
+                run.harness.Report(Num(sprite) + " reaches " + Num(w.first) + "," + Num(w.second));
+            run.harness.FinishAfterThisFrame();
+        };
+        std::string expected;
+        for (const BubbleCase& k : cases)
+            if (k.dtr == dtr)
+                expected += Num(k.sprite) + " at " + Num(k.dtr) + " drawing " + Num(k.draw) + " with " +
+                            Num(k.bubbles) + ": " + k.expected + "\n";
+        if (dtr == 1)
+            for (const auto& [sprite, r] : reach)
+                expected += Num(sprite) + " reaches " + Num(r.first) + "," + Num(r.second) + "\n";
+        EXPECT_EQ(run.Run(run.enterFrame + 3), expected) << dtr;
+    }
+}
+
 }  // namespace world_effects_splats
