@@ -416,7 +416,8 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
                 if (!m || bubblesOf[id].size() != 1) return run.harness.Report("a spread puddle without its bubble");
                 CInstance* b = bubblesOf[id][0];
                 auto& w = widest[sprite];
-                w = {std::max(w.first, std::fabs(double(b->x - m->x))), std::max(w.second, std::fabs(double(b->y - m->y)))};
+                const double dx = std::fabs(double(b->x - m->x)), dy = std::fabs(double(b->y - m->y));
+                w = {std::max(w.first, dx), std::max(w.second, dy)};
             }
             for (const auto& [id, k] : *puddles) {
                 CInstance* m = Live(id);
@@ -454,6 +455,173 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
             for (const auto& [sprite, r] : reach)
                 expected += Num(sprite) + " reaches " + Num(r.first) + "," + Num(r.second) + "\n";
         EXPECT_EQ(run.Run(run.enterFrame + 3), expected) << dtr;
+    }
+}
+
+// Bubbles over a long run: three puddles that start a bubble whenever they
+// may, one destroyed while its bubbles play, and a bubble no puddle started
+// beside a block of object 0. Each bubble lives as long as its four frames
+// take at its speed and the frame time (longer by a pause, which holds its
+// animation), each puddle's bubbles left plus its playing ones stay what it
+// began with, the orphaned bubbles end as the others do, and the lone
+// bubble's end gives nothing to the block.
+TEST(MudBubble, PlaysOnceAndGivesItsPlaceBack) {
+    struct LifeCase {
+        Timing t;
+        int32_t steps;
+    };
+    const LifeCase cases[] = {
+        {{"frame time 1", 1}, 240}, {{"frame time 2", 2}, 120}, {{"paused 10-30", 1, 10, 30}, 260}};
+    for (const LifeCase& k : cases) {
+        EffectRun run(k.t.dtr);
+        run.harness.SetSeed(85112);
+        struct Bubble {
+            int32_t born;
+            double speed, puddle;
+        };
+        struct World {
+            std::map<int32_t, double> begun;  // puddle -> bubbles it began with
+            std::map<int32_t, Bubble> bubbles;
+            double doomed = -1, rock = -1, lone = -1;
+            int32_t ends = 0, orphanEnds = 0, badLives = 0;
+            std::string bad;
+        };
+        auto w = std::make_shared<World>();
+        run.setUp = [w](int32_t, CInstance* c) {
+            controllerstep::Replace("random", PuddleRandom, &g_randomOriginal);
+            const std::pair<double, double> kinds[] = {{3293, 3}, {3294, 2}, {3295, 1}, {3293, 2}};
+            int32_t n = 0;
+            for (const auto& [sprite, count] : kinds) {
+                CInstance* m = Live(Make(c, 80 + 60 * n++, 140, kMudPuddle, 2));
+                if (!m) continue;
+                script::Set(m, var::sprite_index, sprite);
+                script::Set(m, var::bubbles, count);
+                g_puddleRandom[m->id] = 1;
+                w->begun[m->id] = count;
+                w->doomed = m->id;  // the last
+            }
+            w->rock = Make(c, 400, 60, kRock);
+            if (CInstance* rock = Live(w->rock)) script::Set(rock, var::bubbles, 5);
+            w->lone = Make(c, 400, 100, kMudBubble);
+        };
+        run.afterStep = [&run, w, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            if (step == 5) {
+                if (CInstance* m = Live(w->doomed)) Call(m, "instance_destroy", {});
+                w->begun.erase(int32_t(w->doomed));
+            }
+            std::map<int32_t, int32_t> playing;
+            for (CInstance* b : AllOf(kMudBubble)) {
+                if (b->id == int32_t(w->lone)) continue;
+                auto it = w->bubbles.find(b->id);
+                if (it == w->bubbles.end())
+                    it = w->bubbles.emplace(b->id, Bubble{step, G(b, var::delta_image_speed), G(b, var::puddle_id)})
+                             .first;
+                ++playing[int32_t(it->second.puddle)];
+            }
+            for (const auto& [id, count] : w->begun) {
+                CInstance* m = Live(id);
+                if (m && G(m, var::bubbles) + playing[id] != count)
+                    w->bad += " count at step " + std::to_string(step);
+            }
+            for (auto it = w->bubbles.begin(); it != w->bubbles.end();) {
+                if (Live(it->first)) {
+                    ++it;
+                    continue;
+                }
+                // Steps of animation its four frames need, then the paused ones.
+                const Bubble& b = it->second;
+                int32_t want = 0;
+                double index = 0;
+                for (int32_t s = b.born; index < 4 - 1e-5 && s < step + 10; ++s, ++want)
+                    if (!run.PausedAt(s)) index += float(b.speed * k.t.dtr);
+                const int32_t lived = step - b.born;
+                if (std::abs(lived - want) > 1) {
+                    ++w->badLives;
+                    w->bad += " lived " + std::to_string(lived) + " not " + std::to_string(want);
+                }
+                ++w->ends;
+                if (b.puddle == w->doomed && b.born < 5) ++w->orphanEnds;
+                it = w->bubbles.erase(it);
+            }
+            if (step == k.steps) {
+                CInstance* rock = Live(w->rock);
+                run.harness.Report(std::string(w->ends >= 6 ? "many ends" : "ends " + std::to_string(w->ends)) +
+                                   ", orphans ended " + std::to_string(w->orphanEnds) + ", lone bubble " +
+                                   (Live(w->lone) ? "playing" : "ended") + ", block's bubbles " +
+                                   (rock ? Num(G(rock, var::bubbles)) : "gone") + w->bad);
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        // The doomed puddle starts its two bubbles on its first two steps.
+        EXPECT_EQ(run.Run(run.enterFrame + k.steps + 2),
+                  "many ends, orphans ended 2, lone bubble ended, block's bubbles 5\n")
+            << k.t.name;
+    }
+}
+
+// Mud parts of one seed: what the Create hands the hopping set-up, then one
+// arc each: every unpaused step a part shrinks by 0.02 times the frame time
+// (never to nothing: it keeps its last bit), a paused one stands, and each lands once and is gone the step after.
+TEST(MudPart, FliesOneShrinkingArcAndIsGoneWhereItLands) {
+    const Timing cases[] = {{"frame time 1", 1}, {"frame time 2", 2}, {"paused 5-10", 1, 5, 10}};
+    for (const Timing& k : cases) {
+        EffectRun run(k.dtr);
+        run.harness.SetSeed(85113);
+        run.PauseSteps(k.pauseFrom, k.pauseTo);
+        struct Part {
+            double x, y, scale, bounce;
+        };
+        auto parts = std::make_shared<std::map<int32_t, Part>>();
+        auto bad = std::make_shared<std::string>();
+        auto landed = std::make_shared<int32_t>(0);
+        run.setUp = [&run, parts, bad](int32_t, CInstance* c) {
+            std::set<double> sprites;
+            for (int32_t n = 0; n < 20; ++n) {
+                CInstance* p = Live(Make(c, 60 + 18 * n, 150, kMudPart, 0));
+                if (!p) return run.harness.Report("no part");
+                sprites.insert(G(p, var::sprite_index));
+                const double dir = G(p, var::dir), spd = G(p, var::spd), up = G(p, var::spd_up),
+                             down = G(p, var::spd_down);
+                if (dir < 0 || dir > 360 || dir != std::round(dir)) *bad += " dir " + Num(dir);
+                if (spd < 0.2 || spd > 0.4) *bad += " spd " + Num(spd);
+                if (up < 0.9 || up > 0.92 || down < 1.08 || down > 1.12) *bad += " arc";
+                if (G(p, var::bounce_max) != 1 || G(p, var::inst_destroy) != 1 || G(p, var::scale_down_spd) != 0.02)
+                    *bad += " hop";
+                (*parts)[p->id] = {p->x, p->y, G(p, var::image_xscale), G(p, var::bounce)};
+            }
+            if (sprites != std::set<double>{3297, 3298}) *bad += " pictures";
+        };
+        run.afterStep = [&run, parts, bad, landed, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            const bool paused = run.PausedAt(step);
+            for (auto it = parts->begin(); it != parts->end();) {
+                Part& was = it->second;
+                CInstance* p = Live(it->first);
+                if (!p) {
+                    if (was.bounce != 2) *bad += " gone unlanded";
+                    it = parts->erase(it);
+                    continue;
+                }
+                const Part now{p->x, p->y, G(p, var::image_xscale), G(p, var::bounce)};
+                if (paused && (now.x != was.x || now.y != was.y || now.scale != was.scale))
+                    *bad += " moved while paused";
+                const double shrunk = F(was.scale - 0.02 * k.dtr);
+                if (!paused && !Near(now.scale, shrunk > 1e-5 ? shrunk : was.scale, 1e-5))
+                    *bad += " scale " + R(now.scale) + " after " + R(was.scale);
+                if (now.bounce == 2 && was.bounce == 1) ++*landed;
+                was = now;
+                ++it;
+            }
+            if (parts->empty() || step == 150) {
+                run.harness.Report((parts->empty() ? "all gone" : "still there") + std::string(", landed ") +
+                                   std::to_string(*landed) + *bad);
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 152), "all gone, landed 20\n") << k.name;
     }
 }
 
