@@ -625,4 +625,386 @@ TEST(MudPart, FliesOneShrinkingArcAndIsGoneWhereItLands) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The duplication burst and the infection parts
+
+// The step on which a one-shot animation of `frames` frames is gone: each
+// step plays at the speed the End Step before it set, the first at the speed
+// it was made with (`first`), none after a paused step.
+inline int32_t AnimationEndStep(double frames, double first, double speed, const EffectRun& run) {
+    float index = 0;
+    for (int32_t s = 1; s < 1000; ++s) {
+        index += float(s == 1 ? first : run.PausedAt(s - 1) ? 0 : speed);
+        if (index >= frames - 1e-5) return s;
+    }
+    return -1;
+}
+
+// The glow's scale step by step: it swells by 1.2 a step from a half (0.6,
+// 0.72, 0.864, then 1 rather than past it), then fades by 0.9 a step (each to
+// the power of the frame time) and is gone on the step its next scale would
+// be 0.1 or less, having never shown one. A pause holds it. Each step it
+// draws itself between additive blending and normal blending back.
+TEST(DuplicateEnemyGlow, SwellsToFullThenFadesAndIsDrawnAdditively) {
+    struct GlowCase {
+        Timing t;
+        std::string swell;  // as the Part lists it
+        double fade;
+        const char* end;
+    };
+    const GlowCase cases[] = {
+        {{"frame time 1", 1}, "0.6 0.72 0.864 1", 0.9, "gone at step 26, last 0.109"},
+        {{"frame time 2", 2}, "0.72 1", 0.81, "gone at step 13, last 0.122"},
+        {{"frame time 3", 3}, "0.864 1", 0.729, "gone at step 10, last 0.109"},
+        {{"paused 2-4", 1, 2, 4}, "0.6 0.6 0.6 0.6 0.72 0.864 1", 0.9, "gone at step 29, last 0.109"},
+    };
+    for (const GlowCase& k : cases) {
+        EffectRun run(k.t.dtr);
+        run.PauseSteps(k.t.pauseFrom, k.t.pauseTo);
+        auto id = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        auto last = std::make_shared<double>(0);
+        run.setUp = [id](int32_t, CInstance* c) { *id = Make(c, 240, 140, kGlow, -14000); };
+        run.afterStep = [&run, id, log, last](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            CInstance* g = Live(*id);
+            if (!g) {
+                run.harness.Report(*log + "; gone at step " + std::to_string(step) + ", last " + R(*last, 1e3));
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            *last = G(g, var::image_xscale);
+            *log += (log->empty() ? "" : " ") + R(*last, 1e3) + (G(g, var::image_yscale) == *last ? "" : "(y apart)");
+            if (step != 2) return;
+            // What the glow's Draw did in the frame before.
+            std::string drawn;
+            for (const gameharness::BuiltinCall& b : run.harness.gpuCalls)
+                if (b.frame == frame - 1 && b.instance == g->id) {
+                    drawn += " " + b.function;
+                    for (double n : b.numbers) drawn += " " + Num(n);
+                }
+            for (const gameharness::DrawCall& d : run.harness.draws)
+                if (d.frame == frame - 1 && d.instance == g->id) drawn += " " + d.function + " in " + Num(d.blendMode);
+            run.harness.Report("drawn" + drawn);
+        };
+        std::string fade;
+        for (double v = k.fade; v > 0.1 + 1e-5; v *= k.fade) fade += " " + R(v, 1e3);
+        EXPECT_EQ(run.Run(run.enterFrame + 40),
+                  "drawn gpu_set_blendmode_ext 5 2 gpu_set_blendmode 0 draw_self in 1\n" + k.swell + fade + "; " +
+                      k.end + "\n")
+            << k.t.name;
+    }
+}
+
+// What a debris piece's Create draws, over many of one seed: one of its
+// three pictures (each seen), a whole-degree angle and direction, one scale
+// for both axes, its speed, spin (both ways seen) and braking in range.
+TEST(DuplicateEnemyPart, CreateDrawsItsPictureFlightAndSpin) {
+    EffectRun run;
+    run.harness.SetSeed(85114);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        std::set<double> sprites, turns;
+        std::string bad;
+        for (int32_t n = 0; n < 40; ++n) {
+            CInstance* p = Live(Make(c, 100 + n, 120, kPart));
+            if (!p) return run.harness.Report("no part");
+            sprites.insert(G(p, var::sprite_index));
+            const double angle = G(p, var::image_angle), dir = G(p, var::dir), scale = G(p, var::image_xscale);
+            const double spd = G(p, var::spd), rot = G(p, var::rot_spd), slow = G(p, var::slow_down_spd);
+            if (angle < 0 || angle > 359 || angle != std::round(angle)) bad += " angle " + Num(angle);
+            if (dir < 0 || dir > 359 || dir != std::round(dir)) bad += " dir " + Num(dir);
+            if (scale < 0.7 - 1e-6 || scale > 1 || G(p, var::image_yscale) != scale) bad += " scale " + Num(scale);
+            if (spd < 1 || spd > 3) bad += " spd " + Num(spd);
+            if (std::fabs(rot) < 0.3 || std::fabs(rot) > 0.9) bad += " rot " + Num(rot);
+            if (slow < 0.95 || slow > 0.97) bad += " slow " + Num(slow);
+            turns.insert(rot > 0 ? 1 : -1);
+        }
+        std::string seen;
+        for (double k : sprites) seen += " " + Num(k);
+        run.harness.Report("sprites" + seen + ", turns " + std::to_string(turns.size()) + " ways" + bad);
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 2), "sprites 3304 3305 3306, turns 2 ways\n");
+}
+
+// A debris piece step by step against the Part's rule (move, spin, brake by
+// its own factor, shrink by 0.97, each to the power of the frame time), gone
+// on the step its scale falls to 0.1 or less, so it never shows one; at frame
+// time 1 it lasts 64 to 76 steps by its starting scale. A pause holds it.
+TEST(DuplicateEnemyPart, FliesBrakesAndShrinksAway) {
+    const Timing cases[] = {{"frame time 1", 1}, {"frame time 2", 2}, {"paused 5-9", 1, 5, 9}};
+    for (const Timing& k : cases) {
+        EffectRun run(k.dtr);
+        run.harness.SetSeed(85115);
+        run.PauseSteps(k.pauseFrom, k.pauseTo);
+        struct Piece {
+            double x, y, angle, spd, scale;
+        };
+        struct Track {
+            Piece was;
+            double dir, rot, slow, start;
+            int32_t want;  // the step it should go on
+        };
+        auto pieces = std::make_shared<std::map<int32_t, Track>>();
+        auto bad = std::make_shared<std::string>();
+        auto lives = std::make_shared<std::set<int32_t>>();
+        const auto look = [](CInstance* p) {
+            return Piece{p->x, p->y, G(p, var::image_angle), G(p, var::spd), G(p, var::image_xscale)};
+        };
+        run.setUp = [&run, pieces, look, &k](int32_t, CInstance* c) {
+            for (int32_t n = 0; n < 12; ++n) {
+                CInstance* p = Live(Make(c, 100 + 25 * n, 140, kPart));
+                if (!p) continue;
+                Track t{look(p), G(p, var::dir), G(p, var::rot_spd), G(p, var::slow_down_spd), 0, 0};
+                t.start = t.was.scale;
+                float scale = float(t.start);
+                for (int32_t s = 1; s < 400; ++s) {
+                    if (run.PausedAt(s)) continue;
+                    scale = float(scale * std::pow(0.97, k.dtr));
+                    if (scale <= 0.1 + 1e-5) {
+                        t.want = s;
+                        break;
+                    }
+                }
+                (*pieces)[p->id] = t;
+            }
+        };
+        run.afterStep = [&run, pieces, bad, lives, look, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            const bool paused = run.PausedAt(step);
+            for (auto it = pieces->begin(); it != pieces->end();) {
+                Track& t = it->second;
+                CInstance* p = Live(it->first);
+                if (!p) {
+                    if (step != t.want) *bad += " gone at " + std::to_string(step) + " not " + std::to_string(t.want);
+                    if (k.dtr == 1 && k.pauseTo == 0) lives->insert(step);
+                    it = pieces->erase(it);
+                    continue;
+                }
+                Piece want = t.was;
+                if (!paused) {
+                    want.x += std::cos(t.dir * kPi / 180) * t.was.spd * k.dtr;
+                    want.y -= std::sin(t.dir * kPi / 180) * t.was.spd * k.dtr;
+                    want.angle += t.rot * k.dtr;
+                    want.spd *= std::pow(t.slow, k.dtr);
+                    want.scale = F(t.was.scale * std::pow(0.97, k.dtr));
+                }
+                const Piece now = look(p);
+                if (!Near(now.x, want.x, 1e-3) || !Near(now.y, want.y, 1e-3) || !Near(now.angle, want.angle, 1e-3) ||
+                    !Near(now.spd, want.spd) || !Near(now.scale, want.scale, 1e-6) || now.scale <= 0.1 ||
+                    G(p, var::image_yscale) != now.scale)
+                    *bad += " step " + std::to_string(step) + " off";
+                t.was = now;
+                ++it;
+            }
+            if (pieces->empty() || step == 300) {
+                std::string span;
+                if (!lives->empty())
+                    span = *lives->begin() >= 64 && *lives->rbegin() <= 76 ? ", within 64-76" : ", outside 64-76";
+                run.harness.Report(std::string(pieces->empty() ? "all gone" : "still there") + span + *bad);
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 302), std::string("all gone") + (k.dtr == 1 && k.pauseTo == 0
+                                                                               ? ", within 64-76\n"
+                                                                               : "\n"))
+            << k.name;
+    }
+}
+
+// The burst's animation plays its six frames once at the 0.3 a step its
+// creator gives it (scaled by the frame time; its first step still at the
+// speed it was made with), held by a pause, and is gone at its end.
+TEST(DuplicateEnemy, PlaysItsAnimationOnceAndIsGone) {
+    const Timing cases[] = {{"frame time 1", 1}, {"frame time 2", 2}, {"paused 5-9", 1, 5, 9}};
+    for (const Timing& k : cases) {
+        EffectRun run(k.dtr);
+        run.PauseSteps(k.pauseFrom, k.pauseTo);
+        auto id = std::make_shared<double>(-1);
+        auto first = std::make_shared<double>(0);
+        run.setUp = [id, first](int32_t, CInstance* c) {
+            *id = Make(c, 240, 140, kDuplicate);
+            if (CInstance* d = Live(*id)) {
+                *first = G(d, var::image_speed);
+                script::Set(d, var::delta_image_speed, 0.3);
+            }
+        };
+        run.afterStep = [&run, id, first, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1 || Live(*id)) return;
+            const int32_t want = AnimationEndStep(6, *first, 0.3 * k.dtr, run);
+            run.harness.Report(step == want ? "gone at its end" : "gone at step " + std::to_string(step) + " not " +
+                                                                      std::to_string(want));
+            run.harness.FinishAfterThisFrame();
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 60), "gone at its end\n") << k.name;
+    }
+}
+
+// Through the real start-up and the real splitter: the player's alarm
+// duplicates the enemy and makes the burst, one animation at 0.3 a step,
+// eight to twelve pieces and a glow above everything, with its sound; the
+// glow is gone on its 26th step, the animation once its frames have run out
+// and every piece after 64 to 76.
+TEST(DuplicateEnemy, TheSplittersBurstPlaysOutInARunningLevel) {
+    enemytest::EnemyRun run;
+    constexpr int32_t kSplitAt = 5;
+    struct Seen {
+        double enemy = -1, glow = -1, animation = -1;
+        std::vector<int32_t> pieces;
+        int32_t made = -1, glowGone = 0, animationGone = 0, piecesFirst = 0, piecesLast = 0;
+        std::string line;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.setUp = [seen](int32_t, CInstance* c) {
+        seen->enemy = enemytest::Make(c, 0, 200, 150);
+        CInstance* e = Live(seen->enemy);
+        enemytest::HoldStill(e);
+        if (!e) return;
+        script::Set(e, var::enemy_lives, 5);
+        script::Set(e, var::first_gen, 1);
+    };
+    run.beforeStep = [&run](int32_t frame, CInstance*) {
+        CInstance* p = run.PlayerIn(0);
+        if (frame != kSplitAt || !p) return;
+        // The copy is made as the level's generator makes enemies.
+        playertest::SpawnAsGenerator generator;
+        script::Set(p, var::splitter_enm_num, 1);
+        script::Value r;
+        script::Script(p, p, r, game::row::PlayerAlarm8);
+    };
+    run.afterStep = [&run, seen](int32_t frame, CInstance*) {
+        if (frame < kSplitAt) return;
+        if (seen->made < 0) {
+            const std::vector<CInstance*> glows = AllOf(kGlow), animations = AllOf(kDuplicate), pieces = AllOf(kPart);
+            if (glows.empty()) return;
+            seen->made = frame - 1;  // its first step was this one
+            seen->glow = glows[0]->id;
+            seen->animation = animations.empty() ? -1 : animations[0]->id;
+            for (CInstance* p : pieces) seen->pieces.push_back(p->id);
+            const size_t n = pieces.size();
+            seen->line = std::to_string(glows.size()) + " glow at " + Num(glows[0]->depth) + ", " +
+                         std::to_string(animations.size()) + " animation at " +
+                         (animations.empty() ? "-" : Num(G(animations[0], var::delta_image_speed))) + ", " +
+                         (n >= 8 && n <= 12 ? std::string("8-12") : std::to_string(n)) + " pieces";
+        }
+        const int32_t step = frame - seen->made;
+        if (!seen->glowGone && !Live(seen->glow)) seen->glowGone = step;
+        if (!seen->animationGone && !Live(seen->animation)) seen->animationGone = step;
+        size_t live = 0;
+        for (int32_t id : seen->pieces) live += Live(id) != nullptr;
+        if (live < seen->pieces.size() && !seen->piecesFirst) seen->piecesFirst = step;
+        if (live == 0 || step >= 100) {
+            seen->piecesLast = step;
+            bool sound = false;
+            for (const gameharness::SoundStart& s : run.harness.sounds) sound = sound || s.sound == 420;
+            run.harness.Report(seen->line + (sound ? ", sound 420" : ", no sound") + "; glow gone at step " +
+                               std::to_string(seen->glowGone) + ", animation at step " +
+                               std::to_string(seen->animationGone) + ", pieces " +
+                               (seen->piecesFirst >= 64 && seen->piecesLast <= 76
+                                    ? std::string("within 64-76")
+                                    : std::to_string(seen->piecesFirst) + "-" + std::to_string(seen->piecesLast)));
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    // The animation's first step plays at the speed it was made with (1),
+    // the rest at 0.3: gone on the 18th.
+    EXPECT_EQ(run.Run(kSplitAt + 110),
+              "1 glow at -14000, 1 animation at 0.3, 8-12 pieces, sound 420; glow gone at step 26, animation at step "
+              "18, pieces within 64-76\n");
+}
+
+// An infection speck: hidden on the step it is made in, shown from its
+// first step, which does nothing else and gives it an infection picture only
+// when its creator named an owner; then it drifts straight up at 0.5 braked
+// by 0.97 a step, spins, and shrinks by 0.02 a step (by the frame time) until
+// its next scale would be 0.3 or less: 35 steps of flight from a scale of 1
+// at frame time 1. A pause holds it, hidden if it has not yet had its first step.
+TEST(InfectionPart, ShowsOnItsFirstStepThenDriftsUpAndShrinksAway) {
+    struct SpeckCase {
+        Timing t;
+        bool owner;
+        const char* expected;
+    };
+    const SpeckCase cases[] = {
+        {{"frame time 1", 1}, false, "hidden, own picture; shown, own picture; 35 steps of flight"},
+        {{"with an owner", 1}, true, "hidden, own picture; shown, infection picture; 35 steps of flight"},
+        {{"frame time 2", 2}, false, "hidden, own picture; shown, own picture; 18 steps of flight"},
+        {{"paused 1-3", 1, 1, 3}, false, "hidden, own picture; shown, own picture; 35 steps of flight"},
+        {{"paused 6-9", 1, 6, 9}, false, "hidden, own picture; shown, own picture; 35 steps of flight"},
+    };
+    for (const SpeckCase& k : cases) {
+        EffectRun run(k.t.dtr);
+        run.PauseSteps(k.t.pauseFrom, k.t.pauseTo);
+        struct Speck {
+            double id = -1, own = -1, x = 0, y = 0, spd = 0, angle = 0, scale = 0, rot = 0;
+            int32_t flight = 0;
+            bool shown = false;
+            std::string log, bad;
+        };
+        auto sp = std::make_shared<Speck>();
+        run.setUp = [&run, sp, &k](int32_t, CInstance* c) {
+            sp->id = Make(c, 240, 200, kInfection);
+            CInstance* p = Live(sp->id);
+            if (!p) return run.harness.Report("no speck");
+            sp->own = G(p, var::sprite_index);
+            if (k.owner) script::Set(p, var::owner, double(c->id));
+            const double rot = G(p, var::rot_spd);
+            if (std::fabs(rot) < 2 || std::fabs(rot) > 4) sp->bad += " rot " + Num(rot);
+            if (G(p, var::spd) != 0.5 || G(p, var::dir) != 90 || G(p, var::s_spd) != 0.02 ||
+                G(p, var::first_time) != 1)
+                sp->bad += " create";
+            if (!k.owner && G(p, var::owner) != -4) sp->bad += " owner";
+            sp->log = std::string(G(p, var::visible) == 0 ? "hidden" : "shown") + ", own picture";
+            *sp = Speck{sp->id, sp->own, p->x, p->y, 0.5, G(p, var::image_angle), 1, rot, 0, false, sp->log, sp->bad};
+        };
+        run.afterStep = [&run, sp, &k](int32_t frame, CInstance*) {
+            const int32_t step = run.Since(frame);
+            if (step < 1) return;
+            const bool paused = run.PausedAt(step);
+            CInstance* p = Live(sp->id);
+            if (!p) {
+                // The step that ends it flies too.
+                run.harness.Report(sp->log + "; " + std::to_string(sp->flight + 1) + " steps of flight" + sp->bad);
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            const bool visible = G(p, var::visible) != 0;
+            if (!sp->shown) {
+                if (paused) {
+                    if (visible) sp->bad += " shown while paused";
+                    return;
+                }
+                const double sprite = G(p, var::sprite_index);
+                const bool infection = sprite >= 1315 && sprite <= 1318;
+                sp->log += std::string("; ") + (visible ? "shown" : "hidden") + ", " +
+                           (infection ? "infection picture" : sprite == sp->own ? "own picture" : Num(sprite));
+                if (p->x != sp->x || p->y != sp->y) sp->bad += " moved on its first step";
+                sp->shown = true;
+                return;
+            }
+            if (paused) {
+                if (p->y != sp->y || G(p, var::image_xscale) != sp->scale) sp->bad += " moved while paused";
+                return;
+            }
+            ++sp->flight;
+            const double d = k.t.dtr;
+            const double wantY = sp->y - sp->spd * d, wantScale = F(sp->scale - 0.02 * d);
+            if (!Near(p->x, sp->x, 1e-4) || !Near(p->y, wantY, 1e-4) ||
+                !Near(G(p, var::spd), sp->spd * std::pow(0.97, d)) ||
+                !Near(G(p, var::image_angle), sp->angle + sp->rot * d, 1e-4) ||
+                !Near(G(p, var::image_xscale), wantScale, 1e-6) || G(p, var::image_yscale) != G(p, var::image_xscale))
+                sp->bad += " flight step " + std::to_string(sp->flight) + " off";
+            sp->x = p->x;
+            sp->y = p->y;
+            sp->spd = G(p, var::spd);
+            sp->angle = G(p, var::image_angle);
+            sp->scale = G(p, var::image_xscale);
+        };
+        EXPECT_EQ(run.Run(run.enterFrame + 60), std::string(k.expected) + "\n") << k.t.name;
+    }
+}
+
 }  // namespace world_effects_splats
