@@ -353,6 +353,73 @@ TEST(MudPuddle, CreateTakesAPictureAndItsBubbles) {
     EXPECT_EQ(run.Run(run.enterFrame + 2), "3293: 2 3; 3294: 1 2; 3295: 0 1\n");
 }
 
+// Through the real start-up and the real death of a mud enemy (kind 17):
+// its two puddles lie at depth 2 and grow in from a tenth to full size by
+// 0.15 a step, and its four to six mud parts fly off and are gone.
+TEST(MudPuddle, AMudEnemysDeathLeavesPuddlesThatGrowInAndPartsThatFly) {
+    enemytest::EnemyRun run;
+    constexpr int32_t kKillAt = 5;
+    struct Seen {
+        double enemy = -1;
+        std::vector<int32_t> puddles, parts;
+        std::vector<std::string> growth;
+        std::string bad;
+    };
+    auto seen = std::make_shared<Seen>();
+    run.setUp = [seen](int32_t, CInstance* c) {
+        // Nothing dropped, no surprise: only the body's own leavings.
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t entry = 0; entry < 34; ++entry) script::Set(c, var::col_enm, 0, script::Element(row, entry));
+        for (int32_t n = 0; n < 4; ++n) script::SetGlobal(var::artefact_surprise, 0, n);
+        seen->enemy = enemytest::Make(c, 17, 240, 150);
+        CInstance* e = Live(seen->enemy);
+        enemytest::HoldStill(e);
+        if (!e) return;
+        script::Set(e, var::enemy_lives, 5);
+        script::Set(e, var::can_take_damage, 1);
+    };
+    run.beforeStep = [seen](int32_t frame, CInstance* c) {
+        if (frame != kKillAt || !Live(seen->enemy)) return;
+        script::Value r;
+        script::Script(c, c, r, game::row::HitEnemy, seen->enemy, 999, 3, 0.1, 0, 0, -1);
+    };
+    run.afterStep = [&run, seen](int32_t frame, CInstance*) {
+        if (frame < kKillAt) return;
+        if (seen->puddles.empty()) {
+            for (CInstance* m : AllOf(kMudPuddle)) {
+                seen->puddles.push_back(m->id);
+                seen->growth.emplace_back();
+                if (m->depth != 2) seen->bad += " depth " + Num(m->depth);
+            }
+            for (CInstance* p : AllOf(kMudPart)) seen->parts.push_back(p->id);
+            if (seen->puddles.empty() && frame - kKillAt > 30) {
+                run.harness.Report("no puddles");
+                run.harness.FinishAfterThisFrame();
+            }
+        }
+        for (size_t i = 0; i < seen->puddles.size(); ++i) {
+            CInstance* m = Live(seen->puddles[i]);
+            if (!m) continue;
+            const double scale = G(m, var::image_xscale);
+            // From its first step on (it may be made after the puddles have stepped).
+            if (scale > 0.1 + 1e-5 && (seen->growth[i].empty() || seen->growth[i].back() != '1'))
+                seen->growth[i] += (seen->growth[i].empty() ? "" : " ") + R(scale);
+        }
+        size_t parts = 0;
+        for (int32_t id : seen->parts) parts += Live(id) != nullptr;
+        if (!seen->puddles.empty() && parts == 0) {
+            const size_t n = seen->parts.size();
+            std::string line = std::to_string(seen->puddles.size()) + " puddles growing";
+            for (const std::string& g : seen->growth) line += " [" + g + "]";
+            run.harness.Report(line + ", " + (n >= 4 && n <= 6 ? std::string("4-6") : std::to_string(n)) +
+                               " parts gone" + seen->bad);
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    EXPECT_EQ(run.Run(kKillAt + 200),
+              "2 puddles growing [0.25 0.4 0.55 0.7 0.85 1] [0.25 0.4 0.55 0.7 0.85 1], 4-6 parts gone\n");
+}
+
 // The engine's random(1) as the puddles see it: the test's number for a
 // puddle it names, the engine's own for everyone else.
 inline std::map<int32_t, double> g_puddleRandom;
