@@ -76,7 +76,7 @@ ScriptValue* tsl_Script_MudPuddle(CInstance* self, CInstance* other, ScriptValue
         const double x = Get(self, var::x) + effect_common::IrandomRange(self, other, -rule.reachX, rule.reachX);
         const double y = Get(self, var::y) + effect_common::IrandomRange(self, other, -rule.reachY, rule.reachY);
         const int32_t bubble = effect_common::Create(self, other, x, y, 0, kMudBubble);
-        SetOf(bubble, var::puddle_id, Get(self, var::id));
+        if (bubble >= 100000) SetOf(bubble, var::puddle_id, Get(self, var::id));
         Set(self, var::bubbles, bubbles - 1);
     }
     return result;

@@ -438,6 +438,7 @@ inline void PuddleRandom(ScriptValue& result, CInstance* self, CInstance* other,
 // while it may still have one more. The bubble starts within the reach of the
 // puddle's picture (the reach reached), in front by its own y, names its
 // puddle, animates at 0.05 to 0.1 a step, and the puddle has one fewer to go.
+// A paused puddle starts none.
 TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
     struct BubbleCase {
         double sprite, dtr, draw, bubbles;
@@ -446,12 +447,15 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
     const BubbleCase cases[] = {
         {3293, 1, 0.9901, 2, "bubble"},  {3293, 1, 0.99, 2, "none"},     {3293, 1, 0.990005, 2, "none"},
         {3294, 1, 1, 0, "none"},         {3295, 1, 1, 1, "bubble"},      {3294, 2, 0.9802, 1, "bubble"},
-        {3294, 2, 0.9801, 1, "none"},    {3293, 2, 0.99, 3, "bubble"},
+        {3294, 2, 0.9801, 1, "none"},    {3293, 2, 0.99, 3, "bubble"},     {3293, 0, 1, 3, "none"},
     };
+    // Frame time 0 stands for a paused game (at frame time 1).
+    const auto at = [](double dtr) { return dtr == 0 ? std::string("paused") : "at " + Num(dtr); };
     // The reach of each picture, seen over many bubbles it starts.
     const std::pair<double, std::pair<double, double>> reach[] = {{3293, {7, 6}}, {3294, {5, 4}}, {3295, {3, 2}}};
-    for (double dtr : {1.0, 2.0}) {
-        EffectRun run(dtr);
+    for (double dtr : {1.0, 2.0, 0.0}) {
+        EffectRun run(dtr == 0 ? 1 : dtr);
+        if (dtr == 0) run.PauseSteps(1, 3);
         run.harness.SetSeed(85111);
         auto puddles = std::make_shared<std::vector<std::pair<double, const BubbleCase*>>>();
         auto spread = std::make_shared<std::map<int32_t, double>>();  // puddle -> sprite, for the reach
@@ -473,7 +477,7 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
                 for (const auto& [sprite, r] : reach)
                     for (int32_t i = 0; i < 60; ++i) (*spread)[int32_t(make(sprite, 1, 1))] = sprite;
         };
-        run.afterStep = [&run, puddles, spread, &reach](int32_t frame, CInstance*) {
+        run.afterStep = [&run, puddles, spread, &reach, &at](int32_t frame, CInstance*) {
             if (run.Since(frame) != 1) return;
             std::map<int32_t, std::vector<CInstance*>> bubblesOf;
             for (CInstance* b : AllOf(kMudBubble)) bubblesOf[int32_t(G(b, var::puddle_id))].push_back(b);
@@ -490,7 +494,7 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
                 CInstance* m = Live(id);
                 if (!m) return run.harness.Report("no puddle");
                 const std::vector<CInstance*>& made = bubblesOf[int32_t(id)];
-                std::string line = Num(k->sprite) + " at " + Num(k->dtr) + " drawing " + Num(k->draw) + " with " +
+                std::string line = Num(k->sprite) + " " + at(k->dtr) + " drawing " + Num(k->draw) + " with " +
                                    Num(k->bubbles) + ": " + (made.empty() ? "none" : "bubble");
                 if (made.size() > 1) line += " and more";
                 if (!made.empty()) {
@@ -516,7 +520,7 @@ TEST(MudPuddle, StartsABubbleWhenItsDrawBeatsTheFrameFactor) {
         std::string expected;
         for (const BubbleCase& k : cases)
             if (k.dtr == dtr)
-                expected += Num(k.sprite) + " at " + Num(k.dtr) + " drawing " + Num(k.draw) + " with " +
+                expected += Num(k.sprite) + " " + at(k.dtr) + " drawing " + Num(k.draw) + " with " +
                             Num(k.bubbles) + ": " + k.expected + "\n";
         if (dtr == 1)
             for (const auto& [sprite, r] : reach)
