@@ -1078,4 +1078,76 @@ TEST(InfectionPart, ShowsOnItsFirstStepThenDriftsUpAndShrinksAway) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// What is drawn
+
+// Every effect shows itself as it stands after its step: the engine draws
+// the splat, the puddle, the bubble, the mud part, the burst's animation and
+// its pieces by their own picture, frame, place, scale and angle, the glow
+// draws itself (its blending is followed with its growth); an infection speck made after the steps stays hidden in that
+// frame and shows from the next.
+TEST(SplatMudEffects, EachIsDrawnAsItStandsAndASpeckOnlyAfterItsFirstStep) {
+    EffectRun run;
+    run.harness.SetSeed(85116);
+    struct Look {
+        std::string name;
+        double id;
+        std::vector<double> numbers;  // sprite, frame, x, y, x scale, y scale, angle
+    };
+    auto looks = std::make_shared<std::vector<Look>>();
+    auto speck = std::make_shared<double>(-1);
+    const std::pair<const char*, int32_t> made[] = {{"splat", kSplat},     {"puddle", kMudPuddle},
+                                                    {"bubble", kMudBubble}, {"mud part", kMudPart},
+                                                    {"animation", kDuplicate}, {"piece", kPart},
+                                                    {"glow", kGlow}};
+    run.setUp = [looks, &made](int32_t, CInstance* c) {
+        int32_t n = 0;
+        for (const auto& [name, object] : made) {
+            const double id = Make(c, 60 + 50 * n++, 150, object);
+            if (CInstance* i = Live(id)) {
+                if (object == kSplat) script::Set(i, var::spd, 2), script::Set(i, var::dir, 45);
+                if (object == kDuplicate) script::Set(i, var::delta_image_speed, 0.3);
+            }
+            looks->push_back({name, id, {}});
+        }
+    };
+    run.afterStep = [&run, looks, speck](int32_t frame, CInstance* c) {
+        const int32_t step = run.Since(frame);
+        if (step == 1) {
+            for (Look& l : *looks)
+                if (CInstance* i = Live(l.id))
+                    l.numbers = {G(i, var::sprite_index), G(i, var::image_index), i->x, i->y,
+                                 G(i, var::image_xscale), G(i, var::image_yscale), G(i, var::image_angle)};
+            *speck = Make(c, 400, 200, kInfection);
+            return;
+        }
+        if (step != 3) return;
+        for (const Look& l : *looks) {
+            std::string line = l.name + ":";
+            for (const gameharness::DrawCall& d : run.harness.draws) {
+                if (d.frame != frame - 2 || d.instance != int32_t(l.id) || d.function != "draw_self") continue;
+                // Its own draw_self takes no arguments to compare.
+                if (!d.byEngine) {
+                    line += " by itself";
+                    continue;
+                }
+                bool same = d.numbers.size() >= 7 && !l.numbers.empty();
+                for (size_t k = 0; same && k < 7; ++k) same = Near(d.numbers[k], l.numbers[k], 1e-4);
+                line += same ? " by the engine as it stands" : " by the engine, changed";
+            }
+            run.harness.Report(line);
+        }
+        std::string shown = "speck:";
+        for (const gameharness::DrawCall& d : run.harness.draws)
+            if (d.instance == int32_t(*speck)) shown += " frame " + std::to_string(d.frame - (frame - 2));
+        run.harness.Report(shown);
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 4),
+              "splat: by the engine as it stands\npuddle: by the engine as it stands\n"
+              "bubble: by the engine as it stands\nmud part: by the engine as it stands\n"
+              "animation: by the engine as it stands\npiece: by the engine as it stands\n"
+              "glow: by itself\nspeck: frame 1\n");
+}
+
 }  // namespace world_effects_splats
