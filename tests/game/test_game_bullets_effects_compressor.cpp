@@ -848,12 +848,18 @@ TEST(BulletsEffectsCompressor, APlayersCompressorShotPiercesTwoEnemiesAndEndsWit
         // frames at 0.4 a step (30 steps, one more as the engine's single
         // precision index falls just short of 12 after 30), longer by the
         // pause.
-        EXPECT_EQ(run.Run(kPress + 60),
+        // Where the pause falls among the hits goes by how far the enemies
+        // have wandered, which the random numbers drawn meanwhile decide.
+        std::string report = run.Run(kPress + 60);
+        const std::string held = "held while paused 1\n";
+        const size_t at = report.find(held);
+        EXPECT_EQ(at != std::string::npos, pauseFrames > 0) << report;
+        if (at != std::string::npos) report.erase(at, held.size());
+        EXPECT_EQ(report,
                   "bullet: speed 1.5, damage 5, knock-back 4 fading 0.1, sound 451, by the shooter 1, list 1\n"
                   "HitEnemy near 5 4 0.1 back 1 1 shooter\n"
-                  "HitEnemy far 5 4 0.1 back 1 1 shooter\n" +
-                      std::string(
-                      pauseFrames > 0 ? "held while paused 1\n" : "") + "gone after " +
+                  "HitEnemy far 5 4 0.1 back 1 1 shooter\n"
+                  "gone after " +
                       std::to_string(1 + AnimationSteps(12, 0.4) + pauseFrames) + " steps, list 0\n")
             << pauseFrames;
     }

@@ -254,7 +254,15 @@ TEST(PlayerMoveState, MudHalvesTheCapWhereTheLowerBodyMeetsThePuddle) {
                      Set(p, var::player_speed_x, c.vx);
                      Set(p, var::player_speed_y, c.vy);
                      Axes(p, c.xa, c.ya);
-                     if (c.place != kNone) Make(controller, kMud, -100, -100);
+                     if (c.place == kNone) return;
+                     // A puddle grown to its full size, in its own 32 x 16 picture, not bubbling.
+                     CInstance* mud = InstanceHash::Find(int32_t(Make(controller, kMud, -100, -100)));
+                     if (!mud) return;
+                     const double own =
+                         script::BuiltinReal(controller, controller, game::builtin::asset_get_index, "s_mud_puddle");
+                     Set(mud, var::sprite_index, own);
+                     for (const VariableRefEntry* v : {&var::image_xscale, &var::image_yscale}) Set(mud, *v, 1);
+                     for (const VariableRefEntry* v : {&var::scale_up, &var::bubbles}) Set(mud, *v, 0);
                  },
                  [c](CInstance* p) {
                      // The puddle (32 x 16, its origin in its middle) placed by the

@@ -1,0 +1,37 @@
+// A blob of mud thrown up in one arc: it shrinks as it flies and is gone
+// where it lands.
+#include "game/effects/EffectCommon.h"
+
+ScriptValue* tsl_Script_MudPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    using effect_common::RandomRange;
+    Frame frame("tsl_Script_MudPartCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    effect_common::Inherited(self, other);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    Set(self, var::sprite_index, BuiltinReal(self, other, game::builtin::choose, 3297.0, 3298.0));
+    frame.Line(4);
+    // One hop only, gone at its landing, shrinking all the way.
+    const double dir = effect_common::Irandom(self, other, 360);
+    const double spd = RandomRange(self, other, 0.2, 0.4);
+    const double spdUp = RandomRange(self, other, 0.9, 0.92);
+    const double spdDown = RandomRange(self, other, 1.08, 1.12);
+    Value r;
+    Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 1.0, 28.0, spdUp, spdDown, 1.0, 0.02);
+    return result;
+}
+
+ScriptValue* tsl_Script_MudPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    Frame frame("tsl_Script_MudPart");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    return result;
+}
