@@ -757,6 +757,16 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
         double id, x, y;
     };
     auto made = std::make_shared<std::vector<Made>>();
+    // Sparks and fumes fly off and end by themselves: each is seen where it
+    // was made, as its Create finds it.
+    struct Place {
+        double x, y, depth;
+    };
+    auto placed = std::make_shared<std::map<int32_t, Place>>();
+    for (int32_t row : {game::event::o_ability_spark_Create_0, game::event::o_artefact_fumes_Create_0})
+        run.harness.WatchEvent(row, [placed](CInstance* self, CInstance*) {
+            if (self) (*placed)[self->id] = {self->x, self->y, self->depth};
+        });
     run.setUp = [made](int32_t, CInstance* c) {
         GridGenerator(c);
         script::SetGlobal(var::tutorial, 1);
@@ -767,7 +777,7 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
         made->push_back({MakePickup(c, 3, 100, 200, kAbility), 100, 200});
         Push(made->back().id, 2, 0);  // slides for 20 steps first
     };
-    run.afterStep = [&run, made](int32_t frame, CInstance*) {
+    run.afterStep = [&run, made, placed](int32_t frame, CInstance*) {
         if (run.Since(frame) + 1 != kFumeSteps) return;
         for (const Made& m : *made) {
             CInstance* p = Find(m.id);
@@ -777,11 +787,13 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
             std::set<int32_t> frames;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
                 if (r.object != kSpark && r.object != kFumes) continue;
-                CInstance* s = Find(r.id);
-                if (!s || std::fabs(s->y - (p->y - 3)) > 1e-9 || std::fabs(s->x - p->x) > 5) continue;
+                const auto at = placed->find(r.id);
+                if (at == placed->end()) continue;
+                const Place& s = at->second;
+                if (std::fabs(s.y - (p->y - 3)) > 1e-9 || std::fabs(s.x - p->x) > 5) continue;
                 ++count[r.object];
                 frames.insert(r.frame);
-                if (s->x != std::round(s->x - p->x) + p->x || s->depth != p->depth - 1) odd += " placed wrong";
+                if (s.x != std::round(s.x - p->x) + p->x || s.depth != p->depth - 1) odd += " placed wrong";
             }
             std::string gaps;
             for (auto it = frames.begin(); it != frames.end() && std::next(it) != frames.end(); ++it)
@@ -1008,7 +1020,14 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
         Script(gen, gen, r, game::row::InitiateGenerator, 78);
         Script(gen, gen, r, game::row::AdditionalObjectsForMaps, 52);
     };
-    run.afterStep = [&run, before](int32_t frame, CInstance*) {
+    // Sparks and fumes fly off and end by themselves: each is seen where it
+    // was made, as its Create finds it.
+    auto placed = std::make_shared<std::map<int32_t, std::pair<double, double>>>();
+    for (int32_t row : {game::event::o_ability_spark_Create_0, game::event::o_artefact_fumes_Create_0})
+        run.harness.WatchEvent(row, [placed](CInstance* self, CInstance*) {
+            if (self) (*placed)[self->id] = {self->x, self->y};
+        });
+    run.afterStep = [&run, before, placed](int32_t frame, CInstance*) {
         if (run.Since(frame) + 1 != 120) return;
         std::vector<int32_t> items = gameharness::LiveInstances(kItem);
         std::sort(items.begin(), items.end());
@@ -1031,8 +1050,10 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
             line += p->depth == -p->y - 4 ? ", at its depth" : ", depth " + Num(p->depth);
             int32_t sparks = 0, fumes = 0;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
-                CInstance* s = Find(r.id);
-                if (!s || std::fabs(s->x - p->x) > 5 || std::fabs(s->y - (p->y - 3)) > 1e-9) continue;
+                const auto at = placed->find(r.id);
+                if (at == placed->end()) continue;
+                const auto [sx, sy] = at->second;
+                if (std::fabs(sx - p->x) > 5 || std::fabs(sy - (p->y - 3)) > 1e-9) continue;
                 sparks += r.object == kSpark;
                 fumes += r.object == kFumes;
             }
