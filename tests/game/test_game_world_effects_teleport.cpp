@@ -44,14 +44,19 @@ inline void Seed(CInstance* c, double seed) {
     script::Value r;
     script::Builtin(c, c, r, builtin::random_set_seed, seed);
 }
-inline std::string Num2(double d) { return Num(std::round(d * 100) / 100); }
 
 // A running level whose effects step at the run's frame-time factor, and
 // that counts the unpaused steps each instance of the watched objects made.
 struct EffectRun : runstatetest::LevelRun {
     std::map<int32_t, int32_t> steps;  // by id: unpaused steps so far
+    // Runs in the controller's Step of the entering frame: what it makes
+    // there is made as the players' step makes things, before any End Step.
+    std::function<void(CInstance* controller)> inStep;
     explicit EffectRun(double stepDtr = 1) {
         *dtr = stepDtr;
+        harness.WatchEvent(game::event::o_MainController_Step_0, [this](CInstance* self, CInstance*) {
+            if (inStep && harness.FramesStarted() - 1 == enterFrame) inStep(self);
+        });
         for (int32_t row : {game::event::o_ability_spark_Step_0, game::event::o_end_teleport_Step_0})
             harness.WatchEvent(row, [this](CInstance* self, CInstance*) {
                 script::SetGlobal(var::dtr, *dtr);
@@ -528,7 +533,9 @@ inline void FollowTeleport(EffectRun& run, TeleportSeen& t) {
     });
     run.afterStep = [&run, &t](int32_t frame, CInstance*) {
         if (frame < run.enterFrame || t.goneAt) return;
-        const int32_t step = run.steps[int32_t(t.id)];
+        // Units of animation so far: one in each frame from the one it was
+        // made in (its first Step comes in the next).
+        const int32_t step = frame - run.enterFrame;
         CInstance* i = Find(t.id);
         if (!i) {
             t.goneAt = step;
@@ -559,21 +566,19 @@ inline void FollowTeleport(EffectRun& run, TeleportSeen& t) {
     };
 }
 
-// It comes down through its 8 frames at 0.25 a unit (its first frame, before
-// its delta end step first sets the speed, at the object's own speed of 1:
-// 28 units), then beams with five puffs of smoke and a shake of 3 fading by
-// 0.35 for another 32 units, and goes; it plays 410 or 411 once as it is made
+// It comes down through its 8 frames at 0.25 a unit (32 units), then beams
+// with five puffs of smoke and a shake of 3 fading by 0.35 for another 32
+// units, and goes; it plays 410 or 411 once as it is made
 // and keeps just in front of its player. The screen shake is set, not added
 // to a stronger one (the option is off, so the shake is not played out).
-// Steps are counted as they are seen: the new picture in the step after
-// the end, the teleport gone after the step it ended in.
+// Units are counted from the frame it is made in.
 TEST(EndTeleport, ComesDownBeamsAndGoesAtDtr1And2) {
     for (double d : {1.0, 2.0}) {
         SCOPED_TRACE("dtr " + Num(d));
         EffectRun run(d);
         TeleportSeen t;
         constexpr double x = 200, y = 150;
-        run.setUp = [&](int32_t, CInstance* c) {
+        run.inStep = [&](CInstance* c) {
             SetGlobal(var::ss_amp, 0);
             SetGlobal(var::screen_shake, 0);
             if (CInstance* i = Teleport(c, x, y)) t.id = i->id;
@@ -588,7 +593,7 @@ TEST(EndTeleport, ComesDownBeamsAndGoesAtDtr1And2) {
             }
             follow(frame, c);
         };
-        const int32_t first = d == 1 ? 28 : 14, second = d == 1 ? 32 : 16;
+        const int32_t first = d == 1 ? 32 : 16, second = first;
         const std::string got = run.RunThen(run.enterFrame + 80, [&] {
             std::string sounds;
             for (const gameharness::SoundStart& s : run.harness.sounds)
@@ -598,15 +603,87 @@ TEST(EndTeleport, ComesDownBeamsAndGoesAtDtr1And2) {
             return "beams at " + std::to_string(t.beamAt) + ", gone at " + std::to_string(t.goneAt) + ", " + t.smoke +
                    ", shake " + t.shake + ", odd:" + t.odd + ";" + sounds;
         });
-        EXPECT_EQ(got, "beams at " + std::to_string(first + 1) + ", gone at " + std::to_string(first + second) +
+        EXPECT_EQ(got, "beams at " + std::to_string(first) + ", gone at " + std::to_string(first + second) +
                            ", 5 smokes, shake 3 0.35, odd:; warp 11 in frame 0;\n");
     }
+}
+
+// Through the real start-up and the players' own step: when a tournament
+// level is over each player, after its own delay of 1 to 1.8 s, gets its
+// teleport at its feet, which follows it, hides it once it beams, and goes.
+TEST(EndTeleport, EachPlayerOfAFinishedTournamentLevelIsBeamedAway) {
+    runstatetest::Level level;
+    level.players = 2;
+    level.tOn = 1;
+    EffectRun run;
+    run.level = level;
+    run.harness.SetSeed(85);
+    constexpr int32_t kEnd = 3;  // the step the level ends in
+    struct Seen {
+        double teleport = -4;
+        int32_t madeAt = 0, beamAt = 0, hiddenAt = 0, goneAt = 0;
+        bool followed = true;
+    };
+    std::vector<Seen> seen(2);
+    run.setUp = [&](int32_t, CInstance*) {
+        SetGlobal(var::with_keyboard, -1);
+        SetGlobal(var::tournament, 0);
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (CInstance* p = run.PlayerIn(slot)) {
+                runstatetest::AtRestInMoveState(p, 120 + 100 * slot, 150);
+                Set(p, var::player_pad, slot);
+                Set(p, var::teleport, -4);
+            }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame + 1;
+        if (step == kEnd) SetGlobal(var::levelend, 1);
+        // The players walk on a little while they wait.
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (CInstance* p = run.PlayerIn(slot); p && step > kEnd && step % 10 == 0) p->x += 1;
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame + 1;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            Seen& s = seen[size_t(slot)];
+            if (!p) continue;
+            CInstance* t = Find(Get(p, var::teleport));
+            if (t && !s.madeAt) {
+                s.madeAt = step;
+                s.teleport = t->id;
+            }
+            if (t && (t->x != p->x || t->y != p->y) && s.madeAt != step) s.followed = false;
+            if (t && !s.beamAt && Get(t, var::sprite_index) == kBeaming) s.beamAt = step;
+            if (!s.hiddenAt && Get(p, var::visible) == 0) s.hiddenAt = step;
+            if (s.madeAt && !t && !s.goneAt) s.goneAt = step;
+        }
+    };
+    const std::string got = run.RunThen(run.enterFrame + 230, [&] {
+        std::string line;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            const Seen& s = seen[size_t(slot)];
+            const int32_t wait = s.madeAt - kEnd;
+            line += "player " + std::to_string(slot) + ": made " +
+                    (wait >= 60 && wait <= 110 ? "after its delay" : "after " + std::to_string(wait)) +
+                    (s.followed ? ", followed" : ", left behind") + ", beams " + std::to_string(s.beamAt - s.madeAt) +
+                    " later, hidden " + std::to_string(s.hiddenAt - s.beamAt) + " later, gone " +
+                    std::to_string(s.goneAt - s.beamAt) + " later; ";
+        }
+        int32_t warps = 0;
+        for (const gameharness::SoundStart& s : run.harness.sounds) warps += s.sound == 410 || s.sound == 411;
+        const bool apart = seen[0].madeAt != seen[1].madeAt;
+        return line + std::to_string(warps) + " warps" + (apart ? ", each at its own time" : ", together");
+    });
+    EXPECT_EQ(got, "player 0: made after its delay, followed, beams 32 later, hidden 0 later, gone 32 later; "
+                   "player 1: made after its delay, followed, beams 32 later, hidden 0 later, gone 32 later; "
+                   "2 warps, each at its own time\n");
 }
 
 // Each teleport picks one of the two warp sounds.
 TEST(EndTeleport, PicksEitherWarpSound) {
     EffectRun run;
-    run.setUp = [&](int32_t, CInstance* c) {
+    run.inStep = [&](CInstance* c) {
         Seed(c, 9);
         for (int32_t k = 0; k < 16; ++k) Teleport(c, 40 + 20 * k, 150);
     };
@@ -625,7 +702,7 @@ TEST(EndTeleport, PicksEitherWarpSound) {
 TEST(EndTeleport, AnotherPictureAtTheFirstEndGoesAtOnce) {
     EffectRun run;
     TeleportSeen t;
-    run.setUp = [&](int32_t, CInstance* c) {
+    run.inStep = [&](CInstance* c) {
         SetGlobal(var::ss_amp, 0);
         SetGlobal(var::ss_f, 0);
         if (CInstance* i = Teleport(c, 200, 150)) {
@@ -636,14 +713,14 @@ TEST(EndTeleport, AnotherPictureAtTheFirstEndGoesAtOnce) {
     int32_t smokes = 0;
     run.afterStep = [&](int32_t frame, CInstance*) {
         if (frame < run.enterFrame || t.goneAt) return;
-        if (!Find(t.id)) t.goneAt = run.steps[int32_t(t.id)];
+        if (!Find(t.id)) t.goneAt = frame - run.enterFrame;
     };
     const std::string got = run.RunThen(run.enterFrame + 50, [&] {
         for (const gameharness::InstanceRecord& r : run.harness.created) smokes += r.object == kSmoke;
         return "gone at " + std::to_string(t.goneAt) + ", smokes " + std::to_string(smokes) + ", shake " +
                Num(GetGlobal(var::ss_amp));
     });
-    EXPECT_EQ(got, "gone at 28, smokes 0, shake 0\n");
+    EXPECT_EQ(got, "gone at 32, smokes 0, shake 0\n");
 }
 
 // While the game is paused the teleport's animation stands and its depth is
@@ -654,7 +731,7 @@ TEST(EndTeleport, StandsWhilePaused) {
     const int32_t pauseFrom = 10, pauseTo = 19;  // frames since entering
     double indexAtPause = -1;
     std::string odd;
-    run.setUp = [&](int32_t, CInstance* c) {
+    run.inStep = [&](CInstance* c) {
         if (CInstance* i = Teleport(c, 200, 150)) t.id = i->id;
     };
     FollowTeleport(run, t);
@@ -680,8 +757,8 @@ TEST(EndTeleport, StandsWhilePaused) {
         return "odd:" + odd + "; beams at " + std::to_string(t.beamAt) + ", gone at " + std::to_string(t.goneAt) +
                ", " + t.smoke + ", odd:" + t.odd;
     });
-    // Unpaused steps, so the same as without the pause.
-    EXPECT_EQ(got, "odd:; beams at 29, gone at 60, 5 smokes, odd:\n");
+    // Ten frames later than without the pause.
+    EXPECT_EQ(got, "odd:; beams at 42, gone at 74, 5 smokes, odd:\n");
 }
 
 // ---------------------------------------------------------------------------
