@@ -858,7 +858,7 @@ TEST(PlainEffects, StandAndAreDrawnByTheEngine) {
     }
     return line;
     });
-    EXPECT_EQ(got, "511 at 100,100 drawn 5; 819 at 140,100 drawn 5; 826 at 16,16 drawn 0; \n");
+    EXPECT_EQ(got, "511 at 100,100 drawn 5; 819 at 140,100 drawn 5; 826 at 16,16 drawn 5; \n");
 }
 
 }  // namespace world_effects_teleport
