@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/ItemSupport.h"
 #include "tests/game/RunStateSupport.h"
 
@@ -812,6 +813,43 @@ TEST(PlayerMarker, ShowFallsTwoSecondsAfterItsAlarmAtDtr1And2) {
     }
 }
 
+// In a tournament the marker stays over its player while the level has not
+// started, whatever its show, and its player takes it away once it has.
+TEST(PlayerMarker, InATournamentGoesWhenTheLevelStarts) {
+    runstatetest::Level level;
+    level.players = 2;
+    level.tOn = 1;
+    EffectRun run;
+    run.level = level;
+    constexpr int32_t kStart = 6;  // the step the level starts in
+    std::vector<double> markers;
+    std::string seen;
+    run.setUp = [&](int32_t, CInstance*) {
+        SetGlobal(var::tournament, 0);
+        for (int32_t slot = 0; slot < 2; ++slot)
+            if (CInstance* p = run.PlayerIn(slot)) {
+                runstatetest::AtRestInMoveState(p, 100 + 80 * slot, 150);
+                markers.push_back(Get(p, var::player_marker));
+                // Its show is no matter here.
+                if (CInstance* m = Find(markers.back()); m && slot == 1) Set(m, var::show, 0);
+            }
+    };
+    run.beforeStep = [&](int32_t frame, CInstance*) {
+        SetGlobal(var::level_start, frame - run.enterFrame + 1 >= kStart ? 1 : 0);
+    };
+    run.afterStep = [&](int32_t frame, CInstance*) {
+        const int32_t step = frame - run.enterFrame + 1;
+        if (step != kStart - 1 && step != kStart) return;
+        seen += " step " + std::to_string(step) + ":";
+        for (double id : markers) {
+            CInstance* m = Find(id);
+            seen += m ? " at " + Num(m->x) + "," + Num(m->y) : " gone";
+        }
+    };
+    const std::string got = run.RunThen(run.enterFrame + kStart + 2, [&] { return seen; });
+    EXPECT_EQ(got, " step 5: at 100,132 at 180,132 step 6: gone gone\n");
+}
+
 // The alarm's whole work: show falls to 0, nothing else changes.
 TEST(PlayerMarker, AlarmOnlyClearsShow) {
     EffectRun run;
@@ -859,6 +897,32 @@ TEST(PlainEffects, StandAndAreDrawnByTheEngine) {
     return line;
     });
     EXPECT_EQ(got, "511 at 100,100 drawn 5; 819 at 140,100 drawn 5; 826 at 16,16 drawn 5; \n");
+}
+
+// The real level generator lays one vignette over every level but the shop
+// (location 2), at (16, 16) in front of nearly everything, with its own
+// see-through picture the size of the play area.
+TEST(PlainEffects, EveryLevelButTheShopHasItsVignette) {
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        for (double location : {0.0, 1.0, 2.0, 3.0}) {
+            gentest::Build(c, gentest::Spec(7, 1, 0, location == 1 ? 5 : 3, location));
+            std::string line = "location " + Num(location) + ":";
+            for (CInstance* v : gentest::Live(kVignette)) {
+                script::Value name;
+                script::Builtin(v, v, name, builtin::sprite_get_name, Get(v, var::sprite_index));
+                line += " at " + Num(v->x) + "," + Num(v->y) + " depth " + Num(v->depth) + " " +
+                        (name->GetStringText() ? name->GetStringText() : "?") + " " +
+                        Num(script::BuiltinReal(v, v, builtin::sprite_get_width, Get(v, var::sprite_index)));
+            }
+            run.Report(line);
+            gentest::Sweep(c);
+        }
+    };
+    EXPECT_EQ(run.Go(), "location 0: at 16,16 depth -14996 s_vinette 448\n"
+                        "location 1: at 16,16 depth -14996 s_vinette 448\n"
+                        "location 2:\n"
+                        "location 3: at 16,16 depth -14996 s_vinette 448\n");
 }
 
 }  // namespace world_effects_teleport
