@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -140,6 +141,10 @@ struct PickupRun : runstatetest::LevelRun {
     std::vector<double> seeds;
     std::vector<std::vector<double>> notices;
     PickupRun() {
+        for (int32_t row : {game::event::o_artefact_fumes_Create_0, game::event::o_ability_spark_Create_0})
+            harness.WatchEvent(row, [this](CInstance* self, CInstance*) {
+                if (self) placesMade_[self->id] = {self->x, self->y, double(self->depth)};
+            });
         harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
             std::vector<double> call;
             for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
@@ -154,8 +159,24 @@ struct PickupRun : runstatetest::LevelRun {
         });
     }
     void Report(const std::string& line) { harness.Report(line); }
+    // Where a spark or fume was made (x, y, depth), or false when it has
+    // gone. Sparks and fumes rise from their first step on and may be gone
+    // before the count: their places as their creation left them are kept.
+    bool MadeAt(const gameharness::InstanceRecord& r, double* at) const {
+        if (auto it = placesMade_.find(r.id); it != placesMade_.end()) {
+            for (int k = 0; k < 3; ++k) at[k] = it->second[size_t(k)];
+            return true;
+        }
+        CInstance* s = r.id >= 100000 ? InstanceHash::Find(r.id) : nullptr;
+        if (!s || (s->instanceFlags & kInstanceMarkedForDestruction) != 0) return false;
+        at[0] = s->x, at[1] = s->y, at[2] = s->depth;
+        return true;
+    }
     // Steps since the pickups were made in the set-up of the entering frame.
     int32_t Since(int32_t frame) const { return frame - enterFrame; }
+
+private:
+    std::map<int32_t, std::array<double, 3>> placesMade_;
 };
 
 // ---------------------------------------------------------------------------
@@ -757,16 +778,6 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
         double id, x, y;
     };
     auto made = std::make_shared<std::vector<Made>>();
-    // Sparks and fumes fly off and end by themselves: each is seen where it
-    // was made, as its Create finds it.
-    struct Place {
-        double x, y, depth;
-    };
-    auto placed = std::make_shared<std::map<int32_t, Place>>();
-    for (int32_t row : {game::event::o_ability_spark_Create_0, game::event::o_artefact_fumes_Create_0})
-        run.harness.WatchEvent(row, [placed](CInstance* self, CInstance*) {
-            if (self) (*placed)[self->id] = {self->x, self->y, self->depth};
-        });
     run.setUp = [made](int32_t, CInstance* c) {
         GridGenerator(c);
         script::SetGlobal(var::tutorial, 1);
@@ -777,7 +788,7 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
         made->push_back({MakePickup(c, 3, 100, 200, kAbility), 100, 200});
         Push(made->back().id, 2, 0);  // slides for 20 steps first
     };
-    run.afterStep = [&run, made, placed](int32_t frame, CInstance*) {
+    run.afterStep = [&run, made](int32_t frame, CInstance*) {
         if (run.Since(frame) + 1 != kFumeSteps) return;
         for (const Made& m : *made) {
             CInstance* p = Find(m.id);
@@ -787,13 +798,12 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
             std::set<int32_t> frames;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
                 if (r.object != kSpark && r.object != kFumes) continue;
-                const auto at = placed->find(r.id);
-                if (at == placed->end()) continue;
-                const Place& s = at->second;
-                if (std::fabs(s.y - (p->y - 3)) > 1e-9 || std::fabs(s.x - p->x) > 5) continue;
+                double at[3];
+                if (!run.MadeAt(r, at) || std::fabs(at[1] - (p->y - 3)) > 1e-9 || std::fabs(at[0] - p->x) > 5)
+                    continue;
                 ++count[r.object];
                 frames.insert(r.frame);
-                if (s.x != std::round(s.x - p->x) + p->x || s.depth != p->depth - 1) odd += " placed wrong";
+                if (at[0] != std::round(at[0] - p->x) + p->x || at[2] != p->depth - 1) odd += " placed wrong";
             }
             std::string gaps;
             for (auto it = frames.begin(); it != frames.end() && std::next(it) != frames.end(); ++it)
@@ -1020,14 +1030,7 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
         Script(gen, gen, r, game::row::InitiateGenerator, 78);
         Script(gen, gen, r, game::row::AdditionalObjectsForMaps, 52);
     };
-    // Sparks and fumes fly off and end by themselves: each is seen where it
-    // was made, as its Create finds it.
-    auto placed = std::make_shared<std::map<int32_t, std::pair<double, double>>>();
-    for (int32_t row : {game::event::o_ability_spark_Create_0, game::event::o_artefact_fumes_Create_0})
-        run.harness.WatchEvent(row, [placed](CInstance* self, CInstance*) {
-            if (self) (*placed)[self->id] = {self->x, self->y};
-        });
-    run.afterStep = [&run, before, placed](int32_t frame, CInstance*) {
+    run.afterStep = [&run, before](int32_t frame, CInstance*) {
         if (run.Since(frame) + 1 != 120) return;
         std::vector<int32_t> items = gameharness::LiveInstances(kItem);
         std::sort(items.begin(), items.end());
@@ -1050,10 +1053,9 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
             line += p->depth == -p->y - 4 ? ", at its depth" : ", depth " + Num(p->depth);
             int32_t sparks = 0, fumes = 0;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
-                const auto at = placed->find(r.id);
-                if (at == placed->end()) continue;
-                const auto [sx, sy] = at->second;
-                if (std::fabs(sx - p->x) > 5 || std::fabs(sy - (p->y - 3)) > 1e-9) continue;
+                double at[3];
+                if (!run.MadeAt(r, at) || std::fabs(at[0] - p->x) > 5 || std::fabs(at[1] - (p->y - 3)) > 1e-9)
+                    continue;
                 sparks += r.object == kSpark;
                 fumes += r.object == kFumes;
             }
