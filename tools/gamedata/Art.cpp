@@ -477,6 +477,7 @@ void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
 }  // namespace
 
 bool Art_IsKind(const std::string& kind) {
+    if (kind == "vignette") return true;
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
                                    "smoke", "mud", "ice"};
@@ -647,6 +648,18 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
             for (int32_t x = 0; x < width; ++x) {
                 const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) / r;
                 if (d <= 1.0) pic.Set(x, y, d < 0.5 ? 0xd8d8d8 : 0xa8a8a8, uint8_t(230 - 150 * d));
+            }
+        return pic;
+    }
+    if (kind == "vignette") {
+        // Clear in the middle, darkening towards the edges and corners: laid
+        // over the level, it must leave the play area seen.
+        const double ax = width / 2.0, ay = height / 2.0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const double ex = (x + 0.5 - ax) / ax, ey = (y + 0.5 - ay) / ay;
+                const double d = std::sqrt(ex * ex + ey * ey);
+                if (d > 0.8) pic.Set(x, y, 0x000000, uint8_t(std::min(1.0, (d - 0.8) / 0.6) * 150));
             }
         return pic;
     }

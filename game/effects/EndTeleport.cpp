@@ -1,0 +1,79 @@
+// The beam that carries a player away at the end of a tournament level: it
+// comes down, then beams (the player hides from then on) with a puff of
+// smoke and a shake, and goes when the beam has played.
+#include "game/effects/EffectCommon.h"
+
+namespace end_teleport {
+
+namespace var = game::var;
+
+constexpr double kComing = 3312, kBeaming = 3313;  // its two phases' pictures
+constexpr double kSounds[2] = {410, 411};
+constexpr double kSoundPriority = 11;
+constexpr int32_t kSmoke = 830;  // o_smoke
+constexpr int32_t kPuffs = 5;
+constexpr double kSmokeDepth = -999;
+constexpr double kShake = 3, kShakeFade = 0.35;
+
+}  // namespace end_teleport
+
+ScriptValue* tsl_Script_EndTeleportCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                          ScriptValue**) {
+    using namespace script;
+    using namespace end_teleport;
+    Frame frame("tsl_Script_EndTeleportCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    effect_common::Inherited(self, other);
+    frame.Line(2);
+    Set(self, var::pause_started, 0);
+    frame.Line(3);
+    Value r;
+    const double sound = BuiltinReal(self, other, game::builtin::choose, kSounds[0], kSounds[1]);
+    Script(self, other, r, game::row::PlaySound, sound, kSoundPriority, 0, -1);
+    return result;
+}
+
+ScriptValue* tsl_Script_EndTeleport(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_EndTeleport");
+    result->SetReal(0.0);
+    if (HeldByPause(self, other, frame)) return result;
+    frame.Line(3);
+    // Just in front of the player it stands on.
+    Set(self, var::depth, -Get(self, var::y) - 8);
+    return result;
+}
+
+ScriptValue* tsl_Script_EndTeleportEnd(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                       ScriptValue**) {
+    using namespace script;
+    using namespace end_teleport;
+    using effect_common::RandomRange;
+    Frame frame("tsl_Script_EndTeleportEnd");
+    result->SetReal(0.0);
+    frame.Line(1);
+    if (!Eq(Get(self, var::sprite_index), kComing)) {
+        frame.Line(9);
+        effect_common::Destroy(self, other);
+        return result;
+    }
+    frame.Line(2);
+    Set(self, var::sprite_index, kBeaming);
+    frame.Line(3);
+    const double x = Get(self, var::x), y = Get(self, var::y);
+    for (int32_t k = 0; k < kPuffs; ++k) {
+        frame.Line(4);
+        const double px = x + RandomRange(self, other, -2, 2);
+        const double py = y + RandomRange(self, other, -2, 2);
+        const int32_t smoke = effect_common::Create(self, other, px, py, kSmokeDepth, kSmoke);
+        frame.Line(5);
+        SetOf(smoke, var::smoke_spd, RandomRange(self, other, 0.3, 0.6));
+    }
+    frame.Line(6);
+    // Set, not added: a stronger shake under way gives way to this one.
+    SetGlobal(var::ss_amp, kShake);
+    SetGlobal(var::ss_f, kShakeFade);
+    return result;
+}

@@ -1,0 +1,26 @@
+// The sign above a player at a level's start: the player moves it and
+// takes it away; its one alarm only says that it may go.
+#include "game/effects/EffectCommon.h"
+
+ScriptValue* tsl_Script_PlayerMarkerCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                           ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_PlayerMarkerCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    effect_common::Inherited(self, other);
+    frame.Line(2);
+    Set(self, var::delta_alarms, 1);
+    frame.Line(3);
+    Set(self, var::show, 1);
+    return result;
+}
+
+ScriptValue* tsl_Script_PlayerMarkerAlarm0(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    script::Frame frame("tsl_Script_PlayerMarkerAlarm0");
+    result->SetReal(0.0);
+    frame.Line(1);
+    script::Set(self, game::var::show, 0);
+    return result;
+}

@@ -1,0 +1,79 @@
+// The event rows of the ability sparks, the aim ring, the end-of-level teleport, the player marker and the
+// objects without behaviour of their own (vignette, dot, valuable items): each event runs its one script
+// for self and other, and each pre-create runs the parent's.
+#include "game/effects/EffectCommon.h"
+
+void tsl_Object_o_ability_spark_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_ability_spark_PreCreate_0");
+    effect_common::Inherited(self, other);
+}
+
+void tsl_Object_o_ability_spark_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_ability_spark_Create_0");
+    script::ScriptReal(self, other, game::row::AbilitySparkCreate);
+}
+
+void tsl_Object_o_ability_spark_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_ability_spark_Step_0");
+    script::ScriptReal(self, other, game::row::AbilitySpark);
+}
+
+void tsl_Object_o_aim_ring_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_aim_ring_PreCreate_0");
+    effect_common::Inherited(self, other);
+}
+
+void tsl_Object_o_aim_ring_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_aim_ring_Draw_0");
+    script::ScriptReal(self, other, game::row::AimRingDraw);
+}
+
+void tsl_Object_o_end_teleport_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_end_teleport_PreCreate_0");
+    effect_common::Inherited(self, other);
+}
+
+void tsl_Object_o_end_teleport_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_end_teleport_Create_0");
+    script::ScriptReal(self, other, game::row::EndTeleportCreate);
+}
+
+void tsl_Object_o_end_teleport_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_end_teleport_Step_0");
+    script::ScriptReal(self, other, game::row::EndTeleport);
+}
+
+void tsl_Object_o_end_teleport_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_end_teleport_Other_7");
+    script::ScriptReal(self, other, game::row::EndTeleportEnd);
+}
+
+void tsl_Object_o_player_marker_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_player_marker_PreCreate_0");
+    effect_common::Inherited(self, other);
+}
+
+void tsl_Object_o_player_marker_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_player_marker_Create_0");
+    script::ScriptReal(self, other, game::row::PlayerMarkerCreate);
+}
+
+void tsl_Object_o_player_marker_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_player_marker_Alarm_0");
+    script::ScriptReal(self, other, game::row::PlayerMarkerAlarm0);
+}
+
+void tsl_Object_o_vinette_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_vinette_PreCreate_0");
+    effect_common::Inherited(self, other);
+}
+
+void tsl_Object_o_dot_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_dot_PreCreate_0");
+    effect_common::Inherited(self, other);
+}
+
+void tsl_Object_o_valuable_items_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_valuable_items_PreCreate_0");
+    effect_common::Inherited(self, other);
+}

@@ -1,0 +1,12 @@
+// The valuable items that the enemies' deaths look for: no behaviour of
+// their own. Nothing runs this Create; it is kept as the object's.
+#include "game/effects/EffectCommon.h"
+
+ScriptValue* tsl_Script_ValuableItemsCreate(CInstance* self, CInstance* other, ScriptValue* result, int,
+                                            ScriptValue**) {
+    script::Frame frame("tsl_Script_ValuableItemsCreate");
+    result->SetReal(0.0);
+    frame.Line(1);
+    effect_common::Inherited(self, other);
+    return result;
+}
