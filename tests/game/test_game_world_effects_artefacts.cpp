@@ -1,8 +1,275 @@
 // The red wire, the radioactive donut line and the artefact fumes, the pocket
-// ghost and the artefact particles, in a running level.
+// ghost and the artefact particles, in a running level entered through the
+// real start-up, stepped by their own events at the frame times and pauses
+// the cases name.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/ItemSupport.h"
 #include "tests/game/RunStateSupport.h"
 
-namespace world_effects_artefacts {}  // namespace world_effects_artefacts
+namespace world_effects_artefacts {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Num;
+
+constexpr int32_t kPlayer = 432;            // o_Player
+constexpr int32_t kHatch = 408;             // o_hatch
+constexpr int32_t kWormhole = 421;          // o_teleporter_wormhole
+constexpr int32_t kLeftover = 423;          // o_teleport_leftover
+constexpr int32_t kRedWire = 790;           // o_artefact_red_wire
+constexpr int32_t kPocketGhost = 791;       // o_artefact_pocket_ghost
+constexpr int32_t kParticle = 787;          // o_artefact_particles
+constexpr int32_t kSparkle = 385;           // o_artefact_particles_secondary
+constexpr int32_t kDonutLine = 386;         // o_artefact_radioactive_donut_line
+constexpr int32_t kFumes = 384;             // o_artefact_fumes
+constexpr int32_t kMainController = 861;    // o_MainController
+
+inline CInstance* Live(double id) {
+    CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
+    return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
+}
+inline double Make(CInstance* c, double x, double y, double depth, int32_t object) {
+    return script::BuiltinReal(c, c, builtin::instance_create_depth, x, y, depth, object);
+}
+inline double Count(int32_t object) { return double(gameharness::LiveInstances(object).size()); }
+// Rounded to six places, so sums of tenths print as they read.
+inline std::string R(double v) { return Num(std::round(v * 1e6) / 1e6); }
+// Places are kept in single precision: rounded to thousandths.
+inline std::string P(double v) { return Num(std::round(v * 1e3) / 1e3); }
+
+// A run whose effects step at the test's frame time even when they step
+// before the controller has set it, and whose game is paused on the steps
+// the test names.
+struct EffectRun : runstatetest::LevelRun {
+    explicit EffectRun(std::initializer_list<const char*> objects, int32_t players = 1) {
+        level.players = players;
+        for (const char* object : objects) {
+            const int32_t row = gametest::Row(std::string("tsl_Object_") + object + "_Step_0");
+            harness.WatchEvent(row, [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+        }
+        beforeStep = [this](int32_t frame, CInstance*) {
+            const int32_t step = Since(frame);
+            script::SetGlobal(var::paused, pauseTo > 0 && step >= pauseFrom && step <= pauseTo ? 1 : 0);
+            if (beforeEach && step >= 1) beforeEach(step);
+        };
+    }
+    // Steps of the effects since the set-up that made them (1: the first).
+    int32_t Since(int32_t frame) const { return frame - enterFrame + 1; }
+    bool PausedAt(int32_t step) const { return pauseTo > 0 && step >= pauseFrom && step <= pauseTo; }
+    int32_t pauseFrom = 0, pauseTo = 0;
+    std::function<void(int32_t step)> beforeEach;  // before each step of the effects, from the first
+};
+
+// The players of the level standing at rest where the case puts them.
+inline CInstance* Stand(EffectRun& run, int32_t slot, double x, double y) {
+    CInstance* p = run.PlayerIn(slot);
+    if (p) runstatetest::AtRestInMoveState(p, x, y);
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Red wire
+
+// What the wire shows and does in its first step with its players d pixels
+// apart along a slanted line (3 players, the third not linked), and what it
+// draws after that step.
+struct WireCase {
+    double dist;
+    bool hatch = true;
+    double partner = 1;  // slot of pl[1]; -1: the entry holds -1 (no partner)
+    double partnerLives = 1;
+    double dtr = 1;
+    bool paused = false;
+};
+
+constexpr double kWireX = 180, kWireY = 150, kWireAngle = 30, kHatchX = 60, kHatchY = 40;
+constexpr double kWireColour = 235 + 50 * 256 + 41 * 65536;
+
+inline std::string Notices(std::shared_ptr<std::string> log, EffectRun& run) {
+    run.harness.WatchScript(game::row::SendToItemsEffect, [log](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (argc < 5) return;
+        *log += " [" + Num(ScriptValue_ToReal(*a[0])) + " " + Num(ScriptValue_ToReal(*a[1])) + " " +
+                Num(ScriptValue_ToReal(*a[3])) + "]";
+    });
+    return "";
+}
+
+std::string WireStep(const WireCase& k) {
+    EffectRun run({"o_artefact_red_wire"}, 3);
+    *run.dtr = k.dtr;
+    if (k.paused) run.pauseFrom = 1, run.pauseTo = 5;
+    auto wire = std::make_shared<double>(-1);
+    auto notices = std::make_shared<std::string>();
+    // The players' look before the step: sprite, frame, depth by slot.
+    auto looks = std::make_shared<std::vector<double>>();
+    Notices(notices, run);
+    run.harness.WatchEvent(game::event::o_artefact_red_wire_Step_0, [&run, looks](CInstance*, CInstance*) {
+        if (!looks->empty()) return;
+        for (int32_t slot : {0, 1})
+            if (CInstance* p = run.PlayerIn(slot))
+                for (const VariableRefEntry* v : {&var::sprite_index, &var::image_index, &var::image_xscale, &var::depth})
+                    looks->push_back(script::Get(p, *v));
+    });
+    run.setUp = [&run, &k, wire, looks](int32_t, CInstance* c) {
+        const double rad = kWireAngle * M_PI / 180;
+        CInstance* p0 = Stand(run, 0, kWireX, kWireY);
+        CInstance* p1 = Stand(run, 1, kWireX + k.dist * std::cos(rad), kWireY - k.dist * std::sin(rad));
+        Stand(run, 2, 400, 200);
+        if (!p0 || !p1) return run.harness.Report("no players");
+        script::Set(p1, var::image_xscale, -1);
+        script::Set(p1, var::image_index, 2);
+        script::Set(p1, var::player_lives, k.partnerLives);
+        if (k.hatch) Make(c, kHatchX, kHatchY, 9, kHatch);
+        script::SetGlobal(var::artefact_red_wire, 1);
+        *wire = Make(c, kWireX, kWireY, -1999, kRedWire);
+        script::SetOf(int32_t(*wire), var::pl, double(p0->id), 0);
+        script::SetOf(int32_t(*wire), var::pl, k.partner < 0 ? -1 : double(run.PlayerIn(int32_t(k.partner))->id), 1);
+    };
+    run.afterStep = [&run, wire, notices, looks](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        CInstance* w = Live(*wire);
+        using script::Get;
+        if (step < 1) return;
+        if (step == 1) {
+            if (!w) return run.harness.Report("wire gone");
+            CInstance* p0 = run.PlayerIn(0);
+            CInstance* p1 = run.PlayerIn(1);
+            std::string line = "a" + R(Get(w, var::red_wire_alpha)) + " w" + R(Get(w, var::red_wire_w)) + " line " +
+                               P(Get(w, var::pl0_x)) + "," + P(Get(w, var::pl0_y)) + "-" + P(Get(w, var::pl1_x)) +
+                               "," + P(Get(w, var::pl1_y)) + " p0 " + P(Get(p0, var::x)) + "," + P(Get(p0, var::y)) +
+                               " p1 " + P(Get(p1, var::x)) + "," + P(Get(p1, var::y));
+            int32_t n = 0;
+            for (int32_t id : gameharness::LiveInstances(kLeftover)) {
+                CInstance* l = InstanceHash::Find(id);
+                const size_t at = size_t(n++) * 4;
+                const bool same = at + 3 < looks->size() && Get(l, var::sprite_index) == (*looks)[at] &&
+                                  Get(l, var::image_index) == (*looks)[at + 1] &&
+                                  Get(l, var::image_xscale) == (*looks)[at + 2] && Get(l, var::depth) == std::trunc((*looks)[at + 3]);  // depths are whole
+                line += " left " + P(Get(l, var::x)) + "," + P(Get(l, var::y)) + (same ? " as player" : " unlike player");
+            }
+            for (int32_t id : gameharness::LiveInstances(kWormhole)) {
+                CInstance* h = InstanceHash::Find(id);
+                line += " hole " + P(Get(h, var::x)) + "," + P(Get(h, var::y)) + " d" + R(Get(h, var::depth)) + " is" +
+                        R(Get(h, var::delta_image_speed));
+            }
+            run.harness.Report(line + *notices);
+            return;
+        }
+        // The draw of the first step, made after it.
+        std::string drawn = "drawn:";
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.frame != frame - 1 || d.instance != int32_t(*wire)) continue;
+            drawn += " " + d.function + " alpha " + R(d.alpha);
+            for (double v : d.numbers) drawn += " " + P(v);
+        }
+        for (const gameharness::SoundStart& s : run.harness.sounds)
+            if (s.sound == 158) drawn += " sound " + R(s.priority);
+        run.harness.Report(drawn);
+        run.harness.FinishAfterThisFrame();
+    };
+    return run.Run(run.enterFrame + 3);
+}
+
+// The first step as the wire's rules give it, worked out from the case's
+// positions.
+std::string WireExpected(const WireCase& k) {
+    const double rad = kWireAngle * M_PI / 180, c = std::cos(rad), s = std::sin(rad);
+    const double x1 = kWireX + k.dist * c, y1 = kWireY - k.dist * s;
+    const std::string p1 = P(x1) + "," + P(y1);
+    const bool linked = k.partner >= 0 && k.partnerLives > 0 && !k.paused;
+    if (!linked) return "a0 w0 line 0,0-0,0 p0 180,150 p1 " + p1 + "\ndrawn:\n";
+    const double a = std::max(0.0, (k.dist - 50) / 100), w = k.dist / 100;
+    const std::string ends[4] = {P(kWireX + 5 * c), P(kWireY - 5 * s), P(kWireX + (k.dist - 5) * c),
+                                 P(kWireY - (k.dist - 5) * s)};
+    std::string line = "a" + R(a) + " w" + R(w) + " line " + ends[0] + "," + ends[1] + "-" + ends[2] + "," + ends[3];
+    if (k.dist > 150 && k.hatch) {
+        const std::string home = R(kHatchX + 8) + "," + R(kHatchY + 5);
+        line += " p0 " + home + " p1 " + home + " left 180,150 as player left " + p1 + " as player hole " +
+                R(kHatchX + 8) + "," + R(kHatchY + 8) + " d-1 is0.3 [0 2986 240] [1 2986 240] [2 2986 240]";
+    } else {
+        line += " p0 180,150 p1 " + p1;
+    }
+    std::string drawn = "drawn:";
+    if (a > 0)
+        // The alpha in force is kept as a byte, at most 1.
+        drawn += " draw_line_width_color alpha " + R(std::trunc(std::min(a, 1.0) * 255) / 255) + " " + ends[0] + " " + ends[1] + " " + ends[2] + " " +
+                 ends[3] + " " + P(w) + " " + P(kWireColour) + " " + P(kWireColour);
+    if (k.dist > 150 && k.hatch) drawn += " sound -14";
+    return line + "\n" + drawn + "\n";
+}
+
+// Up to 50 pixels nothing shows, at 100 the line is half opaque and 1 wide,
+// at 150 it is whole and 1.5 wide and nobody moves; at 150.01 both linked
+// players go to the hatch in that step (the third stays), each leaving its
+// after-image, with one flash and one sound, and every slot gets the notice.
+// The line keeps the places from before the pull. Frame time does not change
+// the wire; paused it does nothing.
+TEST(RedWire, OpacityAndWidthGrowWithTheDistanceAndPast150BothGoToTheHatch) {
+    const WireCase cases[] = {{40}, {50}, {100}, {150}, {150.01}, {200}, {150.01, true, 1, 1, 2}, {150.01, true, 1, 1, 1, true}};
+    for (const WireCase& k : cases) {
+        SCOPED_TRACE("distance " + Num(k.dist) + " dtr " + Num(k.dtr) + (k.paused ? " paused" : ""));
+        EXPECT_EQ(WireStep(k), WireExpected(k));
+    }
+    EXPECT_EQ(WireExpected({100}).substr(0, 8), "a0.5 w1 ");
+}
+
+// A partner entry naming no player (-1, as a slot without a partner holds)
+// or a dead partner hides the line and pulls nobody; without a hatch the
+// line shows but nobody is pulled.
+TEST(RedWire, NoPartnerADeadPartnerOrNoHatchPullsNobody) {
+    const WireCase cases[] = {{200, true, -1}, {200, true, 1, 0}, {200, false}};
+    for (const WireCase& k : cases) {
+        SCOPED_TRACE("partner " + Num(k.partner) + " lives " + Num(k.partnerLives) + (k.hatch ? "" : " no hatch"));
+        EXPECT_EQ(WireStep(k), WireExpected(k));
+    }
+}
+
+// Taking the artefact in a game of two links the taker and the partner its
+// player_coop names; the line hides while the partner is dead and comes back
+// when it lives again, and losing the artefact removes the wire.
+TEST(RedWire, TakenByAPlayerItLinksThePartnerAndGoesWhenTheArtefactIsLost) {
+    EffectRun run({"o_artefact_red_wire"}, 2);
+    run.setUp = [&run](int32_t, CInstance*) {
+        CInstance* p0 = Stand(run, 0, 150, 150);
+        CInstance* p1 = Stand(run, 1, 250, 150);
+        if (!p0 || !p1) return run.harness.Report("no players");
+        script::Set(p0, var::player_coop, double(p1->id));
+        script::Set(p1, var::player_coop, double(p0->id));
+        itemtest::Take(p0, 1065);
+    };
+    run.beforeEach = [&run](int32_t step) {
+        CInstance* p1 = run.PlayerIn(1);
+        if (p1 && step == 2) script::Set(p1, var::player_lives, 0);
+        if (p1 && step == 3) script::Set(p1, var::player_lives, 1);
+        if (step == 4) script::SetGlobal(var::artefact_red_wire, 0);
+    };
+    run.afterStep = [&run](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        const std::vector<int32_t> wires = gameharness::LiveInstances(kRedWire);
+        std::string line = Num(step) + ": wires " + Num(double(wires.size()));
+        if (wires.size() == 1) {
+            CInstance* w = InstanceHash::Find(wires[0]);
+            const bool linked = script::Get(w, var::pl, 0) == double(run.PlayerIn(0)->id) &&
+                                script::Get(w, var::pl, 1) == double(run.PlayerIn(1)->id);
+            line += std::string(linked ? " linked" : " not linked") + " a" + R(script::Get(w, var::red_wire_alpha)) +
+                    " depth " + R(script::Get(w, var::depth));
+        }
+        run.harness.Report(line);
+        if (step == 4) run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 6),
+              "1: wires 1 linked a0.5 depth -1999\n2: wires 1 linked a0 depth -1999\n"
+              "3: wires 1 linked a0.5 depth -1999\n4: wires 0\n");
+}
+
+}  // namespace world_effects_artefacts
