@@ -272,4 +272,287 @@ TEST(RedWire, TakenByAPlayerItLinksThePartnerAndGoesWhenTheArtefactIsLost) {
               "3: wires 1 linked a0.5 depth -1999\n4: wires 0\n");
 }
 
+// ---------------------------------------------------------------------------
+// Pocket ghost
+
+inline bool BoxesMeet(CInstance* a, CInstance* b) {
+    using script::Get;
+    return Get(a, var::bbox_left) <= Get(b, var::bbox_right) && Get(b, var::bbox_left) <= Get(a, var::bbox_right) &&
+           Get(a, var::bbox_top) <= Get(b, var::bbox_bottom) && Get(b, var::bbox_top) <= Get(a, var::bbox_bottom);
+}
+
+// The hits the ghosts dealt: target, damage, knock-back, its fade, direction,
+// attacker, name, icon, last argument.
+struct HitLog {
+    std::vector<std::vector<double>> hits;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> notices;  // slot, sprite, duration
+};
+inline void WatchHits(EffectRun& run, std::shared_ptr<HitLog> log) {
+    run.harness.WatchScript(game::row::HitPlayer, [log](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+        if (!self || self->objectIndex != kPocketGhost) return;
+        std::vector<double> v;
+        for (int i = 0; i < argc; ++i) v.push_back(i == 6 ? 0 : ScriptValue_ToReal(*a[i]));
+        log->hits.push_back(v);
+        log->names.push_back(argc > 6 && a[6]->GetStringText() ? std::string(a[6]->GetStringText()) : std::string("?"));
+    });
+    run.harness.WatchScript(game::row::SendToItemsEffect, [log](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+        if (!self || self->objectIndex != kPocketGhost || argc < 5) return;
+        log->notices.push_back({ScriptValue_ToReal(*a[0]), ScriptValue_ToReal(*a[1]), ScriptValue_ToReal(*a[3])});
+    });
+}
+
+// A ghost made 60 pixels left of its player, told one letter a step: i faded
+// in by 0.1 a step-unit, I reached 0.6 and haunts (not moved), m moved 0.4 a
+// step-unit straight at its player without touching it (M: it touched and
+// did not strike), H struck its player as the rules say and fades, f faded
+// by 0.02, = held by the pause, ? anything else; "gone" when destroyed.
+std::string GhostLog(double dtr, int32_t pauseFrom, int32_t pauseTo) {
+    EffectRun run({"o_artefact_pocket_ghost"}, 1);
+    *run.dtr = dtr;
+    run.pauseFrom = pauseFrom, run.pauseTo = pauseTo;
+    auto ghost = std::make_shared<double>(-1);
+    auto hits = std::make_shared<HitLog>();
+    struct Was {
+        double x = 0, y = 0, alpha = 0, state = 0;
+    };
+    auto was = std::make_shared<Was>();
+    auto log = std::make_shared<std::string>();
+    WatchHits(run, hits);
+    run.setUp = [&run, ghost, was](int32_t, CInstance* c) {
+        CInstance* p = Stand(run, 0, 240, 150);
+        if (!p) return run.harness.Report("no player");
+        // Struck players stay struck: the test looks at the ghost alone.
+        *ghost = Make(c, 180, 150, -600, kPocketGhost);
+        script::SetOf(int32_t(*ghost), var::follow, double(p->id));
+        *was = {180, 150, 0, 0};
+    };
+    run.afterStep = [&run, ghost, was, log, hits, dtr](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        using script::Get;
+        CInstance* g = Live(*ghost);
+        CInstance* p = run.PlayerIn(0);
+        if (!g || step > 200) {
+            run.harness.Report(*log + (g ? " still there" : " gone from " + R(was->alpha)));
+            run.harness.FinishAfterThisFrame();
+            return;
+        }
+        const Was now{Get(g, var::x), Get(g, var::y), Get(g, var::ghost_alpha), Get(g, var::state)};
+        const bool paused = run.PausedAt(step);
+        const double d = paused ? 0 : dtr;
+        const auto near = [](double a, double b) { return std::fabs(a - b) < 1e-4; };
+        const bool still = near(now.x, was->x) && near(now.y, was->y);
+        char c = '?';
+        if (paused && still && now.alpha == was->alpha && now.state == was->state)
+            c = '=';
+        else if (now.state == 0 && still && near(now.alpha, was->alpha + 0.1 * d))
+            c = 'i';
+        else if (was->state == 0 && now.state == 1 && still && now.alpha == 0.6)
+            c = 'I';
+        else if (was->state == 1 && now.state == 1 && near(now.x, was->x + 0.4 * d) && near(now.y, 150) &&
+                 Get(g, var::image_xscale) == -1 && hits->hits.empty())
+            c = BoxesMeet(g, p) ? 'M' : 'm';
+        else if (was->state == 1 && now.state == 2 && hits->hits.size() == 1 && hits->notices.size() == 1 &&
+                 BoxesMeet(g, p)) {
+            const std::vector<double>& h = hits->hits[0];
+            const std::vector<double>& n = hits->notices[0];
+            const bool rules = h.size() == 9 && h[0] == double(p->id) && h[1] == 999 && h[2] == 3 && h[3] == 0.1 &&
+                               near(h[4], 180) && h[5] == *ghost && hits->names[0] == "Pocket ghost" &&
+                               h[7] == 3400 && h[8] == -1 && n[0] == Get(p, var::story_id) && n[1] == 3011 &&
+                               n[2] == 240;
+            c = rules ? 'H' : 'h';
+        } else if (was->state == 2 && now.state == 2 && still && near(now.alpha, was->alpha - 0.02 * d))
+            c = 'f';
+        *log += c;
+        *was = now;
+    };
+    std::string report = run.Run(run.enterFrame + 260);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
+// Runs of one letter, counted: "i5 I1 m40".
+inline std::string Runs(const std::string& log) {
+    std::string out;
+    size_t i = 0;
+    while (i < log.size() && log[i] != ' ') {
+        size_t j = i;
+        while (j < log.size() && log[j] == log[i]) ++j;
+        out += (out.empty() ? "" : " ") + std::string(1, log[i]) + Num(double(j - i));
+        i = j;
+    }
+    return out + (i < log.size() ? log.substr(i) : "");
+}
+
+// It fades in to 0.6 in 6 steps (3 at dtr 2), drifts at 0.4 a step-unit,
+// strikes its player on the first step it touches it and then fades out over
+// 30 steps (15 at dtr 2) to exactly 0; paused it neither moves nor fades.
+TEST(PocketGhost, FadesInDriftsStrikesItsPlayerOnceAndFadesOut) {
+    const std::string one = Runs(GhostLog(1, 0, 0));
+    SCOPED_TRACE(one);
+    ASSERT_EQ(one.substr(0, 7), "i5 I1 m");
+    // The drift covers the gap up to the touch: the number of m steps at dtr
+    // 1 is twice that at dtr 2 (give or take the step that reaches it).
+    const size_t h = one.find(" H1 ");
+    ASSERT_NE(h, std::string::npos);
+    const double drift1 = std::stod(one.substr(7, h - 7));
+    EXPECT_EQ(one.substr(h), " H1 f29 gone from 0.02");
+    const std::string two = Runs(GhostLog(2, 0, 0));
+    ASSERT_EQ(two.substr(0, 7), "i2 I1 m") << two;
+    const size_t h2 = two.find(" H1 ");
+    ASSERT_NE(h2, std::string::npos) << two;
+    const double drift2 = std::stod(two.substr(7, h2 - 7));
+    EXPECT_NEAR(drift2 * 2, drift1, 2);
+    EXPECT_EQ(two.substr(h2), " H1 f14 gone from 0.04");
+    const std::string paused = Runs(GhostLog(1, 3, 5));
+    EXPECT_EQ(paused, "i2 =3 i3 I1 m" + one.substr(7));
+}
+
+// One haunting step of a ghost already shown, its player in slot 0 at
+// (240, 150), the other player where the case puts it.
+struct GhostCase {
+    const char* name;
+    double gx, gy;
+    const char* expected;      // hits by slot, notices by story, then the state and facing after the step
+    double otherX = 100, otherY = 150;
+    double follow = 0;         // 0: its player; -4: noone; -1: an id whose instance has gone
+    double ownLives = 1, ownInvincible = 0, leaving = 0;
+};
+
+std::string GhostStep(const GhostCase& k) {
+    EffectRun run({"o_artefact_pocket_ghost"}, 2);
+    auto ghost = std::make_shared<double>(-1);
+    auto hits = std::make_shared<HitLog>();
+    WatchHits(run, hits);
+    run.setUp = [&run, &k, ghost](int32_t, CInstance* c) {
+        CInstance* p0 = Stand(run, 0, 240, 150);
+        CInstance* p1 = Stand(run, 1, k.otherX, k.otherY);
+        if (!p0 || !p1) return run.harness.Report("no players");
+        script::Set(p0, var::player_lives, k.ownLives);
+        script::Set(p0, var::story_id, 0);
+        script::Set(p1, var::story_id, 1);
+        script::Set(p0, var::invincible, k.ownInvincible);
+        script::SetGlobal(var::player_enter_next_level, k.leaving);
+        double follow = double(p0->id);
+        if (k.follow == -4) follow = -4;
+        if (k.follow == -1) {
+            follow = Make(c, 0, 0, 0, kFumes);
+            script::Value r;
+            script::Builtin(c, c, r, builtin::instance_destroy, follow);
+        }
+        *ghost = Make(c, k.gx, k.gy, -600, kPocketGhost);
+        script::SetOf(int32_t(*ghost), var::follow, follow);
+        script::SetOf(int32_t(*ghost), var::state, 1);
+        script::SetOf(int32_t(*ghost), var::ghost_alpha, 0.6);
+    };
+    run.afterStep = [&run, ghost, hits](int32_t frame, CInstance*) {
+        if (run.Since(frame) != 1) return;
+        std::string line = "hits";
+        for (const std::vector<double>& h : hits->hits)
+            for (int32_t slot : {0, 1})
+                if (CInstance* p = run.PlayerIn(slot); p && !h.empty() && h[0] == double(p->id))
+                    line += " " + Num(slot);
+        line += " notices";
+        for (const std::vector<double>& n : hits->notices) line += " " + Num(n[0]);
+        CInstance* g = Live(*ghost);
+        if (!g) return run.harness.Report(line + " gone");
+        line += " state " + Num(script::Get(g, var::state)) + " xs" + Num(script::Get(g, var::image_xscale));
+        const bool moved = script::Get(g, var::x) != script::Get(g, var::xstart) ||
+                           script::Get(g, var::y) != script::Get(g, var::ystart);
+        run.harness.Report(line + (moved ? " moved" : " still"));
+        run.harness.FinishAfterThisFrame();
+    };
+    std::string report = run.Run(run.enterFrame + 3);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
+// Whom a ghost strikes and when its haunt ends: its own player ends it, any
+// other living player is struck on the way, an invincible or dead one is
+// passed; a dead player, no player, a player gone or the players leaving
+// end it; it faces left exactly from 90 to below 270 degrees.
+TEST(PocketGhost, StrikesLivingPlayersItTouchesAndEndsItsHauntByItsOwnPlayer) {
+    // The notices go to the struck player's overlay slot (its story_id).
+    const GhostCase cases[] = {
+        {"on its player", 240, 150, "hits 0 notices 0 state 2 xs-1 moved"},
+        {"on the other player", 100, 150, "hits 1 notices 1 state 1 xs-1 moved"},
+        {"on its invincible player", 240, 150, "hits notices state 1 xs-1 moved", 100, 150, 0, 1, 1},
+        {"on its dead player", 240, 150, "hits notices state 2 xs-1 moved", 100, 150, 0, 0},
+        {"noone to follow", 200, 150, "hits notices state 2 xs1 still", 100, 150, -4},
+        {"its player gone", 200, 150, "hits notices state 2 xs1 still", 100, 150, -1},
+        {"players leaving", 170, 60, "hits notices state 2 xs-1 moved", 100, 150, 0, 1, 0, 1},
+        {"player straight below", 240, 100, "hits notices state 1 xs-1 moved"},
+        {"player straight above", 240, 200, "hits notices state 1 xs1 moved"},
+        {"player straight left", 300, 150, "hits notices state 1 xs1 moved"},
+    };
+    for (const GhostCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(GhostStep(k), k.expected);
+    }
+}
+
+// Two players under the ghost at once: only one of them is struck.
+TEST(PocketGhost, TouchingTwoPlayersStrikesOnlyOne) {
+    const std::string both = GhostStep({"both under it", 240, 150, "", 240, 150});
+    EXPECT_TRUE(both == "hits 0 notices 0 state 2 xs-1 moved" || both == "hits 1 notices 1 state 1 xs-1 moved") << both;
+}
+
+// Taking the artefact makes one ghost at the room's edge that follows the
+// taker, as its creation leaves it (the name shown for its hits is the
+// language's own text); it is drawn with its ghost picture at its own
+// opacity, its instance alpha unused.
+TEST(PocketGhost, TakingTheArtefactSendsOneGhostFromTheEdgeAfterTheTaker) {
+    EffectRun run({"o_artefact_pocket_ghost"}, 1);
+    run.harness.SetSeed(7);
+    auto ghost = std::make_shared<double>(-1);
+    run.setUp = [&run, ghost](int32_t, CInstance*) {
+        CInstance* p = Stand(run, 0, 240, 150);
+        if (!p) return run.harness.Report("no player");
+        itemtest::Take(p, 1071);
+        const std::vector<int32_t> ghosts = gameharness::LiveInstances(kPocketGhost);
+        if (ghosts.size() != 1) return run.harness.Report("ghosts " + Num(double(ghosts.size())));
+        using script::Get;
+        CInstance* g = InstanceHash::Find(ghosts[0]);
+        *ghost = ghosts[0];
+        const double x = Get(g, var::x), y = Get(g, var::y);
+        const bool edge = ((x == 0 || x == 544) && y >= 0 && y <= 334) || ((y == 0 || y == 334) && x >= 0 && x <= 544);
+        script::Value name;
+        script::Read(g, var::show_name.slot, *name);
+        run.harness.Report(std::string(edge ? "edge" : "inside") + " follows " +
+                           (Get(g, var::follow) == double(p->id) ? "taker" : "other") + " depth " +
+                           Num(Get(g, var::depth)) + " state " + Num(Get(g, var::state)) + " a" +
+                           Num(Get(g, var::ghost_alpha)) + " spd " + Num(Get(g, var::spd)) + " alarm " +
+                           Num(Get(g, var::delta_alarm, 0)) + " alarms " + Num(Get(g, var::delta_alarms)) + " frame " +
+                           (Get(g, var::image_index) >= 0 && Get(g, var::image_index) <= 7 ? "0-7" : "bad") + " '" +
+                           (name->GetStringText() ? name->GetStringText() : "?") + "' icon " +
+                           Num(Get(g, var::show_sprite)) + " can_follow " + Num(Get(g, var::can_follow)));
+        script::Set(g, var::image_alpha, 0.3);
+    };
+    run.afterStep = [&run, ghost](int32_t frame, CInstance*) {
+        if (run.Since(frame) != 2) return;
+        CInstance* g = Live(*ghost);
+        if (!g) return run.harness.Report("ghost gone");
+        std::string line = "drawn:";
+        for (const gameharness::DrawCall& d : run.harness.draws) {
+            if (d.frame != frame - 1 || d.instance != int32_t(*ghost)) continue;
+            line += " " + d.function;
+            for (size_t i = 0; i < d.numbers.size(); ++i) {
+                // The place, as the ghost stood when it was drawn.
+                if (i == 2) line += d.numbers[2] == script::Get(g, var::xprevious) ? " (its x)" : " (elsewhere)";
+                if (i == 3) line += d.numbers[3] == script::Get(g, var::yprevious) ? " (its y)" : " (elsewhere)";
+                if (i != 2 && i != 3) line += " " + R(d.numbers[i]);
+            }
+        }
+        run.harness.Report(line);
+        run.harness.FinishAfterThisFrame();
+    };
+    const std::string report = run.Run(run.enterFrame + 4);
+    const size_t cut = report.find('\n');
+    EXPECT_EQ(report.substr(0, cut + 1),
+              "edge follows taker depth -600 state 0 a0 spd 0.4 alarm 48 alarms 1 frame 0-7 'Pocket ghost' icon 3400 "
+              "can_follow 0\n");
+    EXPECT_EQ(report.substr(cut + 1), "drawn: draw_sprite_ext 3009 -1 (its x) (its y) 1 1 0 16777215 0.1\n");
+}
+
 }  // namespace world_effects_artefacts
