@@ -555,4 +555,259 @@ TEST(PocketGhost, TakingTheArtefactSendsOneGhostFromTheEdgeAfterTheTaker) {
     EXPECT_EQ(report.substr(cut + 1), "drawn: draw_sprite_ext 3009 -1 (its x) (its y) 1 1 0 16777215 0.1\n");
 }
 
+// ---------------------------------------------------------------------------
+// Artefact particles
+
+// The curve the particle flies: a quadratic curve from the start through the
+// control point (the midpoint, half the distance rounded, halves to even,
+// less the offset) to the destination.
+inline double Curve(double sx, double sy, double dx, double dy, double ox, double oy, double t, int axis) {
+    const double dist = std::hypot(dx - sx, dy - sy), half = std::nearbyint(dist * 0.5);
+    const double cx = sx + (dist > 0 ? (dx - sx) / dist * half : half) - ox;
+    const double cy = sy + (dist > 0 ? (dy - sy) / dist * half : 0) - oy;
+    const double u = 1 - t;
+    return axis == 0 ? u * u * sx + 2 * u * t * cx + t * t * dx : u * u * sy + 2 * u * t * cy + t * t * dy;
+}
+
+struct ParticleCase {
+    const char* name;
+    double sx, sy;
+    int32_t players = 1;
+    double player = -1;  // -1: never set
+    double dtr = 1;
+    int32_t pauseFrom = 0, pauseTo = 0;
+};
+
+// The flight told as one letter a step: c the path chosen without a move, f
+// a step of flight (loc grown by the step's dtr, the place on the curve at
+// loc / spd), = held by the pause, ? anything else; then where it went, the
+// bow it drew, the flags set and the sparkles it shed.
+std::string ParticleLog(const ParticleCase& k) {
+    EffectRun run({"o_artefact_particles", "o_artefact_particles_secondary"}, k.players);
+    *run.dtr = k.dtr;
+    run.pauseFrom = k.pauseFrom, run.pauseTo = k.pauseTo;
+    run.harness.SetSeed(11);
+    auto id = std::make_shared<double>(-1);
+    auto log = std::make_shared<std::string>();
+    auto lastLoc = std::make_shared<double>(0);
+    auto sparkles = std::make_shared<std::vector<std::string>>();
+    // Where the particle stood before each of its steps, to place its sparkles.
+    auto before = std::make_shared<std::pair<double, double>>();
+    run.harness.WatchEvent(game::event::o_artefact_particles_Step_0, [id, before](CInstance* self, CInstance*) {
+        if (self && double(self->id) == *id) *before = {script::Get(self, var::x), script::Get(self, var::y)};
+    });
+    run.harness.WatchEvent(game::event::o_artefact_particles_secondary_Create_0, [&run, id, before, sparkles](CInstance* self, CInstance*) {
+        CInstance* p = Live(*id);
+        if (!self || !p) return;
+        const bool near = std::fabs(script::Get(self, var::x) - before->first) <= 3 &&
+                          std::fabs(script::Get(self, var::y) - before->second) <= 3;
+        sparkles->push_back(Num(run.Since(run.harness.FramesStarted() - 1)) + (near ? "" : "far"));
+    });
+    run.setUp = [&run, &k, id](int32_t, CInstance* c) {
+        for (int32_t slot = 0; slot < 2; ++slot) script::SetOf(kMainController, var::artefacts_weight_change, 0, slot);
+        *id = Make(c, k.sx, k.sy, -999, kParticle);
+        if (k.player >= 0) script::SetOf(int32_t(*id), var::player, k.player);
+        (void)run;
+    };
+    run.afterStep = [&run, &k, id, log, lastLoc, sparkles](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        using script::Get;
+        CInstance* p = Live(*id);
+        if (!p) {
+            std::string flags;
+            for (int32_t slot = 0; slot < 2; ++slot)
+                flags += Num(script::GetOf(kMainController, var::artefacts_weight_change, slot));
+            *log += " arrived flags " + flags + " sparkles at";
+            for (const std::string& at : *sparkles) *log += " " + at;
+            // The sparkles as they were made: drawn frame by frame, drifting.
+            for (int32_t sid : gameharness::LiveInstances(kSparkle)) {
+                CInstance* sp = InstanceHash::Find(sid);
+                if (Get(sp, var::depth) != -998 || Get(sp, var::delta_image_speed) != 0.2 ||
+                    !(Get(sp, var::spd) >= 0.1 && Get(sp, var::spd) < 1))
+                    *log += " sparkle unlike the rules";
+            }
+            run.harness.Report(*log);
+            run.harness.FinishAfterThisFrame();
+            return;
+        }
+        const double sx = Get(p, var::start_x), sy = Get(p, var::start_y), dx = Get(p, var::dest_x),
+                     dy = Get(p, var::dest_y), ox = Get(p, var::to_side_x), oy = Get(p, var::to_side_y),
+                     loc = Get(p, var::loc), spd = Get(p, var::spd);
+        const bool paused = run.PausedAt(step);
+        char c = '?';
+        if (paused && loc == *lastLoc)
+            c = '=';
+        else if (step == 1 && Get(p, var::first_time) == 0 && loc == 0 && Get(p, var::x) == k.sx &&
+                 Get(p, var::y) == k.sy) {
+            c = 'c';
+            // Where it goes and how it bows: the bow as a whole multiple
+            // of the distance's share, on one side or the other.
+            const double dist = std::hypot(dx - sx, dy - sy);
+            const double h = std::fabs(std::remainder(270 - std::atan2(-(sy - dy), sx - dx) * 180 / M_PI, 360));
+            std::string bow;
+            if (h < 45) {
+                const double r = ox / (dist / 240);
+                bow = oy == 0 && std::fabs(std::fabs(r) - std::round(std::fabs(r))) < 1e-6 && std::fabs(r) >= 50 &&
+                              std::fabs(r) <= 100
+                          ? "sideways"
+                          : "bad bow";
+            } else {
+                const double r = ox / ((dist / 240) * ((100 - h + 10) * 0.01));
+                bow = std::fabs(r - std::round(r)) < 1e-6 && r >= 50 && r <= 100 &&
+                              std::fabs(oy + r * (dist / 120) * (h + 10) * 0.01) < 1e-6
+                          ? "bowed and dropped"
+                          : "bad bow";
+            }
+            *log = "to " + Num(dx) + "," + Num(dy) + " h" + Num(std::round(h)) + " " + bow + ": " + *log;
+        } else if (!paused && std::fabs(loc - (*lastLoc + k.dtr)) < 1e-9 &&
+                   std::fabs(Get(p, var::x) - Curve(sx, sy, dx, dy, ox, oy, loc / spd, 0)) < 1e-3 &&
+                   std::fabs(Get(p, var::y) - Curve(sx, sy, dx, dy, ox, oy, loc / spd, 1)) < 1e-3)
+            c = 'f';
+        *log += c;
+        *lastLoc = loc;
+        if (step > 80) {
+            run.harness.Report(*log + " still there");
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    std::string report = run.Run(run.enterFrame + 90);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    const size_t colon = report.find(": ");
+    return colon == std::string::npos ? report : report.substr(0, colon + 2) + Runs(report.substr(colon + 2));
+}
+
+// Straight below its place it bows only sideways, level with it (|h| 90) it
+// bows sideways by a fifth and drops its control point; it flies 50 frames
+// at dtr 1 (25 at dtr 2), keeps its loc while paused, and on the step after
+// reaching the end it sets its player's flag and goes. Sparkles come from
+// within 3 pixels of where it stood, the first on the fourth step of flight
+// at dtr 1 (the third at dtr 2), then every 2 to 4 frames.
+TEST(ArtefactParticles, FliesItsBowedPathToItsPlayersPlaceAndSetsTheFlag) {
+    const ParticleCase straight{"straight below, one player", 318, 220};
+    const std::string one = (ParticleLog(straight));
+    EXPECT_EQ(one.substr(0, one.find(" sparkles")), "to 318,39 h0 sideways: c1 f50 arrived flags 10");
+    EXPECT_NE(one.find(" sparkles at 5 "), std::string::npos) << one;
+    EXPECT_EQ(one.find("far"), std::string::npos) << one;
+    EXPECT_EQ(one.find("unlike"), std::string::npos) << one;
+    // Sparkles at most 4 frames apart and never closer than 2.
+    {
+        std::vector<int32_t> at;
+        size_t pos = one.find(" sparkles at") + 12;
+        while (pos < one.size()) {
+            const size_t next = one.find(' ', pos + 1);
+            at.push_back(std::stoi(one.substr(pos + 1, next - pos - 1)));
+            pos = next == std::string::npos ? one.size() : next;
+        }
+        ASSERT_GE(at.size(), 10u) << one;
+        for (size_t i = 1; i < at.size(); ++i) {
+            EXPECT_GE(at[i] - at[i - 1], 2) << one;
+            EXPECT_LE(at[i] - at[i - 1], 5) << one;
+        }
+    }
+    const ParticleCase level{"level with it, two players, second", 100, 39, 2, 1};
+    const std::string side = (ParticleLog(level));
+    EXPECT_EQ(side.substr(0, side.find(" sparkles")), "to 336,39 h90 bowed and dropped: c1 f50 arrived flags 01");
+    const ParticleCase fast{"dtr 2, two players, unset", 211, 250, 2, -1, 2};
+    const std::string two = (ParticleLog(fast));
+    EXPECT_EQ(two.substr(0, two.find(" sparkles")), "to 211,39 h0 sideways: c1 f25 arrived flags 10");
+    EXPECT_NE(two.find(" sparkles at 4 "), std::string::npos) << two;
+    const ParticleCase paused{"paused", 318, 220, 1, -1, 1, 10, 14};
+    const std::string held = (ParticleLog(paused));
+    EXPECT_EQ(held.substr(0, held.find(" sparkles")), "to 318,39 h0 sideways: c1 f8 =5 f42 arrived flags 10");
+}
+
+// A sparkle turns by up to 20 degrees on its first step without moving, then
+// drifts along that angle at its speed, and goes when its 4 frames have
+// played once at 0.2 a step-unit; paused it holds.
+std::string SparkleLog(double dtr, int32_t pauseFrom, int32_t pauseTo) {
+    EffectRun run({"o_artefact_particles_secondary"}, 1);
+    *run.dtr = dtr;
+    run.pauseFrom = pauseFrom, run.pauseTo = pauseTo;
+    auto id = std::make_shared<double>(-1);
+    auto log = std::make_shared<std::string>();
+    auto was = std::make_shared<std::vector<double>>();
+    auto ended = std::make_shared<int32_t>(0);
+    run.harness.WatchEvent(game::event::o_artefact_particles_secondary_Other_7, [&run, id, ended](CInstance* self, CInstance*) {
+        if (self && double(self->id) == *id) *ended = run.Since(run.harness.FramesStarted() - 1);
+    });
+    run.setUp = [id, was](int32_t, CInstance* c) {
+        *id = Make(c, 200, 100, -998, kSparkle);
+        script::SetOf(int32_t(*id), var::delta_image_speed, 0.2);
+        script::SetOf(int32_t(*id), var::dir, 130);
+        *was = {200, 100, 130};
+    };
+    run.afterStep = [&run, id, log, was, dtr, ended](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        CInstance* sp = Live(*id);
+        if (!sp || step > 60) {
+            run.harness.Report(Runs(*log) + (sp ? " still there" : " gone at the end of its animation in step " + Num(*ended)));
+            run.harness.FinishAfterThisFrame();
+            return;
+        }
+        using script::Get;
+        const double x = Get(sp, var::x), y = Get(sp, var::y), dir = Get(sp, var::dir), spd = Get(sp, var::spd);
+        const double turn = dir - (*was)[2];
+        char c = '?';
+        if (run.PausedAt(step) && x == (*was)[0] && y == (*was)[1] && dir == (*was)[2])
+            c = '=';
+        else if (step == 1 && x == 200 && y == 100 && turn == std::round(turn) && std::fabs(turn) <= 20)
+            c = 'j';
+        else if (turn == 0 && std::fabs(x - (*was)[0] - std::cos(dir * M_PI / 180) * spd * dtr) < 1e-3 &&
+                 std::fabs(y - (*was)[1] + std::sin(dir * M_PI / 180) * spd * dtr) < 1e-3)
+            c = 'd';
+        *log += c;
+        *was = {x, y, dir};
+    };
+    std::string report = run.Run(run.enterFrame + 70);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
+TEST(ArtefactParticles, SparklesTurnOnceThenDriftUntilTheirAnimationHasPlayed) {
+    // Its animation at 0.2 a step-unit: twice as fast at dtr 2, five steps
+    // later when five are paused.
+    const std::string one = SparkleLog(1, 0, 0);
+    const size_t cut = one.find(" gone at the end of its animation in step ");
+    ASSERT_NE(cut, std::string::npos) << one;
+    const int32_t end1 = std::stoi(one.substr(cut + 42));
+    EXPECT_EQ(one, "j1 d" + Num(end1 - 2) + one.substr(cut));
+    EXPECT_GT(end1, 10);
+    const std::string two = SparkleLog(2, 0, 0);
+    const int32_t end2 = std::stoi(two.substr(two.rfind(' ') + 1));
+    EXPECT_NEAR(end2 * 2, end1, 2) << two;
+    EXPECT_EQ(two, "j1 d" + Num(end2 - 2) + " gone at the end of its animation in step " + Num(end2));
+    EXPECT_EQ(SparkleLog(1, 4, 8), "j1 d2 =5 d" + Num(end1 - 2 - 2) + " gone at the end of its animation in step " +
+                                        Num(end1 + 5));
+}
+
+// The curve on its own: at 0 the start, at the duration the destination, in
+// between pulled toward the control point; elapsed time is not clamped.
+TEST(ArtefactParticles, TheCurveRunsFromStartToDestinationThroughItsControlPoint) {
+    struct Case {
+        double sx, sy, dx, dy, ox, oy, dur, el;
+    };
+    const Case cases[] = {{10, 20, 110, 20, 0, 0, 50, 0},    {10, 20, 110, 20, 0, 0, 50, 50},
+                          {10, 20, 110, 20, 0, 30, 50, 25},  {0, 0, 3, 4, -7, 2, 10, 5},
+                          {200, 200, 318, 39, 40, -90, 50, 60}, {5, 5, 5, 5, 3, 3, 20, 10}};
+    EffectRun run({"o_artefact_particles"}, 1);
+    run.setUp = [&run, &cases](int32_t, CInstance* c) {
+        for (const Case& k : cases)
+            for (int axis : {0, 1}) {
+                script::Value r;
+                script::Script(c, c, r, game::row::ArtefactParticlesMovement, k.sx, k.sy, k.dx, k.dy, k.ox, k.oy,
+                               k.dur, k.el, double(axis));
+                run.harness.Report(P(r.Real()));
+            }
+        run.harness.FinishAfterThisFrame();
+    };
+    std::string expected;
+    for (const Case& k : cases)
+        for (int axis : {0, 1}) expected += P(Curve(k.sx, k.sy, k.dx, k.dy, k.ox, k.oy, k.el / k.dur, axis)) + "\n";
+    EXPECT_EQ(run.Run(run.enterFrame + 2), expected);
+    EXPECT_EQ(expected.substr(0, 6), "10\n20\n");
+    EXPECT_EQ(expected.substr(6, 7), "110\n20\n");
+}
+
 }  // namespace world_effects_artefacts
