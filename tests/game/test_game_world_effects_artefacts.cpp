@@ -810,4 +810,197 @@ TEST(ArtefactParticles, TheCurveRunsFromStartToDestinationThroughItsControlPoint
     EXPECT_EQ(expected.substr(6, 7), "110\n20\n");
 }
 
+// ---------------------------------------------------------------------------
+// Radioactive donut line
+
+// The line of slot `num` told one letter a step: a the frame advanced by a
+// quarter a step-unit and written to the controller's entry, the animation
+// still shown; n nothing written (the line has no slot); = paused; then
+// "hidden" with the last frame written when it went.
+std::string DonutLog(double dtr, int32_t pauseFrom, int32_t pauseTo, double num) {
+    EffectRun run({"o_artefact_radioactive_donut_line"}, 2);
+    *run.dtr = dtr;
+    run.pauseFrom = pauseFrom, run.pauseTo = pauseTo;
+    auto id = std::make_shared<double>(-1);
+    auto log = std::make_shared<std::string>();
+    auto last = std::make_shared<double>(0);
+    const int32_t slot = num < 0 ? 0 : int32_t(num);
+    run.setUp = [id, num, slot](int32_t, CInstance* c) {
+        for (int32_t s = 0; s < 2; ++s) {
+            script::SetOf(kMainController, var::add_art_radioctive_donut_show, s == slot ? 1 : 0, s);
+            script::SetOf(kMainController, var::add_art_radioctive_donut_frame, s == slot ? 0 : -9, s);
+        }
+        *id = Make(c, 322, 7, -999, kDonutLine);
+        script::SetOf(int32_t(*id), var::num, num);
+    };
+    run.afterStep = [&run, id, log, last, dtr, slot](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        const double shown = script::GetOf(kMainController, var::add_art_radioctive_donut_show, slot);
+        const double written = script::GetOf(kMainController, var::add_art_radioctive_donut_frame, slot);
+        const double other = script::GetOf(kMainController, var::add_art_radioctive_donut_frame, 1 - slot);
+        CInstance* line = Live(*id);
+        if (!line || step > 60) {
+            run.harness.Report(Runs(*log) + (line ? " still there" : " hidden " + Num(shown) + " at " + R(written)));
+            run.harness.FinishAfterThisFrame();
+            return;
+        }
+        const double current = script::Get(line, var::current_frame);
+        char c = '?';
+        if (run.PausedAt(step) && current == *last)
+            c = '=';
+        else if (std::fabs(current - (*last + 0.25 * dtr)) < 1e-9 && written == current && shown == 1 && other == -9)
+            c = 'a';
+        else if (current == 0 && written == 0 && shown == 1)
+            c = 'n';
+        *log += c;
+        *last = current;
+    };
+    std::string report = run.Run(run.enterFrame + 70);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
+// A quarter frame a step-unit up to 6.75 (6.5 at dtr 2), hidden on the step
+// that would reach 7; paused it holds; a line without a slot never ends and
+// never writes.
+TEST(RadioactiveDonutLine, PlaysItsSlotsAnimationAndHidesItBeforeFrameSeven) {
+    EXPECT_EQ(DonutLog(1, 0, 0, 1), "a27 hidden 0 at 6.75");
+    EXPECT_EQ(DonutLog(2, 0, 0, 1), "a13 hidden 0 at 6.5");
+    EXPECT_EQ(DonutLog(1, 4, 8, 0), "a3 =5 a24 hidden 0 at 6.75");
+    EXPECT_EQ(DonutLog(1, 0, 0, -1), "n60 still there");
+}
+
+// A hit on a player holding donuts makes the line at that player's place on
+// the overlay, for that player's slot, and shows the animation from frame 0.
+TEST(RadioactiveDonutLine, AHitOnADonutHolderStartsTheLineOfItsSlot) {
+    EffectRun run({"o_artefact_radioactive_donut_line"}, 2);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        CInstance* p = Stand(run, 1, 200, 150);
+        Stand(run, 0, 100, 150);
+        if (!p) return run.harness.Report("no player");
+        script::Set(p, var::story_id, 1);
+        script::Set(p, var::player_lives, 3);
+        const int32_t pn = int32_t(script::Get(p, var::player_number));
+        script::SetGlobal(var::artefact_radioactive_donut, 1, pn);
+        script::SetGlobal(var::artefacts_weight, 2, pn);
+        script::SetOf(kMainController, var::add_art_radioctive_donut_show, 0, 1);
+        script::Value r;
+        script::Script(c, c, r, game::row::HitPlayer, double(p->id), 1, 0, 0, 0, -1, "test", 0, -1);
+    };
+    run.afterStep = [&run](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        std::string line = Num(step) + ":";
+        for (int32_t id : gameharness::LiveInstances(kDonutLine)) {
+            CInstance* l = InstanceHash::Find(id);
+            line += " line at " + R(script::Get(l, var::x)) + "," + R(script::Get(l, var::y)) + " num " +
+                    Num(script::Get(l, var::num)) + " frame " + R(script::Get(l, var::current_frame));
+        }
+        line += " shown " + Num(script::GetOf(kMainController, var::add_art_radioctive_donut_show, 1)) + " at " +
+                R(script::GetOf(kMainController, var::add_art_radioctive_donut_frame, 1));
+        run.harness.Report(line);
+        if (step == 2) run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 4),
+              "1: line at 322,7 num 1 frame 0.25 shown 1 at 0.25\n2: line at 322,7 num 1 frame 0.5 shown 1 at 0.5\n");
+}
+
+// ---------------------------------------------------------------------------
+// Artefact fumes
+
+// A fume told one letter a step: r risen by its speed a step-unit, swaying
+// around its column by the height risen before the step, the speed slowed
+// by 7 % a step-unit to no less than 0.2, fully opaque; R the same, fading
+// over its last 5 pixels; = paused; "gone" when destroyed.
+std::string FumeLog(double dtr, int32_t pauseFrom, int32_t pauseTo) {
+    EffectRun run({"o_artefact_fumes"}, 1);
+    *run.dtr = dtr;
+    run.pauseFrom = pauseFrom, run.pauseTo = pauseTo;
+    run.harness.SetSeed(5);
+    auto id = std::make_shared<double>(-1);
+    auto log = std::make_shared<std::string>();
+    auto was = std::make_shared<std::vector<double>>();  // y, speed
+    run.setUp = [id, was](int32_t, CInstance* c) {
+        *id = Make(c, 200, 150, -10, kFumes);
+        CInstance* f = Live(*id);
+        *was = {150, f ? script::Get(f, var::spd) : 0};
+    };
+    run.afterStep = [&run, id, log, was, dtr](int32_t frame, CInstance*) {
+        const int32_t step = run.Since(frame);
+        if (step < 1) return;
+        CInstance* f = Live(*id);
+        if (!f || step > 200) {
+            run.harness.Report(Runs(*log) + (f ? " still there" : " gone"));
+            run.harness.FinishAfterThisFrame();
+            return;
+        }
+        using script::Get;
+        const double y = Get(f, var::y), spd = Get(f, var::spd), x = Get(f, var::x), a = Get(f, var::image_alpha);
+        const double risen = 150 - (*was)[0];
+        char c = '?';
+        if (run.PausedAt(step) && y == (*was)[0] && spd == (*was)[1]) {
+            c = '=';
+        } else {
+            const bool rose = std::fabs(y - ((*was)[0] - (*was)[1] * dtr)) < 1e-3;
+            const bool sways = std::fabs(x - (200 + std::sin(risen * risen * 0.01) * 5)) < 1e-3;
+            const bool slows = std::fabs(spd - std::max(0.2, (*was)[1] * std::pow(0.93, dtr))) < 1e-6;
+            if (rose && sways && slows && a == 1 && risen <= 20) c = 'r';
+            if (rose && sways && slows && risen > 20 && std::fabs(a - (1 - (risen - 20) * 0.2)) < 1e-4) c = 'R';
+        }
+        *log += c;
+        *was = {y, spd};
+    };
+    std::string report = run.Run(run.enterFrame + 210);
+    if (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+}
+
+// It rises 25 pixels in 112 to 117 steps at dtr 1 (about half at dtr 2),
+// opaque up to 20 pixels and fading over the last 5, and goes on the first
+// step that finds it 25 or more above its start; paused it holds.
+TEST(ArtefactFumes, RisesSwayingAndFadesOverItsLastFivePixels) {
+    const std::string one = FumeLog(1, 0, 0);
+    SCOPED_TRACE(one);
+    ASSERT_EQ(one.substr(0, 1), "r");
+    const int32_t opaque = std::stoi(one.substr(1, one.find(' ') - 1));
+    const int32_t fading = std::stoi(one.substr(one.find(" R") + 2));
+    EXPECT_EQ(one, "r" + Num(opaque) + " R" + Num(fading) + " gone");
+    // The last step of rise leaves it 25 or more up: it goes on the next.
+    EXPECT_GE(opaque + fading + 1, 112);
+    EXPECT_LE(opaque + fading + 1, 117);
+    // 5 pixels at the slowest 0.2 a step: 25 steps of fading, give or take one.
+    EXPECT_NEAR(fading, 25, 1);
+    const std::string two = FumeLog(2, 0, 0);
+    const int32_t opaque2 = std::stoi(two.substr(1, two.find(' ') - 1));
+    const int32_t fading2 = std::stoi(two.substr(two.find(" R") + 2));
+    EXPECT_EQ(two, "r" + Num(opaque2) + " R" + Num(fading2) + " gone");
+    EXPECT_NEAR((opaque2 + fading2) * 2, opaque + fading, 3);
+    EXPECT_EQ(FumeLog(1, 10, 14), "r9 =5 r" + Num(opaque - 9) + " R" + Num(fading) + " gone");
+}
+
+// Three fumes in ten show frame 0 or 1, the rest 2 to 4; each starts at 0.5
+// to 0.6 pixels a step, unanimated, in the column it was made in.
+TEST(ArtefactFumes, ThreeInTenShowTheFirstTwoFrames) {
+    EffectRun run({"o_artefact_fumes"}, 1);
+    run.harness.SetSeed(9);
+    run.setUp = [&run](int32_t, CInstance* c) {
+        int32_t low = 0, high = 0, bad = 0;
+        for (int32_t i = 0; i < 1000; ++i) {
+            CInstance* f = Live(Make(c, 100 + i % 50, 150, -10, kFumes));
+            if (!f) continue;
+            using script::Get;
+            const double frame = Get(f, var::image_index), spd = Get(f, var::spd);
+            (frame == 0 || frame == 1 ? low : high) += frame >= 0 && frame <= 4 && frame == std::round(frame);
+            if (!(spd >= 0.5 && spd <= 0.6) || Get(f, var::delta_image_speed) != 0 ||
+                Get(f, var::start_x) != Get(f, var::x) || Get(f, var::start_y) != 150 || Get(f, var::spd_x) != 1)
+                ++bad;
+        }
+        run.harness.Report("low " + Num(low >= 250 && low <= 350 ? 1 : 0) + " all " + Num(low + high) + " bad " +
+                           Num(bad));
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Run(run.enterFrame + 2), "low 1 all 1000 bad 0\n");
+}
+
 }  // namespace world_effects_artefacts
