@@ -15,6 +15,7 @@ namespace builtin = game::builtin;
 constexpr int32_t kController = 861;  // o_MainController
 constexpr int32_t kSparkle = 385;     // o_artefact_particles_secondary
 constexpr double kSoloX = 318, kFirstX = 211, kSecondX = 336, kDestY = 39;
+constexpr double kSlots = 4;  // player slots of the controller's arrays
 
 inline double Arg(int argc, ScriptValue** args, int i) {
     return i < argc && args[i] && script::IsNumber(*args[i]) ? ScriptValue_ToReal(*args[i]) : 0.0;
@@ -140,7 +141,7 @@ ScriptValue* tsl_Script_ArtefactParticles(CInstance* self, CInstance* other, Scr
         frame.Line(6);
         // A player number that names no slot has no flag to set.
         const double player = Get(self, var::player);
-        if (Ge(player, 0)) SetOf(kController, var::artefacts_weight_change, 1, Real_ToInt32(player));
+        if (player >= 0 && player < kSlots) SetOf(kController, var::artefacts_weight_change, 1, Real_ToInt32(player));
         Value r;
         Builtin(self, other, r, builtin::instance_destroy);
     }

@@ -33,7 +33,8 @@ inline void Haunt(CInstance* self, CInstance* other, double d, CInstance* target
     Value r;
     frame.Line(6);
     double x = Get(self, var::x), y = Get(self, var::y);
-    const double dir = BuiltinReal(self, other, builtin::point_direction, x, y, Get(target, var::x), Get(target, var::y));
+    const double dir =
+        BuiltinReal(self, other, builtin::point_direction, x, y, Get(target, var::x), Get(target, var::y));
     Set(self, var::dir, dir);
     Set(self, var::image_xscale, Ge(dir, 90) && Lt(dir, 270) ? 1 : -1);
     frame.Line(7);
@@ -54,7 +55,8 @@ inline void Haunt(CInstance* self, CInstance* other, double d, CInstance* target
             Value name, sprite;
             Read(self, var::show_name.slot, *name);
             Read(self, var::show_sprite.slot, *sprite);
-            const double toGhost = BuiltinReal(self, other, builtin::point_direction, Get(p, var::x), Get(p, var::y), x, y);
+            const double toGhost =
+                BuiltinReal(self, other, builtin::point_direction, Get(p, var::x), Get(p, var::y), x, y);
             const double story = Get(p, var::story_id);
             Script(self, other, r, game::row::HitPlayer, pid, kDamage, kKnockback, kKnockbackFade, toGhost,
                    double(self->id), name, sprite, -1);

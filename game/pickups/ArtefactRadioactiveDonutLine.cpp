@@ -11,6 +11,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kController = 861;  // o_MainController
 constexpr double kFrames = 7, kFrameSpeed = 0.25;
+constexpr double kSlots = 4;  // player slots of the overlay's arrays
 
 }  // namespace pickups_donut_line
 
@@ -40,7 +41,9 @@ ScriptValue* tsl_Script_ArtefactRadioactiveDonutLine(CInstance* self, CInstance*
     if (HeldByPause(self, other, frame)) return result;
     frame.Line(3);
     const double num = Get(self, var::num);
-    if (!Ge(num, 0)) return result;
+    // A num naming no player slot (none set yet, or out of range) leaves the
+    // arrays alone.
+    if (!(num >= 0 && num < kSlots)) return result;
     const int32_t slot = Real_ToInt32(num);
     frame.Line(4);
     const double next = Get(self, var::current_frame) + dtr * kFrameSpeed;

@@ -123,7 +123,8 @@ ScriptValue* tsl_Script_ArtefactRedWire(CInstance* self, CInstance* other, Scrip
     PullBack(self, other, id0, hx, hy);
     PullBack(self, other, id1, hx, hy);
     frame.Line(10);
-    const int32_t hole = int32_t(BuiltinReal(self, other, builtin::instance_create_depth, hx + 8, hy + 8, -1, kWormhole));
+    const int32_t hole =
+        int32_t(BuiltinReal(self, other, builtin::instance_create_depth, hx + 8, hy + 8, -1, kWormhole));
     SetOf(hole, var::delta_image_speed, 0.3);
     frame.Line(11);
     Script(self, other, r, game::row::PlayNewSound, kPullSound, kPullSoundPriority, -1);

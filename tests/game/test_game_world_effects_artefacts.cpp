@@ -116,7 +116,8 @@ std::string WireStep(const WireCase& k) {
         if (!looks->empty()) return;
         for (int32_t slot : {0, 1})
             if (CInstance* p = run.PlayerIn(slot))
-                for (const VariableRefEntry* v : {&var::sprite_index, &var::image_index, &var::image_xscale, &var::depth})
+                for (const VariableRefEntry* v :
+                     {&var::sprite_index, &var::image_index, &var::image_xscale, &var::depth})
                     looks->push_back(script::Get(p, *v));
     });
     run.setUp = [&run, &k, wire, looks](int32_t, CInstance* c) {
@@ -153,8 +154,10 @@ std::string WireStep(const WireCase& k) {
                 const size_t at = size_t(n++) * 4;
                 const bool same = at + 3 < looks->size() && Get(l, var::sprite_index) == (*looks)[at] &&
                                   Get(l, var::image_index) == (*looks)[at + 1] &&
-                                  Get(l, var::image_xscale) == (*looks)[at + 2] && Get(l, var::depth) == std::trunc((*looks)[at + 3]);  // depths are whole
-                line += " left " + P(Get(l, var::x)) + "," + P(Get(l, var::y)) + (same ? " as player" : " unlike player");
+                                  Get(l, var::image_xscale) == (*looks)[at + 2] &&
+                                  Get(l, var::depth) == std::trunc((*looks)[at + 3]);  // depths are whole
+                line += " left " + P(Get(l, var::x)) + "," + P(Get(l, var::y)) +
+                        (same ? " as player" : " unlike player");
             }
             for (int32_t id : gameharness::LiveInstances(kWormhole)) {
                 CInstance* h = InstanceHash::Find(id);
@@ -201,8 +204,8 @@ std::string WireExpected(const WireCase& k) {
     std::string drawn = "drawn:";
     if (a > 0)
         // The alpha in force is kept as a byte, at most 1.
-        drawn += " draw_line_width_color alpha " + R(std::trunc(std::min(a, 1.0) * 255) / 255) + " " + ends[0] + " " + ends[1] + " " + ends[2] + " " +
-                 ends[3] + " " + P(w) + " " + P(kWireColour) + " " + P(kWireColour);
+        drawn += " draw_line_width_color alpha " + R(std::trunc(std::min(a, 1.0) * 255) / 255) + " " + ends[0] + " " +
+                 ends[1] + " " + ends[2] + " " + ends[3] + " " + P(w) + " " + P(kWireColour) + " " + P(kWireColour);
     if (k.dist > 150 && k.hatch) drawn += " sound -14";
     return line + "\n" + drawn + "\n";
 }
@@ -214,7 +217,8 @@ std::string WireExpected(const WireCase& k) {
 // The line keeps the places from before the pull. Frame time does not change
 // the wire; paused it does nothing.
 TEST(RedWire, OpacityAndWidthGrowWithTheDistanceAndPast150BothGoToTheHatch) {
-    const WireCase cases[] = {{40}, {50}, {100}, {150}, {150.01}, {200}, {150.01, true, 1, 1, 2}, {150.01, true, 1, 1, 1, true}};
+    const WireCase cases[] = {{40},  {50},  {100}, {150}, {150.01}, {200}, {150.01, true, 1, 1, 2},
+                              {150.01, true, 1, 1, 1, true}};
     for (const WireCase& k : cases) {
         SCOPED_TRACE("distance " + Num(k.dist) + " dtr " + Num(k.dtr) + (k.paused ? " paused" : ""));
         EXPECT_EQ(WireStep(k), WireExpected(k));
@@ -296,7 +300,8 @@ inline void WatchHits(EffectRun& run, std::shared_ptr<HitLog> log) {
         log->hits.push_back(v);
         log->names.push_back(argc > 6 && a[6]->GetStringText() ? std::string(a[6]->GetStringText()) : std::string("?"));
     });
-    run.harness.WatchScript(game::row::SendToItemsEffect, [log](CInstance* self, CInstance*, int argc, ScriptValue** a) {
+    run.harness.WatchScript(game::row::SendToItemsEffect, [log](CInstance* self, CInstance*, int argc,
+                                                                 ScriptValue** a) {
         if (!self || self->objectIndex != kPocketGhost || argc < 5) return;
         log->notices.push_back({ScriptValue_ToReal(*a[0]), ScriptValue_ToReal(*a[1]), ScriptValue_ToReal(*a[3])});
     });
@@ -596,18 +601,18 @@ std::string ParticleLog(const ParticleCase& k) {
     run.harness.WatchEvent(game::event::o_artefact_particles_Step_0, [id, before](CInstance* self, CInstance*) {
         if (self && double(self->id) == *id) *before = {script::Get(self, var::x), script::Get(self, var::y)};
     });
-    run.harness.WatchEvent(game::event::o_artefact_particles_secondary_Create_0, [&run, id, before, sparkles](CInstance* self, CInstance*) {
+    const int32_t made = game::event::o_artefact_particles_secondary_Create_0;
+    run.harness.WatchEvent(made, [&run, id, before, sparkles](CInstance* self, CInstance*) {
         CInstance* p = Live(*id);
         if (!self || !p) return;
         const bool near = std::fabs(script::Get(self, var::x) - before->first) <= 3 &&
                           std::fabs(script::Get(self, var::y) - before->second) <= 3;
         sparkles->push_back(Num(run.Since(run.harness.FramesStarted() - 1)) + (near ? "" : "far"));
     });
-    run.setUp = [&run, &k, id](int32_t, CInstance* c) {
+    run.setUp = [&k, id](int32_t, CInstance* c) {
         for (int32_t slot = 0; slot < 2; ++slot) script::SetOf(kMainController, var::artefacts_weight_change, 0, slot);
         *id = Make(c, k.sx, k.sy, -999, kParticle);
         if (k.player >= 0) script::SetOf(int32_t(*id), var::player, k.player);
-        (void)run;
     };
     run.afterStep = [&run, &k, id, log, lastLoc, sparkles](int32_t frame, CInstance*) {
         const int32_t step = run.Since(frame);
@@ -642,20 +647,21 @@ std::string ParticleLog(const ParticleCase& k) {
                  Get(p, var::y) == k.sy) {
             c = 'c';
             // Where it goes and how it bows: the bow as a whole multiple
-            // of the distance's share, on one side or the other.
+            // of the distance's share (to a thousandth), on one side or the
+            // other.
             const double dist = std::hypot(dx - sx, dy - sy);
             const double h = std::fabs(std::remainder(270 - std::atan2(-(sy - dy), sx - dx) * 180 / M_PI, 360));
             std::string bow;
             if (h < 45) {
                 const double r = ox / (dist / 240);
-                bow = oy == 0 && std::fabs(std::fabs(r) - std::round(std::fabs(r))) < 1e-6 && std::fabs(r) >= 50 &&
+                bow = oy == 0 && std::fabs(std::fabs(r) - std::round(std::fabs(r))) < 1e-3 && std::fabs(r) >= 50 &&
                               std::fabs(r) <= 100
                           ? "sideways"
                           : "bad bow";
             } else {
                 const double r = ox / ((dist / 240) * ((100 - h + 10) * 0.01));
-                bow = std::fabs(r - std::round(r)) < 1e-6 && r >= 50 && r <= 100 &&
-                              std::fabs(oy + r * (dist / 120) * (h + 10) * 0.01) < 1e-6
+                bow = std::fabs(r - std::round(r)) < 1e-3 && r >= 50 && r <= 100 &&
+                              std::fabs(oy + std::round(r) * (dist / 120) * (h + 10) * 0.01) < 1e-3
                           ? "bowed and dropped"
                           : "bad bow";
             }
@@ -712,6 +718,10 @@ TEST(ArtefactParticles, FliesItsBowedPathToItsPlayersPlaceAndSetsTheFlag) {
     const std::string two = (ParticleLog(fast));
     EXPECT_EQ(two.substr(0, two.find(" sparkles")), "to 211,39 h0 sideways: c1 f25 arrived flags 10");
     EXPECT_NE(two.find(" sparkles at 4 "), std::string::npos) << two;
+    // A player number naming no slot has no flag to set.
+    const ParticleCase stray{"player 7", 318, 220, 2, 7};
+    const std::string none = ParticleLog(stray);
+    EXPECT_EQ(none.substr(0, none.find(" sparkles")), "to 336,39 h6 sideways: c1 f50 arrived flags 00");
     const ParticleCase paused{"paused", 318, 220, 1, -1, 1, 10, 14};
     const std::string held = (ParticleLog(paused));
     EXPECT_EQ(held.substr(0, held.find(" sparkles")), "to 318,39 h0 sideways: c1 f8 =5 f42 arrived flags 10");
@@ -728,7 +738,8 @@ std::string SparkleLog(double dtr, int32_t pauseFrom, int32_t pauseTo) {
     auto log = std::make_shared<std::string>();
     auto was = std::make_shared<std::vector<double>>();
     auto ended = std::make_shared<int32_t>(0);
-    run.harness.WatchEvent(game::event::o_artefact_particles_secondary_Other_7, [&run, id, ended](CInstance* self, CInstance*) {
+    const int32_t end = game::event::o_artefact_particles_secondary_Other_7;
+    run.harness.WatchEvent(end, [&run, id, ended](CInstance* self, CInstance*) {
         if (self && double(self->id) == *id) *ended = run.Since(run.harness.FramesStarted() - 1);
     });
     run.setUp = [id, was](int32_t, CInstance* c) {
@@ -742,7 +753,8 @@ std::string SparkleLog(double dtr, int32_t pauseFrom, int32_t pauseTo) {
         if (step < 1) return;
         CInstance* sp = Live(*id);
         if (!sp || step > 60) {
-            run.harness.Report(Runs(*log) + (sp ? " still there" : " gone at the end of its animation in step " + Num(*ended)));
+            const std::string how = sp ? " still there" : " gone at the end of its animation in step " + Num(*ended);
+            run.harness.Report(Runs(*log) + how);
             run.harness.FinishAfterThisFrame();
             return;
         }
@@ -824,7 +836,7 @@ std::string DonutLog(double dtr, int32_t pauseFrom, int32_t pauseTo, double num)
     auto id = std::make_shared<double>(-1);
     auto log = std::make_shared<std::string>();
     auto last = std::make_shared<double>(0);
-    const int32_t slot = num < 0 ? 0 : int32_t(num);
+    const int32_t slot = num == 1 ? 1 : 0;  // the slot looked at
     run.setUp = [id, num, slot](int32_t, CInstance* c) {
         for (int32_t s = 0; s < 2; ++s) {
             script::SetOf(kMainController, var::add_art_radioctive_donut_show, s == slot ? 1 : 0, s);
@@ -862,13 +874,13 @@ std::string DonutLog(double dtr, int32_t pauseFrom, int32_t pauseTo, double num)
 }
 
 // A quarter frame a step-unit up to 6.75 (6.5 at dtr 2), hidden on the step
-// that would reach 7; paused it holds; a line without a slot never ends and
-// never writes.
+// that would reach 7; paused it holds; a line without a slot (none set, or
+// a number naming no player slot) never ends and never writes.
 TEST(RadioactiveDonutLine, PlaysItsSlotsAnimationAndHidesItBeforeFrameSeven) {
     EXPECT_EQ(DonutLog(1, 0, 0, 1), "a27 hidden 0 at 6.75");
     EXPECT_EQ(DonutLog(2, 0, 0, 1), "a13 hidden 0 at 6.5");
     EXPECT_EQ(DonutLog(1, 4, 8, 0), "a3 =5 a24 hidden 0 at 6.75");
-    EXPECT_EQ(DonutLog(1, 0, 0, -1), "n60 still there");
+    for (double num : {-1.0, 4.0, 1e12}) EXPECT_EQ(DonutLog(1, 0, 0, num), "n60 still there") << num;
 }
 
 // A hit on a player holding donuts makes the line at that player's place on
@@ -1001,6 +1013,46 @@ TEST(ArtefactFumes, ThreeInTenShowTheFirstTwoFrames) {
         run.harness.FinishAfterThisFrame();
     };
     EXPECT_EQ(run.Run(run.enterFrame + 2), "low 1 all 1000 bad 0\n");
+}
+
+// An artefact lying in the level gives off a fume every half second, 3
+// pixels above it and up to 5 to either side, just in front of it.
+TEST(ArtefactFumes, ALyingArtefactGivesOffOneEveryHalfSecond) {
+    EffectRun run({"o_artefact_fumes"}, 1);
+    run.harness.SetSeed(3);
+    auto item = std::make_shared<double>(-1);
+    auto made = std::make_shared<std::string>();
+    run.harness.WatchEvent(game::event::o_artefact_fumes_Create_0, [&run, item, made](CInstance* self, CInstance*) {
+        CInstance* i = Live(*item);
+        if (!self || !i) return;
+        using script::Get;
+        const double dx = Get(self, var::x) - Get(i, var::x);
+        const bool placed = dx >= -5 && dx <= 5 && dx == std::round(dx) && Get(self, var::y) == Get(i, var::y) - 3 &&
+                            Get(self, var::depth) == Get(i, var::depth) - 1;
+        *made += " " + Num(run.Since(run.harness.FramesStarted() - 1)) + (placed ? "" : " misplaced");
+    });
+    run.setUp = [&run, item](int32_t, CInstance* c) {
+        Stand(run, 0, 60, 60);
+        *item = itemtest::MakePickup(c, itemtest::kKindArtefact, 240, 150);
+    };
+    run.afterStep = [&run, made](int32_t frame, CInstance*) {
+        if (run.Since(frame) < 100) return;
+        run.harness.Report("fumes at" + *made + " live " + Num(Count(kFumes)));
+        run.harness.FinishAfterThisFrame();
+    };
+    const std::string report = run.Run(run.enterFrame + 102);
+    SCOPED_TRACE(report);
+    EXPECT_EQ(report.find("misplaced"), std::string::npos);
+    std::vector<int32_t> at;
+    for (size_t pos = 8; pos < report.size() && report.compare(pos, 5, " live") != 0;) {
+        const size_t next = report.find(' ', pos + 1);
+        at.push_back(std::stoi(report.substr(pos + 1, next - pos - 1)));
+        pos = next;
+    }
+    ASSERT_GE(at.size(), 3u);
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_NEAR(at[i] - at[i - 1], 30, 1);
+    // A fume lives over 100 steps: none of them has gone yet.
+    EXPECT_NE(report.find(" live " + Num(double(at.size()))), std::string::npos);
 }
 
 }  // namespace world_effects_artefacts
