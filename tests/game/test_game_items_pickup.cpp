@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -140,6 +141,9 @@ struct PickupRun : runstatetest::LevelRun {
     std::vector<double> seeds;
     std::vector<std::vector<double>> notices;
     PickupRun() {
+        harness.WatchEvent(game::event::o_artefact_fumes_Create_0, [this](CInstance* self, CInstance*) {
+            if (self) fumesMade_[self->id] = {self->x, self->y, double(self->depth)};
+        });
         harness.WatchScript(game::row::SendToItemsEffect, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
             std::vector<double> call;
             for (int i = 0; i < argc; ++i) call.push_back(args[i] ? ScriptValue_ToReal(*args[i]) : -99999);
@@ -154,8 +158,24 @@ struct PickupRun : runstatetest::LevelRun {
         });
     }
     void Report(const std::string& line) { harness.Report(line); }
+    // Where a spark or fume was made (x, y, depth), or false when it has
+    // gone. A fume rises from its first step on and may be gone before the
+    // count: its place as its creation left it is kept.
+    bool MadeAt(const gameharness::InstanceRecord& r, double* at) const {
+        if (auto it = fumesMade_.find(r.id); it != fumesMade_.end()) {
+            for (int k = 0; k < 3; ++k) at[k] = it->second[size_t(k)];
+            return true;
+        }
+        CInstance* s = r.id >= 100000 ? InstanceHash::Find(r.id) : nullptr;
+        if (!s || (s->instanceFlags & kInstanceMarkedForDestruction) != 0) return false;
+        at[0] = s->x, at[1] = s->y, at[2] = s->depth;
+        return true;
+    }
     // Steps since the pickups were made in the set-up of the entering frame.
     int32_t Since(int32_t frame) const { return frame - enterFrame; }
+
+private:
+    std::map<int32_t, std::array<double, 3>> fumesMade_;
 };
 
 // ---------------------------------------------------------------------------
@@ -777,11 +797,12 @@ TEST(PickupStep, AbilitiesSparkAndArtefactsFumeEveryFewTenthsAtRest) {
             std::set<int32_t> frames;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
                 if (r.object != kSpark && r.object != kFumes) continue;
-                CInstance* s = Find(r.id);
-                if (!s || std::fabs(s->y - (p->y - 3)) > 1e-9 || std::fabs(s->x - p->x) > 5) continue;
+                double at[3];
+                if (!run.MadeAt(r, at) || std::fabs(at[1] - (p->y - 3)) > 1e-9 || std::fabs(at[0] - p->x) > 5)
+                    continue;
                 ++count[r.object];
                 frames.insert(r.frame);
-                if (s->x != std::round(s->x - p->x) + p->x || s->depth != p->depth - 1) odd += " placed wrong";
+                if (at[0] != std::round(at[0] - p->x) + p->x || at[2] != p->depth - 1) odd += " placed wrong";
             }
             std::string gaps;
             for (auto it = frames.begin(); it != frames.end() && std::next(it) != frames.end(); ++it)
@@ -1031,8 +1052,9 @@ TEST(PickupInALevel, LootAndALayoutsGunSlideRestAndShowWhatTheyAre) {
             line += p->depth == -p->y - 4 ? ", at its depth" : ", depth " + Num(p->depth);
             int32_t sparks = 0, fumes = 0;
             for (const gameharness::InstanceRecord& r : run.harness.created) {
-                CInstance* s = Find(r.id);
-                if (!s || std::fabs(s->x - p->x) > 5 || std::fabs(s->y - (p->y - 3)) > 1e-9) continue;
+                double at[3];
+                if (!run.MadeAt(r, at) || std::fabs(at[0] - p->x) > 5 || std::fabs(at[1] - (p->y - 3)) > 1e-9)
+                    continue;
                 sparks += r.object == kSpark;
                 fumes += r.object == kFumes;
             }
