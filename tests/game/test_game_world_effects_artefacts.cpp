@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "tests/game/FloorItemSupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/ItemSupport.h"
 #include "tests/game/RunStateSupport.h"
@@ -792,6 +793,62 @@ TEST(ArtefactParticles, SparklesTurnOnceThenDriftUntilTheirAnimationHasPlayed) {
     EXPECT_EQ(two, "j1 d" + Num(end2 - 2) + " gone at the end of its animation in step " + Num(end2));
     EXPECT_EQ(SparkleLog(1, 4, 8), "j1 d2 =5 d" + Num(end1 - 2 - 2) + " gone at the end of its animation in step " +
                                         Num(end1 + 5));
+}
+
+// A player taking an artefact from the floor sends a particle from the item
+// to that player's place; it arrives and sets that player's flag. The second
+// player of the overlay's story goes to the right-hand place.
+TEST(ArtefactParticles, ATakenArtefactSendsItsParticleToTheTakersPlace) {
+    for (int32_t taker : {0, 1}) {
+        SCOPED_TRACE("taker " + Num(taker));
+        flooritems::FloorRun run;
+        const int32_t first = flooritems::FloorRun::kFirst;
+        auto id = std::make_shared<double>(-1);
+        auto log = std::make_shared<std::string>();
+        run.stage = [&run, taker](int32_t, CInstance* c) {
+            for (int32_t s = 0; s < 2; ++s)
+                if (CInstance* p = run.P(s)) flooritems::ReadyPlayer(p, flooritems::kX + flooritems::kApart * s, 120);
+            CInstance* p = run.P(taker);
+            if (!p || !run.P(0)) return run.harness.Report("no players");
+            script::SetOf(c->id, var::story_ui_text, double(run.P(0)->id), 0);
+            for (int32_t s = 0; s < 2; ++s) script::SetOf(kMainController, var::artefacts_weight_change, 0, s);
+            const double item = itemtest::MakePickup(c, itemtest::kKindGun, script::Get(p, var::x),
+                                                     script::Get(p, var::y), flooritems::kAnArtefact);
+            if (CInstance* i = Live(item))
+                for (const VariableRefEntry* v : {&var::kick_off, &var::spd, &var::dir}) script::Set(i, *v, 0);
+            script::Set(p, var::key_action, 1);
+        };
+        run.afterStep = [&run, id, log, first](int32_t frame, CInstance*) {
+            if (frame < first) return;
+            const std::vector<int32_t> now = gameharness::LiveInstances(kParticle);
+            if (*id < 0 && now.size() == 1) {
+                *id = now[0];
+                *log += "made at step " + Num(frame - first + 1) + " for player " +
+                        Num(script::Get(InstanceHash::Find(now[0]), var::player));
+            }
+            if (*id >= 0 && !Live(*id)) {
+                *log += ", arrived at step " + Num(frame - first + 1) + " flags " +
+                        Num(script::GetOf(kMainController, var::artefacts_weight_change, 0)) +
+                        Num(script::GetOf(kMainController, var::artefacts_weight_change, 1));
+                run.harness.Report(*log);
+                run.harness.FinishAfterThisFrame();
+                return;
+            }
+            if (CInstance* p = Live(*id)) *log += std::string(" ") + Num(std::round(script::Get(p, var::loc)));
+            if (frame > first + 80) {
+                run.harness.Report(*log + " still flying");
+                run.harness.FinishAfterThisFrame();
+            }
+        };
+        std::string report = run.Run(first + 90);
+        // Made in the taker's step, it first steps on the next: that step
+        // picks the path, then 50 steps of flight; it goes on the step after,
+        // at its destination.
+        std::string flight;
+        for (int32_t loc = 1; loc <= 50; ++loc) flight += " " + Num(loc);
+        EXPECT_EQ(report, "made at step 1 for player " + Num(taker) + " 0 0" + flight + ", arrived at step 53 flags " +
+                              (taker == 0 ? "10" : "01") + "\n");
+    }
 }
 
 // The curve on its own: at 0 the start, at the duration the destination, in
