@@ -22,7 +22,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kPlayer = 432;            // o_Player
 constexpr int32_t kHatch = 408;             // o_hatch
 constexpr int32_t kWormhole = 421;          // o_teleporter_wormhole
 constexpr int32_t kLeftover = 423;          // o_teleport_leftover
@@ -802,7 +801,6 @@ TEST(ArtefactParticles, ATakenArtefactSendsItsParticleToTheTakersPlace) {
     for (int32_t taker : {0, 1}) {
         SCOPED_TRACE("taker " + Num(taker));
         flooritems::FloorRun run;
-        const int32_t first = flooritems::FloorRun::kFirst;
         auto id = std::make_shared<double>(-1);
         auto log = std::make_shared<std::string>();
         run.stage = [&run, taker](int32_t, CInstance* c) {
@@ -818,7 +816,8 @@ TEST(ArtefactParticles, ATakenArtefactSendsItsParticleToTheTakersPlace) {
                 for (const VariableRefEntry* v : {&var::kick_off, &var::spd, &var::dir}) script::Set(i, *v, 0);
             script::Set(p, var::key_action, 1);
         };
-        run.afterStep = [&run, id, log, first](int32_t frame, CInstance*) {
+        run.afterStep = [&run, id, log](int32_t frame, CInstance*) {
+            constexpr int32_t first = flooritems::FloorRun::kFirst;
             if (frame < first) return;
             const std::vector<int32_t> now = gameharness::LiveInstances(kParticle);
             if (*id < 0 && now.size() == 1) {
@@ -840,7 +839,7 @@ TEST(ArtefactParticles, ATakenArtefactSendsItsParticleToTheTakersPlace) {
                 run.harness.FinishAfterThisFrame();
             }
         };
-        std::string report = run.Run(first + 90);
+        std::string report = run.Run(flooritems::FloorRun::kFirst + 90);
         // Made in the taker's step, it first steps on the next: that step
         // picks the path, then 50 steps of flight; it goes on the step after,
         // at its destination.
