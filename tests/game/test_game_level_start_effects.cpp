@@ -517,7 +517,8 @@ TEST(GameLevelStartEffects, SlimeSlowsLivePlayersAndTheShopAndSpecialLevelsAnnou
     }
     {
         // The splinter challenge hides the splinter; nobody dead, no ice cube
-        // notice; a wire already there is kept and no second one made.
+        // notice; a wire already there is kept and no second one made (the
+        // test's own wire joins nobody: its creation leaves both ends noone).
         Case c{"the splinter challenge in the shop, a wire already laid", {}, Wires, ""};
         Scene& s = c.scene;
         s.players = {{0}, {1}};
@@ -527,7 +528,7 @@ TEST(GameLevelStartEffects, SlimeSlowsLivePlayersAndTheShopAndSpecialLevelsAnnou
         s.iceCube = 1;
         s.wireExists = true;
         s.held = {{&var::artefact_splinter_found, -1, 1}, {&var::artefact_red_wire, -1, 1}, {scrap, 3, 1}};
-        c.expected = "notices s0:3019 s1:3019\nrolls 0\nseeded draws 0\nwires 0,0@-1999 joins ?0 ?0\n";
+        c.expected = "notices s0:3019 s1:3019\nrolls 0\nseeded draws 0\nwires 0,0@-1999 joins ?-4 ?-4\n";
         cases.push_back(c);
     }
     {

@@ -1,0 +1,123 @@
+// The event rows of the red wire, the radioactive donut line, the artefact
+// fumes, the pocket ghost and the artefact particles with their sparkles:
+// each event runs its one script, and each pre-create runs the parent's.
+#include "game/common/GameScript.h"
+
+namespace artefact_effect_events {
+
+inline void Inherited(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+}
+
+}  // namespace artefact_effect_events
+
+void tsl_Object_o_artefact_red_wire_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_red_wire_PreCreate_0");
+    artefact_effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_artefact_red_wire_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_red_wire_Create_0");
+    script::ScriptReal(self, other, game::row::ArtefactRedWireCreate);
+}
+
+void tsl_Object_o_artefact_red_wire_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_red_wire_Step_0");
+    script::ScriptReal(self, other, game::row::ArtefactRedWire);
+}
+
+void tsl_Object_o_artefact_red_wire_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_red_wire_Draw_0");
+    script::ScriptReal(self, other, game::row::ArtefactRedWireDraw);
+}
+
+void tsl_Object_o_artefact_radioactive_donut_line_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_radioactive_donut_line_PreCreate_0");
+    artefact_effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_artefact_radioactive_donut_line_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_radioactive_donut_line_Create_0");
+    script::ScriptReal(self, other, game::row::ArtefactRadioactiveDonutLineCreate);
+}
+
+void tsl_Object_o_artefact_radioactive_donut_line_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_radioactive_donut_line_Step_0");
+    script::ScriptReal(self, other, game::row::ArtefactRadioactiveDonutLine);
+}
+
+void tsl_Object_o_artefact_fumes_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_fumes_PreCreate_0");
+    artefact_effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_artefact_fumes_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_fumes_Create_0");
+    script::ScriptReal(self, other, game::row::ArtefactFumesCreate);
+}
+
+void tsl_Object_o_artefact_fumes_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_fumes_Step_0");
+    script::ScriptReal(self, other, game::row::ArtefactFumes);
+}
+
+void tsl_Object_o_artefact_pocket_ghost_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_pocket_ghost_PreCreate_0");
+    artefact_effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_artefact_pocket_ghost_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_pocket_ghost_Create_0");
+    script::ScriptReal(self, other, game::row::PocketGhostCreate);
+}
+
+void tsl_Object_o_artefact_pocket_ghost_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_pocket_ghost_Step_0");
+    script::ScriptReal(self, other, game::row::PocketGhost);
+}
+
+void tsl_Object_o_artefact_pocket_ghost_Alarm_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_pocket_ghost_Alarm_0");
+    script::ScriptReal(self, other, game::row::PocketGhostAlarm0);
+}
+
+void tsl_Object_o_artefact_pocket_ghost_Draw_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_pocket_ghost_Draw_0");
+    script::ScriptReal(self, other, game::row::PocketGhostDraw);
+}
+
+void tsl_Object_o_artefact_particles_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_PreCreate_0");
+    artefact_effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_artefact_particles_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_Create_0");
+    script::ScriptReal(self, other, game::row::ArtefactParticlesCreate);
+}
+
+void tsl_Object_o_artefact_particles_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_Step_0");
+    script::ScriptReal(self, other, game::row::ArtefactParticles);
+}
+
+void tsl_Object_o_artefact_particles_secondary_PreCreate_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_secondary_PreCreate_0");
+    artefact_effect_events::Inherited(self, other);
+}
+
+void tsl_Object_o_artefact_particles_secondary_Create_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_secondary_Create_0");
+    script::ScriptReal(self, other, game::row::ArtefactParticlesSecondaryCreate);
+}
+
+void tsl_Object_o_artefact_particles_secondary_Step_0(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_secondary_Step_0");
+    script::ScriptReal(self, other, game::row::ArtefactParticlesSecondary);
+}
+
+void tsl_Object_o_artefact_particles_secondary_Other_7(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_artefact_particles_secondary_Other_7");
+    script::ScriptReal(self, other, game::row::AnimationEnd);
+}
