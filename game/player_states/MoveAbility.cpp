@@ -113,9 +113,9 @@ using AbilityCase = void (*)(CInstance*, CInstance*, MoveLocals&);
 
 // By ability number: feather, bubble, propeller, icicle, teleporter, nails,
 // teddy, egg_bomb, iron_wings, trigger, fuser, absorber, assist, switch.
-constexpr AbilityCase kCases[] = {FeatherSlide, NotYetBuilt, NotYetBuilt, NotYetBuilt, NotYetBuilt,
-                                  NotYetBuilt,  NotYetBuilt, NotYetBuilt, NotYetBuilt, NotYetBuilt,
-                                  NotYetBuilt,  NotYetBuilt, NotYetBuilt, NotYetBuilt};
+constexpr AbilityCase kCases[] = {FeatherSlide,   AbilityBubble,   AbilityPropeller, AbilityIcicle, AbilityTeleporter,
+                                  AbilityNails,   AbilityTeddy,    AbilityEggBomb,   AbilityIronWings, AbilityTrigger,
+                                  NotYetBuilt,    NotYetBuilt,     NotYetBuilt,      NotYetBuilt};
 constexpr int32_t kCaseCount = int32_t(sizeof kCases / sizeof kCases[0]);
 
 }  // namespace

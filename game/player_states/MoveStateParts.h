@@ -75,6 +75,20 @@ void SpecialShotSettlement(CInstance* self, CInstance* other, MoveLocals& m);  /
 // --- Later sections (rows 12, 14, 15, 17, 18)
 // --- Later sections (rows 12, 14, 15, 17, 18; the doors in MoveDoors.cpp)
 void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);  // MoveAbility.cpp
+
+// --- The abilities' cases, run by AbilityUse once the ability is spent
+// (MoveAbilitySwaps.cpp: the held objects and the trigger; MoveAbilityArea.cpp:
+// the gust, the freeze and the nails; MoveAbilityPlaces.cpp: the teleporter
+// and the egg bomb)
+void AbilityBubble(CInstance* self, CInstance* other, MoveLocals& m);      // 1
+void AbilityPropeller(CInstance* self, CInstance* other, MoveLocals& m);   // 2
+void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals& m);      // 3
+void AbilityTeleporter(CInstance* self, CInstance* other, MoveLocals& m);  // 4
+void AbilityNails(CInstance* self, CInstance* other, MoveLocals& m);       // 5
+void AbilityTeddy(CInstance* self, CInstance* other, MoveLocals& m);       // 6
+void AbilityEggBomb(CInstance* self, CInstance* other, MoveLocals& m);     // 7
+void AbilityIronWings(CInstance* self, CInstance* other, MoveLocals& m);   // 8
+void AbilityTrigger(CInstance* self, CInstance* other, MoveLocals& m);     // 9
 void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
 void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);
