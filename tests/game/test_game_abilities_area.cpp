@@ -244,26 +244,33 @@ struct Target {
     std::function<void(CInstance*)> set;
 };
 
-// Makes the targets, uses `ability` once through the move state and reports
-// the calls, what was made, the player and each target.
-inline void UseOn(AreaRun& run, CInstance* c, CInstance* p, double ability, const std::vector<Target>& targets) {
+// Makes the targets, uses `ability` once through the move state (`justBefore`
+// runs right before it) and reports the calls, what was made, the player and
+// each target; the targets made.
+inline std::vector<CInstance*> UseOn(AreaRun& run, CInstance* c, CInstance* p, double ability,
+                                     const std::vector<Target>& targets, const std::function<void()>& justBefore = {}) {
     ClearScene(c);
     Ready(p, ability);
     std::vector<CInstance*> made;
     for (size_t k = 0; k < targets.size(); ++k) {
         const Target& t = targets[k];
         CInstance* i = t.kind == 0 ? Enemy(c, t.x, t.y) : t.kind == 1 ? StaticEnemy(c, t.x, t.y) : Boss(c, t.x, t.y);
-        if (!i) return run.Line(std::string("no ") + t.name);
+        if (!i) {
+            run.Line(std::string("no ") + t.name);
+            return {};
+        }
         run.names[i->id] = "t" + std::to_string(k);
         if (t.set) t.set(i);
         made.push_back(i);
     }
     run.calls.clear();
+    if (justBefore) justBefore();
     MoveStateOnce(p);
     run.Line(run.TakeCalls() + "gust " + Made(kPropeller) + "; mark " + Made(kIcicleMark) + "; nails " +
              Made(kNails) + "; " + Spent(p));
     for (size_t k = 0; k < made.size(); ++k)
         run.Line("t" + std::to_string(k) + " " + targets[k].name + ": " + Fields(made[k], targets[k].kind));
+    return made;
 }
 
 using P = CInstance*;
@@ -397,6 +404,152 @@ TEST(IcicleAbility, TheFreezeReachesEveryLiveHittableEnemyOfTheRoomAndHitsItForN
             "289.0000 lives 3.0000\n";
         for (size_t k = 0; k < targets.size(); ++k)
             expected += "t" + std::to_string(k) + " " + targets[k].name + ": " + after[k] + "\n";
+        EXPECT_EQ(run.Run(kEnter + 1), expected) << "dtr " << dtr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The nails
+
+// The draw the nails take for their user's knock-back direction after the
+// engine's generator was seeded with `seed`; the generator is seeded again,
+// so the nails take the same draw.
+inline double SeededDraw(CInstance* c, double seed) {
+    script::Value r;
+    script::Builtin(c, c, r, builtin::random_set_seed, seed);
+    const double draw = script::BuiltinReal(c, c, builtin::irandom, 359);
+    script::Builtin(c, c, r, builtin::random_set_seed, seed);
+    return draw;
+}
+
+// The user takes 1 first (no knock-back, a random whole direction, itself as
+// the source); then every live, not invincible walking enemy and pop-up
+// nearer than 60 to the nails' centre, 4 below the player, takes 5 with the
+// direction towards that centre, credited to the user (the nails may kill),
+// and every boss nearer than 70 with lives, not hit on its attack and able
+// to take damage takes 5. The nails stand on the centre at depth -1 with
+// their shadow, sound 162 plays once. The same at dtr 1 and 2.
+TEST(NailsAbility, TheUserPaysAPointAndEveryHittableTargetNearTheNailsCentreTakes5) {
+    const double cy = kY + 4;  // the nails' centre
+    const std::vector<Target> targets = {
+        {"59.9 right of the centre", 0, kX + 59.9, cy, {}},
+        {"60 right of the centre", 0, kX + 60, cy, {}},
+        {"58 above the player, 62 from the centre", 0, kX, kY - 58, {}},
+        {"58 below the player, 54 from the centre", 0, kX, kY + 58, {}},
+        {"65 from the centre", 0, kX - 65, cy, {}},
+        {"no lives left", 0, kX + 10, cy, [](P e) { Set(e, var::enemy_lives, 0); }},
+        {"invincible", 0, kX - 10, cy, [](P e) { Set(e, var::invincible, 1); }},
+        {"5 lives left", 0, kX + 30, cy - 40, [](P e) { Set(e, var::enemy_lives, 5); }},
+        {"can take no damage", 0, kX, cy + 20, [](P e) { Set(e, var::can_take_damage, 0); }},
+        {"pop-up 59.9 above the centre", 1, kX, cy - 59.9, {}},
+        {"pop-up 65 from the centre", 1, kX + 65, cy, {}},
+        {"pop-up with no lives left", 1, kX + 20, cy, [](P e) { Set(e, var::enemy_lives, 0); }},
+        {"pop-up invincible", 1, kX - 20, cy, [](P e) { Set(e, var::invincible, 1); }},
+        {"boss 65 from the centre", 2, kX - 65, cy, {}},
+        {"boss 70 from the centre", 2, kX, cy + 70, {}},
+        {"boss 69.9 from the centre", 2, kX + 69.9, cy, {}},
+        {"boss hit on its attack", 2, kX + 10, cy, [](P b) { Set(b, var::hit_on_attack, 1); }},
+        {"boss that can take no damage", 2, kX - 10, cy, [](P b) { Set(b, var::can_take_damage, 0); }},
+        {"boss with no lives left", 2, kX, cy - 10, [](P b) { Set(b, var::boss_lives, 0); }},
+    };
+    const char* const after[] = {
+        "knockoff 3.0000 0.1000 180.0000 freeze 0.0000 lives 5.0000 state hit",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 10.0000 state roam",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 10.0000 state roam",
+        "knockoff 3.0000 0.1000 90.0000 freeze 0.0000 lives 5.0000 state hit",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 10.0000 state roam",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 0.0000 state roam",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 10.0000 state roam",
+        "knockoff 3.0000 0.1000 233.1301 freeze 0.0000 lives 0.0000 state die",
+        "knockoff 3.0000 0.1000 90.0000 freeze 0.0000 lives 10.0000 state roam",
+        "knockoff 0.0000 0.0000 270.0000 freeze 0.0000 lives 5.0000 state pop-up hit",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 10.0000 state idle",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 0.0000 state idle",
+        "knockoff 0.0000 0.0000 0.0000 freeze 0.0000 lives 10.0000 state idle",
+        "lives 15.0000 hit_on_attack 1.0000 freeze 0.0000 knockoff 0.0000",
+        "lives 20.0000 hit_on_attack 0.0000 freeze 0.0000 knockoff 0.0000",
+        "lives 15.0000 hit_on_attack 1.0000 freeze 0.0000 knockoff 0.0000",
+        "lives 20.0000 hit_on_attack 1.0000 freeze 0.0000 knockoff 0.0000",
+        "lives 20.0000 hit_on_attack 0.0000 freeze 0.0000 knockoff 0.0000",
+        "lives 0.0000 hit_on_attack 0.0000 freeze 0.0000 knockoff 0.0000",
+    };
+    for (const double dtr : {1.0, 2.0}) {
+        AreaRun run(dtr);
+        run.scene = [&](CInstance* c, CInstance* p) {
+            const auto made = UseOn(run, c, p, kNailsAbility, targets,
+                                    [&] { run.Line("draw " + F(SeededDraw(c, 88))); });
+            if (made.size() != targets.size()) return;
+            run.Line("killed by " + run.Name(Get(made[7], var::killed_by)) + "; shadow " + Made(kNailsShadow) + "; user knocked " + F(Get(p, var::knockoff)) + " towards " +
+                     F(Get(p, var::knockoff_dir)));
+        };
+        const std::string report = run.Run(kEnter + 1);
+        const size_t end = report.find('\n');
+        ASSERT_NE(end, std::string::npos) << report;
+        const std::string draw = report.substr(5, end - 5);
+        // Each loop in the order `with` visits them (the newest first).
+        std::string expected =
+            "draw " + draw + "\n" + "HitPlayer player 1.0000 0.0000 0.1000 " + draw +
+            " player -1.0000 -1.0000 -1.0000 @522\n"
+            "HitEnemy t8 5.0000 3.0000 0.1000 90.0000 0.0000 player @528\n"
+            "HitEnemy t7 5.0000 3.0000 0.1000 233.1301 0.0000 player @528\n"
+            "HitEnemy t3 5.0000 3.0000 0.1000 90.0000 0.0000 player @528\n"
+            "HitEnemy t0 5.0000 3.0000 0.1000 180.0000 0.0000 player @528\n"
+            "HitStaticEnemy t9 5.0000 1.0000 270.0000 0.0000 player @535\n"
+            "HitBoss t15 5.0000 player @543\n"
+            "HitBoss t13 5.0000 player @543\n"
+            "sound 162.0000 -14.0000 -1.0000 @549\n"
+            "gust none; mark none; nails 200.0000 124.0000 -1.0000; available 0.0000 cooldown 600.0000 state "
+            "291.0000 lives 2.0000\n";
+        for (size_t k = 0; k < targets.size(); ++k)
+            expected += "t" + std::to_string(k) + " " + targets[k].name + ": " + after[k] + "\n";
+        expected += "killed by player; shadow 200.0000 124.0000 0.0000; user knocked 0.0000 towards " + draw + "\n";
+        EXPECT_EQ(report, expected) << "dtr " << dtr;
+    }
+}
+
+// The user's knock-back direction is the engine generator's next whole draw
+// from 0 to 359: seeded alike, the nails take it; the seeds give different
+// ones. On its last life the user is brought to 0 (no hit state), on its
+// second it is hurt; either way the strike follows (the cost, the strike
+// and the sound: three calls).
+TEST(NailsAbility, TheUsersDirectionIsTheSeededDrawAndTheStrikeFollowsWhateverTheCostDid) {
+    struct UserCase {
+        double seed, lives;
+        const char* after;  // state and lives
+    };
+    const std::vector<UserCase> cases = {
+        {1, 3, "state 291.0000 lives 2.0000"},     {2, 2, "state 291.0000 lives 1.0000"},
+        {12345, 1, "state 289.0000 lives 0.0000"}, {99, 1, "state 289.0000 lives 0.0000"},
+        {7, 3, "state 291.0000 lives 2.0000"},
+    };
+    for (const double dtr : {1.0, 2.0}) {
+        AreaRun run(dtr);
+        std::vector<double> draws;
+        run.scene = [&](CInstance* c, CInstance* p) {
+            for (const UserCase& u : cases) {
+                ClearScene(c);
+                Ready(p, kNailsAbility);
+                Set(p, var::player_lives, u.lives);
+                CInstance* e = Enemy(c, kX, kY - 20);
+                if (!e) return run.Line("no enemy");
+                const double draw = SeededDraw(c, u.seed);
+                draws.push_back(draw);
+                run.calls.clear();
+                MoveStateOnce(p);
+                const double dir = Get(p, var::knockoff_dir);
+                run.Line("seed " + F(u.seed) + ": " + (dir == draw ? "the draw" : "not the draw " + F(dir)) +
+                         (dir == std::floor(dir) && dir >= 0 && dir <= 359 ? ", whole" : ", " + F(dir)) + ", state " +
+                         F(Get(p, var::state)) + " lives " + F(Get(p, var::player_lives)) + ", enemy lives " +
+                         F(Get(e, var::enemy_lives)) + ", " + std::to_string(run.calls.size()) + " calls");
+            }
+            bool differ = false;
+            for (const double d : draws) differ = differ || d != draws[0];
+            run.Line(differ ? "the seeds differ" : "every seed drew alike");
+        };
+        std::string expected;
+        for (const UserCase& u : cases)
+            expected += "seed " + F(u.seed) + ": the draw, whole, " + u.after + ", enemy lives 5.0000, 3 calls\n";
+        expected += "the seeds differ\n";
         EXPECT_EQ(run.Run(kEnter + 1), expected) << "dtr " << dtr;
     }
 }
