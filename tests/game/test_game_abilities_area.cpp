@@ -2,6 +2,7 @@
 // move state's ability key in a running level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -278,6 +279,90 @@ inline void Knocked(P e, double k, double fade, double dir) {
     Set(e, var::knockoff, k);
     Set(e, var::knockoff_fade, fade);
     Set(e, var::knockoff_dir, dir);
+}
+
+// Two decimals: positions are kept in single precision.
+inline std::string F2(double d) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", d);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Through the real start-up
+
+// The key held in the move state of a player entered through the real
+// start-up: the player's own step spends the ability (cooldown 10 s, counted
+// down by every End Step at the frame time) and runs its case; the enemy 30
+// to the right of the player (of the nails' centre), stepping after it, carries it on at the frame time.
+// The gust drives it away at 4.5 fading by 0.1 a step, the freeze holds it
+// for 180 counted down by the frame time, the nails take 5 of its lives and
+// knock it away at 3, and their user 1.
+TEST(AreaAbilities, ThroughTheRealStartUpThePlayersStepUsesTheAbilityAndTheEnemyCarriesItOn) {
+    constexpr int32_t kFrames = 4;
+    for (const double ability : {kPropellerAbility, kIcicleAbility, kNailsAbility}) {
+        for (const double dtr : {1.0, 2.0}) {
+            AreaRun run(dtr);
+            CInstance* enemy = nullptr;
+            run.scene = [&](CInstance* c, CInstance* p) {
+                ClearScene(c);
+                Ready(p, ability);
+                // Level with the nails' centre, 4 below the player, for the nails.
+                enemy = Enemy(c, kX + 30, ability == kNailsAbility ? kY + 4 : kY);
+                if (!enemy) return run.Line("no enemy");
+                run.names[enemy->id] = "enemy";
+                run.calls.clear();
+            };
+            run.beforeStep = [&](int32_t frame, CInstance*) {
+                CInstance* p = run.PlayerIn(0);
+                if (!p || !enemy || frame <= kEnter) return;
+                Set(p, var::key_ability, 0);
+                const int32_t n = frame - kEnter;
+                if (n > kFrames) return;
+                std::string calls = run.TakeCalls();
+                for (char& ch : calls)
+                    if (ch == '\n') ch = ';';
+                run.Line(std::to_string(n) + ": " + calls + " enemy x " + F2(Get(enemy, var::x)) + " knockoff " +
+                         F2(Get(enemy, var::knockoff)) + " freeze " + F2(Get(enemy, var::freeze_time)) + " lives " +
+                         F2(Get(enemy, var::enemy_lives)) + "; user lives " + F2(Get(p, var::player_lives)) +
+                         " cooldown " + F2(Get(p, var::delta_alarm, 2)) + " available " +
+                         F2(Get(p, var::ability_available)));
+            };
+            const double knock = ability == kPropellerAbility ? 4.5 : ability == kNailsAbility ? 3 : 0;
+            std::string expected;
+            double x = kX + 30, k = knock;
+            for (int32_t n = 1; n <= kFrames; ++n) {
+                // The enemy's step: moved by knockoff x dtr, then the fade.
+                if (k > 0) {
+                    x += k * dtr;
+                    k = std::max(0.0, k - 0.1 * dtr);
+                }
+                std::string calls;
+                if (n == 1) {
+                    if (ability == kPropellerAbility) calls = "sound 156.0000 -14.0000 -1.0000 @478;";
+                    if (ability == kIcicleAbility)
+                        calls = "HitEnemy enemy 0.0000 0.0000 0.1000 180.0000 0.0000 -1.0000 @485;"
+                                "sound 155.0000 -14.0000 -1.0000 @499;";
+                    if (ability == kNailsAbility)
+                        calls = "HitPlayer player *;HitEnemy enemy 5.0000 3.0000 0.1000 180.0000 0.0000 player "
+                                "@528;sound 162.0000 -14.0000 -1.0000 @549;";
+                }
+                expected += std::to_string(n) + ": " + calls + " enemy x " + F2(x) + " knockoff " + F2(k) +
+                            " freeze " + F2(ability == kIcicleAbility ? 180 - dtr * n : 0) + " lives " +
+                            F2(ability == kNailsAbility ? 5 : 10) + "; user lives " +
+                            F2(ability == kNailsAbility ? 2 : 3) + " cooldown " + F2(600 - dtr * n) +
+                            " available 0.00\n";
+            }
+            std::string report = run.Run(kEnter + kFrames + 1);
+            // The user's knock-back direction is a draw of its own.
+            const size_t at = report.find("HitPlayer player ");
+            if (at != std::string::npos) {
+                const size_t end = report.find(';', at);
+                report.replace(at + 17, end - at - 17, "*");
+            }
+            EXPECT_EQ(report, expected) << "ability " << ability << " dtr " << dtr;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
