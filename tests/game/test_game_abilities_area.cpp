@@ -48,8 +48,6 @@ inline std::string F(double d) {
     return s == "-0.0000" ? "0.0000" : s;
 }
 
-inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
-inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Find(Get(p, v)); }
 inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
 }
@@ -136,15 +134,6 @@ inline CInstance* Boss(CInstance* c, double x, double y) {
     Set(b, var::hit_on_attack, 0);
     Set(b, var::can_take_damage, 1);
     return b;
-}
-
-// A point `d` from (x, y) in the direction `deg` (0 right, 90 up).
-struct Point {
-    double x, y;
-};
-inline Point At(double x, double y, double d, double deg) {
-    const double r = deg * M_PI / 180;
-    return {x + d * std::cos(r), y - d * std::sin(r)};
 }
 
 // A running level with one real player whose step runs at the test's frame
@@ -564,8 +553,8 @@ TEST(NailsAbility, TheUserPaysAPointAndEveryHittableTargetNearTheNailsCentreTake
             const auto made = UseOn(run, c, p, kNailsAbility, targets,
                                     [&] { run.Line("draw " + F(SeededDraw(c, 88))); });
             if (made.size() != targets.size()) return;
-            run.Line("killed by " + run.Name(Get(made[7], var::killed_by)) + "; shadow " + Made(kNailsShadow) + "; user knocked " + F(Get(p, var::knockoff)) + " towards " +
-                     F(Get(p, var::knockoff_dir)));
+            run.Line("killed by " + run.Name(Get(made[7], var::killed_by)) + "; shadow " + Made(kNailsShadow) +
+                     "; user knocked " + F(Get(p, var::knockoff)) + " towards " + F(Get(p, var::knockoff_dir)));
         };
         const std::string report = run.Run(kEnter + 1);
         const size_t end = report.find('\n');
