@@ -3,9 +3,184 @@
 #include "game/player_states/MoveStateParts.h"
 
 namespace player_states {
+namespace {
 
-void AbilityPropeller(CInstance*, CInstance*, MoveLocals&) {}
-void AbilityIcicle(CInstance*, CInstance*, MoveLocals&) {}
-void AbilityNails(CInstance*, CInstance*, MoveLocals&) {}
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr int32_t kEnemy = 652;         // o_Enemy
+constexpr int32_t kEnemyStatic = 656;   // o_EnemyStatic
+constexpr int32_t kBoss = 770;          // o_Boss
+constexpr int32_t kPropeller = 702;     // o_propeller
+constexpr int32_t kIcicleMark = 640;    // o_icicle_mark
+constexpr int32_t kAbilityNails = 372;  // o_ability_nails
+
+constexpr double kPriority = -14;
+constexpr double kOwnPitch = -1;
+constexpr double kNoAttacker = -1;
+constexpr double kEffectBelow = 3;  // the gust and the mark sit under the player's feet
+constexpr double kNailsBelow = 4;   // the nails' centre, and the point they strike from
+
+constexpr double kGustSound = 156;
+constexpr double kGustReach = 60;
+constexpr double kGustKnock = 4.5;
+constexpr double kGustFade = 0.1;
+
+constexpr double kFreezeSound = 155;
+constexpr double kFreezeSeconds = 3;
+constexpr double kFreezeFade = 0.1;
+
+constexpr double kNailsSound = 162;
+constexpr double kNailsCost = 1;  // what the nails take from their user
+constexpr double kNailsFade = 0.1;
+constexpr double kNailsKnock = 3;
+constexpr double kNailsReach = 60;
+constexpr double kNailsBossReach = 70;
+
+constexpr int32_t kAfterCases = 901;  // where every case of the dispatch goes on
+
+double Distance(CInstance* s, CInstance* o, double x, double y, double toX, double toY) {
+    return script::BuiltinReal(s, o, builtin::point_distance, x, y, toX, toY);
+}
+double Direction(CInstance* s, CInstance* o, double x, double y, double toX, double toY) {
+    return script::BuiltinReal(s, o, builtin::point_direction, x, y, toX, toY);
+}
+
+// A live target that may be hit: lives left, and not invincible (in this order).
+bool Hittable(CInstance* target) {
+    return script::Gt(script::Get(target, var::enemy_lives), 0) && script::Eq(script::Get(target, var::invincible), 0);
+}
+
+void Sound(CInstance* self, CInstance* other, double sound) {
+    script::Value r;
+    script::Script(self, other, r, game::row::PlayNewSound, sound, kPriority, kOwnPitch);
+}
+
+}  // namespace
+
+// Every walking enemy near the player is blown away from it, whatever its
+// lives or state: the knock-back is written, no hit is dealt.
+void AbilityPropeller(CInstance* self, CInstance* other, MoveLocals&) {
+    using namespace script;
+    CInstance* s = self;
+    CInstance* o = other;
+    MoveLine(467);
+    With(s, o, kEnemy, [&] {
+        MoveLine(468);
+        const double x = Get(s, var::x), y = Get(s, var::y), px = Get(o, var::x), py = Get(o, var::y);
+        if (!Lt(Distance(s, o, x, y, px, py), kGustReach)) return;
+        MoveLine(469);
+        Set(s, var::knockoff, kGustKnock);
+        MoveLine(470);
+        Set(s, var::knockoff_fade, kGustFade);
+        // Towards the player: the enemy is moved against it.
+        MoveLine(471);
+        Set(s, var::knockoff_dir, Direction(s, o, x, y, px, py));
+    });
+    MoveLine(475);
+    BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) + kEffectBelow, 0,
+                kPropeller);
+    MoveLine(478);
+    Sound(self, other, kGustSound);
+    MoveLine(479);
+    MoveLine(kAfterCases);
+}
+
+// The whole room freezes: every live walking enemy that can take damage and
+// every live pop-up enemy, each then hit for nothing. The hit's zero
+// knock-back stops one that was being pushed.
+void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals&) {
+    using namespace script;
+    CInstance* s = self;
+    CInstance* o = other;
+    Value r;
+    const auto towardsPlayer = [&] {
+        return Direction(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::x), Get(o, var::y));
+    };
+    MoveLine(482);
+    With(s, o, kEnemy, [&] {
+        MoveLine(483);
+        if (!Hittable(s)) return;
+        MoveLine(484);
+        if (Eq(Get(s, var::can_take_damage), 1)) Set(s, var::freeze_time, Seconds(kFreezeSeconds));
+        MoveLine(485);
+        Script(s, o, r, game::row::HitEnemy, double(s->id), 0, 0, kFreezeFade, towardsPlayer(), 0, kNoAttacker);
+    });
+    MoveLine(489);
+    With(s, o, kEnemyStatic, [&] {
+        MoveLine(490);
+        if (!Hittable(s)) return;
+        MoveLine(491);
+        Set(s, var::freeze_time, Seconds(kFreezeSeconds));
+        MoveLine(492);
+        Script(s, o, r, game::row::HitStaticEnemy, double(s->id), 0, 1, towardsPlayer(), 0, kNoAttacker);
+    });
+    MoveLine(496);
+    BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) + kEffectBelow, 1,
+                kIcicleMark);
+    MoveLine(499);
+    Sound(self, other, kFreezeSound);
+    MoveLine(500);
+    MoveLine(kAfterCases);
+}
+
+// The nails cost their user a point first, whatever else they reach; then
+// every live enemy and pop-up enemy near the nails' centre and every boss a
+// little further that may be hurt takes their damage, credited to the user.
+void AbilityNails(CInstance* self, CInstance* other, MoveLocals&) {
+    using namespace script;
+    Value r;
+    MoveLine(519);
+    BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x), Get(self, var::y) + kNailsBelow, -1,
+                kAbilityNails);
+    MoveLine(522);
+    const double user = double(self->id);
+    Script(self, other, r, game::row::HitPlayer, user, kNailsCost, 0, kNailsFade,
+           BuiltinReal(self, other, builtin::irandom, 359), user, -1, -1, -1);
+    MoveLine(524);
+    const double nail_damage = 5;
+
+    CInstance* s = self;
+    CInstance* o = other;
+    // The target's distance to the nails' centre and its direction towards
+    // it, the player's place read anew for each target.
+    const auto distance = [&] {
+        return Distance(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::x), Get(o, var::y) + kNailsBelow);
+    };
+    const auto direction = [&] {
+        return Direction(s, o, Get(s, var::x), Get(s, var::y), Get(o, var::x), Get(o, var::y) + kNailsBelow);
+    };
+    MoveLine(526);
+    With(s, o, kEnemy, [&] {
+        MoveLine(527);
+        if (!Hittable(s) || !Lt(distance(), kNailsReach)) return;
+        MoveLine(528);
+        Script(s, o, r, game::row::HitEnemy, double(s->id), nail_damage, kNailsKnock, kNailsFade, direction(), 0,
+               double(o->id));
+    });
+    MoveLine(533);
+    With(s, o, kEnemyStatic, [&] {
+        MoveLine(534);
+        if (!Hittable(s) || !Lt(distance(), kNailsReach)) return;
+        MoveLine(535);
+        Script(s, o, r, game::row::HitStaticEnemy, double(s->id), nail_damage, 1, direction(), 0, double(o->id));
+    });
+    MoveLine(540);
+    if (Truth(BuiltinReal(self, other, builtin::instance_exists, kBoss))) {
+        MoveLine(541);
+        With(s, o, kBoss, [&] {
+            MoveLine(542);
+            if (!Gt(Get(s, var::boss_lives), 0) || !Eq(Get(s, var::hit_on_attack), 0) ||
+                !Eq(Get(s, var::can_take_damage), 1) || !Lt(distance(), kNailsBossReach))
+                return;
+            MoveLine(543);
+            Script(s, o, r, game::row::HitBoss, double(s->id), nail_damage, double(o->id));
+        });
+    }
+    MoveLine(549);
+    Sound(self, other, kNailsSound);
+    MoveLine(550);
+    MoveLine(kAfterCases);
+}
 
 }  // namespace player_states
