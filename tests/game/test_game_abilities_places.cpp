@@ -30,7 +30,6 @@ constexpr int32_t kWormhole = 421;   // o_teleporter_wormhole
 constexpr int32_t kLeftover = 423;   // o_teleport_leftover
 constexpr int32_t kEgg = 604;        // o_spawner_egg
 constexpr int32_t kRing = 607;       // o_explosion_ring
-constexpr double kMove = 289;
 constexpr double kTeleporter = 4, kEggBomb = 7;
 constexpr double kCooldown = 8;  // seconds, the teleporter's and the egg bomb's own
 
@@ -138,8 +137,21 @@ struct PlacesRun : runstatetest::LevelRun {
         return n;
     }
     // Runs the steps 0 .. last.
-    std::string Go(int32_t last) { return Run(enterFrame + last + 1); }
+    std::string Go(int32_t last) { return Run(enterFrame + last); }
 };
+
+// An earlier ability's object on the player: an after-image that was never
+// given a picture, which stands still and unseen.
+inline void Hold(CInstance* c, CInstance* p) {
+    Set(p, var::ability_object, Make(c, kLeftover, Get(p, var::x), Get(p, var::y), Get(p, var::depth) - 2));
+    Set(p, var::ability_object_depth, 3);
+    Set(p, var::ability_object_offset, 0);
+}
+inline std::string Held(CInstance* p) {
+    CInstance* held = Of(p, var::ability_object);
+    return held && held->objectIndex == kLeftover && Get(held, var::sprite_index) < 0 ? "the held object kept"
+                                                                                        : "the held object lost";
+}
 
 inline std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -155,9 +167,10 @@ struct TeleportSeen {
     double x = 0, y = 0, depth = 0, sprite = 0, frame = 0, xscale = 0;  // at the after-image's making
     double holeX = 0, holeY = 0;                                         // at the wormhole's making
     int32_t leftovers = 0, holes = 0;
+    double hatchX = 0, hatchY = 0;  // the first hatch the case made
 };
 
-// Watches the after-image's and the wormhole's making for player `p()`.
+// Watches the making of the after-image and of the wormhole for the run's player.
 inline std::shared_ptr<TeleportSeen> WatchTeleport(PlacesRun& run) {
     auto seen = std::make_shared<TeleportSeen>();
     run.harness.WatchEvent(game::event::o_teleport_leftover_Create_0, [&run, seen](CInstance*, CInstance*) {
@@ -195,8 +208,8 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
         std::vector<std::pair<double, double>> hatches;  // the first is the target
     };
     const std::vector<TeleportCase> cases = {
-        {"far from the hatch, facing right", 60, 200, 1, 2, {{300, 100}}},
-        {"facing left: a mirrored after-image", 60, 200, -1, 1, {{300, 100}}},
+        {"far from the hatch", 60, 200, 1, 2, {{300, 100}}},
+        {"mirrored: a mirrored after-image", 60, 200, -1, 1, {{300, 100}}},
         {"on the landing spot already", 308, 105, 1, 0, {{300, 100}}},
         {"two hatches: the first made", 150, 120, -1, 3, {{40, 210}, {300, 60}}},
     };
@@ -221,8 +234,11 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
             DestroyAll(c, kWormhole);
             for (const auto& [hx, hy] : t.hatches) Make(c, kHatch, hx, hy, 9);
             Ready(p, kTeleporter, t.x, t.y, t.xscale);
+            Hold(c, p);
             Set(p, var::image_index, t.frame);
             *seen = TeleportSeen();
+            seen->hatchX = t.hatches[0].first;
+            seen->hatchY = t.hatches[0].second;
             run.TakeSounds();
         };
         // The use's own report, at its sound.
@@ -231,10 +247,8 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
             CInstance* p = run.PlayerIn(0);
             CInstance* left = Newest(kLeftover);
             CInstance* hole = Newest(kWormhole);
-            const std::vector<int32_t> hatches = gameharness::LiveInstances(kHatch);
-            CInstance* hatch = hatches.empty() ? nullptr : Live(hatches.front());
-            if (!p || !left || !hole || !hatch) return run.Line("  something missing at the sound");
-            const double hx = Get(hatch, var::x), hy = Get(hatch, var::y);
+            if (!p || !left || !hole) return run.Line("  something missing at the sound");
+            const double hx = seen->hatchX, hy = seen->hatchY;
             const bool samePicture = Get(left, var::sprite_index) == seen->sprite &&
                                      Get(left, var::image_index) == seen->frame && seen->sprite >= 0;
             run.Line("  after-image at the player's old place " +
@@ -249,7 +263,7 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
                      F(Get(hole, var::delta_image_speed)) + ", made " +
                      (seen->holeX == Get(p, var::x) && seen->holeY == Get(p, var::y) ? "after" : "before") +
                      " the jump; made " + std::to_string(seen->leftovers) + " after-image, " +
-                     std::to_string(seen->holes) + " wormhole; " + Spent(p));
+                     std::to_string(seen->holes) + " wormhole; " + Spent(p) + ", " + Held(p));
         });
         std::vector<std::string> expected;
         for (const TeleportCase& t : cases) {
@@ -258,12 +272,182 @@ TEST(Teleporter, LeavesTheAfterImageJumpsBesideTheFirstHatchAndOpensTheWormholeA
                                "player's picture facing " + F(t.xscale) + " (player " + F(t.xscale) + ")");
             expected.push_back("  player at the first hatch + 8.0000 5.0000, state 289.0000");
             expected.push_back("  wormhole at the player + 0.0000 4.0000 depth -1.0000 speed 0.3000, made after the "
-                               "jump; made 1 after-image, 1 wormhole; available 0.0000 cooldown 480.0000");
+                               "jump; made 1 after-image, 1 wormhole; available 0.0000 cooldown 480.0000, the held "
+                               "object kept");
             expected.push_back("  wormhole image speed " + F(0.3 * dtr));
             expected.push_back("  158.0000 -14.0000 -1.0000 @515");
         }
         EXPECT_EQ(run.Go(int32_t(2 * cases.size()) - 1), Joined(expected));
     }
+}
+
+// A tournament's arena has no hatch: the held key is refused every frame as
+// if it had not been pressed (the ability ready, its cooldown at rest),
+// nothing made, moved or played, the held object kept. The frame a hatch
+// stands in the room the same held key jumps at once.
+TEST(Teleporter, WithoutAHatchTheKeyIsRefusedUnspentUntilAHatchStands) {
+    constexpr int32_t kHatchFrom = 3;  // the step in which the hatch is made
+    for (const double dtr : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + F(dtr));
+        PlacesRun run(dtr);
+        run.level.tOn = 1;
+        run.each = [&run](int32_t step, CInstance* c, CInstance* p) {
+            if (step == 0) {
+                SetGlobal(var::tournament, 1);
+                DestroyAll(c, kHatch);
+                Ready(p, kTeleporter, 120, 140, -1);
+                Hold(c, p);
+            } else {
+                run.Line(std::to_string(step - 1) + ": " + Spent(p) + " at " + F(Get(p, var::x)) + " " +
+                         F(Get(p, var::y)) + ", after-images made " + std::to_string(run.Made(kLeftover) - 1) +
+                         ", wormholes made " + std::to_string(run.Made(kWormhole)) + ", " + Held(p) + ", " +
+                         run.TakeSounds());
+            }
+            if (step == kHatchFrom) Make(c, kHatch, 200, 60, 9);
+        };
+        const std::string refused = "available 1.0000 cooldown 0.0000 at 120.0000 140.0000, after-images made 0, "
+                                    "wormholes made 0, the held object kept, silent";
+        // The cooldown set in the jump's step is counted down by that step's End Step.
+        EXPECT_EQ(run.Go(kHatchFrom + 1),
+                  "0: " + refused + "\n1: " + refused + "\n2: " + refused + "\n3: available 0.0000 cooldown " +
+                      F(480 - dtr) + " at 208.0000 65.0000, after-images made 1, wormholes made 1, the held object "
+                      "kept, 158.0000 -14.0000 -1.0000 @515\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The egg bomb
+
+// The player as the egg was made, and the egg's depth then (the player's
+// own step keeps the player at depth -y - 6).
+struct EggSeen {
+    double x = 0, y = 0, depth = 0, eggDepth = 0;
+    int32_t eggs = 0;
+};
+
+// The egg lies 4 below the player, made at depth 0 whatever the player's
+// (its Create then sets its own), and belongs to the player: its Create
+// made it nobody's, the player claimed it after. Sound 161 at -14, the
+// sound's own pitch; the 8 s cooldown spent; the player stays where it is,
+// in the move state, its held object kept.
+TEST(EggBomb, LaysAnEggBelowThePlayerAtDepthZeroThatThePlayerOwnsAtDtr1And2) {
+    struct EggCase {
+        const char* name;
+        double x, y;
+    };
+    const std::vector<EggCase> cases = {{"in the open", 100, 150}, {"high up the room", 250, 40}};
+    for (const double dtr : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + F(dtr));
+        PlacesRun run(dtr);
+        auto seen = std::make_shared<EggSeen>();
+        run.harness.WatchEvent(game::event::o_spawner_egg_Create_0, [&run, seen](CInstance* self, CInstance*) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            ++seen->eggs;
+            seen->x = Get(p, var::x);
+            seen->y = Get(p, var::y);
+            seen->depth = Get(p, var::depth);
+            seen->eggDepth = Get(self, var::depth);
+        });
+        run.each = [&run, &cases, seen](int32_t step, CInstance* c, CInstance* p) {
+            if (step % 2 == 1) {
+                CInstance* egg = Newest(kEgg);
+                if (!egg) return run.Line("  no egg");
+                run.Line("  egg at the player + " + F(Get(egg, var::x) - seen->x) + " " +
+                         F(Get(egg, var::y) - seen->y) + ", made at depth " + F(seen->eggDepth) + " under a player " +
+                         "at depth " + F(seen->depth) + ", owner " +
+                         (Get(egg, var::owner) == double(p->id) ? "the player" : F(Get(egg, var::owner))) + "; " +
+                         std::to_string(seen->eggs) + " egg made; player " +
+                         (Get(p, var::x) == seen->x && Get(p, var::y) == seen->y ? "unmoved" : "moved") +
+                         ", state " + F(Get(p, var::state)) + ", " + Spent(p) + ", " + Held(p) + ", " +
+                         run.TakeSounds());
+                return;
+            }
+            const size_t k = size_t(step / 2);
+            if (k >= cases.size()) return;
+            run.Line(cases[k].name);
+            DestroyAll(c, kEgg);
+            Ready(p, kEggBomb, cases[k].x, cases[k].y);
+            Hold(c, p);
+            *seen = EggSeen();
+            run.TakeSounds();
+        };
+        std::vector<std::string> expected;
+        for (const EggCase& e : cases) {
+            expected.push_back(e.name);
+            expected.push_back("  egg at the player + 0.0000 4.0000, made at depth 0.0000 under a player at depth " +
+                               F(-e.y - 6) + ", owner the player; 1 egg made; player unmoved, state 289.0000, "
+                               "available 0.0000 cooldown " + F(480 - dtr) + ", the held object kept, "
+                               "161.0000 -14.0000 -1.0000 @576");
+        }
+        EXPECT_EQ(run.Go(int32_t(2 * cases.size()) - 1), Joined(expected));
+    }
+}
+
+// With no cooldown the held key lays an egg every frame: each use one more
+// egg where the player then stood, each the player's; the earlier ones lie
+// where they were laid.
+TEST(EggBomb, EveryUseLaysOneMoreEggAndLeavesTheEarlierOnes) {
+    PlacesRun run;
+    run.each = [&run](int32_t step, CInstance* c, CInstance* p) {
+        if (step == 0) {
+            DestroyAll(c, kEgg);
+            Ready(p, kEggBomb, 100, 100);
+            Set(p, var::ability_cooldown, 0);
+        }
+        if (step > 0) {
+            std::string line = std::to_string(step - 1) + ":";
+            for (int32_t id : gameharness::LiveInstances(kEgg)) {
+                CInstance* egg = Live(id);
+                line += " (" + F(Get(egg, var::x)) + " " + F(Get(egg, var::y)) +
+                        (Get(egg, var::owner) == double(p->id) ? " the player's)" : " another's)");
+            }
+            std::string sounds;
+            for (const std::string& sound : run.sounds)
+                if (sound.find("@576") != std::string::npos) sounds += " egg";
+            run.sounds.clear();
+            run.Line(line + sounds);
+        }
+        // The player walks on between the frames.
+        Set(p, var::x, 100 + 30 * step);
+    };
+    EXPECT_EQ(run.Go(3),
+              "0: (100.0000 104.0000 the player's) egg\n"
+              "1: (100.0000 104.0000 the player's) (130.0000 104.0000 the player's) egg\n"
+              "2: (100.0000 104.0000 the player's) (130.0000 104.0000 the player's) (160.0000 104.0000 the player's) "
+              "egg\n");
+}
+
+// The egg hatches on its own and bursts for the player that laid it: the
+// ring is credited to the player and carries the egg's own blast (2 to
+// enemies and players, a push of 3.5 fading by 0.1).
+TEST(EggBomb, TheEggBurstsInARingCreditedToThePlayer) {
+    PlacesRun run;
+    run.each = [&run](int32_t step, CInstance* c, CInstance* p) {
+        if (step == 0) {
+            DestroyAll(c, kEgg);
+            DestroyAll(c, kRing);
+            Ready(p, kEggBomb, 100, 100);
+            return;
+        }
+        Set(p, var::key_ability, 0);
+        CInstance* ring = Newest(kRing);
+        if (!ring) {
+            if (step > 600) {
+                run.Line("no burst");
+                run.harness.FinishAfterThisFrame();
+            }
+            return;
+        }
+        run.Line(std::string("burst ") + (step > 120 ? "after the egg's rest" : "too soon") + ", credited to " +
+                 (Get(ring, var::attacker_id) == double(p->id) ? "the player" : F(Get(ring, var::attacker_id))) +
+                 ", blast " + F(Get(ring, var::bomb_damage)) + " " + F(Get(ring, var::bomb_damage_p)) + " " +
+                 F(Get(ring, var::bomb_knockoff)) + " " + F(Get(ring, var::bomb_knockoff_fade)) + ", eggs left " +
+                 std::to_string(Count(kEgg)));
+        run.harness.FinishAfterThisFrame();
+    };
+    EXPECT_EQ(run.Go(601),
+              "burst after the egg's rest, credited to the player, blast 2.0000 2.0000 3.5000 0.1000, eggs left 0\n");
 }
 
 }  // namespace abilities_places
