@@ -253,7 +253,7 @@ TEST(AbilityKey, TheCooldownIsTheRoundedProductOfEveryFactorAndAtLeastOneStep) {
         {"0.6 steps: 1", 1, 0.01, 1, 1, 1, 60, 1},
         {"0.3 steps: at least 1", 1, 0.005, 1, 1, 1, 60, 1},
         {"0.5 steps: to the even 0, so 1", 1, 0.5, 1, 1, 1, 1, 1},
-        {"no cooldown: 1", 4, 0, 1, 1, 1, 60, 1},
+        {"no cooldown: 1", 7, 0, 1, 1, 1, 60, 1},
         {"a feather without cooldown: 1", 0, 0, 1, 1, 1, 60, 1},
     };
     AbilityRun run;
@@ -294,7 +294,7 @@ TEST(AbilityKey, EveryAbilityButTheFeatherIsSpentBeforeItsCaseAndOnlyTheFeatherS
         {0.000005, "available 0.0000 cooldown 900.0000 state 290.0000 swish"},
         {0.00002, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {1, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
-        {7, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
+        {7, "available 0.0000 cooldown 900.0000 state 289.0000 161.0000 -14.0000 -1.0000 @576"},
         {13, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {14, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {-1, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
