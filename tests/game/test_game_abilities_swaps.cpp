@@ -189,7 +189,7 @@ inline std::string Spent(CInstance* p) {
 // destroying nothing) and puts its own object there, made at the player two
 // in front of it; the slot then keeps the shield in front (-2) and the
 // glow, the wings and the X behind (3), on the player's y; its sound, with
-// the priority -14 and the sound's own pitch.
+// the priority -14 and the sound's own pitch. The same at frame times 1 and 2.
 TEST(HeldObjectSwap, EachCaseReplacesWhatTheSlotHoldsWithItsOwnObjectAtThePlayer) {
     struct Before {
         const char* name;
@@ -211,28 +211,31 @@ TEST(HeldObjectSwap, EachCaseReplacesWhatTheSlotHoldsWithItsOwnObjectAtThePlayer
         {kWings, "wings", 3, "159.0000 -14.0000 -1.0000 @592"},
         {kTrigger, "X", 3, "166.0000 -14.0000 -1.0000 @631"},
     };
-    SwapRun run;
-    run.cases = [&](CInstance* controller, CInstance* p) {
-        for (const Made& a : abilities) {
-            for (const Before& b : befores) {
-                for (const int32_t object : {kShield, kTeddyGlow, kIronWings, kFuserX}) DestroyAll(controller, object);
-                Ready(p, a.ability);
-                if (b.object > 0) Set(p, var::ability_object, Make(controller, b.object, kX + 40, kY - 30));
-                if (b.object == 0) Set(p, var::ability_object, StaleId(controller));
-                MoveStateOnce(p);
-                run.Line(std::string(AbilityName(a.ability)) + " after " + b.name + ": " + Held(p) + " " +
-                         Placed(p) + ", slot depth " + F(Get(p, var::ability_object_depth)) + " offset " +
-                         F(Get(p, var::ability_object_offset)) + ", " + Spent(p) + ", " + run.TakeSounds());
+    for (const double dtr : {1.0, 2.0}) {
+        SwapRun run(dtr);
+        run.cases = [&](CInstance* controller, CInstance* p) {
+            for (const Made& a : abilities) {
+                for (const Before& b : befores) {
+                    for (const int32_t object : {kShield, kTeddyGlow, kIronWings, kFuserX})
+                        DestroyAll(controller, object);
+                    Ready(p, a.ability);
+                    if (b.object > 0) Set(p, var::ability_object, Make(controller, b.object, kX + 40, kY - 30));
+                    if (b.object == 0) Set(p, var::ability_object, StaleId(controller));
+                    MoveStateOnce(p);
+                    run.Line(std::string(AbilityName(a.ability)) + " after " + b.name + ": " + Held(p) + " " +
+                             Placed(p) + ", slot depth " + F(Get(p, var::ability_object_depth)) + " offset " +
+                             F(Get(p, var::ability_object_offset)) + ", " + Spent(p) + ", " + run.TakeSounds());
+                }
             }
-        }
-    };
-    std::vector<std::string> expected;
-    for (const Made& a : abilities)
-        for (const Before& b : befores)
-            expected.push_back(std::string(AbilityName(a.ability)) + " after " + b.name + ": " + a.object +
-                               " in the slot at 0.0000 0.0000 depth -2.0000, slot depth " + F(a.slotDepth) +
-                               " offset 0.0000, available 0.0000 cooldown 900.0000, " + a.sound);
-    EXPECT_EQ(run.Run(4), Joined(expected));
+        };
+        std::vector<std::string> expected;
+        for (const Made& a : abilities)
+            for (const Before& b : befores)
+                expected.push_back(std::string(AbilityName(a.ability)) + " after " + b.name + ": " + a.object +
+                                   " in the slot at 0.0000 0.0000 depth -2.0000, slot depth " + F(a.slotDepth) +
+                                   " offset 0.0000, available 0.0000 cooldown 900.0000, " + a.sound);
+        EXPECT_EQ(run.Run(4), Joined(expected)) << "dtr " << dtr;
+    }
 }
 
 // The bubble, the teddy and the wings one after another: the slot holds
@@ -459,7 +462,8 @@ inline std::string Armed(CInstance* p, CInstance* pickup) {
 // once, a heart on the last frames of its burst with its alarms stopped;
 // the trigger's sound, and the slot and the effect's end as they were.
 // With neither, the X in the slot for a second (the wings held before go)
-// and the other sound. The cooldown is spent every time.
+// and the other sound. The cooldown is spent every time, at frame times 1
+// and 2 alike.
 TEST(Trigger, CoinsAndHeartsAnywhereBecomeThePlayersBombsAndWithNoneTheXShows) {
     constexpr const char* kCoinArmed =
         "coin: explode 1.0000 blinks 0.0000 radius 60.0000 alarms 0.0000/1.0000 owner the player";
@@ -480,46 +484,48 @@ TEST(Trigger, CoinsAndHeartsAnywhereBecomeThePlayersBombsAndWithNoneTheXShows) {
         {"neither", 0, 0,
          {"X in the slot, alarm7 60.0000, available 0.0000 cooldown 900.0000, 166.0000 -14.0000 -1.0000 @631"}},
     };
-    SwapRun run;
-    run.cases = [&](CInstance* controller, CInstance* p) {
-        for (const TriggerCase& c : cases) {
-            for (const int32_t object : {kCoin, kHearth, kIronWings, kFuserX}) DestroyAll(controller, object);
-            Ready(p, kTrigger);
-            Set(p, var::ability_object, Make(controller, kIronWings, kX, kY));
-            Set(p, var::delta_alarm, 13, 7);
-            // One of each near the player, the second far off and, for a
-            // coin, already armed and blinking out.
-            std::vector<double> pickups;
-            for (int32_t k = 0; k < c.coins; ++k)
-                pickups.push_back(Make(controller, kCoin, k ? 440 : kX + 30, k ? 40 : kY));
-            for (int32_t k = 0; k < c.hearts; ++k)
-                pickups.push_back(Make(controller, kHearth, k ? 40 : kX - 30, k ? 230 : kY));
-            for (const double id : pickups) {
-                CInstance* pickup = Live(id);
-                if (!pickup) continue;
-                Set(pickup, var::blink_count, pickup->objectIndex == kHearth ? 5 : 3);
-                if (pickup->objectIndex == kCoin && id != pickups[0]) {
-                    Set(pickup, var::ability_explode, 1);
-                    Set(pickup, var::delta_alarm, 5, 1);
-                    Set(pickup, var::owner, 100001);
+    for (const double dtr : {1.0, 2.0}) {
+        SwapRun run(dtr);
+        run.cases = [&](CInstance* controller, CInstance* p) {
+            for (const TriggerCase& c : cases) {
+                for (const int32_t object : {kCoin, kHearth, kIronWings, kFuserX}) DestroyAll(controller, object);
+                Ready(p, kTrigger);
+                Set(p, var::ability_object, Make(controller, kIronWings, kX, kY));
+                Set(p, var::delta_alarm, 13, 7);
+                // One of each near the player, the second far off and, for a
+                // coin, already armed and blinking out.
+                std::vector<double> pickups;
+                for (int32_t k = 0; k < c.coins; ++k)
+                    pickups.push_back(Make(controller, kCoin, k ? 440 : kX + 30, k ? 40 : kY));
+                for (int32_t k = 0; k < c.hearts; ++k)
+                    pickups.push_back(Make(controller, kHearth, k ? 40 : kX - 30, k ? 230 : kY));
+                for (const double id : pickups) {
+                    CInstance* pickup = Live(id);
+                    if (!pickup) continue;
+                    Set(pickup, var::blink_count, pickup->objectIndex == kHearth ? 5 : 3);
+                    if (pickup->objectIndex == kCoin && id != pickups[0]) {
+                        Set(pickup, var::ability_explode, 1);
+                        Set(pickup, var::delta_alarm, 5, 1);
+                        Set(pickup, var::owner, 100001);
+                    }
                 }
+                MoveStateOnce(p);
+                std::string line = std::string(c.name) + ":";
+                for (const double id : pickups)
+                    line += " " + (Live(id) ? Armed(p, Live(id)) : std::string("gone")) + ";";
+                run.Line(line + " " + Held(p) + ", alarm7 " + F(Get(p, var::delta_alarm, 7)) + ", " + Spent(p) + ", " +
+                         run.TakeSounds());
             }
-            MoveStateOnce(p);
+            for (const int32_t object : {kCoin, kHearth}) DestroyAll(controller, object);
+        };
+        std::vector<std::string> expected;
+        for (const TriggerCase& c : cases) {
             std::string line = std::string(c.name) + ":";
-            for (const double id : pickups)
-                line += " " + (Live(id) ? Armed(p, Live(id)) : std::string("gone")) + ";";
-            run.Line(line + " " + Held(p) + ", alarm7 " + F(Get(p, var::delta_alarm, 7)) + ", " + Spent(p) + ", " +
-                     run.TakeSounds());
+            for (size_t k = 0; k + 1 < c.expected.size(); ++k) line += " " + c.expected[k] + ";";
+            expected.push_back(line + " " + c.expected.back());
         }
-        for (const int32_t object : {kCoin, kHearth}) DestroyAll(controller, object);
-    };
-    std::vector<std::string> expected;
-    for (const TriggerCase& c : cases) {
-        std::string line = std::string(c.name) + ":";
-        for (size_t k = 0; k + 1 < c.expected.size(); ++k) line += " " + c.expected[k] + ";";
-        expected.push_back(line + " " + c.expected.back());
+        EXPECT_EQ(run.Run(4), Joined(expected)) << "dtr " << dtr;
     }
-    EXPECT_EQ(run.Run(4), Joined(expected));
 }
 
 // Through the running level: a coin goes off in the End Step of the frame of
