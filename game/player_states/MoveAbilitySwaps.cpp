@@ -49,8 +49,10 @@ double Swap(CInstance* self, CInstance* other, int32_t line, int32_t object) {
     if (Ne(Get(self, var::ability_object), kNoObject)) {
         MoveLine(line + 1);
         Value r;
-        With(self, other, Real_ToInt32(Get(self, var::ability_object)),
-             [&] { Builtin(self, other, r, builtin::instance_destroy); });
+        With(self, other, Real_ToInt32(Get(self, var::ability_object)), [&] {
+            MoveLine(line + 1);
+            Builtin(self, other, r, builtin::instance_destroy);
+        });
         MoveLine(line + 2);
         Set(self, var::ability_object, kNoObject);
     }
