@@ -293,7 +293,7 @@ TEST(AbilityKey, EveryAbilityButTheFeatherIsSpentBeforeItsCaseAndOnlyTheFeatherS
         {0, "available 0.0000 cooldown 900.0000 state 290.0000 swish"},
         {0.000005, "available 0.0000 cooldown 900.0000 state 290.0000 swish"},
         {0.00002, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
-        {1, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
+        {1, "available 0.0000 cooldown 900.0000 state 289.0000 157.0000 -14.0000 -1.0000 @463"},
         {7, "available 0.0000 cooldown 900.0000 state 289.0000 161.0000 -14.0000 -1.0000 @576"},
         {13, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {14, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
