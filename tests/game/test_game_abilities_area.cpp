@@ -15,11 +15,16 @@
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
 #include "tests/game/EnemySupport.h"
+#include "tests/game/AbilitySupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
 #include "tests/game/StaticEnemySupport.h"
 
 namespace abilities_area {
+
+using abilitytest::F;
+using abilitytest::Make;
+using abilitytest::LineOf;
 
 namespace var = game::var;
 namespace builtin = game::builtin;
@@ -40,29 +45,12 @@ constexpr double kPropellerAbility = 2, kIcicleAbility = 3, kNailsAbility = 5;
 constexpr double kX = 200, kY = 120;  // where the player stands
 constexpr int32_t kEnter = 3;         // the frame the level is entered in
 
-// Four decimals, without a negative zero.
-inline std::string F(double d) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.4f", d);
-    std::string s = text;
-    return s == "-0.0000" ? "0.0000" : s;
-}
-
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
 inline void DestroyAll(CInstance* by, int32_t object) {
     script::Value r;
     script::Builtin(by, by, r, builtin::instance_destroy, object);
 }
 inline void ClearScene(CInstance* by) {
     for (int32_t o : {kEnemy, kEnemyStatic, kBoss, kPropeller, kIcicleMark, kNails, kNailsShadow}) DestroyAll(by, o);
-}
-
-// The statement a script is at, when it is the running one.
-inline int32_t LineOf(const char* script) {
-    const StackTraceRecord* head = StackTrace_Head();
-    return head && head->name && std::strcmp(head->name, script) == 0 ? head->line : -1;
 }
 
 // A player at (kX, kY) in the move state, standing, fire let go, the ability

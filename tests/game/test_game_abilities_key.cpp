@@ -15,11 +15,18 @@
 #include "engine/code/BuiltinTable.h"
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
+#include "tests/game/AbilitySupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/PlayerSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace abilities_key {
+
+using abilitytest::F;
+using abilitytest::Make;
+using abilitytest::DestroyAll;
+using abilitytest::LineOf;
+using abilitytest::Joined;
 
 namespace var = game::var;
 namespace builtin = game::builtin;
@@ -36,22 +43,8 @@ constexpr double kX = 200, kY = 120;
 constexpr int32_t kOtherPlayer = 2;  // a player number nobody has in these runs
 constexpr double kSlideSprite = 3001, kSkullSlideSprite = 3002;  // two distinct sprites for the hero's slides
 
-// Four decimals, without a negative zero.
-inline std::string F(double d) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.4f", d);
-    std::string s = text;
-    return s == "-0.0000" ? "0.0000" : s;
-}
-
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Find(Get(p, v)); }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, builtin::instance_destroy, object);
-}
 
 // The movement input a device-less player's step leaves: the axes and the
 // direction given with them.
@@ -121,12 +114,6 @@ inline double Visible(CInstance* p, const VariableRefEntry& v) {
     return c ? Get(c, var::visible) : -1;
 }
 
-// The statement a script is at, when it is the running one.
-inline int32_t LineOf(const char* script) {
-    const StackTraceRecord* head = StackTrace_Head();
-    return head && head->name && std::strcmp(head->name, script) == 0 ? head->line : -1;
-}
-
 // A running level with one real player; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it, and
 // every small smoke made is counted.
@@ -166,12 +153,6 @@ struct AbilityRun : runstatetest::LevelRun {
         return all.empty() ? "silent" : all;
     }
 };
-
-inline std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
 
 // What the ability key left: ready or spent, the cooldown, the state.
 inline std::string Spent(CInstance* p) {

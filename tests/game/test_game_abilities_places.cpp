@@ -13,10 +13,17 @@
 
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
+#include "tests/game/AbilitySupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace abilities_places {
+
+using abilitytest::F;
+using abilitytest::Make;
+using abilitytest::DestroyAll;
+using abilitytest::LineOf;
+using abilitytest::Joined;
 
 namespace var = game::var;
 namespace builtin = game::builtin;
@@ -33,36 +40,16 @@ constexpr int32_t kRing = 607;       // o_explosion_ring
 constexpr double kTeleporter = 4, kEggBomb = 7;
 constexpr double kCooldown = 8;  // seconds, the teleporter's and the egg bomb's own
 
-// Four decimals, without a negative zero.
-inline std::string F(double d) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.4f", d);
-    std::string s = text;
-    return s == "-0.0000" ? "0.0000" : s;
-}
-
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
     return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
 }
 inline CInstance* Of(CInstance* p, const VariableRefEntry& v) { return Live(Get(p, v)); }
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, builtin::instance_destroy, object);
-}
 inline CInstance* Newest(int32_t object) {
     const std::vector<int32_t> ids = gameharness::LiveInstances(object);
     return ids.empty() ? nullptr : Live(ids.back());
 }
 inline int32_t Count(int32_t object) { return int32_t(gameharness::LiveInstances(object).size()); }
-
-// The statement a script is at, when it is the running one.
-inline int32_t LineOf(const char* script) {
-    const StackTraceRecord* head = StackTrace_Head();
-    return head && head->name && std::strcmp(head->name, script) == 0 ? head->line : -1;
-}
 
 // A player at (x, y) in the move state, standing, fire let go, with the
 // ability key down and `ability` ready: the 8 s cooldown with every factor 1,
@@ -151,12 +138,6 @@ inline std::string Held(CInstance* p) {
     CInstance* held = Of(p, var::ability_object);
     return held && held->objectIndex == kLeftover && Get(held, var::sprite_index) < 0 ? "the held object kept"
                                                                                         : "the held object lost";
-}
-
-inline std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,10 +19,17 @@
 
 #include "engine/code/ValueConvert.h"
 #include "engine/object/Instance.h"
+#include "tests/game/AbilitySupport.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace abilities_swaps {
+
+using abilitytest::F;
+using abilitytest::Make;
+using abilitytest::DestroyAll;
+using abilitytest::LineOf;
+using abilitytest::Joined;
 
 namespace var = game::var;
 namespace builtin = game::builtin;
@@ -44,23 +51,9 @@ constexpr double kMove = 289;
 constexpr double kX = 200, kY = 120, kDepth = -7;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 
-// Four decimals, without a negative zero.
-inline std::string F(double d) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.4f", d);
-    std::string s = text;
-    return s == "-0.0000" ? "0.0000" : s;
-}
-
 inline CInstance* Live(double id) {
     CInstance* i = id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr;
     return i && (i->instanceFlags & (kInstanceMarkedForDestruction | kInstanceDeactivated)) == 0 ? i : nullptr;
-}
-inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
-    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
-}
-inline void DestroyAll(CInstance* by, int32_t object) {
-    script::BuiltinReal(by, by, builtin::instance_destroy, object);
 }
 inline double StaleId(CInstance* by) {
     const double gone = Make(by, kSmokeSmall, 10, 10);
@@ -129,12 +122,6 @@ inline void MoveStateOnce(CInstance* p) {
     script::Script(p, p, r, int32_t(kMove));
 }
 
-// The statement a script is at, when it is the running one.
-inline int32_t LineOf(const char* script) {
-    const StackTraceRecord* head = StackTrace_Head();
-    return head && head->name && std::strcmp(head->name, script) == 0 ? head->line : -1;
-}
-
 // A running level with one real player; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it. The
 // player, the shield and the delta alarms run at the test's frame time.
@@ -170,12 +157,6 @@ struct SwapRun : runstatetest::LevelRun {
         return all.empty() ? "silent" : all;
     }
 };
-
-inline std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
 
 // What the key left of the ability itself: spent, with the full cooldown.
 inline std::string Spent(CInstance* p) {
