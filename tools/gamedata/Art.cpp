@@ -477,10 +477,9 @@ void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
 }  // namespace
 
 bool Art_IsKind(const std::string& kind) {
-    if (kind == "vignette") return true;
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud", "ice"};
+                                   "smoke", "mud", "ice", "vignette"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
