@@ -106,16 +106,13 @@ void FeatherSlide(CInstance* self, CInstance* other, MoveLocals&) {
     MoveLine(449);
 }
 
-// The other heroes' abilities come with their own cases.
-void NotYetBuilt(CInstance*, CInstance*, MoveLocals&) {}
-
 using AbilityCase = void (*)(CInstance*, CInstance*, MoveLocals&);
 
 // By ability number: feather, bubble, propeller, icicle, teleporter, nails,
 // teddy, egg_bomb, iron_wings, trigger, fuser, absorber, assist, switch.
 constexpr AbilityCase kCases[] = {FeatherSlide,   AbilityBubble,   AbilityPropeller, AbilityIcicle, AbilityTeleporter,
                                   AbilityNails,   AbilityTeddy,    AbilityEggBomb,   AbilityIronWings, AbilityTrigger,
-                                  NotYetBuilt,    NotYetBuilt,     NotYetBuilt,      NotYetBuilt};
+                                  AbilityFuser,   AbilityAbsorber, AbilityAssist,    AbilitySwitch};
 constexpr int32_t kCaseCount = int32_t(sizeof kCases / sizeof kCases[0]);
 
 }  // namespace

@@ -79,7 +79,8 @@ void AbilityUse(CInstance* self, CInstance* other, MoveLocals& m);  // MoveAbili
 // --- The abilities' cases, run by AbilityUse once the ability is spent
 // (MoveAbilitySwaps.cpp: the held objects and the trigger; MoveAbilityArea.cpp:
 // the gust, the freeze and the nails; MoveAbilityPlaces.cpp: the teleporter
-// and the egg bomb)
+// and the egg bomb; MoveAbilityTrades.cpp: the fuser and the absorber;
+// MoveAbilityPartner.cpp: the assist and the switch)
 void AbilityBubble(CInstance* self, CInstance* other, MoveLocals& m);      // 1
 void AbilityPropeller(CInstance* self, CInstance* other, MoveLocals& m);   // 2
 void AbilityIcicle(CInstance* self, CInstance* other, MoveLocals& m);      // 3
@@ -89,6 +90,10 @@ void AbilityTeddy(CInstance* self, CInstance* other, MoveLocals& m);       // 6
 void AbilityEggBomb(CInstance* self, CInstance* other, MoveLocals& m);     // 7
 void AbilityIronWings(CInstance* self, CInstance* other, MoveLocals& m);   // 8
 void AbilityTrigger(CInstance* self, CInstance* other, MoveLocals& m);     // 9
+void AbilityFuser(CInstance* self, CInstance* other, MoveLocals& m);       // 10
+void AbilityAbsorber(CInstance* self, CInstance* other, MoveLocals& m);    // 11
+void AbilityAssist(CInstance* self, CInstance* other, MoveLocals& m);      // 12
+void AbilitySwitch(CInstance* self, CInstance* other, MoveLocals& m);      // 13
 void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
 void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);

@@ -1,0 +1,2 @@
+// Filled by the ability's own change.
+#include <gtest/gtest.h>
