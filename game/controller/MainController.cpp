@@ -99,3 +99,10 @@ void tsl_Object_o_MainController_Draw_77(CInstance* self, CInstance* other) {
     script::Value r;
     script::Script(self, other, r, game::row::MainControllerPostDraw);
 }
+
+void tsl_Object_o_MainController_Draw_64(CInstance* self, CInstance* other) {
+    script::Frame frame("tsl_Object_o_MainController_Draw_64");
+    frame.Line(1);
+    script::Value r;
+    script::Script(self, other, r, game::row::UIDraw);
+}

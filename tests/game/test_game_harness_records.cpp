@@ -174,7 +174,7 @@ TEST(GameHarnessBinding, AStandInGoesOnlyAtAnUnwrittenRowOfItsOwnForm) {
         {"tsl_Script_DeltaEndStep", true, "has the game's own code: a stand-in may not replace it (watch it instead)"},
         {"tsl_Object_o_Delta_Step_2", true, "is an event row, not a script row"},
         {"tsl_Script_Unused1465", false, "is a script row, not an event row"},
-        {"tsl_Object_o_MainController_Draw_64", false, ""},
+        {"tsl_Object_Unused_Other_3332", false, ""},
         {"tsl_Script_Unused1465", true, ""},
     };
     for (const BindCase& c : cases) {

@@ -1,0 +1,39 @@
+// The GUI draw in blocks: each block lives in a file of its own and the
+// frame (UIDraw.cpp) tests the blocks' conditions and runs them in order,
+// every frame, so that one element of the HUD is found by name. A block
+// sets the draw state it needs and restores none.
+#pragma once
+
+#include "game/common/GameScript.h"
+
+namespace hud {
+
+// Marks the statement about to run in the draw's stack-trace record: the
+// draw's own record is the head while its blocks run (a script they call
+// pushes and pops its own).
+inline void HudLine(int32_t line) {
+    if (StackTraceRecord* head = StackTrace_Head()) head->line = line;
+}
+
+// --- The in-level HUD (block 1)
+void PlayerPanels(CInstance* self, CInstance* other);     // 1a, PlayerPanels.cpp
+void StatusBar(CInstance* self, CInstance* other);        // 1b, StatusBar.cpp
+void DailyStrip(CInstance* self, CInstance* other);       // 1b's daily-run strip, DailyStrip.cpp
+void LevelTitle(CInstance* self, CInstance* other);       // 1c, LevelTitle.cpp
+void RoundIntro(CInstance* self, CInstance* other);       // 1e, LevelTitle.cpp
+void BossBar(CInstance* self, CInstance* other);          // 1f, BossBar.cpp
+void ItemDescriptions(CInstance* self, CInstance* other);  // 1g, ItemDescriptions.cpp
+
+// --- After the level's HUD
+void DailyBoard(CInstance* self, CInstance* other);     // 2, DailyBoard.cpp
+void Results(CInstance* self, CInstance* other);        // 3, Results.cpp
+void LevelEndHints(CInstance* self, CInstance* other);  // 4, LevelEndHints.cpp
+void MenuHints(CInstance* self, CInstance* other);      // 6, MenuHints.cpp
+void PopupPanel(CInstance* self, CInstance* other);     // 7, PopupPanel.cpp
+void VersionText(CInstance* self, CInstance* other);    // 9, VersionText.cpp
+void BlackFade(CInstance* self, CInstance* other);      // 11, FadeAndLoading.cpp
+void FirstLoadScreen(CInstance* self, CInstance* other);  // 12, FadeAndLoading.cpp
+void LoadingScreen(CInstance* self, CInstance* other);  // 13, FadeAndLoading.cpp
+void DebugOverlay(CInstance* self, CInstance* other);   // 14, DebugOverlay.cpp
+
+}  // namespace hud

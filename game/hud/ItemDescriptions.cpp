@@ -1,0 +1,8 @@
+// The players' item description boxes.
+#include "game/hud/HudParts.h"
+
+namespace hud {
+
+void ItemDescriptions(CInstance*, CInstance*) {}
+
+}  // namespace hud
