@@ -721,6 +721,40 @@ TEST(GeneratorArt, PortraitsShowTheirHerosColourAndInitial) {
     }
 }
 
+// The HUD's plain shapes: a solid fill, a rimmed panel and a label whose
+// text and colour show; a malformed colour or text is no kind.
+TEST(GeneratorArt, HudFillsPanelsAndLabelsShowTheirColourAndText) {
+    for (const char* bad : {"fill_12345", "fill_12345G", "fill_123456_X", "panel_abcdef", "label_FFFFFF",
+                            "label_FFFFFF_", "label_FFFFFF_ab", "label_FFFFFF_A-B"})
+        EXPECT_FALSE(Art_IsKind(bad)) << bad;
+    for (const char* good : {"fill_102030", "panel_DB345C", "label_FFFFFF_ROUND 1", "label_E2C835_3"})
+        EXPECT_TRUE(Art_IsKind(good)) << good;
+    const Picture fill = Art_Draw("fill_102030", 8, 4, 0, 1, 0);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const uint8_t* p = &fill.rgba[size_t(y * 8 + x) * 4];
+            ASSERT_EQ(p[0] << 16 | p[1] << 8 | p[2], 0x102030);
+            ASSERT_EQ(p[3], 255);
+        }
+    const Picture panel = Art_Draw("panel_DB345C", 36, 30, 0, 1, 0);
+    const uint8_t* rim = &panel.rgba[0];
+    EXPECT_EQ(rim[0] << 16 | rim[1] << 8 | rim[2], 0xDB345C);
+    EXPECT_LT(panel.Alpha(18, 15), 255);  // the inside lets the game show through
+    EXPECT_GT(panel.Alpha(18, 15), 0);
+    // Labels: lit pixels only in the colour; another text or colour looks otherwise.
+    const Picture one = Art_Draw("label_E2C835_1", 16, 16, 0, 1, 0);
+    int lit = 0;
+    for (size_t k = 0; k + 3 < one.rgba.size(); k += 4) {
+        if (one.rgba[k + 3] == 0) continue;
+        ++lit;
+        EXPECT_EQ(one.rgba[k] << 16 | one.rgba[k + 1] << 8 | one.rgba[k + 2], 0xE2C835);
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_NE(one.rgba, Art_Draw("label_E2C835_2", 16, 16, 0, 1, 0).rgba);
+    EXPECT_NE(one.rgba, Art_Draw("label_FFFFFF_1", 16, 16, 0, 1, 0).rgba);
+    EXPECT_NE(Art_Draw("label_FFFFFF_ROUND", 60, 16, 0, 1, 0).rgba, Art_Draw("label_FFFFFF_FINAL", 60, 16, 0, 1, 0).rgba);
+}
+
 // The lowest note of a music loop (its key's root), from the zero crossings
 // of each of its eight notes.
 double LowestNoteHz(const std::vector<uint8_t>& wav, double seconds) {

@@ -119,6 +119,87 @@ void DrawPortrait(Picture& pic, char initial) {
         }
 }
 
+// 5 x 7 digits, as the capitals.
+const uint8_t kDigits[10][7] = {
+    {0x0e, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0e}, {0x04, 0x0c, 0x04, 0x04, 0x04, 0x04, 0x0e},
+    {0x0e, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1f}, {0x1f, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0e},
+    {0x02, 0x06, 0x0a, 0x12, 0x1f, 0x02, 0x02}, {0x1f, 0x10, 0x1e, 0x01, 0x01, 0x11, 0x0e},
+    {0x06, 0x08, 0x10, 0x1e, 0x11, 0x11, 0x0e}, {0x1f, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+    {0x0e, 0x11, 0x11, 0x0e, 0x11, 0x11, 0x0e}, {0x0e, 0x11, 0x11, 0x0f, 0x01, 0x02, 0x0c},
+};
+
+// Six hex digits as a colour.
+bool HexColour(const std::string& text, uint32_t& colour) {
+    if (text.size() != 6) return false;
+    colour = 0;
+    for (char c : text) {
+        int32_t v = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (v < 0) return false;
+        colour = colour << 4 | uint32_t(v);
+    }
+    return true;
+}
+
+// The HUD's plain shapes: "fill_RRGGBB" (a solid colour), "panel_RRGGBB" (a
+// dark see-through panel with a rim in the colour) and "label_RRGGBB_TEXT"
+// (capitals, digits and spaces in the colour on nothing, as large as fit,
+// so that words, numbers and marks read at a glance).
+struct HudLook {
+    int32_t shape = 0;  // 0 fill, 1 panel, 2 label
+    uint32_t colour = 0;
+    std::string text;
+};
+bool HudKind(const std::string& kind, HudLook& out) {
+    static const char* const kShapes[] = {"fill_", "panel_", "label_"};
+    for (int32_t shape = 0; shape < 3; ++shape) {
+        const std::string prefix = kShapes[shape];
+        if (kind.compare(0, prefix.size(), prefix) != 0) continue;
+        if (kind.size() < prefix.size() + 6 || !HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
+        const std::string rest = kind.substr(prefix.size() + 6);
+        if (shape < 2) {
+            if (!rest.empty()) return false;
+        } else {
+            if (rest.size() < 2 || rest[0] != '_') return false;
+            out.text = rest.substr(1);
+            for (char c : out.text)
+                if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')) return false;
+        }
+        out.shape = shape;
+        return true;
+    }
+    return false;
+}
+void DrawHud(Picture& pic, const HudLook& look) {
+    if (look.shape == 0) {
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, look.colour);
+        return;
+    }
+    if (look.shape == 1) {
+        for (int32_t y = 0; y < pic.height; ++y)
+            for (int32_t x = 0; x < pic.width; ++x) {
+                const bool rim = x == 0 || y == 0 || x == pic.width - 1 || y == pic.height - 1;
+                pic.Set(x, y, rim ? look.colour : Darker(Darker(look.colour)), rim ? 255 : 160);
+            }
+        return;
+    }
+    const int32_t count = int32_t(look.text.size());
+    const int32_t scale = std::max(1, std::min(pic.width / (6 * count), pic.height / 8));
+    const int32_t left = (pic.width - (6 * count - 1) * scale) / 2, top = (pic.height - 7 * scale) / 2;
+    for (int32_t k = 0; k < count; ++k) {
+        const char c = look.text[size_t(k)];
+        if (c == ' ') continue;
+        const uint8_t* glyph = c >= 'A' ? kCapitals[c - 'A'] : kDigits[c - '0'];
+        for (int32_t row = 0; row < 7; ++row)
+            for (int32_t col = 0; col < 5; ++col) {
+                if (!(glyph[row] & (0x10 >> col))) continue;
+                for (int32_t dy = 0; dy < scale; ++dy)
+                    for (int32_t dx = 0; dx < scale; ++dx)
+                        pic.Set(left + (6 * k + col) * scale + dx, top + row * scale + dy, look.colour);
+            }
+    }
+}
+
 // "hero_<n>": hero n's own body colour (0 duck to 9 slacker), so each hero
 // can be told apart in the field and on the menu.
 bool HeroColour(const std::string& kind, uint32_t& colour) {
@@ -487,7 +568,8 @@ bool Art_IsKind(const std::string& kind) {
     int32_t style;
     bool light, opening;
     CataloguePicture item;
-    return PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
+    HudLook hud;
+    return HudKind(kind, hud) || PortraitInitial(kind, initial) || HeroColour(kind, colour) || DoorLook(kind, colour, initial) || FoeLook(kind, colour, initial) || HatchLook(kind, colour, light, opening) ||
            ArrowColour(kind, colour) || BulletHue(kind, colour) || BeamHue(kind, colour) ||
            CrosshairKind(kind, style, colour) ||
            DustColour(kind, colour) || CatalogueKind(kind, item);
@@ -497,6 +579,11 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
                  uint32_t seed) {
     Picture pic(width, height);
     char initial;
+    HudLook hud;
+    if (HudKind(kind, hud)) {
+        DrawHud(pic, hud);
+        return pic;
+    }
     CataloguePicture item;
     if (CatalogueKind(kind, item)) {
         DrawCatalogue(pic, item);
