@@ -650,7 +650,6 @@ TEST(Absorber, TheIdolsLuckyDrawMakesAHeartAMaximumLifeBelow99) {
         const char* expected;
     };
     const Draws win{0, 10}, lose{11, 99}, ten{10, 10}, eleven{11, 11};
-    const std::string notice = "notice 0 2546 0 240 0 @753";
     const std::vector<IdolCase> cases = {
         {"a draw of 10 at 14", 1, 3, 14, {ten}, 1, "lives 3/15, 1 drawn; berserk @752, notice 0 2546 0 240 0 @753"},
         {"a draw of 11 at 14", 1, 3, 14, {eleven}, 1, "lives 4/14, 1 drawn; no calls"},
@@ -707,7 +706,6 @@ TEST(Absorber, TheMonsterHeartTakesThreeCoinsAHeartOrWhatThePurseHolds) {
         int32_t hearts;
         const char* expected;
     };
-    const std::string notice = "notice 0 2766 0 240 0 @774";
     const std::vector<TollCase> cases = {
         {"0 coins", 0, 10, 1, "coins 0 collected 10; no calls"},
         {"0.000005 coins", 0.000005, 10, 1, "coins 0.0000 collected 10; no calls"},
