@@ -46,7 +46,7 @@ constexpr int32_t kItem = 785;        // o_item, a dropped ability
 constexpr int32_t kSmokeSmall = 831;  // o_smoke_small: something to make and destroy for a stale id
 constexpr int32_t kPlayerObject = 432;  // o_Player
 constexpr double kAssist = 12, kSwitch = 13;
-constexpr double kMove = 289, kDie = 292;
+constexpr double kMove = 289;
 constexpr double kX = 200, kY = 120, kDepth = -7, kPartnerDepth = -60;
 constexpr int32_t kEnter = 3;  // the frame the level is entered and the key pressed
 constexpr int32_t kAbilityColumn = 2, kWeaponColumn = 3;  // log_locked's columns
@@ -129,7 +129,8 @@ struct PartnerRun : runstatetest::LevelRun {
             sounds.push_back(call);
         });
         auto held = dtr;
-        harness.WatchEvent(game::event::o_Player_Step_0, [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
+        harness.WatchEvent(game::event::o_Player_Step_0,
+                           [held](CInstance*, CInstance*) { SetGlobal(var::dtr, *held); });
         setUp = [this](int32_t, CInstance* c) {
             CInstance* p = PlayerIn(0);
             if (!p || !Live(Get(p, var::player_gun))) {
@@ -288,7 +289,8 @@ TEST(Assist, TheSpiritFliesTowardsThePartnerAndTheHeartPopsUpOverIt) {
         const double dir = std::fmod(std::atan2(-w.dy, w.dx) * 180 / M_PI + 360, 360);
         expected.push_back(std::string(w.name) + ": partner " + F(w.lives + 1) + "/" + F(w.max) +
                            "; heart at the partner 0.0000 -15.0000 depth giver -10.0000 sprite 3062.0000; spirit at "
-                           "the giver 0.0000 0.0000 depth -500.0000 dir " + F(dir) + "; 168.0000 -14.0000 -1.0000 @852");
+                           "the giver 0.0000 0.0000 depth -500.0000 dir " + F(dir) +
+                           "; 168.0000 -14.0000 -1.0000 @852");
     }
     EXPECT_EQ(run.Run(4), Joined(expected));
 }
