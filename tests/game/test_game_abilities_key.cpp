@@ -276,7 +276,7 @@ TEST(AbilityKey, EveryAbilityButTheFeatherIsSpentBeforeItsCaseAndOnlyTheFeatherS
         {0.00002, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {1, "available 0.0000 cooldown 900.0000 state 289.0000 157.0000 -14.0000 -1.0000 @463"},
         {7, "available 0.0000 cooldown 900.0000 state 289.0000 161.0000 -14.0000 -1.0000 @576"},
-        {13, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
+        {13, "available 0.0000 cooldown 900.0000 state 289.0000 170.0000 -14.0000 -1.0000 @895"},
         {14, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {-1, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
         {2.5, "available 0.0000 cooldown 900.0000 state 289.0000 silent"},
