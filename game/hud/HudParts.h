@@ -26,6 +26,15 @@ void ItemDescriptions(CInstance* self, CInstance* other);  // 1g, ItemDescriptio
 
 // --- After the level's HUD
 void DailyBoard(CInstance* self, CInstance* other);     // 2, DailyBoard.cpp
+// The daily board's rows (rank, name, points; the own row white, the others
+// in the list's grey), for any place that shows the board: the columns'
+// x (rank and name left-aligned, points right-aligned) and the rows' y.
+struct DailyListLayout {
+    double grey;
+    double rankX, nameX, pointsX;
+    double top, pitch;  // row k on top + pitch * k
+};
+void DailyList(CInstance* self, CInstance* other, const DailyListLayout& layout);  // DailyBoard.cpp
 void Results(CInstance* self, CInstance* other);        // 3, Results.cpp
 void TournamentHints(CInstance* self, CInstance* other);  // 3's last row after a tournament, ResultHints.cpp
 void RunResultHints(CInstance* self, CInstance* other);   // 3's last row after a run, ResultHints.cpp

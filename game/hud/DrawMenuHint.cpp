@@ -1,0 +1,77 @@
+// One button hint of a hint row: one or two button glyphs and a label with
+// a black shadow, centred on its slot of the controller's hint row. The
+// font, alignment and alpha are the caller's; only the colour is set, and
+// it is left white.
+#include <cmath>
+
+#include "game/common/GameScript.h"
+
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr double kSeparator = 3475;
+constexpr double kSwitchConsole = 21;
+constexpr double kBlack = 0, kWhite = 0xFFFFFF;
+
+// An argument as a number; missing or of another kind, the fallback.
+double Number(int argc, ScriptValue** args, int i, double fallback) {
+    if (i >= argc || !args[i] || !script::IsNumber(*args[i])) return fallback;
+    return ScriptValue_ToReal(*args[i]);
+}
+
+}  // namespace
+
+ScriptValue* tsl_Script_DrawMenuHint(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                     ScriptValue** args) {
+    using namespace script;
+    Frame frame("tsl_Script_DrawMenuHint");
+    result->SetReal(0.0);
+    Value label, r;
+    if (argc > 1 && args[1])
+        label->CopyFrom(*args[1]);
+    else
+        label->SetString("");
+    // A form that is none of the three (or no number at all) draws nothing.
+    const double form = Number(argc, args, 0, -1);
+    const double glyph = Number(argc, args, 2, -4), second = Number(argc, args, 3, -4);
+    const double slot = Number(argc, args, 7, 0);
+    frame.Line(1);
+    const double width = BuiltinReal(self, other, builtin::string_width, label);
+    frame.Line(2);
+    bool two = false;
+    double first = glyph;
+    if (Eq(form, 0)) {
+        two = true;
+    } else if (Eq(form, 1)) {
+        first = second;
+    } else if (Eq(form, 2)) {
+        // The console with detachable halves shows both glyphs while both
+        // kinds of grip are in use, else the glyph of the grip in use.
+        const bool half = Eq(GetGlobal(var::switch_gamepad_half), 1);
+        two = Eq(Get(self, var::os_type), kSwitchConsole) && half && Eq(GetGlobal(var::switch_gamepad_full), 1);
+        first = !two && Eq(Get(self, var::os_type), kSwitchConsole) && half ? second : glyph;
+    } else {
+        return result;
+    }
+    frame.Line(3);
+    const double w = width + (two ? 39 : 18);
+    const double x0 = Get(self, var::ui_hints) * slot - std::floor(w * 0.5) + 2;
+    const double y = Get(self, var::ui_hint_y);
+    frame.Line(4);
+    Builtin(self, other, r, builtin::draw_sprite, first, 0.0, x0, y);
+    double labelX = x0 + 18;
+    if (two) {
+        Builtin(self, other, r, builtin::draw_sprite, kSeparator, 0.0, x0 + 18, y + 4);
+        Builtin(self, other, r, builtin::draw_sprite, second, 0.0, x0 + 24, y);
+        labelX = x0 + 42;
+    }
+    frame.Line(5);
+    Builtin(self, other, r, builtin::draw_set_colour, kBlack);
+    Builtin(self, other, r, builtin::draw_text, labelX, y + Get(self, var::font_hints_shadow), label);
+    frame.Line(6);
+    Builtin(self, other, r, builtin::draw_set_colour, kWhite);
+    Builtin(self, other, r, builtin::draw_text, labelX, y + Get(self, var::font_hints_text), label);
+    return result;
+}
