@@ -1,0 +1,20 @@
+// The wobble of the dead players' skulls on the panels: two sines of the
+// engine clock with different periods, so every skull moves in step and the
+// offsets depend only on the time, not on how often they are computed.
+#include <cmath>
+
+#include "game/common/GameScript.h"
+
+ScriptValue* tsl_Script_UISkullCalculate(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    using namespace script;
+    namespace var = game::var;
+    Frame frame("tsl_Script_UISkullCalculate");
+    frame.Line(1);
+    result->SetReal(0.0);
+    const double now = Get(self, var::current_time);
+    frame.Line(2);
+    Set(self, var::ui_skull_x, std::sin(now / 450) * 5);
+    frame.Line(3);
+    Set(self, var::ui_skull_y, std::sin(now / 650) * 1.5);
+    return result;
+}
