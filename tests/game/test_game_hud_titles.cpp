@@ -31,6 +31,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 constexpr int32_t kBoss = 770;            // o_Boss
+constexpr int32_t kSwampBoss = 661;       // o_swamp_boss, an o_Boss
 constexpr int32_t kFirstCaseFrame = 5;    // the level is entered before frame 3
 // The top bar and the player panels draw above this row; the blocks read
 // here draw on it or below.
@@ -326,6 +327,7 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
     struct Case {
         double language, level, life, y, invisible, loading;
         std::vector<std::string> lines;
+        int32_t object = kBoss;
     };
     // "Bog Monarch" is 40 wide in the English name font, 72 in the Chinese one.
     const auto bar = [](double frame, double line, double life, double y, double nameX, double textY,
@@ -352,6 +354,8 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
         // The boss's offset moves the whole bar; a level below 0 has no skull.
         {11, 0, 1, 20, 0, 0, bar(3429, 3430, 1, 20, 236, 252, {261}, 257, 3)},
         {0, -1, 1, 0, 0, 0, bar(3429, 3430, 1, 0, 238, 252, {}, 257, 3)},
+        // An area's boss is an o_Boss.
+        {0, 1, 0.75, 0, 0, 0, bar(3429, 3430, 0.75, 0, 232, 252, {257, 263}, 257, 3), kSwampBoss},
         // Chinese: its own bar sprites, rows and font.
         {6, 0, 1, 0, 0, 0, bar(3431, 3432, 1, 0, 236, 254, {277}, 259, 5)},
         // Hidden by the boss, or under the loading screen: nothing of it.
@@ -369,7 +373,7 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
             SetGlobal(var::t_on, 1);
             NoPlayers(c);
             Set(c, var::loading, k.loading);
-            CInstance* boss = run.Make(kBoss);
+            CInstance* boss = run.Make(k.object);
             if (!boss) return;
             Set(boss, var::life_bar_invisible, k.invisible);
             Set(boss, var::life_bar_y, k.y);
