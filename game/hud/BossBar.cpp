@@ -2,6 +2,8 @@
 // scaled to the life left, the name over a dark-red shadow and one skull per
 // boss level after it, name and skulls centred together. The boss moves the
 // whole bar by its life_bar_y and hides it with life_bar_invisible.
+#include "engine/code/IntegerHelpers.h"
+#include "engine/object/Instance.h"
 #include "game/hud/HudParts.h"
 
 namespace hud {
@@ -27,17 +29,22 @@ void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a)
 // The caller has seen that the loading screen is down and a boss exists.
 void BossBar(CInstance* self, CInstance* other) {
     using namespace script;
-    if (Ne(GetOf(kBoss, var::life_bar_invisible), 0)) return;
-    Value r, name;
-    const double y = GetOf(kBoss, var::life_bar_y);
+    CInstance* boss = InstanceHash::Find(Real_ToInt32(BuiltinReal(self, other, builtin::instance_find, kBoss, 0)));
+    if (!boss) return;
+    // A boss whose creation has not set its bar up yet has none to show.
+    Value r, name, hidden;
+    if (!Read(boss, var::life_bar_invisible.slot, *hidden) || !IsNumber(*hidden) ||
+        Ne(ScriptValue_ToReal(*hidden), 0))
+        return;
+    const double y = Get(boss, var::life_bar_y);
     Builtin(self, other, r, builtin::draw_sprite, Get(self, var::boss_life_bar_sprite), 0, 151, 251 + y);
     Builtin(self, other, r, builtin::draw_sprite_ext, Get(self, var::boss_life_line_sprite), 0, 153, 253 + y,
-            GetOf(kBoss, var::boss_life_bar), 1, 0, kWhite, 1);
+            Get(boss, var::boss_life_bar), 1, 0, kWhite, 1);
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_x6y5));
-    ReadOf(kBoss, var::show_name2.slot, *name);
+    Read(boss, var::show_name2.slot, *name);
     const double nameWidth = BuiltinReal(self, other, builtin::string_width, name);
     // The skull row is odd in width, so its half always rounds to even.
-    const double skulls = (GetOf(kBoss, var::boss_level) + 1) * kSkullStep + 3;
+    const double skulls = (Get(boss, var::boss_level) + 1) * kSkullStep + 3;
     const double nameX = 240 - BuiltinReal(self, other, builtin::round, skulls * 0.5);
     const double firstSkull = nameX + BuiltinReal(self, other, builtin::round, nameWidth * 0.5) + 5;
     Call(self, other, builtin::draw_set_halign, kCentre);
@@ -48,10 +55,10 @@ void BossBar(CInstance* self, CInstance* other) {
     const double skullY = Get(self, var::boss_life_bar_skull_y);
     // Up to the level, read again for each skull; a level that is no number draws none.
     for (int32_t i = 0;; ++i) {
-        const double level = GetOf(kBoss, var::boss_level);
+        const double level = Get(boss, var::boss_level);
         if (!(Lt(i, level) || Eq(i, level))) break;
         Builtin(self, other, r, builtin::draw_sprite, kLevelSkull, 0, firstSkull + kSkullStep * i,
-                skullY + GetOf(kBoss, var::life_bar_y));
+                skullY + Get(boss, var::life_bar_y));
     }
 }
 

@@ -66,6 +66,8 @@ std::string ByKey(CInstance* c, std::string line, const std::vector<const char*>
     return line;
 }
 
+const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
+
 // One level, one case a frame: each case's set-up runs right before its
 // frame's GUI draw; the next frame, before its steps, the case's draws are
 // reported ("case n" and a line each), its bare instances go and the level's
@@ -73,17 +75,17 @@ std::string ByKey(CInstance* c, std::string line, const std::vector<const char*>
 struct GuiCases {
     LevelRun run;
     std::vector<std::function<void(CInstance* c)>> cases;
-    std::vector<const char*> keys;  // texts reported by key
-    std::vector<int32_t> bare;      // the instances the current case made
+    std::vector<const char*> keys;   // texts reported by key
+    std::vector<int32_t> bare;       // the instances the current case made
     std::vector<std::string> notes;  // lines a case adds to its report, before its draws
     // Which of the controller's draws below the top bar a test reads (all when unset).
     std::function<bool(const gameharness::DrawCall&)> keep;
     // What a test's cases changed beyond what Restore puts back.
     std::function<void(CInstance* c)> restore;
 
-    explicit GuiCases(int32_t players, std::vector<int32_t> slots = {}) {
+    // A level of `players` players in slots 0 on.
+    explicit GuiCases(int32_t players) {
         run.level.players = players;
-        run.level.slots = std::move(slots);
         run.level.countdown = 0;
         run.harness.WatchEvent(game::event::o_MainController_Draw_64, [this](CInstance* self, CInstance*) {
             const int32_t i = run.harness.FramesStarted() - 1 - kFirstCaseFrame;
@@ -123,9 +125,12 @@ struct GuiCases {
         SetGlobal(var::t_on, run.level.tOn);
         SetGlobal(var::paused, 0);
         SetGlobal(var::countdown_time, 0);
-        SetGlobal(var::players, double(run.playerIds.size() - std::count(run.playerIds.begin(), run.playerIds.end(), -1)));
-        const VariableRefEntry* ids[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
-        for (size_t k = 0; k < 4; ++k) Set(c, *ids[k], run.playerIds[k]);
+        double players = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            Set(c, *kSlotIds[k], run.playerIds[k]);
+            players += run.playerIds[k] >= 0 ? 1 : 0;
+        }
+        SetGlobal(var::players, players);
         if (!Eq(GetGlobal(var::lan_number), 0)) Language(c, 0);
     }
     static void Language(CInstance* c, double language) {
@@ -152,8 +157,6 @@ struct Standing {
     bool gun = false;
     const char* text = "";
 };
-
-const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id, &var::player3_id};
 
 // Empties every player slot for the frame: the panels then draw nothing, so
 // the draw state the blocks read starts as the draw's entry left it.
@@ -328,6 +331,7 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
         double language, level, life, y, invisible, loading;
         std::vector<std::string> lines;
         int32_t object = kBoss;
+        bool barSetUp = true;  // the boss's creation has set its bar's variables
     };
     // "Bog Monarch" is 40 wide in the English name font, 72 in the Chinese one.
     const auto bar = [](double frame, double line, double life, double y, double nameX, double textY,
@@ -358,6 +362,8 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
         {0, 1, 0.75, 0, 0, 0, bar(3429, 3430, 0.75, 0, 232, 252, {257, 263}, 257, 3), kSwampBoss},
         // Chinese: its own bar sprites, rows and font.
         {6, 0, 1, 0, 0, 0, bar(3431, 3432, 1, 0, 236, 254, {277}, 259, 5)},
+        // A boss whose creation has not set its bar up yet has none.
+        {0, 0, 1, 0, 0, 0, {}, kSwampBoss, false},
         // Hidden by the boss, or under the loading screen: nothing of it.
         {0, 0, 1, 0, 1, 0, {}},
         {0, 0, 1, 0, 0, 1, {}},
@@ -374,7 +380,7 @@ TEST(HudBossBar, TheNameAndTheLevelSkullsAreCentredTogetherOverTheLifeLine) {
             NoPlayers(c);
             Set(c, var::loading, k.loading);
             CInstance* boss = run.Make(k.object);
-            if (!boss) return;
+            if (!boss || !k.barSetUp) return;
             Set(boss, var::life_bar_invisible, k.invisible);
             Set(boss, var::life_bar_y, k.y);
             Set(boss, var::boss_life_bar, k.life);
@@ -547,7 +553,8 @@ TEST(HudRoundIntro, TheRunStatesCountdownDrivesTheIntroAndTheDigits) {
             if (d.function == "draw_text") line += " " + ByKey(c, "\"" + d.text + "\"", {"swamp", "deathmatch"});
             else if (d.function == "draw_sprite") line += " " + hudtest::N(d.numbers[0]);
             else if (d.function == "draw_sprite_ext")
-                line += " " + hudtest::N(d.numbers[0]) + " at " + hudtest::N(d.numbers[4]) + "x" + hudtest::N(d.numbers[5]);
+                line += " " + hudtest::N(d.numbers[0]) + " at " + hudtest::N(d.numbers[4]) + "x" +
+                        hudtest::N(d.numbers[5]);
         }
         run.harness.Report(line);
         if (drawn == shown.back()) run.harness.FinishAfterThisFrame();
