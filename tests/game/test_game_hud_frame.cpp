@@ -26,7 +26,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 
 constexpr int32_t kLevelGenerator = 862;
-constexpr int32_t kMainMenuGenerator = 863;
 constexpr double kFirstLoadState = 1209;
 constexpr double kSmallFont = 2;  // font_small in these runs, told apart from font 0
 constexpr int32_t kFrame = 6;     // the frame a situation is set up in
@@ -352,36 +351,36 @@ TEST(GuiDrawLoading, TheTilesByPhaseAndTheSurface) {
             if (kc->surface) MakeLoadingSurface(c);
             *surface = Get(c, var::loading_surf);
         }, [kc, surface](GuiRun& g, CInstance* c) {
-            std::string text;
-            int32_t odd = 0, even = 0, full = 0;
+            // Going out, all 135 tiles show: they are counted, and only the
+            // listed ones written out, in their place among the calls.
+            std::vector<std::string> before, tiles, after;
+            int32_t odd = 0, even = 0, full = 0, count = 0;
             const double made = script::Get(c, var::loading_surf);
             const double shown = kc->surface ? *surface : made;
+            const std::string block = "loading";
             for (const hudtest::Statement& s : g.statements) {
-                if (s.call.frame != kFrame || s.call.instance != c->id || s.line < 0) continue;
-                if (std::string(hudtest::BlockOfLine(s.line)) != "loading" || s.call.function.rfind("draw_set_", 0) == 0)
-                    continue;
                 const gameharness::DrawCall& d = s.call;
-                if (d.function == "draw_sprite_ext" && kc->complete != 0) {
-                    (d.numbers[0] == 3407 ? odd : even) += 1;
-                    if (d.numbers[4] == 1) ++full;
-                    const bool listed = (d.numbers[3] == 7 && (d.numbers[2] == 16 || d.numbers[2] == 48)) ||
-                                        (d.numbers[3] == 39 && d.numbers[2] == 16) ||
-                                        (d.numbers[3] == 263 && (d.numbers[2] == 432 || d.numbers[2] == 464));
-                    if (listed) text += LoadingLine(d, shown) + "\n";
+                if (d.frame != kFrame || d.instance != c->id || s.line < 0 || hudtest::BlockOfLine(s.line) != block ||
+                    d.function.rfind("draw_set_", 0) == 0)
+                    continue;
+                if (d.function != "draw_sprite_ext") {
+                    (count ? after : before).push_back(LoadingLine(d, shown));
                     continue;
                 }
-                if (d.function == "draw_sprite" && kc->complete != 0) {
-                    text = "135 tiles: 3407 x" + Num(odd) + ", 3408 x" + Num(even) + ", " + Num(full) +
-                           " at full size\n" + text;
-                    text = "surface_set_target S on gui\ndraw_clear_alpha 16777215 0 | a1 f0 h0 v0 on surface\n" +
-                           text.substr(0);
-                }
-                if (kc->complete != 0 && (d.function == "surface_set_target" || d.function == "draw_clear_alpha"))
-                    continue;
-                text += LoadingLine(d, shown) + "\n";
+                ++count;
+                (d.numbers[0] == 3407 ? odd : even) += 1;
+                full += d.numbers[4] == 1;
+                const bool listed = (d.numbers[3] == 7 && (d.numbers[2] == 16 || d.numbers[2] == 48)) ||
+                                    (d.numbers[3] == 39 && d.numbers[2] == 16) ||
+                                    (d.numbers[3] == 263 && (d.numbers[2] == 432 || d.numbers[2] == 464));
+                if (kc->complete == 0 || listed) tiles.push_back(LoadingLine(d, shown));
             }
-            if (!text.empty()) text.pop_back();
-            g.run.harness.Report(text);
+            ReportLines(g.run.harness, before);
+            if (kc->complete != 0)
+                g.run.harness.Report(Num(count) + " tiles: 3407 x" + Num(odd) + ", 3408 x" + Num(even) + ", " +
+                                     Num(full) + " at full size");
+            ReportLines(g.run.harness, tiles);
+            ReportLines(g.run.harness, after);
             // The surface made is kept for the next frames.
             if (!kc->surface)
                 g.run.harness.Report(script::Truth(script::BuiltinReal(c, c, builtin::surface_exists, made))
@@ -531,7 +530,8 @@ TEST(GuiDrawDebug, TheOverlaysLines) {
                         line(51, "No gamepad (T/F): 0", state);
         expected += line(61, "Game Speed: 60", state) + line(75, "F1-30, F3-60, F4-20(min), F6-5, F5-restart", state) +
                     line(82, "GUN ('G'): -1", state) + line(89, "LEVEL WITHOUT ENEMIES ('H'): 0", state) +
-                    line(96, "ABILITIES COOLDOWN 0.5 ('B'): 0.50", state) + line(103, "+1 LOOP NUMBER ('C'): 2", state) +
+                    line(96, "ABILITIES COOLDOWN 0.5 ('B'): 0.50", state) +
+                    line(103, "+1 LOOP NUMBER ('C'): 2", state) +
                     line(120, "Seed: X7", state) + line(127, "Console: 0", state) +
                     "draw_rectangle_color 0 200 480 246 0 0 0 0 0 | FFFFFF a0.498 f0 h0 v1\n" +
                     line(205, "Debug keys:", yellow) +
@@ -560,7 +560,7 @@ TEST(GuiDrawDebug, TheFrameRateIsSampledWhenTheAlarmAsks) {
         auto samples = std::make_shared<std::vector<int32_t>>();
         auto faults = std::make_shared<std::vector<std::string>>();
         auto rate = std::make_shared<double>(0);
-        run.afterStep = [&run, &statements, devUi, samples, faults, rate](int32_t frame, CInstance* c) {
+        run.afterStep = [&statements, devUi, samples, faults, rate](int32_t frame, CInstance* c) {
             using namespace script;
             if (frame == kOn) {
                 SetGlobal(var::dev_ui, devUi);
