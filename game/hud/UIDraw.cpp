@@ -90,11 +90,12 @@ ScriptValue* tsl_Script_UIDraw(CInstance* self, CInstance* other, ScriptValue* r
     HudLine(1041);
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_small));
     HudLine(1043);
-    const bool menu = Exists(self, other, kMainMenuGenerator);
-    if (menu && Eq(Get(self, var::mm_popup_mode), 0)) hud::MenuHints(self, other);
+    if (Exists(self, other, kMainMenuGenerator) && Eq(Get(self, var::mm_popup_mode), 0)) hud::MenuHints(self, other);
     // 7: the popup and pause panel.
     HudLine(1161);
-    if (Eq(GetGlobal(var::paused), 1) || (menu && Eq(Get(self, var::mm_popup_mode), 1))) hud::PopupPanel(self, other);
+    if (Eq(GetGlobal(var::paused), 1) ||
+        (Exists(self, other, kMainMenuGenerator) && Eq(Get(self, var::mm_popup_mode), 1)))
+        hud::PopupPanel(self, other);
     // 8, 9: the settings the corner texts start from, then the version.
     HudLine(2064);
     Call(self, other, builtin::draw_set_colour, kWhite);
@@ -113,9 +114,11 @@ ScriptValue* tsl_Script_UIDraw(CInstance* self, CInstance* other, ScriptValue* r
     HudLine(2079);
     if (Eq(Get(self, var::start_black), 1)) {
         hud::BlackFade(self, other);
+        // The first load's line shows only on the fade.
+        HudLine(2083);
         if (Eq(Get(self, var::state), kFirstLoadState)) hud::FirstLoadScreen(self, other);
     }
-    HudLine(2100);
+    HudLine(2093);
     if (Eq(Get(self, var::loading), 1)) hud::LoadingScreen(self, other);
     // 14: the debug overlay, over everything.
     HudLine(2153);

@@ -399,11 +399,13 @@ TEST(GameCreateCompletion, TheAreaFallsBackWhenItsMapIsLockedAndAllMapsNeedsTheS
 TEST(GameCreateCompletion, ALanguageWithoutTheLeaderboardLabelStillGivesABoardText) {
     Transport none(false);
     CompletionRun run(nullptr, nullptr);
-    // The texts are loaded by the options; after them the map is swapped for one without the label.
+    // The texts are loaded by the options; after them the map is swapped for one without the label. It keeps
+    // the first load's "loading", which the first frame's GUI draw shows.
     run.harness.WatchScript(game::row::KeyBinding, [&run](CInstance* self, CInstance*, int, ScriptValue**) {
         if (run.harness.FramesStarted() != 0) return;
-        script::Value empty;
+        script::Value empty, r;
         script::Builtin(self, self, empty, game::builtin::ds_map_create);
+        script::Builtin(self, self, r, game::builtin::ds_map_set, empty, "loading", "Loading");
         script::WriteGlobal(var::lan_map.slot, *empty);
     });
     run.harness.beforeFrame = [&](int32_t frame) {
