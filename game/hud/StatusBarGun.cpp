@@ -15,51 +15,53 @@ constexpr double kTimeAlpha = 0.65;
 
 namespace hud {
 
-void StatusBarGun(CInstance* self, CInstance* other, double player, double gunX, double chargeX, int32_t line) {
+void StatusBarGun(CInstance* self, CInstance* other, CInstance* p, double gunX, double chargeX, int32_t line) {
     using namespace script;
     using namespace bar;
     Pen pen(self, other);
-    const int32_t p = static_cast<int32_t>(player);
     HudLine(line);
-    const int32_t gun = static_cast<int32_t>(GetOf(p, var::player_gun));
-    const double outline = GetOf(gun, var::outline);
-    pen.Sprite(line, outline, 0, gunX, 11);
-    // No shade while paused or once the player is down; held fire shades even a ready gun.
-    HudLine(line + 1);
-    if ((Eq(GetOf(gun, var::cooldown_end), 0) || Eq(GetOf(p, var::key_fire), 1)) && Eq(GetGlobal(var::paused), 0) &&
-        Gt(GetOf(p, var::player_lives), 0))
-        pen.Call(line + 2, builtin::draw_sprite_ext, outline, 0, gunX, 11, 1, 1, 0, kGrey,
-                 GetOf(p, var::gun_reload_time));
+    Value held;
+    Read(p, var::player_gun.slot, *held);
+    // A player between guns shows none, but still its charge.
+    if (CInstance* gun = LiveInstance(held.Get())) {
+        const double outline = Get(gun, var::outline);
+        pen.Sprite(line, outline, 0, gunX, 11);
+        // No shade while paused or once the player is down; held fire shades even a ready gun.
+        HudLine(line + 1);
+        if ((Eq(Get(gun, var::cooldown_end), 0) || Eq(Get(p, var::key_fire), 1)) && Eq(GetGlobal(var::paused), 0) &&
+            Gt(Get(p, var::player_lives), 0))
+            pen.Call(line + 2, builtin::draw_sprite_ext, outline, 0, gunX, 11, 1, 1, 0, kGrey,
+                     Get(p, var::gun_reload_time));
+    }
     HudLine(line + 4);
-    if (!Gt(GetOf(p, var::gun_special), 0)) return;
+    if (!Gt(Get(p, var::gun_special), 0)) return;
     pen.Sprite(line + 5, kChargeFrame, 0, chargeX, 1);
     // Both bars grow up from y 17; a full one reaches y 3. The charge lies over its refill.
     const double barX = chargeX + 2;
-    const double refill = 16 - 13 * GetOf(p, var::gun_active_bar_refill);
+    const double refill = 16 - 13 * Get(p, var::gun_active_bar_refill);
     pen.Call(line + 6, builtin::draw_rectangle_colour, barX, 17, barX + 1, refill, kRefillColour, kRefillColour,
              kRefillColour, kRefillColour, 0);
-    const double charge = 16 - 13 * GetOf(p, var::gun_active_bar);
+    const double charge = 16 - 13 * Get(p, var::gun_active_bar);
     pen.Call(line + 7, builtin::draw_rectangle_colour, barX, 17, barX + 1, charge, kChargeColour, kChargeColour,
              kChargeColour, kChargeColour, 0);
 }
 
-void StatusBarAbility(CInstance* self, CInstance* other, double player, double x, bool alignTime, int32_t line) {
+void StatusBarAbility(CInstance* self, CInstance* other, CInstance* p, double x, bool alignTime, int32_t line) {
     using namespace script;
     using namespace bar;
     Pen pen(self, other);
-    const int32_t p = static_cast<int32_t>(player);
     HudLine(line);
-    const double sprite = GetOf(p, var::ability_sprite);
+    const double sprite = Get(p, var::ability_sprite);
     // The flash and the icon are tested apart: a ready flash may lie under a greyed icon.
-    if (Eq(GetOf(p, var::ab_ready), 1)) {
-        const double scale = GetOf(p, var::ab_icon_scale);
+    if (Eq(Get(p, var::ab_ready), 1)) {
+        const double scale = Get(p, var::ab_icon_scale);
         pen.Call(line + 1, builtin::shader_set, kFlashShader);
         pen.Call(line + 2, builtin::draw_sprite_ext, sprite, 0, x, 29, scale, scale, 0, kWhite,
-                 GetOf(p, var::ab_icon_alpha));
+                 Get(p, var::ab_icon_alpha));
         pen.Call(line + 3, builtin::shader_reset);
     }
     HudLine(line + 5);
-    if (Eq(GetOf(p, var::ability_available), 1)) {
+    if (Eq(Get(p, var::ability_available), 1)) {
         pen.Sprite(line + 6, sprite, 0, x, 29);
         return;
     }
@@ -71,7 +73,7 @@ void StatusBarAbility(CInstance* self, CInstance* other, double player, double x
     pen.Call(line + 11, builtin::draw_set_alpha, kTimeAlpha);
     // The time as the player's step left it, a text or a number.
     Value time;
-    bar::ReadOfId(player, var::ability_time, time);
+    Read(p, var::ability_time.slot, *time);
     pen.Call(line + 12, builtin::draw_text, x, 28, time);
     pen.Call(line + 13, builtin::draw_set_alpha, 1);
 }

@@ -3,6 +3,7 @@
 // call of a frame.
 #pragma once
 
+#include "engine/object/Instance.h"
 #include "game/hud/HudParts.h"
 
 namespace hud::bar {
@@ -36,9 +37,14 @@ struct Pen {
     }
 };
 
-// A variable of the instance an id names (a number or a text).
-inline void ReadOfId(double id, const VariableRefEntry& v, script::Value& out, int32_t element = NoArrayIndex) {
-    script::ReadOf(static_cast<int32_t>(id), v.slot, *out, element);
+// The live instance a value names, or none: a column's player may be gone,
+// or the level entered without story slots.
+inline CInstance* LiveInstance(const ScriptValue& v) {
+    if (!script::IsNumber(v)) return nullptr;
+    const double id = ScriptValue_ToReal(v);
+    if (!(id >= kFirstInstanceId && id < 2147483647.0)) return nullptr;
+    CInstance* instance = InstanceHash::Find(static_cast<int32_t>(id));
+    return instance && !instance->IsMarked() && !instance->IsDeactivated() ? instance : nullptr;
 }
 
 }  // namespace hud::bar

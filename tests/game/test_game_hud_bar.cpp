@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ struct Case {
     // The bar's draws; {n} stands for n + the width, in font 2, of the level
     // text that moves (the right column's, or the only column's).
     std::vector<std::string> expected;
+    // A change after the values are set, and its undoing before the next frame's step.
+    std::function<void(CInstance* controller)> alter, undo;
 };
 
 void SetText(CInstance* instance, const VariableRefEntry& v, const char* text, int32_t element = NoArrayIndex) {
@@ -186,8 +189,10 @@ std::vector<Seen> RunCases(const std::vector<Case>& cases, int32_t players) {
     // The run's own values come back before every step, so no case reaches
     // the game's logic.
     auto inner = run.before;
-    run.before = [inner, at, players](int32_t frame) {
+    run.before = [inner, at, players, &cases](int32_t frame) {
         if (at->next > 0) {
+            if (const Case& last = cases[size_t(at->next - 1)]; last.undo)
+                if (CInstance* c = Controller()) last.undo(c);
             script::SetGlobal(var::players, players);
             for (const VariableRefEntry* v : {&var::paused, &var::t_on, &var::run}) script::SetGlobal(*v, 0);
         }
@@ -215,6 +220,7 @@ std::vector<Seen> RunCases(const std::vector<Case>& cases, int32_t players) {
         const Case& k = cases[size_t(at->next)];
         run.harness.Report("case " + std::to_string(at->next) + " sw " + Num(MovingWidth(c, k)));
         Apply(c, k);
+        if (k.alter) k.alter(c);
         at->frame = frame;
         ++at->next;
     });
@@ -761,4 +767,67 @@ TEST(StatusBar, ShowsTheLevelsOwnPlayersAndGuns) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), w), lines.end()) << w << "\n" << report;
     }
 }
+// A column whose player is gone, or a level with no story slots at all,
+// draws nothing of that column and stops nothing; a player between guns
+// shows no gun but still its charge. The daily strip needs no player.
+TEST(StatusBar, AColumnWithoutItsPlayerIsLeftOut) {
+    auto keep = std::make_shared<std::vector<double>>();
+    Case none;
+    none.name = "no story slots";
+    none.players = 2;
+    none.run = 2;
+    none.alter = [keep](CInstance* c) {
+        keep->clear();
+        for (int32_t s = 0; s < 2; ++s) keep->push_back(script::Get(c, var::story_ui_text, s));
+        script::Set(c, var::story_ui_text, 0);
+    };
+    none.undo = [keep](CInstance* c) {
+        for (int32_t s = 1; s >= 0; --s) script::Set(c, var::story_ui_text, (*keep)[size_t(s)], s);
+    };
+    none.expected = {"draw_sprite 3437 0 5 258 | FFFFFF a0.6 f0 h1 v1"};
+    Case gone;
+    gone.name = "the right column's player gone";
+    gone.players = 2;
+    gone.alter = [keep](CInstance* c) {
+        keep->assign(1, script::Get(c, var::story_ui_text, 1));
+        script::Set(c, var::story_ui_text, -1, 1);
+    };
+    gone.undo = [keep](CInstance* c) { script::Set(c, var::story_ui_text, (*keep)[0], 1); };
+    gone.expected = {"draw_sprite 3434 0 177 8 | F9E4ED a1 f0 h1 v0", "draw_sprite 3435 0 148 3 | FFFFFF a1 f2 h0 v0",
+                     "draw_sprite 100 0 195 11 | FFFFFF a1 f0 h1 v1", "draw_sprite 110 0 195 29 | FFFFFF a1 f0 h1 v1"};
+    Case unarmed;
+    unarmed.name = "a player between guns";
+    unarmed.players = 1;
+    unarmed.slots[0].special = 1;
+    unarmed.slots[0].bar = 1;
+    unarmed.slots[0].refill = 1;
+    unarmed.slots[0].cooldownEnd = 0;
+    unarmed.alter = [keep](CInstance* c) {
+        CInstance* p = InstanceHash::Find(int32_t(script::Get(c, var::story_ui_text, 0)));
+        keep->assign(1, p ? script::Get(p, var::player_gun) : -4);
+        if (p) script::Set(p, var::player_gun, -4);
+    };
+    unarmed.undo = [keep](CInstance* c) {
+        if (CInstance* p = InstanceHash::Find(int32_t(script::Get(c, var::story_ui_text, 0))))
+            script::Set(p, var::player_gun, (*keep)[0]);
+    };
+    unarmed.expected = {"draw_sprite 3434 0 265 8 | F9E4ED a1 f0 h1 v0",
+                        "draw_sprite 3435 0 {275} 3 | FFFFFF a1 f2 h0 v0",
+                        "draw_sprite 3444 0 220 1 | FFFFFF a1 f0 h1 v1",
+                        "draw_rectangle_colour 222 17 223 3 " + kRefill + " | FFFFFF a1 f0 h1 v1",
+                        "draw_rectangle_colour 222 17 223 3 " + kCharge + " | FFFFFF a1 f0 h1 v1",
+                        "draw_sprite 110 0 212 29 | FFFFFF a1 f0 h1 v1"};
+    const std::vector<std::string> picks = {"draw_sprite ", "draw_rectangle_colour "};
+    for (const Case& k : {none, gone, unarmed}) {
+        SCOPED_TRACE(k.name);
+        const std::vector<Seen> seen = RunCases({k}, int32_t(k.players));
+        ASSERT_EQ(seen.size(), 1u);
+        // Every sprite but the other icons and frames of the columns shown.
+        std::vector<std::string> lines;
+        for (const std::string& line : Pick(seen[0].lines, picks))
+            if (line.rfind("draw_sprite 3079", 0) != 0 && line.rfind("draw_sprite 3075", 0) != 0) lines.push_back(line);
+        EXPECT_EQ(Joined(lines), Joined(Moved(k.expected, seen[0].sw)));
+    }
+}
+
 }  // namespace hudbar
