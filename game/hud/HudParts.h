@@ -18,6 +18,9 @@ inline void HudLine(int32_t line) {
 // --- The in-level HUD (block 1)
 void PlayerPanels(CInstance* self, CInstance* other);     // 1a, PlayerPanels.cpp
 void StatusBar(CInstance* self, CInstance* other);        // 1b, StatusBar.cpp
+// 1b's gun and ability widgets of one column's live player (the charge bars 2 right of their frame), StatusBarGun.cpp
+void StatusBarGun(CInstance* self, CInstance* other, CInstance* player, double gunX, double chargeX, int32_t line);
+void StatusBarAbility(CInstance* self, CInstance* other, CInstance* player, double x, bool alignTime, int32_t line);
 void DailyStrip(CInstance* self, CInstance* other);       // 1b's daily-run strip, DailyStrip.cpp
 void LevelTitle(CInstance* self, CInstance* other);       // 1c, LevelTitle.cpp
 void RoundIntro(CInstance* self, CInstance* other);       // 1e, LevelTitle.cpp
