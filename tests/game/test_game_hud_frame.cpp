@@ -118,7 +118,30 @@ TEST(GuiDrawFrame, BlocksRunBySituationInOrder) {
         {"the debug overlay in the menu", false, [](CInstance*) { script::SetGlobal(var::dev_ui, 1); },
          "start, menu font, corner, version, left, debug", "FFFFFF a1 f0 h0 v1"},
         {"a level", true, [](CInstance*) { PlaceLevelGenerator(); },
-         "start, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
+         "start, panels, bar, title, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
+        {"a daily run's level", true,
+         [](CInstance*) {
+             PlaceLevelGenerator();
+             script::SetGlobal(var::run, 2);
+         },
+         "start, panels, bar, strip, title, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
+        {"a level's end with the daily board", true,
+         [](CInstance* c) {
+             PlaceLevelGenerator();
+             script::Set(c, var::daily_score_show, 1);
+             script::SetGlobal(var::levelend, 1);
+             script::SetGlobal(var::show_unlocks, 1);
+         },
+         "start, panels, bar, title, small font, top, bottom, board, level end, menu font, corner, left",
+         "FFFFFF a1 f0 h0 v0"},
+        {"a level's end while paused", true,
+         [](CInstance*) {
+             PlaceLevelGenerator();
+             script::SetGlobal(var::levelend, 1);
+             script::SetGlobal(var::show_unlocks, 1);
+             script::SetGlobal(var::paused, 1);
+         },
+         "start, panels, bar, title, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
         {"a level with its HUD hidden", true,
          [](CInstance*) {
              PlaceLevelGenerator();
@@ -130,7 +153,7 @@ TEST(GuiDrawFrame, BlocksRunBySituationInOrder) {
              PlaceLevelGenerator();
              script::SetGlobal(var::paused, 1);
          },
-         "start, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
+         "start, panels, bar, title, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
         {"a level's values without a built level", true, [](CInstance*) {}, "start, menu font, corner, left",
          "FFFFFF a1 f0 h0 v0"},
         {"a level with the HUD flag not 0 or 1", true,
@@ -148,7 +171,8 @@ TEST(GuiDrawFrame, BlocksRunBySituationInOrder) {
              MakeLoadingSurface(c);
              script::SetGlobal(var::dev_ui, 1);
          },
-         "start, small font, top, bottom, menu font, corner, left, fade, first load, loading, debug",
+         "start, panels, bar, title, small font, top, bottom, menu font, corner, left, fade, first load, loading, "
+         "debug",
          "FFFFFF a1 f0 h0 v1"},
     };
     for (const Case& k : cases) {
