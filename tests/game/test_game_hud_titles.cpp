@@ -484,19 +484,19 @@ TEST(HudItemDescriptions, TheScriptTakesArgumentsOfTheWrongKindAsItsDefaults) {
         std::vector<std::string> lines;
     };
     using script::Script;
-    const auto row = game::row::ItemDescription;
+    constexpr int32_t row = game::row::ItemDescription;
     const std::string f0 = " a1 f0 h1 v2";
     const std::vector<Case> cases = {
-        {2, [row](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", "up", 1.0, 1.0); },
+        {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", "up", 1.0, 1.0); },
          {"draw_rectangle 226 256 254 270 0 | 000000" + f0}},
-        {2, [row](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", 1.0, 7.0, 0.0); },
+        {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", 1.0, 7.0, 0.0); },
          {"draw_text 240 259 \"Pistol\" | 123456" + f0}},
-        {2, [row](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", 1.0, "2", "1"); },
+        {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol", 1.0, "2", "1"); },
          {"draw_text 240 259 \"Pistol\" | 123456" + f0}},
-        {2, [row](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol"); },
+        {2, [](CInstance* c, script::Value& r) { Script(c, c, r, row, "Pistol"); },
          {"draw_text 240 268 \"Pistol\" | 123456" + f0}},
         // The engine writes 12.5 as "12.50", 18 wide.
-        {1, [row](CInstance* c, script::Value& r) { Script(c, c, r, row, 12.5, 3.0, 2.0, 1.0); },
+        {1, [](CInstance* c, script::Value& r) { Script(c, c, r, row, 12.5, 3.0, 2.0, 1.0); },
          {"draw_rectangle 227 256 253 270 0 | 000000" + f0, "draw_text 240 268 12.5 | FFFFFF" + f0}},
     };
     GuiCases run(2);
