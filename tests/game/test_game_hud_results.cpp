@@ -1,4 +1,296 @@
-// Filled by the HUD blocks' own changes.
+// The result screens of the GUI draw, through the real controller in a level
+// entered through the real start-up: a run's columns and seed line, and a
+// tournament's standings. Each case sets what the screen reads on the
+// controller, the players and the globals, and reads the controller's draws of
+// the next GUI frame. The texts are the keys' own names in brackets, so a
+// line shows which key went where.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/settings/LanguageLayout.h"
 #include "tests/game/HudSupport.h"
+#include "tests/game/RunStateSupport.h"
+#include "tests/game/StandIns.h"
+
+namespace resultstest {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Num;
+using runstatetest::LevelRun;
+
+constexpr int32_t kFirstCaseFrame = 5;  // the level is entered at frame 3
+
+// Every key the screens and their hint rows look up.
+const char* const kKeys[] = {"player", "killed_by", "killed_by2", "killed_by_unknown", "win_text", "loop", "kills",
+                             "coins", "deals", "items_collected", "after", "of", "rounds", "rounds1", "round",
+                             "tournament_rounds_beginning", "tournament_rounds_after", "tournament_rounds_ending",
+                             "final_results", "pos", "character", "score", "total_score", "continue", "retry", "quit"};
+
+void KeyTexts(CInstance* c) {
+    using namespace script;
+    Value map, r;
+    ReadGlobal(var::lan_map.slot, *map);
+    for (const char* key : kKeys) {
+        const std::string text = std::string("[") + key + "]";
+        Builtin(c, c, r, builtin::ds_map_set, map, key, text.c_str());
+    }
+}
+
+// The hint rows that close the screens are drawn by the hint routine: its
+// glyphs and its captions are left out of what a case shows.
+bool FromHintRow(const gameharness::DrawCall& d) {
+    static const double kGlyphs[] = {3445, 3448, 3449, 3450, 3451, 3454, 3455, 3456,
+                                     3469, 3472, 3473, 3474, 3475};
+    if ((d.function == "draw_sprite" || d.function == "draw_sprite_ext") && !d.numbers.empty())
+        for (double g : kGlyphs)
+            if (d.numbers[0] == g) return true;
+    for (const char* key : {"continue", "retry", "quit"})
+        if (d.text == std::string("[") + key + "]") return true;
+    return false;
+}
+
+// The GUI draw's calls of a frame but the hint rows'; the controller's own
+// drawing of the room's surface is no part of it.
+std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t frame, int32_t controller) {
+    std::vector<std::string> lines;
+    for (const gameharness::DrawCall& d : h.draws)
+        if (d.frame == frame && d.instance == controller && d.function.rfind("draw_surface", 0) != 0 &&
+            !FromHintRow(d))
+            lines.push_back(hudtest::Describe(d));
+    return lines;
+}
+
+struct Case {
+    std::string name;
+    std::function<void(CInstance* c, LevelRun& run)> set;
+};
+using CaseLines = std::map<std::string, std::vector<std::string>>;
+
+// Runs the cases one a frame and gives each what it reported itself, then
+// its screen's draws and "columns n" (the column counter the run screen
+// leaves). The hero look-ups are the stand-ins'.
+CaseLines RunCases(LevelRun& run, const std::vector<Case>& cases) {
+    standins::Use(run.harness, "tsl_Script_UISkin");
+    standins::Use(run.harness, "tsl_Script_UIName");
+    run.level.countdown = 0;
+    run.beforeStep = [&run, &cases](int32_t frame, CInstance* c) {
+        using namespace script;
+        const int32_t k = frame - kFirstCaseFrame;
+        if (k >= 1 && k <= int32_t(cases.size())) {
+            for (const std::string& line : ScreenDraws(run.harness, frame - 1, c->id)) run.harness.Report(line);
+            run.harness.Report("columns " + Num(Get(c, var::story_end_number)));
+        }
+        if (k >= 0 && k < int32_t(cases.size())) {
+            run.harness.Report("case " + cases[size_t(k)].name);
+            KeyTexts(c);
+            cases[size_t(k)].set(c, run);
+        }
+        if (k == int32_t(cases.size())) run.harness.FinishAfterThisFrame();
+    };
+    const std::string report = run.Run(kFirstCaseFrame + int32_t(cases.size()) + 3);
+    CaseLines byCase;
+    std::vector<std::string>* current = nullptr;
+    size_t start = 0;
+    while (start < report.size()) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        const std::string line = report.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("case ", 0) == 0)
+            current = &byCase[line.substr(5)];
+        else if (current)
+            current->push_back(line);
+        else
+            ADD_FAILURE() << "before any case: " << line;
+    }
+    EXPECT_EQ(byCase.size(), cases.size()) << report;
+    return byCase;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// The lines of a case that pass the filter.
+template <typename Keep>
+std::string Kept(const std::vector<std::string>& lines, Keep keep) {
+    std::string text;
+    for (const std::string& l : lines)
+        if (keep(l)) text += l + "\n";
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// The run's columns
+
+void SetText(const VariableRefEntry& v, const std::string& text, int32_t element) {
+    script::WriteGlobal(v.slot, script::Value(text.c_str()).Get(), element);
+}
+
+// A fresh 9 x 4 items grid of empty cells (-1) for the slot.
+double EmptyGrid(CInstance* c, int32_t slot) {
+    const double grid = controllerstep::Call(c, "ds_grid_create", {9, 4});
+    controllerstep::Call(c, "ds_grid_clear", {grid, -1});
+    script::SetGlobal(var::list_items, grid, slot);
+    return grid;
+}
+void PutItem(CInstance* c, double grid, int32_t a, int32_t b, double sprite) {
+    controllerstep::Call(c, "ds_grid_set", {grid, double(a), double(b), sprite});
+}
+
+// What every run case starts from: the scores shown after a lost English run
+// on its first pass, the columns placed as the run's end places them, in
+// slot order; each slot's records its own (area picture and text, time,
+// counts), no killer recorded, no items.
+void RunBase(CInstance* c, LevelRun& run) {
+    using namespace script;
+    SetGlobal(var::show_scores, 1);
+    SetGlobal(var::t_on, 0);
+    SetGlobal(var::paused, 0);
+    SetGlobal(var::the_end, 0);
+    SetGlobal(var::loop_number, 1);
+    SetGlobal(var::lan_number, 0);
+    settings::ApplyLanguageLayout(c);
+    int32_t column = 0;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        CInstance* p = run.PlayerIn(slot);
+        if (p && column < 2) Set(c, var::story_end_player, p->id, column++);
+    }
+    SetGlobal(var::players, column);
+    Set(c, var::story_end_pos, column > 1 ? 32 : 138, 0);
+    Set(c, var::story_end_pos, column > 1 ? 244 : 138, 1);
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        SetGlobal(var::killed_in_area_sprite, slot, slot);
+        SetText(var::killed_in_area, "area of " + std::to_string(slot), slot);
+        SetGlobal(var::killed_by_sprite, -1, slot);
+        SetText(var::killed_by_name, "foe " + std::to_string(slot), slot);
+        SetText(var::new_run_time, "0:0" + std::to_string(slot) + ":00", slot);
+        SetGlobal(var::killed_enemies_counter, 10 + slot, slot);
+        SetGlobal(var::coins_collected, 20 + slot, slot);
+        SetGlobal(var::deals_made_counter, slot, slot);
+        SetGlobal(var::list_items_found, 0, slot);
+        EmptyGrid(c, slot);
+        if (CInstance* p = run.PlayerIn(slot)) Set(p, var::player_lives, 1);
+    }
+    Write(c, var::menu_banner_seed.slot, Value("seed 42").Get());
+}
+
+// The width of a text in font_medium, as the label's centring measures it.
+double MediumWidth(CInstance* c, const char* text) {
+    using namespace script;
+    Value r;
+    Builtin(c, c, r, builtin::draw_set_font, GetGlobal(var::font_medium));
+    return BuiltinReal(c, c, builtin::string_width, text);
+}
+
+// Two players in slots 0 and 2, the run's end having listed slot 2's player
+// first: each column shows its own slot's frame, label, hero and records,
+// whatever its place; the seed line follows in its shadow. Slot 2 was killed
+// by a ghost on the second pass with three items; slot 0 has no killer on
+// record and an area number outside the six areas.
+TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
+    LevelRun run;
+    run.level.players = 2;
+    run.level.slots = {0, 2};
+    double width0 = 0, width2 = 0;
+    const std::vector<Case> cases = {
+        {"swapped", [&](CInstance* c, LevelRun& r) {
+             using namespace script;
+             RunBase(c, r);
+             Set(c, var::story_end_player, r.PlayerIn(2)->id, 0);
+             Set(c, var::story_end_player, r.PlayerIn(0)->id, 1);
+             SetGlobal(var::loop_number, 3);
+             SetGlobal(var::killed_in_area_sprite, 6, 0);
+             SetGlobal(var::killed_in_area_sprite, 1, 2);
+             SetGlobal(var::killed_by_sprite, 3357, 2);
+             SetText(var::killed_by_name, "Ghost", 2);
+             SetText(var::killed_in_area, "Graveyard 2-1", 2);
+             SetText(var::new_run_time, "0:12:34", 2);
+             SetGlobal(var::killed_enemies_counter, 17, 2);
+             SetGlobal(var::coins_collected, 5, 2);
+             SetGlobal(var::deals_made_counter, 2, 2);
+             const double grid = GetGlobal(var::list_items, 2);
+             PutItem(c, grid, 0, 0, 1100);
+             PutItem(c, grid, 0, 1, 1101);
+             PutItem(c, grid, 1, 0, 1110);
+             SetGlobal(var::list_items_found, 3, 2);
+             Write(c, var::menu_banner_seed.slot, Value("Seed 777").Get());
+             r.harness.Report("width0 " + Num(MediumWidth(c, "[player] 1")));
+             r.harness.Report("width2 " + Num(MediumWidth(c, "[player] 3")));
+         }},
+    };
+    CaseLines lines = RunCases(run, cases);
+    std::vector<std::string>& got = lines["swapped"];
+    // The widths the case measured come first.
+    for (auto it = got.begin(); it != got.end();) {
+        if (it->rfind("width", 0) == 0) {
+            (it->at(5) == '0' ? width0 : width2) = std::stod(it->substr(7));
+            it = got.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ASSERT_GT(width0, 0);
+    ASSERT_GT(width2, 0);
+    const double half0 = std::nearbyint((width0 + 12) * 0.5), half2 = std::nearbyint((width2 + 12) * 0.5);
+    const std::string medium = " | FFFFFF a1 f2 h0 v1\n", centred = " | FFFFFF a1 f0 h1 v1\n",
+                      left = " | FFFFFF a1 f0 h0 v1\n";
+    const std::string expected =
+        // Column 0 at 32: slot 2's.
+        "draw_sprite 3421 0 32 22" + medium +
+        "draw_text " + Num(146 - half2) + " 34 \"[player] 3\"" + medium +
+        "draw_sprite 752 0 " + Num(134 - half2) + " 35" + medium +
+        "draw_sprite_ext 3413 0 32 47 1 1 0 16777215 0.8" + medium +
+        "draw_sprite 3415 0 42 60" + medium +
+        "draw_text 134 53 \"[killed_by] Ghost\"" + centred +
+        "draw_sprite 3357 0 85 108" + centred +
+        "draw_sprite 3424 0 133 61" + centred +
+        "draw_sprite 3428 0 133 73" + centred +
+        "draw_sprite 3427 0 133 86" + centred +
+        "draw_sprite 3425 0 133 96" + centred +
+        "draw_sprite 3426 0 133 108" + centred +
+        "draw_text 148 66 \"Graveyard 2-1\"" + left +
+        "draw_text 148 78 \"0:12:34 [loop] 2\"" + left +
+        "draw_text 148 90 \"17 [kills]\"" + left +
+        "draw_text 148 102 \"5 [coins]\"" + left +
+        "draw_text 148 114 \"2 [deals]\"" + left +
+        "draw_text 134 134 \"[items_collected]:\"" + centred +
+        "draw_sprite 1100 0 54 154" + centred +
+        "draw_sprite 1101 0 54 174" + centred +
+        "draw_sprite 1110 0 74 154" + centred +
+        // Column 1 at 244: slot 0's, no area picture for area 6.
+        "draw_sprite 3423 0 244 22" + medium +
+        "draw_text " + Num(358 - half0) + " 34 \"[player] 1\"" + medium +
+        "draw_sprite 730 0 " + Num(346 - half0) + " 35" + medium +
+        "draw_sprite_ext 3413 0 244 47 1 1 0 16777215 0.8" + medium +
+        "draw_text 346 53 \"[killed_by_unknown]\"" + centred +
+        "draw_sprite 3367 0 297 108" + centred +
+        "draw_sprite 3424 0 345 61" + centred +
+        "draw_sprite 3428 0 345 73" + centred +
+        "draw_sprite 3427 0 345 86" + centred +
+        "draw_sprite 3425 0 345 96" + centred +
+        "draw_sprite 3426 0 345 108" + centred +
+        "draw_text 360 66 \"area of 0\"" + left +
+        "draw_text 360 78 \"0:00:00 [loop] 2\"" + left +
+        "draw_text 360 90 \"10 [kills]\"" + left +
+        "draw_text 360 102 \"20 [coins]\"" + left +
+        "draw_text 360 114 \"0 [deals]\"" + left +
+        "draw_text 346 134 \"[items_collected]:\"" + centred +
+        // The seed under its shadow, a pixel lower.
+        "draw_text 240 236 \"Seed 777\" | 000000 a1 f3 h1 v1\n"
+        "draw_text 240 235 \"Seed 777\" | FFFFFF a1 f3 h1 v1\n"
+        "columns 2\n";
+    EXPECT_EQ(Joined(got), expected);
+    // The hero and label make one group centred on the column's middle.
+    EXPECT_NEAR((134 - half2) + (146 - half2 + width2), 2 * 134, 1);
+}
+
+}  // namespace resultstest
