@@ -147,11 +147,14 @@ void PutItem(CInstance* c, double grid, int32_t a, int32_t b, double sprite) {
 }
 
 // What every run case starts from: the scores shown after a lost English run
-// on its first pass, the columns placed as the run's end places them, in
+// on its first pass (the level's end under way, so the running state does
+// not end the run again when a player has no lives), the columns placed as the run's end places them, in
 // slot order; each slot's records its own (area picture and text, time,
 // counts), no killer recorded, no items.
 void RunBase(CInstance* c, LevelRun& run) {
     using namespace script;
+    SetGlobal(var::levelend, 1);
+    SetGlobal(var::levelend_start, 1);
     SetGlobal(var::show_scores, 1);
     SetGlobal(var::t_on, 0);
     SetGlobal(var::paused, 0);
@@ -291,6 +294,261 @@ TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
     EXPECT_EQ(Joined(got), expected);
     // The hero and label make one group centred on the column's middle.
     EXPECT_NEAR((134 - half2) + (146 - half2 + width2), 2 * 134, 1);
+}
+
+
+// Who gets a column: the run's player count, taken as a whole number, with
+// a column for each place the run's end gave (two); a player of no slot
+// counts but shows nothing; with no players only the seed line is drawn,
+// with the alignment the frame started with. Pausing keeps the screen.
+TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
+    LevelRun run;
+    run.level.players = 4;
+    const auto columns = [](std::vector<int32_t> slots, double count) {
+        return [slots, count](CInstance* c, LevelRun& r) {
+            using namespace script;
+            RunBase(c, r);
+            for (size_t n = 0; n < slots.size(); ++n)
+                Set(c, var::story_end_player, slots[n] < 0 ? c->id : r.PlayerIn(slots[n])->id, int32_t(n));
+            SetGlobal(var::players, count);
+            const bool several = slots.size() > 1;
+            Set(c, var::story_end_pos, several ? 32 : 138, 0);
+            Set(c, var::story_end_pos, several ? 244 : 138, 1);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"one player", [&columns](CInstance* c, LevelRun& r) {
+             columns({0}, 1)(c, r);
+             r.harness.Report("width " + Num(MediumWidth(c, "[player] 1")));
+         }},
+        {"slots 1 and 3", columns({1, 3}, 2)},
+        {"three players", columns({0, 1, 2}, 3)},
+        {"1.7 players", columns({2}, 1.7)},
+        {"no players", columns({}, 0)},
+        {"a player of no slot", columns({-1}, 1)},
+        {"paused", [&columns](CInstance* c, LevelRun& r) {
+             columns({3}, 1)(c, r);
+             script::SetGlobal(var::paused, 1);
+         }},
+    };
+    const CaseLines lines = RunCases(run, cases);
+    // The frames, the panels and the seed, and how many draws in all.
+    const auto summary = [&lines](const char* name) {
+        std::vector<std::string> got = lines.at(name);
+        if (!got.empty() && got[0].rfind("width ", 0) == 0) got.erase(got.begin());
+        return Kept(got, [](const std::string& l) {
+                   bool frame = false;
+                   for (const char* f : {"draw_sprite 3420 ", "draw_sprite 3421 ", "draw_sprite 3422 ", "draw_sprite 3423 "})
+                       frame = frame || l.rfind(f, 0) == 0;
+                   return frame || l.rfind("draw_sprite_ext 3413", 0) == 0 ||
+                          l.find("\"seed 42\"") != std::string::npos || l.rfind("columns", 0) == 0;
+               }) +
+               "draws " + std::to_string(got.size() - 1) + "\n";
+    };
+    const std::string seed = "draw_text 240 236 \"seed 42\" | 000000 a1 f3 h1 v1\n"
+                             "draw_text 240 235 \"seed 42\" | FFFFFF a1 f3 h1 v1\n";
+    const auto column = [](const char* frame, const char* x) {
+        return std::string("draw_sprite ") + frame + " 0 " + x + " 22 | FFFFFF a1 f2 h0 v1\n" +
+               "draw_sprite_ext 3413 0 " + x + " 47 1 1 0 16777215 0.8 | FFFFFF a1 f2 h0 v1\n";
+    };
+    // A column without items draws 18 times: frame, label, hero, panel, area,
+    // fate text and picture, five icons, five figures, the items' title.
+    const std::string one = column("3423", "138") + seed + "columns 1\ndraws 20\n";
+    EXPECT_EQ(summary("one player"), one);
+    EXPECT_EQ(summary("slots 1 and 3"), column("3420", "32") + column("3422", "244") + seed + "columns 2\ndraws 38\n");
+    EXPECT_EQ(summary("three players"), column("3423", "32") + column("3420", "244") + seed + "columns 3\ndraws 38\n");
+    EXPECT_EQ(summary("1.7 players"), column("3421", "138") + seed + "columns 1\ndraws 20\n");
+    EXPECT_EQ(summary("no players"),
+              "draw_text 240 236 \"seed 42\" | 000000 a1 f3 h1 v0\n"
+              "draw_text 240 235 \"seed 42\" | FFFFFF a1 f3 h1 v0\n"
+              "columns 0\ndraws 2\n");
+    EXPECT_EQ(summary("a player of no slot"),
+              "draw_text 240 236 \"seed 42\" | 000000 a1 f3 h0 v1\n"
+              "draw_text 240 235 \"seed 42\" | FFFFFF a1 f3 h0 v1\n"
+              "columns 1\ndraws 2\n");
+    EXPECT_EQ(summary("paused"), column("3422", "138") + seed + "columns 1\ndraws 20\n");
+    // One player's label and hero, 12 apart, make a group centred on the
+    // screen's middle.
+    const std::vector<std::string>& single = lines.at("one player");
+    ASSERT_GE(single.size(), 4u);
+    ASSERT_EQ(single[0].rfind("width ", 0), 0u) << single[0];
+    ASSERT_EQ(single[2].rfind("draw_text ", 0), 0u) << single[2];
+    ASSERT_EQ(single[3].rfind("draw_sprite 730 0 ", 0), 0u) << single[3];
+    const double width = std::stod(single[0].substr(6));
+    const double labelX = std::stod(single[2].substr(10)), heroX = std::stod(single[3].substr(18));
+    EXPECT_EQ(labelX - heroX, 12);
+    EXPECT_NEAR((heroX + labelX + width) / 2, 240, 0.5);
+}
+
+struct FateCase {
+    const char* name;
+    double language;
+    double sprite;   // killed_by_sprite, -1: none recorded
+    double theEnd;
+    double lives;    // of the column's player
+    double loop;
+    bool vanished = false;  // the column's player is gone by the time the screen draws
+};
+
+// How a run ended, in three languages' word orders and layouts: no killer on
+// record wins over the win; the win needs the end of the game and a living
+// player; the killer's line otherwise. The time line names the loop past
+// the first pass.
+TEST(HudRunResults, TheFateLineFollowsTheRecordTheEndAndTheLanguage) {
+    const FateCase fates[] = {
+        {"en unknown", 0, -1, 0, 1, 1},
+        {"en unknown at the end", 0, -1, 1, 1, 1},
+        {"en killed", 0, 3357, 0, 0, 2},
+        {"en won", 0, 3436, 1, 1, 1},
+        {"en dead at the end", 0, 3357, 1, 0, 1},
+        {"tr unknown", 3, -1, 0, 1, 1},
+        {"tr killed", 3, 3357, 0, 0, 3},
+        {"tr won", 3, 3436, 1, 2, 1},
+        {"tr dead at the end", 3, 3357, 1, 0, 1},
+        {"zh unknown", 6, -1, 0, 1, 1},
+        {"zh killed", 6, 3357, 0, 0, 3},
+        {"zh won", 6, 3436, 1, 1, 1},
+        {"zh dead at the end", 6, 3357, 1, 0, 1},
+        {"en won but gone", 0, 3436, 1, 1, 1, true},  // last: the game does not go on without its player
+    };
+    LevelRun run;
+    run.level.players = 1;
+    auto vanish = std::make_shared<bool>(false);
+    run.harness.WatchEvent(game::event::o_MainController_Draw_64, [vanish, &run](CInstance* c, CInstance*) {
+        if (!*vanish) return;
+        *vanish = false;
+        controllerstep::Call(c, "instance_destroy", {double(run.PlayerIn(0)->id), 0});
+    });
+    std::vector<Case> cases;
+    for (const FateCase& f : fates)
+        cases.push_back({f.name, [&f, vanish](CInstance* c, LevelRun& r) {
+                             using namespace script;
+                             SetGlobal(var::lan_number, f.language);
+                             RunBase(c, r);
+                             SetGlobal(var::lan_number, f.language);
+                             settings::ApplyLanguageLayout(c);
+                             SetGlobal(var::killed_by_sprite, f.sprite, 0);
+                             SetText(var::killed_by_name, "Ghost", 0);
+                             SetGlobal(var::the_end, f.theEnd);
+                             SetGlobal(var::loop_number, f.loop);
+                             Set(r.PlayerIn(0), var::player_lives, f.lives);
+                             *vanish = f.vanished;
+                         }});
+    const CaseLines lines = RunCases(run, cases);
+    // The centred lines (fate, items' title, seed), the picture, the time.
+    const auto fate = [&lines](const char* name) {
+        return Kept(lines.at(name), [](const std::string& l) {
+            return l.rfind("draw_text 240 ", 0) == 0 || (l.rfind("draw_sprite ", 0) == 0 && l.find(" 0 191 ") != std::string::npos) ||
+                   l.rfind("draw_text 254 78 ", 0) == 0 || l.rfind("draw_text 254 86 ", 0) == 0;
+        });
+    };
+    const std::string en = " | FFFFFF a1 f0 h1 v1\n", enLeft = " | FFFFFF a1 f0 h0 v1\n";
+    const std::string zh = " | FFFFFF a1 f5 h1 v1\n", zhLeft = " | FFFFFF a1 f5 h0 v1\n";
+    // The items' title and the seed line close each case.
+    const std::string enItems = "draw_text 240 134 \"[items_collected]:\"" + en +
+                                "draw_text 240 236 \"seed 42\" | 000000 a1 f3 h1 v1\n"
+                                "draw_text 240 235 \"seed 42\" | FFFFFF a1 f3 h1 v1\n";
+    const std::string zhItems = "draw_text 240 141 \"[items_collected]:\"" + zh +
+                                "draw_text 240 245 \"seed 42\" | 000000 a1 f5 h1 v1\n"
+                                "draw_text 240 244 \"seed 42\" | FFFFFF a1 f5 h1 v1\n";
+    const std::string unknown = "draw_text 240 53 \"[killed_by_unknown]\"" + en + "draw_sprite 3367 0 191 108" + en;
+    const std::string plainTime = "draw_text 254 78 \"0:00:00\"" + enLeft;
+    EXPECT_EQ(fate("en unknown"), unknown + plainTime + enItems);
+    EXPECT_EQ(fate("en unknown at the end"), unknown + plainTime + enItems);
+    EXPECT_EQ(fate("en killed"), "draw_text 240 53 \"[killed_by] Ghost\"" + en + "draw_sprite 3357 0 191 108" + en +
+                                     "draw_text 254 78 \"0:00:00 [loop] 1\"" + enLeft + enItems);
+    EXPECT_EQ(fate("en won"), "draw_text 240 53 \"[win_text]\"" + en + "draw_sprite 3436 0 191 108" + en + plainTime +
+                                  enItems);
+    EXPECT_EQ(fate("en dead at the end"),
+              "draw_text 240 53 \"[killed_by] Ghost\"" + en + "draw_sprite 3357 0 191 108" + en + plainTime + enItems);
+    EXPECT_EQ(fate("en won but gone"),
+              "draw_text 240 53 \"[killed_by] Ghost\"" + en + "draw_sprite 3436 0 191 108" + en + plainTime + enItems);
+    EXPECT_EQ(fate("tr unknown"), unknown + plainTime + enItems);
+    EXPECT_EQ(fate("tr killed"), "draw_text 240 53 \"Ghost [killed_by]\"" + en + "draw_sprite 3357 0 191 108" + en +
+                                     "draw_text 254 78 \"0:00:00 [loop] 2\"" + enLeft + enItems);
+    EXPECT_EQ(fate("tr won"), "draw_text 240 53 \"[win_text]\"" + en + "draw_sprite 3436 0 191 108" + en + plainTime +
+                                  enItems);
+    EXPECT_EQ(fate("tr dead at the end"),
+              "draw_text 240 53 \"Ghost [killed_by]\"" + en + "draw_sprite 3357 0 191 108" + en + plainTime + enItems);
+    EXPECT_EQ(fate("zh unknown"), "draw_text 240 60 \"[killed_by_unknown]\"" + zh + "draw_sprite 3367 0 191 109" + zh +
+                                      "draw_text 254 86 \"0:00:00\"" + zhLeft + zhItems);
+    EXPECT_EQ(fate("zh killed"), "draw_text 240 60 \"[killed_by]Ghost[killed_by2]\"" + zh +
+                                     "draw_sprite 3357 0 191 109" + zh + "draw_text 254 86 \"0:00:00 [loop] 2\"" +
+                                     zhLeft + zhItems);
+    EXPECT_EQ(fate("zh won"), "draw_text 240 60 \"[win_text]\"" + zh + "draw_sprite 3436 0 191 109" + zh +
+                                  "draw_text 254 86 \"0:00:00\"" + zhLeft + zhItems);
+    EXPECT_EQ(fate("zh dead at the end"), "draw_text 240 60 \"[killed_by]Ghost[killed_by2]\"" + zh +
+                                              "draw_sprite 3357 0 191 109" + zh + "draw_text 254 86 \"0:00:00\"" +
+                                              zhLeft + zhItems);
+}
+
+// The items grid, column by column: every non-empty cell at its own place;
+// past 36 items the last cell counts itself and all it cannot show, in font
+// 3 and a pixel higher, unless that cell is empty. The next column sets its
+// own font again.
+TEST(HudRunResults, TheItemsGridShowsUpTo36AndCountsTheRest) {
+    LevelRun run;
+    run.level.players = 2;
+    // Cell (a, b) holds sprite 1000 + 10a + b.
+    const auto items = [](double found, bool lastEmpty, std::vector<std::pair<int32_t, int32_t>> only) {
+        return [found, lastEmpty, only](CInstance* c, LevelRun& r) {
+            using namespace script;
+            RunBase(c, r);
+            const double grid = GetGlobal(var::list_items, 0);
+            for (int32_t a = 0; a < 9; ++a)
+                for (int32_t b = 0; b < 4; ++b) {
+                    bool put = only.empty();
+                    for (const auto& cell : only) put = put || (cell.first == a && cell.second == b);
+                    if (put && !(lastEmpty && a == 8 && b == 3)) PutItem(c, grid, a, b, 1000 + 10 * a + b);
+                }
+            SetGlobal(var::list_items_found, found, 0);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"36", items(36, false, {})},
+        {"37", items(37, false, {})},
+        {"50", items(50, false, {})},
+        {"40, the last cell empty", items(40, true, {})},
+        {"two with a gap", items(2, false, {{0, 0}, {2, 1}})},
+    };
+    const CaseLines lines = RunCases(run, cases);
+    // Column 0's grid cells as sprite@x,y (a count as its whole line), and
+    // column 1's frame.
+    const auto grid = [&lines](const char* name) {
+        std::string text;
+        for (const std::string& l : lines.at(name)) {
+            if (l.rfind("draw_sprite 3420 ", 0) == 0) text += l + "\n";
+            if (l.rfind("draw_text 214 213 ", 0) == 0) text += l + "\n";
+            if (l.rfind("draw_sprite 10", 0) != 0) continue;
+            std::vector<std::string> f;
+            for (size_t at = 0, next; at < l.size() && f.size() < 5; at = next + 1) {
+                next = l.find(' ', at);
+                if (next == std::string::npos) next = l.size();
+                f.push_back(l.substr(at, next - at));
+            }
+            text += f[1] + "@" + f[3] + "," + f[4] + " ";
+        }
+        return text;
+    };
+    const auto cells = [](int32_t upTo, std::vector<std::pair<int32_t, int32_t>> only) {
+        std::string text;
+        int32_t n = 0;
+        for (int32_t a = 0; a < 9; ++a)
+            for (int32_t b = 0; b < 4; ++b) {
+                bool put = only.empty() && n++ < upTo;
+                for (const auto& cell : only) put = put || (cell.first == a && cell.second == b);
+                if (put)
+                    text += std::to_string(1000 + 10 * a + b) + "@" + std::to_string(32 + 22 + 20 * a) + "," +
+                            std::to_string(154 + 20 * b) + " ";
+            }
+        return text;
+    };
+    const std::string next = "draw_sprite 3420 0 244 22 | FFFFFF a1 f2 h0 v1\n";
+    EXPECT_EQ(grid("36"), cells(36, {}) + next);
+    EXPECT_EQ(grid("37"), cells(35, {}) + "draw_text 214 213 \"+2\" | FFFFFF a1 f3 h1 v1\n" + next);
+    EXPECT_EQ(grid("50"), cells(35, {}) + "draw_text 214 213 \"+15\" | FFFFFF a1 f3 h1 v1\n" + next);
+    EXPECT_EQ(grid("40, the last cell empty"), cells(35, {}) + next);
+    EXPECT_EQ(grid("two with a gap"), cells(0, {{0, 0}, {2, 1}}) + next);
 }
 
 }  // namespace resultstest
