@@ -66,6 +66,17 @@ std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t 
     return lines;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 struct Case {
     std::string name;
     std::function<void(CInstance* c, LevelRun& run)> set;
@@ -96,12 +107,7 @@ CaseLines RunCases(LevelRun& run, const std::vector<Case>& cases) {
     const std::string report = run.Run(kFirstCaseFrame + int32_t(cases.size()) + 3);
     CaseLines byCase;
     std::vector<std::string>* current = nullptr;
-    size_t start = 0;
-    while (start < report.size()) {
-        size_t end = report.find('\n', start);
-        if (end == std::string::npos) end = report.size();
-        const std::string line = report.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : Lines(report)) {
         if (line.rfind("case ", 0) == 0)
             current = &byCase[line.substr(5)];
         else if (current)
@@ -549,6 +555,211 @@ TEST(HudRunResults, TheItemsGridShowsUpTo36AndCountsTheRest) {
     EXPECT_EQ(grid("50"), cells(35, {}) + "draw_text 214 213 \"+15\" | FFFFFF a1 f3 h1 v1\n" + next);
     EXPECT_EQ(grid("40, the last cell empty"), cells(35, {}) + next);
     EXPECT_EQ(grid("two with a gap"), cells(0, {{0, 0}, {2, 1}}) + next);
+}
+
+
+// A run lost in a level entered through the real start-up: both players
+// run out of lives, the running state ends the run, places the columns and
+// lists the players in slot order, and a second later shows the scores:
+// each column with its own slot's records, the run's own seed line under
+// them. The records are as the players' deaths leave them.
+TEST(HudRunResults, ARunLostInTheLevelEndsOnItsResultScreen) {
+    LevelRun run;
+    run.level.players = 2;
+    run.level.slots = {0, 2};
+    run.level.countdown = 0;
+    standins::Use(run.harness, "tsl_Script_UISkin");
+    standins::Use(run.harness, "tsl_Script_UIName");
+    int32_t shown = -1;
+    run.beforeStep = [&run, &shown](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame == kFirstCaseFrame) {
+            KeyTexts(c);
+            WriteGlobal(var::seed.slot, Value(4242.0).Get());
+            const char* killers[4] = {"Crow", "", "Ghost", ""};
+            for (int32_t slot : {0, 2}) {
+                SetGlobal(var::killed_by_sprite, 3357 + slot, slot);
+                SetText(var::killed_by_name, killers[slot], slot);
+                SetText(var::killed_in_area, "Swamp 1-" + std::to_string(slot + 1), slot);
+                SetText(var::new_run_time, "0:0" + std::to_string(slot + 4) + ":00", slot);
+                SetGlobal(var::killed_in_area_sprite, 0, slot);
+                Set(run.PlayerIn(slot), var::player_lives, 0);
+            }
+        }
+        if (shown < 0 && Eq(GetGlobal(var::show_scores), 1)) shown = frame;
+        // The frame the scores were first set in draws them.
+        if (shown >= 0 && frame == shown + 1) {
+            for (const std::string& l : ScreenDraws(run.harness, frame - 1, c->id)) run.harness.Report(l);
+            run.harness.Report("columns " + Num(Get(c, var::story_end_number)));
+            run.harness.FinishAfterThisFrame();
+        }
+    };
+    const std::string report = run.Run(200);
+    const std::string kept = Kept(Lines(report), [](const std::string& l) {
+        for (const char* p : {"draw_sprite 3423 ", "draw_sprite 3421 ", "draw_text 134 53 ", "draw_text 346 53 ",
+                              "draw_text 148 66 ", "draw_text 360 66 ", "draw_text 148 78 ", "draw_text 360 78 ",
+                              "draw_text 240 ", "columns"})
+            if (l.rfind(p, 0) == 0) return true;
+        return false;
+    });
+    const std::string medium = " | FFFFFF a1 f2 h0 v1\n", centred = " | FFFFFF a1 f0 h1 v1\n",
+                      left = " | FFFFFF a1 f0 h0 v1\n";
+    EXPECT_EQ(kept, "draw_sprite 3423 0 32 22" + medium +
+                        "draw_text 134 53 \"[killed_by] Crow\"" + centred +
+                        "draw_text 148 66 \"Swamp 1-1\"" + left +
+                        "draw_text 148 78 \"0:04:00\"" + left +
+                        "draw_sprite 3421 0 244 22" + medium +
+                        "draw_text 346 53 \"[killed_by] Ghost\"" + centred +
+                        "draw_text 360 66 \"Swamp 1-3\"" + left +
+                        "draw_text 360 78 \"0:06:00\"" + left +
+                        "draw_text 240 236 \"Normal run / Seed: 000004242\" | 000000 a1 f3 h1 v1\n"
+                        "draw_text 240 235 \"Normal run / Seed: 000004242\" | FFFFFF a1 f3 h1 v1\n"
+                        "columns 2\n")
+        << report;
+}
+
+// ---------------------------------------------------------------------------
+// The tournament's standings
+
+struct Standing {
+    double show, place, round, total;
+};
+
+// The standings after a round in English, the round's end under way.
+void TournamentBase(CInstance* c, double players, double setting, double played, const Standing (&slots)[4]) {
+    using namespace script;
+    SetGlobal(var::levelend, 1);
+    SetGlobal(var::levelend_start, 1);
+    SetGlobal(var::show_scores, 1);
+    SetGlobal(var::t_on, 1);
+    SetGlobal(var::paused, 0);
+    SetGlobal(var::lan_number, 0);
+    settings::ApplyLanguageLayout(c);
+    SetGlobal(var::players, players);
+    SetGlobal(var::settings_rounds, setting);
+    SetGlobal(var::round_current, played);
+    for (int32_t k = 0; k < 4; ++k) {
+        Set(c, var::player_pos_show, slots[k].show, k);
+        Set(c, var::player_pos, slots[k].place, k);
+        Set(c, var::current_points, slots[k].round, k);
+        SetGlobal(var::points_p, slots[k].total, k);
+    }
+}
+
+// Two players' standings, slots 0 and 3, after round 1 of 3: the title over its
+// shadow, the head, and a line per shown and placed slot on its place's row
+// (slot 3 leads), the label in the slot's colour; a slot shown without a
+// place and a placed slot not yet shown have no line. Everything sits 50
+// lower for two players. The run's column counter is left alone.
+TEST(HudTournamentResults, TheStandingsShowEachPlacedPlayerOnItsPlacesRow) {
+    LevelRun run;
+    run.level.players = 4;
+    run.level.tOn = 1;
+    const std::vector<Case> cases = {
+        {"after round 1", [](CInstance* c, LevelRun&) {
+             TournamentBase(c, 2, 2, 1, {{1, 2, 0, 1}, {1, 0, 5, 5}, {0, 3, 5, 5}, {1, 1, 2, 4}});
+             script::Set(c, var::story_end_number, 7);
+         }},
+        {"four placed", [](CInstance* c, LevelRun&) {
+             TournamentBase(c, 4, 4, 10, {{1, 4, 1, 1}, {1, 3, 2, 2}, {1, 2, 3, 3}, {1, 1, 4, 4}});
+         }},
+    };
+    const CaseLines lines = RunCases(run, cases);
+    // Four lines, 32 apart from 85 down, in slot order; each label in its
+    // slot's colour whatever the place.
+    EXPECT_EQ(Kept(lines.at("four placed"),
+                   [](const std::string& l) {
+                       return l.rfind("draw_sprite_ext 3411 ", 0) == 0 || l.rfind("draw_text 198 ", 0) == 0;
+                   }),
+              "draw_sprite_ext 3411 0 240 181 1 1 0 16777215 0.7 | FFFFFF a1 f0 h1 v0\n"
+              "draw_text 198 174 \"[player] 1\" | 5C34DB a1 f2 h0 v0\n"
+              "draw_sprite_ext 3411 0 240 149 1 1 0 16777215 0.7 | FFFFFF a1 f2 h1 v0\n"
+              "draw_text 198 142 \"[player] 2\" | D48F44 a1 f2 h0 v0\n"
+              "draw_sprite_ext 3411 0 240 117 1 1 0 16777215 0.7 | FFFFFF a1 f2 h1 v0\n"
+              "draw_text 198 110 \"[player] 3\" | 3FC481 a1 f2 h0 v0\n"
+              "draw_sprite_ext 3411 0 240 85 1 1 0 16777215 0.7 | FFFFFF a1 f2 h1 v0\n"
+              "draw_text 198 78 \"[player] 4\" | 35C8E2 a1 f2 h0 v0\n");
+    const std::string head = " | FFFFFF a1 f0 h0 v0\n", centredHead = " | FFFFFF a1 f0 h1 v0\n";
+    const std::string medium = " | FFFFFF a1 f2 h1 v0\n", name = " | FFFFFF a1 f2 h0 v1\n";
+    EXPECT_EQ(Joined(lines.at("after round 1")),
+              "draw_text 240 76 \"[after] 1 [of] 3 [rounds]\" | 000000 a1 f2 h1 v0\n"
+              "draw_text 240 75 \"[after] 1 [of] 3 [rounds]\"" + medium +
+              "draw_sprite_ext 3410 0 240 100 1 1 0 16777215 0.7" + medium +
+              "draw_text 87 95 \"[pos]\"" + head +
+              "draw_text 117 95 \"[character]\"" + head +
+              "draw_text 220 95 \"[player]\"" + centredHead +
+              "draw_text 292 95 \"[score]\"" + centredHead +
+              "draw_text 360 95 \"[total_score]\"" + centredHead +
+              // Slot 0, second.
+              "draw_sprite_ext 3411 0 240 157 1 1 0 16777215 0.7" + centredHead +
+              "draw_text 92 150 \"2.\"" + medium +
+              "draw_sprite 730 0 108 157" + medium +
+              "draw_text_ext 120 155 10 72 \"hero 0\"" + name +
+              "draw_text 198 150 \"[player] 1\" | 5C34DB a1 f2 h0 v0\n"
+              "draw_text 290 150 \"+0\"" + medium +
+              "draw_text 360 150 \"1\"" + medium +
+              // Slot 3, first.
+              "draw_sprite_ext 3411 0 240 125 1 1 0 16777215 0.7" + medium +
+              "draw_text 92 118 \"1.\"" + medium +
+              "draw_sprite 763 0 108 125" + medium +
+              "draw_text_ext 120 123 10 72 \"hero 3\"" + name +
+              "draw_text 198 118 \"[player] 4\" | 35C8E2 a1 f2 h0 v0\n"
+              "draw_text 290 118 \"+2\"" + medium +
+              "draw_text 360 118 \"4\"" + medium +
+              "columns 7\n");
+}
+
+struct TitleCase {
+    const char* name;
+    double players, setting, played, language;
+    std::string expected;  // the title's two copies and the band
+};
+
+// The title: the rounds played of the rounds the setting gives, in each
+// language's own order, or the final results once none is left (at once for
+// a setting outside the five); the screen lower the fewer the players, and
+// by the language's own rows.
+TEST(HudTournamentResults, TheTitleCountsTheRoundsInTheLanguagesOwnOrder) {
+    const auto title = [](double y, const std::string& text, double band, const char* font = "f2") {
+        const std::string state = std::string(" a1 ") + font + " h1 v0\n";
+        return "draw_text 240 " + Num(y + 1) + " \"" + text + "\" | 000000" + state + "draw_text 240 " + Num(y) +
+               " \"" + text + "\" | FFFFFF" + state + "draw_sprite_ext 3410 0 240 " + Num(band) +
+               " 1 1 0 16777215 0.7 | FFFFFF" + state;
+    };
+    const TitleCase titles[] = {
+        {"1 player, 1 round, none played", 1, 0, 0, 0, title(95, "[after] 0 [of] 1 [rounds]", 120)},
+        {"2 players, 3 rounds, 1 played", 2, 2, 1, 0, title(75, "[after] 1 [of] 3 [rounds]", 100)},
+        {"3 players, 5 rounds, 2 played", 3, 3, 2, 0, title(50, "[after] 2 [of] 5 [rounds]", 75)},
+        {"4 players, 10 rounds, 9 played", 4, 4, 9, 0, title(35, "[after] 9 [of] 10 [rounds]", 60)},
+        {"4 players, 10 rounds, 10 played", 4, 4, 10, 0, title(35, "[final_results]", 60)},
+        {"2 players, 2 rounds, 3 played", 2, 1, 3, 0, title(75, "[final_results]", 100)},
+        {"no players, setting 7", 0, 7, 0, 0, title(25, "[final_results]", 50)},
+        {"5 players, setting -1", 5, -1, 0, 0, title(25, "[final_results]", 50)},
+        {"ru after round 1", 2, 2, 1, 1, title(75, "[after] 1 [rounds1] [of] 3", 100)},
+        {"ru after round 2", 2, 2, 2, 1, title(75, "[after] 2 [rounds] [of] 3", 100)},
+        {"tr", 2, 2, 1, 3, title(75, "[round] 1/3", 100)},
+        {"zh", 2, 2, 1, 6,
+         title(77, "[tournament_rounds_beginning]1[tournament_rounds_after]3[tournament_rounds_ending]", 100, "f5")},
+        {"jp", 2, 2, 1, 10, title(77, "[after] 1[of]3", 100, "f5")},
+        {"jp final", 2, 2, 3, 10, title(77, "[final_results]", 100, "f5")},
+    };
+    LevelRun run;
+    run.level.players = 2;
+    run.level.tOn = 1;
+    std::vector<Case> cases;
+    for (const TitleCase& t : titles)
+        cases.push_back({t.name, [&t](CInstance* c, LevelRun&) {
+                             const Standing none[4] = {{0, 1, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+                             TournamentBase(c, t.players, t.setting, t.played, none);
+                             script::SetGlobal(var::lan_number, t.language);
+                             settings::ApplyLanguageLayout(c);
+                         }});
+    const CaseLines lines = RunCases(run, cases);
+    for (const TitleCase& t : titles) {
+        const std::vector<std::string>& got = lines.at(t.name);
+        ASSERT_GE(got.size(), 3u) << t.name;
+        EXPECT_EQ(Joined({got.begin(), got.begin() + 3}), t.expected) << t.name;
+    }
 }
 
 }  // namespace resultstest
