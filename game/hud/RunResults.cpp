@@ -201,7 +201,8 @@ void Column(CInstance* self, CInstance* other, int32_t n) {
     Call(self, other, builtin::draw_sprite_ext, kPanel, 0, x, 47, 1, 1, 0, kWhite, 0.8);
     const double area = GetGlobal(var::killed_in_area_sprite, p);
     for (int32_t a = 0; a < kAreas; ++a)
-        if (Eq(area, a)) Call(self, other, builtin::draw_sprite, kFirstArea + a, 0, x + 10, Get(self, var::end_area_sprite_y));
+        if (Eq(area, a))
+            Call(self, other, builtin::draw_sprite, kFirstArea + a, 0, x + 10, Get(self, var::end_area_sprite_y));
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_small));
     Call(self, other, builtin::draw_set_halign, kCentre);
     FateLine(self, other, x, id, p);

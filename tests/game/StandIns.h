@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,9 +215,9 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
 }
 
 // The hero look-ups of the result screens, by player slot (0 to 3): the
-// sprite is the slot's player's standing hero through the real sprite table;
-// the name is "hero " and the skin number. Anything else, or an empty slot,
-// answers 0.
+// sprite is the slot's player's standing hero through the real sprite table,
+// the name the text of a built-in hero's key in the current language.
+// Anything else, or an empty slot, answers 0.
 inline CInstance* SlotHolder(int argc, ScriptValue** args) {
     static const VariableRefEntry* const kIds[4] = {&game::var::player0_id, &game::var::player1_id,
                                                     &game::var::player2_id, &game::var::player3_id};
@@ -234,13 +235,22 @@ inline ScriptValue* UISkin(CInstance* self, CInstance* other, ScriptValue* resul
     result->SetReal(script::ScriptReal(self, other, game::row::ReturnIngameCharSprite, skin, 0.0));
     return result;
 }
-inline ScriptValue* UIName(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+inline ScriptValue* UIName(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    static const char* const kHeroKeys[] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
+                                            "penguin", "seagull",  "egg",      "enigma",  "slacker"};
     result->SetReal(0.0);
     CInstance* player = SlotHolder(argc, args);
     if (!player) return result;
-    char text[32];
-    std::snprintf(text, sizeof text, "hero %d", int(script::Get(player, game::var::skin)));
-    result->SetString(text);
+    const double skin = script::Get(player, game::var::skin);
+    for (int32_t k = 0; k < int32_t(std::size(kHeroKeys)); ++k) {
+        if (!script::Eq(skin, k)) continue;
+        script::Value texts, name;
+        script::ReadGlobal(game::var::lan_map.slot, *texts);
+        script::Builtin(self, other, name, game::builtin::ds_map_find_value, texts, kHeroKeys[k]);
+        result->Free();
+        result->InitUnset();
+        result->CopyFrom(name.Get());
+    }
     return result;
 }
 

@@ -26,11 +26,12 @@ using runstatetest::LevelRun;
 
 constexpr int32_t kFirstCaseFrame = 5;  // the level is entered at frame 3
 
-// Every key the screens and their hint rows look up.
+// Every key the screens, their hint rows and the two heroes' names look up.
 const char* const kKeys[] = {"player", "killed_by", "killed_by2", "killed_by_unknown", "win_text", "loop", "kills",
                              "coins", "deals", "items_collected", "after", "of", "rounds", "rounds1", "round",
                              "tournament_rounds_beginning", "tournament_rounds_after", "tournament_rounds_ending",
-                             "final_results", "pos", "character", "score", "total_score", "continue", "retry", "quit"};
+                             "final_results", "pos", "character", "score", "total_score", "continue", "retry", "quit",
+                             "duck", "chicken"};
 
 void KeyTexts(CInstance* c) {
     using namespace script;
@@ -302,7 +303,6 @@ TEST(HudRunResults, TwoColumnsShowTheirOwnSlotsInTheOrderTheRunsEndListed) {
     EXPECT_NEAR((134 - half2) + (146 - half2 + width2), 2 * 134, 1);
 }
 
-
 // Who gets a column: the run's player count, taken as a whole number, with
 // a column for each place the run's end gave (two); a player of no slot
 // counts but shows nothing; with no players only the seed line is drawn,
@@ -344,7 +344,8 @@ TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
         if (!got.empty() && got[0].rfind("width ", 0) == 0) got.erase(got.begin());
         return Kept(got, [](const std::string& l) {
                    bool frame = false;
-                   for (const char* f : {"draw_sprite 3420 ", "draw_sprite 3421 ", "draw_sprite 3422 ", "draw_sprite 3423 "})
+                   for (const char* f :
+                        {"draw_sprite 3420 ", "draw_sprite 3421 ", "draw_sprite 3422 ", "draw_sprite 3423 "})
                        frame = frame || l.rfind(f, 0) == 0;
                    return frame || l.rfind("draw_sprite_ext 3413", 0) == 0 ||
                           l.find("\"seed 42\"") != std::string::npos || l.rfind("columns", 0) == 0;
@@ -357,8 +358,9 @@ TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
         return std::string("draw_sprite ") + frame + " 0 " + x + " 22 | FFFFFF a1 f2 h0 v1\n" +
                "draw_sprite_ext 3413 0 " + x + " 47 1 1 0 16777215 0.8 | FFFFFF a1 f2 h0 v1\n";
     };
-    // A column without items draws 18 times: frame, label, hero, panel, area,
-    // fate text and picture, five icons, five figures, the items' title.
+    // A column without items draws 18 times (frame, label, hero, panel, area,
+    // fate text and picture, five icons, five figures, the items' title), the
+    // seed line twice.
     const std::string one = column("3423", "138") + seed + "columns 1\ndraws 20\n";
     EXPECT_EQ(summary("one player"), one);
     EXPECT_EQ(summary("slots 1 and 3"), column("3420", "32") + column("3422", "244") + seed + "columns 2\ndraws 38\n");
@@ -444,7 +446,8 @@ TEST(HudRunResults, TheFateLineFollowsTheRecordTheEndAndTheLanguage) {
     // The centred lines (fate, items' title, seed), the picture, the time.
     const auto fate = [&lines](const char* name) {
         return Kept(lines.at(name), [](const std::string& l) {
-            return l.rfind("draw_text 240 ", 0) == 0 || (l.rfind("draw_sprite ", 0) == 0 && l.find(" 0 191 ") != std::string::npos) ||
+            const bool picture = l.rfind("draw_sprite ", 0) == 0 && l.find(" 0 191 ") != std::string::npos;
+            return l.rfind("draw_text 240 ", 0) == 0 || picture ||
                    l.rfind("draw_text 254 78 ", 0) == 0 || l.rfind("draw_text 254 86 ", 0) == 0;
         });
     };
@@ -694,7 +697,7 @@ TEST(HudTournamentResults, TheStandingsShowEachPlacedPlayerOnItsPlacesRow) {
               "draw_sprite_ext 3411 0 240 157 1 1 0 16777215 0.7" + centredHead +
               "draw_text 92 150 \"2.\"" + medium +
               "draw_sprite 730 0 108 157" + medium +
-              "draw_text_ext 120 155 10 72 \"hero 0\"" + name +
+              "draw_text_ext 120 155 10 72 \"[duck]\"" + name +
               "draw_text 198 150 \"[player] 1\" | 5C34DB a1 f2 h0 v0\n"
               "draw_text 290 150 \"+0\"" + medium +
               "draw_text 360 150 \"1\"" + medium +
@@ -702,7 +705,7 @@ TEST(HudTournamentResults, TheStandingsShowEachPlacedPlayerOnItsPlacesRow) {
               "draw_sprite_ext 3411 0 240 125 1 1 0 16777215 0.7" + medium +
               "draw_text 92 118 \"1.\"" + medium +
               "draw_sprite 763 0 108 125" + medium +
-              "draw_text_ext 120 123 10 72 \"hero 3\"" + name +
+              "draw_text_ext 120 123 10 72 \"[chicken]\"" + name +
               "draw_text 198 118 \"[player] 4\" | 35C8E2 a1 f2 h0 v0\n"
               "draw_text 290 118 \"+2\"" + medium +
               "draw_text 360 118 \"4\"" + medium +
