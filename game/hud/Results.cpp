@@ -13,7 +13,6 @@ void Results(CInstance* self, CInstance* other) {
         return;
     }
     RunResults(self, other);
-    HudLine(940);
     RunResultHints(self, other);
 }
 
