@@ -39,6 +39,8 @@ struct DailyListLayout {
 };
 void DailyList(CInstance* self, CInstance* other, const DailyListLayout& layout);  // DailyBoard.cpp
 void Results(CInstance* self, CInstance* other);        // 3, Results.cpp
+void RunResults(CInstance* self, CInstance* other);     // 3's columns and seed line after a run, RunResults.cpp
+void TournamentResults(CInstance* self, CInstance* other);  // 3's standings after a round, TournamentResults.cpp
 void TournamentHints(CInstance* self, CInstance* other);  // 3's last row after a tournament, ResultHints.cpp
 void RunResultHints(CInstance* self, CInstance* other);   // 3's last row after a run, ResultHints.cpp
 void LevelEndHints(CInstance* self, CInstance* other);  // 4, LevelEndHints.cpp
