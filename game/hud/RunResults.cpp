@@ -186,8 +186,12 @@ void Column(CInstance* self, CInstance* other, int32_t n) {
     if (!Read(self, var::story_end_player.slot, *player, n) || !IsNumber(*player)) return;
     const double id = player.Real();
     int32_t p = -1;
-    for (int32_t k = 0; k < 4 && p < 0; ++k)
-        if (Eq(id, Get(self, *kSlots[k].id))) p = k;
+    // An empty slot (-1) holds no player, also when the column's entry is
+    // still the -1 it starts as.
+    for (int32_t k = 0; k < 4 && p < 0; ++k) {
+        const double slotId = Get(self, *kSlots[k].id);
+        if (!Eq(slotId, -1) && Eq(id, slotId)) p = k;
+    }
     // A player of no slot has no records to show.
     if (p < 0) return;
     Call(self, other, builtin::draw_sprite, kSlots[p].frame, 0, x, 22);
@@ -196,8 +200,12 @@ void Column(CInstance* self, CInstance* other, int32_t n) {
     const double width = BuiltinReal(self, other, builtin::string_width, label);
     const double half = BuiltinReal(self, other, builtin::round, (width + 12) * 0.5);
     Call(self, other, builtin::draw_text, x + 114 - half, Get(self, var::end_text_name_y), label);
-    Script(self, other, skin, game::row::UISkin, p);
-    Call(self, other, builtin::draw_sprite, skin, 0, x + 102 - half, 35);
+    // The hero's look is read off the slot's player: one gone from the room
+    // shows none (the look-up would end the game on the missing player).
+    if (Truth(BuiltinReal(self, other, builtin::instance_exists, int32_t(id)))) {
+        Script(self, other, skin, game::row::UISkin, p);
+        Call(self, other, builtin::draw_sprite, skin, 0, x + 102 - half, 35);
+    }
     Call(self, other, builtin::draw_sprite_ext, kPanel, 0, x, 47, 1, 1, 0, kWhite, 0.8);
     const double area = GetGlobal(var::killed_in_area_sprite, p);
     for (int32_t a = 0; a < kAreas; ++a)

@@ -10,6 +10,8 @@ namespace hud {
 
 namespace {
 
+constexpr double kFirstInstanceId = 100000;  // ids below are objects and selectors
+
 namespace var = game::var;
 namespace builtin = game::builtin;
 
@@ -120,13 +122,24 @@ void Line(CInstance* self, CInstance* other, int32_t p, double place, double off
     Join(text, ".");
     Call(self, other, builtin::draw_text, 92, lineY, text);
     Value skin, name;
-    Script(self, other, skin, game::row::UISkin, p);
-    Call(self, other, builtin::draw_sprite, skin, 0, 108, 75 + row);
+    // The hero and its name are read off the slot's player: a placed slot
+    // whose player is gone shows neither (the look-ups would end the game).
+    static const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id,
+                                                        &var::player3_id};
+    const double id = Get(self, *kSlotIds[p]);  // -1 for an empty slot, which would name the caller
+    const bool held = id >= kFirstInstanceId && Truth(BuiltinReal(self, other, builtin::instance_exists, int32_t(id)));
+    if (held) {
+        Script(self, other, skin, game::row::UISkin, p);
+        Call(self, other, builtin::draw_sprite, skin, 0, 108, 75 + row);
+    }
     Call(self, other, builtin::draw_set_halign, kLeft);
     Call(self, other, builtin::draw_set_valign, kMiddle);
     // A long name wraps onto a second line.
-    Script(self, other, name, game::row::UIName, p);
-    Call(self, other, builtin::draw_text_ext, 120, Get(self, var::tournament_end_line_name_y) + row, name, 10, 72);
+    if (held) {
+        Script(self, other, name, game::row::UIName, p);
+        Call(self, other, builtin::draw_text_ext, 120, Get(self, var::tournament_end_line_name_y) + row, name, 10,
+             72);
+    }
     Call(self, other, builtin::draw_set_valign, kTop);
     const uint8_t* rgb = kSlotColours[p];
     Call(self, other, builtin::draw_set_colour,

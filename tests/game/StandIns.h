@@ -214,46 +214,6 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
-// The hero look-ups of the result screens, by player slot (0 to 3): the
-// sprite is the slot's player's standing hero through the real sprite table,
-// the name the text of a built-in hero's key in the current language.
-// Anything else, or an empty slot, answers 0.
-inline CInstance* SlotHolder(int argc, ScriptValue** args) {
-    static const VariableRefEntry* const kIds[4] = {&game::var::player0_id, &game::var::player1_id,
-                                                    &game::var::player2_id, &game::var::player3_id};
-    if (argc < 1 || !args[0] || !script::IsNumber(*args[0])) return nullptr;
-    const double slot = ScriptValue_ToReal(*args[0]);
-    for (int32_t k = 0; k < 4; ++k)
-        if (script::Eq(slot, k)) return InstanceHash::Find(int32_t(script::GetOf(kMainController, *kIds[k])));
-    return nullptr;
-}
-inline ScriptValue* UISkin(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    result->SetReal(0.0);
-    CInstance* player = SlotHolder(argc, args);
-    if (!player) return result;
-    const double skin = script::Get(player, game::var::skin);
-    result->SetReal(script::ScriptReal(self, other, game::row::ReturnIngameCharSprite, skin, 0.0));
-    return result;
-}
-inline ScriptValue* UIName(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
-    static const char* const kHeroKeys[] = {"duck",    "platypus", "bluebird", "chicken", "parrot",
-                                            "penguin", "seagull",  "egg",      "enigma",  "slacker"};
-    result->SetReal(0.0);
-    CInstance* player = SlotHolder(argc, args);
-    if (!player) return result;
-    const double skin = script::Get(player, game::var::skin);
-    for (int32_t k = 0; k < int32_t(std::size(kHeroKeys)); ++k) {
-        if (!script::Eq(skin, k)) continue;
-        script::Value texts, name;
-        script::ReadGlobal(game::var::lan_map.slot, *texts);
-        script::Builtin(self, other, name, game::builtin::ds_map_find_value, texts, kHeroKeys[k]);
-        result->Free();
-        result->InitUnset();
-        result->CopyFrom(name.Get());
-    }
-    return result;
-}
-
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -275,8 +235,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
-    {"tsl_Script_UISkin", UISkin, nullptr, "the HUD's player panels (issue 91)"},
-    {"tsl_Script_UIName", UIName, nullptr, "the HUD's player panels (issue 91)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table

@@ -56,13 +56,20 @@ bool FromHintRow(const gameharness::DrawCall& d) {
     return false;
 }
 
-// The GUI draw's calls of a frame but the hint rows'; the controller's own
-// drawing of the room's surface is no part of it.
+// The black fade over the whole GUI, which the start leaves on until a level
+// or the menu clears it.
+bool IsFade(const gameharness::DrawCall& d) {
+    return d.function == "draw_rectangle_colour" && d.numbers.size() >= 4 && d.numbers[0] == 0 &&
+           d.numbers[1] == 0 && d.numbers[2] == 480 && d.numbers[3] == 270;
+}
+
+// The GUI draw's calls of a frame but the hint rows' and the fade's; the
+// controller's own drawing of the room's surface is no part of it.
 std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t frame, int32_t controller) {
     std::vector<std::string> lines;
     for (const gameharness::DrawCall& d : h.draws)
         if (d.frame == frame && d.instance == controller && d.function.rfind("draw_surface", 0) != 0 &&
-            !FromHintRow(d))
+            !FromHintRow(d) && !IsFade(d))
             lines.push_back(hudtest::Describe(d));
     return lines;
 }
@@ -88,8 +95,6 @@ using CaseLines = std::map<std::string, std::vector<std::string>>;
 // its screen's draws and "columns n" (the column counter the run screen
 // leaves). The hero look-ups are the stand-ins'.
 CaseLines RunCases(LevelRun& run, const std::vector<Case>& cases) {
-    standins::Use(run.harness, "tsl_Script_UISkin");
-    standins::Use(run.harness, "tsl_Script_UIName");
     run.level.countdown = 0;
     run.beforeStep = [&run, &cases](int32_t frame, CInstance* c) {
         using namespace script;
@@ -336,6 +341,12 @@ TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
              columns({3}, 1)(c, r);
              script::SetGlobal(var::paused, 1);
          }},
+        // The entry's starting -1 is no player, though an empty slot holds -1 too.
+        {"an entry left at -1 beside an empty slot", [&columns](CInstance* c, LevelRun& r) {
+             columns({0}, 1)(c, r);
+             script::Set(c, var::story_end_player, -1, 0);
+             script::Set(c, var::player3_id, -1);
+         }},
     };
     const CaseLines lines = RunCases(run, cases);
     // The frames, the panels and the seed, and how many draws in all.
@@ -375,6 +386,7 @@ TEST(HudRunResults, ColumnsFollowTheCountThePlacesAndTheSlots) {
               "draw_text 240 235 \"seed 42\" | FFFFFF a1 f3 h0 v1\n"
               "columns 1\ndraws 2\n");
     EXPECT_EQ(summary("paused"), column("3422", "138") + seed + "columns 1\ndraws 20\n");
+    EXPECT_EQ(summary("an entry left at -1 beside an empty slot"), summary("a player of no slot"));
     // One player's label and hero, 12 apart, make a group centred on the
     // screen's middle.
     const std::vector<std::string>& single = lines.at("one player");
@@ -571,8 +583,6 @@ TEST(HudRunResults, ARunLostInTheLevelEndsOnItsResultScreen) {
     run.level.players = 2;
     run.level.slots = {0, 2};
     run.level.countdown = 0;
-    standins::Use(run.harness, "tsl_Script_UISkin");
-    standins::Use(run.harness, "tsl_Script_UIName");
     int32_t shown = -1;
     run.beforeStep = [&run, &shown](int32_t frame, CInstance* c) {
         using namespace script;
