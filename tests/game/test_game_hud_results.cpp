@@ -65,11 +65,12 @@ bool IsFade(const gameharness::DrawCall& d) {
 
 // The GUI draw's calls of a frame but the hint rows' and the fade's; the
 // controller's own drawing of the room's surface is no part of it.
-std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t frame, int32_t controller) {
+std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t frame, int32_t controller,
+                                     bool withHints = false) {
     std::vector<std::string> lines;
     for (const gameharness::DrawCall& d : h.draws)
         if (d.frame == frame && d.instance == controller && d.function.rfind("draw_surface", 0) != 0 &&
-            !FromHintRow(d) && !IsFade(d))
+            (withHints || !FromHintRow(d)) && !IsFade(d))
             lines.push_back(hudtest::Describe(d));
     return lines;
 }
@@ -94,13 +95,14 @@ using CaseLines = std::map<std::string, std::vector<std::string>>;
 // Runs the cases one a frame and gives each what it reported itself, then
 // its screen's draws and "columns n" (the column counter the run screen
 // leaves). The hero look-ups are the stand-ins'.
-CaseLines RunCases(LevelRun& run, const std::vector<Case>& cases) {
+CaseLines RunCases(LevelRun& run, const std::vector<Case>& cases, bool withHints = false) {
     run.level.countdown = 0;
-    run.beforeStep = [&run, &cases](int32_t frame, CInstance* c) {
+    run.beforeStep = [&run, &cases, withHints](int32_t frame, CInstance* c) {
         using namespace script;
         const int32_t k = frame - kFirstCaseFrame;
         if (k >= 1 && k <= int32_t(cases.size())) {
-            for (const std::string& line : ScreenDraws(run.harness, frame - 1, c->id)) run.harness.Report(line);
+            for (const std::string& line : ScreenDraws(run.harness, frame - 1, c->id, withHints))
+                run.harness.Report(line);
             run.harness.Report("columns " + Num(Get(c, var::story_end_number)));
         }
         if (k >= 0 && k < int32_t(cases.size())) {
@@ -773,6 +775,49 @@ TEST(HudTournamentResults, TheTitleCountsTheRoundsInTheLanguagesOwnOrder) {
         ASSERT_GE(got.size(), 3u) << t.name;
         EXPECT_EQ(Joined({got.begin(), got.begin() + 3}), t.expected) << t.name;
     }
+}
+
+// Each result screen ends with its own hint row, drawn after everything of
+// the screen: retry and quit after a run, continue after the game's end and
+// after a tournament round; none while paused.
+TEST(HudResultScreens, EachEndsWithItsHintRow) {
+    LevelRun run;
+    run.level.players = 2;
+    const std::vector<Case> cases = {
+        {"a run", [](CInstance* c, LevelRun& r) { RunBase(c, r); }},
+        {"the game's end", [](CInstance* c, LevelRun& r) {
+             RunBase(c, r);
+             script::SetGlobal(var::the_end, 1);
+         }},
+        {"a run paused", [](CInstance* c, LevelRun& r) {
+             RunBase(c, r);
+             script::SetGlobal(var::paused, 1);
+         }},
+        {"a tournament round", [](CInstance* c, LevelRun&) {
+             TournamentBase(c, 2, 2, 1, {{1, 1, 1, 1}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+         }},
+    };
+    const CaseLines lines = RunCases(run, cases, true);
+    // The screen's own draws as one "screen", then each hint's glyph and its
+    // caption's two copies, in the order drawn.
+    const auto ending = [&lines](const char* name) {
+        std::string text;
+        for (const std::string& l : lines.at(name)) {
+            if (l.rfind("columns", 0) == 0) continue;
+            std::string token = "screen";
+            for (const char* key : {"[retry]", "[quit]", "[continue]"})
+                if (l.find(std::string("\"") + key + "\"") != std::string::npos) token = key;
+            for (int32_t glyph : {3445, 3448, 3449, 3450, 3451, 3454, 3455, 3456, 3469, 3472, 3473, 3474, 3475})
+                if (l.rfind("draw_sprite " + std::to_string(glyph) + " ", 0) == 0) token = "glyph";
+            if (token == "screen" && text.size() >= 6 && text.compare(text.size() - 6, 6, "screen") == 0) continue;
+            text += (text.empty() ? "" : " ") + token;
+        }
+        return text;
+    };
+    EXPECT_EQ(ending("a run"), "screen glyph [retry] [retry] glyph [quit] [quit]");
+    EXPECT_EQ(ending("the game's end"), "screen glyph [continue] [continue]");
+    EXPECT_EQ(ending("a run paused"), "screen");
+    EXPECT_EQ(ending("a tournament round"), "screen glyph [continue] [continue]");
 }
 
 }  // namespace resultstest
