@@ -15,14 +15,13 @@ constexpr int32_t kGunView = 586;   // o_gun_view, the floating icon
 constexpr int32_t kAssist = 431;    // o_ability_assist, the spirit that flies to the partner
 constexpr int32_t kFuserX = 429;    // o_ability_fuser_x, the mark of an ability that found nothing
 constexpr int32_t kAbilityAlarm = 2, kEffectAlarm = 7;
-constexpr double kNoPartner = -1, kNoObject = -1;
+constexpr double kNoPartner = -1;
 constexpr double kPaysOwnWay = 2;    // the skin that pays with its maximum before its last life
 constexpr double kHeartSprite = 3062;
 constexpr double kAboveHead = 15;    // icons float this far above a player...
 constexpr double kInFront = 10;      // ...and this far in front of the one who caused them
 constexpr double kBeside = 10;       // the switch's two icons, either side of the player
 constexpr double kAssistDepth = -500;
-constexpr double kCreateDepth = 2;   // a new held object starts this far in front of the player
 constexpr double kBehind = 3;        // the mark is then kept behind it
 constexpr double kGiftSound = 168, kNoGiftSound = 169, kSwitchSound = 170;
 constexpr double kAbilityPriority = -14, kOwnPitch = -1;
@@ -148,24 +147,8 @@ void Refuse(CInstance* self, CInstance* other) {
     using namespace script;
     MoveLine(855);
     Set(self, var::delta_alarm, QfSpeed(), kEffectAlarm);
-    MoveLine(857);
-    if (Ne(Get(self, var::ability_object), kNoObject)) {
-        MoveLine(858);
-        Value r;
-        With(self, other, Id(Get(self, var::ability_object)), [&] {
-            MoveLine(858);
-            Builtin(self, other, r, builtin::instance_destroy);
-        });
-        MoveLine(859);
-        Set(self, var::ability_object, kNoObject);
-    }
-    MoveLine(861);
-    Set(self, var::ability_object,
-        Make(self, other, Get(self, var::x), Get(self, var::y), Get(self, var::depth) - kCreateDepth, kFuserX));
-    MoveLine(862);
-    Set(self, var::ability_object_depth, kBehind);
-    MoveLine(863);
-    Set(self, var::ability_object_offset, 0);
+    SwapHeldObject(self, other, 857, kFuserX);
+    HoldHeldObject(self, 862, kBehind);
     Sound(self, other, 866, kNoGiftSound);
 }
 

@@ -38,12 +38,11 @@ void Sound(CInstance* self, CInstance* other, int32_t line, double sound) {
     script::Script(self, other, r, game::row::PlayNewSound, sound, kAbilityPriority, kOwnPitch);
 }
 
-// The player holds one ability object at a time: the one in the slot goes
-// (a stale id destroys nothing) and `object` takes its place at the player,
-// in front of it until the player's step moves it where the slot says.
-// The statements are on lines `line` (the test), +1 (the destroy), +2 (the
-// slot emptied) and +4 (the new object). Returns the new object's id.
-double Swap(CInstance* self, CInstance* other, int32_t line, int32_t object) {
+double UseTimeSteps(CInstance* self) { return script::QfSpeed() * script::Get(self, var::ability_use_time); }
+
+}  // namespace
+
+double SwapHeldObject(CInstance* self, CInstance* other, int32_t line, int32_t object) {
     using namespace script;
     MoveLine(line);
     if (Ne(Get(self, var::ability_object), kNoObject)) {
@@ -63,28 +62,22 @@ double Swap(CInstance* self, CInstance* other, int32_t line, int32_t object) {
     return made;
 }
 
-// Where the player's step keeps the held object: `depth` from the player's
-// depth, on the player's y (lines `line` and +1).
-void Hold(CInstance* self, int32_t line, double depth) {
+void HoldHeldObject(CInstance* self, int32_t line, double depth) {
     MoveLine(line);
     script::Set(self, var::ability_object_depth, depth);
     MoveLine(line + 1);
     script::Set(self, var::ability_object_offset, 0);
 }
 
-double UseTimeSteps(CInstance* self) { return script::QfSpeed() * script::Get(self, var::ability_use_time); }
-
-}  // namespace
-
 // Case 1: a shield of its own lifetime round the player.
 void AbilityBubble(CInstance* self, CInstance* other, MoveLocals&) {
     using namespace script;
-    const int32_t shield = Real_ToInt32(Swap(self, other, 452, kShield));
+    const int32_t shield = Real_ToInt32(SwapHeldObject(self, other, 452, kShield));
     MoveLine(457);
     SetOf(shield, var::owner, double(self->id));
     MoveLine(458);
     SetOf(shield, var::delta_alarm, UseTimeSteps(self), 0);
-    Hold(self, 459, kShieldDepth);
+    HoldHeldObject(self, 459, kShieldDepth);
     Sound(self, other, 463, kBubbleSound);
     MoveLine(464);
 }
@@ -101,8 +94,8 @@ void AbilityTeddy(CInstance* self, CInstance* other, MoveLocals&) {
     Set(self, var::player_blink, 1);
     MoveLine(557);
     Set(self, var::delta_alarm, UseTimeSteps(self), kEffectAlarm);
-    Swap(self, other, 558, kTeddyGlow);
-    Hold(self, 563, kBehind);
+    SwapHeldObject(self, other, 558, kTeddyGlow);
+    HoldHeldObject(self, 563, kBehind);
     Sound(self, other, 567, kTeddySound);
     MoveLine(568);
 }
@@ -116,8 +109,8 @@ void AbilityIronWings(CInstance* self, CInstance* other, MoveLocals&) {
     Set(self, var::ability_shoot_fast, kFastFire);
     MoveLine(581);
     Set(self, var::delta_alarm, BuiltinReal(self, other, builtin::round, UseTimeSteps(self)), kEffectAlarm);
-    Swap(self, other, 583, kIronWings);
-    Hold(self, 588, kBehind);
+    SwapHeldObject(self, other, 583, kIronWings);
+    HoldHeldObject(self, 588, kBehind);
     Sound(self, other, 592, kWingsSound);
     MoveLine(593);
 }
@@ -167,8 +160,8 @@ void AbilityTrigger(CInstance* self, CInstance* other, MoveLocals&) {
     } else {
         MoveLine(620);
         Set(self, var::delta_alarm, QfSpeed(), kEffectAlarm);
-        Swap(self, other, 622, kFuserX);
-        Hold(self, 627, kBehind);
+        SwapHeldObject(self, other, 622, kFuserX);
+        HoldHeldObject(self, 627, kBehind);
         Sound(self, other, 631, kNothingToTriggerSound);
     }
     MoveLine(633);

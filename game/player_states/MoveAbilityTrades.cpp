@@ -17,8 +17,6 @@ constexpr int32_t kCoin = 780;            // o_coin
 constexpr int32_t kHearth = 782;          // o_hearth
 constexpr int32_t kMainController = 861;  // o_MainController
 
-constexpr double kNoObject = -1;    // ability_object when the player holds none
-constexpr double kCreateDepth = 2;  // a new held object starts this far in front of the player
 constexpr double kGlowDepth = -3;   // the fuse's glow stays in front of the player...
 constexpr double kMarkDepth = 3;    // ...the refusal's mark behind it
 constexpr int32_t kAbilityAlarm = 2, kEffectAlarm = 7;
@@ -81,35 +79,6 @@ void Notice(CInstance* self, CInstance* other, CInstance* player, int32_t line, 
 // The player holds one ability object at a time: the one in the slot goes
 // (a stale id destroys nothing) and `object` takes its place at the player,
 // in front of it until the player's step moves it where the slot says.
-// The statements are on lines `line` (the test), +1 (the destroy), +2 (the
-// slot emptied) and +4 (the new object). Returns the new object's id.
-double Swap(CInstance* self, CInstance* other, int32_t line, int32_t object) {
-    using namespace script;
-    MoveLine(line);
-    if (Ne(Get(self, var::ability_object), kNoObject)) {
-        MoveLine(line + 1);
-        Value r;
-        With(self, other, Id(Get(self, var::ability_object)), [&] {
-            MoveLine(line + 1);
-            Builtin(self, other, r, builtin::instance_destroy);
-        });
-        MoveLine(line + 2);
-        Set(self, var::ability_object, kNoObject);
-    }
-    MoveLine(line + 4);
-    const double made = BuiltinReal(self, other, builtin::instance_create_depth, Get(self, var::x),
-                                    Get(self, var::y), Get(self, var::depth) - kCreateDepth, object);
-    Set(self, var::ability_object, made);
-    return made;
-}
-
-// Where the player's step keeps the held object (lines `line` and +1).
-void Hold(CInstance* self, int32_t line, double depth) {
-    MoveLine(line);
-    script::Set(self, var::ability_object_depth, depth);
-    MoveLine(line + 1);
-    script::Set(self, var::ability_object_offset, 0);
-}
 
 // The controller's gauge entry at story slot `s`, as its first live instance
 // holds it: 0 without a controller or for a slot its arrays do not reach
@@ -204,10 +173,10 @@ void Fuse(CInstance* self, CInstance* other, int32_t p) {
         Set(self, var::player_lives, Get(self, var::player_lives) + 1);
     }
     // The glow ends the effect itself when its animation is over.
-    const double glow = Swap(self, other, 688, kFuserAddHp);
+    const double glow = SwapHeldObject(self, other, 688, kFuserAddHp);
     MoveLine(693);
     if (Made(glow)) SetOf(Id(glow), var::owner, double(self->id));
-    Hold(self, 694, kGlowDepth);
+    HoldHeldObject(self, 694, kGlowDepth);
     Icon(self, other, 698, kHeartIcon);
     Sound(self, other, 702, kFuseSound);
 }
@@ -220,8 +189,8 @@ void RefuseFuse(CInstance* self, CInstance* other) {
     Set(self, var::delta_alarm, QfSpeed(), kAbilityAlarm);
     MoveLine(707);
     Set(self, var::delta_alarm, QfSpeed(), kEffectAlarm);
-    Swap(self, other, 709, kFuserX);
-    Hold(self, 714, kMarkDepth);
+    SwapHeldObject(self, other, 709, kFuserX);
+    HoldHeldObject(self, 714, kMarkDepth);
     Sound(self, other, 718, kRefusedSound);
 }
 

@@ -94,6 +94,16 @@ void AbilityFuser(CInstance* self, CInstance* other, MoveLocals& m);       // 10
 void AbilityAbsorber(CInstance* self, CInstance* other, MoveLocals& m);    // 11
 void AbilityAssist(CInstance* self, CInstance* other, MoveLocals& m);      // 12
 void AbilitySwitch(CInstance* self, CInstance* other, MoveLocals& m);      // 13
+
+// --- What the cases share (MoveAbilitySwaps.cpp)
+// Puts a new `object` in the player's held-object slot, in front of the
+// player, destroying whatever held it first (a stale id destroys nothing):
+// lines `line` (the test), +1 (the destroy), +2 (the slot emptied) and +4
+// (the new object). Returns the new object's id.
+double SwapHeldObject(CInstance* self, CInstance* other, int32_t line, int32_t object);
+// Where the player's step keeps the held object: `depth` from the player's
+// depth, on the player's y (lines `line` and +1).
+void HoldHeldObject(CInstance* self, int32_t line, double depth);
 void ShopInteractions(CInstance* self, CInstance* other, MoveLocals& m);
 void ShopMachine(CInstance* self, CInstance* other, MoveLocals& m);
 void LevelDoors(CInstance* self, CInstance* other, MoveLocals& m);
