@@ -62,6 +62,24 @@ inline void StartLoading(CInstance* controller, double loadType) {
     script::Set(controller, var::state, runstatetest::kLoadingState);
 }
 
+// What the loading reads to build an ordinary first level: world 1, level 1
+// in the first location, six levels a world, no tournament, the one map "A".
+inline void OrdinaryFirstLevel(CInstance* c) {
+    using namespace script;
+    for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, 1);
+    for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, 1);
+    for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, 0);
+    for (int32_t e = 0; e < 10; ++e) Set(c, var::world_levels, 6, e);
+    SetGlobal(var::tournament, 0);
+    SetGlobal(var::round_current, 0);
+    SetGlobal(var::rounds, 0);
+    Set(c, var::tournament_random, 0);
+    Value list, r;
+    ReadGlobal(var::maps_list.slot, *list);
+    Builtin(c, c, r, game::builtin::ds_list_clear, list);
+    Builtin(c, c, r, game::builtin::ds_list_add, list, "A");
+}
+
 // A level run that starts loading before frame `loadFrame`. The level
 // generator is the real one (its build reports the reset complete); the main
 // menu scene has no Create of its own yet, so its completion is made in the

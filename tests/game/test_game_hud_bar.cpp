@@ -156,18 +156,7 @@ void MakeLevel(LoadingRun& run, int32_t players) {
     run.level.players = players;
     run.beforeLoad = [](int32_t, CInstance* c) {
         using namespace script;
-        for (const VariableRefEntry* v : {&var::world_number, &var::world_number_new}) SetGlobal(*v, 1);
-        for (const VariableRefEntry* v : {&var::level_number, &var::level_number_new}) SetGlobal(*v, 1);
-        for (const VariableRefEntry* v : {&var::level_location, &var::level_location_new}) SetGlobal(*v, 0);
-        for (int32_t e = 0; e < 10; ++e) Set(c, var::world_levels, 6, e);
-        SetGlobal(var::tournament, 0);
-        SetGlobal(var::round_current, 0);
-        SetGlobal(var::rounds, 0);
-        Set(c, var::tournament_random, 0);
-        Value list, r;
-        ReadGlobal(var::maps_list.slot, *list);
-        Builtin(c, c, r, builtin::ds_list_clear, list);
-        Builtin(c, c, r, builtin::ds_list_add, list, "A");
+        loadingtest::OrdinaryFirstLevel(c);
     };
     run.BuildLevelInGenerator();
     run.harness.beforeFirstRoom = [] {
