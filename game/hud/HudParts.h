@@ -46,6 +46,12 @@ void RunResultHints(CInstance* self, CInstance* other);   // 3's last row after 
 void LevelEndHints(CInstance* self, CInstance* other);  // 4, LevelEndHints.cpp
 void MenuHints(CInstance* self, CInstance* other);      // 6, MenuHints.cpp
 void PopupPanel(CInstance* self, CInstance* other);     // 7, PopupPanel.cpp
+// 7's content 0, the pause page: the guard, then the inventory (a run) or
+// the standings (a tournament), HudPausePage.cpp
+void HudPausePage(CInstance* self, CInstance* other);
+void PauseStandings(CInstance* self, CInstance* other);  // HudPausePage.cpp
+void PauseColumns(CInstance* self, CInstance* other);    // the players' columns, PauseColumns.cpp
+void PauseBanner(CInstance* self, CInstance* other);     // the run's banner and the gun cards, PauseBanner.cpp
 void VersionText(CInstance* self, CInstance* other);    // 9, VersionText.cpp
 void BlackFade(CInstance* self, CInstance* other);      // 11, FadeAndLoading.cpp
 void FirstLoadScreen(CInstance* self, CInstance* other);  // 12, FadeAndLoading.cpp
