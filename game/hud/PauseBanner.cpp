@@ -1,8 +1,98 @@
-// The pause page's run banner (seed, level, time) and the players' gun cards.
+// The pause page's run banner (seed, level, time, and the loop once the areas
+// repeat) and the gun cards of the first two players at the screen's edges,
+// shown only while the menu takes input. The cards stand still while the
+// panel slides; the banner moves with it.
+#include <initializer_list>
+
+#include "game/common/GameText.h"
 #include "game/hud/HudParts.h"
 
 namespace hud {
 
-void PauseBanner(CInstance*, CInstance*) {}
+namespace {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+
+constexpr double kWhite = 0xFFFFFF;
+constexpr double kCentre = 1, kMiddle = 1;
+constexpr double kCardFont = 0;  // the game's first font
+constexpr double kCard = 3443;
+
+// A card's pieces, for the left card; the right one stands 386 further right
+// and its values 387 further right and a pixel higher.
+struct Stat {
+    const VariableRefEntry* value;
+    double icon, iconX, iconY;  // the icons are not in their rows' order
+    double valueY;
+};
+const Stat kStats[5] = {{&var::pause_weapon_bullets, 3438, 30, 113, 117},
+                        {&var::pause_weapon_damage, 3439, 29, 123, 129},
+                        {&var::pause_weapon_reload, 3441, 28, 136, 141},
+                        {&var::pause_weapon_distance, 3440, 29, 150, 153},
+                        {&var::pause_weapon_speed, 3442, 33, 160, 165}};
+constexpr double kCardX = 14, kCardY = 86, kGunX = 47, kGunY = 100, kValueX = 59;
+constexpr double kRightShift = 386;
+
+// A built-in whose result is not used: a draw or a draw setting.
+template <typename... A>
+void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
+    script::Value r;
+    script::Builtin(self, other, r, f, std::forward<A>(args)...);
+}
+
+// Card e (0 left, 1 right) of the e-th joined player. The player is there
+// while paused, and its gun lives as long as it does.
+void Card(CInstance* self, CInstance* other, int32_t e) {
+    using namespace script;
+    const double shift = kRightShift * e;
+    Call(self, other, builtin::draw_sprite, kCard, 0, kCardX + shift, kCardY);
+    const double player = Get(self, var::story_ui_text, e);
+    const double gun = GetOf(int32_t(player), var::player_gun);
+    Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, kGunX + shift, kGunY);
+    for (const Stat& s : kStats) Call(self, other, builtin::draw_sprite, s.icon, 0, s.iconX + shift, s.iconY);
+    Value value;
+    for (const Stat& s : kStats) {
+        Read(self, s.value->slot, *value, e);
+        Call(self, other, builtin::draw_text, kValueX + (shift + e), s.valueY - e, value);
+    }
+}
+
+}  // namespace
+
+void PauseBanner(CInstance* self, CInstance* other) {
+    using namespace script;
+    const double x = Get(self, var::popup_stone_x), y = Get(self, var::popup_stone_y_current);
+    const double plate = Get(self, var::inventory_banner_sprite), plateY = y + Get(self, var::inventory_banner_y);
+    for (double dx : {6.0, 101.0, 196.0}) Call(self, other, builtin::draw_sprite, plate, 0, x + dx, plateY);
+    // Kept for the cards' values, but the font.
+    Call(self, other, builtin::draw_set_font, GetGlobal(var::font_small));
+    Call(self, other, builtin::draw_set_colour, kWhite);
+    Call(self, other, builtin::draw_set_halign, kCentre);
+    Call(self, other, builtin::draw_set_valign, kMiddle);
+    const double textY = y + Get(self, var::inventory_banner_text_y);
+    Value text;
+    Read(self, var::menu_banner_seed.slot, *text);
+    Call(self, other, builtin::draw_text, x + 50, textY, text);
+    Read(self, var::menu_banner_level.slot, *text);
+    Call(self, other, builtin::draw_text, x + 145, textY, text);
+    Read(self, var::menu_banner_time.slot, *text);
+    // The loop shown is the one before: the first repeat of the areas is loop 1.
+    const double loop = GetGlobal(var::loop_number);
+    if (Gt(loop, 1)) {
+        Value word, number;
+        Join(text, " ");
+        LanguageText(self, other, "loop", word);
+        Join(text, word.Get());
+        Join(text, " ");
+        NumberText(self, other, loop - 1, number);
+        Join(text, number.Get());
+    }
+    Call(self, other, builtin::draw_text, x + 240, textY, text);
+    if (!Eq(GetGlobal(var::menu_lock), 0)) return;
+    Call(self, other, builtin::draw_set_font, kCardFont);
+    Card(self, other, 0);
+    if (Gt(GetGlobal(var::players), 1)) Card(self, other, 1);
+}
 
 }  // namespace hud
