@@ -35,6 +35,19 @@ constexpr int32_t kFirstCase = 5;  // the level is entered at frame 3
 constexpr double kX = 98, kY = 30;  // the stone's corner in the cases
 // The stone's corner the expected lines are built for.
 double g_x = kX, g_y = kY;
+// Another corner for the expected lines while it lives.
+struct StoneAt {
+    StoneAt(double x, double y) {
+        g_x = x;
+        g_y = y;
+    }
+    ~StoneAt() {
+        g_x = kX;
+        g_y = kY;
+    }
+    StoneAt(const StoneAt&) = delete;
+    StoneAt& operator=(const StoneAt&) = delete;
+};
 constexpr int32_t kFontOnEntry = 1;
 constexpr double kColourOnEntry = 0x123456;
 const std::string kOnEntry = "123456 a1 f1 h2 v2";  // what the cases leave before the columns
@@ -264,7 +277,6 @@ std::string Small(const Layout& l, double halign = 0) {
 
 struct Column {
     int32_t j = 0;         // the column
-    int32_t n = 0;         // its player's number
     double hero = 730;     // the hero sprite expected
     std::string incoming;  // the draw state the hero is drawn in
     std::string label;     // the label expected and its colour
@@ -288,7 +300,6 @@ std::string Header(const Layout& l, const Column& k) {
 Column Player(const Layout& l, int32_t j, int32_t n, std::string incoming) {
     Column k;
     k.j = j;
-    k.n = n;
     k.hero = kStanding[n];
     k.incoming = std::move(incoming);
     k.label = std::string(l.language == 9 || l.language == 10 ? "[player_short]" : "[player]") + std::to_string(n + 1);
@@ -364,7 +375,6 @@ TEST(HudPauseColumns, TheHeaderNamesThePlayerInItsColourAndLanguage) {
         const bool slot = h.n <= 3;
         const bool shortWord = h.layout->language == 9 || h.layout->language == 10;
         Column col;
-        col.n = h.n;
         col.hero = (h.lives <= 0 ? kDeadHero : kStanding)[int32_t(h.skin)];
         col.incoming = kOnEntry;
         col.label = slot ? std::string(shortWord ? "[player_short]" : "[player]") + std::to_string(h.n + 1) : " ";
@@ -681,10 +691,11 @@ TEST(HudPauseColumns, SeveralPlayersChooseAColumnThenVeilTheOther) {
 // A player with 15 items and 4 artefacts pauses with the pause key: the
 // pause scrolls the item row to its last 13 and leaves the cursor on the
 // menu's entries, so the columns show items 2 to 14 with a left arrow and no
-// cursor; one push up puts the cursor on the artefact row's first entry and
-// the pause names it, and the columns box those texts there.
+// cursor; a push up puts the cursor on the artefact row's first entry and a
+// push left (which cannot move it) has the pause name that entry, and the
+// columns box its name and description there.
 TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
-    constexpr int32_t kPauseFrame = 4, kOpenFrame = 34, kPushFrame = 36, kCursorFrame = 38;
+    constexpr int32_t kPauseFrame = 4, kOpenFrame = 34, kUpFrame = 36, kLeftFrame = 38, kCursorFrame = 40;
     LevelRun run;
     run.level.countdown = 0;
     run.setUp = [](int32_t, CInstance* c) {
@@ -700,7 +711,10 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
     pausetest::PausableLevel(run);
     run.Press(kPauseFrame, 0, var::key_start);
     run.beforeStep = [&run](int32_t frame, CInstance*) {
-        if (CInstance* p = run.PlayerIn(0)) script::Set(p, var::yaxis, frame == kPushFrame ? -1 : 0);
+        CInstance* p = run.PlayerIn(0);
+        if (!p) return;
+        script::Set(p, var::yaxis, frame == kUpFrame ? -1 : 0);
+        script::Set(p, var::xaxis, frame == kLeftFrame ? -1 : 0);
     };
     run.harness.WatchEvent(game::event::o_MainController_Draw_64, [&run](CInstance* c, CInstance*) {
         using namespace script;
@@ -735,8 +749,7 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
     // The open stone stays where it is.
     EXPECT_EQ(x[1], x[0]);
     EXPECT_EQ(y[1], y[0]);
-    g_x = x[0];
-    g_y = y[0];
+    const StoneAt stone(x[0], y[0]);
     const std::vector<std::string> open(lines.begin() + 2, lines.begin() + long(second));
     const std::vector<std::string> pushed(lines.begin() + long(second) + 2, lines.end());
 
@@ -756,15 +769,13 @@ TEST(HudPauseColumns, TheColumnsShowWhatTheRealPauseLeft) {
     const size_t bar = texts.find('|');
     ASSERT_NE(bar, std::string::npos) << texts;
     const std::string name = texts.substr(6, bar - 6), des = texts.substr(bar + 1);
-    EXPECT_NE(name, "(none)");
-    EXPECT_NE(name, "Name");
+    EXPECT_EQ(name.rfind("Poison spearhead", 0), 0u) << texts;
+    EXPECT_GT(des.size(), 1u) << texts;
     double nameWidth = 0, desWidth = 0;
     Widths(pushed, nameWidth, desWidth);
     EXPECT_GT(nameWidth, 0);
     EXPECT_EQ(Joined(pushed, 1), Header(l, col) + rows + Cursor(l, 0, 1, 0, nameWidth, desWidth, name, des, Small(l)) +
                                      "after " + Small(l, 1) + "\n");
-    g_x = kX;
-    g_y = kY;
 }
 
 }  // namespace columnstest
