@@ -741,6 +741,13 @@ TEST(GeneratorArt, HudFillsPanelsAndLabelsShowTheirColourAndText) {
     EXPECT_EQ(rim[0] << 16 | rim[1] << 8 | rim[2], 0xDB345C);
     EXPECT_LT(panel.Alpha(18, 15), 255);  // the inside lets the game show through
     EXPECT_GT(panel.Alpha(18, 15), 0);
+    // A frame is the rim alone: nothing inside dims what it marks.
+    EXPECT_TRUE(Art_IsKind("frame_FFFFFF"));
+    EXPECT_FALSE(Art_IsKind("frame_FFFFFF_X"));
+    const Picture frame = Art_Draw("frame_FFFFFF", 20, 20, 0, 1, 0);
+    EXPECT_EQ(frame.Alpha(0, 0), 255);
+    EXPECT_EQ(frame.Alpha(19, 10), 255);
+    EXPECT_EQ(frame.Alpha(10, 10), 0);
     // Labels: lit pixels only in the colour; another text or colour looks otherwise.
     const Picture one = Art_Draw("label_E2C835_1", 16, 16, 0, 1, 0);
     int lit = 0;

@@ -141,22 +141,23 @@ bool HexColour(const std::string& text, uint32_t& colour) {
 }
 
 // The HUD's plain shapes: "fill_RRGGBB" (a solid colour), "panel_RRGGBB" (a
-// dark see-through panel with a rim in the colour) and "label_RRGGBB_TEXT"
+// dark see-through panel with a rim in the colour), "label_RRGGBB_TEXT"
 // (capitals, digits and spaces in the colour on nothing, as large as fit,
-// so that words, numbers and marks read at a glance).
+// so that words, numbers and marks read at a glance) and "frame_RRGGBB" (the
+// rim alone, for a mark over something that must stay as bright).
 struct HudLook {
-    int32_t shape = 0;  // 0 fill, 1 panel, 2 label
+    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame
     uint32_t colour = 0;
     std::string text;
 };
 bool HudKind(const std::string& kind, HudLook& out) {
-    static const char* const kShapes[] = {"fill_", "panel_", "label_"};
-    for (int32_t shape = 0; shape < 3; ++shape) {
+    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_"};
+    for (int32_t shape = 0; shape < 4; ++shape) {
         const std::string prefix = kShapes[shape];
         if (kind.compare(0, prefix.size(), prefix) != 0) continue;
         if (kind.size() < prefix.size() + 6 || !HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
         const std::string rest = kind.substr(prefix.size() + 6);
-        if (shape < 2) {
+        if (shape != 2) {
             if (!rest.empty()) return false;
         } else {
             if (rest.size() < 2 || rest[0] != '_') return false;
@@ -175,11 +176,12 @@ void DrawHud(Picture& pic, const HudLook& look) {
             for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, look.colour);
         return;
     }
-    if (look.shape == 1) {
+    if (look.shape == 1 || look.shape == 3) {
         for (int32_t y = 0; y < pic.height; ++y)
             for (int32_t x = 0; x < pic.width; ++x) {
                 const bool rim = x == 0 || y == 0 || x == pic.width - 1 || y == pic.height - 1;
-                pic.Set(x, y, rim ? look.colour : Darker(Darker(look.colour)), rim ? 255 : 160);
+                if (rim) pic.Set(x, y, look.colour);
+                else if (look.shape == 1) pic.Set(x, y, Darker(Darker(look.colour)), 160);
             }
         return;
     }
