@@ -69,6 +69,13 @@ double Call(CInstance* self, const char* name, std::vector<double> numbers) {
     return d;
 }
 
+// The numbering's place of "quit" on the controller: a number, or undefined on a console.
+std::string Quit(CInstance* self) {
+    script::Value value;
+    script::Read(self, var::menu_main_quit.slot, *value);
+    return value->Kind() == kKindUndefined ? "undefined" : Show(value.Get());
+}
+
 // A variable of the controller ('c') or a global ('g'): its value, or its
 // elements in brackets when it holds an array.
 std::string Read(CInstance* self, char scope, const VariableRefEntry& v) {
@@ -505,7 +512,7 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
         run.harness.Report("ResetInventory = " + std::to_string(run.inventoryResets) + " " +
                            (run.gridsMadeAtReset ? "after the grids" : "before the grids"));
         run.harness.Report("MainMenuContentNum = " + std::to_string(run.numberings) + " " +
-                           Num(run.numberingConsole) + " " + Read(self, 'c', var::menu_main_quit));
+                           Num(run.numberingConsole) + " " + Quit(self));
     };
     const std::map<std::string, std::string> lines = Lines(run.Run());
     for (const PoolCase& c : cases) {
@@ -618,10 +625,10 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
     const OsCase cases[] = {
         {0, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
         {3, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
-        {14, "1", "3457 3460 3461 3462 3595 144 74 [106, 184] [80, 104, 128] 3632", "kind undefined 0"},
-        {15, "1", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3633", "kind undefined 0"},
-        {21, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "kind undefined 0"},
-        {21.000001, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "kind undefined 0"},
+        {14, "1", "3457 3460 3461 3462 3595 144 74 [106, 184] [80, 104, 128] 3632", "undefined"},
+        {15, "1", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3633", "undefined"},
+        {21, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "undefined"},
+        {21.000001, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "undefined"},
         {20, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
     };
     LateRun run;
@@ -641,7 +648,7 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
                 column += (column.empty() ? "" : " ") + Read(self, 'c', *v);
             run.harness.Report("os " + Num(c.osType) + " = " + Read(self, 'g', var::os_console) + " | " + column +
                                " | numbering " + std::to_string(run.numberings - before) + " " +
-                               Num(run.numberingConsole) + " " + Read(self, 'c', var::menu_main_quit));
+                               Num(run.numberingConsole) + " " + Quit(self));
         }
     };
     const std::map<std::string, std::string> lines = Lines(run.Run());
