@@ -31,19 +31,6 @@ namespace standins {
 constexpr int32_t kMainController = 861;  // o_MainController
 constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 
-// The main menu's numbering: notes the console flag it found.
-struct MenuNumberingSeen {
-    int32_t runs = 0;
-    double osConsole = -1;
-};
-inline MenuNumberingSeen g_menuNumbering;
-inline ScriptValue* MainMenuContentNum(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(0.0);
-    ++g_menuNumbering.runs;
-    g_menuNumbering.osConsole = script::GetGlobal(game::var::os_console);
-    return result;
-}
-
 // The collection log's display texts: category 3 (the weapons) answers
 // "weapon <id> stat <field>" for the stat fields 0 to 4, so a wrong argument
 // or order shows in the texts; category 1 an artefact's weight with one
@@ -223,7 +210,6 @@ struct StandIn {
 
 
 inline constexpr StandIn kStandIns[] = {
-    {"tsl_Script_MainMenuContentNum", MainMenuContentNum, nullptr, "the main menu (issue 94)"},
     {"tsl_Script_GetCollectibleInfo", GetCollectibleInfo, nullptr, "the collection log's data"},
     {"tsl_Script_SaveCollectibles", SaveCollectibles, nullptr, "the collection log's counters"},
     {"tsl_Script_LoadCollectibles", LoadCollectibles, nullptr, "the collection log's counters"},

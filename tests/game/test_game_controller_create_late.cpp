@@ -69,6 +69,13 @@ double Call(CInstance* self, const char* name, std::vector<double> numbers) {
     return d;
 }
 
+// The numbering's place of "quit" on the controller: a number, or undefined on a console.
+std::string Quit(CInstance* self) {
+    script::Value value;
+    script::Read(self, var::menu_main_quit.slot, *value);
+    return value->Kind() == kKindUndefined ? "undefined" : Show(value.Get());
+}
+
 // A variable of the controller ('c') or a global ('g'): its value, or its
 // elements in brackets when it holds an array.
 std::string Read(CInstance* self, char scope, const VariableRefEntry& v) {
@@ -361,6 +368,9 @@ struct LateRun {
     // already made when it was called.
     int32_t inventoryResets = 0;
     bool gridsMadeAtReset = false;
+    // The menu numbering's runs, and the console flag the last one found.
+    int32_t numberings = 0;
+    double numberingConsole = -1;
     // The catalogue numbers each pool script was asked for, in order.
     std::map<std::string, std::vector<double>> asked;
 
@@ -372,7 +382,10 @@ struct LateRun {
                                script::GetGlobal(var::list_items_grid) >= 0 &&
                                script::GetGlobal(var::list_items, 3) >= 0;
         });
-        standins::Use(harness, "tsl_Script_MainMenuContentNum");
+        harness.WatchScript(game::row::MainMenuContentNum, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            ++numberings;
+            numberingConsole = script::GetGlobal(var::os_console);
+        });
         for (const PoolRow& p : kPoolRows)
             harness.WatchScript(p.row, [this, name = p.name](CInstance*, CInstance*, int argc, ScriptValue** args) {
                 asked[name].push_back(argc > 0 && args[0] ? ScriptValue_ToReal(*args[0]) : -99999);
@@ -498,8 +511,8 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
                            Num(Call(self, "ds_map_size", {keyMap})));
         run.harness.Report("ResetInventory = " + std::to_string(run.inventoryResets) + " " +
                            (run.gridsMadeAtReset ? "after the grids" : "before the grids"));
-        run.harness.Report("MainMenuContentNum = " + std::to_string(standins::g_menuNumbering.runs) + " " +
-                           Num(standins::g_menuNumbering.osConsole));
+        run.harness.Report("MainMenuContentNum = " + std::to_string(run.numberings) + " " +
+                           Num(run.numberingConsole) + " " + Quit(self));
     };
     const std::map<std::string, std::string> lines = Lines(run.Run());
     for (const PoolCase& c : cases) {
@@ -521,7 +534,8 @@ TEST(GameControllerCreateLate, ThePoolsHoldOneEntryPerCatalogueEntryFromTheirOwn
     EXPECT_EQ(lines.at("maps_list"), "1");
     EXPECT_EQ(lines.at("key_map"), "1 11");
     EXPECT_EQ(lines.at("ResetInventory"), "1 after the grids");
-    EXPECT_EQ(lines.at("MainMenuContentNum"), "1 0");
+    // The desktop numbering, whose main page ends with "quit".
+    EXPECT_EQ(lines.at("MainMenuContentNum"), "1 0 4");
 }
 
 TEST(GameControllerCreateLate, TheInventoryGridsHaveTheirSizesAndFills) {
@@ -606,15 +620,16 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
         double osType;
         const char* console;
         const char* column;  // btn_button1..4, controller_layout, scheme x, y, con_lay_x, con_lay_y, page badge
+        const char* quit;    // the numbering's menu_main_quit: a console's main page has no "quit"
     };
     const OsCase cases[] = {
-        {0, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631"},
-        {3, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631"},
-        {14, "1", "3457 3460 3461 3462 3595 144 74 [106, 184] [80, 104, 128] 3632"},
-        {15, "1", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3633"},
-        {21, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634"},
-        {21.000001, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634"},
-        {20, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631"},
+        {0, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
+        {3, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
+        {14, "1", "3457 3460 3461 3462 3595 144 74 [106, 184] [80, 104, 128] 3632", "undefined"},
+        {15, "1", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3633", "undefined"},
+        {21, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "undefined"},
+        {21.000001, "1", "3463 3466 3467 3468 3596 144 52 [85, 205] [83, 113, 137] 3634", "undefined"},
+        {20, "0", "3451 3454 3456 3455 3594 144 74 [106, 184] [80, 104, 128] 3631", "4"},
     };
     LateRun run;
     run.after = [&](CInstance* self) {
@@ -622,7 +637,7 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
         run.harness.Report("engine os_type = " + Num(script::Get(self, var::os_type)));
         for (const OsCase& c : cases) {
             g_osType = c.osType;
-            const int32_t before = standins::g_menuNumbering.runs;
+            const int32_t before = run.numberings;
             script::Frame frame("tsl_Script_MainControllerCreate");
             controller::CreateControllerLayoutsOn(self, self, frame, FakeOsType);
             std::string column;
@@ -632,8 +647,8 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
                   &var::btn_log_page_down})
                 column += (column.empty() ? "" : " ") + Read(self, 'c', *v);
             run.harness.Report("os " + Num(c.osType) + " = " + Read(self, 'g', var::os_console) + " | " + column +
-                               " | numbering " + std::to_string(standins::g_menuNumbering.runs - before) + " " +
-                               Num(standins::g_menuNumbering.osConsole));
+                               " | numbering " + std::to_string(run.numberings - before) + " " +
+                               Num(run.numberingConsole) + " " + Quit(self));
         }
     };
     const std::map<std::string, std::string> lines = Lines(run.Run());
@@ -641,7 +656,7 @@ TEST(GameControllerCreateLate, EachPlatformGetsItsConsoleFlagAndLayoutColumn) {
     for (const OsCase& c : cases) {
         SCOPED_TRACE(Num(c.osType));
         EXPECT_EQ(lines.at("os " + Num(c.osType)),
-                  std::string(c.console) + " | " + c.column + " | numbering 1 " + c.console);
+                  std::string(c.console) + " | " + c.column + " | numbering 1 " + c.console + " " + c.quit);
     }
 }
 
