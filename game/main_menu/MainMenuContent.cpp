@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "game/common/GameText.h"
-#include "game/main_menu/MainMenuParts.h"
+#include "game/main_menu/MainMenuContentParts.h"
 
 namespace menucontent {
 

@@ -4,7 +4,7 @@
 // itself: they get only their "back" entry.
 #include <iterator>
 
-#include "game/main_menu/MainMenuParts.h"
+#include "game/main_menu/MainMenuContentParts.h"
 
 namespace menucontent {
 

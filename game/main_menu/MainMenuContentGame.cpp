@@ -3,7 +3,7 @@
 // same on every platform.
 #include <iterator>
 
-#include "game/main_menu/MainMenuParts.h"
+#include "game/main_menu/MainMenuContentParts.h"
 
 namespace menucontent {
 

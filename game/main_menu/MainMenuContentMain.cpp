@@ -1,7 +1,7 @@
 // The main page and the options page of the main menu: plain entries only.
 // Consoles cannot end the game, and one console keeps its save reset off
 // the options page.
-#include "game/main_menu/MainMenuParts.h"
+#include "game/main_menu/MainMenuContentParts.h"
 
 namespace menucontent {
 

@@ -2,7 +2,7 @@
 // by the menu object), the other page (rename and reset the save) and the
 // challenges page (the challenge itself is drawn by the menu object). The
 // same on every platform.
-#include "game/main_menu/MainMenuParts.h"
+#include "game/main_menu/MainMenuContentParts.h"
 
 namespace menucontent {
 

@@ -3,7 +3,7 @@
 // then "back". Consoles choose neither display mode nor frame rate.
 #include <iterator>
 
-#include "game/main_menu/MainMenuParts.h"
+#include "game/main_menu/MainMenuContentParts.h"
 
 namespace menucontent {
 

@@ -201,6 +201,22 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
+// The end credits' lines of one block: draws "credits <block> <mode>" at
+// (62, 10), so the caller's arguments, draw target and alignment show in the
+// draw records.
+inline ScriptValue* CreditsText(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(0);
+    std::string text = "credits";
+    for (int i = 0; i < argc && i < 2; ++i) {
+        char n[32];
+        std::snprintf(n, sizeof n, " %g", args[i] ? ScriptValue_ToReal(*args[i]) : -1.0);
+        text += n;
+    }
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::draw_text, 62, 10, text.c_str());
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -221,6 +237,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
+    {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
