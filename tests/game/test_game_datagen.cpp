@@ -748,6 +748,12 @@ TEST(GeneratorArt, HudFillsPanelsAndLabelsShowTheirColourAndText) {
     EXPECT_EQ(frame.Alpha(0, 0), 255);
     EXPECT_EQ(frame.Alpha(19, 10), 255);
     EXPECT_EQ(frame.Alpha(10, 10), 0);
+    // A top-half mask: opaque above the middle, empty below.
+    const Picture mask = Art_Draw("tophalf_000000", 10, 124, 0, 1, 0);
+    EXPECT_EQ(mask.Alpha(5, 0), 255);
+    EXPECT_EQ(mask.Alpha(5, 61), 255);
+    EXPECT_EQ(mask.Alpha(5, 62), 0);
+    EXPECT_EQ(mask.Alpha(5, 123), 0);
     // Labels: lit pixels only in the colour; another text or colour looks otherwise.
     const Picture one = Art_Draw("label_E2C835_1", 16, 16, 0, 1, 0);
     int lit = 0;

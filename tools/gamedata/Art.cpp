@@ -143,16 +143,18 @@ bool HexColour(const std::string& text, uint32_t& colour) {
 // The HUD's plain shapes: "fill_RRGGBB" (a solid colour), "panel_RRGGBB" (a
 // dark see-through panel with a rim in the colour), "label_RRGGBB_TEXT"
 // (capitals, digits and spaces in the colour on nothing, as large as fit,
-// so that words, numbers and marks read at a glance) and "frame_RRGGBB" (the
-// rim alone, for a mark over something that must stay as bright).
+// so that words, numbers and marks read at a glance), "frame_RRGGBB" (the
+// rim alone, for a mark over something that must stay as bright) and
+// "tophalf_RRGGBB" (the top half filled, the bottom half empty: a mask that
+// cuts what slides below its middle).
 struct HudLook {
-    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame
+    int32_t shape = 0;  // 0 fill, 1 panel, 2 label, 3 frame, 4 top half
     uint32_t colour = 0;
     std::string text;
 };
 bool HudKind(const std::string& kind, HudLook& out) {
-    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_"};
-    for (int32_t shape = 0; shape < 4; ++shape) {
+    static const char* const kShapes[] = {"fill_", "panel_", "label_", "frame_", "tophalf_"};
+    for (int32_t shape = 0; shape < 5; ++shape) {
         const std::string prefix = kShapes[shape];
         if (kind.compare(0, prefix.size(), prefix) != 0) continue;
         if (kind.size() < prefix.size() + 6 || !HexColour(kind.substr(prefix.size(), 6), out.colour)) return false;
@@ -171,8 +173,9 @@ bool HudKind(const std::string& kind, HudLook& out) {
     return false;
 }
 void DrawHud(Picture& pic, const HudLook& look) {
-    if (look.shape == 0) {
-        for (int32_t y = 0; y < pic.height; ++y)
+    if (look.shape == 0 || look.shape == 4) {
+        const int32_t rows = look.shape == 0 ? pic.height : pic.height / 2;
+        for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < pic.width; ++x) pic.Set(x, y, look.colour);
         return;
     }
