@@ -214,6 +214,16 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
+// A menu figure's creation as far as the main menu's object relies on it:
+// the parent's Create, the player number copied from the menu's object and
+// no place yet.
+inline void PlayerMenuCreate(CInstance* self, CInstance* other) {
+    script::Value r;
+    script::Builtin(self, other, r, game::builtin::event_inherited);
+    script::Set(self, game::var::player_number, script::GetOf(863, game::var::player_number));
+    script::Set(self, game::var::place, -1);
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -235,6 +245,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
+    {"tsl_Object_o_PlayerMenu_Create_0", nullptr, PlayerMenuCreate, "the menu figures (issue 95)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
