@@ -214,14 +214,18 @@ inline ScriptValue* AchievementSetBerserk(CInstance*, CInstance*, ScriptValue* r
     return result;
 }
 
-// A menu figure's creation as far as the main menu's object relies on it:
-// the parent's Create, the player number copied from the menu's object and
-// no place yet.
+// A menu figure's creation as far as the menu relies on it: the parent's
+// Create, the player number copied from the menu's object, no place yet, and
+// the hidden start state (no player, no hero, not ready, not shown).
 inline void PlayerMenuCreate(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::event_inherited);
     script::Set(self, game::var::player_number, script::GetOf(863, game::var::player_number));
     script::Set(self, game::var::place, -1);
+    script::Set(self, game::var::active, 0);
+    script::Set(self, game::var::skin, -1);
+    script::Set(self, game::var::player_ready, 0);
+    script::Set(self, game::var::visible, 0);
 }
 
 struct StandIn {

@@ -411,6 +411,8 @@ TEST(GameControllerMenu, TheMenuAmbienceFollowsTheSoundVolume) {
         CInstance* self = Controller();
         script::Value r;
         if (frame == kMenuStart) {
+            // The menu object's own loop goes first: the test's voice is the only one playing.
+            script::Builtin(self, self, r, builtin::audio_stop_sound, 197);
             script::Builtin(self, self, r, builtin::audio_play_sound, 197, 20, 1);
             voice = r.Real();
             script::SetGlobal(var::menu_ambient, voice);
