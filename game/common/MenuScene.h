@@ -39,4 +39,18 @@ inline CInstance* MenuPlayer(CInstance* generator, double i) {
     return Live(player) ? player : nullptr;
 }
 
+// Whether menu figure `player` has been set up by its creation: it holds its
+// `active` flag. One that has not cannot be read (the missing variables would
+// end the game): it has not joined and shows nothing.
+inline bool FigureSetUp(CInstance* player) {
+    if (!player) return false;
+    script::Value active;
+    return script::Read(player, game::var::active.slot, *active) && script::IsNumber(*active);
+}
+
+// Whether menu figure `player` has joined: set up, and its `active` is 1.
+inline bool FigureActive(CInstance* player) {
+    return FigureSetUp(player) && script::Eq(script::Get(player, game::var::active), 1);
+}
+
 }  // namespace menuscene

@@ -26,6 +26,7 @@ constexpr int32_t kSelectPlayersState = 1224;
 using menuscene::kMenuPlayers;
 
 using menuscene::Generator;
+using menuscene::FigureActive;
 using menuscene::MenuPlayer;
 
 void AmbienceGain(CInstance* self, CInstance* other) {
@@ -72,7 +73,7 @@ void GamepadFlags(CInstance* self, CInstance* generator) {
     const double keyboardPlayer = GetGlobal(var::with_keyboard);
     for (int32_t j = 0; j < kMenuPlayers; ++j) {
         CInstance* player = MenuPlayer(generator, j);
-        const bool usesPad = player && Eq(Get(player, var::active), 1) && Ne(Get(player, var::pad_num), -1) &&
+        const bool usesPad = FigureActive(player) && Ne(Get(player, var::pad_num), -1) &&
                              Ne(Get(player, var::player_number), keyboardPlayer);
         Set(self, var::player_use_gamepad, usesPad ? 1 : 0);
         if (usesPad) break;

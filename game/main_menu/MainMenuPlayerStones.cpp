@@ -3,6 +3,7 @@
 // state and, on desktop, the input device.
 #include <cmath>
 
+#include "game/common/MenuScene.h"
 #include "game/main_menu/MainMenuDrawParts.h"
 
 namespace main_menu_draw {
@@ -89,11 +90,13 @@ double PlayerStone(CInstance* self, CInstance* other, int32_t slot) {
     Call(self, other, builtin::draw_set_font, kSeedFont);
     Call(self, other, builtin::draw_set_halign, kCentre);
     Call(self, other, builtin::draw_set_valign, kMiddle);
-    // The figures live and die with the menu's scene; a figure already gone
-    // leaves its stone blank and unshown rather than reading a dead instance.
+    // The figures live and die with the menu's scene; a figure already gone,
+    // or not yet set up by its creation, leaves its stone blank and unshown
+    // rather than reading what it does not hold.
     const double id = Get(self, var::menu_player, slot);
     if (id < kFirstInstanceId || !Truth(BuiltinReal(self, other, builtin::instance_exists, id))) return -1;
     const int32_t figure = int32_t(std::trunc(id));
+    if (!menuscene::FigureSetUp(InstanceHash::Find(figure))) return -1;
     Line(201);
     if (Eq(GetOf(figure, var::active), 0)) {
         const double tournament = GetGlobal(var::t_on);

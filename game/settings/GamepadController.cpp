@@ -86,7 +86,7 @@ ScriptValue* tsl_Script_GamepadControllerDestroy(CInstance* self, CInstance* oth
             CInstance* player = menuscene::MenuPlayer(menuscene::Generator(), i);
             if (!player) break;
             const auto m = static_cast<int32_t>(player->id);
-            if (script::Eq(GetOf(m, var::active), 1) &&
+            if (menuscene::FigureActive(player) &&
                 script::Ne(GetOf(m, var::player_number), GetGlobal(var::with_keyboard))) {
                 script::SetOf(m, var::active, 0);
                 script::SetOf(m, var::visible, 0);

@@ -1,8 +1,7 @@
 // What the tests of the loading state share: a running level entered
 // through the real start-up (RunStateSupport.h), then the controller sent to
 // the loading state the way every caller does it; the real level generator
-// builds the level, and the main menu scene's completion stands in for its
-// Create until that scene is written.
+// builds the level and the real main menu object rebuilds the menu.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,7 @@ namespace loadingtest {
 namespace var = game::var;
 using runstatetest::Controller;
 
-constexpr int32_t kLevelGenerator = 862;     // o_LevelGenerator
-constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
+constexpr int32_t kLevelGenerator = 862;  // o_LevelGenerator
 
 // The test every generator's Create makes once it has built its world.
 inline void CompleteReset(CInstance* controller) {
@@ -81,9 +79,8 @@ inline void OrdinaryFirstLevel(CInstance* c) {
 }
 
 // A level run that starts loading before frame `loadFrame`. The level
-// generator is the real one (its build reports the reset complete); the main
-// menu scene has no Create of its own yet, so its completion is made in the
-// step after it appeared.
+// generator and the main menu object are the real ones: each reports the
+// reset complete when it has built its world.
 struct LoadingRun : runstatetest::LevelRun {
     int32_t loadFrame = 5;
     double loadType = 1;
@@ -110,9 +107,6 @@ struct LoadingRun : runstatetest::LevelRun {
                 if (beforeLoad) beforeLoad(frame, c);
                 StartLoading(c, loadType);
             }
-            if (frame > loadFrame &&
-                script::Truth(script::BuiltinReal(c, c, game::builtin::instance_exists, kMainMenuGenerator)))
-                CompleteReset(c);
         };
     }
 

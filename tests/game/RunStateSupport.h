@@ -29,6 +29,8 @@ constexpr int32_t kPlayer = 432;      // o_Player
 constexpr int32_t kGameState = 1210;  // tsl_Script_GameState
 constexpr int32_t kLoadingState = 1211;
 constexpr int32_t kMainMenuGenerator = 863;
+// The main menu's object and the scene and figures it builds.
+constexpr int32_t kMenuScene[] = {kMainMenuGenerator, 859, 846, 847, 848, 858, 850, 851, 855, 852, 856, 854, 433};
 
 // The level a test enters: who plays and what kind of run it is.
 struct Level {
@@ -127,7 +129,7 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
         byslot[size_t(slot)] = id;
     }
     // The loading sweeps the menu scene away before it hands a level over.
-    BuiltinReal(controller, controller, game::builtin::instance_destroy, kMainMenuGenerator);
+    for (int32_t object : kMenuScene) BuiltinReal(controller, controller, game::builtin::instance_destroy, object);
     Set(controller, var::state, kGameState);
     return byslot;
 }

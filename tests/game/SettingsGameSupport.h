@@ -3,9 +3,10 @@
 // before the first room and again before the first frame, a hook in the
 // controller's End Step each frame (where the tests call the game's scripts
 // as its own code would), the records without the title chime of the start
-// and the report lines the child run hands back.
+// and the menu's ambience, and the report lines the child run hands back.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "tests/game/GameHarness.h"
 #include "tests/game/FrameFactorSupport.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/StandIns.h"
 
 namespace settingsgame {
 
@@ -77,9 +79,12 @@ struct SettingsRun {
             chimePlay_ = harness.sounds.size();
             chimeGain_ = harness.soundChanges.size();
         });
+        // The figures of the menu's scene, which a lost pad's watcher asks after.
+        standins::Use(harness, "tsl_Object_o_PlayerMenu_Create_0");
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance* other) {
             if (self->objectIndex != kMainController) return;
             DropTheChime();
+            DropTheMenuAmbience();
             if (each) each(harness.FramesStarted() - 1, self, other);
         });
         // After the watch above, so a dtr that `each` sets holds from the next frame on.
@@ -100,6 +105,22 @@ struct SettingsRun {
         std::vector<gameharness::BuiltinCall>& changes = harness.soundChanges;
         if (chimeGain_ < changes.size() && changes[chimeGain_].function == "audio_sound_gain")
             changes.erase(changes.begin() + std::ptrdiff_t(chimeGain_));
+    }
+
+    // The menu object plays its ambience loop at every start-up and the
+    // controller keeps its voice's gain: its plays and every change on a
+    // voice it kept are left out.
+    static constexpr double kMenuAmbience = 197;
+    std::vector<double> ambienceVoices_;
+    void DropTheMenuAmbience() {
+        const double voice = script::GetGlobal(game::var::menu_ambient);
+        if (voice > 0 && std::find(ambienceVoices_.begin(), ambienceVoices_.end(), voice) == ambienceVoices_.end())
+            ambienceVoices_.push_back(voice);
+        std::erase_if(harness.sounds, [](const gameharness::SoundStart& s) { return s.sound == kMenuAmbience; });
+        std::erase_if(harness.soundChanges, [this](const gameharness::BuiltinCall& c) {
+            return !c.numbers.empty() &&
+                   std::find(ambienceVoices_.begin(), ambienceVoices_.end(), c.numbers[0]) != ambienceVoices_.end();
+        });
     }
 
     // Runs `frames` frames in a child process; the report it wrote.

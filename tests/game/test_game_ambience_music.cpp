@@ -177,10 +177,12 @@ TEST(AmbienceAndMusicLoading, TheShopsLoopFollowsTheLevelsLoop) {
     run.afterStep = [&run, &reported](int32_t frame, CInstance* c) {
         using namespace script;
         if (frame == 98) {
-            // The loops started and the ones stopped, in order (the child's records).
+            // The loops started from the level on and the ones stopped, in order (the
+            // child's records); the menu's loop of the start-up plays on until the pass stops it.
             std::string loops = "loops";
             for (const gameharness::SoundStart& s : run.harness.sounds)
-                if (s.sound == 9 || s.sound == 39 || s.sound == 197) loops += " " + Num(s.sound) + (s.loop ? " loop" : " once");
+                if (s.frame >= run.enterFrame && (s.sound == 9 || s.sound == 39 || s.sound == 197))
+                    loops += " " + Num(s.sound) + (s.loop ? " loop" : " once");
             run.harness.Report(loops);
             std::string stops = "stopped";
             for (const gameharness::BuiltinCall& call : run.harness.soundChanges)
@@ -196,7 +198,7 @@ TEST(AmbienceAndMusicLoading, TheShopsLoopFollowsTheLevelsLoop) {
                            " fade " + Num(GetGlobal(var::music_fade_out)));
     };
     EXPECT_EQ(run.Run(100),
-              "ambient 39 track shop change 1 fade 1\nloops 9 loop 39 loop\nstopped 9\nstate 1210 ambient 39\n");
+              "ambient 39 track shop change 1 fade 1\nloops 9 loop 39 loop\nstopped 9 197\nstate 1210 ambient 39\n");
 }
 
 // A tournament's first round starts its area's track again even when it is

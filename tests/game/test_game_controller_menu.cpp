@@ -65,6 +65,8 @@ Menu MakeMenu() {
         Set(menu.players[i], var::active, 0);
         Set(menu.players[i], var::xaxis, 0);
         Set(menu.players[i], var::yaxis, 0);
+        // The figure's own step names its unready button; the menu draws it.
+        Set(menu.players[i], var::btn_unready, 0);
         SetGlobal(var::player_gamepad, -1, i);
     }
     return menu;
@@ -83,6 +85,9 @@ struct MenuRun {
 
     MenuRun() {
         gametest::UseGameTable(harness);
+        // The test's own figures are drawn by the menu: they start as a
+        // figure's creation leaves them.
+        standins::Use(harness, "tsl_Object_o_PlayerMenu_Create_0");
         auto held = dtr;
         harness.WatchEvent(game::event::o_MainController_Step_0,
                            [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
@@ -411,6 +416,8 @@ TEST(GameControllerMenu, TheMenuAmbienceFollowsTheSoundVolume) {
         CInstance* self = Controller();
         script::Value r;
         if (frame == kMenuStart) {
+            // The menu object's own loop goes first: the test's voice is the only one playing.
+            script::Builtin(self, self, r, builtin::audio_stop_sound, 197);
             script::Builtin(self, self, r, builtin::audio_play_sound, 197, 20, 1);
             voice = r.Real();
             script::SetGlobal(var::menu_ambient, voice);

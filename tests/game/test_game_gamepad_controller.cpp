@@ -172,7 +172,9 @@ TEST(GameGamepadController, APadThatGoesAwayFreesItsSlotAndItsJoinedMenuSlot) {
                 script::SetOf(generator, var::menu_player, m, i);
                 if (i == 2) menuSlot = m;
             }
+            // A joined player's figure, shown (its creation leaves it hidden).
             script::SetOf(menuSlot, var::active, 1);
+            script::SetOf(menuSlot, var::visible, 1);
             script::SetOf(menuSlot, var::player_number, c.playerNumber);
             script::SetOf(menuSlot, var::player_ready, 1);
             script::SetOf(menuSlot, var::locked, 1);

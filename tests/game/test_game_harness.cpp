@@ -276,8 +276,8 @@ void NoteEndStep(const char* base, CInstance* self) {
 }
 
 // Objects define no End Step of their own: the one their parents define runs for them, one level up (the
-// controller, the service objects it makes and the logo of its first state, the player, a wall's skeleton) or two
-// (breakable roots, through o_Destruct).
+// controller, the service objects it makes, the main menu's scene and the logo of its first state, the player, a
+// wall's skeleton) or two (breakable roots, through o_Destruct).
 TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefinesIt) {
     GameHarness harness;
     gametest::UseGameTable(harness);
@@ -305,18 +305,29 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
               "o_Delta ran for o_MainController\n"
               "o_Delta ran for o_MainMenuGenerator\n"
               "o_Delta ran for o_Player\n"
+              // the menu's figures and the scene's animals, bubbles, dust and shimmers
+              "o_Delta ran for o_PlayerMenu\n"
+              "o_Delta ran for o_chicken1_mm\n"
+              "o_Delta ran for o_chicken2_mm\n"
               // what the player carries, made by its Create
               "o_Delta ran for o_crosshair_red\n"
+              "o_Delta ran for o_duck_mm_running\n"
+              "o_Delta ran for o_fisher_mm\n"
               "o_Delta ran for o_gun\n"
               "o_Delta ran for o_gun_flash\n"
               "o_Delta ran for o_gun_tip\n"
               "o_Delta ran for o_ingame_button\n"
               "o_Delta ran for o_ingame_button_text\n"
               "o_Delta ran for o_logo\n"
+              "o_Delta ran for o_menu_world_dust\n"
               "o_Delta ran for o_music\n"
               "o_Delta ran for o_player_marker\n"
+              "o_Delta ran for o_pond_animals\n"
               "o_Delta ran for o_shadow_player\n"
+              "o_Delta ran for o_text_bubble\n"
+              "o_Delta ran for o_text_bubble2\n"
               "o_Delta ran for o_vibration\n"
+              "o_Delta ran for o_water_shimmer\n"
               "o_LevelObject_Anim ran for o_graveyard_wall_skeleton\n"
               "o_LevelObject_Anim ran for o_swamp_roots\n")
         << harness.output;

@@ -48,6 +48,20 @@ std::string ObjectName(int32_t object) {
 }
 double DrmFree() { return script::GlobalReal(game::var::drm_free.slot); }
 
+// The scene the main menu's object makes in its Create, in its order: each
+// instance as "<before><object><after>".
+std::string MenuScene(const std::string& before, const std::string& after) {
+    const std::pair<const char*, int32_t> scene[] = {
+        {"o_main_menu_background", 1}, {"o_main_menu_stone_bottom", 1}, {"o_pond_animals", 1},
+        {"o_water_shimmer", 17},       {"o_fisher_mm", 1},              {"o_duck_mm_running", 1},
+        {"o_chicken1_mm", 1},          {"o_text_bubble", 1},            {"o_chicken2_mm", 1},
+        {"o_text_bubble2", 1},         {"o_menu_world_dust", 1},        {"o_PlayerMenu", 4}};
+    std::string text;
+    for (const auto& [name, count] : scene)
+        for (int32_t k = 0; k < count; ++k) text += before + name + after;
+    return text;
+}
+
 // ---------------------------------------------------------------------------
 // The hook before the first room's instances
 
@@ -63,13 +77,13 @@ TEST(GeneratedGameHarnessHook, RunsOnceBeforeRoomZerosInstancesAreMadeAndAfterTh
         {"a hook that only looks", false, 0,
          "hook: instances made 0, controllers 0, drm_free 1, seed 0\n"
          "controller Create: drm_free 1, seed 0\n"
-         "frame 0: hook runs 1, made o_MainController at frame -1 o_MainMenuGenerator at frame -1 o_music at frame -1 "
-         "o_vibration at frame -1\n"},
+         "frame 0: hook runs 1, made o_MainController at frame -1 o_MainMenuGenerator at frame -1" +
+             MenuScene(" ", " at frame -1") + " o_music at frame -1 o_vibration at frame -1\n"},
         {"a hook that sets a global, with a seed", true, 99,
          "hook: instances made 0, controllers 0, drm_free 1, seed 99\n"
          "controller Create: drm_free 0, seed 99\n"
-         "frame 0: hook runs 1, made o_MainController at frame -1 o_MainMenuGenerator at frame -1 o_music at frame -1 "
-         "o_vibration at frame -1\n"},
+         "frame 0: hook runs 1, made o_MainController at frame -1 o_MainMenuGenerator at frame -1" +
+             MenuScene(" ", " at frame -1") + " o_music at frame -1 o_vibration at frame -1\n"},
     };
     for (const HookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,8 +287,9 @@ struct LifeCase {
 };
 
 // Made before its Create runs, destroyed before its Destroy event runs; the
-// controller placed by room 0, and the service objects its creation makes,
-// are made before the first frame, the logo of its first state in frame 1.
+// controller placed by room 0, and the service objects its creation makes
+// with the main menu's scene, are made before the first frame, the logo of
+// its first state in frame 1.
 TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAndFrame) {
     const LifeCase cases[] = {
         {"the engine's commands", Make::kCommand, Unmake::kCommand},
@@ -299,6 +314,11 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                 for (int32_t id : gametest::LiveInstances("o_MainController")) labels[id] = "controller";
                 for (const char* service : {"o_MainMenuGenerator", "o_music", "o_vibration"})
                     for (int32_t id : gametest::LiveInstances(service)) labels[id] = "service";
+                // What the menu's object made: every instance after it up to the music player.
+                const std::vector<int32_t> menu = gametest::LiveInstances("o_MainMenuGenerator");
+                const std::vector<int32_t> music = gametest::LiveInstances("o_music");
+                for (const InstanceRecord& r : harness.created)
+                    if (!menu.empty() && !music.empty() && r.id > menu[0] && r.id < music[0]) labels[r.id] = "scene";
             }
             if (frame == 1) {
                 const int32_t object = Object_FindIndex("o_Player");
@@ -328,24 +348,25 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                   "player Create: made record before it\n"
                   "player Destroy: destroyed record before it\n"
                   "made o_MainController controller frame -1\n"
-                  "made o_MainMenuGenerator service frame -1\n"
-                  "made o_music service frame -1\n"
-                  "made o_vibration service frame -1\n"
-                  // the level generator the player's number is read from, standing for the spawning
-                  "made o_LevelGenerator id 100005 frame 1\n"
-                  "made o_Player player frame 1\n"
-                  // what the player's Create makes for it
-                  "made o_gun id 100007 frame 1\n"
-                  "made o_gun_tip id 100008 frame 1\n"
-                  "made o_gun_flash id 100009 frame 1\n"
-                  "made o_ingame_button id 100010 frame 1\n"
-                  "made o_ingame_button_text id 100011 frame 1\n"
-                  "made o_player_marker id 100012 frame 1\n"
-                  "made o_shadow_player id 100013 frame 1\n"
-                  "made o_crosshair_red id 100014 frame 1\n"
-                  "made o_logo logo frame 1\n"
-                  "destroyed o_LevelGenerator id 100005 frame 1\n"
-                  "destroyed o_Player player frame 2\n\n")
+                  "made o_MainMenuGenerator service frame -1\n" +
+                      MenuScene("made ", " scene frame -1\n") +
+                      "made o_music service frame -1\n"
+                      "made o_vibration service frame -1\n"
+                      // the level generator the player's number is read from, standing for the spawning
+                      "made o_LevelGenerator id 100036 frame 1\n"
+                      "made o_Player player frame 1\n"
+                      // what the player's Create makes for it
+                      "made o_gun id 100038 frame 1\n"
+                      "made o_gun_tip id 100039 frame 1\n"
+                      "made o_gun_flash id 100040 frame 1\n"
+                      "made o_ingame_button id 100041 frame 1\n"
+                      "made o_ingame_button_text id 100042 frame 1\n"
+                      "made o_player_marker id 100043 frame 1\n"
+                      "made o_shadow_player id 100044 frame 1\n"
+                      "made o_crosshair_red id 100045 frame 1\n"
+                      "made o_logo logo frame 1\n"
+                      "destroyed o_LevelGenerator id 100036 frame 1\n"
+                      "destroyed o_Player player frame 2\n\n")
             << harness.output;
     }
 }

@@ -64,15 +64,9 @@ void SetCell(CInstance* c, int32_t x, int32_t y, double v) {
 }
 
 // The new level's builder: the real level generator completes the reset;
-// the watch on its Create makes the new players its spawning would bring. The main menu scene has no Create yet,
-// so on the way to the menu the reset is completed when the sweep takes the
-// first player away, and the pass runs once.
-void BuildNextScene(LoadingRun& run) {
-    run.BuildLevelInGenerator();
-    if (run.loadType == 0)
-        run.harness.WatchEvent(game::event::o_Player_Destroy_0,
-                               [](CInstance*, CInstance*) { loadingtest::CompleteReset(runstatetest::Controller()); });
-}
+// the watch on its Create makes the new players its spawning would bring. On
+// the way to the menu the real menu object completes it, and the pass runs once.
+void BuildNextScene(LoadingRun& run) { run.BuildLevelInGenerator(); }
 
 // The level generator's players still there: what the level left is counted without them.
 double GeneratorPlayers(CInstance* c, const LoadingRun& run) {

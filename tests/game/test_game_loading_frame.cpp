@@ -111,10 +111,8 @@ TEST_P(LoadingFrame, ClosesPassesOpensAndHandsOverStepByStep) {
     run.harness.WatchScript(game::row::LoadingState, [seen](CInstance*, CInstance*, int, ScriptValue**) { seen->loadingRan = true; });
     run.harness.WatchScript(game::row::GameState, [seen](CInstance*, CInstance*, int, ScriptValue**) { seen->gameRan = true; });
     run.harness.WatchScript(game::row::MainMenuState, [seen](CInstance*, CInstance*, int, ScriptValue**) { seen->menuRan = true; });
-    run.harness.WatchEvent(game::event::o_Player_Destroy_0, [seen, &c](CInstance*, CInstance*) {
+    run.harness.WatchEvent(game::event::o_Player_Destroy_0, [seen](CInstance*, CInstance*) {
         if (++seen->passes == 1) seen->livesSwept = GetGlobal(var::p_lives, 0);
-        // Stands in for the main menu scene's completion test, inside the pass.
-        if (c.loadType == 0) loadingtest::CompleteReset(runstatetest::Controller());
     });
     run.setUp = [&run](int32_t, CInstance*) {
         levelclosetest::ReadyLevelExit();

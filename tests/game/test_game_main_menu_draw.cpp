@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Surface.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
@@ -85,9 +86,10 @@ void DrawMenuEachFrame(gameharness::GameHarness& harness) {
     });
 }
 
-// A surface of the menu by the variable that holds it.
+// A surface of the menu by the variable that holds it; the room is drawn
+// straight to the window or onto the application surface.
 std::string TargetName(CInstance* m, double target) {
-    if (target < 0) return "room";
+    if (target < 0 || script::Eq(target, Surface_GetApplicationSurface())) return "room";
     if (m) {
         if (script::Eq(target, script::Get(m, var::menu_stone_surf))) return "sign";
         if (script::Eq(target, script::Get(m, var::menu_credits_surf))) return "credits";
@@ -701,6 +703,25 @@ TEST(MainMenuDrawStones, PlacedByPlayerNumberAndBlankWithoutFigure) {
     EXPECT_EQ(run.Run(20),
               "[room] surface sign 209 330\n[room] surface credits 209 350\n[room] surface shadow 209 477\n"
               "[room] surface stone0 91 672\n[room] surface stone1 294 613\n[room] surface stone2 294 613\n");
+}
+
+// A figure its creation has not set up yet (no `active` of its own) is no
+// figure to draw: its stone stays blank, as a gone figure's, and the game
+// goes on.
+TEST(MainMenuDrawStones, AFigureNotSetUpLeavesItsStoneBlank) {
+    MenuDrawRun run;
+    run.only = "room";
+    run.setUp = [](CInstance* m, CInstance*) {
+        using namespace script;
+        Page(m, 0, {"story"});
+        const double bare = BuiltinReal(m, m, builtin::instance_create_depth, 0, 0, 0, kPlayerMenu);
+        Value r;
+        Builtin(m, m, r, builtin::instance_destroy, Get(m, var::menu_player, 3));
+        Set(m, var::menu_player, bare, 3);
+    };
+    EXPECT_EQ(run.Run(20),
+              "[room] surface sign 209 330\n[room] surface credits 209 350\n[room] surface shadow 209 477\n"
+              "[room] surface stone0 91 672\n[room] surface stone1 184 613\n[room] surface stone2 294 613\n");
 }
 
 // Through a level entered by the real start-up: a menu made again, as the

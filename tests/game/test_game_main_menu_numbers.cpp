@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -246,6 +247,9 @@ struct SignRun {
                 sound(ScriptValue_ToReal(*a[0]));
         });
         run.harness.WatchScript(game::row::MainMenuContent, [this](CInstance* self, CInstance*, int, ScriptValue**) {
+            // The menu object's creation writes its first page itself: no rewrite of the sign's.
+            for (const StackTraceRecord* r = StackTrace_Head(); r; r = r->previous)
+                if (r->name && std::strcmp(r->name, "tsl_Script_MainMenuGeneratorCreate") == 0) return;
             rewrites.push_back(std::to_string(steps.size() + 1) + ": on " +
                                (self && self->objectIndex == kMenuObject ? "the menu object" : "another") +
                                ", page " + Num(script::GetGlobal(var::menu_content)) + ", tournament " +

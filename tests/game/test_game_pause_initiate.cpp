@@ -485,8 +485,9 @@ TEST(GamePauseInitiate, EachPausePlaysItsSoundAndOnlyTheFirstMakesTheInventoryIt
     run.afterStep = [&run](int32_t frame, CInstance*) {
         if (frame != 8) return;
         std::string sounds = "sounds";
+        // Without the title chime and the menu's loop of the start-up.
         for (const gameharness::SoundStart& s : run.harness.sounds)
-            if (s.sound != 174)
+            if (s.sound != 174 && s.sound != 197)
                 sounds += " " + std::to_string(s.frame) + ": " + std::to_string(s.sound) + " priority " +
                           Num(s.priority) + (s.loop ? " looping" : "");
         std::string made = "items made in";
