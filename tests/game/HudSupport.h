@@ -44,6 +44,18 @@ inline std::string Describe(const gameharness::DrawCall& d) {
     return line;
 }
 
+// A report's lines, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The draw calls the controller made in a frame, in order, as lines.
 inline std::vector<std::string> ControllerDraws(const gameharness::GameHarness& h, int32_t frame, int32_t controller) {
     std::vector<std::string> lines;

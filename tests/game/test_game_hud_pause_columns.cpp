@@ -196,16 +196,7 @@ struct Case {
 // font), the columns' draws, "after <draw state>".
 using CaseLines = std::map<std::string, std::vector<std::string>>;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using hudtest::Lines;
 
 // The draws of one call of the columns, made from within the controller's GUI draw.
 void DrawColumns(CInstance* c, gameharness::GameHarness& harness) {

@@ -92,16 +92,7 @@ struct Case {
 };
 using CaseLines = std::map<std::string, std::vector<std::string>>;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using hudtest::Lines;
 
 // A text of the players' columns: a label, a count line or the blank label.
 bool ColumnText(const gameharness::DrawCall& d) {

@@ -75,16 +75,7 @@ std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t 
     return lines;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using hudtest::Lines;
 
 struct Case {
     std::string name;
