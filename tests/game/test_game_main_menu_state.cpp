@@ -1,0 +1,2 @@
+// Filled by the main menu's own changes.
+#include <gtest/gtest.h>
