@@ -3,6 +3,7 @@
 // controller of the generated game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -169,6 +170,49 @@ TEST(GameMainMenuNumbers, EachPlatformAndFlagGiveTheirEntryNumbers) {
     }
     EXPECT_EQ(lines["menu object"], kDesktopReset);
     EXPECT_EQ(lines["controller after"], kConsoleReset);
+}
+
+// The numbers and the page texts agree: on every page of a list that the
+// platform's variant offers, the last entry's number is the last text its
+// page writes (the tournament page's grid and the credits' window have no list).
+TEST(GameMainMenuNumbers, EachPagesLastEntryIsTheLastTextItsPageWrites) {
+    // Pages() in its order, by page number.
+    const double kPageOf[] = {0, 7, 9, 1, 8, 2, 3, -1, -1, 6};
+    const struct {
+        double osConsole, drmFree, osType;
+    } variants[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 14}, {1, 0, 21}};
+    controllerstep::StepRun run;
+    run.afterStep = [&run, &kPageOf, &variants](int32_t frame, CInstance* c) {
+        if (frame != 2) return;
+        FakePlatform();
+        CInstance* menu = InstanceHash::Find(gameharness::LiveInstances(kMenuObject).at(0));
+        script::Value r;
+        for (const auto& v : variants) {
+            script::SetGlobal(var::os_console, v.osConsole);
+            script::SetGlobal(var::drm_free, v.drmFree);
+            g_osType = v.osType;
+            script::Script(c, c, r, game::row::MainMenuContentNum);
+            for (size_t k = 0; k < Pages().size(); ++k) {
+                if (kPageOf[k] < 0) continue;
+                double last = -1;
+                for (const VariableRefEntry* entry : Pages()[k]) {
+                    script::Value number;
+                    script::Read(c, entry->slot, *number);
+                    if (number->Kind() == kKindReal) last = std::max(last, ScriptValue_ToReal(*number));
+                }
+                if (last < 0) continue;  // a page this variant does not offer
+                script::SetGlobal(var::menu_content, kPageOf[k]);
+                script::Script(menu, menu, r, game::row::MainMenuContent);
+                const double count = script::Get(menu, var::menu_index_count);
+                if (!script::Eq(count, last))
+                    run.harness.Report("os_console " + Num(v.osConsole) + " drm_free " + Num(v.drmFree) + " os_type " +
+                                       Num(v.osType) + " page " + Num(kPageOf[k]) + ": count " + Num(count) +
+                                       ", last number " + Num(last));
+            }
+        }
+        run.harness.Report("checked");
+    };
+    EXPECT_EQ(run.Run(3), "checked\n");
 }
 
 // In a level entered through the real start-up the controller still holds
