@@ -441,4 +441,55 @@ TEST(GameMainMenuConfirm, EachRunStartsThePlayerSelectionWithItsKindSeedAndDiffi
     RunCases(cases);
 }
 
+// ---------------------------------------------------------------------------
+// A played day: the board's popup, the results cleared, and the request of
+// the build without Steam to the score server named by its setting.
+
+void RecordPost(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    std::string line = "post";
+    for (int i = 0; i < argc; ++i) line += std::string(" ") + (args[i].GetStringText() ? args[i].GetStringText() : "?");
+    g_log.push_back(line);
+    result.SetReal(33);
+}
+
+TEST(GameMainMenuConfirm, APlayedDayOpensTheBoardClearsItsRowsAndAsksTheScoreServer) {
+    setenv("QUILLFRAY_SCORE_SERVER", "http://127.0.0.1:9", 1);
+    auto played = [](double drmFree) {
+        return [drmFree](CInstance* c) {
+            controllerstep::Replace("http_post_string", RecordPost);
+            script::SetGlobal(var::drm_free, drmFree);
+            script::Set(c, var::server_received, 1);
+            script::Set(c, var::daily_played, 1);
+            script::Set(c, var::df_user_id, 77);
+            script::Set(c, var::lb_score_id, -7);
+            for (int32_t i = 0; i < 3; ++i) {
+                script::Set(c, var::daily_size, 10, i);
+                script::Set(c, var::daily_my_pos, 4, i);
+                for (int32_t k = 0; k < 10; ++k) script::Set(c, var::daily_points, 5, script::Element(i, k));
+            }
+            script::Set(c, var::daily_results_ready, 1);
+            script::SetGlobal(var::leaderboard_popup, 2);
+        };
+    };
+    auto board = [](CInstance* c) {
+        double points = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            for (int32_t k = 0; k < 10; ++k) points += script::Get(c, var::daily_points, script::Element(i, k));
+        return Popup(c) + " tab " + Num(script::GetGlobal(var::leaderboard_popup)) + " points " + Num(points) +
+               " size " + Num(script::Get(c, var::daily_size, 2)) + " mine " +
+               Num(script::Get(c, var::daily_my_pos, 2)) + " ready " + Num(script::Get(c, var::daily_results_ready)) +
+               " id " + Num(script::Get(c, var::lb_score_id)) + " state " + Num(script::Get(c, var::state));
+    };
+    const std::vector<Case> cases = {
+        {"without Steam", ConfirmPlayModePage, &var::menu_story_daily, 0, played(1), board,
+         "sound 179; popup texts; post http://127.0.0.1:9/getScore.php type=global&uid=77 | popup 1 1 content 6 "
+         "index 1 h 0 tab 0 points 0 size 0 mine -1 ready 0 id 33 state 1212"},
+        {"Steam not running", ConfirmPlayModePage, &var::menu_story_daily, 0, played(0), board,
+         "sound 179; popup texts | popup 1 1 content 6 index 1 h 0 tab 0 points 0 size 0 mine -1 ready 0 id -7 "
+         "state 1212"},
+    };
+    RunCases(cases);
+    unsetenv("QUILLFRAY_SCORE_SERVER");
+}
+
 }  // namespace menuconfirm
