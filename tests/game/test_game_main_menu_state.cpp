@@ -4,6 +4,7 @@
 // daily entry's guard.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -15,6 +16,8 @@
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
 #include "game/common/MenuScene.h"
+#include "engine/input/InputState.h"
+#include "game/main_menu/MainMenuStateParts.h"
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
@@ -87,6 +90,8 @@ std::string Text(int32_t id) {
 }
 
 void DestroyLogo(CInstance* c) { controllerstep::Call(c, "instance_destroy", {kLogo}); }
+
+CInstance* Controller() { return controllerstep::Controller(); }
 
 CInstance* Figure(int32_t i) { return menuscene::MenuPlayer(menuscene::Generator(), i); }
 
@@ -256,6 +261,200 @@ TEST(GameMainMenuState, TheCursorMovesWithoutWrapAndPassesOverEntries) {
     std::map<std::string, std::string> got = m.Run(int32_t(std::size(cases)) + 12);
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(got["case " + std::to_string(i)], cases[i].expect) << cases[i].name;
+}
+
+void SetText(int32_t id, const char* text) {
+    script::Value v(text);
+    script::WriteGlobal(id, *v);
+}
+
+// The seed editor: the vertical inputs step the digit under its cursor and
+// wrap, leaving the menu cursor; a keypad digit overwrites it once a press
+// (its key's digit, whatever the key typed), also under a lock; the main
+// row's digits and a console build type nothing; confirm on the row cycles
+// the difficulty, opens and closes the editor; closing turns the text into
+// the seed.
+TEST(GameMainMenuState, TheSeedEditorStepsTypesAndConvertsItsDigits) {
+    MenuRun m;
+    size_t soundsBefore = 0;
+    m.before = [&](int32_t step, CInstance* c) {
+        using namespace script;
+        main_menu_state::StateLocals locals;
+        Set(c, var::yaxis, 0);
+        Set(c, var::yaxis_key, 0);
+        Set(c, var::yaxis_key2, 0);
+        Set(c, var::switch_menu_item, 1);
+        soundsBefore = m.heard.size();
+        switch (step) {
+            case 1:
+                DestroyLogo(c);
+                SetGlobal(var::menu_content, 7);
+                SetGlobal(var::menu_index, 0);
+                Set(menuscene::Generator(), var::menu_index_count, 5);
+                SetText(var::seed_text.slot, "000000000");
+                SetGlobal(var::edit_seed, 1);
+                SetGlobal(var::edit_seed_num, 2);
+                SetText(var::edit_seed_symbol.slot, "0");
+                SetText(var::keyboard_lastchar.slot, "q");
+                Set(c, var::yaxis_key2, 1);
+                break;
+            case 2: Set(c, var::yaxis_key2, -1); break;
+            // A key event is seen from the next step on.
+            case 3:
+                SetGlobal(var::edit_seed_num, 8);
+                SetText(var::edit_seed_symbol.slot, "0");
+                Set(c, var::yaxis, -1);
+                Input_OnKeyDown(103, false);  // keypad 7
+                break;
+            case 4: SetGlobal(var::edit_seed_num, 2); break;
+            case 5:  // held through step 5
+                Input_OnKeyUp(103);
+                Input_OnKeyDown(55, false);  // the 7 above the letters
+                break;
+            case 6:
+                Input_OnKeyUp(55);
+                Input_OnKeyDown(100, false);  // keypad 4
+                break;
+            case 7:
+                SetGlobal(var::menu_lock, 1);
+                Input_OnKeyUp(100);
+                Input_OnKeyDown(98, false);
+                break;
+            case 8:
+                SetGlobal(var::menu_lock, 0);
+                SetGlobal(var::os_console, 1);
+                Input_OnKeyUp(98);
+                break;
+            case 9:
+                SetGlobal(var::os_console, 0);
+                SetGlobal(var::edit_seed, 0);
+                SetGlobal(var::menu_story_setting, 0);
+                Set(c, var::difficulty_menu, 2);
+                main_menu_state::ConfirmSeedRow(c, c, locals);
+                break;
+            case 10:
+                main_menu_state::ConfirmSeedRow(c, c, locals);
+                break;
+            case 11:
+                SetGlobal(var::menu_story_setting, 1);
+                SetText(var::seed_text.slot, "000012345");
+                SetGlobal(var::edit_seed_num, 4);
+                main_menu_state::ConfirmSeedRow(c, c, locals);
+                break;
+            case 12: main_menu_state::ConfirmSeedRow(c, c, locals); break;
+            case 13:
+                SetGlobal(var::edit_seed, 1);
+                SetText(var::seed_text.slot, "000000000");
+                main_menu_state::LeaveSeedEditor(c, c, locals);
+                break;
+            case 14:
+                SetGlobal(var::seed_use, 7);
+                main_menu_state::LeaveSeedEditor(c, c, locals);  // closed already: nothing
+                break;
+            default: break;
+        }
+    };
+    m.after = [&](int32_t step, CInstance* c) {
+        using namespace script;
+        if (step > 14) return;
+        std::string line = Text(var::seed_text.slot) + " '" + Text(var::edit_seed_part.slot) + "' " +
+                           Text(var::edit_seed_symbol.slot) + " i" + Num(GetGlobal(var::menu_index)) + " e" +
+                           Num(GetGlobal(var::edit_seed)) + " d" + Num(Get(c, var::difficulty_menu)) + " s" +
+                           Num(GetGlobal(var::seed_use));
+        if (m.heard.size() == soundsBefore) line += " -";
+        for (size_t i = soundsBefore; i < m.heard.size(); ++i) line += " " + m.heard[i].substr(m.heard[i].find(':') + 1);
+        m.Report("seed " + std::to_string(step) + " = " + line);
+    };
+    std::map<std::string, std::string> got = m.Run(24);
+    const std::vector<std::string> expect = {
+        "009000000 '00' 9 i0 e1",  "000000000 '00' 0 i0 e1",  "000000001 '00000000' 1 i0 e1",
+        "007000001 '00' 7 i0 e1",  "007000001 '00' 7 i0 e1",  "007000001 '00' 7 i0 e1",
+        "004000001 '00' 4 i0 e1",  "004000001 '00' 4 i0 e1",  "004000001 '00' 4 i0 e0",
+        "004000001 '00' 4 i0 e0",  "000012345 '0000' 1 i0 e1", "000012345 '0000' 1 i0 e0",
+        "000000000 '0000' 1 i0 e0", "000000000 '0000' 1 i0 e0",
+    };
+    const std::vector<std::string> tail = {" d1 s", " d1 s", " d1 s", " d1 s", " d1 s", " d1 s", " d1 s",
+                                           " d1 s", " d0 s", " d1 s", " d1 s", " d1 s12345", " d1 s0", " d1 s7"};
+    const std::vector<std::string> sounds = {" 180", " 180", " 180", " 180", " -",   " -",   " 180",
+                                             " -",   " 180", " 180", " 179", " 179", " -",   " -"};
+    for (size_t i = 0; i < expect.size(); ++i) {
+        const std::string line = got["seed " + std::to_string(i + 1)];
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        EXPECT_EQ(line.substr(0, line.find(" d")), expect[i]);
+        EXPECT_NE(line.find(tail[i]), std::string::npos) << line;
+        EXPECT_TRUE(line.size() >= sounds[i].size() &&
+                    line.compare(line.size() - sounds[i].size(), sounds[i].size(), sounds[i]) == 0)
+            << line;
+    }
+}
+
+// The credits rise 0.4 x dtr a step, stand still under a lock, and after a
+// block has risen by its length the next begins at 90, the last followed by
+// the first; the daily entry is left for the seeded one while no seed has come.
+TEST(GameMainMenuState, TheCreditsScrollBlockByBlockAndTheDailyEntryIsGuarded) {
+    for (double dtr : {1.0, 2.0}) {
+        SCOPED_TRACE("dtr " + Num(dtr));
+        MenuRun m(dtr);
+        std::string resets, texts;
+        double last = 0;
+        m.run.harness.WatchScript(game::row::CreditsText, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+            // The credits window draws its block every frame (mode 0); the scroll only measures.
+            if (argc > 1 && ScriptValue_ToReal(*a[1]) == 0) return;
+            texts += " (" + (argc > 0 ? Num(ScriptValue_ToReal(*a[0])) : std::string("-")) + "," +
+                     (argc > 1 ? Num(ScriptValue_ToReal(*a[1])) : std::string("-")) + ")";
+        });
+        m.before = [&](int32_t step, CInstance* c) {
+            using namespace script;
+            if (step == 1) {
+                DestroyLogo(c);
+                SetGlobal(var::menu_content, 5);
+                Set(menuscene::Generator(), var::credits_can_move, 1);
+                SetGlobal(var::credits_move, 90);
+                SetGlobal(var::credits_move_y, 100);
+                SetGlobal(var::credits_move_number, 22);
+                SetGlobal(var::credits_move_number_max, 23);
+            }
+            SetGlobal(var::menu_lock, step == 10 ? 1 : 0);
+            last = GetGlobal(var::credits_move);
+        };
+        m.after = [&](int32_t step, CInstance*) {
+            using namespace script;
+            const double now = GetGlobal(var::credits_move);
+            if (step == 10) m.Report("locked = " + Num(now - last));
+            if (step == 3) m.Report("rise = " + Num(last - now));
+            if (Eq(now, 90))
+                resets += " " + std::to_string(step) + ":" + Num(GetGlobal(var::credits_move_number)) + "@" +
+                          Num(std::round(last * 1000) / 1000);
+            if (step == int32_t(520 / dtr)) m.Report("resets =" + resets), m.Report("texts =" + texts);
+            if (step == int32_t(520 / dtr)) {
+                // The guard: the cursor on the daily entry goes to the seeded one before the seed,
+                // whatever the tutorial flag; with the seed it stays.
+                std::string guard;
+                const double cases[][3] = {{0, 0, 3}, {0, 1, 3}, {1, 0, 3}, {1, 1, 3}, {0, 0, 4}};
+                main_menu_state::StateLocals locals;
+                SetGlobal(var::menu_content, 7);
+                for (const auto& k : cases) {
+                    Set(Controller(), var::server_received, k[0]);
+                    SetGlobal(var::tutorial, k[1]);
+                    SetGlobal(var::menu_index, k[2]);
+                    main_menu_state::DailyEntryGuard(Controller(), Controller(), locals);
+                    guard += " " + Num(GetGlobal(var::menu_index));
+                }
+                SetGlobal(var::menu_content, 8);
+                Set(Controller(), var::server_received, 0);
+                SetGlobal(var::menu_index, 3);
+                main_menu_state::DailyEntryGuard(Controller(), Controller(), locals);
+                m.Report("guard =" + guard + " other page " + Num(GetGlobal(var::menu_index)));
+            }
+        };
+        std::map<std::string, std::string> got = m.Run(int32_t(520 / dtr) + 12);
+        EXPECT_EQ(got["rise"], Num(0.4 * dtr));
+        EXPECT_EQ(got["locked"], "0");
+        // 100 pixels at 0.4 x dtr a step, one step later the next block (the lock held one step).
+        EXPECT_EQ(got["resets"], dtr == 1 ? "252:23@-10 503:0@-10" : "127:23@-10 253:0@-10");
+        EXPECT_EQ(got["texts"], "(23,1) (0,1)");
+        EXPECT_EQ(got["guard"], "2 2 3 3 4 other page 3");
+    }
 }
 
 }  // namespace menustate
