@@ -458,3 +458,48 @@ TEST(GameMainMenuState, TheCreditsScrollBlockByBlockAndTheDailyEntryIsGuarded) {
 }
 
 }  // namespace menustate
+
+namespace menustate {
+
+// Through the whole step: Enter on the main page's options entry sends the
+// sign down and brings the options page up with its cursor on the top entry;
+// Enter on the options page's back entry brings the main page back with the
+// cursor on the options entry.
+TEST(GameMainMenuState, AConfirmCarriesTheMenuToItsPageAndBack) {
+    MenuRun m;
+    m.before = [&m](int32_t step, CInstance* c) {
+        using namespace script;
+        if (step == 1) {
+            // The title logo gone and the sign in its place, as after the first rise.
+            DestroyLogo(c);
+            SetGlobal(var::stone_down, 0);
+            Set(c, var::stone_move_up, 0);
+            Set(c, var::stone_speed, 3);
+        }
+        if (step == 120) {
+            m.Report("before = " + Num(GetGlobal(var::menu_content)) + " lock " + Num(GetGlobal(var::menu_lock)));
+            SetGlobal(var::menu_index, Get(c, var::menu_main_options));
+            Set(c, var::key_action2, 1);
+        }
+        if (step == 220) {
+            SetGlobal(var::menu_index, Get(c, var::menu_options_back));
+            Set(c, var::key_action2, 1);
+        }
+    };
+    m.after = [&m](int32_t step, CInstance*) {
+        using namespace script;
+        if (step == 200 || step == 300)
+            m.Report("at " + std::to_string(step) + " = page " + Num(GetGlobal(var::menu_content)) + " cursor " +
+                     Num(GetGlobal(var::menu_index)) + " lock " + Num(GetGlobal(var::menu_lock)));
+        if (step == 300) m.Report("heard = " + m.Heard());
+    };
+    std::map<std::string, std::string> lines = m.Run(320);
+    EXPECT_EQ(lines["before"], "0 lock 0");
+    EXPECT_EQ(lines["at 200"], "page 1 cursor 0 lock 0");
+    EXPECT_EQ(lines["at 300"], "page 0 cursor 3 lock 0");
+    // The title's chime at the start; each confirm's sound, and the sign's
+    // rise 36 steps later, when the page is swapped.
+    EXPECT_EQ(lines["heard"], "0:174 120:179 156:177 220:179 256:177");
+}
+
+}  // namespace menustate
