@@ -302,4 +302,202 @@ TEST(GameMainMenuInput, BackReturnsToTheOpenersEntryClosesPopupsAndPointsAtQuit)
     EXPECT_EQ(lines["no press"], "1 | ");
 }
 
+// ---------------------------------------------------------------------------
+// Right and left
+
+enum Push { kRight, kLeft, kBoth, kFigureRight, kGateShut };
+
+struct ValueCase {
+    const char* name;
+    double page, index;
+    const VariableRefEntry* value;  // global
+    int32_t element;
+    double start;
+    Push push;
+    const char* expected;  // value | calls
+};
+
+void Pushing(CInstance* c, Push push) {
+    using namespace script;
+    Set(c, var::switch_menu_item_x, push == kGateShut ? 0 : 1);
+    if (push == kRight || push == kGateShut) Set(c, var::xaxis_key2, 1);
+    if (push == kLeft) Set(c, var::xaxis, -1);
+    if (push == kBoth) Set(c, var::xaxis_key, 1);
+    if (CInstance* f = Figure(0); f && push == kBoth) Set(f, var::xaxis, -1);
+    if (CInstance* f = Figure(1); f && push == kFigureRight) Set(f, var::xaxis, 1);
+}
+
+// Each option's step at its ends (wrapping, stopping, toggling), applied,
+// rewritten and heard also where it did not move; the entries without a value
+// and the pages without options do nothing; the tournament's column, the play
+// mode's top entry and the seed cursor move silently at their ends.
+TEST(GameMainMenuInput, RightAndLeftStepTheSelectedValue) {
+    const ValueCase cases[] = {
+        {"display right at 5", 2, 0, &var::menu_general_index, 0, 5, kRight, "0 | apply 0, texts, sound 180"},
+        {"display left at 0", 2, 0, &var::menu_general_index, 0, 0, kLeft, "5 | apply 0, texts, sound 180"},
+        {"fps right at 1", 2, 1, &var::menu_general_index, 1, 1, kRight, "0 | apply 1, texts, sound 180"},
+        {"fps left at 0", 2, 1, &var::menu_general_index, 1, 0, kLeft, "1 | apply 1, texts, sound 180"},
+        {"shake right at 0", 2, 2, &var::menu_general_index, 2, 0, kRight, "2 | apply 2, texts, sound 180"},
+        {"shake right at 2", 2, 2, &var::menu_general_index, 2, 2, kRight, "0 | apply 2, texts, sound 180"},
+        {"shake left at 1", 2, 2, &var::menu_general_index, 2, 1, kLeft, "0 | apply 2, texts, sound 180"},
+        {"shake left at 0", 2, 2, &var::menu_general_index, 2, 0, kLeft, "2 | apply 2, texts, sound 180"},
+        {"sound right at 7", 2, 3, &var::menu_general_index, 3, 7, kRight, "8 | apply 3, texts, sound 180"},
+        {"sound left at 0", 2, 3, &var::menu_general_index, 3, 0, kLeft, "0 | apply 3, texts, sound 180"},
+        {"music right at 20", 2, 4, &var::menu_general_index, 4, 20, kRight, "20 | apply 4, texts, sound 180"},
+        {"no mouse right at 1", 3, 0, &var::menu_controls_index, 0, 1, kRight, "0 | apply 5, texts, sound 180"},
+        {"vibrate left at 0", 3, 1, &var::menu_controls_index, 1, 0, kLeft, "1 | apply 6, texts, sound 180"},
+        {"crosshair left at 0", 3, 2, &var::menu_controls_index, 2, 0, kLeft, "7 | apply 7, texts, sound 180"},
+        {"crosshair right at 7", 3, 2, &var::menu_controls_index, 2, 7, kRight, "0 | apply 7, texts, sound 180"},
+        {"language left at 0", 6, 0, &var::lan_number, NoArrayIndex, 0, kLeft,
+         "10 | apply 9, reload, texts, sound 180"},
+        {"language right at 10", 6, 0, &var::lan_number, NoArrayIndex, 10, kRight,
+         "0 | apply 9, reload, texts, sound 180"},
+        {"aim 1 right at 4", 6, 1, &var::autoaim, 0, 4, kRight, "5 | texts, sound 180"},
+        {"aim 3 left at 0", 6, 3, &var::autoaim, 2, 0, kLeft, "0 | texts, sound 180"},
+        {"aim 4 right at 10", 6, 4, &var::autoaim, 3, 10, kRight, "10 | texts, sound 180"},
+        {"items right at 4", 6, 5, &var::items_effect, NoArrayIndex, 4, kRight, "4 | texts, sound 180"},
+        {"items left at 2", 6, 5, &var::items_effect, NoArrayIndex, 2, kLeft, "1 | texts, sound 180"},
+        {"video back entry", 2, 5, &var::menu_general_index, 0, 3, kRight, "3 | "},
+        {"game back entry", 6, 6, &var::items_effect, NoArrayIndex, 2, kLeft, "2 | "},
+        {"controls keyboard entry", 3, 3, &var::menu_controls_index, 2, 3, kRight, "3 | "},
+        {"main page", 0, 0, &var::menu_general_index, 0, 3, kRight, "3 | "},
+        {"options page", 1, 0, &var::menu_general_index, 0, 3, kLeft, "3 | "},
+        {"credits page", 5, 0, &var::menu_general_index, 0, 3, kRight, "3 | "},
+        {"other page", 8, 0, &var::menu_general_index, 0, 3, kRight, "3 | "},
+        {"gate shut", 2, 0, &var::menu_general_index, 0, 3, kGateShut, "3 | "},
+        {"a figure's push", 2, 0, &var::menu_general_index, 0, 2, kFigureRight, "3 | apply 0, texts, sound 180"},
+        // Right acts first, then left: 20 stays 20, then 19 (the other order would give 20).
+        {"right and left at once", 2, 3, &var::menu_general_index, 3, 20, kBoth,
+         "19 | apply 3, texts, sound 180, apply 3, texts, sound 180"},
+        {"story seed half", 7, 0, &var::menu_story_setting, NoArrayIndex, 0, kRight, "1 | sound 178"},
+        {"story seed half again", 7, 0, &var::menu_story_setting, NoArrayIndex, 1, kRight, "1 | "},
+        {"story difficulty half", 7, 0, &var::menu_story_setting, NoArrayIndex, 1, kLeft, "0 | sound 178"},
+        {"story below the top", 7, 1, &var::menu_story_setting, NoArrayIndex, 0, kRight, "0 | "},
+    };
+    MenuInputRun m;
+    for (const ValueCase& v : cases) {
+        m.cases.push_back({v.name,
+                           [&v](CInstance*) {
+                               OnPage(v.page, v.index);
+                               script::SetGlobal(*v.value, v.start, v.element);
+                           },
+                           [&v](CInstance* c) { Pushing(c, v.push); },
+                           [&v](CInstance*) { return ShowGlobal(*v.value, v.element); }});
+    }
+    // The tournament page: its column, whatever the page's entries.
+    struct Column {
+        const char* name;
+        double start;
+        Push push;
+        const char* expected;  // column cursor | calls
+    };
+    const Column columns[] = {
+        {"column right at 2", 2, kRight, "2 1 | "},
+        {"column right at 1", 1, kRight, "2 1 | sound 178"},
+        {"column left at 0", 0, kLeft, "0 1 | "},
+        {"column left at 1", 1, kLeft, "0 1 | sound 178"},
+    };
+    for (const Column& k : columns)
+        m.cases.push_back({k.name,
+                           [&k](CInstance*) {
+                               OnPage(4, 1);
+                               script::SetOf(kMenuObject, var::menu_tournament, 1);
+                               script::SetGlobal(var::menu_row_index, k.start);
+                           },
+                           [&k](CInstance* c) { Pushing(c, k.push); },
+                           [](CInstance*) { return ShowGlobal(var::menu_row_index) + " " + ShowGlobal(var::menu_index); }});
+    // The seed cursor while the editor is open.
+    struct Seed {
+        const char* name;
+        double start;
+        Push push;
+        const char* expected;  // cursor symbol part setting | calls
+    };
+    const Seed seeds[] = {
+        {"seed cursor right at 3", 3, kRight, "4 '4' '0123' 1 | sound 178"},
+        {"seed cursor right at 8", 8, kRight, "8 'x' 'y' 1 | "},
+        {"seed cursor left at 5", 5, kLeft, "4 '4' '0123' 1 | sound 178"},
+        {"seed cursor left at 0", 0, kLeft, "0 'x' 'y' 1 | "},
+    };
+    for (const Seed& k : seeds)
+        m.cases.push_back({k.name,
+                           [&k](CInstance* c) {
+                               OnPage(7, 0);
+                               script::SetGlobal(var::menu_story_setting, 1);
+                               script::Value text("012345678"), x("x"), y("y");
+                               script::WriteGlobal(var::seed_text.slot, text.Get());
+                               script::WriteGlobal(var::edit_seed_symbol.slot, x.Get());
+                               script::WriteGlobal(var::edit_seed_part.slot, y.Get());
+                               script::SetGlobal(var::edit_seed_num, k.start);
+                               (void)c;
+                           },
+                           [&k](CInstance* c) {
+                               script::SetGlobal(var::edit_seed, 1);
+                               Pushing(c, k.push);
+                           },
+                           [](CInstance*) {
+                               return ShowGlobal(var::edit_seed_num) + " " + ShowGlobal(var::edit_seed_symbol) + " " +
+                                      ShowGlobal(var::edit_seed_part) + " " + ShowGlobal(var::menu_story_setting);
+                           }});
+    std::map<std::string, std::string> lines = m.Run();
+    for (const ValueCase& v : cases) EXPECT_EQ(lines[v.name], v.expected) << v.name;
+    for (const Column& k : columns) EXPECT_EQ(lines[k.name], k.expected) << k.name;
+    for (const Seed& k : seeds) EXPECT_EQ(lines[k.name], k.expected) << k.name;
+}
+
+// The challenges page: the challenge goes round from 0 to the highest and
+// back, and its ten icons are read afresh from the record of completed
+// challenges under "<challenge>_<icon>" (an icon it has no entry for reads
+// undefined); below the top entry nothing moves.
+TEST(GameMainMenuInput, TheChallengeGoesRoundWithItsIcons) {
+    struct ChallengeCase {
+        const char* name;
+        double index, start;
+        Push push;
+        const char* expected;  // challenge (as max or number) icons | calls
+    };
+    const ChallengeCase cases[] = {
+        {"left at 0", 0, 0, kLeft, "max 2 0 1 2 0 1 2 0 1 2 | sound 180"},
+        {"right at max", 0, -1, kRight, "0 1 2 0 1 2 0 1 2 u u | sound 180"},
+        {"right at 0", 0, 0, kRight, "1 u u u u u u u u u u | sound 180"},
+        {"below the top", 1, 0, kRight, "0 9 9 9 9 9 9 9 9 9 9 | "},
+    };
+    MenuInputRun m;
+    for (const ChallengeCase& k : cases)
+        m.cases.push_back({k.name,
+                           [&k](CInstance* c) {
+                               using namespace script;
+                               OnPage(9, k.index);
+                               const double top = GetGlobal(var::challenge_max);
+                               SetGlobal(var::challenge, k.start < 0 ? top : k.start);
+                               Value map, r;
+                               ReadGlobal(var::challenges_completed.slot, *map);
+                               Builtin(c, c, r, game::builtin::ds_map_clear, map);
+                               // The highest challenge's icons 2 0 1 2 ..., challenge 0's first eight 1 2 0 ...
+                               for (int32_t i = 0; i < 10; ++i) {
+                                   const std::string high = Num(top) + "_" + std::to_string(i);
+                                   Builtin(c, c, r, game::builtin::ds_map_replace, map, high.c_str(),
+                                           double((i + 2) % 3));
+                                   if (i < 8)
+                                       Builtin(c, c, r, game::builtin::ds_map_replace, map,
+                                               ("0_" + std::to_string(i)).c_str(), double((i + 1) % 3));
+                               }
+                               for (int32_t i = 0; i < 10; ++i) SetOf(kMenuObject, var::challenge_icon, 9, i);
+                           },
+                           [&k](CInstance* c) { Pushing(c, k.push); },
+                           [](CInstance*) {
+                               using namespace script;
+                               const double at = GetGlobal(var::challenge);
+                               std::string text = Eq(at, GetGlobal(var::challenge_max)) ? "max" : Num(at);
+                               for (int32_t i = 0; i < 10; ++i) {
+                                   Value icon;
+                                   ReadOf(kMenuObject, var::challenge_icon.slot, *icon, i);
+                                   text += " " + Show(icon.Get());
+                               }
+                               return text;
+                           }});
+    std::map<std::string, std::string> lines = m.Run();
+    for (const ChallengeCase& k : cases) EXPECT_EQ(lines[k.name], k.expected) << k.name;
+}
+
 }  // namespace menuinput
