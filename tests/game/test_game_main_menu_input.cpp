@@ -154,8 +154,8 @@ struct MenuInputRun {
     void AfterStep(CInstance* c) {
         using namespace script;
         if (!Eq(Get(c, var::state), game::row::MainMenuState)) return;
-        if (next == 0 && !gametest::RowHasCode(game::row::MainMenuState)) {
-            // The title logo goes as the state's own step would take it.
+        if (next == 0) {
+            // The title logo goes at once, as the state's own step takes it when the view has come down.
             Value r;
             Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
         }
@@ -293,12 +293,29 @@ TEST(GameMainMenuInput, BackReturnsToTheOpenersEntryClosesPopupsAndPointsAtQuit)
                            script::Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
                            return text;
                        }});
+    // The seed editor open: back closes it and turns its text into the seed, and stays on the page.
+    m.cases.push_back({"seed editor",
+                       [](CInstance*) {
+                           OnPage(7, 0);
+                           script::Value text("000012345");
+                           script::WriteGlobal(var::seed_text.slot, text.Get());
+                           script::SetGlobal(var::seed_use, 7);
+                       },
+                       [](CInstance* c) {
+                           script::SetGlobal(var::edit_seed, 1);
+                           script::Set(c, var::key_back2, 1);
+                       },
+                       [](CInstance*) {
+                           return ShowGlobal(var::menu_content) + " " + ShowGlobal(var::menu_index) + " " +
+                                  ShowGlobal(var::edit_seed) + " " + ShowGlobal(var::seed_use);
+                       }});
     // Without a press nothing happens.
     m.cases.push_back({"no press", [](CInstance*) { OnPage(2, 1); }, nullptr,
                        [](CInstance*) { return ShowGlobal(var::menu_index); }});
     std::map<std::string, std::string> lines = m.Run();
     for (const BackCase& b : cases) EXPECT_EQ(lines[b.name], b.expected) << b.name;
     EXPECT_EQ(lines["under the logo"], "1 1 | ");
+    EXPECT_EQ(lines["seed editor"], "7 0 0 12345 | sound 178");
     EXPECT_EQ(lines["no press"], "1 | ");
 }
 
