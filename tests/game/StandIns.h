@@ -233,6 +233,15 @@ inline void PlayerMenuCreate(CInstance* self, CInstance* other) {
     script::Set(self, game::var::locked_old, 0);
 }
 
+// The custom characters' texts in the current language: counts its calls,
+// so a test sees each language change that asked for them.
+inline int32_t g_reloadCustomDesCalls = 0;
+inline ScriptValue* ReloadCustomDes(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0);
+    ++g_reloadCustomDesCalls;
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -255,6 +264,7 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Object_o_PlayerMenu_Create_0", nullptr, PlayerMenuCreate, "the menu figures (issue 95)"},
+    {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
