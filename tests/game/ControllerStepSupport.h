@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,17 @@ struct StepRun {
         return harness.report;
     }
 };
+
+// A report's "key = value" lines by key; other lines are left out.
+inline std::map<std::string, std::string> Lines(const std::string& report) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos) lines[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    return lines;
+}
 
 // Puts a routine of the test's in place of a built-in of the running game.
 inline void Replace(const char* name, BuiltinRoutine routine, BuiltinRoutine* original = nullptr) {

@@ -31,15 +31,7 @@ using controllerstep::Num;
 constexpr int32_t kMenuObject = 863;  // o_MainMenuGenerator
 constexpr int32_t kLogo = 853;        // o_logo
 
-std::map<std::string, std::string> Lines(const std::string& report) {
-    std::map<std::string, std::string> lines;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        const size_t eq = line.find(" = ");
-        if (eq != std::string::npos) lines[line.substr(0, eq)] = line.substr(eq + 3);
-    }
-    return lines;
-}
+using controllerstep::Lines;
 
 CInstance* Figure(int32_t i) { return menuscene::MenuPlayer(menuscene::Generator(), i); }
 

@@ -94,15 +94,7 @@ void FakePlatform() {
     if (index >= 0) g_BuiltinVariables[index].getter = TestOsType;
 }
 
-std::map<std::string, std::string> Lines(const std::string& report) {
-    std::map<std::string, std::string> lines;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        const size_t eq = line.find(" = ");
-        if (eq != std::string::npos) lines[line.substr(0, eq)] = line.substr(eq + 3);
-    }
-    return lines;
-}
+using controllerstep::Lines;
 
 // The numberings of the table, page by page (main | play mode | challenges |
 // options | other | video and audio | controls | tournament | credits | game settings).
