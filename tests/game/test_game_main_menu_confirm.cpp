@@ -492,4 +492,43 @@ TEST(GameMainMenuConfirm, APlayedDayOpensTheBoardClearsItsRowsAndAsksTheScoreSer
     unsetenv("QUILLFRAY_SCORE_SERVER");
 }
 
+// The played day's request, sent for real: the score server named by its
+// setting gets the global board's request for the player's id, and the
+// controller keeps the request's id.
+TEST(GameMainMenuConfirm, APlayedDaysRequestReachesTheScoreServer) {
+    httptest::LocalHttpServer server;
+    ASSERT_TRUE(server.Start());
+    httptest::ScriptedResponse ok;
+    ok.body = "[]";
+    server.Respond("/", ok);
+    CurlHttpTransport transport;
+    HTTP_SetTransport(&transport);
+    gametest::EnvSetting address("QUILLFRAY_SCORE_SERVER", server.Url("").c_str());
+    controllerstep::StepRun run;
+    run.afterStep = [&run](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame != 2) return;
+        SetGlobal(var::drm_free, 1);
+        Set(c, var::server_received, 1);
+        Set(c, var::daily_played, 1);
+        Set(c, var::df_user_id, 77);
+        Set(c, var::lb_score_id, -7);
+        SetGlobal(var::menu_content, 7);
+        SetGlobal(var::menu_index, Get(c, var::menu_story_daily));
+        main_menu_state::StateLocals locals;
+        main_menu_state::ConfirmPlayModePage(c, c, locals);
+        run.harness.Report("id " + std::string(Get(c, var::lb_score_id) >= 0 ? "a request's" : "none"));
+    };
+    const size_t before = server.RequestCount();
+    EXPECT_EQ(run.Run(4), "id a request's\n");
+    EXPECT_TRUE(server.WaitForRequests(before + 1, 2000));
+    const std::vector<httptest::ReceivedRequest> got = server.Requests();
+    ASSERT_EQ(got.size(), before + 1);
+    EXPECT_EQ(got.back().method, "POST");
+    EXPECT_EQ(got.back().target, "/getScore.php");
+    EXPECT_EQ(got.back().body, "type=global&uid=77");
+    HTTP_SetTransport(nullptr);
+    server.Stop();
+}
+
 }  // namespace menuconfirm
