@@ -531,4 +531,55 @@ TEST(GameMainMenuConfirm, APlayedDaysRequestReachesTheScoreServer) {
     server.Stop();
 }
 
+// On the way into the play mode page after a played day, the story entry
+// asks the seed server again once less than a second of the countdown is
+// left (or it is long past); with a second or more left, or the day not
+// played, it asks nothing.
+std::vector<std::string> g_gets;
+void RecordGet(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    g_gets.push_back(argc > 0 && args[0].GetStringText() ? args[0].GetStringText() : "?");
+    result.SetReal(41);
+}
+
+TEST(GameMainMenuConfirm, TheStoryEntryAsksForTheNextDaysSeedOnceItsCountdownHasRunOut) {
+    struct Case {
+        const char* name;
+        double played, secondsLeft;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"half a second left", 1, 0.5, "asked https://seeds.test/seed.php, request 41"},
+        {"a second and a half left", 1, 1.5, "asked nothing, request -3"},
+        {"long past", 1, -3600, "asked https://seeds.test/seed.php, request 41"},
+        {"the day not played", 0, 0.5, "asked nothing, request -3"},
+    };
+    controllerstep::StepRun run;
+    run.afterStep = [&run, &cases](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame != 2) return;
+        controllerstep::Replace("http_get", RecordGet);
+        Value url;
+        url->SetString("https://seeds.test/seed.php");
+        WriteGlobal(var::seed_server_url.slot, *url);
+        for (const Case& k : cases) {
+            g_gets.clear();
+            SetGlobal(var::menu_content, 0);
+            SetGlobal(var::menu_index, Get(c, var::menu_main_story));
+            Set(c, var::server_received, 1);
+            Set(c, var::daily_played, k.played);
+            Set(c, var::server_seed_map, -3);
+            Set(c, var::current_time_now, BuiltinReal(c, c, game::builtin::get_timer));
+            Set(c, var::server_new_daily_in, k.secondsLeft * 1000000);
+            main_menu_state::StateLocals locals;
+            main_menu_state::ConfirmMainPage(c, c, locals);
+            run.harness.Report(std::string(k.name) + ": asked " + (g_gets.empty() ? "nothing" : g_gets[0]) +
+                               ", request " + Num(Get(c, var::server_seed_map)));
+            SetGlobal(var::menu_lock, 0);  // the page change under way is not this case's
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(3), expected);
+}
+
 }  // namespace menuconfirm
