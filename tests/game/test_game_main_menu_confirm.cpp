@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code/BuiltinVariables.h"
 #include "engine/code/Calls.h"
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
@@ -575,6 +576,65 @@ TEST(GameMainMenuConfirm, TheStoryEntryAsksForTheNextDaysSeedOnceItsCountdownHas
             run.harness.Report(std::string(k.name) + ": asked " + (g_gets.empty() ? "nothing" : g_gets[0]) +
                                ", request " + Num(Get(c, var::server_seed_map)));
             SetGlobal(var::menu_lock, 0);  // the page change under way is not this case's
+        }
+    };
+    std::string expected;
+    for (const Case& k : cases) expected += std::string(k.name) + ": " + k.expected + "\n";
+    EXPECT_EQ(run.Run(3), expected);
+}
+
+// On the console whose boards are its own service, a played day's board asks
+// the service for the day's scores, at most once in its 20-second cool-down,
+// and keeps the rows it has while the cool-down runs; one wait object counts
+// the cool-down down.
+std::vector<std::string> g_serviceCalls;
+void RecordServiceCall(ScriptValue& result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    std::string line = "scores";
+    for (int i = 0; i < argc; ++i) line += " " + Num(args[i].Kind() == kKindReal ? args[i].real : -99);
+    g_serviceCalls.push_back(line);
+    result.SetReal(0);
+}
+bool ConsolePlatform(CInstance*, int32_t, ScriptValue& result) {
+    result.SetReal(21);
+    return true;
+}
+
+TEST(GameMainMenuConfirm, OnTheConsoleAPlayedDaysBoardAsksItsServiceOnceACoolDown) {
+    struct Case {
+        const char* name;
+        double timer;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the cool-down over", 0, "scores 5 3 1 10, timer 1200, size 0, waits 1"},
+        {"the cool-down running", 300, "no call, timer 300, size 10, waits 1"},
+    };
+    controllerstep::StepRun run;
+    run.afterStep = [&run, &cases](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (frame != 2) return;
+        controllerstep::Replace("switch_leaderboard_get_scores", RecordServiceCall);
+        const int32_t platform = Variable_BuiltIn_Find("os_type");
+        if (platform >= 0) g_BuiltinVariables[platform].getter = ConsolePlatform;
+        SetGlobal(var::os_console, 1);
+        SetGlobal(var::drm_free, 0);
+        for (const Case& k : cases) {
+            g_serviceCalls.clear();
+            Set(c, var::server_received, 1);
+            Set(c, var::daily_played, 1);
+            Set(c, var::switch_acc, 5);
+            Set(c, var::server_weekday, 3);
+            Set(c, var::switch_leaderboard_timer, k.timer);
+            for (int32_t i = 0; i < 3; ++i) Set(c, var::daily_size, 10, i);
+            SetGlobal(var::menu_content, 7);
+            SetGlobal(var::menu_index, Get(c, var::menu_story_daily));
+            main_menu_state::StateLocals locals;
+            main_menu_state::ConfirmPlayModePage(c, c, locals);
+            run.harness.Report(std::string(k.name) + ": " +
+                               (g_serviceCalls.empty() ? std::string("no call") : g_serviceCalls[0]) + ", timer " +
+                               Num(Get(c, var::switch_leaderboard_timer)) + ", size " +
+                               Num(Get(c, var::daily_size, 2)) + ", waits " +
+                               std::to_string(gameharness::LiveInstances(870).size()));  // o_SwitchLeaderboardWait
         }
     };
     std::string expected;
