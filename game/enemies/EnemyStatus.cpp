@@ -4,6 +4,7 @@
 // by the step's own frame-time factor.
 #include <algorithm>
 
+#include "engine/room/InstanceBuiltins.h"
 #include "game/enemies/EnemyStepParts.h"
 
 namespace enemies_status {
@@ -19,7 +20,6 @@ constexpr double kUnfreezeSound = 392;
 constexpr double kUnfreezeSoundsPerFrame = 2;
 constexpr double kBlinkingShadow = 1881;  // kind 27's shadow once its time is up
 constexpr double kThawImageSpeed = 0.15;
-constexpr double kNoInstance = -4;
 
 // The ice block breaks into 4 to 6 puffs drifting away from the enemy; at
 // most two thaw sounds start in one frame however many enemies thaw.

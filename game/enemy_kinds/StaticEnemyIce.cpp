@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/code/IntegerHelpers.h"
+#include "engine/room/InstanceBuiltins.h"
 #include "game/enemy_kinds/StaticEnemyStepParts.h"
 
 namespace static_enemy_ice {
@@ -21,7 +22,6 @@ constexpr double kIceBreakSound = 392;
 // until the limit is reset.
 constexpr double kIceBreakSounds = 2;
 constexpr double kThawImageSpeed = 0.15;
-constexpr double kNoInstance = -4;
 
 inline double Random(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double from, double to) {
     return script::BuiltinReal(self, other, f, from, to);

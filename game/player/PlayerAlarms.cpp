@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/code/IntegerHelpers.h"
+#include "engine/room/InstanceBuiltins.h"
 #include "game/common/GameScript.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr double kDieState = 292;
 constexpr double kBluebird = 2;
 constexpr double kBossLevel = 1;
 constexpr double kShop = 2;
-constexpr double kNoInstance = -4;
 
 constexpr double kReadySound = 154;
 constexpr double kSplitSound = 420;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/room/InstanceBuiltins.h"
 #include "game/common/GameScript.h"
 #include "game/run/LoadingPass.h"
 #include "game/run/LoadingResets.h"
@@ -20,7 +21,6 @@ namespace builtin = game::builtin;
 
 constexpr double kMainMenuGenerator = 863;  // o_MainMenuGenerator
 constexpr int32_t kMusic = 865;             // o_music
-constexpr double kNoInstance = -4;          // noone
 constexpr double kMenuRoomHeight = 876;
 constexpr double kMenuYView = 437;
 constexpr double kHintSpacing = 240;
