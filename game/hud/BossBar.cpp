@@ -19,11 +19,6 @@ constexpr double kCentre = 1;
 constexpr double kWhite = 0xFFFFFF;
 constexpr double kNameShadow = 108 | (21 << 8) | (55 << 16);  // make_colour_rgb(108, 21, 55)
 
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
-    script::Value r;
-    script::Builtin(self, other, r, f, a);
-}
-
 }  // namespace
 
 // The caller has seen that the loading screen is down and a boss exists.

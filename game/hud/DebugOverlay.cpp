@@ -21,12 +21,6 @@ constexpr int32_t kMainMenuGenerator = 863;  // o_MainMenuGenerator
 constexpr int32_t kSampleAlarm = 1;
 constexpr double kSampleSteps = 10;
 
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
-
 void Text(CInstance* self, CInstance* other, int32_t line, double y, const char* text) {
     HudLine(line);
     Call(self, other, builtin::draw_text, kX, y, text);

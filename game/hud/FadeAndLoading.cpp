@@ -23,12 +23,6 @@ constexpr double kOddTile = 3407, kEvenTile = 3408;
 constexpr int32_t kRows = 9;     // rows 0 .. 8
 constexpr int32_t kColumns = 15;  // columns 1 .. 15; column 0 holds the row's y
 
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
-
 // The icon and "loading..." of the first load and of the loading screen;
 // `line` is the statement line of its first draw.
 void LoadingLine(CInstance* self, CInstance* other, int32_t line) {

@@ -4,6 +4,8 @@
 // sets the draw state it needs and restores none.
 #pragma once
 
+#include <utility>
+
 #include "game/common/GameScript.h"
 
 namespace hud {
@@ -13,6 +15,14 @@ namespace hud {
 // pushes and pops its own).
 inline void HudLine(int32_t line) {
     if (StackTraceRecord* head = StackTrace_Head()) head->line = line;
+}
+
+// A built-in called for what it does (a draw or a draw setting); its result
+// is not needed.
+template <typename... A>
+void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
+    script::Value r;
+    script::Builtin(self, other, r, f, std::forward<A>(args)...);
 }
 
 // --- The in-level HUD (block 1)

@@ -37,11 +37,6 @@ const Slot kSlots[4] = {{&var::player0_id, 3537, " 1", "P1"},
                         {&var::player3_id, 3538, " 4", "P4"}};
 
 // A built-in whose result is not used: a draw or a draw setting.
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
 
 // Slot c's column, its player being `id`: the column over its marker, the
 // hero's picture on the marker, the points, the label, the caption and the

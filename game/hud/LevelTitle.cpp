@@ -29,11 +29,6 @@ constexpr double kChinesePrefix = 3334, kChineseSuffix = 3335;
 constexpr double kRoundNumbers = 3335;    // + round 1 to 10
 constexpr double kCountdownDigits = 3345;  // + digit 1 to 3
 
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
-    script::Value r;
-    script::Builtin(self, other, r, f, a);
-}
-
 // The text of a key in the current language, as the map answers it.
 void Text(CInstance* self, CInstance* other, const char* key, script::Value& out) {
     script::Value texts;

@@ -35,11 +35,6 @@ constexpr double kCardX = 14, kCardY = 86, kGunX = 47, kGunY = 100, kValueX = 59
 constexpr double kRightShift = 386;
 
 // A built-in whose result is not used: a draw or a draw setting.
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
 
 // Card e (0 left, 1 right) of the e-th joined player. The player is there
 // while paused, and its gun lives as long as it does.

@@ -38,11 +38,6 @@ constexpr Slot kSlots[4] = {{Rgb(219, 52, 92), "1"}, {Rgb(68, 143, 212), "2"}, {
                             {Rgb(226, 200, 53), "4"}};
 
 // A built-in whose result is not used: a draw or a draw setting.
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
 
 int32_t Index(double v) { return static_cast<int32_t>(std::trunc(v)); }
 

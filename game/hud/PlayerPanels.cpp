@@ -21,12 +21,6 @@ constexpr double kPortraitWidth = 32, kPortraitHeight = 24;
 const VariableRefEntry* const kSlotIds[4] = {&var::player0_id, &var::player1_id, &var::player2_id,
                                              &var::player3_id};
 
-template <typename... A>
-void Draw(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
-
 // The golden skull is on this player: only while a skull-keeper round runs,
 // and only once a skull is known to exist.
 bool CarriesGoldenSkull(CInstance* self, CInstance* other, double id) {
@@ -42,14 +36,14 @@ void Panel(CInstance* self, CInstance* other, int32_t n, double id) {
     using namespace script;
     const int32_t p = int32_t(id);
     const double x = Get(self, var::ui_p, n);
-    Draw(self, other, builtin::draw_sprite, kFirstFrame + n, 0.0, x, 19.0);
+    hud::Call(self, other, builtin::draw_sprite, kFirstFrame + n, 0.0, x, 19.0);
     // Mirrored about the same box: x - 15 to x + 17 for either facing.
     const double scale = GetOf(p, var::image_xscale);
-    Draw(self, other, builtin::draw_sprite_part_ext, GetOf(p, var::sprite_index), GetOf(p, var::image_index), 0.0,
+    hud::Call(self, other, builtin::draw_sprite_part_ext, GetOf(p, var::sprite_index), GetOf(p, var::image_index), 0.0,
          0.0, kPortraitWidth, kPortraitHeight, x - 16 * scale + 1, 1.0, scale, 1.0, kWhite, 1.0);
-    if (CarriesGoldenSkull(self, other, id)) Draw(self, other, builtin::draw_sprite, kGoldMark, 0.0, x + 7, 2.0);
+    if (CarriesGoldenSkull(self, other, id)) hud::Call(self, other, builtin::draw_sprite, kGoldMark, 0.0, x + 7, 2.0);
     if (Eq(GetOf(p, var::player_lives), 0))
-        Draw(self, other, builtin::draw_sprite, kSkull, 0.0, x + Get(self, var::ui_skull_x),
+        hud::Call(self, other, builtin::draw_sprite, kSkull, 0.0, x + Get(self, var::ui_skull_x),
              13 + Get(self, var::ui_skull_y));
     Value lives, most, text;
     ReadOf(p, var::player_lives.slot, *lives);
@@ -59,7 +53,7 @@ void Panel(CInstance* self, CInstance* other, int32_t n, double id) {
     Value mostText;
     Builtin(self, other, mostText, builtin::string, most);
     Join(text, mostText.Get());
-    Draw(self, other, builtin::draw_text, x + 4, 24.0, text);
+    hud::Call(self, other, builtin::draw_text, x + 4, 24.0, text);
 }
 
 }  // namespace

@@ -35,11 +35,6 @@ const Slot kSlots[4] = {{&var::player0_id, 3423, " 1"},
                         {&var::player3_id, 3422, " 4"}};
 
 // A built-in whose result is not used: a draw or a draw setting.
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
 
 // The text of a key followed by one more piece.
 void TextAnd(CInstance* self, CInstance* other, const char* key, const char* tail, script::Value& out) {

@@ -28,11 +28,6 @@ constexpr double kRounds[5] = {1, 2, 3, 5, 10};
 constexpr uint8_t kSlotColours[4][3] = {{219, 52, 92}, {68, 143, 212}, {129, 196, 63}, {226, 200, 53}};
 
 // A built-in whose result is not used: a draw or a draw setting.
-template <typename... A>
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, A&&... args) {
-    script::Value r;
-    script::Builtin(self, other, r, f, std::forward<A>(args)...);
-}
 
 // The table's value for a number equal to 0, 1, ... or 0 for any other.
 template <size_t N>

@@ -21,15 +21,11 @@ bool Exists(CInstance* self, CInstance* other, int32_t object) {
     return script::Truth(script::BuiltinReal(self, other, builtin::instance_exists, object));
 }
 
-void Call(CInstance* self, CInstance* other, const BuiltinRefEntry& f, double a) {
-    script::Value r;
-    script::Builtin(self, other, r, f, a);
-}
-
 }  // namespace
 
 ScriptValue* tsl_Script_UIDraw(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
     using namespace script;
+    using hud::Call;
     using hud::HudLine;
     Frame frame("tsl_Script_UIDraw");
     result->SetReal(0.0);
