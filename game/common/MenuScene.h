@@ -53,4 +53,23 @@ inline bool FigureActive(CInstance* player) {
     return FigureSetUp(player) && script::Eq(script::Get(player, game::var::active), 1);
 }
 
+// Menu figure `player`'s input `input` as a number (a flag, or an axis below
+// 0 for up or left); a figure that is gone, or that its creation has not set
+// up, gives 0.
+inline double FigureInput(CInstance* player, const VariableRefEntry& input) {
+    if (!player) return 0;
+    script::Value v;
+    if (!script::Read(player, input.slot, *v) || !script::IsNumber(*v)) return 0;
+    return v.Real();
+}
+
+// Whether any of the scene's four figures gives `input` as 1 (a pressed
+// button), tested from figure 0 on.
+inline bool AnyFigurePressed(const VariableRefEntry& input) {
+    CInstance* generator = Generator();
+    for (int32_t i = 0; i < kMenuPlayers; ++i)
+        if (script::Eq(FigureInput(MenuPlayer(generator, i), input), 1)) return true;
+    return false;
+}
+
 }  // namespace menuscene

@@ -242,6 +242,21 @@ inline ScriptValue* ReloadCustomDes(CInstance*, CInstance*, ScriptValue* result,
     return result;
 }
 
+// The collection log's entry and general-page states: a number that names
+// the call's arguments (1000 + 100 x category + position; 900 + category), so
+// a test sees which entry the caller stored.
+inline double ArgOr(int argc, ScriptValue** args, int i) {
+    return i < argc && args[i] ? ScriptValue_ToReal(*args[i]) : 0.0;
+}
+inline ScriptValue* PickCollectible(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(1000 + 100 * ArgOr(argc, args, 0) + ArgOr(argc, args, 1));
+    return result;
+}
+inline ScriptValue* PickCollectiblesGeneral(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+    result->SetReal(900 + ArgOr(argc, args, 0));
+    return result;
+}
+
 struct StandIn {
     const char* row;        // the row it replaces
     ScriptFunction script;  // for a script row
@@ -265,6 +280,8 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Object_o_PlayerMenu_Create_0", nullptr, PlayerMenuCreate, "the menu figures (issue 95)"},
     {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},
+    {"tsl_Script_PickCollectible", PickCollectible, nullptr, "the collection log's pages"},
+    {"tsl_Script_PickCollectiblesGeneral", PickCollectiblesGeneral, nullptr, "the collection log's pages"},
 };
 
 // Binds the table's stand-in for the row so named into the harness's table
