@@ -191,7 +191,7 @@ protected:
     static void SetUpTestSuite() {
         playerselect::SelectRun run;
         auto flame = std::make_shared<int32_t>(-1);
-        auto creates = std::make_shared<int32_t>(0), steps = std::make_shared<int32_t>(0);
+        auto steps = std::make_shared<int32_t>(0);
         auto lastCreated = std::make_shared<int32_t>(-1);
         run.run.harness.WatchScript(game::row::EnigmaFireCreate, [lastCreated](CInstance* self, CInstance*, int,
                                                                               ScriptValue**) {
@@ -201,7 +201,7 @@ protected:
                                                                           ScriptValue**) {
             if (self && self->id == *flame) ++*steps;
         });
-        run.after = [&run, flame, creates, steps, lastCreated](int32_t k, CInstance* c) {
+        run.after = [&run, flame, steps, lastCreated](int32_t k, CInstance* c) {
             auto& h = run.run.harness;
             if (k == 1) {
                 for (const SmokeCase& s : kSelectCases) h.Report(std::string("select ") + s.name + " = " + SelectLine(c, s));
