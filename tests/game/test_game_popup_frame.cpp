@@ -317,12 +317,39 @@ Case StandStill() {
     return k;
 }
 
+// A slide-out at its end with the lock already given up waits, unchanged,
+// until a call finds the lock held again.
+Case WaitForLock() {
+    Case k;
+    k.name = "lock wait";
+    k.open = [](CInstance* c) {
+        Shown(c, 2, 0, 0);
+        script::Set(c, var::mm_popup_disappear, 1);
+        script::Set(c, var::popup_time, 0.4);
+        script::Set(c, var::popup_stone_y_current, -100);
+        script::SetGlobal(var::menu_lock, 0);
+    };
+    k.press = [](int32_t n, CInstance*) {
+        if (n == 3) script::SetGlobal(var::menu_lock, 1);
+    };
+    auto seen = std::make_shared<std::string>();
+    k.read = [seen](int32_t n, CInstance* c, std::string& line) {
+        using namespace script;
+        line = *seen += (seen->empty() ? "" : "; ") + Num(Get(c, var::mm_popup_mode)) + " " +
+                Num(Get(c, var::mm_popup_disappear)) + " " + Num(Get(c, var::popup_stone_y_current)) + " " +
+                Num(Get(c, var::popup_time)) + " " + Num(GetGlobal(var::menu_lock));
+        return n == 3;
+    };
+    return k;
+}
+
 TEST(GamePopupFrame, ThePanelSlidesInAndOutTakingNoInputWhileItMoves) {
     PopupRun run;
     run.cases.push_back(Slide(run, "dtr 1", 1));
     run.cases.push_back(Slide(run, "dtr 2", 2));
     run.cases.push_back(Slide(run, "dtr 0.5", 0.5));
     run.cases.push_back(StandStill());
+    run.cases.push_back(WaitForLock());
     const auto lines = run.Run(400);
     const auto at = [&lines](const char* key) { return lines.count(key) ? lines.at(key) : "none"; };
     // The slide-in's last call takes the confirm, which closes this popup: the
@@ -337,6 +364,7 @@ TEST(GamePopupFrame, ThePanelSlidesInAndOutTakingNoInputWhileItMoves) {
               "in 49 moving 47 from -250 then -231.296 rest 39; out 48 moving 47 from 39 then 39.000 end -250 lock 0 "
               "time 0; unlocked during: none; taken in 49 out 48 | sound 179,10,0,-1, sound 179,10,0,-1");
     EXPECT_EQ(at("still"), "y -250 time 0 appear 1 lock 1 | ");
+    EXPECT_EQ(at("lock wait"), "1 1 -100 0.4 0; 1 1 -100 0.4 0; 1 1 -100 0.4 0; 0 0 -250 0 0 | ");
 }
 
 // ---------------------------------------------------------------------------
