@@ -72,6 +72,25 @@ void Release(CInstance* c) {
         Press(c, how, 0);
 }
 
+// The main menu of the start-up brought to rest, a step at a time: the title
+// logo taken away as the menu's own step takes it once the view is down, the
+// sign in place as after its first rise. True once it is at rest.
+bool MenuAtRest(CInstance* c) {
+    using namespace script;
+    Value r;
+    if (BuiltinReal(c, c, builtin::instance_exists, double(kLogo)) > 0.5) {
+        Builtin(c, c, r, builtin::instance_destroy, double(kLogo));
+        return false;
+    }
+    if (!Eq(GetGlobal(var::stone_down), 0) && Eq(Get(c, var::stone_go), 0)) {
+        SetGlobal(var::stone_down, 0);
+        Set(c, var::stone_move_up, 0);
+        Set(c, var::stone_speed, 3);
+        return false;
+    }
+    return Eq(Get(c, var::stone_go), 0) && Eq(GetGlobal(var::menu_lock), 0) && menuscene::Generator();
+}
+
 // One case: `open` sets the popup up as an opener does (after a step of the
 // menu at rest); `press` runs just before call n (from 0) of the popup's step;
 // `read` after the controller's step that made call n, and ends the case
@@ -150,22 +169,7 @@ struct PopupRun {
     void AfterStep(CInstance* c) {
         using namespace script;
         if (!Eq(Get(c, var::state), game::row::MainMenuState)) return;
-        if (!ready) {
-            Value r;
-            if (BuiltinReal(c, c, builtin::instance_exists, double(kLogo)) > 0.5) {
-                Builtin(c, c, r, builtin::instance_destroy, double(kLogo));
-                return;
-            }
-            if (!Eq(GetGlobal(var::stone_down), 0) && Eq(Get(c, var::stone_go), 0)) {
-                // The sign waits sunk for the logo's signal: it is put in its place as after its first rise.
-                SetGlobal(var::stone_down, 0);
-                Set(c, var::stone_move_up, 0);
-                Set(c, var::stone_speed, 3);
-                return;
-            }
-            if (!Eq(Get(c, var::stone_go), 0) || !Eq(GetGlobal(var::menu_lock), 0) || !menuscene::Generator()) return;
-            ready = true;
-        }
+        if (!ready && !(ready = MenuAtRest(c))) return;
         if (running) {
             Case& k = cases[next - 1];
             std::string line;
@@ -365,6 +369,62 @@ TEST(GamePopupFrame, ThePanelSlidesInAndOutTakingNoInputWhileItMoves) {
               "time 0; unlocked during: none; taken in 49 out 48 | sound 179,10,0,-1, sound 179,10,0,-1");
     EXPECT_EQ(at("still"), "y -250 time 0 appear 1 lock 1 | ");
     EXPECT_EQ(at("lock wait"), "1 1 -100 0.4 0; 1 1 -100 0.4 0; 1 1 -100 0.4 0; 0 0 -250 0 0 | ");
+}
+
+// The keyboard controls opened from the menu's controls page with the Enter
+// key and closed on their "back" with it, through the keyboard input: an Enter
+// while the panel comes down does nothing; the menu is free again once it is up.
+TEST(GamePopupFrame, EnterOpensAndClosesTheKeyboardControlsThroughTheMenu) {
+    controllerstep::StepRun run;
+    constexpr int32_t kEnter = 13;
+    int32_t phase = 0, pressed = -1;
+    std::string seen;
+    std::vector<std::string> sounds;
+    run.harness.WatchScript(game::row::PlaySound, [&](CInstance*, CInstance*, int argc, ScriptValue** a) {
+        if (phase > 0 && argc > 0)
+            sounds.push_back(Num(ScriptValue_ToReal(*a[0])) + "@" + Num(run.harness.FramesStarted() - pressed));
+    });
+    run.afterStep = [&](int32_t frame, CInstance* c) {
+        using namespace script;
+        if (!Eq(Get(c, var::state), game::row::MainMenuState)) return;
+        if (phase == 0) {
+            if (!MenuAtRest(c)) return;
+            SetGlobal(var::menu_content, 3);
+            SetGlobal(var::menu_index, Get(c, var::menu_controls_keyboard));
+            pressed = frame + 1;
+            run.harness.HoldKey(pressed, pressed, kEnter);
+            run.harness.HoldKey(pressed + 10, pressed + 10, kEnter);  // while the panel comes down
+            phase = 1;
+            return;
+        }
+        const int32_t step = frame - pressed + 1;  // the press's step is step 1
+        if (step < 1) return;
+        const double mode = Get(c, var::mm_popup_mode), appear = Get(c, var::mm_popup_appear);
+        if (phase == 1 && step == 1)
+            seen += "open kind " + Num(GetGlobal(var::popup_content)) + " row " + Num(GetGlobal(var::popup_index)) +
+                    " y " + Num(Get(c, var::popup_stone_y_current)) + "; ";
+        if (phase == 1 && Eq(mode, 1) && Eq(appear, 0)) {
+            seen += "shown at " + Num(step) + " y " + Num(Get(c, var::popup_stone_y_current)) + " waiting " +
+                    Num(GetGlobal(var::waiting_key)) + "; ";
+            run.harness.HoldKey(frame + 1, frame + 1, kEnter);
+            phase = 2;
+        } else if (phase == 2 && Eq(Get(c, var::mm_popup_disappear), 1)) {
+            seen += "closing at " + Num(step) + "; ";
+            phase = 3;
+        } else if (phase == 3 && Eq(mode, 0)) {
+            seen += "closed at " + Num(step) + " y " + Num(Get(c, var::popup_stone_y_current)) + " lock " +
+                    Num(GetGlobal(var::menu_lock)) + " waiting " + Num(GetGlobal(var::waiting_key)) + " page " +
+                    Num(GetGlobal(var::menu_content));
+            phase = 4;
+            std::string played;
+            for (const std::string& sound : sounds) played += (played.empty() ? "" : " ") + sound;
+            run.harness.Report("flow = " + seen + " | " + played);
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(160));
+    EXPECT_EQ(lines.count("flow") ? lines.at("flow") : "none",
+              "open kind 1 row 7 y -250; shown at 25 y 39 waiting 0; closing at 26; closed at 50 y -250 lock 0 "
+              "waiting 0 page 3 | 179@1 179@26");
 }
 
 // ---------------------------------------------------------------------------
