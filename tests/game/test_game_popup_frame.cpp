@@ -511,6 +511,10 @@ TEST(GamePopupFrame, ConfirmingARowDoesWhatItsKindAndRowSay) {
     pad("pad mouse", Confirm::Mouse, 0, "wait 0 close 0 row 0 | ");
     pad("pad none", Confirm::None, 0, "wait 0 close 0 row 0 | ");
     pad("pad other row", Confirm::Enter, 1, "wait 0 close 0 row 1 | " + click);
+    // While a typed key is awaited the confirm is not looked at.
+    add(OneConfirm(
+            "pad waiting", 2, 0, 0, Confirm::Enter, [](CInstance*) { script::SetGlobal(var::waiting_key, 1); }, Left),
+        "wait 1 close 0 row 0 | ");
 
     // The log's category row cycles 0 to 6 (7 gives 0 too), the page back to 0, the column kept.
     for (int32_t category = 0; category <= 7; ++category) {
