@@ -78,7 +78,13 @@ ScriptValue* tsl_Script_PopupMode(CInstance* self, CInstance* other, ScriptValue
     frame.Line(2);
     if (Eq(Get(self, var::mm_popup_appear), 1)) SlideIn(self, other, d);
     frame.Line(3);
-    if (Eq(Get(self, var::mm_popup_disappear), 1)) SlideOut(self, other, d);
+    if (Eq(Get(self, var::mm_popup_disappear), 1)) {
+        SlideOut(self, other, d);
+        // A popup that has just closed takes no input: a confirm in that call
+        // would act on a closed popup (close it again, reset twice, or wait
+        // for a key with nothing shown).
+        if (Eq(Get(self, var::mm_popup_mode), 0)) return result;
+    }
     frame.Line(4);
     if (Ne(Get(self, var::mm_popup_appear), 0) || Ne(Get(self, var::mm_popup_disappear), 0)) return result;
     frame.Line(5);

@@ -298,7 +298,8 @@ Case Slide(PopupRun& run, const std::string& name, double dtr) {
                Near(s.inPositions[1]) + " rest " + Num(s.last) + "; out " + Num(s.outCalls) + " moving " +
                Num(s.outMoving) + " from " + Num(s.outPositions[0]) + " then " + Near(s.outPositions[1]) + " end " +
                Num(y) + " lock " + Num(GetGlobal(var::menu_lock)) + " time " + Num(Get(c, var::popup_time)) +
-               "; unlocked during:" + (s.lock.empty() ? " none" : s.lock) + "; taken " + s.taken;
+               "; unlocked during:" + (s.lock.empty() ? " none" : s.lock) + "; taken " + s.taken + "; after closing " +
+               Num(Get(c, var::mm_popup_disappear));
         return true;
     };
     return k;
@@ -356,17 +357,17 @@ TEST(GamePopupFrame, ThePanelSlidesInAndOutTakingNoInputWhileItMoves) {
     run.cases.push_back(WaitForLock());
     const auto lines = run.Run(400);
     const auto at = [&lines](const char* key) { return lines.count(key) ? lines.at(key) : "none"; };
-    // The slide-in's last call takes the confirm, which closes this popup: the
-    // slide-out's closing call opens the gate again, so it takes it too.
+    // The slide-in's last call takes the confirm, which closes this popup; the
+    // slide-out's closing call takes nothing, so the closed popup stays closed.
     EXPECT_EQ(at("dtr 1"),
               "in 25 moving 23 from -250 then -213.061 rest 39; out 24 moving 23 from 39 then 38.999 end -250 lock 0 "
-              "time 0; unlocked during: none; taken in 25 out 24 | sound 179,10,0,-1, sound 179,10,0,-1");
+              "time 0; unlocked during: none; taken in 25; after closing 0 | sound 179,10,0,-1");
     EXPECT_EQ(at("dtr 2"),
               "in 13 moving 11 from -250 then -178.253 rest 39; out 12 moving 11 from 39 then 38.983 end -250 lock 0 "
-              "time 0; unlocked during: none; taken in 13 out 12 | sound 179,10,0,-1, sound 179,10,0,-1");
+              "time 0; unlocked during: none; taken in 13; after closing 0 | sound 179,10,0,-1");
     EXPECT_EQ(at("dtr 0.5"),
               "in 49 moving 47 from -250 then -231.296 rest 39; out 48 moving 47 from 39 then 39.000 end -250 lock 0 "
-              "time 0; unlocked during: none; taken in 49 out 48 | sound 179,10,0,-1, sound 179,10,0,-1");
+              "time 0; unlocked during: none; taken in 49; after closing 0 | sound 179,10,0,-1");
     EXPECT_EQ(at("still"), "y -250 time 0 appear 1 lock 1 | ");
     EXPECT_EQ(at("lock wait"), "1 1 -100 0.4 0; 1 1 -100 0.4 0; 1 1 -100 0.4 0; 0 0 -250 0 0 | ");
 }
