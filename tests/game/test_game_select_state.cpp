@@ -264,7 +264,7 @@ TEST(GameSelectState, TheStartHandsEverySlotToTheRun) {
 // un-readied. Start while armed, in a tournament or with nobody joined opens
 // nothing. Each case is one step; the popup is put away after it.
 TEST(GameSelectState, TheHeroInfoOpensAtTheAskersHero) {
-    enum From { kKeyboard, kSlotStart, kPadStart };
+    enum From { kKeyboard, kSlotStart, kPadStart, kEveryStart };
     struct Case {
         const char* name;
         int32_t active[4];
@@ -282,6 +282,8 @@ TEST(GameSelectState, TheHeroInfoOpensAtTheAskersHero) {
         {"slot 5", {1, 0, 1, 0}, {20, 0, 5, 0}, 0, kSlotStart, 2, 0, 0, "0 1 1 5"},
         {"slot 13", {1, 0, 1, 0}, {20, 0, 13, 0}, 0, kSlotStart, 2, 0, 0, "0 3 1 13"},
         {"slot 25", {1, 0, 1, 0}, {20, 0, 25, 0}, 0, kSlotStart, 2, 0, 0, "0 6 1 25"},
+        // The keyboard's I reaches every figure: the first joined slot is chosen.
+        {"every start", {0, 1, 1, 0}, {0, 6, 13, 0}, 2, kEveryStart, -1, 0, 0, "0 1 2 6"},
         {"first 5", {0, 1, 0, 1}, {0, 5, 0, 20}, 3, kPadStart, 3, 0, 0, "0 1 1 5"},
         {"first 13", {0, 1, 0, 1}, {0, 13, 0, 20}, 3, kPadStart, 3, 0, 0, "0 3 1 13"},
         {"first 25", {0, 1, 0, 1}, {0, 25, 0, 20}, 3, kPadStart, 3, 0, 0, "0 6 1 25"},
@@ -333,7 +335,7 @@ TEST(GameSelectState, TheHeroInfoOpensAtTheAskersHero) {
             f.ready = s == 0 ? 0 : 1;
             f.skin = t.skins[s];
             f.number = s == t.keyboardSlot ? kKeyboardNumber : s;
-            f.keyStart = t.from == kSlotStart && s == t.by ? 1 : 0;
+            f.keyStart = (t.from == kSlotStart && s == t.by) || t.from == kEveryStart ? 1 : 0;
             f.keyStart0 = t.from == kPadStart && s == t.by ? 1 : 0;
             Put(s, f);
         }
@@ -413,7 +415,10 @@ TEST(GameSelectState, BackClosesThePopupOrLeavesForTheMainMenu) {
         FigureSet pad;
         pad.keyBack0 = k == kClose || k == kLeaveByPad ? 1 : 0;
         Put(3, pad);
-        if (k == kLockedBack) SetGlobal(var::menu_lock, 1);
+        if (k == kLockedBack) {
+            SetGlobal(var::menu_lock, 1);
+            Set(c, var::players_reset, 1);
+        }
         if (k == kLeave || k == kLeaveByPad) Set(c, var::at_least_two, 1);
     };
     run.after = [&](int32_t k, CInstance* c) {
@@ -425,8 +430,10 @@ TEST(GameSelectState, BackClosesThePopupOrLeavesForTheMainMenu) {
         if (k == 1 || k == kClose || k == kClose + 1) run.run.harness.Report(at + popup);
         if (k == 2 || k == kClose - 1) run.run.harness.Report(at + "timer " + Num(Get(c, var::show_join_timer)));
         if (k == kLockedBack - 1) run.run.harness.Report(at + popup + " lock " + Num(GetGlobal(var::menu_lock)));
+        if (k == kLockedBack + 1) run.run.harness.Report(at + "reset " + Num(Get(c, var::players_reset)));
         if (k == kLockedBack) {
-            run.run.harness.Report(at + "state " + Num(Get(c, var::state)));
+            run.run.harness.Report(at + "state " + Num(Get(c, var::state)) + " reset " +
+                                   Num(Get(c, var::players_reset)));
             SetGlobal(var::menu_lock, 0);
         }
         if (k == kLeave || k == kLeaveByPad) {
@@ -447,10 +454,63 @@ TEST(GameSelectState, BackClosesThePopupOrLeavesForTheMainMenu) {
     EXPECT_EQ(At(lines, "step 30"), "mode 1 appear 0 disappear 1 row 4");
     EXPECT_EQ(At(lines, "step 31"), "mode 1 appear 0 disappear 1 row 4");
     EXPECT_EQ(At(lines, "step 59"), "mode 0 appear 0 disappear 0 row 4 lock 0");
-    EXPECT_EQ(At(lines, "step 60"), "state 1224");
+    // The lock holds the slot logic back too: the reset flag is cleared a step later.
+    EXPECT_EQ(At(lines, "step 60"), "state 1224 reset 1");
+    EXPECT_EQ(At(lines, "step 61"), "reset 0");
     EXPECT_EQ(At(lines, "step 62"), "state 1212 cam 0 437 -1 two 0");
     EXPECT_EQ(At(lines, "step 64"), "state 1212 cam 0 437 -1 two 0");
     EXPECT_EQ(At(lines, "sounds"), "0:179 30:178 62:181 64:181");
+}
+
+// The keyboard's own keys: I opens the hero info at the keyboard player's
+// hero, Escape closes it once it is down, and Escape again leaves.
+TEST(GameSelectState, TheKeyboardsKeysOpenTheHeroInfoAndGoBack) {
+    constexpr int32_t kKeyI = 73, kEscape = 27;
+    constexpr int32_t kOpen = 2, kClose = 40, kLeave = 80, kSteps = 82;
+    playerselect::SelectRun run;
+    std::string sounds;
+    RecordSounds(run, sounds);
+    run.enter = [](CInstance* c) {
+        SkipPan(c);
+        script::SetGlobal(var::with_keyboard, 0);
+    };
+    // The frame's own scripted actions have run by then: the keys go to the
+    // keyboard input at once, as the window's key events would.
+    run.before = [](int32_t k) {
+        if (k == kOpen) Input_OnKeyDown(kKeyI, false);
+        if (k == kOpen + 1) Input_OnKeyUp(kKeyI);
+        if (k == kClose || k == kLeave) Input_OnKeyDown(kEscape, false);
+        if (k == kClose + 1 || k == kLeave + 1) Input_OnKeyUp(kEscape);
+    };
+    run.press = [](int32_t, CInstance*) {
+        // The keyboard player has joined with hero 6 in the first slot; the
+        // figures' inputs are left as their own step made them.
+        CInstance* figure = Figure(0);
+        if (!figure) return;
+        GiveMissing(figure, var::locked, 0);
+        GiveMissing(figure, var::btn_unready, 3449);
+        GiveMissing(figure, var::player_ready, 0);
+        script::Set(figure, var::active, 1);
+        script::Set(figure, var::skin, 6);
+        script::Set(figure, var::player_number, 0);
+    };
+    run.after = [&run, &sounds](int32_t k, CInstance* c) {
+        using namespace script;
+        if (k == kOpen)
+            run.run.harness.Report("open = mode " + Num(Get(c, var::mm_popup_mode)) + " page " +
+                                   Num(GetGlobal(var::collectibles_page_current)) + " row " +
+                                   Num(GetGlobal(var::popup_index)) + " column " + Num(GetGlobal(var::popup_h_index)));
+        if (k == kClose) run.run.harness.Report("close = disappear " + Num(Get(c, var::mm_popup_disappear)));
+        if (k == kLeave - 1) run.run.harness.Report("closed = mode " + Num(Get(c, var::mm_popup_mode)));
+        if (k == kLeave) run.run.harness.Report("leave = state " + Num(Get(c, var::state)));
+        if (k == kSteps - 1) run.run.harness.Report("sounds = " + sounds);
+    };
+    const auto lines = run.Lines(kSteps);
+    EXPECT_EQ(At(lines, "open"), "mode 1 page 0 row 1 column 2");
+    EXPECT_EQ(At(lines, "close"), "disappear 1");
+    EXPECT_EQ(At(lines, "closed"), "mode 0");
+    EXPECT_EQ(At(lines, "leave"), "state 1212");
+    EXPECT_EQ(At(lines, "sounds"), "2:179 40:178 80:181");
 }
 
 }  // namespace selectstate
