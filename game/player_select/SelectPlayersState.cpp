@@ -103,9 +103,9 @@ void OpenHeroInfo(CInstance* self, CInstance* other, CInstance* generator) {
         if (!chosen && Eq(menuscene::FigureInput(figure, var::key_start), 1)) {
             // A chosen slot's hero is found on the first page whatever its number.
             chosen = true;
-            const double row = Div(skin, kHeroesPerRow);
-            SetGlobal(var::popup_index, row);
-            SetGlobal(var::popup_h_index, skin - row * kHeroesPerRow);
+            const double line = Div(skin, kHeroesPerRow);
+            SetGlobal(var::popup_index, line);
+            SetGlobal(var::popup_h_index, skin - line * kHeroesPerRow);
         }
         if (Eq(menuscene::FigureInput(figure, var::player_number), withKeyboard)) keyboardHero = skin;
         if (Eq(firstHero, kNoHero)) firstHero = skin;
@@ -113,15 +113,15 @@ void OpenHeroInfo(CInstance* self, CInstance* other, CInstance* generator) {
     if (!chosen) {
         if (Eq(Get(self, var::key_start), 1) && Ne(keyboardHero, kNoHero)) {
             const double page = Div(keyboardHero, kHeroesPerPage);
-            const double row = Div(keyboardHero - page * kHeroesPerPage, kHeroesPerRow);
+            const double line = Div(keyboardHero - page * kHeroesPerPage, kHeroesPerRow);
             SetGlobal(var::collectibles_page_current, page);
-            SetGlobal(var::popup_index, row);
-            SetGlobal(var::popup_h_index, keyboardHero - page * kHeroesPerPage - row * kHeroesPerRow);
+            SetGlobal(var::popup_index, line);
+            SetGlobal(var::popup_h_index, keyboardHero - page * kHeroesPerPage - line * kHeroesPerRow);
         } else {
             SetGlobal(var::collectibles_page_current, 0);
-            const double row = std::fmax(0, Div(firstHero, kHeroesPerRow));
-            SetGlobal(var::popup_index, row);
-            SetGlobal(var::popup_h_index, std::fmax(0, firstHero - row * kHeroesPerRow));
+            const double line = std::fmax(0, Div(firstHero, kHeroesPerRow));
+            SetGlobal(var::popup_index, line);
+            SetGlobal(var::popup_h_index, std::fmax(0, firstHero - line * kHeroesPerRow));
         }
     }
     const double position = GetGlobal(var::popup_index) * kHeroesPerRow +

@@ -124,7 +124,8 @@ TEST(GameSelectState, TheCountdownArmsOnceWhenAllJoinedAreReady) {
     };
     constexpr int32_t kCaseSteps = 3;
     const int32_t n = static_cast<int32_t>(std::size(cases));
-    constexpr int32_t kSteps = 125;  // room for three blinks after the cases
+    constexpr int32_t kSteps = 125;        // room for the blinks after the cases
+    constexpr int32_t kFasterFrom = 80;    // from here on at dtr 2
     playerselect::SelectRun run;
     std::string toggles;
     double lastPhase = 0;
@@ -158,6 +159,7 @@ TEST(GameSelectState, TheCountdownArmsOnceWhenAllJoinedAreReady) {
         const double phase = Get(c, var::show_join_buttons);
         if (Ne(phase, lastPhase)) toggles += (toggles.empty() ? "" : " ") + Num(k);
         lastPhase = phase;
+        if (k == kFasterFrom - 1) *run.run.dtr = 2;
         if (k == kSteps - 1) run.run.harness.Report("toggles = " + toggles);
         const int32_t i = k / kCaseSteps;
         if (i >= n) return;
@@ -178,8 +180,9 @@ TEST(GameSelectState, TheCountdownArmsOnceWhenAllJoinedAreReady) {
         EXPECT_EQ(At(lines, "case " + Num(i) + " step 1"), c.armed ? "set_start 1 alarm 179" : "set_start 0 alarm -1");
         EXPECT_EQ(At(lines, "case " + Num(i) + " step 2"), "set_start 0 alarm -1");
     }
-    // The prompt's phase turns when the timer would reach 40: every 40 steps.
-    EXPECT_EQ(At(lines, "toggles"), "39 79 119");
+    // The prompt's phase turns when the timer would reach 40: every 40 steps
+    // at dtr 1, every 20 at dtr 2.
+    EXPECT_EQ(At(lines, "toggles"), "39 79 99 119");
 }
 
 // The countdown's end starts the run: every slot's hero and pad are handed
