@@ -9,6 +9,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "game/common/MenuScene.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -108,7 +109,18 @@ TEST(GameControllerStep, ANewStateRunsFromTheNextStep) {
             if (frameNow() == 2) harness.Report("after: " + Num(script::Get(self, var::state)));
         });
         harness.beforeFrame = [&](int32_t frame) {
-            if (frame == 2) script::SetOf(kController, var::state, c.from);
+            if (frame != 2) return;
+            script::SetOf(kController, var::state, c.from);
+            // The player select clears the menu's reset flag, so the main menu
+            // then resets its figures and draws them: they get the player
+            // number their creation gives them, where they lack it.
+            CInstance* generator = menuscene::Generator();
+            for (int32_t i = 0; i < menuscene::kMenuPlayers; ++i) {
+                CInstance* figure = menuscene::MenuPlayer(generator, i);
+                script::Value number;
+                if (figure && (!script::Read(figure, var::player_number.slot, *number) || number->Kind() == kKindUnset))
+                    script::Set(figure, var::player_number, i);
+            }
         };
         ASSERT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 4), 0) << harness.output;
         EXPECT_EQ(harness.report, "2: " + std::to_string(c.from) + "\nstill " + std::to_string(c.from) +

@@ -151,7 +151,10 @@ struct PauseMenuRun : LevelRun {
         SetGlobal(var::with_keyboard, pause.withKeyboard);
         const bool one = pause.players < 2;
         Set(c, var::popup_menu_index_count, pause.indexCount >= 0 ? pause.indexCount : one ? 4 : 3);
-        Set(c, var::popup_menu_h_index_count, pause.hCount >= 0 ? pause.hCount : one ? 12 : 5);
+        const double hCount = pause.hCount >= 0 ? pause.hCount : one ? 12 : 5;
+        Set(c, var::popup_menu_h_index_count, hCount);
+        // What the pause screen's set-up leaves for the entries' rebuild after a move.
+        Set(c, var::pause_max_items, hCount + 1);
         Set(c, var::pause_index_depth, pause.depth);
         Set(c, var::pause_player_select, pause.select);
         SetGlobal(var::popup_index, pause.popupIndex);
