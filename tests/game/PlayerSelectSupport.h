@@ -3,7 +3,7 @@
 // as the menu's own step takes it once the view is down, the sign in place as
 // after its first rise), then the player select entered as the menu's run
 // start enters it. The test sees the select's steps counted from 0: it may
-// script keys and pads before a step's frame, set flags just before the
+// press keys and pads before a step's frame, set flags just before the
 // select state's step, and read after the controller's step.
 #pragma once
 
@@ -39,8 +39,9 @@ struct SelectRun {
     // At the hand-over, before the select's first step: what the menu's run
     // start would have set (t_on, run, ...), and anything the test wants.
     std::function<void(CInstance* c)> enter;
-    // Before the frame of select step k (k from 0): script keys and pads with
-    // the harness's frame `run.harness.FramesStarted()`.
+    // Before the frame of select step k (k from 0). That frame's scripted
+    // actions have run by then: press keys here with Input_OnKeyDown and
+    // Input_OnKeyUp, or schedule them for a later frame with the harness.
     std::function<void(int32_t k)> before;
     // Just before the select state's own step k runs (its inputs are read by
     // then): flags set here are what the state sees.
