@@ -184,4 +184,145 @@ TEST(GamePopupNavigation, MovesTheCursorByKindRowAndColumn) {
     EXPECT_EQ(lines.at("held down"), "0,0 p0 c0 | ");
 }
 
+// Long log texts in the languages whose lines do not wrap: the dismiss input
+// shows the next part, the last part ends at the text's foot, then page 0.
+TEST(GamePopupNavigation, PagesLongLogTextsAndTurnsLogPagesWithThePageKeys) {
+    popupcase::PopupCaseRun run;
+    const auto text = [](double language, double kind, double set, double pages, bool figure) {
+        Case k;
+        k.kind = kind;
+        k.steps = 3;
+        k.setUp = [=](CInstance* c) {
+            Log(c, 1, 1, 0, 0);
+            SetGlobal(var::lan_number, language);
+            Set(c, var::log_text_set, set);
+            Set(c, var::log_text_pages, pages);
+            Set(c, var::log_text_size, 300);
+            Set(c, var::log_text_current_page, 0);
+            Set(c, var::log_text_page_offset, -99);
+        };
+        k.press = [figure](int32_t, CInstance* c) {
+            Axes(c, 0, 0);
+            if (figure)
+                Set(popupcase::Figure(1), var::key_dismis0, 1);
+            else
+                Set(c, var::key_dismis2, 1);
+        };
+        k.read = [](int32_t, CInstance* c, const std::string& calls) {
+            return Num(Get(c, var::log_text_current_page)) + " " + Num(Get(c, var::log_text_page_offset)) + " " +
+                   calls;
+        };
+        return k;
+    };
+    struct Row {
+        const char* name;
+        double language, kind, set, pages;
+        bool figure;
+        const char* want;
+    };
+    const Row rows[] = {
+        {"chinese", 6, kLog, 1, 2, false, "1 38 s178 ; 2 182 s178 ; 0 -4 s179"},
+        {"korean", 9, kLog, 1, 2, true, "1 38 s178 ; 2 182 s178 ; 0 -4 s179"},
+        {"japanese one page more", 10, kLog, 1, 1, false, "1 182 s178 ; 0 -4 s179 ; 1 182 s178"},
+        {"english", 0, kLog, 1, 2, false, "0 -99  ; 0 -99  ; 0 -99 "},
+        {"other language", 7, kLog, 1, 2, false, "0 -99  ; 0 -99  ; 0 -99 "},
+        {"text not laid out", 6, kLog, 0, 2, false, "0 -99  ; 0 -99  ; 0 -99 "},
+        {"text fits", 6, kLog, 1, 0, false, "0 -99  ; 0 -99  ; 0 -99 "},
+        {"other popup", 6, kKeys, 1, 2, false, "0 -99  ; 0 -99  ; 0 -99 "},
+    };
+    for (const Row& r : rows) {
+        Case k = text(r.language, r.kind, r.set, r.pages, r.figure);
+        k.name = r.name;
+        run.cases.push_back(k);
+    }
+    // The page keys keep row and column; on rows 3 and 4 they pick nothing.
+    struct Page {
+        const char* name;
+        double kind, row, page, sign, latch;
+        bool figure;
+        const char* want;
+    };
+    const Page pages[] = {
+        {"page right", kLog, 1, 0, 1, 1, false, "1,2 p1 c4 pos 18 st 1418 set 0 | s178 pick(4,18) strings(4,18)"},
+        {"page left by a figure", kLog, 0, 2, -1, 1, true, "0,2 p1 c4 pos 14 st 1414 set 0 | s178 pick(4,14) strings(4,14)"},
+        {"page right on the category row", kLog, 3, 1, 1, 1, false, "3,2 p2 c4 pos -7 st -7 set 0 | s178"},
+        {"page left on back", kLog, 4, 1, -1, 1, true, "4,2 p0 c4 pos -7 st -7 set 0 | s178"},
+        {"page right on the last page", kLog, 2, 2, 1, 1, false, "2,2 p2 c4 pos 34 st 1434 set 0 | pick(4,34) strings(4,34)"},
+        {"page left on the first page", kLog, 4, 0, -1, 1, false, "4,2 p0 c4 pos -7 st -7 set 0 | "},
+        {"page right while latched", kLog, 1, 0, 1, 0, false, "1,2 p0 c4 pos -7 st -7 set 1 | "},
+        {"page right in the keys", kKeys, 1, 0, 1, 1, false, "1,2 p0 c4 | "},
+    };
+    for (const Page& p : pages) {
+        Case k;
+        k.name = p.name;
+        k.kind = p.kind;
+        const double row = p.row, page = p.page, sign = p.sign, latch = p.latch, kind = p.kind;
+        const bool figure = p.figure;
+        k.setUp = [=](CInstance* c) {
+            Log(c, row, 2, page, 4);
+            if (kind == kKeys) Set(c, var::popup_menu_index_count, 7);
+        };
+        k.press = [=](int32_t, CInstance* c) {
+            Axes(c, 0, 0);
+            Set(c, var::switch_log_page, latch);
+            const VariableRefEntry& own = sign > 0 ? var::key_page_right : var::key_page_left;
+            const VariableRefEntry& theirs = sign > 0 ? var::key_page_right0 : var::key_page_left0;
+            if (figure)
+                Set(popupcase::Figure(0), theirs, 1);
+            else
+                Set(c, own, 1);
+        };
+        k.read = [kind](int32_t, CInstance* c, const std::string& calls) {
+            return Cursor() + (kind == kLog ? " " + Shown(c) : "") + " | " + calls;
+        };
+        run.cases.push_back(k);
+    }
+    const auto lines = run.Run();
+    for (const Row& r : rows) EXPECT_EQ(lines.count(r.name) ? lines.at(r.name) : "none", r.want) << r.name;
+    for (const Page& p : pages) EXPECT_EQ(lines.count(p.name) ? lines.at(p.name) : "none", p.want) << p.name;
+}
+
+// A page button held on a pad turns one page at once and one more each time
+// the controller's alarm 3 runs out (round(0.6 x qf_speed) steps at dtr 1);
+// letting go arms the latch again at once. Any popup's page input arms the alarm.
+TEST(GamePopupNavigation, AHeldPageButtonRepeatsOnTheControllersAlarm) {
+    popupcase::PopupCaseRun run;
+    const auto holding = [](int32_t k) { return k < 80 || (k >= 82 && k < 84); };
+    Case log;
+    log.name = "held";
+    log.kind = kLog;
+    log.steps = 90;
+    log.setUp = [](CInstance* c) {
+        Log(c, 3, 0, 0, 1);
+        for (int32_t i = 0; i < 7; ++i) Set(c, var::collectibles_pages, 10, i);
+        Set(c, var::switch_log_page, 1);
+    };
+    log.press = [holding](int32_t k, CInstance*) {
+        Set(popupcase::Figure(2), var::key_page_right0, holding(k) ? 1 : 0);
+    };
+    log.read = [](int32_t k, CInstance* c, const std::string& calls) {
+        if (calls.empty()) return std::string();
+        return Num(k) + ":p" + Num(GetGlobal(var::collectibles_page_current)) + " alarm " +
+               Num(Get(c, var::delta_alarm, 3)) + " latch " + Num(Get(c, var::switch_log_page));
+    };
+    run.cases.push_back(log);
+    Case keys;
+    keys.name = "keys";
+    keys.kind = kKeys;
+    keys.steps = 2;
+    keys.setUp = [](CInstance* c) {
+        Set(c, var::switch_log_page, 1);
+        Set(c, var::delta_alarm, -1, 3);
+    };
+    keys.press = [](int32_t k, CInstance* c) { Set(c, var::key_page_left, k == 0 ? 1 : 0); };
+    keys.read = [](int32_t, CInstance* c, const std::string&) {
+        return "latch " + Num(Get(c, var::switch_log_page)) + " alarm " + Num(Get(c, var::delta_alarm, 3));
+    };
+    run.cases.push_back(keys);
+    const auto lines = run.Run();
+    EXPECT_EQ(lines.at("held"), "0:p1 alarm 36 latch 0 ; 36:p2 alarm 36 latch 0 ; 72:p3 alarm 36 latch 0 ; "
+                                "82:p4 alarm 36 latch 0");
+    EXPECT_EQ(lines.at("keys"), "latch 0 alarm 36 ; latch 1 alarm 35");
+}
+
 }  // namespace popupnav
