@@ -38,7 +38,8 @@ struct Case {
     // Once, before step 0 (after the popup is opened as `kind`).
     double kind = 0;
     std::function<void(CInstance* c)> setUp;
-    // Before the frame of step k: scripted keys for frame `harness.FramesStarted()`.
+    // Before the frame of step k, after that frame's scripted actions: input given
+    // now goes into that frame; scripted actions from `harness.FramesStarted() + 1` on.
     std::function<void(int32_t k, gameharness::GameHarness& h)> keys;
     // Just before the popup's step k.
     std::function<void(int32_t k, CInstance* c)> press;
