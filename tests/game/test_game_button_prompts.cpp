@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,169 @@ TEST(ButtonPrompts, TheLabelDrawsItsBoxCapAndNameIntoItsSurfaceFromTheSecondFram
         EXPECT_EQ(at(tag + " second"), Expected(lc.tall ? kTall : kPlain, lc.artefact != 0, lc.x, kY, w, lc.name, font))
             << tag;
     }
+}
+
+// The functions a label drew in a frame, in order.
+std::string Calls(const gameharness::GameHarness& h, int32_t frame, double id) {
+    std::string out;
+    for (const gameharness::DrawCall& d : h.draws)
+        if (d.frame == frame && d.instance == int32_t(id)) out += (out.empty() ? "" : " ") + d.function;
+    return out.empty() ? "nothing" : out;
+}
+
+TEST(ButtonPrompts, TheLabelKeepsItsSurfaceWhileHiddenRemakesALostOneAndFreesItWhenDestroyed) {
+    controllerstep::StepRun run;
+    double shown = -1, never = -1, other = -1, surface = -1;
+    auto report = [&](const std::string& k, const std::string& v) { run.harness.Report(k + " = " + v); };
+    auto exists = [](CInstance* c, double s) { return Num(script::BuiltinReal(c, c, builtin::surface_exists, s)); };
+    run.afterStep = [&](int32_t f, CInstance* c) {
+        CInstance* t = Live(shown);
+        switch (f) {
+            case 3:
+                script::SetGlobal(var::lan_number, 0);
+                for (double* id : {&shown, &never, &other}) {
+                    *id = script::BuiltinReal(c, c, builtin::instance_create_depth, 100, 100, 0, kButtonText);
+                    if (CInstance* i = Live(*id)) script::Set(i, var::visible, id == &never ? 0 : 1);
+                }
+                return;
+            case 4:
+                report("first", Calls(run.harness, 3, shown));
+                if (t) surface = script::Get(t, var::title_surf);
+                return;
+            case 5:
+                report("second", Calls(run.harness, 4, shown));
+                if (t) script::Set(t, var::visible, 0);
+                return;
+            case 6:
+                report("hidden", Calls(run.harness, 5, shown));
+                report("kept while hidden", exists(c, surface));
+                if (t) script::Set(t, var::visible, 1);
+                return;
+            case 7: {
+                report("shown again", Calls(run.harness, 6, shown));
+                script::Value r;
+                script::Builtin(c, c, r, builtin::surface_free, surface);
+                return;
+            }
+            case 8:
+                report("after the loss", Calls(run.harness, 7, shown));
+                if (t) report("remade", exists(c, script::Get(t, var::title_surf)));
+                if (t) surface = script::Get(t, var::title_surf);
+                return;
+            case 9: {
+                report("next", Calls(run.harness, 8, shown));
+                const double others = Live(other) ? script::Get(Live(other), var::title_surf) : -99;
+                report("never drawn surface", Live(never) ? Num(script::Get(Live(never), var::title_surf)) : "gone");
+                script::Value r;
+                script::Builtin(c, c, r, builtin::instance_destroy, shown);
+                report("freed with the label", exists(c, surface) == "0" ? "yes" : "no");
+                script::Builtin(c, c, r, builtin::instance_destroy, never);
+                report("another's surface kept", exists(c, others));
+                std::string neverDrew;
+                for (int32_t k = 3; k <= 8; ++k) neverDrew += Calls(run.harness, k, never) + " ";
+                report("invisible label", neverDrew);
+                return;
+            }
+            default:
+                return;
+        }
+    };
+    const auto lines = controllerstep::Lines(run.Run(10));
+    auto at = [&](const std::string& k) { return lines.count(k) ? lines.at(k) : "none"; };
+    const std::string full = "draw_clear_alpha draw_rectangle draw_sprite draw_text draw_surface";
+    EXPECT_EQ(at("first"), "draw_clear_alpha");
+    EXPECT_EQ(at("second"), full);
+    EXPECT_EQ(at("hidden"), "nothing");
+    EXPECT_EQ(at("kept while hidden"), "1");
+    EXPECT_EQ(at("shown again"), full);
+    EXPECT_EQ(at("after the loss"), "draw_clear_alpha");
+    EXPECT_EQ(at("remade"), "1");
+    EXPECT_EQ(at("next"), full);
+    EXPECT_EQ(at("never drawn surface"), "-1");
+    EXPECT_EQ(at("freed with the label"), "yes");
+    EXPECT_EQ(at("another's surface kept"), "1");
+    EXPECT_EQ(at("invisible label"), "nothing nothing nothing nothing nothing nothing ");
+}
+
+// ---------------------------------------------------------------------------
+// On the players of a running level
+
+TEST(ButtonPrompts, APlayersCreationMakesThePromptAndLabelThatShowOverItBesideAnItem) {
+    using flooritems::kX;
+    using flooritems::kY;
+    flooritems::FloorRun run;
+    run.steps = 3;
+    // The keyboard plays the first slot, its action on Y, when the players are made.
+    auto enter = run.before;
+    run.before = [&run, enter](int32_t frame) {
+        if (frame == run.enterFrame) {
+            script::SetGlobal(var::with_keyboard, 0);
+            script::SetGlobal(var::bind_key_action, 89);
+            script::SetGlobal(var::lan_number, 0);
+        }
+        if (enter) enter(frame);
+    };
+    run.setUp = [&run](int32_t, CInstance*) {
+        for (int32_t s = 0; s < 2; ++s) {
+            CInstance* p = run.P(s);
+            CInstance* b = p ? Live(script::Get(p, var::take_button)) : nullptr;
+            CInstance* t = p ? Live(script::Get(p, var::take_button_text)) : nullptr;
+            if (!b || !t) continue;
+            run.harness.Report("made " + Num(s) + " = glyph " + Num(script::Get(b, var::sprite_index)) + " above " +
+                               Num(script::Get(p, var::y) - script::Get(b, var::y)) + " seen " +
+                               Num(script::Get(b, var::visible)) + "; label at the glyph " +
+                               Num(script::Get(t, var::x) == script::Get(b, var::x) &&
+                                   script::Get(t, var::y) == script::Get(b, var::y)) +
+                               " seen " + Num(script::Get(t, var::visible)));
+        }
+    };
+    double items[2] = {-1, -1};
+    run.stage = [&](int32_t k, CInstance* c) {
+        // The player step places the prompts of players with a device: the
+        // keyboard's, and a pad's for the second.
+        script::SetGlobal(var::with_keyboard, 0);
+        if (k != 0) return;
+        flooritems::DestroyAll(c, flooritems::kItem);
+        for (int32_t s = 0; s < 2; ++s)
+            if (CInstance* p = run.P(s)) flooritems::ReadyPlayer(p, kX + flooritems::kApart * s, kY);
+        if (CInstance* p = run.P(1)) script::Set(p, var::player_pad, 0);
+        items[0] = flooritems::MakeItem(c, flooritems::kAnItem, kX + 10, kY);
+        items[1] = flooritems::MakeItem(c, flooritems::kAnArtefact, kX + flooritems::kApart + 10, kY);
+    };
+    run.look = [&](int32_t k) {
+        std::string out;
+        for (int32_t s = 0; s < 2; ++s) {
+            CInstance* p = run.P(s);
+            CInstance* b = p ? Live(script::Get(p, var::take_button)) : nullptr;
+            CInstance* t = p ? Live(script::Get(p, var::take_button_text)) : nullptr;
+            if (!b || !t) return std::string("step ") + Num(k) + ": no prompt";
+            const double drawFrame = flooritems::FloorRun::kFirst + k - 1;
+            out += "step " + Num(k) + " player " + Num(s) + " = glyph " + Num(script::Get(b, var::sprite_index)) +
+                   " seen " + Num(script::Get(b, var::visible)) + " at " + Num(script::Get(b, var::x) - p->x) + "," +
+                   Num(script::Get(b, var::y) - p->y) + " depth " + Num(b->depth - p->depth) + "; label \"" +
+                   flooritems::Text(t, var::item_name) + "\" artefact " + Num(script::Get(t, var::artefact)) +
+                   " seen " + Num(script::Get(t, var::visible)) + " depth " + Num(t->depth - b->depth) +
+                   "; drew " + Calls(run.harness, int32_t(drawFrame), script::Get(p, var::take_button_text)) + "\n";
+        }
+        return out;
+    };
+    const auto lines = controllerstep::Lines(run.Go());
+    auto at = [&](const std::string& k) { return lines.count(k) ? lines.at(k) : "none"; };
+    EXPECT_EQ(at("made 0"), "glyph 870 above 18 seen 0; label at the glyph 1 seen 0");
+    EXPECT_EQ(at("made 1"), "glyph " + Num(kPadGlyph) + " above 18 seen 0; label at the glyph 1 seen 0");
+    const std::string name0 = "item at " + Num(kX + 10) + "," + Num(kY);
+    const std::string name1 = "item at " + Num(kX + flooritems::kApart + 10) + "," + Num(kY);
+    // Shown from the step the item lies in reach; its label drawn from the draw after its first.
+    EXPECT_EQ(at("step 0 player 0"), "glyph 870 seen 1 at 0,-17 depth -200; label \"" + name0 +
+                                         "\" artefact 0 seen 1 depth 1; drew nothing");
+    EXPECT_EQ(at("step 1 player 0"), "glyph 870 seen 1 at 0,-17 depth -200; label \"" + name0 +
+                                         "\" artefact 0 seen 1 depth 1; drew draw_clear_alpha");
+    EXPECT_EQ(at("step 2 player 0"), "glyph 870 seen 1 at 0,-17 depth -200; label \"" + name0 +
+                                         "\" artefact 0 seen 1 depth 1; drew draw_clear_alpha draw_rectangle "
+                                         "draw_sprite draw_text draw_surface");
+    EXPECT_EQ(at("step 2 player 1"), "glyph 906 seen 1 at 0,-17 depth -200; label \"" + name1 +
+                                         "\" artefact 1 seen 1 depth 1; drew draw_clear_alpha draw_rectangle "
+                                         "draw_sprite draw_text draw_surface");
 }
 
 }  // namespace button_prompts
