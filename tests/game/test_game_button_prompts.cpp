@@ -134,7 +134,8 @@ std::string Hex(double colour) {
 // The label's draws the Part's layouts give, for the name's width w and the
 // font in use.
 struct LabelLook {
-    double nh, textLeft, textRight, textY, surfY, caps[4];  // caps: item right, artefact right, item left, artefact left
+    double nh, textLeft, textRight, textY, surfY;
+    double caps[4];  // item right, artefact right, item left, artefact left
 };
 constexpr LabelLook kTall{14, 4, 2, 13, 7, {918, 920, 917, 919}};
 constexpr LabelLook kPlain{9, 4, 3, 4, 5, {914, 916, 913, 915}};
