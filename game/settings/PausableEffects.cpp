@@ -484,14 +484,6 @@ void tsl_Object_o_graveyard_boss_spash_Step_0(CInstance* self, CInstance* other)
     script::Frame frame("tsl_Object_o_graveyard_boss_spash_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_ingame_button_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_ingame_button_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_ingame_button_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_jut_explosion_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_jut_explosion_Create_0");
     script::ScriptReal(self, other, game::row::PauseCreate);

@@ -176,12 +176,6 @@ inline int32_t NumberToMake() {
     return static_cast<int32_t>(number.Real());
 }
 
-// The action key's glyph: one picture whatever the binding.
-inline ScriptValue* SetInteractButtonSprite(CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
-    result->SetReal(2842);
-    return result;
-}
-
 // A weapon's collection-log number: the id itself for 0 to 56 but 25, 26
 // and 27 (27, 25, 26), 0 for anything else.
 inline ScriptValue* WeaponLogNumber(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
@@ -275,7 +269,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_SetDailyMP", SetDailyMP, nullptr, "the online runs"},
     {"tsl_Script_WeaponLogNumber", WeaponLogNumber, nullptr, "the collection log's data"},
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
-    {"tsl_Script_SetInteractButtonSprite", SetInteractButtonSprite, nullptr, "the button prompts (aiming)"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
     {"tsl_Object_o_PlayerMenu_Create_0", nullptr, PlayerMenuCreate, "the menu figures (issue 95)"},

@@ -317,7 +317,6 @@ TEST(GeneratedGameHarness, AnEndStepAnObjectLacksRunsTheRowOfTheParentThatDefine
               "o_Delta ran for o_gun_flash\n"
               "o_Delta ran for o_gun_tip\n"
               "o_Delta ran for o_ingame_button\n"
-              "o_Delta ran for o_ingame_button_text\n"
               "o_Delta ran for o_logo\n"
               "o_Delta ran for o_menu_world_dust\n"
               "o_Delta ran for o_music\n"

@@ -81,7 +81,6 @@ void AsTheHeroGives(CInstance* self) {
 struct CreateRun : gentest::GeneratorRun {
     CreateRun() {
         g_before = {};
-        standins::Use(harness, "tsl_Script_SetInteractButtonSprite");
         harness.WatchEvent(game::event::o_Player_Create_0, [](CInstance* self, CInstance*) { AsTheHeroGives(self); });
     }
 };
@@ -662,7 +661,7 @@ TEST(PlayerCreate, TheAttachmentsStandOnThePlayerInThePlayersColour) {
          "button 160,82 depth 0 sprite 906 speed 0.07 seen 0; text 160,82 depth 0 seen 0; marker 160,82 depth -1000 "
          "sprite 3031 seen 1; shadow 161,107 depth 0 sprite 985 seen 1; crosshair o495 depth -15000 seen 1"},
         {1, 1, 1, 1,
-         "button 160,82 depth 0 sprite 2842 speed 0.07 seen 0; text 160,82 depth 0 seen 0; marker 160,82 depth -1000 "
+         "button 160,82 depth 0 sprite 865 speed 0.07 seen 0; text 160,82 depth 0 seen 0; marker 160,82 depth -1000 "
          "sprite 3032 seen 1; shadow 161,107 depth 0 sprite 985 seen 1; crosshair o493 depth -15000 seen 1"},
         {2, 1, 0, -1,
          "button 160,82 depth 0 sprite 906 speed 0.07 seen 0; text 160,82 depth 0 seen 0; marker 160,82 depth -1000 "
@@ -680,6 +679,7 @@ TEST(PlayerCreate, TheAttachmentsStandOnThePlayerInThePlayersColour) {
             ReadyRun(c);
             script::SetGlobal(var::t_on, tc.tOn);
             script::SetGlobal(var::with_keyboard, tc.withKeyboard);
+            script::SetGlobal(var::bind_key_action, 69);  // E: the keyboard player's prompt shows its cap
             script::SetGlobal(var::no_mouse, 1);  // so no crosshair goes to the mouse
             g_before.xscale = tc.xscale;
             CInstance* p = MakePlayer(c, tc.number, 160, 100);
