@@ -766,6 +766,29 @@ TEST(GeneratorArt, HudFillsPanelsAndLabelsShowTheirColourAndText) {
     EXPECT_NE(one.rgba, Art_Draw("label_E2C835_2", 16, 16, 0, 1, 0).rgba);
     EXPECT_NE(one.rgba, Art_Draw("label_FFFFFF_1", 16, 16, 0, 1, 0).rgba);
     EXPECT_NE(Art_Draw("label_FFFFFF_ROUND", 60, 16, 0, 1, 0).rgba, Art_Draw("label_FFFFFF_FINAL", 60, 16, 0, 1, 0).rgba);
+    // A question mark is a glyph of its own, not a blank.
+    EXPECT_TRUE(Art_IsKind("label_F0F0F0_?"));
+    const Picture question = Art_Draw("label_F0F0F0_?", 12, 12, 0, 1, 0);
+    EXPECT_NE(question.rgba, Art_Draw("label_F0F0F0_ ", 12, 12, 0, 1, 0).rgba);
+    EXPECT_NE(question.rgba, Art_Draw("label_F0F0F0_7", 12, 12, 0, 1, 0).rgba);
+}
+
+// A locked hero is a grey body without eyes: the same shape as a hero, in
+// one grey, so it reads as a hero not yet to be had.
+TEST(GeneratorArt, ALockedHeroIsAGreyShapeWithoutEyes) {
+    EXPECT_TRUE(Art_IsKind("hero_locked"));
+    const Picture locked = Art_Draw("hero_locked", 16, 16, 0, 4, 0);
+    const Picture hero = Art_Draw("hero_3", 16, 16, 0, 4, 0);
+    int shaped = 0;
+    for (size_t k = 0; k + 3 < locked.rgba.size(); k += 4) {
+        EXPECT_EQ(locked.rgba[k + 3] == 0, hero.rgba[k + 3] == 0) << "pixel " << k / 4;
+        if (locked.rgba[k + 3] == 0) continue;
+        ++shaped;
+        EXPECT_EQ(locked.rgba[k], locked.rgba[k + 1]) << "a grey";
+        EXPECT_EQ(locked.rgba[k + 1], locked.rgba[k + 2]) << "a grey";
+    }
+    EXPECT_GT(shaped, 50);
+    EXPECT_NE(locked.rgba, hero.rgba);
 }
 
 // The lowest note of a music loop (its key's root), from the zero crossings

@@ -142,7 +142,7 @@ bool HexColour(const std::string& text, uint32_t& colour) {
 
 // The HUD's plain shapes: "fill_RRGGBB" (a solid colour), "panel_RRGGBB" (a
 // dark see-through panel with a rim in the colour), "label_RRGGBB_TEXT"
-// (capitals, digits and spaces in the colour on nothing, as large as fit,
+// (capitals, digits, spaces and "?" in the colour on nothing, as large as fit,
 // so that words, numbers and marks read at a glance), "frame_RRGGBB" (the
 // rim alone, for a mark over something that must stay as bright) and
 // "tophalf_RRGGBB" (the top half filled, the bottom half empty: a mask that
@@ -165,7 +165,7 @@ bool HudKind(const std::string& kind, HudLook& out) {
             if (rest.size() < 2 || rest[0] != '_') return false;
             out.text = rest.substr(1);
             for (char c : out.text)
-                if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')) return false;
+                if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '?')) return false;
         }
         out.shape = shape;
         return true;
@@ -194,7 +194,8 @@ void DrawHud(Picture& pic, const HudLook& look) {
     for (int32_t k = 0; k < count; ++k) {
         const char c = look.text[size_t(k)];
         if (c == ' ') continue;
-        const uint8_t* glyph = c >= 'A' ? kCapitals[c - 'A'] : kDigits[c - '0'];
+        static const uint8_t kQuestion[7] = {0x0e, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
+        const uint8_t* glyph = c == '?' ? kQuestion : c >= 'A' ? kCapitals[c - 'A'] : kDigits[c - '0'];
         for (int32_t row = 0; row < 7; ++row)
             for (int32_t col = 0; col < 5; ++col) {
                 if (!(glyph[row] & (0x10 >> col))) continue;
@@ -215,9 +216,12 @@ bool HeroColour(const std::string& kind, uint32_t& colour) {
     return true;
 }
 
-// A hero's round body in its colour with a dark rim and two eyes, bobbing a
-// pixel from frame to frame.
-void DrawHero(Picture& pic, uint32_t colour, int32_t frame) {
+// "hero_locked": a hero not yet unlocked, a grey body without eyes.
+constexpr uint32_t kLockedHero = 0x8a8a8a;
+
+// A hero's round body in its colour with a dark rim and two eyes (none on a
+// locked hero's grey shape), bobbing a pixel from frame to frame.
+void DrawHero(Picture& pic, uint32_t colour, int32_t frame, bool eyed = true) {
     const double cx = (pic.width - 1) / 2.0, cy = (pic.height - 1) / 2.0, r = std::min(pic.width, pic.height) / 2.0;
     const double bob = frame % 2;
     // Light eyes on a dark body, dark ones on a light body.
@@ -227,7 +231,7 @@ void DrawHero(Picture& pic, uint32_t colour, int32_t frame) {
         for (int32_t x = 0; x < pic.width; ++x) {
             const double dx = x - cx, dy = y - cy - bob, d = std::sqrt(dx * dx + dy * dy);
             if (d <= r - 1) pic.Set(x, y, d > r - 2 ? Darker(colour) : colour);
-            if (std::abs(dy + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, eyes);
+            if (eyed && std::abs(dy + r / 3) < 1 && std::abs(std::abs(dx) - r / 3) < 1) pic.Set(x, y, eyes);
         }
 }
 
@@ -565,7 +569,7 @@ void DrawCatalogue(Picture& pic, const CataloguePicture& c) {
 bool Art_IsKind(const std::string& kind) {
     static const char* kKinds[] = {"hero", "enemy",  "bullet",      "pickup", "wall",  "tile",  "ui",
                                    "effect", "text", "shadow", "gun", "gun_outline", "gun_tip", "gun_flash", "blank",
-                                   "smoke", "mud", "ice", "vignette"};
+                                   "smoke", "mud", "ice", "vignette", "hero_locked"};
     for (const char* k : kKinds)
         if (kind == k) return true;
     char initial;
@@ -596,6 +600,10 @@ Picture Art_Draw(const std::string& kind, int32_t width, int32_t height, int32_t
     }
     if (PortraitInitial(kind, initial)) {
         DrawPortrait(pic, initial);
+        return pic;
+    }
+    if (kind == "hero_locked") {
+        DrawHero(pic, kLockedHero, frame, false);
         return pic;
     }
     uint32_t door;
