@@ -166,7 +166,7 @@ std::string Line(const std::map<std::string, std::string>& lines, int32_t k) {
 
 // The keyboard's join, browse with repeat, ready on unlocked heroes only,
 // then the pads: a hand-over both ways, the story limit of two, a pad's
-// leave and join, and a lost pad.
+// leave and join, and a lost pad; last the repeat at another speed and dtr.
 TEST(GameJoinMenu, KeyboardAndPadsJoinBrowseReadyAndLeave) {
     JoinRun join;
     join.change[0] = [] { Arrange(); };
@@ -192,7 +192,15 @@ TEST(GameJoinMenu, KeyboardAndPadsJoinBrowseReadyAndLeave) {
     join.keys[66] = {kX};                       // slot 1 leaves the keyboard
     join.change[68] = [] { script::SetGlobal(var::player_gamepad, -1, 0); };  // slot 0's pad goes
     join.pads[70] = {{0, kB}};                  // nothing the figures take
-    const auto lines = join.run.Lines(JoinRun::kSettle + 72);
+    join.change[72] = [&join] {
+        // The repeat delay follows the game speed and counts down by dtr:
+        // round(0.35 x 40) = 14, at 2 a step.
+        script::SetGlobal(var::qf_speed, 40);
+        *join.run.run.dtr = 2;
+    };
+    join.keys[73] = {kEnter};                   // slot 0 again, on its hero 2
+    join.holds[75] = {kRight, 90};              // 3, then 4 and 5 each 7 steps on
+    const auto lines = join.run.Lines(JoinRun::kSettle + 92);
 
     const std::vector<std::pair<int32_t, std::string>> expected = {
         {1, "kb -1/1 | 0/0/-1/0 0/0/-1/0 0/0/-1/0 0/0/-1/0 | "},
@@ -223,6 +231,13 @@ TEST(GameJoinMenu, KeyboardAndPadsJoinBrowseReadyAndLeave) {
         {68, "kb -1/1 | 1/0/2/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | "},
         {69, "kb -1/1 | 0/0/2/0 0/0/-1/0 0/0/-1/0 0/0/-1/0 | smoke 0 0"},
         {70, "kb -1/1 | 0/0/-1/0 0/0/-1/0 0/0/-1/0 0/0/-1/0 | "},
+        {73, "kb 0/0 | 1/0/2/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | smoke 0 0, sound 182 11 0 -1"},
+        {75, "kb 0/0 | 1/0/3/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | smoke 0 0, " + HeroSound(lines, 3, 7)},
+        {81, "kb 0/0 | 1/0/3/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | "},
+        {82, "kb 0/0 | 1/0/4/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | smoke 0 1, " + HeroSound(lines, 4, 7)},
+        {88, "kb 0/0 | 1/0/4/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | "},
+        {89, "kb 0/0 | 1/0/5/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | smoke 0 0, " + HeroSound(lines, 5, 7)},
+        {90, "kb 0/0 | 1/0/5/1 0/0/-1/0 0/0/-1/0 0/0/-1/0 | "},
     };
     for (const auto& [k, line] : expected) EXPECT_EQ(Line(lines, k), line) << "step " << k;
     // Each figure jumps in its first step, at its place, before the select.
