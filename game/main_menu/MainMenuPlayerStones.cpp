@@ -75,8 +75,12 @@ void Occupied(CInstance* self, CInstance* other, int32_t figure, double number) 
     else if (keyboardPlayer)
         mark = kReadyKey;
     else
-        mark = GetOf(figure, var::btn_unready);
-    Sprite(self, other, mark, 16, 40);
+        mark = -1;
+    // Nothing gives the figures a sprite of their own for a pad player who is
+    // not ready: a figure without one shows no mark rather than ending the game.
+    Value own;
+    if (mark < 0 && Read(InstanceHash::Find(figure), var::btn_unready.slot, *own) && IsNumber(*own)) mark = own.Real();
+    if (mark >= 0) Sprite(self, other, mark, 16, 40);
     Line(225);
     if (desktop) Sprite(self, other, keyboardPlayer ? kKeyboardIcon : kPadIcon, 43, 32);
 }

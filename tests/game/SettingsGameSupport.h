@@ -79,8 +79,6 @@ struct SettingsRun {
             chimePlay_ = harness.sounds.size();
             chimeGain_ = harness.soundChanges.size();
         });
-        // The figures of the menu's scene, which a lost pad's watcher asks after.
-        standins::Use(harness, "tsl_Object_o_PlayerMenu_Create_0");
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance* other) {
             if (self->objectIndex != kMainController) return;
             DropTheChime();

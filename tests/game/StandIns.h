@@ -211,22 +211,6 @@ inline ScriptValue* CreditsText(CInstance* self, CInstance* other, ScriptValue* 
     return result;
 }
 
-// A menu figure's creation as far as the menu relies on it: the parent's
-// Create, the player number copied from the menu's object, no place yet, and
-// the hidden start state (no player, no hero, not ready, not shown).
-inline void PlayerMenuCreate(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
-    script::Set(self, game::var::player_number, script::GetOf(863, game::var::player_number));
-    script::Set(self, game::var::place, -1);
-    script::Set(self, game::var::active, 0);
-    script::Set(self, game::var::skin, -1);
-    script::Set(self, game::var::player_ready, 0);
-    script::Set(self, game::var::visible, 0);
-    script::Set(self, game::var::locked, 0);
-    script::Set(self, game::var::locked_old, 0);
-}
-
 // The custom characters' texts in the current language: counts its calls,
 // so a test sees each language change that asked for them.
 inline int32_t g_reloadCustomDesCalls = 0;
@@ -271,7 +255,6 @@ inline constexpr StandIn kStandIns[] = {
     {"tsl_Script_ShopAssignGun", ShopAssignGun, nullptr, "the shop's gun choice"},
     {"tsl_Script_AchievementSetBerserk", AchievementSetBerserk, nullptr, "the achievements (online runs)"},
     {"tsl_Script_CreditsText", CreditsText, nullptr, "the end credits"},
-    {"tsl_Object_o_PlayerMenu_Create_0", nullptr, PlayerMenuCreate, "the menu figures (issue 95)"},
     {"tsl_Script_ReloadCustomDes", ReloadCustomDes, nullptr, "the custom characters (online runs)"},
     {"tsl_Script_PickCollectible", PickCollectible, nullptr, "the collection log's pages"},
     {"tsl_Script_PickCollectiblesGeneral", PickCollectiblesGeneral, nullptr, "the collection log's pages"},

@@ -116,7 +116,7 @@ inline double Visible(CInstance* p, const VariableRefEntry& v) {
 
 // A running level with one real player; every PlayNewSound call is kept as
 // "sound priority pitch", with the move state's line when it made it, and
-// every small smoke made is counted.
+// every small smoke made in the level is counted.
 struct AbilityRun : runstatetest::LevelRun {
     std::vector<std::string> sounds;
     int32_t puffs = 0;
@@ -129,8 +129,10 @@ struct AbilityRun : runstatetest::LevelRun {
                 call += " @" + std::to_string(line);
             sounds.push_back(call);
         });
-        harness.WatchScript(game::row::SmokeSmallCreate,
-                            [this](CInstance*, CInstance*, int, ScriptValue**) { ++puffs; });
+        // Only the level's: the menu's figures jump with their puffs in their first step.
+        harness.WatchScript(game::row::SmokeSmallCreate, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            if (PlayerIn(0)) ++puffs;
+        });
         // The controller's Step takes its own frame time: the player steps at the test's.
         auto held = dtr;
         harness.WatchEvent(game::event::o_Player_Step_0,

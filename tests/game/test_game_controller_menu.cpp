@@ -85,9 +85,6 @@ struct MenuRun {
 
     MenuRun() {
         gametest::UseGameTable(harness);
-        // The test's own figures are drawn by the menu: they start as a
-        // figure's creation leaves them.
-        standins::Use(harness, "tsl_Object_o_PlayerMenu_Create_0");
         auto held = dtr;
         harness.WatchEvent(game::event::o_MainController_Step_0,
                            [held](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
@@ -298,7 +295,11 @@ TEST(GameControllerMenu, TheHintsSpacingFollowsTheMenuPopupAndDevices) {
         script::SetGlobal(var::menu_keyboard_free, c.keyboardFree);
         for (int32_t i = 0; i < 4; ++i) {
             script::SetGlobal(var::player_gamepad, c.pads[i], i);
-            if (menu.players[i]) script::Set(menu.players[i], var::active, c.active[i]);
+            if (!menu.players[i]) continue;
+            script::Set(menu.players[i], var::active, c.active[i]);
+            // As the controller hands each figure its slot's pad: a joined
+            // figure that is not the keyboard's and has none leaves its slot.
+            script::Set(menu.players[i], var::pad_num, c.pads[i]);
         }
     };
     run.afterStep = [&](int32_t frame, CInstance* self, Menu& menu) {
@@ -375,11 +376,14 @@ TEST(GameControllerMenu, AHeldDirectionRepeatsAndATapMovesAtOnce) {
             if (pushed(n) && !pushed(n - 1)) run.harness.KeyDown(kMenuStart + n, c.key);
             if (!pushed(n) && pushed(n - 1)) run.harness.KeyUp(kMenuStart + n, c.key);
         }
-        run.before = [&](int32_t frame, Menu& menu) {
-            if (c.player < 0 || !menu.players[c.player]) return;
+        // The figures read their own input in their step, before the
+        // controller's: the push goes in between, as the figure's pad read it.
+        run.harness.WatchEvent(game::event::o_MainController_Step_0, [&](CInstance*, CInstance*) {
+            const int32_t frame = run.harness.FramesStarted() - 1;
+            if (c.player < 0 || frame < kMenuStart || !run.menu.players[c.player]) return;
             const double value = pushed(frame - kMenuStart) ? (c.horizontal ? 0.7 : -1) : 0;
-            script::Set(menu.players[c.player], c.horizontal ? var::xaxis : var::yaxis, value);
-        };
+            script::Set(run.menu.players[c.player], c.horizontal ? var::xaxis : var::yaxis, value);
+        });
         std::vector<int32_t> vertical, horizontal;
         run.afterStep = [&](int32_t frame, CInstance* self, Menu&) {
             const int32_t n = frame - kMenuStart;

@@ -935,6 +935,11 @@ TEST_P(SpearFlight, FliesHurtsSticksAndIsTakenBack) {
         if (f == kThrow) {
             SetGlobal(var::ss_amp, 0);
             SetGlobal(var::world_number, 3);
+            // The puffs the menu's figures jumped with at the start-up go: the count is the spear's.
+            for (int32_t id : gameharness::LiveInstances(kSmokeSmall)) {
+                script::Value r;
+                script::Builtin(c, c, r, game::builtin::instance_destroy, double(id));
+            }
             Made(c, kWall, kWallX, 100);
             *spear = Made(c, kSpear, 100, 100);
             CInstance* s = Find(*spear);

@@ -44,9 +44,11 @@ struct PadRun : SettingsRun {
         std::vector<int32_t> list(pads);
         each = [this, list](int32_t frame, CInstance* self, CInstance* other) {
             if (frame == 1) {
-                // Each case sets the menu scene up itself: the one the creation made goes.
+                // Each case sets the menu scene up itself: the one the creation
+                // made goes, with its figures, which read their pads each step.
                 script::Value r;
                 script::Builtin(self, other, r, game::builtin::instance_destroy, kMainMenuGenerator);
+                script::Builtin(self, other, r, game::builtin::instance_destroy, kPlayerMenu);
                 script::SetGlobal(var::player_gamepad_last_used, 0);
                 Slots({-1, -1, -1, -1});
                 for (int32_t pad : list) {

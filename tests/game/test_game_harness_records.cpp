@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -263,14 +264,18 @@ TEST(GameHarnessBinding, EveryStandInStandsAtAnUnwrittenRowOfItsForm) {
 // Instances made and destroyed
 
 // "<made|destroyed> <object> <label> frame <f>", the ids labelled by the test.
-std::string InstanceLines(const GameHarness& harness, const std::map<int32_t, std::string>& labels) {
+// Unlabelled ids are written from `base` on (player + n), so puffs that the
+// menu's figures jump with at the start-up, which are left out, move none.
+std::string InstanceLines(const GameHarness& harness, const std::map<int32_t, std::string>& labels, int32_t base) {
     std::string lines;
     const auto add = [&](const char* what, const std::vector<InstanceRecord>& records) {
         for (const InstanceRecord& r : records) {
+            if (ObjectName(r.object) == "o_smoke_small") continue;
             const auto label = labels.find(r.id);
+            const int32_t offset = r.id - base;
+            const std::string id = "id player " + std::string(offset < 0 ? "- " : "+ ") + std::to_string(std::abs(offset));
             lines += std::string(what) + " " + ObjectName(r.object) + " " +
-                     (label == labels.end() ? "id " + std::to_string(r.id) : label->second) + " frame " +
-                     std::to_string(r.frame) + "\n";
+                     (label == labels.end() ? id : label->second) + " frame " + std::to_string(r.frame) + "\n";
         }
     };
     add("made", harness.created);
@@ -341,7 +346,7 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                 else
                     script::BuiltinReal(instance, instance, game::builtin::instance_destroy);
             }
-            if (frame == 3) harness.Report(InstanceLines(harness, labels));
+            if (frame == 3) harness.Report(InstanceLines(harness, labels, player));
         };
         EXPECT_EQ(harness.RunInChild(gametest::GeneratedDataFile(), 3), 0) << harness.output;
         EXPECT_EQ(harness.report,
@@ -353,19 +358,19 @@ TEST(GeneratedGameHarnessRecords, InstancesMadeAndDestroyedCarryTheirObjectIdAnd
                       "made o_music service frame -1\n"
                       "made o_vibration service frame -1\n"
                       // the level generator the player's number is read from, standing for the spawning
-                      "made o_LevelGenerator id 100036 frame 1\n"
+                      "made o_LevelGenerator id player - 1 frame 1\n"
                       "made o_Player player frame 1\n"
                       // what the player's Create makes for it
-                      "made o_gun id 100038 frame 1\n"
-                      "made o_gun_tip id 100039 frame 1\n"
-                      "made o_gun_flash id 100040 frame 1\n"
-                      "made o_ingame_button id 100041 frame 1\n"
-                      "made o_ingame_button_text id 100042 frame 1\n"
-                      "made o_player_marker id 100043 frame 1\n"
-                      "made o_shadow_player id 100044 frame 1\n"
-                      "made o_crosshair_red id 100045 frame 1\n"
+                      "made o_gun id player + 1 frame 1\n"
+                      "made o_gun_tip id player + 2 frame 1\n"
+                      "made o_gun_flash id player + 3 frame 1\n"
+                      "made o_ingame_button id player + 4 frame 1\n"
+                      "made o_ingame_button_text id player + 5 frame 1\n"
+                      "made o_player_marker id player + 6 frame 1\n"
+                      "made o_shadow_player id player + 7 frame 1\n"
+                      "made o_crosshair_red id player + 8 frame 1\n"
                       "made o_logo logo frame 1\n"
-                      "destroyed o_LevelGenerator id 100036 frame 1\n"
+                      "destroyed o_LevelGenerator id player - 1 frame 1\n"
                       "destroyed o_Player player frame 2\n\n")
             << harness.output;
     }

@@ -32,6 +32,7 @@ namespace builtin = game::builtin;
 
 constexpr int32_t kMenu = 863;        // o_MainMenuGenerator
 constexpr int32_t kPlayerMenu = 433;  // o_PlayerMenu
+constexpr int32_t kDelta = 867;       // o_Delta, the figures' parent
 
 std::string N(double d) {
     char text[40];
@@ -672,6 +673,9 @@ TEST(MainMenuDrawStones, StoneOfSlotZeroByItsFigure) {
             SetOf(f, var::locked, k.locked);
             SetOf(f, var::player_ready, k.ready);
             SetOf(f, var::skin, k.skin);
+            // The figure's own gamepad, as the controller gives it: a joined
+            // figure without one and not the keyboard's leaves its slot.
+            SetOf(f, var::pad_num, k.gamepad);
             SetOf(f, var::btn_unready, 3449);
             SetOf(f, var::btn_join0, 3448);
             SetOf(f, var::btn_join1, 3450);
@@ -707,14 +711,15 @@ TEST(MainMenuDrawStones, PlacedByPlayerNumberAndBlankWithoutFigure) {
 
 // A figure its creation has not set up yet (no `active` of its own) is no
 // figure to draw: its stone stays blank, as a gone figure's, and the game
-// goes on.
+// goes on. A figure's creation sets it up at once, so an instance of the
+// figures' parent, which holds none of their variables, stands in the slot.
 TEST(MainMenuDrawStones, AFigureNotSetUpLeavesItsStoneBlank) {
     MenuDrawRun run;
     run.only = "room";
     run.setUp = [](CInstance* m, CInstance*) {
         using namespace script;
         Page(m, 0, {"story"});
-        const double bare = BuiltinReal(m, m, builtin::instance_create_depth, 0, 0, 0, kPlayerMenu);
+        const double bare = BuiltinReal(m, m, builtin::instance_create_depth, 0, 0, 0, kDelta);
         Value r;
         Builtin(m, m, r, builtin::instance_destroy, Get(m, var::menu_player, 3));
         Set(m, var::menu_player, bare, 3);

@@ -180,7 +180,6 @@ struct ContentWatch {
 // script once a frame on it.
 TEST(MainMenuObject, TheStartUpBuildsTheSceneTheFiguresAndTheAmbience) {
     controllerstep::StepRun run;
-    standins::Use(run.harness, "tsl_Object_o_PlayerMenu_Create_0");
     ContentWatch content;
     content.On(run.harness);
     auto drawsByFrame = std::make_shared<std::vector<std::string>>(4);
@@ -229,7 +228,6 @@ TEST(MainMenuObject, TheReturnToTheMenuBuildsAWholeNewScene) {
     loadingtest::LoadingRun run;
     run.loadType = 0;
     run.level.players = 3;
-    standins::Use(run.harness, "tsl_Object_o_PlayerMenu_Create_0");
     ContentWatch content;
     run.harness.WatchEvent(game::event::o_MainMenuGenerator_Create_0, [&](CInstance*, CInstance*) {
         const int32_t frame = run.harness.FramesStarted() - 1;

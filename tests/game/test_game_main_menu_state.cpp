@@ -54,7 +54,6 @@ struct MenuRun {
                 ScriptValue_ToReal(*a[3]) == -1)
                 heard.push_back(std::to_string(steps) + ":" + Num(ScriptValue_ToReal(*a[0])));
         });
-        standins::Use(run.harness, "tsl_Object_o_PlayerMenu_Create_0");
         run.afterStep = [this](int32_t, CInstance* c) {
             if (!ranThisFrame) return;
             ranThisFrame = false;
