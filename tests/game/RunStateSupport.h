@@ -139,6 +139,7 @@ inline std::vector<double> EnterLevel(CInstance* controller, const Level& level)
 struct LevelRun : controllerstep::StepRun {
     Level level;
     int32_t enterFrame = 3;
+    double entrySeed = -1;  // the engine generator's seed at the level's entry; below 0 none
     std::vector<double> playerIds;  // by slot, after the level was entered
     bool scriptedInput = true;      // the test sets the players' input variables itself
     // frame -> (slot, key flag) pressed in that frame
@@ -174,6 +175,13 @@ struct LevelRun : controllerstep::StepRun {
             CInstance* c = Controller();
             if (!c) return;
             if (frame == enterFrame) {
+                // A test may start the level's draws from a seed of its own, so
+                // that what the menu's scene drew before (its figures' puffs)
+                // does not decide what the level draws.
+                if (entrySeed >= 0) {
+                    script::Value seeded;
+                    script::Builtin(c, c, seeded, game::builtin::random_set_seed, entrySeed);
+                }
                 playerIds = EnterLevel(c, level);
                 if (setUp) setUp(frame, c);
             }

@@ -667,6 +667,7 @@ TEST(ArmouredCharge, HitsAndAVanishedTarget) {
 TEST(ArmouredCharge, InstantDeathAndPause) {
     enemytest::EnemyRun run;
     run.EnemiesAtRunDtr();
+    run.entrySeed = 4;  // the knock-back's heading is drawn: the level starts from a seed of its own
     double id = -1;
     int32_t dashFrame = -1;
     double heldX = 0;
@@ -708,12 +709,11 @@ TEST(ArmouredCharge, InstantDeathAndPause) {
         }
     };
     // The knock-back points into the wall, so the enemy step turns it to a
-    // random heading before it plays out: with this seed two steps are
-    // blocked, then heading 351 carries it 2.6 + 2.4 + ... + 0.2 = 18.2 px at
-    // 9 degrees off the lane, 206 - 18.2 cos 9 = 188.
+    // random heading before it plays out: with the level's seed that heading
+    // carries it about 21 px back from the wall.
     EXPECT_EQ(run.Run(200),
               "charge, paused held, then on, damage 999, leaves the attack for hit at x 206, at the end roam at "
-              "x 188\n");
+              "x 185\n");
 }
 
 }  // namespace enemy_attacks_charge

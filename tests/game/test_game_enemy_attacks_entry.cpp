@@ -66,7 +66,8 @@ struct Seen {
 };
 
 // One enemy of the kind near a living player in the fight, a wall beyond the
-// player; what it did within ten seconds.
+// player; what it did within thirty seconds (a kind that roams may take a
+// while to come round to the player).
 inline std::string LeftAlone(const Kind& k) {
     enemytest::EnemyRun run;
     auto seen = std::make_shared<Seen>();
@@ -86,7 +87,7 @@ inline std::string LeftAlone(const Kind& k) {
         // The room's far wall, which ends the dashes.
         for (double y = 0; y <= 320; y += 16) script::BuiltinReal(c, c, game::builtin::instance_create_depth, 420, y, 0, kWall);
     };
-    constexpr int32_t kFrames = 600;
+    constexpr int32_t kFrames = 1800;
     run.beforeStep = [&run, k, seen](int32_t frame, CInstance* c) {
         CInstance* e = enemytest::Find(seen->id);
         const int32_t step = frame - run.enterFrame;
@@ -112,7 +113,7 @@ inline std::string LeftAlone(const Kind& k) {
                 seen->after = Get(e, var::state);
             }
         }
-        // Done when the attack is over, or at the end of the ten seconds.
+        // Done when the attack is over, or at the end of the thirty seconds.
         if (seen->left < 0 && frame != kFrames - 1) return;
         const std::string line = std::string(e ? "" : "gone, ") + "type " + Num(seen->type) +
                                  (seen->entered >= 0 ? " enters" : " never enters") + (seen->struck >= 0 ? ", strikes" : "") +

@@ -493,6 +493,7 @@ struct Flight {
 // smoke, shake and sound, the bullet and its shadow gone together.
 TEST(PinkyBullet, ThrownWithNothingSetSlidesSlowsStopsBurnsAndExplodes) {
     ProjectileRun run;
+    run.entrySeed = 1;  // the flight draws its slowing: the level starts from a seed of its own
     auto f = std::make_shared<Flight>();
     run.setUp = [&run, f](int32_t, CInstance* c) {
         Hold(run.PlayerIn(0), 40, 240, kMove, 0);
@@ -1097,6 +1098,7 @@ TEST(PinkyBullet, AWallAndAPlayerAtOnceReboundThenExplode) {
 // A pause holds the bullet in flight where it is, and holds a burning fuse.
 TEST(PinkyBullet, APauseHoldsTheFlightAndTheFuse) {
     ProjectileRun run;
+    run.entrySeed = 1;  // the flight draws its slowing: the level starts from a seed of its own
     auto f = std::make_shared<Flight>();
     auto seen = std::make_shared<std::vector<std::string>>();
     run.setUp = [&run, f](int32_t, CInstance* c) {

@@ -723,6 +723,7 @@ TEST(StaticEnemyStep, AVanishedIceBlockNeitherStopsTheFreezeNorTheThaw) {
 // for the first two thaws only.
 TEST(StaticEnemyStep, TheThawBreaksTheBlockIntoShardsAndPlaysTheSoundTwiceAtMost) {
     ObjectRun run;
+    run.entrySeed = 1;  // the hit state draws: the level starts from a seed of its own
     auto sounds = run.Record(game::row::PlayNewSound);
     std::vector<double> ids, blocks;
     size_t madeFrom = 0;
