@@ -31,6 +31,26 @@ inline constexpr int32_t kLogo = 853;            // o_logo
 inline constexpr double kSelectCamera = 707;     // where the menu's run start sends the camera
 inline constexpr double kSelectState = 1224;     // tsl_Script_SelectPlayersState
 
+// One step of bringing the real start-up's main menu to rest, after the
+// controller's step in the main-menu state: the title logo taken away as the
+// menu's own step takes it once the view is down, the sign in place as after
+// its first rise. True once it is at rest with its scene made.
+inline bool MenuAtRest(CInstance* c) {
+    using namespace script;
+    Value r;
+    if (BuiltinReal(c, c, game::builtin::instance_exists, double(kLogo)) > 0.5) {
+        Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
+        return false;
+    }
+    if (!Eq(GetGlobal(var::stone_down), 0) && Eq(Get(c, var::stone_go), 0)) {
+        SetGlobal(var::stone_down, 0);
+        Set(c, var::stone_move_up, 0);
+        Set(c, var::stone_speed, 3);
+        return false;
+    }
+    return Eq(Get(c, var::stone_go), 0) && Eq(GetGlobal(var::menu_lock), 0) && menuscene::Generator();
+}
+
 // Join-menu figure i of the scene, or none.
 inline CInstance* Figure(int32_t i) { return menuscene::MenuPlayer(menuscene::Generator(), i); }
 
@@ -64,11 +84,6 @@ struct SelectRun {
     SelectRun(const SelectRun&) = delete;
     SelectRun& operator=(const SelectRun&) = delete;
 
-    static bool AtRest(CInstance* c) {
-        return script::Eq(script::Get(c, var::stone_go), 0) && script::Eq(script::GetGlobal(var::menu_lock), 0) &&
-               script::Eq(script::GetGlobal(var::stone_down), 0);
-    }
-
     void AfterStep(int32_t frame, CInstance* c) {
         using namespace script;
         if (first >= 0) {
@@ -76,20 +91,7 @@ struct SelectRun {
             if (frame - first == wanted - 1) run.harness.Report("select ran = " + Num(wanted));
             return;
         }
-        if (!Eq(Get(c, var::state), game::row::MainMenuState)) return;
-        Value r;
-        if (BuiltinReal(c, c, game::builtin::instance_exists, double(kLogo)) > 0.5) {
-            Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
-            return;
-        }
-        if (!Eq(GetGlobal(var::stone_down), 0) && Eq(Get(c, var::stone_go), 0)) {
-            // The sign waits sunk for the logo's signal: it is put in its place as after its first rise.
-            SetGlobal(var::stone_down, 0);
-            Set(c, var::stone_move_up, 0);
-            Set(c, var::stone_speed, 3);
-            return;
-        }
-        if (!AtRest(c) || !menuscene::Generator()) return;
+        if (!Eq(Get(c, var::state), game::row::MainMenuState) || !MenuAtRest(c)) return;
         // The menu's run start: the state, the camera and a story run.
         Set(c, var::state, kSelectState);
         Set(c, var::cam_stops, 0);

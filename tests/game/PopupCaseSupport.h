@@ -20,6 +20,7 @@
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerSelectSupport.h"
 #include "tests/game/StandIns.h"
 
 namespace popupcase {
@@ -27,10 +28,7 @@ namespace popupcase {
 namespace var = game::var;
 using controllerstep::Num;
 
-inline constexpr int32_t kLogo = 853;  // o_logo
-
-// Menu figure i of the scene, or none.
-inline CInstance* Figure(int32_t i) { return menuscene::MenuPlayer(menuscene::Generator(), i); }
+using playerselect::Figure;
 
 struct Case {
     std::string name;
@@ -105,11 +103,6 @@ struct PopupCaseRun {
 
     bool Active() const { return current > 0 && current <= cases.size() && start >= 0; }
 
-    static bool AtRest(CInstance* c) {
-        return script::Eq(script::Get(c, var::stone_go), 0) && script::Eq(script::GetGlobal(var::menu_lock), 0) &&
-               script::Eq(script::GetGlobal(var::stone_down), 0);
-    }
-
     // The popup open at rest, as its opener and the slide-in leave it.
     static void Open(CInstance* c, double kind) {
         using namespace script;
@@ -155,20 +148,7 @@ struct PopupCaseRun {
             Begin(frame, c);
             return;
         }
-        if (current > 0 || !Eq(Get(c, var::state), game::row::MainMenuState)) return;
-        Value r;
-        if (BuiltinReal(c, c, game::builtin::instance_exists, double(kLogo)) > 0.5) {
-            Builtin(c, c, r, game::builtin::instance_destroy, double(kLogo));
-            return;
-        }
-        if (!Eq(GetGlobal(var::stone_down), 0) && Eq(Get(c, var::stone_go), 0)) {
-            // The sign waits sunk for the logo's signal: it is put in its place as after its first rise.
-            SetGlobal(var::stone_down, 0);
-            Set(c, var::stone_move_up, 0);
-            Set(c, var::stone_speed, 3);
-            return;
-        }
-        if (!AtRest(c) || !menuscene::Generator()) return;
+        if (current > 0 || !Eq(Get(c, var::state), game::row::MainMenuState) || !playerselect::MenuAtRest(c)) return;
         Begin(frame, c);
     }
 

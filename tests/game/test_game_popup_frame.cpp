@@ -19,6 +19,7 @@
 #include "tests/game/ControllerStepSupport.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/PlayerSelectSupport.h"
 #include "tests/game/StandIns.h"
 
 namespace popupframe {
@@ -27,7 +28,6 @@ namespace var = game::var;
 namespace builtin = game::builtin;
 using controllerstep::Num;
 
-constexpr int32_t kLogo = 853;  // o_logo
 constexpr double kShown = 39, kHidden = -250;
 
 CInstance* Figure(int32_t i) { return menuscene::MenuPlayer(menuscene::Generator(), i); }
@@ -75,21 +75,7 @@ void Release(CInstance* c) {
 // The main menu of the start-up brought to rest, a step at a time: the title
 // logo taken away as the menu's own step takes it once the view is down, the
 // sign in place as after its first rise. True once it is at rest.
-bool MenuAtRest(CInstance* c) {
-    using namespace script;
-    Value r;
-    if (BuiltinReal(c, c, builtin::instance_exists, double(kLogo)) > 0.5) {
-        Builtin(c, c, r, builtin::instance_destroy, double(kLogo));
-        return false;
-    }
-    if (!Eq(GetGlobal(var::stone_down), 0) && Eq(Get(c, var::stone_go), 0)) {
-        SetGlobal(var::stone_down, 0);
-        Set(c, var::stone_move_up, 0);
-        Set(c, var::stone_speed, 3);
-        return false;
-    }
-    return Eq(Get(c, var::stone_go), 0) && Eq(GetGlobal(var::menu_lock), 0) && menuscene::Generator();
-}
+using playerselect::MenuAtRest;
 
 // One case: `open` sets the popup up as an opener does (after a step of the
 // menu at rest); `press` runs just before call n (from 0) of the popup's step;
