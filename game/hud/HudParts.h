@@ -55,7 +55,22 @@ void TournamentHints(CInstance* self, CInstance* other);  // 3's last row after 
 void RunResultHints(CInstance* self, CInstance* other);   // 3's last row after a run, ResultHints.cpp
 void LevelEndHints(CInstance* self, CInstance* other);  // 4, LevelEndHints.cpp
 void MenuHints(CInstance* self, CInstance* other);      // 6, MenuHints.cpp
-void PopupPanel(CInstance* self, CInstance* other);     // 7, PopupPanel.cpp
+// 7, the popup and pause panel: the dimmed screen, the stone, the title and
+// the menu rows, then the content by popup_content, then the hint row,
+// HudPopup.cpp
+void HudPopup(CInstance* self, CInstance* other);
+void PopupFrame(CInstance* self, CInstance* other);      // the dim, the stone, the title and the rows, HudPopup.cpp
+void PopupLogHead(CInstance* self, CInstance* other);    // content 3's picture and its head, HudPopup.cpp
+void PopupMessages(CInstance* self, CInstance* other);   // contents 4 and 5, reset and rename, HudPopup.cpp
+void PopupKeyboard(CInstance* self, CInstance* other);   // content 1, the keyboard layout, PopupLayouts.cpp
+void PopupController(CInstance* self, CInstance* other);  // content 2, the controller layout, PopupLayouts.cpp
+// Content 3 after its head: the category arrows and the page counter, then
+// the entry grid or the entry page; `half` is half the category name's
+// width, `selected` whether its row is the live cursor's, PopupLog.cpp
+void PopupLog(CInstance* self, CInstance* other, double half, bool selected);
+// Content 6 after its head: the board kind's arrows, then the table, PopupBoard.cpp
+void PopupBoard(CInstance* self, CInstance* other, double half, bool selected);
+void PopupHints(CInstance* self, CInstance* other);      // the popup's hint row, PopupHints.cpp
 // 7's content 0, the pause page: the guard, then the inventory (a run) or
 // the standings (a tournament), HudPausePage.cpp
 void HudPausePage(CInstance* self, CInstance* other);

@@ -91,7 +91,7 @@ ScriptValue* tsl_Script_UIDraw(CInstance* self, CInstance* other, ScriptValue* r
     HudLine(1161);
     if (Eq(GetGlobal(var::paused), 1) ||
         (Exists(self, other, kMainMenuGenerator) && Eq(Get(self, var::mm_popup_mode), 1)))
-        hud::PopupPanel(self, other);
+        hud::HudPopup(self, other);
     // 8, 9: the settings the corner texts start from, then the version.
     HudLine(2064);
     Call(self, other, builtin::draw_set_colour, kWhite);
