@@ -77,6 +77,7 @@ void HudPausePage(CInstance* self, CInstance* other);
 void PauseStandings(CInstance* self, CInstance* other);  // HudPausePage.cpp
 void PauseColumns(CInstance* self, CInstance* other);    // the players' columns, PauseColumns.cpp
 void PauseBanner(CInstance* self, CInstance* other);     // the run's banner and the gun cards, PauseBanner.cpp
+bool PauseLiveId(CInstance* self, CInstance* other, double id);  // an id of a live instance, PauseBanner.cpp
 void VersionText(CInstance* self, CInstance* other);    // 9, VersionText.cpp
 void BlackFade(CInstance* self, CInstance* other);      // 11, FadeAndLoading.cpp
 void FirstLoadScreen(CInstance* self, CInstance* other);  // 12, FadeAndLoading.cpp

@@ -73,9 +73,11 @@ void TakenColumn(CInstance* self, CInstance* other, int32_t c, double id, const 
     Call(self, other, builtin::draw_text, x + 40, y + Get(self, var::tournament_stats_weapon_text_shadow_y), caption);
     Call(self, other, builtin::draw_set_colour, kCaption);
     Call(self, other, builtin::draw_text, x + 40, y + Get(self, var::tournament_stats_weapon_text_y), caption);
-    // A taken slot's player is there while paused, and its gun lives as long as it does.
+    // A slot whose player or gun is gone shows no gun.
+    if (!PauseLiveId(self, other, id)) return;
     const double gun = GetOf(int32_t(id), var::player_gun);
-    Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, x + 40, y + kGunY);
+    if (PauseLiveId(self, other, gun))
+        Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, x + 40, y + kGunY);
 }
 
 }  // namespace
