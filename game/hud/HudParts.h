@@ -77,6 +77,10 @@ void HudPausePage(CInstance* self, CInstance* other);
 void PauseStandings(CInstance* self, CInstance* other);  // HudPausePage.cpp
 void PauseColumns(CInstance* self, CInstance* other);    // the players' columns, PauseColumns.cpp
 void PauseBanner(CInstance* self, CInstance* other);     // the run's banner and the gun cards, PauseBanner.cpp
+bool PauseLiveId(CInstance* self, CInstance* other, double id);  // an id of a live instance, PauseBanner.cpp
+bool PausePlayer(CInstance* self, CInstance* other, double id);  // an id of a live player, PauseBanner.cpp
+// An id the pause stored; anything but a number names no one (-1), PauseBanner.cpp
+double PauseId(CInstance* self, const VariableRefEntry& v, int32_t element);
 void VersionText(CInstance* self, CInstance* other);    // 9, VersionText.cpp
 void BlackFade(CInstance* self, CInstance* other);      // 11, FadeAndLoading.cpp
 void FirstLoadScreen(CInstance* self, CInstance* other);  // 12, FadeAndLoading.cpp

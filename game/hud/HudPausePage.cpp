@@ -49,8 +49,9 @@ void TakenColumn(CInstance* self, CInstance* other, int32_t c, double id, const 
     const double pictureY = y + Get(self, var::tournament_stats_player_sprite_y);
     Call(self, other, builtin::draw_sprite, slot.marker, 0, x + 8, pictureY);
     Value value, text, word;
-    Read(self, var::menu_pause_skin.slot, *value, c);
-    Call(self, other, builtin::draw_sprite, value, 0, x + 8, pictureY);
+    // A portrait the pause has not chosen yet is no sprite: none is drawn.
+    if (Read(self, var::menu_pause_skin.slot, *value, c) && IsNumber(*value))
+        Call(self, other, builtin::draw_sprite, value, 0, x + 8, pictureY);
     // Each column whitens again: the one before leaves the caption's colour.
     Call(self, other, builtin::draw_set_colour, kWhite);
     Call(self, other, builtin::draw_set_font, GetGlobal(var::font_medium));
@@ -73,9 +74,11 @@ void TakenColumn(CInstance* self, CInstance* other, int32_t c, double id, const 
     Call(self, other, builtin::draw_text, x + 40, y + Get(self, var::tournament_stats_weapon_text_shadow_y), caption);
     Call(self, other, builtin::draw_set_colour, kCaption);
     Call(self, other, builtin::draw_text, x + 40, y + Get(self, var::tournament_stats_weapon_text_y), caption);
-    // A taken slot's player is there while paused, and its gun lives as long as it does.
+    // A slot whose player or gun is gone shows no gun.
+    if (!PausePlayer(self, other, id)) return;
     const double gun = GetOf(int32_t(id), var::player_gun);
-    Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, x + 40, y + kGunY);
+    if (PauseLiveId(self, other, gun))
+        Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, x + 40, y + kGunY);
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ void HudPausePage(CInstance* self, CInstance* other) {
     using namespace script;
     HudLine(1227);
     const double tOn = GetGlobal(var::t_on);
-    if (Eq(Get(self, var::pause_player, Element(0, 0)), -1) && !Eq(tOn, 1)) return;
+    if (Eq(PauseId(self, var::pause_player, Element(0, 0)), -1) && !Eq(tOn, 1)) return;
     if (Ne(tOn, 0)) {
         PauseStandings(self, other);
         return;

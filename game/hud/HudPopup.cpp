@@ -40,7 +40,7 @@ void HudPopup(CInstance* self, CInstance* other) {
     PopupFrame(self, other);
     const double content = GetGlobal(var::popup_content);
     if (Eq(content, 0)) {
-        // The pause page joins once it reads only what the pause has set.
+        HudPausePage(self, other);
     } else if (Eq(content, 1)) {
         PopupKeyboard(self, other);
     } else if (Eq(content, 2)) {

@@ -33,18 +33,44 @@ const Stat kStats[5] = {{&var::pause_weapon_bullets, 3438, 30, 113, 117},
                         {&var::pause_weapon_speed, 3442, 33, 160, 165}};
 constexpr double kCardX = 14, kCardY = 86, kGunX = 47, kGunY = 100, kValueX = 59;
 constexpr double kRightShift = 386;
+constexpr double kFirstInstanceId = 100000;
+constexpr double kPlayerObject = 432;  // o_Player
 
 // A built-in whose result is not used: a draw or a draw setting.
 
-// Card e (0 left, 1 right) of the e-th joined player. The player is there
-// while paused, and its gun lives as long as it does.
+}  // namespace
+
+// Whether `id` names a live instance: an object index (the 0 of a slot no
+// level has filled yet) names none here.
+bool PauseLiveId(CInstance* self, CInstance* other, double id) {
+    using namespace script;
+    return Ge(id, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));
+}
+
+double PauseId(CInstance* self, const VariableRefEntry& v, int32_t element) {
+    script::Value value;
+    if (!script::Read(self, v.slot, *value, element) || !script::IsNumber(*value)) return -1;
+    return value.Real();
+}
+
+bool PausePlayer(CInstance* self, CInstance* other, double id) {
+    return PauseLiveId(self, other, id) && script::Eq(script::GetOf(int32_t(id), var::object_index), kPlayerObject);
+}
+
+namespace {
+
+// Card e (0 left, 1 right) of the e-th joined player. A slot that names no
+// live player (the pause may open before the level fills it) shows no gun.
 void Card(CInstance* self, CInstance* other, int32_t e) {
     using namespace script;
     const double shift = kRightShift * e;
     Call(self, other, builtin::draw_sprite, kCard, 0, kCardX + shift, kCardY);
     const double player = Get(self, var::story_ui_text, e);
-    const double gun = GetOf(int32_t(player), var::player_gun);
-    Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, kGunX + shift, kGunY);
+    if (PausePlayer(self, other, player)) {
+        const double gun = GetOf(int32_t(player), var::player_gun);
+        if (PauseLiveId(self, other, gun))
+            Call(self, other, builtin::draw_sprite, GetOf(int32_t(gun), var::outline), 0, kGunX + shift, kGunY);
+    }
     for (const Stat& s : kStats) Call(self, other, builtin::draw_sprite, s.icon, 0, s.iconX + shift, s.iconY);
     Value value;
     for (const Stat& s : kStats) {

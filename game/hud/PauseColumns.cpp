@@ -191,7 +191,9 @@ void Selection(CInstance* self, CInstance* other, const Page& page) {
         // Only a column that holds something has a cursor to show.
         const double s = Get(self, var::pause_player_select);
         const int32_t open = Index(s);
-        const double q = GetOf(Index(Get(self, var::pause_player, Element(open, kPlayerColumn))), var::player_number);
+        const double chosen = PauseId(self, var::pause_player, Element(open, kPlayerColumn));
+        if (!PausePlayer(self, other, chosen)) return;
+        const double q = GetOf(Index(chosen), var::player_number);
         const int32_t held = Index(q);
         if (Ne(GetGlobal(var::list_items_found, held), 0) || Ne(GetGlobal(var::artefacts_found, held), 0))
             Cursor(self, other, page, GetGlobal(var::popup_h2_index, open), GetGlobal(var::popup_v_index),
@@ -208,7 +210,10 @@ void PauseColumns(CInstance* self, CInstance* other) {
     // One column for each player the run counts.
     for (int32_t i = 1; Le(i, page.players); ++i) {
         const int32_t j = i - 1;
-        const int32_t player = Index(Get(self, var::pause_player, Element(j, kPlayerColumn)));
+        const double id = PauseId(self, var::pause_player, Element(j, kPlayerColumn));
+        // A row the pause left without a live player has no column to show.
+        if (!PausePlayer(self, other, id)) continue;
+        const int32_t player = Index(id);
         const double n = GetOf(player, var::player_number);
         Header(self, other, page, player, n, j);
         Rows(self, other, page, n, j);
