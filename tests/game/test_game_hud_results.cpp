@@ -63,14 +63,21 @@ bool IsFade(const gameharness::DrawCall& d) {
            d.numbers[1] == 0 && d.numbers[2] == 480 && d.numbers[3] == 270;
 }
 
-// The GUI draw's calls of a frame but the hint rows' and the fade's; the
-// controller's own drawing of the room's surface is no part of it.
+// The popup's stone, drawn over a paused screen (the dim is a full-screen
+// rectangle like the fade's).
+bool IsPopupStone(const gameharness::DrawCall& d) {
+    return d.function == "draw_sprite" && !d.numbers.empty() && d.numbers[0] == 3591;
+}
+
+// The GUI draw's calls of a frame but the hint rows', the fade's and the
+// popup's stone; the controller's own drawing of the room's surface is no
+// part of it.
 std::vector<std::string> ScreenDraws(const gameharness::GameHarness& h, int32_t frame, int32_t controller,
                                      bool withHints = false) {
     std::vector<std::string> lines;
     for (const gameharness::DrawCall& d : h.draws)
         if (d.frame == frame && d.instance == controller && d.function.rfind("draw_surface", 0) != 0 &&
-            (withHints || !FromHintRow(d)) && !IsFade(d))
+            (withHints || !FromHintRow(d)) && !IsFade(d) && !IsPopupStone(d))
             lines.push_back(hudtest::Describe(d));
     return lines;
 }
