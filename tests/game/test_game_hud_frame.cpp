@@ -98,7 +98,7 @@ TEST(GuiDrawFrame, BlocksRunBySituationInOrder) {
     const Case cases[] = {
         {"the main menu", false, [](CInstance*) {}, "start, menu font, corner, version, left", "FFFFFF a1 f0 h0 v0"},
         {"the main menu with a popup open", false, [](CInstance* c) { script::Set(c, var::mm_popup_mode, 1); },
-         "start, menu font, corner, version, left", "FFFFFF a1 f0 h0 v0"},
+         "start, menu font, popup, corner, version, left", "FFFFFF a1 f0 h0 v0"},
         {"the main menu under the fade", false,
          [](CInstance* c) {
              script::Set(c, var::start_black, 1);
@@ -141,7 +141,7 @@ TEST(GuiDrawFrame, BlocksRunBySituationInOrder) {
              script::SetGlobal(var::show_unlocks, 1);
              script::SetGlobal(var::paused, 1);
          },
-         "start, panels, bar, title, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
+         "start, panels, bar, title, small font, top, bottom, menu font, popup, corner, left", "FFFFFF a1 f0 h0 v0"},
         {"a level with its HUD hidden", true,
          [](CInstance*) {
              PlaceLevelGenerator();
@@ -153,7 +153,7 @@ TEST(GuiDrawFrame, BlocksRunBySituationInOrder) {
              PlaceLevelGenerator();
              script::SetGlobal(var::paused, 1);
          },
-         "start, panels, bar, title, small font, top, bottom, menu font, corner, left", "FFFFFF a1 f0 h0 v0"},
+         "start, panels, bar, title, small font, top, bottom, menu font, popup, corner, left", "FFFFFF a1 f0 h0 v0"},
         {"a level's values without a built level", true, [](CInstance*) {}, "start, menu font, corner, left",
          "FFFFFF a1 f0 h0 v0"},
         {"a level with the HUD flag not 0 or 1", true,
