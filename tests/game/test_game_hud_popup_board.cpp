@@ -136,7 +136,8 @@ struct DrawCaseRun {
                 const double d = ScriptValue_ToReal(*args[i]);
                 std::string shown = Num(d);
                 if (i == 2)
-                    for (const auto& [name, v] : {std::pair{"b1", &var::btn_button1}, std::pair{"b2", &var::btn_button2},
+                    for (const auto& [name, v] : {std::pair{"b1", &var::btn_button1},
+                                                  std::pair{"b2", &var::btn_button2},
                                                   std::pair{"b4", &var::btn_button4}})
                         if (Eq(d, Get(self, *v))) shown = name;
                 call += " " + shown;
@@ -197,7 +198,7 @@ std::string Show(const hudtest::Statement& s) {
 
 struct TableCase {
     const char* name;
-    double ready, board, size, myPos, offset;
+    double ready, board, size, myPos, offset;  // size -1: the board's size is left unwritten
     double index = 0, appear = 0;
     const char* title = "";  // the board kind's name, menu text 0
     double error = 0;        // the console's failed-fetch flag
@@ -223,6 +224,8 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
         {"sliding in: dull arrows", 0, 0, 1, 0, 0, 0, 1},
         {"a named board kind", 0, 0, 0, 0, 0, 0, 0, "Wm Wm"},
         {"a failed fetch off the console still waits", 0, 0, 2, 0, 0, 0, 0, "", 1},
+        {"a board kind past the boards", 1, 7, -1, 0, 0},
+        {"a negative board kind", 1, -2, -1, 0, 0},
     };
     DrawCaseRun run;
     for (const TableCase& k : cases) {
@@ -236,8 +239,10 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
                 Set(c, var::daily_results_ready, k.ready);
                 SetGlobal(var::leaderboard_type, k.board);
                 const int32_t b = int32_t(k.board);
-                Set(c, var::daily_size, k.size, b);
-                Set(c, var::daily_my_pos, k.myPos, b);
+                if (k.size >= 0) {
+                    Set(c, var::daily_size, k.size, b);
+                    Set(c, var::daily_my_pos, k.myPos, b);
+                }
                 Set(c, var::popup_leaderboard_offset, k.offset);
                 Set(c, var::switch_results_error, k.error);
                 SetGlobal(var::popup_index, k.index);
@@ -250,7 +255,8 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
                 using namespace script;
                 const double medium = GetGlobal(var::font_medium);
                 const auto drawn = run.PopupStatements(c, [medium](const hudtest::Statement& s) {
-                    if (s.call.function == "draw_sprite") return !s.call.numbers.empty() && IsTableSprite(s.call.numbers[0]);
+                    if (s.call.function == "draw_sprite")
+                        return !s.call.numbers.empty() && IsTableSprite(s.call.numbers[0]);
                     return s.call.function == "draw_text" && s.call.font == medium;
                 });
                 std::string line;
@@ -280,8 +286,9 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
         if (*k.title == 0) EXPECT_EQ(half, 0) << k.name;
         else EXPECT_GT(half, 0) << k.name;
         const bool lit = k.index == 0 && k.appear == 0;
-        std::string expected = "draw_sprite " + N(lit ? 3600 : 3601) + " 0 " + N(kX + 143 - half - 4) + " " + N(kY + 160);
-        expected += " / draw_sprite " + N(lit ? 3602 : 3603) + " 0 " + N(kX + 143 + half + 4) + " " + N(kY + 160);
+        const std::string arrowY = N(kY + 160);
+        std::string expected = "draw_sprite " + N(lit ? 3600 : 3601) + " 0 " + N(kX + 143 - half - 4) + " " + arrowY;
+        expected += " / draw_sprite " + N(lit ? 3602 : 3603) + " 0 " + N(kX + 143 + half + 4) + " " + arrowY;
         expected += " / draw_sprite 3598 0 " + N(kX + 5) + " " + N(kY + 21);
         if (k.ready == 1) {
             const int32_t b = int32_t(k.board);
@@ -290,10 +297,12 @@ TEST(HudPopupBoard, TheTableWaitsThenShowsTheChosenBoardsRows) {
                 const std::string y = N(kY + k.offset + 27 + 13 * i);
                 expected += " / draw_text " + N(kX + 8) + " " + y + " " + N(RankOf(b, i)) + " | " + colour + " h0 v1";
                 expected += " / draw_text " + N(kX + 47) + " " + y + " \"" + NameOf(b, i) + "\" | " + colour + " h0 v1";
-                expected += " / draw_text " + N(kX + 282) + " " + y + " " + N(PointsOf(b, i)) + " | " + colour + " h2 v1";
+                expected +=
+                    " / draw_text " + N(kX + 282) + " " + y + " " + N(PointsOf(b, i)) + " | " + colour + " h2 v1";
             }
         } else {
-            expected += " / draw_text " + N(kX + 144) + " " + N(kY + k.offset + 79) + " \"[loading]...\" | A1A2A4 h1 v1";
+            expected +=
+                " / draw_text " + N(kX + 144) + " " + N(kY + k.offset + 79) + " \"[loading]...\" | A1A2A4 h1 v1";
         }
         EXPECT_EQ(got.substr(colon + 3), expected) << k.name;
     }
