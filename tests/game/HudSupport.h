@@ -97,10 +97,10 @@ inline const char* BlockOfLine(int32_t line) {
 
 namespace detail {
 inline constexpr const char* kTraced[] = {
-    "draw_set_font",  "draw_set_colour",  "draw_set_halign",      "draw_set_valign",     "draw_set_alpha",
-    "draw_text",      "draw_sprite",      "draw_sprite_ext",      "draw_sprite_part_ext", "draw_rectangle",
-    "draw_rectangle_colour", "draw_rectangle_color", "draw_surface", "draw_clear_alpha", "surface_create",
-    "surface_set_target", "surface_reset_target", "shader_set", "shader_reset",
+    "draw_set_font",         "draw_set_colour",      "draw_set_halign", "draw_set_valign",  "draw_set_alpha",
+    "draw_text",             "draw_text_ext",        "draw_sprite",     "draw_sprite_ext",  "draw_sprite_part_ext",
+    "draw_rectangle",        "draw_rectangle_colour", "draw_rectangle_color", "draw_surface", "draw_clear_alpha",
+    "surface_create",        "surface_set_target",   "surface_reset_target",  "shader_set",   "shader_reset",
 };
 inline constexpr int32_t kTracedCount = int32_t(sizeof kTraced / sizeof kTraced[0]);
 inline BuiltinRoutine g_tracedOriginal[kTracedCount] = {};
