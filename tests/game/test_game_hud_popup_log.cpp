@@ -37,6 +37,7 @@ constexpr double kSmallFont = 2;
 struct Store {
     double grid = -1, map = -1;
     double smallFont = -1;  // the game's, put back after each case's frame
+    bool generatorAway = false;  // the generator deactivated for the case's frame
     double generatorSurface = -1;
 };
 
@@ -197,6 +198,11 @@ struct LogRun {
         return first >= 0 && n >= 0 && n < int32_t(cases.size()) ? n : -1;
     }
     void Read(int32_t n) {
+        if (store.generatorAway) {
+            controllerstep::Call(controllerstep::Controller(), "instance_activate_object", {kMainMenuGenerator});
+            SetGlobal(var::paused, 0);
+            store.generatorAway = false;
+        }
         const double surface = script::GetOf(kMainMenuGenerator, var::log_surf);
         const size_t end = hints ? hints : statements.size();
         std::string line;
@@ -423,6 +429,15 @@ TEST(HudPopupLog, ThePageGoesThroughTheSurfaceInThreeLanguages) {
         {"japanese, no page", [](CInstance*, Store&) { SetGlobal(var::lan_number, 10); },
          kUnlit + Counter("1 / 1") + "; clear 16777215 0 on surface; surface 146,24"},
         {"japanese, lost again", page(10, 1, 1, true), head + made + "; s3630 146,146"},
+        // Paused with no generator to hold the surface: no page, and none made.
+        {"korean, no generator", [page](CInstance* c, Store& s) {
+             page(9, 1, 1, false)(c, s);
+             controllerstep::Call(c, "instance_deactivate_object", {kMainMenuGenerator});
+             s.generatorAway = true;
+             SetGlobal(var::paused, 1);
+         },
+         head + "s3630 146,146"},
+        {"korean, generator back", page(9, 1, 1, false), head + onSurface + "; s3630 146,146"},
     };
     run.Run();
     EXPECT_EQ(run.run.harness.report.find("other surface"), std::string::npos);
