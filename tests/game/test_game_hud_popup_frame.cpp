@@ -242,7 +242,9 @@ TEST(HudPopupFrame, ThePanelDimsShowsTheStoneTheTitleAndTheRowsInTheirLooks) {
                                                      {5, "[name]"},            {6, " "},
                                                      {7, " "},                 {-1, " "},
                                                      {2.5, " "},               {3, nullptr}};
-    for (const auto& [content, title] : titles) {
+    for (const auto& entry : titles) {
+        const double content = entry.first;
+        const char* title = entry.second;
         const std::string name = "title " + Num(content);
         run.Add(name, 4, [content](CInstance* c) {
             script::SetGlobal(var::popup_content, content);
