@@ -17,6 +17,7 @@
 
 #include "tests/game/HudSupport.h"
 #include "tests/game/PopupCaseSupport.h"
+#include "tests/game/PopupDrawSupport.h"
 
 namespace popupboardtest {
 
@@ -64,65 +65,28 @@ void FillBoards(CInstance* c) {
         }
 }
 
-// What the cases change, kept to be put back before the next frame.
-struct Saved {
-    bool pending = false;
-    double paused = 0, mode = 0, appear = 0, disappear = 0, lock = 0, console = 0, menuGamepad = 0;
-    double content = 0, index = 0, controller = 0, keyboard = 0;
-};
-
-Saved Keep(CInstance* c) {
-    using namespace script;
-    return {true,
-            GetGlobal(var::paused),
-            Get(c, var::mm_popup_mode),
-            Get(c, var::mm_popup_appear),
-            Get(c, var::mm_popup_disappear),
-            GetGlobal(var::menu_lock),
-            GetGlobal(var::os_console),
-            GetGlobal(var::menu_gamepad),
-            GetGlobal(var::popup_content),
-            GetGlobal(var::popup_index),
-            Get(c, var::popup_use_controller),
-            Get(c, var::popup_use_keyboard)};
+// What the cases change, put back before the next frame.
+popupdraw::Snapshot Kept() {
+    popupdraw::Snapshot s;
+    s.globals = {&var::paused, &var::menu_lock, &var::os_console, &var::menu_gamepad, &var::popup_content,
+                 &var::popup_index};
+    s.own = {&var::mm_popup_mode, &var::mm_popup_appear, &var::mm_popup_disappear, &var::popup_use_controller,
+             &var::popup_use_keyboard};
+    return s;
 }
 
-void PutBack(CInstance* c, const Saved& s) {
-    using namespace script;
-    SetGlobal(var::paused, s.paused);
-    Set(c, var::mm_popup_mode, s.mode);
-    Set(c, var::mm_popup_appear, s.appear);
-    Set(c, var::mm_popup_disappear, s.disappear);
-    SetGlobal(var::menu_lock, s.lock);
-    SetGlobal(var::os_console, s.console);
-    SetGlobal(var::menu_gamepad, s.menuGamepad);
-    SetGlobal(var::popup_content, s.content);
-    SetGlobal(var::popup_index, s.index);
-    Set(c, var::popup_use_controller, s.controller);
-    Set(c, var::popup_use_keyboard, s.keyboard);
-}
+// A draw-case run that also notes the hint row's calls in the case's frame.
+struct DrawCaseRun : popupdraw::DrawRun {
+    std::string hintCalls;
 
-// A popup-case run whose case k sets `set(k)` right before the GUI draw of
-// its first frame and reads that frame at its second step.
-struct DrawCaseRun {
-    popupcase::PopupCaseRun run;
-    std::vector<hudtest::Statement> statements;
-    std::vector<std::function<void(CInstance*)>> sets;  // by case
-    std::string hintCalls;                               // the hint row's calls in the case's frame
-    Saved saved;
-
-    DrawCaseRun() {
-        gameharness::GameHarness& h = run.run.harness;
-        h.beforeFirstRoom = [this] { hudtest::TraceStatements(&statements); };
-        h.WatchEvent(game::event::o_MainController_Draw_64, [this](CInstance* self, CInstance*) {
-            if (!run.Active() || Now() != run.start) return;
+    DrawCaseRun() : popupdraw::DrawRun(Kept()) {
+        prepare = [this](CInstance* self) {
             MarkTexts(self);
-            saved = Keep(self);
             hintCalls.clear();
-            if (sets[run.current - 1]) sets[run.current - 1](self);
-        });
-        h.WatchScript(game::row::DrawMenuHint, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-            if (!run.Active() || Now() != run.start) return;
+        };
+        run.run.harness.WatchScript(game::row::DrawMenuHint, [this](CInstance* self, CInstance*, int argc,
+                                                                    ScriptValue** args) {
+            if (!InCaseFrame()) return;
             const StackTraceRecord* head = StackTrace_Head();
             const int32_t line = head ? head->line : -1;
             if (line < 1966) return;
@@ -148,36 +112,6 @@ struct DrawCaseRun {
                     Num(controllerstep::Call(self, "draw_get_valign", {}));
             hintCalls += (hintCalls.empty() ? "" : " ; ") + call;
         });
-        auto inner = run.run.before;
-        run.run.before = [this, inner](int32_t frame) {
-            if (saved.pending)
-                if (CInstance* c = controllerstep::Controller()) PutBack(c, saved);
-            saved.pending = false;
-            if (inner) inner(frame);
-        };
-    }
-    int32_t Now() const { return run.run.harness.FramesStarted() - 1; }
-
-    void Add(const std::string& name, double kind, std::function<void(CInstance*)> set,
-             std::function<std::string(CInstance*)> read) {
-        popupcase::Case k;
-        k.name = name;
-        k.kind = kind;
-        k.steps = 2;
-        k.read = [read](int32_t step, CInstance* c, const std::string&) { return step == 1 ? read(c) : std::string(); };
-        run.cases.push_back(std::move(k));
-        sets.push_back(std::move(set));
-    }
-
-    // The popup block's statements of the case's frame that pass `keep`.
-    std::vector<const hudtest::Statement*> PopupStatements(CInstance* c,
-                                                           const std::function<bool(const hudtest::Statement&)>& keep) {
-        std::vector<const hudtest::Statement*> out;
-        for (const hudtest::Statement& s : statements)
-            if (s.call.frame == run.start && s.call.instance == c->id && s.line >= 0 &&
-                std::string(hudtest::BlockOfLine(s.line)) == "popup" && keep(s))
-                out.push_back(&s);
-        return out;
     }
 };
 

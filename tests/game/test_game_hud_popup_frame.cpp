@@ -17,6 +17,7 @@
 
 #include "tests/game/HudSupport.h"
 #include "tests/game/PopupCaseSupport.h"
+#include "tests/game/PopupDrawSupport.h"
 
 namespace popupframetest {
 
@@ -41,44 +42,13 @@ void MarkTexts(CInstance* c) {
 }
 
 // What a case may change, put back before the next frame.
-struct Saved {
-    bool pending = false;
-    double paused, mode, appear, disappear, lock, content, index, run, players, depth, waiting, show, count, menuY;
-};
-Saved Keep(CInstance* c) {
-    using namespace script;
-    return {true,
-            GetGlobal(var::paused),
-            Get(c, var::mm_popup_mode),
-            Get(c, var::mm_popup_appear),
-            Get(c, var::mm_popup_disappear),
-            GetGlobal(var::menu_lock),
-            GetGlobal(var::popup_content),
-            GetGlobal(var::popup_index),
-            GetGlobal(var::run),
-            GetGlobal(var::players),
-            Get(c, var::pause_index_depth),
-            GetGlobal(var::waiting_key),
-            Get(c, var::popup_menu_index_show),
-            Get(c, var::popup_menu_index_count),
-            Get(c, var::popup_menu_y)};
-}
-void PutBack(CInstance* c, const Saved& s) {
-    using namespace script;
-    SetGlobal(var::paused, s.paused);
-    Set(c, var::mm_popup_mode, s.mode);
-    Set(c, var::mm_popup_appear, s.appear);
-    Set(c, var::mm_popup_disappear, s.disappear);
-    SetGlobal(var::menu_lock, s.lock);
-    SetGlobal(var::popup_content, s.content);
-    SetGlobal(var::popup_index, s.index);
-    SetGlobal(var::run, s.run);
-    SetGlobal(var::players, s.players);
-    Set(c, var::pause_index_depth, s.depth);
-    SetGlobal(var::waiting_key, s.waiting);
-    Set(c, var::popup_menu_index_show, s.show);
-    Set(c, var::popup_menu_index_count, s.count);
-    Set(c, var::popup_menu_y, s.menuY);
+popupdraw::Snapshot Kept() {
+    popupdraw::Snapshot s;
+    s.globals = {&var::paused, &var::menu_lock, &var::popup_content, &var::popup_index,
+                 &var::run,    &var::players,   &var::waiting_key};
+    s.own = {&var::mm_popup_mode, &var::mm_popup_appear, &var::mm_popup_disappear, &var::pause_index_depth,
+             &var::popup_menu_index_show, &var::popup_menu_index_count, &var::popup_menu_y};
+    return s;
 }
 
 std::string Hex(double colour) {
@@ -100,60 +70,33 @@ std::string Show(const gameharness::DrawCall& d) {
     return line;
 }
 
-// A popup-case run whose case k sets `set` right before the GUI draw of its
-// first frame and reads that frame's popup draws at its second step.
-struct FrameRun {
-    popupcase::PopupCaseRun run;
-    std::vector<hudtest::Statement> statements;
-    std::vector<std::function<void(CInstance*)>> sets;
-    Saved saved;
-
-    FrameRun() {
-        gameharness::GameHarness& h = run.run.harness;
-        h.beforeFirstRoom = [this] { hudtest::TraceStatements(&statements); };
-        h.WatchEvent(game::event::o_MainController_Draw_64, [this](CInstance* self, CInstance*) {
-            if (!run.Active() || Now() != run.start) return;
+// A draw-case run with the stone in the cases' place and the texts marked.
+struct FrameRun : popupdraw::DrawRun {
+    FrameRun() : popupdraw::DrawRun(Kept()) {
+        prepare = [](CInstance* self) {
             MarkTexts(self);
-            saved = Keep(self);
             using namespace script;
             Set(self, var::popup_stone_x, kX);
             Set(self, var::popup_stone_y_current, kY);
             Set(self, var::popup_text_offset, 0);
             Set(self, var::popup_menu_y, kMenuY);
-            if (sets[run.current - 1]) sets[run.current - 1](self);
-        });
-        auto inner = run.run.before;
-        run.run.before = [this, inner](int32_t frame) {
-            if (saved.pending)
-                if (CInstance* c = controllerstep::Controller()) PutBack(c, saved);
-            saved.pending = false;
-            if (inner) inner(frame);
         };
     }
-    int32_t Now() const { return run.run.harness.FramesStarted() - 1; }
 
     // The popup block's draws of the case's frame before its hint row, as
     // lines (Show); `keep` picks among them.
     std::string Drawn(CInstance* c, const std::function<bool(const gameharness::DrawCall&)>& keep) {
         std::string text;
-        for (const hudtest::Statement& s : statements)
-            if (s.call.frame == run.start && s.call.instance == c->id && s.line >= 0 && s.line < kHintLine &&
-                std::string(hudtest::BlockOfLine(s.line)) == "popup" && keep(s.call))
-                text += (text.empty() ? "" : " ; ") + Show(s.call);
+        for (const hudtest::Statement* s : PopupStatements(c, [&keep](const hudtest::Statement& s) {
+                 return s.line < kHintLine && keep(s.call);
+             }))
+            text += (text.empty() ? "" : " ; ") + Show(s->call);
         return text;
     }
 
     void Add(const std::string& name, double kind, std::function<void(CInstance*)> set,
              std::function<std::string(FrameRun&, CInstance*)> read) {
-        popupcase::Case k;
-        k.name = name;
-        k.kind = kind;
-        k.steps = 2;
-        k.read = [this, read](int32_t step, CInstance* c, const std::string&) {
-            return step == 1 ? read(*this, c) : std::string();
-        };
-        run.cases.push_back(std::move(k));
-        sets.push_back(std::move(set));
+        popupdraw::DrawRun::Add(name, kind, std::move(set), [this, read](CInstance* c) { return read(*this, c); });
     }
 };
 
