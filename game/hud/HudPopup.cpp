@@ -73,15 +73,22 @@ bool LiveRow(CInstance* self, double row) {
             Eq(Get(self, var::mm_popup_disappear), 0));
 }
 
+// Half a text's width in the font in force, rounded as the game rounds.
+double HalfOf(CInstance* self, CInstance* other, const ScriptValue& text) {
+    using namespace script;
+    Value width;
+    Builtin(self, other, width, builtin::string_width, text);
+    return BuiltinReal(self, other, builtin::round, (IsNumber(*width) ? width.Real() : 0) * 0.5);
+}
+
 // Half the width of menu text `row` in the font the rows were drawn in; a
 // row no popup has written measures nothing.
 double HalfWidth(CInstance* self, CInstance* other, int32_t row) {
     using namespace script;
-    Value text, width;
+    Value text;
     if (!Read(self, var::popup_menu.slot, *text, row) || !(text->Kind() == kKindString || IsNumber(*text)))
         return 0;
-    Builtin(self, other, width, builtin::string_width, text.Get());
-    return BuiltinReal(self, other, builtin::round, (IsNumber(*width) ? width.Real() : 0) * 0.5);
+    return HalfOf(self, other, text.Get());
 }
 
 }  // namespace hud_popup
@@ -174,9 +181,7 @@ void PopupMessages(CInstance* self, CInstance* other) {
     Twice(self, other, typing ? kTyping : kResting, x, y + 110, name.Get());
     // The marker follows the centred name's last letter, only while typing.
     if (typing && Eq(Get(self, var::enter_letter_marker), 1)) {
-        Value width;
-        Builtin(self, other, width, builtin::string_width, name.Get());
-        const double half = BuiltinReal(self, other, builtin::round, (IsNumber(*width) ? width.Real() : 0) * 0.5);
+        const double half = HalfOf(self, other, name.Get());
         Call(self, other, builtin::draw_set_halign, kLeft);
         Call(self, other, builtin::draw_set_colour, kTypingMarker);
         Value marker("_");
