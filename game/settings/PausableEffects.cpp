@@ -724,42 +724,6 @@ void tsl_Object_o_chest_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_chest_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_driedoutlake_area_column_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_area_column_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_2x2_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_00_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_2x2_01_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_01_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_2x2_02_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_02_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_2x2_05_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_2x2_05_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_3x2_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x2_00_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_3x3_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_00_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_big_3x3_01_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_big_3x3_01_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_driedoutlake_wall_animal_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_driedoutlake_wall_animal_00_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_dungeon_boss_tail_ground_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_dungeon_boss_tail_ground_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
@@ -782,26 +746,6 @@ void tsl_Object_o_explosion_fire_Step_0(CInstance* self, CInstance* other) {
 }
 void tsl_Object_o_free_enemies_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_free_enemies_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_graveyard_big_4x2_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_big_4x2_00_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_graveyard_doors_area1_column_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_doors_area1_column_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_graveyard_doors_area2_column_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_doors_area2_column_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_graveyard_ghost_statue_fire_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_ghost_statue_fire_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_graveyard_wall_skeleton_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_graveyard_wall_skeleton_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_hidden_door_spark_Step_0(CInstance* self, CInstance* other) {
@@ -828,14 +772,6 @@ void tsl_Object_o_razor_gun_hit_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_razor_gun_hit_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_redforest_area_column_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_redforest_area_column_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_redforest_solid_plant_00_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_redforest_solid_plant_00_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_shop_eyes_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_shop_eyes_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
@@ -846,18 +782,6 @@ void tsl_Object_o_shop_fan_Step_0(CInstance* self, CInstance* other) {
 }
 void tsl_Object_o_spawner_egg_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_spawner_egg_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_swamp_big_2x2_02_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_big_2x2_02_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_swamp_doors_area_column_left_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_doors_area_column_left_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_swamp_doors_area_column_right_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_swamp_doors_area_column_right_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_swamp_log_Step_0(CInstance* self, CInstance* other) {
