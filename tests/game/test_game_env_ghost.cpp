@@ -1,2 +1,437 @@
-// placeholder
+// The graveyard's fire statue and the ghost it frees: the release on a free
+// cell, the cooldown and the flame, the ghost's rise, search, chase, strike
+// and sink, in running levels at both frame times and paused.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/EnemySupport.h"
+#include "tests/game/GeneratorSupport.h"
+#include "tests/game/PlayerSupport.h"
+#include "tests/game/RunStateSupport.h"
+#include "tests/game/StaticEnemySupport.h"
+
+namespace env_ghost {
+
+namespace var = game::var;
+using controllerstep::Call;
+using controllerstep::Lines;
+using script::Get;
+using script::GetGlobal;
+using script::GetOf;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kStatue = 53;          // o_graveyard_statue_01
+constexpr int32_t kFire = 94;            // o_graveyard_ghost_statue_fire
+constexpr int32_t kGhost = 95;           // o_graveyard_ghost
+constexpr int32_t kShadow = 96;          // o_graveyard_ghost_shadow
+constexpr int32_t kWall = 55;            // o_graveyard_wall_00, a level object with a box
+constexpr int32_t kRock = 0;             // o_swamp_solid_rock_00, the object whose index is 0
+constexpr int32_t kLevelGenerator = 862;
+
+inline std::string N(double d) {
+    if (std::fabs(d) < 0.0005) d = 0;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", d);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline CInstance* Make(CInstance* c, int32_t object, double x, double y, double depth = 0) {
+    return Find(Call(c, "instance_create_depth", {x, y, depth, double(object)}));
+}
+inline bool Has(CInstance* i, const VariableRefEntry& v) {
+    script::Value out;
+    return script::Read(i, v.slot, *out);
+}
+
+// A level generator that stays for the run, with an empty path grid of the
+// level's size; the statues read their mark from it as they are made.
+inline CInstance* KeepGenerator(CInstance* c) {
+    const std::vector<int32_t> live = gameharness::LiveInstances(kLevelGenerator);
+    CInstance* gen = live.empty() ? Room_AddInstanceAtDepth(Runner_CurrentRoom(), 16, 16, 0, kLevelGenerator)
+                                  : InstanceHash::Find(live[0]);
+    if (!gen) return nullptr;
+    Set(gen, var::enemy_grid, Call(c, "mp_grid_create", {32, 32, 30, 18, 16, 16}));
+    Set(gen, var::graveyard_with_ghost, 0);
+    return gen;
+}
+inline void Block(CInstance* gen, int32_t col, int32_t row) {
+    Call(gen, "mp_grid_add_cell", {Get(gen, var::enemy_grid), double(col), double(row)});
+}
+// A statue made as the generator makes one: marked only while its Create runs.
+inline CInstance* MakeStatue(CInstance* c, CInstance* gen, int32_t col, int32_t row, bool withGhost) {
+    Set(gen, var::graveyard_with_ghost, withGhost ? 1 : 0);
+    CInstance* s = Make(c, kStatue, 16.0 * col + 32, 16.0 * row + 32);
+    Set(gen, var::graveyard_with_ghost, 0);
+    return s;
+}
+
+inline double Real(ScriptValue** args, int argc, int i) { return i < argc ? ScriptValue_ToReal(*args[i]) : -999; }
+inline std::string Args(ScriptValue** args, int argc, int from = 0) {
+    std::string s;
+    for (int i = from; i < argc; ++i) {
+        const char* text = args[i]->GetStringText();
+        s += (i > from ? " " : "") + (text ? std::string("'") + text + "'" : N(ScriptValue_ToReal(*args[i])));
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The statue's release and the ghost's whole life, frame by frame.
+
+struct Sample {
+    int32_t frame;
+    double ghostAway, alarmEnded, release, alarm, firstDir;
+    double fireSprite, fireIndex, fireSpeed;
+    bool ghost;
+    double gx, gy, gSprite, gIndex, appeared, target, targetType, alpha, xscale, depth, shadowScale, speed;
+};
+
+struct TimelineRun : runstatetest::LevelRun {
+    CInstance* gen = nullptr;
+    double statueA = -1, statueB = -1, statueC = -1, fire = -1, ghostId = -1, shadowId = -1;
+    std::vector<Sample> samples;
+    std::vector<std::string> plays;  // "frame sound" of PlaySound and PlayNewSound
+    std::vector<std::string> hits, shakes;
+    int32_t releaseFrame = -1;
+    int32_t pauseLength = 0, pauseFrom = -1, pauseTo = -1;  // frames with paused 1
+    bool shortened = false, askedInCooldown = false;
+    int32_t askedFrame = -1, alarmBeforeShortening = -1;
+    double alarmSeen = -1;
+    std::vector<double> otherFlame;  // B's flame sprites in turn
+
+    explicit TimelineRun(double stepDtr) {
+        *dtr = stepDtr;
+        harness.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            plays.push_back(std::to_string(harness.FramesStarted() - 1) + " " + Args(args, argc));
+        });
+        harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            plays.push_back(std::to_string(harness.FramesStarted() - 1) + " new " + Args(args, argc));
+        });
+        // The shake as it was asked for, before the controller's shake lets it fade.
+        harness.WatchScript(game::row::ScreenShake, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            if (GetGlobal(var::ss_amp) > 0)
+                shakes.push_back(std::to_string(harness.FramesStarted() - 1) + " " + N(GetGlobal(var::ss_amp)) + " " +
+                                 N(GetGlobal(var::ss_f)));
+            SetGlobal(var::ss_amp, 0);
+        });
+        harness.WatchScript(game::row::HitPlayer, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            hits.push_back("player " + std::to_string(harness.FramesStarted() - 1) + " " + Args(args, argc));
+        });
+        setUp = [this](int32_t, CInstance* c) {
+            gen = KeepGenerator(c);
+            // A: free cells only from 90 degrees on; B: every neighbour blocked; C: a plain statue.
+            Block(gen, 10, 8);
+            Block(gen, 11, 8);
+            Block(gen, 11, 7);
+            for (int32_t col = 3; col <= 5; ++col)
+                for (int32_t row = 11; row <= 13; ++row) Block(gen, col, row);
+            CInstance* a = MakeStatue(c, gen, 10, 8, true);
+            CInstance* b = MakeStatue(c, gen, 4, 12, true);
+            CInstance* p = MakeStatue(c, gen, 20, 12, false);
+            statueA = a->id;
+            statueB = b->id;
+            statueC = p->id;
+            fire = Get(a, var::fire);
+            Set(a, var::attack_x, 7);
+            Set(a, var::attack_y, 9);
+            if (CInstance* player = PlayerIn(0)) {
+                runstatetest::AtRestInMoveState(player, 225, 152);
+                Set(player, var::player_lives, 9);
+                Set(player, var::player_lives_max, 9);
+            }
+            harness.Report("flames = " + std::to_string(gameharness::LiveInstances(kFire).size()));
+            CInstance* f = Find(fire);
+            harness.Report("flame = " + (f ? N(f->x) + " " + N(f->y) + " " + N(f->depth - a->depth) + " " +
+                                                 N(Get(f, var::sprite_index)) + " " + N(Get(f, var::delta_image_speed)) +
+                                                 " " + N(Get(f, var::statue_id) - a->id)
+                                           : std::string("none")));
+            harness.Report("plain fire = " + std::string(Has(p, var::fire) ? "set" : "unset"));
+        };
+    }
+
+    void Record(int32_t frame) {
+        CInstance* a = Find(statueA);
+        if (!a) return;
+        CInstance* f = Find(fire);
+        Sample s{};
+        s.frame = frame;
+        s.ghostAway = Get(a, var::ghost_away);
+        s.alarmEnded = Get(a, var::alarm_ended);
+        s.release = Get(a, var::release_ghost);
+        s.alarm = Get(a, var::delta_alarm, 0);
+        s.firstDir = Get(a, var::first_dir);
+        s.fireSprite = f ? Get(f, var::sprite_index) : -1;
+        s.fireIndex = f ? Get(f, var::image_index) : -1;
+        s.fireSpeed = f ? Get(f, var::delta_image_speed) : -1;
+        if (ghostId < 0) {
+            const std::vector<int32_t> ghosts = gameharness::LiveInstances(kGhost);
+            if (!ghosts.empty()) ghostId = ghosts[0];
+        }
+        CInstance* g = Find(ghostId);
+        s.ghost = g != nullptr;
+        if (g) {
+            if (shadowId < 0) shadowId = Get(g, var::shadow);
+            CInstance* sh = Find(shadowId);
+            s.gx = g->x;
+            s.gy = g->y;
+            s.gSprite = Get(g, var::sprite_index);
+            s.gIndex = Get(g, var::image_index);
+            s.appeared = Get(g, var::appeared);
+            s.target = Get(g, var::target_id);
+            s.targetType = Get(g, var::target_type);
+            s.alpha = Get(g, var::image_alpha);
+            s.xscale = Get(g, var::image_xscale);
+            s.depth = g->depth;
+            s.shadowScale = sh ? Get(sh, var::image_xscale) : -1;
+            s.speed = Get(g, var::delta_image_speed);
+        }
+        samples.push_back(s);
+        // The pause comes a little into the chase.
+        if (pauseLength > 0 && pauseFrom < 0 && s.ghost && s.target >= 0) {
+            pauseFrom = frame + 2;
+            pauseTo = pauseFrom + pauseLength;
+        }
+        SetGlobal(var::paused, pauseFrom >= 0 && frame >= pauseFrom && frame < pauseTo ? 1 : 0);
+        // B and the plain statue are struck at once, B's flame still lighting
+        // up; A once its flame burns.
+        std::vector<double> struck;
+        if (frame == enterFrame + 1) struck = {statueB, statueC};
+        if (releaseFrame < 0 && Eq(s.fireSprite, 123)) {
+            releaseFrame = frame;
+            struck.push_back(statueA);
+        }
+        for (double id : struck) {
+            Set(Find(id), var::release_ghost, 1);
+            Set(Find(id), var::first_dir, 0);
+        }
+        if (CInstance* bf = Find(Get(Find(statueB), var::fire))) {
+            const double sprite = Get(bf, var::sprite_index);
+            if (otherFlame.empty() || !Eq(sprite, otherFlame.back())) otherFlame.push_back(sprite);
+        }
+        // Struck again once the ghost has sunk while the cooldown still runs.
+        if (!askedInCooldown && ghostId >= 0 && !g && Eq(s.alarmEnded, 0)) {
+            askedInCooldown = true;
+            askedFrame = frame;
+            Set(a, var::release_ghost, 1);
+        }
+        // Once the flame rests, the cooldown is brought near its end.
+        if (!shortened && askedInCooldown && f && Eq(s.fireSprite, 122) && Eq(s.fireSpeed, 0) && frame > askedFrame) {
+            shortened = true;
+            alarmSeen = s.alarm;
+            alarmBeforeShortening = frame;
+            Set(a, var::delta_alarm, 2 * *dtr, 0);
+        }
+    }
+    static bool Eq(double a, double b) { return std::fabs(a - b) < 1e-6; }
+};
+
+// What a timeline showed, as "key = value" lines (the run is a child process).
+void Analyse(TimelineRun& run, double d) {
+    auto report = [&run](const std::string& key, const std::string& value) { run.harness.Report(key + " = " + value); };
+    const auto& s = run.samples;
+    const int32_t release = run.releaseFrame;
+    size_t at = 0;
+    while (at < s.size() && s[at].frame <= release) ++at;
+    if (at >= s.size()) return;
+    report("release", std::string(s[at].ghost ? "ghost" : "none") + " " + N(s[at].gx) + " " + N(s[at].gy) + " dir " +
+                          N(s[at].firstDir) + " cooldown " + N(s[at].alarm + d) + " flags " + N(s[at].alarmEnded) +
+                          N(s[at].ghostAway) + N(s[at].release));
+    CInstance* b = Find(run.statueB);
+    CInstance* c = Find(run.statueC);
+    if (b) report("all blocked", N(Get(b, var::first_dir)) + " " + N(Get(b, var::ghost_away)) + " " +
+                                     N(Get(b, var::alarm_ended)));
+    if (c) report("plain", N(Get(c, var::release_ghost)) + " " + N(Get(c, var::delta_alarm, 0)) + " " +
+                               N(Get(c, var::ghost_away)) + " " + (Has(c, var::fire) ? "fire" : "no fire"));
+    std::string sixes, appears;
+    int32_t threes = 0;
+    for (const std::string& p : run.plays) {
+        if (p.find(" 6 15 0 -1") != std::string::npos) sixes += (sixes.empty() ? "" : "|") + p;
+        if (p.find("new 3 15 -1") != std::string::npos) ++threes;
+        if (p.find(" 4 15 0 -1") != std::string::npos || p.find(" 5 15 0 -1") != std::string::npos) appears += p;
+    }
+    report("release sounds", sixes);
+    std::string other;
+    for (double sprite : run.otherFlame) other += (other.empty() ? "" : " ") + N(sprite);
+    report("blocked flame", other);
+    report("creation depth", N(s[at].depth + s[at].gy));
+    report("strike sounds", std::to_string(threes));
+    report("appear sounds", appears.empty() ? "none" : appears);
+
+    std::string phases;
+    double lastShadow = -1, lastX = -1;
+    int32_t rising = 0, strikeFrame = -1, strikeEnd = -1, gone = -1, targetFrame = -1, errors = 0;
+    std::string errorText;
+    auto error = [&](const char* what, int32_t frame) {
+        if (++errors < 4) errorText += std::string(what) + "@" + std::to_string(frame) + " ";
+    };
+    double strikeDistance = -1;
+    int32_t pausedSeen = 0;
+    for (size_t k = at; k < s.size(); ++k) {
+        const Sample& q = s[k];
+        if (!q.ghost) {
+            if (gone < 0) gone = q.frame;
+            continue;
+        }
+        const std::string phase = N(q.gSprite);
+        if (phases.size() < 3 || phases.substr(phases.size() - 3) != phase) phases += (phases.empty() ? "" : " ") + phase;
+        if (q.frame > run.pauseFrom && q.frame <= run.pauseTo) {
+            // Paused: nothing of the ghost changes.
+            // The frame's animation step was taken before the pause began.
+            const Sample& p = s[k - 1];
+            const bool first = q.frame == run.pauseFrom + 1;
+            if (q.gx != p.gx || q.gy != p.gy || q.alpha != p.alpha || q.depth != p.depth ||
+                q.shadowScale != p.shadowScale || q.gSprite != p.gSprite || q.target != p.target ||
+                (!first && (q.gIndex != p.gIndex || q.fireIndex != p.fireIndex)) || q.alarm != -1)
+                error("moved while paused", q.frame);
+            ++pausedSeen;
+            continue;
+        }
+        if (k > at && N(q.depth) != N(-q.gy + 2)) error("depth", q.frame);
+        if (N(q.alpha) != "1") error("alpha", q.frame);
+        if (q.gSprite == 124) {
+            ++rising;
+            if (q.appeared != 0) error("appeared while rising", q.frame);
+            if (q.shadowScale < lastShadow || N(std::fmod(q.shadowScale, 0.25)) != "0") error("rising shadow", q.frame);
+            lastShadow = q.shadowScale;
+        } else if (q.gSprite == 127) {
+            if (q.appeared != 1 || q.shadowScale != 1) error("hover", q.frame);
+            if (q.target >= 0 && targetFrame < 0) targetFrame = q.frame;
+            if (q.target >= 0) {
+                if (q.targetType != 2) error("target type", q.frame);
+                if (lastX >= 0 && (q.xscale != -1 || N(q.speed) != "0.2" || N(q.gx - lastX) != N(d)))
+                    error("chase", q.frame);
+                lastX = q.gx;
+            }
+        } else if (q.gSprite == 125) {
+            if (strikeFrame < 0) strikeFrame = q.frame, strikeDistance = 225 - q.gx;
+        } else if (q.gSprite == 126) {
+            // The shadow shrinks by a fifth a frame of the sinking.
+            if (strikeEnd < 0) strikeEnd = q.frame, lastShadow = 1;
+            if (q.shadowScale > lastShadow || N(std::fmod(q.shadowScale + 1e-9, 0.2)) != "0") error("sinking shadow", q.frame);
+            lastShadow = q.shadowScale;
+        }
+    }
+    report("phases", phases);
+    report("paused frames", std::to_string(pausedSeen));
+    report("errors", std::to_string(errors) + " " + errorText);
+    report("rising steps", std::to_string(rising));
+    report("searched", targetFrame > 0 ? "yes" : "no");
+    report("strike distance", N(strikeDistance));
+    report("strike steps", std::to_string(strikeEnd - strikeFrame));
+    report("sink steps", std::to_string(gone - strikeEnd));
+    std::string hits;
+    for (const std::string& h : run.hits) hits += (hits.empty() ? "" : "|") + h;
+    report("hits", hits);
+    report("ghost id", N(run.ghostId));
+    report("strike end", std::to_string(strikeEnd));
+    std::string shakes;
+    for (const std::string& q : run.shakes) shakes += q + ";";
+    report("shakes", shakes);
+    report("lowest sinking shadow", N(lastShadow));
+    report("asked in cooldown", run.askedInCooldown ? "yes" : "no");
+    report("cooldown left", N(run.alarmSeen) + " after " + std::to_string(run.alarmBeforeShortening - release));
+    std::string flame;
+    int32_t relit = -1;
+    for (size_t k = 1; k < s.size(); ++k) {
+        const std::string sprite = N(s[k].fireSprite);
+        if (flame.size() < 3 || flame.substr(flame.size() - 3) != sprite) {
+            flame += (flame.empty() ? "" : " ") + sprite;
+            if (sprite == "121" && k > at) relit = s[k].frame;
+        }
+    }
+    report("flame", flame);
+    for (const Sample& q : s) {
+        if (q.frame == relit)
+            report("relit", std::to_string(relit > run.alarmBeforeShortening) + " " + N(q.alarmEnded) +
+                                N(q.ghostAway) + N(q.release) + " " + N(q.fireIndex) + " " + N(q.fireSpeed));
+        if (q.frame == run.alarmBeforeShortening) report("resting", N(q.fireIndex) + " " + N(q.fireSpeed));
+    }
+    report("left", std::to_string(gameharness::LiveInstances(kGhost).size()) + " " +
+                       std::to_string(gameharness::LiveInstances(kShadow).size()));
+}
+
+void CheckTimeline(TimelineRun& run, double d, int32_t frames) {
+    run.beforeStep = [&run, d, frames](int32_t frame, CInstance*) {
+        if (frame >= frames) {
+            if (frame == frames) Analyse(run, d);
+            return;
+        }
+        run.Record(frame);
+    };
+    const auto lines = Lines(run.Run(frames));
+    const int32_t paused = run.pauseLength;
+    auto at = [&lines](const char* key) {
+        auto it = lines.find(key);
+        return it == lines.end() ? std::string("missing") : it->second;
+    };
+    EXPECT_EQ(at("flames"), "2");
+    EXPECT_EQ(at("flame"), "121 123 122 121");
+    EXPECT_EQ(lines.count("plain fire") ? lines.at("plain fire") : "", "unset");
+    EXPECT_EQ(at("release"), "ghost 200 152 dir 90 cooldown 480 flags 010");
+    EXPECT_EQ(at("all blocked"), "360 1 0");
+    EXPECT_EQ(at("plain"), "1 0 0 no fire");
+    // Each marked statue's release sounds once, in the frame it was struck.
+    const std::string sounds = at("release sounds");
+    EXPECT_EQ(sounds.rfind(std::to_string(run.enterFrame + 1) + " 6 15 0 -1|", 0), 0u) << sounds;
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), '|'), 1) << sounds;
+    EXPECT_EQ(at("blocked flame"), "121 122");
+    EXPECT_EQ(at("creation depth"), "-2");
+    EXPECT_EQ(at("lowest sinking shadow"), "0");
+    EXPECT_EQ(at("strike sounds"), "1");
+    EXPECT_EQ(at("appear sounds"), "none");
+    EXPECT_EQ(at("phases"), "124 127 125 126");
+    EXPECT_EQ(at("errors"), "0 ");
+    EXPECT_NEAR(std::stod(at("rising steps")), 5 / (0.3 * d), 1.5);
+    EXPECT_EQ(at("searched"), "yes");
+    const double strike = std::stod(at("strike distance"));
+    EXPECT_LE(strike, 8 + 1e-6);
+    EXPECT_GT(strike, 8 - d - 1e-6);
+    EXPECT_NEAR(std::stod(at("strike steps")), 4 / (0.3 * d), 1.5);
+    EXPECT_EQ(at("paused frames"), std::to_string(paused));
+    EXPECT_NEAR(std::stod(at("sink steps")), 6 / (0.3 * d), 1.5);
+    const std::string ghost = at("ghost id");
+    EXPECT_NE(at("hits").find(" 2 2.5 0.1 180 " + ghost + " 'Ghost' 3357 -1"), std::string::npos) << at("hits");
+    EXPECT_EQ(at("hits").find('|'), std::string::npos) << "one hit only";
+    EXPECT_EQ(at("shakes"), std::to_string(std::stoi(at("strike end")) - 1) + " 3.5 0.2;");
+    EXPECT_EQ(at("asked in cooldown"), "yes");
+    const std::string left = at("cooldown left");
+    const double after = std::stod(left.substr(left.find("after ") + 6));
+    EXPECT_EQ(left.substr(0, left.find(" after")), N(480 - d * (after - paused)));
+    EXPECT_EQ(at("resting"), "4 0");
+    EXPECT_EQ(at("relit"), "1 100 0 0.15");
+    EXPECT_EQ(at("left"), "0 0");
+}
+
+TEST(GraveyardStatue, StruckItFreesAGhostThatRisesHuntsTheNearPlayerStrikesAndSinksAndTheFlameFollows) {
+    TimelineRun run(1);
+    CheckTimeline(run, 1, 112);
+}
+
+TEST(GraveyardStatue, AtDoubleFrameTimeTheSameLifeTakesHalfTheSteps) {
+    TimelineRun run(2);
+    run.harness.SetStepTime(1000000 / 30);
+    CheckTimeline(run, 2, 60);
+}
+
+TEST(GraveyardStatue, WhilePausedNeitherTheGhostNorTheFlameNorTheCooldownMove) {
+    TimelineRun run(1);
+    run.pauseLength = 8;
+    CheckTimeline(run, 1, 120);
+}
+
+}  // namespace env_ghost
