@@ -434,4 +434,215 @@ TEST(GraveyardStatue, WhilePausedNeitherTheGhostNorTheFlameNorTheCooldownMove) {
     CheckTimeline(run, 1, 120);
 }
 
+// ---------------------------------------------------------------------------
+// The ghost's rules case by case: ghosts made in a running level, set up as a
+// phase leaves them, each case's script run once, one case a frame.
+
+constexpr double kGx = 240, kGy = 160;  // where each case's ghost hovers
+constexpr double kAway = 500;           // where the player waits when not in a case
+
+// Something near the case's ghost: an enemy 'e', a static enemy 's', the
+// player 'p' or a wall 'w', at (dx, dy) from the ghost.
+struct Thing {
+    char kind;
+    double dx, dy;
+    int flags = 0;  // 1 dying, 2 invincible
+};
+constexpr int kDying = 1, kGuarded = 2;
+
+struct CaseRun : enemytest::EnemyRun {
+    struct Case {
+        std::string name;
+        std::vector<Thing> things;
+        // Sets the ghost up (things by label: e0, e1, s0, p, w0 ...) and runs
+        // the script; returns what the case reports.
+        std::function<std::string(CaseRun& run, CInstance* ghost)> body;
+    };
+    std::vector<Case> cases;
+    std::map<std::string, double> ids;  // the case's things by label
+    std::vector<std::string> calls;      // the damage calls of the running case
+    std::vector<std::string> sounds;
+
+    CaseRun() : enemytest::EnemyRun(1) {
+        const auto hit = [this](const char* kind) {
+            return [this, kind](CInstance*, CInstance*, int argc, ScriptValue** args) {
+                std::string text = kind;
+                for (int i = 0; i < argc; ++i) {
+                    const char* t = args[i]->GetStringText();
+                    text += " " + (t ? std::string("'") + t + "'" : i == 0 ? Label(Real(args, argc, 0)) : N(Real(args, argc, i)));
+                }
+                calls.push_back(text);
+            };
+        };
+        harness.WatchScript(game::row::HitEnemy, hit("enemy"));
+        harness.WatchScript(game::row::HitStaticEnemy, hit("static"));
+        harness.WatchScript(game::row::HitPlayer, hit("player"));
+        harness.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            sounds.push_back(Args(args, argc));
+        });
+        harness.WatchScript(game::row::PlayNewSound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            sounds.push_back("new " + Args(args, argc));
+        });
+        setUp = [](int32_t, CInstance* c) { KeepGenerator(c); };
+        beforeStep = [this](int32_t frame, CInstance* c) {
+            const int32_t k = frame - enterFrame - 1;
+            if (k >= 0 && k < int32_t(cases.size())) RunCase(c, cases[size_t(k)]);
+        };
+    }
+    std::string Label(double id) const {
+        for (const auto& [label, value] : ids)
+            if (script::Eq(value, id)) return label;
+        return script::Eq(id, -1) ? "-1" : "#" + N(id);
+    }
+    CInstance* Of(const std::string& label) { return Find(ids.count(label) ? ids[label] : -1); }
+
+    void RunCase(CInstance* c, const Case& k) {
+        SetGlobal(var::dtr, 1);
+        SetGlobal(var::paused, 0);
+        SetGlobal(var::player_enter_next_level, 0);
+        SetGlobal(var::ss_amp, 0);
+        SetGlobal(var::ss_f, 0);
+        ids.clear();
+        calls.clear();
+        sounds.clear();
+        CInstance* player = PlayerIn(0);
+        if (player) {
+            runstatetest::AtRestInMoveState(player, kAway, 30);
+            Set(player, var::player_lives, 9);
+            Set(player, var::player_lives_max, 9);
+        }
+        std::vector<CInstance*> made;
+        int counts[128] = {};
+        for (const Thing& t : k.things) {
+            const double x = kGx + t.dx, y = kGy + t.dy;
+            CInstance* i = nullptr;
+            double dieState = 0;
+            if (t.kind == 'e') {
+                i = enemytest::Find(enemytest::Make(c, 0, x, y));
+                enemytest::HoldStill(i);
+                dieState = game::row::EnemyDieState;
+            } else if (t.kind == 's') {
+                i = Find(staticenemytest::Make(c, 0, x, y));
+                dieState = game::row::EnemyStaticDieState;
+            } else if (t.kind == 'w') {
+                i = Make(c, kWall, x, y);
+            } else if (t.kind == 'p' && player) {
+                i = player;
+                Set(i, var::x, x);
+                Set(i, var::y, y);
+                dieState = game::row::PlayerDieState;
+            }
+            if (!i) continue;
+            if (t.flags & kDying) Set(i, var::state, dieState);
+            if (t.kind != 'w') Set(i, var::invincible, t.flags & kGuarded ? 1 : 0);
+            const std::string label = t.kind == 'p' ? "p" : std::string(1, t.kind) + std::to_string(counts[int(t.kind)]++);
+            ids[label] = i->id;
+            if (i != player) made.push_back(i);
+        }
+        CInstance* ghost = Make(c, kGhost, kGx, kGy);
+        if (!ghost) return;
+        ids["ghost"] = ghost->id;
+        ids["shadow"] = Get(ghost, var::shadow);
+        harness.Report(k.name + " = " + k.body(*this, ghost));
+        if ((ghost = Find(ids["ghost"])) != nullptr) {
+            if (CInstance* sh = Find(Get(ghost, var::shadow))) Call(sh, "instance_destroy", {});
+            Call(ghost, "instance_destroy", {});
+        }
+        for (CInstance* i : made)
+            if (Find(i->id)) Call(i, "instance_destroy", {});
+        if (player) {
+            Set(player, var::state, game::row::PlayerMoveState);
+            Set(player, var::invincible, 0);
+            runstatetest::AtRestInMoveState(player, kAway, 30);
+        }
+        SetGlobal(var::player_enter_next_level, 0);
+        SetGlobal(var::paused, 0);
+    }
+    std::string Go() {
+        const int32_t frames = enterFrame + 2 + int32_t(cases.size());
+        return Run(frames);
+    }
+};
+
+// A ghost as the end of its rise leaves it: hovering, no target yet.
+inline void Hovering(CInstance* g) {
+    Set(g, var::sprite_index, 127);
+    Set(g, var::appeared, 1);
+    Set(g, var::start_search, 0);
+}
+inline void Holding(CaseRun& run, CInstance* g, const std::string& label, double type, double attackStart = 0) {
+    Hovering(g);
+    Set(g, var::target_selected, 1);
+    Set(g, var::target_id, run.ids[label]);
+    Set(g, var::target_type, type);
+    Set(g, var::attack_start, attackStart);
+    if (attackStart > 0) Set(g, var::sprite_index, 125);
+}
+inline void Run(CInstance* g, int32_t row) {
+    script::Value r;
+    script::Script(g, g, r, row);
+}
+inline std::string Target(CaseRun& run, CInstance* g) {
+    return run.Label(Get(g, var::target_id)) + " type " + N(Get(g, var::target_type)) + " dist " +
+           N(Get(g, var::target_dist)) + " selected " + N(Get(g, var::target_selected)) + " hide " +
+           N(Get(g, var::hide));
+}
+inline std::string Where(CInstance* g) {
+    return N(Get(g, var::x) - kGx) + "," + N(Get(g, var::y) - kGy);
+}
+inline std::string Calls(CaseRun& run) {
+    std::string s;
+    for (const std::string& c : run.calls) s += (s.empty() ? "" : "|") + c;
+    return s.empty() ? "no hit" : s;
+}
+
+std::string Search(CaseRun& run, CInstance* g) {
+    Run(g, game::row::GhostSearchForTarget);
+    return Target(run, g);
+}
+
+TEST(GraveyardGhost, ItPicksTheNearestLivingCreatureInSightWithinAHundredEnemiesFirstOnATie) {
+    CaseRun run;
+    const struct {
+        const char* name;
+        std::vector<Thing> things;
+        const char* expect;
+    } table[] = {
+        {"tie of all three", {{'p', 0, 50}, {'s', -50, 0}, {'e', 50, 0}}, "e0 type 0 dist 50 selected 1 hide 0"},
+        {"tie of static and player", {{'p', 0, 50}, {'s', 0, -50}}, "s0 type 1 dist 50 selected 1 hide 0"},
+        {"nearest wins", {{'e', 60, 0}, {'s', 0, 55}, {'p', 0, -40}}, "p type 2 dist 40 selected 1 hide 0"},
+        {"at 100 is out of range", {{'e', 100, 0}}, "-1 type 0 dist 999 selected 0 hide 1"},
+        {"just inside range", {{'e', 0, 99}}, "e0 type 0 dist 99 selected 1 hide 0"},
+        {"a wall in between", {{'e', 60, 0}, {'w', 30, 0}}, "-1 type 0 dist 999 selected 0 hide 1"},
+        {"a wall beside the line", {{'e', 60, 0}, {'w', 30, 20}}, "e0 type 0 dist 60 selected 1 hide 0"},
+        {"dying enemy", {{'e', 30, 0, kDying}, {'p', 0, 60}}, "p type 2 dist 60 selected 1 hide 0"},
+        {"invincible enemy and static", {{'e', 30, 0, kGuarded}, {'s', 0, 40, kGuarded}, {'p', 0, -70}},
+         "p type 2 dist 70 selected 1 hide 0"},
+        {"dying static", {{'s', 20, 0, kDying}, {'e', 0, 90}}, "e0 type 0 dist 90 selected 1 hide 0"},
+        {"invincible player", {{'p', 0, 30, kGuarded}}, "p type 2 dist 30 selected 1 hide 0"},
+        {"dying player", {{'p', 0, 30, kDying}}, "-1 type 0 dist 999 selected 0 hide 1"},
+        {"nobody", {}, "-1 type 0 dist 999 selected 0 hide 1"},
+    };
+    for (const auto& row : table) run.cases.push_back({row.name, row.things, Search});
+    // Of two at the same distance the one the iteration meets first stays.
+    for (const char* name : {"equal enemies", "equal enemies made the other way"}) {
+        const double side = name[13] ? -40 : 40;
+        run.cases.push_back({name, {{'e', side, 0}, {'e', -side, 0}}, [](CaseRun& r, CInstance* g) {
+                                 CInstance* self = g;
+                                 CInstance* other = g;
+                                 std::string first;
+                                 script::With(self, other, 652, [&] {
+                                     if (first.empty()) first = r.Label(self->id);
+                                 });
+                                 const std::string found = Search(r, g);
+                                 return found + (r.Label(Get(g, var::target_id)) == first ? " first met" : "");
+                             }});
+    }
+    const auto lines = Lines(run.Go());
+    for (const auto& row : table) EXPECT_EQ(lines.count(row.name) ? lines.at(row.name) : "missing", row.expect) << row.name;
+    for (const char* name : {"equal enemies", "equal enemies made the other way"})
+        EXPECT_EQ(lines.count(name) ? lines.at(name).substr(2) : "missing", " type 0 dist 40 selected 1 hide 0 first met")
+            << name;
+}
+
 }  // namespace env_ghost
