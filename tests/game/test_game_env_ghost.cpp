@@ -544,7 +544,7 @@ struct CaseRun : enemytest::EnemyRun {
         ids["ghost"] = ghost->id;
         ids["shadow"] = Get(ghost, var::shadow);
         harness.Report(k.name + " = " + k.body(*this, ghost));
-        if ((ghost = Find(ids["ghost"])) != nullptr) {
+        if ((ghost = Find(ids["ghost"])) != nullptr && (ghost->instanceFlags & kInstanceMarkedForDestruction) == 0) {
             if (CInstance* sh = Find(Get(ghost, var::shadow))) Call(sh, "instance_destroy", {});
             Call(ghost, "instance_destroy", {});
         }
@@ -578,7 +578,7 @@ inline void Holding(CaseRun& run, CInstance* g, const std::string& label, double
     Set(g, var::attack_start, attackStart);
     if (attackStart > 0) Set(g, var::sprite_index, 125);
 }
-inline void Run(CInstance* g, int32_t row) {
+inline void RunScript(CInstance* g, int32_t row) {
     script::Value r;
     script::Script(g, g, r, row);
 }
@@ -597,7 +597,7 @@ inline std::string Calls(CaseRun& run) {
 }
 
 std::string Search(CaseRun& run, CInstance* g) {
-    Run(g, game::row::GhostSearchForTarget);
+    RunScript(g, game::row::GhostSearchForTarget);
     return Target(run, g);
 }
 
@@ -643,6 +643,303 @@ TEST(GraveyardGhost, ItPicksTheNearestLivingCreatureInSightWithinAHundredEnemies
     for (const char* name : {"equal enemies", "equal enemies made the other way"})
         EXPECT_EQ(lines.count(name) ? lines.at(name).substr(2) : "missing", " type 0 dist 40 selected 1 hide 0 first met")
             << name;
+}
+
+using Body = std::function<std::string(CaseRun&, CInstance*)>;
+struct Row {
+    const char* name;
+    std::vector<Thing> things;
+    Body body;
+    const char* expect;
+};
+void RunRows(const std::vector<Row>& rows) {
+    CaseRun run;
+    for (const Row& r : rows) run.cases.push_back({r.name, r.things, r.body});
+    const auto lines = Lines(run.Go());
+    for (const Row& r : rows) EXPECT_EQ(lines.count(r.name) ? lines.at(r.name) : "missing", r.expect) << r.name;
+}
+inline std::string Alpha(CInstance* g) {
+    CInstance* sh = Find(Get(g, var::shadow));
+    return N(Get(g, var::image_alpha)) + "/" + (sh ? N(Get(sh, var::image_alpha)) : std::string("no shadow"));
+}
+inline std::string Sounds(CaseRun& run) {
+    std::string s;
+    for (const std::string& x : run.sounds) s += (s.empty() ? "" : "|") + x;
+    return s.empty() ? "silent" : s;
+}
+// Live: not destroyed, nor marked to be at the frame's end.
+inline bool Live(double id) {
+    CInstance* i = Find(id);
+    return i && (i->instanceFlags & kInstanceMarkedForDestruction) == 0;
+}
+inline std::string Gone(CaseRun& run) {
+    return std::string(Live(run.ids["ghost"]) ? "ghost" : "no ghost") + " " +
+           (Live(run.ids["shadow"]) ? "shadow" : "no shadow");
+}
+
+TEST(GraveyardGhost, ItChasesAHeldTargetAtOnePixelAStepAndDropsItOnlyBeforeTheStrike) {
+    RunRows({
+        {"chase right", {{'e', 50, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Where(g) + " scale " + N(Get(g, var::image_xscale)) + " speed " + N(Get(g, var::delta_image_speed)) +
+                    " depth " + N(g->depth + Get(g, var::y));
+         }, "1,0 scale -1 speed 0.2 depth 2"},
+        {"chase left", {{'e', -50, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Where(g) + " scale " + N(Get(g, var::image_xscale));
+         }, "-1,0 scale 1"},
+        {"straight down", {{'p', 0, 50}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "p", 2);
+             Set(g, var::image_xscale, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             return Where(g) + " scale " + N(Get(g, var::image_xscale)) + " move " + N(Get(g, var::move_check_x)) + "," +
+                    N(Get(g, var::move_check_y));
+         }, "0,1 scale -1 move 0,1"},
+        {"at 8 the strike starts", {{'s', 8, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "s0", 1);
+             RunScript(g, game::row::GraveyardGhost);
+             const std::string first = Where(g) + " sprite " + N(Get(g, var::sprite_index)) + " index " +
+                                       N(Get(g, var::image_index)) + " speed " + N(Get(g, var::delta_image_speed)) +
+                                       " started " + N(Get(g, var::attack_start)) + " " + Sounds(r);
+             r.sounds.clear();
+             RunScript(g, game::row::GraveyardGhost);
+             return first + "; again " + Sounds(r);
+         }, "0,0 sprite 125 index 0 speed 0.3 started 1 new 3 15 -1; again silent"},
+        {"just over 8 it moves", {{'e', 8.5, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Where(g) + " started " + N(Get(g, var::attack_start));
+         }, "1,0 started 0"},
+        {"out of range drops", {{'e', 100, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g) + " search " + N(Get(g, var::start_search)) + " speed " +
+                    N(Get(g, var::delta_image_speed)) + " at " + Where(g);
+         }, "-1 type 0 dist 999 selected 0 hide 0 search 1 speed 0.1 at 0,0"},
+        {"a wall drops", {{'e', 60, 0}, {'w', 30, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g) + " search " + N(Get(g, var::start_search));
+         }, "-1 type 0 dist 999 selected 0 hide 0 search 1"},
+        {"striking keeps it out of range", {{'e', 120, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g).substr(0, 9) + " at " + Where(g);
+         }, "e0 type 0 at 0,0"},
+        {"striking follows a target that moved off", {{'p', 20, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "p", 2, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             return Where(g) + " sprite " + N(Get(g, var::sprite_index));
+         }, "1,0 sprite 125"},
+        {"a target gone before the strike is dropped", {{'e', 30, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             Call(r.Of("e0"), "instance_destroy", {});
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g).substr(0, 2) + " selected " + N(Get(g, var::target_selected)) + " search " +
+                    N(Get(g, var::start_search)) + " at " + Where(g);
+         }, "-1 selected 0 search 1 at 0,0"},
+        {"a target gone in the strike stays and only shakes", {{'e', 5, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0, 1);
+             const double id = r.ids["e0"];
+             Call(r.Of("e0"), "instance_destroy", {});
+             RunScript(g, game::row::GraveyardGhost);
+             const std::string kept = N(Get(g, var::target_id) - id) + " at " + Where(g);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             return kept + " " + Calls(r) + " sprite " + N(Get(g, var::sprite_index)) + " shake " +
+                    N(GetGlobal(var::ss_amp)) + " " + N(GetGlobal(var::ss_f));
+         }, "0 at 0,0 no hit sprite 126 shake 3.5 0.2"},
+        {"fading in with the sound", {{'e', 50, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             Set(g, var::image_alpha, 0.5);
+             RunScript(g, game::row::GraveyardGhost);
+             const std::string sound = Sounds(r);
+             const bool known = sound == "4 15 0 -1" || sound == "5 15 0 -1";
+             return Alpha(g) + " " + (known ? "appear sound" : sound) + " armed " + N(Get(g, var::unhide_sound));
+         }, "0.6/0.6 appear sound armed 0"},
+        {"fading in to full without a sound", {{'e', 50, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             Set(g, var::image_alpha, 0.95);
+             Set(g, var::unhide_sound, 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Alpha(g) + " " + Sounds(r);
+         }, "1/1 silent"},
+        {"a hidden ghost holding a target stays faint", {{'e', 50, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             Set(g, var::hide, 1);
+             Set(g, var::image_alpha, 0.5);
+             RunScript(g, game::row::GraveyardGhost);
+             return Alpha(g);
+         }, "0.48/0.48"},
+        {"fading out arms the sound", {}, [](CaseRun&, CInstance* g) {
+             Hovering(g);
+             Set(g, var::hide, 1);
+             Set(g, var::image_alpha, 0.01);
+             Set(g, var::unhide_sound, 0);
+             RunScript(g, game::row::GraveyardGhost);
+             return Alpha(g) + " armed " + N(Get(g, var::unhide_sound));
+         }, "0/0 armed 1"},
+        {"a due search finding nobody", {}, [](CaseRun& r, CInstance* g) {
+             Hovering(g);
+             Set(g, var::start_search, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g) + " search " + N(Get(g, var::start_search)) + " alarm " +
+                    N(Get(g, var::delta_alarm, 0)) + " alpha " + Alpha(g);
+         }, "-1 type 0 dist 999 selected 0 hide 1 search 0 alarm 30 alpha 0.98/0.98"},
+        {"no search before it is due", {{'e', 20, 0}}, [](CaseRun& r, CInstance* g) {
+             Hovering(g);
+             RunScript(g, game::row::GraveyardGhost);
+             const std::string before = Target(r, g).substr(0, 2);
+             RunScript(g, game::row::GraveyardGhostAlarm0);
+             RunScript(g, game::row::GraveyardGhost);
+             return before + " then " + Target(r, g).substr(0, 2);
+         }, "-1 then e0"},
+        {"still rising", {{'e', 20, 0}}, [](CaseRun& r, CInstance* g) {
+             SetGlobal(var::player_enter_next_level, 1);
+             Set(g, var::image_index, 2.5);
+             RunScript(g, game::row::GraveyardGhost);
+             CInstance* sh = Find(Get(g, var::shadow));
+             return Target(r, g).substr(0, 2) + " alpha " + Alpha(g) + " shadow " + N(Get(sh, var::image_xscale)) + "," +
+                    N(Get(sh, var::image_yscale)) + " at " + N(Get(sh, var::x) - kGx) + "," + N(Get(sh, var::y) - kGy);
+         }, "-1 alpha 1/1 shadow 0.5,0.5 at 0,2"},
+        {"paused", {{'e', 20, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             SetGlobal(var::paused, 1);
+             const double depth = g->depth;
+             RunScript(g, game::row::GraveyardGhost);
+             return Where(g) + " depth " + N(g->depth - depth) + " " + Sounds(r);
+         }, "0,0 depth 0 silent"},
+    });
+}
+
+TEST(GraveyardGhost, WhenThePlayersLeaveItLetsGoOfThemFinishesAStrikeAndFadesAwayWithoutTellingTheStatue) {
+    RunRows({
+        {"a player target is let go", {{'p', 20, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "p", 2);
+             SetGlobal(var::player_enter_next_level, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g).substr(0, 18) + " alpha " + Alpha(g) + " at " + Where(g);
+         }, "-1 type 0 dist 999 alpha 0.98/0.98 at 0,0"},
+        {"an enemy target is kept while fading", {{'e', 20, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "e0", 0);
+             SetGlobal(var::player_enter_next_level, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             return Target(r, g).substr(0, 2) + " alpha " + Alpha(g) + " at " + Where(g);
+         }, "e0 alpha 0.98/0.98 at 0,0"},
+        {"a strike plays on", {{'p', 5, 0}}, [](CaseRun& r, CInstance* g) {
+             Holding(r, g, "p", 2, 1);
+             SetGlobal(var::player_enter_next_level, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             const std::string step = Target(r, g).substr(0, 2) + " alpha " + Alpha(g);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             return step + " " + Calls(r) + " shake " + N(GetGlobal(var::ss_amp));
+         }, "-1 alpha 1/1 no hit shake 3.5"},
+        {"faded out it goes", {}, [](CaseRun& r, CInstance* g) {
+             Hovering(g);
+             CInstance* st = Make(g, kStatue, 400, 300);
+             Set(st, var::ghost_away, 1);
+             Set(g, var::statue_id, st->id);
+             Set(g, var::image_alpha, 0);
+             SetGlobal(var::player_enter_next_level, 1);
+             RunScript(g, game::row::GraveyardGhost);
+             const std::string out = Gone(r) + " statue " + N(Get(st, var::ghost_away));
+             Call(st, "instance_destroy", {});
+             return out;
+         }, "no ghost no shadow statue 1"},
+    });
+}
+
+TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndAlwaysShakes) {
+    const auto strike = [](const char* label, double type) {
+        return [label, type](CaseRun& r, CInstance* g) {
+            Holding(r, g, label, type, 1);
+            RunScript(g, game::row::GraveyardGhostEnd);
+            const std::string out = Calls(r) + " sprite " + N(Get(g, var::sprite_index)) + " index " +
+                                    N(Get(g, var::image_index)) + " shake " + N(GetGlobal(var::ss_amp)) + " " +
+                                    N(GetGlobal(var::ss_f));
+            const std::string ghost = N(r.ids["ghost"]);
+            const size_t at = out.find(ghost);
+            return at == std::string::npos ? out : out.substr(0, at) + "ghost" + out.substr(at + ghost.size());
+        };
+    };
+    RunRows({
+        {"enemy far off", {{'e', 0, 60}}, strike("e0", 0), "enemy e0 2 2.5 0.1 90 1 -1 sprite 126 index 0 shake 3.5 0.2"},
+        {"static enemy", {{'s', -50, 0}}, strike("s0", 1), "static s0 2 1 0 0 -1 sprite 126 index 0 shake 3.5 0.2"},
+        {"player at 29", {{'p', 29, 0}}, strike("p", 2),
+         "player p 2 2.5 0.1 180 ghost 'Ghost' 3357 -1 sprite 126 index 0 shake 3.5 0.2"},
+        {"player at 30", {{'p', 0, 30}}, strike("p", 2), "no hit sprite 126 index 0 shake 3.5 0.2"},
+        {"invincible enemy", {{'e', 5, 0, kGuarded}}, strike("e0", 0), "no hit sprite 126 index 0 shake 3.5 0.2"},
+        {"invincible player", {{'p', 5, 0, kGuarded}}, strike("p", 2), "no hit sprite 126 index 0 shake 3.5 0.2"},
+        {"no target", {}, strike("none", 0), "no hit sprite 126 index 0 shake 3.5 0.2"},
+        {"odd kind", {{'e', 5, 0}}, strike("e0", 3), "no hit sprite 126 index 0 shake 3.5 0.2"},
+        {"risen", {}, [](CaseRun&, CInstance* g) {
+             Set(g, var::image_index, 4.9);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             CInstance* sh = Find(Get(g, var::shadow));
+             return N(Get(g, var::sprite_index)) + " " + N(Get(g, var::image_index)) + " " +
+                    N(Get(g, var::delta_image_speed)) + " appeared " + N(Get(g, var::appeared)) + " shadow " +
+                    N(Get(sh, var::image_xscale)) + "," + N(Get(sh, var::image_yscale));
+         }, "127 0 0.1 appeared 1 shadow 1,1"},
+        {"hovering loops", {}, [](CaseRun& r, CInstance* g) {
+             Hovering(g);
+             Set(g, var::image_index, 3);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             return N(Get(g, var::sprite_index)) + " " + N(Get(g, var::image_index)) + " " + Gone(r);
+         }, "127 3 ghost shadow"},
+        {"sunk, it tells its statue", {}, [](CaseRun& r, CInstance* g) {
+             CInstance* st = Make(g, kStatue, 400, 300);
+             Set(st, var::ghost_away, 1);
+             Set(g, var::statue_id, st->id);
+             Set(g, var::sprite_index, 126);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             const std::string out = Gone(r) + " statue " + N(Get(st, var::ghost_away));
+             Call(st, "instance_destroy", {});
+             return out;
+         }, "no ghost no shadow statue 0"},
+        {"sunk with no statue named", {}, [](CaseRun& r, CInstance* g) {
+             CInstance* rock = Make(g, kRock, 400, 300);
+             Set(g, var::sprite_index, 126);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             const std::string out = Gone(r) + " rock " + (Has(rock, var::ghost_away) ? "written" : "untouched");
+             Call(rock, "instance_destroy", {});
+             return out;
+         }, "no ghost no shadow rock untouched"},
+        {"sunk after its statue went", {}, [](CaseRun& r, CInstance* g) {
+             CInstance* st = Make(g, kStatue, 400, 300);
+             Set(g, var::statue_id, st->id);
+             Call(st, "instance_destroy", {});
+             Set(g, var::sprite_index, 126);
+             RunScript(g, game::row::GraveyardGhostEnd);
+             return Gone(r);
+         }, "no ghost no shadow"},
+    });
+}
+
+TEST(GraveyardGhost, ItIsMadeRisingWithAFlatShadowAndItsDefaults) {
+    RunRows({
+        {"made", {}, [](CaseRun& r, CInstance* g) {
+             CInstance* sh = Find(Get(g, var::shadow));
+             std::string out = N(Get(g, var::sprite_index)) + " " + N(Get(g, var::image_index)) + " " +
+                               N(Get(g, var::delta_image_speed)) + " depth " + N(g->depth + kGy) + " scale " +
+                               (std::fabs(Get(g, var::image_xscale)) == 1 ? "1" : "?");
+             out += " shadow " + (sh ? N(sh->x - kGx) + "," + N(sh->y - kGy) + " " + N(Get(sh, var::image_xscale)) +
+                                           "," + N(Get(sh, var::image_yscale))
+                                     : std::string("none"));
+             for (const VariableRefEntry* v : {&var::appeared, &var::start_search, &var::target_selected,
+                                               &var::target_id, &var::target_dist, &var::target_type,
+                                               &var::attack_start, &var::statue_id, &var::damage, &var::hide,
+                                               &var::hide_spd, &var::unhide_spd, &var::unhide_sound,
+                                               &var::show_sprite, &var::delta_alarms, &var::pause_started})
+                 out += " " + N(Get(g, *v));
+             script::Value name;
+             script::Read(g, var::show_name.slot, *name);
+             const char* text = name->GetStringText();
+             out += std::string(" '") + (text ? text : "?") + "' alpha " + N(Get(g, var::image_alpha));
+             (void)r;
+             return out;
+         }, "124 0 0.3 depth -2 scale 1 shadow 0,2 0,0 0 1 0 -1 999 0 0 0 2 0 0.02 0.1 1 3357 1 0 'Ghost' alpha 1"},
+    });
 }
 
 }  // namespace env_ghost
