@@ -942,4 +942,259 @@ TEST(GraveyardGhost, ItIsMadeRisingWithAFlatShadowAndItsDefaults) {
     });
 }
 
+// ---------------------------------------------------------------------------
+// A graveyard level the real generator builds: its one marked statue carries
+// the flame and frees a ghost on a free cell of the level's own path grid.
+
+struct RealLevelRun : controllerstep::StepRun {
+    int32_t buildFrame = 3;
+    double statue = -1, gen = -1;
+    std::vector<std::string> sixes;
+    RealLevelRun() {
+        harness.WatchScript(game::row::PlaySound, [this](CInstance*, CInstance*, int argc, ScriptValue** args) {
+            if (Real(args, argc, 0) == 6) sixes.push_back(std::to_string(harness.FramesStarted() - 1));
+        });
+        afterStep = [this](int32_t f, CInstance* c) {
+            if (f == buildFrame) Build(c);
+            if (f == buildFrame + 2) Look();
+        };
+    }
+    void Build(CInstance* c) {
+        for (double seed = 1; seed <= 30 && statue < 0; ++seed) {
+            gentest::Sweep(c);
+            CInstance* g = gentest::Build(c, gentest::Spec(seed, 1, 1, 0));
+            if (!g) continue;
+            int32_t statues = 0, marked = 0, flamesRight = 0;
+            for (int32_t id : gameharness::LiveInstances(kStatue)) {
+                CInstance* st = InstanceHash::Find(id);
+                ++statues;
+                if (Get(st, var::with_ghost) != 1) {
+                    if (Has(st, var::fire)) harness.Report("plain statue with a flame = " + N(id));
+                    continue;
+                }
+                ++marked;
+                CInstance* f = Find(Get(st, var::fire));
+                if (f && f->x == st->x && f->y == st->y - 9 && f->depth == st->depth - 1 &&
+                    Get(f, var::sprite_index) == 121 && Get(f, var::statue_id) == id)
+                    ++flamesRight;
+                statue = id;
+            }
+            if (statue < 0) continue;
+            gen = g->id;
+            harness.Report("level = seed " + N(seed) + " statues " + std::to_string(statues > 1 ? 2 : statues));
+            harness.Report("marked = " + std::to_string(marked) + " flames " +
+                           std::to_string(gameharness::LiveInstances(kFire).size()) + " right " +
+                           std::to_string(flamesRight));
+            // Struck by a bullet flying right: the search starts on the left.
+            CInstance* st = Find(statue);
+            Set(st, var::release_ghost, 1);
+            Set(st, var::first_dir, 180);
+        }
+    }
+    void Look() {
+        CInstance* st = Find(statue);
+        CInstance* g = Find(gen);
+        if (!st || !g) return;
+        const std::vector<int32_t> ghosts = gameharness::LiveInstances(kGhost);
+        harness.Report("ghosts = " + std::to_string(ghosts.size()));
+        if (ghosts.size() != 1) return;
+        CInstance* ghost = InstanceHash::Find(ghosts[0]);
+        const double col = (ghost->x - 40) / 16, row = (ghost->y - 40) / 16;
+        const double scol = (st->x - 32) / 16, srow = (st->y - 32) / 16;
+        const double cell = Call(g, "mp_grid_get_cell", {Get(g, var::enemy_grid), col, row});
+        // The cells tried before the one taken, from 180 on by 45 degrees, are all blocked.
+        std::string before;
+        for (double dir = 180; dir < Get(st, var::first_dir) - 1e-6; dir += 45) {
+            const double cx = std::trunc(st->x - 24 + 16 * std::cos(dir * M_PI / 180)) / 16;
+            const double cy = std::trunc(st->y - 24 - 16 * std::sin(dir * M_PI / 180)) / 16;
+            before += N(Call(g, "mp_grid_get_cell", {Get(g, var::enemy_grid), std::trunc(cx), std::trunc(cy)}));
+        }
+        harness.Report("ghost cell = " + N(cell) + " off " + N(col - scol) + "," + N(row - srow) + " turned " +
+                       N(Get(st, var::first_dir) - 180) + " blocked before " + (before.empty() ? "none" : before));
+        harness.Report("statue = " + N(Get(st, var::ghost_away)) + N(Get(st, var::alarm_ended)) +
+                       N(Get(st, var::release_ghost)) + " ghost " + (Get(st, var::ghost) == ghosts[0] ? "named" : "?") +
+                       " statue_id " + (Get(ghost, var::statue_id) == statue ? "set" : "?"));
+        std::string frames;
+        for (const std::string& f : sixes) frames += f + " ";
+        harness.Report("release sounds = " + frames);
+    }
+};
+
+TEST(GraveyardStatue, InARealGraveyardLevelTheOneMarkedStatueBurnsAndFreesItsGhostOnAFreeNeighbouringCell) {
+    RealLevelRun run;
+    const auto lines = Lines(run.Run(run.buildFrame + 3));
+    auto at = [&lines](const char* key) { return lines.count(key) ? lines.at(key) : std::string("missing"); };
+    ASSERT_NE(at("level"), "missing") << "no graveyard level with a ghost statue in 30 seeds";
+    EXPECT_EQ(at("level").substr(at("level").find("statues")), "statues 2") << "more than one statue in the level";
+    EXPECT_EQ(at("marked"), "1 flames 1 right 1");
+    EXPECT_EQ(lines.count("plain statue with a flame"), 0u);
+    EXPECT_EQ(at("ghosts"), "1");
+    const std::string cell = at("ghost cell");
+    EXPECT_EQ(cell.substr(0, 6), "0 off ") << cell;
+    const std::string off = cell.substr(6, cell.find(" turned") - 6);
+    const double dx = std::stod(off.substr(0, off.find(','))), dy = std::stod(off.substr(off.find(',') + 1));
+    EXPECT_TRUE(std::fabs(dx) <= 1 && std::fabs(dy) <= 1 && (dx != 0 || dy != 0)) << cell;
+    const std::string blocked = cell.substr(cell.find("blocked before ") + 15);
+    EXPECT_TRUE(blocked == "none" || blocked.find('0') == std::string::npos) << cell;
+    EXPECT_EQ(at("statue"), "100 ghost named statue_id set");
+    EXPECT_EQ(at("release sounds"), std::to_string(run.buildFrame + 1) + " ");
+}
+
+// ---------------------------------------------------------------------------
+// The statue's and the flame's rules case by case, on statues made as the
+// generator makes them, one case a frame.
+
+struct StatueCaseRun : runstatetest::LevelRun {
+    struct Case {
+        std::string name;
+        std::function<std::string(CInstance* c, CInstance* gen, CInstance* statue, CInstance* fire)> body;
+    };
+    std::vector<Case> cases;
+    CInstance* gen = nullptr;
+    StatueCaseRun() {
+        setUp = [this](int32_t, CInstance* c) { gen = KeepGenerator(c); };
+        beforeStep = [this](int32_t frame, CInstance* c) {
+            const int32_t k = frame - enterFrame - 1;
+            if (k < 0 || k >= int32_t(cases.size()) || !gen) return;
+            SetGlobal(var::paused, 0);
+            CInstance* st = MakeStatue(c, gen, 12, 6, true);
+            CInstance* f = Find(Get(st, var::fire));
+            harness.Report(cases[size_t(k)].name + " = " + cases[size_t(k)].body(c, gen, st, f));
+            for (int32_t id : gameharness::LiveInstances(kGhost)) Call(InstanceHash::Find(id), "instance_destroy", {});
+            for (int32_t id : gameharness::LiveInstances(kShadow)) Call(InstanceHash::Find(id), "instance_destroy", {});
+            if (Live(f ? f->id : -1)) Call(f, "instance_destroy", {});
+            if (Live(st->id)) Call(st, "instance_destroy", {});
+        };
+    }
+};
+inline std::string FlameState(CInstance* f) {
+    return N(Get(f, var::sprite_index)) + " " + N(Get(f, var::image_index)) + " " + N(Get(f, var::delta_image_speed));
+}
+inline std::string FlameEnd(CInstance* st, CInstance* f, double sprite, double away) {
+    Set(st, var::ghost_away, away);
+    Set(f, var::sprite_index, sprite);
+    Set(f, var::image_index, 2);
+    Set(f, var::delta_image_speed, 0.15);
+    RunScript(f, game::row::GraveyardStatue01FireEnd);
+    return FlameState(f);
+}
+
+TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAndTheStatueRelightsOnlyAnOutFlame) {
+    StatueCaseRun run;
+    using F = CInstance*;
+    run.cases = {
+        {"lit with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, 121, 0); }},
+        {"lit with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, 121, 1); }},
+        {"burning with the ghost home", [](F, F, F st, F f) { return FlameEnd(st, f, 123, 0); }},
+        {"burning with the ghost out", [](F, F, F st, F f) { return FlameEnd(st, f, 123, 1); }},
+        {"gone out", [](F, F, F st, F f) { return FlameEnd(st, f, 122, 1); }},
+        {"its statue plain", [](F, F, F st, F f) {
+             Set(st, var::with_ghost, 0);
+             return FlameEnd(st, f, 121, 0);
+         }},
+        {"its statue gone", [](F, F, F st, F f) {
+             Call(st, "instance_destroy", {});
+             return FlameEnd(st, f, 121, 0);
+         }},
+        {"made", [](F, F, F st, F f) {
+             return N(Get(st, var::delta_alarms)) + " " + N(Get(st, var::with_ghost)) + " " +
+                    N(Get(st, var::alarm_ended)) + " " + N(Get(st, var::release_ghost)) + " " +
+                    N(Get(st, var::ghost_away)) + " flame " + FlameState(f) + " " + N(Get(f, var::pause_started));
+         }},
+        {"relit when out", [](F, F, F st, F f) {
+             Set(f, var::sprite_index, 122);
+             Set(f, var::image_index, 4);
+             Set(f, var::delta_image_speed, 0);
+             RunScript(st, game::row::GraveyardStatue01);
+             return FlameState(f);
+         }},
+        {"burning keeps burning", [](F, F, F st, F f) {
+             Set(f, var::sprite_index, 123);
+             Set(f, var::image_index, 2);
+             RunScript(st, game::row::GraveyardStatue01);
+             return FlameState(f);
+         }},
+        {"out stays out while the ghost is away", [](F, F, F st, F f) {
+             Set(f, var::sprite_index, 122);
+             Set(f, var::image_index, 4);
+             Set(f, var::delta_image_speed, 0);
+             Set(st, var::ghost_away, 1);
+             RunScript(st, game::row::GraveyardStatue01);
+             return FlameState(f);
+         }},
+        {"out stays out while cooling", [](F, F, F st, F f) {
+             Set(f, var::sprite_index, 122);
+             Set(f, var::image_index, 4);
+             Set(f, var::delta_image_speed, 0);
+             Set(st, var::alarm_ended, 0);
+             RunScript(st, game::row::GraveyardStatue01);
+             return FlameState(f);
+         }},
+        {"a request while cooling", [](F, F, F st, F) {
+             Set(st, var::alarm_ended, 0);
+             Set(st, var::release_ghost, 1);
+             RunScript(st, game::row::GraveyardStatue01);
+             const std::string during = std::to_string(gameharness::LiveInstances(kGhost).size());
+             RunScript(st, game::row::GraveyardStatue01Alarm0);
+             RunScript(st, game::row::GraveyardStatue01);
+             return during + " " + std::to_string(gameharness::LiveInstances(kGhost).size()) + " ended " +
+                    N(Get(st, var::alarm_ended)) + " request " + N(Get(st, var::release_ghost));
+         }},
+        {"a request while paused", [](F, F, F st, F f) {
+             Set(st, var::release_ghost, 1);
+             SetGlobal(var::paused, 1);
+             RunScript(st, game::row::GraveyardStatue01);
+             RunScript(f, game::row::PauseStep);
+             const std::string during = std::to_string(gameharness::LiveInstances(kGhost).size()) + " request " +
+                                        N(Get(st, var::release_ghost)) + " flame " + FlameState(f);
+             SetGlobal(var::paused, 0);
+             RunScript(st, game::row::GraveyardStatue01);
+             return during + "; then " + std::to_string(gameharness::LiveInstances(kGhost).size());
+         }},
+        {"a plain statue ignores a request", [](F c, F gen, F, F) {
+             CInstance* plain = MakeStatue(c, gen, 20, 6, false);
+             Set(plain, var::release_ghost, 1);
+             RunScript(plain, game::row::GraveyardStatue01);
+             const std::string out = std::to_string(gameharness::LiveInstances(kGhost).size()) + " " +
+                                     N(Get(plain, var::ghost_away)) + N(Get(plain, var::alarm_ended)) +
+                                     N(Get(plain, var::release_ghost)) + " " + (Has(plain, var::fire) ? "fire" : "no fire");
+             Call(plain, "instance_destroy", {});
+             return out;
+         }},
+        {"a statue without a generator is plain", [](F c, F gen, F, F) {
+             // The generator steps aside while the statue is made.
+             const int32_t before = int32_t(gameharness::LiveInstances(kFire).size());
+             Set(gen, var::graveyard_with_ghost, 1);
+             Call(gen, "instance_deactivate_object", {double(kLevelGenerator)});
+             CInstance* lone = Make(c, kStatue, 16 * 20 + 32, 16 * 6 + 32);
+             Call(c, "instance_activate_object", {double(kLevelGenerator)});
+             Set(gen, var::graveyard_with_ghost, 0);
+             const std::string out = N(Get(lone, var::with_ghost)) + " flames " +
+                                     std::to_string(int32_t(gameharness::LiveInstances(kFire).size()) - before);
+             Call(lone, "instance_destroy", {});
+             return out;
+         }},
+    };
+    const auto lines = Lines(run.Run(run.enterFrame + 2 + int32_t(run.cases.size())));
+    const std::map<std::string, std::string> expect = {
+        {"lit with the ghost home", "123 0 0.15"},
+        {"lit with the ghost out", "122 0 0.15"},
+        {"burning with the ghost home", "123 2 0.15"},
+        {"burning with the ghost out", "122 0 0.15"},
+        {"gone out", "122 4 0"},
+        {"its statue plain", "121 2 0.15"},
+        {"its statue gone", "121 2 0.15"},
+        {"made", "1 1 1 0 0 flame 121 0 0.15 0"},
+        {"relit when out", "121 0 0.15"},
+        {"burning keeps burning", "123 2 0.15"},
+        {"out stays out while the ghost is away", "122 4 0"},
+        {"out stays out while cooling", "122 4 0"},
+        {"a request while cooling", "0 0 ended 1 request 0"},
+        {"a request while paused", "0 request 1 flame 121 0 0; then 1"},
+        {"a plain statue ignores a request", "0 011 no fire"},
+        {"a statue without a generator is plain", "0 flames 0"},
+    };
+    for (const auto& [name, value] : expect) EXPECT_EQ(lines.count(name) ? lines.at(name) : "missing", value) << name;
+}
+
 }  // namespace env_ghost
