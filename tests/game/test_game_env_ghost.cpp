@@ -157,7 +157,8 @@ struct TimelineRun : runstatetest::LevelRun {
             harness.Report("flames = " + std::to_string(gameharness::LiveInstances(kFire).size()));
             CInstance* f = Find(fire);
             harness.Report("flame = " + (f ? N(f->x) + " " + N(f->y) + " " + N(f->depth - a->depth) + " " +
-                                                 N(Get(f, var::sprite_index)) + " " + N(Get(f, var::delta_image_speed)) +
+                                                 N(Get(f, var::sprite_index)) + " " +
+                                                 N(Get(f, var::delta_image_speed)) +
                                                  " " + N(Get(f, var::statue_id) - a->id)
                                            : std::string("none")));
             harness.Report("plain fire = " + std::string(Has(p, var::fire) ? "set" : "unset"));
@@ -288,7 +289,8 @@ void Analyse(TimelineRun& run, double d) {
             continue;
         }
         const std::string phase = N(q.gSprite);
-        if (phases.size() < 3 || phases.substr(phases.size() - 3) != phase) phases += (phases.empty() ? "" : " ") + phase;
+        if (phases.size() < 3 || phases.substr(phases.size() - 3) != phase)
+            phases += (phases.empty() ? "" : " ") + phase;
         if (q.frame > run.pauseFrom && q.frame <= run.pauseTo) {
             // Paused: nothing of the ghost changes.
             // The frame's animation step was taken before the pause began.
@@ -322,7 +324,8 @@ void Analyse(TimelineRun& run, double d) {
         } else if (q.gSprite == 126) {
             // The shadow shrinks by a fifth a frame of the sinking.
             if (strikeEnd < 0) strikeEnd = q.frame, lastShadow = 1;
-            if (q.shadowScale > lastShadow || N(std::fmod(q.shadowScale + 1e-9, 0.2)) != "0") error("sinking shadow", q.frame);
+            if (q.shadowScale > lastShadow || N(std::fmod(q.shadowScale + 1e-9, 0.2)) != "0")
+                error("sinking shadow", q.frame);
             lastShadow = q.shadowScale;
         }
     }
@@ -469,7 +472,10 @@ struct CaseRun : enemytest::EnemyRun {
                 std::string text = kind;
                 for (int i = 0; i < argc; ++i) {
                     const char* t = args[i]->GetStringText();
-                    text += " " + (t ? std::string("'") + t + "'" : i == 0 ? Label(Real(args, argc, 0)) : N(Real(args, argc, i)));
+                    if (t)
+                        text += std::string(" '") + t + "'";
+                    else
+                        text += " " + (i == 0 ? Label(Real(args, argc, 0)) : N(Real(args, argc, i)));
                 }
                 calls.push_back(text);
             };
@@ -535,7 +541,8 @@ struct CaseRun : enemytest::EnemyRun {
             if (!i) continue;
             if (t.flags & kDying) Set(i, var::state, dieState);
             if (t.kind != 'w') Set(i, var::invincible, t.flags & kGuarded ? 1 : 0);
-            const std::string label = t.kind == 'p' ? "p" : std::string(1, t.kind) + std::to_string(counts[int(t.kind)]++);
+            const std::string label =
+                t.kind == 'p' ? "p" : std::string(1, t.kind) + std::to_string(counts[int(t.kind)]++);
             ids[label] = i->id;
             if (i != player) made.push_back(i);
         }
@@ -639,9 +646,11 @@ TEST(GraveyardGhost, ItPicksTheNearestLivingCreatureInSightWithinAHundredEnemies
                              }});
     }
     const auto lines = Lines(run.Go());
-    for (const auto& row : table) EXPECT_EQ(lines.count(row.name) ? lines.at(row.name) : "missing", row.expect) << row.name;
+    for (const auto& row : table)
+        EXPECT_EQ(lines.count(row.name) ? lines.at(row.name) : "missing", row.expect) << row.name;
     for (const char* name : {"equal enemies", "equal enemies made the other way"})
-        EXPECT_EQ(lines.count(name) ? lines.at(name).substr(2) : "missing", " type 0 dist 40 selected 1 hide 0 first met")
+        EXPECT_EQ(lines.count(name) ? lines.at(name).substr(2) : "missing",
+                  " type 0 dist 40 selected 1 hide 0 first met")
             << name;
 }
 
@@ -682,7 +691,8 @@ TEST(GraveyardGhost, ItChasesAHeldTargetAtOnePixelAStepAndDropsItOnlyBeforeTheSt
         {"chase right", {{'e', 50, 0}}, [](CaseRun& r, CInstance* g) {
              Holding(r, g, "e0", 0);
              RunScript(g, game::row::GraveyardGhost);
-             return Where(g) + " scale " + N(Get(g, var::image_xscale)) + " speed " + N(Get(g, var::delta_image_speed)) +
+             return Where(g) + " scale " + N(Get(g, var::image_xscale)) + " speed " +
+                    N(Get(g, var::delta_image_speed)) +
                     " depth " + N(g->depth + Get(g, var::y));
          }, "1,0 scale -1 speed 0.2 depth 2"},
         {"chase left", {{'e', -50, 0}}, [](CaseRun& r, CInstance* g) {
@@ -694,7 +704,8 @@ TEST(GraveyardGhost, ItChasesAHeldTargetAtOnePixelAStepAndDropsItOnlyBeforeTheSt
              Holding(r, g, "p", 2);
              Set(g, var::image_xscale, 1);
              RunScript(g, game::row::GraveyardGhost);
-             return Where(g) + " scale " + N(Get(g, var::image_xscale)) + " move " + N(Get(g, var::move_check_x)) + "," +
+             return Where(g) + " scale " + N(Get(g, var::image_xscale)) + " move " +
+                    N(Get(g, var::move_check_x)) + "," +
                     N(Get(g, var::move_check_y));
          }, "0,1 scale -1 move 0,1"},
         {"at 8 the strike starts", {{'s', 8, 0}}, [](CaseRun& r, CInstance* g) {
@@ -800,7 +811,8 @@ TEST(GraveyardGhost, ItChasesAHeldTargetAtOnePixelAStepAndDropsItOnlyBeforeTheSt
              Set(g, var::image_index, 2.5);
              RunScript(g, game::row::GraveyardGhost);
              CInstance* sh = Find(Get(g, var::shadow));
-             return Target(r, g).substr(0, 2) + " alpha " + Alpha(g) + " shadow " + N(Get(sh, var::image_xscale)) + "," +
+             return Target(r, g).substr(0, 2) + " alpha " + Alpha(g) + " shadow " +
+                    N(Get(sh, var::image_xscale)) + "," +
                     N(Get(sh, var::image_yscale)) + " at " + N(Get(sh, var::x) - kGx) + "," + N(Get(sh, var::y) - kGy);
          }, "-1 alpha 1/1 shadow 0.5,0.5 at 0,2"},
         {"paused", {{'e', 20, 0}}, [](CaseRun& r, CInstance* g) {
@@ -864,7 +876,8 @@ TEST(GraveyardGhost, TheStrikeHitsAtItsEndAnEnemyAnywhereAPlayerWithinThirtyAndA
         };
     };
     RunRows({
-        {"enemy far off", {{'e', 0, 60}}, strike("e0", 0), "enemy e0 2 2.5 0.1 90 1 -1 sprite 126 index 0 shake 3.5 0.2"},
+        {"enemy far off", {{'e', 0, 60}}, strike("e0", 0),
+         "enemy e0 2 2.5 0.1 90 1 -1 sprite 126 index 0 shake 3.5 0.2"},
         {"static enemy", {{'s', -50, 0}}, strike("s0", 1), "static s0 2 1 0 0 -1 sprite 126 index 0 shake 3.5 0.2"},
         {"player at 29", {{'p', 29, 0}}, strike("p", 2),
          "player p 2 2.5 0.1 180 ghost 'Ghost' 3357 -1 sprite 126 index 0 shake 3.5 0.2"},
@@ -1017,6 +1030,11 @@ struct RealLevelRun : controllerstep::StepRun {
         std::string frames;
         for (const std::string& f : sixes) frames += f + " ";
         harness.Report("release sounds = " + frames);
+        // Attacks find the statue by its box: its own cell.
+        std::string box;
+        for (const auto& [px, py] : {std::pair{1.0, 1.0}, {15.0, 15.0}, {17.0, 8.0}, {8.0, -1.0}})
+            box += Call(st, "collision_point", {st->x + px, st->y + py, kStatue, 0, 0}) == statue ? "in " : "out ";
+        harness.Report("statue box = " + box);
     }
 };
 
@@ -1038,6 +1056,7 @@ TEST(GraveyardStatue, InARealGraveyardLevelTheOneMarkedStatueBurnsAndFreesItsGho
     EXPECT_TRUE(blocked == "none" || blocked.find('0') == std::string::npos) << cell;
     EXPECT_EQ(at("statue"), "100 ghost named statue_id set");
     EXPECT_EQ(at("release sounds"), std::to_string(run.buildFrame + 1) + " ");
+    EXPECT_EQ(at("statue box"), "in in out out ");
 }
 
 // ---------------------------------------------------------------------------
@@ -1157,7 +1176,8 @@ TEST(GraveyardStatue, TheFlameSwitchesAtTheEndOfEachAnimationByTheGhostsStateAnd
              RunScript(plain, game::row::GraveyardStatue01);
              const std::string out = std::to_string(gameharness::LiveInstances(kGhost).size()) + " " +
                                      N(Get(plain, var::ghost_away)) + N(Get(plain, var::alarm_ended)) +
-                                     N(Get(plain, var::release_ghost)) + " " + (Has(plain, var::fire) ? "fire" : "no fire");
+                                     N(Get(plain, var::release_ghost)) + " " +
+                                     (Has(plain, var::fire) ? "fire" : "no fire");
              Call(plain, "instance_destroy", {});
              return out;
          }},
