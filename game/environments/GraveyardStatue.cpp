@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
 
 namespace graveyard_statue {
@@ -30,10 +31,20 @@ inline bool Alive(CInstance* self, CInstance* other, double id) {
     return Ge(id, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));
 }
 
-// The level generator's variable, 0 without a generator.
-inline double OfGenerator(CInstance* self, CInstance* other, const VariableRefEntry& v) {
-    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator))) return 0;
-    return GetOf(kLevelGenerator, v);
+// The level generator, or null when the level has none.
+inline CInstance* Generator(CInstance* self, CInstance* other) {
+    const double id = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
+    return Ge(id, kFirstInstanceId) ? InstanceHash::Find(int32_t(id)) : nullptr;
+}
+
+// The generator's variable, false without a generator or a value there.
+inline bool OfGenerator(CInstance* self, CInstance* other, const VariableRefEntry& v, double& out) {
+    out = 0;
+    CInstance* gen = Generator(self, other);
+    Value value;
+    if (!gen || !Read(gen, v.slot, *value) || !IsNumber(*value)) return false;
+    out = value.Real();
+    return true;
 }
 
 // A sum as the cell search takes it: truncated to a whole number, then
@@ -44,8 +55,8 @@ inline double CellOf(double sum) { return double(int64_t(std::trunc(sum)) / 16);
 // keeps the turned value. False when none of the eight is free (or there is
 // no grid to ask).
 inline bool FindFreeCell(CInstance* self, CInstance* other, Frame& frame, double& cx, double& cy) {
-    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator))) return false;
-    const double grid = GetOf(kLevelGenerator, var::enemy_grid);
+    double grid = 0;
+    if (!OfGenerator(self, other, var::enemy_grid, grid)) return false;
     const double x = Get(self, var::x), y = Get(self, var::y);
     for (int32_t tries = 0; tries < kCellTries; ++tries) {
         frame.Line(5);
@@ -101,7 +112,9 @@ ScriptValue* tsl_Script_GraveyardStatue01Create(CInstance* self, CInstance* othe
     Set(self, var::delta_alarms, 1);
     Set(self, var::pause_started, 0);
     frame.Line(3);
-    Set(self, var::with_ghost, OfGenerator(self, other, var::graveyard_with_ghost));
+    double marked = 0;
+    OfGenerator(self, other, var::graveyard_with_ghost, marked);
+    Set(self, var::with_ghost, marked);
     frame.Line(4);
     for (const VariableRefEntry* v : {&var::release_ghost, &var::ghost_away, &var::first_dir, &var::attack_x,
                                       &var::attack_y})
@@ -178,8 +191,10 @@ ScriptValue* tsl_Script_GraveyardStatue01FireEnd(CInstance* self, CInstance* oth
     Frame frame("tsl_Script_GraveyardStatue01FireEnd");
     result->SetReal(0.0);
     frame.Line(1);
-    const double statue = Get(self, var::statue_id);
-    if (!Alive(self, other, statue) || Ne(GetOf(int32_t(statue), var::with_ghost), 1)) return result;
+    // A flame made on its own names no statue, or itself: it has no ghost to show.
+    const double statue = ReadReal(self, var::statue_id.slot);
+    CInstance* owner = Alive(self, other, statue) ? InstanceHash::Find(int32_t(statue)) : nullptr;
+    if (!owner || Ne(ReadReal(owner, var::with_ghost.slot), 1)) return result;
     // Each test reads the sprite again: a flame lit up while its ghost is
     // already out goes on to going out in this same end.
     frame.Line(2);
@@ -194,7 +209,7 @@ ScriptValue* tsl_Script_GraveyardStatue01FireEnd(CInstance* self, CInstance* oth
         Set(self, var::image_index, kRestFrame);
     }
     frame.Line(4);
-    if (Eq(Get(self, var::sprite_index), kBurning) && Eq(GetOf(int32_t(statue), var::ghost_away), 1)) {
+    if (Eq(Get(self, var::sprite_index), kBurning) && Eq(ReadReal(owner, var::ghost_away.slot), 1)) {
         Set(self, var::sprite_index, kGoingOut);
         Set(self, var::delta_image_speed, kFlameSpeed);
         Set(self, var::image_index, 0);

@@ -462,6 +462,7 @@ TEST(BulletsAcid, EachEndHurtsThroughTheCombatRulesSplashesAndShakesByWhatItMet)
             CInstance* s = bare(kStatue, 140);
             run.target = -1;
             Set(s, var::with_ghost, 1);
+            Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(s, var::ghost_away, 0);
             Set(s, var::release_ghost, 0);
             Set(s, var::first_dir, -1);

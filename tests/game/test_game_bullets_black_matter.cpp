@@ -409,6 +409,7 @@ TEST(BlackMatterBullet, AWallBreaksABreakableRevealsADoorOrFreesAGhostAndEitherB
             // The statue with a wall's mask, to be met at all.
             Set(t, var::sprite_index, kWallSprite);
             Set(t, var::with_ghost, k.withGhost);
+            Set(t, var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(t, var::ghost_away, k.ghostAway);
             Set(t, var::release_ghost, 0);
             Set(t, var::first_dir, -1);

@@ -568,6 +568,7 @@ TEST(BulletsBlaster, AStatueLetsItsGhostGoOnlyInTheGraveyardAndOnlyWhileItHoldsI
                 CInstance* st = bullettest::Find(id);
                 Set(st, var::sprite_index, kStatueSprite);
                 Set(st, var::with_ghost, 1);
+                Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
                 Set(st, var::ghost_away, k.ghostAway);
                 Set(st, var::release_ghost, 0);
                 Set(st, var::first_dir, -1);

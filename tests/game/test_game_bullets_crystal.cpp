@@ -417,6 +417,7 @@ TEST(BulletsCrystal, LevelObjectsStopTheBeamAndReactToIt) {
             CInstance* s = Make(c, kStatue, 130, 150);
             Set(s, var::mask_index, kWallMask);
             Set(s, var::with_ghost, ghost);
+            Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(s, var::ghost_away, away);
             Set(s, var::release_ghost, 0);
             Set(s, var::first_dir, -1);

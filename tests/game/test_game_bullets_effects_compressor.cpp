@@ -730,6 +730,7 @@ TEST(BulletsEffectsCompressor, ACompressorBreaksFreesAndRevealsOnItsWayThroughWa
             Set(statue, var::x, 144);
             Set(statue, var::y, 184);
             Set(statue, var::with_ghost, 1);
+            Set(statue, var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(statue, var::ghost_away, 0);
             Set(statue, var::release_ghost, 0);
             Set(statue, var::first_dir, -1);

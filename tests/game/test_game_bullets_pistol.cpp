@@ -472,6 +472,7 @@ TEST(BulletsPistol, EachPartTestsTargetsThenLevelObjectsThenRangeAndTheFirstThat
                 const double st = Masked(c, kStatue, 160, 150);
                 CInstance* si = bullettest::Find(st);
                 Set(si, var::with_ghost, s.withGhost);
+                Set(si, var::alarm_ended, 0);  // cooling: the request waits to be read
                 Set(si, var::ghost_away, s.ghostAway);
                 Set(si, var::release_ghost, 0);
                 Set(si, var::first_dir, -1);

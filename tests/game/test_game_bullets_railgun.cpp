@@ -532,6 +532,7 @@ TEST(BulletsRailgun, InTheGraveyardAStatueHoldingItsGhostReleasesItOppositeToThe
                 if (statue) {
                     Set(statue, var::mask_index, kWallSprite);
                     Set(statue, var::with_ghost, cases[k].withGhost);
+                    Set(statue, var::alarm_ended, 0);  // cooling: the request waits to be read
                     Set(statue, var::ghost_away, cases[k].ghostAway);
                     Set(statue, var::release_ghost, 0);
                     Set(statue, var::first_dir, -1);

@@ -721,6 +721,7 @@ TEST(BulletsRazor, ARicochetBreaksABreakableFreesAStatuesGhostInWorldOneAndRevea
                 if (w.thing == Thing::Statue) {
                     Set(t, var::sprite_index, kWallSprite);
                     Set(t, var::with_ghost, w.a);
+                    Set(t, var::alarm_ended, 0);  // cooling: the request waits to be read
                     Set(t, var::ghost_away, w.b);
                     Set(t, var::release_ghost, 0);
                     Set(t, var::first_dir, -1);

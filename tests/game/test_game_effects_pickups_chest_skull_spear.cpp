@@ -1131,6 +1131,7 @@ TEST(SpearWalls, BreakablesStatuesAndTheLevelsEnd) {
                 if (CInstance* w = Find(ids->second)) {
                     if (k.wall == kStatueObject) Set(w, var::mask_index, kSquare);
                     Set(w, var::with_ghost, k.withGhost);
+                    Set(w, var::alarm_ended, 0);  // cooling: the request waits to be read
                     Set(w, var::ghost_away, k.ghostAway);
                     Set(w, var::release_ghost, 0);
                     Set(w, var::first_dir, 0);

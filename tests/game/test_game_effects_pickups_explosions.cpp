@@ -423,6 +423,7 @@ TEST(ExplosionRing, HitsEachVictimOnceByMode) {
         if (CInstance* st = Find(scene.statue)) {
             Set(st, var::sprite_index, kBoxSprite);
             Set(st, var::with_ghost, 1);
+            Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(st, var::ghost_away, 0);
             Set(st, var::release_ghost, 0);
         }
@@ -556,6 +557,7 @@ TEST(ExplosionRing, ExemptionsLateComersAndOneDecorAStep) {
         if (CInstance* st = Find(statue)) {
             Set(st, var::sprite_index, kBoxSprite);
             Set(st, var::with_ghost, 1);
+            Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(st, var::ghost_away, 0);
             Set(st, var::release_ghost, 0);
         }

@@ -681,6 +681,7 @@ TEST(Charge, StatuesBreakablesAgainstWallsPausesAndPlayersOutOfReach) {
             if (CInstance* st = enemytest::Find(*statue)) {
                 Set(st, var::sprite_index, 5079);  // a wall's 16 by 16 mask
                 Set(st, var::with_ghost, 1);
+                Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
                 Set(st, var::ghost_away, 0);
                 Set(st, var::release_ghost, 0);
             }

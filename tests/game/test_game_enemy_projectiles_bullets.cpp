@@ -485,6 +485,7 @@ inline std::vector<Scene> Scenes(const Kind& k) {
                                 const double id = Masked(x.c, kStatue, kWallX, kWallY);
                                 CInstance* st = Find(id);
                                 Set(st, var::with_ghost, sc.withGhost);
+                                Set(st, var::alarm_ended, 0);  // cooling: the request waits to be read
                                 Set(st, var::ghost_away, sc.ghostAway);
                                 Set(st, var::release_ghost, 0);
                                 Set(st, var::first_dir, -1);

@@ -735,6 +735,7 @@ TEST(PinkyBullet, WhatStandsInItsWay) {
                     if (CInstance* s = Live(l.thing)) {
                         Set(s, var::sprite_index, kPlainSprite);
                         Set(s, var::with_ghost, 1);
+                        Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
                         Set(s, var::ghost_away, 0);
                         Set(s, var::release_ghost, 0);
                     }
@@ -1005,6 +1006,7 @@ TEST(PinkyBullet, StatuesWakeOnlyInTheGraveyard) {
                 if (CInstance* s = Live(l.statue)) {
                     Set(s, var::sprite_index, kPlainSprite);
                     Set(s, var::with_ghost, statues[k].withGhost);
+                    Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
                     Set(s, var::ghost_away, statues[k].ghostAway);
                     Set(s, var::release_ghost, 0);
                     Set(s, var::first_dir, -1);

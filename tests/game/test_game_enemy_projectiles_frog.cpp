@@ -553,6 +553,7 @@ TEST(FrogSpit, WallsShieldsBreakablesAndDoorsEndItWithAWallBurst) {
              const double id = Masked(c, kStatue, 156, 150);
              CInstance* s = Live(id);
              Set(s, var::with_ghost, 1);
+             Set(s, var::alarm_ended, 0);  // cooling: the request waits to be read
              Set(s, var::ghost_away, 0);
              Set(s, var::release_ghost, 0);
              shows.push_back([id] { return "ghost released " + Num(Get(Live(id), var::release_ghost)); });
@@ -1190,6 +1191,7 @@ TEST(SnowballSpiderBullet, WhatItMeetsEndsItEachItsOwnWay) {
             SetGlobal(var::world_number, 1);
             const double id = Masked(c, kStatue, 156, 150);
             Set(Live(id), var::with_ghost, 1);
+            Set(Live(id), var::alarm_ended, 0);  // cooling: the request waits to be read
             Set(Live(id), var::ghost_away, 0);
             Set(Live(id), var::release_ghost, 0);
             shows.push_back([id] { return "ghost released " + Num(Get(Live(id), var::release_ghost)); });

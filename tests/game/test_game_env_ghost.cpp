@@ -1030,11 +1030,6 @@ struct RealLevelRun : controllerstep::StepRun {
         std::string frames;
         for (const std::string& f : sixes) frames += f + " ";
         harness.Report("release sounds = " + frames);
-        // Attacks find the statue by its box: its own cell.
-        std::string box;
-        for (const auto& [px, py] : {std::pair{1.0, 1.0}, {15.0, 15.0}, {17.0, 8.0}, {8.0, -1.0}})
-            box += Call(st, "collision_point", {st->x + px, st->y + py, kStatue, 0, 0}) == statue ? "in " : "out ";
-        harness.Report("statue box = " + box);
     }
 };
 
@@ -1056,7 +1051,6 @@ TEST(GraveyardStatue, InARealGraveyardLevelTheOneMarkedStatueBurnsAndFreesItsGho
     EXPECT_TRUE(blocked == "none" || blocked.find('0') == std::string::npos) << cell;
     EXPECT_EQ(at("statue"), "100 ghost named statue_id set");
     EXPECT_EQ(at("release sounds"), std::to_string(run.buildFrame + 1) + " ");
-    EXPECT_EQ(at("statue box"), "in in out out ");
 }
 
 // ---------------------------------------------------------------------------

@@ -507,7 +507,8 @@ TEST(LevelObjectAnim, AnimatedObjectsStartStillWithTwelveIdleAlarmsAfterTheirPar
     EXPECT_EQ(run.Go(), "no array: speed 0, counted 0, depth -64, alarms " + twelve + "\n" +
                             "a text: speed 0, counted 0, depth -64, alarms " + twelve + "\n" +
                             "three entries: speed 0, counted 0, depth -64, alarms " + twelve + "\n" +
-                            "fifteen entries: speed 0, counted 0, depth -64, alarms 15: 0 0 0 0 0 0 0 0 0 0 0 0 9 9 9\n");
+                            // The statue's own Create then counts its one cooldown alarm.
+                            "fifteen entries: speed 0, counted 1, depth -64, alarms 15: 0 0 0 0 0 0 0 0 0 0 0 0 9 9 9\n");
 }
 
 // The End Step an animated object inherits: without a speed it stays still,
@@ -535,6 +536,9 @@ TEST(LevelObjectAnim, WithoutSpeedOrCountedAlarmsTheEndStepLeavesAnObjectStill) 
                 if (k == 1) {
                     script::Set(self, var::delta_alarms, 1);
                     script::Set(self, var::delta_image_speed, 0.5);
+                } else {
+                    // The statue's own Create counts its cooldown alarm; this one counts none.
+                    script::Set(self, var::delta_alarms, 0);
                 }
             }
         }

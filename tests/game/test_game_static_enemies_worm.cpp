@@ -476,6 +476,7 @@ inline std::string RunLandings(double world, const std::vector<LandingCase>& cas
                     if (CInstance* statue = Live(Create(c, s.x + 10 - 8, s.y - 8, 0, kStatue))) {
                         s.other = statue->id;
                         Set(statue, var::with_ghost, 1);
+                        Set(statue, var::alarm_ended, 0);  // cooling: the request waits to be read
                         Set(statue, var::ghost_away, cases[i].thing == Thing::kStatueGhostGone ? 1 : 0);
                         Set(statue, var::release_ghost, 0);
                     }
