@@ -27,6 +27,7 @@ namespace code = generator::code;
 
 constexpr double kOwnRows = 999;  // no layout: the pass runs over the rows the test wrote
 constexpr int32_t kSwampTrap = 45;
+constexpr int32_t kSwampTrapSpikes = 46;
 constexpr int32_t kRedForestSpore = 136;
 constexpr int32_t kGiftChest = 792;
 constexpr int32_t kGiftChestShadow = 613;
@@ -176,6 +177,8 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
     if (!solidsAgain) line += " solids not the engine's draws";
     // Each chest's Create then draws the wait of its first wobble.
     for (int32_t n = CountMade(run.harness, from, kGiftChest); n > 0; --n) Call(gen, "random_range", {1, 2});
+    // Each trap's Create draws its plate's look.
+    for (int32_t n = CountMade(run.harness, from, kSwampTrap); n > 0; --n) Call(gen, "choose", {27, 28, 29, 30});
     if (!(EngineNow() == after)) line += " engine draws differ";
     const int32_t traps = CountMade(run.harness, from, kSwampTrap), spores = CountMade(run.harness, from, kRedForestSpore);
     line += " traps " + std::to_string(traps) + " spores " + std::to_string(spores);
@@ -196,9 +199,10 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
                            script::ScriptReal(gen, gen, game::row::SecretLevelChestLoot, layout, kind, a, b);
         line += ok ? " loot of its draws" : " loot " + Num(script::Get(chest, var::loot_coins));
     }
-    // A chest comes with its shadow.
+    // A chest comes with its shadow, a trap with its spikes.
     const int32_t others = int32_t(run.harness.created.size() - from) - traps - spores -
-                           CountMade(run.harness, from, kGiftChest) - CountMade(run.harness, from, kGiftChestShadow);
+                           CountMade(run.harness, from, kGiftChest) - CountMade(run.harness, from, kGiftChestShadow) -
+                           CountMade(run.harness, from, kSwampTrapSpikes);
     if (others) line += " others " + std::to_string(others);
     return line;
 }
