@@ -413,4 +413,140 @@ INSTANTIATE_TEST_SUITE_P(
         return info.param.run.pause > 0 ? "FactorOneAcrossAPause" : "FactorTwo";
     });
 
+// The emitter's draws, handed out in turn while a case runs.
+struct ForcedDraws {
+    std::vector<double> values;
+    int32_t taken = 0;
+    BuiltinRoutine original = nullptr;
+};
+inline ForcedDraws g_draws;
+inline void ForcedRange(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (size_t(g_draws.taken) >= g_draws.values.size()) {
+        g_draws.original(result, self, other, argc, args);
+        return;
+    }
+    result.SetReal(g_draws.values[size_t(g_draws.taken++)]);
+}
+
+struct DrawCase {
+    std::vector<double> draws;  // x, y pairs in turn
+    const char* flake;          // where the flake is made, and the pairs the emitter drew
+};
+
+// The emitter's edges one step at a time: a draw exactly 100 from the middle is
+// drawn again, the squeeze's two formulas meet at 167, the middle column goes
+// right; with no emitter left a dying flake just goes; a small flake never
+// shrinks to nothing.
+TEST(LakeFlakesEdges, DrawsSqueezeAndEnds) {
+    const DrawCase cases[] = {
+        {{272, 67, 100, 40}, "84,40 after 2"},
+        {{400, 250}, "423.296,250 after 1"},
+        {{100, 167}, "46,167 after 1"},
+        {{100, 166}, "33.6,166 after 1"},
+        {{272, 32}, "302.72,32 after 1"},
+        {{272, 267, 200, 167, 400, 60}, "426.88,60 after 3"},
+    };
+    gentest::GeneratorRun run;
+    run.frame = kBuild;
+    run.body = [&run, &cases](CInstance* c) {
+        SetGlobal(var::paused, 0);
+        SetGlobal(var::dtr, 1);
+        CInstance* e = Find(Make(c, kFlakes, 0, 0, -14990));
+        if (!e) return;
+        controllerstep::Replace("irandom_range", ForcedRange, &g_draws.original);
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            g_draws.values = cases[n].draws;
+            g_draws.taken = 0;
+            const std::vector<int32_t> before = gameharness::LiveInstances(kFlake);
+            script::ScriptReal(e, e, game::row::DriedOutLakeFlakes);
+            std::string made = "none";
+            for (int32_t id : gameharness::LiveInstances(kFlake))
+                if (std::find(before.begin(), before.end(), id) == before.end()) {
+                    CInstance* f = Find(id);
+                    made = Num(std::round(Get(f, var::x) * 1000) / 1000) + "," + Num(Get(f, var::y)) + " after " +
+                           std::to_string(g_draws.taken / 2);
+                }
+            run.Report("case " + std::to_string(n) + " = " + made);
+        }
+        Set(e, var::flakes_create, 0);
+        g_draws.values.clear();
+        run.Report("owed = " + Num(Get(e, var::flakes_create)));
+        // Nothing more is made once nothing is owed.
+        const size_t had = gameharness::LiveInstances(kFlake).size();
+        script::ScriptReal(e, e, game::row::DriedOutLakeFlakes);
+        run.Report("idle = " + std::to_string(gameharness::LiveInstances(kFlake).size() - had));
+        script::BuiltinReal(c, c, builtin::instance_destroy, kFlakes);
+        CInstance* f = Find(Make(c, kFlake, 100, 100, 0));
+        if (f) {
+            Set(f, var::frame, 11);
+            Set(f, var::image_alpha, 0.0001);
+            Set(f, var::spd, 0.001);
+            const int32_t id = f->id;
+            script::ScriptReal(f, f, game::row::DriedOutLakeFlake);
+            const bool kept = script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, double(id)));
+            run.Report(std::string("lone flake = ") + (kept ? "kept" : "gone"));
+        }
+        for (double scale : {0.0005, 0.5}) {
+            CInstance* m = Find(Make(c, kSmallFlake, 800, 100, -999));
+            if (!m) continue;
+            Set(m, var::appear, 0);
+            Set(m, var::image_xscale, scale);
+            Set(m, var::image_yscale, scale);
+            script::ScriptReal(m, m, game::row::DriedOutLakeSmallFlake);
+            run.Report("shrink " + Num(scale) + " = " + Num(std::round(Get(m, var::image_xscale) * 1e5) / 1e5));
+        }
+    };
+    auto lines = controllerstep::Lines(run.Go());
+    for (size_t n = 0; n < std::size(cases); ++n) EXPECT_EQ(lines["case " + std::to_string(n)], cases[n].flake) << n;
+    EXPECT_EQ(lines["owed"], "0");
+    EXPECT_EQ(lines["idle"], "0");
+    EXPECT_EQ(lines["lone flake"], "gone");
+    EXPECT_EQ(lines["shrink 0.0005"], "0.0005");
+    EXPECT_EQ(lines["shrink 0.5"], "0.499");
+}
+
+// A red forest level the generator built: each 5 by 3 tree it placed drops its
+// first leaf in its first step, from its crown, and tells the leaf where it stands.
+TEST(RedForestTreesInABuiltLevel, EachDropsItsFirstLeafInItsFirstStep) {
+    gentest::GeneratorRun run;
+    run.frame = kBuild;
+    auto trees = std::make_shared<std::vector<int32_t>>();
+    run.body = [trees](CInstance* c) {
+        // The first of a few levels that holds a tree of either kind.
+        for (double seed = 1; seed <= 12 && trees->empty(); ++seed) {
+            gentest::Sweep(c);
+            gentest::Build(c, gentest::Spec(seed, 1, 2, 1));
+            for (int32_t o : {kBig5x3First, kBig5x3Second})
+                for (int32_t id : gameharness::LiveInstances(o)) trees->push_back(id);
+        }
+    };
+    run.before = [&run, trees](int32_t frame) {
+        if (frame != kFirst + 1) return;
+        run.Report("trees = " + std::string(trees->empty() ? "none" : "some"));
+        std::string bad;
+        for (int32_t id : *trees) {
+            CInstance* t = Find(id);
+            CInstance* l = t ? Find(Get(t, var::leaf)) : nullptr;
+            if (!t || !l) {
+                bad += " " + std::to_string(id) + " no leaf";
+                continue;
+            }
+            const bool second = t->objectIndex == kBig5x3Second;
+            const double dx = Get(l, var::x) - Get(t, var::x), dy = Get(t, var::y) - Get(l, var::y);
+            // One step's drift at most, if the leaf stepped in the frame it fell.
+            const bool placed = dx >= (second ? 15 : 12) && dx <= (second ? 71 : 67) + 0.2 &&
+                                dy >= (second ? 16 : 12) - 0.4 && dy <= (second ? 49 : 44);
+            if (!placed || !Eq(Get(l, var::parent_x), Get(t, var::x)) || !Eq(Get(l, var::parent_y), Get(t, var::y)) ||
+                !Eq(Get(t, var::create_leaf), 0) || !Eq(Get(t, var::delta_alarm, 0), 42 - 1) ||
+                !Eq(Get(l, var::depth), Get(t, var::depth) - 1))
+                bad += " " + std::to_string(id) + " at " + Num(dx) + "," + Num(dy) + " alarm " +
+                       Num(Get(t, var::delta_alarm, 0)) + " depth " + Num(Get(l, var::depth) - Get(t, var::depth));
+        }
+        run.Report("first leaves = " + (bad.empty() ? std::string("ok") : bad));
+    };
+    auto lines = controllerstep::Lines(run.Run(kFirst + 2));
+    EXPECT_EQ(lines["trees"], "some");
+    EXPECT_EQ(lines["first leaves"], "ok");
+}
+
 }  // namespace env_ambient
