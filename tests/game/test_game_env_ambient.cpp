@@ -167,7 +167,8 @@ std::map<std::string, std::string> RunLake(const LakeCase& k) {
                 const bool fresh = Get(f, var::frame) <= 10;
                 if (!FlakeFromAGoodDraw(Get(f, var::x), Get(f, var::y)) || sprite < 303 || sprite > 308 ||
                     (fresh && alpha < 0.1 - 1e-5) || alpha > 0.4 + 1e-5 || Get(f, var::image_speed) != 0)
-                    bad += " " + Num(Get(f, var::x)) + "," + Num(Get(f, var::y)) + " s" + Num(sprite) + " a" + Num(alpha);
+                    bad += " " + Num(Get(f, var::x)) + "," + Num(Get(f, var::y)) + " s" + Num(sprite) + " a" +
+                           Num(alpha);
             }
             s.lines["flakes placed"] = bad.empty() ? "ok" : bad;
             // The eldest flake: it has not faded in its first ten steps' worth of time.
@@ -186,8 +187,9 @@ std::map<std::string, std::string> RunLake(const LakeCase& k) {
                 for (int32_t j = 1; j <= 7; ++j)
                     if ((*ids)["flake frame"] + j * k.dtr > 10 + 1e-5) ++fading;
                 const double faded = (*ids)["flake alpha"] - Get(f, var::image_alpha);
-                s.lines["flake fade"] = Num(Get(f, var::frame) - (*ids)["flake frame"]) +
-                                        (Near(faded, fading * Get(f, var::spd) * k.dtr, 1e-6) ? " ok" : " " + Num(faded));
+                const bool ok = Near(faded, fading * Get(f, var::spd) * k.dtr, 1e-6);
+                const double aged = Get(f, var::frame) - (*ids)["flake frame"];
+                s.lines["flake fade"] = Num(aged) + (ok ? " ok" : " " + Num(faded));
                 // Its alpha comes to exactly nothing in its next step: it goes and is made again.
                 Set(f, var::image_alpha, Get(f, var::spd) * k.dtr);
             }
@@ -230,7 +232,11 @@ std::map<std::string, std::string> RunLake(const LakeCase& k) {
         if (at > 8 && at <= 40) {
             CInstance* l = Find((*ids)["leaf out"]);
             std::string& fade = s.lines["leaf fade"];
-            fade += l ? " " + Num(std::round(Get(l, var::image_alpha) * 100)) : fade.find('x') == std::string::npos ? " x" : "";
+            if (l) {
+                fade += " " + Num(std::round(Get(l, var::image_alpha) * 100));
+            } else if (fade.find('x') == std::string::npos) {
+                fade += " x";
+            }
         }
         // A leaf made outside its tree's area goes in its first step, never seen.
         if (c && at == 1) {
@@ -265,10 +271,8 @@ std::map<std::string, std::string> RunLake(const LakeCase& k) {
                 const double hw = std::round((br - bl) * 0.5), hh = std::round((bb - bt - 20) * 0.5);
                 const Made& m = *mine;
                 const double dx = m.x - Get(b, var::x) - hw, dy = m.y - Get(b, var::y) - hh;
-                s.lines["small flake placed"] =
-                    Whole(dx) && Whole(dy) && std::fabs(dx) <= std::round(hw * 0.6) && std::fabs(dy) <= std::round(hh * 0.7)
-                        ? "ok"
-                        : Num(dx) + "," + Num(dy);
+                const bool within = std::fabs(dx) <= std::round(hw * 0.6) && std::fabs(dy) <= std::round(hh * 0.7);
+                s.lines["small flake placed"] = Whole(dx) && Whole(dy) && within ? "ok" : Num(dx) + "," + Num(dy);
                 // Made in the End Step that took the first wait to nothing.
                 const double wait = std::ceil(std::stod(s.lines["block first wait"]) / k.dtr - 1e-9);
                 s.lines["small flake frame"] = Num(m.frame - kBuild - wait);
