@@ -61,7 +61,6 @@ struct Made {
 struct Seen {
     std::vector<Made> leaves, smallFlakes;
     std::map<std::string, std::string> lines;
-    std::vector<std::string> faults;
     void Fault(const std::string& key, const std::string& what) {
         if (lines[key].empty()) lines[key] = what;
     }
