@@ -341,9 +341,12 @@ struct DebrisRun {
         static const Decor kDecor[] = {{kRoots, 0},      {kBush, 0},        {kForestPlant, 0},
                                        {kLakePlant, 338}, {kLakePlant, 339}, {kLakePlant, 340}};
         run.beforeStep = [this](int32_t frame, CInstance* c) {
-            if (frame == kBreak) {
+            SetGlobal(var::paused, frame >= kPauseFrom && frame < kPauseTo ? 1 : 0);
+            if (frame == kBreak || frame == kPauseFrom) {
                 double x = 64;
                 for (const Decor& d : kDecor) {
+                    // While paused, one lake plant more.
+                    if (frame == kPauseFrom && d.sprite != 339) continue;
                     CInstance* decor = Make(c, d.object, x, 96);
                     if (!decor) continue;
                     if (d.sprite > 0) Set(decor, var::sprite_index, d.sprite);
@@ -353,7 +356,8 @@ struct DebrisRun {
                                                    : d.object == kForestPlant ? var::plant_shadow_id
                                                                               : var::shadow;
                     CInstance* shadow = Find(Get(decor, link));
-                    const std::string key = std::to_string(d.object) + (d.sprite > 0 ? "/" + N(d.sprite) : "");
+                    const std::string key = std::to_string(d.object) + (d.sprite > 0 ? "/" + N(d.sprite) : "") +
+                                            (frame == kPauseFrom ? " paused" : "");
                     run.harness.Report("look " + key + " = " + N(sprite) + " shadow " +
                                        (shadow ? std::to_string(shadow->objectIndex) + " " +
                                                      N(Get(shadow, var::sprite_index)) + " depth " +
@@ -401,7 +405,6 @@ struct DebrisRun {
                     x += 48;
                 }
             }
-            SetGlobal(var::paused, frame >= kPauseFrom && frame < kPauseTo ? 1 : 0);
         };
         // After each frame's steps: what each piece did in it.
         run.afterStep = [this](int32_t frame, CInstance* c) {
@@ -416,6 +419,9 @@ struct DebrisRun {
                 }
                 const double x = Get(p, var::x), y = Get(p, var::y), a = Get(p, var::image_angle);
                 if (paused) {
+                    if (k.object == kLakePart && k.unpaused == 0 &&
+                        (!script::Eq(Get(p, var::first_time), 1) || script::Truth(Get(p, var::visible))))
+                        k.fault += "shown while paused ";
                     if (x != k.lastX || y != k.lastY || a != k.lastAngle) k.fault += "moved while paused ";
                     continue;
                 }
@@ -491,7 +497,8 @@ inline void ExpectDebris(const std::map<std::string, std::string>& lines) {
         EXPECT_EQ(lines.at("pieces " + std::to_string(part)), "ok") << part;
     EXPECT_EQ(lines.at("pieces " + std::to_string(kLakePart)),
               "type 0 type 0 type 0 type 0 type 0 type 0 type 1 type 1 type 1 type 1 type 1 type 1 type 2 type 2 "
-              "type 2 type 2 type 2 type 2 ");
+              "type 2 type 2 type 2 type 2 type 1 type 1 type 1 type 1 type 1 type 1 ");
+    EXPECT_EQ(lines.at("made " + l + "/339 paused"), "6 parts, puffs ok");
 }
 
 TEST(EnvBreakables, DebrisHopsSpinsAndGoesAtTheNormalPace) {
@@ -576,17 +583,35 @@ TEST(EnvBreakables, TheGeneratorsDecorBreaksAndFreesItsCell) {
             for (CInstance* rest : gentest::Live(a.decor)) controllerstep::Call(rest, "instance_destroy", {});
             Set(c, var::state, own);
             const bool kept = gentest::EnemyGridHash(gen) == gridBefore;
+            const size_t sweepMade = run.harness.created.size() - sweepMark;
+            if (a.area == 0) {
+                // The cell is (x - 32) div 16 by (y - 32) div 16, truncated toward zero.
+                static const double kCells[][4] = {{80, 112, 3, 5}, {40.5, 112, 0, 5}, {20, 100, 0, 4}};
+                Set(c, var::state, kGameState);
+                std::string cells;
+                for (const auto& k : kCells) {
+                    controllerstep::Call(c, "mp_grid_add_cell", {grid, k[2], k[3]});
+                    const double blocked = controllerstep::Call(c, "mp_grid_get_cell", {grid, k[2], k[3]});
+                    Break(c, Make(c, kRoots, k[0], k[1]), 0, -1);
+                    cells += std::string(blocked != 0 ? "blocked" : "free") + ">" +
+                             N(controllerstep::Call(c, "mp_grid_get_cell", {grid, k[2], k[3]})) + " ";
+                }
+                Set(c, var::state, own);
+                run.Report("edge cells = " + cells);
+            }
             run.Report(key + " = shadowed " + std::string(shadowed == decor ? "all" : "not all") + "; cell " +
                        (before != 0 ? "blocked" : "free") + " then " + (after == 0 ? "free" : "blocked") + "; parts " +
                        std::to_string(parts) + "; sweep made " +
-                       std::to_string(run.harness.created.size() - sweepMark) + ", shadows left " +
+                       std::to_string(sweepMade) + ", shadows left " +
                        std::to_string(gentest::Live(a.shadow).size()) + ", grid " + (kept ? "kept" : "changed"));
         }
         sweep();
     };
     const auto lines = Lines(run.Go());
+    EXPECT_EQ(lines.at("edge cells"), "blocked>0 blocked>0 blocked>0 ");
     for (const char* area : {"area 0", "area 1", "area 2", "area 3"})
-        EXPECT_EQ(lines.at(area), "shadowed all; cell blocked then free; parts 6; sweep made 0, shadows left 0, grid kept")
+        EXPECT_EQ(lines.at(area),
+                  "shadowed all; cell blocked then free; parts 6; sweep made 0, shadows left 0, grid kept")
             << area;
 }
 
