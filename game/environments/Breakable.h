@@ -154,8 +154,12 @@ inline void Destroy(CInstance* self, CInstance* other, const Kind& k) {
         if (puff >= kFirstId) SetOf(int32_t(puff), var::smoke_spd, spd);
     }
     frame.Line(7);
-    if (!Truth(BuiltinReal(self, other, builtin::instance_exists, kLevelGenerator))) return;
-    Builtin(self, other, r, builtin::mp_grid_clear_cell, GetOf(kLevelGenerator, var::enemy_grid), Cell(x), Cell(y));
+    // No generator, or one that has no grid yet: no cell to free.
+    const double found = BuiltinReal(self, other, builtin::instance_find, kLevelGenerator, 0);
+    CInstance* generator = found >= kFirstId ? InstanceHash::Find(int32_t(found)) : nullptr;
+    Value grid;
+    if (!generator || !Read(generator, var::enemy_grid.slot, *grid) || !IsNumber(*grid)) return;
+    Builtin(self, other, r, builtin::mp_grid_clear_cell, grid, Cell(x), Cell(y));
 }
 
 // A debris piece's start: jittered off the decor, spinning one way or the
