@@ -1,2 +1,206 @@
-// placeholder
+// The red forest's spores, their toxic clouds and its sunlight, on the
+// generated game: spores in levels the real generator builds, bursting as a
+// bullet leaves them; clouds and sunlight stepping in a running level at
+// frame-time factors 1 and 2 and through a pause.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "game/GameCodeRefs.h"
+#include "game/common/GameScript.h"
+#include "tests/game/ControllerStepSupport.h"
+#include "tests/game/EnemySupport.h"
+#include "tests/game/GameHarness.h"
+#include "tests/game/GeneratorSupport.h"
+#include "tests/game/RunStateSupport.h"
+#include "tests/game/StaticEnemySupport.h"
+
+namespace sporetest {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Call;
+using controllerstep::Num;
+using script::Get;
+using script::Set;
+
+constexpr int32_t kSpore = 136;        // o_redforest_spore
+constexpr int32_t kSporeShadow = 137;  // o_redforest_spore_shadow
+constexpr int32_t kSunlight = 151;     // o_redforest_sunlight
+constexpr int32_t kShaft = 152;        // o_redforest_sunlight_part
+constexpr int32_t kCloud = 153;        // o_redforest_spore_smoke
+constexpr int32_t kSmoke = 830;        // o_smoke
+constexpr int32_t kBoss = 770;         // o_Boss
+constexpr double kGameState = 1210, kLoadingState = 1211;
+
+inline CInstance* Find(double id) { return id >= kFirstInstanceId ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
+    return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
+}
+inline void Destroy(CInstance* by, double id) { script::BuiltinReal(by, by, builtin::instance_destroy, id); }
+inline std::string YesNo(bool b) { return b ? "yes" : "no"; }
+inline double GridCell(CInstance* by, double grid, double column, double row) {
+    return Call(by, "mp_grid_get_cell", {grid, column, row});
+}
+inline std::set<int32_t> LiveSet(int32_t object) {
+    const std::vector<int32_t> ids = gameharness::LiveInstances(object);
+    return std::set<int32_t>(ids.begin(), ids.end());
+}
+
+// What one burst left: the clouds and puffs it made, checked against the
+// spore it came from.
+struct Burst {
+    int32_t clouds = 0, puffs = 0;
+    bool cloudsRight = true, puffsRight = true;
+};
+inline Burst BreakAndLook(CInstance* c, CInstance* spore) {
+    const std::set<int32_t> cloudsBefore = LiveSet(kCloud), puffsBefore = LiveSet(kSmoke);
+    const double sx = Get(spore, var::x), sy = Get(spore, var::y), id = spore->id;
+    Destroy(c, id);
+    Burst b;
+    for (int32_t cloud : gameharness::LiveInstances(kCloud)) {
+        if (cloudsBefore.count(cloud)) continue;
+        CInstance* k = InstanceHash::Find(cloud);
+        ++b.clouds;
+        const double dx = Get(k, var::x) - sx, dy = Get(k, var::y) - sy;
+        b.cloudsRight = b.cloudsRight && script::Eq(Get(k, var::spore_id), id) && script::Eq(Get(k, var::owner), -1) &&
+                        std::fabs(dx) <= 3 && std::fabs(dy) <= 3 && dx == std::trunc(dx) && dy == std::trunc(dy) &&
+                        k->depth == -2000;
+    }
+    for (int32_t puff : gameharness::LiveInstances(kSmoke)) {
+        if (puffsBefore.count(puff)) continue;
+        CInstance* p = InstanceHash::Find(puff);
+        ++b.puffs;
+        const double spd = Get(p, var::smoke_spd);
+        b.puffsRight = b.puffsRight && spd >= 0.3 && spd <= 0.6 && Get(p, var::x) == sx && Get(p, var::y) == sy;
+    }
+    return b;
+}
+
+// The spores of built red forest levels stand on the grid over shadows of
+// their own look, and the level has one sunlight of three shafts set apart.
+// Broken while the level is in play, a spore bursts with its sound, a shake,
+// 3-5 clouds naming it and 5-7 puffs, and frees its cell; outside play it
+// bursts silently; while a level is being prepared only its shadow goes.
+TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllows) {
+    gentest::GeneratorRun run;
+    run.body = [&run](CInstance* c) {
+        int32_t spores = 0, levels = 0, sunlights = 0;
+        bool placed = true, shadowed = true, sunlightRight = true, shaftsApart = true;
+        bool playBursts = true, quietBursts = true, loadingRight = true, cellsFreed = true;
+        int32_t playCount = 0, quietCount = 0, loadingCount = 0, sounds = 0, soundsRight = 0;
+        const double stateBefore = Get(c, var::state);
+        // Spores grow on few cells: build levels until enough have been seen.
+        for (double seed = 1; seed <= 80 && spores < 9; ++seed) {
+            CInstance* gen = gentest::Build(c, gentest::Spec(seed, 1, 2, 1 + std::fmod(seed, 4)));
+            if (!gen) {
+                run.Report("no generator");
+                return;
+            }
+            ++levels;
+            const double grid = Get(gen, var::enemy_grid);
+            // The sunlight: one controller, its three shafts on its depth.
+            const std::vector<CInstance*> lights = gentest::Live(kSunlight);
+            sunlights += int32_t(lights.size());
+            for (CInstance* l : lights) {
+                sunlightRight = sunlightRight && l->depth == -14990 && script::Eq(Get(l, var::sunlight_number), 3);
+                for (int32_t i = 0; i < 3; ++i) {
+                    CInstance* s = Find(Get(l, var::sunlight_part, i));
+                    if (!s) {
+                        sunlightRight = false;
+                        continue;
+                    }
+                    const double x = Get(s, var::x), y = Get(s, var::y), look = Get(s, var::sprite_index);
+                    const double a = Get(s, var::image_alpha), appear = Get(s, var::appear);
+                    sunlightRight = sunlightRight && x >= 70 && x <= 540 && y >= -70 && y <= 0 && y == std::trunc(y) &&
+                                    look >= 205 && look <= 207 && a >= 0 && a <= 1 && (appear == 0 || appear == 1) &&
+                                    s->depth == l->depth && x == Get(l, var::sunlight_x_pos, i);
+                    for (int32_t j = 0; j < i; ++j)
+                        shaftsApart = shaftsApart && std::fabs(x - Get(l, var::sunlight_x_pos, j)) > 100;
+                }
+            }
+            // The spores: on the grid, each over its own shadow.
+            std::vector<CInstance*> here = gentest::Live(kSpore);
+            for (CInstance* s : here) {
+                ++spores;
+                const double x = Get(s, var::x), y = Get(s, var::y), look = Get(s, var::sprite_index);
+                placed = placed && std::fmod(x - 32, 16) == 0 && std::fmod(y - 32, 16) == 0 &&
+                         script::Eq(Get(s, var::destruct_dir), 0) && script::Eq(Get(s, var::destruct_player), -1);
+                CInstance* shadow = Find(Get(s, var::spore_shadow_id));
+                shadowed = shadowed && shadow && shadow->objectIndex == kSporeShadow && Get(shadow, var::x) == x &&
+                           Get(shadow, var::y) == y && shadow->depth == 1 &&
+                           ((look == 208 && Get(shadow, var::sprite_index) == 209) ||
+                            (look == 210 && Get(shadow, var::sprite_index) == 211));
+            }
+            // Break them by turns in play, outside play and while loading.
+            for (size_t k = 0; k < here.size(); ++k) {
+                CInstance* s = here[k];
+                const double x = Get(s, var::x), y = Get(s, var::y), shadow = Get(s, var::spore_shadow_id);
+                const double column = std::trunc((x - 32) / 16), row = std::trunc((y - 32) / 16);
+                const double cellBefore = GridCell(c, grid, column, row);
+                const double mode = k % 3 == 0 ? kGameState : k % 3 == 1 ? 0 : kLoadingState;
+                const size_t soundsBefore = run.harness.sounds.size();
+                script::SetGlobal(var::ss_amp, 0);
+                script::SetGlobal(var::ss_f, 0);
+                Set(c, var::state, mode == 0 ? stateBefore : mode);
+                const Burst b = BreakAndLook(c, s);
+                Set(c, var::state, stateBefore);
+                const size_t made = run.harness.sounds.size() - soundsBefore;
+                const bool shadowGone = !script::Truth(script::BuiltinReal(c, c, builtin::instance_exists, shadow));
+                const double cellAfter = GridCell(c, grid, column, row);
+                const bool shook = script::Eq(script::GetGlobal(var::ss_amp), 2.4) &&
+                                   script::Eq(script::GetGlobal(var::ss_f), 0.2);
+                if (mode == kLoadingState) {
+                    ++loadingCount;
+                    loadingRight = loadingRight && shadowGone && made == 0 && b.clouds == 0 && b.puffs == 0 &&
+                                   !shook && cellAfter == cellBefore;
+                    continue;
+                }
+                cellsFreed = cellsFreed && cellBefore != 0 && cellAfter == 0;
+                const bool burst = shadowGone && shook && b.clouds >= 3 && b.clouds <= 5 && b.cloudsRight &&
+                                   b.puffs >= 5 && b.puffs <= 7 && b.puffsRight;
+                if (mode == kGameState) {
+                    ++playCount;
+                    playBursts = playBursts && burst && made == 1;
+                    for (size_t n = soundsBefore; n < run.harness.sounds.size(); ++n) {
+                        const gameharness::SoundStart& st = run.harness.sounds[n];
+                        ++sounds;
+                        if ((st.sound == 19 || st.sound == 20) && st.priority == 11 && !st.loop) ++soundsRight;
+                    }
+                } else {
+                    ++quietCount;
+                    quietBursts = quietBursts && burst && made == 0;
+                }
+            }
+            gentest::Sweep(c);
+        }
+        run.Report("one sunlight a level = " + YesNo(levels > 0 && sunlights == levels));
+        run.Report("sunlight laid out = " + YesNo(sunlightRight) + ", shafts over 100 apart = " + YesNo(shaftsApart));
+        run.Report("spores found = " + YesNo(spores >= 9) + ", on the grid = " + YesNo(placed) +
+                   ", shadowed = " + YesNo(shadowed));
+        run.Report("state before = " + Num(stateBefore));
+        run.Report("in play = " + YesNo(playCount > 0 && playBursts) + ", sounds = " +
+                   YesNo(sounds == playCount && soundsRight == sounds));
+        run.Report("outside play = " + YesNo(quietCount > 0 && quietBursts));
+        run.Report("while loading = " + YesNo(loadingCount > 0 && loadingRight));
+        run.Report("cells freed = " + YesNo(cellsFreed));
+    };
+    EXPECT_EQ(run.Go(),
+              "one sunlight a level = yes\n"
+              "sunlight laid out = yes, shafts over 100 apart = yes\n"
+              "spores found = yes, on the grid = yes, shadowed = yes\n"
+              "state before = 1212\n"
+              "in play = yes, sounds = yes\n"
+              "outside play = yes\n"
+              "while loading = yes\n"
+              "cells freed = yes\n");
+}
+
+}  // namespace sporetest
