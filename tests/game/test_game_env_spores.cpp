@@ -203,4 +203,200 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
               "cells freed = yes\n");
 }
 
+// --- Clouds and sunlight in a running level ----------------------------------
+
+// One look at a cloud or a shaft after a frame's steps.
+struct Look {
+    bool live = false;
+    double x = 0, y = 0, scale = 0, angle = 0, alpha = 0, age = 0, spd = 0, appeared = 0, look = 0, appear = 0;
+    double showSprite = 0, life = 0, rotation = 0;
+};
+inline Look LookAt(double id) {
+    Look l;
+    CInstance* i = Find(id);
+    if (!i || !script::Truth(script::BuiltinReal(i, i, builtin::instance_exists, id))) return l;
+    l.live = true;
+    l.x = Get(i, var::x);
+    l.y = Get(i, var::y);
+    l.scale = Get(i, var::image_xscale);
+    l.angle = Get(i, var::image_angle);
+    l.alpha = Get(i, var::image_alpha);
+    l.age = Get(i, var::frame);
+    l.spd = Get(i, var::smoke_spd);
+    l.appeared = Get(i, var::appeared);
+    l.look = Get(i, var::sprite_index);
+    l.appear = Get(i, var::appear);
+    l.showSprite = Get(i, var::show_sprite);
+    l.life = Get(i, var::disappear_frame);
+    l.rotation = Get(i, var::smoke_rotation);
+    return l;
+}
+inline bool Same(const Look& a, const Look& b) {
+    return a.live == b.live && a.x == b.x && a.y == b.y && a.scale == b.scale && a.angle == b.angle &&
+           a.alpha == b.alpha && a.age == b.age && a.spd == b.spd && a.appeared == b.appeared && a.look == b.look &&
+           a.appear == b.appear;
+}
+// Positions and alphas are kept in single precision.
+inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-5; }
+
+// A spore's cloud over a player and another made without a spore, with the
+// sunlight as the generator makes it, stepped at a frame-time factor, the
+// game paused for frames [pauseFrom, pauseTo).
+struct Timeline : runstatetest::LevelRun {
+    double d = 1;
+    int32_t pauseFrom = -1, pauseTo = -1;
+    double sporeCloud = -1, otherCloud = -1, light = -1;
+    double shafts[3] = {-1, -1, -1};
+    Look lastA, lastB, lastShaft[3];
+    std::vector<std::string> growth;
+    int32_t growingSteps = 0, fullSteps = 0, fadeSteps = 0, goneAfter = -1, otherGoneAfter = -1, steps = 0;
+    bool stillWhileGrowing = true, driftRight = true, decayRight = true, pauseHeld = true, shaftsRight = true;
+    int32_t moves = 0, clamps = 0;
+    double timerAtPause = -1, sporeIcon = -1;
+
+    explicit Timeline(double stepDtr, int32_t from = -1, int32_t to = -1) : d(stepDtr), pauseFrom(from), pauseTo(to) {
+        *dtr = stepDtr;
+        harness.SetStepTime(uint64_t(1000000 / 60 * stepDtr));
+        // The clouds and the sunlight step at the run's exact factor.
+        for (int32_t row : {game::event::o_redforest_spore_smoke_Step_0, game::event::o_redforest_sunlight_Step_0})
+            harness.WatchEvent(row, [held = dtr](CInstance*, CInstance*) { script::SetGlobal(var::dtr, *held); });
+        setUp = [this](int32_t, CInstance* c) {
+            CInstance* p = PlayerIn(0);
+            if (!p) return;
+            runstatetest::AtRestInMoveState(p, 150, 150);
+            // Counting breaths, never hit; no toxic area to clear the count.
+            Set(p, var::toxic_damage_timer, 0);
+            Set(p, var::toxic_damage_timer_max, 1e9);
+            script::SetGlobal(var::world_number, 0);
+            sporeCloud = Make(c, kCloud, 150, 150, -2000);
+            Set(Find(sporeCloud), var::spore_id, 123456);
+            Set(Find(sporeCloud), var::disappear_frame, 12);
+            otherCloud = Make(c, kCloud, 400, 150, -999);
+            Set(Find(otherCloud), var::disappear_frame, 40);
+            light = Make(c, kSunlight, 0, 0, -14990);
+            CInstance* l = Find(light);
+            const double start[3][2] = {{0.01, 0}, {0.99, 1}, {0, 1}};
+            for (int32_t i = 0; i < 3; ++i) {
+                shafts[i] = Get(l, var::sunlight_part, i);
+                Set(Find(shafts[i]), var::image_alpha, start[i][0]);
+                Set(Find(shafts[i]), var::appear, start[i][1]);
+                lastShaft[i] = LookAt(shafts[i]);
+            }
+            lastA = LookAt(sporeCloud);
+            lastB = LookAt(otherCloud);
+        };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            if (frame >= pauseFrom && frame < pauseTo) script::SetGlobal(var::paused, 1);
+            if (frame == pauseTo) script::SetGlobal(var::paused, 0);
+            if (frame > enterFrame) Observe(frame - 1 >= pauseFrom && frame - 1 < pauseTo);
+        };
+    }
+    double Timer() {
+        CInstance* p = PlayerIn(0);
+        return p ? Get(p, var::toxic_damage_timer) : -1;
+    }
+    void Observe(bool paused) {
+        const Look a = LookAt(sporeCloud), b = LookAt(otherCloud);
+        if (paused) {
+            if (timerAtPause < 0) timerAtPause = Timer();
+            pauseHeld = pauseHeld && Same(a, lastA) && Same(b, lastB) && Near(Timer(), timerAtPause);
+            for (int32_t i = 0; i < 3; ++i) pauseHeld = pauseHeld && Same(LookAt(shafts[i]), lastShaft[i]);
+            return;
+        }
+        ++steps;
+        timerAtPause = -1;
+        if (lastA.live) {
+            if (!a.live) {
+                if (goneAfter < 0) goneAfter = steps;
+            } else if (lastA.appeared == 0) {
+                ++growingSteps;
+                growth.push_back(Num(std::round(a.scale * 1e4) / 1e4));  // kept in single precision
+                stillWhileGrowing = stillWhileGrowing && a.x == lastA.x && a.y == lastA.y && a.angle == lastA.angle &&
+                                    a.alpha == 1 && a.scale == Get(Find(sporeCloud), var::image_yscale);
+            } else {
+                const bool fading = a.alpha < lastA.alpha;
+                if (fading) ++fadeSteps; else ++fullSteps;
+                decayRight = decayRight && Near(a.spd, fading ? lastA.spd * std::pow(0.967, d) : lastA.spd) &&
+                             Near(a.age, lastA.age + d) && (!fading || Near(lastA.alpha - a.alpha, 0.02 * d));
+                driftRight = driftRight && Near(std::hypot(a.x - lastA.x, a.y - lastA.y), a.spd * d) &&
+                             Near(a.angle - lastA.angle, a.rotation * d);
+            }
+        }
+        if (lastB.live && !b.live && otherGoneAfter < 0) otherGoneAfter = steps;
+        if (b.live) lastB = b;
+        lastA = a;
+        if (a.live) sporeIcon = a.showSprite;
+        CInstance* l = Find(light);
+        for (int32_t i = 0; i < 3; ++i) {
+            const Look s = LookAt(shafts[i]), was = lastShaft[i];
+            lastShaft[i] = s;
+            if (!l || !s.live) {
+                shaftsRight = false;
+                continue;
+            }
+            const double in = Get(l, var::alpha_spd_a, i) * d, out = Get(l, var::alpha_spd_d, i) * d;
+            if (was.appear == 1) {
+                const bool clamp = was.alpha + in >= 0.99999;
+                clamps += clamp;
+                shaftsRight = shaftsRight && s.x == was.x && (clamp ? s.alpha == 1 && s.appear == 0
+                                                                    : Near(s.alpha, was.alpha + in) && s.appear == 1);
+            } else if (was.alpha - out > 0.00001) {
+                shaftsRight = shaftsRight && s.x == was.x && Near(s.alpha, was.alpha - out) && s.appear == 0;
+            } else {
+                ++moves;
+                bool apart = true;
+                for (int32_t j = 0; j < 3; ++j)
+                    if (j != i) apart = apart && std::fabs(s.x - Get(l, var::sunlight_x_pos, j)) > 90;
+                shaftsRight = shaftsRight && s.alpha == 0 && s.appear == 1 && apart && s.x >= 70 && s.x <= 540 &&
+                              s.x == Get(l, var::sunlight_x_pos, i) && s.y >= -70 && s.y <= 0 && s.look >= 205 &&
+                              s.look <= 207;
+            }
+        }
+    }
+    std::string Summary() {
+        std::string g;
+        for (const std::string& s : growth) g += (g.empty() ? "" : " ") + s;
+        return "growth = " + g + "\nstill while growing = " + YesNo(stillWhileGrowing) +
+               "\nfull steps = " + std::to_string(fullSteps) + ", fade steps = " + std::to_string(fadeSteps) +
+               ", gone after = " + std::to_string(goneAfter) + "\nbreaths = " + Num(Timer()) +
+               "\ndrift = " + YesNo(driftRight) + ", decay = " + YesNo(decayRight) +
+               "\nspore cloud icon = " + Num(sporeIcon) +
+               "\nother cloud icon = " + Num(lastB.showSprite) + ", life = " + Num(lastB.life) +
+               ", gone after = " + std::to_string(otherGoneAfter) +
+               "\nshafts = " + YesNo(shaftsRight) + ", moves = " + std::to_string(moves) +
+               ", clamps = " + std::to_string(clamps) + "\npause held = " + YesNo(pauseHeld) + "\n";
+    }
+};
+
+// At dtr 1 a cloud grows in four steps, stays its life, fades 0.02 a step
+// and hurts through its 34th fade step; a cloud not made by a spore lives
+// 0.3 of its life with its own icon. Each shaft fades at its own speeds,
+// clamps at 1 and moves away from the others once gone. A pause holds it all.
+TEST(ToxicClouds, GrowLiveFadeAndHurtWhileThickAndTheSunlightFadesAndMoves) {
+    struct Case {
+        double d;
+        int32_t pauseFrom, pauseTo, frames;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 12, 16, 76,
+         "growth = 0.3 0.5 0.7 1\nstill while growing = yes\nfull steps = 12, fade steps = 49, gone after = 66\n"
+         "breaths = 46\ndrift = yes, decay = yes\nspore cloud icon = 3359\nother cloud icon = 3377, life = 12, "
+         "gone after = 66\nshafts = yes, moves = 1, clamps = 3\npause held = yes\n"},
+        {2, -1, -1, 40,
+         "growth = 0.5 1\nstill while growing = yes\nfull steps = 6, fade steps = 24, gone after = 33\n"
+         "breaths = 23\ndrift = yes, decay = yes\nspore cloud icon = 3359\nother cloud icon = 3377, life = 12, "
+         "gone after = 33\nshafts = yes, moves = 1, clamps = 3\npause held = yes\n"},
+    };
+    for (const Case& k : cases) {
+        Timeline run(k.d, k.pauseFrom, k.pauseTo);
+        run.beforeStep = [&run, inner = run.beforeStep](int32_t frame, CInstance* c) {
+            inner(frame, c);
+            if (frame == run.harness.Frames()) run.harness.Report(run.Summary());
+        };
+        run.Run(k.frames);
+        EXPECT_EQ(run.harness.report, std::string(k.expected) + "\n") << "dtr " << k.d;
+    }
+}
+
 }  // namespace sporetest
