@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -397,6 +398,306 @@ TEST(ToxicClouds, GrowLiveFadeAndHurtWhileThickAndTheSunlightFadesAndMoves) {
         run.Run(k.frames);
         EXPECT_EQ(run.harness.report, std::string(k.expected) + "\n") << "dtr " << k.d;
     }
+}
+
+// --- Whom a cloud hurts --------------------------------------------------------
+
+// A target standing in a cloud of its own for a few rounds: before its
+// cloud's step in each round, the round's case is put on the target.
+struct Target {
+    std::string name;
+    double id = -1, cloud = -1;
+    // round -> case
+    std::map<int32_t, std::function<void(CInstance* target, CInstance* cloud)>> cases;
+};
+
+inline std::string Argument(const ScriptValue* v, const std::map<double, std::string>& names) {
+    if (v->Kind() == kKindString) return std::string("\"") + (v->GetStringText() ? v->GetStringText() : "") + "\"";
+    const double d = ScriptValue_ToReal(*v);
+    const auto it = names.find(d);
+    return it != names.end() ? it->second : Num(std::round(d * 1e4) / 1e4);
+}
+
+struct HurtRun : runstatetest::LevelRun {
+    std::vector<Target> targets;
+    std::map<double, std::string> names;  // ids as the report names them
+    std::map<int32_t, std::map<double, double>> breaths;  // round -> player id -> breaths after the clouds
+    int32_t firstRound = 8;
+    std::function<void(CInstance* controller)> makeTargets;
+    std::function<void(int32_t round)> roundStart;
+    std::function<void(int32_t round)> roundEnd;  // the round's steps are done
+
+    HurtRun() {
+        level.players = 4;
+        const auto record = [this](const char* what) {
+            return [this, what](CInstance*, CInstance*, int argc, ScriptValue** args) {
+                if (harness.FramesStarted() - 1 < firstRound) return;
+                std::string line = "round " + std::to_string(harness.FramesStarted() - 1 - firstRound) + ": " + what;
+                for (int i = 0; i < argc; ++i) line += (i ? ", " : " ") + Argument(args[i], names);
+                harness.Report(line);
+            };
+        };
+        harness.WatchScript(game::row::HitPlayer, record("HitPlayer"));
+        harness.WatchScript(game::row::HitEnemy, record("HitEnemy"));
+        harness.WatchScript(game::row::HitStaticEnemy, record("HitStaticEnemy"));
+        harness.WatchScript(game::row::HitBoss, record("HitBoss"));
+        harness.WatchScript(game::row::SendToItemsEffect, record("SendToItemsEffect"));
+        harness.WatchEvent(game::event::o_redforest_spore_smoke_Step_0, [this](CInstance* cloud, CInstance*) {
+            const int32_t round = harness.FramesStarted() - 1 - firstRound;
+            for (const Target& t : targets) {
+                if (t.cloud != cloud->id) continue;
+                const auto it = t.cases.find(round);
+                CInstance* target = Find(t.id);
+                if (it != t.cases.end() && target) it->second(target, cloud);
+            }
+        });
+        // The players step after the clouds: what a cloud left on a player is
+        // read before the player's own step takes its turn.
+        harness.WatchEvent(game::event::o_Player_Step_0, [this](CInstance* p, CInstance*) {
+            const int32_t round = harness.FramesStarted() - 1 - firstRound;
+            if (round >= 0) breaths[round].emplace(p->id, Get(p, var::toxic_damage_timer));
+        });
+        setUp = [this](int32_t, CInstance* c) {
+            for (int32_t slot = 0; slot < 4; ++slot)
+                if (CInstance* p = PlayerIn(slot)) {
+                    runstatetest::AtRestInMoveState(p, 100 + 100 * slot, 100);
+                    names[p->id] = "p" + std::to_string(slot);
+                }
+            if (makeTargets) makeTargets(c);
+            for (Target& t : targets) {
+                CInstance* i = Find(t.id);
+                if (!i) continue;
+                names[t.id] = t.name;
+                // The cloud over the middle of what it is to hurt, still, for good.
+                double cx = Get(i, var::x), cy = Get(i, var::y);
+                if (i->objectIndex == enemytest::kEnemy || i->objectIndex == staticenemytest::kEnemyStatic) {
+                    cx += (Get(i, var::x1) + Get(i, var::x2)) / 2;
+                    cy += (Get(i, var::y1) + Get(i, var::y2)) / 2;
+                }
+                t.cloud = Make(c, kCloud, cx, cy, -2000);
+                CInstance* k = Find(t.cloud);
+                Set(k, var::spore_id, 1);
+                Set(k, var::disappear_frame, 1e6);
+                Set(k, var::smoke_spd, 0);
+                Set(k, var::smoke_rotation, 0);
+                names[t.cloud] = "cloud of " + t.name;
+            }
+        };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            const int32_t round = frame - firstRound;
+            if (round > 0 && roundEnd) roundEnd(round - 1);
+            if (round >= 0 && roundStart) roundStart(round);
+        };
+    }
+    // The last round's end is seen before the game ends.
+    std::string Go(int32_t rounds) { return Run(firstRound + rounds); }
+};
+
+// A player case: the player as it would be, its breath count, and what it holds.
+struct PlayerCase {
+    double timer = 11, lives = 50, skin = -1, invincible = 0, state = 0, ability = 0;
+    bool gasMask = false, toxic = false;
+    double owner = -1;  // the cloud's owner for the round
+};
+inline void PutPlayerCase(CInstance* p, CInstance* cloud, const PlayerCase& k) {
+    const int32_t n = int32_t(Get(p, var::player_number));
+    script::SetGlobal(var::inv_gas_mask, k.gasMask ? 1 : 0, n);
+    script::SetGlobal(var::artefact_toxic_substance, k.toxic ? 1 : 0, n);
+    Set(p, var::skin, k.skin >= 0 ? k.skin : n);
+    Set(p, var::player_lives, k.lives);
+    Set(p, var::player_lives_max, 50);
+    Set(p, var::invincible, k.invincible);
+    Set(p, var::state, k.state != 0 ? k.state : game::row::PlayerMoveState);
+    Set(p, var::ability, k.ability);
+    Set(p, var::toxic_damage_timer, k.timer);
+    Set(p, var::story_id, 7 + n);
+    // Where the cloud is, whatever the player's own last step did.
+    Set(p, var::x, Get(cloud, var::x));
+    Set(p, var::y, Get(cloud, var::y));
+    Set(cloud, var::owner, k.owner);
+}
+
+// One player in a cloud is hit once its breaths pass the limit (1, or 3 with
+// the toxic substance, sent to the items list first), named as the cloud's
+// owner while that lives, else as the cloud; below the limit it takes a
+// breath; a gas mask, the egg, no lives, invincibility or a slide spare it.
+TEST(ToxicClouds, HurtOnePlayerInACloudOnceItHasBreathedEnoughUnlessSomethingSparesIt) {
+    HurtRun run;
+    run.firstRound = 8;
+    auto gone = std::make_shared<double>(-1);
+    run.makeTargets = [&run, gone](CInstance* c) {
+        // An owner that has left the level.
+        *gone = Make(c, kSporeShadow, 0, 0, 0);
+        Destroy(c, *gone);
+        run.names[*gone] = "gone";
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            if (!p) continue;
+            Target t;
+            t.name = "p" + std::to_string(slot);
+            t.id = p->id;
+            run.targets.push_back(t);
+        }
+        const double p0 = run.PlayerIn(0) ? run.PlayerIn(0)->id : -1;
+        PlayerCase plain, below, toxic, mask, egg, dead, invincible, slide, otherAbility, fresh, owned, orphan;
+        below.timer = 10;
+        toxic.toxic = true;
+        mask.gasMask = true;
+        egg.skin = 7;
+        dead.lives = 0;
+        invincible.invincible = 1;
+        slide.state = 290;
+        otherAbility.state = 290;
+        otherAbility.ability = 1;
+        fresh.timer = 0;
+        owned.owner = p0;
+        orphan.owner = *gone;
+        const PlayerCase rounds[3][4] = {{plain, below, toxic, mask},
+                                         {egg, dead, invincible, slide},
+                                         {otherAbility, fresh, owned, orphan}};
+        for (int32_t r = 0; r < 3; ++r)
+            for (size_t slot = 0; slot < run.targets.size(); ++slot)
+                run.targets[slot].cases[r] = [k = rounds[r][slot]](CInstance* p, CInstance* cloud) {
+                    PutPlayerCase(p, cloud, k);
+                };
+    };
+    run.roundEnd = [&run](int32_t round) {
+        std::string line = "round " + std::to_string(round) + " breaths:";
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            CInstance* p = run.PlayerIn(slot);
+            const auto it = p ? run.breaths[round].find(p->id) : run.breaths[round].end();
+            line += " " + (it != run.breaths[round].end() ? Num(it->second) : std::string("-"));
+        }
+        run.harness.Report(line);
+    };
+    EXPECT_EQ(run.Go(3),
+              "round 0: HitPlayer p0, 1, -1, 0, 0, cloud of p0, \"Toxic fumes\", 3359, -1\n"
+              "round 0: SendToItemsEffect 9, 2782, 0, 240, 0\n"
+              "round 0: HitPlayer p2, 3, -1, 0, 0, cloud of p2, \"Toxic fumes\", 3359, -1\n"
+              "round 0 breaths: 11 11 11 11\n"
+              "round 1 breaths: 11 11 11 11\n"
+              "round 2: HitPlayer p0, 1, -1, 0, 0, cloud of p0, \"Toxic fumes\", 3359, -1\n"
+              "round 2: HitPlayer p2, 1, -1, 0, 0, p0, \"Toxic fumes\", 3359, -1\n"
+              "round 2: HitPlayer p3, 1, -1, 0, 0, cloud of p3, \"Toxic fumes\", 3359, -1\n"
+              "round 2 breaths: 11 1 11 11\n");
+}
+
+// A foe case: what the enemy, static enemy or boss is like in the round,
+// where its cloud stands (over it, or touching only the corner of its box)
+// and who owns the cloud.
+struct FoeCase {
+    double lives = 5, state = -1, alarm = 0, invincible = 0, canTake = 1, owner = -1;
+    bool corner = false;
+};
+inline void PutFoeCase(CInstance* f, CInstance* cloud, const FoeCase& k) {
+    const bool boss = f->objectIndex == kBoss;
+    Set(f, boss ? var::boss_lives : var::enemy_lives, k.lives);
+    Set(f, var::damage_alarm_on, k.alarm);
+    Set(f, var::invincible, k.invincible);
+    if (boss) Set(f, var::can_take_damage, k.canTake);
+    else Set(f, var::state, k.state >= 0 ? k.state : game::row::EnemyRoamState);
+    Set(cloud, var::owner, k.owner);
+    double cx = Get(f, var::x), cy = Get(f, var::y), hw = 8, hh = 8;
+    if (!boss) {
+        cx += (Get(f, var::x1) + Get(f, var::x2)) / 2;
+        cy += (Get(f, var::y1) + Get(f, var::y2)) / 2;
+        hw = (Get(f, var::x2) - Get(f, var::x1)) / 2;
+        hh = (Get(f, var::y2) - Get(f, var::y1)) / 2;
+    }
+    // The cloud's picture is 48 px wide; its disc is far smaller.
+    Set(cloud, var::x, k.corner ? cx + hw + 22 : cx);
+    Set(cloud, var::y, k.corner ? cy + hh + 22 : cy);
+}
+
+// Unless the small spore is held, a thick cloud hurts the walking enemies,
+// static enemies and bosses whose box meets its disc, once a cooldown: not
+// one in its hit state, cooling down, invincible or without lives, not a
+// boss that cannot be hurt; the cloud's living owner is named, else nobody.
+// A hit boss is marked as cooling down. Players are hurt all the same.
+TEST(ToxicClouds, HurtEnemiesStaticEnemiesAndBossesThatTouchTheirDiscUnlessTheSmallSporeIsHeld) {
+    HurtRun run;
+    auto gone = std::make_shared<double>(-1);
+    run.makeTargets = [&run, gone](CInstance* c) {
+        *gone = Make(c, kSporeShadow, 0, 0, 0);
+        Destroy(c, *gone);
+        run.names[*gone] = "gone";
+        const double p0 = run.PlayerIn(0) ? run.PlayerIn(0)->id : -1;
+        FoeCase plain, dead, hitState, staticHit, cooling, invincible, cannot, owned, orphan, corner;
+        dead.lives = 0;
+        hitState.state = 620;
+        staticHit.state = 542;
+        cooling.alarm = 1;
+        invincible.invincible = 1;
+        cannot.canTake = 0;
+        owned.owner = p0;
+        orphan.owner = *gone;
+        corner.corner = true;
+        struct Foe {
+            const char* name;
+            int32_t object;
+            double x, y;
+            FoeCase rounds[3];
+        };
+        const Foe foes[] = {
+            {"e0", enemytest::kEnemy, 100, 170, {plain, dead, plain}},
+            {"e1", enemytest::kEnemy, 200, 170, {hitState, owned, plain}},
+            {"e2", enemytest::kEnemy, 300, 170, {cooling, corner, plain}},
+            {"e3", enemytest::kEnemy, 400, 170, {invincible, orphan, plain}},
+            {"s0", staticenemytest::kEnemyStatic, 100, 240, {plain, hitState, plain}},
+            {"s1", staticenemytest::kEnemyStatic, 200, 240, {staticHit, cooling, plain}},
+            {"b0", kBoss, 300, 240, {plain, cooling, plain}},
+            {"b1", kBoss, 400, 240, {cannot, dead, plain}},
+        };
+        for (const Foe& f : foes) {
+            Target t;
+            t.name = f.name;
+            if (f.object == kBoss) {
+                t.id = Make(c, kBoss, f.x, f.y, 0);
+                if (CInstance* b = Find(t.id)) {
+                    Set(b, var::sprite_index, 5079);  // a 16 px box
+                    Set(b, var::boss_fall, 0);
+                }
+            } else if (f.object == enemytest::kEnemy) {
+                t.id = enemytest::Make(c, 0, f.x, f.y);
+                enemytest::HoldStill(Find(t.id));
+            } else {
+                t.id = staticenemytest::Make(c, 0, f.x, f.y);
+            }
+            for (int32_t r = 0; r < 3; ++r)
+                t.cases[r] = [k = f.rounds[r]](CInstance* foe, CInstance* cloud) { PutFoeCase(foe, cloud, k); };
+            run.targets.push_back(t);
+        }
+        // A player in the last round, to be hurt while the foes are spared.
+        if (CInstance* p = run.PlayerIn(0)) {
+            Target t;
+            t.name = "p0";
+            t.id = p->id;
+            PlayerCase breathing, due;
+            breathing.timer = 0;
+            t.cases[0] = t.cases[1] = [breathing](CInstance* q, CInstance* cloud) { PutPlayerCase(q, cloud, breathing); };
+            t.cases[2] = [due](CInstance* q, CInstance* cloud) { PutPlayerCase(q, cloud, due); };
+            run.targets.push_back(t);
+        }
+    };
+    run.roundStart = [](int32_t round) { script::SetGlobal(var::artefact_small_spore, round == 2 ? 1 : 0); };
+    run.roundEnd = [&run](int32_t round) {
+        std::string line = "round " + std::to_string(round) + " bosses cooling:";
+        for (const Target& t : run.targets)
+            if (CInstance* b = Find(t.id); b && b->objectIndex == kBoss) line += " " + Num(Get(b, var::damage_alarm_on));
+        run.harness.Report(line);
+    };
+    // Enemies' boxes lie below their origin, a static enemy's round it.
+    EXPECT_EQ(run.Go(3),
+              "round 0: HitEnemy e0, 1, -1, 0, 270, 1, -1\n"
+              "round 0: HitStaticEnemy s0, 1, 0, 0, 1, -1\n"
+              "round 0: HitBoss b0, 1, -1\n"
+              "round 0 bosses cooling: 1 0\n"
+              "round 1: HitEnemy e1, 1, -1, 0, 270, 1, p0\n"
+              "round 1: HitEnemy e3, 1, -1, 0, 270, 1, -1\n"
+              "round 1: HitStaticEnemy s0, 1, 0, 0, 1, -1\n"
+              "round 1 bosses cooling: 1 0\n"
+              "round 2: HitPlayer p0, 1, -1, 0, 0, cloud of p0, \"Toxic fumes\", 3359, -1\n"
+              "round 2 bosses cooling: 0 0\n");
 }
 
 }  // namespace sporetest
