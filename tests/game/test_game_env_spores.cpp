@@ -1,6 +1,6 @@
 // The red forest's spores, their toxic clouds and its sunlight, on the
-// generated game: spores in levels the real generator builds, bursting as a
-// bullet leaves them; clouds and sunlight stepping in a running level at
+// generated game: spores in levels the real generator builds, bursting when
+// they are destroyed as the breakers destroy decor; clouds and sunlight stepping in a running level at
 // frame-time factors 1 and 2 and through a pause.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object/Instance.h"
@@ -180,6 +181,20 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
                     quietBursts = quietBursts && burst && made == 0;
                 }
             }
+            if (levels == 1) {
+                // Spores where the builder puts the first cells: the cells they free.
+                const double at[][2] = {{32, 32}, {48, 80}};
+                std::string freed;
+                for (const auto& cell : {std::pair{0, 0}, std::pair{1, 3}, std::pair{1, 2}})
+                    Call(c, "mp_grid_add_cell", {grid, double(cell.first), double(cell.second)});
+                for (const auto& xy : at) {
+                    const double id = Make(c, kSpore, xy[0], xy[1], 0);
+                    Destroy(c, id);
+                    freed += " (" + Num(GridCell(c, grid, 0, 0)) + " " + Num(GridCell(c, grid, 1, 3)) + " " +
+                             Num(GridCell(c, grid, 1, 2)) + ")";
+                }
+                run.Report("cells (0,0) (1,3) (1,2) after spores at 32,32 and 48,80:" + freed);
+            }
             gentest::Sweep(c);
         }
         run.Report("one sunlight a level = " + YesNo(levels > 0 && sunlights == levels));
@@ -194,6 +209,7 @@ TEST(RedForestSpores, BuiltLevelsPlaceThemAndTheyBurstAsTheControllersStateAllow
         run.Report("cells freed = " + YesNo(cellsFreed));
     };
     EXPECT_EQ(run.Go(),
+              "cells (0,0) (1,3) (1,2) after spores at 32,32 and 48,80: (0 -1 -1) (0 0 -1)\n"
               "one sunlight a level = yes\n"
               "sunlight laid out = yes, shafts over 100 apart = yes\n"
               "spores found = yes, on the grid = yes, shadowed = yes\n"
@@ -521,6 +537,7 @@ inline void PutPlayerCase(CInstance* p, CInstance* cloud, const PlayerCase& k) {
 // the toxic substance, sent to the items list first), named as the cloud's
 // owner while that lives, else as the cloud; below the limit it takes a
 // breath; a gas mask, the egg, no lives, invincibility or a slide spare it.
+// Two players in one cloud: only one of them breathes it.
 TEST(ToxicClouds, HurtOnePlayerInACloudOnceItHasBreathedEnoughUnlessSomethingSparesIt) {
     HurtRun run;
     run.firstRound = 8;
@@ -560,6 +577,15 @@ TEST(ToxicClouds, HurtOnePlayerInACloudOnceItHasBreathedEnoughUnlessSomethingSpa
                 run.targets[slot].cases[r] = [k = rounds[r][slot]](CInstance* p, CInstance* cloud) {
                     PutPlayerCase(p, cloud, k);
                 };
+        // Two players in one cloud, the second's own cloud left empty; the
+        // others keep their masks on.
+        if (run.targets.size() < 4) return;
+        run.targets[0].cases[3] = [&run, fresh](CInstance* p, CInstance* cloud) {
+            PutPlayerCase(p, cloud, fresh);
+            if (CInstance* q = run.PlayerIn(1)) PutPlayerCase(q, cloud, fresh);
+        };
+        for (size_t slot : {2, 3})
+            run.targets[slot].cases[3] = [mask](CInstance* p, CInstance* cloud) { PutPlayerCase(p, cloud, mask); };
     };
     run.roundEnd = [&run](int32_t round) {
         std::string line = "round " + std::to_string(round) + " breaths:";
@@ -570,7 +596,7 @@ TEST(ToxicClouds, HurtOnePlayerInACloudOnceItHasBreathedEnoughUnlessSomethingSpa
         }
         run.harness.Report(line);
     };
-    EXPECT_EQ(run.Go(3),
+    EXPECT_EQ(run.Go(4),
               "round 0: HitPlayer p0, 1, -1, 0, 0, cloud of p0, \"Toxic fumes\", 3359, -1\n"
               "round 0: SendToItemsEffect 9, 2782, 0, 240, 0\n"
               "round 0: HitPlayer p2, 3, -1, 0, 0, cloud of p2, \"Toxic fumes\", 3359, -1\n"
@@ -579,7 +605,8 @@ TEST(ToxicClouds, HurtOnePlayerInACloudOnceItHasBreathedEnoughUnlessSomethingSpa
               "round 2: HitPlayer p0, 1, -1, 0, 0, cloud of p0, \"Toxic fumes\", 3359, -1\n"
               "round 2: HitPlayer p2, 1, -1, 0, 0, p0, \"Toxic fumes\", 3359, -1\n"
               "round 2: HitPlayer p3, 1, -1, 0, 0, cloud of p3, \"Toxic fumes\", 3359, -1\n"
-              "round 2 breaths: 11 1 11 11\n");
+              "round 2 breaths: 11 1 11 11\n"
+              "round 3 breaths: 1 0 11 11\n");
 }
 
 // A foe case: what the enemy, static enemy or boss is like in the round,
