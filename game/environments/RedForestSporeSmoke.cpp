@@ -38,7 +38,8 @@ inline Source SourceOf(CInstance* self, CInstance* other) {
 
 inline void HurtPlayer(CInstance* self, CInstance* other, const Source& source) {
     Value r;
-    const double found = BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kPlayer);
+    const double found =
+        BuiltinReal(self, other, builtin::instance_place, Get(self, var::x), Get(self, var::y), kPlayer);
     CInstance* p = found >= kFirstInstanceId ? InstanceHash::Find(int32_t(found)) : nullptr;
     if (!p) return;
     const int32_t number = int32_t(Get(p, var::player_number));

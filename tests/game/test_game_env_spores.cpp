@@ -701,7 +701,9 @@ TEST(ToxicClouds, HurtEnemiesStaticEnemiesAndBossesThatTouchTheirDiscUnlessTheSm
             t.id = p->id;
             PlayerCase breathing, due;
             breathing.timer = 0;
-            t.cases[0] = t.cases[1] = [breathing](CInstance* q, CInstance* cloud) { PutPlayerCase(q, cloud, breathing); };
+            t.cases[0] = t.cases[1] = [breathing](CInstance* q, CInstance* cloud) {
+                PutPlayerCase(q, cloud, breathing);
+            };
             t.cases[2] = [due](CInstance* q, CInstance* cloud) { PutPlayerCase(q, cloud, due); };
             run.targets.push_back(t);
         }
@@ -710,7 +712,8 @@ TEST(ToxicClouds, HurtEnemiesStaticEnemiesAndBossesThatTouchTheirDiscUnlessTheSm
     run.roundEnd = [&run](int32_t round) {
         std::string line = "round " + std::to_string(round) + " bosses cooling:";
         for (const Target& t : run.targets)
-            if (CInstance* b = Find(t.id); b && b->objectIndex == kBoss) line += " " + Num(Get(b, var::damage_alarm_on));
+            if (CInstance* b = Find(t.id); b && b->objectIndex == kBoss)
+                line += " " + Num(Get(b, var::damage_alarm_on));
         run.harness.Report(line);
     };
     // Enemies' boxes lie below their origin, a static enemy's round it.
