@@ -514,9 +514,13 @@ TEST(EnvironmentCatalogue, TheAnimatedDecorStartsOnARandomFrameAndAnimatesAtItsS
 // animates, fades, turns, scales, comes or goes until the pause ends.
 TEST(EnvironmentCatalogue, APauseFreezesEveryAreaObjectAndWhatItMade) {
     runstatetest::LevelRun run;
+    // The trap's spikes and the fog's bands exist only as what the trap and
+    // the fog make and drive: those two make theirs.
     run.setUp = [](int32_t, CInstance* c) {
         for (int32_t index = kFirst; index <= kLast; ++index)
-            Call(c, "instance_create_depth", {40.0 + 24 * (index % 20), 40.0 + 24 * (index / 20), 0, double(index)});
+            if (index != 46 && index != 93)
+                Call(c, "instance_create_depth",
+                     {40.0 + 24 * (index % 20), 40.0 + 24 * (index / 20), 0, double(index)});
     };
     // Running in frames 3-5, paused in 6-10, running again from 11.
     const auto snapshot = [] {
@@ -553,7 +557,7 @@ TEST(EnvironmentCatalogue, APauseFreezesEveryAreaObjectAndWhatItMade) {
     };
     const std::string first = between("paused snapshot 7 =\n"), last = between("paused snapshot 11 =\n");
     EXPECT_NE(first, "missing");
-    EXPECT_GT(first.size(), size_t(209 * 20)) << "every object was made and is still there";
+    EXPECT_GT(first.size(), size_t(207 * 20)) << "every object was made and is still there";
     EXPECT_EQ(first, last);
 }
 
