@@ -301,7 +301,8 @@ struct EndRun : bullettest::BulletRun {
     EndRun() {
         const auto watch = [this](const char* name, int32_t row) {
             harness.WatchScript(row, [this, name](CInstance* self, CInstance*, int argc, ScriptValue** args) {
-                if (!rec.on) return;
+                // A broken prop's own break sound is the prop's, not the blob's.
+                if (!rec.on || (self && self->objectIndex == kProp)) return;
                 const bool byTarget = self && double(self->id) == target;
                 rec.calls += std::string(" ") + name + (byTarget ? "@target" : "") + "(" +
                              Args(argc, args, shooter, target) + ")";

@@ -75,6 +75,10 @@ Built BuildAndTake(CInstance* c, const LevelSpec& s, bool* ok, double engineSeed
     script::Value r;
     script::Script(c, c, r, game::row::ResetCustomMaps, -1);
     Call(c, "random_set_seed", {engineSeed});
+    // Built and swept in the loading state, as the loading does: decor the
+    // build removes leaves no debris and keeps its grid cell.
+    const double state = script::Get(c, var::state);
+    script::Set(c, var::state, 1211);
     CInstance* gen = Build(c, s);
     *ok = gen != nullptr;
     Built built;
@@ -84,6 +88,7 @@ Built BuildAndTake(CInstance* c, const LevelSpec& s, bool* ok, double engineSeed
         built.seeded = SeededValues(gen);
     }
     Sweep(c);
+    script::Set(c, var::state, state);
     return built;
 }
 

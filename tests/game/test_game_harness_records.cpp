@@ -568,8 +568,8 @@ struct DefaultDrawCase {
 // Each instance is drawn as it stands: its sprite, frame, place, scale, angle, blend and alpha.
 TEST(GeneratedGameHarnessRecords, AnInstanceWithNoDrawEventIsDrawnByTheEngineAsADrawRecord) {
     const DefaultDrawCase cases[] = {
-        {"o_graveyard_wall_skeleton", 64, 80, 2, 0.5, 45, 255, 0.5,
-         "o_graveyard_wall_skeleton sprite s_graveyard_wall_skeleton: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 "
+        {"o_graveyard_big_2x2_00", 64, 80, 2, 0.5, 45, 255, 0.5,
+         "o_graveyard_big_2x2_00 sprite s_graveyard_big_2x2_00: image 0 at 64 80 scale 2 0.5 angle 45 blend 255 "
          "alpha 0.5\n"},
         {"o_dungeon_wall_b_left", 100, 120, 1, 1, 0, 16777215, 1,
          "o_dungeon_wall_b_left sprite s_dungeon_wall_b_left: image 0 at 100 120 scale 1 1 angle 0 blend 16777215 "

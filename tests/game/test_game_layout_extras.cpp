@@ -350,6 +350,10 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
     auto n = std::make_shared<Counts>();
     Watch(run, n);
     run.body = [&](CInstance* c) {
+        // The extras are laid while the level loads: the blocks the holes
+        // take go without debris.
+        const double state = script::Get(c, var::state);
+        script::Set(c, var::state, 1211);
         CInstance* gen = Build(c, Spec(4, 1, 1, 1));
         if (!gen) return run.Report("no generator");
         // The level's own breakables go: only the test's blocks stand.
@@ -401,6 +405,7 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
         run.Report("no wall: " + List(made) + ", a combination " + (sorted == "123" ? "of 1, 2, 3" : sorted) +
                    ", blocks left " + std::to_string(gameharness::LiveInstances(kBush).size()));
         Sweep(c);
+        script::Set(c, var::state, state);
     };
     EXPECT_EQ(run.Go(),
               "123 #.##.###\n"

@@ -27,7 +27,9 @@ namespace code = generator::code;
 
 constexpr double kOwnRows = 999;  // no layout: the pass runs over the rows the test wrote
 constexpr int32_t kSwampTrap = 45;
+constexpr int32_t kSwampTrapSpikes = 46;
 constexpr int32_t kRedForestSpore = 136;
+constexpr int32_t kRedForestSporeShadow = 137;
 constexpr int32_t kGiftChest = 792;
 constexpr int32_t kGiftChestShadow = 613;
 constexpr int32_t kEnemy = 652;
@@ -176,6 +178,9 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
     if (!solidsAgain) line += " solids not the engine's draws";
     // Each chest's Create then draws the wait of its first wobble.
     for (int32_t n = CountMade(run.harness, from, kGiftChest); n > 0; --n) Call(gen, "random_range", {1, 2});
+    // Each trap's Create draws its plate's look, each spore's its own (no area has both).
+    for (int32_t n = CountMade(run.harness, from, kSwampTrap); n > 0; --n) Call(gen, "choose", {27, 28, 29, 30});
+    for (int32_t n = CountMade(run.harness, from, kRedForestSpore); n > 0; --n) Call(gen, "choose", {208, 210});
     if (!(EngineNow() == after)) line += " engine draws differ";
     const int32_t traps = CountMade(run.harness, from, kSwampTrap), spores = CountMade(run.harness, from, kRedForestSpore);
     line += " traps " + std::to_string(traps) + " spores " + std::to_string(spores);
@@ -196,9 +201,11 @@ std::string Terrain(GeneratorRun& run, CInstance* gen, double layout, double are
                            script::ScriptReal(gen, gen, game::row::SecretLevelChestLoot, layout, kind, a, b);
         line += ok ? " loot of its draws" : " loot " + Num(script::Get(chest, var::loot_coins));
     }
-    // A chest comes with its shadow.
+    // A chest comes with its shadow, a trap with its spikes, a spore with its shadow.
     const int32_t others = int32_t(run.harness.created.size() - from) - traps - spores -
-                           CountMade(run.harness, from, kGiftChest) - CountMade(run.harness, from, kGiftChestShadow);
+                           CountMade(run.harness, from, kGiftChest) - CountMade(run.harness, from, kGiftChestShadow) -
+                           CountMade(run.harness, from, kSwampTrapSpikes) -
+                           CountMade(run.harness, from, kRedForestSporeShadow);
     if (others) line += " others " + std::to_string(others);
     return line;
 }
@@ -212,7 +219,7 @@ TEST(LayoutTerrain, FloorTrapsSporesSolidsAndChestsByLayoutAndArea) {
         {0, 0, "floor 186 solid 0 traps 0 spores 0 chest 392 88 -89 loot of its draws"},
         {0, 3, "floor 186 solid 0 traps 0 spores 0 chest 392 88 -89 loot of its draws"},
         {6, 0, "floor 208 solid 0 traps 28 spores 0 first trap 45 112 160 2"},
-        {6, 2, "floor 208 solid 0 traps 0 spores 28 first spore 136 112 160 0"},
+        {6, 2, "floor 208 solid 0 traps 0 spores 28 first spore 136 112 160 -176"},
         {6, 4, "floor 180 solid 28 traps 0 spores 0"},
         {6, 1, "floor 208 solid 0 traps 0 spores 0"},
         {6, 3, "floor 208 solid 0 traps 0 spores 0"},

@@ -279,9 +279,14 @@ Painted Paint(GeneratorRun& run, Draws& draws, CInstance* gen, const std::vector
     draws.on = false;
     controllerstep::Replace("tilemap_set", g_tilemapSet);
     g_tileWrites = nullptr;
+    // The shadows that breakable decor makes under itself in its Create are the decor's, not the painter's.
+    static const std::set<std::string> kDecorShadows = {"o_swamp_roots_shadow", "o_graveyard_bush_00_shadow",
+                                                        "o_redforest_plant_shadow", "o_driedoutlake_plant_shadow"};
     for (size_t i = mark; i < run.harness.created.size(); ++i)
-        if (CInstance* made = InstanceHash::Find(run.harness.created[i].id))
-            p.made.push_back({Selector_GetObjectName(made->objectIndex), made->x, made->y, MadeDepth(made)});
+        if (CInstance* made = InstanceHash::Find(run.harness.created[i].id)) {
+            const std::string name = Selector_GetObjectName(made->objectIndex);
+            if (!kDecorShadows.count(name)) p.made.push_back({name, made->x, made->y, MadeDepth(made)});
+        }
     p.draws = draws.calls;
     return p;
 }

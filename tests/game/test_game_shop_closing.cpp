@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generator/GeneratorSteps.h"
@@ -33,6 +35,10 @@ bool ClosingObject(int32_t o) {
     return false;
 }
 
+// Where the instances were made, for those that move off it in their own
+// Create (the butterflies choose their own place): by id.
+std::map<int32_t, std::pair<double, double>> g_madeAt;
+
 // The closing objects made since record `from` of the harness's and still
 // there, as "object x y depth" in the order they were made; runs of the
 // same object at the same place are counted ("x9").
@@ -42,7 +48,10 @@ std::string ClosingObjects(const gameharness::GameHarness& harness, size_t from 
     for (size_t k = from; k < harness.created.size(); ++k) {
         CInstance* i = InstanceHash::Find(harness.created[k].id);
         if (!i || !ClosingObject(i->objectIndex) || (i->instanceFlags & kInstanceMarkedForDestruction)) continue;
-        const std::string item = Num(i->objectIndex) + " " + Num(i->x) + " " + Num(i->y) + " " + Num(MadeDepth(i));
+        const auto at = g_madeAt.find(i->id);
+        const double x = at != g_madeAt.end() ? at->second.first : i->x;
+        const double y = at != g_madeAt.end() ? at->second.second : i->y;
+        const std::string item = Num(i->objectIndex) + " " + Num(x) + " " + Num(y) + " " + Num(MadeDepth(i));
         if (!items.empty() && items.back() == item) {
             ++counts.back();
         } else {
@@ -271,6 +280,9 @@ TEST(Closing, EachLevelGetsItsAreasAmbienceAfterTheEntities) {
         {"a single-layout level", 5, 3, "the layout's objects, spawn; 311 0 0 -14990, 313 0 0 -14991, 314 32 32 -4992, 826 16 16 -14996"},
     };
     GeneratorRun run;
+    run.harness.WatchEvent(game::event::o_swamp_butterfly_Create_0, [](CInstance* self, CInstance*) {
+        if (self) g_madeAt[self->id] = {self->x, self->y};
+    });
     std::string calls;
     CInstance* current = nullptr;
     size_t from = 0;

@@ -1,0 +1,21 @@
+// A scrap of a broken red forest plant.
+#include "game/environments/Breakable.h"
+
+namespace redforest_plant_part {
+
+constexpr double kSprites[4] = {266, 267, 268, 269};
+
+}  // namespace redforest_plant_part
+
+ScriptValue* tsl_Script_RedForestPlantPartCreate(CInstance* self, CInstance* other, ScriptValue* result,
+                                                 int, ScriptValue**) {
+    result->SetReal(0.0);
+    breakable::PartCreate(self, other, "tsl_Script_RedForestPlantPartCreate", redforest_plant_part::kSprites);
+    return result;
+}
+
+ScriptValue* tsl_Script_RedForestPlantPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    breakable::PartStep(self, other, "tsl_Script_RedForestPlantPart");
+    return result;
+}

@@ -1,0 +1,20 @@
+// A splinter of broken swamp roots.
+#include "game/environments/Breakable.h"
+
+namespace swamp_root_part {
+
+constexpr double kSprites[4] = {86, 87, 88, 89};
+
+}  // namespace swamp_root_part
+
+ScriptValue* tsl_Script_RootPartCreate(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    breakable::PartCreate(self, other, "tsl_Script_RootPartCreate", swamp_root_part::kSprites);
+    return result;
+}
+
+ScriptValue* tsl_Script_RootPart(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+    result->SetReal(0.0);
+    breakable::PartStep(self, other, "tsl_Script_RootPart");
+    return result;
+}
