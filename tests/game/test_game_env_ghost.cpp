@@ -15,6 +15,7 @@
 #include "engine/object/Instance.h"
 #include "game/GameCodeRefs.h"
 #include "game/common/GameScript.h"
+#include "tests/game/BulletSupport.h"
 #include "tests/game/EnemySupport.h"
 #include "tests/game/GeneratorSupport.h"
 #include "tests/game/PlayerSupport.h"
@@ -39,6 +40,7 @@ constexpr int32_t kShadow = 96;          // o_graveyard_ghost_shadow
 constexpr int32_t kWall = 55;            // o_graveyard_wall_00, a level object with a box
 constexpr int32_t kRock = 0;             // o_swamp_solid_rock_00, the object whose index is 0
 constexpr int32_t kLevelGenerator = 862;
+constexpr int32_t kPistolBullet = 452;  // o_bullet_pistol
 
 inline std::string N(double d) {
     if (std::fabs(d) < 0.0005) d = 0;
@@ -969,7 +971,8 @@ struct RealLevelRun : controllerstep::StepRun {
         });
         afterStep = [this](int32_t f, CInstance* c) {
             if (f == buildFrame) Build(c);
-            if (f == buildFrame + 2) Look();
+            // The bullet meets the statue in its second step, after the statue's own; the statue answers in the next.
+            if (f == buildFrame + 3) Look();
         };
     }
     void Build(CInstance* c) {
@@ -998,10 +1001,12 @@ struct RealLevelRun : controllerstep::StepRun {
             harness.Report("marked = " + std::to_string(marked) + " flames " +
                            std::to_string(gameharness::LiveInstances(kFire).size()) + " right " +
                            std::to_string(flamesRight));
-            // Struck by a bullet flying right: the search starts on the left.
+            // Struck by a player's pistol bullet flying right, made inside the
+            // statue's box: the search starts on the left.
             CInstance* st = Find(statue);
-            Set(st, var::release_ghost, 1);
-            Set(st, var::first_dir, 180);
+            bullettest::Gun gun;
+            gun.speed = 10;
+            bullettest::Fire(c, kPistolBullet, st->x + 2, st->y + 8, gun);
         }
     }
     void Look() {
@@ -1035,7 +1040,7 @@ struct RealLevelRun : controllerstep::StepRun {
 
 TEST(GraveyardStatue, InARealGraveyardLevelTheOneMarkedStatueBurnsAndFreesItsGhostOnAFreeNeighbouringCell) {
     RealLevelRun run;
-    const auto lines = Lines(run.Run(run.buildFrame + 3));
+    const auto lines = Lines(run.Run(run.buildFrame + 4));
     auto at = [&lines](const char* key) { return lines.count(key) ? lines.at(key) : std::string("missing"); };
     ASSERT_NE(at("level"), "missing") << "no graveyard level with a ghost statue in 30 seeds";
     EXPECT_EQ(at("level").substr(at("level").find("statues")), "statues 2") << "more than one statue in the level";
@@ -1050,7 +1055,7 @@ TEST(GraveyardStatue, InARealGraveyardLevelTheOneMarkedStatueBurnsAndFreesItsGho
     const std::string blocked = cell.substr(cell.find("blocked before ") + 15);
     EXPECT_TRUE(blocked == "none" || blocked.find('0') == std::string::npos) << cell;
     EXPECT_EQ(at("statue"), "100 ghost named statue_id set");
-    EXPECT_EQ(at("release sounds"), std::to_string(run.buildFrame + 1) + " ");
+    EXPECT_EQ(at("release sounds"), std::to_string(run.buildFrame + 3) + " ");
 }
 
 // ---------------------------------------------------------------------------
