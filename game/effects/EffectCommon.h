@@ -41,6 +41,9 @@ inline int32_t Create(CInstance* self, CInstance* other, double x, double y, dou
 inline bool Exists(CInstance* self, CInstance* other, double id) {
     return script::Truth(script::BuiltinReal(self, other, game::builtin::instance_exists, id));
 }
+// An instance of that id that still exists: an object index (below the first
+// instance id) names none, however many instances it has.
+inline bool Live(CInstance* self, CInstance* other, double id) { return id >= 100000 && Exists(self, other, id); }
 inline void Destroy(CInstance* self, CInstance* other) {
     script::Value r;
     script::Builtin(self, other, r, game::builtin::instance_destroy);

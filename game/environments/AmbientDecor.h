@@ -1,6 +1,6 @@
-// What the red forest's and the lake's living decor share: the engine's random
-// numbers and the instance built-ins in one line each, for scripts that step
-// every frame in numbers.
+// What the red forest's and the lake's living decor share: their objects, and
+// the engine's random numbers and instance built-ins in one line each, for
+// scripts that step every frame in numbers.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/effects/EffectCommon.h"
 
 namespace ambient_decor {
 
@@ -16,28 +17,17 @@ constexpr int32_t kFlakes = 202;       // o_driedoutlake_flakes
 constexpr int32_t kFlake = 203;        // o_driedoutlake_flake
 constexpr int32_t kSmallFlake = 204;   // o_driedoutlake_small_flake
 
-inline double Irandom(CInstance* self, CInstance* other, double n) {
-    return script::BuiltinReal(self, other, game::builtin::irandom, n);
-}
-inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, game::builtin::irandom_range, a, b);
-}
-inline double RandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, game::builtin::random_range, a, b);
-}
+// The random numbers, making, destroying and the parent's event: the
+// effects' own one-line calls.
+using effect_common::Create;
+using effect_common::Destroy;
+using effect_common::Inherited;
+using effect_common::Irandom;
+using effect_common::IrandomRange;
+using effect_common::RandomRange;
+
 inline double Round(CInstance* self, CInstance* other, double v) {
     return script::BuiltinReal(self, other, game::builtin::round, v);
-}
-inline double Create(CInstance* self, CInstance* other, double x, double y, double depth, int32_t object) {
-    return script::BuiltinReal(self, other, game::builtin::instance_create_depth, x, y, depth, object);
-}
-inline void Destroy(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::instance_destroy);
-}
-inline void Inherited(CInstance* self, CInstance* other) {
-    script::Value r;
-    script::Builtin(self, other, r, game::builtin::event_inherited);
 }
 
 }  // namespace ambient_decor

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/effects/EffectCommon.h"
 
 namespace breakable {
 
@@ -36,9 +37,7 @@ struct Kind {
     bool typedParts;              // each piece learns which of the three sprites it came from
 };
 
-inline bool Live(CInstance* self, CInstance* other, double id) {
-    return id >= kFirstId && script::Truth(script::BuiltinReal(self, other, game::builtin::instance_exists, id));
-}
+using effect_common::Live;
 
 // The controller's state, or -1 without a controller (then neither running nor loading).
 inline double ControllerState(CInstance* self, CInstance* other) {

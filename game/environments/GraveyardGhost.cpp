@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/common/GameScript.h"
+#include "game/effects/EffectCommon.h"
 
 namespace graveyard_ghost {
 
@@ -18,7 +19,6 @@ constexpr int32_t kEnemy = 652;        // o_Enemy
 constexpr int32_t kEnemyStatic = 656;  // o_EnemyStatic
 constexpr int32_t kPlayer = 432;       // o_Player
 constexpr int32_t kLevelObject = 403;  // o_LevelObject, the walls and blocks
-constexpr double kFirstInstanceId = 100000;
 constexpr double kRising = 124, kStriking = 125, kSinking = 126, kHovering = 127;
 constexpr double kShowSprite = 3357;
 constexpr double kStrikeSound = 3, kAppearSounds[2] = {4, 5}, kSoundPriority = 15;
@@ -28,9 +28,7 @@ constexpr double kPlayerReach = 30;  // a player further off at the strike's end
 constexpr double kKnock = 2.5, kKnockFade = 0.1;
 constexpr double kNoTarget = -1, kFarAway = 999;
 
-inline bool Alive(CInstance* self, CInstance* other, double id) {
-    return Ge(id, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));
-}
+inline bool Alive(CInstance* self, CInstance* other, double id) { return effect_common::Live(self, other, id); }
 
 inline void ShadowTakesAlpha(CInstance* self) {
     SetOf(int32_t(Get(self, var::shadow)), var::image_alpha, Get(self, var::image_alpha));

@@ -8,6 +8,7 @@
 
 #include "engine/object/Instance.h"
 #include "game/common/GameScript.h"
+#include "game/effects/EffectCommon.h"
 
 namespace graveyard_statue {
 
@@ -27,9 +28,7 @@ constexpr double kCooldownSeconds = 8;
 // One full turn round the statue's cell: past that every neighbour is blocked.
 constexpr int32_t kCellTries = 8;
 
-inline bool Alive(CInstance* self, CInstance* other, double id) {
-    return Ge(id, kFirstInstanceId) && Truth(BuiltinReal(self, other, builtin::instance_exists, id));
-}
+inline bool Alive(CInstance* self, CInstance* other, double id) { return effect_common::Live(self, other, id); }
 
 // The level generator, or null when the level has none.
 inline CInstance* Generator(CInstance* self, CInstance* other) {

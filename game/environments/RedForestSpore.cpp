@@ -70,7 +70,7 @@ ScriptValue* tsl_Script_RedForestSporeDestroy(CInstance* self, CInstance* other,
     frame.Line(2);
     // Only an instance: a shadow id never set must not take a whole object.
     const double shadow = Get(self, var::spore_shadow_id);
-    if (shadow >= kFirstInstanceId && Exists(self, other, shadow))
+    if (Live(self, other, shadow))
         Builtin(self, other, r, builtin::instance_destroy, shadow);
     frame.Line(3);
     if (Eq(state, kLoadingState)) return result;

@@ -31,7 +31,7 @@ struct Source {
 inline Source SourceOf(CInstance* self, CInstance* other) {
     Source s;
     const double owner = Get(self, var::owner);
-    if (owner >= kFirstInstanceId && Exists(self, other, owner)) s.owner = owner;
+    if (Live(self, other, owner)) s.owner = owner;
     s.forPlayer = s.owner >= 0 ? s.owner : double(self->id);
     return s;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/common/GameScript.h"
+#include "game/effects/EffectCommon.h"
 
 namespace swamp_butterfly {
 
@@ -17,9 +18,7 @@ constexpr double kLastFrame = 3;
 constexpr double kSpeed = 0.3;
 constexpr double kMinTurn = 0.15, kMaxTurn = 0.3;
 
-inline double IrandomRange(CInstance* self, CInstance* other, double a, double b) {
-    return script::BuiltinReal(self, other, builtin::irandom_range, a, b);
-}
+using effect_common::IrandomRange;
 
 // A fresh point inside the field, and the heading towards it.
 inline void Aim(CInstance* self, CInstance* other, double x, double y) {
