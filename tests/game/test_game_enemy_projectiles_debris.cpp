@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/datafile/ObjectDef.h"
+#include "tests/game/ObjectEventsSupport.h"
 #include "tests/game/StaticEnemySupport.h"
 
 namespace enemy_projectiles_debris {
@@ -512,26 +513,7 @@ const std::vector<Binding>& Bindings() {
     return bindings;
 }
 
-// The events in the order the lines name them.
-inline int32_t EventRank(int32_t type) {
-    switch (type) {
-        case 14: return 0;  // pre-create
-        case 0: return 1;   // Create
-        case 3: return 2;   // Step
-        case 2: return 3;   // Alarm
-        case 8: return 4;   // Draw
-        case 1: return 5;   // Destroy
-        case 7: return 6;   // Other (animation end)
-        default: return 7 + type;
-    }
-}
-inline std::string EventName(int32_t type, int32_t number) {
-    static const std::map<int32_t, const char*> names = {{14, "PreCreate"}, {0, "Create"}, {3, "Step"},  {2, "Alarm"},
-                                                         {8, "Draw"},       {1, "Destroy"}, {7, "Other"}};
-    const auto it = names.find(type);
-    const std::string kind = it == names.end() ? "Event" + std::to_string(type) : std::string(it->second);
-    return kind + "_" + std::to_string(number);
-}
+using objectevents::EventName;
 
 // A line per object as the binding test writes it: its own events in order,
 // each with the script it ran (the pre-create with none).
@@ -611,18 +593,7 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
                 run.harness.Report(std::string(b->object) + ": no such object");
                 continue;
             }
-            struct Own {
-                int32_t type, number, code;
-            };
-            std::vector<Own> own;
-            int cursor = 0;
-            int32_t type = 0, number = 0;
-            ObjectEvent* event = nullptr;
-            while (def->Events().Next(cursor, &type, &number, &event))
-                if (event && event->definingObject == index) own.push_back({type, number, event->codeIndex});
-            std::sort(own.begin(), own.end(), [](const Own& a, const Own& z) {
-                return std::make_pair(EventRank(a.type), a.number) < std::make_pair(EventRank(z.type), z.number);
-            });
+            const std::vector<objectevents::OwnEvent> own = objectevents::OwnEvents(def, index);
             const std::string prefix = std::string("tsl_Object_") + b->object + "_";
             const auto ranBy = [&](const std::string& event) {
                 std::string ran;
@@ -646,7 +617,7 @@ inline std::string RunBindings(const std::vector<const Binding*>& objects) {
             const std::string made = order();
             const std::string preFirst = def->parent ? "pre-create, parent's pre-create" : "pre-create";
             if (made.rfind(preFirst, 0) != 0) notes += " (made: " + made + ")";
-            for (const Own& e : own) {
+            for (const objectevents::OwnEvent& e : own) {
                 const std::string name = EventName(e.type, e.number);
                 line += " " + name;
                 if (rowName(e.code) != prefix + name) notes += " (" + name + " row " + rowName(e.code) + ")";

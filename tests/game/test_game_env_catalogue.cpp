@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/datafile/ObjectDef.h"
+#include "tests/game/ObjectEventsSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace env_catalogue {
@@ -198,31 +199,7 @@ const std::map<std::string, Events>& OwnEvents() {
     return events;
 }
 
-// Event kinds by the engine's numbers, in the order a line names them.
-inline int32_t EventRank(int32_t type) {
-    switch (type) {
-        case 14: return 0;  // pre-create
-        case 0: return 1;   // Create
-        case 3: return 2;   // Step
-        case 2: return 3;   // Alarm
-        case 1: return 4;   // Destroy
-        case 7: return 5;   // Other (animation end)
-        default: return 6 + type;
-    }
-}
-inline std::string EventName(int32_t type, int32_t number) {
-    static const std::map<int32_t, const char*> names = {{14, "PreCreate"}, {0, "Create"},  {3, "Step"},
-                                                         {2, "Alarm"},      {1, "Destroy"}, {7, "Other"}};
-    const auto it = names.find(type);
-    return (it == names.end() ? "Event" + std::to_string(type) : std::string(it->second)) + "_" +
-           std::to_string(number);
-}
-inline int32_t EventType(const std::string& name) {
-    static const std::map<std::string, int32_t> types = {{"PreCreate", 14}, {"Create", 0},  {"Step", 3},
-                                                         {"Alarm", 2},      {"Destroy", 1}, {"Other", 7}};
-    const auto it = types.find(name.substr(0, name.find('_')));
-    return it == types.end() ? -1 : it->second;
-}
+using objectevents::EventName;
 
 // The line the binding run writes for an object: index, name, its parent
 // chain as the pre-create walked it, then each event with the script it ran.
@@ -308,19 +285,7 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
             std::string chain;
             for (const ObjectDef* p = def->parent; p; p = p->parent) chain += std::string(">") + p->Name();
             run.harness.Report("chain " + std::to_string(index) + " =" + chain);
-            std::vector<std::pair<int32_t, int32_t>> own;  // type, number
-            std::map<std::pair<int32_t, int32_t>, int32_t> codes;
-            int cursor = 0;
-            int32_t type = 0, number = 0;
-            ObjectEvent* event = nullptr;
-            while (def->Events().Next(cursor, &type, &number, &event))
-                if (event && event->definingObject == index) {
-                    own.emplace_back(type, number);
-                    codes[{type, number}] = event->codeIndex;
-                }
-            std::sort(own.begin(), own.end(), [](const auto& a, const auto& z) {
-                return std::make_pair(EventRank(a.first), a.second) < std::make_pair(EventRank(z.first), z.second);
-            });
+            const std::vector<objectevents::OwnEvent> own = objectevents::OwnEvents(def, index);
             const std::string prefix = std::string("tsl_Object_") + name + "_";
             const auto ranBy = [&](const std::string& event) {
                 std::string ran;
@@ -342,10 +307,10 @@ inline std::string RunGroup(const std::vector<int32_t>& group) {
                 if (caller.empty()) reached += ">" + what;
                 else break;
             std::string line = std::to_string(index) + " " + name + ":";
-            for (const auto& [t, n] : own) {
+            for (const objectevents::OwnEvent& e : own) {
+                const int32_t t = e.type, n = e.number, code = e.code;
                 const std::string event = EventName(t, n);
                 line += " " + event;
-                const int32_t code = codes[{t, n}];
                 if (rowName(code) != prefix + event) notes += " (" + event + " row " + rowName(code) + ")";
                 if (!gametest::RowHasCode(code)) notes += " (" + event + " row has no code)";
                 if (t == 14) {

@@ -1,0 +1,55 @@
+// What the event-binding tests share: the events an object of the game data
+// file has of its own (not inherited), with their code rows, in the order the
+// tests' lines name them, and each event's name as its row spells it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/datafile/ObjectDef.h"
+
+namespace objectevents {
+
+// Pre-create, Create, Step, Alarm, Draw, Destroy, Other (the animation end), then the rest.
+inline int32_t EventRank(int32_t type) {
+    switch (type) {
+        case 14: return 0;
+        case 0: return 1;
+        case 3: return 2;
+        case 2: return 3;
+        case 8: return 4;
+        case 1: return 5;
+        case 7: return 6;
+        default: return 7 + type;
+    }
+}
+// "Create_0", "Alarm_1", "Other_7": the part of the row's name after the object.
+inline std::string EventName(int32_t type, int32_t number) {
+    static const std::map<int32_t, const char*> names = {{14, "PreCreate"}, {0, "Create"}, {3, "Step"},  {2, "Alarm"},
+                                                         {8, "Draw"},       {1, "Destroy"}, {7, "Other"}};
+    const auto it = names.find(type);
+    const std::string kind = it == names.end() ? "Event" + std::to_string(type) : std::string(it->second);
+    return kind + "_" + std::to_string(number);
+}
+
+struct OwnEvent {
+    int32_t type, number, code;
+};
+inline std::vector<OwnEvent> OwnEvents(const ObjectDef* def, int32_t index) {
+    std::vector<OwnEvent> own;
+    int cursor = 0;
+    int32_t type = 0, number = 0;
+    ObjectEvent* event = nullptr;
+    while (def->Events().Next(cursor, &type, &number, &event))
+        if (event && event->definingObject == index) own.push_back({type, number, event->codeIndex});
+    std::sort(own.begin(), own.end(), [](const OwnEvent& a, const OwnEvent& z) {
+        return std::make_pair(EventRank(a.type), a.number) < std::make_pair(EventRank(z.type), z.number);
+    });
+    return own;
+}
+
+}  // namespace objectevents
