@@ -4,10 +4,12 @@
 
 void tsl_Object_o_doors_glow_top_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_doors_glow_top_Draw_0");
+    frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorDraw);
 }
 
 void tsl_Object_o_doors_glow_bottom_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_doors_glow_bottom_Draw_0");
+    frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorDraw);
 }

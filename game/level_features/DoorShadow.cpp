@@ -3,5 +3,6 @@
 
 void tsl_Object_o_door_shadow_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_door_shadow_Create_0");
+    frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorShadowCreate);
 }

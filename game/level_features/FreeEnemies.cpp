@@ -63,11 +63,13 @@ ScriptValue* tsl_Script_FreeEnemiesAlarm0(CInstance* self, CInstance* other, Scr
 
 void tsl_Object_o_free_enemies_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_free_enemies_Create_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::FreeEnemiesCreate);
 }
 void tsl_Object_o_free_enemies_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_free_enemies_Alarm_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::FreeEnemiesAlarm0);
 }

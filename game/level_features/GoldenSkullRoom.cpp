@@ -97,21 +97,25 @@ ScriptValue* tsl_Script_GoldenSkullWall(CInstance* self, CInstance* other, Scrip
 
 void tsl_Object_o_goldenskull_center_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_goldenskull_center_Create_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::GoldenSkullCenterCreate);
 }
 void tsl_Object_o_goldenskull_wall_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_goldenskull_wall_Create_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::GoldenSkullWallCreate);
 }
 void tsl_Object_o_goldenskull_wall_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_goldenskull_wall_Step_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::GoldenSkullWall);
 }
 void tsl_Object_o_goldenskull_wall_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_goldenskull_wall_Other_7");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::AnimationEnd);
 }

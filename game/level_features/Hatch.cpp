@@ -284,36 +284,43 @@ ScriptValue* tsl_Script_HatchLightDraw(CInstance* self, CInstance* other, Script
 
 void tsl_Object_o_hatch_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_Create_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchCreate);
 }
 void tsl_Object_o_hatch_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_Step_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchStep);
 }
 void tsl_Object_o_hatch_Alarm_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_Alarm_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchAlarm0);
 }
 void tsl_Object_o_hatch_Alarm_1(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_Alarm_1");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchAlarm1);
 }
 void tsl_Object_o_hatch_Alarm_2(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_Alarm_2");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchAlarm2);
 }
 void tsl_Object_o_hatch_Other_7(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_Other_7");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchEnd);
 }
 void tsl_Object_o_hatch_light_Draw_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_hatch_light_Draw_0");
+    frame.Line(2);
     script::Value r;
     script::Script(self, other, r, game::row::HatchLightDraw);
 }

@@ -3,10 +3,12 @@
 
 void tsl_Object_o_doors_hidden_rock_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_doors_hidden_rock_Create_0");
+    frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorsHiddenRockCreate);
 }
 
 void tsl_Object_o_doors_hidden_rock_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_doors_hidden_rock_Step_0");
+    frame.Line(2);
     script::ScriptReal(self, other, game::row::DoorsHiddenRock);
 }

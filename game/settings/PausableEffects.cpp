@@ -428,22 +428,6 @@ void tsl_Object_o_dart_bullet_hit_wall_Step_0(CInstance* self, CInstance* other)
     script::Frame frame("tsl_Object_o_dart_bullet_hit_wall_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
-void tsl_Object_o_doors_glow_bottom_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_glow_bottom_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_doors_glow_bottom_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_glow_bottom_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_doors_glow_top_Create_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_glow_top_Create_0");
-    script::ScriptReal(self, other, game::row::PauseCreate);
-}
-void tsl_Object_o_doors_glow_top_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_doors_glow_top_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
 void tsl_Object_o_dungeon_boss_splash_Create_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_dungeon_boss_splash_Create_0");
     script::ScriptReal(self, other, game::row::PauseCreate);
@@ -742,14 +726,6 @@ void tsl_Object_o_enemy_mumble_bubble_Step_0(CInstance* self, CInstance* other) 
 }
 void tsl_Object_o_explosion_fire_Step_0(CInstance* self, CInstance* other) {
     script::Frame frame("tsl_Object_o_explosion_fire_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_free_enemies_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_free_enemies_Step_0");
-    script::ScriptReal(self, other, game::row::PauseStep);
-}
-void tsl_Object_o_hidden_door_spark_Step_0(CInstance* self, CInstance* other) {
-    script::Frame frame("tsl_Object_o_hidden_door_spark_Step_0");
     script::ScriptReal(self, other, game::row::PauseStep);
 }
 void tsl_Object_o_hoax_tongue_Step_0(CInstance* self, CInstance* other) {
