@@ -1,2 +1,394 @@
-// placeholder
+// The item machines and the payments put into them, in a running level: the
+// payment's hop to the slot, the swallow, the chimney, and the seeded
+// payouts with their pity counts, at both frame rates and through a pause.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/object/Instance.h"
+#include "tests/game/RunStateSupport.h"
+
+namespace props_machine {
+
+namespace var = game::var;
+namespace builtin = game::builtin;
+using controllerstep::Lines;
+using controllerstep::Num;
+using script::Get;
+using script::GetGlobal;
+using script::GetOf;
+using script::Set;
+using script::SetGlobal;
+
+constexpr int32_t kCollider = 654;  // o_machine_collider
+constexpr int32_t kOutline = 655;   // o_machine_outline
+constexpr int32_t kShadow = 657;    // o_machine_shadow
+constexpr int32_t kMachine = 805;   // o_machine
+constexpr int32_t kItem = 808;      // o_machine_item
+constexpr int32_t kKey = 649;       // o_key
+constexpr int32_t kCoin = 780;      // o_coin
+constexpr int32_t kHearth = 782;    // o_hearth
+constexpr int32_t kPrize = 785;     // o_item
+constexpr int32_t kSmoke = 830;     // o_smoke
+
+inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
+inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-4; }
+// Positions and scales are kept in single precision: a step's sums drift a little.
+inline bool Close(double a, double b) { return std::fabs(a - b) < 2e-3; }
+inline std::string Round(double d) { return Num(std::round(d * 1e4) / 1e4); }
+
+// A machine as the layouts place one: its kind handed over in temp_var, depth -y.
+inline CInstance* MakeMachine(CInstance* by, double kind, double x, double y) {
+    SetGlobal(var::temp_var, kind);
+    return Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, kMachine));
+}
+
+// Where each kind's payment lands, relative to the machine.
+inline double SlotDx(double kind) { return Near(kind, 1) ? -15 : (Near(kind, 2) ? -10 : -6); }
+inline double SlotDy(double kind) { return Near(kind, 1) ? 2 : 4; }
+
+// A payment as the player's use of a machine makes it: at the player's
+// place and depth, then told its slot, kind and machine.
+inline CInstance* MakePayment(CInstance* by, CInstance* machine, double x, double y) {
+    CInstance* i = Find(script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, -y, kItem));
+    if (!i || !machine) return i;
+    const double kind = Get(machine, var::machine);
+    Set(machine, var::interactible, 0);
+    Set(i, var::dest_x, Get(machine, var::x) + SlotDx(kind));
+    Set(i, var::dest_y, Get(machine, var::y) + SlotDy(kind));
+    Set(i, var::machine, kind);
+    Set(i, var::machine_id, machine->id);
+    return i;
+}
+
+// One run's timing: its frame-time factor and the frames it holds paused.
+struct Timeline {
+    const char* name;
+    double dtr;
+    int32_t pauseFrom, pauseTo;  // paused in frames [from, to); none when equal
+    int32_t frames;
+};
+
+constexpr Timeline kTimelines[] = {
+    {"dtr 1", 1, 0, 0, 92},
+    {"dtr 2", 2, 0, 0, 50},
+    {"paused in flight", 1, 20, 26, 98},
+    {"paused in swallow", 1, 62, 68, 98},
+};
+
+// ---------------------------------------------------------------------------
+// The payment's hop and the swallow
+
+// A payment's flight: from where, to which machine kind.
+struct Flight {
+    const char* name;
+    double kind;
+    double fromDx, fromDy;  // the start, relative to the slot
+};
+constexpr Flight kFlights[] = {
+    {"coin, from above left", 0, -60, -20},
+    {"health, straight above", 1, 2, -30},
+    {"key, from below right", 2, 50, 30},
+    // Falls long enough to reach the slot's x first.
+    {"coin, from high above right", 7, 40, -150},
+};
+constexpr int32_t kFlightCount = int32_t(std::size(kFlights));
+inline double MachineX(int32_t i) { return 60 + 110 * i; }
+constexpr double kMachineY = 200;
+
+// What the test saw of one machine and its payment, frame by frame.
+struct Track {
+    CInstance* machine = nullptr;
+    double item = -4;
+    double startX = 0, startY = 0, slotX = 0, slotY = 0;
+    std::vector<double> x, y, xs, ys;   // the payment after each frame (x empty once gone)
+    int32_t setUp = -1, arrivedX = -1, atSlot = -1, gone = -1;
+    double spdY = 0, dropMp = 0, destX = 0, spdX = 0;
+    int32_t moves = 0;  // unpaused steps since the set-up
+    bool xOff = false, pastSlot = false, stretchOff = false, movedWhilePaused = false;
+    std::vector<int32_t> phases;         // the machine's swallow phase after each frame
+    std::vector<double> mxs, mys;        // its scales
+    bool shadowOff = false, changedWhilePaused = false;
+    double yAfterStretch = -1, yAfterSquash = -1, maxX = 0, minX = 9;
+    std::string landing;                 // "sound priority shake"
+    int32_t swallowStart = -1, done = -1;  // the frames the swallow began and ended
+    double usedAfter = -1, interactibleAfter = -1;
+    std::string payout;                  // the sound after the swallow
+    // The chimney: puffs seen (frame), their looks, the next wait set.
+    std::vector<int32_t> puffs;
+    std::vector<double> waits;
+    bool puffOff = false;
+    bool shakePending = false;
+};
+
+struct FlightRun : runstatetest::LevelRun {
+    Timeline t;
+    Track tracks[kFlightCount];
+    std::set<int32_t> smokesSeen;
+
+    explicit FlightRun(const Timeline& tl) : t(tl) {
+        *dtr = t.dtr;
+        if (t.dtr > 1.5) harness.SetStepTime(1000000 / 30);
+        setUp = [this](int32_t frame, CInstance* c) { Place(frame, c); };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            SetGlobal(var::paused, Paused(frame) ? 1 : 0);
+            SetGlobal(var::ss_amp, 0);
+            SetGlobal(var::ss_f, 0);
+        };
+        // After every step of the frame: the machine's end step.
+        harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
+            if (self && self->objectIndex == kMachine) LookAtMachine(self);
+        });
+        // A payment's step before it runs: what the step before it left.
+        harness.WatchEvent(game::event::o_smoke_Step_0, [this](CInstance* self, CInstance*) { LookAtSmoke(self); });
+        // The controller's shake uses the request up later in the frame: read it just before.
+        harness.WatchScript(game::row::ScreenShake, [this](CInstance*, CInstance*, int, ScriptValue**) {
+            for (Track& k : tracks) {
+                if (!k.shakePending) continue;
+                k.shakePending = false;
+                k.landing += " shake " + Num(GetGlobal(var::ss_amp)) + " " + Num(GetGlobal(var::ss_f));
+            }
+        });
+        harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            Sound(self, argc, args);
+        });
+    }
+    int32_t Frame() const { return harness.FramesStarted() - 1; }
+    bool Paused(int32_t frame) const { return frame >= t.pauseFrom && frame < t.pauseTo; }
+
+    void Place(int32_t, CInstance* c) {
+        for (int32_t i = 0; i < kFlightCount; ++i) {
+            Track& k = tracks[i];
+            k.machine = MakeMachine(c, kFlights[i].kind, MachineX(i), kMachineY);
+            if (!k.machine) continue;
+            // The first chimney puff comes soon, so that the next one falls within the run.
+            Set(k.machine, var::delta_alarm, 3, 0);
+            k.slotX = MachineX(i) + SlotDx(kFlights[i].kind);
+            k.slotY = kMachineY + SlotDy(kFlights[i].kind);
+            k.startX = k.slotX + kFlights[i].fromDx;
+            k.startY = k.slotY + kFlights[i].fromDy;
+            CInstance* item = MakePayment(c, k.machine, k.startX, k.startY);
+            k.item = item ? item->id : -4;
+        }
+    }
+
+    int32_t Case(CInstance* machine) const {
+        for (int32_t i = 0; i < kFlightCount; ++i)
+            if (tracks[i].machine == machine) return i;
+        return -1;
+    }
+
+    void LookAtMachine(CInstance* m) {
+        const int32_t i = Case(m);
+        if (i < 0) return;
+        Track& k = tracks[i];
+        const int32_t f = Frame();
+        const bool paused = Paused(f);
+        // The payment, after every step of this frame.
+        if (CInstance* item = Find(k.item); item && !(item->instanceFlags & kInstanceMarkedForDestruction)) {
+            const double x = Get(item, var::x), y = Get(item, var::y);
+            const double xs = Get(item, var::image_xscale), ys = Get(item, var::image_yscale);
+            if (paused && !k.x.empty() && (x != k.x.back() || y != k.y.back())) k.movedWhilePaused = true;
+            if (paused && !k.xs.empty() && xs != k.xs.back()) k.movedWhilePaused = true;
+            if (k.setUp < 0 && Near(Get(item, var::first_time), 0)) {
+                k.setUp = f;
+                k.spdY = Get(item, var::spd_y);
+                k.dropMp = Get(item, var::drop_mp);
+                k.destX = Get(item, var::dest_x);
+                k.spdX = Get(item, var::spd_x);
+                if (!Near(x, k.startX) || !Near(y, k.startY)) k.movedWhilePaused = true;  // moved on its set-up
+            }
+            if (k.setUp >= 0 && k.setUp < f && !paused) ++k.moves;
+            // Sideways at a constant speed until the slot's x, then no further.
+            if (k.setUp >= 0 && k.setUp < f) {
+                const double along = k.startX + k.spdX * t.dtr * k.moves;
+                const bool beyond = k.spdX > 0 ? along > k.destX : along < k.destX;
+                if (!Close(x, beyond ? k.destX : along)) k.xOff = true;
+            }
+            if (k.setUp >= 0 && k.arrivedX < 0 && Close(x, k.destX)) k.arrivedX = f;
+            if (k.atSlot < 0 && Close(y, k.slotY)) k.atSlot = f;
+            if (Near(Get(item, var::get_up), 0) && y > k.slotY + 1e-3) k.pastSlot = true;
+            if (ys > 1.6 + 1e-4 || ys < 1 - 1e-4 || (ys > 1 + 1e-4 && !Near(xs, 2 - ys))) k.stretchOff = true;
+            k.x.push_back(x);
+            k.y.push_back(y);
+            k.xs.push_back(xs);
+        } else if (k.gone < 0) {
+            k.gone = f;
+        }
+        // The machine.
+        const int32_t phase = int32_t(Get(m, var::scale_phase));
+        const double xs = Get(m, var::image_xscale), ys = Get(m, var::image_yscale);
+        if (paused && !k.phases.empty() && (phase != k.phases.back() || xs != k.mxs.back() || ys != k.mys.back()))
+            k.changedWhilePaused = true;
+        if (phase != 0 && k.swallowStart < 0) k.swallowStart = f;
+        if (!k.phases.empty() && k.phases.back() == 1 && phase == 2) k.yAfterStretch = ys;
+        if (!k.phases.empty() && k.phases.back() == 2 && phase == 3) k.yAfterSquash = ys;
+        if (!k.phases.empty() && k.phases.back() == 3 && phase == 0) {
+            k.done = f;
+            k.usedAfter = Get(m, var::used_times);
+            k.interactibleAfter = Get(m, var::interactible);
+        }
+        k.maxX = std::max(k.maxX, xs);
+        k.minX = std::min(k.minX, xs);
+        CInstance* shadow = Find(Get(m, var::shadow));
+        if (!shadow || !Near(Get(shadow, var::image_xscale), xs) || !Near(Get(shadow, var::image_yscale), ys))
+            k.shadowOff = true;
+        k.phases.push_back(phase);
+        k.mxs.push_back(xs);
+        k.mys.push_back(ys);
+    }
+
+    // A puff before its first step: where and how the machine made it.
+    void LookAtSmoke(CInstance* s) {
+        if (!s || !smokesSeen.insert(s->id).second) return;
+        for (Track& k : tracks) {
+            if (!k.machine) continue;
+            const double sx = Get(k.machine, var::smoke_x), sy = Get(k.machine, var::smoke_y);
+            if (!Near(Get(s, var::x), sx) || !Near(Get(s, var::y), sy)) continue;
+            // Made in this frame's step or the last one's (a puff made after
+            // the smokes' turn steps first in the next frame).
+            k.puffs.push_back(Frame());
+            k.waits.push_back(Get(k.machine, var::delta_alarm, 0));
+            const double dir = Get(s, var::smoke_dir), spd = Get(s, var::smoke_spd);
+            const double rot = Get(s, var::smoke_rotation);
+            const double depth = Get(k.machine, var::depth) + Get(k.machine, var::smoke_depth);
+            if (dir < 45 || dir > 60 || dir != std::floor(dir) || spd < 0.3 || spd > 0.45 || rot > -1.5 || rot < -2.5 ||
+                !Near(Get(s, var::smoke_s_spd), 0.015) || !Near(Get(s, var::depth), depth))
+                k.puffOff = true;
+        }
+    }
+
+    void Sound(CInstance* self, int argc, ScriptValue** args) {
+        if (!self || argc < 4) return;
+        const std::string text = Num(ScriptValue_ToReal(*args[0])) + " " + Num(ScriptValue_ToReal(*args[1])) + " " +
+                                 Num(ScriptValue_ToReal(*args[2])) + " " + Num(ScriptValue_ToReal(*args[3]));
+        for (Track& k : tracks) {
+            if (self->objectIndex == kItem && Near(self->id, k.item)) {
+                k.landing = text;
+                k.shakePending = true;
+            }
+            if (self == k.machine) k.payout = text;
+        }
+    }
+
+    // The shake is read at the machine's end step of the landing frame.
+    void Report() {
+        for (int32_t i = 0; i < kFlightCount; ++i) {
+            const Track& k = tracks[i];
+            const std::string p = std::string(kFlights[i].name) + ": ";
+            harness.Report(p + "set up = " + Num(k.setUp));
+            harness.Report(p + "across = " + Num(k.arrivedX < 0 ? -1 : k.arrivedX - k.setUp));
+            harness.Report(p + "speed x = " + Num(k.spdX * 50 - (k.destX - k.startX)) + " off " + Num(k.xOff));
+            harness.Report(p + "dest x = " + Num(k.destX - k.slotX));
+            harness.Report(p + "throw = " + Num(k.spdY) + " " + Num(k.dropMp));
+            harness.Report(p + "lands after slot = " + Num(k.gone - k.atSlot));
+            harness.Report(p + "landing = " + k.landing);
+            harness.Report(p + "past slot, stretch off, moved paused = " + Num(k.pastSlot) + " " +
+                           Num(k.stretchOff) + " " + Num(k.movedWhilePaused));
+            harness.Report(p + "swallow start = " + Num(k.swallowStart - k.gone));
+            int32_t n[4] = {};
+            for (int32_t ph : k.phases) ++n[ph & 3];
+            harness.Report(p + "phase frames = " + Num(n[1]) + " " + Num(n[2]) + " " + Num(n[3]));
+            harness.Report(p + "scales = " + Round(k.maxX) + " " + Round(k.minX) + " " + Round(k.yAfterStretch) + " " +
+                           Round(k.yAfterSquash) + " " + Round(k.mxs.empty() ? -1 : k.mxs.back()) + " " +
+                           Round(k.mys.empty() ? -1 : k.mys.back()));
+            harness.Report(p + "shadow off, changed paused = " + Num(k.shadowOff) + " " + Num(k.changedWhilePaused));
+            harness.Report(p + "after = " + Num(k.usedAfter) + " " + Num(k.interactibleAfter) + " " +
+                           Num(k.done >= 0 ? 1 : 0));
+            harness.Report(p + "payout sound = " + k.payout.substr(0, k.payout.find(' ')));
+            // Each puff sets the next wait to 0.5 to 2 s; the next puff comes that
+            // wait later (give or take the frame the smoke's own step falls in),
+            // paused frames not counted.
+            std::string waits;
+            for (size_t w = 0; w < k.waits.size(); ++w) {
+                if (k.waits[w] < 30 || k.waits[w] > 120 || k.waits[w] != std::floor(k.waits[w]))
+                    waits += " wait " + Num(k.waits[w]);
+                if (w + 1 >= k.puffs.size()) continue;
+                int32_t gap = k.puffs[w + 1] - k.puffs[w];
+                for (int32_t f = k.puffs[w]; f < k.puffs[w + 1]; ++f) gap -= Paused(f) ? 1 : 0;
+                const double expected = std::ceil(k.waits[w] / t.dtr - 1e-9);
+                if (std::abs(gap - expected) > 1) waits += " gap " + Num(gap) + "/" + Num(expected);
+            }
+            harness.Report(p + "first puff = " + Num(k.puffs.empty() ? -1 : k.puffs[0] - enterFrame));
+            harness.Report(p + "puffs off = " + Num(k.puffOff) + waits);
+        }
+    }
+};
+
+// Frames a phase of the swallow needs at a frame-time factor: steps of
+// `step` from `from` until the next one would reach `to`, plus the cut one.
+inline int32_t PhaseFrames(double from, double to, double step, double d) {
+    int32_t n = 1;
+    double s = from;
+    while (std::fabs(to - (s + step * d)) > 1e-5 && (step > 0 ? s + step * d < to : s + step * d > to)) {
+        s += step * d;
+        ++n;
+    }
+    return n;
+}
+
+TEST(PropsMachine, PaymentHopsToTheSlotAndTheMachineSwallowsIt) {
+    for (const Timeline& t : kTimelines) {
+        SCOPED_TRACE(t.name);
+        FlightRun run(t);
+        run.afterStep = [&run, &t](int32_t frame, CInstance*) {
+            if (frame == t.frames - 1) run.Report();
+        };
+        auto lines = Lines(run.Run(t.frames));
+        const bool paused = t.pauseTo > t.pauseFrom;
+        const int32_t p1 = PhaseFrames(1, 1.4, 0.037, t.dtr), p2 = PhaseFrames(1.4, 0.85, -0.074, t.dtr);
+        const int32_t p3 = PhaseFrames(0.85, 1, 0.106, t.dtr);
+        const char* sounds[] = {"395 15 0 -1", "396 15 0 -1", "397 15 0 -1", "395 15 0 -1"};
+        for (int32_t i = 0; i < kFlightCount; ++i) {
+            const std::string p = std::string(kFlights[i].name) + ": ";
+            SCOPED_TRACE(p);
+            // The first step only sets the flight up, on the level's first frame.
+            EXPECT_EQ(lines[p + "set up"], Num(run.enterFrame));
+            // 50 steps across at dtr 1, half as many at dtr 2, then no further;
+            // a pause on the way adds its frames.
+            EXPECT_EQ(lines[p + "speed x"], "0 off 0");
+            if (i == 3) {
+                EXPECT_EQ(lines[p + "across"],
+                          Num(std::lround(50 / t.dtr) + (paused && t.pauseFrom < 60 ? t.pauseTo - t.pauseFrom : 0)));
+            }
+            // Straight above the slot: 4 px further right.
+            EXPECT_EQ(lines[p + "dest x"], Num(i == 1 ? 4 : 0));
+            // From below: a stronger throw, a gentler fall.
+            EXPECT_EQ(lines[p + "throw"], i == 2 ? Num(3 + 30 * 0.2) + " 1.13" : "3 1.2");
+            // It stops on the slot and lands on the next step, with the kind's
+            // sound and a small shake.
+            EXPECT_EQ(lines[p + "lands after slot"], "1");
+            EXPECT_EQ(lines[p + "landing"], std::string(sounds[i]) + " shake 2 0.2");
+            EXPECT_EQ(lines[p + "past slot, stretch off, moved paused"], "0 0 0");
+            // The landing starts the swallow in its own frame.
+            EXPECT_EQ(lines[p + "swallow start"], "0");
+            if (!paused) {
+                EXPECT_EQ(lines[p + "phase frames"], Num(p1) + " " + Num(p2) + " " + Num(p3));
+            }
+            // The y-scale is cut by the fraction of the x-scale's last step, so
+            // the phases end on the same scales at any frame rate.
+            EXPECT_EQ(lines[p + "scales"], Round(1.4) + " " + Round(0.85) + " " + Round(1 - 0.4 * 0.03 / 0.037) + " " +
+                                               Round(1 - 0.4 * 0.03 / 0.037 + 0.55 * 0.07 / 0.074) + " 1 1");
+            EXPECT_EQ(lines[p + "shadow off, changed paused"], "0 0");
+            // Ready again; the key machine pays every time and never resets its
+            // count, the others reset it with a prize or keep the 1 with a miss.
+            const std::string sound = lines[p + "payout sound"];
+            EXPECT_TRUE(sound == "393" || sound == "394") << sound;
+            if (i == 2) {
+                EXPECT_EQ(sound, "394");
+            }
+            EXPECT_EQ(lines[p + "after"], std::string(i != 2 && sound == "394" ? "0" : "1") + " 1 1");
+            // The first puff comes when the wait set for it (3) runs out at an end
+            // step: the next step makes it, and it is seen at its own first step.
+            EXPECT_EQ(lines[p + "first puff"], Num(std::ceil(3 / t.dtr) + 1));
+            EXPECT_EQ(lines[p + "puffs off"], "0");
+        }
+    }
+}
+
+}  // namespace props_machine
