@@ -3,7 +3,9 @@
 // payouts with their pity counts, at both frame rates and through a pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -387,6 +389,277 @@ TEST(PropsMachine, PaymentHopsToTheSlotAndTheMachineSwallowsIt) {
             // step: the next step makes it, and it is seen at its own first step.
             EXPECT_EQ(lines[p + "first puff"], Num(std::ceil(3 / t.dtr) + 1));
             EXPECT_EQ(lines[p + "puffs off"], "0");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Seeded payouts and the pity counts
+
+// A machine of a kind in a level of a run; some start with misses behind them.
+struct PayCase {
+    const char* name;
+    double kind;
+    double loop, world, level;
+    double used = 0;  // uses since the last prize when the run starts
+};
+constexpr PayCase kPayCases[] = {
+    {"coin", 0, 1, 0, 2},   {"health", 1, 1, 0, 2},    {"key", 2, 1, 0, 2},
+    {"coin b", 0, 2, 3, 4}, {"health b", 1, 2, 3, 4},  {"key b", 2, 2, 3, 4},
+    {"other kind", 5, 3, 1, 1},
+    // The fifth use after a prize pays at the coin machine, the fourth at the health machine.
+    {"coin after 4 misses", 0, 3, 1, 1, 4}, {"health after 3 misses", 1, 3, 1, 1, 3},
+    {"coin after 3 misses", 0, 4, 2, 3, 3}, {"health after 2 misses", 1, 4, 2, 3, 2},
+};
+constexpr int32_t kPayCount = int32_t(std::size(kPayCases));
+constexpr int32_t kUses = 24;
+constexpr int32_t kSpecialFrom = 12;  // uses from here on are made in run 3 with challenge 1
+
+struct PayTimeline {
+    const char* name;
+    double dtr;
+    int32_t pauseFrom, pauseTo;
+};
+constexpr PayTimeline kPayTimelines[] = {{"dtr 1", 1, 0, 0}, {"dtr 2", 2, 0, 0}, {"paused", 1, 9, 13}};
+
+struct PayTrack {
+    CInstance* machine = nullptr;
+    CInstance* twin = nullptr;  // seeded as the machine is: the test's own draws
+    double used = 0;            // the test's count of uses since a prize
+    size_t mark = 0;            // the made-instances record at the machine's step
+    std::string seen, model;
+    bool throwOff = false, puffOff = false, pausedPay = false;
+    int32_t pays = 0;
+};
+
+struct PayRun : runstatetest::LevelRun {
+    PayTimeline t;
+    PayTrack tracks[kPayCount];
+    int32_t uses = 0;  // unpaused frames so far, a use in each
+
+    explicit PayRun(const PayTimeline& tl) : t(tl) {
+        *dtr = t.dtr;
+        if (t.dtr > 1.5) harness.SetStepTime(1000000 / 30);
+        setUp = [this](int32_t, CInstance* c) { Place(c); };
+        beforeStep = [this](int32_t frame, CInstance*) {
+            const bool paused = frame >= t.pauseFrom && frame < t.pauseTo;
+            SetGlobal(var::paused, paused ? 1 : 0);
+            const bool special = uses >= kSpecialFrom;
+            SetGlobal(var::run, special ? 3 : 0);
+            SetGlobal(var::challenge, special ? 1 : 0);
+            // A payment has just landed and the swallow is on its last step:
+            // each unpaused step pays out once.
+            if (uses >= kUses) return;
+            for (PayTrack& k : tracks) {
+                if (!k.machine) continue;
+                Set(k.machine, var::scale_phase, 3);
+                Set(k.machine, var::image_xscale, 1);
+                Set(k.machine, var::image_yscale, 1);
+            }
+            if (paused) return;
+            for (int32_t i = 0; i < kPayCount; ++i) Model(i, special);
+            ++uses;
+        };
+        harness.WatchEvent(game::event::o_machine_Step_0, [this](CInstance* self, CInstance*) {
+            for (PayTrack& k : tracks)
+                if (k.machine == self) k.mark = harness.created.size();
+        });
+        harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (self && argc > 0) Paid(self, ScriptValue_ToReal(*args[0]));
+        });
+    }
+
+    void Place(CInstance* c) {
+        for (int32_t i = 0; i < kPayCount; ++i) {
+            const PayCase& pc = kPayCases[i];
+            PayTrack& k = tracks[i];
+            SetGlobal(var::loop_number, pc.loop);
+            SetGlobal(var::world_number, pc.world);
+            SetGlobal(var::level_number, pc.level);
+            k.machine = MakeMachine(c, pc.kind, 40 + 36 * i, 60 + 16 * (i % 2));
+            k.twin = MakeMachine(c, 0, 2000 + 40 * i, 2000);
+            for (CInstance* m : {k.machine, k.twin}) {
+                // No chimney puff during the run.
+                if (m) Set(m, var::delta_alarm, 100000, 0);
+            }
+            if (k.machine) Set(k.machine, var::used_times, pc.used);
+            k.used = pc.used;
+        }
+    }
+
+    double Draw(PayTrack& k) { return script::ScriptReal(k.twin, k.twin, game::row::irand, 99); }
+
+    // What the machine should do with this use, drawn from the twin's stream.
+    void Model(int32_t i, bool special) {
+        PayTrack& k = tracks[i];
+        if (!k.machine || !k.twin) return;
+        const double kind = kPayCases[i].kind;
+        k.used += 1;
+        std::string out;
+        if (kind == 1) {
+            const double win = special ? 15 : 40, item = special ? 100 : 5;
+            if (Draw(k) >= win && k.used <= 3) {
+                out = "miss";
+            } else {
+                out = Draw(k) < item ? "item" : "artefact";
+                k.used = 0;
+            }
+        } else if (kind == 2) {
+            if (Draw(k) < 95) {
+                if (Draw(k) < 33) {
+                    out = "heart";
+                } else {
+                    double n = script::ScriptReal(k.twin, k.twin, game::row::irand_range, 3, 5);
+                    if (Draw(k) < 5) n *= 3;
+                    out = Num(n) + " coins";
+                }
+            } else {
+                out = "1 coins";
+            }
+        } else {
+            if (Draw(k) >= 33 && k.used <= 4) {
+                out = "miss";
+            } else {
+                out = Draw(k) < 10 ? "key" : "heart";
+                k.used = 0;
+            }
+        }
+        k.model += (k.model.empty() ? "" : ",") + out;
+    }
+
+    // The machine's sound ends its payout: what came out since its step began.
+    void Paid(CInstance* m, double sound) {
+        for (int32_t i = 0; i < kPayCount; ++i) {
+            PayTrack& k = tracks[i];
+            if (k.machine != m) continue;
+            if (script::Paused()) k.pausedPay = true;
+            const double mx = Get(m, var::x), my = Get(m, var::y), depth = Get(m, var::depth);
+            int32_t puffs = 0, coins = 0, keys = 0, hearts = 0, prizes = 0;
+            for (size_t r = k.mark; r < harness.created.size(); ++r) {
+                CInstance* p = Find(harness.created[r].id);
+                if (!p) continue;
+                const int32_t object = harness.created[r].object;
+                if (object == kSmoke) {
+                    ++puffs;
+                    const double dir = Get(p, var::smoke_dir), spd = Get(p, var::smoke_spd);
+                    // Both kinds that miss put the puffs in front of the machine.
+                    const double front = depth + (Near(kPayCases[i].kind, 1) ? -2 : -1);
+                    if (!Close(Get(p, var::x), mx + 20) || !Close(Get(p, var::y), my + 8) || dir < -35 || dir > 35 ||
+                        dir != std::floor(dir) || spd < 0.3 || spd > 0.7 || !Near(Get(p, var::depth), front))
+                        k.puffOff = true;
+                    continue;
+                }
+                if (object != kCoin && object != kKey && object != kHearth && object != kPrize) continue;
+                coins += object == kCoin;
+                keys += object == kKey;
+                hearts += object == kHearth;
+                prizes += object == kPrize;
+                // Thrown as loot drops throw their pickups (their own creation sets their depth).
+                const double spd = Get(p, var::spd), dir = Get(p, var::dir), dir2 = Get(p, var::dir2);
+                if (!Close(Get(p, var::x), mx + 27) || !Close(Get(p, var::y), my + 13) ||
+                    !Near(Get(p, var::kick_off), 1) || spd < 1.5 || spd > 3 ||
+                    dir < 310 || dir > 345 || dir != std::floor(dir) || dir2 < 310 || dir2 > 345 ||
+                    dir2 != std::floor(dir2))
+                    k.throwOff = true;
+            }
+            std::string out;
+            if (Near(sound, 393) && puffs == 3 && coins + keys + hearts + prizes == 0) out = "miss";
+            else if (Near(sound, 394) && puffs == 0 && keys + hearts + prizes + (coins > 0) == 1)
+                out = keys ? "key"
+                      : hearts ? "heart"
+                      : prizes ? (Near(GetGlobal(var::item_is), 0) ? "item" : "artefact")
+                               : Num(coins) + " coins";
+            else
+                out = "sound " + Num(sound) + " puffs " + Num(puffs) + " pickups " + Num(coins + keys + hearts + prizes);
+            k.seen += (k.seen.empty() ? "" : ",") + out;
+            ++k.pays;
+        }
+    }
+
+    void Report() {
+        for (int32_t i = 0; i < kPayCount; ++i) {
+            const PayTrack& k = tracks[i];
+            const std::string p = std::string(kPayCases[i].name) + ": ";
+            harness.Report(p + "seen = " + k.seen);
+            harness.Report(p + "model = " + k.model);
+            harness.Report(p + "off = " + Num(k.throwOff) + " " + Num(k.puffOff) + " " + Num(k.pausedPay));
+            harness.Report(p + "used = " + Num(k.machine ? Get(k.machine, var::used_times) : -1) + " " + Num(k.used));
+        }
+    }
+};
+
+inline std::vector<std::string> Split(const std::string& list) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t comma = list.find(',', from);
+        parts.push_back(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return parts;
+}
+
+TEST(PropsMachine, PayoutsFollowTheMachinesSeedAndItsPityCount) {
+    std::map<std::string, std::string> first;
+    for (const PayTimeline& t : kPayTimelines) {
+        SCOPED_TRACE(t.name);
+        PayRun run(t);
+        const int32_t frames = run.enterFrame + kUses + (t.pauseTo - t.pauseFrom) + 1;
+        run.afterStep = [&run, frames](int32_t frame, CInstance*) {
+            if (frame == frames - 1) run.Report();
+        };
+        auto lines = Lines(run.Run(frames));
+        for (int32_t i = 0; i < kPayCount; ++i) {
+            const PayCase& pc = kPayCases[i];
+            const std::string p = std::string(pc.name) + ": ";
+            SCOPED_TRACE(p);
+            const std::string seen = lines[p + "seen"];
+            // The machine's own stream decides, draw for draw as the rules say.
+            EXPECT_EQ(seen, lines[p + "model"]);
+            EXPECT_EQ(lines[p + "off"], "0 0 0");
+            // The count left matches the test's count of uses since a prize.
+            const std::string used = lines[p + "used"];
+            EXPECT_EQ(used.substr(0, used.find(' ')), used.substr(used.find(' ') + 1));
+            // A fixed seed gives the same prizes at any frame rate and through a pause.
+            if (first.count(pc.name)) {
+                EXPECT_EQ(seen, first[pc.name]);
+            } else {
+                first[pc.name] = seen;
+            }
+            const std::vector<std::string> outcomes = Split(seen);
+            EXPECT_EQ(int32_t(outcomes.size()), kUses) << seen;
+            // The pity count: never more misses in a row than the machine allows
+            // (counting those it started with); the key machine never misses.
+            const int32_t allowed = pc.kind == 2 ? 0 : (pc.kind == 1 ? 3 : 4);
+            int32_t run = int32_t(pc.used), longest = 0;
+            std::set<std::string> kinds;
+            for (const std::string& o : outcomes) {
+                run = o == "miss" ? run + 1 : 0;
+                longest = std::max(longest, run);
+                kinds.insert(o);
+            }
+            EXPECT_LE(longest, allowed) << seen;
+            if (pc.used == allowed && allowed > 0) {
+                EXPECT_NE(outcomes.front(), "miss") << seen;
+            }
+            // What each machine can give.
+            for (const std::string& o : kinds) {
+                if (pc.kind == 1) {
+                    EXPECT_TRUE(o == "miss" || o == "item" || o == "artefact") << o;
+                } else if (pc.kind == 2) {
+                    const int32_t n = std::atoi(o.c_str());
+                    EXPECT_TRUE(o == "heart" || (o.find(" coins") != std::string::npos &&
+                                                 (n == 1 || (n >= 3 && n <= 5) || (n >= 9 && n <= 15 && n % 3 == 0))))
+                        << o;
+                } else {
+                    EXPECT_TRUE(o == "miss" || o == "key" || o == "heart") << o;
+                }
+            }
+            // In run 3 with challenge 1 every win of the health machine is an item.
+            if (pc.kind == 1) {
+                for (size_t u = kSpecialFrom; u < outcomes.size(); ++u) EXPECT_NE(outcomes[u], "artefact") << seen;
+            }
         }
     }
 }
