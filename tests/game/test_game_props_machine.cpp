@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/object/Instance.h"
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace props_machine {
@@ -37,6 +38,7 @@ constexpr int32_t kCoin = 780;      // o_coin
 constexpr int32_t kHearth = 782;    // o_hearth
 constexpr int32_t kPrize = 785;     // o_item
 constexpr int32_t kSmoke = 830;     // o_smoke
+constexpr double kSingleLayout = 3; // a level of one hand-made layout
 
 inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int32_t(id)) : nullptr; }
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-4; }
@@ -662,6 +664,109 @@ TEST(PropsMachine, PayoutsFollowTheMachinesSeedAndItsPityCount) {
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// A machine of a level the real generator builds
+
+struct RealMachineRun : controllerstep::StepRun {
+    int32_t buildFrame = 3;
+    double machine = -4, item = -4;
+    int32_t landed = -1, paid = -1;
+    std::string payout;
+    RealMachineRun() {
+        harness.WatchScript(game::row::PlaySound, [this](CInstance* self, CInstance*, int argc, ScriptValue** args) {
+            if (!self || argc < 1) return;
+            const int32_t f = harness.FramesStarted() - 1;
+            if (self->objectIndex == kItem && Near(self->id, item)) landed = f;
+            if (Near(self->id, machine) && paid < 0) {
+                paid = f;
+                payout = Num(ScriptValue_ToReal(*args[0]));
+            }
+        });
+        afterStep = [this](int32_t f, CInstance* c) {
+            if (f == buildFrame) Build(c);
+            if (f == buildFrame + 80) Look();
+        };
+    }
+    void Build(CInstance* c) {
+        for (double seed = 1; seed <= 60 && machine < 0; ++seed) {
+            gentest::Sweep(c);
+            // The machines stand in the locked layouts, which wait for a player
+            // who holds coins, keys or a spare life.
+            gentest::LevelSpec spec = gentest::Spec(seed, 1, double(int32_t(seed) % 4), 1, kSingleLayout);
+            spec.setUp = [] {
+                SetGlobal(var::inv_coins, 5, 0);
+                SetGlobal(var::inv_keys, 5, 0);
+                SetGlobal(var::p_lives, 2, 0);
+            };
+            if (!gentest::Build(c, spec)) continue;
+            const std::vector<int32_t> machines = gameharness::LiveInstances(kMachine);
+            if (machines.empty()) continue;
+            CInstance* m = Find(machines[0]);
+            machine = m->id;
+            Describe(m);
+            // A player at the machine's left pays: the payment hops into the slot.
+            CInstance* i = MakePayment(c, m, m->x - 30, m->y + 10);
+            item = i ? i->id : -4;
+        }
+        harness.Report(std::string("found = ") + (machine < 0 ? "none" : "one"));
+    }
+    void Describe(CInstance* m) {
+        const double kind = Get(m, var::machine), x = Get(m, var::x), y = Get(m, var::y);
+        const int32_t k = Near(kind, 1) ? 1 : (Near(kind, 2) ? 2 : 0);
+        harness.Report("kind = " + Num(double(k == int32_t(kind))));
+        const double sprites[3][3] = {{3106, 3109, 3112}, {3107, 3110, 3113}, {3108, 3111, 3114}};
+        const double smoke[3][3] = {{-19, -26, 1}, {10, -33, -2}, {21, -28, -2}};
+        CInstance* shadow = Find(Get(m, var::shadow));
+        CInstance* outline = Find(Get(m, var::outline));
+        harness.Report("sprites = " + Num(Get(m, var::sprite_index) - sprites[k][0]) + " " +
+                       Num(shadow ? Get(shadow, var::sprite_index) - sprites[k][1] : -1) + " " +
+                       Num(outline ? Get(outline, var::sprite_index) - sprites[k][2] : -1));
+        harness.Report("smoke = " + Num(Get(m, var::smoke_x) - x - smoke[k][0]) + " " +
+                       Num(Get(m, var::smoke_y) - y - smoke[k][1]) + " " + Num(Get(m, var::smoke_depth) - smoke[k][2]));
+        harness.Report("depths = " + Num(Get(m, var::depth) + y) + " " + Num(shadow ? Get(shadow, var::depth) : -1) +
+                       " " + Num(outline ? Get(outline, var::depth) + y : -1));
+        harness.Report("places = " + Num(shadow ? shadow->x - x : -1) + "," + Num(shadow ? shadow->y - y : -1) + " " +
+                       Num(outline ? outline->x - x : -1) + "," + Num(outline ? outline->y - y : -1));
+        int32_t colliders = 0;
+        for (int32_t id : gameharness::LiveInstances(kCollider)) {
+            CInstance* col = Find(id);
+            if (col && col->x == m->x && col->y == m->y) ++colliders;
+        }
+        harness.Report("colliders = " + Num(colliders));
+        const double wait = Get(m, var::delta_alarm, 0);
+        harness.Report("state = " + Num(Get(m, var::scale_phase)) + " " + Num(Get(m, var::interactible)) + " " +
+                       Num(Get(m, var::used_times)) + " " + Num(Get(m, var::spawn_smoke)) + " " +
+                       Num(Get(m, var::delta_image_speed)) + " " + Num(outline ? Get(outline, var::delta_image_speed) : -1) +
+                       " wait " + Num(wait >= 90 && wait <= 120 && wait == std::floor(wait)));
+    }
+    void Look() {
+        CInstance* m = Find(machine);
+        if (!m) return;
+        harness.Report("payment = " + Num(double(landed >= 0)) + " " + Num(double(Find(item) == nullptr)));
+        harness.Report("payout = " + payout + " after " + Num(double(paid > landed)));
+        harness.Report("after = " + Num(Get(m, var::scale_phase)) + " " + Num(Get(m, var::interactible)) + " " +
+                       Num(Get(m, var::image_xscale)) + " " + Num(Get(m, var::image_yscale)));
+    }
+};
+
+TEST(PropsMachine, ARealLevelsMachineStandsReadyAndTakesAPayment) {
+    RealMachineRun run;
+    auto lines = Lines(run.Run(run.buildFrame + 81));
+    ASSERT_EQ(lines["found"], "one");
+    EXPECT_EQ(lines["kind"], "1");
+    EXPECT_EQ(lines["sprites"], "0 0 0");
+    EXPECT_EQ(lines["smoke"], "0 0 0");
+    // The machine in front of its place, its shadow at 0, its outline just in front of it.
+    EXPECT_EQ(lines["depths"], "-16 0 -17");
+    EXPECT_EQ(lines["places"], "0,6 0,0");
+    EXPECT_EQ(lines["colliders"], "1");
+    EXPECT_EQ(lines["state"], "0 1 0 0 0.2 0 wait 1");
+    EXPECT_EQ(lines["payment"], "1 1");
+    const std::string payout = lines["payout"];
+    EXPECT_TRUE(payout == "393 after 1" || payout == "394 after 1") << payout;
+    EXPECT_EQ(lines["after"], "0 1 1 1");
 }
 
 }  // namespace props_machine
