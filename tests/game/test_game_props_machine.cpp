@@ -112,7 +112,7 @@ struct Track {
     double startX = 0, startY = 0, slotX = 0, slotY = 0;
     std::vector<double> x, y, xs, ys;   // the payment after each frame (x empty once gone)
     int32_t setUp = -1, arrivedX = -1, atSlot = -1, gone = -1;
-    double spdY = 0, dropMp = 0, destX = 0, spdX = 0;
+    double spdY = 0, dropMp = 0, destX = 0, spdX = 0, sprite = -1;
     int32_t moves = 0;  // unpaused steps since the set-up
     bool xOff = false, pastSlot = false, stretchOff = false, movedWhilePaused = false;
     std::vector<int32_t> phases;         // the machine's swallow phase after each frame
@@ -128,6 +128,7 @@ struct Track {
     std::vector<double> waits;
     bool puffOff = false;
     bool shakePending = false;
+    bool outlineOff = false, outlineMoved = false;
 };
 
 struct FlightRun : runstatetest::LevelRun {
@@ -205,6 +206,7 @@ struct FlightRun : runstatetest::LevelRun {
                 k.dropMp = Get(item, var::drop_mp);
                 k.destX = Get(item, var::dest_x);
                 k.spdX = Get(item, var::spd_x);
+                k.sprite = Get(item, var::sprite_index);
                 if (!Near(x, k.startX) || !Near(y, k.startY)) k.movedWhilePaused = true;  // moved on its set-up
             }
             if (k.setUp >= 0 && k.setUp < f && !paused) ++k.moves;
@@ -242,6 +244,14 @@ struct FlightRun : runstatetest::LevelRun {
         CInstance* shadow = Find(Get(m, var::shadow));
         if (!shadow || !Near(Get(shadow, var::image_xscale), xs) || !Near(Get(shadow, var::image_yscale), ys))
             k.shadowOff = true;
+        // The key machine's outline shows the machine's frame; the others' stay put.
+        if (CInstance* outline = Find(Get(m, var::outline))) {
+            const double o = Get(outline, var::image_index), own = Get(m, var::image_index);
+            if (Near(kFlights[i].kind, 2) ? !Near(std::floor(o), std::floor(own)) : !Near(o, 0)) k.outlineOff = true;
+            if (Near(kFlights[i].kind, 2) && own >= 1) k.outlineMoved = true;
+        } else {
+            k.outlineOff = true;
+        }
         k.phases.push_back(phase);
         k.mxs.push_back(xs);
         k.mys.push_back(ys);
@@ -285,7 +295,7 @@ struct FlightRun : runstatetest::LevelRun {
         for (int32_t i = 0; i < kFlightCount; ++i) {
             const Track& k = tracks[i];
             const std::string p = std::string(kFlights[i].name) + ": ";
-            harness.Report(p + "set up = " + Num(k.setUp));
+            harness.Report(p + "set up = " + Num(k.setUp) + " sprite " + Num(k.sprite));
             harness.Report(p + "across = " + Num(k.arrivedX < 0 ? -1 : k.arrivedX - k.setUp));
             harness.Report(p + "speed x = " + Num(k.spdX * 50 - (k.destX - k.startX)) + " off " + Num(k.xOff));
             harness.Report(p + "dest x = " + Num(k.destX - k.slotX));
@@ -302,6 +312,7 @@ struct FlightRun : runstatetest::LevelRun {
                            Round(k.yAfterSquash) + " " + Round(k.mxs.empty() ? -1 : k.mxs.back()) + " " +
                            Round(k.mys.empty() ? -1 : k.mys.back()));
             harness.Report(p + "shadow off, changed paused = " + Num(k.shadowOff) + " " + Num(k.changedWhilePaused));
+            harness.Report(p + "outline off = " + Num(k.outlineOff) + " " + Num(k.outlineMoved));
             harness.Report(p + "after = " + Num(k.usedAfter) + " " + Num(k.interactibleAfter) + " " +
                            Num(k.done >= 0 ? 1 : 0));
             harness.Report(p + "payout sound = " + k.payout.substr(0, k.payout.find(' ')));
@@ -352,7 +363,9 @@ TEST(PropsMachine, PaymentHopsToTheSlotAndTheMachineSwallowsIt) {
             const std::string p = std::string(kFlights[i].name) + ": ";
             SCOPED_TRACE(p);
             // The first step only sets the flight up, on the level's first frame.
-            EXPECT_EQ(lines[p + "set up"], Num(run.enterFrame));
+            // It shows what the machine takes: a heart, a key, else a coin.
+            const double sprite = kFlights[i].kind == 1 ? 3059 : (kFlights[i].kind == 2 ? 3072 : 3076);
+            EXPECT_EQ(lines[p + "set up"], Num(run.enterFrame) + " sprite " + Num(sprite));
             // 50 steps across at dtr 1, half as many at dtr 2, then no further;
             // a pause on the way adds its frames.
             EXPECT_EQ(lines[p + "speed x"], "0 off 0");
@@ -379,6 +392,7 @@ TEST(PropsMachine, PaymentHopsToTheSlotAndTheMachineSwallowsIt) {
             EXPECT_EQ(lines[p + "scales"], Round(1.4) + " " + Round(0.85) + " " + Round(1 - 0.4 * 0.03 / 0.037) + " " +
                                                Round(1 - 0.4 * 0.03 / 0.037 + 0.55 * 0.07 / 0.074) + " 1 1");
             EXPECT_EQ(lines[p + "shadow off, changed paused"], "0 0");
+            EXPECT_EQ(lines[p + "outline off"], i == 2 ? "0 1" : "0 0");
             // Ready again; the key machine pays every time and never resets its
             // count, the others reset it with a prize or keep the 1 with a miss.
             const std::string sound = lines[p + "payout sound"];
