@@ -185,8 +185,10 @@ ScriptValue* tsl_Script_MachineCreate(CInstance* self, CInstance* other, ScriptV
     Set(self, var::smoke_depth, looks.smokeDepth);
     frame.Line(7);
     Set(self, var::spawn_smoke, 0);
-    Set(self, var::delta_alarm, BuiltinReal(self, other, game::builtin::round, QfSpeed() * RandomRange(self, other, 1.5, 2)),
-        0);
+    // The first puff 1.5 to 2 s after the machine appears.
+    const double firstPuff =
+        BuiltinReal(self, other, game::builtin::round, QfSpeed() * RandomRange(self, other, 1.5, 2));
+    Set(self, var::delta_alarm, firstPuff, 0);
     frame.Line(8);
     Set(self, var::scale_phase, 0);
     Set(self, var::interactible, 1);

@@ -110,7 +110,7 @@ struct Track {
     CInstance* machine = nullptr;
     double item = -4;
     double startX = 0, startY = 0, slotX = 0, slotY = 0;
-    std::vector<double> x, y, xs, ys;   // the payment after each frame (x empty once gone)
+    std::vector<double> x, y, xs;       // the payment after each frame
     int32_t setUp = -1, arrivedX = -1, atSlot = -1, gone = -1;
     double spdY = 0, dropMp = 0, destX = 0, spdX = 0, sprite = -1;
     int32_t moves = 0;  // unpaused steps since the set-up
@@ -119,7 +119,7 @@ struct Track {
     std::vector<double> mxs, mys;        // its scales
     bool shadowOff = false, changedWhilePaused = false;
     double yAfterStretch = -1, yAfterSquash = -1, maxX = 0, minX = 9;
-    std::string landing;                 // "sound priority shake"
+    std::string landing;                 // the landing sound's arguments, then the shake
     int32_t swallowStart = -1, done = -1;  // the frames the swallow began and ended
     double usedAfter = -1, interactibleAfter = -1;
     std::string payout;                  // the sound after the swallow
@@ -149,7 +149,7 @@ struct FlightRun : runstatetest::LevelRun {
         harness.WatchEvent(game::event::o_Delta_Step_2, [this](CInstance* self, CInstance*) {
             if (self && self->objectIndex == kMachine) LookAtMachine(self);
         });
-        // A payment's step before it runs: what the step before it left.
+        // A puff before its first step: as the machine made it.
         harness.WatchEvent(game::event::o_smoke_Step_0, [this](CInstance* self, CInstance*) { LookAtSmoke(self); });
         // The controller's shake uses the request up later in the frame: read it just before.
         harness.WatchScript(game::row::ScreenShake, [this](CInstance*, CInstance*, int, ScriptValue**) {
@@ -166,7 +166,21 @@ struct FlightRun : runstatetest::LevelRun {
     int32_t Frame() const { return harness.FramesStarted() - 1; }
     bool Paused(int32_t frame) const { return frame >= t.pauseFrom && frame < t.pauseTo; }
 
+    // Payments whose machine has gone, or that were never told theirs.
+    double orphans[2] = {-4, -4};
+    std::string orphanLandings[2];
+
     void Place(int32_t, CInstance* c) {
+        CInstance* gone = MakeMachine(c, 0, 440, 40);
+        CInstance* first = MakePayment(c, gone, 400, 30);
+        if (gone) script::BuiltinReal(gone, gone, builtin::instance_destroy);
+        CInstance* second = MakePayment(c, nullptr, 400, 30);
+        if (second) {
+            Set(second, var::dest_x, 434);
+            Set(second, var::dest_y, 44);
+        }
+        orphans[0] = first ? first->id : -4;
+        orphans[1] = second ? second->id : -4;
         for (int32_t i = 0; i < kFlightCount; ++i) {
             Track& k = tracks[i];
             k.machine = MakeMachine(c, kFlights[i].kind, MachineX(i), kMachineY);
@@ -281,6 +295,8 @@ struct FlightRun : runstatetest::LevelRun {
         if (!self || argc < 4) return;
         const std::string text = Num(ScriptValue_ToReal(*args[0])) + " " + Num(ScriptValue_ToReal(*args[1])) + " " +
                                  Num(ScriptValue_ToReal(*args[2])) + " " + Num(ScriptValue_ToReal(*args[3]));
+        for (int32_t o = 0; o < 2; ++o)
+            if (self->objectIndex == kItem && Near(self->id, orphans[o])) orphanLandings[o] = text;
         for (Track& k : tracks) {
             if (self->objectIndex == kItem && Near(self->id, k.item)) {
                 k.landing = text;
@@ -292,6 +308,8 @@ struct FlightRun : runstatetest::LevelRun {
 
     // The shake is read at the machine's end step of the landing frame.
     void Report() {
+        for (int32_t o = 0; o < 2; ++o)
+            harness.Report("orphan " + Num(o) + " = " + orphanLandings[o] + " gone " + Num(double(!Find(orphans[o]))));
         for (int32_t i = 0; i < kFlightCount; ++i) {
             const Track& k = tracks[i];
             const std::string p = std::string(kFlights[i].name) + ": ";
@@ -359,6 +377,9 @@ TEST(PropsMachine, PaymentHopsToTheSlotAndTheMachineSwallowsIt) {
         const int32_t p1 = PhaseFrames(1, 1.4, 0.037, t.dtr), p2 = PhaseFrames(1.4, 0.85, -0.074, t.dtr);
         const int32_t p3 = PhaseFrames(0.85, 1, 0.106, t.dtr);
         const char* sounds[] = {"395 15 0 -1", "396 15 0 -1", "397 15 0 -1", "395 15 0 -1"};
+        // A payment whose machine has gone lands all the same, with nothing to start.
+        EXPECT_EQ(lines["orphan 0"], "395 15 0 -1 gone 1");
+        EXPECT_EQ(lines["orphan 1"], "395 15 0 -1 gone 1");
         for (int32_t i = 0; i < kFlightCount; ++i) {
             const std::string p = std::string(kFlights[i].name) + ": ";
             SCOPED_TRACE(p);
@@ -586,7 +607,8 @@ struct PayRun : runstatetest::LevelRun {
                       : prizes ? (Near(GetGlobal(var::item_is), 0) ? "item" : "artefact")
                                : Num(coins) + " coins";
             else
-                out = "sound " + Num(sound) + " puffs " + Num(puffs) + " pickups " + Num(coins + keys + hearts + prizes);
+                out = "sound " + Num(sound) + " puffs " + Num(puffs) + " pickups " +
+                      Num(coins + keys + hearts + prizes);
             k.seen += (k.seen.empty() ? "" : ",") + out;
             ++k.pays;
         }
@@ -752,7 +774,8 @@ struct RealMachineRun : controllerstep::StepRun {
         const double wait = Get(m, var::delta_alarm, 0);
         harness.Report("state = " + Num(Get(m, var::scale_phase)) + " " + Num(Get(m, var::interactible)) + " " +
                        Num(Get(m, var::used_times)) + " " + Num(Get(m, var::spawn_smoke)) + " " +
-                       Num(Get(m, var::delta_image_speed)) + " " + Num(outline ? Get(outline, var::delta_image_speed) : -1) +
+                       Num(Get(m, var::delta_image_speed)) + " " +
+                       Num(outline ? Get(outline, var::delta_image_speed) : -1) +
                        " wait " + Num(wait >= 90 && wait <= 120 && wait == std::floor(wait)));
     }
     void Look() {
