@@ -165,7 +165,7 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
     EXPECT_EQ(run.Go(), expected);
 }
 
-// The 45 item machines: kind handed over in temp_var, depth -y.
+// The 45 item machines: kind handed over in temp_var, made at depth -y.
 TEST(LayoutExtras, EachMachineMapGetsItsMachineKind) {
     struct Machine {
         double map, kind, x, y;
@@ -201,8 +201,12 @@ TEST(LayoutExtras, EachMachineMapGetsItsMachineKind) {
     };
     std::string expected;
     for (const Machine& m : machines)
-        expected += Num(m.map) + ": 805 " + Num(m.x) + " " + Num(m.y) + " " + Num(-m.y) + " kind " + Num(m.kind) +
-                    " left " + Num(m.kind) + "\n";
+        // The machine puts itself at -y - 16 and makes its shadow, its outline
+        // and its collider (which takes its depth as the level objects do).
+        expected += Num(m.map) + ": 805 " + Num(m.x) + " " + Num(m.y) + " " + Num(-m.y - 16) + " speed 0.2, 657 " +
+                    Num(m.x) + " " + Num(m.y + 6) + " 0, 655 " + Num(m.x) + " " + Num(m.y) + " " + Num(-m.y - 17) +
+                    ", 654 " + Num(m.x) + " " + Num(m.y) + " " + Num(-m.y - 16) + " kind " + Num(m.kind) + " left " +
+                    Num(m.kind) + "\n";
     EXPECT_EQ(run.Go(), expected);
 }
 
