@@ -102,12 +102,13 @@ struct Snap {
     double x, y, loc, first, timer, door, sx, sy, dx, dy, ox, oy, spd;
     double dt;          // dtr of the step that follows this snapshot
     bool paused;        // that step ran paused
+    bool changed;       // the test changed the runner before that step
 };
 inline Snap Take(CInstance* s) {
     return {Get(s, var::x),         Get(s, var::y),         Get(s, var::loc),       Get(s, var::first_time),
             Get(s, var::sec_spawn_timer), Get(s, var::door), Get(s, var::start_x),  Get(s, var::start_y),
             Get(s, var::dest_x),    Get(s, var::dest_y),    Get(s, var::to_side_x), Get(s, var::to_side_y),
-            Get(s, var::spd),       GetGlobal(var::dtr),    script::Paused()};
+            Get(s, var::spd),       GetGlobal(var::dtr),    script::Paused(), false};
 }
 
 // Follows every runner and mote from one of its steps to the next (what a
@@ -117,7 +118,7 @@ struct SparkWatch {
     std::map<int32_t, Snap> runners;
     struct Mote {
         double x, y, dir, base, spd, dt;
-        int32_t steps = 0;
+        int32_t steps = 0;  // unpaused steps it has taken
         bool paused = false;
     };
     std::map<int32_t, Mote> motes;
@@ -132,15 +133,16 @@ struct SparkWatch {
         if (!ok && !firstBad.count(what)) firstBad[what] = detail;
     }
     void Forget(int32_t id) { runners.erase(id); }
-    // A runner the test has changed between its steps: its next step starts here.
+    // A runner the test has changed between its steps: its next step starts
+    // from what the test left, which no step made.
     void Retake(double id) {
-        if (CInstance* s = Find(id)) runners[s->id] = Take(s);
+        if (auto it = runners.find(int32_t(id)); it != runners.end()) it->second.changed = true;
     }
 
     void RunnerStep(CInstance* s) {
         Snap cur = Take(s);
         auto it = runners.find(s->id);
-        if (it != runners.end()) Transition(it->second, cur);
+        if (it != runners.end() && !it->second.changed) Transition(it->second, cur);
         if (!cur.paused && !Near(cur.first, 1) && Ge(cur.loc, cur.spd) && Alive(cur.door))
             arrivals.emplace_back(s->id, cur.door);
         if (Near(cur.first, 0)) dests.insert({cur.dx, cur.dy});
@@ -185,13 +187,13 @@ struct SparkWatch {
             Check("mote heads for its runner's door", Near(Get(m, var::first_time), 1) && heading, Num(dir));
             Check("mote drift 0.1 to 0.3", spd >= 0.1 - kEps && spd <= 0.3 + kEps, Num(spd));
             Check("mote animates at 0.2", Near(Get(m, var::delta_image_speed), 0.2), "");
-            motes[m->id] = Mote{x, y, dir, dir, spd, dt, 1, paused};
+            motes[m->id] = Mote{x, y, dir, dir, spd, dt, 0, paused};
             return;
         }
         Mote& o = it->second;
         if (o.paused) {
             Check("paused mote stands", x == o.x && y == o.y && dir == o.dir, "");
-        } else if (o.steps == 1) {
+        } else if (o.steps == 0) {
             const double j = dir - o.base;
             Check("mote heading jittered on its first step only",
                   x == o.x && y == o.y && Near(j, std::nearbyint(j), 1e-6) && j >= -5 - kEps && j <= 5 + kEps, Num(j));
@@ -201,8 +203,8 @@ struct SparkWatch {
                                      Near(y, o.y - std::sin(rad) * o.spd * o.dt),
                   Num(x - o.x) + " " + Num(y - o.y));
         }
+        if (!o.paused) ++o.steps;
         o.x = x, o.y = y, o.dir = dir, o.dt = dt, o.paused = paused;
-        if (!paused) ++o.steps;
     }
 
     void Lines(controllerstep::StepRun& run) const {
@@ -365,6 +367,155 @@ TEST(HiddenDoorSparks, AHitSendsRunnersAlongTheirBowsAndTheirArrivalOpensTheHidd
         EXPECT_NE(run.harness.report.find("loop end, can_disappear = 1"), std::string::npos) << run.harness.report;
         EXPECT_EQ(run.harness.report.find("loop end, can_disappear = 0"), std::string::npos) << run.harness.report;
         EXPECT_LE(litFrames, 3 + 2 + int32_t(std::ceil(kGlitterFrames / 0.2 / dtr)) + 1) << dtr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Arrivals one by one
+
+// Runners made as the hit state makes them, each cut short after it laid out
+// its path so that it arrives a few steps on: one whose door was never set
+// stands; one whose door goes is gone on its next step; the first arrival at
+// a hidden door lights a glitter for (10 + moss) s that loops while its
+// countdown runs; a later one winds it to (12 + moss) s and opens its own
+// door, even after the countdown is out, when the glitter still goes at its
+// loop's end; a runner whose door was uncovered meanwhile changes nothing;
+// a pause holds runners, motes and the glitter.
+struct ArrivalCase {
+    double dtr, moss;
+};
+
+TEST(HiddenDoorSparks, ArrivalsLightWindUpOrLeaveTheGlitterAndAPauseHoldsThemAll) {
+    for (const ArrivalCase k : {ArrivalCase{1, 0}, ArrivalCase{2, 3}}) {
+        const double dtr = k.dtr;
+        runstatetest::LevelRun run;
+        *run.dtr = dtr;
+        if (dtr == 2) run.harness.SetStepTime(1000000 / 30);
+        SparkWatch w;
+        Watch(run, w);
+        double h1 = -4, h2 = -4, h3 = -4, gone = -4, r0 = -4, r1 = -4, r2 = -4, r3 = -4, r4 = -4, r5 = -4;
+        double glitter = -4;
+        std::set<double> cut;  // runners already cut short
+        int32_t loopEnds0 = 0, loopEnds1 = 0, pauseAt = -1, r3Gone = -1;
+        double heldAlarm = 0, heldFrame = 0;
+        std::map<std::string, bool> said;
+        const auto once = [&said](const std::string& key) { return !said[key] && (said[key] = true); };
+        const auto report = [&run](const std::string& key, const std::string& value) {
+            run.harness.Report(key + " = " + value);
+        };
+        const auto unhide = [](double d) { return Num(script::GetOf(int32_t(d), var::can_unhide)); };
+        // A runner that has laid out its path is cut short to arrive after `left` more units.
+        const auto cutShort = [&](double id, double left) {
+            CInstance* r = Find(id);
+            if (!r || cut.count(id) || !Near(Get(r, var::first_time), 0)) return false;
+            cut.insert(id);
+            Set(r, var::loc, kFlight - left);
+            w.Retake(id);
+            return true;
+        };
+        run.setUp = [&](int32_t, CInstance* c) {
+            SetGlobal(var::inv_sparkly_moss, k.moss);
+            h1 = MakeDoor(c, kHidden, 100, 40);
+            h2 = MakeDoor(c, kHidden, 300, 40);
+            h3 = MakeDoor(c, kHidden, 420, 40);
+            gone = MakeDoor(c, kHidden, 40, 150);
+            r0 = MakeRunner(c, 50, 220, -4);
+            r1 = MakeRunner(c, 60, 220, gone);
+            r2 = MakeRunner(c, 100, 220, h1);
+        };
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            CInstance* g = Find(glitter);
+            cutShort(r2, 3 * dtr);
+            if (frame == run.enterFrame + 2) {
+                script::BuiltinReal(c, c, builtin::instance_destroy, gone);
+                w.Forget(int32_t(r1));
+            }
+            if (frame == run.enterFrame + 3) report("runner of a gone door", Alive(r1) ? "flying" : "gone");
+            const std::vector<int32_t> glitters = gameharness::LiveInstances(kGlitter);
+            if (glitter < 0 && !glitters.empty()) {
+                g = Find(glitters[0]);
+                glitter = g->id;
+                report("lit at", std::string(Near(Get(g, var::door), h1) ? "h1" : "?") + " " +
+                                     Num(Get(g, var::x) - script::GetOf(int32_t(h1), var::x)) + " " +
+                                     Num(Get(g, var::y) - script::GetOf(int32_t(h1), var::y)));
+                report("new countdown", Num(Get(g, var::delta_alarm, 0) + dtr));
+                report("windows lit", unhide(h1) + " " + unhide(h2));
+            }
+            // Loops on while its countdown runs; then another runner, paused half-way.
+            if (loopEnds0 >= 1 && r3 < 0) {
+                report("loops while counting", Alive(glitter) ? "alive" : "gone");
+                r3 = MakeRunner(c, 300, 220, h2);
+            }
+            if (cutShort(r3, kFlight / 2)) pauseAt = frame + 8;
+            if (g && frame == pauseAt) {
+                heldAlarm = Get(g, var::delta_alarm, 0);
+                heldFrame = Get(g, var::image_index);
+                report("motes while paused", Num(double(gameharness::LiveInstances(kMote).size() > 0)));
+            }
+            if (pauseAt >= 0 && frame >= pauseAt && frame < pauseAt + 3) SetGlobal(var::paused, 1);
+            if (frame == pauseAt + 3) SetGlobal(var::paused, 0);
+            // Three paused frames and one unpaused: the countdown ran one step;
+            // the picture only took the step its speed was set for before the pause.
+            if (g && frame == pauseAt + 4) {
+                report("glitter over the pause", Num(heldAlarm - Get(g, var::delta_alarm, 0)) + " " +
+                                                     Num(std::nearbyint(std::fmod(Get(g, var::image_index) - heldFrame + kGlitterFrames,
+                                                                                kGlitterFrames) * 1000) / 1000));
+                CInstance* r = Find(r3);
+                if (r) Set(r, var::loc, kFlight - 2 * dtr);
+                w.Retake(r3);
+            }
+            if (r3 >= 0 && !Alive(r3) && r3Gone < 0 && g) {
+                r3Gone = frame;
+                report("wound up", Num(Get(g, var::delta_alarm, 0) + dtr) + ", glitters " +
+                                       Num(double(glitters.size())) + ", windows " + unhide(h1) + " " + unhide(h2));
+                // The countdown runs out on this step; a runner comes after it.
+                Set(g, var::delta_alarm, dtr / 2, 0);
+                Set(g, var::image_index, 0);
+                r4 = MakeRunner(c, 300, 220, h2);
+            }
+            cutShort(r4, dtr);
+            if (r4 >= 0 && !Alive(r4) && g && once("expired"))
+                report("after the countdown", Num(Get(g, var::delta_alarm, 0) + dtr) + ", can_disappear " +
+                                                  Num(Get(g, var::can_disappear)));
+            if (glitter >= 0 && !g && once("out")) {
+                report("out", "loop ends " + Num(loopEnds0) + " " + Num(loopEnds1) + ", windows " + unhide(h1) + " " +
+                                  unhide(h2));
+                r5 = MakeRunner(c, 420, 220, h3);
+            }
+            if (cutShort(r5, 3 * dtr)) Set(Find(h3), var::hidden, 0);
+            if (r5 >= 0 && !Alive(r5) && once("uncovered")) {
+                report("uncovered door", "glitters " + Num(double(glitters.size())) + ", window " + unhide(h3));
+                CInstance* s = Find(r0);
+                report("runner without a door", s ? Num(Get(s, var::x)) + " " + Num(Get(s, var::y)) + " loc " +
+                                                        Num(Get(s, var::loc)) + " first " + Num(Get(s, var::first_time))
+                                                  : "gone");
+                w.Lines(run);
+            }
+        };
+        run.harness.WatchScript(game::row::HiddenDoorSparkEnd, [&](CInstance* s, CInstance*, int, ScriptValue**) {
+            if (s->id != glitter) return;
+            (Near(Get(s, var::can_disappear), 1) ? loopEnds1 : loopEnds0)++;
+        });
+        const int32_t loop = int32_t(std::ceil(kGlitterFrames / 0.2 / dtr));
+        const auto lines = controllerstep::Lines(run.Run(run.enterFrame + 12 + 2 * loop + 24));
+        const auto at = [&lines](const std::string& key) { return lines.count(key) ? lines.at(key) : "missing"; };
+        const std::string why = "dtr " + Num(dtr) + "\n" + run.harness.report;
+        EXPECT_EQ(at("runner of a gone door"), "gone") << why;
+        EXPECT_EQ(at("lit at"), "h1 15 12") << why;
+        EXPECT_EQ(at("new countdown"), Num((10 + k.moss) * kQf)) << why;
+        EXPECT_EQ(at("windows lit"), "1 0") << why;
+        EXPECT_EQ(at("loops while counting"), "alive") << why;
+        EXPECT_EQ(at("motes while paused"), "1") << why;
+        EXPECT_EQ(at("glitter over the pause"), Num(dtr) + " " + Num(0.2 * dtr)) << why;
+        EXPECT_EQ(at("wound up"), Num((12 + k.moss) * kQf) + ", glitters 1, windows 1 1") << why;
+        EXPECT_EQ(at("after the countdown"), Num((12 + k.moss) * kQf) + ", can_disappear 1") << why;
+        EXPECT_EQ(at("out"), "loop ends 1 1, windows 0 1") << why;
+        EXPECT_EQ(at("uncovered door"), "glitters 0, window 0") << why;
+        EXPECT_EQ(at("runner without a door"), "50 220 loc 0 first 1") << why;
+        for (const char* key : {"first step lays out only", "destination beside the door", "bow", "time flown",
+                                "on the curve", "paused runner stands", "runner without a door stands",
+                                "mote heads for its runner's door", "mote drifts", "paused mote stands"})
+            EXPECT_EQ(at(std::string("ok ") + key), "all") << key << " " << at(std::string("first bad ") + key) << why;
     }
 }
 
