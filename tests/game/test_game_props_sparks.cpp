@@ -44,7 +44,11 @@ inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int
 inline double Make(CInstance* by, int32_t object, double x, double y, double depth) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
 }
-inline bool Alive(double id) { return Find(id) != nullptr; }
+// Alive as the game sees it: a destroyed instance may linger until the frame lets it go.
+inline bool Alive(double id) {
+    CInstance* i = Find(id);
+    return i && script::Truth(script::BuiltinReal(i, i, builtin::instance_exists, id));
+}
 inline bool Near(double a, double b, double eps = 1e-4) { return std::fabs(a - b) <= eps; }
 
 // A door as the level generator makes one: the generator names its kind
@@ -516,6 +520,154 @@ TEST(HiddenDoorSparks, ArrivalsLightWindUpOrLeaveTheGlitterAndAPauseHoldsThemAll
                                 "on the curve", "paused runner stands", "runner without a door stands",
                                 "mote heads for its runner's door", "mote drifts", "paused mote stands"})
             EXPECT_EQ(at(std::string("ok ") + key), "all") << key << " " << at(std::string("first bad ") + key) << why;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The training book's cue
+
+// The engine's irandom with the book's roll forced once: 3 doubles the bullet.
+struct BookRoll {
+    std::vector<double> forced;
+    BuiltinRoutine original = nullptr;
+};
+inline BookRoll g_roll;
+inline void RolledIrandom(ScriptValue& result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    if (!g_roll.forced.empty()) {
+        result.SetReal(g_roll.forced.front());
+        g_roll.forced.erase(g_roll.forced.begin());
+        return;
+    }
+    g_roll.original(result, self, other, argc, args);
+}
+
+// A pistol shot of a player holding the book, its bullet doubled, puts a
+// cue on the player's muzzle flash; a second cue sits on a flash that goes
+// early. On every unpaused step a cue stands where its flash stood when the
+// cue stepped, keeps the angle it was given however the flash turns, and
+// goes when its animation ends; with its flash gone it stays put; paused,
+// it neither follows nor animates, and it catches up on the first step after.
+TEST(TrainingBookCue, ACueRidesOnItsFlashUntilItsAnimationEndsAndStaysPutWhenTheFlashGoes) {
+    for (double dtr : {1.0, 2.0}) {
+        runstatetest::LevelRun run;
+        *run.dtr = dtr;
+        if (dtr == 2) run.harness.SetStepTime(1000000 / 30);
+        struct Seen {
+            double x, y, frame, flashX, flashY;
+            bool ownerAlive, paused;
+            bool afterPause;  // the step before this one was paused
+        };
+        std::map<int32_t, Seen> seen;
+        std::map<std::string, int32_t> good, bad;
+        std::map<std::string, std::string> firstBad;
+        const auto check = [&](const std::string& what, bool ok, const std::string& detail) {
+            (ok ? good : bad)[what]++;
+            if (!ok && !firstBad.count(what)) firstBad[what] = detail;
+        };
+        double shotCue = -4, earlyCue = -4, earlyFlash = -4, flash = -4;
+        double shotAngle = 0, endsSeen = 0, goneAfterEnd = 0;
+        std::vector<int32_t> ended;
+        constexpr int32_t kFirst = 4, kDropFlash = kFirst + 3, kPause = kFirst + 6;
+        run.setUp = [&](int32_t, CInstance* c) {
+            CInstance* p = run.PlayerIn(0);
+            if (!p) return;
+            CInstance* f = playerstatestest::Of(p, var::gun_flash);
+            CInstance* gun = playerstatestest::Arm(p, 0);
+            if (!f || !gun) return;
+            flash = f->id;
+            Set(gun, var::muzzle_flash, 1);
+            SetGlobal(var::inv_training_book, 1, 0);
+            Set(f, var::delta_image_speed, 0.25);
+            controllerstep::Replace("irandom", RolledIrandom, &g_roll.original);
+            g_roll.forced = {3};
+            playerstatestest::FireSections(p);
+            g_roll.forced.clear();
+            Set(p, var::key_fire, 0);
+            const std::vector<int32_t> cues = gameharness::LiveInstances(kCue);
+            shotCue = cues.size() == 1 ? cues[0] : -4;
+            if (CInstance* q = Find(shotCue)) shotAngle = Get(q, var::image_angle);
+            run.harness.Report("shot cue = " + Num(double(cues.size())) + " owner " +
+                               (Find(shotCue) && Get(Find(shotCue), var::owner) == flash ? "the flash" : "?"));
+            // A flash of its own for the second cue, made as the shot makes its cue.
+            earlyFlash = Make(c, kFlash, 300, 100, -20);
+            if (CInstance* e = Find(earlyFlash)) {
+                Set(e, var::image_angle, 45);
+                Set(e, var::delta_image_speed, 0.2);
+                earlyCue = Make(c, kCue, 300, 100, -21);
+                if (CInstance* q = Find(earlyCue)) {
+                    Set(q, var::owner, earlyFlash);
+                    Set(q, var::image_angle, 45);
+                    Set(q, var::delta_image_speed, 0.2);
+                }
+            }
+        };
+        run.beforeStep = [&](int32_t frame, CInstance* c) {
+            for (int32_t id : ended) goneAfterEnd += Alive(id) ? 0 : 1;
+            ended.clear();
+            if (frame < kFirst) return;
+            // The flashes move and turn every frame; the early one goes.
+            for (double id : {flash, earlyFlash})
+                if (CInstance* f = Find(id)) {
+                    Set(f, var::x, Get(f, var::x) + 3);
+                    Set(f, var::y, Get(f, var::y) - 2);
+                    Set(f, var::image_angle, Get(f, var::image_angle) + 10);
+                }
+            if (frame == kDropFlash) script::BuiltinReal(c, c, builtin::instance_destroy, earlyFlash);
+            SetGlobal(var::paused, frame >= kPause && frame < kPause + 3 ? 1 : 0);
+        };
+        run.harness.WatchEvent(game::event::o_training_book_cue_Step_0, [&](CInstance* s, CInstance*) {
+            const double owner = Get(s, var::owner);
+            CInstance* f = Alive(owner) ? Find(owner) : nullptr;
+            Seen now{Get(s, var::x), Get(s, var::y), Get(s, var::image_index), f ? Get(f, var::x) : 0,
+                           f ? Get(f, var::y) : 0, f != nullptr, script::Paused(), false};
+            auto it = seen.find(s->id);
+            if (it != seen.end()) now.afterPause = it->second.paused && !now.paused;
+            if (it != seen.end()) {
+                const Seen& p = it->second;
+                const std::string at = Num(now.x) + " " + Num(now.y);
+                if (p.paused)
+                    check("paused cue stands still", now.x == p.x && now.y == p.y && now.frame == p.frame, at);
+                else if (p.ownerAlive)
+                    check("cue on its flash", Near(now.x, p.flashX) && Near(now.y, p.flashY), at);
+                else
+                    check("cue without its flash stays", now.x == p.x && now.y == p.y, at);
+                if (!p.paused) check("cue animates", !Near(now.frame, p.frame), Num(now.frame));
+                // The first step after the pause jumps from where the pause left
+                // the cue to where the flash has gone meanwhile.
+                if (p.afterPause && p.ownerAlive)
+                    check("caught up after the pause", Near(now.x, p.flashX) && !Near(p.x, p.flashX), at);
+            }
+            seen[s->id] = now;
+            const double want = s->id == shotCue ? shotAngle : 45;
+            check("cue keeps its angle", Near(Get(s, var::image_angle), want), Num(Get(s, var::image_angle)));
+        });
+        run.harness.WatchScript(game::row::AnimationEnd, [&](CInstance* s, CInstance*, int, ScriptValue**) {
+            if (s->objectIndex != kCue) return;
+            ++endsSeen;
+            ended.push_back(s->id);
+        });
+        const auto report = [&run, &good, &bad, &firstBad] {
+            for (const auto& [what, n] : good) run.harness.Report("ok " + what + " = " + (bad.count(what) ? "some" : "all"));
+            for (const auto& [what, n] : bad)
+                if (!good.count(what)) run.harness.Report("ok " + what + " = none");
+            for (const auto& [what, detail] : firstBad) run.harness.Report("first bad " + what + " = " + detail);
+        };
+        // Both cues play 6 frames at 0.2 or 0.25 a unit, three of those frames paused.
+        const int32_t frames = kFirst + 3 + int32_t(std::ceil(6 / 0.2 / dtr)) + 3;
+        run.afterStep = [&](int32_t frame, CInstance*) {
+            if (frame != frames - 1) return;
+            report();
+            run.harness.Report("cues left = " + Num(double(gameharness::LiveInstances(kCue).size())) + ", ends " +
+                               Num(endsSeen) + ", gone after their end " + Num(goneAfterEnd));
+        };
+        const auto lines = controllerstep::Lines(run.Run(frames));
+        const auto at = [&lines](const std::string& key) { return lines.count(key) ? lines.at(key) : "missing"; };
+        const std::string why = "dtr " + Num(dtr) + "\n" + run.harness.report;
+        EXPECT_EQ(at("shot cue"), "1 owner the flash") << why;
+        for (const char* key : {"cue on its flash", "cue without its flash stays", "paused cue stands still",
+                                "caught up after the pause", "cue animates", "cue keeps its angle"})
+            EXPECT_EQ(at(std::string("ok ") + key), "all") << key << " " << at(std::string("first bad ") + key) << why;
+        EXPECT_EQ(at("cues left"), "0, ends 2, gone after their end 2") << why;
     }
 }
 
