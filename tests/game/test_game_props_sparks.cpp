@@ -160,8 +160,10 @@ struct SparkWatch {
         if (Near(p.door, -4)) return Check("runner without a door stands", same && Near(c.first, 1), at);
         if (Near(p.first, 1)) {
             Check("first step lays out only", Near(c.first, 0) && c.x == p.x && c.y == p.y && Near(c.loc, 0), at);
-            Check("destination beside the door", Alive(c.door) && Near(c.dx, script::GetOf(int32_t(c.door), var::x) + 15) &&
-                                                     Near(c.dy, script::GetOf(int32_t(c.door), var::y) + 12),
+            const int32_t door = int32_t(c.door);
+            Check("destination beside the door",
+                  Alive(c.door) && Near(c.dx, script::GetOf(door, var::x) + 15) &&
+                      Near(c.dy, script::GetOf(door, var::y) + 12),
                   Num(c.dx) + " " + Num(c.dy));
             Check("bow", SideFits(c.sx, c.sy, c.dx, c.dy, c.ox, c.oy),
                   Num(c.sx) + " " + Num(c.sy) + " " + Num(c.dx) + " " + Num(c.dy) + ": " + Num(c.ox) + " " + Num(c.oy));
@@ -212,7 +214,8 @@ struct SparkWatch {
     }
 
     void Lines(controllerstep::StepRun& run) const {
-        for (const auto& [what, n] : good) run.harness.Report("ok " + what + " = " + (bad.count(what) ? "some" : "all"));
+        for (const auto& [what, n] : good)
+            run.harness.Report("ok " + what + " = " + (bad.count(what) ? "some" : "all"));
         for (const auto& [what, n] : bad)
             if (!good.count(what)) run.harness.Report("ok " + what + " = none");
         for (const auto& [what, detail] : firstBad) run.harness.Report("first bad " + what + " = " + detail);
@@ -220,8 +223,10 @@ struct SparkWatch {
 };
 
 inline void Watch(controllerstep::StepRun& run, SparkWatch& w) {
-    run.harness.WatchEvent(game::event::o_hidden_door_spark_run_Step_0, [&w](CInstance* s, CInstance*) { w.RunnerStep(s); });
-    run.harness.WatchEvent(game::event::o_hidden_door_spark_run2_Step_0, [&w](CInstance* s, CInstance*) { w.MoteStep(s); });
+    run.harness.WatchEvent(game::event::o_hidden_door_spark_run_Step_0,
+                           [&w](CInstance* s, CInstance*) { w.RunnerStep(s); });
+    run.harness.WatchEvent(game::event::o_hidden_door_spark_run2_Step_0,
+                           [&w](CInstance* s, CInstance*) { w.MoteStep(s); });
     run.harness.WatchScript(game::row::HiddenDoorSparkRun2End, [&w](CInstance* s, CInstance*, int, ScriptValue**) {
         ++w.moteEnds;
         w.motes.erase(s->id);
@@ -286,7 +291,8 @@ TEST(HiddenDoorSparks, AHitSendsRunnersAlongTheirBowsAndTheirArrivalOpensTheHidd
                 std::string runners;
                 for (int32_t id : gameharness::LiveInstances(kRunner)) {
                     CInstance* r = Find(id);
-                    runners += std::string(" ") + name(Get(r, var::door)) + (Near(Get(r, var::depth), -999) ? "" : " depth?");
+                    runners += std::string(" ") + name(Get(r, var::door)) +
+                               (Near(Get(r, var::depth), -999) ? "" : " depth?");
                 }
                 run.harness.Report("runners =" + runners);
             }
@@ -361,7 +367,8 @@ TEST(HiddenDoorSparks, AHitSendsRunnersAlongTheirBowsAndTheirArrivalOpensTheHidd
                               "on the curve", "mote timer counts down", "mote timer 2 to 4",
                               "mote heads for its runner's door", "mote drift 0.1 to 0.3", "mote animates at 0.2",
                               "mote heading jittered on its first step only", "mote drifts"})
-            EXPECT_EQ(at(std::string("ok ") + k), "all") << k << " dtr " << dtr << " " << at(std::string("first bad ") + k);
+            EXPECT_EQ(at(std::string("ok ") + k), "all")
+                << k << " dtr " << dtr << " " << at(std::string("first bad ") + k);
         // Every mote that came was due by its runner's timer, and none other.
         const std::string made = at("motes made");
         const int32_t n = std::atoi(made.c_str());
@@ -461,9 +468,9 @@ TEST(HiddenDoorSparks, ArrivalsLightWindUpOrLeaveTheGlitterAndAPauseHoldsThemAll
             // Three paused frames and one unpaused: the countdown ran one step;
             // the picture only took the step its speed was set for before the pause.
             if (g && frame == pauseAt + 4) {
+                const double moved = std::fmod(Get(g, var::image_index) - heldFrame + kGlitterFrames, kGlitterFrames);
                 report("glitter over the pause", Num(heldAlarm - Get(g, var::delta_alarm, 0)) + " " +
-                                                     Num(std::nearbyint(std::fmod(Get(g, var::image_index) - heldFrame + kGlitterFrames,
-                                                                                kGlitterFrames) * 1000) / 1000));
+                                                     Num(std::nearbyint(moved * 1000) / 1000));
                 CInstance* r = Find(r3);
                 if (r) Set(r, var::loc, kFlight - 2 * dtr);
                 w.Retake(r3);
@@ -647,7 +654,8 @@ TEST(TrainingBookCue, ACueRidesOnItsFlashUntilItsAnimationEndsAndStaysPutWhenThe
             ended.push_back(s->id);
         });
         const auto report = [&run, &good, &bad, &firstBad] {
-            for (const auto& [what, n] : good) run.harness.Report("ok " + what + " = " + (bad.count(what) ? "some" : "all"));
+            for (const auto& [what, n] : good)
+                run.harness.Report("ok " + what + " = " + (bad.count(what) ? "some" : "all"));
             for (const auto& [what, n] : bad)
                 if (!good.count(what)) run.harness.Report("ok " + what + " = none");
             for (const auto& [what, detail] : firstBad) run.harness.Report("first bad " + what + " = " + detail);
