@@ -131,6 +131,13 @@ struct SparkWatch {
     std::map<std::string, std::string> firstBad;
     std::vector<std::pair<int32_t, double>> arrivals;  // runner, door, in the order they arrived
     int32_t spawns = 0, motesMade = 0, moteEnds = 0;
+    std::vector<int32_t> ended;  // motes whose animation ended this frame
+
+    // A frame on: every mote whose animation ended is gone.
+    void Frame() {
+        for (int32_t id : ended) Check("mote gone at its animation's end", !Alive(id), Num(id));
+        ended.clear();
+    }
 
     void Check(const std::string& what, bool ok, const std::string& detail) {
         (ok ? good : bad)[what]++;
@@ -230,6 +237,7 @@ inline void Watch(controllerstep::StepRun& run, SparkWatch& w) {
     run.harness.WatchScript(game::row::HiddenDoorSparkRun2End, [&w](CInstance* s, CInstance*, int, ScriptValue**) {
         ++w.moteEnds;
         w.motes.erase(s->id);
+        w.ended.push_back(s->id);
     });
 }
 
@@ -280,6 +288,7 @@ TEST(HiddenDoorSparks, AHitSendsRunnersAlongTheirBowsAndTheirArrivalOpensTheHidd
             doorD = MakeDoor(c, kPlain, 300, 40);
         };
         run.beforeStep = [&](int32_t frame, CInstance* c) {
+            w.Frame();
             ready();
             CInstance* p = run.PlayerIn(0);
             if (!p) return;
@@ -366,7 +375,8 @@ TEST(HiddenDoorSparks, AHitSendsRunnersAlongTheirBowsAndTheirArrivalOpensTheHidd
         for (const char* k : {"first step lays out only", "destination beside the door", "bow", "time flown",
                               "on the curve", "mote timer counts down", "mote timer 2 to 4",
                               "mote heads for its runner's door", "mote drift 0.1 to 0.3", "mote animates at 0.2",
-                              "mote heading jittered on its first step only", "mote drifts"})
+                              "mote heading jittered on its first step only", "mote drifts",
+                              "mote gone at its animation's end"})
             EXPECT_EQ(at(std::string("ok ") + k), "all")
                 << k << " dtr " << dtr << " " << at(std::string("first bad ") + k);
         // Every mote that came was due by its runner's timer, and none other.
@@ -435,6 +445,7 @@ TEST(HiddenDoorSparks, ArrivalsLightWindUpOrLeaveTheGlitterAndAPauseHoldsThemAll
             r2 = MakeRunner(c, 100, 220, h1);
         };
         run.beforeStep = [&](int32_t frame, CInstance* c) {
+            w.Frame();
             CInstance* g = Find(glitter);
             cutShort(r2, 3 * dtr);
             if (frame == run.enterFrame + 2) {
