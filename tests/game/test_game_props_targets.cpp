@@ -3,12 +3,14 @@
 // frame times and through a pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/game/BulletSupport.h"
+#include "tests/game/GeneratorSupport.h"
 #include "tests/game/RunStateSupport.h"
 
 namespace props_targets {
@@ -434,6 +436,72 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
         EXPECT_EQ(lines[n + ": counted"], "chest 1, log +1, run +1, timer " + Num(30 - cases[k].dtr)) << n;
         EXPECT_EQ(lines[n + ": reward"], std::string(rewards[k]) + ", smokes 8 ok, sound 64/14, chest 1") << n;
     }
+}
+
+// A trial on a level the real generator built, placed by the layout's
+// extras as the loading lays them (map 17, the code shuffled): broken in the
+// order of the digits the targets got, it pays the chest.
+TEST(PropsTargets, ATrialPlacedOnARealLevelPaysForItsShuffledCode) {
+    runstatetest::LevelRun run;
+    double controller = -1;
+    int32_t lastBreak = -1;
+    std::string code;
+    run.beforeStep = [&](int32_t frame, CInstance* c) {
+        gameharness::GameHarness& h = run.harness;
+        if (frame == 4) {
+            CInstance* gen = gentest::Build(c, gentest::Spec(4, 1, 0, 1));
+            if (!gen) return h.Report("level = none");
+            Set(c, var::state, kLoadingState);
+            script::Value r;
+            script::Script(gen, gen, r, game::row::AdditionalObjectsForMaps, 17);
+            Set(c, var::state, kGameState);
+            const std::vector<int32_t> ids = gameharness::LiveInstances(kTargetController);
+            if (ids.size() != 1) return h.Report("level = " + std::to_string(ids.size()) + " controllers");
+            controller = ids[0];
+            script::Value combi;
+            script::Read(Find(controller), var::combi.slot, *combi);
+            code = combi->Kind() == kKindString ? combi->GetStringText() : "";
+            std::string sorted = code;
+            std::sort(sorted.begin(), sorted.end());
+            h.Report("level = controller at " + Num(Get(Find(controller), var::x)) + " " +
+                     Num(Get(Find(controller), var::y)) + ", code of " + sorted);
+            return;
+        }
+        CInstance* tc = Find(controller);
+        if (!tc) return;
+        if (frame == 5) {
+            std::string digits;
+            for (int32_t i = 0; i < 3; ++i) {
+                script::Value d;
+                script::Read(Find(Get(tc, var::target, i)), var::target_number.slot, *d);
+                digits += d->Kind() == kKindString ? d->GetStringText() : "?";
+            }
+            h.Report(std::string("digits = ") + (digits == code ? "the code's" : digits + " for " + code));
+        }
+        if (frame >= 5 && frame <= 7) {
+            // The target that holds the next digit.
+            const char next = char('1' + (frame - 5));
+            for (int32_t i = 0; i < 3; ++i)
+                if (code.size() == 3 && code[size_t(i)] == next) Break(c, Get(tc, var::target, i), 270);
+            lastBreak = frame;
+        }
+        if (frame == 8)
+            h.Report("counted = chest " + Text(tc, var::chest_created) + ", record " + Text(tc, var::combi_check));
+        if (frame > 8)
+            for (const gameharness::InstanceRecord& rec : h.created)
+                if (rec.object == kGiftChest && rec.frame >= lastBreak) {
+                    h.Report("reward = chest after " + std::to_string(rec.frame - lastBreak + 1) + " steps at " +
+                             (Find(rec.id) ? Num(Get(Find(rec.id), var::x)) + " " + Num(Get(Find(rec.id), var::y))
+                                           : std::string("gone")));
+                    controller = -1;
+                    break;
+                }
+    };
+    auto lines = Lines(run.Run(40));
+    EXPECT_EQ(lines["level"], "controller at 272 209, code of 123");
+    EXPECT_EQ(lines["digits"], "the code's");
+    EXPECT_EQ(lines["counted"], "chest 1, record \"123\"");
+    EXPECT_EQ(lines["reward"], "chest after 30 steps at 272 209");
 }
 
 // Many rewards of a right order: coins 300 to 500, and an item (not an
