@@ -28,7 +28,6 @@ constexpr int32_t kTarget = 799;            // o_target
 constexpr int32_t kTargetBroken = 800;      // o_target_broken
 constexpr int32_t kTargetController = 804;  // o_target_controller
 constexpr int32_t kTargetPart = 806;        // o_target_part
-constexpr int32_t kTargetShadow = 807;      // o_target_shadow
 constexpr int32_t kGiftChest = 792;         // o_gift_chest
 constexpr int32_t kCoin = 780;              // o_coin
 constexpr int32_t kSmoke = 830;             // o_smoke
@@ -48,7 +47,9 @@ inline CInstance* Find(double id) { return id >= 100000 ? InstanceHash::Find(int
 inline double Make(CInstance* by, int32_t object, double x, double y, double depth = 0) {
     return script::BuiltinReal(by, by, builtin::instance_create_depth, x, y, depth, object);
 }
-inline void DestroyAll(CInstance* by, int32_t object) { script::BuiltinReal(by, by, builtin::instance_destroy, object); }
+inline void DestroyAll(CInstance* by, int32_t object) {
+    script::BuiltinReal(by, by, builtin::instance_destroy, object);
+}
 inline bool In(double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 // True when the instance was destroyed during the run so far.
 inline bool Destroyed(const gameharness::GameHarness& h, double id) {
@@ -104,7 +105,8 @@ inline std::string SoundsSince(const gameharness::GameHarness& h, size_t mark, s
     std::string s;
     for (size_t k = mark; k < h.sounds.size(); ++k)
         for (int32_t o : only)
-            if (h.sounds[k].sound == o) s += (s.empty() ? "" : " ") + std::to_string(o) + "/" + Num(h.sounds[k].priority);
+            if (h.sounds[k].sound == o)
+                s += (s.empty() ? "" : " ") + std::to_string(o) + "/" + Num(h.sounds[k].priority);
     return s.empty() ? "none" : s;
 }
 
@@ -207,7 +209,8 @@ TEST(PropsTargets, ABrokenTargetLeavesItsStumpDebrisAndSoundByStateAndBudget) {
                 h.Report(std::string(bc.name) + ": sound = " + SoundsSince(h, sounds0, {61, 62, 63}) + ", budget " +
                          Num(GetGlobal(var::destruct_limit)) + ", shake " + Num(GetGlobal(var::ss_amp)) + " " +
                          Num(GetGlobal(var::ss_f)) + ", shadow " + (Destroyed(h, shadow) ? "gone" : "stays"));
-                h.Report(std::string(bc.name) + ": debris = " + TargetDebris(h, births, created0, births0, x, y, shadow));
+                h.Report(std::string(bc.name) + ": debris = " +
+                         TargetDebris(h, births, created0, births0, x, y, shadow));
                 if (k == 0)
                     for (const auto& p : births.Since(births0, kTargetPart)) pieces.push_back(p.id);
             }
@@ -337,7 +340,8 @@ TEST(PropsTargets, TheTrialPaysAChestForTheOrderOfTheDigitsElseACoin) {
         }
         if (at == 1) {
             std::string digits;
-            for (int32_t i = 0; i < 3; ++i) digits += (i ? " " : "") + Text(Find(Get(tc, var::target, i)), var::target_number);
+            for (int32_t i = 0; i < 3; ++i)
+                digits += (i ? " " : "") + Text(Find(Get(tc, var::target, i)), var::target_number);
             h.Report(name + ": digits = " + digits + ", first " + Text(tc, var::first_time));
         }
         if (at >= 1 && at <= 3) {
@@ -532,7 +536,8 @@ TEST(PropsTargets, AWinningChestHoldsAnItemInAboutOneOfSevenChests) {
         run.harness.Report("chests = " + std::to_string(chests));
         run.harness.Report("coins in range = " + std::to_string(coinsOk));
         run.harness.Report(std::string("coins spread = ") + (lowest < 320 && highest > 480 ? "wide" : "narrow"));
-        run.harness.Report(std::string("items = ") + (items >= 12 && items <= 50 ? "about 15 %" : std::to_string(items)));
+        run.harness.Report(std::string("items = ") +
+                           (items >= 12 && items <= 50 ? "about 15 %" : std::to_string(items)));
         DestroyAll(c, kGiftChest);
         DestroyAll(c, kSmoke);
         DestroyAll(c, kTargetController);
@@ -598,7 +603,8 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
             h.Report("worm = speed " + Num(Get(w, var::delta_image_speed)) + " pause " +
                      Num(Get(w, var::pause_started)) + ", shadow " +
                      (ws ? Num(Get(ws, var::x) - kX) + " " + Num(Get(ws, var::y) - kY) : std::string("none")) +
-                     ", bottle " + (b ? Num(Get(b, var::x) - kX) + " " + Num(Get(b, var::y) - kY) : std::string("none")));
+                     ", bottle " +
+                     (b ? Num(Get(b, var::x) - kX) + " " + Num(Get(b, var::y) - kY) : std::string("none")));
             // A twin stream seeded by the run's place: the bottle's must match.
             CInstance* twin = Find(Make(c, kWormShadow, 0, 0));
             script::ScriptReal(twin, twin, game::row::InitiateGenerator, 10203);
@@ -634,7 +640,8 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
             const double shadow = Get(Find(bottle), var::shadow);
             Break(c, bottle, 200);
             std::string out = "sound " + SoundsSince(h, sounds0, {67}) + ", budget " +
-                              Num(GetGlobal(var::destruct_limit)) + ", shadow " + (Destroyed(h, shadow) ? "gone" : "stays");
+                              Num(GetGlobal(var::destruct_limit)) + ", shadow " +
+                              (Destroyed(h, shadow) ? "gone" : "stays");
             for (const std::string& l : loot) {
                 // dir, speed; the place as offsets from (x, y + 10).
                 double v[11] = {};
@@ -671,10 +678,12 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
             const auto puffs = births.Since(births0, kSmoke);
             bool puffsOk = In(double(puffs.size()), 5, 7);
             for (const auto& p : puffs)
-                puffsOk = puffsOk && Find(p.id) && p.x == kBx && p.y == kBy && In(Get(Find(p.id), var::smoke_spd), 0.3, 0.6);
+                puffsOk = puffsOk && Find(p.id) && p.x == kBx && p.y == kBy &&
+                          In(Get(Find(p.id), var::smoke_spd), 0.3, 0.6);
             h.Report("break = " + out);
             h.Report("spill = items " + std::to_string(items) + ", puddles " + std::to_string(puddles) +
-                     (puddlesOk ? " ok" : " wrong") + ", splashes " + (In(splashes, 3, 4) && splashesOk ? "3-4 ok" : "wrong") +
+                     (puddlesOk ? " ok" : " wrong") + ", splashes " +
+                     (In(splashes, 3, 4) && splashesOk ? "3-4 ok" : "wrong") +
                      ", pieces " + (partsOk ? "6 ok" : "wrong") + ", smokes " + (puffsOk ? "5-7 ok" : "wrong"));
             // The worm's next end, now without its bottle, at dtr 2: this
             // frame still runs at the speed the last End Step set (3.7),
@@ -726,7 +735,8 @@ TEST(PropsTargets, TheDeadWormsBottleFollowsItsFramesAndBreaksIntoAcidAndOneItem
     EXPECT_EQ(lines["bottle"], "speed 0, dir 0, player -1, shadow under, stream of the place");
     EXPECT_EQ(lines["follows"], "same same apart(paused 0) same same");
     EXPECT_EQ(lines["whole end"], "sound 68/12, drops 0");
-    EXPECT_EQ(lines["break"], "sound 67/11, budget 20, shadow gone, loot bottle: 0 0 0 100 0 0 dir 200 speed 3.5 near by -1");
+    EXPECT_EQ(lines["break"],
+              "sound 67/11, budget 20, shadow gone, loot bottle: 0 0 0 100 0 0 dir 200 speed 3.5 near by -1");
     EXPECT_EQ(lines["spill"], "items 1, puddles 3 ok, splashes 3-4 ok, pieces 6 ok, smokes 5-7 ok");
     EXPECT_EQ(lines["bare end"], "sound 68/12, drops 3-4 near");
     EXPECT_EQ(lines["loading"], "sound none, budget 0, loot 0, debris none, shadow gone");
