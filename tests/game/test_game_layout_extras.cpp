@@ -124,7 +124,8 @@ TEST(LayoutExtras, EachMapsObjectsStandInTheirPlacesInOrder) {
         {8, "626 247 105 0 speed 0.2, 627 241 117 3, 628 264 105 0, 629 262 120 3"},
         {9, "699 264 175 0, 700 264 184 0"},
         {14, "794 312 182 0 speed 0.15, 797 328 175 0 speed 0.15, 793 324 184 0, 798 321 181 0"},
-        {58, "502 288 176 -176"},
+        // The worm makes its shadow and its bottle (sorted as a level object), the bottle its shadow.
+        {58, "502 288 176 -176 speed 0.2, 506 288 176 0, 503 331 189 -205, 505 331 189 0"},
         {59, "679 352 176 -176, 687 352 186 0, 683 240 160 0, 683 257 192 0, 683 280 138 0, 683 290 145 0, "
              "683 387 162 0, 683 392 175 0"},
         {60, "809 280 168 0, 835 200 227 -227, 836 200 226 0, 736 200 152 1, 737 232 200 1, 738 376 200 1"},
@@ -346,6 +347,11 @@ std::string Groups(const std::string& combi, bool longFirst) {
     return out;
 }
 
+// The controller with the three targets it makes 40 px above itself, each
+// on its shadow.
+constexpr const char* kTrial = "804 272 209 0, 799 237 169 -169, 807 237 169 0, 799 272 169 -169, 807 272 169 0, "
+                               "799 307 169 -169, 807 307 169 0";
+
 // Two holes split the wall into the groups the combination names; the
 // target controller holds it. Map 131's wall starts a block further left.
 TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
@@ -388,7 +394,7 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
                 const std::string wall = Wall(from, cells);
                 std::string sorted = text;
                 std::sort(sorted.begin(), sorted.end());
-                if (sorted != "123" || wall != Groups(text, long131) || List(made) != "804 272 209 0" ||
+                if (sorted != "123" || wall != Groups(text, long131) || List(made) != kTrial ||
                     n->irand + n->irandRange != 0 || gameharness::LiveInstances(kBush).size() != size_t(cells - 2 + 1))
                     faults += " map " + Num(map) + ": " + text + " " + wall + " " + List(made);
                 if (map == 17) seen[text] = wall;
@@ -419,7 +425,7 @@ TEST(LayoutExtras, TheCombinationWallShowsTheControllersCombination) {
               "312 ###.#.##\n"
               "321 ###.##.#\n"
               "every map's wall matches\n"
-              "no wall: 804 272 209 0, a combination of 1, 2, 3, blocks left 1\n");
+              "no wall: " + std::string(kTrial) + ", a combination of 1, 2, 3, blocks left 1\n");
 }
 
 struct RiftCase {

@@ -1,0 +1,71 @@
+// What the props' flying pieces share: a spin of 4 to 10 degrees a step one
+// way or the other, two hops from 28 pixels on the shared bounce motion, and
+// a step that holds in a pause and turns the piece by the frame time.
+#pragma once
+
+#include "game/common/GameScript.h"
+#include "game/effects/EffectCommon.h"
+
+namespace prop_pieces {
+
+// The sign is drawn before the size.
+inline double Spin(CInstance* self, CInstance* other) {
+    const double sign = script::BuiltinReal(self, other, game::builtin::choose, -1.0, 1.0);
+    return sign * effect_common::IrandomRange(self, other, 4, 10);
+}
+
+inline void Hop(CInstance* self, CInstance* other) {
+    using effect_common::RandomRange;
+    const double dir = effect_common::Irandom(self, other, 360);
+    const double spd = RandomRange(self, other, 0.4, 0.8);
+    const double up = RandomRange(self, other, 0.87, 0.9);
+    const double down = RandomRange(self, other, 1.08, 1.12);
+    script::Value r;
+    script::Script(self, other, r, game::row::BounceParticlesCreate, dir, spd, 2.0, 28.0, up, down, 0.0, 0.03);
+}
+
+// The frame time is taken before the pause test, as the step begins.
+inline void Step(CInstance* self, CInstance* other, script::Frame& frame) {
+    using namespace script;
+    const double dtr = Dtr();
+    if (HeldByPause(self, other, frame)) return;
+    frame.Line(3);
+    Value r;
+    Script(self, other, r, game::row::BounceParticles);
+    Set(self, game::var::image_angle, Get(self, game::var::image_angle) + Get(self, game::var::rot_speed) * dtr);
+}
+
+// The controller's state, or -1 without a controller (then neither running
+// nor loading).
+inline double ControllerState(CInstance* self, CInstance* other) {
+    constexpr int32_t kMainController = 861;  // o_MainController
+    if (!effect_common::Exists(self, other, kMainController)) return -1;
+    return script::GetOf(kMainController, game::var::state);
+}
+
+constexpr double kGameState = 1210;     // tsl_Script_GameState
+constexpr double kLoadingState = 1211;  // tsl_Script_LoadingState
+constexpr int32_t kSmoke = 830;         // o_smoke
+
+// A puff of smoke whose speed is drawn after its Create has run.
+inline void Smoke(CInstance* self, CInstance* other, double x, double y, double slow, double fast) {
+    const int32_t puff = effect_common::Create(self, other, x, y, -999, kSmoke);
+    const double spd = effect_common::RandomRange(self, other, slow, fast);
+    if (puff >= 100000) script::SetOf(puff, game::var::smoke_spd, spd);
+}
+
+// The breaking sound within the shared budget: only in the running level,
+// only below 20, and it raises the budget by 10. Of three sounds one is
+// chosen, and only when it plays.
+inline void BreakSound(CInstance* self, CInstance* other, double state, const double (&sounds)[3]) {
+    using namespace script;
+    if (!Eq(state, kGameState) || !Lt(GetGlobal(game::var::destruct_limit), 20)) return;
+    const double sound = Eq(sounds[0], sounds[1]) && Eq(sounds[1], sounds[2])
+                             ? sounds[0]
+                             : BuiltinReal(self, other, game::builtin::choose, sounds[0], sounds[1], sounds[2]);
+    Value r;
+    Script(self, other, r, game::row::PlaySound, sound, 11.0, 0.0, -1.0);
+    SetGlobal(game::var::destruct_limit, GetGlobal(game::var::destruct_limit) + 10);
+}
+
+}  // namespace prop_pieces
